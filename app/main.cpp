@@ -1,0 +1,34 @@
+// Velmora: start-up only.
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "core/Startup.h"
+#include "db/EmbeddedServer.h"
+#include "platform/inifile/IniFile.h"
+#include "platform/system/SettingsFolder.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Velmora"));
+    QApplication::setApplicationName(QStringLiteral("Velmora"));
+
+    IniFile ini(SettingsFolder::file(QStringLiteral("SYS.INI")));
+    ini.load();
+    ConnectionSettings settings = ConnectionSettings::fromIni(ini);
+    if (settings.embedded) {
+        QString error;
+        if (!EmbeddedServer::prepare(settings, &error))
+            // The failed connection below tells the user; the log keeps why.
+            AppendErrorRecord(QDateTime::currentDateTime(), error, QStringLiteral("EmbeddedServer"),
+                              QStringLiteral("main"), QStringLiteral("main"),
+                              QStringLiteral("本机数据库启动失败"));
+    }
+
+    Startup startup;
+    if (startup.run(&settings) != Startup::Result::MainWindowShown)
+        return 0;
+    return app.exec();
+}

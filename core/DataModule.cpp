@@ -1,0 +1,145 @@
+#include "core/DataModule.h"
+
+#include "core/ColorText.h"
+#include "core/Messages.h"
+#include "platform/inifile/IniFile.h"
+#include "platform/system/SettingsFolder.h"
+#include "platform/system/SystemInfo.h"
+
+#include <QAtomicInt>
+#include <QSqlError>
+
+TDM_data* DM_data = nullptr;
+
+namespace {
+QAtomicInt g_connectionCounter;
+
+// Quotes a value for a libpq connection option.
+QString quotedOption(const QString& value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    v.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    return QLatin1Char('\'') + v + QLatin1Char('\'');
+}
+} // namespace
+
+ConnectionSettings ConnectionSettings::fromIni(const IniFile& ini)
+{
+    ConnectionSettings s;
+    const QString section = QStringLiteral("Database");
+    s.host = ini.readString(section, QStringLiteral("Host")).trimmed();
+    s.embedded = s.host.isEmpty();
+    const int port = ini.readInteger(section, QStringLiteral("Port"), 5432);
+    s.port = (port > 0 && port < 65536) ? port : 5432;
+    const QString database = ini.readString(section, QStringLiteral("Database")).trimmed();
+    if (!database.isEmpty())
+        s.database = database;
+    s.user = ini.readString(section, QStringLiteral("User")).trimmed();
+    return s;
+}
+
+const QList<QPair<QString, QString>>& TDM_data::colorDefaults()
+{
+    static const QList<QPair<QString, QString>> defaults{
+        {"SetColor", "$00F6E5C3"},        {"JianbianColor", "$00FDDE89"},
+        {"DaohangBenginColor", "$00F0C40F"}, {"DaohangEndColor", "$00FCE9D9"},
+        {"SetGridLinsColor", "clBtnShadow"}, {"SetGridFixedColor", "$00B99D7F"},
+        {"BtnFrameColor", "$00743C00"},   {"EditFrameColor", "$00B99D7F"},
+        {"DSColor", "$00EFEFEF"},         {"FsColor", "$00C8FFFF"},
+        {"EditColor", "clWhite"},         {"GridColor", "$00F9F5F9"},
+        {"GridBrushColor", "$00FFF7EF"},  {"GridSelectedColor", "$00DF977A"},
+    };
+    return defaults;
+}
+
+TDM_data::TDM_data(QObject* parent) : QObject(parent)
+{
+    m_connectionName = QStringLiteral("velmora_%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
+    DM_data = this;
+}
+
+TDM_data::~TDM_data()
+{
+    {
+        QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
+        if (database.isValid())
+            database.close();
+    }
+    QSqlDatabase::removeDatabase(m_connectionName);
+    if (DM_data == this)
+        DM_data = nullptr;
+}
+
+QSqlDatabase TDM_data::db() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QString TDM_data::iniPath() const
+{
+    return SettingsFolder::file(QStringLiteral("SYS.INI"));
+}
+
+void TDM_data::DataModuleCreate()
+{
+    IniFile ini(iniPath());
+    ini.load();
+    readSettings(ini);
+    connect(ConnectionSettings::fromIni(ini));
+}
+
+void TDM_data::DataModuleCreate(const ConnectionSettings& settings)
+{
+    IniFile ini(iniPath());
+    ini.load();
+    readSettings(ini);
+    connect(settings);
+}
+
+void TDM_data::readSettings(const IniFile& ini)
+{
+    UserRights.clear();
+    SysParams.fill(0);
+    ImeName = ini.readString(QStringLiteral("SrfNameSet"), QStringLiteral("ImeName"));
+    RecordDir = ini.readString(QStringLiteral("ModemSet"), QStringLiteral("RecordDir"),
+                               QStringLiteral("D:\\Record"));
+    if (ini.readString(QStringLiteral("SrfNameSet"), QStringLiteral("qiyong"), QStringLiteral("0")) == QLatin1String("0"))
+        ImeName.clear();
+
+    QColor* fields[] = {&Colors.SetColor, &Colors.JianbianColor, &Colors.DaohangBenginColor,
+                        &Colors.DaohangEndColor, &Colors.SetGridLinsColor, &Colors.SetGridFixedColor,
+                        &Colors.BtnFrameColor, &Colors.EditFrameColor, &Colors.DSColor,
+                        &Colors.FsColor, &Colors.EditColor, &Colors.GridColor,
+                        &Colors.GridBrushColor, &Colors.GridSelectedColor};
+    const auto& defaults = colorDefaults();
+    for (qsizetype i = 0; i < defaults.size(); ++i) {
+        const QString text = ini.readString(QStringLiteral("ColorSetup"), defaults[i].first, defaults[i].second);
+        QColor color = ColorFromText(text);
+        // A value that is no colour text falls back to the key's default.
+        *fields[i] = color.isValid() ? color : ColorFromText(defaults[i].second);
+    }
+}
+
+void TDM_data::connect(const ConnectionSettings& settings)
+{
+    Connection = settings;
+    DBName = settings.database;
+    ServerAddr = settings.host + QLatin1Char(',') + QString::number(settings.port);
+    ConnState = 0;
+
+    QSqlDatabase database = QSqlDatabase::contains(m_connectionName)
+                                ? QSqlDatabase::database(m_connectionName, false)
+                                : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+    database.setHostName(settings.host);
+    database.setPort(settings.port);
+    database.setDatabaseName(settings.database);
+    database.setUserName(settings.user);
+    database.setConnectOptions(QStringLiteral("application_name=%1;connect_timeout=10")
+                                   .arg(quotedOption(QStringLiteral("VelmoracsSoft|") + computerName())));
+    if (!database.open()) {
+        ShowMessage(QStringLiteral("连接系统不成功,请检查网络情况.."), QStringLiteral("提示"),
+                    MsgIcon::Information);
+        ConnState = 1;
+    }
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+// The one message service of the program.  Every message box goes through the
+// current sink; the program's sink shows a QMessageBox, tests put a recorder in
+// its place.
+
+enum class MsgIcon { NoIcon, Information, Warning, Error, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+
+// Button results, as the callers compare them.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+class MessageSink
+{
+public:
+    virtual ~MessageSink() = default;
+    virtual int show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) = 0;
+};
+
+// Replaces the sink; nullptr restores the message boxes.
+void setMessageSink(MessageSink* sink);
+MessageSink* messageSink();
+
+int ShowMessage(const QString& text, const QString& title, MsgIcon icon,
+                MsgButtons buttons = MsgButtons::Ok);
+// "提示", information icon, OK.
+int ShowInfo(const QString& text);
+// "询问", question icon, Yes and No; IDYES or IDNO.
+int AskYesNo(const QString& text);
+// Error icon, OK.
+int ShowError(const QString& text, const QString& title = QStringLiteral("错误"));
+int ShowWarning(const QString& text, const QString& title = QStringLiteral("提示"));
+
+// The screen cursor becomes the default arrow again.
+void ResetCursor();
+// Sounds the bell (a bad digit pair in a scrambled text).
+void Beep();

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+
+struct ConnectionSettings;
+class TDM_data;
+class TFrmMain;
+
+// The program's start: formats, data module, login, main window.
+class Startup
+{
+public:
+    Startup();
+    ~Startup();
+
+    enum class Result { MainWindowShown, ConnectionFailed, LoginEnded, TerminalRefused };
+
+    // Runs every step up to showing the main window; settings, when given,
+    // replace those of "SYS.INI".
+    Result run(const ConnectionSettings* settings = nullptr);
+
+    TDM_data* dataModule() const { return m_dm.get(); }
+    TFrmMain* mainWindow() const { return m_main.get(); }
+
+private:
+    std::unique_ptr<TDM_data> m_dm;
+    std::unique_ptr<TFrmMain> m_main;
+};
+
+// The application title before the main window sets its own.
+inline constexpr char ApplicationTitle[] = "Velmora雕塑行业管理系统软件";

@@ -1,0 +1,183 @@
+#include "db/LocalCluster.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QUuid>
+#include <QVariant>
+
+#include <unistd.h>
+
+namespace {
+bool runningAsRoot()
+{
+    return geteuid() == 0;
+}
+
+QString quoteIdent(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
+}
+} // namespace
+
+LocalCluster::LocalCluster(QString folder) : m_folder(QDir(folder).absolutePath()) {}
+
+QString LocalCluster::dataDir() const { return m_folder + QStringLiteral("/data"); }
+QString LocalCluster::socketDir() const { return m_folder + QStringLiteral("/run"); }
+QString LocalCluster::logFile() const { return m_folder + QStringLiteral("/server.log"); }
+
+QString LocalCluster::binDir()
+{
+    QDir versions(QStringLiteral("/usr/lib/postgresql"));
+    QStringList found = versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    std::sort(found.begin(), found.end(), [](const QString& a, const QString& b) {
+        return a.toInt() > b.toInt();
+    });
+    for (const QString& v : found) {
+        const QString bin = versions.filePath(v + QStringLiteral("/bin"));
+        if (QFileInfo::exists(bin + QStringLiteral("/initdb")))
+            return bin;
+    }
+    const QString initdb = QStandardPaths::findExecutable(QStringLiteral("initdb"));
+    return initdb.isEmpty() ? QString() : QFileInfo(initdb).absolutePath();
+}
+
+bool LocalCluster::run(const QString& program, const QStringList& args, QString* error, int timeoutMs) const
+{
+    QProcess p;
+    QString exe = binDir() + QLatin1Char('/') + program;
+    QStringList arguments = args;
+    if (runningAsRoot()) {
+        arguments.prepend(exe);
+        arguments.prepend(QStringLiteral("--"));
+        arguments.prepend(QStringLiteral("postgres"));
+        arguments.prepend(QStringLiteral("-u"));
+        exe = QStringLiteral("runuser");
+    }
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(exe, arguments);
+    if (!p.waitForStarted(10000) || !p.waitForFinished(timeoutMs) || p.exitStatus() != QProcess::NormalExit
+        || p.exitCode() != 0) {
+        if (error)
+            *error = program + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAll()).trimmed()
+                     + p.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool LocalCluster::isInitialised() const
+{
+    return QFileInfo::exists(dataDir() + QStringLiteral("/PG_VERSION"));
+}
+
+bool LocalCluster::isRunning() const
+{
+    if (!isInitialised())
+        return false;
+    return run(QStringLiteral("pg_ctl"), {QStringLiteral("status"), QStringLiteral("-D"), dataDir()}, nullptr);
+}
+
+bool LocalCluster::initialise(QString* error)
+{
+    if (binDir().isEmpty()) {
+        if (error)
+            *error = QStringLiteral("PostgreSQL server programs (initdb) are not installed");
+        return false;
+    }
+    QDir().mkpath(m_folder);
+    QDir().mkpath(socketDir());
+    if (runningAsRoot()) {
+        // The server's own user must own its folders.
+        QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("postgres:postgres"), m_folder});
+    }
+    QFile::setPermissions(m_folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return run(QStringLiteral("initdb"),
+               {QStringLiteral("-D"), dataDir(), QStringLiteral("-U"), QStringLiteral("postgres"),
+                QStringLiteral("--auth=trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+                QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-instructions")},
+               error);
+}
+
+bool LocalCluster::start(QString* error, const QStringList& settings)
+{
+    QStringList options{QStringLiteral("-k"), socketDir(), QStringLiteral("-c"), QStringLiteral("listen_addresses="),
+                        QStringLiteral("-c"), QStringLiteral("unix_socket_permissions=0700")};
+    for (const QString& s : settings)
+        options << QStringLiteral("-c") << s;
+    return run(QStringLiteral("pg_ctl"),
+               {QStringLiteral("start"), QStringLiteral("-D"), dataDir(), QStringLiteral("-w"),
+                QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-l"), logFile(),
+                QStringLiteral("-o"), options.join(QLatin1Char(' '))},
+               error);
+}
+
+bool LocalCluster::stop(bool immediate)
+{
+    if (!isInitialised())
+        return true;
+    return run(QStringLiteral("pg_ctl"),
+               {QStringLiteral("stop"), QStringLiteral("-D"), dataDir(), QStringLiteral("-w"),
+                QStringLiteral("-m"), immediate ? QStringLiteral("immediate") : QStringLiteral("fast")},
+               nullptr);
+}
+
+bool LocalCluster::ensureRunning(QString* error, const QStringList& settings)
+{
+    if (!isInitialised() && !initialise(error))
+        return false;
+    if (isRunning())
+        return true;
+    // A server that died leaves its pid file; pg_ctl start copes with it.
+    return start(error, settings);
+}
+
+bool LocalCluster::ensureRoleAndDatabase(const QString& role, const QString& database, QString* error,
+                                         bool createdb)
+{
+    const QString name = QStringLiteral("cluster_admin_") + QUuid::createUuid().toString(QUuid::Id128);
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(socketDir());
+        db.setDatabaseName(QStringLiteral("postgres"));
+        db.setUserName(QStringLiteral("postgres"));
+        if (!db.open()) {
+            if (error)
+                *error = db.lastError().text();
+            ok = false;
+        } else {
+            {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("select 1 from pg_roles where rolname = :r"));
+            q.bindValue(QStringLiteral(":r"), role);
+            if (q.exec() && !q.next()) {
+                // An ordinary role: it owns its database and may end sessions
+                // of its own application, nothing more.
+                ok = q.exec(QStringLiteral("create role %1 login nosuperuser %2")
+                                .arg(quoteIdent(role), createdb ? QStringLiteral("createdb") : QStringLiteral("nocreatedb")))
+                     && q.exec(QStringLiteral("grant pg_signal_backend to %1").arg(quoteIdent(role)));
+            }
+            if (ok) {
+                q.prepare(QStringLiteral("select 1 from pg_database where datname = :d"));
+                q.bindValue(QStringLiteral(":d"), database);
+                if (q.exec() && !q.next())
+                    ok = q.exec(QStringLiteral("create database %1 owner %2 encoding 'UTF8' template template0")
+                                    .arg(quoteIdent(database), quoteIdent(role)));
+            }
+            if (!ok && error)
+                *error = q.lastError().text();
+            }
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// A PostgreSQL cluster of the program's own in a folder: created with initdb,
+// reachable only through a Unix socket in <folder>/run, its superuser
+// "postgres" trusted on that socket alone.  When the program runs as root the
+// server runs as the "postgres" system user, as PostgreSQL requires.
+class LocalCluster
+{
+public:
+    explicit LocalCluster(QString folder);
+
+    QString folder() const { return m_folder; }
+    QString dataDir() const;
+    QString socketDir() const;
+    QString logFile() const;
+    static QString binDir();
+
+    bool isInitialised() const;
+    bool isRunning() const;
+    bool initialise(QString* error);
+    // Starts the server; extra server settings such as "fsync=off" for tests.
+    bool start(QString* error, const QStringList& settings = {});
+    bool stop(bool immediate = false);
+    // Initialises when needed and starts when not running.
+    bool ensureRunning(QString* error, const QStringList& settings = {});
+
+    // Creates the login role and its database when missing (as the cluster's
+    // superuser) and returns the database's connection name for `role`.
+    bool ensureRoleAndDatabase(const QString& role, const QString& database, QString* error,
+                               bool createdb = false);
+
+private:
+    bool run(const QString& program, const QStringList& args, QString* error, int timeoutMs = 120000) const;
+
+    QString m_folder;
+};

@@ -1,0 +1,32 @@
+#include "db/TestCluster.h"
+
+#include "db/EmbeddedServer.h"
+#include "db/LocalCluster.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+bool TestCluster::setUp(const QString& folder, QString* error)
+{
+    tearDown(folder);
+    LocalCluster cluster(folder);
+    if (!cluster.initialise(error))
+        return false;
+    const QStringList settings{QStringLiteral("fsync=off"), QStringLiteral("synchronous_commit=off"),
+                               QStringLiteral("full_page_writes=off"), QStringLiteral("max_connections=300"),
+                               QStringLiteral("timezone=Asia/Shanghai")};
+    if (!cluster.start(error, settings))
+        return false;
+    if (!cluster.ensureRoleAndDatabase(Role, TemplateDatabase, error, true))
+        return false;
+    return CreateOrUpgradeDatabase(cluster.socketDir(), 5432, TemplateDatabase, Role, error);
+}
+
+void TestCluster::tearDown(const QString& folder)
+{
+    LocalCluster cluster(folder);
+    if (cluster.isInitialised())
+        cluster.stop(true);
+    QDir(folder).removeRecursively();
+}

@@ -1,0 +1,59 @@
+// velmora-db: creates or upgrades a company database, and runs the
+// throwaway cluster of the test suite.
+
+#include "db/EmbeddedServer.h"
+#include "db/LocalCluster.h"
+#include "db/SchemaTool.h"
+#include "db/TestCluster.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+
+namespace {
+int usage()
+{
+    QTextStream(stderr)
+        << "usage:\n"
+           "  velmora-db upgrade <host-or-socket-folder> <port> <database> <user>\n"
+           "      create the schema of an empty database, or upgrade an older one in place\n"
+           "  velmora-db steps\n"
+           "      list the schema steps this program applies, in order\n"
+           "  velmora-db test-cluster-setup <folder>\n"
+           "  velmora-db test-cluster-cleanup <folder>\n";
+    return 2;
+}
+
+int fail(const QString& error)
+{
+    QTextStream(stderr) << "velmora-db: " << error << "\n";
+    return 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    const QString command = args[0];
+    QString error;
+    if (command == QLatin1String("upgrade") && args.size() == 5) {
+        if (!CreateOrUpgradeDatabase(args[1], args[2].toInt(), args[3], args[4], &error))
+            return fail(error);
+        return 0;
+    }
+    if (command == QLatin1String("steps")) {
+        for (const SchemaTool::Step& step : SchemaTool::steps())
+            QTextStream(stdout) << step.id << "\n";
+        return 0;
+    }
+    if (command == QLatin1String("test-cluster-setup") && args.size() == 2)
+        return TestCluster::setUp(args[1], &error) ? 0 : fail(error);
+    if (command == QLatin1String("test-cluster-cleanup") && args.size() == 2) {
+        TestCluster::tearDown(args[1]);
+        return 0;
+    }
+    return usage();
+}

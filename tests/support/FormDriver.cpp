@@ -1,0 +1,71 @@
+#include "tests/support/FormDriver.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+namespace FormDriver {
+
+QWidget* findControl(QWidget* root, const QString& objectName)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == objectName)
+        return root;
+    return root->findChild<QWidget*>(objectName);
+}
+
+bool click(QWidget* root, const QString& objectName)
+{
+    auto* button = control<QAbstractButton>(root, objectName);
+    if (!button || !button->isEnabled())
+        return false;
+    button->click();
+    return true;
+}
+
+bool setText(QWidget* root, const QString& objectName, const QString& value)
+{
+    QWidget* w = findControl(root, objectName);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        edit->setText(value);
+        return true;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->isEditable()) {
+        const int index = combo->findText(value);
+        combo->setCurrentIndex(index);
+        if (index < 0)
+            combo->setEditText(value);
+        return true;
+    }
+    return false;
+}
+
+QString text(QWidget* root, const QString& objectName)
+{
+    QWidget* w = findControl(root, objectName);
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        return combo->currentText();
+    if (auto* label = qobject_cast<QLabel*>(w))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        return button->text();
+    return {};
+}
+
+bool pressEnter(QWidget* root, const QString& objectName)
+{
+    QWidget* w = findControl(root, objectName);
+    if (!w)
+        return false;
+    if (auto* combo = qobject_cast<QComboBox*>(w); combo && combo->lineEdit())
+        w = combo->lineEdit();
+    QTest::keyClick(w, Qt::Key_Return);
+    return true;
+}
+
+} // namespace FormDriver

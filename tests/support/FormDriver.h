@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QAbstractButton;
+
+// Drives a form headless by the objectName of its controls.
+namespace FormDriver {
+
+QWidget* findControl(QWidget* root, const QString& objectName);
+
+template <class T>
+T* control(QWidget* root, const QString& objectName)
+{
+    return qobject_cast<T*>(findControl(root, objectName));
+}
+
+// Clicks a button; false when there is no such enabled button.
+bool click(QWidget* root, const QString& objectName);
+// Replaces the text of a line edit or an editable combo box.
+bool setText(QWidget* root, const QString& objectName, const QString& text);
+QString text(QWidget* root, const QString& objectName);
+// Presses Enter in a control.
+bool pressEnter(QWidget* root, const QString& objectName);
+
+} // namespace FormDriver
