@@ -1,0 +1,110 @@
+#include "core/Transaction.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+namespace {
+// Open guards per connection name; the window thread is the only user.
+QHash<QString, int>& depths()
+{
+    static QHash<QString, int> d;
+    return d;
+}
+} // namespace
+
+Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
+{
+    int& depth = depths()[m_db.connectionName()];
+    if (depth == 0) {
+        m_active = m_db.transaction();
+        if (!m_active)
+            m_error = m_db.lastError();
+    } else {
+        m_savepoint = QStringLiteral("sp_%1").arg(depth);
+        QSqlQuery q(m_db);
+        m_active = q.exec(QStringLiteral("savepoint ") + m_savepoint);
+        if (!m_active)
+            m_error = q.lastError();
+    }
+    if (m_active)
+        ++depth;
+}
+
+Transaction::~Transaction()
+{
+    if (m_active)
+        rollback();
+}
+
+bool Transaction::isOpen(const QSqlDatabase& db)
+{
+    return depths().value(db.connectionName()) > 0;
+}
+
+bool Transaction::commit()
+{
+    if (!m_active)
+        return false;
+    bool ok = false;
+    if (m_savepoint.isEmpty()) {
+        ok = m_db.commit();
+        if (!ok) {
+            m_error = m_db.lastError();
+            m_db.rollback();
+        }
+    } else {
+        QSqlQuery q(m_db);
+        ok = q.exec(QStringLiteral("release savepoint ") + m_savepoint);
+        if (!ok)
+            m_error = q.lastError();
+    }
+    m_active = false;
+    --depths()[m_db.connectionName()];
+    return ok;
+}
+
+void Transaction::rollback()
+{
+    if (!m_active)
+        return;
+    if (m_savepoint.isEmpty()) {
+        m_db.rollback();
+    } else {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("rollback to savepoint ") + m_savepoint);
+        q.exec(QStringLiteral("release savepoint ") + m_savepoint);
+    }
+    m_active = false;
+    --depths()[m_db.connectionName()];
+}
+
+bool IsRetryableError(const QSqlError& error)
+{
+    const QString state = error.nativeErrorCode();
+    return state == QLatin1String("40001") || state == QLatin1String("40P01");
+}
+
+bool RunInTransaction(QSqlDatabase db, const std::function<bool(QSqlError& error)>& step,
+                      QSqlError* error, int attempts)
+{
+    QSqlError last;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        Transaction tx(db);
+        if (!tx.isActive()) {
+            last = tx.lastError();
+            break;
+        }
+        last = QSqlError();
+        if (step(last) && tx.commit())
+            return true;
+        if (!last.isValid())
+            last = tx.lastError();
+        tx.rollback();
+        // Inside an outer transaction a retry cannot help: the outer step retries.
+        if (!IsRetryableError(last) || tx.isNested())
+            break;
+    }
+    if (error)
+        *error = last;
+    return false;
+}
