@@ -100,8 +100,10 @@ public:
     // The texts "ColorSetup" keys default to.
     static const QList<QPair<QString, QString>>& colorDefaults();
 
-private:
+    // Takes the "SYS.INI" values; missing or unreadable ones give the defaults.
     void readSettings(const IniFile& ini);
+
+private:
     void connect(const ConnectionSettings& settings);
 
     QString m_connectionName;

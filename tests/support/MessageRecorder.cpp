@@ -2,14 +2,16 @@
 
 #include <QStringList>
 
-MessageRecorder::MessageRecorder() : m_previous(messageSink())
+MessageRecorder::MessageRecorder()
 {
     setMessageSink(this);
 }
 
 MessageRecorder::~MessageRecorder()
 {
-    setMessageSink(m_previous);
+    // A newer recorder may have taken over already; leave it in place.
+    if (messageSink() == this)
+        setMessageSink(nullptr);
 }
 
 int MessageRecorder::show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons)

@@ -7,7 +7,8 @@
 #include <QString>
 
 // Stands in for the message boxes while it lives: records every message and
-// answers questions from a script (Yes when the script is empty).
+// answers questions from a script (Yes when the script is empty).  The newest
+// recorder takes the messages; destroying it restores the message boxes.
 class MessageRecorder : public MessageSink
 {
 public:
@@ -34,5 +35,4 @@ public:
 private:
     QList<Message> m_messages;
     QQueue<int> m_answers;
-    MessageSink* m_previous = nullptr;
 };

@@ -111,6 +111,16 @@ bool TestDatabase::exec(const QString& sql) const
     return true;
 }
 
+bool TestDatabase::execOnCluster(const QString& sql)
+{
+    QSqlQuery q(adminConnection(QStringLiteral("postgres")));
+    if (!q.exec(sql)) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
 TestSession::TestSession()
 {
     SettingsFolder::setPath(m_folder.path());

@@ -25,6 +25,9 @@ public:
     QSqlDatabase openConnection(const QString& connectionName) const;
     // Runs statements on an administrative connection; false on any error.
     bool exec(const QString& sql) const;
+    // Runs a statement on the cluster's maintenance database (create or drop
+    // further databases).
+    static bool execOnCluster(const QString& sql);
 
 private:
     QString m_name;
