@@ -467,6 +467,13 @@ void TestServices2::selectCode()
     ComboSelectCode(&combo, "r_driver");
     QCOMPARE(combo.currentText(), QStringLiteral("c丁"));
     QCOMPARE(ComboSelectedCode(&combo), QStringLiteral("r_driver"));
+    // Typed text that no longer names the selected item selects nothing.
+    ScopedComboBox typed(nullptr, ScopedComboBox::Typing::Person);
+    FillPersonCombo(&typed, 1, " and C_code like 'r\\_%'");
+    ComboSelectCode(&typed, "r_driver");
+    typed.setEditText("c丁x");
+    QCOMPARE(ComboSelectedCode(&typed), QString());
+    QCOMPARE(ComboSelectedID(&typed), -1);
     ComboSelectCode(&combo, "");
     QCOMPARE(combo.currentIndex(), -1);
     ComboSelectCode(&combo, "r_out");  // not listed
