@@ -1,0 +1,163 @@
+#include "core/QueryServices.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "core/Transaction.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QVariant>
+#include <cmath>
+#include <optional>
+
+QueryError::QueryError(QSqlError error) : m_error(std::move(error)), m_what(m_error.text().toStdString()) {}
+
+namespace {
+
+// The connection a query runs on (a query does not name it itself).
+std::optional<QSqlDatabase> connectionOf(const QSqlQuery& query)
+{
+    for (const QString& name : QSqlDatabase::connectionNames()) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.driver() == query.driver())
+            return db;
+    }
+    return std::nullopt;
+}
+
+bool run(QSqlQuery& query, const QString& sql)
+{
+    query.finish();
+    return sql.isEmpty() ? query.exec() : query.exec(sql);
+}
+
+} // namespace
+
+int GetSysParam(int id)
+{
+    if (id >= 0 && id < int(DM_data->SysParams.size()))
+        return DM_data->SysParams[size_t(id)];
+    QSqlQuery q(DM_data->db());
+    q.prepare(QStringLiteral("select ValueInt from Sysbase where SysID = :id"));
+    q.bindValue(QStringLiteral(":id"), id);
+    OpenQuery(q);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+void OpenQuery(QSqlQuery& query, const QString& sql)
+{
+    if (!run(query, sql))
+        throw QueryError(query.lastError());
+}
+
+bool ExecQuery(QSqlQuery& query, const QString& sql)
+{
+    std::optional<Transaction> savepoint;
+    if (const auto db = connectionOf(query); db && Transaction::isOpen(*db))
+        savepoint.emplace(*db);
+    const bool ok = run(query, sql);
+    if (ok) {
+        if (savepoint)
+            savepoint->commit();
+        return true;
+    }
+    const QSqlError error = query.lastError();
+    savepoint.reset();  // back to the savepoint: the transaction stays usable
+    LogIgnoredError(error, QStringLiteral("ExecQuery"), sql.isEmpty() ? query.lastQuery() : sql);
+    return false;
+}
+
+void LogIgnoredError(const QSqlError& error, const QString& procTag, const QString& note)
+{
+    AppendErrorRecord(QDateTime::currentDateTime(), error.text(), QStringLiteral("QSqlError"),
+                      QStringLiteral("Ucommon"), procTag, note);
+}
+
+namespace {
+bool isTime(const QString& text)
+{
+    static const QStringList formats{QStringLiteral("H:m"), QStringLiteral("H:m:s"), QStringLiteral("H:m:s.z")};
+    for (const QString& format : formats)
+        if (QTime::fromString(text, format).isValid())
+            return true;
+    return false;
+}
+
+bool isDate(const QString& text)
+{
+    return QDate::fromString(text, QStringLiteral("yyyy-M-d")).isValid();
+}
+} // namespace
+
+// A date, a time, or a date and a time separated by one blank.
+bool IsDateTime(const QString& text)
+{
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return isDate(text) || isTime(text);
+    return isDate(text.left(blank)) && isTime(text.mid(blank + 1));
+}
+
+bool IsInteger(const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!digits.match(text).hasMatch())
+        return false;
+    bool ok = false;
+    text.toInt(&ok);
+    return ok;
+}
+
+bool IsFloat(const QString& text)
+{
+    static const QRegularExpression number(
+        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+    if (!number.match(text).hasMatch())
+        return false;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+
+bool IsCurrency(const QString& text)
+{
+    // The range of a four-decimal fixed-point money value.
+    constexpr double limit = 922337203685477.5807;
+    return IsFloat(text) && std::fabs(text.toDouble()) <= limit;
+}
+
+QString ColumnLetters(int column)
+{
+    if (column < 1 || column > 702)
+        return {};
+    QString letters;
+    for (int n = column; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters;
+}
+
+QString GetPersonName(const QString& code)
+{
+    if (code == QLatin1String("admin") || code == QLatin1String("ADMIN"))
+        return QStringLiteral("管理员");
+    QSqlQuery q(DM_data->db());
+    q.prepare(QStringLiteral("select C_name from DepartPeson where C_code = :code limit 1"));
+    q.bindValue(QStringLiteral(":code"), code);
+    OpenQuery(q);
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+int GetReportHeight(const QString& reportName)
+{
+    constexpr int DefaultHeight = 93200;
+    QSqlQuery q(DM_data->db());
+    q.prepare(QStringLiteral("select ReportGao from ReportSet where ReportName = :name"));
+    q.bindValue(QStringLiteral(":name"), reportName);
+    OpenQuery(q);
+    if (!q.next())
+        return DefaultHeight;
+    const int height = int(std::lround(q.value(0).toDouble() * 10000));
+    return height == 0 ? DefaultHeight : height;
+}

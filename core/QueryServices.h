@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QSqlError>
+#include <QString>
+#include <exception>
+#include <string>
+
+class QSqlQuery;
+
+// A database error raised to the caller by the services that do not swallow
+// errors (OpenQuery, GetSysParam above the cache, GetPersonName, the scoped
+// combo fills).
+class QueryError : public std::exception
+{
+public:
+    explicit QueryError(QSqlError error);
+    const QSqlError& error() const { return m_error; }
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    QSqlError m_error;
+    std::string m_what;
+};
+
+// A parameter of Sysbase.  Ids 0 to 100 come from the login's cache; any
+// other id is read from the table each time (0 when there is no row).
+int GetSysParam(int id);
+
+// Runs a query that returns rows; with an empty text the query's prepared
+// statement runs with its bound values.  Throws QueryError on failure.
+void OpenQuery(QSqlQuery& query, const QString& sql = {});
+
+// Runs a statement whose failure the caller may ignore: it never throws.
+// A failure goes to the error log, and inside an open transaction the
+// statement runs in a savepoint so the transaction stays usable.
+// Returns whether the statement succeeded.
+bool ExecQuery(QSqlQuery& query, const QString& sql = {});
+
+// Writes a database error that its caller chose to ignore to the error log,
+// without a message box.
+void LogIgnoredError(const QSqlError& error, const QString& procTag, const QString& note);
+
+// Tests of typed text under the process formats (date "yyyy-MM-dd", time
+// separator ":", decimal point "."); nothing is trimmed.
+bool IsDateTime(const QString& text);
+bool IsInteger(const QString& text);
+bool IsFloat(const QString& text);
+bool IsCurrency(const QString& text);
+
+// Spreadsheet column letters of a column number from 1 to 702 ("A" to "ZZ");
+// empty outside that range.
+QString ColumnLetters(int column);
+
+// The name of a person code; "管理员" for "admin" and "ADMIN"; empty when the
+// code is unknown.  Throws QueryError on failure.
+QString GetPersonName(const QString& code);
+
+// The registered page height of a report template in engine units (height in
+// centimetres times 10000); 93200 when the template has no height.  Throws
+// QueryError on failure.
+int GetReportHeight(const QString& reportName);

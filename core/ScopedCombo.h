@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QComboBox>
+#include <QString>
+#include <QVariant>
+
+// Combo boxes filled with scoped master data, persons of a role, dictionary
+// values, vehicles and customer types.  Every item may carry an object beside
+// its text, kept under ComboObjectRole: an integer id or a person code.  The
+// routines work on any QComboBox; ScopedComboBox adds the typing behaviour.
+
+inline constexpr int ComboObjectRole = Qt::UserRole;
+
+// Adds an item; an invalid object means "no object" (integer 0, no code).
+void AddComboItem(QComboBox* combo, const QString& text, const QVariant& object = {});
+// The integer object of an item (0 when it has none) and its person code
+// (empty when it has none).
+int ComboItemID(const QComboBox* combo, int index);
+QString ComboItemCode(const QComboBox* combo, int index);
+
+// Scoped lists: 0 stores as partners (partner kind 1), 1 partners of any
+// kind, 2 departments, 3 stores, 10 partners of kinds 0 and 1.  extraSql is
+// a condition of the program's own text beginning with " and " (kinds 1, 2
+// and 3 use it).  Throws QueryError.
+enum ScopedComboKind { sckStorePartners = 0, sckPartners = 1, sckDepartments = 2, sckStores = 3,
+                       sckSuppliersAndStores = 10 };
+void FillScopedCombo(QComboBox* combo, int kind, const QString& firstText = {},
+                     const QString& extraSql = {});
+
+// Persons of the department scope.  roleKind 0 to 7 keeps persons with role
+// bit 2^roleKind (1 driver … 128 technician) unless parameter 3 says to list
+// every role; any other kind lists every role.  Items carry the person code.
+// Throws QueryError.
+void FillPersonCombo(QComboBox* combo, int roleKind, const QString& extraSql = {},
+                     bool addBlank = false, bool includeInactive = false);
+
+// The entries of a dictionary list.  Mode 0: when the list has entries, the
+// first text (when given) and the entries with their ValueOrder.  Other
+// modes: always a first item (the text or blank), then the entries without
+// object.  Errors leave the combo without entries.
+void FillDictCombo(QComboBox* combo, int itemId, const QString& firstText = {}, int mode = 0);
+
+// Plates of vehicles in use; customer types (with their CustomType); gift
+// names.  Errors leave the combo empty.
+void FillCarCombo(QComboBox* combo);
+void FillCustomTypeCombo(QComboBox* combo);
+void FillGiftCombo(QComboBox* combo);
+
+// The integer object of the selected item: 0 for an item without one, -1
+// when nothing is selected, the text is blank or typed text no longer
+// matches the selected item.
+int ComboSelectedID(const QComboBox* combo);
+// The person code of the selected item; empty when none.
+QString ComboSelectedCode(const QComboBox* combo);
+// The first item whose integer object equals id; -1 when none.
+int ComboIndexOfID(const QComboBox* combo, int id);
+// Selects the item of a person code; no selection for an empty or unknown code.
+void ComboSelectCode(QComboBox* combo, const QString& code);
+
+// Exit check of a person combo: selects the item named by the text or, when
+// the text is a listed person's code, that person's item and sets the hint to
+// the code; otherwise says "此人员不存在!", clears the text and keeps the focus.
+void CheckPersonCombo(QComboBox* combo);
+
+// Incremental search (parameter 15): selects the first item after the
+// selected one whose text contains the typed text; never wraps around.
+void ComboAutoLocate(QComboBox* combo);
+
+// The combo every form uses for these lists.  Typed combos insert nothing
+// and complete nothing on their own (the search above does); person combos
+// run the exit check when the focus leaves them.
+class ScopedComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    enum class Typing { None, Text, Person };
+    explicit ScopedComboBox(QWidget* parent = nullptr, Typing typing = Typing::None);
+
+    Typing typing() const { return m_typing; }
+    int selectedID() const { return ComboSelectedID(this); }
+    QString selectedCode() const { return ComboSelectedCode(this); }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    Typing m_typing;
+    bool m_checking = false;
+};

@@ -1,0 +1,676 @@
+// Parameters, rights, query services, data scope, scoped combos and the
+// picture re-encoding, against the test run's database.
+
+#include "core/Common.h"
+#include "core/DataScope.h"
+#include "core/ImageCompress.h"
+#include "core/QueryServices.h"
+#include "core/Rights.h"
+#include "core/ScopedCombo.h"
+#include "core/Transaction.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+QStringList itemTexts(const QComboBox& combo)
+{
+    QStringList texts;
+    for (int i = 0; i < combo.count(); ++i)
+        texts << combo.itemText(i);
+    return texts;
+}
+
+QVariantList queryColumn(const QString& sql)
+{
+    QVariantList values;
+    QSqlQuery q(DM_data->db());
+    if (!q.exec(sql))
+        qWarning("%s", qPrintable(q.lastError().text()));
+    while (q.next())
+        values << q.value(0);
+    return values;
+}
+
+} // namespace
+
+class TestServices2 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void hasRight_data();
+    void hasRight();
+    void sysParams();
+
+    void columnLetters_data();
+    void columnLetters();
+    void textTests_data();
+    void textTests();
+    void personName();
+    void reportHeight();
+
+    void openQueryRaises();
+    void execQueryInsideTransaction();
+    void execQueryOutsideTransaction();
+
+    void scopeTexts();
+    void scopeConditions();
+    void treeScopes();
+
+    void scopedCombo();
+    void personCombo_data();
+    void personCombo();
+    void selectCode();
+    void checkPersonCombo();
+    void checkPersonComboOnExit();
+    void autoLocate();
+    void dictCombo();
+    void carAndTypeCombos();
+
+    void compressImage();
+
+private:
+    bool exec(const QString& sql) { return m_session->database().exec(sql); }
+    void loginAs(const QString& id)
+    {
+        QVERIFY(m_session->loginAs(id));
+    }
+
+    std::unique_ptr<TestSession> m_session;
+};
+
+void TestServices2::initTestCase()
+{
+    m_session = std::make_unique<TestSession>();
+    QVERIFY(m_session->database().isValid());
+    QVERIFY(m_session->dm().db().isOpen());
+
+    // Departments 3 and 5 of a restricted operator; 7 outside its scope.
+    QVERIFY(exec("insert into Department (DepartID, DepartCode, DepartName) values "
+                 "(3, 'D3', '三部'), (5, 'D5', '五部'), (7, 'D7', '七部')"));
+    QVERIFY(m_session->addOperator("free", "自由", "x"));
+    QVERIFY(m_session->addOperator("scoped", "受限", "x", 3));
+    QVERIFY(m_session->addOperator("clerk", "职员", "x"));
+    QVERIFY(exec("insert into UserPower (UserID, PowerID) values ('clerk', 104010)"));
+    QVERIFY(exec("insert into DataGuanxia (C_code, DepartID, Typeflag) values "
+                 "('scoped', 3, 0), ('scoped', 5, 0), ('scoped', 2, 1), ('scoped', 4, 2), ('scoped', 4, 3)"));
+
+    // Catalog trees: node 4 with child 9, node 14 with child 20.
+    QVERIFY(exec("insert into GoodsMulu (MuluID, MuluName, ParentID, Paths) values "
+                 "(4, 'g4', null, ',4,'), (9, 'g9', 4, ',4,9,'), (14, 'g14', null, ',14,'), (20, 'g20', 14, ',14,20,')"));
+    QVERIFY(exec("insert into TYClient (TypeID, TypeName, ParentID, Paths) values "
+                 "(4, 't4', 0, ',4,'), (9, 't9', 4, ',4,9,'), (14, 't14', 0, ',14,'), (20, 't20', 14, ',14,20,')"));
+    QVERIFY(exec("insert into ClientInfo (ClientID, ClientCode, ClientName, TypeID, LeixingFlag) values "
+                 "(1, 'C1', '门店甲', 4, 1), (2, 'C2', '门店乙', 9, 1), (3, 'C3', '门店丙', 14, 1), "
+                 "(4, 'C4', '供应商甲', 4, 0), (5, 'C5', '客户甲', 20, 2), (6, 'C6', '供应商乙', 14, 0)"));
+    QVERIFY(exec("insert into YansecimaKf (StoreID, TypeCode, TypeName, TypeFlags, ZTFlags) values "
+                 "(1, 'K1', '一号库', 2, 0), (2, 'K2', '二号库', 2, 0)"));
+}
+
+// ---- rights and parameters -------------------------------------------------
+
+void TestServices2::hasRight_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("held");
+    QTest::newRow("0 for anyone") << "free" << 0 << true;
+    QTest::newRow("held code") << "clerk" << 104010 << true;
+    QTest::newRow("prefix of a held code") << "clerk" << 1040 << false;
+    QTest::newRow("suffix of a held code") << "clerk" << 4010 << false;
+    QTest::newRow("not held") << "clerk" << 104050 << false;
+    QTest::newRow("admin") << "admin" << 999999 << true;
+    QTest::newRow("ADMIN") << "ADMIN" << 104060 << true;
+    QTest::newRow("Admin") << "Admin" << 801300 << true;
+}
+
+void TestServices2::hasRight()
+{
+    QFETCH(QString, user);
+    QFETCH(int, code);
+    QFETCH(bool, held);
+    loginAs(user);
+    QCOMPARE(HasRight(code), held);
+}
+
+void TestServices2::sysParams()
+{
+    QVERIFY(exec("update Sysbase set ValueInt = 1 where SysID = 15"));
+    QVERIFY(exec("insert into Sysbase (SysID, Name, ValueInt) values (101, 'p101', 42)"));
+    loginAs("free");
+    QCOMPARE(GetSysParam(15), 1);
+    QCOMPARE(GetSysParam(12), 7);
+    // Up to 100 the login's cache answers; above it the table, each time.
+    QVERIFY(exec("update Sysbase set ValueInt = 0 where SysID = 15"));
+    QVERIFY(exec("update Sysbase set ValueInt = 43 where SysID = 101"));
+    QCOMPARE(GetSysParam(15), 1);
+    QCOMPARE(GetSysParam(101), 43);
+    QCOMPARE(GetSysParam(150), 0);
+    QCOMPARE(GetSysParam(-1), 0);
+}
+
+// ---- small conversions -----------------------------------------------------
+
+void TestServices2::columnLetters_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("letters");
+    QTest::newRow("1") << 1 << "A";
+    QTest::newRow("26") << 26 << "Z";
+    QTest::newRow("27") << 27 << "AA";
+    QTest::newRow("28") << 28 << "AB";
+    QTest::newRow("52") << 52 << "AZ";
+    QTest::newRow("53") << 53 << "BA";
+    QTest::newRow("78") << 78 << "BZ";
+    QTest::newRow("702") << 702 << "ZZ";
+    QTest::newRow("0") << 0 << "";
+    QTest::newRow("703") << 703 << "";
+}
+
+void TestServices2::columnLetters()
+{
+    QFETCH(int, column);
+    QFETCH(QString, letters);
+    QCOMPARE(ColumnLetters(column), letters);
+}
+
+void TestServices2::textTests_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("dateTime");
+    QTest::addColumn<bool>("integer");
+    QTest::addColumn<bool>("real");
+    QTest::addColumn<bool>("currency");
+    QTest::newRow("leap day") << "2020-02-29" << true << false << false << false;
+    QTest::newRow("no such day") << "2020-02-30" << false << false << false << false;
+    QTest::newRow("short month") << "2021-3-5" << true << false << false << false;
+    QTest::newRow("date and time") << "2020-02-29 13:45:10" << true << false << false << false;
+    QTest::newRow("time") << "13:45" << true << false << false << false;
+    QTest::newRow("other date order") << "29.02.2020" << false << false << false << false;
+    QTest::newRow("slashes") << "2020/02/29" << false << false << false << false;
+    QTest::newRow("leading blank date") << " 2020-02-29" << false << false << false << false;
+    QTest::newRow("integer") << "-12" << false << true << true << true;
+    QTest::newRow("leading blank integer") << " 12" << false << false << false << false;
+    QTest::newRow("too big for an integer") << "99999999999" << false << false << true << true;
+    QTest::newRow("decimal point") << "12.3456" << false << false << true << true;
+    QTest::newRow("decimal comma") << "12,5" << false << false << false << false;
+    QTest::newRow("exponent") << "1e3" << false << false << true << true;
+    QTest::newRow("beyond money") << "1e20" << false << false << true << false;
+    QTest::newRow("empty") << "" << false << false << false << false;
+    QTest::newRow("letters") << "abc" << false << false << false << false;
+}
+
+void TestServices2::textTests()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, dateTime);
+    QFETCH(bool, integer);
+    QFETCH(bool, real);
+    QFETCH(bool, currency);
+    QCOMPARE(IsDateTime(text), dateTime);
+    QCOMPARE(IsInteger(text), integer);
+    QCOMPARE(IsFloat(text), real);
+    QCOMPARE(IsCurrency(text), currency);
+}
+
+void TestServices2::personName()
+{
+    QCOMPARE(GetPersonName("admin"), QStringLiteral("管理员"));
+    QCOMPARE(GetPersonName("ADMIN"), QStringLiteral("管理员"));
+    QCOMPARE(GetPersonName("Admin"), QString());  // read from the person table
+    QCOMPARE(GetPersonName("clerk"), QStringLiteral("职员"));
+    QCOMPARE(GetPersonName("nobody"), QString());
+    QCOMPARE(GetPersonName("x' or '1'='1"), QString());
+}
+
+void TestServices2::reportHeight()
+{
+    QVERIFY(exec("insert into ReportSet (ReportName, ReportGao) values "
+                 "('zero.rmf', 0), ('a4.rmf', 29.7), ('roll.rmf', 14), ('blank.rmf', null)"));
+    QCOMPARE(GetReportHeight("missing.rmf"), 93200);
+    QCOMPARE(GetReportHeight("zero.rmf"), 93200);
+    QCOMPARE(GetReportHeight("blank.rmf"), 93200);
+    QCOMPARE(GetReportHeight("roll.rmf"), 140000);
+    QCOMPARE(GetReportHeight("a4.rmf"), 297000);
+}
+
+// ---- running queries -------------------------------------------------------
+
+void TestServices2::openQueryRaises()
+{
+    QSqlQuery q(DM_data->db());
+    QVERIFY_THROWS_EXCEPTION(QueryError, OpenQuery(q, "select nothing from nowhere"));
+    try {
+        OpenQuery(q, "select nothing from nowhere");
+    } catch (const QueryError& e) {
+        QVERIFY(e.error().isValid());
+        QVERIFY(QString::fromUtf8(e.what()).contains("nowhere"));
+    }
+    q.prepare("select ClientName from ClientInfo where ClientID = :id");
+    q.bindValue(":id", 2);
+    OpenQuery(q);
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("门店乙"));
+}
+
+void TestServices2::execQueryInsideTransaction()
+{
+    QFile::remove(ErrorLogPath(QDate::currentDate()));
+    {
+        Transaction tx(DM_data->db());
+        QVERIFY(tx.isActive());
+        QSqlQuery q(DM_data->db());
+        QVERIFY(q.exec("insert into ReportSet (ReportName) values ('tx1.rmf')"));
+        QVERIFY(!ExecQuery(q, "update NoSuchTable set x = 1"));
+        // The transaction still works and keeps what it did before.
+        QVERIFY(q.exec("insert into ReportSet (ReportName) values ('tx2.rmf')"));
+        QVERIFY(ExecQuery(q, "update ReportSet set PxFlag = 1 where ReportName = 'tx1.rmf'"));
+        QVERIFY(tx.commit());
+    }
+    QCOMPARE(queryColumn("select count(*) from ReportSet where ReportName in ('tx1.rmf', 'tx2.rmf')").value(0).toInt(), 2);
+    QCOMPARE(queryColumn("select PxFlag from ReportSet where ReportName = 'tx1.rmf'").value(0).toInt(), 1);
+
+    QFile log(ErrorLogPath(QDate::currentDate()));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    QVERIFY(text.contains("nosuchtable"));
+    QVERIFY(text.contains("ExecQuery"));
+}
+
+void TestServices2::execQueryOutsideTransaction()
+{
+    MessageRecorder messages;
+    QFile::remove(ErrorLogPath(QDate::currentDate()));
+    QSqlQuery q(DM_data->db());
+    QVERIFY(!ExecQuery(q, "insert into ReportSet (ReportName, ReportGao) values ('bad.rmf', 'x')"));
+    QVERIFY(messages.messages().isEmpty());  // no message box for an ignored failure
+    QCOMPARE(queryColumn("select count(*) from ReportSet where ReportName = 'bad.rmf'").value(0).toInt(), 0);
+    QVERIFY(QFile::exists(ErrorLogPath(QDate::currentDate())));
+
+    // A prepared statement with bound values.
+    q.prepare("insert into ReportSet (ReportName, ReportGao) values (:name, :h)");
+    q.bindValue(":name", "it's.rmf");
+    q.bindValue(":h", 10.5);
+    QVERIFY(ExecQuery(q));
+    QCOMPARE(GetReportHeight("it's.rmf"), 105000);
+}
+
+// ---- data scope ------------------------------------------------------------
+
+void TestServices2::scopeTexts()
+{
+    loginAs("free");
+    QCOMPARE(DM_data->DepartScope, QStringLiteral("DepartID <> 0"));
+    QCOMPARE(DM_data->StoreScope, QStringLiteral("StoreID <> 0"));
+    loginAs("scoped");
+    QCOMPARE(DM_data->DepartScope, QStringLiteral("DepartID IN (3,5)"));
+    QCOMPARE(DM_data->StoreScope, QStringLiteral("StoreID IN (2)"));
+    QVERIFY(!DM_data->GoodsScope.contains(",14,"));
+}
+
+void TestServices2::scopeConditions()
+{
+    loginAs("scoped");
+    QCOMPARE(DepartScopeCondition(), QStringLiteral(" and (DepartID IN (3,5) or DepartID is null)"));
+    QCOMPARE(DepartScopeCondition("a"), QStringLiteral(" and (a.DepartID IN (3,5) or a.DepartID is null)"));
+    QCOMPARE(StoreScopeCondition("b"), QStringLiteral(" and (b.StoreID IN (2) or b.StoreID is null)"));
+    QVERIFY(GoodsScopeCondition("c").startsWith(" and c.MuluID in ("));
+    QCOMPARE(ScopeCondition(QString()), QStringLiteral(" and 1 = 0"));
+
+    // Rows without a department stay listed; departments outside the scope do not.
+    QVERIFY(m_session->addOperator("nodept", "无部门", "x"));
+    QVERIFY(m_session->addOperator("dept7", "七部人", "x", 7));
+    QVERIFY(m_session->addOperator("dept5", "五部人", "x", 5));
+    const QVariantList codes = queryColumn("select C_code from DepartPeson where C_code in ('nodept', 'dept7', 'dept5')"
+                                           + DepartScopeCondition() + " order by C_code");
+    QCOMPARE(codes, (QVariantList{"dept5", "nodept"}));
+    const QVariantList aliased = queryColumn("select a.C_code from DepartPeson a where a.C_code in ('nodept', 'dept7', 'dept5')"
+                                             + DepartScopeCondition("a") + " order by a.C_code");
+    QCOMPARE(aliased, codes);
+
+    loginAs("free");
+    QCOMPARE(queryColumn("select C_code from DepartPeson where C_code in ('nodept', 'dept7', 'dept5')"
+                         + DepartScopeCondition() + " order by C_code").size(), 3);
+}
+
+void TestServices2::treeScopes()
+{
+    // Node 4 takes its subtree (9) and not node 14 or its child 20.
+    loginAs("scoped");
+    QCOMPARE(queryColumn("select c.MuluID from GoodsMulu c where 1 = 1" + GoodsScopeCondition("c") + " order by c.MuluID"),
+             (QVariantList{4, 9}));
+    QCOMPARE(queryColumn("select ClientID from ClientInfo where 1 = 1"
+                         + PartnerScopeCondition(PartnerKinds::Any) + " order by ClientID"),
+             (QVariantList{1, 2, 4}));
+    QCOMPARE(queryColumn("select ClientID from ClientInfo where 1 = 1"
+                         + PartnerScopeCondition(PartnerKinds::Suppliers) + " order by ClientID"),
+             (QVariantList{4}));
+    QCOMPARE(queryColumn("select ClientID from ClientInfo where 1 = 1"
+                         + PartnerScopeCondition(PartnerKinds::NonSuppliers) + " order by ClientID"),
+             (QVariantList{1, 2}));
+    loginAs("free");
+    QCOMPARE(queryColumn("select c.MuluID from GoodsMulu c where 1 = 1" + GoodsScopeCondition("c")).size(), 4);
+}
+
+// ---- combos ----------------------------------------------------------------
+
+void TestServices2::scopedCombo()
+{
+    ScopedComboBox combo;
+    loginAs("free");
+    // Kind 0 lists stores as partners only, even for an unrestricted operator.
+    FillScopedCombo(&combo, sckStorePartners, "全部");
+    QCOMPARE(combo.count(), 4);
+    QCOMPARE(combo.itemText(0), QStringLiteral("全部"));
+    for (int id : {1, 2, 3})
+        QVERIFY(ComboIndexOfID(&combo, id) > 0);
+    QCOMPARE(combo.currentIndex(), -1);
+    QCOMPARE(ComboSelectedID(&combo), -1);
+    combo.setCurrentIndex(0);
+    QCOMPARE(ComboSelectedID(&combo), 0);  // the leading item carries no id
+    combo.setCurrentIndex(ComboIndexOfID(&combo, 3));
+    QCOMPARE(combo.currentText(), QStringLiteral("门店丙"));
+    QCOMPARE(ComboSelectedID(&combo), 3);
+    QCOMPARE(ComboIndexOfID(&combo, 4), -1);
+
+    loginAs("scoped");
+    FillScopedCombo(&combo, sckStorePartners);
+    QCOMPARE(combo.count(), 2);
+    QVERIFY(ComboIndexOfID(&combo, 1) >= 0 && ComboIndexOfID(&combo, 2) >= 0);
+
+    FillScopedCombo(&combo, sckSuppliersAndStores);
+    QCOMPARE(combo.count(), 3);
+    QVERIFY(ComboIndexOfID(&combo, 4) >= 0);
+
+    FillScopedCombo(&combo, sckPartners, {}, " and LeixingFlag = 0");
+    QCOMPARE(itemTexts(combo), QStringList{"供应商甲"});
+
+    FillScopedCombo(&combo, sckDepartments);
+    QCOMPARE(itemTexts(combo), (QStringList{"三部", "五部"}));
+    FillScopedCombo(&combo, sckDepartments, {}, " and DepartID > 3");
+    QCOMPARE(itemTexts(combo), QStringList{"五部"});
+
+    FillScopedCombo(&combo, sckStores, "请选择");
+    QCOMPARE(itemTexts(combo), (QStringList{"请选择", "二号库"}));
+    QCOMPARE(ComboItemID(&combo, 1), 2);
+
+    // A failing fill raises and leaves the combo as it was.
+    QVERIFY_THROWS_EXCEPTION(QueryError, FillScopedCombo(&combo, sckDepartments, {}, " and NoColumn = 1"));
+    QCOMPARE(combo.count(), 2);
+}
+
+void TestServices2::personCombo_data()
+{
+    QTest::addColumn<int>("ignoreRoles");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("blank");
+    QTest::addColumn<bool>("inactive");
+    QTest::addColumn<QStringList>("codes");
+    QTest::newRow("salesmen") << 0 << 1 << false << false << QStringList{"r_sales", "r_both"};
+    QTest::newRow("drivers") << 0 << 0 << false << false << QStringList{"r_both", "r_driver"};
+    QTest::newRow("technicians, blank first") << 0 << 7 << true << false << QStringList{"", "r_tech"};
+    QTest::newRow("salesmen with inactive") << 0 << 1 << false << true
+                                            << QStringList{"r_sales", "r_both", "r_gone"};
+    QTest::newRow("every role by parameter") << 1 << 1 << false << false
+                                             << QStringList{"r_sales", "r_both", "r_driver", "r_tech"};
+    QTest::newRow("no role kind") << 0 << 8 << false << false
+                                  << QStringList{"r_sales", "r_both", "r_driver", "r_tech"};
+}
+
+void TestServices2::personCombo()
+{
+    QFETCH(int, ignoreRoles);
+    QFETCH(int, kind);
+    QFETCH(bool, blank);
+    QFETCH(bool, inactive);
+    QFETCH(QStringList, codes);
+
+    static bool seeded = false;
+    if (!seeded) {
+        seeded = true;
+        // Persons of department 5, sorted by name: 乙 sales, 丙 both, 丁 driver, 戊 technician, 己 inactive.
+        QVERIFY(exec("insert into DepartPeson (C_code, C_name, DepartID, UserClass, I_signed) values "
+                     "('r_sales', 'a乙', 5, 2, 1), ('r_both', 'b丙', 5, 3, 1), ('r_driver', 'c丁', 5, 1, 1), "
+                     "('r_tech', 'd戊', 5, 128, 1), ('r_gone', 'e己', 5, 2, 0), ('r_out', 'f庚', 7, 2, 1)"));
+    }
+    loginAs("scoped");
+    DM_data->SysParams[3] = ignoreRoles;
+    ScopedComboBox combo;
+    FillPersonCombo(&combo, kind, " and C_code like 'r\\_%'", blank, inactive);
+    QStringList got;
+    for (int i = 0; i < combo.count(); ++i)
+        got << ComboItemCode(&combo, i);
+    QCOMPARE(got, codes);
+    if (blank)
+        QCOMPARE(combo.itemText(0), QString());
+    else
+        QCOMPARE(combo.itemText(0), GetPersonName(codes.first()));
+}
+
+void TestServices2::selectCode()
+{
+    loginAs("scoped");
+    DM_data->SysParams[3] = 1;
+    ScopedComboBox combo;
+    FillPersonCombo(&combo, 1, " and C_code like 'r\\_%'", true);
+    ComboSelectCode(&combo, "r_driver");
+    QCOMPARE(combo.currentText(), QStringLiteral("c丁"));
+    QCOMPARE(ComboSelectedCode(&combo), QStringLiteral("r_driver"));
+    // Typed text that no longer names the selected item selects nothing.
+    ScopedComboBox typed(nullptr, ScopedComboBox::Typing::Person);
+    FillPersonCombo(&typed, 1, " and C_code like 'r\\_%'");
+    ComboSelectCode(&typed, "r_driver");
+    typed.setEditText("c丁x");
+    QCOMPARE(ComboSelectedCode(&typed), QString());
+    QCOMPARE(ComboSelectedID(&typed), -1);
+    ComboSelectCode(&combo, "");
+    QCOMPARE(combo.currentIndex(), -1);
+    ComboSelectCode(&combo, "r_out");  // not listed
+    QCOMPARE(combo.currentIndex(), -1);
+    QCOMPARE(ComboSelectedCode(&combo), QString());
+}
+
+void TestServices2::checkPersonCombo()
+{
+    loginAs("scoped");
+    DM_data->SysParams[3] = 1;
+    QWidget form;
+    auto* combo = new ScopedComboBox(&form, ScopedComboBox::Typing::Person);
+    new QHBoxLayout(&form);
+    form.layout()->addWidget(combo);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    FillPersonCombo(combo, 1, " and C_code like 'r\\_%'", true);
+    combo->setFocus();
+
+    MessageRecorder messages;
+    combo->setEditText("b丙");  // a listed name
+    CheckPersonCombo(combo);
+    QCOMPARE(ComboSelectedCode(combo), QStringLiteral("r_both"));
+    QCOMPARE(combo->toolTip(), QStringLiteral("r_both"));
+
+    combo->setCurrentIndex(-1);
+    combo->setEditText("r_tech");  // a listed person's code
+    CheckPersonCombo(combo);
+    QCOMPARE(combo->currentText(), QStringLiteral("d戊"));
+    QCOMPARE(ComboSelectedCode(combo), QStringLiteral("r_tech"));
+    QCOMPARE(combo->toolTip(), QStringLiteral("r_tech"));
+    QVERIFY(messages.messages().isEmpty());
+
+    for (const QString& text : {QStringLiteral("无此人"), QStringLiteral("r_out"), QStringLiteral("   ")}) {
+        messages.clear();
+        combo->setCurrentIndex(-1);
+        combo->setEditText(text);
+        CheckPersonCombo(combo);
+        QCOMPARE(messages.texts(), QStringList{"此人员不存在!"});
+        QCOMPARE(messages.last().title, QStringLiteral("系统提示"));
+        QCOMPARE(messages.last().icon, MsgIcon::Information);
+        QCOMPARE(combo->currentText(), QString());
+        QCOMPARE(combo->currentIndex(), -1);
+        QVERIFY(combo->hasFocus());
+    }
+
+    // An empty text is no lookup of the blank item.
+    messages.clear();
+    combo->setEditText(QString());
+    CheckPersonCombo(combo);
+    QVERIFY(messages.messages().isEmpty());
+    QCOMPARE(ComboSelectedID(combo), -1);
+}
+
+void TestServices2::checkPersonComboOnExit()
+{
+    loginAs("scoped");
+    DM_data->SysParams[3] = 1;
+    QWidget form;
+    auto* combo = new ScopedComboBox(&form, ScopedComboBox::Typing::Person);
+    auto* next = new QLineEdit(&form);
+    auto* layout = new QHBoxLayout(&form);
+    layout->addWidget(combo);
+    layout->addWidget(next);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    FillPersonCombo(combo, 1, " and C_code like 'r\\_%'");
+
+    MessageRecorder messages;
+    combo->setFocus();
+    QVERIFY(combo->hasFocus());
+    combo->setEditText("nobody");
+    next->setFocus();
+    QCOMPARE(messages.texts(), QStringList{"此人员不存在!"});
+    QVERIFY(combo->hasFocus());
+    QCOMPARE(combo->currentText(), QString());
+
+    messages.clear();
+    QTest::keyClicks(combo, "r_sales");
+    next->setFocus();
+    QVERIFY(messages.messages().isEmpty());
+    QVERIFY(next->hasFocus());
+    QCOMPARE(combo->currentText(), QStringLiteral("a乙"));
+    QCOMPARE(ComboSelectedCode(combo), QStringLiteral("r_sales"));
+}
+
+void TestServices2::autoLocate()
+{
+    loginAs("free");
+    ScopedComboBox combo(nullptr, ScopedComboBox::Typing::Text);
+    combo.addItems({"甲", "乙一", "乙二", "丙"});
+    combo.setCurrentIndex(-1);
+
+    DM_data->SysParams[15] = 0;
+    combo.setEditText("乙");
+    ComboAutoLocate(&combo);
+    QCOMPARE(combo.currentIndex(), -1);
+
+    DM_data->SysParams[15] = 1;
+    ComboAutoLocate(&combo);
+    QCOMPARE(combo.currentIndex(), 1);
+    combo.setEditText("乙");
+    ComboAutoLocate(&combo);
+    QCOMPARE(combo.currentIndex(), 2);
+    // Nothing after the selected item matches: no wrap-around.
+    combo.setEditText("乙");
+    ComboAutoLocate(&combo);
+    QCOMPARE(combo.currentIndex(), 2);
+    combo.setEditText("甲");
+    ComboAutoLocate(&combo);
+    QCOMPARE(combo.currentIndex(), 2);
+
+    // Run on every text change, the change it makes itself searches nothing.
+    combo.setCurrentIndex(-1);
+    connect(&combo, &QComboBox::editTextChanged, &combo, [&combo] { ComboAutoLocate(&combo); });
+    combo.setEditText("乙");
+    QCOMPARE(combo.currentIndex(), 1);
+    QCOMPARE(combo.currentText(), QStringLiteral("乙一"));
+}
+
+void TestServices2::dictCombo()
+{
+    QVERIFY(exec("insert into SBItemValue (ItemID, ValueOrder, SBValues) values "
+                 "(4, 2, ' 货车 '), (4, 1, '轿车'), (4, 5, '客车')"));
+    QComboBox combo;
+    FillDictCombo(&combo, 4, "全部", 0);
+    QCOMPARE(itemTexts(combo), (QStringList{"全部", "轿车", "货车", "客车"}));
+    QCOMPARE(ComboItemID(&combo, 0), 0);
+    QCOMPARE(ComboItemID(&combo, 3), 5);
+    QCOMPARE(ComboIndexOfID(&combo, 2), 2);
+
+    FillDictCombo(&combo, 4, {}, 1);
+    QCOMPARE(itemTexts(combo), (QStringList{"", "轿车", "货车", "客车"}));
+    QCOMPARE(ComboItemID(&combo, 3), 0);
+
+    // An empty list: mode 0 adds nothing, other modes the first item alone.
+    FillDictCombo(&combo, 5, "全部", 0);
+    QCOMPARE(combo.count(), 0);
+    FillDictCombo(&combo, 5, "全部", 2);
+    QCOMPARE(itemTexts(combo), QStringList{"全部"});
+}
+
+void TestServices2::carAndTypeCombos()
+{
+    QVERIFY(exec("insert into CarListInfo (CarCPH, CarName, CarFlag) values "
+                 "('B-2', '在用', 0), ('A-1', '无标志', null), ('C-3', '已清理', 1), ('D-4', '其他位', 2)"));
+    QVERIFY(exec("insert into CustomInfo_Type (TypeName, TypeDis, TypeJifen, TypeFlag) values "
+                 "('普通', 1, 1, 0), ('杯子', 10, 100, 1), ('贵宾', 0.9, 2, 0)"));
+    QComboBox combo;
+    FillCarCombo(&combo);
+    QCOMPARE(itemTexts(combo), (QStringList{"A-1", "B-2", "D-4"}));
+
+    FillCustomTypeCombo(&combo);
+    QCOMPARE(itemTexts(combo), (QStringList{"普通", "贵宾"}));
+    const int vip = queryColumn("select CustomType from CustomInfo_Type where TypeName = '贵宾'").value(0).toInt();
+    QCOMPARE(ComboItemID(&combo, 1), vip);
+
+    FillGiftCombo(&combo);
+    QCOMPARE(itemTexts(combo), QStringList{"杯子"});
+    QCOMPARE(ComboItemID(&combo, 0), 0);
+}
+
+// ---- pictures --------------------------------------------------------------
+
+void TestServices2::compressImage()
+{
+    // A photo-like picture: gradients with noise, stored at high quality.
+    QImage photo(1024, 768, QImage::Format_RGB32);
+    auto* random = QRandomGenerator::global();
+    for (int y = 0; y < photo.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            const int noise = int(random->bounded(40));
+            line[x] = qRgb((x / 4 + noise) % 256, (y / 3 + noise) % 256, ((x + y) / 7 + noise) % 256);
+        }
+    }
+    const QByteArray stored = EncodeJpeg(photo, 95);
+    QVERIFY2(stored.size() > 300 * 1024, qPrintable(QString::number(stored.size())));
+
+    const QByteArray compressed = CompressImage(stored);
+    QVERIFY(!compressed.isEmpty());
+    QVERIFY(compressed.size() < stored.size() / 4);
+    const QImage decoded = QImage::fromData(compressed, "JPEG");
+    QVERIFY(!decoded.isNull());
+    QCOMPARE(decoded.size(), photo.size());
+
+    // Transparent parts land on white; no picture gives nothing.
+    QImage clear(16, 16, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    const QImage white = QImage::fromData(CompressImage(clear), "JPEG");
+    QVERIFY(qGray(white.pixel(8, 8)) > 240);
+    QVERIFY(CompressImage(QByteArray("not a picture")).isEmpty());
+    QVERIFY(CompressImage(QImage()).isEmpty());
+}
+
+QTEST_MAIN(TestServices2)
+#include "tst_services2.moc"
