@@ -1,22 +1,11 @@
 #include "platform/spreadsheet/XlsxReader.h"
 
+#include "platform/spreadsheet/ZipReader.h"
+
 #include <QHash>
 #include <QXmlStreamReader>
-#include <quazip/quazip.h>
-#include <quazip/quazipfile.h>
 
 namespace {
-bool readEntry(QuaZip& zip, const QString& name, QByteArray& out)
-{
-    if (!zip.setCurrentFile(name, QuaZip::csInsensitive))
-        return false;
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    out = file.readAll();
-    file.close();
-    return true;
-}
 
 // "B12" -> column 1 (from 0).
 int columnOf(QStringView ref)
@@ -63,14 +52,14 @@ bool XlsxReader::open(const QString& path)
     m_shared.clear();
     m_rows.clear();
 
-    QuaZip zip(path);
-    if (!zip.open(QuaZip::mdUnzip)) {
-        m_error = QStringLiteral("cannot open %1").arg(path);
+    ZipReader zip;
+    if (!zip.open(path)) {
+        m_error = zip.error();
         return false;
     }
     QByteArray workbook, rels, shared;
-    if (!readEntry(zip, QStringLiteral("xl/workbook.xml"), workbook)
-        || !readEntry(zip, QStringLiteral("xl/_rels/workbook.xml.rels"), rels)) {
+    if (!zip.read(QStringLiteral("xl/workbook.xml"), workbook)
+        || !zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"), rels)) {
         m_error = QStringLiteral("%1 is no workbook").arg(path);
         return false;
     }
@@ -98,7 +87,7 @@ bool XlsxReader::open(const QString& path)
         m_targets << target;
     }
 
-    if (readEntry(zip, QStringLiteral("xl/sharedStrings.xml"), shared)) {
+    if (zip.read(QStringLiteral("xl/sharedStrings.xml"), shared)) {
         for (QXmlStreamReader xml(shared); !xml.atEnd();) {
             if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("si"))
                 m_shared << readRichText(xml);
@@ -114,9 +103,9 @@ bool XlsxReader::readSheet(int index)
         m_error = QStringLiteral("no sheet %1").arg(index);
         return false;
     }
-    QuaZip zip(m_path);
+    ZipReader zip;
     QByteArray data;
-    if (!zip.open(QuaZip::mdUnzip) || !readEntry(zip, m_targets[index], data)) {
+    if (!zip.open(m_path) || !zip.read(m_targets[index], data)) {
         m_error = QStringLiteral("cannot read sheet %1").arg(index);
         return false;
     }
