@@ -152,8 +152,11 @@ bool DataGrid::open(const QString& sql, const QVariantList& values)
 void DataGrid::open(QSqlQuery& query)
 {
     m_model->loadQuery(query);
-    if (m_design.isEmpty())
+    if (m_design.isEmpty()) {
         designFromFields();
+        if (!m_layoutLoaded && isVisible())
+            loadLayout();
+    }
     const int decimals = m_decimals >= 0 ? m_decimals : (DM_data ? DM_data->DecimalCount : 2);
     SetFieldFormats(m_model, decimals);
 }
@@ -173,7 +176,8 @@ void DataGrid::designFromFields()
 
 void DataGrid::loadLayout()
 {
-    if (m_layoutKey.isEmpty())
+    // A grid that takes its columns from its first query loads its layout then.
+    if (m_layoutKey.isEmpty() || m_columns.isEmpty())
         return;
     LoadGridLayout(this, m_layoutKey);
     LoadGridColumns(this, m_layoutKey + QStringLiteral("_sx"));

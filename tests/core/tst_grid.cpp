@@ -444,6 +444,8 @@ private slots:
     {
         DataGrid grid;
         grid.setFieldDecimals(2);
+        grid.setLayoutKey(QStringLiteral("DBGrid1_Query"));
+        grid.show();                     // columns come from the query
         QVERIFY(grid.open("select ?::numeric(18,4) as CBPrice, 2.5::numeric(18,4) as Amount, "
                           "timestamp '2024-03-05 10:20:00' as InOutDate, 'x''y' as Note",
                           {QStringLiteral("3.14159")}));
@@ -454,6 +456,8 @@ private slots:
         QCOMPARE(m->data(m->index(0, 2)).toString(), QStringLiteral("2024-03-05"));
         QCOMPARE(m->data(m->index(0, 3)).toString(), QStringLiteral("x'y"));
         QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("cbprice"));
+        QCOMPARE(stored("DBGrid1_Query", 4), QStringLiteral("4,1,65,"));
+        QCOMPARE(stored("DBGrid1_Query_sx", 4), QStringLiteral("note,note,"));
     }
 
     void stripedCells()
