@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <vector>
+
+class QSqlQuery;
+
+// One field of the rows a grid holds: its name, its value type and the
+// display format `SetFieldFormats` gave it ("#0.00", "yyyy-MM-dd", …).
+struct GridField
+{
+    QString name;
+    QMetaType::Type type = QMetaType::QString;
+    QString displayFormat;
+};
+
+// The rows of a grid, read once into memory.  Columns show fields: several
+// columns may show one field and a column may show none.  Sorting and
+// locating work on the rows in memory; no statement runs again.
+class GridModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    using Row = QVector<QVariant>;
+
+    explicit GridModel(QObject* parent = nullptr);
+
+    // Replaces the rows.  Columns keep showing the fields of the same name.
+    void setRows(const QList<GridField>& fields, std::vector<Row> rows);
+    // Reads every row of an executed query.
+    void loadQuery(QSqlQuery& query);
+    void clearRows();
+
+    const QList<GridField>& fields() const { return m_fields; }
+    // -1 when there is no such field (names compared without letter case).
+    int fieldIndex(const QString& name) const;
+    int recordCount() const { return static_cast<int>(m_rows.size()); }
+    QVariant value(int row, int field) const;
+    // The text a cell of the field shows.
+    QString displayText(int row, int field) const;
+    // A value that counts as a number, the way the grid shows and exports it.
+    static bool isNumeric(const QVariant& value, QMetaType::Type type);
+
+    // Column c shows the field named fieldNames[c] (none when empty or
+    // unknown) under titles[c].
+    void setColumns(const QStringList& fieldNames, const QStringList& titles);
+    int fieldOfColumn(int column) const { return m_columns.value(column, -1); }
+    QString fieldNameOfColumn(int column) const { return m_columnNames.value(column); }
+    QString titleOfColumn(int column) const { return m_titles.value(column); }
+
+    // Sorts the rows by one field; the sort text becomes "Field ASC" or "Field DESC".
+    void sortByField(int field, Qt::SortOrder order);
+    QString sortText() const { return m_sortText; }
+
+    // Display formats of number and date fields for the given decimals.
+    void setFieldFormats(int decimals);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    void resolveColumns();
+
+    QList<GridField> m_fields;
+    QStringList m_columnNames;
+    std::vector<Row> m_rows;
+    QVector<int> m_columns;
+    QStringList m_titles;
+    QString m_sortText;
+};
+
+// The display format `SetFieldFormats` gives a field: "#0.00", "#0.000" or
+// "#0.0000" for money and price fields, "yyyy-MM-dd" (or "yyyy-MM-dd hh:nn"
+// when decimals is 0) for date fields, empty for every other field, quantity
+// fields included.
+QString FieldDisplayFormat(const QString& fieldName, QMetaType::Type type, int decimals);
+// `SetFieldFormats` on a grid's rows.
+void SetFieldFormats(GridModel* model, int decimals);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+class DataGrid;
+class QAction;
+class QHBoxLayout;
+class QToolButton;
+
+// The tool vocabulary of list, query and report forms over one grid:
+// "搜索" (quick locate on the current column), "列设置" with "设置显示列" and
+// "恢复默认列", "导出" (the shown rows to a spreadsheet under the grid's
+// export title) and "退出".  Forms add their own buttons in front.
+class ListToolbar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ListToolbar(DataGrid* grid, QWidget* parent = nullptr);
+
+    // Adds a form's own button before the standard ones.
+    QToolButton* addButton(const QString& objectName, const QString& caption);
+    // What "退出" does; closes the toolbar's window unless told otherwise.
+    void setExitHandler(std::function<void()> handler) { m_exit = std::move(handler); }
+    // Where "导出" writes; asks with a file dialog unless told otherwise.
+    void setExportPathProvider(std::function<QString(const QString& title)> provider)
+    {
+        m_exportPath = std::move(provider);
+    }
+
+    DataGrid* grid() const { return m_grid; }
+
+    QToolButton* BtnSearch;
+    QToolButton* BtnColumns;
+    QAction* NSetColumns;
+    QAction* NResetColumns;
+    QToolButton* BtnExport;
+    QToolButton* BtnExit;
+
+public slots:
+    void BtnSearchClick();
+    void NSetColumnsClick();
+    void NResetColumnsClick();
+    void BtnExportClick();
+    void BtnExitClick();
+
+private:
+    DataGrid* m_grid;
+    QHBoxLayout* m_layout;
+    int m_ownButtons = 0;
+    std::function<void()> m_exit;
+    std::function<QString(const QString&)> m_exportPath;
+};
+
+// Writes a grid's shown rows to a file, when it has any; shows an error when
+// the file cannot be written.  True when a file was written.
+bool ExportGrid(DataGrid* grid, const QString& path);

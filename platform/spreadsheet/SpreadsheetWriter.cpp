@@ -1,0 +1,79 @@
+#include "platform/spreadsheet/SpreadsheetWriter.h"
+
+#include <xlsxwriter.h>
+
+SpreadsheetWriter::SpreadsheetWriter(const QString& path, const QString& sheetName)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray file = path.toUtf8();
+    m_book = workbook_new_opt(file.constData(), &options);
+    if (!m_book) {
+        m_error = QStringLiteral("cannot create %1").arg(path);
+        return;
+    }
+    const QByteArray name = sheetNameFor(sheetName).toUtf8();
+    m_sheet = workbook_add_worksheet(m_book, name.isEmpty() ? nullptr : name.constData());
+    if (!m_sheet)
+        m_error = QStringLiteral("cannot add the sheet");
+}
+
+SpreadsheetWriter::~SpreadsheetWriter()
+{
+    close();
+}
+
+QString SpreadsheetWriter::sheetNameFor(const QString& title)
+{
+    QString name;
+    for (QChar c : title) {
+        if (QStringLiteral("[]:*?/\\").contains(c))
+            continue;
+        name += c;
+    }
+    name = name.trimmed().left(31);
+    if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
+        name.remove(QLatin1Char('\''));
+    return name;
+}
+
+void SpreadsheetWriter::fail(int code)
+{
+    if (code != LXW_NO_ERROR && m_error.isEmpty())
+        m_error = QString::fromUtf8(lxw_strerror(static_cast<lxw_error>(code)));
+}
+
+void SpreadsheetWriter::writeText(int row, int column, const QString& text)
+{
+    if (!m_sheet || text.isEmpty())
+        return;
+    const QByteArray utf8 = text.toUtf8();
+    fail(worksheet_write_string(m_sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                utf8.constData(), nullptr));
+}
+
+void SpreadsheetWriter::writeNumber(int row, int column, double value)
+{
+    if (!m_sheet)
+        return;
+    fail(worksheet_write_number(m_sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                value, nullptr));
+}
+
+void SpreadsheetWriter::setColumnWidth(int column, double width)
+{
+    if (!m_sheet)
+        return;
+    fail(worksheet_set_column(m_sheet, static_cast<lxw_col_t>(column), static_cast<lxw_col_t>(column),
+                              width, nullptr));
+}
+
+bool SpreadsheetWriter::close()
+{
+    if (!m_book)
+        return m_error.isEmpty();
+    fail(workbook_close(m_book));
+    m_book = nullptr;
+    m_sheet = nullptr;
+    return m_error.isEmpty();
+}
