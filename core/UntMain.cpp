@@ -211,8 +211,9 @@ QWidget* TFrmMain::buildStatusBar()
 
 void TFrmMain::updateClock()
 {
-    PaneClock->setText(QDateTime::currentDateTime().toString(
-        QLatin1String(ProcessFormats::LongDate) + QLatin1Char(' ') + QLatin1String(ProcessFormats::Time)));
+    static const QString format = QString::fromUtf8(ProcessFormats::LongDate) + QLatin1Char(' ')
+                                  + QString::fromUtf8(ProcessFormats::Time);
+    PaneClock->setText(QDateTime::currentDateTime().toString(format));
 }
 
 void TFrmMain::showEvent(QShowEvent* event)

@@ -477,6 +477,7 @@ void TestMainWindow::screenshot()
         "update SysSetInfo set SoftName = '华东雕塑厂', Bcode = '客服电话 0571-8888 6666', "
         "TonggaoInfo = '本周五下午盘点库房，请提前办理出入库。'")));
     m_session->dm().SysParams[1] = 1;
+    m_session->dm().LoginUserName = QStringLiteral("系统管理员");
     Startup startup;
     TFrmMain* w = startup.showMainWindow();
     w->showNormal();
