@@ -36,9 +36,15 @@ Startup::Result Startup::run(const ConnectionSettings* settings)
     if (!m_dm->LoginOK)
         return Result::TerminalRefused;
 
-    m_main = std::make_unique<TFrmMain>();
-    m_main->ke->setText(QStringLiteral("操作员：") + m_dm->LoginUserID.trimmed() + QLatin1Char(' ')
-                        + m_dm->LoginUserName.trimmed());
-    m_main->show();
+    showMainWindow();
     return Result::MainWindowShown;
+}
+
+TFrmMain* Startup::showMainWindow()
+{
+    m_main = std::make_unique<TFrmMain>();
+    m_main->ke->setText(QStringLiteral("操作员：") + DM_data->LoginUserID.trimmed() + QLatin1Char(' ')
+                        + DM_data->LoginUserName.trimmed());
+    m_main->showMaximized();
+    return m_main.get();
 }

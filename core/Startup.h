@@ -19,6 +19,10 @@ public:
     // replace those of "SYS.INI".
     Result run(const ConnectionSettings* settings = nullptr);
 
+    // The last step: creates the main window, writes the operator pane and
+    // shows the window maximised.
+    TFrmMain* showMainWindow();
+
     TDM_data* dataModule() const { return m_dm.get(); }
     TFrmMain* mainWindow() const { return m_main.get(); }
 

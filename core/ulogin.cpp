@@ -1,9 +1,11 @@
 #include "core/ulogin.h"
 
+#include "core/CoreImages.h"
 #include "core/DataModule.h"
 #include "core/LoginService.h"
 #include "core/Messages.h"
 #include "core/PasswordHash.h"
+#include "core/TBtnImage.h"
 #include "platform/inifile/IniFile.h"
 
 #include <QApplication>
@@ -15,10 +17,30 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+// The two buttons are images that light up under the mouse.
+TBtnImage* loginButton(const QString& objectName, const QString& caption, QWidget* parent)
+{
+    auto* button = new TBtnImage(parent);
+    button->setObjectName(objectName);
+    button->setText(caption);
+    button->setXLeavePicture(CoreImage(QStringLiteral("login_leave.png")));
+    button->setXEnterPicture(CoreImage(QStringLiteral("login_enter.png")));
+    button->setXDisablePicture(CoreImage(QStringLiteral("login_leave.png")));
+    button->setXActive(true);
+    button->setPicture(button->XLeavePicture());
+    button->setFixedSize(button->sizeHint());
+    button->setCursor(Qt::PointingHandCursor);
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    button->setPalette(palette);
+    return button;
+}
+} // namespace
 
 TFrm_login::TFrm_login(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)
 {
@@ -44,14 +66,10 @@ TFrm_login::TFrm_login(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHin
     Label4 = new QLabel(QStringLiteral("默认密码为：") + InitialPassword, this);
     Label4->setObjectName(QStringLiteral("Label4"));
 
-    Image2 = new QPushButton(QStringLiteral("登 录"), this);
-    Image2->setObjectName(QStringLiteral("Image2"));
-    Image2->setAutoDefault(false);
-    Image4 = new QPushButton(QStringLiteral("退 出"), this);
-    Image4->setObjectName(QStringLiteral("Image4"));
-    Image4->setAutoDefault(false);
-    connect(Image2, &QPushButton::clicked, this, &TFrm_login::Image2Click);
-    connect(Image4, &QPushButton::clicked, this, &TFrm_login::Image4Click);
+    Image2 = loginButton(QStringLiteral("Image2"), QStringLiteral("登 录"), this);
+    Image4 = loginButton(QStringLiteral("Image4"), QStringLiteral("退 出"), this);
+    connect(Image2, &TBtnImage::clicked, this, &TFrm_login::Image2Click);
+    connect(Image4, &TBtnImage::clicked, this, &TFrm_login::Image4Click);
 
     auto* fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("操作员："), this), 0, 0);

@@ -5,7 +5,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
+class TBtnImage;
 
 // The login form: picks an operator, checks the password and fills the login
 // state.  Shown modally before the main window exists.
@@ -40,8 +40,8 @@ private:
     QComboBox* id = nullptr;
     QLineEdit* pwd = nullptr;
     QLabel* Label4 = nullptr;
-    QPushButton* Image2 = nullptr;
-    QPushButton* Image4 = nullptr;
+    TBtnImage* Image2 = nullptr;
+    TBtnImage* Image4 = nullptr;
 
     QString m_chosenId;
     QString m_chosenName;
