@@ -1,20 +1,40 @@
 #include "core/Transaction.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QSqlQuery>
 
 namespace {
-// Open guards per connection name; the window thread is the only user.
+// Open guards per connection name.  Each connection belongs to one thread,
+// but benchmarks and concurrency tests run guards on several threads at once.
 QHash<QString, int>& depths()
 {
     static QHash<QString, int> d;
     return d;
 }
+
+QMutex& depthsLock()
+{
+    static QMutex m;
+    return m;
+}
+
+int depthOf(const QString& connection)
+{
+    QMutexLocker lock(&depthsLock());
+    return depths().value(connection);
+}
+
+void addDepth(const QString& connection, int delta)
+{
+    QMutexLocker lock(&depthsLock());
+    depths()[connection] += delta;
+}
 } // namespace
 
 Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
 {
-    int& depth = depths()[m_db.connectionName()];
+    const int depth = depthOf(m_db.connectionName());
     if (depth == 0) {
         m_active = m_db.transaction();
         if (!m_active)
@@ -27,7 +47,7 @@ Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
             m_error = q.lastError();
     }
     if (m_active)
-        ++depth;
+        addDepth(m_db.connectionName(), 1);
 }
 
 Transaction::~Transaction()
@@ -38,7 +58,7 @@ Transaction::~Transaction()
 
 bool Transaction::isOpen(const QSqlDatabase& db)
 {
-    return depths().value(db.connectionName()) > 0;
+    return depthOf(db.connectionName()) > 0;
 }
 
 bool Transaction::commit()
@@ -59,7 +79,7 @@ bool Transaction::commit()
             m_error = q.lastError();
     }
     m_active = false;
-    --depths()[m_db.connectionName()];
+    addDepth(m_db.connectionName(), -1);
     return ok;
 }
 
@@ -75,7 +95,7 @@ void Transaction::rollback()
         q.exec(QStringLiteral("release savepoint ") + m_savepoint);
     }
     m_active = false;
-    --depths()[m_db.connectionName()];
+    addDepth(m_db.connectionName(), -1);
 }
 
 bool IsRetryableError(const QSqlError& error)

@@ -1,0 +1,183 @@
+#include "core/FollowOn.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "core/Transaction.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QVariant>
+#include <optional>
+
+namespace {
+bool fail(QSqlError* error, const QSqlError& what)
+{
+    if (error)
+        *error = what;
+    return false;
+}
+
+// Opens a transaction of its own when the caller has none, so that a
+// multi-row write is whole either way.
+bool beginUnlessOpen(QSqlDatabase db, std::optional<Transaction>& own, QSqlError* error)
+{
+    if (Transaction::isOpen(db))
+        return true;
+    own.emplace(db);
+    return own->isActive() || fail(error, own->lastError());
+}
+
+bool finish(std::optional<Transaction>& own, QSqlError* error)
+{
+    return !own || own->commit() || fail(error, own->lastError());
+}
+
+bool checkStock(QSqlDatabase db, const QString& stockFunction, const QString& inOutNo,
+                QString& message, QSqlError* error)
+{
+    message.clear();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "select SelfCode, GoodsName, Model, Style, Amount, Sykc from ("
+        " select c.SelfCode, c.GoodsName, c.Model, c.Style, abs(b.Amount) as Amount,"
+        " %1(a.StoreID, b.GoodsCode, b.GoodsState) as Sykc"
+        " from StoreGoodsInOut a join StoreGoodsInOutDetail b on a.InOutRecnum = b.InOutRecnum"
+        " join GoodsInfoList c on b.GoodsCode = c.GoodsCode"
+        " where ((a.InOutType = 2 and a.InOutFlags & 1 = 1) or a.InOutType in (16, 12))"
+        " and a.InOutNo = :no) aa"
+        " where coalesce(Sykc, 0) - Amount < 0 order by SelfCode")
+                  .arg(stockFunction));
+    q.bindValue(QStringLiteral(":no"), inOutNo);
+    if (!q.exec())
+        return fail(error, q.lastError());
+    QString list;
+    while (q.next())
+        list += QLatin1Char(' ') + q.value(1).toString() + q.value(2).toString() + q.value(3).toString();
+    list = list.trimmed();
+    if (!list.isEmpty())
+        message = QStringLiteral("单号：") + inOutNo + QStringLiteral("可派剩余库存不足商品（") + list
+                  + QStringLiteral("），不能派单！");
+    return true;
+}
+} // namespace
+
+bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const QString& orderNo,
+                       int orderType, QSqlError* error)
+{
+    std::optional<Transaction> own;
+    if (!beginUnlessOpen(db, own, error))
+        return false;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select OrderRecnum from OrderInOut where InOutNo = :no and InOutType = :type "
+                             "order by OrderRecnum limit 1"));
+    q.bindValue(QStringLiteral(":no"), orderNo);
+    q.bindValue(QStringLiteral(":type"), orderType);
+    if (!q.exec())
+        return fail(error, q.lastError());
+    const int orderKey = q.next() ? q.value(0).toInt() : 0;
+    if (orderKey == 0)
+        return finish(own, error);
+    q.prepare(QStringLiteral("update OrderInOutDetail set FHAmount = coalesce(FHAmount, 0) + cast(:amount as numeric) "
+                             "where GoodsCode = :goods and OrderRecnum = :order"));
+    for (const ShippedLine& line : lines) {
+        q.bindValue(QStringLiteral(":amount"), QString::number(line.amount, 'f', 4));
+        q.bindValue(QStringLiteral(":goods"), line.goodsCode);
+        q.bindValue(QStringLiteral(":order"), orderKey);
+        if (!q.exec())
+            return fail(error, q.lastError());
+    }
+    return finish(own, error);
+}
+
+bool CheckDispatchStock(QSqlDatabase db, const QString& inOutNo, QString& message, QSqlError* error)
+{
+    return checkStock(db, QStringLiteral("fn_StoreNumber_SH"), inOutNo, message, error);
+}
+
+bool CheckInstallStock(QSqlDatabase db, const QString& inOutNo, QString& message, QSqlError* error)
+{
+    return checkStock(db, QStringLiteral("fn_StoreNumber_AZ"), inOutNo, message, error);
+}
+
+bool AddProductionLog(int scRecNum, const QString& note)
+{
+    QSqlDatabase db = DM_data->db();
+    // Inside a save this is a savepoint, so a failure leaves the save alive.
+    Transaction tx(db);
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, PcName, SFlag) "
+                             "values (:order, :note, :man, :pc, 0)"));
+    q.bindValue(QStringLiteral(":order"), scRecNum);
+    q.bindValue(QStringLiteral(":note"), note);
+    q.bindValue(QStringLiteral(":man"), DM_data->LoginUserID);
+    q.bindValue(QStringLiteral(":pc"), GetTerminalName());
+    if (!tx.isActive() || !q.exec() || !tx.commit()) {
+        const QSqlError error = !tx.isActive() ? tx.lastError()
+                              : q.lastError().isValid() ? q.lastError() : tx.lastError();
+        tx.rollback();
+        AppendErrorRecord(QDateTime::currentDateTime(), error.text(), QStringLiteral("QSqlError"),
+                          QStringLiteral("Ucommon"), QStringLiteral("AddProductionLog"),
+                          QStringLiteral("写生产日志失败：%1 %2").arg(scRecNum).arg(note));
+        return false;
+    }
+    return true;
+}
+
+QStringList SplitCouponCodes(const QString& codes)
+{
+    QString text = codes;
+    text.replace(QStringLiteral("，"), QStringLiteral(","));
+    QStringList parts = text.split(QLatin1Char(','));
+    if (parts.last().trimmed().isEmpty())
+        parts.removeLast();
+    return parts;
+}
+
+bool CheckCoupons(QSqlDatabase db, const QString& codes, int departId, QString& problems,
+                  QSqlError* error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "select case when coalesce(DjFlag, 0) & 1 = 1 then '已使用'"
+        " when coalesce(DjFlag, 0) & 2 = 2 then '已作废'"
+        " else (case when BeginDate::date > current_date then '未开始' else '' end)"
+        " || (case when EndDate::date < current_date then '已过期' else '' end) end as DjFlagName,"
+        " (select count(*) from DataGuanxia x where x.C_code = a.DjCode) as XzSum,"
+        " (select count(*) from DataGuanxia x where x.C_code = a.DjCode and x.DepartID = :depart) as BMSum"
+        " from CashCouponInfo a where a.DjCode = :code"));
+    QString found;
+    for (const QString& code : SplitCouponCodes(codes)) {
+        q.bindValue(QStringLiteral(":depart"), departId);
+        q.bindValue(QStringLiteral(":code"), code);
+        if (!q.exec())
+            return fail(error, q.lastError());
+        while (q.next()) {
+            found += q.value(0).toString().trimmed();
+            if (q.value(1).toInt() > 0 && q.value(2).toInt() == 0)
+                found += QStringLiteral("非本店使用范围");
+        }
+    }
+    problems = found.trimmed();
+    return true;
+}
+
+bool MarkCouponsUsed(QSqlDatabase db, const QString& codes, const QString& docCode, int departId,
+                     QSqlError* error)
+{
+    std::optional<Transaction> own;
+    if (!beginUnlessOpen(db, own, error))
+        return false;
+    QSqlQuery q(db);
+    // The voucher's own DepartID is the issuing department; the department
+    // of use has its own column.
+    q.prepare(QStringLiteral("update CashCouponInfo set DjFlag = coalesce(DjFlag, 0) | 1, SyDate = localtimestamp, "
+                             "SyDepartID = :depart, SyDanCode = :doc where DjCode = :code"));
+    for (const QString& code : SplitCouponCodes(codes)) {
+        q.bindValue(QStringLiteral(":depart"), departId);
+        q.bindValue(QStringLiteral(":doc"), docCode);
+        q.bindValue(QStringLiteral(":code"), code);
+        if (!q.exec())
+            return fail(error, q.lastError());
+    }
+    return finish(own, error);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+
+// Services the document forms call while saving, printing or dispatching.
+// Those returning bool report a database error to the caller (false, with
+// `error`), so that the caller's transaction rolls back.
+
+// One line of a document that ships (or receives) against an order.
+struct ShippedLine
+{
+    int goodsCode = 0;
+    double amount = 0; // negative on returns
+};
+
+// Adds each line's quantity to the shipped quantity of the order's line of
+// the same goods.  The order is found by number and kind (TOrderDocType: 0
+// purchase plan, 1 sales order, 2 production plan).
+bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const QString& orderNo,
+                       int orderType, QSqlError* error = nullptr);
+
+// `message` stays empty when every line of the stock document may be
+// dispatched for delivery (installation); otherwise it names the goods short
+// of stock.
+bool CheckDispatchStock(QSqlDatabase db, const QString& inOutNo, QString& message,
+                        QSqlError* error = nullptr);
+bool CheckInstallStock(QSqlDatabase db, const QString& inOutNo, QString& message,
+                       QSqlError* error = nullptr);
+
+// One system entry in a production order's log.  Never fails towards the
+// caller; a failure is written to the error log.
+bool AddProductionLog(int scRecNum, const QString& note);
+
+// Voucher codes as typed: separated by "," or "，", untrimmed; a last code
+// that is blank is left out.
+QStringList SplitCouponCodes(const QString& codes);
+
+// `problems` stays empty when every voucher may be used in the department;
+// otherwise it holds the state texts and "非本店使用范围" run together.
+bool CheckCoupons(QSqlDatabase db, const QString& codes, int departId, QString& problems,
+                  QSqlError* error = nullptr);
+
+// Marks the vouchers used by a document in a department.  Call it inside the
+// document's transaction: a failure is returned so that the whole step rolls
+// back and no voucher stays usable after a taken payment.
+bool MarkCouponsUsed(QSqlDatabase db, const QString& codes, const QString& docCode, int departId,
+                     QSqlError* error = nullptr);

@@ -1,0 +1,104 @@
+#include "core/PrintCounters.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "core/Transaction.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+std::optional<PrintCounterTarget> PrintCounterTargetOf(int kind)
+{
+    const auto text = [](const char* table, const char* key, const char* state = "") {
+        return PrintCounterTarget{QLatin1String(table), QLatin1String(key), false, QLatin1String(state)};
+    };
+    const auto integer = [](const char* table, const char* key, const char* state = "") {
+        return PrintCounterTarget{QLatin1String(table), QLatin1String(key), true, QLatin1String(state)};
+    };
+    switch (kind) {
+    case 0: return text("CarListInfo", "CarCPH");
+    case 3: case 4: case 5: case 6: case 7: case 8: case 9:
+        return text("CarFuzhuInfo", "Danhao", "DanjuFlag");
+    case 10: case 11: return text("CustomInfo_Xf", "XFCode");
+    case 12: return text("Workplan", "JihuaCode", "DanjuFlag");
+    case 13: return text("WorkKaohe", "Danhao", "DanjuFlag");
+    case 14: case 15: case 23: case 24: case 28: case 31: case 32:
+        return integer("FinSyInfo", "SyRecnum");
+    case 16: {
+        PrintCounterTarget t = integer("FinSyInfo", "SyRecnum");
+        t.wholeTransfer = true;
+        return t;
+    }
+    case 17: return text("FixedListInfo", "FixCode");
+    case 18: case 19: case 20: case 21: case 22:
+        return text("Fixed_FuzhuInfo", "Danhao", "DanjuFlag");
+    case 25: return text("MadeBaoPrice", "MadeBaoCode", "DanjuFlag");
+    case 26: case 27: return text("Made_FuzhuInfo", "Danhao", "DanjuFlag");
+    case 29: return integer("FinInvoiceInOut", "Recnum", "InOutFlags");
+    case 30: return integer("MadeManListGs", "GsRecnum", "DanjuFlag");
+    case 33: return text("WorkZhaoP", "Dancode");
+    case 34: return text("WorkPeiXun", "Dancode");
+    case 35: return text("WorkKaoshi", "Dancode");
+    case 36: return text("WorkGongw", "Dancode");
+    case 37: return text("WorkKaihui", "Dancode");
+    case 38: return text("WorkZlList", "Dancode");
+    case 39: return text("WorkZlChange_Values", "JYCode");
+    case 41: return text("WorkPapersList", "Dancode");
+    case 42: return text("WorkPapersCh_Values", "JYCode");
+    default: return std::nullopt;
+    }
+}
+
+namespace {
+void logFailure(const QString& message, const QString& key, int kind)
+{
+    AppendErrorRecord(QDateTime::currentDateTime(), message, QStringLiteral("QSqlError"),
+                      QStringLiteral("Ucommon"), QStringLiteral("AddPrintCount"),
+                      QStringLiteral("打印计数失败：%1 (%2)").arg(key).arg(kind));
+}
+} // namespace
+
+bool AddPrintCount(const QString& key, int kind)
+{
+    const std::optional<PrintCounterTarget> target = PrintCounterTargetOf(kind);
+    if (!target)
+        return true;
+    QVariant keyValue = key;
+    if (target->integerKey) {
+        bool ok = false;
+        const int number = key.trimmed().toInt(&ok);
+        if (!ok) {
+            logFailure(QStringLiteral("记录号不是整数"), key, kind);
+            return false;
+        }
+        keyValue = number;
+    }
+    QString sql = QStringLiteral("update %1 set PrintNum = coalesce(PrintNum, 0) + 1, "
+                                 "PrintMan = coalesce(PrintMan, :man), "
+                                 "PrintDate = coalesce(PrintDate, localtimestamp)")
+                      .arg(target->table);
+    if (!target->stateColumn.isEmpty())
+        sql += QStringLiteral(", %1 = coalesce(%1, 0) | 1").arg(target->stateColumn);
+    if (target->wholeTransfer)
+        sql += QStringLiteral(" where DanJucode = (select x.DanJucode from FinSyInfo x where x.SyRecnum = :key)");
+    else
+        sql += QStringLiteral(" where %1 = :key").arg(target->keyColumn);
+
+    // Inside a save this is a savepoint, so a failure leaves the save alive.
+    QSqlDatabase db = DM_data->db();
+    Transaction tx(db);
+    QSqlQuery q(db);
+    q.prepare(sql);
+    q.bindValue(QStringLiteral(":man"), DM_data->LoginUserID);
+    q.bindValue(QStringLiteral(":key"), keyValue);
+    if (!tx.isActive() || !q.exec() || !tx.commit()) {
+        const QSqlError error = !tx.isActive() ? tx.lastError()
+                              : q.lastError().isValid() ? q.lastError() : tx.lastError();
+        tx.rollback();
+        logFailure(error.text(), key, kind);
+        return false;
+    }
+    return true;
+}

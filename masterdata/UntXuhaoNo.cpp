@@ -1,0 +1,87 @@
+#include "masterdata/UntXuhaoNo.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QPainter>
+#include <QSqlError>
+#include <QSqlQueryModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+// The counter column stands out on light yellow; selected, it keeps the
+// window text colour.
+class CounterDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.column() != TfrmXuhaoNo::ColCurrNo) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt(option);
+        initStyleOption(&opt, index);
+        painter->fillRect(opt.rect, QColor(255, 255, 230));
+        opt.backgroundBrush = Qt::NoBrush;
+        opt.state &= ~QStyle::State_Selected;
+        opt.palette.setColor(QPalette::Text, option.palette.color(QPalette::WindowText));
+        QStyledItemDelegate::paint(painter, opt, index);
+    }
+};
+} // namespace
+
+TfrmXuhaoNo::TfrmXuhaoNo(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmXuhaoNo"));
+    setWindowTitle(QStringLiteral("序号管理"));
+    m_model = new QSqlQueryModel(this);
+    m_model->setObjectName(QStringLiteral("ADOQuery1"));
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setModel(m_model);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setItemDelegate(new CounterDelegate(m_grid));
+    m_grid->verticalHeader()->hide();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_grid);
+    resize(560, 480);
+    FormCreate();
+}
+
+void TfrmXuhaoNo::FormCreate()
+{
+    m_model->setQuery(QStringLiteral("select XuNo, XuName, Qianzui, CurrNo, MaxNo from SetXuhaoNo order by XuNo"),
+                      DM_data->db());
+    if (m_model->lastError().isValid()) {
+        LogError(m_model->lastError(), QStringLiteral("UntXuhaoNo"), QStringLiteral("FormCreate"),
+                 QStringLiteral("打开序号设置错误！"));
+        return;
+    }
+    const QStringList titles = {QStringLiteral("序号"), QStringLiteral("序号名称"), QStringLiteral("前缀"),
+                                QStringLiteral("当前值"), QStringLiteral("最大值")};
+    for (int i = 0; i < titles.size(); ++i)
+        m_model->setHeaderData(i, Qt::Horizontal, titles[i]);
+}
+
+void TfrmXuhaoNo::closeEvent(QCloseEvent* event)
+{
+    write_sys_log(DM_data->LoginUserID, QStringLiteral("序号设置"), QStringLiteral("退出序号设置"));
+    QWidget::closeEvent(event);
+}
+
+void ShowNumbering()
+{
+    auto* form = new TfrmXuhaoNo;
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setWindowModality(Qt::ApplicationModal);
+    form->show();
+}
