@@ -40,6 +40,13 @@ function(velmora_sql_folder key)
   set_property(GLOBAL PROPERTY VELMORA_SQL_FILES_${key} ${files})
 endfunction()
 
+# The throwaway cluster of a test run lives outside the build folder: as root
+# the server runs as the "postgres" user, who may not enter the checkout, and
+# a socket path must stay short.
+string(MD5 build_hash "${CMAKE_BINARY_DIR}")
+string(SUBSTRING "${build_hash}" 0 12 build_hash)
+set(VELMORA_TEST_CLUSTER "/tmp/velmora-testpg-${build_hash}")
+
 # velmora_test(<name> SOURCES ... DEPS ... [DATABASE])
 # A QtTest binary run by CTest.  DATABASE tests get a fresh copy of the template
 # database through the throwaway cluster fixture.
@@ -50,7 +57,7 @@ function(velmora_test name)
   target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
   velmora_precompile(${name})
   add_test(NAME ${name} COMMAND ${name})
-  set(env "QT_QPA_PLATFORM=offscreen" "VELMORA_TEST_CLUSTER=${CMAKE_BINARY_DIR}/testpg")
+  set(env "QT_QPA_PLATFORM=offscreen" "VELMORA_TEST_CLUSTER=${VELMORA_TEST_CLUSTER}")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
   if(ARG_DATABASE)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED velmora_pg)

@@ -37,6 +37,7 @@ private slots:
     void scopeTexts();
     void scopeSubtrees();
     void operatorWithoutPersonRow();
+    void screenshot();
 
 private:
     // Types into the form and presses the login button; returns the form's outcome.
@@ -313,6 +314,18 @@ void TestLogin::operatorWithoutPersonRow()
     QVERIFY(dm.LoginDepartName.isEmpty());
     QCOMPARE(dm.LoginDepartFlag, -1);
     QCOMPARE(dm.LoginUserClass, 0);
+}
+
+// Only when asked: a picture of the form for the docs (run under Xvfb).
+void TestLogin::screenshot()
+{
+    const QString path = qEnvironmentVariable("VELMORA_LOGIN_SCREENSHOT");
+    if (path.isEmpty())
+        QSKIP("VELMORA_LOGIN_SCREENSHOT not set");
+    TFrm_login form;
+    form.show();
+    QTest::qWait(200);
+    QVERIFY(form.grab().save(path));
 }
 
 QTEST_MAIN(TestLogin)
