@@ -1,6 +1,7 @@
 #include "core/MainShell.h"
 
 #include "core/CoreImages.h"
+#include "core/DataGrid.h"
 #include "core/GridLayout.h"
 #include "core/MenuItems.h"
 #include "core/Messages.h"
@@ -11,6 +12,7 @@
 #include "platform/inifile/IniFile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QFileInfo>
@@ -420,6 +422,13 @@ void ResetAllGridLayouts()
             ShowError(QStringLiteral("无法写入文件 %1").arg(path));
             return;
         }
+    }
+    // Open grids keep their columns but must not write them back on closing.
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* grid = qobject_cast<DataGrid*>(top))
+            grid->forgetStoredLayout();
+        for (DataGrid* grid : top->findChildren<DataGrid*>())
+            grid->forgetStoredLayout();
     }
     ShowMessage(QStringLiteral("恢复成功！"), QStringLiteral("提示"), MsgIcon::Information);
 }

@@ -1,3 +1,4 @@
+#include "core/DataGrid.h"
 #include "core/GridLayout.h"
 #include "core/MainShell.h"
 #include "core/MenuItems.h"
@@ -590,9 +591,14 @@ void TestMenu::resetAllGridLayouts()
     QFETCH(bool, fileExists);
     QFETCH(int, answer);
     const QString path = GridLayoutFile();
-    QFile::remove(path);
     const QString content = QStringLiteral("[SellList]\nFieldName1=1,1,65,\n[SellList_sx]\nFieldName1=DanCode,单号,\n"
                                            "[Goods]\nFieldName1=1,0,80,\n");
+    // An open grid keeps its columns and, once reset, stores nothing on closing.
+    DataGrid grid;
+    grid.setLayoutKey(QStringLiteral("OpenList"));
+    grid.setColumns({{QStringLiteral("Code"), QStringLiteral("编号"), 80, true}});
+    grid.loadLayout();
+    QFile::remove(path);
     if (fileExists) {
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -601,6 +607,8 @@ void TestMenu::resetAllGridLayouts()
     MessageRecorder messages;
     messages.answerNext(answer);
     ResetAllGridLayouts();
+    if (answer == IDYES)
+        grid.saveLayout();
     QCOMPARE(messages.messages().first().text, QStringLiteral("是否恢复默认显示列？"));
     QCOMPARE(messages.messages().first().title, QStringLiteral("提示"));
     QCOMPARE(messages.messages().first().buttons, MsgButtons::YesNo);
@@ -609,6 +617,7 @@ void TestMenu::resetAllGridLayouts()
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()), content);
+        QVERIFY(!grid.layoutWasReset());
         return;
     }
     QCOMPARE(messages.last().text, QStringLiteral("恢复成功！"));
