@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Startup.h"
 #include "db/EmbeddedServer.h"
+#include "masterdata/Registrations.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/system/SettingsFolder.h"
 
@@ -26,6 +27,8 @@ int main(int argc, char** argv)
                               QStringLiteral("main"), QStringLiteral("main"),
                               QStringLiteral("本机数据库启动失败"));
     }
+
+    RegisterMasterdataTargets();
 
     Startup startup;
     if (startup.run(&settings) != Startup::Result::MainWindowShown)

@@ -81,6 +81,9 @@ public:
     // it is shown again by a new form.  True when the layout was forgotten.
     bool resetLayout();
     bool layoutWasReset() const { return m_layoutReset; }
+    // The stored layouts were erased elsewhere: keep the columns on screen but
+    // store nothing, so that the next form starts with the designed layout.
+    void forgetStoredLayout() { m_layoutReset = true; }
 
     // Writes the visible columns and rows to a .xlsx file under the export
     // title.  False with a reason when the file could not be written.

@@ -116,6 +116,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     connect(clock, &QTimer::timeout, this, &TFrmMain::updateClock);
     clock->start(1000);
     updateClock();
+    buildShell();
 }
 
 TFrmMain::~TFrmMain()
@@ -250,6 +251,8 @@ void TFrmMain::FormShow()
         TimerYijian->start();
     if (DM_data->SysParams[1] == 0)
         Timer2->stop();
+    LayoutModulePages();
+    ApplyShellRights();
     RzPageControl1->setFocus();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include <array>
+
 class MarqueeLabel;
 class QAction;
 class QFrame;
@@ -9,6 +11,8 @@ class QLabel;
 class QMenuBar;
 class QStackedWidget;
 class QTimer;
+class QToolButton;
+class TBtnImage;
 class WorkArea;
 
 // The main window: menu bar, top bar, the tabbed work area with its home
@@ -46,6 +50,17 @@ public:
 
     QAction* ActHideNav = nullptr;         // 隐藏导航, a check item
 
+    // The shell (core/MainShell.cpp): top-bar slots 1-8, help and exit with
+    // their captions; navigation buttons and page-button panels by page;
+    // the quick-report buttons.
+    std::array<TBtnImage*, 10> BtnTop{};
+    std::array<QLabel*, 10> LabTop{};
+    std::array<TBtnImage*, 12> NavButtons{};
+    std::array<QWidget*, 12> PagePanels{};
+    std::array<QToolButton*, 8> TBPr{};
+    int TopButtonStep = 70;                // horizontal step of the top buttons
+    int TopCaptionStep = 70;               // and of their captions
+
 public slots:
     void FormShow();
     void TimerTimer();
@@ -58,19 +73,32 @@ public slots:
     // Asks the exit question; Yes ends the program.
     void ExitSystem();
 
+    // Menus, buttons and pages by the operator's rights; once, at show.
+    void ApplyShellRights();
+    // Centres the page panels; at show and on every resize.
+    void LayoutModulePages();
+    // The quick-report buttons of the selected page; marks its navigation button.
+    void BuildQuickToolbar();
+    void SelectFirstModulePage();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* buildTopBar();
     QWidget* buildHomeSheet();
     QWidget* buildStatusBar();
     void updateClock();
+    void buildShell();
+    void PlaceTopButton(QWidget* button, QWidget* next, QWidget* caption, int code, QWidget* nextCaption);
+    void PlaceNavButton(QWidget* button, QWidget* next, int code, int code2);
 
     bool m_shown = false;
     bool m_exitConfirmed = false;
     bool m_announcementErrorLogged = false;
+    std::array<QString, 8> m_quickItems;   // menu paths of TBPr1..8
 };
 
 // The main window of the running program, or nullptr.

@@ -485,6 +485,7 @@ void TestMainWindow::screenshot()
     w->RzPageControl1->open<FormA>();
     w->RzPageControl1->open<FormB>();
     w->RzPageControl1->setCurrentIndex(0);
+    QTest::mouseClick(w->NavButtons[3], Qt::LeftButton);  // a module page with its buttons
     w->TimerTimer();
     QTest::qWait(300);
     QVERIFY(w->grab().save(path));
