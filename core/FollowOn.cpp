@@ -168,16 +168,28 @@ bool MarkCouponsUsed(QSqlDatabase db, const QString& codes, const QString& docCo
     if (!beginUnlessOpen(db, own, error))
         return false;
     QSqlQuery q(db);
+    QSqlQuery known(db);
     // The voucher's own DepartID is the issuing department; the department
-    // of use has its own column.
+    // of use has its own column.  Only a voucher still unused and not void is
+    // taken: one checked at two workstations at once is taken by one of them.
     q.prepare(QStringLiteral("update CashCouponInfo set DjFlag = coalesce(DjFlag, 0) | 1, SyDate = localtimestamp, "
-                             "SyDepartID = :depart, SyDanCode = :doc where DjCode = :code"));
+                             "SyDepartID = :depart, SyDanCode = :doc where DjCode = :code and coalesce(DjFlag, 0) & 3 = 0"));
+    known.prepare(QStringLiteral("select 1 from CashCouponInfo where DjCode = :code"));
     for (const QString& code : SplitCouponCodes(codes)) {
         q.bindValue(QStringLiteral(":depart"), departId);
         q.bindValue(QStringLiteral(":doc"), docCode);
         q.bindValue(QStringLiteral(":code"), code);
         if (!q.exec())
             return fail(error, q.lastError());
+        if (q.numRowsAffected() > 0)
+            continue;
+        // A code without a voucher marks nothing, as it checks nothing.
+        known.bindValue(QStringLiteral(":code"), code);
+        if (!known.exec())
+            return fail(error, known.lastError());
+        if (known.next())
+            return fail(error, QSqlError(QStringLiteral("代金券%1已使用或已作废").arg(code), QString(),
+                                         QSqlError::TransactionError));
     }
     return finish(own, error);
 }

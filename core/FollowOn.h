@@ -46,6 +46,7 @@ bool CheckCoupons(QSqlDatabase db, const QString& codes, int departId, QString& 
 
 // Marks the vouchers used by a document in a department.  Call it inside the
 // document's transaction: a failure is returned so that the whole step rolls
-// back and no voucher stays usable after a taken payment.
+// back and no voucher stays usable after a taken payment.  A voucher used or
+// voided meanwhile (at another workstation, or named twice) is a failure too.
 bool MarkCouponsUsed(QSqlDatabase db, const QString& codes, const QString& docCode, int departId,
                      QSqlError* error = nullptr);

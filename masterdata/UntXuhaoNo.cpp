@@ -1,7 +1,9 @@
 #include "masterdata/UntXuhaoNo.h"
 
 #include "core/Common.h"
+#include "core/DataGrid.h"
 #include "core/DataModule.h"
+#include "core/FormSkin.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -13,19 +15,18 @@
 #include <QVBoxLayout>
 
 namespace {
-// The counter column stands out on light yellow; selected, it keeps the
-// window text colour.
-class CounterDelegate : public QStyledItemDelegate
+// Cells are painted as in every grid; the counter column then stands out on
+// light yellow and, selected, keeps the window text colour.
+class CounterDelegate : public GridCellDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using GridCellDelegate::GridCellDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (index.column() != TfrmXuhaoNo::ColCurrNo) {
-            QStyledItemDelegate::paint(painter, option, index);
+        GridCellDelegate::paint(painter, option, index);
+        if (index.column() != TfrmXuhaoNo::ColCurrNo)
             return;
-        }
         QStyleOptionViewItem opt(option);
         initStyleOption(&opt, index);
         painter->fillRect(opt.rect, QColor(255, 255, 230));
@@ -59,6 +60,7 @@ TfrmXuhaoNo::TfrmXuhaoNo(QWidget* parent) : QWidget(parent)
 
 void TfrmXuhaoNo::FormCreate()
 {
+    ApplyFormSkin(this);
     m_model->setQuery(QStringLiteral("select XuNo, XuName, Qianzui, CurrNo, MaxNo from SetXuhaoNo order by XuNo"),
                       DM_data->db());
     if (m_model->lastError().isValid()) {

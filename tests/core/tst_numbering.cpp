@@ -1,5 +1,6 @@
 #include "core/Common.h"
 #include "core/FollowOn.h"
+#include "core/FormSkin.h"
 #include "core/Numbering.h"
 #include "core/PrintCounters.h"
 #include "core/Transaction.h"
@@ -123,6 +124,21 @@ private slots:
         QVERIFY(NextDocumentCode(db(), 12, 0, code));
         QCOMPARE(code, QStringLiteral("kept"));
         QCOMPARE(value(sum).toLongLong(), before);
+    }
+
+    void counterBeyondEightDigitsRefused()
+    {
+        // A ninth digit would be read back short and repeat old numbers.
+        exec(QStringLiteral("update SetXuhaoNo set CurrNo = 99999999, MaxNo = 999999999 where XuNo = 13"));
+        QString code;
+        QVERIFY(NextDocumentCode(db(), xnAssembly, 0, code));
+        QCOMPARE(code, QStringLiteral("ZZ99999999"));
+        QSqlError error;
+        QVERIFY(!NextDocumentCode(db(), xnAssembly, 0, code, &error));
+        QVERIFY(error.isValid());
+        QCOMPARE(code, QStringLiteral("ZZ99999999"));
+        QCOMPARE(value(QStringLiteral("select CurrNo from SetXuhaoNo where XuNo = 13")).toInt(), 100000000);
+        exec(QStringLiteral("update SetXuhaoNo set CurrNo = 1, MaxNo = 99999999 where XuNo = 13"));
     }
 
     void rolledBackSaveGivesNumberBack()
@@ -405,6 +421,31 @@ private slots:
         QCOMPARE(value(QStringLiteral("select DjFlag from CashCouponInfo where DjCode = 'M3'")).toInt(), 0);
     }
 
+    void markCouponsUsedTakesAVoucherOnce()
+    {
+        exec(QStringLiteral("insert into CashCouponInfo (DjCode, DjFlag) values ('M4', 0), ('M5', 0), ('M6', 2)"));
+        const QString flags = QStringLiteral("select string_agg(DjFlag::text, ',' order by DjCode) from CashCouponInfo "
+                                             "where DjCode in ('M4', 'M5', 'M6')");
+        // Used at another workstation after the check: the second taker fails whole.
+        {
+            Transaction tx(db());
+            QVERIFY(MarkCouponsUsed(db(), QStringLiteral("M4"), QStringLiteral("SK1"), 7));
+            QVERIFY(tx.commit());
+        }
+        for (const QString& codes : {QStringLiteral("M5,M4"), QStringLiteral("M5,M5"), QStringLiteral("M6")}) {
+            Transaction tx(db());
+            QSqlError error;
+            QVERIFY2(!MarkCouponsUsed(db(), codes, QStringLiteral("SK2"), 7, &error), qPrintable(codes));
+            QVERIFY(error.isValid());
+        }
+        QCOMPARE(value(flags).toString(), QStringLiteral("1,0,2"));
+        QCOMPARE(value(QStringLiteral("select SyDanCode from CashCouponInfo where DjCode = 'M4'")).toString(),
+                 QStringLiteral("SK1"));
+        // A code without a voucher marks nothing and fails nothing.
+        QVERIFY(MarkCouponsUsed(db(), QStringLiteral("M5,NOSUCH"), QStringLiteral("SK3"), 7));
+        QCOMPARE(value(flags).toString(), QStringLiteral("1,1,2"));
+    }
+
     void numberingForm()
     {
         MessageRecorder messages;
@@ -417,6 +458,16 @@ private slots:
         QCOMPARE(form->model()->rowCount(), 56);
         QCOMPARE(form->model()->headerData(TfrmXuhaoNo::ColCurrNo, Qt::Horizontal).toString(), QStringLiteral("当前值"));
         QCOMPARE(form->model()->index(0, TfrmXuhaoNo::ColXuNo).data().toInt(), 1);
+        // Striped like every grid; the counter column on light yellow.
+        grid->clearSelection();
+        const QImage picture = grid->viewport()->grab().toImage();
+        const auto cellColor = [&](int row, int column) {
+            const QRect rect = grid->visualRect(form->model()->index(row, column));
+            return picture.pixelColor(rect.topLeft() + QPoint(1, 1));
+        };
+        QCOMPARE(cellColor(1, TfrmXuhaoNo::ColXuNo), SkinColors().GridBrushColor);
+        QCOMPARE(cellColor(2, TfrmXuhaoNo::ColXuNo), SkinColors().GridColor);
+        QCOMPARE(cellColor(1, TfrmXuhaoNo::ColCurrNo), QColor(255, 255, 230));
         form->close();
         QCOMPARE(value(QStringLiteral("select count(*) from z_sys_log where c_menu = '序号设置' and c_remarks = '退出序号设置'")).toInt(), 1);
         QVERIFY(messages.messages().isEmpty());
