@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
@@ -562,8 +563,16 @@ void TestMenu::desktopTools()
     messages.clear();
     QVERIFY(Openers::open(QStringLiteral("Notepad")));
     QCOMPARE(m_launcher.opened.size(), 1);
-    QVERIFY(m_launcher.opened.first().toLocalFile().endsWith(QStringLiteral(".txt")));
-    QCOMPARE(messages.messages().size(), 1);
+    const QString note = m_launcher.opened.first().toLocalFile();
+    QVERIFY(note.endsWith(QStringLiteral(".txt")));
+    QCOMPARE(QFileInfo(note).size(), 0);
+    // Each time a new file, never an earlier note.
+    QVERIFY(Openers::open(QStringLiteral("Notepad")));
+    QCOMPARE(m_launcher.opened.size(), 2);
+    QVERIFY(m_launcher.opened.last().toLocalFile() != note);
+    QFile::remove(note);
+    QFile::remove(m_launcher.opened.last().toLocalFile());
+    QCOMPARE(messages.messages().size(), 2);
     QVERIFY(messages.last().text.contains(QStringLiteral("文本编辑")));
 
     messages.clear();
