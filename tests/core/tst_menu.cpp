@@ -156,6 +156,10 @@ void TestMenu::cleanup()
         Openers::unregister(QString::fromLatin1(key));
     m_launcher.installed.clear();
     m_launcher.started.clear();
+    // New text files the notepad fallback made.
+    for (const QUrl& url : std::as_const(m_launcher.opened))
+        if (url.toLocalFile().endsWith(QStringLiteral(".txt")))
+            QFile::remove(url.toLocalFile());
     m_launcher.opened.clear();
 }
 
@@ -570,8 +574,6 @@ void TestMenu::desktopTools()
     QVERIFY(Openers::open(QStringLiteral("Notepad")));
     QCOMPARE(m_launcher.opened.size(), 2);
     QVERIFY(m_launcher.opened.last().toLocalFile() != note);
-    QFile::remove(note);
-    QFile::remove(m_launcher.opened.last().toLocalFile());
     QCOMPARE(messages.messages().size(), 2);
     QVERIFY(messages.last().text.contains(QStringLiteral("文本编辑")));
 
