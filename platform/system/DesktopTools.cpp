@@ -2,7 +2,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
+#include <QTemporaryFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -65,13 +65,14 @@ bool DesktopTools::startTextEditor()
 {
     if (startFirst(textEditorPrograms()))
         return true;
-    // Whatever the desktop opens text files with, on a new empty one.
-    const QString path = QDir::temp().filePath(QStringLiteral("新建文本文档.txt"));
-    QFile file(path);
-    if (!file.exists() && !file.open(QIODevice::WriteOnly))
+    // Whatever the desktop opens text files with, on a new empty one: a fixed
+    // name would reopen an earlier note, or another user's file.
+    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("新建文本文档-XXXXXX.txt")));
+    file.setAutoRemove(false);
+    if (!file.open())
         return false;
     file.close();
-    return DesktopLauncher::current().openUrl(QUrl::fromLocalFile(path));
+    return DesktopLauncher::current().openUrl(QUrl::fromLocalFile(file.fileName()));
 }
 
 bool DesktopTools::openDocument(const QString& path)

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
@@ -155,6 +156,10 @@ void TestMenu::cleanup()
         Openers::unregister(QString::fromLatin1(key));
     m_launcher.installed.clear();
     m_launcher.started.clear();
+    // New text files the notepad fallback made.
+    for (const QUrl& url : std::as_const(m_launcher.opened))
+        if (url.toLocalFile().endsWith(QStringLiteral(".txt")))
+            QFile::remove(url.toLocalFile());
     m_launcher.opened.clear();
 }
 
@@ -562,8 +567,14 @@ void TestMenu::desktopTools()
     messages.clear();
     QVERIFY(Openers::open(QStringLiteral("Notepad")));
     QCOMPARE(m_launcher.opened.size(), 1);
-    QVERIFY(m_launcher.opened.first().toLocalFile().endsWith(QStringLiteral(".txt")));
-    QCOMPARE(messages.messages().size(), 1);
+    const QString note = m_launcher.opened.first().toLocalFile();
+    QVERIFY(note.endsWith(QStringLiteral(".txt")));
+    QCOMPARE(QFileInfo(note).size(), 0);
+    // Each time a new file, never an earlier note.
+    QVERIFY(Openers::open(QStringLiteral("Notepad")));
+    QCOMPARE(m_launcher.opened.size(), 2);
+    QVERIFY(m_launcher.opened.last().toLocalFile() != note);
+    QCOMPARE(messages.messages().size(), 2);
     QVERIFY(messages.last().text.contains(QStringLiteral("文本编辑")));
 
     messages.clear();
