@@ -21,7 +21,7 @@ public:
 
     // Adds a form's own button before the standard ones.
     QToolButton* addButton(const QString& objectName, const QString& caption);
-    // What "退出" does; closes the toolbar's window unless told otherwise.
+    // What "退出" does; closes the module form (or the window) holding the toolbar unless told otherwise.
     void setExitHandler(std::function<void()> handler) { m_exit = std::move(handler); }
     // Where "导出" writes; asks with a file dialog unless told otherwise.
     void setExportPathProvider(std::function<QString(const QString& title)> provider)
