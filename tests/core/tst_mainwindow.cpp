@@ -1,10 +1,13 @@
 #include "core/Common.h"
 #include "core/MarqueeLabel.h"
 #include "core/DataModule.h"
+#include "core/FormSkin.h"
 #include "core/ModuleForm.h"
+#include "core/Openers.h"
 #include "core/Startup.h"
 #include "core/TBtnImage.h"
 #include "core/UntMain.h"
+#include "core/UntTonggao.h"
 #include "core/WorkArea.h"
 #include "core/ulogin.h"
 #include "tests/support/FormDriver.h"
@@ -12,7 +15,9 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -90,6 +95,8 @@ private slots:
     void announcementRead();
     void announcementFailureIsQuiet();
     void hideNavigation();
+    void announcementEditor();
+    void skinnedCombosSearchThroughTheWindow();
     void imageButton();
     void loginButtonsAreImages();
     void screenshot();
@@ -408,6 +415,41 @@ void TestMainWindow::hideNavigation()
     QVERIFY(w->RzPanel1->isVisible());
     QCOMPARE(w->RzPanel15->height(), 10);
     QVERIFY(!w->ActHideNav->isChecked());
+}
+
+void TestMainWindow::announcementEditor()
+{
+    QVERIFY(m_session->database().exec(QStringLiteral("update SysSetInfo set TonggaoInfo = '旧通告'")));
+    TFrmMain* w = newWindow();
+    QVERIFY(Openers::open(QStringLiteral("TFrmTonggao")));
+    auto* editor = w->findChild<TFrmTonggao*>();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->windowTitle(), QStringLiteral("通告设置"));
+    QCOMPARE(editor->size(), QSize(433, 231));
+    QCOMPARE(editor->MemoTg->toPlainText(), QStringLiteral("旧通告"));
+
+    QPointer<TFrmTonggao> guard(editor);
+    editor->MemoTg->setPlainText(QStringLiteral("明天放假，O'Neil 值班"));
+    QVERIFY(editor->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(guard.isNull());
+    w->TimerTimer();
+    QCOMPARE(w->RzMarqueeStatus1->text(), QStringLiteral("明天放假，O'Neil 值班"));
+}
+
+void TestMainWindow::skinnedCombosSearchThroughTheWindow()
+{
+    newWindow();
+    m_session->dm().SysParams[15] = 1;
+    QWidget form;
+    auto* combo = new QComboBox(&form);
+    combo->setEditable(true);
+    combo->addItems({QStringLiteral("甲一"), QStringLiteral("乙一")});
+    combo->setCurrentIndex(-1);
+    ApplyFormSkin(&form);
+    combo->setEditText(QStringLiteral("乙"));
+    QCOMPARE(combo->currentIndex(), 1);
+    m_session->dm().SysParams[15] = 0;
 }
 
 void TestMainWindow::imageButton()
