@@ -52,6 +52,11 @@ ListToolbar::ListToolbar(DataGrid* grid, QWidget* parent) : QWidget(parent), m_g
     connect(BtnExit, &QToolButton::clicked, this, &ListToolbar::BtnExitClick);
 }
 
+DataGrid* ListToolbar::grid() const
+{
+    return m_grid;
+}
+
 QToolButton* ListToolbar::addButton(const QString& objectName, const QString& caption)
 {
     QToolButton* b = makeButton(this, objectName, caption);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -29,7 +30,7 @@ public:
         m_exportPath = std::move(provider);
     }
 
-    DataGrid* grid() const { return m_grid; }
+    DataGrid* grid() const;
 
     QToolButton* BtnSearch;
     QToolButton* BtnColumns;
@@ -46,7 +47,7 @@ public slots:
     void BtnExitClick();
 
 private:
-    DataGrid* m_grid;
+    QPointer<DataGrid> m_grid;
     QHBoxLayout* m_layout;
     int m_ownButtons = 0;
     std::function<void()> m_exit;

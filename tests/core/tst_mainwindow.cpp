@@ -53,6 +53,15 @@ TEST_FORM(FormB, QStringLiteral("测试乙"))
 TEST_FORM(FormC, QStringLiteral("测试丙"))
 TEST_FORM(FormD, QStringLiteral("测试丁"))
 
+// A form that logs under a module text other than its caption.
+class QueryForm : public TestForm
+{
+    Q_OBJECT
+public:
+    explicit QueryForm(QWidget* parent = nullptr) : TestForm(parent, QStringLiteral("出入库明细")) {}
+    QString logModule() const override { return QStringLiteral("出入库查询"); }
+};
+
 QString dockedClass(WorkArea* area, int index)
 {
     TDockTabSheet* sheet = area->sheetAt(index);
@@ -90,6 +99,7 @@ private slots:
     void closeButton();
     void closeButtonFreesHiddenSheetsAndTimerTouchesNothingElse();
     void modalFormLeavesTabs();
+    void exitRowNamesTheModuleText();
     void exitQuestion();
     void announcementOff();
     void announcementRead();
@@ -319,6 +329,17 @@ void TestMainWindow::modalFormLeavesTabs()
     QVERIFY(waited.isNull());
     QTest::qWait(250);
     QCOMPARE(area->count(), 3);
+}
+
+void TestMainWindow::exitRowNamesTheModuleText()
+{
+    WorkArea* area = newWindow()->RzPageControl1;
+    const int entered = logRows(QStringLiteral("进入出入库明细"));
+    const int left = logRows(QStringLiteral("退出出入库查询"));
+    QPointer<ModuleForm> form = area->open<QueryForm>();
+    QCOMPARE(logRows(QStringLiteral("进入出入库明细")), entered + 1);
+    QVERIFY(FormDriver::click(form, QStringLiteral("BtnExit")));
+    QCOMPARE(logRows(QStringLiteral("退出出入库查询")), left + 1);
 }
 
 void TestMainWindow::exitQuestion()
