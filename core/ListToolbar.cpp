@@ -3,6 +3,7 @@
 #include "core/DataGrid.h"
 #include "core/GridLayout.h"
 #include "core/Messages.h"
+#include "core/ModuleForm.h"
 #include "core/UntCheckCol.h"
 #include "core/UntDingwei.h"
 
@@ -49,6 +50,11 @@ ListToolbar::ListToolbar(DataGrid* grid, QWidget* parent) : QWidget(parent), m_g
     connect(NResetColumns, &QAction::triggered, this, &ListToolbar::NResetColumnsClick);
     connect(BtnExport, &QToolButton::clicked, this, &ListToolbar::BtnExportClick);
     connect(BtnExit, &QToolButton::clicked, this, &ListToolbar::BtnExitClick);
+}
+
+DataGrid* ListToolbar::grid() const
+{
+    return m_grid;
 }
 
 QToolButton* ListToolbar::addButton(const QString& objectName, const QString& caption)
@@ -105,10 +111,18 @@ void ListToolbar::BtnExportClick()
 
 void ListToolbar::BtnExitClick()
 {
-    if (m_exit)
+    if (m_exit) {
         m_exit();
-    else
-        window()->close();
+        return;
+    }
+    // A docked form sits inside the main window: close the form, not the window.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* form = qobject_cast<ModuleForm*>(w)) {
+            form->requestClose();
+            return;
+        }
+    }
+    window()->close();
 }
 
 bool ExportGrid(DataGrid* grid, const QString& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -21,7 +22,7 @@ public:
 
     // Adds a form's own button before the standard ones.
     QToolButton* addButton(const QString& objectName, const QString& caption);
-    // What "退出" does; closes the toolbar's window unless told otherwise.
+    // What "退出" does; closes the module form (or the window) holding the toolbar unless told otherwise.
     void setExitHandler(std::function<void()> handler) { m_exit = std::move(handler); }
     // Where "导出" writes; asks with a file dialog unless told otherwise.
     void setExportPathProvider(std::function<QString(const QString& title)> provider)
@@ -29,7 +30,7 @@ public:
         m_exportPath = std::move(provider);
     }
 
-    DataGrid* grid() const { return m_grid; }
+    DataGrid* grid() const;
 
     QToolButton* BtnSearch;
     QToolButton* BtnColumns;
@@ -46,7 +47,7 @@ public slots:
     void BtnExitClick();
 
 private:
-    DataGrid* m_grid;
+    QPointer<DataGrid> m_grid;
     QHBoxLayout* m_layout;
     int m_ownButtons = 0;
     std::function<void()> m_exit;

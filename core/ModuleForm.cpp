@@ -28,7 +28,7 @@ QString ModuleForm::enterRemark() const
 
 QString ModuleForm::exitRemark() const
 {
-    return QStringLiteral("退出") + caption();
+    return QStringLiteral("退出") + logModule();
 }
 
 void ModuleForm::showEvent(QShowEvent* event)

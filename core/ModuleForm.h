@@ -21,7 +21,8 @@ public:
     // The module text of the form's log rows; the caption unless a form says
     // otherwise.
     virtual QString logModule() const;
-    // The remarks of the entry and exit rows; an empty remark writes no row.
+    // The remarks of the entry ("进入" + caption) and exit ("退出" + module
+    // text) rows; an empty remark writes no row.
     virtual QString enterRemark() const;
     virtual QString exitRemark() const;
 

@@ -4,6 +4,7 @@
 #include "core/MainShell.h"
 #include "core/Messages.h"
 #include "core/UntMain.h"
+#include "core/UntTonggao.h"
 #include "core/WorkArea.h"
 #include "platform/system/DesktopTools.h"
 
@@ -65,6 +66,7 @@ QHash<QString, Openers::Routine>& registry()
         add("Calculator", &StartCalculator);
         add("Notepad", &StartNotepad);
         add("ResetAllGridLayouts", &ResetAllGridLayouts);
+        add("TFrmTonggao", &ShowTonggao);
         return t;
     }();
     return targets;

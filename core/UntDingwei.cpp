@@ -210,7 +210,8 @@ void TFrmDingwei::BtnQueryClick()
 
 void QuickLocate(DataGrid* grid, int currentPosition)
 {
-    if (!grid)
+    // A grid whose rows were never read has nothing to locate in.
+    if (!grid || grid->gridModel()->fields().isEmpty())
         return;
     TFrmDingwei dialog(grid, currentPosition, grid->window());
     dialog.exec();

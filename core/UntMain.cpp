@@ -3,14 +3,17 @@
 #include "core/Common.h"
 #include "core/CoreImages.h"
 #include "core/DataModule.h"
+#include "core/FormSkin.h"
 #include "core/MarqueeLabel.h"
 #include "core/Messages.h"
+#include "core/ScopedCombo.h"
 #include "core/WorkArea.h"
 #include "platform/system/SystemInfo.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -117,12 +120,26 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     clock->start(1000);
     updateClock();
     buildShell();
+
+    // Skinned forms hand their combo boxes to the window's change handler.
+    SetSkinComboHandler([](QComboBox* combo) {
+        static const char* const wired = "velmoraSkinComboWired";
+        if (combo->property(wired).toBool())
+            return;
+        combo->setProperty(wired, true);
+        QObject::connect(combo, &QComboBox::editTextChanged, combo, [combo] {
+            if (FrmMain)
+                FrmMain->MainComListChange(combo);
+        });
+    });
 }
 
 TFrmMain::~TFrmMain()
 {
-    if (FrmMain == this)
+    if (FrmMain == this) {
         FrmMain = nullptr;
+        SetSkinComboHandler({});
+    }
 }
 
 QWidget* TFrmMain::buildTopBar()
@@ -297,6 +314,12 @@ void TFrmMain::TimerYijianTimer()
 void TFrmMain::RzPageControl1Close()
 {
     RzPageControl1->closeActiveByButton();
+}
+
+void TFrmMain::MainComListChange(QComboBox* sender)
+{
+    if (sender)
+        ComboAutoLocate(sender);
 }
 
 void TFrmMain::HideNavigation()

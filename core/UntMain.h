@@ -6,6 +6,7 @@
 
 class MarqueeLabel;
 class QAction;
+class QComboBox;
 class QFrame;
 class QLabel;
 class QMenuBar;
@@ -68,6 +69,8 @@ public slots:
     void TimerCloseTimer();
     void TimerYijianTimer();
     void RzPageControl1Close();
+    // The change handler of every skinned form's combo boxes: the incremental search.
+    void MainComListChange(QComboBox* sender);
     // Hides the top bar, or shows it again.
     void HideNavigation();
     // Asks the exit question; Yes ends the program.

@@ -4,6 +4,7 @@
 #include "core/GridLayout.h"
 #include "core/GridModel.h"
 #include "core/ListToolbar.h"
+#include "core/ModuleForm.h"
 #include "core/UntCheckCol.h"
 #include "core/UntDingwei.h"
 #include "platform/inifile/IniFile.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -415,6 +417,29 @@ private slots:
         QVERIFY(!QFile::exists(dir.filePath("list.xlsx")));
     }
 
+    void exportFailureIsReported()
+    {
+        MessageRecorder messages;
+        ListForm f;
+        QVERIFY(!ExportGrid(f.grid, QStringLiteral("/nonexistent-folder/list.xlsx")));
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY(messages.last().text.startsWith(QStringLiteral("导出失败")));
+    }
+
+    void toolbarExitClosesItsFormOnly()
+    {
+        QWidget window;
+        QPointer<ModuleForm> form = new ModuleForm(&window);
+        form->setCaption(QStringLiteral("测试列表"));
+        auto* grid = new DataGrid(form);
+        auto* toolbar = new ListToolbar(grid, form);
+        window.show();
+        QVERIFY(FormDriver::click(toolbar, "BtnExit"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(form.isNull());
+        QVERIFY(window.isVisible());
+    }
+
     void fieldFormats_data()
     {
         QTest::addColumn<QString>("name");
@@ -458,6 +483,34 @@ private slots:
         QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("cbprice"));
         QCOMPARE(stored("DBGrid1_Query", 4), QStringLiteral("4,1,65,"));
         QCOMPARE(stored("DBGrid1_Query_sx", 4), QStringLiteral("note,note,"));
+    }
+
+    // Years of documents: reading and sorting stay well under a second or two.
+    void largeQueryLoadsAndSortsQuickly()
+    {
+        DataGrid grid;
+        grid.setLayoutKey(QStringLiteral("DBGrid1_Large"));
+        grid.resize(800, 600);
+        grid.show();
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(grid.open("select i as RecNum, 'CK' || lpad(i::text, 8, '0') as InOutNo, "
+                          "(i * 1.25)::numeric(18,4) as Moneys, timestamp '2020-01-01' + i * interval '1 minute' "
+                          "as InOutDate, md5(i::text) as Note from generate_series(1, 100000) i"));
+        const qint64 loaded = timer.restart();
+        QCOMPARE(grid.recordCount(), 100000);
+        GridModel* m = grid.gridModel();
+        grid.setCurrentRow(0);
+        GridTitleSort(&grid, 4);                        // text
+        QCOMPARE(m->sortText(), QStringLiteral("note ASC"));
+        GridTitleSort(&grid, 2);                        // numbers
+        QCOMPARE(m->data(m->index(0, 0)).toString(), QStringLiteral("100000"));
+        GridTitleSort(&grid, 3);                        // dates
+        QCOMPARE(m->data(m->index(0, 0)).toString(), QStringLiteral("1"));
+        const qint64 sorted = timer.elapsed();
+        qInfo("100000 rows: read in %lld ms, sorted three times in %lld ms", loaded, sorted);
+        QVERIFY2(loaded < 3000, qPrintable(QString::number(loaded)));
+        QVERIFY2(sorted < 3000, qPrintable(QString::number(sorted)));
     }
 
     void stripedCells()

@@ -1,10 +1,13 @@
 #include "core/Common.h"
 #include "core/MarqueeLabel.h"
 #include "core/DataModule.h"
+#include "core/FormSkin.h"
 #include "core/ModuleForm.h"
+#include "core/Openers.h"
 #include "core/Startup.h"
 #include "core/TBtnImage.h"
 #include "core/UntMain.h"
+#include "core/UntTonggao.h"
 #include "core/WorkArea.h"
 #include "core/ulogin.h"
 #include "tests/support/FormDriver.h"
@@ -12,7 +15,9 @@
 #include "tests/support/TestDatabase.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -47,6 +52,15 @@ TEST_FORM(FormA, QStringLiteral("测试甲"))
 TEST_FORM(FormB, QStringLiteral("测试乙"))
 TEST_FORM(FormC, QStringLiteral("测试丙"))
 TEST_FORM(FormD, QStringLiteral("测试丁"))
+
+// A form that logs under a module text other than its caption.
+class QueryForm : public TestForm
+{
+    Q_OBJECT
+public:
+    explicit QueryForm(QWidget* parent = nullptr) : TestForm(parent, QStringLiteral("出入库明细")) {}
+    QString logModule() const override { return QStringLiteral("出入库查询"); }
+};
 
 QString dockedClass(WorkArea* area, int index)
 {
@@ -85,11 +99,14 @@ private slots:
     void closeButton();
     void closeButtonFreesHiddenSheetsAndTimerTouchesNothingElse();
     void modalFormLeavesTabs();
+    void exitRowNamesTheModuleText();
     void exitQuestion();
     void announcementOff();
     void announcementRead();
     void announcementFailureIsQuiet();
     void hideNavigation();
+    void announcementEditor();
+    void skinnedCombosSearchThroughTheWindow();
     void imageButton();
     void loginButtonsAreImages();
     void screenshot();
@@ -314,6 +331,17 @@ void TestMainWindow::modalFormLeavesTabs()
     QCOMPARE(area->count(), 3);
 }
 
+void TestMainWindow::exitRowNamesTheModuleText()
+{
+    WorkArea* area = newWindow()->RzPageControl1;
+    const int entered = logRows(QStringLiteral("进入出入库明细"));
+    const int left = logRows(QStringLiteral("退出出入库查询"));
+    QPointer<ModuleForm> form = area->open<QueryForm>();
+    QCOMPARE(logRows(QStringLiteral("进入出入库明细")), entered + 1);
+    QVERIFY(FormDriver::click(form, QStringLiteral("BtnExit")));
+    QCOMPARE(logRows(QStringLiteral("退出出入库查询")), left + 1);
+}
+
 void TestMainWindow::exitQuestion()
 {
     TFrmMain* w = newWindow();
@@ -408,6 +436,41 @@ void TestMainWindow::hideNavigation()
     QVERIFY(w->RzPanel1->isVisible());
     QCOMPARE(w->RzPanel15->height(), 10);
     QVERIFY(!w->ActHideNav->isChecked());
+}
+
+void TestMainWindow::announcementEditor()
+{
+    QVERIFY(m_session->database().exec(QStringLiteral("update SysSetInfo set TonggaoInfo = '旧通告'")));
+    TFrmMain* w = newWindow();
+    QVERIFY(Openers::open(QStringLiteral("TFrmTonggao")));
+    auto* editor = w->findChild<TFrmTonggao*>();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->windowTitle(), QStringLiteral("通告设置"));
+    QCOMPARE(editor->size(), QSize(433, 231));
+    QCOMPARE(editor->MemoTg->toPlainText(), QStringLiteral("旧通告"));
+
+    QPointer<TFrmTonggao> guard(editor);
+    editor->MemoTg->setPlainText(QStringLiteral("明天放假，O'Neil 值班"));
+    QVERIFY(editor->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(guard.isNull());
+    w->TimerTimer();
+    QCOMPARE(w->RzMarqueeStatus1->text(), QStringLiteral("明天放假，O'Neil 值班"));
+}
+
+void TestMainWindow::skinnedCombosSearchThroughTheWindow()
+{
+    newWindow();
+    m_session->dm().SysParams[15] = 1;
+    QWidget form;
+    auto* combo = new QComboBox(&form);
+    combo->setEditable(true);
+    combo->addItems({QStringLiteral("甲一"), QStringLiteral("乙一")});
+    combo->setCurrentIndex(-1);
+    ApplyFormSkin(&form);
+    combo->setEditText(QStringLiteral("乙"));
+    QCOMPARE(combo->currentIndex(), 1);
+    m_session->dm().SysParams[15] = 0;
 }
 
 void TestMainWindow::imageButton()

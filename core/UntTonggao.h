@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDialog>
+
+class QPlainTextEdit;
+
+// "通告设置": edits the announcement of the settings row.  The text is read
+// when the dialog is created and stored when it is closed; the main window's
+// announcement timer shows it at its next tick.
+class TFrmTonggao : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmTonggao(QWidget* parent = nullptr);
+
+    QPlainTextEdit* MemoTg;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+// Opens the announcement editor over the main window (not waiting for it).
+void ShowTonggao();
