@@ -13,7 +13,6 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Velmora"));
     QApplication::setApplicationName(QStringLiteral("Velmora"));
 
     IniFile ini(SettingsFolder::file(QStringLiteral("SYS.INI")));
