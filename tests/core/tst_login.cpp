@@ -42,7 +42,6 @@ private slots:
 private:
     // Types into the form and presses the login button; returns the form's outcome.
     TFrm_login::Outcome login(TFrm_login& form, const QString& who, const QString& password);
-    int scalar(const QString& sql);
 
     std::unique_ptr<TestSession> m_s;
     std::unique_ptr<MessageRecorder> m_rec;
@@ -78,16 +77,6 @@ TFrm_login::Outcome TestLogin::login(TFrm_login& form, const QString& who, const
     FormDriver::setText(&form, "pwd", password);
     form.Image2Click();
     return form.outcome();
-}
-
-int TestLogin::scalar(const QString& sql)
-{
-    QSqlQuery q(m_s->dm().db());
-    if (!q.exec(sql) || !q.next()) {
-        qWarning() << sql << q.lastError().text();
-        return -999;
-    }
-    return q.value(0).toInt();
 }
 
 void TestLogin::versionMismatchEndsProgram()
@@ -247,7 +236,7 @@ void TestLogin::storedPasswordIsHashed()
     QVERIFY(PasswordHash::verify(InitialPassword, stored));
     QVERIFY(DecodeText(stored, ProgramKey, ProgramCycles) != InitialPassword);
     // Every operator row holds a hash, none a readable or scrambled password.
-    QCOMPARE(scalar("select count(*) from z_sys_user where pwd not like 'pbkdf2-sha256$%'"), 0);
+    QCOMPARE(m_s->value("select count(*) from z_sys_user where pwd not like 'pbkdf2-sha256$%'").toInt(), 0);
 }
 
 void TestLogin::scopeTexts()
@@ -269,10 +258,10 @@ void TestLogin::scopeTexts()
     QVERIFY(dm.PartnerScopeSupplier.startsWith("ClientID IN (select ClientID from ClientInfo where LeixingFlag = 0 "));
     QVERIFY(dm.PartnerScopeAll.startsWith("ClientID IN (select ClientID from ClientInfo where 1 = 1 "));
     // Every text is valid SQL as lists append it.
-    QVERIFY(scalar("select count(*) from Department where " + dm.DepartScope) >= 0);
+    QVERIFY(m_s->value("select count(*) from Department where " + dm.DepartScope).isValid());
     for (const QString& f : {dm.PartnerScope01, dm.PartnerScopeSupplier, dm.PartnerScopeStore,
                              dm.PartnerScopeNonSupplier, dm.PartnerScopeAll})
-        QVERIFY2(scalar("select count(*) from ClientInfo where " + f) >= 0, qPrintable(f));
+        QVERIFY2(m_s->value("select count(*) from ClientInfo where " + f).isValid(), qPrintable(f));
 
     // The master operator is unrestricted whatever its rows say.
     QVERIFY(m_s->database().exec("insert into DataGuanxia (C_code, DepartID, Typeflag) values ('ADMIN', 5, 0)"));

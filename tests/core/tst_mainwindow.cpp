@@ -401,13 +401,8 @@ void TestMainWindow::announcementFailureIsQuiet()
     w->TimerTimer();
     w->Timer2->setInterval(10000);
 
-    QFile log(ErrorLogPath(QDate::currentDate()));
-    auto records = [&log] {
-        if (!log.open(QIODevice::ReadOnly))
-            return 0;
-        const int n = QString::fromUtf8(log.readAll()).count(QStringLiteral("读取通告错误！"));
-        log.close();
-        return n;
+    auto records = [this] {
+        return int(m_session->errorLog().count(QStringLiteral("读取通告错误！")));
     };
     const int before = records();
     MessageRecorder messages;

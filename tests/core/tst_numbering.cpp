@@ -34,21 +34,8 @@ private:
         QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
     }
 
-    QVariant value(const QString& sql)
-    {
-        QSqlQuery q(db());
-        if (!q.exec(sql) || !q.next()) {
-            qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-            return {};
-        }
-        return q.value(0);
-    }
-
-    QString errorLog() const
-    {
-        QFile f(ErrorLogPath(QDate::currentDate()));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    QVariant value(const QString& sql) { return session->value(sql); }
+    QString errorLog() const { return session->errorLog(); }
 
 private slots:
     void initTestCase()

@@ -84,9 +84,7 @@ void TestServices::sysLogFailureIsLoggedNotRaised()
     QVERIFY(m_s->database().exec("alter table z_sys_log_away rename to z_sys_log"));
     QCOMPARE(rec.texts(), QStringList{"数据库操作错误"});
     QCOMPARE(rec.last().title, QStringLiteral("错误"));
-    QFile log(ErrorLogPath(QDate::currentDate()));
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(log.readAll());
+    const QString text = m_s->errorLog();
     QVERIFY(text.contains("出错过程  :  write_sys_log"));
     QVERIFY(text.contains("备注      :  出入库查询模块中写系统操作日志错误！"));
 }

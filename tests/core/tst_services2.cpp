@@ -281,9 +281,7 @@ void TestServices2::execQueryInsideTransaction()
     QCOMPARE(queryColumn("select count(*) from ReportSet where ReportName in ('tx1.rmf', 'tx2.rmf')").value(0).toInt(), 2);
     QCOMPARE(queryColumn("select PxFlag from ReportSet where ReportName = 'tx1.rmf'").value(0).toInt(), 1);
 
-    QFile log(ErrorLogPath(QDate::currentDate()));
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(log.readAll());
+    const QString text = m_session->errorLog();
     QVERIFY(text.contains("nosuchtable"));
     QVERIFY(text.contains("ExecQuery"));
 }

@@ -1,11 +1,13 @@
 #include "tests/support/TestDatabase.h"
 
+#include "core/Common.h"
 #include "core/LoginService.h"
 #include "core/PasswordHash.h"
 #include "db/TestCluster.h"
 #include "platform/system/SettingsFolder.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QThread>
@@ -142,6 +144,22 @@ bool TestSession::loginAs(const QString& userId, const QString& userName)
 {
     m_dm->UserRights.clear();
     return LoginService::FillLoginState(userId, userName);
+}
+
+QVariant TestSession::value(const QString& sql)
+{
+    QSqlQuery q(m_dm->db());
+    if (!q.exec(sql) || !q.next()) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return {};
+    }
+    return q.value(0);
+}
+
+QString TestSession::errorLog() const
+{
+    QFile file(ErrorLogPath(QDate::currentDate()));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 bool TestSession::addOperator(const QString& userId, const QString& name, const QString& password,

@@ -49,6 +49,12 @@ public:
 
     // Fills the login state for an operator without the login form.
     bool loginAs(const QString& userId, const QString& userName = {});
+    // The first column of the first row of a query on the data module's
+    // connection; an invalid value (and a warning) when it fails.
+    QVariant value(const QString& sql);
+    // Today's error log, empty when there is none.
+    QString errorLog() const;
+
     // Adds an operator with a hashed password and its person row.
     bool addOperator(const QString& userId, const QString& name, const QString& password,
                      int departId = -1, int userClass = 0);
