@@ -120,11 +120,6 @@ bool IniFile::hasKey(const QString& section, const QString& key) const
     return false;
 }
 
-bool IniFile::hasSection(const QString& section) const
-{
-    return findSection(section) != nullptr;
-}
-
 QStringList IniFile::sections() const
 {
     QStringList names;
@@ -163,14 +158,6 @@ void IniFile::eraseSection(const QString& section)
     std::erase_if(m_sections, [&](const Section& s) {
         return s.name.compare(section, Qt::CaseInsensitive) == 0;
     });
-}
-
-void IniFile::deleteKey(const QString& section, const QString& key)
-{
-    if (Section* s = findSection(section))
-        std::erase_if(s->entries, [&](const Entry& e) {
-            return e.key.compare(key, Qt::CaseInsensitive) == 0;
-        });
 }
 
 bool IniFile::writeValue(const QString& path, const QString& section, const QString& key,

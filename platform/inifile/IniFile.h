@@ -24,13 +24,11 @@ public:
     QString readString(const QString& section, const QString& key, const QString& fallback = {}) const;
     int readInteger(const QString& section, const QString& key, int fallback) const;
     bool hasKey(const QString& section, const QString& key) const;
-    bool hasSection(const QString& section) const;
     QStringList sections() const;
     QStringList keys(const QString& section) const;
 
     void writeString(const QString& section, const QString& key, const QString& value);
     void eraseSection(const QString& section);
-    void deleteKey(const QString& section, const QString& key);
 
     // Convenience: load, write one value, save.
     static bool writeValue(const QString& path, const QString& section, const QString& key,
