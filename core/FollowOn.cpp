@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/QueryServices.h"
 #include "core/Transaction.h"
 
 #include <QDateTime>
@@ -101,26 +102,16 @@ bool CheckInstallStock(QSqlDatabase db, const QString& inOutNo, QString& message
 
 bool AddProductionLog(int scRecNum, const QString& note)
 {
-    QSqlDatabase db = DM_data->db();
-    // Inside a save this is a savepoint, so a failure leaves the save alive.
-    Transaction tx(db);
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, PcName, SFlag) "
-                             "values (:order, :note, :man, :pc, 0)"));
-    q.bindValue(QStringLiteral(":order"), scRecNum);
-    q.bindValue(QStringLiteral(":note"), note);
-    q.bindValue(QStringLiteral(":man"), DM_data->LoginUserID);
-    q.bindValue(QStringLiteral(":pc"), GetTerminalName());
-    if (!tx.isActive() || !q.exec() || !tx.commit()) {
-        const QSqlError error = !tx.isActive() ? tx.lastError()
-                              : q.lastError().isValid() ? q.lastError() : tx.lastError();
-        tx.rollback();
-        AppendErrorRecord(QDateTime::currentDateTime(), error.text(), QStringLiteral("QSqlError"),
-                          QStringLiteral("Ucommon"), QStringLiteral("AddProductionLog"),
-                          QStringLiteral("写生产日志失败：%1 %2").arg(scRecNum).arg(note));
-        return false;
-    }
-    return true;
+    // Inside a save a failure leaves the save alive.
+    return ExecNonFatal(DM_data->db(),
+                        QStringLiteral("insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, PcName, SFlag) "
+                                       "values (:order, :note, :man, :pc, 0)"),
+                        {{QStringLiteral(":order"), scRecNum},
+                         {QStringLiteral(":note"), note},
+                         {QStringLiteral(":man"), DM_data->LoginUserID},
+                         {QStringLiteral(":pc"), GetTerminalName()}},
+                        QStringLiteral("AddProductionLog"),
+                        QStringLiteral("写生产日志失败：%1 %2").arg(scRecNum).arg(note));
 }
 
 QStringList SplitCouponCodes(const QString& codes)

@@ -2,7 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
-#include "core/Transaction.h"
+#include "core/QueryServices.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -52,11 +52,9 @@ std::optional<PrintCounterTarget> PrintCounterTargetOf(int kind)
 }
 
 namespace {
-void logFailure(const QString& message, const QString& key, int kind)
+QString failureNote(const QString& key, int kind)
 {
-    AppendErrorRecord(QDateTime::currentDateTime(), message, QStringLiteral("QSqlError"),
-                      QStringLiteral("Ucommon"), QStringLiteral("AddPrintCount"),
-                      QStringLiteral("打印计数失败：%1 (%2)").arg(key).arg(kind));
+    return QStringLiteral("打印计数失败：%1 (%2)").arg(key).arg(kind);
 }
 } // namespace
 
@@ -70,7 +68,9 @@ bool AddPrintCount(const QString& key, int kind)
         bool ok = false;
         const int number = key.trimmed().toInt(&ok);
         if (!ok) {
-            logFailure(QStringLiteral("记录号不是整数"), key, kind);
+            AppendErrorRecord(QDateTime::currentDateTime(), QStringLiteral("记录号不是整数"),
+                              QStringLiteral("QSqlError"), QStringLiteral("Ucommon"),
+                              QStringLiteral("AddPrintCount"), failureNote(key, kind));
             return false;
         }
         keyValue = number;
@@ -86,19 +86,8 @@ bool AddPrintCount(const QString& key, int kind)
     else
         sql += QStringLiteral(" where %1 = :key").arg(target->keyColumn);
 
-    // Inside a save this is a savepoint, so a failure leaves the save alive.
-    QSqlDatabase db = DM_data->db();
-    Transaction tx(db);
-    QSqlQuery q(db);
-    q.prepare(sql);
-    q.bindValue(QStringLiteral(":man"), DM_data->LoginUserID);
-    q.bindValue(QStringLiteral(":key"), keyValue);
-    if (!tx.isActive() || !q.exec() || !tx.commit()) {
-        const QSqlError error = !tx.isActive() ? tx.lastError()
-                              : q.lastError().isValid() ? q.lastError() : tx.lastError();
-        tx.rollback();
-        logFailure(error.text(), key, kind);
-        return false;
-    }
-    return true;
+    // Inside a save a failure leaves the save alive.
+    return ExecNonFatal(DM_data->db(), sql,
+                        {{QStringLiteral(":man"), DM_data->LoginUserID}, {QStringLiteral(":key"), keyValue}},
+                        QStringLiteral("AddPrintCount"), failureNote(key, kind));
 }

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 QueryError::QueryError(QSqlError error) : m_error(std::move(error)), m_what(m_error.text().toStdString()) {}
@@ -52,21 +53,59 @@ void OpenQuery(QSqlQuery& query, const QString& sql)
         throw QueryError(query.lastError());
 }
 
-bool ExecQuery(QSqlQuery& query, const QString& sql)
+namespace {
+// Runs a statement inside a savepoint when a transaction is open (so that its
+// failure leaves the transaction usable) and logs a failure.
+bool execLogged(const std::optional<QSqlDatabase>& db, const std::function<bool(QSqlError&)>& statement,
+                const QString& procTag, const std::function<QString()>& note)
 {
     std::optional<Transaction> savepoint;
-    if (const auto db = connectionOf(query); db && Transaction::isOpen(*db))
+    if (db && Transaction::isOpen(*db))
         savepoint.emplace(*db);
-    const bool ok = run(query, sql);
-    if (ok) {
-        if (savepoint)
-            savepoint->commit();
+    QSqlError error;
+    if (savepoint && !savepoint->isActive())
+        error = savepoint->lastError();
+    else if (!statement(error))
+        ;
+    else if (savepoint && !savepoint->commit())
+        error = savepoint->lastError();
+    else
         return true;
-    }
-    const QSqlError error = query.lastError();
     savepoint.reset();  // back to the savepoint: the transaction stays usable
-    LogIgnoredError(error, QStringLiteral("ExecQuery"), sql.isEmpty() ? query.lastQuery() : sql);
+    LogIgnoredError(error, procTag, note());
     return false;
+}
+} // namespace
+
+bool ExecQuery(QSqlQuery& query, const QString& sql)
+{
+    return execLogged(
+        connectionOf(query),
+        [&](QSqlError& error) {
+            const bool ok = run(query, sql);
+            error = query.lastError();
+            return ok;
+        },
+        QStringLiteral("ExecQuery"), [&] { return sql.isEmpty() ? query.lastQuery() : sql; });
+}
+
+bool ExecNonFatal(QSqlDatabase db, const QString& sql, const QVariantMap& values, const QString& procTag,
+                  const QString& note)
+{
+    return execLogged(
+        db,
+        [&](QSqlError& error) {
+            // Prepared inside the savepoint: PostgreSQL checks the statement
+            // at prepare time, and that failure must not end the transaction.
+            QSqlQuery q(db);
+            bool ok = q.prepare(sql);
+            for (auto it = values.cbegin(); ok && it != values.cend(); ++it)
+                q.bindValue(it.key(), it.value());
+            ok = ok && q.exec();
+            error = q.lastError();
+            return ok;
+        },
+        procTag, [&] { return note; });
 }
 
 void LogIgnoredError(const QSqlError& error, const QString& procTag, const QString& note)

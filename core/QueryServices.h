@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QSqlError>
+#include <QVariantMap>
 #include <QString>
 #include <exception>
 #include <string>
@@ -35,6 +37,11 @@ void OpenQuery(QSqlQuery& query, const QString& sql = {});
 // statement runs in a savepoint so the transaction stays usable.
 // Returns whether the statement succeeded.
 bool ExecQuery(QSqlQuery& query, const QString& sql = {});
+
+// The same for a statement with named values whose failure must not stop its
+// caller, logged under the caller's own procedure tag and note.
+bool ExecNonFatal(QSqlDatabase db, const QString& sql, const QVariantMap& values, const QString& procTag,
+                  const QString& note);
 
 // Writes a database error that its caller chose to ignore to the error log,
 // without a message box.
