@@ -6,7 +6,6 @@
 
 #include <QDateTime>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QVariant>
 
 std::optional<PrintCounterTarget> PrintCounterTargetOf(int kind)
