@@ -73,7 +73,9 @@ on conflict (XuNo) do nothing;
 -- eight digits.  The series row stays locked until the caller's transaction
 -- ends, so a second workstation waits and then sees the advanced counter;
 -- a rolled-back save leaves the counter where it was.  An unknown series
--- gives null.
+-- gives null.  The client reads the running number of a code without "-"
+-- from its last eight characters, so a series stops at 99999999 even when
+-- its MaxNo allows more (a longer number would be read short and repeat).
 create or replace function fn_GetDanCode(p_date timestamp, p_xuno integer)
 returns varchar
 language plpgsql
@@ -81,6 +83,7 @@ as $$
 declare
     s record;
     n integer;
+    top integer;
 begin
     select Qianzui, CurrNo, MinNo, MaxNo into s
       from SetXuhaoNo where XuNo = p_xuno for update;
@@ -88,10 +91,10 @@ begin
         return null;
     end if;
     n := greatest(coalesce(s.CurrNo, 1), coalesce(s.MinNo, 1));
-    if s.MaxNo is not null and n > s.MaxNo then
-        raise exception '序号 % 已超过最大值 %', p_xuno, s.MaxNo;
+    top := least(coalesce(s.MaxNo, 99999999), 99999999);
+    if n > top then
+        raise exception '序号 % 已超过最大值 %', p_xuno, top;
     end if;
-    return coalesce(trim(s.Qianzui), '')
-        || case when length(n::text) >= 8 then n::text else lpad(n::text, 8, '0') end;
+    return coalesce(trim(s.Qianzui), '') || lpad(n::text, 8, '0');
 end;
 $$;
