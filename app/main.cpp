@@ -2,11 +2,13 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
-#include "core/Startup.h"
 #include "db/EmbeddedServer.h"
 #include "masterdata/Registrations.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/system/SettingsFolder.h"
+#include "shell/ShellTargets.h"
+#include "shell/Startup.h"
+#include "widgets/MessageBoxes.h"
 
 #include <QApplication>
 
@@ -14,6 +16,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
+    InstallMessageBoxes();
 
     IniFile ini(SettingsFolder::file(QStringLiteral("SYS.INI")));
     ini.load();
@@ -27,6 +30,7 @@ int main(int argc, char** argv)
                               QStringLiteral("本机数据库启动失败"));
     }
 
+    RegisterShellTargets();
     RegisterMasterdataTargets();
 
     Startup startup;

@@ -2,32 +2,66 @@
 
 set(VELMORA_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
 
-# velmora_library(<name> SOURCES ... DEPS ...)
-# One static library per folder, with the project's warnings and the shared
-# precompiled Qt headers.
-function(velmora_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
-  target_link_libraries(${name} PUBLIC velmora_qt ${ARG_DEPS})
-  target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
-  velmora_precompile(${name})
-endfunction()
-
-# Every target links the same Qt set, so one precompiled header serves all.
+# Two Qt sets, one per floor.  The engine (platform, core, db, benchmarks)
+# links no widget library, so a widget in it fails to build; everything that
+# shows a window links the full set.  Each set has its precompiled header.
+add_library(velmora_qt_engine INTERFACE)
+target_link_libraries(velmora_qt_engine INTERFACE Qt6::Core Qt6::Gui Qt6::Sql Qt6::Network)
 add_library(velmora_qt INTERFACE)
-target_link_libraries(velmora_qt INTERFACE Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Sql
-  Qt6::PrintSupport Qt6::Network)
+target_link_libraries(velmora_qt INTERFACE velmora_qt_engine Qt6::Widgets Qt6::PrintSupport)
+
+set(velmora_std_headers <memory> <vector> <optional> <functional>)
+add_library(velmora_pch_engine STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_link_libraries(velmora_pch_engine PUBLIC velmora_qt_engine)
+target_compile_options(velmora_pch_engine PRIVATE ${VELMORA_WARNINGS})
+target_precompile_headers(velmora_pch_engine PRIVATE <QtCore> <QtGui> <QtSql> ${velmora_std_headers})
 
 add_library(velmora_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 target_link_libraries(velmora_pch PUBLIC velmora_qt)
 target_compile_options(velmora_pch PRIVATE ${VELMORA_WARNINGS})
 target_precompile_headers(velmora_pch PRIVATE
-  <QtCore> <QtGui> <QtWidgets> <QtSql> <memory> <vector> <optional> <functional>)
+  <QtCore> <QtGui> <QtSql> <QtWidgets> ${velmora_std_headers})
 
+# velmora_precompile(<target> [ENGINE])
 function(velmora_precompile target)
-  target_link_libraries(${target} PRIVATE velmora_qt)
-  target_precompile_headers(${target} REUSE_FROM velmora_pch)
+  cmake_parse_arguments(ARG "ENGINE" "" "" ${ARGN})
+  if(ARG_ENGINE)
+    target_link_libraries(${target} PRIVATE velmora_qt_engine)
+    target_precompile_headers(${target} REUSE_FROM velmora_pch_engine)
+  else()
+    target_link_libraries(${target} PRIVATE velmora_qt)
+    target_precompile_headers(${target} REUSE_FROM velmora_pch)
+  endif()
+endfunction()
+
+# velmora_library(<name> [ENGINE] SOURCES ... DEPS ...)
+# One static library per folder, with the project's warnings and the shared
+# precompiled Qt headers.  ENGINE libraries get the Qt set without widgets.
+function(velmora_library name)
+  cmake_parse_arguments(ARG "ENGINE" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+  target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
+  if(ARG_ENGINE)
+    target_link_libraries(${name} PUBLIC velmora_qt_engine ${ARG_DEPS})
+    velmora_precompile(${name} ENGINE)
+  else()
+    target_link_libraries(${name} PUBLIC velmora_qt ${ARG_DEPS})
+    velmora_precompile(${name})
+  endif()
+endfunction()
+
+# velmora_executable(<name> [ENGINE] SOURCES ... DEPS ...)
+function(velmora_executable name)
+  cmake_parse_arguments(ARG "ENGINE" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
+  if(ARG_ENGINE)
+    velmora_precompile(${name} ENGINE)
+  else()
+    velmora_precompile(${name})
+  endif()
 endfunction()
 
 # velmora_sql_folder(<subsystem-key>)

@@ -1,50 +1,45 @@
 #include "core/Messages.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QGuiApplication>
+#include <QTextStream>
 
 namespace {
 
-class MessageBoxSink final : public MessageSink
+// Without a screen nobody can answer: the message goes to the standard error
+// and the answer is the one that changes nothing.
+class ConsoleSink final : public MessageSink
 {
 public:
-    int show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override
+    int show(const QString& text, const QString& title, MsgIcon, MsgButtons buttons) override
     {
-        QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(title);
-        box.setText(text);
-        switch (icon) {
-        case MsgIcon::NoIcon: box.setIcon(QMessageBox::NoIcon); break;
-        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
-        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-        }
+        QTextStream(stderr) << title << ": " << text << Qt::endl;
         switch (buttons) {
-        case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-        case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-        case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-        case MsgButtons::YesNoCancel:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            break;
+        case MsgButtons::Ok: return IDOK;
+        case MsgButtons::OkCancel: return IDCANCEL;
+        case MsgButtons::YesNo: return IDNO;
+        case MsgButtons::YesNoCancel: return IDCANCEL;
         }
-        switch (box.exec()) {
-        case QMessageBox::Yes: return IDYES;
-        case QMessageBox::No: return IDNO;
-        case QMessageBox::Cancel: return IDCANCEL;
-        default: return IDOK;
-        }
+        return IDCANCEL;
     }
 };
 
-MessageBoxSink g_boxes;
-MessageSink* g_sink = &g_boxes;
+ConsoleSink g_console;
+MessageSink* g_default = &g_console;
+MessageSink* g_sink = &g_console;
 
 } // namespace
 
 void setMessageSink(MessageSink* sink)
 {
-    g_sink = sink ? sink : &g_boxes;
+    g_sink = sink ? sink : g_default;
+}
+
+void setDefaultMessageSink(MessageSink* sink)
+{
+    const bool wasDefault = g_sink == g_default;
+    g_default = sink ? sink : &g_console;
+    if (wasDefault)
+        g_sink = g_default;
 }
 
 MessageSink* messageSink()
@@ -79,12 +74,13 @@ int ShowWarning(const QString& text, const QString& title)
 
 void ResetCursor()
 {
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    while (QGuiApplication::overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
 }
 
 void Beep()
 {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-        QApplication::beep();
+    g_sink->beep();
 }

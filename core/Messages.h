@@ -2,9 +2,11 @@
 
 #include <QString>
 
-// The one message service of the program.  Every message box goes through the
-// current sink; the program's sink shows a QMessageBox, tests put a recorder in
-// its place.
+// The one message service of the program.  Every message goes through the
+// current sink.  The engine's own default writes to the standard error and
+// answers with the cautious button (No, Cancel); the program installs the
+// message boxes (widgets/MessageBoxes.h) at start, tests put a recorder in
+// their place.
 
 enum class MsgIcon { NoIcon, Information, Warning, Error, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -20,10 +22,14 @@ class MessageSink
 public:
     virtual ~MessageSink() = default;
     virtual int show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) = 0;
+    // Sounds the bell; silent unless the sink has a screen.
+    virtual void beep() {}
 };
 
-// Replaces the sink; nullptr restores the message boxes.
+// Replaces the sink; nullptr restores the default one.
 void setMessageSink(MessageSink* sink);
+// The sink that nullptr restores; nullptr makes it the engine's own again.
+void setDefaultMessageSink(MessageSink* sink);
 MessageSink* messageSink();
 
 int ShowMessage(const QString& text, const QString& title, MsgIcon icon,

@@ -1,7 +1,7 @@
 #include "masterdata/Registrations.h"
 
-#include "core/Openers.h"
 #include "masterdata/UntXuhaoNo.h"
+#include "widgets/Openers.h"
 
 void RegisterMasterdataTargets()
 {

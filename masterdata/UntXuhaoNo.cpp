@@ -1,9 +1,9 @@
 #include "masterdata/UntXuhaoNo.h"
 
 #include "core/Common.h"
-#include "core/DataGrid.h"
 #include "core/DataModule.h"
-#include "core/FormSkin.h"
+#include "widgets/DataGrid.h"
+#include "widgets/FormSkin.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>

@@ -2,11 +2,11 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
-#include "core/Startup.h"
 #include "db/SchemaTool.h"
 #include "db/TestCluster.h"
 #include "platform/system/SettingsFolder.h"
 #include "platform/system/SystemInfo.h"
+#include "shell/Startup.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 

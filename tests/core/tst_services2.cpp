@@ -6,10 +6,10 @@
 #include "core/ImageCompress.h"
 #include "core/QueryServices.h"
 #include "core/Rights.h"
-#include "core/ScopedCombo.h"
 #include "core/Transaction.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "widgets/ScopedCombo.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,0 +1,37 @@
+#include "core/ColumnLengths.h"
+
+#include "core/Common.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+QHash<QString, QHash<QString, int>> g_cache;
+}
+
+QHash<QString, int> ColumnLengths(const QSqlDatabase& db, const QString& table)
+{
+    const QString cacheKey = db.connectionName() + QLatin1Char('/') + table.toLower();
+    if (auto it = g_cache.constFind(cacheKey); it != g_cache.constEnd())
+        return *it;
+    QHash<QString, int> lengths;
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral(
+        "select lower(column_name::text), character_maximum_length from information_schema.columns "
+        "where table_schema = current_schema() and table_name = lower(?) "
+        "and character_maximum_length is not null"));
+    query.addBindValue(table);
+    if (!query.exec()) {
+        LogError(query.lastError(), QStringLiteral("ColumnLengths"), QStringLiteral("ColumnLengths"), table);
+        return lengths;
+    }
+    while (query.next())
+        lengths.insert(query.value(0).toString(), query.value(1).toInt());
+    g_cache.insert(cacheKey, lengths);
+    return lengths;
+}
+
+int ColumnMaxLength(const QSqlDatabase& db, const QString& table, const QString& column)
+{
+    return ColumnLengths(db, table).value(column.toLower(), 0);
+}

@@ -1,8 +1,0 @@
-#pragma once
-
-#include <QPixmap>
-#include <QString>
-
-// The program's own pictures (logo, decorations, button plates), kept in the
-// core library's resource file.  name is a file name such as "logo.png".
-QPixmap CoreImage(const QString& name);

@@ -1,0 +1,63 @@
+#include "shell/UntTonggao.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "shell/UntMain.h"
+#include "widgets/FormSkin.h"
+
+#include <QCloseEvent>
+#include <QPlainTextEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace {
+// The one settings row is the first by its key, as the main window reads it.
+const char* const SettingsRow = "(select RecNum from SysSetInfo order by RecNum limit 1)";
+}
+
+TFrmTonggao::TFrmTonggao(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("FrmTonggao"));
+    setWindowTitle(QStringLiteral("通告设置"));
+    resize(433, 231);
+    MemoTg = new QPlainTextEdit(this);
+    MemoTg->setObjectName(QStringLiteral("MemoTg"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(MemoTg);
+    ApplyFormSkin(this);
+
+    if (!DM_data)
+        return;
+    QSqlQuery q(DM_data->db());
+    if (!q.exec(QStringLiteral("select TonggaoInfo from SysSetInfo where RecNum = ") + QLatin1String(SettingsRow)))
+        LogError(q.lastError(), QStringLiteral("UntTonggao"), QStringLiteral("FormCreate"), q.lastQuery());
+    else if (q.next())
+        MemoTg->setPlainText(q.value(0).toString());
+}
+
+void TFrmTonggao::closeEvent(QCloseEvent* event)
+{
+    if (DM_data) {
+        QSqlQuery q(DM_data->db());
+        q.prepare(QStringLiteral("update SysSetInfo set TonggaoInfo = ? where RecNum = ")
+                  + QLatin1String(SettingsRow));
+        q.addBindValue(MemoTg->toPlainText());
+        if (!q.exec()) {
+            // The typed text stays in the open dialog.
+            LogError(q.lastError(), QStringLiteral("UntTonggao"), QStringLiteral("FormClose"), q.lastQuery());
+            event->ignore();
+            return;
+        }
+    }
+    QDialog::closeEvent(event);
+}
+
+void ShowTonggao()
+{
+    auto* dialog = new TFrmTonggao(FrmMain);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+}

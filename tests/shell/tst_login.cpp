@@ -1,0 +1,321 @@
+// The login form and the login state against a real database.
+
+#include "core/DataModule.h"
+#include "core/LoginService.h"
+#include "core/PasswordHash.h"
+#include "core/Rights.h"
+#include "core/Scrambler.h"
+#include "platform/inifile/IniFile.h"
+#include "platform/system/SystemInfo.h"
+#include "shell/ulogin.h"
+#include "tests/support/FormDriver.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+const QString Wrong = QStringLiteral("用户名或密码错误，请重新输入！");
+}
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void versionMismatchEndsProgram();
+    void failureTable_data();
+    void failureTable();
+    void thirdFailureEndsProgram();
+    void successFillsLoginState();
+    void unusualPasswords_data();
+    void unusualPasswords();
+    void storedPasswordIsHashed();
+    void scopeTexts();
+    void scopeSubtrees();
+    void operatorWithoutPersonRow();
+    void screenshot();
+
+private:
+    // Types into the form and presses the login button; returns the form's outcome.
+    TFrm_login::Outcome login(TFrm_login& form, const QString& who, const QString& password);
+
+    std::unique_ptr<TestSession> m_s;
+    std::unique_ptr<MessageRecorder> m_rec;
+};
+
+void TestLogin::initTestCase()
+{
+    m_s = std::make_unique<TestSession>();
+    QVERIFY2(m_s->database().isValid(), qPrintable(m_s->database().error()));
+    QCOMPARE(m_s->dm().ConnState, 0);
+    TestDatabase& db = m_s->database();
+    QVERIFY(db.exec("insert into Department (DepartID, DepartCode, DepartName, DepartFlag, Paths) "
+                    "overriding system value values (3, '03', '销售部', 2, ',3,'), (5, '05', '库房', 1, ',5,')"));
+    QVERIFY(m_s->addOperator("u1", "张三", "good", 3, 2 | 8));
+    QVERIFY(m_s->addOperator("u2", "李四", "good2", 5, 0));
+    QVERIFY(db.exec("insert into UserPower (UserID, PowerID) values ('u1', 104010), ('u1', 104060), ('u1', 920101)"));
+}
+
+void TestLogin::init()
+{
+    m_rec = std::make_unique<MessageRecorder>();
+    m_s->dm().UserRights.clear();
+    m_s->dm().LoginOK = false;
+    QVERIFY(m_s->database().exec("update Sysbase set ValueInt = 0 where SysID = 2"));
+    QVERIFY(m_s->database().exec("delete from UserSysOk"));
+}
+
+TFrm_login::Outcome TestLogin::login(TFrm_login& form, const QString& who, const QString& password)
+{
+    if (!form.isVisible())
+        form.show();
+    FormDriver::setText(&form, "id", who);
+    FormDriver::setText(&form, "pwd", password);
+    form.Image2Click();
+    return form.outcome();
+}
+
+void TestLogin::versionMismatchEndsProgram()
+{
+    QVERIFY(m_s->database().exec("update SysSetInfo set SoftVision = '1.9.000000'"));
+    TFrm_login form;
+    form.show();
+    QVERIFY(m_s->database().exec("update SysSetInfo set SoftVision = '2.0.200306'"));
+    QCOMPARE(m_rec->texts(), QStringList{"程序和数据库不匹配，请联系管理员更换程序！"});
+    QCOMPARE(m_rec->last().title, QStringLiteral("提示"));
+    QCOMPARE(m_rec->last().icon, MsgIcon::Information);
+    QCOMPARE(form.outcome(), TFrm_login::Outcome::EndProgram);
+}
+
+void TestLogin::failureTable_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<bool>("loginOk");
+    const int open = int(TFrm_login::Outcome::Open);
+    const int ok = int(TFrm_login::Outcome::OK);
+    const QString terminal = computerName();
+    const QString checkOn = "update Sysbase set ValueInt = 1 where SysID = 2;";
+
+    QTest::newRow("blank operator") << "" << "" << "good" << "用户名不能为空！" << "提示" << open << false;
+    QTest::newRow("blank password") << "" << "u1|张三" << "  " << "密码不能为空！" << "提示" << open << false;
+    QTest::newRow("wrong password") << "" << "u1|张三" << "bad" << Wrong << "错误" << open << false;
+    QTest::newRow("unknown operator") << "" << "zz|无名" << "good" << Wrong << "错误" << open << false;
+    QTest::newRow("text without bar") << "" << "u1" << "good" << Wrong << "错误" << open << false;
+    QTest::newRow("no master back door") << "" << "ADMIN|系统管理员" << "7315qmvx" << Wrong << "错误" << open << false;
+    QTest::newRow("computer not admitted")
+        << checkOn << "u1|张三" << "good" << "此电脑未开通使用权限，请联系管理员!" << "提示" << ok << false;
+    QTest::newRow("operator not allowed here")
+        << checkOn + "insert into UserSysOk (Zhongduan, UserList) values ('" + terminal + "', 'u2')"
+        << "u1|张三" << "good" << "本操作员无权限在此电脑上登录，请联系管理员!" << "提示" << ok << false;
+    QTest::newRow("operator allowed here")
+        << checkOn + "insert into UserSysOk (Zhongduan, UserList) values ('" + terminal + "', 'u1')"
+        << "u1|张三" << "good" << "" << "" << ok << true;
+    QTest::newRow("terminal open to all")
+        << checkOn + "insert into UserSysOk (Zhongduan, UserList) values ('" + terminal + "', '')"
+        << "u1|张三" << "good" << "" << "" << ok << true;
+    QTest::newRow("master operator exempt")
+        << checkOn << "ADMIN|系统管理员" << InitialPassword << "" << "" << ok << true;
+}
+
+void TestLogin::failureTable()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, who);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    QFETCH(QString, title);
+    QFETCH(int, outcome);
+    QFETCH(bool, loginOk);
+    if (!setup.isEmpty())
+        QVERIFY(m_s->database().exec(setup));
+    TFrm_login form;
+    QCOMPARE(int(login(form, who, password)), outcome);
+    QCOMPARE(m_s->dm().LoginOK, loginOk);
+    if (message.isEmpty()) {
+        QVERIFY2(m_rec->messages().isEmpty(), qPrintable(m_rec->texts().join('|')));
+    } else {
+        QCOMPARE(m_rec->texts(), QStringList{message});
+        QCOMPARE(m_rec->last().title, title);
+    }
+}
+
+void TestLogin::thirdFailureEndsProgram()
+{
+    TFrm_login form;
+    QCOMPARE(login(form, "u1|张三", "bad1"), TFrm_login::Outcome::Open);
+    QCOMPARE(login(form, "u1|张三", "bad2"), TFrm_login::Outcome::Open);
+    QCOMPARE(m_rec->texts(), QStringList({Wrong, Wrong}));
+    QCOMPARE(login(form, "u1|张三", "bad3"), TFrm_login::Outcome::EndProgram);
+    QCOMPARE(m_rec->texts(), QStringList({Wrong, Wrong, Wrong, "你输入的密码错误次数已达三次，请退出！"}));
+    QCOMPARE(m_rec->last().icon, MsgIcon::Information);
+}
+
+void TestLogin::successFillsLoginState()
+{
+    QVERIFY(m_s->database().exec("update Sysbase set ValueInt = 3 where SysID = 46;"
+                                 "insert into Sysbase (SysID, Name, ValueInt) values (150, 'x', 9)"));
+    {
+        TFrm_login form;
+        QCOMPARE(login(form, "u1|张三", " good "), TFrm_login::Outcome::OK);
+    }
+    TDM_data& dm = m_s->dm();
+    QVERIFY(dm.LoginOK);
+    QCOMPARE(dm.LoginUserID, QStringLiteral("u1"));
+    QCOMPARE(dm.LoginUserName, QStringLiteral("张三"));
+    QCOMPARE(dm.LoginDepartID, 3);
+    QCOMPARE(dm.LoginDepartName, QStringLiteral("销售部"));
+    QCOMPARE(dm.LoginDepartFlag, 2);
+    QCOMPARE(dm.LoginUserClass, 2 | 8);
+    QCOMPARE(dm.UserRights, QStringList({",104010,", ",104060,", ",920101,"}));
+    QVERIFY(dm.RightOwnOnly);
+    QVERIFY(!dm.RightExport);
+    QVERIFY(dm.RemindRights[0]);
+    QVERIFY(!dm.RemindRights[1]);
+    QCOMPARE(dm.SysParams[46], 3);
+    QCOMPARE(dm.DecimalCount, 3);
+    QCOMPARE(dm.DecimalDispFmt, QStringLiteral("#0.000"));
+    QVERIFY(HasRight(0));
+    QVERIFY(!HasRight(1040));
+
+    IniFile ini(dm.iniPath());
+    QVERIFY(ini.load());
+    QCOMPARE(ini.readString("Self_Set", "Logname"), QStringLiteral("u1|张三"));
+
+    // The next showing starts from that operator, the password box focused.
+    m_rec->clear();
+    TFrm_login again;
+    again.show();
+    QCOMPARE(FormDriver::text(&again, "id"), QStringLiteral("u1|张三"));
+    QCOMPARE(FormDriver::text(&again, "Label4"), QStringLiteral("默认密码为：") + InitialPassword);
+    QVERIFY(m_rec->messages().isEmpty());
+    QVERIFY(m_s->database().exec("update Sysbase set ValueInt = 2 where SysID = 46; delete from Sysbase where SysID = 150"));
+
+    // The master operator in any letter case: every right, never own-records only.
+    QVERIFY(m_s->loginAs("Admin"));
+    QVERIFY(HasRight(104060));
+    QVERIFY(!dm.RightOwnOnly);
+    QVERIFY(dm.RightExport && dm.RightDashboard);
+}
+
+void TestLogin::unusualPasswords_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("quote") << "o'brien";
+    QTest::newRow("double quote and backslash") << "a\"b\\c";
+    QTest::newRow("chinese") << "雕塑一号";
+    QTest::newRow("sql text") << "' or 1=1--";
+}
+
+void TestLogin::unusualPasswords()
+{
+    QFETCH(QString, password);
+    static int next = 0;
+    const QString id = QStringLiteral("p%1").arg(++next);
+    QVERIFY(m_s->addOperator(id, "特殊", password));
+    TFrm_login form;
+    QCOMPARE(login(form, id + "|特殊", "x" + password), TFrm_login::Outcome::Open);
+    QCOMPARE(login(form, id + "|特殊", password), TFrm_login::Outcome::OK);
+    QCOMPARE(m_s->dm().LoginUserID, id);
+}
+
+void TestLogin::storedPasswordIsHashed()
+{
+    QSqlQuery q(m_s->dm().db());
+    QVERIFY(q.exec("select pwd from z_sys_user where C_userid = 'ADMIN'") && q.next());
+    const QString stored = q.value(0).toString();
+    QVERIFY(PasswordHash::isHash(stored));
+    QVERIFY(PasswordHash::verify(InitialPassword, stored));
+    QVERIFY(DecodeText(stored, ProgramKey, ProgramCycles) != InitialPassword);
+    // Every operator row holds a hash, none a readable or scrambled password.
+    QCOMPARE(m_s->value("select count(*) from z_sys_user where pwd not like 'pbkdf2-sha256$%'").toInt(), 0);
+}
+
+void TestLogin::scopeTexts()
+{
+    TDM_data& dm = m_s->dm();
+    QVERIFY(m_s->loginAs("u2"));
+    QCOMPARE(dm.DepartScope, QStringLiteral("DepartID <> 0"));
+    QCOMPARE(dm.StoreScope, QStringLiteral("StoreID <> 0"));
+    QCOMPARE(dm.GoodsScope, QStringLiteral("MuluID <> 0"));
+    for (const QString& p : {dm.PartnerScope01, dm.PartnerScopeSupplier, dm.PartnerScopeStore,
+                             dm.PartnerScopeNonSupplier, dm.PartnerScopeAll})
+        QCOMPARE(p, QStringLiteral("ClientID <> 0"));
+
+    QVERIFY(m_s->database().exec("insert into DataGuanxia (C_code, DepartID, Typeflag) values "
+                                 "('u2', 5, 0), ('u2', 3, 0), ('u2', 7, 1), ('u2', 4, 3), ('u2', 2, 2)"));
+    QVERIFY(m_s->loginAs("u2"));
+    QCOMPARE(dm.DepartScope, QStringLiteral("DepartID IN (3,5)"));
+    QCOMPARE(dm.StoreScope, QStringLiteral("StoreID IN (7)"));
+    QVERIFY(dm.PartnerScopeSupplier.startsWith("ClientID IN (select ClientID from ClientInfo where LeixingFlag = 0 "));
+    QVERIFY(dm.PartnerScopeAll.startsWith("ClientID IN (select ClientID from ClientInfo where 1 = 1 "));
+    // Every text is valid SQL as lists append it.
+    QVERIFY(m_s->value("select count(*) from Department where " + dm.DepartScope).isValid());
+    for (const QString& f : {dm.PartnerScope01, dm.PartnerScopeSupplier, dm.PartnerScopeStore,
+                             dm.PartnerScopeNonSupplier, dm.PartnerScopeAll})
+        QVERIFY2(m_s->value("select count(*) from ClientInfo where " + f).isValid(), qPrintable(f));
+
+    // The master operator is unrestricted whatever its rows say.
+    QVERIFY(m_s->database().exec("insert into DataGuanxia (C_code, DepartID, Typeflag) values ('ADMIN', 5, 0)"));
+    QVERIFY(m_s->loginAs("ADMIN"));
+    QCOMPARE(dm.DepartScope, QStringLiteral("DepartID <> 0"));
+    QVERIFY(m_s->database().exec("delete from DataGuanxia"));
+}
+
+void TestLogin::scopeSubtrees()
+{
+    TestDatabase& db = m_s->database();
+    QVERIFY(db.exec("insert into GoodsMulu (MuluID, MuluName, ParentID, Paths) overriding system value values "
+                    "(4, '石雕', null, ',4,'), (9, '石狮', 4, ',4,9,'), (14, '木雕', null, ',14,'), (41, '根雕', 14, ',14,41,')"));
+    QVERIFY(db.exec("insert into TYClient (TypeID, TypeName, ParentID, Paths) overriding system value values "
+                    "(4, '供应商', 0, ',4,'), (9, '石料', 4, ',4,9,'), (14, '客户', 0, ',14,')"));
+    QVERIFY(db.exec("insert into ClientInfo (ClientCode, ClientName, TypeID, LeixingFlag) values "
+                    "('S1', '石料厂', 9, 0), ('S2', '木料厂', 14, 0), ('C1', '客户甲', 4, 1)"));
+    QVERIFY(db.exec("insert into DataGuanxia (C_code, DepartID, Typeflag) values ('u2', 4, 3), ('u2', 4, 2)"));
+    QVERIFY(m_s->loginAs("u2"));
+    const TDM_data& dm = m_s->dm();
+    QSqlQuery q(dm.db());
+    QVERIFY(q.exec("select string_agg(MuluID::text, ',' order by MuluID) from GoodsMulu where " + dm.GoodsScope) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("4,9"));
+    QVERIFY(q.exec("select string_agg(ClientCode, ',' order by ClientCode) from ClientInfo where " + dm.PartnerScopeSupplier) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("S1"));
+    QVERIFY(q.exec("select string_agg(ClientCode, ',' order by ClientCode) from ClientInfo where " + dm.PartnerScopeAll) && q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("C1,S1"));
+    QVERIFY(db.exec("delete from DataGuanxia"));
+}
+
+void TestLogin::operatorWithoutPersonRow()
+{
+    QVERIFY(m_s->database().exec("insert into z_sys_user (C_userid, C_username, pwd) values ('np', '无档案', '"
+                                 + PasswordHash::make("pw", 1000) + "')"));
+    TFrm_login form;
+    QCOMPARE(login(form, "np|无档案", "pw"), TFrm_login::Outcome::OK);
+    const TDM_data& dm = m_s->dm();
+    QCOMPARE(dm.LoginDepartID, -1);
+    QVERIFY(dm.LoginDepartName.isEmpty());
+    QCOMPARE(dm.LoginDepartFlag, -1);
+    QCOMPARE(dm.LoginUserClass, 0);
+}
+
+// Only when asked: a picture of the form for the docs (run under Xvfb).
+void TestLogin::screenshot()
+{
+    const QString path = qEnvironmentVariable("VELMORA_LOGIN_SCREENSHOT");
+    if (path.isEmpty())
+        QSKIP("VELMORA_LOGIN_SCREENSHOT not set");
+    TFrm_login form;
+    form.show();
+    QTest::qWait(200);
+    QVERIFY(form.grab().save(path));
+}
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"

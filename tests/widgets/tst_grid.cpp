@@ -1,0 +1,584 @@
+#include "platform/inifile/IniFile.h"
+#include "platform/spreadsheet/XlsxReader.h"
+#include "tests/support/FormDriver.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "widgets/ColumnLimits.h"
+#include "widgets/DataGrid.h"
+#include "widgets/FormSkin.h"
+#include "widgets/GridLayout.h"
+#include "widgets/GridModel.h"
+#include "widgets/ListToolbar.h"
+#include "widgets/ModuleForm.h"
+#include "widgets/UntCheckCol.h"
+#include "widgets/UntDingwei.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+const QString Key = QStringLiteral("DBGrid1_Test");
+
+// A list form as later forms build it: a grid with designed columns, a
+// layout key and the tool bar.
+struct ListForm
+{
+    std::unique_ptr<QWidget> form = std::make_unique<QWidget>();
+    DataGrid* grid = new DataGrid(form.get());
+    ListToolbar* toolbar = new ListToolbar(grid, form.get());
+
+    explicit ListForm(const QString& key = Key)
+    {
+        auto* layout = new QVBoxLayout(form.get());
+        layout->addWidget(toolbar);
+        layout->addWidget(grid);
+        grid->setObjectName(QStringLiteral("DBGrid1"));
+        grid->setLayoutKey(key);
+        grid->setExportTitle(QStringLiteral("测试列表"));
+        grid->setColumns({{QStringLiteral("Code"), QStringLiteral("编号"), 80, true},
+                          {QStringLiteral("Name"), QStringLiteral("名称"), 64, true},
+                          {QStringLiteral("Price"), QStringLiteral("单价"), 100, true}});
+        std::vector<GridModel::Row> rows{{QStringLiteral("B1"), QStringLiteral("乙"), 5.0},
+                                         {QStringLiteral("A120"), QStringLiteral("甲"), 12.5},
+                                         {QStringLiteral("120"), QStringLiteral("丙"), 7.25}};
+        grid->gridModel()->setRows({{QStringLiteral("Code"), QMetaType::QString, {}},
+                                    {QStringLiteral("Name"), QMetaType::QString, {}},
+                                    {QStringLiteral("Price"), QMetaType::Double, {}}},
+                                   std::move(rows));
+        form->resize(600, 400);
+    }
+    void show() { form->show(); }
+    void close() { form->close(); }
+    QStringList fields() const
+    {
+        QStringList out;
+        for (const GridColumn& c : grid->columns())
+            out << c.field;
+        return out;
+    }
+    QList<int> widths() const
+    {
+        QList<int> out;
+        for (const GridColumn& c : grid->columns())
+            out << c.width;
+        return out;
+    }
+    QList<bool> shown() const
+    {
+        QList<bool> out;
+        for (const GridColumn& c : grid->columns())
+            out << c.visible;
+        return out;
+    }
+};
+
+QString stored(const QString& section, int position)
+{
+    IniFile ini(GridLayoutFile());
+    ini.load();
+    return ini.readString(section, QStringLiteral("FieldName%1").arg(position));
+}
+
+void writeLayoutFile(const QString& text)
+{
+    QFile file(GridLayoutFile());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toUtf8());
+}
+} // namespace
+
+class GridTest : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSession> session;
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY(session->database().isValid());
+    }
+    void init() { QFile::remove(GridLayoutFile()); }
+
+    void firstShowWritesBothSections()
+    {
+        ListForm f;
+        f.show();
+        QCOMPARE(stored(Key, 1), QStringLiteral("1,1,80,"));
+        QCOMPARE(stored(Key, 2), QStringLiteral("2,1,65,"));    // designed 64 shows 65
+        QCOMPARE(stored(Key, 3), QStringLiteral("3,1,100,"));
+        QCOMPARE(stored(Key + "_sx", 1), QStringLiteral("Code,编号,"));
+        QCOMPARE(stored(Key + "_sx", 3), QStringLiteral("Price,单价,"));
+        QCOMPARE(f.grid->horizontalHeader()->sectionSize(1), 65);
+    }
+
+    void widthAndOrderSurviveReopening()
+    {
+        {
+            ListForm f;
+            f.show();
+            QHeaderView* header = f.grid->horizontalHeader();
+            header->resizeSection(0, 120);
+            header->resizeSection(2, 64);     // set by the user: stored as 63
+            header->moveSection(1, 0);        // 名称 first
+            f.close();
+        }
+        QCOMPARE(stored(Key, 1), QStringLiteral("1,1,65,"));
+        QCOMPARE(stored(Key, 2), QStringLiteral("2,1,120,"));
+        QCOMPARE(stored(Key, 3), QStringLiteral("3,1,63,"));
+        QCOMPARE(stored(Key + "_sx", 1), QStringLiteral("Name,名称,"));
+
+        ListForm again;
+        again.show();
+        QCOMPARE(again.fields(), (QStringList{"Name", "Code", "Price"}));
+        QCOMPARE(again.widths(), (QList<int>{65, 120, 63}));
+        QCOMPARE(again.grid->gridModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("名称"));
+        QCOMPARE(again.grid->gridModel()->data(again.grid->gridModel()->index(1, 0)).toString(),
+                 QStringLiteral("甲"));
+    }
+
+    void hiddenColumnStaysHiddenUntilReset()
+    {
+        MessageRecorder messages;
+        {
+            ListForm f;
+            f.show();
+            TCheckCol chooser(f.grid, Key);
+            chooser.show();
+            QCOMPARE(chooser.CheckListBox1->count(), 3);
+            chooser.CheckListBox1->item(2)->setCheckState(Qt::Unchecked);
+            QVERIFY(FormDriver::click(&chooser, "BtnSave"));
+            QCOMPARE(f.shown(), (QList<bool>{true, true, false}));
+            SaveGridLayout(f.grid->columns(), Key);
+            WriteGridColumns(f.grid->columns(), Key + "_sx");
+            f.close();
+        }
+        QCOMPARE(stored(Key, 3), QStringLiteral("3,0,100,"));
+        {
+            ListForm f;
+            f.show();
+            QCOMPARE(f.shown(), (QList<bool>{true, true, false}));
+
+            messages.answerNext(IDNO);
+            f.toolbar->NResetColumnsClick();
+            QCOMPARE(messages.texts(), QStringList{"是否恢复默认显示列？"});
+            QCOMPARE(messages.last().buttons, MsgButtons::YesNo);
+            QVERIFY(!stored(Key, 3).isEmpty());
+
+            messages.clear();
+            f.toolbar->NResetColumnsClick();
+            QCOMPARE(messages.texts(), (QStringList{"是否恢复默认显示列？", "恢复成功，请重新打开界面后查看！"}));
+            QCOMPARE(messages.last().title, QStringLiteral("提示"));
+            QCOMPARE(f.shown(), (QList<bool>{true, true, false}));   // the open grid is unchanged
+            f.grid->horizontalHeader()->resizeSection(0, 200);
+            f.close();
+        }
+        QVERIFY(stored(Key, 1).isEmpty());
+        QVERIFY(stored(Key + "_sx", 1).isEmpty());
+        ListForm f;
+        f.show();
+        QCOMPARE(f.shown(), (QList<bool>{true, true, true}));
+        QCOMPARE(f.widths(), (QList<int>{80, 65, 100}));
+    }
+
+    void grownGridGetsNewEntries()
+    {
+        writeLayoutFile("[DBGrid1_Test]\nFieldName1=1,1,90,\nFieldName2=2,0,70,\n");
+        ListForm f;
+        f.show();
+        QCOMPARE(stored(Key, 1), QStringLiteral("1,1,90,"));
+        QCOMPARE(stored(Key, 2), QStringLiteral("2,0,70,"));
+        QCOMPARE(stored(Key, 3), QStringLiteral("3,1,100,"));
+        QCOMPARE(f.shown(), (QList<bool>{true, false, true}));
+        QCOMPARE(f.widths(), (QList<int>{90, 70, 100}));
+    }
+
+    void handEditedFile_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QList<int>>("widths");
+        QTest::addColumn<QList<bool>>("shown");
+        const QStringList designed{"Code", "Name", "Price"};
+        QTest::newRow("blanks")
+            << "[ dbgrid1_test ]\n  fieldname1 =  1 , 1 , 90 ,  \n\n[DBGrid1_Test_sx]\nFieldName1 = Code , 编号 , \n"
+            << designed << QList<int>{90, 65, 100} << QList<bool>{true, true, true};
+        QTest::newRow("unknown keys")
+            << "[DBGrid1_Test]\nColor=red\nFieldName9=9,0,5,\n[Other]\nFieldName1=1,0,1,\n"
+            << designed << QList<int>{80, 65, 100} << QList<bool>{true, true, true};
+        QTest::newRow("only the _sx section")
+            << "[DBGrid1_Test_sx]\nFieldName1=Price,单价,\nFieldName3=Code,编号,\n"
+            << QStringList{"Price", "Name", "Code"} << QList<int>{80, 65, 100} << QList<bool>{true, true, true};
+        QTest::newRow("unknown field keeps the design")
+            << "[DBGrid1_Test_sx]\nFieldName1=Nope,不存在,\nFieldName2=,,\n"
+            << designed << QList<int>{80, 65, 100} << QList<bool>{true, true, true};
+        QTest::newRow("not numbers")
+            << "[DBGrid1_Test]\nFieldName1=x,1,wide,\nFieldName2=garbage\n"
+            << designed << QList<int>{80, 65, 100} << QList<bool>{true, false, true};
+    }
+    void handEditedFile()
+    {
+        QFETCH(QString, text);
+        writeLayoutFile(text);
+        ListForm f;
+        f.show();
+        QTEST(f.fields(), "fields");
+        QTEST(f.widths(), "widths");
+        QTEST(f.shown(), "shown");
+        QCOMPARE(f.grid->recordCount(), 3);
+    }
+
+    void titleClickSortsInMemory()
+    {
+        ListForm f;
+        f.show();
+        f.grid->setCurrentRow(1);                       // on "A120"
+        GridTitleSort(f.grid, 2);                        // 单价
+        GridModel* m = f.grid->gridModel();
+        QCOMPARE(m->sortText(), QStringLiteral("Price ASC"));
+        QCOMPARE(m->data(m->index(0, 0)).toString(), QStringLiteral("B1"));
+        QCOMPARE(f.grid->currentIndex().row(), 2);       // the current record moved with its row
+        GridTitleSort(f.grid, 0);                        // another column toggles too
+        QCOMPARE(m->sortText(), QStringLiteral("Code DESC"));
+        QCOMPARE(m->data(m->index(0, 0)).toString(), QStringLiteral("B1"));
+        QCOMPARE(m->data(m->index(2, 0)).toString(), QStringLiteral("120"));
+        GridTitleSort(f.grid, 0);
+        QCOMPARE(m->sortText(), QStringLiteral("Code ASC"));
+    }
+
+    void quickLocateMessages()
+    {
+        MessageRecorder messages;
+        ListForm f;
+        f.show();
+        TFrmDingwei none(f.grid, -1);
+        none.show();
+        QVERIFY(FormDriver::click(&none, "BtnQuery"));
+        QCOMPARE(messages.last().text, QStringLiteral("请选择快速定位查询的列！"));
+        QCOMPARE(messages.last().title, QStringLiteral("系统提示"));
+        QVERIFY(none.isVisible());
+
+        TFrmDingwei blank(f.grid, 0);
+        blank.show();
+        FormDriver::setText(&blank, "EdtValue", "   ");
+        QVERIFY(FormDriver::click(&blank, "BtnQuery"));
+        QCOMPARE(messages.last().text, QStringLiteral("请输入要查询的条件！"));
+        QVERIFY(blank.isVisible());
+    }
+
+    void quickLocateFinds_data()
+    {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("partial");
+        QTest::addColumn<int>("row");
+        QTest::newRow("partial finds A120 first") << 0 << "12" << true << 1;
+        QTest::newRow("exact ignores case") << 0 << " a120 " << false << 1;
+        QTest::newRow("exact whole value") << 0 << "120" << false << 2;
+        QTest::newRow("exact number") << 2 << "7.25" << false << 2;
+        QTest::newRow("no match stays") << 1 << "丁" << true << 0;
+    }
+    void quickLocateFinds()
+    {
+        QFETCH(int, position);
+        MessageRecorder messages;
+        ListForm f;
+        f.show();
+        f.grid->setCurrentRow(0);
+        TFrmDingwei dialog(f.grid, position);
+        dialog.show();
+        QFETCH(QString, value);
+        QFETCH(bool, partial);
+        FormDriver::setText(&dialog, "EdtValue", value);
+        (partial ? dialog.RBPartial : dialog.RBExact)->setChecked(true);
+        QVERIFY(FormDriver::click(&dialog, "BtnQuery"));
+        QTEST(f.grid->currentIndex().row(), "row");
+        QVERIFY(messages.messages().isEmpty());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+
+    void quickLocatePreselectsCurrentColumn()
+    {
+        ListForm f;
+        f.show();
+        f.grid->setColumnVisibleAt(0, false);
+        f.grid->setCurrentIndex(f.grid->gridModel()->index(0, 2));
+        TFrmDingwei dialog(f.grid, f.grid->currentPosition());
+        const auto items = dialog.RadioGroup1->findChildren<QRadioButton*>();
+        QCOMPARE(items.size(), 2);                       // shown columns only
+        QVERIFY(items[1]->isChecked());
+        QCOMPARE(items[1]->text(), QStringLiteral("单价"));
+        QVERIFY(dialog.RBExact->isChecked());            // a number column
+        items[0]->click();
+        QVERIFY(dialog.RBPartial->isChecked());          // a text column
+    }
+
+    void quickLocateLayout_data()
+    {
+        QTest::addColumn<int>("items");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("extra");
+        QTest::addColumn<int>("shift");
+        QTest::newRow("9") << 9 << 1 << 0 << 0;
+        QTest::newRow("60") << 60 << 6 << 0 << 0;
+        QTest::newRow("75") << 75 << 8 << 148 << 74;
+    }
+    void quickLocateLayout()
+    {
+        QFETCH(int, items);
+        const QuickLocateShape shape = QuickLocateLayout(items);
+        QTEST(shape.columns, "columns");
+        QTEST(shape.extraWidth, "extra");
+        QTEST(shape.buttonShift, "shift");
+    }
+
+    void columnChooserClearAllHidesEverything()
+    {
+        MessageRecorder messages;
+        ListForm f;
+        f.show();
+        TCheckCol chooser(f.grid, Key);
+        chooser.show();
+        QVERIFY(FormDriver::click(&chooser, "BtnClearAll"));
+        QVERIFY(FormDriver::click(&chooser, "BtnSave"));
+        QCOMPARE(f.shown(), (QList<bool>{false, false, false}));
+
+        TCheckCol again(f.grid, Key);
+        again.show();
+        QCOMPARE(again.CheckListBox1->item(0)->checkState(), Qt::Unchecked);
+        QVERIFY(FormDriver::click(&again, "BtnSelectAll"));
+        QVERIFY(FormDriver::click(&again, "BtnClose"));
+        QCOMPARE(f.shown(), (QList<bool>{false, false, false}));    // closing changes nothing
+        QVERIFY(FormDriver::click(&again, "BtnDefault"));
+        QCOMPARE(messages.texts().value(0), QStringLiteral("是否恢复默认显示列？"));
+    }
+
+    void exportReadsBack()
+    {
+        QTemporaryDir dir;
+        DataGrid grid;
+        grid.setExportTitle(QStringLiteral("其他出库单列表"));
+        grid.setColumns({{"InOutNo", "单号", 90, true}, {"GoodsName", "商品名称", 120, true},
+                         {"Hidden", "隐藏", 50, false}, {"Moneys", "金额", 80, true}});
+        std::vector<GridModel::Row> rows;
+        for (int i = 0; i < 10000; ++i)
+            rows.push_back({QStringLiteral("CK%1").arg(i, 8, 10, QLatin1Char('0')),
+                            QStringLiteral("铜像 %1 号").arg(i), QStringLiteral("x"), i * 1.25});
+        grid.gridModel()->setRows({{"InOutNo", QMetaType::QString, {}}, {"GoodsName", QMetaType::QString, {}},
+                                   {"Hidden", QMetaType::QString, {}}, {"Moneys", QMetaType::Double, {}}},
+                                  std::move(rows));
+        const QString path = dir.filePath("export.xlsx");
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(ExportGrid(&grid, path));
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+
+        XlsxReader reader;
+        QVERIFY2(reader.open(path), qPrintable(reader.error()));
+        QCOMPARE(reader.sheetNames(), QStringList{"其他出库单列表"});
+        QVERIFY(reader.readSheet(0));
+        QCOMPARE(reader.rows().size(), 10002);
+        QCOMPARE(reader.cell(0, 0), QStringLiteral("其他出库单列表"));
+        QCOMPARE(reader.rows()[1], (QStringList{"单号", "商品名称", "金额"}));
+        QCOMPARE(reader.rows()[2], (QStringList{"CK00000000", "铜像 0 号", "0"}));
+        QCOMPARE(reader.rows()[10001], (QStringList{"CK00009999", "铜像 9999 号", "12498.75"}));
+    }
+
+    void toolbarExportUsesFormTitle()
+    {
+        QTemporaryDir dir;
+        ListForm f;
+        QStringList asked;
+        f.toolbar->setExportPathProvider([&](const QString& title) {
+            asked << title;
+            return dir.filePath("list.xlsx");
+        });
+        QVERIFY(FormDriver::click(f.form.get(), "BtnExport"));
+        QCOMPARE(asked, QStringList{"测试列表"});
+        XlsxReader reader;
+        QVERIFY(reader.open(dir.filePath("list.xlsx")) && reader.readSheet(0));
+        QCOMPARE(reader.rows()[3], (QStringList{"A120", "甲", "12.5"}));
+
+        QFile::remove(dir.filePath("list.xlsx"));
+        f.grid->gridModel()->clearRows();     // nothing to export: no question, no file
+        QVERIFY(FormDriver::click(f.form.get(), "BtnExport"));
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(!QFile::exists(dir.filePath("list.xlsx")));
+    }
+
+    void exportFailureIsReported()
+    {
+        MessageRecorder messages;
+        ListForm f;
+        QVERIFY(!ExportGrid(f.grid, QStringLiteral("/nonexistent-folder/list.xlsx")));
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY(messages.last().text.startsWith(QStringLiteral("导出失败")));
+    }
+
+    void toolbarExitClosesItsFormOnly()
+    {
+        QWidget window;
+        QPointer<ModuleForm> form = new ModuleForm(&window);
+        form->setCaption(QStringLiteral("测试列表"));
+        auto* grid = new DataGrid(form);
+        auto* toolbar = new ListToolbar(grid, form);
+        window.show();
+        QVERIFY(FormDriver::click(toolbar, "BtnExit"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(form.isNull());
+        QVERIFY(window.isVisible());
+    }
+
+    void fieldFormats_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("price 2") << "CBPrice" << int(QMetaType::Double) << 2 << "#0.00";
+        QTest::newRow("price 1") << "CBPrice" << int(QMetaType::Double) << 1 << "#0.00";
+        QTest::newRow("price 3") << "SalePrice" << int(QMetaType::Double) << 3 << "#0.000";
+        QTest::newRow("price 4") << "Moneys" << int(QMetaType::Double) << 4 << "#0.0000";
+        QTest::newRow("amount") << "Amount" << int(QMetaType::Double) << 2 << "";
+        QTest::newRow("goods num") << "GoodsNum" << int(QMetaType::Double) << 2 << "";
+        QTest::newRow("made amount") << "madeamount" << int(QMetaType::Double) << 4 << "";
+        QTest::newRow("integer") << "CBPrice" << int(QMetaType::Int) << 2 << "";
+        QTest::newRow("date") << "InOutDate" << int(QMetaType::QDateTime) << 2 << "yyyy-MM-dd";
+        QTest::newRow("date 0") << "InOutDate" << int(QMetaType::QDateTime) << 0 << "yyyy-MM-dd hh:nn";
+    }
+    void fieldFormats()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, type);
+        QFETCH(int, decimals);
+        QTEST(FieldDisplayFormat(name, static_cast<QMetaType::Type>(type), decimals), "format");
+    }
+
+    void gridOverQueryFormatsFields()
+    {
+        DataGrid grid;
+        grid.setFieldDecimals(2);
+        grid.setLayoutKey(QStringLiteral("DBGrid1_Query"));
+        grid.show();                     // columns come from the query
+        QVERIFY(grid.open("select ?::numeric(18,4) as CBPrice, 2.5::numeric(18,4) as Amount, "
+                          "timestamp '2024-03-05 10:20:00' as InOutDate, 'x''y' as Note",
+                          {QStringLiteral("3.14159")}));
+        QCOMPARE(grid.recordCount(), 1);
+        GridModel* m = grid.gridModel();
+        QCOMPARE(m->data(m->index(0, 0)).toString(), QStringLiteral("3.14"));
+        QCOMPARE(m->data(m->index(0, 1)).toString(), QStringLiteral("2.5"));
+        QCOMPARE(m->data(m->index(0, 2)).toString(), QStringLiteral("2024-03-05"));
+        QCOMPARE(m->data(m->index(0, 3)).toString(), QStringLiteral("x'y"));
+        QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("cbprice"));
+        QCOMPARE(stored("DBGrid1_Query", 4), QStringLiteral("4,1,65,"));
+        QCOMPARE(stored("DBGrid1_Query_sx", 4), QStringLiteral("note,note,"));
+    }
+
+    // Years of documents: reading and sorting stay well under a second or two.
+    void largeQueryLoadsAndSortsQuickly()
+    {
+        DataGrid grid;
+        grid.setLayoutKey(QStringLiteral("DBGrid1_Large"));
+        grid.resize(800, 600);
+        grid.show();
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(grid.open("select i as RecNum, 'CK' || lpad(i::text, 8, '0') as InOutNo, "
+                          "(i * 1.25)::numeric(18,4) as Moneys, timestamp '2020-01-01' + i * interval '1 minute' "
+                          "as InOutDate, md5(i::text) as Note from generate_series(1, 100000) i"));
+        const qint64 loaded = timer.restart();
+        QCOMPARE(grid.recordCount(), 100000);
+        GridModel* m = grid.gridModel();
+        grid.setCurrentRow(0);
+        GridTitleSort(&grid, 4);                        // text
+        QCOMPARE(m->sortText(), QStringLiteral("note ASC"));
+        GridTitleSort(&grid, 2);                        // numbers
+        QCOMPARE(m->data(m->index(0, 0)).toString(), QStringLiteral("100000"));
+        GridTitleSort(&grid, 3);                        // dates
+        QCOMPARE(m->data(m->index(0, 0)).toString(), QStringLiteral("1"));
+        const qint64 sorted = timer.elapsed();
+        qInfo("100000 rows: read in %lld ms, sorted three times in %lld ms", loaded, sorted);
+        QVERIFY2(loaded < 3000, qPrintable(QString::number(loaded)));
+        QVERIFY2(sorted < 3000, qPrintable(QString::number(sorted)));
+    }
+
+    void stripedCells()
+    {
+        const auto& c = session->dm().Colors;
+        QCOMPARE(GridCellColors(1, false).background, c.GridColor);
+        QCOMPARE(GridCellColors(2, false).background, c.GridBrushColor);
+        QCOMPARE(GridCellColors(2, true).background, c.GridSelectedColor);
+        QCOMPARE(GridCellColors(2, true).text, QColor(Qt::white));
+
+        ListForm f;
+        f.show();
+        f.grid->clearSelection();
+        f.grid->setCurrentIndex({});
+        const QImage image = f.grid->viewport()->grab().toImage();
+        const int x = f.grid->columnViewportPosition(0) + 3;
+        QCOMPARE(image.pixelColor(x, f.grid->rowViewportPosition(0) + 3), c.GridColor);
+        QCOMPARE(image.pixelColor(x, f.grid->rowViewportPosition(1) + 3), c.GridBrushColor);
+    }
+
+    void skinPaintsAndKeepsLimits_data()
+    {
+        QTest::addColumn<int>("framed");
+        QTest::newRow("flat") << 0;
+        QTest::newRow("framed") << 1;
+    }
+    void skinPaintsAndKeepsLimits()
+    {
+        QFETCH(int, framed);
+        session->dm().SysParams[6] = framed;
+        QWidget form;
+        auto* edit = new QLineEdit(&form);
+        auto* readOnly = new QLineEdit(&form);
+        readOnly->setReadOnly(true);
+        auto* label = new QLabel("x", &form);
+        auto* combo = new QComboBox(&form);
+        edit->setMaxLength(10);
+        QList<QComboBox*> wired;
+        SetSkinComboHandler([&](QComboBox* c) { wired << c; });
+        ApplyFormSkin(&form);
+        SetSkinComboHandler({});
+        const auto& c = session->dm().Colors;
+        QCOMPARE(form.palette().color(QPalette::Window), c.SetColor);
+        QCOMPARE(label->palette().color(QPalette::Window), c.SetColor);
+        QCOMPARE(edit->palette().color(QPalette::Active, QPalette::Base), c.EditColor);
+        QCOMPARE(edit->palette().color(QPalette::Disabled, QPalette::Base), c.DSColor);
+        QCOMPARE(readOnly->palette().color(QPalette::Active, QPalette::Base), c.DSColor);
+        QCOMPARE(edit->maxLength(), 10);
+        QCOMPARE(edit->hasFrame(), framed == 1);
+        QCOMPARE(combo->hasFrame(), framed == 1);
+        QCOMPARE(wired, QList<QComboBox*>{combo});
+    }
+
+    void editsKeepColumnLengths()
+    {
+        QLineEdit name, free;
+        LimitToColumn(&name, QStringLiteral("sysSetInfo"), QStringLiteral("SoftName"));
+        QCOMPARE(name.maxLength(), 100);
+        LimitToColumn(&free, QStringLiteral("SysSetInfo"), QStringLiteral("RecNum"));
+        QCOMPARE(free.maxLength(), 32767);
+        QComboBox combo;
+        combo.setEditable(true);
+        LimitToColumn(&combo, QStringLiteral("SysSetInfo"), QStringLiteral("DxPwr"));
+        QCOMPARE(combo.lineEdit()->maxLength(), 200);
+        name.setText(QString(150, QChar(0x94dc)));
+        QCOMPARE(name.text().size(), 100);
+    }
+};
+
+QTEST_MAIN(GridTest)
+#include "tst_grid.moc"

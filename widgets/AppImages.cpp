@@ -1,0 +1,14 @@
+#include "widgets/AppImages.h"
+
+// The pictures live in a static library: their resource must be pulled in by name.
+static void initAppImages()
+{
+    Q_INIT_RESOURCE(app_images);
+}
+
+QPixmap AppImage(const QString& name)
+{
+    static const bool loaded = (initAppImages(), true);
+    Q_UNUSED(loaded);
+    return QPixmap(QStringLiteral(":/images/") + name);
+}

@@ -1,0 +1,279 @@
+#include "widgets/DataGrid.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "platform/spreadsheet/SpreadsheetWriter.h"
+#include "widgets/FormSkin.h"
+#include "widgets/GridLayout.h"
+#include "widgets/GridModel.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QSqlError>
+#include <QSqlQuery>
+
+void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    const bool selected = opt.state & QStyle::State_Selected;
+    const GridCellPaint colors = GridCellColors(index.row() + 1, selected);
+    opt.backgroundBrush = colors.background;
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        opt.palette.setColor(group, QPalette::Text, colors.text);
+        opt.palette.setColor(group, QPalette::Highlight, colors.background);
+        opt.palette.setColor(group, QPalette::HighlightedText, colors.text);
+    }
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+}
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(this))
+{
+    setModel(m_model);
+    setItemDelegate(new GridCellDelegate(this));
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setSectionsClickable(true);
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(8);
+    header->setSortIndicatorShown(false);
+    connect(header, &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
+}
+
+DataGrid::~DataGrid() = default;
+
+void DataGrid::setColumns(const QList<GridColumn>& columns)
+{
+    m_design = columns;
+    applyColumns(columns);
+}
+
+QList<GridColumn> DataGrid::columns() const
+{
+    QList<GridColumn> out;
+    const QHeaderView* header = horizontalHeader();
+    for (int position = 0; position < m_columns.size(); ++position) {
+        const int logical = header->logicalIndex(position);
+        GridColumn c = m_columns.value(logical);
+        c.visible = !header->isSectionHidden(logical);
+        if (c.visible)
+            c.width = header->sectionSize(logical);
+        out << c;
+    }
+    return out;
+}
+
+void DataGrid::applyColumns(const QList<GridColumn>& columns)
+{
+    m_columns = columns;
+    QStringList fields, titles;
+    for (const GridColumn& c : columns) {
+        fields << c.field;
+        titles << c.title;
+    }
+    m_model->setColumns(fields, titles);
+    QHeaderView* header = horizontalHeader();
+    for (int i = 0; i < columns.size(); ++i) {
+        const int visual = header->visualIndex(i);
+        if (visual != i)
+            header->moveSection(visual, i);
+    }
+    for (int i = 0; i < columns.size(); ++i) {
+        header->setSectionHidden(i, false);
+        header->resizeSection(i, columns[i].width);
+        header->setSectionHidden(i, !columns[i].visible);
+    }
+}
+
+void DataGrid::setColumnVisibleAt(int position, bool visible)
+{
+    QHeaderView* header = horizontalHeader();
+    const int logical = header->logicalIndex(position);
+    if (logical < 0 || logical >= m_columns.size())
+        return;
+    if (!visible && !header->isSectionHidden(logical))
+        m_columns[logical].width = header->sectionSize(logical);
+    m_columns[logical].visible = visible;
+    header->setSectionHidden(logical, !visible);
+}
+
+int DataGrid::currentPosition() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return -1;
+    return horizontalHeader()->visualIndex(current.column());
+}
+
+void DataGrid::setCurrentRow(int row)
+{
+    int column = currentIndex().isValid() ? currentIndex().column() : -1;
+    const QHeaderView* header = horizontalHeader();
+    for (int position = 0; column < 0 && position < m_columns.size(); ++position) {
+        if (!header->isSectionHidden(header->logicalIndex(position)))
+            column = header->logicalIndex(position);
+    }
+    const QModelIndex target = m_model->index(row, qMax(column, 0));
+    if (!target.isValid())
+        return;
+    setCurrentIndex(target);
+    scrollTo(target);
+}
+
+bool DataGrid::open(const QString& sql, const QVariantList& values)
+{
+    if (!DM_data)
+        return false;
+    QSqlQuery query(DM_data->db());
+    query.setForwardOnly(true);
+    bool ok = query.prepare(sql);
+    if (ok) {
+        for (const QVariant& v : values)
+            query.addBindValue(v);
+        ok = query.exec();
+    }
+    if (!ok) {
+        LogError(query.lastError(), QStringLiteral("DataGrid"), QStringLiteral("open"), sql);
+        return false;
+    }
+    open(query);
+    return true;
+}
+
+void DataGrid::open(QSqlQuery& query)
+{
+    m_model->loadQuery(query);
+    if (m_design.isEmpty()) {
+        designFromFields();
+        if (!m_layoutLoaded && isVisible())
+            loadLayout();
+    }
+    const int decimals = m_decimals >= 0 ? m_decimals : (DM_data ? DM_data->DecimalCount : 2);
+    SetFieldFormats(m_model, decimals);
+}
+
+int DataGrid::recordCount() const
+{
+    return m_model->recordCount();
+}
+
+void DataGrid::designFromFields()
+{
+    QList<GridColumn> design;
+    for (const GridField& f : m_model->fields())
+        design << GridColumn{f.name, f.name, 64, true};
+    setColumns(design);
+}
+
+void DataGrid::loadLayout()
+{
+    // A grid that takes its columns from its first query loads its layout then.
+    if (m_layoutKey.isEmpty() || m_columns.isEmpty())
+        return;
+    applyColumns(LoadGridLayout(columns(), m_layoutKey));
+    QSet<QString> known;
+    for (const GridColumn& c : m_design)
+        known.insert(c.field.toLower());
+    for (const GridField& f : m_model->fields())
+        known.insert(f.name.toLower());
+    applyColumns(LoadGridColumns(columns(), known, m_layoutKey + QStringLiteral("_sx")));
+    m_layoutLoaded = true;
+}
+
+void DataGrid::saveLayout()
+{
+    if (m_layoutKey.isEmpty() || m_layoutReset)
+        return;
+    SaveGridLayout(columns(), m_layoutKey);
+    WriteGridColumns(columns(), m_layoutKey + QStringLiteral("_sx"));
+}
+
+bool DataGrid::resetLayout()
+{
+    if (!ResetGridLayout(m_layoutKey))
+        return false;
+    m_layoutReset = true;
+    return true;
+}
+
+void DataGrid::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (!m_layoutLoaded)
+        loadLayout();
+}
+
+void DataGrid::hideEvent(QHideEvent* event)
+{
+    if (m_layoutLoaded)
+        saveLayout();
+    QTableView::hideEvent(event);
+}
+
+bool DataGrid::exportTo(const QString& path, QString* error) const
+{
+    const QHeaderView* header = horizontalHeader();
+    QList<int> shown;
+    for (int position = 0; position < m_columns.size(); ++position) {
+        const int logical = header->logicalIndex(position);
+        if (!header->isSectionHidden(logical))
+            shown << logical;
+    }
+    SpreadsheetWriter writer(path, m_exportTitle.isEmpty() ? QStringLiteral("Sheet1") : m_exportTitle);
+    int row = 0;
+    if (!m_exportTitle.isEmpty())
+        writer.writeText(row++, 0, m_exportTitle);
+    for (int c = 0; c < shown.size(); ++c) {
+        writer.setColumnWidth(c, qMax(4.0, header->sectionSize(shown[c]) / 7.0));
+        writer.writeText(row, c, m_model->titleOfColumn(shown[c]));
+    }
+    ++row;
+    const int records = m_model->recordCount();
+    for (int r = 0; r < records; ++r, ++row) {
+        for (int c = 0; c < shown.size(); ++c) {
+            const int field = m_model->fieldOfColumn(shown[c]);
+            if (field < 0)
+                continue;
+            const QVariant v = m_model->value(r, field);
+            if (GridModel::isNumeric(v, m_model->fields()[field].type))
+                writer.writeNumber(row, c, v.toDouble());
+            else
+                writer.writeText(row, c, m_model->displayText(r, field));
+        }
+    }
+    const bool ok = writer.close();
+    if (!ok && error)
+        *error = writer.error();
+    return ok;
+}
+
+void DataGrid::titleClicked(int logicalIndex)
+{
+    GridTitleSort(this, horizontalHeader()->visualIndex(logicalIndex));
+}
+
+void GridTitleSort(DataGrid* grid, int position)
+{
+    if (!grid)
+        return;
+    QHeaderView* header = grid->horizontalHeader();
+    const int logical = header->logicalIndex(position);
+    GridModel* model = grid->gridModel();
+    const int field = model->fieldOfColumn(logical);
+    if (field < 0)
+        return;
+    const Qt::SortOrder order = model->sortText().endsWith(QLatin1String(" ASC")) ? Qt::DescendingOrder
+                                                                                   : Qt::AscendingOrder;
+    model->sortByField(field, order);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(logical, order);
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "widgets/GridLayout.h"
+
+#include <QList>
+#include <QString>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVariantList>
+
+class GridModel;
+class QSqlQuery;
+
+// Paints every cell of a data grid: striped rows, white on the selection
+// colour for the selected cell.
+class GridCellDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+// The data grid of every list, query and document form: rows read once into
+// memory, the striped cell painting, sorting on a title click, the column
+// layout kept in "FieldData.ini" under a layout key, and export.
+//
+// A form gives the designed columns, a layout key, an export title and a
+// query.  The layout is loaded when the grid is first shown and stored when
+// it is hidden (the form closes).  Columns are addressed by position: the
+// order the user sees, hidden columns included.
+class DataGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    GridModel* gridModel() const { return m_model; }
+
+    // The designed columns; they become the current ones.
+    void setColumns(const QList<GridColumn>& columns);
+    QList<GridColumn> designedColumns() const { return m_design; }
+    // The current columns in position order.
+    QList<GridColumn> columns() const;
+    // Shows the given columns in the given order.
+    void applyColumns(const QList<GridColumn>& columns);
+    int columnCountAll() const { return static_cast<int>(m_columns.size()); }
+    void setColumnVisibleAt(int position, bool visible);
+    int currentPosition() const;
+    // Makes a row current, keeping the current column.
+    void setCurrentRow(int row);
+
+    void setLayoutKey(const QString& key) { m_layoutKey = key; }
+    QString layoutKey() const { return m_layoutKey; }
+    void setExportTitle(const QString& title) { m_exportTitle = title; }
+    QString exportTitle() const { return m_exportTitle; }
+    // Decimals for the display formats of money and date fields.
+    void setFieldDecimals(int decimals) { m_decimals = decimals; }
+
+    // Runs a statement on the program's connection and shows its rows; the
+    // values are bound in order.  False after a logged error.
+    bool open(const QString& sql, const QVariantList& values = {});
+    // Shows the rows of an executed query.
+    void open(QSqlQuery& query);
+    int recordCount() const;
+
+    // Loads the stored layout now (normally done on first show).
+    void loadLayout();
+    // Stores the current layout (normally done when the grid is hidden).
+    void saveLayout();
+    // Forgets the stored layout after asking; the grid stores no layout until
+    // it is shown again by a new form.  True when the layout was forgotten.
+    bool resetLayout();
+    bool layoutWasReset() const { return m_layoutReset; }
+    // The stored layouts were erased elsewhere: keep the columns on screen but
+    // store nothing, so that the next form starts with the designed layout.
+    void forgetStoredLayout() { m_layoutReset = true; }
+
+    // Writes the visible columns and rows to a .xlsx file under the export
+    // title.  False with a reason when the file could not be written.
+    bool exportTo(const QString& path, QString* error = nullptr) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void titleClicked(int logicalIndex);
+    void designFromFields();
+
+    GridModel* m_model;
+    QList<GridColumn> m_design;
+    QList<GridColumn> m_columns;    // by logical index; widths of hidden columns
+    QString m_layoutKey;
+    QString m_exportTitle;
+    int m_decimals = -1;
+    bool m_layoutLoaded = false;
+    bool m_layoutReset = false;
+};
+
+// Toggles the sort of a grid on the field of the column at a position:
+// ascending unless the grid is sorted ascending now.
+void GridTitleSort(DataGrid* grid, int position);

@@ -1,0 +1,209 @@
+#include "widgets/FormSkin.h"
+
+#include "core/ColorText.h"
+#include "widgets/ListToolbar.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLinearGradient>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QTreeView>
+
+namespace {
+std::function<void(QComboBox*)> g_comboHandler;
+
+const TDM_data::SchemeColors& defaultColors()
+{
+    static const TDM_data::SchemeColors colors = [] {
+        TDM_data::SchemeColors c;
+        QColor* fields[] = {&c.SetColor, &c.JianbianColor, &c.DaohangBenginColor, &c.DaohangEndColor,
+                            &c.SetGridLinsColor, &c.SetGridFixedColor, &c.BtnFrameColor,
+                            &c.EditFrameColor, &c.DSColor, &c.FsColor, &c.EditColor, &c.GridColor,
+                            &c.GridBrushColor, &c.GridSelectedColor};
+        const auto& defaults = TDM_data::colorDefaults();
+        for (qsizetype i = 0; i < defaults.size(); ++i)
+            *fields[i] = ColorFromText(defaults[i].second);
+        return c;
+    }();
+    return colors;
+}
+
+// Edits take the focus colour while they hold the focus.
+class FocusColorFilter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            if (auto* w = qobject_cast<QWidget*>(watched)) {
+                const auto& c = SkinColors();
+                QPalette p = w->palette();
+                const bool focused = event->type() == QEvent::FocusIn && !isReadOnly(w);
+                p.setColor(QPalette::Active, QPalette::Base,
+                           focused ? c.FsColor : (isReadOnly(w) ? c.DSColor : c.EditColor));
+                w->setPalette(p);
+            }
+        }
+        return false;
+    }
+    static bool isReadOnly(const QWidget* w)
+    {
+        if (auto* e = qobject_cast<const QLineEdit*>(w))
+            return e->isReadOnly();
+        if (auto* e = qobject_cast<const QPlainTextEdit*>(w))
+            return e->isReadOnly();
+        if (auto* e = qobject_cast<const QTextEdit*>(w))
+            return e->isReadOnly();
+        if (auto* e = qobject_cast<const QAbstractSpinBox*>(w))
+            return e->isReadOnly();
+        return false;
+    }
+};
+
+FocusColorFilter* focusFilter()
+{
+    static FocusColorFilter* filter = new FocusColorFilter(qApp);
+    return filter;
+}
+
+// Base colour of an input control: the edit colour, or the disabled colour
+// when it is read-only; disabled controls always show the disabled colour.
+void paintInput(QWidget* w, bool readOnly)
+{
+    const auto& c = SkinColors();
+    QPalette p = w->palette();
+    const QColor normal = readOnly ? c.DSColor : c.EditColor;
+    p.setColor(QPalette::Active, QPalette::Base, normal);
+    p.setColor(QPalette::Inactive, QPalette::Base, normal);
+    p.setColor(QPalette::Disabled, QPalette::Base, c.DSColor);
+    w->setPalette(p);
+    w->installEventFilter(focusFilter());
+}
+
+void paintBackground(QWidget* w, const QColor& color)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, color);
+    w->setPalette(p);
+}
+
+void paintGrid(QTableView* grid)
+{
+    const auto& c = SkinColors();
+    QPalette p = grid->palette();
+    p.setColor(QPalette::Base, c.GridColor);
+    p.setColor(QPalette::Mid, c.SetGridLinsColor);
+    grid->setPalette(p);
+    for (QHeaderView* header : {grid->horizontalHeader(), grid->verticalHeader()}) {
+        QPalette hp = header->palette();
+        hp.setColor(QPalette::Button, c.SetColor);
+        hp.setColor(QPalette::Window, c.SetColor);
+        hp.setColor(QPalette::Dark, c.SetGridFixedColor);
+        header->setPalette(hp);
+    }
+}
+
+void paintToolbar(QWidget* bar)
+{
+    const auto& c = SkinColors();
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setCoordinateMode(QGradient::ObjectMode);
+    gradient.setColorAt(0, c.DaohangBenginColor);
+    gradient.setColorAt(1, c.DaohangEndColor);
+    QPalette p = bar->palette();
+    p.setBrush(QPalette::Window, QBrush(gradient));
+    bar->setPalette(p);
+    bar->setAutoFillBackground(true);
+}
+} // namespace
+
+const TDM_data::SchemeColors& SkinColors()
+{
+    return DM_data ? DM_data->Colors : defaultColors();
+}
+
+void SetSkinComboHandler(std::function<void(QComboBox*)> handler)
+{
+    g_comboHandler = std::move(handler);
+}
+
+GridCellPaint GridCellColors(int recordNumber, bool selected)
+{
+    const auto& c = SkinColors();
+    if (selected)
+        return {c.GridSelectedColor, Qt::white};
+    const QColor text = QApplication::palette().color(QPalette::WindowText);
+    return {recordNumber % 2 == 0 ? c.GridBrushColor : c.GridColor, text};
+}
+
+void ApplyFormSkin(QWidget* form)
+{
+    if (!form)
+        return;
+    const auto& c = SkinColors();
+    // Kept for the settings form; the desktop chooses the input method.
+    const QString imeName = DM_data ? DM_data->ImeName.trimmed() : QString();
+    Q_UNUSED(imeName);
+    const bool flat = DM_data && DM_data->SysParams[6] == 0;
+
+    paintBackground(form, c.SetColor);
+    form->setAutoFillBackground(true);
+
+    const QList<QWidget*> children = form->findChildren<QWidget*>();
+    for (auto it = children.crbegin(); it != children.crend(); ++it) {
+        QWidget* w = *it;
+        if (auto* grid = qobject_cast<QTableView*>(w)) {
+            paintGrid(grid);
+        } else if (qobject_cast<QToolBar*>(w) || qobject_cast<ListToolbar*>(w)) {
+            paintToolbar(w);
+        } else if (qobject_cast<QStatusBar*>(w) || qobject_cast<QGroupBox*>(w)
+                   || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            paintBackground(w, c.SetColor);
+        } else if (auto* label = qobject_cast<QLabel*>(w)) {
+            paintBackground(label, c.SetColor);
+            label->setAutoFillBackground(false);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            // The line edit inside a combo box or spin box goes with its owner.
+            if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
+                continue;
+            paintInput(edit, edit->isReadOnly());
+            if (flat)
+                edit->setFrame(false);
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            paintInput(combo, false);
+            if (flat)
+                combo->setFrame(false);
+            if (g_comboHandler)
+                g_comboHandler(combo);
+        } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
+            paintInput(spin, spin->isReadOnly());
+            if (flat)
+                spin->setFrame(false);
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+            paintInput(memo, memo->isReadOnly());
+            if (flat)
+                memo->setFrameShape(QFrame::NoFrame);
+        } else if (auto* memo = qobject_cast<QTextEdit*>(w)) {
+            paintInput(memo, memo->isReadOnly());
+            if (flat)
+                memo->setFrameShape(QFrame::NoFrame);
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            if (flat)
+                list->setFrameShape(QFrame::NoFrame);
+        }
+    }
+}

@@ -1,0 +1,285 @@
+#include "widgets/GridModel.h"
+
+#include "platform/system/SystemInfo.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <algorithm>
+
+namespace {
+bool isFloatType(QMetaType::Type t)
+{
+    return t == QMetaType::Double || t == QMetaType::Float;
+}
+
+bool isNumberType(QMetaType::Type t)
+{
+    switch (t) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Double: case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDateType(QMetaType::Type t)
+{
+    return t == QMetaType::QDate || t == QMetaType::QDateTime || t == QMetaType::QTime;
+}
+
+// Nulls first, numbers by value, dates by time, the rest as text.
+int compareValues(const QVariant& a, const QVariant& b, QMetaType::Type type)
+{
+    const bool aNull = a.isNull(), bNull = b.isNull();
+    if (aNull || bNull)
+        return aNull == bNull ? 0 : (aNull ? -1 : 1);
+    if (isNumberType(type)) {
+        const double x = a.toDouble(), y = b.toDouble();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (type == QMetaType::QDateTime) {
+        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    if (type == QMetaType::QDate) {
+        const QDate x = a.toDate(), y = b.toDate();
+        return x < y ? -1 : (x > y ? 1 : 0);
+    }
+    return a.toString().compare(b.toString());
+}
+} // namespace
+
+GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void GridModel::setRows(const QList<GridField>& fields, std::vector<Row> rows)
+{
+    // Rows go and come without a model reset, so that the views keep their
+    // column widths, order and hidden columns.
+    if (!m_rows.empty()) {
+        beginRemoveRows({}, 0, recordCount() - 1);
+        m_rows.clear();
+        endRemoveRows();
+    }
+    m_fields = fields;
+    resolveColumns();
+    m_sortText.clear();
+    if (!rows.empty()) {
+        beginInsertRows({}, 0, static_cast<int>(rows.size()) - 1);
+        m_rows = std::move(rows);
+        endInsertRows();
+    }
+    if (!m_columns.isEmpty())
+        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+void GridModel::loadQuery(QSqlQuery& query)
+{
+    const QSqlRecord record = query.record();
+    QList<GridField> fields;
+    for (int i = 0; i < record.count(); ++i) {
+        GridField f;
+        f.name = record.fieldName(i);
+        f.type = static_cast<QMetaType::Type>(record.field(i).metaType().id());
+        fields << f;
+    }
+    std::vector<Row> rows;
+    if (query.isActive() && query.isSelect()) {
+        const int size = query.size();
+        if (size > 0)
+            rows.reserve(static_cast<size_t>(size));
+        while (query.next()) {
+            Row row(record.count());
+            for (int i = 0; i < record.count(); ++i) {
+                QVariant v = query.value(i);
+                // numeric columns may arrive as text under high precision
+                if (isFloatType(fields[i].type) && v.typeId() == QMetaType::QString)
+                    v = v.isNull() ? QVariant() : QVariant(v.toString().toDouble());
+                row[i] = std::move(v);
+            }
+            rows.push_back(std::move(row));
+        }
+    }
+    setRows(fields, std::move(rows));
+}
+
+void GridModel::clearRows()
+{
+    setRows(m_fields, {});
+}
+
+int GridModel::fieldIndex(const QString& name) const
+{
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+QVariant GridModel::value(int row, int field) const
+{
+    if (row < 0 || row >= recordCount() || field < 0 || field >= m_fields.size())
+        return {};
+    return m_rows[static_cast<size_t>(row)].value(field);
+}
+
+bool GridModel::isNumeric(const QVariant& value, QMetaType::Type type)
+{
+    return !value.isNull() && isNumberType(type);
+}
+
+QString GridModel::displayText(int row, int field) const
+{
+    const QVariant v = value(row, field);
+    if (v.isNull())
+        return {};
+    const GridField& f = m_fields[field];
+    const QString& format = f.displayFormat;
+    if (isFloatType(f.type)) {
+        if (format.startsWith(QLatin1String("#0."))) {
+            const int decimals = static_cast<int>(format.size() - 3);
+            return QString::number(v.toDouble(), 'f', decimals);
+        }
+        return QString::number(v.toDouble(), 'g', 15);
+    }
+    if (f.type == QMetaType::QDateTime) {
+        if (format == QLatin1String("yyyy-MM-dd"))
+            return v.toDateTime().toString(QLatin1String(ProcessFormats::ShortDate));
+        if (format == QLatin1String("yyyy-MM-dd hh:nn"))
+            return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+        return v.toDateTime().toString(QLatin1String(ProcessFormats::DateTime));
+    }
+    if (f.type == QMetaType::QDate)
+        return v.toDate().toString(QLatin1String(ProcessFormats::ShortDate));
+    return v.toString();
+}
+
+void GridModel::setColumns(const QStringList& fieldNames, const QStringList& titles)
+{
+    beginResetModel();
+    m_columnNames = fieldNames;
+    m_titles = titles;
+    while (m_titles.size() < m_columnNames.size())
+        m_titles << QString();
+    resolveColumns();
+    endResetModel();
+}
+
+void GridModel::resolveColumns()
+{
+    m_columns.clear();
+    for (const QString& name : std::as_const(m_columnNames))
+        m_columns << (name.isEmpty() ? -1 : fieldIndex(name));
+}
+
+void GridModel::sortByField(int field, Qt::SortOrder order)
+{
+    if (field < 0 || field >= m_fields.size())
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QMetaType::Type type = m_fields[field].type;
+    std::vector<int> byRank(m_rows.size());
+    for (size_t i = 0; i < byRank.size(); ++i)
+        byRank[i] = static_cast<int>(i);
+    std::stable_sort(byRank.begin(), byRank.end(), [&](int a, int b) {
+        const int c = compareValues(m_rows[static_cast<size_t>(a)].value(field),
+                                    m_rows[static_cast<size_t>(b)].value(field), type);
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    std::vector<Row> sorted;
+    sorted.reserve(m_rows.size());
+    std::vector<int> newRowOf(m_rows.size());
+    for (size_t i = 0; i < byRank.size(); ++i) {
+        newRowOf[static_cast<size_t>(byRank[i])] = static_cast<int>(i);
+        sorted.push_back(std::move(m_rows[static_cast<size_t>(byRank[i])]));
+    }
+    m_rows = std::move(sorted);
+    // The current and selected records stay with their rows.
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    for (const QModelIndex& i : before)
+        after << index(newRowOf[static_cast<size_t>(i.row())], i.column());
+    changePersistentIndexList(before, after);
+    m_sortText = m_fields[field].name
+                 + (order == Qt::AscendingOrder ? QLatin1String(" ASC") : QLatin1String(" DESC"));
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void GridModel::setFieldFormats(int decimals)
+{
+    for (GridField& f : m_fields)
+        f.displayFormat = FieldDisplayFormat(f.name, f.type, decimals);
+    if (!m_rows.empty() && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
+int GridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : recordCount();
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int field = fieldOfColumn(index.column());
+    if (field < 0)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(index.row(), field);
+    case Qt::EditRole:
+        return value(index.row(), field);
+    case Qt::TextAlignmentRole:
+        if (isNumberType(m_fields[field].type))
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return m_titles.value(section);
+    return section + 1;
+}
+
+QString FieldDisplayFormat(const QString& fieldName, QMetaType::Type type, int decimals)
+{
+    if (isDateType(type))
+        return decimals != 0 ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd hh:nn");
+    if (!isFloatType(type))
+        return {};
+    static const char* const quantities[] = {"AMOUNT", "MADENUMBER", "PLANNUMBER", "SUCCNUMBER",
+                                              "BANCENGNUMBER", "MADEAMOUNT", "NUM"};
+    const QString upper = fieldName.toUpper();
+    for (const char* q : quantities) {
+        if (upper.contains(QLatin1String(q)))
+            return {};
+    }
+    if (decimals == 4)
+        return QStringLiteral("#0.0000");
+    if (decimals == 3)
+        return QStringLiteral("#0.000");
+    return QStringLiteral("#0.00");
+}
+
+void SetFieldFormats(GridModel* model, int decimals)
+{
+    if (model)
+        model->setFieldFormats(decimals);
+}

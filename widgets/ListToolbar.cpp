@@ -1,0 +1,137 @@
+#include "widgets/ListToolbar.h"
+
+#include "core/Messages.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridLayout.h"
+#include "widgets/ModuleForm.h"
+#include "widgets/UntCheckCol.h"
+#include "widgets/UntDingwei.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolButton>
+
+namespace {
+QToolButton* makeButton(QWidget* parent, const QString& objectName, const QString& caption)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(objectName);
+    b->setText(caption);
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setAutoRaise(true);
+    return b;
+}
+} // namespace
+
+ListToolbar::ListToolbar(DataGrid* grid, QWidget* parent) : QWidget(parent), m_grid(grid)
+{
+    setObjectName(QStringLiteral("ListToolbar"));
+    m_layout = new QHBoxLayout(this);
+    m_layout->setContentsMargins(4, 2, 4, 2);
+
+    BtnSearch = makeButton(this, QStringLiteral("BtnSearch"), QStringLiteral("搜索"));
+    BtnColumns = makeButton(this, QStringLiteral("BtnColumns"), QStringLiteral("列设置"));
+    auto* menu = new QMenu(BtnColumns);
+    NSetColumns = menu->addAction(QStringLiteral("设置显示列"));
+    NSetColumns->setObjectName(QStringLiteral("NSetColumns"));
+    NResetColumns = menu->addAction(QStringLiteral("恢复默认列"));
+    NResetColumns->setObjectName(QStringLiteral("NResetColumns"));
+    BtnColumns->setMenu(menu);
+    BtnColumns->setPopupMode(QToolButton::InstantPopup);
+    BtnExport = makeButton(this, QStringLiteral("BtnExport"), QStringLiteral("导出"));
+    BtnExit = makeButton(this, QStringLiteral("BtnExit"), QStringLiteral("退出"));
+    for (QToolButton* b : {BtnSearch, BtnColumns, BtnExport, BtnExit})
+        m_layout->addWidget(b);
+    m_layout->addStretch();
+
+    connect(BtnSearch, &QToolButton::clicked, this, &ListToolbar::BtnSearchClick);
+    connect(NSetColumns, &QAction::triggered, this, &ListToolbar::NSetColumnsClick);
+    connect(NResetColumns, &QAction::triggered, this, &ListToolbar::NResetColumnsClick);
+    connect(BtnExport, &QToolButton::clicked, this, &ListToolbar::BtnExportClick);
+    connect(BtnExit, &QToolButton::clicked, this, &ListToolbar::BtnExitClick);
+}
+
+DataGrid* ListToolbar::grid() const
+{
+    return m_grid;
+}
+
+QToolButton* ListToolbar::addButton(const QString& objectName, const QString& caption)
+{
+    QToolButton* b = makeButton(this, objectName, caption);
+    m_layout->insertWidget(m_ownButtons++, b);
+    return b;
+}
+
+void ListToolbar::BtnSearchClick()
+{
+    if (m_grid)
+        QuickLocate(m_grid, m_grid->currentPosition());
+}
+
+void ListToolbar::NSetColumnsClick()
+{
+    if (!m_grid)
+        return;
+    const QString key = m_grid->layoutKey();
+    ChooseGridColumns(m_grid, key);
+    // After "默认" the forgotten layout stays forgotten until the form is reopened.
+    if (!key.isEmpty() && !m_grid->layoutWasReset()) {
+        SaveGridLayout(m_grid->columns(), key);
+        WriteGridColumns(m_grid->columns(), key + QStringLiteral("_sx"));
+    }
+}
+
+void ListToolbar::NResetColumnsClick()
+{
+    if (m_grid)
+        m_grid->resetLayout();
+}
+
+void ListToolbar::BtnExportClick()
+{
+    if (!m_grid || m_grid->recordCount() == 0)
+        return;
+    const QString title = m_grid->exportTitle();
+    QString path;
+    if (m_exportPath) {
+        path = m_exportPath(title);
+    } else {
+        path = QFileDialog::getSaveFileName(window(), QStringLiteral("导出"),
+                                            (title.isEmpty() ? QStringLiteral("export") : title)
+                                                + QStringLiteral(".xlsx"),
+                                            QStringLiteral("Excel (*.xlsx)"));
+        if (!path.isEmpty() && !path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+            path += QStringLiteral(".xlsx");
+    }
+    if (!path.isEmpty())
+        ExportGrid(m_grid, path);
+}
+
+void ListToolbar::BtnExitClick()
+{
+    if (m_exit) {
+        m_exit();
+        return;
+    }
+    // A docked form sits inside the main window: close the form, not the window.
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* form = qobject_cast<ModuleForm*>(w)) {
+            form->requestClose();
+            return;
+        }
+    }
+    window()->close();
+}
+
+bool ExportGrid(DataGrid* grid, const QString& path)
+{
+    if (!grid || grid->recordCount() == 0)
+        return false;
+    QString error;
+    if (grid->exportTo(path, &error))
+        return true;
+    ShowError(QStringLiteral("导出失败：%1").arg(error));
+    return false;
+}

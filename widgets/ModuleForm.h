@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QWidget>
+
+// The base of every module form.  A module form opens as a tab of the main
+// window's work area (WorkArea::open) or, for the few that allow it, as a
+// modal window over another form (ModalHost).  It logs its entry when first
+// shown and its exit when it closes; closing frees it.  A docked form that
+// closes asks the work area to hide its tab and free the sheet shortly after;
+// one opened from another form frees only itself.
+class ModuleForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ModuleForm(QWidget* parent = nullptr);
+
+    QString caption() const { return windowTitle(); }
+    // Sets the caption; a docked form's tab follows it (windowTitleChanged).
+    void setCaption(const QString& caption);
+
+    // The module text of the form's log rows; the caption unless a form says
+    // otherwise.
+    virtual QString logModule() const;
+    // The remarks of the entry ("进入" + caption) and exit ("退出" + module
+    // text) rows; an empty remark writes no row.
+    virtual QString enterRemark() const;
+    virtual QString exitRemark() const;
+
+    bool openedFromOtherForm() const { return m_openedFromOtherForm; }
+    void setOpenedFromOtherForm(bool fromOther) { m_openedFromOtherForm = fromOther; }
+
+    // True once the form has closed (it is about to be freed).
+    bool isClosing() const { return m_closing; }
+
+public slots:
+    // The form's own exit: runs the close protocol.
+    void requestClose() { close(); }
+
+signals:
+    // A docked form closed itself: its tab is to be hidden and freed.
+    void dockedFormClosed(ModuleForm* form);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool m_openedFromOtherForm = false;
+    bool m_entered = false;
+    bool m_closing = false;
+};
+
+// Shows module forms that another form opens over itself.  Such a form is
+// marked as opened from another form, whatever its caller says, so that
+// closing it never touches a tab of the work area.
+namespace ModalHost {
+// Shows the form as a modal window over owner and returns at once.
+void show(ModuleForm* form, QWidget* owner);
+// Shows the form as a modal window and returns when it has closed.
+void exec(ModuleForm* form, QWidget* owner);
+} // namespace ModalHost

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class ModuleForm;
+class QWidget;
+
+// The targets of menu items, buttons and links, by key.  The issue that
+// builds a target registers it in one line, in a registration function of
+// its own library (called from main()):
+//     Openers::registerDocked<TFrmSellOut>("TFrmSellOut");
+//     Openers::registerAction("ShowNumbering", [] { ShowNumbering(); });
+//     Openers::registerRoutine("ShowTopUp", [](const QStringList& a) { ShowTopUp(a[0].toInt(), a[1].toInt()); });
+// A key nobody registered leaves its items and buttons disabled.  The main
+// window's own functions (clock, calculator, exit, ...) are registered by the
+// shell (RegisterShellTargets).
+namespace Openers {
+using Routine = std::function<void(const QStringList& args)>;
+
+void registerRoutine(const QString& key, Routine routine);
+void registerAction(const QString& key, std::function<void()> action);
+
+// Opens form class T as a docked tab of the main window's work area.
+template <class T>
+void registerDocked(const QString& key)
+{
+    registerAction(key, [] { openDocked(T::staticMetaObject, [](QWidget* owner) { return new T(owner); }); });
+}
+using FormFactory = std::function<ModuleForm*(QWidget* owner)>;
+ModuleForm* openDocked(const QMetaObject& formClass, const FormFactory& create);
+// Where docked forms open: the shell's work area gives it at start; without
+// one, openDocked opens nothing.
+using DockedHost = std::function<ModuleForm*(const QMetaObject& formClass, const FormFactory& create)>;
+void setDockedHost(DockedHost host);
+
+bool isRegistered(const QString& key);
+// Runs the target; false when the key is not registered.
+bool open(const QString& key, const QStringList& args = {});
+// Forgets a registration (tests).
+void unregister(const QString& key);
+} // namespace Openers

@@ -1,0 +1,294 @@
+#include "widgets/ScopedCombo.h"
+
+#include "core/DataModule.h"
+#include "core/DataScope.h"
+#include "core/Messages.h"
+#include "core/QueryServices.h"
+
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+constexpr int spIgnoreRoleFilter = 3;
+constexpr int spComboIncrementalSearch = 15;
+
+// Refills a combo as the lists always did: cleared, no item selected, and no
+// change signals while it happens.
+class Refill
+{
+public:
+    explicit Refill(QComboBox* combo) : m_combo(combo), m_blocker(combo) { combo->clear(); }
+    ~Refill() { m_combo->setCurrentIndex(-1); }
+
+private:
+    QComboBox* m_combo;
+    QSignalBlocker m_blocker;
+};
+
+// Runs a fill query whose failure only leaves the list empty.
+bool openIgnoringErrors(QSqlQuery& q, const QString& procTag)
+{
+    if (q.exec())
+        return true;
+    LogIgnoredError(q.lastError(), procTag, q.lastQuery());
+    return false;
+}
+
+} // namespace
+
+void AddComboItem(QComboBox* combo, const QString& text, const QVariant& object)
+{
+    combo->addItem(text, object);
+}
+
+int ComboItemID(const QComboBox* combo, int index)
+{
+    const QVariant object = combo->itemData(index, ComboObjectRole);
+    return object.typeId() == QMetaType::Int ? object.toInt() : 0;
+}
+
+QString ComboItemCode(const QComboBox* combo, int index)
+{
+    const QVariant object = combo->itemData(index, ComboObjectRole);
+    return object.typeId() == QMetaType::QString ? object.toString() : QString();
+}
+
+void FillScopedCombo(QComboBox* combo, int kind, const QString& firstText, const QString& extraSql)
+{
+    QString sql;
+    switch (kind) {
+    case sckStorePartners:
+        sql = QStringLiteral("select ClientName, ClientID from ClientInfo where LeixingFlag = 1")
+              + PartnerScopeCondition(PartnerKinds::Stores) + QStringLiteral(" order by ClientName");
+        break;
+    case sckPartners:
+        sql = QStringLiteral("select ClientName, ClientID from ClientInfo where 1 = 1 ") + extraSql
+              + PartnerScopeCondition(PartnerKinds::Any) + QStringLiteral(" order by ClientName");
+        break;
+    case sckDepartments:
+        sql = QStringLiteral("select DepartName, DepartID from Department where 1 = 1 ") + extraSql
+              + DepartScopeCondition() + QStringLiteral(" order by DepartID");
+        break;
+    case sckStores:
+        sql = QStringLiteral("select TypeName, StoreID from YansecimaKf where 1 = 1 ") + extraSql
+              + StoreScopeCondition() + QStringLiteral(" order by TypeName");
+        break;
+    case sckSuppliersAndStores:
+        sql = QStringLiteral("select ClientName, ClientID from ClientInfo where LeixingFlag in (0,1)")
+              + PartnerScopeCondition(PartnerKinds::SuppliersAndStores) + QStringLiteral(" order by ClientName");
+        break;
+    default:
+        Q_ASSERT_X(false, "FillScopedCombo", "unknown kind");
+        return;
+    }
+    QSqlQuery q(DM_data->db());
+    OpenQuery(q, sql);
+    Refill refill(combo);
+    if (!firstText.isEmpty())
+        AddComboItem(combo, firstText);
+    while (q.next())
+        AddComboItem(combo, q.value(0).toString().trimmed(), q.value(1).toInt());
+}
+
+void FillPersonCombo(QComboBox* combo, int roleKind, const QString& extraSql, bool addBlank,
+                     bool includeInactive)
+{
+    QStringList lines{QStringLiteral("select C_code, C_name from DepartPeson where 1 = 1")
+                      + DepartScopeCondition()};
+    if (!includeInactive)
+        lines << QStringLiteral(" and I_signed = 1");
+    if (GetSysParam(spIgnoreRoleFilter) == 0 && roleKind >= 0 && roleKind <= 7)
+        lines << QStringLiteral(" and UserClass & %1 = %1").arg(1 << roleKind);
+    if (!extraSql.trimmed().isEmpty())
+        lines << extraSql.trimmed();
+    // SQL Server listed persons without a department first.
+    lines << QStringLiteral(" order by DepartID nulls first, C_name, C_code");
+
+    QSqlQuery q(DM_data->db());
+    OpenQuery(q, lines.join(QLatin1Char('\n')));
+    Refill refill(combo);
+    if (addBlank)
+        AddComboItem(combo, QString());
+    while (q.next())
+        AddComboItem(combo, q.value(1).toString().trimmed(), q.value(0).toString().trimmed());
+}
+
+void FillDictCombo(QComboBox* combo, int itemId, const QString& firstText, int mode)
+{
+    Refill refill(combo);
+    QSqlQuery q(DM_data->db());
+    q.prepare(QStringLiteral("select SBValues, ValueOrder from SBItemValue where ItemID = :item order by ValueOrder"));
+    q.bindValue(QStringLiteral(":item"), itemId);
+    const bool opened = openIgnoringErrors(q, QStringLiteral("FillDictCombo"));
+    if (mode != 0) {
+        AddComboItem(combo, firstText);
+        while (opened && q.next())
+            AddComboItem(combo, q.value(0).toString().trimmed());
+        return;
+    }
+    bool first = true;
+    while (opened && q.next()) {
+        if (first && !firstText.isEmpty())
+            AddComboItem(combo, firstText);
+        first = false;
+        AddComboItem(combo, q.value(0).toString().trimmed(), q.value(1).toInt());
+    }
+}
+
+void FillCarCombo(QComboBox* combo)
+{
+    Refill refill(combo);
+    QSqlQuery q(DM_data->db());
+    // A vehicle without flags counts as in use.
+    q.prepare(QStringLiteral("select CarCPH from CarListInfo where coalesce(CarFlag, 0) & 1 = 0 order by CarCPH"));
+    if (!openIgnoringErrors(q, QStringLiteral("FillCarCombo")))
+        return;
+    while (q.next())
+        AddComboItem(combo, q.value(0).toString().trimmed());
+}
+
+void FillCustomTypeCombo(QComboBox* combo)
+{
+    Refill refill(combo);
+    QSqlQuery q(DM_data->db());
+    q.prepare(QStringLiteral("select TypeName, CustomType from CustomInfo_Type where TypeFlag = 0 order by CustomType"));
+    if (!openIgnoringErrors(q, QStringLiteral("FillCustomTypeCombo")))
+        return;
+    while (q.next())
+        AddComboItem(combo, q.value(0).toString().trimmed(), q.value(1).toInt());
+}
+
+void FillGiftCombo(QComboBox* combo)
+{
+    Refill refill(combo);
+    QSqlQuery q(DM_data->db());
+    q.prepare(QStringLiteral("select TypeName from CustomInfo_Type where TypeFlag = 1 order by CustomType"));
+    if (!openIgnoringErrors(q, QStringLiteral("FillGiftCombo")))
+        return;
+    while (q.next())
+        AddComboItem(combo, q.value(0).toString().trimmed());
+}
+
+namespace {
+// The selected item, unless typed text no longer matches it.
+int selectedIndex(const QComboBox* combo)
+{
+    const int index = combo->currentIndex();
+    if (index < 0 || combo->currentText().trimmed().isEmpty())
+        return -1;
+    if (combo->isEditable() && combo->currentText() != combo->itemText(index))
+        return -1;
+    return index;
+}
+} // namespace
+
+int ComboSelectedID(const QComboBox* combo)
+{
+    const int index = selectedIndex(combo);
+    return index < 0 ? -1 : ComboItemID(combo, index);
+}
+
+QString ComboSelectedCode(const QComboBox* combo)
+{
+    const int index = selectedIndex(combo);
+    return index < 0 ? QString() : ComboItemCode(combo, index);
+}
+
+int ComboIndexOfID(const QComboBox* combo, int id)
+{
+    for (int i = 0; i < combo->count(); ++i)
+        if (ComboItemID(combo, i) == id)
+            return i;
+    return -1;
+}
+
+namespace {
+int indexOfCode(const QComboBox* combo, const QString& code)
+{
+    if (code.isEmpty())
+        return -1;
+    for (int i = 0; i < combo->count(); ++i)
+        if (ComboItemCode(combo, i) == code)
+            return i;
+    return -1;
+}
+} // namespace
+
+void ComboSelectCode(QComboBox* combo, const QString& code)
+{
+    combo->setCurrentIndex(indexOfCode(combo, code));
+}
+
+void CheckPersonCombo(QComboBox* combo)
+{
+    const QString text = combo->currentText();
+    if (text.isEmpty()) {
+        combo->setCurrentIndex(-1);
+        return;
+    }
+    const int named = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (named >= 0) {
+        combo->setCurrentIndex(named);
+        if (!text.trimmed().isEmpty())
+            combo->setToolTip(ComboItemCode(combo, named));
+        return;
+    }
+    // The text as a person code: the item of that code, so that two persons
+    // of the same name cannot be mistaken for each other.
+    const QString code = text.trimmed();
+    const int coded = indexOfCode(combo, code);
+    if (coded < 0) {
+        combo->setCurrentIndex(-1);
+        ShowMessage(QStringLiteral("此人员不存在!"), QStringLiteral("系统提示"), MsgIcon::Information);
+        combo->setEditText(QString());
+        combo->setFocus();
+        return;
+    }
+    combo->setCurrentIndex(coded);
+    combo->setToolTip(code);
+}
+
+void ComboAutoLocate(QComboBox* combo)
+{
+    // Selecting an item changes the text again; that change searches nothing.
+    static const char* const busy = "velmoraAutoLocating";
+    if (combo->property(busy).toBool() || GetSysParam(spComboIncrementalSearch) == 0)
+        return;
+    const QString text = combo->currentText();
+    if (text.trimmed().isEmpty())
+        return;
+    for (int i = combo->currentIndex() + 1; i < combo->count(); ++i) {
+        if (combo->itemText(i).contains(text)) {
+            combo->setProperty(busy, true);
+            combo->setCurrentIndex(i);
+            combo->setProperty(busy, false);
+            return;
+        }
+    }
+}
+
+ScopedComboBox::ScopedComboBox(QWidget* parent, Typing typing) : QComboBox(parent), m_typing(typing)
+{
+    if (typing == Typing::None)
+        return;
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);
+}
+
+void ScopedComboBox::focusOutEvent(QFocusEvent* event)
+{
+    QComboBox::focusOutEvent(event);
+    // Opening the list or switching windows (a message box) is no exit.
+    const Qt::FocusReason reason = event->reason();
+    if (m_typing != Typing::Person || m_checking || reason == Qt::PopupFocusReason
+        || reason == Qt::ActiveWindowFocusReason)
+        return;
+    m_checking = true;
+    CheckPersonCombo(this);
+    m_checking = false;
+}
