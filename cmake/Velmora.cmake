@@ -81,16 +81,46 @@ string(MD5 build_hash "${CMAKE_BINARY_DIR}")
 string(SUBSTRING "${build_hash}" 0 12 build_hash)
 set(VELMORA_TEST_CLUSTER "/tmp/velmora-testpg-${build_hash}")
 
-# velmora_test(<name> SOURCES ... DEPS ... [DATABASE])
-# A QtTest binary run by CTest.  DATABASE tests get a fresh copy of the template
-# database through the throwaway cluster fixture.
+# QtTest without its usage requirements: Qt's own target defines the build
+# and source folders of each test as absolute paths, which would make every
+# clone of the checkout compile the tests anew (no shared compiler cache).
+add_library(velmora_qttest INTERFACE)
+target_include_directories(velmora_qttest INTERFACE
+  $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(velmora_qttest INTERFACE QT_TESTLIB_LIB)
+target_link_libraries(velmora_qttest INTERFACE $<LINK_ONLY:Qt6::Test>)
+
+# velmora_test(<name> SOURCES <tst_file.cpp> DEPS ... [DATABASE])
+# A QtTest class run by CTest as test <name>.  The classes of one folder are
+# linked into one binary, test_<folder> (tests/support/TestMain.h); CTest runs
+# each class in its own process, so `ctest -j` still runs them in parallel.
+# DATABASE tests get a fresh copy of the template database through the
+# throwaway cluster fixture.
 function(velmora_test name)
   cmake_parse_arguments(ARG "DATABASE" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE velmora_testsupport Qt6::Test ${ARG_DEPS})
-  target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
-  velmora_precompile(${name})
-  add_test(NAME ${name} COMMAND ${name})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(binary test_${folder})
+  if(NOT TARGET ${binary})
+    add_executable(${binary})
+    target_link_libraries(${binary} PRIVATE velmora_testmain velmora_testsupport velmora_qttest)
+    target_compile_options(${binary} PRIVATE ${VELMORA_WARNINGS})
+    velmora_precompile(${binary})
+  endif()
+  target_sources(${binary} PRIVATE ${ARG_SOURCES})
+  target_link_libraries(${binary} PRIVATE ${ARG_DEPS})
+
+  set(class "")
+  foreach(source IN LISTS ARG_SOURCES)
+    file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/${source} lines REGEX "^VELMORA_TEST_MAIN\\(")
+    if(lines)
+      string(REGEX REPLACE "^VELMORA_TEST_MAIN\\(([A-Za-z0-9_]+)\\).*" "\\1" class "${lines}")
+    endif()
+  endforeach()
+  if(NOT class)
+    message(FATAL_ERROR "${name}: no VELMORA_TEST_MAIN(<class>) in ${ARG_SOURCES}")
+  endif()
+
+  add_test(NAME ${name} COMMAND ${binary} ${class})
   set(env "QT_QPA_PLATFORM=offscreen" "VELMORA_TEST_CLUSTER=${VELMORA_TEST_CLUSTER}")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
   if(ARG_DATABASE)

@@ -9,6 +9,7 @@
 #include "shell/Startup.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -181,5 +182,5 @@ void TestServices::upgradeKeepsRows()
     QVERIFY(TestDatabase::execOnCluster("drop database " + name + " with (force)"));
 }
 
-QTEST_MAIN(TestServices)
+VELMORA_TEST_MAIN(TestServices)
 #include "tst_services.moc"

@@ -9,6 +9,7 @@
 #include "core/Transaction.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QApplication>
@@ -670,5 +671,5 @@ void TestServices2::compressImage()
     QVERIFY(CompressImage(QImage()).isEmpty());
 }
 
-QTEST_MAIN(TestServices2)
+VELMORA_TEST_MAIN(TestServices2)
 #include "tst_services2.moc"

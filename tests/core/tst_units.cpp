@@ -10,6 +10,7 @@
 #include "db/SqlScript.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/system/SettingsFolder.h"
+#include "tests/support/TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -305,5 +306,5 @@ void TestUnits::sqlScriptSplit()
     QVERIFY(parts[2].endsWith(QStringLiteral("('it''s; ok')")));
 }
 
-QTEST_MAIN(TestUnits)
+VELMORA_TEST_MAIN(TestUnits)
 #include "tst_units.moc"

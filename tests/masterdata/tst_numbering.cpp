@@ -7,6 +7,7 @@
 #include "masterdata/UntXuhaoNo.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 #include "widgets/FormSkin.h"
 
 #include <QFile>
@@ -461,5 +462,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNumbering)
+VELMORA_TEST_MAIN(TestNumbering)
 #include "tst_numbering.moc"

@@ -11,6 +11,7 @@
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -317,5 +318,5 @@ void TestLogin::screenshot()
     QVERIFY(form.grab().save(path));
 }
 
-QTEST_MAIN(TestLogin)
+VELMORA_TEST_MAIN(TestLogin)
 #include "tst_login.moc"

@@ -9,6 +9,7 @@
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 #include "widgets/FormSkin.h"
 #include "widgets/MarqueeLabel.h"
 #include "widgets/ModuleForm.h"
@@ -551,5 +552,5 @@ void TestMainWindow::screenshot()
     QVERIFY(w->grab().save(path));
 }
 
-QTEST_MAIN(TestMainWindow)
+VELMORA_TEST_MAIN(TestMainWindow)
 #include "tst_mainwindow.moc"

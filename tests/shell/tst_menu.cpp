@@ -9,6 +9,7 @@
 #include "shell/WorkArea.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridLayout.h"
 #include "widgets/ModuleForm.h"
@@ -679,5 +680,5 @@ void TestMenu::everyEnabledActionRuns()
     QCOMPARE(m_clock.calls, 1);
 }
 
-QTEST_MAIN(TestMenu)
+VELMORA_TEST_MAIN(TestMenu)
 #include "tst_menu.moc"

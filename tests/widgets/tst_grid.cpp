@@ -3,6 +3,7 @@
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
@@ -580,5 +581,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(GridTest)
+VELMORA_TEST_MAIN(GridTest)
 #include "tst_grid.moc"

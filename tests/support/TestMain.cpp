@@ -1,0 +1,45 @@
+#include "tests/support/TestMain.h"
+
+#include <QApplication>
+#include <QTextStream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+std::map<std::string, VelmoraTests::Runner>& classes()
+{
+    static std::map<std::string, VelmoraTests::Runner> registered;
+    return registered;
+}
+} // namespace
+
+bool VelmoraTests::add(const char* className, Runner runner)
+{
+    classes().emplace(className, std::move(runner));
+    return true;
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+
+    // argv without the class name, for QtTest's own options.
+    std::vector<char*> args(argv, argv + argc);
+    std::vector<std::string> wanted;
+    if (argc > 1 && classes().count(argv[1])) {
+        wanted.push_back(argv[1]);
+        args.erase(args.begin() + 1);
+    } else if (argc > 1 && argv[1][0] != '-') {
+        QTextStream(stderr) << "unknown test class " << argv[1] << Qt::endl;
+        return 2;
+    } else {
+        for (const auto& entry : classes())
+            wanted.push_back(entry.first);
+    }
+    int failures = 0;
+    for (const std::string& name : wanted)
+        failures += classes().at(name)(static_cast<int>(args.size()), args.data());
+    return failures;
+}
