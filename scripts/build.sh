@@ -1,6 +1,7 @@
 #!/bin/sh
-# Configures and builds Velmora in build/.
+# Configures and builds Velmora in build/: optimised, without debug
+# information.  Extra arguments go to the build tool (e.g. -j2).
 set -eu
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build -- "$@"
