@@ -1,15 +1,24 @@
 #!/bin/sh
 # Installs what is missing, builds, and runs every test (CTest starts its own
-# throwaway PostgreSQL server).  Prints how long each stage took.
+# throwaway PostgreSQL server).  Prints how long each stage took and how much
+# of the build the compiler cache served.
 set -eu
 cd "$(dirname "$0")"
 start=$(date +%s)
 scripts/install-deps.sh
 deps=$(date +%s)
-scripts/build.sh
+mkdir -p build
+stats="$PWD/build/ccache-stats.log"
+rm -f "$stats"
+CCACHE_STATSLOG="$stats" scripts/build.sh
 built=$(date +%s)
 status=0
 ctest --test-dir build -j "$(nproc)" --output-on-failure || status=$?
 tested=$(date +%s)
 echo "packages: $((deps - start)) s, build: $((built - deps)) s, tests: $((tested - built)) s"
+if [ -s "$stats" ] && command -v ccache >/dev/null; then
+    CCACHE_STATSLOG="$stats" ccache --show-log-stats | sed -n 's/^ *Hits: *\(.*\)/compiler cache hits: \1/p'
+else
+    echo "compiler cache hits: nothing compiled"
+fi
 exit $status
