@@ -27,7 +27,11 @@ public:
     QList<CellChange> changes() const;
     bool hasChanges() const { return !m_changes.isEmpty(); }
     // The edits were written: they become the rows' own values.
-    void acceptChanges() { m_changes.clear(); }
+    void acceptChanges()
+    {
+        m_changes.clear();
+        m_order.clear();
+    }
 
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
