@@ -1,9 +1,17 @@
 #include "masterdata/Registrations.h"
 
+#include "masterdata/UntBJSZ.h"
+#include "masterdata/UntCONSet.h"
+#include "masterdata/UntDepartment.h"
+#include "masterdata/UntSys.h"
 #include "masterdata/UntXuhaoNo.h"
 #include "widgets/Openers.h"
 
 void RegisterMasterdataTargets()
 {
     Openers::registerAction(QStringLiteral("ShowNumbering"), [] { ShowNumbering(); });
+    Openers::registerAction(QStringLiteral("ShowDepartments"), [] { ShowDepartments(); });
+    Openers::registerAction(QStringLiteral("TFrmsys"), [] { ShowCompanyRecord(); });
+    Openers::registerDocked<TFrm_CONSet>(QStringLiteral("TFrm_CONSet"));
+    Openers::registerDocked<TFrm_BJSZ>(QStringLiteral("TFrm_BJSZ"));
 }

@@ -30,8 +30,11 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 }
 
-DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new GridModel(this))
+DataGrid::DataGrid(QWidget* parent) : DataGrid(new GridModel, parent) {}
+
+DataGrid::DataGrid(GridModel* model, QWidget* parent) : QTableView(parent), m_model(model)
 {
+    m_model->setParent(this);
     setModel(m_model);
     setItemDelegate(new GridCellDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -82,6 +82,9 @@ public:
     bool exportTo(const QString& path, QString* error = nullptr) const;
 
 protected:
+    // A grid over a model of a derived kind (the editable grid); it takes the model.
+    DataGrid(GridModel* model, QWidget* parent);
+
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

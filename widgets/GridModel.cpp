@@ -159,6 +159,17 @@ QString GridModel::displayText(int row, int field) const
     return v.toString();
 }
 
+void GridModel::storeValue(int row, int field, const QVariant& value)
+{
+    if (row < 0 || row >= recordCount() || field < 0 || field >= m_fields.size())
+        return;
+    m_rows[static_cast<size_t>(row)][field] = value;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (m_columns[c] == field)
+            emit dataChanged(index(row, c), index(row, c), {Qt::DisplayRole, Qt::EditRole});
+    }
+}
+
 void GridModel::setColumns(const QStringList& fieldNames, const QStringList& titles)
 {
     beginResetModel();

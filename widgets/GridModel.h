@@ -66,6 +66,10 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+protected:
+    // Replaces one stored value (the editable variant's edits).
+    void storeValue(int row, int field, const QVariant& value);
+
 private:
     void resolveColumns();
 

@@ -1,6 +1,7 @@
 #include "widgets/ScopedCombo.h"
 
 #include "core/DataModule.h"
+#include "core/DictionaryFlags.h"
 #include "core/DataScope.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
@@ -121,7 +122,8 @@ void FillDictCombo(QComboBox* combo, int itemId, const QString& firstText, int m
 {
     Refill refill(combo);
     QSqlQuery q(DM_data->db());
-    q.prepare(QStringLiteral("select SBValues, ValueOrder from SBItemValue where ItemID = :item order by ValueOrder"));
+    q.prepare(QStringLiteral("select SBValues, ValueOrder from SBItemValue where ItemID = :item "
+                             "and ValueFlags & %1 = 0 order by ValueOrder").arg(DictEntryRemoved));
     q.bindValue(QStringLiteral(":item"), itemId);
     const bool opened = openIgnoringErrors(q, QStringLiteral("FillDictCombo"));
     if (mode != 0) {

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/SqlFilters.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// A folder tree kept in one table: every row names its parent (`ParentID`)
+// and carries the path of ids from its root down to itself in `Paths`
+// (",17,42,").  Paths are written once, when a node is made, and never
+// change.  One spec per tree table; the routines below do the rest.
+struct CatalogTreeSpec
+{
+    // Who makes the nodes: the client (root parent NULL) or a server routine
+    // (root parent 0).
+    enum class Maker { Client, Server };
+
+    // A table whose rows keep a node from being deleted.
+    struct UseCheck
+    {
+        QString table;
+        QString column;
+        QString message;
+    };
+
+    QString table;       // "Department"
+    QString idColumn;    // "DepartID"
+    QString nameColumn;  // "DepartName"
+    Maker maker = Maker::Client;
+    QString orderColumn = QStringLiteral("ParentID");  // the loading order
+    QString childrenMessage;                           // refusal while children exist
+    QList<UseCheck> deleteChecks;
+};
+
+// One node as loaded: parentId is 0 for a root.
+struct CatalogNode
+{
+    int id = 0;
+    int parentId = 0;
+    QString name;
+    QString path;
+};
+
+namespace CatalogTree {
+
+// Keeps the nodes reachable from a root, parents before their children,
+// siblings in the given order.  A node whose parent is missing is left out
+// with its whole subtree.  `isRoot` tells roots by their parent column.
+QList<CatalogNode> arrange(const QList<CatalogNode>& rows);
+
+// Reads the tree (roots first, then by the spec's order) and arranges it.
+// False in `ok` after a logged error.
+QList<CatalogNode> load(QSqlDatabase db, const CatalogTreeSpec& spec, bool* ok = nullptr);
+
+// Inserts a client-made node under parentId (-1 or 0: a new root) with its own
+// columns; ParentID and Paths are written in the same transaction, so that a
+// failure leaves no row.  A parent that no longer exists fails the insert.
+// Returns the new id, or -1 with the error.
+int insertNode(QSqlDatabase db, const CatalogTreeSpec& spec, int parentId, const QStringList& columns,
+               const QVariantList& values, QSqlError* error = nullptr);
+
+// Inserts a server-made `TYClient` node through `TypeInsProc`; returns its id or -1.
+int insertServerNode(QSqlDatabase db, const QString& name, int parentId, QSqlError* error = nullptr);
+
+// Gives a node a new name; false when it failed or the node is gone.
+bool rename(QSqlDatabase db, const CatalogTreeSpec& spec, int id, const QString& name,
+            QSqlError* error = nullptr);
+
+enum class DeleteOutcome { Deleted, Missing, HasChildren, InUse, Failed };
+struct DeleteResult
+{
+    DeleteOutcome outcome = DeleteOutcome::Failed;
+    QString message;  // the refusal (children or a use check); empty otherwise
+};
+// Deletes a node unless it has children or a use check finds rows for it; the
+// tests and the delete run under a lock on the node, in one transaction.
+DeleteResult remove(QSqlDatabase db, const CatalogTreeSpec& spec, int id);
+
+// The path pattern of node n's subtree, n included ("%,4,%": never ",14,").
+QString subtreePattern(int nodeId);
+// "<column> in (select id from table where Paths like ?)" with the pattern
+// bound: appends a node's subtree to a query filter.
+SqlCondition subtreeCondition(const CatalogTreeSpec& spec, int nodeId, const QString& column);
+
+} // namespace CatalogTree

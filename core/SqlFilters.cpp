@@ -1,0 +1,35 @@
+#include "core/SqlFilters.h"
+
+QString EscapeLikeText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+QString ContainsPattern(const QString& text)
+{
+    return QLatin1Char('%') + EscapeLikeText(text) + QLatin1Char('%');
+}
+
+SqlCondition ContainsCondition(const QStringList& columns, const QString& text)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty() || columns.isEmpty())
+        return {};
+    SqlCondition c;
+    const QString pattern = ContainsPattern(typed);
+    QStringList parts;
+    for (const QString& column : columns) {
+        // backslash is PostgreSQL's default LIKE escape; named for clarity
+        parts << column + QStringLiteral(" ILIKE ? ESCAPE '\\'");
+        c.values << pattern;
+    }
+    c.sql = QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    return c;
+}

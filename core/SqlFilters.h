@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+// A piece of a WHERE clause with positional placeholders ("?") and the values
+// to bind to them, in order.  The text is the program's own; typed text only
+// ever travels in `values`.
+struct SqlCondition
+{
+    QString sql;
+    QVariantList values;
+
+    bool isEmpty() const { return sql.isEmpty(); }
+};
+
+// The text with the LIKE wildcards and the escape character escaped
+// ("50%_a\b" -> "50\%\_a\\b"), so that it matches only itself.
+QString EscapeLikeText(const QString& text);
+// "%" + escaped text + "%": the pattern of a contains-search.
+QString ContainsPattern(const QString& text);
+// "(c1 ILIKE ? or c2 ILIKE ? …)" with the contains-pattern of the trimmed
+// text bound once per column: the one way every search of the program
+// matches typed text (letter case ignored).  Empty for a blank text, so that
+// callers append nothing.
+SqlCondition ContainsCondition(const QStringList& columns, const QString& text);

@@ -1,0 +1,96 @@
+#include "masterdata/DepartmentService.h"
+
+#include "core/Common.h"
+#include "core/Transaction.h"
+
+#include <QSqlQuery>
+
+namespace Departments {
+
+const CatalogTreeSpec& spec()
+{
+    static const CatalogTreeSpec s = [] {
+        CatalogTreeSpec t;
+        t.table = QStringLiteral("Department");
+        t.idColumn = QStringLiteral("DepartID");
+        t.nameColumn = QStringLiteral("DepartName");
+        t.childrenMessage = QStringLiteral("该部门有下属部门，请先删除下属部门！");
+        t.deleteChecks = {
+            {QStringLiteral("DepartPeson"), QStringLiteral("DepartID"), QStringLiteral("该部门下有人员，不能删除！")},
+            {QStringLiteral("StoreGoodsInOut"), QStringLiteral("DepartID"),
+             QStringLiteral("该部门已有库存单据，不能删除！")},
+        };
+        return t;
+    }();
+    return s;
+}
+
+QString check(const DepartmentRecord& record)
+{
+    if (record.code.trimmed().isEmpty())
+        return QStringLiteral("部门编码不能为空");
+    if (record.name.trimmed().isEmpty())
+        return QStringLiteral("部门名称不能为空");
+    if (record.kind < 0)
+        return QStringLiteral("请选择部门属性");
+    return {};
+}
+
+namespace {
+QVariantList valuesOf(const DepartmentRecord& r)
+{
+    return {r.code.trimmed(), r.name.trimmed(), r.personFZR.trimmed(), r.telephone.trimmed(), r.kind};
+}
+} // namespace
+
+int add(QSqlDatabase db, int parentId, const DepartmentRecord& record)
+{
+    return CatalogTree::insertNode(db, spec(), parentId,
+                                   {QStringLiteral("DepartCode"), QStringLiteral("DepartName"), QStringLiteral("PersonFZR"),
+                                    QStringLiteral("Telephone"), QStringLiteral("DepartFlag")},
+                                   valuesOf(record));
+}
+
+bool modify(QSqlDatabase db, int id, const DepartmentRecord& record)
+{
+    QSqlError failure;
+    const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("update Department set DepartCode = ?, DepartName = ?, PersonFZR = ?, Telephone = ?, "
+                                 "DepartFlag = ? where DepartID = ?"));
+        for (const QVariant& v : valuesOf(record))
+            q.addBindValue(v);
+        q.addBindValue(id);
+        if (!q.exec()) {
+            err = q.lastError();
+            return false;
+        }
+        return q.numRowsAffected() == 1;
+    }, &failure);
+    if (failure.isValid())
+        LogError(failure, QStringLiteral("DepartmentService"), QStringLiteral("modify"), {});
+    return done;
+}
+
+bool read(QSqlDatabase db, int id, DepartmentRecord* record)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select DepartCode, DepartName, PersonFZR, Telephone, DepartFlag from Department "
+                             "where DepartID = ?"));
+    q.addBindValue(id);
+    if (!q.exec() || !q.next())
+        return false;
+    record->code = q.value(0).toString().trimmed();
+    record->name = q.value(1).toString().trimmed();
+    record->personFZR = q.value(2).toString().trimmed();
+    record->telephone = q.value(3).toString().trimmed();
+    record->kind = q.isNull(4) ? -1 : q.value(4).toInt();
+    return true;
+}
+
+CatalogTree::DeleteResult remove(QSqlDatabase db, int id)
+{
+    return CatalogTree::remove(db, spec(), id);
+}
+
+} // namespace Departments

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/CatalogTree.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// The fields of one department as the edit dialog shows them.
+struct DepartmentRecord
+{
+    QString code;
+    QString name;
+    QString personFZR;
+    QString telephone;
+    int kind = -1;  // ValueOrder of dictionary list 0; -1 none chosen
+};
+
+// The department tree: its spec for the catalog-tree routines and the saving
+// rules of the edit dialog, callable without a window.
+namespace Departments {
+
+const CatalogTreeSpec& spec();
+
+// The first check the record fails ("部门编码不能为空", "部门名称不能为空",
+// "请选择部门属性"), or empty.
+QString check(const DepartmentRecord& record);
+// Adds a department under parentId (-1: a new root); its new id, or -1.
+int add(QSqlDatabase db, int parentId, const DepartmentRecord& record);
+// Changes a department's own fields; parent and path stay.  False when it
+// failed or the department is gone.
+bool modify(QSqlDatabase db, int id, const DepartmentRecord& record);
+// Reads one department; false when there is none or the read failed.
+bool read(QSqlDatabase db, int id, DepartmentRecord* record);
+// Deletes a department unless it has sub-departments, persons or stock documents.
+CatalogTree::DeleteResult remove(QSqlDatabase db, int id);
+
+} // namespace Departments

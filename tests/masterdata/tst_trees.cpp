@@ -1,0 +1,296 @@
+#include "core/CatalogTree.h"
+#include "masterdata/DepartmentService.h"
+#include "masterdata/UntDepartment.h"
+#include "tests/support/FormDriver.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "widgets/CatalogTreeView.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+
+class TestCatalogTrees : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+
+    QSqlDatabase db() { return session->dm().db(); }
+    void exec(const QString& sql)
+    {
+        QSqlQuery q(db());
+        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+    }
+    QVariant value(const QString& sql) { return session->value(sql); }
+    static DepartmentRecord dept(const QString& code, const QString& name)
+    {
+        DepartmentRecord r;
+        r.code = code;
+        r.name = name;
+        r.kind = 0;
+        return r;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+    }
+    void cleanupTestCase() { session.reset(); }
+    void init()
+    {
+        exec("delete from Department");
+        session->dm().RightModify = true;
+        session->dm().RightDelete = true;
+    }
+
+    void rootAndChildPaths()
+    {
+        const int root = Departments::add(db(), -1, dept(" D1 ", " 总部 "));
+        QVERIFY(root > 0);
+        QCOMPARE(value(QStringLiteral("select Paths from Department where DepartID = %1").arg(root)).toString(),
+                 QStringLiteral(",%1,").arg(root));
+        QVERIFY(value(QStringLiteral("select ParentID from Department where DepartID = %1").arg(root)).isNull());
+        QCOMPARE(value(QStringLiteral("select DepartName from Department where DepartID = %1").arg(root)).toString(),
+                 QStringLiteral("总部"));
+        const int child = Departments::add(db(), root, dept("D2", "门店"));
+        QCOMPARE(value(QStringLiteral("select Paths from Department where DepartID = %1").arg(child)).toString(),
+                 QStringLiteral(",%1,%2,").arg(root).arg(child));
+        QCOMPARE(value(QStringLiteral("select ParentID from Department where DepartID = %1").arg(child)).toInt(), root);
+
+        // a parent path stored with blanks around it is trimmed first
+        exec(QStringLiteral("update Department set Paths = '  ,%1,  ' where DepartID = %1").arg(root));
+        const int second = Departments::add(db(), root, dept("D3", "工厂"));
+        QCOMPARE(value(QStringLiteral("select Paths from Department where DepartID = %1").arg(second)).toString(),
+                 QStringLiteral(",%1,%2,").arg(root).arg(second));
+
+        // an apostrophe is only text
+        const int quoted = Departments::add(db(), -1, dept("D'4", "O'Neil"));
+        QCOMPARE(value(QStringLiteral("select DepartCode from Department where DepartID = %1").arg(quoted)).toString(),
+                 QStringLiteral("D'4"));
+    }
+
+    void failureAfterInsertLeavesNoRow()
+    {
+        exec("create function fail_paths() returns trigger language plpgsql as "
+             "$$ begin raise exception 'forced'; end $$");
+        exec("create trigger fail_paths before update on Department for each row execute function fail_paths()");
+        const int id = Departments::add(db(), -1, dept("X1", "失败"));
+        exec("drop trigger fail_paths on Department");
+        exec("drop function fail_paths()");
+        QCOMPARE(id, -1);
+        QCOMPARE(value("select count(*) from Department").toInt(), 0);
+        // a parent that is gone fails the insert rather than making a root
+        QCOMPARE(Departments::add(db(), 999999, dept("X2", "孤儿")), -1);
+        QCOMPARE(value("select count(*) from Department").toInt(), 0);
+    }
+
+    void subtreeCondition()
+    {
+        exec("insert into Department (DepartID, DepartCode, DepartName, DepartFlag, ParentID, Paths) "
+             "overriding system value values "
+             "(4, 'a', 'n4', 0, null, ',4,'), (9, 'b', 'n9', 0, 4, ',4,9,'), (14, 'c', 'n14', 0, null, ',14,'),"
+             "(1, 'd', 'n1', 0, null, ',1,'), (40, 'e', 'n40', 0, null, ',40,')");
+        const SqlCondition c = CatalogTree::subtreeCondition(Departments::spec(), 4, QStringLiteral("DepartID"));
+        QSqlQuery q(db());
+        QVERIFY(q.prepare(QStringLiteral("select DepartID from Department where ") + c.sql + " order by DepartID"));
+        for (const QVariant& v : c.values)
+            q.addBindValue(v);
+        QVERIFY(q.exec());
+        QList<int> ids;
+        while (q.next())
+            ids << q.value(0).toInt();
+        QCOMPARE(ids, (QList<int>{4, 9}));
+        // the pattern itself: ",1,4,9," matches, ",14," does not
+        QVERIFY(value(QStringLiteral("select ',1,4,9,' like '%1'").arg(CatalogTree::subtreePattern(4))).toBool());
+        QVERIFY(!value(QStringLiteral("select ',14,' like '%1'").arg(CatalogTree::subtreePattern(4))).toBool());
+    }
+
+    void arrangeWhateverTheOrder()
+    {
+        // children listed before their parents, an orphan and its child
+        const QList<CatalogNode> rows = {{7, 3, "g", {}}, {3, 1, "c", {}}, {5, 0, "e", {}}, {1, 0, "a", {}},
+                                         {8, 42, "orphan", {}}, {9, 8, "orphan child", {}}, {4, 1, "d", {}}};
+        QList<int> order;
+        for (const CatalogNode& n : CatalogTree::arrange(rows))
+            order << n.id;
+        QCOMPARE(order, (QList<int>{5, 1, 3, 7, 4}));
+
+        QTreeWidget tree;
+        FillCatalogTree(&tree, CatalogTree::arrange(rows));
+        QCOMPARE(tree.topLevelItemCount(), 2);
+        QTreeWidgetItem* seven = FindCatalogItem(&tree, 7);
+        QVERIFY(seven && seven->parent() && seven->parent()->data(0, Qt::UserRole).toInt() == 3);
+        QVERIFY(!FindCatalogItem(&tree, 9));
+    }
+
+    void loadPutsRootsFirst()
+    {
+        // NULL parents sort first, so a root's children never come before it
+        const int root = Departments::add(db(), -1, dept("R", "根"));
+        const int child = Departments::add(db(), root, dept("C", "子"));
+        const int late = Departments::add(db(), -1, dept("L", "后根"));
+        QList<int> ids;
+        for (const CatalogNode& n : CatalogTree::load(db(), Departments::spec()))
+            ids << n.id;
+        QCOMPARE(ids, (QList<int>{root, child, late}));
+    }
+
+    void deleteRefusals()
+    {
+        const int root = Departments::add(db(), -1, dept("R", "根"));
+        const int child = Departments::add(db(), root, dept("C", "子"));
+        CatalogTree::DeleteResult r = Departments::remove(db(), root);
+        QCOMPARE(r.outcome, CatalogTree::DeleteOutcome::HasChildren);
+        QVERIFY(!r.message.isEmpty());
+
+        exec(QStringLiteral("insert into DepartPeson (C_code, C_name, DepartID) values ('P1', '张三', %1)").arg(child));
+        QCOMPARE(Departments::remove(db(), child).outcome, CatalogTree::DeleteOutcome::InUse);
+        exec("delete from DepartPeson where C_code = 'P1'");
+        QCOMPARE(Departments::remove(db(), child).outcome, CatalogTree::DeleteOutcome::Deleted);
+        QCOMPARE(Departments::remove(db(), root).outcome, CatalogTree::DeleteOutcome::Deleted);
+        QCOMPARE(value("select count(*) from Department").toInt(), 0);
+    }
+
+    void typeInsProc()
+    {
+        const int parent = CatalogTree::insertServerNode(db(), QStringLiteral("新增目录"), 0);
+        QVERIFY(parent > 0);
+        QCOMPARE(value(QStringLiteral("select ParentID from TYClient where TypeID = %1").arg(parent)).toInt(), 0);
+        const int a = CatalogTree::insertServerNode(db(), QStringLiteral("新增子目录"), parent);
+        const int b = CatalogTree::insertServerNode(db(), QStringLiteral("新增子目录"), parent);
+        QVERIFY(a > 0 && b > 0 && a != b);
+        for (int id : {a, b}) {
+            const QString path = value(QStringLiteral("select Paths from TYClient where TypeID = %1").arg(id)).toString();
+            QVERIFY2(path.contains(QStringLiteral(",%1,").arg(parent)) && path.endsWith(QStringLiteral(",%1,").arg(id)),
+                     qPrintable(path));
+        }
+        // the subtree of the parent holds both, and a rename works
+        QCOMPARE(value(QStringLiteral("select count(*) from TYClient where Paths like '%1'")
+                           .arg(CatalogTree::subtreePattern(parent))).toInt(), 3);
+        CatalogTreeSpec spec;
+        spec.table = "TYClient";
+        spec.idColumn = "TypeID";
+        spec.nameColumn = "TypeName";
+        spec.maker = CatalogTreeSpec::Maker::Server;
+        QVERIFY(CatalogTree::rename(db(), spec, a, QStringLiteral("客户's")));
+        QCOMPARE(value(QStringLiteral("select TypeName from TYClient where TypeID = %1").arg(a)).toString(),
+                 QStringLiteral("客户's"));
+        QCOMPARE(CatalogTree::load(db(), spec).size(), 3);
+        QCOMPARE(CatalogTree::insertServerNode(db(), QStringLiteral("x"), 999999), -1);
+    }
+
+    void dialogChecksInOrder_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blank code") << "  " << "名" << "部门编码不能为空";
+        QTest::newRow("blank name") << "D9" << "   " << "部门名称不能为空";
+    }
+    void dialogChecksInOrder()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        MessageRecorder rec;
+        TFrmDepartmentSX dialog;
+        dialog.setMode(TFrmDepartmentSX::Add, -1);
+        dialog.show();
+        QVERIFY(FormDriver::setText(&dialog, "EdtCode", code));
+        QVERIFY(FormDriver::setText(&dialog, "EdtName", name));
+        QVERIFY(FormDriver::click(&dialog, "BtnOK"));
+        QCOMPARE(rec.texts(), QStringList{message});
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.EdtCode->text(), code);
+        QCOMPARE(value("select count(*) from Department").toInt(), 0);
+    }
+
+    void dialogSavesAndModifies()
+    {
+        MessageRecorder rec;
+        TFrmDepartmentSX add;
+        // the kind combo holds list 0, its first entry chosen
+        QVERIFY(add.CmbKind->count() >= 5);
+        QCOMPARE(add.CmbKind->currentIndex(), 0);
+        add.setMode(TFrmDepartmentSX::Add, -1);
+        add.show();
+        FormDriver::setText(&add, "EdtCode", "S1");
+        FormDriver::setText(&add, "EdtName", "售后部");
+        add.CmbKind->setCurrentIndex(add.CmbKind->findText("售后服务部门"));
+        QVERIFY(FormDriver::click(&add, "BtnOK"));
+        QCOMPARE(rec.texts(), QStringList{"数据保存成功!"});
+        QVERIFY(!add.isVisible());
+        const int id = value("select DepartID from Department where DepartCode = 'S1'").toInt();
+        QCOMPARE(value("select DepartFlag from Department where DepartCode = 'S1'").toInt(), 4);
+
+        TFrmDepartmentSX view;
+        view.setMode(TFrmDepartmentSX::View, id);
+        QCOMPARE(view.EdtName->text(), QStringLiteral("售后部"));
+        QCOMPARE(view.CmbKind->currentText(), QStringLiteral("售后服务部门"));
+        QVERIFY(!view.BtnOK->isEnabled() && !view.EdtName->isEnabled());
+
+        // a department deleted meanwhile: the save fails and the input stays
+        rec.clear();
+        TFrmDepartmentSX modify;
+        modify.setMode(TFrmDepartmentSX::Modify, id);
+        modify.show();
+        FormDriver::setText(&modify, "EdtName", "售后二部");
+        exec(QStringLiteral("delete from Department where DepartID = %1").arg(id));
+        QVERIFY(FormDriver::click(&modify, "BtnOK"));
+        QCOMPARE(rec.texts(), QStringList{"数据保存失败!"});
+        QVERIFY(modify.isVisible());
+        QCOMPARE(modify.EdtName->text(), QStringLiteral("售后二部"));
+    }
+
+    void treeFormMenu()
+    {
+        const int root = Departments::add(db(), -1, dept("R", "根"));
+        Departments::add(db(), root, dept("C", "子"));
+        MessageRecorder rec;
+        auto* form = new TFrmDepartment;
+        QList<QPair<int, int>> edits;
+        form->setEditor([&edits](int mode, int id) {
+            edits << qMakePair(mode, id);
+            return false;
+        });
+        form->show();
+        QCOMPARE(form->TreeView1->topLevelItemCount(), 1);
+        QCOMPARE(form->TreeView1->topLevelItem(0)->childCount(), 1);
+
+        // with no node selected only the new root and the rights message act
+        form->NNewChild->trigger();
+        form->NView->trigger();
+        session->dm().RightModify = false;
+        form->NModify->trigger();
+        QCOMPARE(rec.texts(), QStringList{"没有修改基础资料权限！"});
+        QCOMPARE(rec.last().title, QStringLiteral("系统提示"));
+        form->NNewRoot->trigger();
+        QCOMPARE(edits, (QList<QPair<int, int>>{{0, -1}}));
+
+        // a department with sub-departments stays
+        rec.clear();
+        form->TreeView1->topLevelItem(0)->setSelected(true);
+        form->NDelete->trigger();
+        QCOMPARE(rec.texts().size(), 2);  // the question, then the refusal
+        QCOMPARE(value("select count(*) from Department").toInt(), 2);
+        session->dm().RightDelete = false;
+        rec.clear();
+        form->NDelete->trigger();
+        QCOMPARE(rec.texts(), QStringList{"没有删除基础资料权限！"});
+        form->close();
+        QCOMPARE(value("select count(*) from z_sys_log where c_remarks = '退出部门管理'").toInt(), 1);
+    }
+};
+
+VELMORA_TEST_MAIN(TestCatalogTrees)
+#include "tst_trees.moc"
