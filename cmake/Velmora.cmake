@@ -103,7 +103,9 @@ function(velmora_test name)
   if(NOT TARGET ${binary})
     add_executable(${binary})
     target_link_libraries(${binary} PRIVATE velmora_testmain velmora_testsupport velmora_qttest)
-    target_compile_options(${binary} PRIVATE ${VELMORA_WARNINGS})
+    # Test files keep their helpers in anonymous namespaces; compiled in unity
+    # batches, gcc would warn about the test classes that hold them.
+    target_compile_options(${binary} PRIVATE ${VELMORA_WARNINGS} -Wno-subobject-linkage)
     velmora_precompile(${binary})
   endif()
   target_sources(${binary} PRIVATE ${ARG_SOURCES})
