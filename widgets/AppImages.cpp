@@ -12,3 +12,16 @@ QPixmap AppImage(const QString& name)
     Q_UNUSED(loaded);
     return QPixmap(QStringLiteral(":/images/") + name);
 }
+
+QIcon ThemeIcon(const QString& name)
+{
+    static const bool themed = [] {
+        QIcon::setThemeName(QString::fromLatin1(IconThemeName));
+        return true;
+    }();
+    Q_UNUSED(themed);
+    // fromTheme falls back to hicolor; only the chosen theme's own pictures count.
+    if (!QIcon::hasThemeIcon(name))
+        return {};
+    return QIcon::fromTheme(name);
+}

@@ -184,7 +184,8 @@ void TestMainWindow::titleAndPanes()
     MessageRecorder messages;
     TFrmMain* w = newWindow();
     QCOMPARE(w->windowTitle(), title);
-    QCOMPARE(QApplication::applicationDisplayName(), title);
+    // Nothing is appended to window titles.
+    QCOMPARE(QApplication::applicationDisplayName(), QCoreApplication::applicationName());
     QCOMPARE(FormDriver::text(w, QStringLiteral("RSComeTel")), bcode);
     QCOMPARE(w->TimerYijian->isActive(), feedback);
     QCOMPARE(w->RzPageControl1->count(), 1);
