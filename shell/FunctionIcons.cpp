@@ -151,7 +151,9 @@ QString FunctionIconName(const QString& key)
             h.insert(QString::fromUtf8(def.key), QString::fromLatin1(def.icon));
         return h;
     }();
-    return names.value(key);
+    // A routine's arguments matter only where the table tells its items apart.
+    const auto found = names.constFind(key);
+    return found != names.cend() ? *found : names.value(key.section(QLatin1Char('|'), 0, 0));
 }
 
 QIcon FunctionIcon(const QString& key)
