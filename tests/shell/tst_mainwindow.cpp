@@ -200,6 +200,11 @@ void TestMainWindow::operatorPaneFromStartup()
     QCOMPARE(FormDriver::text(w, QStringLiteral("ke")),
              QStringLiteral("操作员：ADMIN ") + m_session->dm().LoginUserName.trimmed());
     QVERIFY(w->isVisible());
+    // A long name widens the pane instead of being cut off.
+    w->ke->setText(QStringLiteral("操作员：ADMIN 华东雕塑厂系统管理员"));
+    QApplication::processEvents();
+    QTRY_VERIFY(w->ke->width() >= w->ke->fontMetrics().horizontalAdvance(w->ke->text()));
+    QVERIFY(w->ke->width() >= 145);
 }
 
 void TestMainWindow::sameClassOpensOneTab()

@@ -719,7 +719,7 @@ void TestMenu::tabsAndMenuCarryPictures()
 {
     if (FunctionIcon(QStringLiteral("TFrmSellOut")).isNull())
         QSKIP("the icon theme is not installed");
-    m_session->dm().SysParams[5] = 0;
+    QVERIFY(m_session->database().exec("update Sysbase set ValueInt = 0 where SysID = 5"));
     TFrmMain* w = newWindow({}, true);
     QVERIFY(!w->RzPageControl1->tabIcon(0).isNull());
     QAction* numbering = MainMenuAction(w, QStringLiteral("基础设置/序号设置"));
@@ -727,11 +727,11 @@ void TestMenu::tabsAndMenuCarryPictures()
     QVERIFY(numbering->icon().isNull());
     m_main.reset();
     // Parameter 5 switches the menu's item pictures on.
-    m_session->dm().SysParams[5] = 1;
+    QVERIFY(m_session->database().exec("update Sysbase set ValueInt = 1 where SysID = 5"));
     w = newWindow({}, true);
     QVERIFY(!MainMenuAction(w, QStringLiteral("销售管理/销售单"))->icon().isNull());
     QVERIFY(!MainMenuAction(w, QStringLiteral("基础设置/退出系统"))->icon().isNull());
-    m_session->dm().SysParams[5] = 0;
+    QVERIFY(m_session->database().exec("update Sysbase set ValueInt = 0 where SysID = 5"));
 }
 
 // At the design size the navigation column scrolls to its last button.
