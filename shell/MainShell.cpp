@@ -522,6 +522,10 @@ void TFrmMain::buildShell()
         LabTop[i] = caption;
     }
 
+    // The decoration is background: on a narrow window the buttons stand over it.
+    if (auto* decoration = RzPanel1->findChild<QLabel*>(QStringLiteral("ImageTopRight")))
+        decoration->lower();
+
     // Navigation column and module pages.
     const QPixmap navLeave = AppImage(QStringLiteral("nav_leave.png"));
     const QPixmap navEnter = AppImage(QStringLiteral("nav_enter.png"));
