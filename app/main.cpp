@@ -17,6 +17,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     InstallMessageBoxes();
+    InstallQtTranslations();
 
     IniFile ini(SettingsFolder::file(QStringLiteral("SYS.INI")));
     ini.load();

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -21,6 +22,15 @@ class CounterDelegate : public GridCellDelegate
 {
 public:
     using GridCellDelegate::GridCellDelegate;
+
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        GridCellDelegate::initStyleOption(option, index);
+        // Numbers stand right-aligned, as in every grid of numbers.
+        const QMetaType type = index.data().metaType();
+        if (type.id() == QMetaType::Int || type.id() == QMetaType::LongLong || type.id() == QMetaType::Double)
+            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -48,7 +58,9 @@ TfrmXuhaoNo::TfrmXuhaoNo(QWidget* parent) : QWidget(parent)
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The selected cell is marked, not the whole row.
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setItemDelegate(new CounterDelegate(m_grid));
     m_grid->verticalHeader()->hide();
     auto* layout = new QVBoxLayout(this);
@@ -84,6 +96,6 @@ void ShowNumbering()
 {
     auto* form = new TfrmXuhaoNo;
     form->setAttribute(Qt::WA_DeleteOnClose);
-    form->setWindowModality(Qt::ApplicationModal);
+    PlaceOverOwner(form, nullptr, true);
     form->show();
 }

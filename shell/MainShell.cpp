@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/Rights.h"
 #include "platform/inifile/IniFile.h"
+#include "shell/FunctionIcons.h"
 #include "shell/MenuItems.h"
 #include "shell/UntMain.h"
 #include "widgets/AppImages.h"
@@ -303,9 +304,10 @@ void runButton(const QString& path, QWidget* owner)
     menu->popup(QCursor::pos());
 }
 
-// Our own button pictures: a rounded plate in the page's colour with the
-// caption's first character.
-QPixmap glyphPicture(const QSize& size, const QString& glyph, QColor base, bool disabled, const QPixmap& plate = {})
+// Our own picture when the icon theme has none: a rounded plate in the
+// page's colour with the whole caption in two lines, so that no two buttons
+// of a page look alike.
+QPixmap glyphPicture(const QSize& size, const QString& caption, QColor base, bool disabled)
 {
     QPixmap pixmap(size);
     pixmap.fill(Qt::transparent);
@@ -313,24 +315,65 @@ QPixmap glyphPicture(const QSize& size, const QString& glyph, QColor base, bool 
     p.setRenderHint(QPainter::Antialiasing);
     if (disabled)
         base = QColor(150, 150, 150);
-    if (!plate.isNull()) {
-        p.drawPixmap(pixmap.rect(), plate);
-    } else {
-        QLinearGradient fill(0, 0, 0, size.height());
-        fill.setColorAt(0, base.lighter(150));
-        fill.setColorAt(1, base);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(pixmap.rect()).adjusted(2, 2, -2, -2), 12, 12);
-        p.fillPath(shape, fill);
-        p.setPen(QPen(QColor(255, 255, 255, 200), 2));
-        p.drawPath(shape);
-    }
+    QLinearGradient fill(0, 0, 0, size.height());
+    fill.setColorAt(0, base.lighter(150));
+    fill.setColorAt(1, base);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(pixmap.rect()).adjusted(2, 2, -2, -2), 12, 12);
+    p.fillPath(shape, fill);
+    p.setPen(QPen(QColor(255, 255, 255, 200), 2));
+    p.drawPath(shape);
+    const int half = int(caption.size() + 1) / 2;
+    const QString text = caption.size() > 2 ? caption.left(half) + QLatin1Char('\n') + caption.mid(half) : caption;
     QFont font;
     font.setBold(true);
-    font.setPixelSize(size.height() * (plate.isNull() ? 45 : 40) / 100);
+    font.setPixelSize(size.height() * 26 / 100);
     p.setFont(font);
-    p.setPen(plate.isNull() ? Qt::white : (disabled ? QColor(140, 140, 140) : base.darker(140)));
-    p.drawText(pixmap.rect(), Qt::AlignCenter, glyph.left(1));
+    p.setPen(Qt::white);
+    p.drawText(pixmap.rect(), Qt::AlignCenter, text);
+    return pixmap;
+}
+
+// A function's picture at the given size: its theme icon, else our own.
+QPixmap functionPicture(const QString& key, const QString& caption, int side, QColor base, bool disabled)
+{
+    const QIcon icon = FunctionIcon(key);
+    if (icon.isNull())
+        return glyphPicture({side, side}, caption, base, disabled);
+    return icon.pixmap(QSize(side, side), disabled ? QIcon::Disabled : QIcon::Normal);
+}
+
+// A plate (top-bar or navigation picture) with the function's icon on it:
+// centred, or at the left edge when the plate carries a caption.
+QPixmap plateWithIcon(const QPixmap& plate, const QIcon& icon, int side, bool atLeft, bool disabled)
+{
+    QPixmap pixmap = plate;
+    if (icon.isNull())
+        return pixmap;
+    QPainter p(&pixmap);
+    const int y = (pixmap.height() - side) / 2;
+    const int x = atLeft ? y + 2 : (pixmap.width() - side) / 2;
+    p.drawPixmap(x, y, icon.pixmap(QSize(side, side), disabled ? QIcon::Disabled : QIcon::Normal));
+    return pixmap;
+}
+
+QString buttonKey(const ShellButtonDef& def)
+{
+    const MenuItemDef* item = FindMenuItem(def.itemPath());
+    return item ? FunctionKey(*item) : QString();
+}
+
+// The picture under the mouse: the same on a light round plate.
+QPixmap hoverPicture(const QPixmap& picture)
+{
+    QPixmap pixmap(picture.size());
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(47, 111, 166, 160), 1));
+    p.setBrush(QColor(255, 255, 255, 170));
+    p.drawRoundedRect(QRectF(pixmap.rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    p.drawPixmap(0, 0, picture);
     return pixmap;
 }
 
@@ -405,6 +448,18 @@ bool MenuItemShown(QAction* action)
     return MenuItemShown(MainMenuAction(FrmMain, path.left(cut)));
 }
 
+void ShowMenuIcons(TFrmMain* main)
+{
+    for (QAction* action : main->MainMenu1->findChildren<QAction*>()) {
+        const MenuItemDef* item = FindMenuItem(action->property(MenuPathProperty).toString());
+        if (!item || item->isTopLevel())
+            continue;
+        const QIcon icon = FunctionIcon(FunctionKey(*item));
+        if (!icon.isNull())
+            action->setIcon(icon);
+    }
+}
+
 void ResetAllGridLayouts()
 {
     if (ShowMessage(QStringLiteral("是否恢复默认显示列？"), QStringLiteral("提示"), MsgIcon::Question,
@@ -449,9 +504,12 @@ void TFrmMain::buildShell()
         auto* button = new TBtnImage(RzPanel1);
         button->setObjectName(QStringLiteral("BtnTop%1").arg(i + 1));
         button->setToolTip(def.captionText());
-        setPictures(button, glyphPicture(topLeave.size(), def.captionText(), topColour, false, topLeave),
-                    glyphPicture(topEnter.size(), def.captionText(), topColour, false, topEnter),
-                    glyphPicture(topDisable.size(), def.captionText(), topColour, true, topDisable));
+        QIcon icon = FunctionIcon(buttonKey(def));
+        if (icon.isNull())
+            icon = QIcon(glyphPicture({32, 32}, def.captionText(), topColour, false));
+        setPictures(button, plateWithIcon(topLeave, icon, 32, false, false),
+                    plateWithIcon(topEnter, icon, 34, false, false),
+                    plateWithIcon(topDisable, icon, 32, false, true));
         button->move(238 + i * TopButtonStep, 4);
         button->setPEnable(buttonAvailable(def));
         const QString path = def.itemPath();
@@ -464,6 +522,10 @@ void TFrmMain::buildShell()
         LabTop[i] = caption;
     }
 
+    // The decoration is background: on a narrow window the buttons stand over it.
+    if (auto* decoration = RzPanel1->findChild<QLabel*>(QStringLiteral("ImageTopRight")))
+        decoration->lower();
+
     // Navigation column and module pages.
     const QPixmap navLeave = AppImage(QStringLiteral("nav_leave.png"));
     const QPixmap navEnter = AppImage(QStringLiteral("nav_enter.png"));
@@ -473,7 +535,9 @@ void TFrmMain::buildShell()
         nav->setObjectName(QString::fromLatin1(page.navButton));
         nav->setText(QString::fromUtf8(page.caption));
         nav->setProperty(TagProperty, page.index);
-        setPictures(nav, navLeave, navEnter, navDisable);
+        const QIcon icon = FunctionIcon(QString::fromUtf8(page.caption));
+        setPictures(nav, plateWithIcon(navLeave, icon, 22, true, false), plateWithIcon(navEnter, icon, 22, true, false),
+                    plateWithIcon(navDisable, icon, 22, true, false));
         nav->move((PanelNav->width() - nav->width()) / 2, 8);
         const int index = page.index;
         connect(nav, &QAbstractButton::clicked, this, [this, index] {
@@ -507,9 +571,11 @@ void TFrmMain::buildShell()
             button->setToolTip(def.captionText());
             button->setProperty(TagProperty, def.code);
             const QColor colour = pageColour(page.index);
-            setPictures(button, glyphPicture({64, 64}, def.captionText(), colour, false),
-                        glyphPicture({64, 64}, def.captionText(), colour.lighter(115), false),
-                        glyphPicture({64, 64}, def.captionText(), colour, true));
+            const QString key = buttonKey(def);
+            button->setProperty("FunctionKey", key);
+            setPictures(button, functionPicture(key, def.captionText(), 64, colour, false),
+                        hoverPicture(functionPicture(key, def.captionText(), 64, colour.lighter(115), false)),
+                        functionPicture(key, def.captionText(), 64, colour, true));
             button->move(x + (CellWidth - 64) / 2, y + 4);
             button->setPEnable(buttonAvailable(def));
             const QString path = def.itemPath();
@@ -525,6 +591,7 @@ void TFrmMain::buildShell()
         PageMain->addWidget(sheet);
     }
     PageMain->installEventFilter(this);
+    PanelNav->installEventFilter(this);
 
     // Right column: six shortcuts above the quick-report panel.
     auto* right = qobject_cast<QVBoxLayout*>(PanelRight->layout());
@@ -535,6 +602,9 @@ void TFrmMain::buildShell()
         button->setText(def.captionText());
         button->setProperty(TagProperty, def.code);
         button->setAutoRaise(true);
+        button->setIcon(FunctionIcon(buttonKey(def)));
+        button->setIconSize({20, 20});
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setEnabled(buttonAvailable(def));
         const QString path = def.itemPath();
@@ -562,6 +632,10 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == PageMain && event->type() == QEvent::Resize)
         LayoutModulePages();
+    // The column narrows by its scroll bar when it scrolls: keep the buttons centred.
+    if (watched == PanelNav && event->type() == QEvent::Resize)
+        for (TBtnImage* nav : NavButtons)
+            nav->move((PanelNav->width() - nav->width()) / 2, nav->y());
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -583,12 +657,13 @@ void TFrmMain::PlaceTopButton(QWidget* button, QWidget* next, QWidget* caption, 
 
 void TFrmMain::PlaceNavButton(QWidget* button, QWidget* next, int code, int code2)
 {
-    int g = (PanelNav->height() + (screen() ? screen()->geometry().height() : height()) - height() - 400) / 11;
+    int g = (ScrollNav->height() + (screen() ? screen()->geometry().height() : height()) - height() - 400) / 11;
     if (g <= 10)
         g = 11;
     const int gap = g < 16 ? g : 15;
     const bool held = HasRight(code) || (code2 != 0 && HasRight(code2));
     button->setVisible(held);
+    button->move((PanelNav->width() - button->width()) / 2, button->y());
     if (next)
         next->move(next->x(), held ? button->y() + button->height() + gap : button->y());
 }
@@ -642,6 +717,10 @@ void TFrmMain::ApplyShellRights()
     for (int i = 0; i + 1 < int(std::size(NavOrder)); ++i)
         PlaceNavButton(NavButtons[NavOrder[i]], NavButtons[NavOrder[i + 1]], Pages[NavOrder[i]].code, 0);
     NavButtons[SystemPage]->show();
+    // The column is as tall as its buttons: lower screens scroll to the last.
+    TBtnImage* last = NavButtons[NavOrder[std::size(NavOrder) - 1]];
+    last->move((PanelNav->width() - last->width()) / 2, last->y());
+    PanelNav->setMinimumHeight(last->y() + last->height() + 8);
     SelectFirstModulePage();
 }
 

@@ -51,5 +51,8 @@ QAction* MainMenuAction(TFrmMain* main, const QString& path);
 // Whether the item can be seen: it and every menu above it are visible.
 bool MenuItemShown(QAction* action);
 
+// Parameter 5: every menu item that has a picture shows it.
+void ShowMenuIcons(TFrmMain* main);
+
 // 帮助中心 > 初始化列: asks, then forgets every grid layout.
 void ResetAllGridLayouts();

@@ -14,7 +14,6 @@ Startup::~Startup() = default;
 
 Startup::Result Startup::run(const ConnectionSettings* settings)
 {
-    QApplication::setApplicationDisplayName(QString::fromUtf8(ApplicationTitle));
     ProcessFormats::apply();
 
     m_dm = std::make_unique<TDM_data>();

@@ -31,5 +31,3 @@ private:
     std::unique_ptr<TFrmMain> m_main;
 };
 
-// The application title before the main window sets its own.
-inline constexpr char ApplicationTitle[] = "Velmora雕塑行业管理系统软件";

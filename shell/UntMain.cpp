@@ -4,12 +4,14 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "platform/system/SystemInfo.h"
+#include "shell/MainShell.h"
 #include "shell/WorkArea.h"
 #include "widgets/AppImages.h"
 #include "widgets/FormSkin.h"
 #include "widgets/MarqueeLabel.h"
 #include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScrollArea>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -69,7 +72,10 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
 {
     FrmMain = this;
     setObjectName(QStringLiteral("FrmMain"));
-    setWindowTitle(QApplication::applicationDisplayName());
+    // No application display name is ever set: Qt would append it to every
+    // window title, and each window carries its own title alone.
+    setWindowTitle(TitlePrefix());
+    SetMainWindow(this);
     QFont f = font();
     f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
                    QStringLiteral("Noto Sans CJK SC")});
@@ -146,6 +152,7 @@ TFrmMain::~TFrmMain()
         FrmMain = nullptr;
         SetSkinComboHandler({});
         Openers::setDockedHost({});
+        SetMainWindow(nullptr);
     }
 }
 
@@ -177,14 +184,23 @@ QWidget* TFrmMain::buildHomeSheet()
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    PanelNav = new QWidget(TabSheet1);
+    // On a screen lower than the column the column scrolls, so that its last
+    // buttons stay within reach.
+    ScrollNav = new QScrollArea(TabSheet1);
+    ScrollNav->setObjectName(QStringLiteral("ScrollNav"));
+    ScrollNav->setFixedWidth(160);
+    ScrollNav->setFrameShape(QFrame::NoFrame);
+    ScrollNav->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollNav->setWidgetResizable(true);
+    PanelNav = new QWidget;
     PanelNav->setObjectName(QStringLiteral("PanelNav"));
-    PanelNav->setFixedWidth(160);
     PanelNav->setAttribute(Qt::WA_StyledBackground);
     PanelNav->setStyleSheet(QStringLiteral(
         "#PanelNav { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
         "stop:0 #2F6FA6, stop:1 #CFE3F4); }"));
-    row->addWidget(PanelNav);
+    ScrollNav->setWidget(PanelNav);
+    ScrollNav->setStyleSheet(QStringLiteral("#ScrollNav { background: #CFE3F4; }"));
+    row->addWidget(ScrollNav);
 
     PageMain = new QStackedWidget(TabSheet1);
     PageMain->setObjectName(QStringLiteral("PageMain"));
@@ -221,7 +237,10 @@ QWidget* TFrmMain::buildStatusBar()
     row->setSpacing(1);
     PaneClock = pane(QStringLiteral("PaneClock"), 145, bar);
     PaneClock->setAlignment(Qt::AlignCenter);
-    ke = pane(QStringLiteral("ke"), 145, bar);
+    ke = pane(QStringLiteral("ke"), 0, bar);
+    // At least its design width; wider when the operator's name needs it.
+    ke->setMinimumWidth(145);
+    ke->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     RSComeTel = pane(QStringLiteral("RSComeTel"), 356, bar);
     RzMarqueeStatus1 = new MarqueeLabel(bar);
     RzMarqueeStatus1->setObjectName(QStringLiteral("RzMarqueeStatus1"));
@@ -266,9 +285,7 @@ void TFrmMain::FormShow()
         bcode = q.value(1).toString().trimmed();
         feedbackFlag = q.value(2).toInt();
     }
-    const QString title = TitlePrefix() + softName;
-    QApplication::setApplicationDisplayName(title);
-    setWindowTitle(title);
+    setWindowTitle(TitlePrefix() + softName);
     RSComeTel->setText(bcode);
 
     if (DM_data->FeedbackSent != QLatin1String("1") && feedbackFlag == 1)
@@ -276,6 +293,8 @@ void TFrmMain::FormShow()
     if (DM_data->SysParams[1] == 0)
         Timer2->stop();
     LayoutModulePages();
+    if (DM_data->SysParams[5] == 1)
+        ShowMenuIcons(this);
     ApplyShellRights();
     RzPageControl1->setFocus();
 }

@@ -10,6 +10,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QMenuBar;
+class QScrollArea;
 class QStackedWidget;
 class QTimer;
 class QToolButton;
@@ -34,7 +35,8 @@ public:
     QFrame* RzPanel15 = nullptr;           // spacer below the top bar
     WorkArea* RzPageControl1 = nullptr;    // the work area
     QWidget* TabSheet1 = nullptr;          // the home sheet
-    QWidget* PanelNav = nullptr;           // navigation column
+    QScrollArea* ScrollNav = nullptr;      // navigation column, scrolling when low
+    QWidget* PanelNav = nullptr;           // its buttons
     QStackedWidget* PageMain = nullptr;    // module pages; page 0 the dashboard
     QWidget* PanelRight = nullptr;         // shortcut buttons and quick reports
     QWidget* PanelQuick = nullptr;         // quick-report panel

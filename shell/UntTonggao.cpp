@@ -59,5 +59,7 @@ void ShowTonggao()
 {
     auto* dialog = new TFrmTonggao(FrmMain);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Over the main window, centred, blocking it while the text is edited.
+    dialog->setWindowModality(Qt::WindowModal);
     dialog->show();
 }

@@ -1,5 +1,7 @@
 #include "shell/WorkArea.h"
 
+#include "shell/FunctionIcons.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -75,7 +77,7 @@ void WorkArea::setHomeSheet(QWidget* sheet, const QString& caption)
     if (m_home)
         removeTab(indexOf(m_home));
     m_home = sheet;
-    insertTab(0, sheet, caption);
+    insertTab(0, sheet, FunctionIcon(caption), caption);
     setCurrentIndex(0);
 }
 
@@ -136,6 +138,8 @@ ModuleForm* WorkArea::OpenDockedForm(const QMetaObject& formClass, const Factory
         form = create(sheet);
         sheet->layout()->addWidget(form);
         setTabText(indexOf(sheet), form->caption());
+        // The tab carries the picture of the function the form is.
+        setTabIcon(indexOf(sheet), FunctionIcon(QString::fromLatin1(formClass.className())));
         connect(form, &ModuleForm::dockedFormClosed, this, &WorkArea::onDockedFormClosed);
         // A form that renames itself renames its tab.
         connect(form, &QWidget::windowTitleChanged, sheet, [this, sheet](const QString& caption) {

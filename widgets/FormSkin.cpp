@@ -4,6 +4,8 @@
 #include "widgets/ListToolbar.h"
 
 #include <QAbstractSpinBox>
+#include <QMenu>
+#include <QPushButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,7 +84,7 @@ FocusColorFilter* focusFilter()
 
 // Base colour of an input control: the edit colour, or the disabled colour
 // when it is read-only; disabled controls always show the disabled colour.
-void paintInput(QWidget* w, bool readOnly)
+void paintInput(QWidget* w, bool readOnly, bool focusColour = true)
 {
     const auto& c = SkinColors();
     QPalette p = w->palette();
@@ -91,7 +93,41 @@ void paintInput(QWidget* w, bool readOnly)
     p.setColor(QPalette::Inactive, QPalette::Base, normal);
     p.setColor(QPalette::Disabled, QPalette::Base, c.DSColor);
     w->setPalette(p);
-    w->installEventFilter(focusFilter());
+    if (focusColour)
+        w->installEventFilter(focusFilter());
+}
+
+// The frame of an input control or button in the scheme's colour; none in
+// the flat look.  Only the border is styled: colours still come from the palette.
+void paintFrame(QWidget* w, const QColor& colour, bool flat)
+{
+    const QString type = QString::fromLatin1(w->metaObject()->className());
+    const QString border = flat ? QStringLiteral("none") : QStringLiteral("1px solid ") + colour.name();
+    w->setStyleSheet(QStringLiteral("%1 { border: %2; }").arg(type, border));
+}
+
+void paintButtonFrame(QAbstractButton* b, const QColor& frame, const QColor& face)
+{
+    b->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 1px solid %1; border-radius: 2px; padding: 3px 10px; "
+        "background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #FFFFFF, stop:1 %2); } "
+        "QPushButton:hover { background: #FFFFFF; } "
+        "QPushButton:pressed { background: %2; } "
+        "QPushButton:disabled { color: #8A8A8A; border-color: #C0C0C0; }")
+                         .arg(frame.name(), face.name()));
+}
+
+// Panels tagged 1 to 3 run from the form colour to the gradient colour.
+void paintPanelGradient(QWidget* w, const QColor& start, const QColor& end)
+{
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setCoordinateMode(QGradient::ObjectMode);
+    gradient.setColorAt(0, start);
+    gradient.setColorAt(1, end);
+    QPalette p = w->palette();
+    p.setBrush(QPalette::Window, QBrush(gradient));
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
 }
 
 void paintBackground(QWidget* w, const QColor& color)
@@ -166,6 +202,25 @@ void ApplyFormSkin(QWidget* form)
     const QList<QWidget*> children = form->findChildren<QWidget*>();
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
         QWidget* w = *it;
+        const QVariant tag = w->property("Tag");
+        if (auto* button = qobject_cast<QPushButton*>(w)) {
+            if (tag.toInt() == 0)
+                paintButtonFrame(button, c.BtnFrameColor, c.SetColor);
+            continue;
+        }
+        if (auto* menu = qobject_cast<QMenu*>(w)) {
+            if (flat)
+                menu->setStyleSheet(QStringLiteral("QMenu::item:selected { background: #009BDB; "
+                                                   "border: 1px solid #EDEEEE; color: white; }"));
+            continue;
+        }
+        if (qobject_cast<QFrame*>(w) && !qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractScrollArea*>(w)
+            && tag.toInt() >= 1 && tag.toInt() <= 3) {
+            paintPanelGradient(w, c.SetColor, c.JianbianColor);
+            continue;
+        }
+        if (auto* tree = qobject_cast<QTreeView*>(w))
+            paintFrame(tree, c.EditFrameColor, false);
         if (auto* grid = qobject_cast<QTableView*>(w)) {
             paintGrid(grid);
         } else if (qobject_cast<QToolBar*>(w) || qobject_cast<ListToolbar*>(w)) {
@@ -181,16 +236,20 @@ void ApplyFormSkin(QWidget* form)
             if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
                 continue;
             paintInput(edit, edit->isReadOnly());
+            paintFrame(edit, c.EditFrameColor, flat);
             if (flat)
                 edit->setFrame(false);
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            paintInput(combo, false);
+            // Combo boxes keep their colour while they hold the focus.
+            paintInput(combo, false, false);
+            paintFrame(combo, c.EditFrameColor, flat);
             if (flat)
                 combo->setFrame(false);
             if (g_comboHandler)
                 g_comboHandler(combo);
         } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
             paintInput(spin, spin->isReadOnly());
+            paintFrame(spin, c.EditFrameColor, flat);
             if (flat)
                 spin->setFrame(false);
         } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {

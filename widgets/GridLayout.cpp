@@ -102,8 +102,9 @@ void SaveGridLayout(const QList<GridColumn>& columns, const QString& key)
     bool written = false;
     for (int i = 1; i <= positionsOf(columns); ++i) {
         const QString name = entryName(i);
+        // Entries are written in one run from position 1: a gap ends them.
         if (!ini.hasKey(key, name))
-            continue;
+            break;
         const QString first = partsOf(ini.readString(key, name)).value(0);
         if (first.isEmpty())
             break;

@@ -154,8 +154,18 @@ QString GridModel::displayText(int row, int field) const
             return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
         return v.toDateTime().toString(QLatin1String(ProcessFormats::DateTime));
     }
-    if (f.type == QMetaType::QDate)
+    // Date-only and time fields follow the same two formats; a time has no
+    // date of its own, so it shows only its hours and minutes.
+    if (f.type == QMetaType::QDate) {
+        if (format == QLatin1String("yyyy-MM-dd hh:nn"))
+            return v.toDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00");
         return v.toDate().toString(QLatin1String(ProcessFormats::ShortDate));
+    }
+    if (f.type == QMetaType::QTime) {
+        if (format == QLatin1String("yyyy-MM-dd hh:nn"))
+            return v.toTime().toString(QStringLiteral("hh:mm"));
+        return v.toTime().toString(QStringLiteral("hh:mm:ss"));
+    }
     return v.toString();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "widgets/WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -59,8 +60,7 @@ namespace ModalHost {
 void show(ModuleForm* form, QWidget* owner)
 {
     form->setOpenedFromOtherForm(true);
-    form->setParent(owner, Qt::Dialog);
-    form->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    PlaceOverOwner(form, owner, true);
     form->show();
 }
 

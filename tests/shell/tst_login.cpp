@@ -14,6 +14,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QSqlQuery>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -314,8 +315,10 @@ void TestLogin::screenshot()
         QSKIP("VELMORA_LOGIN_SCREENSHOT not set");
     TFrm_login form;
     form.show();
-    QTest::qWait(200);
-    QVERIFY(form.grab().save(path));
+    QTest::qWait(600);
+    // With the window manager's frame, so that the title shows.
+    const QRect frame = form.frameGeometry();
+    QVERIFY(form.screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(path));
 }
 
 VELMORA_TEST_MAIN(TestLogin)

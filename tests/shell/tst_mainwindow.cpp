@@ -12,6 +12,7 @@
 #include "tests/support/TestMain.h"
 #include "widgets/FormSkin.h"
 #include "widgets/MarqueeLabel.h"
+#include "widgets/MessageBoxes.h"
 #include "widgets/ModuleForm.h"
 #include "widgets/Openers.h"
 #include "widgets/TBtnImage.h"
@@ -19,6 +20,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QMessageBox>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -184,7 +187,8 @@ void TestMainWindow::titleAndPanes()
     MessageRecorder messages;
     TFrmMain* w = newWindow();
     QCOMPARE(w->windowTitle(), title);
-    QCOMPARE(QApplication::applicationDisplayName(), title);
+    // Nothing is appended to window titles.
+    QCOMPARE(QApplication::applicationDisplayName(), QCoreApplication::applicationName());
     QCOMPARE(FormDriver::text(w, QStringLiteral("RSComeTel")), bcode);
     QCOMPARE(w->TimerYijian->isActive(), feedback);
     QCOMPARE(w->RzPageControl1->count(), 1);
@@ -199,6 +203,11 @@ void TestMainWindow::operatorPaneFromStartup()
     QCOMPARE(FormDriver::text(w, QStringLiteral("ke")),
              QStringLiteral("操作员：ADMIN ") + m_session->dm().LoginUserName.trimmed());
     QVERIFY(w->isVisible());
+    // A long name widens the pane instead of being cut off.
+    w->ke->setText(QStringLiteral("操作员：ADMIN 华东雕塑厂系统管理员"));
+    QApplication::processEvents();
+    QTRY_VERIFY(w->ke->width() >= w->ke->fontMetrics().horizontalAdvance(w->ke->text()));
+    QVERIFY(w->ke->width() >= 145);
 }
 
 void TestMainWindow::sameClassOpensOneTab()
@@ -539,17 +548,29 @@ void TestMainWindow::screenshot()
         "TonggaoInfo = '本周五下午盘点库房，请提前办理出入库。'")));
     m_session->dm().SysParams[1] = 1;
     m_session->dm().LoginUserName = QStringLiteral("系统管理员");
+    InstallQtTranslations();
     Startup startup;
-    TFrmMain* w = startup.showMainWindow();
-    w->showNormal();
-    w->resize(1280, 760);
+    TFrmMain* w = startup.showMainWindow();  // maximised, as the program opens it
     w->RzPageControl1->open<FormA>();
     w->RzPageControl1->open<FormB>();
     w->RzPageControl1->setCurrentIndex(0);
     QTest::mouseClick(w->NavButtons[3], Qt::LeftButton);  // a module page with its buttons
     w->TimerTimer();
-    QTest::qWait(300);
-    QVERIFY(w->grab().save(path));
+    QTest::qWait(600);
+    // The screen, so that the window manager's title bar shows the title.
+    QScreen* screen = w->screen();
+    QVERIFY(screen->grabWindow(0).save(path));
+
+    // The exit question over the window, with its title and buttons.
+    const QString boxPath = qEnvironmentVariable("VELMORA_MESSAGE_SCREENSHOT");
+    if (boxPath.isEmpty())
+        return;
+    std::unique_ptr<QMessageBox> box = CreateMessageBox(QStringLiteral("您是否确定要退出系统？"), QStringLiteral("询问"),
+                                                        MsgIcon::Question, MsgButtons::YesNo);
+    box->show();
+    QTest::qWait(600);
+    const QRect frame = box->frameGeometry().adjusted(-12, -12, 12, 12);
+    QVERIFY(screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(boxPath));
 }
 
 VELMORA_TEST_MAIN(TestMainWindow)

@@ -2,6 +2,8 @@
 #include "platform/inifile/IniFile.h"
 #include "platform/system/DesktopTools.h"
 #include "platform/system/SystemInfo.h"
+#include "masterdata/UntXuhaoNo.h"
+#include "shell/FunctionIcons.h"
 #include "shell/MainShell.h"
 #include "shell/MenuItems.h"
 #include "shell/ShellTargets.h"
@@ -23,6 +25,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
 #include <QTest>
@@ -119,6 +123,10 @@ private slots:
     void resetAllGridLayouts_data();
     void resetAllGridLayouts();
     void everyEnabledActionRuns();
+    void pagePicturesTellFunctionsApart();
+    void tabsAndMenuCarryPictures();
+    void everyNavigationButtonReachable();
+    void numberingOpensCentredOverTheWindow();
 
 private:
     TFrmMain* newWindow(const QStringList& userRights, bool master = false);
@@ -678,6 +686,85 @@ void TestMenu::everyEnabledActionRuns()
     // Clock, help, calculator, notepad, hide navigation, layouts, exit, numbering.
     QVERIFY2(triggered >= 8, qPrintable(QString::number(triggered)));
     QCOMPARE(m_clock.calls, 1);
+}
+
+// No two buttons of a module page share a picture; each page's functions
+// have their own theme icon.
+void TestMenu::pagePicturesTellFunctionsApart()
+{
+    QHash<int, QSet<QString>> iconsByPage;
+    for (const ShellButtonDef& def : PageButtons()) {
+        const MenuItemDef* item = FindMenuItem(def.itemPath());
+        QVERIFY(item);
+        const QString name = FunctionIconName(FunctionKey(*item));
+        QVERIFY2(!name.isEmpty(), qPrintable(def.captionText()));
+        QVERIFY2(!iconsByPage[def.page].contains(name), qPrintable(def.captionText() + QLatin1Char(' ') + name));
+        iconsByPage[def.page].insert(name);
+    }
+    if (FunctionIcon(QStringLiteral("TFrmSellOut")).isNull())
+        QSKIP("the icon theme is not installed");
+    TFrmMain* w = newWindow({}, true);
+    QSet<QByteArray> pictures;
+    int buttons = 0;
+    for (TBtnImage* button : w->PagePanels[3]->findChildren<TBtnImage*>()) {
+        const QImage image = button->XLeavePicture().toImage();
+        pictures.insert(QByteArray(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+        ++buttons;
+    }
+    QCOMPARE(buttons, 9);
+    QCOMPARE(pictures.size(), buttons);
+}
+
+void TestMenu::tabsAndMenuCarryPictures()
+{
+    if (FunctionIcon(QStringLiteral("TFrmSellOut")).isNull())
+        QSKIP("the icon theme is not installed");
+    QVERIFY(m_session->database().exec("update Sysbase set ValueInt = 0 where SysID = 5"));
+    TFrmMain* w = newWindow({}, true);
+    QVERIFY(!w->RzPageControl1->tabIcon(0).isNull());
+    QAction* numbering = MainMenuAction(w, QStringLiteral("基础设置/序号设置"));
+    QVERIFY(numbering);
+    QVERIFY(numbering->icon().isNull());
+    m_main.reset();
+    // Parameter 5 switches the menu's item pictures on.
+    QVERIFY(m_session->database().exec("update Sysbase set ValueInt = 1 where SysID = 5"));
+    w = newWindow({}, true);
+    QVERIFY(!MainMenuAction(w, QStringLiteral("销售管理/销售单"))->icon().isNull());
+    QVERIFY(!MainMenuAction(w, QStringLiteral("基础设置/退出系统"))->icon().isNull());
+    QVERIFY(m_session->database().exec("update Sysbase set ValueInt = 0 where SysID = 5"));
+}
+
+// At the design size the navigation column scrolls to its last button.
+void TestMenu::everyNavigationButtonReachable()
+{
+    TFrmMain* w = newWindow({}, true);
+    QCOMPARE(w->size(), QSize(1005, 630));
+    QScrollArea* column = w->ScrollNav;
+    for (int index : NavigationOrder()) {
+        TBtnImage* nav = w->NavButtons[index];
+        QVERIFY(nav->isVisibleTo(w));
+        column->ensureWidgetVisible(nav, 0, 0);
+        QApplication::processEvents();
+        const QRect inViewport(nav->mapTo(column->viewport(), QPoint(0, 0)), nav->size());
+        QVERIFY2(column->viewport()->rect().contains(inViewport),
+                 qPrintable(QString::number(index)));
+    }
+    QVERIFY(column->verticalScrollBar()->maximum() > 0);
+}
+
+void TestMenu::numberingOpensCentredOverTheWindow()
+{
+    TFrmMain* w = newWindow({}, true);
+    w->move(40, 30);
+    ShowNumbering();
+    TfrmXuhaoNo* form = w->findChild<TfrmXuhaoNo*>();
+    QVERIFY(form);
+    QCOMPARE(form->parentWidget(), w);
+    QVERIFY(form->isWindow());
+    QVERIFY(form->isModal());
+    const QPoint offset = form->frameGeometry().center() - w->frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    form->close();
 }
 
 VELMORA_TEST_MAIN(TestMenu)

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -563,6 +564,75 @@ private slots:
         QCOMPARE(edit->hasFrame(), framed == 1);
         QCOMPARE(combo->hasFrame(), framed == 1);
         QCOMPARE(wired, QList<QComboBox*>{combo});
+        // Frames in the scheme's colour, or none in the flat look.
+        QCOMPARE(edit->styleSheet().contains(c.EditFrameColor.name()), framed == 1);
+        QVERIFY(edit->styleSheet().contains(framed == 1 ? "1px solid" : "border: none"));
+    }
+
+    // Panels tagged 1-3 get the gradient, buttons the button frame; a combo
+    // box keeps its colour while it holds the focus, an edit takes the focus colour.
+    void skinGradientFramesAndFocus()
+    {
+        session->dm().SysParams[6] = 1;
+        QWidget form;
+        auto* tagged = new QFrame(&form);
+        tagged->setProperty("Tag", 2);
+        auto* plain = new QFrame(&form);
+        auto* button = new QPushButton("确定", &form);
+        auto* edit = new QLineEdit(&form);
+        auto* combo = new QComboBox(&form);
+        combo->setEditable(true);
+        (new QVBoxLayout(&form))->addWidget(edit);
+        form.layout()->addWidget(combo);
+        ApplyFormSkin(&form);
+        const auto& c = session->dm().Colors;
+        const QBrush brush = tagged->palette().brush(QPalette::Window);
+        QVERIFY(brush.gradient());
+        QCOMPARE(brush.gradient()->stops().first().second, c.SetColor);
+        QCOMPARE(brush.gradient()->stops().last().second, c.JianbianColor);
+        QVERIFY(!plain->palette().brush(QPalette::Window).gradient());
+        QVERIFY(button->styleSheet().contains(c.BtnFrameColor.name()));
+
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        combo->setFocus();
+        QTRY_VERIFY(combo->hasFocus());
+        QCOMPARE(combo->palette().color(QPalette::Active, QPalette::Base), c.EditColor);
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        QCOMPARE(edit->palette().color(QPalette::Active, QPalette::Base), c.FsColor);
+    }
+
+    // Positions are stored from 1 up to the first one missing.
+    void saveStopsAtTheFirstMissingEntry()
+    {
+        writeLayoutFile("[DBGrid1_Gap]\nFieldName1=1,1,90,\nFieldName3=3,1,70,\n");
+        const QList<GridColumn> columns{{"A", "甲", 50, false}, {"B", "乙", 60, true}, {"C", "丙", 64, true}};
+        SaveGridLayout(columns, QStringLiteral("DBGrid1_Gap"));
+        QCOMPARE(stored("DBGrid1_Gap", 1), QStringLiteral("1,0,50,"));
+        QCOMPARE(stored("DBGrid1_Gap", 2), QString());
+        QCOMPARE(stored("DBGrid1_Gap", 3), QStringLiteral("3,1,70,"));
+    }
+
+    // Date-only and time fields follow the two date formats.
+    void dateAndTimeFields_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("decimals 2") << 2 << "2024-03-05" << "10:20:30";
+        QTest::newRow("decimals 0") << 0 << "2024-03-05 00:00" << "10:20";
+    }
+    void dateAndTimeFields()
+    {
+        QFETCH(int, decimals);
+        DataGrid grid;
+        grid.setFieldDecimals(decimals);
+        grid.show();
+        QVERIFY(grid.open("select date '2024-03-05' as DayOnly, time '10:20:30' as AtTime", {}));
+        GridModel* m = grid.gridModel();
+        QTEST(m->data(m->index(0, 0)).toString(), "date");
+        QTEST(m->data(m->index(0, 1)).toString(), "time");
     }
 
     void editsKeepColumnLengths()

@@ -1,0 +1,87 @@
+#include "core/Messages.h"
+#include "tests/support/TestMain.h"
+#include "widgets/MessageBoxes.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTest>
+#include <memory>
+
+namespace {
+// Builds the real box for every message and answers Yes without showing it.
+class BoxKeeper final : public MessageSink
+{
+public:
+    int show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override
+    {
+        box = CreateMessageBox(text, title, icon, buttons);
+        return IDYES;
+    }
+    std::unique_ptr<QMessageBox> box;
+};
+
+// A button's text without its accelerator ("是(&Y)" reads 是).
+QString plain(const QAbstractButton* button)
+{
+    return button->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)"))).remove(QLatin1Char('&'));
+}
+} // namespace
+
+class TestMessageBoxes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(InstallQtTranslations()); }
+
+    void titlesAndChineseButtons_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("info") << 0 << "提示" << QStringList{"确定"};
+        QTest::newRow("question") << 1 << "询问" << QStringList{"是", "否"};
+        QTest::newRow("error") << 2 << "错误" << QStringList{"确定"};
+        QTest::newRow("connection") << 3 << "连接" << QStringList{"确定"};
+        QTest::newRow("ok cancel") << 4 << "提示" << QStringList{"确定", "取消"};
+    }
+    void titlesAndChineseButtons()
+    {
+        QFETCH(int, kind);
+        BoxKeeper keeper;
+        setMessageSink(&keeper);
+        switch (kind) {
+        case 0: ShowInfo(QStringLiteral("保存成功！")); break;
+        case 1: QCOMPARE(AskYesNo(QStringLiteral("您是否确定要退出系统？")), IDYES); break;
+        case 2: ShowError(QStringLiteral("数据库操作错误")); break;
+        case 3: ShowMessage(QStringLiteral("连接服务器失败!"), QStringLiteral("连接"), MsgIcon::NoIcon); break;
+        default:
+            ShowMessage(QStringLiteral("继续？"), QStringLiteral("提示"), MsgIcon::Question, MsgButtons::OkCancel);
+        }
+        setMessageSink(nullptr);
+        QVERIFY(keeper.box);
+        QMessageBox& box = *keeper.box;
+        QTEST(box.windowTitle(), "title");
+        const Qt::WindowFlags flags = box.windowFlags();
+        QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QStringList texts;
+        // In the order the buttons stand (the layout orders them by role).
+        for (QAbstractButton* b : box.buttons())
+            texts << plain(b);
+        QFETCH(QStringList, buttons);
+        std::sort(texts.begin(), texts.end());
+        std::sort(buttons.begin(), buttons.end());
+        QCOMPARE(texts, buttons);
+    }
+
+    // Nothing is appended to window titles by Qt.
+    void noDisplayNameIsSet()
+    {
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    }
+};
+
+VELMORA_TEST_MAIN(TestMessageBoxes)
+#include "tst_messageboxes.moc"

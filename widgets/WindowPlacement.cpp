@@ -1,0 +1,43 @@
+#include "widgets/WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+QPointer<QWidget> g_main;
+}
+
+void SetMainWindow(QWidget* window)
+{
+    g_main = window;
+}
+
+QWidget* MainWindow()
+{
+    return g_main.data();
+}
+
+void CentreOn(QWidget* window, const QWidget* over)
+{
+    QRect area;
+    if (over && over->isVisible())
+        area = over->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isEmpty())
+        return;
+    const QSize size = window->frameGeometry().size().expandedTo(window->size());
+    window->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
+}
+
+void PlaceOverOwner(QWidget* form, QWidget* owner, bool modal)
+{
+    if (!owner)
+        owner = MainWindow();
+    form->setParent(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    if (modal)
+        form->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    CentreOn(form, owner);
+}
