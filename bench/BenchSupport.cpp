@@ -11,6 +11,7 @@
 #include <QTextStream>
 #include <QThread>
 #include <QVariant>
+#include <algorithm>
 #include <atomic>
 #include <libpq-fe.h>
 #include <string>
@@ -109,6 +110,18 @@ double unitsPerSecond(const QString& database, int threads, int total, const Wor
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
     return failures > 0 ? -1 : share * threads / seconds;
+}
+
+Rates bestRates(const QString& database, int threads, int total, const Work& ours, const Work& bare, int rounds)
+{
+    Rates best;
+    for (int round = 0; round < rounds; ++round) {
+        const double a = unitsPerSecond(database, threads, total, ours);
+        const double b = unitsPerSecond(database, threads, total, bare);
+        best.ours = a < 0 || best.ours < 0 ? -1 : std::max(best.ours, a);
+        best.bare = b < 0 || best.bare < 0 ? -1 : std::max(best.bare, b);
+    }
+    return best;
 }
 
 // The trace is read line by line as the client library writes it; only the

@@ -27,6 +27,16 @@ using Work = std::function<bool(QSqlDatabase& db)>;
 // (one thread each); -1 when a unit failed.
 double unitsPerSecond(const QString& database, int threads, int total, const Work& work);
 
+// The best rate of the program's work and of the bare SQL over `rounds`
+// alternating runs: noise on a shared machine only ever slows a run down.
+// A rate is -1 when a unit failed.
+struct Rates
+{
+    double ours = 0;
+    double bare = 0;
+};
+Rates bestRates(const QString& database, int threads, int total, const Work& ours, const Work& bare, int rounds);
+
 // Counts the round trips a connection sends to the server: every simple
 // query (BEGIN, COMMIT, PREPARE, EXECUTE, DEALLOCATE, plain SQL) and every
 // extended-protocol Sync.  It follows the connection's own client library

@@ -20,12 +20,13 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: bench_numbering <socket-folder> [numbers-per-run]\n"
+        QTextStream(stderr) << "usage: bench_numbering <socket-folder> [numbers-per-run] [rounds]\n"
                                "  the socket folder of a test cluster (velmora-db test-cluster-setup <dir>: <dir>/run)\n";
         return 2;
     }
     Bench::setSocketFolder(args[1]);
     const int total = args.size() > 2 ? args[2].toInt() : 4000;
+    const int rounds = args.size() > 3 ? args[3].toInt() : 5;
 
     if (!Bench::createDatabase(BenchDatabase))
         return 1;
@@ -49,10 +50,11 @@ int main(int argc, char** argv)
     const double codedStatements = Bench::statementsPerUnit(BenchDatabase, 100, numbering);
     const double bareStatements = Bench::statementsPerUnit(BenchDatabase, 100, bare);
     int status = codedStatements < 0 || bareStatements < 0 ? 1 : 0;
-    out << "numbers per second from one series, " << total << " per run\n";
+    out << "numbers per second from one series, " << total << " per run, best of " << rounds << " runs\n";
     for (int threads : {1, 8}) {
-        const double coded = Bench::unitsPerSecond(BenchDatabase, threads, total, numbering);
-        const double raw = Bench::unitsPerSecond(BenchDatabase, threads, total, bare);
+        const Bench::Rates rates = Bench::bestRates(BenchDatabase, threads, total, numbering, bare, rounds);
+        const double coded = rates.ours;
+        const double raw = rates.bare;
         if (coded <= 0 || raw <= 0) {
             out << threads << " connection(s): failed\n";
             status = 1;
