@@ -21,17 +21,19 @@ struct Statements
 };
 
 // One entry per driver: a driver is one connection.  Each entry is used only
-// by its connection's thread; the lock guards the table itself.
+// by its connection's thread; the lock guards the table itself.  Both are
+// never destroyed: drivers still open at exit are deleted among the static
+// objects, and their removal must find the table alive.
 QMutex& tableLock()
 {
-    static QMutex m;
-    return m;
+    static auto* m = new QMutex;
+    return *m;
 }
 
 QHash<const QSqlDriver*, std::shared_ptr<Statements>>& table()
 {
-    static QHash<const QSqlDriver*, std::shared_ptr<Statements>> t;
-    return t;
+    static auto* t = new QHash<const QSqlDriver*, std::shared_ptr<Statements>>;
+    return *t;
 }
 
 const void* sessionOf(const QSqlDriver* driver)
