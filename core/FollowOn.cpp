@@ -38,8 +38,7 @@ bool checkStock(QSqlDatabase db, const QString& stockFunction, const QString& in
                 QString& message, QSqlError* error)
 {
     message.clear();
-    QSqlError failure;
-    QSqlQuery* q = RunCached(db, QStringLiteral(
+    const QString sql = QStringLiteral(
         "select SelfCode, GoodsName, Model, Style, Amount, Sykc from ("
         " select c.SelfCode, c.GoodsName, c.Model, c.Style, abs(b.Amount) as Amount,"
         " %1(a.StoreID, b.GoodsCode, b.GoodsState) as Sykc"
@@ -48,8 +47,9 @@ bool checkStock(QSqlDatabase db, const QString& stockFunction, const QString& in
         " where ((a.InOutType = 2 and a.InOutFlags & 1 = 1) or a.InOutType in (16, 12))"
         " and a.InOutNo = :no) aa"
         " where coalesce(Sykc, 0) - Amount < 0 order by SelfCode")
-                  .arg(stockFunction),
-                             {{QStringLiteral(":no"), inOutNo}}, &failure);
+                            .arg(stockFunction);
+    QSqlError failure;
+    QSqlQuery* q = RunCached(db, sql, {{QStringLiteral(":no"), inOutNo}}, &failure);
     if (!q)
         return fail(error, failure);
     QString list;
