@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/StatementCache.h"
 #include "platform/system/SettingsFolder.h"
 #include "platform/system/SystemInfo.h"
 
@@ -48,15 +49,15 @@ void LogError(const QSqlError& error, const QString& unitTag, const QString& pro
 
 void write_sys_log(const QString& userId, const QString& module, const QString& remark)
 {
-    QSqlQuery q(DM_data->db());
-    q.prepare(QStringLiteral(
-        "insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) values (:v1, :v2, :v3, :v4)"));
-    q.bindValue(QStringLiteral(":v1"), userId.trimmed());
-    q.bindValue(QStringLiteral(":v2"), module.trimmed());
-    q.bindValue(QStringLiteral(":v3"), remark.trimmed());
-    q.bindValue(QStringLiteral(":v4"), QString(QLatin1String("")));
-    if (!q.exec())
-        LogError(q.lastError(), QStringLiteral("Ucommon"), QStringLiteral("write_sys_log"),
+    QSqlError error;
+    if (!RunCached(DM_data->db(),
+                   QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) values (:v1, :v2, :v3, :v4)"),
+                   {{QStringLiteral(":v1"), userId.trimmed()},
+                    {QStringLiteral(":v2"), module.trimmed()},
+                    {QStringLiteral(":v3"), remark.trimmed()},
+                    {QStringLiteral(":v4"), QString(QLatin1String(""))}},
+                   &error))
+        LogError(error, QStringLiteral("Ucommon"), QStringLiteral("write_sys_log"),
                  module + QStringLiteral("模块中写系统操作日志错误！"));
 }
 

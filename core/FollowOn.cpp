@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/QueryServices.h"
+#include "core/StatementCache.h"
 #include "core/Transaction.h"
 
 #include <QDateTime>
@@ -37,8 +38,7 @@ bool checkStock(QSqlDatabase db, const QString& stockFunction, const QString& in
                 QString& message, QSqlError* error)
 {
     message.clear();
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral(
+    const QString sql = QStringLiteral(
         "select SelfCode, GoodsName, Model, Style, Amount, Sykc from ("
         " select c.SelfCode, c.GoodsName, c.Model, c.Style, abs(b.Amount) as Amount,"
         " %1(a.StoreID, b.GoodsCode, b.GoodsState) as Sykc"
@@ -47,13 +47,14 @@ bool checkStock(QSqlDatabase db, const QString& stockFunction, const QString& in
         " where ((a.InOutType = 2 and a.InOutFlags & 1 = 1) or a.InOutType in (16, 12))"
         " and a.InOutNo = :no) aa"
         " where coalesce(Sykc, 0) - Amount < 0 order by SelfCode")
-                  .arg(stockFunction));
-    q.bindValue(QStringLiteral(":no"), inOutNo);
-    if (!q.exec())
-        return fail(error, q.lastError());
+                            .arg(stockFunction);
+    QSqlError failure;
+    QSqlQuery* q = RunCached(db, sql, {{QStringLiteral(":no"), inOutNo}}, &failure);
+    if (!q)
+        return fail(error, failure);
     QString list;
-    while (q.next())
-        list += QLatin1Char(' ') + q.value(1).toString() + q.value(2).toString() + q.value(3).toString();
+    while (q->next())
+        list += QLatin1Char(' ') + q->value(1).toString() + q->value(2).toString() + q->value(3).toString();
     list = list.trimmed();
     if (!list.isEmpty())
         message = QStringLiteral("单号：") + inOutNo + QStringLiteral("可派剩余库存不足商品（") + list
@@ -68,24 +69,25 @@ bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const Q
     std::optional<Transaction> own;
     if (!beginUnlessOpen(db, own, error))
         return false;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("select OrderRecnum from OrderInOut where InOutNo = :no and InOutType = :type "
-                             "order by OrderRecnum limit 1"));
-    q.bindValue(QStringLiteral(":no"), orderNo);
-    q.bindValue(QStringLiteral(":type"), orderType);
-    if (!q.exec())
-        return fail(error, q.lastError());
-    const int orderKey = q.next() ? q.value(0).toInt() : 0;
+    QSqlError failure;
+    QSqlQuery* order = RunCached(db,
+                                 QStringLiteral("select OrderRecnum from OrderInOut where InOutNo = :no and InOutType = :type "
+                                                "order by OrderRecnum limit 1"),
+                                 {{QStringLiteral(":no"), orderNo}, {QStringLiteral(":type"), orderType}}, &failure);
+    if (!order)
+        return fail(error, failure);
+    const int orderKey = order->next() ? order->value(0).toInt() : 0;
     if (orderKey == 0)
         return finish(own, error);
-    q.prepare(QStringLiteral("update OrderInOutDetail set FHAmount = coalesce(FHAmount, 0) + cast(:amount as numeric) "
-                             "where GoodsCode = :goods and OrderRecnum = :order"));
     for (const ShippedLine& line : lines) {
-        q.bindValue(QStringLiteral(":amount"), QString::number(line.amount, 'f', 4));
-        q.bindValue(QStringLiteral(":goods"), line.goodsCode);
-        q.bindValue(QStringLiteral(":order"), orderKey);
-        if (!q.exec())
-            return fail(error, q.lastError());
+        if (!RunCached(db,
+                       QStringLiteral("update OrderInOutDetail set FHAmount = coalesce(FHAmount, 0) + cast(:amount as numeric) "
+                                      "where GoodsCode = :goods and OrderRecnum = :order"),
+                       {{QStringLiteral(":amount"), QString::number(line.amount, 'f', 4)},
+                        {QStringLiteral(":goods"), line.goodsCode},
+                        {QStringLiteral(":order"), orderKey}},
+                       &failure))
+            return fail(error, failure);
     }
     return finish(own, error);
 }
@@ -127,24 +129,24 @@ QStringList SplitCouponCodes(const QString& codes)
 bool CheckCoupons(QSqlDatabase db, const QString& codes, int departId, QString& problems,
                   QSqlError* error)
 {
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral(
+    const QString sql = QStringLiteral(
         "select case when coalesce(DjFlag, 0) & 1 = 1 then '已使用'"
         " when coalesce(DjFlag, 0) & 2 = 2 then '已作废'"
         " else (case when BeginDate::date > current_date then '未开始' else '' end)"
         " || (case when EndDate::date < current_date then '已过期' else '' end) end as DjFlagName,"
         " (select count(*) from DataGuanxia x where x.C_code = a.DjCode) as XzSum,"
         " (select count(*) from DataGuanxia x where x.C_code = a.DjCode and x.DepartID = :depart) as BMSum"
-        " from CashCouponInfo a where a.DjCode = :code"));
+        " from CashCouponInfo a where a.DjCode = :code");
     QString found;
     for (const QString& code : SplitCouponCodes(codes)) {
-        q.bindValue(QStringLiteral(":depart"), departId);
-        q.bindValue(QStringLiteral(":code"), code);
-        if (!q.exec())
-            return fail(error, q.lastError());
-        while (q.next()) {
-            found += q.value(0).toString().trimmed();
-            if (q.value(1).toInt() > 0 && q.value(2).toInt() == 0)
+        QSqlError failure;
+        QSqlQuery* q = RunCached(db, sql, {{QStringLiteral(":depart"), departId}, {QStringLiteral(":code"), code}},
+                                 &failure);
+        if (!q)
+            return fail(error, failure);
+        while (q->next()) {
+            found += q->value(0).toString().trimmed();
+            if (q->value(1).toInt() > 0 && q->value(2).toInt() == 0)
                 found += QStringLiteral("非本店使用范围");
         }
     }
@@ -158,27 +160,27 @@ bool MarkCouponsUsed(QSqlDatabase db, const QString& codes, const QString& docCo
     std::optional<Transaction> own;
     if (!beginUnlessOpen(db, own, error))
         return false;
-    QSqlQuery q(db);
-    QSqlQuery known(db);
     // The voucher's own DepartID is the issuing department; the department
     // of use has its own column.  Only a voucher still unused and not void is
     // taken: one checked at two workstations at once is taken by one of them.
-    q.prepare(QStringLiteral("update CashCouponInfo set DjFlag = coalesce(DjFlag, 0) | 1, SyDate = localtimestamp, "
-                             "SyDepartID = :depart, SyDanCode = :doc where DjCode = :code and coalesce(DjFlag, 0) & 3 = 0"));
-    known.prepare(QStringLiteral("select 1 from CashCouponInfo where DjCode = :code"));
     for (const QString& code : SplitCouponCodes(codes)) {
-        q.bindValue(QStringLiteral(":depart"), departId);
-        q.bindValue(QStringLiteral(":doc"), docCode);
-        q.bindValue(QStringLiteral(":code"), code);
-        if (!q.exec())
-            return fail(error, q.lastError());
-        if (q.numRowsAffected() > 0)
+        QSqlError failure;
+        const QSqlQuery* taken = RunCached(
+            db,
+            QStringLiteral("update CashCouponInfo set DjFlag = coalesce(DjFlag, 0) | 1, SyDate = localtimestamp, "
+                           "SyDepartID = :depart, SyDanCode = :doc where DjCode = :code and coalesce(DjFlag, 0) & 3 = 0"),
+            {{QStringLiteral(":depart"), departId}, {QStringLiteral(":doc"), docCode}, {QStringLiteral(":code"), code}},
+            &failure);
+        if (!taken)
+            return fail(error, failure);
+        if (taken->numRowsAffected() > 0)
             continue;
         // A code without a voucher marks nothing, as it checks nothing.
-        known.bindValue(QStringLiteral(":code"), code);
-        if (!known.exec())
-            return fail(error, known.lastError());
-        if (known.next())
+        QSqlQuery* known = RunCached(db, QStringLiteral("select 1 from CashCouponInfo where DjCode = :code"),
+                                     {{QStringLiteral(":code"), code}}, &failure);
+        if (!known)
+            return fail(error, failure);
+        if (known->next())
             return fail(error, QSqlError(QStringLiteral("代金券%1已使用或已作废").arg(code), QString(),
                                          QSqlError::TransactionError));
     }

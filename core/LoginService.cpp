@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/PasswordHash.h"
 #include "core/Rights.h"
+#include "core/StatementCache.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -26,15 +27,14 @@ constexpr int RemindRightCodes[24] = {
 QList<int> scopedIds(int typeFlag)
 {
     QList<int> ids;
-    QSqlQuery q(DM_data->db());
-    q.prepare(QStringLiteral("select DepartID from DataGuanxia where C_code = :code and Typeflag = :kind "
-                             "and DepartID is not null order by DepartID"));
-    q.bindValue(QStringLiteral(":code"), DM_data->LoginUserID);
-    q.bindValue(QStringLiteral(":kind"), typeFlag);
-    if (!q.exec())
+    QSqlQuery* q = RunCached(DM_data->db(),
+                             QStringLiteral("select DepartID from DataGuanxia where C_code = :code and Typeflag = :kind "
+                                            "and DepartID is not null order by DepartID"),
+                             {{QStringLiteral(":code"), DM_data->LoginUserID}, {QStringLiteral(":kind"), typeFlag}});
+    if (!q)
         return ids;
-    while (q.next())
-        ids << q.value(0).toInt();
+    while (q->next())
+        ids << q->value(0).toInt();
     return ids;
 }
 
@@ -147,14 +147,13 @@ OperatorItem ParseOperatorText(const QString& text)
 
 PasswordCheck CheckPassword(const QString& userId, const QString& password)
 {
-    QSqlQuery q(DM_data->db());
-    q.prepare(QStringLiteral("select pwd from z_sys_user where C_userid = :id"));
-    q.bindValue(QStringLiteral(":id"), userId.trimmed());
-    if (!q.exec())
+    QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral("select pwd from z_sys_user where C_userid = :id"),
+                             {{QStringLiteral(":id"), userId.trimmed()}});
+    if (!q)
         return PasswordCheck::QueryFailed;
-    if (!q.next())
+    if (!q->next())
         return PasswordCheck::Rejected;
-    return PasswordHash::verify(password.trimmed(), q.value(0).toString()) ? PasswordCheck::Accepted
+    return PasswordHash::verify(password.trimmed(), q->value(0).toString()) ? PasswordCheck::Accepted
                                                                            : PasswordCheck::Rejected;
 }
 
@@ -165,14 +164,13 @@ bool CheckTerminal(const QString& userId)
     const int check = DM_data->SysParams[2];
     if (check == 0)
         return true;
-    QSqlQuery q(DM_data->db());
-    q.prepare(QStringLiteral("select UserList from UserSysOk where Zhongduan = :name"));
-    q.bindValue(QStringLiteral(":name"), GetTerminalName());
-    if (!q.exec() || !q.next()) {
+    QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral("select UserList from UserSysOk where Zhongduan = :name"),
+                             {{QStringLiteral(":name"), GetTerminalName()}});
+    if (!q || !q->next()) {
         ShowInfo(QStringLiteral("此电脑未开通使用权限，请联系管理员!"));
         return false;
     }
-    const QString users = q.value(0).toString().trimmed();
+    const QString users = q->value(0).toString().trimmed();
     if (users.isEmpty() || users == userId.trimmed())
         return true;
     ShowInfo(QStringLiteral("本操作员无权限在此电脑上登录，请联系管理员!"));
@@ -219,12 +217,11 @@ bool FillLoginState(const QString& userId, const QString& userName)
             dm.LoginOK = false;
             return false;
         }
-        q.prepare(QStringLiteral("select PowerID from UserPower where UserID = :id order by PowerID"));
-        q.bindValue(QStringLiteral(":id"), dm.LoginUserID);
-        if (q.exec()) {
+        if (QSqlQuery* r = RunCached(dm.db(), QStringLiteral("select PowerID from UserPower where UserID = :id order by PowerID"),
+                                     {{QStringLiteral(":id"), dm.LoginUserID}})) {
             QStringList rights;
-            while (q.next())
-                rights << QLatin1Char(',') + q.value(0).toString().trimmed() + QLatin1Char(',');
+            while (r->next())
+                rights << QLatin1Char(',') + r->value(0).toString().trimmed() + QLatin1Char(',');
             if (!rights.isEmpty())
                 dm.UserRights = rights;
         }
@@ -234,15 +231,15 @@ bool FillLoginState(const QString& userId, const QString& userName)
     dm.LoginDepartName.clear();
     dm.LoginDepartFlag = -1;
     dm.LoginUserClass = 0;
-    q.prepare(QStringLiteral(
-        "select a.DepartID, d.DepartName, d.DepartFlag, a.UserClass from DepartPeson a "
-        "left join Department d on d.DepartID = a.DepartID where a.C_code = :id limit 1"));
-    q.bindValue(QStringLiteral(":id"), dm.LoginUserID);
-    if (q.exec() && q.next()) {
-        dm.LoginDepartID = q.value(0).isNull() ? -1 : q.value(0).toInt();
-        dm.LoginDepartName = q.value(1).toString().trimmed();
-        dm.LoginDepartFlag = q.value(2).isNull() ? -1 : q.value(2).toInt();
-        dm.LoginUserClass = q.value(3).toInt();
+    QSqlQuery* depart = RunCached(dm.db(),
+                             QStringLiteral("select a.DepartID, d.DepartName, d.DepartFlag, a.UserClass from DepartPeson a "
+                                            "left join Department d on d.DepartID = a.DepartID where a.C_code = :id limit 1"),
+                             {{QStringLiteral(":id"), dm.LoginUserID}});
+    if (depart && depart->next()) {
+        dm.LoginDepartID = depart->value(0).isNull() ? -1 : depart->value(0).toInt();
+        dm.LoginDepartName = depart->value(1).toString().trimmed();
+        dm.LoginDepartFlag = depart->value(2).isNull() ? -1 : depart->value(2).toInt();
+        dm.LoginUserClass = depart->value(3).toInt();
     }
 
     dm.RightExport = HasRight(104020);

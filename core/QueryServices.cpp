@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/StatementCache.h"
 #include "core/Transaction.h"
 
 #include <QDateTime>
@@ -40,10 +41,8 @@ int GetSysParam(int id)
 {
     if (id >= 0 && id < int(DM_data->SysParams.size()))
         return DM_data->SysParams[size_t(id)];
-    QSqlQuery q(DM_data->db());
-    q.prepare(QStringLiteral("select ValueInt from Sysbase where SysID = :id"));
-    q.bindValue(QStringLiteral(":id"), id);
-    OpenQuery(q);
+    QSqlQuery& q = OpenQuery(DM_data->db(), QStringLiteral("select ValueInt from Sysbase where SysID = :id"),
+                             {{QStringLiteral(":id"), id}});
     return q.next() ? q.value(0).toInt() : 0;
 }
 
@@ -51,6 +50,15 @@ void OpenQuery(QSqlQuery& query, const QString& sql)
 {
     if (!run(query, sql))
         throw QueryError(query.lastError());
+}
+
+QSqlQuery& OpenQuery(const QSqlDatabase& db, const QString& sql, const QVariantMap& values)
+{
+    QSqlError error;
+    QSqlQuery* query = RunCached(db, sql, values, &error);
+    if (!query)
+        throw QueryError(error);
+    return *query;
 }
 
 namespace {
@@ -89,21 +97,21 @@ bool ExecQuery(QSqlQuery& query, const QString& sql)
         QStringLiteral("ExecQuery"), [&] { return sql.isEmpty() ? query.lastQuery() : sql; });
 }
 
+bool ExecQuery(const QSqlDatabase& db, const QString& sql, const QVariantMap& values)
+{
+    return ExecNonFatal(db, sql, values, QStringLiteral("ExecQuery"), sql);
+}
+
 bool ExecNonFatal(QSqlDatabase db, const QString& sql, const QVariantMap& values, const QString& procTag,
                   const QString& note)
 {
     return execLogged(
         db,
         [&](QSqlError& error) {
-            // Prepared inside the savepoint: PostgreSQL checks the statement
-            // at prepare time, and that failure must not end the transaction.
-            QSqlQuery q(db);
-            bool ok = q.prepare(sql);
-            for (auto it = values.cbegin(); ok && it != values.cend(); ++it)
-                q.bindValue(it.key(), it.value());
-            ok = ok && q.exec();
-            error = q.lastError();
-            return ok;
+            // Prepared inside the savepoint on first use: PostgreSQL checks
+            // the statement at prepare time, and that failure must not end
+            // the transaction.
+            return RunCached(db, sql, values, &error) != nullptr;
         },
         procTag, [&] { return note; });
 }
@@ -181,20 +189,16 @@ QString GetPersonName(const QString& code)
 {
     if (code == QLatin1String("admin") || code == QLatin1String("ADMIN"))
         return QStringLiteral("管理员");
-    QSqlQuery q(DM_data->db());
-    q.prepare(QStringLiteral("select C_name from DepartPeson where C_code = :code limit 1"));
-    q.bindValue(QStringLiteral(":code"), code);
-    OpenQuery(q);
+    QSqlQuery& q = OpenQuery(DM_data->db(), QStringLiteral("select C_name from DepartPeson where C_code = :code limit 1"),
+                             {{QStringLiteral(":code"), code}});
     return q.next() ? q.value(0).toString() : QString();
 }
 
 int GetReportHeight(const QString& reportName)
 {
     constexpr int DefaultHeight = 93200;
-    QSqlQuery q(DM_data->db());
-    q.prepare(QStringLiteral("select ReportGao from ReportSet where ReportName = :name"));
-    q.bindValue(QStringLiteral(":name"), reportName);
-    OpenQuery(q);
+    QSqlQuery& q = OpenQuery(DM_data->db(), QStringLiteral("select ReportGao from ReportSet where ReportName = :name"),
+                             {{QStringLiteral(":name"), reportName}});
     if (!q.next())
         return DefaultHeight;
     const int height = int(std::lround(q.value(0).toDouble() * 10000));

@@ -38,6 +38,12 @@ void OpenQuery(QSqlQuery& query, const QString& sql = {});
 // Returns whether the statement succeeded.
 bool ExecQuery(QSqlQuery& query, const QString& sql = {});
 
+// The same two through the connection's statement cache (core/StatementCache.h):
+// `sql` is prepared once per connection and run with `values` (":name" →
+// value).  OpenQuery returns the cached statement holding the rows.
+QSqlQuery& OpenQuery(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {});
+bool ExecQuery(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {});
+
 // The same for a statement with named values whose failure must not stop its
 // caller, logged under the caller's own procedure tag and note.
 bool ExecNonFatal(QSqlDatabase db, const QString& sql, const QVariantMap& values, const QString& procTag,

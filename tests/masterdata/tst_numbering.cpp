@@ -84,23 +84,18 @@ private slots:
         QCOMPARE(code, QStringLiteral("XS00000008"));
     }
 
-    void nextDocumentCodeDashShape()
+    void nextDocumentCodePrefixWithDash()
     {
-        // The other code shape, from a series function that builds it.
+        // The server builds the code from its counter: a "-" in the prefix is plain text.
         Transaction tx(db());
-        exec(QStringLiteral("create or replace function fn_GetDanCode(p_date timestamp, p_xuno integer) "
-                            "returns varchar language sql as $$ select 'X-3'::varchar $$"));
+        exec(QStringLiteral("update SetXuhaoNo set Qianzui = 'Q-R', CurrNo = 3 where XuNo = 11"));
         QString code;
         QVERIFY(NextDocumentCode(db(), xnTransfer, 0, code));
-        QCOMPARE(code, QStringLiteral("X-3"));
+        QCOMPARE(code, QStringLiteral("Q-R00000003"));
         QCOMPARE(value(QStringLiteral("select CurrNo from SetXuhaoNo where XuNo = 11")).toInt(), 4);
-
-        exec(QStringLiteral("create or replace function fn_GetDanCode(p_date timestamp, p_xuno integer) "
-                            "returns varchar language sql as $$ select 'X-A'::varchar $$"));
-        QSqlError error;
-        QVERIFY(!NextDocumentCode(db(), xnTransfer, 0, code, &error));
-        QVERIFY(error.isValid());
-        QCOMPARE(code, QStringLiteral("X-3"));
+        // Reading the next code takes nothing.
+        QCOMPARE(value(QStringLiteral("select fn_GetDanCode(localtimestamp, 11)")).toString(), QStringLiteral("Q-R00000004"));
+        QCOMPARE(value(QStringLiteral("select CurrNo from SetXuhaoNo where XuNo = 11")).toInt(), 4);
         tx.rollback();
     }
 
