@@ -2,7 +2,9 @@
 
 #include "core/Messages.h"
 #include "widgets/FormSkin.h"
+#include "widgets/WindowPlacement.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -72,7 +74,9 @@ QString InputText(const QString& caption, const QString& hint, const QString& te
 {
     if (provider())
         return provider()(caption, hint, text);
-    TFrmInsert form;
+    // A dialog with an owner opens centred over it, not at the screen's corner.
+    QWidget* owner = QApplication::activeWindow() ? QApplication::activeWindow() : MainWindow();
+    TFrmInsert form(owner);
     form.setup(caption, hint, text);
     return form.exec() == QDialog::Accepted ? form.result() : QString();
 }
