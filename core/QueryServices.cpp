@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/Rights.h"
 #include "core/Transaction.h"
 
 #include <QDateTime>
@@ -179,11 +180,11 @@ QString ColumnLetters(int column)
 
 QString GetPersonName(const QString& code)
 {
-    if (code == QLatin1String("admin") || code == QLatin1String("ADMIN"))
+    if (isMasterOperator(code))
         return QStringLiteral("管理员");
     QSqlQuery q(DM_data->db());
     q.prepare(QStringLiteral("select C_name from DepartPeson where C_code = :code limit 1"));
-    q.bindValue(QStringLiteral(":code"), code);
+    q.bindValue(QStringLiteral(":code"), code.trimmed());
     OpenQuery(q);
     return q.next() ? q.value(0).toString() : QString();
 }
