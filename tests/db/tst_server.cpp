@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <cstdio>
@@ -17,13 +18,23 @@
 #include <unistd.h>
 
 namespace {
-// What a piece of work writes on the standard error.
+QByteArray g_messages;
+
+void collectMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    g_messages += text.toUtf8() + '\n';
+}
+
+// What a piece of work writes on the console: the standard error and the
+// program's own messages (the database driver's notices go there).
 template <typename Work>
-QByteArray standardErrorOf(Work work)
+QByteArray consoleOutputOf(Work work)
 {
     QTemporaryFile file;
     if (!file.open())
         return "cannot capture";
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
     std::fflush(stderr);
     const int saved = ::dup(STDERR_FILENO);
     ::dup2(file.handle(), STDERR_FILENO);
@@ -31,8 +42,9 @@ QByteArray standardErrorOf(Work work)
     std::fflush(stderr);
     ::dup2(saved, STDERR_FILENO);
     ::close(saved);
+    qInstallMessageHandler(previous);
     file.seek(0);
-    return file.readAll();
+    return g_messages + file.readAll();
 }
 } // namespace
 
@@ -73,8 +85,8 @@ private:
         QString error;
         QVERIFY2(cluster.ensureRoleAndDatabase("velmora", "pinyin", &error), qPrintable(error));
         QByteArray console;
-        console = standardErrorOf([&] { QVERIFY2(CreateOrUpgradeDatabase(cluster.socketDir(), 5432, "pinyin", "velmora", &error), qPrintable(error)); });
-        console = standardErrorOf([&] { QVERIFY2(CreateOrUpgradeDatabase(cluster.socketDir(), 5432, "pinyin", "velmora", &error), qPrintable(error)); });
+        console = consoleOutputOf([&] { QVERIFY2(CreateOrUpgradeDatabase(cluster.socketDir(), 5432, "pinyin", "velmora", &error), qPrintable(error)); });
+        console = consoleOutputOf([&] { QVERIFY2(CreateOrUpgradeDatabase(cluster.socketDir(), 5432, "pinyin", "velmora", &error), qPrintable(error)); });
         QVERIFY2(console.isEmpty(), console.constData());  // nothing for steps already applied
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "pinyin");
