@@ -166,13 +166,16 @@ OperatorItem ParseOperatorText(const QString& text)
     return item;
 }
 
-PasswordCheck CheckPassword(const QString& userId, const QString& password, QString* storedId)
+PasswordCheck CheckPassword(const QString& userId, const QString& password, QString* storedId, QSqlError* error)
 {
     QSqlQuery q(DM_data->db());
     q.prepare(QStringLiteral("select pwd, C_userid from z_sys_user where C_userid = :id"));
     q.bindValue(QStringLiteral(":id"), userId.trimmed());
-    if (!q.exec())
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError();
         return PasswordCheck::QueryFailed;
+    }
     if (!q.next() || !PasswordHash::verify(password.trimmed(), q.value(0).toString()))
         return PasswordCheck::Rejected;
     if (storedId)

@@ -34,8 +34,9 @@ OperatorItem ParseOperatorText(const QString& text);
 
 enum class PasswordCheck { Accepted, Rejected, QueryFailed };
 // The id compares without letter case; `storedId` receives the operator's
-// id as stored.
-PasswordCheck CheckPassword(const QString& userId, const QString& password, QString* storedId = nullptr);
+// id as stored, `error` a failed read.
+PasswordCheck CheckPassword(const QString& userId, const QString& password, QString* storedId = nullptr,
+                            QSqlError* error = nullptr);
 
 enum class Admission { Admitted, Refused, Failed };
 // Terminal admission for an operator (the master operator is exempt); shows

@@ -244,9 +244,10 @@ void TFrm_login::Image2Click()
     parseChosenOperator();
 
     QString storedId;
-    switch (LoginService::CheckPassword(m_chosenId, pwd->text(), &storedId)) {
+    QSqlError error;
+    switch (LoginService::CheckPassword(m_chosenId, pwd->text(), &storedId, &error)) {
     case LoginService::PasswordCheck::QueryFailed:
-        ShowError(QString::fromUtf8(LoginService::SystemFailureText));
+        LoginService::ReportFailure(error, QStringLiteral("CheckPassword"));  // the form stays
         return;
     case LoginService::PasswordCheck::Rejected:
         ShowError(QStringLiteral("用户名或密码错误，请重新输入！"));

@@ -46,6 +46,7 @@ private slots:
     void failedReadEndsLogin_data();
     void failedReadEndsLogin();
     void failedVersionReadEndsProgram();
+    void failedPasswordReadKeepsForm();
     void wholeNamesFromList();
     void typingIsLimited();
     void idsWithoutLetterCase();
@@ -379,6 +380,19 @@ void TestLogin::failedVersionReadEndsProgram()
     QCOMPARE(m_rec->texts(), QStringList{"系统出现异常，请联系管理员！"});
     QCOMPARE(form.outcome(), TFrm_login::Outcome::EndProgram);
     QVERIFY(m_s->errorLog().contains("syssetinfo"));
+}
+
+void TestLogin::failedPasswordReadKeepsForm()
+{
+    TFrm_login form;
+    form.show();
+    QVERIFY(m_s->database().exec("revoke select on z_sys_user from current_user"));
+    const TFrm_login::Outcome outcome = login(form, "u1|张三", "good");
+    QVERIFY(m_s->database().exec("grant select on z_sys_user to current_user"));
+    QCOMPARE(outcome, TFrm_login::Outcome::Open);
+    QCOMPARE(m_rec->texts(), QStringList{"系统出现异常，请联系管理员！"});
+    QCOMPARE(form.failureCount(), 0);
+    QVERIFY(m_s->errorLog().contains("z_sys_user"));
 }
 
 void TestLogin::wholeNamesFromList()
