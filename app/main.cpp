@@ -22,9 +22,12 @@ int main(int argc, char** argv)
     IniFile ini(SettingsFolder::file(QStringLiteral("SYS.INI")));
     ini.load();
     ConnectionSettings settings = ConnectionSettings::fromIni(ini);
+    // Declared before the start-up, so that it lets go of the private server
+    // after the program's connection has closed.
+    EmbeddedServer::Lease lease;
     if (settings.embedded) {
         QString error;
-        if (!EmbeddedServer::prepare(settings, &error))
+        if (!EmbeddedServer::prepare(settings, &error, lease))
             // The failed connection below tells the user; the log keeps why.
             AppendErrorRecord(QDateTime::currentDateTime(), error, QStringLiteral("EmbeddedServer"),
                               QStringLiteral("main"), QStringLiteral("main"),

@@ -17,9 +17,12 @@ QHash<QString, int> ColumnLengths(const QSqlDatabase& db, const QString& table)
     QHash<QString, int> lengths;
     QSqlQuery query(db);
     query.prepare(QStringLiteral(
-        "select lower(column_name::text), character_maximum_length from information_schema.columns "
-        "where table_schema = current_schema() and table_name = lower(?) "
-        "and character_maximum_length is not null"));
+        "select lower(column_name::text), length from ("
+        "  select column_name, coalesce(character_maximum_length, "
+        "                               substring(domain_name::text from '^citext([0-9]+)$')::integer) as length "
+        "  from information_schema.columns "
+        "  where table_schema = current_schema() and table_name = lower(?)) c "
+        "where length is not null"));
     query.addBindValue(table);
     if (!query.exec()) {
         LogError(query.lastError(), QStringLiteral("ColumnLengths"), QStringLiteral("ColumnLengths"), table);

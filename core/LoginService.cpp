@@ -23,19 +23,23 @@ constexpr int RemindRightCodes[24] = {
     920101, 920102, 920201, 920202, 920203, 920204, 920205, 920208, 920401, 920403, 920301, 920302,
     920801, 920802, 920803, 920601, 920602, 920701, 920503, 920504, 920404, 920405, 920804, 920702};
 
-// The ids the operator's DataGuanxia rows of one kind name.
-QList<int> scopedIds(int typeFlag)
+// The ids the operator's DataGuanxia rows of one kind name; nothing for the
+// master operator.  False on a failed read.
+bool scopedIds(int typeFlag, QList<int>& ids, QSqlError* error)
 {
-    QList<int> ids;
+    ids.clear();
+    if (isMasterOperator(DM_data->LoginUserID))
+        return true;
     QSqlQuery* q = RunCached(DM_data->db(),
                              QStringLiteral("select DepartID from DataGuanxia where C_code = :code and Typeflag = :kind "
                                             "and DepartID is not null order by DepartID"),
-                             {{QStringLiteral(":code"), DM_data->LoginUserID}, {QStringLiteral(":kind"), typeFlag}});
+                             {{QStringLiteral(":code"), DM_data->LoginUserID}, {QStringLiteral(":kind"), typeFlag}},
+                             error);
     if (!q)
-        return ids;
+        return false;
     while (q->next())
         ids << q->value(0).toInt();
-    return ids;
+    return true;
 }
 
 QString idList(const QList<int>& ids)
@@ -55,39 +59,42 @@ QString subtreePatterns(const QList<int>& ids)
     return QStringLiteral("XX.Paths like any (array[") + parts.join(QLatin1Char(',')) + QStringLiteral("])");
 }
 
-bool restrictedOperator()
-{
-    return !isMasterOperator(DM_data->LoginUserID);
-}
-
 } // namespace
 
-QString DepartScopeFilter()
+QString DepartScopeFilter(QSqlError* error)
 {
-    const QList<int> ids = restrictedOperator() ? scopedIds(0) : QList<int>{};
+    QList<int> ids;
+    if (!scopedIds(0, ids, error))
+        return {};
     return ids.isEmpty() ? QStringLiteral("DepartID <> 0")
                          : QStringLiteral("DepartID IN (") + idList(ids) + QLatin1Char(')');
 }
 
-QString StoreScopeFilter()
+QString StoreScopeFilter(QSqlError* error)
 {
-    const QList<int> ids = restrictedOperator() ? scopedIds(1) : QList<int>{};
+    QList<int> ids;
+    if (!scopedIds(1, ids, error))
+        return {};
     return ids.isEmpty() ? QStringLiteral("StoreID <> 0")
                          : QStringLiteral("StoreID IN (") + idList(ids) + QLatin1Char(')');
 }
 
-QString GoodsScopeFilter()
+QString GoodsScopeFilter(QSqlError* error)
 {
-    const QList<int> ids = restrictedOperator() ? scopedIds(3) : QList<int>{};
+    QList<int> ids;
+    if (!scopedIds(3, ids, error))
+        return {};
     if (ids.isEmpty())
         return QStringLiteral("MuluID <> 0");
     return QStringLiteral("MuluID in (select XX.MuluID from GoodsMulu XX where ") + subtreePatterns(ids)
            + QLatin1Char(')');
 }
 
-QString PartnerScopeFilter(int kind)
+QString PartnerScopeFilter(int kind, QSqlError* error)
 {
-    const QList<int> ids = restrictedOperator() ? scopedIds(2) : QList<int>{};
+    QList<int> ids;
+    if (!scopedIds(2, ids, error))
+        return {};
     if (ids.isEmpty())
         return QStringLiteral("ClientID <> 0");
     QString head;
@@ -104,12 +111,24 @@ QString PartnerScopeFilter(int kind)
 
 namespace LoginService {
 
-bool VersionMatches()
+void ReportFailure(const QSqlError& error, const QString& procTag)
+{
+    AppendErrorRecord(QDateTime::currentDateTime(), error.text(), QStringLiteral("QSqlError"),
+                      QStringLiteral("ulogin"), procTag, QStringLiteral("登录失败"));
+    ShowError(QString::fromUtf8(SystemFailureText));
+}
+
+VersionCheck CheckVersion(QSqlError* error)
 {
     QSqlQuery q(DM_data->db());
-    if (!q.exec(QStringLiteral("select SoftVision from SysSetInfo order by RecNum limit 1")) || !q.next())
-        return false;
-    return q.value(0).toString().trimmed() == DM_data->ProgVersion;
+    if (!q.exec(QStringLiteral("select SoftVision from SysSetInfo order by RecNum limit 1"))) {
+        if (error)
+            *error = q.lastError();
+        return VersionCheck::Failed;
+    }
+    if (!q.next())
+        return VersionCheck::Differs;
+    return q.value(0).toString().trimmed() == DM_data->ProgVersion ? VersionCheck::Matches : VersionCheck::Differs;
 }
 
 QList<OperatorItem> LoadOperators(bool* ok)
@@ -145,36 +164,40 @@ OperatorItem ParseOperatorText(const QString& text)
     return item;
 }
 
-PasswordCheck CheckPassword(const QString& userId, const QString& password)
+PasswordCheck CheckPassword(const QString& userId, const QString& password, QString* storedId, QSqlError* error)
 {
-    QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral("select pwd from z_sys_user where C_userid = :id"),
-                             {{QStringLiteral(":id"), userId.trimmed()}});
+    QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral("select pwd, C_userid from z_sys_user where C_userid = :id"),
+                             {{QStringLiteral(":id"), userId.trimmed()}}, error);
     if (!q)
         return PasswordCheck::QueryFailed;
-    if (!q->next())
+    if (!q->next() || !PasswordHash::verify(password.trimmed(), q->value(0).toString()))
         return PasswordCheck::Rejected;
-    return PasswordHash::verify(password.trimmed(), q->value(0).toString()) ? PasswordCheck::Accepted
-                                                                           : PasswordCheck::Rejected;
+    if (storedId)
+        *storedId = q->value(1).toString().trimmed();
+    return PasswordCheck::Accepted;
 }
 
-bool CheckTerminal(const QString& userId)
+Admission CheckTerminal(const QString& userId, QSqlError* error)
 {
     if (isMasterOperator(userId))
-        return true;
+        return Admission::Admitted;
     const int check = DM_data->SysParams[2];
     if (check == 0)
-        return true;
+        return Admission::Admitted;
     QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral("select UserList from UserSysOk where Zhongduan = :name"),
-                             {{QStringLiteral(":name"), GetTerminalName()}});
-    if (!q || !q->next()) {
+                             {{QStringLiteral(":name"), GetTerminalName()}}, error);
+    if (!q)
+        return Admission::Failed;
+    if (!q->next()) {
         ShowInfo(QStringLiteral("此电脑未开通使用权限，请联系管理员!"));
-        return false;
+        return Admission::Refused;
     }
+    // Operator ids compare without letter case, as the database compares them.
     const QString users = q->value(0).toString().trimmed();
-    if (users.isEmpty() || users == userId.trimmed())
-        return true;
+    if (users.isEmpty() || users.compare(userId.trimmed(), Qt::CaseInsensitive) == 0)
+        return Admission::Admitted;
     ShowInfo(QStringLiteral("本操作员无权限在此电脑上登录，请联系管理员!"));
-    return false;
+    return Admission::Refused;
 }
 
 QString DecimalFormat(int count)
@@ -192,20 +215,59 @@ QString DecimalDisplayFormat(int count)
     }
 }
 
-bool FillLoginState(const QString& userId, const QString& userName)
+void ClearLoginState()
 {
+    TDM_data& dm = *DM_data;
+    dm.LoginUserID.clear();
+    dm.LoginUserName.clear();
+    dm.LoginDepartID = -1;
+    dm.LoginDepartName.clear();
+    dm.LoginDepartFlag = -1;
+    dm.LoginUserClass = 0;
+    dm.LoginOK = false;
+    dm.SysParams.fill(0);
+    dm.UserRights.clear();
+    dm.RightExport = dm.RightCostPrice = dm.RightModify = dm.RightDelete = false;
+    dm.RightOwnOnly = dm.RightDashboard = dm.RightOwnJobsOnly = false;
+    dm.RemindRights.fill(false);
+    dm.ServiceRights.fill(false);
+    dm.DecimalCount = 2;
+    dm.DecimalFmt = DecimalFormat(2);
+    dm.DecimalDispFmt = DecimalDisplayFormat(2);
+    // Empty scopes list nothing.
+    dm.DepartScope.clear();
+    dm.StoreScope.clear();
+    dm.GoodsScope.clear();
+    dm.PartnerScope01.clear();
+    dm.PartnerScopeSupplier.clear();
+    dm.PartnerScopeStore.clear();
+    dm.PartnerScopeNonSupplier.clear();
+    dm.PartnerScopeAll.clear();
+}
+
+namespace {
+LoginFill failed(const QSqlError& error, const QString& procTag)
+{
+    ClearLoginState();
+    ReportFailure(error, procTag);
+    return LoginFill::Failed;
+}
+} // namespace
+
+LoginFill FillLoginState(const QString& userId, const QString& userName)
+{
+    ClearLoginState();
     TDM_data& dm = *DM_data;
     dm.LoginUserID = userId.trimmed();
     dm.LoginUserName = userName.trimmed();
 
     QSqlQuery q(dm.db());
-    dm.SysParams.fill(0);
-    if (q.exec(QStringLiteral("select SysID, ValueInt from Sysbase order by SysID"))) {
-        while (q.next()) {
-            const int id = q.value(0).toInt();
-            if (id >= 0 && id <= 100)
-                dm.SysParams[id] = q.value(1).toInt();
-        }
+    if (!q.exec(QStringLiteral("select SysID, ValueInt from Sysbase order by SysID")))
+        return failed(q.lastError(), QStringLiteral("SysParams"));
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        if (id >= 0 && id <= 100)
+            dm.SysParams[id] = q.value(1).toInt();
     }
     dm.DecimalCount = dm.SysParams[46];
     dm.DecimalFmt = DecimalFormat(dm.DecimalCount);
@@ -213,30 +275,35 @@ bool FillLoginState(const QString& userId, const QString& userName)
     dm.LoginOK = true;
 
     if (!isMasterOperator(dm.LoginUserID)) {
-        if (!CheckTerminal(dm.LoginUserID)) {
+        QSqlError error;
+        switch (CheckTerminal(dm.LoginUserID, &error)) {
+        case Admission::Failed:
+            return failed(error, QStringLiteral("CheckTerminal"));
+        case Admission::Refused:
             dm.LoginOK = false;
-            return false;
+            return LoginFill::TerminalRefused;
+        case Admission::Admitted:
+            break;
         }
-        if (QSqlQuery* r = RunCached(dm.db(), QStringLiteral("select PowerID from UserPower where UserID = :id order by PowerID"),
-                                     {{QStringLiteral(":id"), dm.LoginUserID}})) {
-            QStringList rights;
-            while (r->next())
-                rights << QLatin1Char(',') + r->value(0).toString().trimmed() + QLatin1Char(',');
-            if (!rights.isEmpty())
-                dm.UserRights = rights;
-        }
+        QSqlQuery* rights = RunCached(dm.db(), QStringLiteral("select PowerID from UserPower where UserID = :id order by PowerID"),
+                                      {{QStringLiteral(":id"), dm.LoginUserID}}, &error);
+        if (!rights)
+            return failed(error, QStringLiteral("UserRights"));
+        while (rights->next())
+            dm.UserRights << QLatin1Char(',') + rights->value(0).toString().trimmed() + QLatin1Char(',');
     }
 
-    dm.LoginDepartID = -1;
-    dm.LoginDepartName.clear();
-    dm.LoginDepartFlag = -1;
-    dm.LoginUserClass = 0;
-    QSqlQuery* depart = RunCached(dm.db(),
-                             QStringLiteral("select a.DepartID, d.DepartName, d.DepartFlag, a.UserClass from DepartPeson a "
-                                            "left join Department d on d.DepartID = a.DepartID where a.C_code = :id limit 1"),
-                             {{QStringLiteral(":id"), dm.LoginUserID}});
-    if (depart && depart->next()) {
-        dm.LoginDepartID = depart->value(0).isNull() ? -1 : depart->value(0).toInt();
+    // A person row without a department gives department 0; -1 means the
+    // operator has no person row.
+    QSqlError departError;
+    QSqlQuery* depart = RunCached(dm.db(), QStringLiteral(
+        "select coalesce(a.DepartID, 0), d.DepartName, d.DepartFlag, a.UserClass from DepartPeson a "
+        "left join Department d on d.DepartID = a.DepartID where a.C_code = :id limit 1"),
+        {{QStringLiteral(":id"), dm.LoginUserID}}, &departError);
+    if (!depart)
+        return failed(departError, QStringLiteral("LoginDepart"));
+    if (depart->next()) {
+        dm.LoginDepartID = depart->value(0).toInt();
         dm.LoginDepartName = depart->value(1).toString().trimmed();
         dm.LoginDepartFlag = depart->value(2).isNull() ? -1 : depart->value(2).toInt();
         dm.LoginUserClass = depart->value(3).toInt();
@@ -254,15 +321,26 @@ bool FillLoginState(const QString& userId, const QString& userName)
     for (int i = 0; i < 24; ++i)
         dm.RemindRights[i] = HasRight(RemindRightCodes[i]);
 
-    dm.DepartScope = DepartScopeFilter();
-    dm.PartnerScope01 = PartnerScopeFilter(-1);
-    dm.PartnerScopeSupplier = PartnerScopeFilter(0);
-    dm.PartnerScopeStore = PartnerScopeFilter(1);
-    dm.PartnerScopeNonSupplier = PartnerScopeFilter(100);
-    dm.PartnerScopeAll = PartnerScopeFilter(200);
-    dm.StoreScope = StoreScopeFilter();
-    dm.GoodsScope = GoodsScopeFilter();
-    return true;
+    QSqlError error;
+    const QString departScope = DepartScopeFilter(&error);
+    const QString partner01 = PartnerScopeFilter(-1, &error);
+    const QString supplier = PartnerScopeFilter(0, &error);
+    const QString store = PartnerScopeFilter(1, &error);
+    const QString nonSupplier = PartnerScopeFilter(100, &error);
+    const QString partnerAll = PartnerScopeFilter(200, &error);
+    const QString storeScope = StoreScopeFilter(&error);
+    const QString goodsScope = GoodsScopeFilter(&error);
+    if (error.isValid())
+        return failed(error, QStringLiteral("DataScope"));
+    dm.DepartScope = departScope;
+    dm.PartnerScope01 = partner01;
+    dm.PartnerScopeSupplier = supplier;
+    dm.PartnerScopeStore = store;
+    dm.PartnerScopeNonSupplier = nonSupplier;
+    dm.PartnerScopeAll = partnerAll;
+    dm.StoreScope = storeScope;
+    dm.GoodsScope = goodsScope;
+    return LoginFill::LoggedIn;
 }
 
 } // namespace LoginService

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSqlError>
 #include <QString>
 
 // The login's rules, callable without a window: the version check, the
@@ -15,8 +16,16 @@ struct OperatorItem
 
 namespace LoginService {
 
-// The database's program version; false when it differs from ProgVersion.
-bool VersionMatches();
+// The message of every failure after which the login cannot go on.
+inline constexpr char SystemFailureText[] = "系统出现异常，请联系管理员！";
+
+// Writes a failed read of the login to the error log and shows
+// SystemFailureText.
+void ReportFailure(const QSqlError& error, const QString& procTag);
+
+enum class VersionCheck { Matches, Differs, Failed };
+// The database's program version against ProgVersion.
+VersionCheck CheckVersion(QSqlError* error = nullptr);
 // Every operator, ordered by id.
 QList<OperatorItem> LoadOperators(bool* ok = nullptr);
 // Operator id and name from a combo text "id|name"; a text without "|"
@@ -24,15 +33,25 @@ QList<OperatorItem> LoadOperators(bool* ok = nullptr);
 OperatorItem ParseOperatorText(const QString& text);
 
 enum class PasswordCheck { Accepted, Rejected, QueryFailed };
-PasswordCheck CheckPassword(const QString& userId, const QString& password);
+// The id compares without letter case; `storedId` receives the operator's
+// id as stored, `error` a failed read.
+PasswordCheck CheckPassword(const QString& userId, const QString& password, QString* storedId = nullptr,
+                            QSqlError* error = nullptr);
 
+enum class Admission { Admitted, Refused, Failed };
 // Terminal admission for an operator (the master operator is exempt); shows
-// the refusal message itself.
-bool CheckTerminal(const QString& userId);
+// the refusal message itself.  A failed read is Failed, never a refusal.
+Admission CheckTerminal(const QString& userId, QSqlError* error = nullptr);
 
-// Fills the login state of DM_data after an accepted password.  Returns false
-// when the terminal was refused (LoginOK stays 0).
-bool FillLoginState(const QString& userId, const QString& userName);
+enum class LoginFill { LoggedIn, TerminalRefused, Failed };
+// Fills the login state of DM_data after an accepted password.  On a refused
+// terminal LoginOK stays 0.  Any failed read leaves the whole login state
+// empty (no operator, no rights, scopes that list nothing), writes the error
+// log and shows SystemFailureText: the program must not go on.
+LoginFill FillLoginState(const QString& userId, const QString& userName);
+
+// The login state of nobody.
+void ClearLoginState();
 
 // Number formats from a decimal count.
 QString DecimalFormat(int count);
@@ -42,7 +61,8 @@ QString DecimalDisplayFormat(int count);
 
 // The scope filters of the logged-in operator, built from DataGuanxia.  They
 // are SQL fragments made only of the program's own text and integer ids.
-QString DepartScopeFilter();
-QString StoreScopeFilter();
-QString GoodsScopeFilter();
-QString PartnerScopeFilter(int kind);
+// `error`, when given, receives a failed read (the text is then empty).
+QString DepartScopeFilter(QSqlError* error = nullptr);
+QString StoreScopeFilter(QSqlError* error = nullptr);
+QString GoodsScopeFilter(QSqlError* error = nullptr);
+QString PartnerScopeFilter(int kind, QSqlError* error = nullptr);

@@ -2,6 +2,7 @@
 
 #include "core/StatementCache.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -16,8 +17,11 @@ bool fail(QSqlError* error, const QSqlError& what)
 
 int RunningNumberOfCode(const QString& code, bool* ok)
 {
-    const int dash = code.indexOf(QLatin1Char('-'));
-    const QString running = dash < 0 ? code.right(8) : code.mid(dash + 1);
+    // A series prefix may itself hold "-": eight trailing digits decide first.
+    static const QRegularExpression eightDigits(QStringLiteral("[0-9]{8}$"));
+    const QString t = code.trimmed();
+    const int dash = t.indexOf(QLatin1Char('-'));
+    const QString running = dash < 0 || eightDigits.match(t).hasMatch() ? t.right(8) : t.mid(dash + 1);
     return running.trimmed().toInt(ok);
 }
 
@@ -45,19 +49,28 @@ bool NextInOutNo(QSqlDatabase db, const QString& prefix, QString& number, QSqlEr
     if (!RunCached(db, QStringLiteral("select pg_advisory_xact_lock(hashtext('StoreGoodsInOut.InOutNo'), hashtext(:prefix))"),
                    {{QStringLiteral(":prefix"), prefix}}, &failure))
         return fail(error, failure);
-    // Only the digits after prefix + "-" count, so a prefix holding "-" or
-    // wildcard characters, or a foreign suffix, cannot break the number.
+    // The text after prefix + "-" is the sub-number, so a prefix holding "-"
+    // or wildcard characters cannot break it.  A sub-number that is not a
+    // number fails the caller's save rather than being skipped and reused.
     const QString head = prefix + QLatin1Char('-');
     QSqlQuery* q = RunCached(db, QStringLiteral(
-        "select coalesce(max(substring(InOutNo from cast(:start1 as integer))::bigint), 0) from StoreGoodsInOut "
-        "where left(InOutNo, cast(:length as integer)) = :head and substring(InOutNo from cast(:start2 as integer)) ~ '^[0-9]{1,9}$'"),
-        {{QStringLiteral(":start1"), head.size() + 1},
+        "select substring(InOutNo from cast(:start as integer)) from StoreGoodsInOut "
+        "where left(InOutNo, cast(:length as integer)) = :head"),
+        {{QStringLiteral(":start"), head.size() + 1},
          {QStringLiteral(":length"), head.size()},
-         {QStringLiteral(":head"), head},
-         {QStringLiteral(":start2"), head.size() + 1}},
+         {QStringLiteral(":head"), head}},
         &failure);
-    if (!q || !q->next())
-        return fail(error, q ? q->lastError() : failure);
-    number = prefix + QLatin1Char('-') + QString::number(q->value(0).toLongLong() + 1);
+    if (!q)
+        return fail(error, failure);
+    static const QRegularExpression subNumber(QStringLiteral("^[0-9]{1,9}$"));
+    int highest = 0;
+    while (q->next()) {
+        const QString suffix = q->value(0).toString().trimmed();
+        if (!subNumber.match(suffix).hasMatch())
+            return fail(error, QSqlError(QStringLiteral("单号的序号不是数字：") + head + suffix, QString(),
+                                         QSqlError::UnknownError));
+        highest = qMax(highest, suffix.toInt());
+    }
+    number = head + QString::number(highest + 1);
     return true;
 }

@@ -64,8 +64,9 @@ enum TXuhaoNo : int {
     xnCertificateBorrowing = 60,
 };
 
-// The running number a code carries: the text after the first "-", or else
-// its last eight characters.  ok is false when that part is not a number.
+// The running number a code carries: its last eight characters when they are
+// digits or the code holds no "-", else the text after the first "-".  ok is
+// false when that part is not a number.
 int RunningNumberOfCode(const QString& code, bool* ok);
 
 // Takes the next code of a series and advances its counter to the code's
@@ -78,6 +79,7 @@ bool NextDocumentCode(QSqlDatabase db, int xuNo, int reserved, QString& code,
                       QSqlError* error = nullptr);
 
 // prefix + "-" + the next sub-number among the stock documents numbered
-// prefix + "-" + n; prefix + "-1" for the first one.
+// prefix + "-" + n; prefix + "-1" for the first one.  False, with a message in
+// `error`, when such a document's sub-number is not a number.
 bool NextInOutNo(QSqlDatabase db, const QString& prefix, QString& number,
                  QSqlError* error = nullptr);

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/Rights.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 
@@ -187,10 +188,10 @@ QString ColumnLetters(int column)
 
 QString GetPersonName(const QString& code)
 {
-    if (code == QLatin1String("admin") || code == QLatin1String("ADMIN"))
+    if (isMasterOperator(code))
         return QStringLiteral("管理员");
     QSqlQuery& q = OpenQuery(DM_data->db(), QStringLiteral("select C_name from DepartPeson where C_code = :code limit 1"),
-                             {{QStringLiteral(":code"), code}});
+                             {{QStringLiteral(":code"), code.trimmed()}});
     return q.next() ? q.value(0).toString() : QString();
 }
 

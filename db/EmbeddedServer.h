@@ -9,9 +9,34 @@ struct ConnectionSettings;
 // database created or upgraded to this program's schema.
 namespace EmbeddedServer {
 QString defaultFolder();
-// Prepares the server and fills host and user of the settings.  On failure
-// returns false with a reason; the client then reports the failed connection.
-bool prepare(ConnectionSettings& settings, QString* error);
+
+// A running program's hold on a private server: the server runs while any
+// program of the computer holds it, and the last one to let go stops it.
+// A program that dies lets go by itself (the hold is a file lock).
+class Lease
+{
+public:
+    Lease() = default;
+    ~Lease();
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+
+    // Starts the server of `folder` when it is not running (creating it on
+    // first use) and holds it.
+    bool acquire(const QString& folder, QString* error);
+    // Lets go; stops the server when no other program holds it.
+    void release();
+    bool held() const { return m_fd >= 0; }
+
+private:
+    QString m_folder;
+    int m_fd = -1;
+};
+
+// Prepares the server, holds it with `lease` and fills host and user of the
+// settings.  On failure returns false with a reason; the client then reports
+// the failed connection.
+bool prepare(ConnectionSettings& settings, QString* error, Lease& lease);
 } // namespace EmbeddedServer
 
 // Opens `database` as `user` over a socket folder, applies every schema step

@@ -102,7 +102,9 @@ bool LocalCluster::initialise(QString* error)
     return run(QStringLiteral("initdb"),
                {QStringLiteral("-D"), dataDir(), QStringLiteral("-U"), QStringLiteral("postgres"),
                 QStringLiteral("--auth=trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
-                QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--no-instructions")},
+                // Chinese names sort in pinyin order, as users expect.
+                QStringLiteral("--locale=C.UTF-8"), QStringLiteral("--locale-provider=icu"),
+                QStringLiteral("--icu-locale=zh"), QStringLiteral("--no-instructions")},
                error);
 }
 
@@ -169,7 +171,8 @@ bool LocalCluster::ensureRoleAndDatabase(const QString& role, const QString& dat
                 q.prepare(QStringLiteral("select 1 from pg_database where datname = :d"));
                 q.bindValue(QStringLiteral(":d"), database);
                 if (q.exec() && !q.next())
-                    ok = q.exec(QStringLiteral("create database %1 owner %2 encoding 'UTF8' template template0")
+                    ok = q.exec(QStringLiteral("create database %1 owner %2 encoding 'UTF8' "
+                                               "locale_provider icu icu_locale 'zh' template template0")
                                     .arg(quoteIdent(database), quoteIdent(role)));
             }
             if (!ok && error)

@@ -59,10 +59,11 @@ QStringList SchemaTool::appliedSteps() const
 
 bool SchemaTool::apply(QString* error, int limit)
 {
+    // "already exists, skipping" notices (the step table's own included)
+    // are no news on the console.
+    QSqlQuery(m_db).exec(QStringLiteral("set client_min_messages = warning"));
     if (!ensureStepTable(error))
         return false;
-    // "already exists, skipping" notices of idempotent scripts are no news.
-    QSqlQuery(m_db).exec(QStringLiteral("set client_min_messages = warning"));
     const QStringList applied = appliedSteps();
     const QList<Step> all = steps();
     const qsizetype count = limit < 0 ? all.size() : qMin<qsizetype>(limit, all.size());

@@ -5,7 +5,6 @@
 #include "shell/UntMain.h"
 #include "widgets/FormSkin.h"
 
-#include <QCloseEvent>
 #include <QPlainTextEdit>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,7 +16,7 @@ const char* const SettingsRow = "(select RecNum from SysSetInfo order by RecNum 
 }
 
 TFrmTonggao::TFrmTonggao(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FrmTonggao"));
     setWindowTitle(QStringLiteral("通告设置"));
@@ -38,7 +37,8 @@ TFrmTonggao::TFrmTonggao(QWidget* parent)
         MemoTg->setPlainText(q.value(0).toString());
 }
 
-void TFrmTonggao::closeEvent(QCloseEvent* event)
+// Every way out (Esc, the close box, the window manager) ends here.
+void TFrmTonggao::done(int result)
 {
     if (DM_data) {
         QSqlQuery q(DM_data->db());
@@ -48,11 +48,10 @@ void TFrmTonggao::closeEvent(QCloseEvent* event)
         if (!q.exec()) {
             // The typed text stays in the open dialog.
             LogError(q.lastError(), QStringLiteral("UntTonggao"), QStringLiteral("FormClose"), q.lastQuery());
-            event->ignore();
             return;
         }
     }
-    QDialog::closeEvent(event);
+    QDialog::done(result);
 }
 
 void ShowTonggao()

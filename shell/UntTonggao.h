@@ -15,8 +15,8 @@ public:
 
     QPlainTextEdit* MemoTg;
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
+public slots:
+    void done(int result) override;
 };
 
 // Opens the announcement editor over the main window (not waiting for it).

@@ -18,10 +18,30 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScreen>
+#include <QSqlError>
 #include <QTimer>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace {
+// Accepts what is typed up to `limit` characters, and any item's whole text.
+class TypedLengthValidator : public QValidator
+{
+public:
+    TypedLengthValidator(QComboBox* combo, int limit) : QValidator(combo), m_combo(combo), m_limit(limit) {}
+
+    State validate(QString& input, int&) const override
+    {
+        if (input.size() <= m_limit || m_combo->findText(input, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0)
+            return Acceptable;
+        return Invalid;
+    }
+
+private:
+    QComboBox* m_combo;
+    int m_limit;
+};
+
 // The two buttons are images that light up under the mouse.
 TBtnImage* loginButton(const QString& objectName, const QString& caption, QWidget* parent)
 {
@@ -51,7 +71,9 @@ TFrm_login::TFrm_login(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHin
     id = new QComboBox(this);
     id->setObjectName(QStringLiteral("id"));
     id->setEditable(true);
-    id->lineEdit()->setMaxLength(10);
+    // Only typing is limited to 10 characters: an item chosen from the list
+    // keeps its whole text, long id and name included.
+    id->lineEdit()->setValidator(new TypedLengthValidator(id, 10));
     id->setInsertPolicy(QComboBox::NoInsert);
     id->installEventFilter(this);
     id->lineEdit()->installEventFilter(this);
@@ -134,8 +156,13 @@ void TFrm_login::finish(Outcome outcome)
 void TFrm_login::FormShow()
 {
     m_shown = true;
-    if (!LoginService::VersionMatches()) {
-        ShowInfo(QStringLiteral("程序和数据库不匹配，请联系管理员更换程序！"));
+    QSqlError error;
+    const LoginService::VersionCheck version = LoginService::CheckVersion(&error);
+    if (version != LoginService::VersionCheck::Matches) {
+        if (version == LoginService::VersionCheck::Failed)
+            LoginService::ReportFailure(error, QStringLiteral("FormShow"));
+        else
+            ShowInfo(QStringLiteral("程序和数据库不匹配，请联系管理员更换程序！"));
         // Closed right after showing: the start-up then ends the program.
         QTimer::singleShot(0, this, [this] { finish(Outcome::EndProgram); });
         m_outcome = Outcome::EndProgram;
@@ -216,9 +243,11 @@ void TFrm_login::Image2Click()
     // The typed text decides, as it does when the combo is left.
     parseChosenOperator();
 
-    switch (LoginService::CheckPassword(m_chosenId, pwd->text())) {
+    QString storedId;
+    QSqlError error;
+    switch (LoginService::CheckPassword(m_chosenId, pwd->text(), &storedId, &error)) {
     case LoginService::PasswordCheck::QueryFailed:
-        ShowError(QStringLiteral("系统出现异常，请联系管理员！"));
+        LoginService::ReportFailure(error, QStringLiteral("CheckPassword"));  // the form stays
         return;
     case LoginService::PasswordCheck::Rejected:
         ShowError(QStringLiteral("用户名或密码错误，请重新输入！"));
@@ -231,9 +260,16 @@ void TFrm_login::Image2Click()
         break;
     }
 
-    if (!LoginService::FillLoginState(m_chosenId, m_chosenName)) {
+    // The operator as stored: "admin" typed is the operator ADMIN.
+    switch (LoginService::FillLoginState(storedId, m_chosenName)) {
+    case LoginService::LoginFill::Failed:
+        finish(Outcome::EndProgram);
+        return;
+    case LoginService::LoginFill::TerminalRefused:
         finish(Outcome::OK);  // LoginOK is 0: the start-up ends the program
         return;
+    case LoginService::LoginFill::LoggedIn:
+        break;
     }
     IniFile::writeValue(DM_data->iniPath(), QStringLiteral("Self_Set"), QStringLiteral("Logname"),
                         id->currentText().trimmed());

@@ -145,8 +145,7 @@ void FillCarCombo(QComboBox* combo)
 {
     Refill refill(combo);
     QSqlQuery q(DM_data->db());
-    // A vehicle without flags counts as in use.
-    q.prepare(QStringLiteral("select CarCPH from CarListInfo where coalesce(CarFlag, 0) & 1 = 0 order by CarCPH"));
+    q.prepare(QStringLiteral("select CarCPH from CarListInfo where CarFlag & 1 = 0 order by CarCPH"));
     if (!openIgnoringErrors(q, QStringLiteral("FillCarCombo")))
         return;
     while (q.next())
@@ -209,13 +208,16 @@ int ComboIndexOfID(const QComboBox* combo, int id)
 }
 
 namespace {
+// Person codes compare without letter case, as the database compares them.
 int indexOfCode(const QComboBox* combo, const QString& code)
 {
     if (code.isEmpty())
         return -1;
-    for (int i = 0; i < combo->count(); ++i)
-        if (ComboItemCode(combo, i) == code)
+    for (int i = 0; i < combo->count(); ++i) {
+        const QString itemCode = ComboItemCode(combo, i);
+        if (!itemCode.isEmpty() && itemCode.compare(code, Qt::CaseInsensitive) == 0)
             return i;
+    }
     return -1;
 }
 } // namespace

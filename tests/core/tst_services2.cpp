@@ -70,6 +70,7 @@ private slots:
     void treeScopes();
 
     void scopedCombo();
+    void namesInPinyinOrder();
     void personCombo_data();
     void personCombo();
     void selectCode();
@@ -229,8 +230,11 @@ void TestServices2::personName()
 {
     QCOMPARE(GetPersonName("admin"), QStringLiteral("管理员"));
     QCOMPARE(GetPersonName("ADMIN"), QStringLiteral("管理员"));
-    QCOMPARE(GetPersonName("Admin"), QString());  // read from the person table
+    QCOMPARE(GetPersonName("Admin"), QStringLiteral("管理员"));
     QCOMPARE(GetPersonName("clerk"), QStringLiteral("职员"));
+    // Person codes are found whatever their letter case, typed blanks trimmed.
+    QCOMPARE(GetPersonName("CLERK"), QStringLiteral("职员"));
+    QCOMPARE(GetPersonName(" Clerk "), QStringLiteral("职员"));
     QCOMPARE(GetPersonName("nobody"), QString());
     QCOMPARE(GetPersonName("x' or '1'='1"), QString());
 }
@@ -409,6 +413,18 @@ void TestServices2::scopedCombo()
     QCOMPARE(combo.count(), 2);
 }
 
+// The database sorts Chinese names in pinyin order, as users expect.
+void TestServices2::namesInPinyinOrder()
+{
+    QVERIFY(exec("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) overriding system value "
+                 "values (901, 'PY1', '上海', 2), (902, 'PY2', '北京', 2), (903, 'PY3', '广州', 2)"));
+    loginAs("free");
+    ScopedComboBox combo;
+    FillScopedCombo(&combo, sckPartners, {}, " and ClientCode like 'PY%'");
+    QCOMPARE(itemTexts(combo), (QStringList{"北京", "广州", "上海"}));
+    QVERIFY(exec("delete from ClientInfo where ClientCode like 'PY%'"));
+}
+
 void TestServices2::personCombo_data()
 {
     QTest::addColumn<int>("ignoreRoles");
@@ -506,6 +522,14 @@ void TestServices2::checkPersonCombo()
     QCOMPARE(combo->currentText(), QStringLiteral("d戊"));
     QCOMPARE(ComboSelectedCode(combo), QStringLiteral("r_tech"));
     QCOMPARE(combo->toolTip(), QStringLiteral("r_tech"));
+    QVERIFY(messages.messages().isEmpty());
+
+    combo->setCurrentIndex(-1);
+    combo->setEditText("R_TECH");  // the code in another letter case
+    CheckPersonCombo(combo);
+    QCOMPARE(ComboSelectedCode(combo), QStringLiteral("r_tech"));
+    ComboSelectCode(combo, "R_Both");
+    QCOMPARE(ComboSelectedCode(combo), QStringLiteral("r_both"));
     QVERIFY(messages.messages().isEmpty());
 
     for (const QString& text : {QStringLiteral("无此人"), QStringLiteral("r_out"), QStringLiteral("   ")}) {
@@ -626,7 +650,8 @@ void TestServices2::carAndTypeCombos()
                  "('普通', 1, 1, 0), ('杯子', 10, 100, 1), ('贵宾', 0.9, 2, 0)"));
     QComboBox combo;
     FillCarCombo(&combo);
-    QCOMPARE(itemTexts(combo), (QStringList{"A-1", "B-2", "D-4"}));
+    // A vehicle without flags is not listed.
+    QCOMPARE(itemTexts(combo), (QStringList{"B-2", "D-4"}));
 
     FillCustomTypeCombo(&combo);
     QCOMPARE(itemTexts(combo), (QStringList{"普通", "贵宾"}));

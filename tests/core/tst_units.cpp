@@ -83,6 +83,9 @@ void TestUnits::scramblerEdges()
     QVERIFY(DecodeText(QString(), ProgramKey, 17).isEmpty());
     // The scrambled form of a longer text differs from its plain hex.
     QVERIFY(EncodeText(QStringLiteral("AB"), ProgramKey, 17) != QStringLiteral("4142"));
+    // Known answer, worked by hand: (41 xor 02) - 42 = 01, (42 xor 01) - 01 = 42.
+    QCOMPARE(EncodeText(QStringLiteral("AB"), 0x0102, 1), QStringLiteral("0142"));
+    QCOMPARE(DecodeText(QStringLiteral("0142"), 0x0102, 1), QStringLiteral("AB"));
 }
 
 void TestUnits::hexToText_data()
@@ -213,6 +216,8 @@ void TestUnits::operatorText_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("id and name") << " 001 | 张三 " << "001" << "张三";
     QTest::newRow("no bar") << "ADMIN" << "" << "ADMIN";
+    QTest::newRow("no bar, name cut") << "LONGID0001X" << "" << "LONGID0001";
+    QTest::newRow("whole chinese name") << "ADMIN|系统管理员" << "ADMIN" << "系统管理员";
     QTest::newRow("name cut at 10 bytes") << "7|一二三四五六" << "7" << "一二三四五";
     QTest::newRow("latin name cut") << "7|abcdefghijkl" << "7" << "abcdefghij";
 }
@@ -224,8 +229,7 @@ void TestUnits::operatorText()
     QFETCH(QString, name);
     const OperatorItem item = LoginService::ParseOperatorText(text);
     QCOMPARE(item.id, id);
-    if (!id.isEmpty())
-        QCOMPARE(item.name, name);
+    QCOMPARE(item.name, name);
 }
 
 void TestUnits::decimalFormats_data()

@@ -57,6 +57,8 @@ private slots:
         QTest::newRow("longer prefix digits") << "2024XS00000123" << true << 123;
         QTest::newRow("after dash") << "X-3" << true << 3;
         QTest::newRow("first dash counts") << "A-1-2" << false << 0;
+        QTest::newRow("prefix holding a dash") << "Q-R00000007" << true << 7;
+        QTest::newRow("dash before eight digits") << "X-00000012" << true << 12;
         QTest::newRow("not a number") << "X-A" << false << 0;
     }
 
@@ -207,12 +209,25 @@ private slots:
         QVERIFY(NextInOutNo(db(), QStringLiteral("P"), number));
         QCOMPARE(number, QStringLiteral("P-1"));
         exec(QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID) values "
-                            "('P-1', 20, 0, 1), ('P-12', 20, 0, 1), ('PA-50', 20, 0, 1), ('P-x', 20, 0, 1)"));
+                            "('P-1', 20, 0, 1), ('P-12', 20, 0, 1), ('PA-50', 20, 0, 1), "
+                            "('SC-7-2', 20, 0, 1), ('SC-7-9', 20, 0, 1)"));
         QVERIFY(NextInOutNo(db(), QStringLiteral("P"), number));
         QCOMPARE(number, QStringLiteral("P-13"));
         // Wildcards in the prefix are plain text.
         QVERIFY(NextInOutNo(db(), QStringLiteral("P_"), number));
         QCOMPARE(number, QStringLiteral("P_-1"));
+        // A prefix holding "-" numbers after its whole self.
+        QVERIFY(NextInOutNo(db(), QStringLiteral("SC-7"), number));
+        QCOMPARE(number, QStringLiteral("SC-7-10"));
+
+        // A sub-number that is not a number is reported, not skipped.
+        exec(QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID) values ('P-x', 20, 0, 1)"));
+        number = QStringLiteral("unchanged");
+        QSqlError error;
+        QVERIFY(!NextInOutNo(db(), QStringLiteral("P"), number, &error));
+        QVERIFY2(error.text().contains(QStringLiteral("P-x")), qPrintable(error.text()));
+        QCOMPARE(number, QStringLiteral("unchanged"));
+        exec(QStringLiteral("delete from StoreGoodsInOut where InOutNo = 'P-x'"));
     }
 
     void printCounterKeepsFirstPrint()
@@ -246,6 +261,55 @@ private slots:
         exec(QStringLiteral("insert into FinInvoiceInOut (Recnum, InOutFlags) values (77, 4)"));
         QVERIFY(AddPrintCount(QStringLiteral("77"), pcInvoice));
         QCOMPARE(value(QStringLiteral("select InOutFlags from FinInvoiceInOut where Recnum = 77")).toInt(), 5);
+    }
+
+    void printCounterTargets_data()
+    {
+        QTest::addColumn<QList<int>>("kinds");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("integerKey");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("vehicle file") << QList<int>{0} << "CarListInfo" << "CarCPH" << false << "";
+        QTest::newRow("vehicle records") << QList<int>{3, 4, 5, 6, 7, 8, 9} << "CarFuzhuInfo" << "Danhao" << false << "DanjuFlag";
+        QTest::newRow("member transactions") << QList<int>{10, 11} << "CustomInfo_Xf" << "XFCode" << false << "";
+        QTest::newRow("work plan") << QList<int>{12} << "Workplan" << "JihuaCode" << false << "DanjuFlag";
+        QTest::newRow("overtime and leave") << QList<int>{13} << "WorkKaohe" << "Danhao" << false << "DanjuFlag";
+        QTest::newRow("journal rows") << QList<int>{14, 15, 23, 24, 28, 31, 32} << "FinSyInfo" << "SyRecnum" << true << "";
+        QTest::newRow("account transfer") << QList<int>{16} << "FinSyInfo" << "SyRecnum" << true << "";
+        QTest::newRow("equipment file") << QList<int>{17} << "FixedListInfo" << "FixCode" << false << "";
+        QTest::newRow("equipment records") << QList<int>{18, 19, 20, 21, 22} << "Fixed_FuzhuInfo" << "Danhao" << false << "DanjuFlag";
+        QTest::newRow("quotation") << QList<int>{25} << "MadeBaoPrice" << "MadeBaoCode" << false << "DanjuFlag";
+        QTest::newRow("production check") << QList<int>{26, 27} << "Made_FuzhuInfo" << "Danhao" << false << "DanjuFlag";
+        QTest::newRow("invoice") << QList<int>{29} << "FinInvoiceInOut" << "Recnum" << true << "InOutFlags";
+        QTest::newRow("piece wage") << QList<int>{30} << "MadeManListGs" << "GsRecnum" << true << "DanjuFlag";
+        QTest::newRow("recruitment") << QList<int>{33} << "WorkZhaoP" << "Dancode" << false << "";
+        QTest::newRow("training") << QList<int>{34} << "WorkPeiXun" << "Dancode" << false << "";
+        QTest::newRow("exam") << QList<int>{35} << "WorkKaoshi" << "Dancode" << false << "";
+        QTest::newRow("official document") << QList<int>{36} << "WorkGongw" << "Dancode" << false << "";
+        QTest::newRow("meeting") << QList<int>{37} << "WorkKaihui" << "Dancode" << false << "";
+        QTest::newRow("file register") << QList<int>{38} << "WorkZlList" << "Dancode" << false << "";
+        QTest::newRow("file borrowing") << QList<int>{39} << "WorkZlChange_Values" << "JYCode" << false << "";
+        QTest::newRow("certificate register") << QList<int>{41} << "WorkPapersList" << "Dancode" << false << "";
+        QTest::newRow("certificate borrowing") << QList<int>{42} << "WorkPapersCh_Values" << "JYCode" << false << "";
+    }
+
+    void printCounterTargets()
+    {
+        QFETCH(QList<int>, kinds);
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        QFETCH(bool, integerKey);
+        QFETCH(QString, state);
+        for (int kind : kinds) {
+            const std::optional<PrintCounterTarget> target = PrintCounterTargetOf(kind);
+            QVERIFY2(target.has_value(), qPrintable(QString::number(kind)));
+            QCOMPARE(target->table, table);
+            QCOMPARE(target->keyColumn, key);
+            QCOMPARE(target->integerKey, integerKey);
+            QCOMPARE(target->stateColumn, state);
+            QCOMPARE(target->wholeTransfer, kind == 16);
+        }
     }
 
     void printCounterEveryKindRuns()

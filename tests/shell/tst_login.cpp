@@ -7,12 +7,17 @@
 #include "core/Scrambler.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/system/SystemInfo.h"
+#include "shell/Startup.h"
+#include "shell/UntMain.h"
 #include "shell/ulogin.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSqlQuery>
 #include <QScreen>
 #include <QTest>
@@ -39,6 +44,14 @@ private slots:
     void scopeTexts();
     void scopeSubtrees();
     void operatorWithoutPersonRow();
+    void failedReadEndsLogin_data();
+    void failedReadEndsLogin();
+    void failedVersionReadEndsProgram();
+    void failedPasswordReadKeepsForm();
+    void wholeNamesFromList();
+    void typingIsLimited();
+    void idsWithoutLetterCase();
+    void statusPaneShowsWholeName();
     void screenshot();
 
 private:
@@ -305,6 +318,180 @@ void TestLogin::operatorWithoutPersonRow()
     QVERIFY(dm.LoginDepartName.isEmpty());
     QCOMPARE(dm.LoginDepartFlag, -1);
     QCOMPARE(dm.LoginUserClass, 0);
+
+    // A person row without a department is no missing person row.
+    QVERIFY(m_s->addOperator("nd", "无部门", "pw"));
+    TFrm_login again;
+    QCOMPARE(login(again, "nd|无部门", "pw"), TFrm_login::Outcome::OK);
+    QCOMPARE(dm.LoginDepartID, 0);
+    QVERIFY(dm.LoginDepartName.isEmpty());
+    QCOMPARE(dm.LoginDepartFlag, -1);
+}
+
+void TestLogin::failedReadEndsLogin_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<bool>("terminalCheck");
+    QTest::newRow("parameters") << "Sysbase" << "u1|张三" << false;
+    QTest::newRow("parameters, master operator") << "Sysbase" << "ADMIN|系统管理员" << false;
+    QTest::newRow("rights") << "UserPower" << "u1|张三" << false;
+    QTest::newRow("department") << "DepartPeson" << "u1|张三" << false;
+    QTest::newRow("scope") << "DataGuanxia" << "u1|张三" << false;
+    QTest::newRow("admitted terminals") << "UserSysOk" << "u1|张三" << true;
+}
+
+// After a correct password nothing half-read may open the program: the
+// state stays empty, the error log says why and the program ends.
+void TestLogin::failedReadEndsLogin()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, who);
+    QFETCH(bool, terminalCheck);
+    if (terminalCheck)
+        QVERIFY(m_s->database().exec("update Sysbase set ValueInt = 1 where SysID = 2"));
+    const QString password = who.startsWith("ADMIN") ? InitialPassword : QStringLiteral("good");
+    QVERIFY(m_s->database().exec("revoke select on " + table + " from current_user"));
+    TFrm_login form;
+    const TFrm_login::Outcome outcome = login(form, who, password);
+    QVERIFY(m_s->database().exec("grant select on " + table + " to current_user"));
+
+    QCOMPARE(outcome, TFrm_login::Outcome::EndProgram);
+    QCOMPARE(m_rec->texts(), QStringList{"系统出现异常，请联系管理员！"});
+    QCOMPARE(m_rec->last().title, QStringLiteral("错误"));
+    QCOMPARE(m_rec->last().icon, MsgIcon::Error);
+    const TDM_data& dm = m_s->dm();
+    QVERIFY(!dm.LoginOK);
+    QVERIFY(dm.LoginUserID.isEmpty());
+    QVERIFY(dm.UserRights.isEmpty());
+    QVERIFY(!HasRight(104010));
+    QCOMPARE(dm.SysParams[2], 0);
+    // Empty scopes: lists append nothing that admits a row.
+    QVERIFY(dm.DepartScope.isEmpty() && dm.StoreScope.isEmpty() && dm.GoodsScope.isEmpty()
+            && dm.PartnerScopeAll.isEmpty());
+    QVERIFY2(m_s->errorLog().contains(table.toLower()), qPrintable(m_s->errorLog().right(400)));
+}
+
+void TestLogin::failedVersionReadEndsProgram()
+{
+    QVERIFY(m_s->database().exec("revoke select on SysSetInfo from current_user"));
+    TFrm_login form;
+    form.show();
+    QVERIFY(m_s->database().exec("grant select on SysSetInfo to current_user"));
+    QCOMPARE(m_rec->texts(), QStringList{"系统出现异常，请联系管理员！"});
+    QCOMPARE(form.outcome(), TFrm_login::Outcome::EndProgram);
+    QVERIFY(m_s->errorLog().contains("syssetinfo"));
+}
+
+void TestLogin::failedPasswordReadKeepsForm()
+{
+    TFrm_login form;
+    form.show();
+    QVERIFY(m_s->database().exec("revoke select on z_sys_user from current_user"));
+    const TFrm_login::Outcome outcome = login(form, "u1|张三", "good");
+    QVERIFY(m_s->database().exec("grant select on z_sys_user to current_user"));
+    QCOMPARE(outcome, TFrm_login::Outcome::Open);
+    QCOMPARE(m_rec->texts(), QStringList{"系统出现异常，请联系管理员！"});
+    QCOMPARE(form.failureCount(), 0);
+    QVERIFY(m_s->errorLog().contains("z_sys_user"));
+}
+
+void TestLogin::wholeNamesFromList()
+{
+    QVERIFY(m_s->addOperator("LONGID0001", "长号员", "long"));
+    const auto combo = [](TFrm_login& form) { return form.findChild<QComboBox*>("id"); };
+    {
+        TFrm_login form;
+        form.show();
+        QComboBox* id = combo(form);
+        id->setCurrentIndex(id->findText("ADMIN|系统管理员"));
+        QCOMPARE(id->currentText(), QStringLiteral("ADMIN|系统管理员"));
+        FormDriver::setText(&form, "pwd", InitialPassword);
+        form.Image2Click();
+        QCOMPARE(form.outcome(), TFrm_login::Outcome::OK);
+    }
+    QCOMPARE(m_s->dm().LoginUserID, QStringLiteral("ADMIN"));
+    QCOMPARE(m_s->dm().LoginUserName, QStringLiteral("系统管理员"));
+    IniFile ini(m_s->dm().iniPath());
+    QVERIFY(ini.load());
+    QCOMPARE(ini.readString("Self_Set", "Logname"), QStringLiteral("ADMIN|系统管理员"));
+    {
+        // The next showing keeps the whole remembered text too.
+        TFrm_login form;
+        form.show();
+        QCOMPARE(combo(form)->currentText(), QStringLiteral("ADMIN|系统管理员"));
+    }
+    {
+        TFrm_login form;
+        form.show();
+        QComboBox* id = combo(form);
+        id->setCurrentIndex(id->findText("LONGID0001|长号员"));
+        FormDriver::setText(&form, "pwd", "long");
+        form.Image2Click();
+        QCOMPARE(form.outcome(), TFrm_login::Outcome::OK);
+    }
+    QCOMPARE(m_s->dm().LoginUserID, QStringLiteral("LONGID0001"));
+    QCOMPARE(m_s->dm().LoginUserName, QStringLiteral("长号员"));
+    QVERIFY(m_rec->messages().isEmpty());
+}
+
+void TestLogin::typingIsLimited()
+{
+    TFrm_login form;
+    form.show();
+    QLineEdit* edit = form.findChild<QComboBox*>("id")->lineEdit();
+    edit->clear();
+    QTest::keyClicks(edit, "ABCDEFGHIJKLMN");
+    QCOMPARE(edit->text(), QStringLiteral("ABCDEFGHIJ"));
+}
+
+void TestLogin::idsWithoutLetterCase()
+{
+    const TDM_data& dm = m_s->dm();
+    {
+        TFrm_login form;
+        QCOMPARE(login(form, "admin|系统管理员", InitialPassword), TFrm_login::Outcome::OK);
+    }
+    QVERIFY(dm.LoginOK);
+    QCOMPARE(dm.LoginUserID, QStringLiteral("ADMIN"));  // the operator as stored
+    QVERIFY(isMasterOperator(dm.LoginUserID));
+    QVERIFY(dm.RightExport);
+
+    // An operator and the admitted terminal typed in other letter cases.
+    QVERIFY(m_s->database().exec("update Sysbase set ValueInt = 1 where SysID = 2;"
+                                 "insert into UserSysOk (Zhongduan, UserList) values ('"
+                                 + computerName().toUpper() + "', 'U1');"
+                                 "insert into DataGuanxia (C_code, DepartID, Typeflag) values ('U1', 3, 0)"));
+    {
+        TFrm_login form;
+        QCOMPARE(login(form, "U1|张三", "good"), TFrm_login::Outcome::OK);
+    }
+    QVERIFY2(m_rec->messages().isEmpty(), qPrintable(m_rec->texts().join('|')));
+    QVERIFY(dm.LoginOK);
+    QCOMPARE(dm.LoginUserID, QStringLiteral("u1"));
+    QCOMPARE(dm.LoginDepartID, 3);
+    QCOMPARE(dm.UserRights.size(), 3);
+    QCOMPARE(dm.DepartScope, QStringLiteral("DepartID IN (3)"));
+    QVERIFY(m_s->database().exec("delete from DataGuanxia"));
+
+    // Ids differing only in letter case cannot stand side by side.
+    QVERIFY(!m_s->addOperator("U1", "重复", "x"));
+}
+
+void TestLogin::statusPaneShowsWholeName()
+{
+    {
+        TFrm_login form;
+        form.show();
+        auto* id = form.findChild<QComboBox*>("id");
+        id->setCurrentIndex(id->findText("ADMIN|系统管理员"));
+        FormDriver::setText(&form, "pwd", InitialPassword);
+        form.Image2Click();
+        QCOMPARE(form.outcome(), TFrm_login::Outcome::OK);
+    }
+    Startup startup;
+    TFrmMain* w = startup.showMainWindow();
+    QVERIFY(w->ke->text().contains(QStringLiteral("系统管理员")));
 }
 
 // Only when asked: a picture of the form for the docs (run under Xvfb).

@@ -463,6 +463,21 @@ void TestMainWindow::announcementEditor()
     QVERIFY(guard.isNull());
     w->TimerTimer();
     QCOMPARE(w->RzMarqueeStatus1->text(), QStringLiteral("明天放假，O'Neil 值班"));
+
+    // Only a close box; Esc stores the text like any other way out.
+    QVERIFY(Openers::open(QStringLiteral("TFrmTonggao")));
+    editor = w->findChild<TFrmTonggao*>();
+    QVERIFY(editor && editor->isVisible());
+    const Qt::WindowFlags flags = editor->windowFlags();
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint)));
+    guard = editor;
+    editor->MemoTg->setPlainText(QStringLiteral("Esc 也保存"));
+    QTest::keyClick(editor->MemoTg, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(guard.isNull());
+    QCOMPARE(m_session->value(QStringLiteral("select TonggaoInfo from SysSetInfo order by RecNum limit 1")).toString(),
+             QStringLiteral("Esc 也保存"));
 }
 
 void TestMainWindow::skinnedCombosSearchThroughTheWindow()

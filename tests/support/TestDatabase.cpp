@@ -143,7 +143,7 @@ TestSession::~TestSession()
 bool TestSession::loginAs(const QString& userId, const QString& userName)
 {
     m_dm->UserRights.clear();
-    return LoginService::FillLoginState(userId, userName);
+    return LoginService::FillLoginState(userId, userName) == LoginService::LoginFill::LoggedIn;
 }
 
 QVariant TestSession::value(const QString& sql)

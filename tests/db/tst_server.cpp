@@ -1,0 +1,110 @@
+// The private server: held while programs run, stopped by the last one,
+// started again by the next; its databases sort Chinese names in pinyin.
+
+#include "db/EmbeddedServer.h"
+#include "db/LocalCluster.h"
+#include "tests/support/TestMain.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+QByteArray g_messages;
+
+void collectMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    g_messages += text.toUtf8() + '\n';
+}
+
+// What a piece of work writes on the console: the standard error and the
+// program's own messages (the database driver's notices go there).
+template <typename Work>
+QByteArray consoleOutputOf(Work work)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        return "cannot capture";
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectMessage);
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(file.handle(), STDERR_FILENO);
+    work();
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    qInstallMessageHandler(previous);
+    file.seek(0);
+    return g_messages + file.readAll();
+}
+} // namespace
+
+class TestPrivateServer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void lastProgramStopsTheServer()
+    {
+        QTemporaryDir dir;
+        // As root the server runs as its own user, which must reach the folder.
+        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther);
+        const QString folder = dir.path() + "/server";
+        LocalCluster cluster(folder);
+        {
+            EmbeddedServer::Lease first;
+            EmbeddedServer::Lease second;
+            QString error;
+            QVERIFY2(first.acquire(folder, &error), qPrintable(error));
+            QVERIFY(cluster.isRunning());
+            QVERIFY2(second.acquire(folder, &error), qPrintable(error));
+            first.release();
+            QVERIFY(cluster.isRunning());  // the second program still works
+            second.release();
+            QVERIFY(!cluster.isRunning());
+
+            // The next start starts it again.
+            QVERIFY2(first.acquire(folder, &error), qPrintable(error));
+            QVERIFY(cluster.isRunning());
+            checkPinyinOrder(cluster);
+        }
+        QVERIFY(!cluster.isRunning());  // a program that ends lets go
+    }
+
+private:
+    void checkPinyinOrder(LocalCluster& cluster)
+    {
+        QString error;
+        QVERIFY2(cluster.ensureRoleAndDatabase("velmora", "pinyin", &error), qPrintable(error));
+        QByteArray console;
+        console = consoleOutputOf([&] { QVERIFY2(CreateOrUpgradeDatabase(cluster.socketDir(), 5432, "pinyin", "velmora", &error), qPrintable(error)); });
+        console = consoleOutputOf([&] { QVERIFY2(CreateOrUpgradeDatabase(cluster.socketDir(), 5432, "pinyin", "velmora", &error), qPrintable(error)); });
+        QVERIFY2(console.isEmpty(), console.constData());  // nothing for steps already applied
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", "pinyin");
+            db.setHostName(cluster.socketDir());
+            db.setDatabaseName("pinyin");
+            db.setUserName("velmora");
+            QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+            QSqlQuery q(db);
+            QVERIFY(q.exec("select string_agg(n, ',' order by n) from (values ('上海'), ('北京'), ('广州')) v(n)"));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("北京,广州,上海"));
+            QVERIFY(q.exec("select count(*) from z_sys_user where C_userid = 'admin'") && q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase("pinyin");
+    }
+};
+
+VELMORA_TEST_MAIN(TestPrivateServer)
+#include "tst_server.moc"
