@@ -52,6 +52,13 @@ void XlsReader::close()
 bool XlsReader::load(const QString& path, QStringList& names)
 {
     close();
+    QFile head(path);
+    if (!head.open(QIODevice::ReadOnly))
+        return fail(problemOf(FREEXL_FILE_NOT_FOUND));
+    if (head.read(8) != QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
+        return fail(problemOf(FREEXL_INVALID_CFBF_HEADER));
+    head.close();
+
     const QByteArray file = QFile::encodeName(path);
     const void* handle = nullptr;
     const int opened = freexl_open(file.constData(), &handle);

@@ -22,13 +22,14 @@ int columnOf(QStringView ref)
     return column - 1;
 }
 
-// The built-in formats that show dates or times (the Chinese ones included).
+// The built-in formats that show dates or times (the Chinese ones included);
+// 46, [h]:mm:ss, is a duration.
 NumberKind builtInKind(int id)
 {
     if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || id == 57
         || id == 58)
         return NumberKind::Date;
-    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47) || id == 55 || id == 56)
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || id == 45 || id == 47 || id == 55 || id == 56)
         return NumberKind::Time;
     if (id == 22)
         return NumberKind::DateTime;
@@ -36,7 +37,8 @@ NumberKind builtInKind(int id)
 }
 
 // A format code's kind: its first section without quoted text, escaped
-// characters and [colour or locale] tags; y or d make a date, h or s a time.
+// characters and [colour or locale] tags; y or d make a date, h or s a
+// time.  Built-in 46 and custom [h]:mm:ss are durations and stay numbers.
 NumberKind customKind(const QString& code)
 {
     bool date = false;
@@ -55,11 +57,11 @@ NumberKind customKind(const QString& code)
             const qsizetype end = code.indexOf(QLatin1Char(']'), i);
             if (end < 0)
                 break;
-            const QString tag = code.mid(i + 1, end - i - 1).toLower();
-            // Elapsed time: [h], [mm], [ss].
-            if (!tag.isEmpty() && QStringView(tag).count(tag[0]) == tag.size()
-                && QStringLiteral("hms").contains(tag[0]))
-                time = true;
+            // [h], [mm], [ss]: a duration, no time of day; it stays a number.
+            const QChar first = code[i + 1].toLower();
+            if (end > i + 1 && QStringLiteral("hms").contains(first)
+                && QStringView(code).mid(i + 1, end - i - 1).toString().toLower().count(first) == end - i - 1)
+                return NumberKind::Number;
             i = end;
         } else if (c == QLatin1Char('y') || c == QLatin1Char('d')) {
             date = true;
