@@ -3,29 +3,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <cerrno>
-#include <iconv.h>
 
 namespace {
-// GBK through the C library: Qt's own converter offers no GBK on a build
-// without ICU.  GB18030 is GBK's superset, so every GBK file decodes.
+// GBK through Qt's ICU converters (Debian's Qt is built with ICU); GB18030
+// is GBK's superset, so every GBK file decodes.
 bool decodeGbk(const QByteArray& bytes, QString& text)
 {
-    iconv_t cd = iconv_open("UTF-8", "GB18030");
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    QStringDecoder gbk("GB18030", QStringDecoder::Flag::Stateless);
+    if (!gbk.isValid())
         return false;
-    QByteArray out(bytes.size() * 2 + 4, Qt::Uninitialized);
-    char* in = const_cast<char*>(bytes.constData());
-    size_t inLeft = size_t(bytes.size());
-    char* to = out.data();
-    size_t outLeft = size_t(out.size());
-    const size_t result = iconv(cd, &in, &inLeft, &to, &outLeft);
-    iconv_close(cd);
-    if (result == size_t(-1))
-        return false;
-    out.truncate(out.size() - qsizetype(outLeft));
-    text = QString::fromUtf8(out);
-    return true;
+    text = gbk.decode(bytes);
+    return !gbk.hasError();
 }
 } // namespace
 
