@@ -1,31 +1,35 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
-#include <QVector>
+#include "platform/spreadsheet/SpreadsheetReader.h"
+#include "platform/spreadsheet/ZipReader.h"
 
-// Reads the cell texts of a .xlsx workbook: the sheet names and, for one
-// sheet, every cell as text (numbers in their shortest form).  Formulas give
-// their cached value; styles and dates are not interpreted.
-class XlsxReader
+#include <QHash>
+
+// The .xlsx back-end, over our own ZipReader and QXmlStreamReader.  Numbers
+// stay numbers unless the cell's number format is a date or time format; a
+// formula gives its cached value.
+class XlsxReader : public SpreadsheetReader
 {
 public:
-    // Opens the workbook and reads its sheet list; false (with error()) when
-    // the file is no readable .xlsx workbook.
-    bool open(const QString& path);
-    QString error() const { return m_error; }
-    QStringList sheetNames() const { return m_names; }
+    // The cell texts of every row of the sheet read.
+    QVector<QStringList> rows() const;
+    QString cell(int row, int column) const { return text(row, column); }
 
-    // Reads one sheet; rows()[r][c] is the text of row r, column c (from 0).
-    bool readSheet(int index);
-    const QVector<QStringList>& rows() const { return m_rows; }
-    QString cell(int row, int column) const;
+    // Whether the compound file at path is an encrypted .xlsx package (what a
+    // workbook with an opening password is saved as).
+    static bool isEncryptedPackage(const QString& path);
+
+protected:
+    bool load(const QString& path, QStringList& names) override;
+    bool loadSheet(int index) override;
 
 private:
-    QString m_path;
-    QString m_error;
-    QStringList m_names;
+    bool readXml(const QString& member, QByteArray& out);
+    bool readStyles();
+
+    ZipReader m_zip;
     QStringList m_targets;
     QStringList m_shared;
-    QVector<QStringList> m_rows;
+    QVector<NumberKind> m_styleKinds;   // by the cell's style index
+    bool m_date1904 = false;
 };

@@ -24,7 +24,7 @@ bool ZipReader::open(const QString& path)
     m_error.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("cannot open %1").arg(path);
+        m_error = QStringLiteral("无法打开文件");
         return false;
     }
     m_data = file.readAll();
@@ -38,17 +38,18 @@ bool ZipReader::open(const QString& path)
         }
     }
     if (end < 0) {
-        m_error = QStringLiteral("%1 is no zip file").arg(path);
+        m_error = QStringLiteral("不是 .xlsx 工作簿（文件已损坏或格式不对）");
         return false;
     }
     const quint16 count = u16(m_data, end + 10);
     qsizetype at = u32(m_data, end + 16);
     for (int i = 0; i < count; ++i) {
         if (at + 46 > m_data.size() || u32(m_data, at) != 0x02014b50) {
-            m_error = QStringLiteral("%1: damaged directory").arg(path);
+            m_error = QStringLiteral("工作簿的压缩目录已损坏");
             return false;
         }
         Member m;
+        m.flags = u16(m_data, at + 8);
         m.method = u16(m_data, at + 10);
         m.compressedSize = u32(m_data, at + 20);
         m.size = u32(m_data, at + 24);
@@ -76,6 +77,8 @@ bool ZipReader::read(const QString& name, QByteArray& out)
     if (it == m_members.constEnd())
         return false;
     const Member& m = *it;
+    if (m.flags & 1)   // encrypted member
+        return false;
     const qsizetype local = m.localOffset;
     if (local + 30 > m_data.size() || u32(m_data, local) != 0x04034b50)
         return false;
@@ -86,7 +89,9 @@ bool ZipReader::read(const QString& name, QByteArray& out)
         out = m_data.mid(start, m.compressedSize);
         return true;
     }
-    if (m.method != 8)
+    // Deflate shrinks at most about 1032 to 1: a larger size is a damaged
+    // (or hostile) header, not a reason to allocate gigabytes.
+    if (m.method != 8 || m.size > qint64(m.compressedSize) * 1032 + 1024)
         return false;
     out.resize(m.size);
     z_stream s{};

@@ -13,6 +13,8 @@
 class ZipReader
 {
 public:
+    // False (with error(), a reason that leaves the file to the caller) when
+    // the file is no readable zip.
     bool open(const QString& path);
     QString error() const { return m_error; }
     bool contains(const QString& name) const;
@@ -22,6 +24,7 @@ public:
 private:
     struct Member
     {
+        quint16 flags = 0;
         quint16 method = 0;
         quint32 compressedSize = 0;
         quint32 size = 0;
