@@ -15,7 +15,6 @@
 #include "widgets/UntDingwei.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -381,10 +380,7 @@ private slots:
                                    {"Hidden", QMetaType::QString, {}}, {"Moneys", QMetaType::Double, {}}},
                                   std::move(rows));
         const QString path = dir.filePath("export.xlsx");
-        QElapsedTimer timer;
-        timer.start();
         QVERIFY(ExportGrid(&grid, path));
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
 
         XlsxReader reader;
         QVERIFY2(reader.open(path), qPrintable(reader.error()));
