@@ -3,6 +3,7 @@
 #include "masterdata/UntBJSZ.h"
 #include "masterdata/UntCONSet.h"
 #include "masterdata/UntDepartment.h"
+#include "masterdata/UntPartnerOpening.h"
 #include "masterdata/UntSys.h"
 #include "masterdata/UntXuhaoNo.h"
 #include "widgets/Openers.h"
@@ -14,4 +15,6 @@ void RegisterMasterdataTargets()
     Openers::registerAction(QStringLiteral("TFrmsys"), [] { ShowCompanyRecord(); });
     Openers::registerDocked<TFrm_CONSet>(QStringLiteral("TFrm_CONSet"));
     Openers::registerDocked<TFrm_BJSZ>(QStringLiteral("TFrm_BJSZ"));
+    Openers::registerDocked<TFrmGysInit>(QStringLiteral("TFrmGysInit"));
+    Openers::registerDocked<TFrmKehuInit>(QStringLiteral("TFrmKehuInit"));
 }

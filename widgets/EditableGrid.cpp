@@ -1,5 +1,6 @@
 #include "widgets/EditableGrid.h"
 
+#include <cmath>
 
 EditableGridModel::EditableGridModel(QObject* parent) : GridModel(parent)
 {
@@ -81,6 +82,22 @@ bool IntegerCell(const QVariant& typed, QVariant* stored)
     bool ok = false;
     const int v = typed.toString().trimmed().toInt(&ok);
     if (!ok)
+        return false;
+    *stored = v;
+    return true;
+}
+
+bool AmountCell(const QVariant& typed, QVariant* stored)
+{
+    const QString text = typed.toString().trimmed();
+    if (text.isEmpty()) {
+        *stored = 0.0;
+        return true;
+    }
+    bool ok = false;
+    const double v = text.toDouble(&ok);  // C locale: "." is the decimal point
+    // what a four-decimal money column holds
+    if (!ok || !std::isfinite(v) || std::abs(v) >= 1e14)
         return false;
     *stored = v;
     return true;

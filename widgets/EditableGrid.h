@@ -50,6 +50,9 @@ private:
 
 // Accepts whole numbers only (blanks around them allowed).
 bool IntegerCell(const QVariant& typed, QVariant* stored);
+// Accepts an amount ("." as the decimal point) that a money column holds; a
+// blank cell is 0.
+bool AmountCell(const QVariant& typed, QVariant* stored);
 
 // The data grid with an editable model: cells of editable fields open an
 // editor on a double click or typing.

@@ -2,6 +2,7 @@
 #include "masterdata/UntBJSZ.h"
 #include "masterdata/UntCONSet.h"
 #include "masterdata/UntDepartment.h"
+#include "masterdata/UntPartnerOpening.h"
 #include "masterdata/UntSys.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
@@ -71,6 +72,21 @@ private slots:
             d->close();
         if (auto* d = topLevel<TFrmDepartment>())
             d->close();
+    }
+
+    void openingBalanceItemsOpenTheirForms()
+    {
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        auto main = std::make_unique<TFrmMain>();
+        main->show();
+        for (const QString& path : {QStringLiteral("账务管理/往来账务/应付期初"), QStringLiteral("账务管理/往来账务/应收期初")}) {
+            QAction* a = MainMenuAction(main.get(), path);
+            QVERIFY2(a && a->isEnabled(), qPrintable(path));
+            a->trigger();
+        }
+        QVERIFY(main->findChild<TFrmGysInit*>());
+        QVERIFY(main->findChild<TFrmKehuInit*>());
+        QCOMPARE(main->findChild<TFrmKehuInit*>()->caption(), QStringLiteral("应收期初"));
     }
 };
 

@@ -1,0 +1,297 @@
+#include "masterdata/PartnerLedger.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+namespace {
+
+bool runLedgerStatement(QSqlQuery& q, QSqlError* error)
+{
+    if (q.exec())
+        return true;
+    if (error)
+        *error = q.lastError();
+    return false;
+}
+
+bool prepareLedgerStatement(QSqlQuery& q, const QString& sql, QSqlError* error)
+{
+    if (q.prepare(sql))
+        return true;
+    if (error)
+        *error = q.lastError();
+    return false;
+}
+
+// The document's number and partner; false when it is gone.
+bool readLedgerDocument(QSqlDatabase db, int inOutRecnum, QString* number, int* clientId, int* inOutType,
+                        QSqlError* error, bool* failed)
+{
+    *failed = false;
+    QSqlQuery q(db);
+    if (!prepareLedgerStatement(q, QStringLiteral("select InOutNo, ClientID, InOutType from StoreGoodsInOut "
+                                                  "where InOutRecnum = ?"),
+                                error)) {
+        *failed = true;
+        return false;
+    }
+    q.addBindValue(inOutRecnum);
+    if (!runLedgerStatement(q, error)) {
+        *failed = true;
+        return false;
+    }
+    if (!q.next())
+        return false;
+    *number = q.value(0).toString();
+    *clientId = q.value(1).toInt();
+    *inOutType = q.value(2).toInt();
+    return true;
+}
+
+// True when a row of the number with one of the kind texts exists.
+bool ledgerHasPosting(QSqlDatabase db, const QString& number, const QStringList& kinds, bool* failed,
+                      QSqlError* error)
+{
+    *failed = false;
+    QStringList marks;
+    for (int i = 0; i < kinds.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery q(db);
+    if (!prepareLedgerStatement(q, QStringLiteral("select 1 from ClientYewu where DanCode = ? and DataType in (")
+                                       + marks.join(QLatin1Char(',')) + QStringLiteral(") limit 1"),
+                                error)) {
+        *failed = true;
+        return false;
+    }
+    q.addBindValue(number);
+    for (const QString& k : kinds)
+        q.addBindValue(k);
+    if (!runLedgerStatement(q, error)) {
+        *failed = true;
+        return false;
+    }
+    return q.next();
+}
+
+// Inserts the document row's posting; `amountSql` is "DJMoneys" or a bound amount.
+PartnerLedger::Outcome insertDocumentPosting(QSqlDatabase db, int inOutRecnum, const QString& kindText,
+                                             const QString& amountSql, const QVariantList& amount,
+                                             const QString& operatorId, QSqlError* error)
+{
+    QSqlQuery q(db);
+    if (!prepareLedgerStatement(
+            q,
+            QStringLiteral("insert into ClientYewu (DanCode, ClientID, YwDate, YwMoney, InOutRecnum, InputDate, "
+                           "DataType, ZDMan) select InOutNo, ClientID, localtimestamp, ")
+                + amountSql
+                + QStringLiteral(", InOutRecnum, localtimestamp, ?, ? from StoreGoodsInOut "
+                                 "where InOutRecnum = ? and ClientID > 0"),
+            error))
+        return PartnerLedger::Outcome::Failed;
+    for (const QVariant& v : amount)
+        q.addBindValue(v);
+    q.addBindValue(kindText);
+    q.addBindValue(operatorId);
+    q.addBindValue(inOutRecnum);
+    if (!runLedgerStatement(q, error))
+        return PartnerLedger::Outcome::Failed;
+    return q.numRowsAffected() > 0 ? PartnerLedger::Outcome::Posted : PartnerLedger::Outcome::NoPartner;
+}
+
+PartnerLedger::Outcome postOnce(QSqlDatabase db, int inOutRecnum, const QStringList& lookupKinds,
+                                const QString& kindText, const QString& operatorId, QSqlError* error)
+{
+    QString number;
+    int clientId = 0;
+    int inOutType = 0;
+    bool failed = false;
+    if (!readLedgerDocument(db, inOutRecnum, &number, &clientId, &inOutType, error, &failed))
+        return failed ? PartnerLedger::Outcome::Failed : PartnerLedger::Outcome::NoPartner;
+    if (clientId <= 0)
+        return PartnerLedger::Outcome::NoPartner;
+    const QString text = kindText.isEmpty()
+                             ? LedgerDataTypeText(inOutType == 11 ? TLedgerDataType::lePurchaseGoods
+                                                                  : TLedgerDataType::lePurchaseReturnGoods)
+                             : kindText;
+    const bool posted = ledgerHasPosting(db, number, lookupKinds, &failed, error);
+    if (failed)
+        return PartnerLedger::Outcome::Failed;
+    if (posted)
+        return PartnerLedger::Outcome::AlreadyPosted;
+    return insertDocumentPosting(db, inOutRecnum, text, QStringLiteral("DJMoneys"), {}, operatorId, error);
+}
+
+} // namespace
+
+QString LedgerDataTypeText(TLedgerDataType kind)
+{
+    switch (kind) {
+    case TLedgerDataType::leOpening: return QStringLiteral("期初");
+    case TLedgerDataType::leOtherReceiptGoods: return QStringLiteral("其他入库货款");
+    case TLedgerDataType::leOtherIssueGoods: return QStringLiteral("其他出库货款");
+    case TLedgerDataType::leStockPriceAdjust: return QStringLiteral("调价货款");
+    case TLedgerDataType::leSalesGoods: return QStringLiteral("销售货款");
+    case TLedgerDataType::leSalesReceipt: return QStringLiteral("销售收款");
+    case TLedgerDataType::leAdvanceReceipt: return QStringLiteral("预收款");
+    case TLedgerDataType::lePurchaseGoods: return QStringLiteral("采购入库货款");
+    case TLedgerDataType::lePurchaseReturnGoods: return QStringLiteral("采购退货货款");
+    case TLedgerDataType::lePurchasePriceChange: return QStringLiteral("采购调价货款");
+    case TLedgerDataType::lePurchasePayment: return QStringLiteral("采购付款");
+    case TLedgerDataType::leAdvancePayment: return QStringLiteral("预付款");
+    }
+    return {};
+}
+
+namespace PartnerLedger {
+
+Outcome postDocument(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, const QString& operatorId,
+                     QSqlError* error)
+{
+    const QString text = LedgerDataTypeText(kind);
+    return postOnce(db, inOutRecnum, {text}, text, operatorId, error);
+}
+
+Outcome postPurchaseDocument(QSqlDatabase db, int inOutRecnum, const QString& operatorId, QSqlError* error)
+{
+    return postOnce(db, inOutRecnum,
+                    {LedgerDataTypeText(TLedgerDataType::lePurchaseGoods),
+                     LedgerDataTypeText(TLedgerDataType::lePurchaseReturnGoods)},
+                    QString(), operatorId, error);
+}
+
+Outcome postAmount(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, double amount,
+                   const QString& operatorId, QSqlError* error)
+{
+    return insertDocumentPosting(db, inOutRecnum, LedgerDataTypeText(kind),
+                                 QStringLiteral("cast(? as numeric(18,4))"), {amount}, operatorId, error);
+}
+
+bool postSettlement(QSqlDatabase db, const Settlement& s, QSqlError* error)
+{
+    QSqlQuery q(db);
+    if (!prepareLedgerStatement(
+            q,
+            QStringLiteral("insert into ClientYewu (DanCode, ClientID, YwDate, SkMoney, InOutRecnum, InputDate, "
+                           "DataType, ZDMan, SFType, SFcode, SellMan) values (?, ?, localtimestamp, "
+                           "cast(? as numeric(18,4)), ?, localtimestamp, ?, ?, ?, ?, ?)"),
+            error))
+        return false;
+    q.addBindValue(s.danCode);
+    q.addBindValue(s.clientId);
+    q.addBindValue(s.amount);
+    q.addBindValue(s.inOutRecnum > 0 ? QVariant(s.inOutRecnum) : QVariant(QMetaType(QMetaType::Int)));
+    q.addBindValue(LedgerDataTypeText(s.kind));
+    q.addBindValue(s.operatorId);
+    q.addBindValue(s.payMethod);
+    q.addBindValue(s.settlementCode);
+    q.addBindValue(s.sellMan);
+    return runLedgerStatement(q, error);
+}
+
+int removeDocumentPostings(QSqlDatabase db, const QString& danCode, const QList<TLedgerDataType>& kinds,
+                           QSqlError* error)
+{
+    if (kinds.isEmpty())
+        return 0;
+    QStringList marks;
+    for (int i = 0; i < kinds.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery q(db);
+    if (!prepareLedgerStatement(q, QStringLiteral("delete from ClientYewu where DanCode = ? and DataType in (")
+                                       + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
+                                error))
+        return -1;
+    q.addBindValue(danCode);
+    for (TLedgerDataType k : kinds)
+        q.addBindValue(LedgerDataTypeText(k));
+    return runLedgerStatement(q, error) ? q.numRowsAffected() : -1;
+}
+
+int writeReversals(QSqlDatabase db, const QString& danCode, QSqlError* error)
+{
+    QSqlQuery q(db);
+    // the copies keep the poster of each row, as the originals name it
+    if (!prepareLedgerStatement(
+            q,
+            QStringLiteral("insert into ClientYewu (DanCode, ClientID, YwDate, YwMoney, SkMoney, InOutRecnum, "
+                           "InputDate, DataType, ZDMan) select coalesce(DanCode, '') || 'HC', ClientID, "
+                           "localtimestamp, -YwMoney, -SkMoney, InOutRecnum, localtimestamp, DataType, ZDMan "
+                           "from ClientYewu where DanCode = ? order by YwID"),
+            error))
+        return -1;
+    q.addBindValue(danCode);
+    return runLedgerStatement(q, error) ? q.numRowsAffected() : -1;
+}
+
+bool changePartner(QSqlDatabase db, const QString& danCode, int clientId, QSqlError* error)
+{
+    QSqlQuery q(db);
+    if (!prepareLedgerStatement(q, QStringLiteral("update ClientYewu set ClientID = ? where DanCode = ?"), error))
+        return false;
+    q.addBindValue(clientId);
+    q.addBindValue(danCode);
+    return runLedgerStatement(q, error);
+}
+
+double balance(QSqlDatabase db, int clientId, bool* ok)
+{
+    QSqlQuery q(db);
+    bool done = q.prepare(QStringLiteral(
+                    "select case when c.LeixingFlag = 0 "
+                    "then coalesce(sum(coalesce(y.YwMoney, 0) - coalesce(y.SkMoney, 0)), 0) "
+                    "else coalesce(sum(coalesce(y.SkMoney, 0) - coalesce(y.YwMoney, 0)), 0) end "
+                    "from ClientInfo c left join ClientYewu y on y.ClientID = c.ClientID "
+                    "where c.ClientID = ? group by c.LeixingFlag"));
+    if (done) {
+        q.addBindValue(clientId);
+        done = q.exec();
+    }
+    const double value = done && q.next() ? q.value(0).toDouble() : 0;
+    if (ok)
+        *ok = done;
+    return value;
+}
+
+} // namespace PartnerLedger
+
+namespace OpeningBalances {
+
+QString amountField(LedgerSide side)
+{
+    return side == LedgerSide::Payables ? QStringLiteral("YwMoney") : QStringLiteral("SkMoney");
+}
+
+static QString sideCondition(LedgerSide side)
+{
+    return side == LedgerSide::Payables ? QStringLiteral("a.LeixingFlag = 0") : QStringLiteral("a.LeixingFlag > 0");
+}
+
+int createMissing(QSqlDatabase db, LedgerSide side, QSqlError* error)
+{
+    QSqlQuery q(db);
+    if (!prepareLedgerStatement(
+            q,
+            QStringLiteral("insert into ClientYewu (ClientID, YwDate, InputDate, DataType, YwMoney, SkMoney) "
+                           "select a.ClientID, timestamp '2016-01-01', localtimestamp, ?, 0, 0 from ClientInfo a "
+                           "where not exists (select 1 from ClientYewu b where b.ClientID = a.ClientID "
+                           "and b.DataType = ?) and ")
+                + sideCondition(side) + QStringLiteral(" on conflict do nothing"),
+            error))
+        return -1;
+    const QString opening = LedgerDataTypeText(TLedgerDataType::leOpening);
+    q.addBindValue(opening);
+    q.addBindValue(opening);
+    return runLedgerStatement(q, error) ? q.numRowsAffected() : -1;
+}
+
+QString listSql(LedgerSide side)
+{
+    return QStringLiteral("select a.ClientCode, a.ClientName, a.Connector, a.TelePhone, a.MobilePhone, a.Address, "
+                          "b.YwID, b.ClientID, b.YwMoney, b.SkMoney, b.Note from ClientInfo a "
+                          "join ClientYewu b on a.ClientID = b.ClientID "
+                          "where b.DataType = '期初' and a.TypeID = ? and ")
+           + sideCondition(side) + QStringLiteral(" order by a.ClientCode");
+}
+
+} // namespace OpeningBalances

@@ -1,0 +1,168 @@
+#include "masterdata/UntPartnerOpening.h"
+
+#include "core/CellChanges.h"
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "core/Messages.h"
+#include "masterdata/CatalogSpecs.h"
+#include "widgets/CatalogTreeView.h"
+#include "widgets/EditableGrid.h"
+#include "widgets/FormSkin.h"
+#include "widgets/ListToolbar.h"
+#include "widgets/UntDingwei.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QSplitter>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+QToolButton* openingButton(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setAutoRaise(true);
+    return b;
+}
+
+// The remark column holds 200 characters.
+bool openingNoteCell(const QVariant& typed, QVariant* stored)
+{
+    const QString text = typed.toString();
+    if (text.size() > 200)
+        return false;
+    *stored = text;
+    return true;
+}
+} // namespace
+
+TFrmPartnerOpening::TFrmPartnerOpening(LedgerSide side, QWidget* parent) : ModuleForm(parent), m_side(side)
+{
+    const bool payables = side == LedgerSide::Payables;
+    setObjectName(payables ? QStringLiteral("FrmGysInit") : QStringLiteral("FrmKehuInit"));
+    setCaption(payables ? QStringLiteral("应付期初") : QStringLiteral("应收期初"));
+
+    BtnExport = openingButton(this, QStringLiteral("BtnExport"), QStringLiteral("导出"));
+    BtnLocate = openingButton(this, QStringLiteral("BtnLocate"), QStringLiteral("快速定位"));
+    BtnSave = openingButton(this, QStringLiteral("BtnSave"), QStringLiteral("保存"));
+    BtnExit = openingButton(this, QStringLiteral("BtnExit"), QStringLiteral("退出"));
+    auto* bar = new QHBoxLayout;
+    for (QToolButton* b : {BtnExport, BtnLocate, BtnSave, BtnExit})
+        bar->addWidget(b);
+    bar->addStretch();
+
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    const QString amount = OpeningBalances::amountField(side);
+    DBGrid1 = new EditableDataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setLayoutKey(objectName());
+    DBGrid1->setExportTitle(payables ? QStringLiteral("应付期初表") : QStringLiteral("应收期初表"));
+    DBGrid1->setColumns({{QStringLiteral("ClientCode"), payables ? QStringLiteral("编号") : QStringLiteral("客户编号"), 80},
+                         {QStringLiteral("ClientName"),
+                          payables ? QStringLiteral("供应商名称") : QStringLiteral("客户名称"), 160},
+                         {QStringLiteral("Connector"), QStringLiteral("联系人"), 70},
+                         {QStringLiteral("TelePhone"), QStringLiteral("联系电话"), 90},
+                         {QStringLiteral("MobilePhone"), QStringLiteral("手机"), 90},
+                         {QStringLiteral("Address"), QStringLiteral("联系地址"), 160},
+                         {amount, QStringLiteral("期初金额"), 90},
+                         {QStringLiteral("Note"), QStringLiteral("说明"), 160}});
+    EditableGridModel* model = DBGrid1->editableModel();
+    model->setKeyFields({QStringLiteral("YwID")});
+    model->setEditableField(amount, AmountCell);
+    model->setEditableField(QStringLiteral("Note"), openingNoteCell);
+
+    auto* split = new QSplitter(this);
+    split->addWidget(TreeView1);
+    split->addWidget(DBGrid1);
+    split->setSizes({200, 600});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(bar);
+    layout->addWidget(split);
+
+    connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &TFrmPartnerOpening::TreeView1Change);
+    connect(BtnExport, &QToolButton::clicked, this, &TFrmPartnerOpening::BtnExportClick);
+    connect(BtnLocate, &QToolButton::clicked, this, &TFrmPartnerOpening::BtnLocateClick);
+    connect(BtnSave, &QToolButton::clicked, this, &TFrmPartnerOpening::BtnSaveClick);
+    connect(BtnExit, &QToolButton::clicked, this, &TFrmPartnerOpening::requestClose);
+
+    ApplyFormSkin(this);
+    BtnExport->setEnabled(DM_data->RightExport);
+}
+
+QString TFrmPartnerOpening::logModule() const
+{
+    return caption();
+}
+
+void TFrmPartnerOpening::showEvent(QShowEvent* event)
+{
+    if (!m_prepared) {
+        m_prepared = true;
+        // partners made since the last showing get their opening row now
+        QSqlError error;
+        if (OpeningBalances::createMissing(DM_data->db(), m_side, &error) < 0)
+            LogError(error, QStringLiteral("UntPartnerOpening"), QStringLiteral("FormShow"), caption());
+    }
+    ModuleForm::showEvent(event);
+    if (TreeView1->topLevelItemCount() == 0)
+        FillCatalogTree(TreeView1, CatalogTree::load(DM_data->db(), PartnerTypeTreeSpec()));
+}
+
+void TFrmPartnerOpening::TreeView1Change()
+{
+    const int type = CatalogTreeSelectedID(TreeView1);
+    if (type < 0)
+        return;
+    // a new list drops the edits of the last one
+    m_listed = DBGrid1->open(OpeningBalances::listSql(m_side), {type});
+    if (!m_listed)
+        DBGrid1->gridModel()->clearRows();
+}
+
+void TFrmPartnerOpening::BtnExportClick()
+{
+    if (DBGrid1->recordCount() == 0)
+        return;
+    const QString title = DBGrid1->exportTitle();
+    QString path = m_exportPath ? m_exportPath(title)
+                                : QFileDialog::getSaveFileName(this, QStringLiteral("导出"), title + QStringLiteral(".xlsx"),
+                                                               QStringLiteral("Excel (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".xlsx");
+    ExportGrid(DBGrid1, path);
+}
+
+void TFrmPartnerOpening::BtnLocateClick()
+{
+    if (DBGrid1->recordCount() > 0)
+        QuickLocate(DBGrid1, DBGrid1->currentPosition());
+}
+
+void TFrmPartnerOpening::BtnSaveClick()
+{
+    if (!m_listed)
+        return;
+    DBGrid1->finishEditing();
+    EditableGridModel* model = DBGrid1->editableModel();
+    QSqlError error;
+    if (!SaveCellChanges(DM_data->db(), QStringLiteral("ClientYewu"), {QStringLiteral("YwID")}, model->changes(),
+                         &error)) {
+        // the edits stay in the grid for another try
+        const QString reason = error.text().trimmed();
+        ShowMessage(reason.isEmpty() ? QStringLiteral("保存失败！") : QStringLiteral("保存失败！\n") + reason,
+                    QStringLiteral("系统提示"), MsgIcon::Error);
+        return;
+    }
+    model->acceptChanges();
+    ShowMessage(QStringLiteral("保存成功！"), QStringLiteral("系统提示"), MsgIcon::Information);
+}

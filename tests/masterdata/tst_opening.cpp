@@ -1,0 +1,186 @@
+#include "masterdata/PartnerLedger.h"
+#include "masterdata/UntPartnerOpening.h"
+#include "tests/support/FormDriver.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "widgets/CatalogTreeView.h"
+#include "widgets/EditableGrid.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+
+namespace {
+int addOpeningPartner(QSqlDatabase db, const QString& code, int kind, int typeId)
+{
+    QSqlQuery q(db);
+    q.prepare("insert into ClientInfo (ClientCode, ClientName, LeixingFlag, TypeID) values (?, ?, ?, ?) "
+              "returning ClientID");
+    q.addBindValue(code);
+    q.addBindValue(code + QStringLiteral(" 名称"));
+    q.addBindValue(kind);
+    q.addBindValue(typeId);
+    return q.exec() && q.next() ? q.value(0).toInt() : -1;
+}
+} // namespace
+
+class TestOpeningBalances : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+    int typeA = 0, typeB = 0, supplier1 = 0, supplier2 = 0, customer = 0, unkinded = 0, otherSupplier = 0;
+
+    QSqlDatabase db() { return session->dm().db(); }
+    QVariant value(const QString& sql) { return session->value(sql); }
+    int addType(const QString& name)
+    {
+        QSqlQuery q(db());
+        q.prepare("select TypeInsProc(?, 0, ',0,')");
+        q.addBindValue(name);
+        return q.exec() && q.next() ? q.value(0).toInt() : -1;
+    }
+    void selectType(TFrmPartnerOpening* form, int id)
+    {
+        QTreeWidgetItem* item = FindCatalogItem(form->TreeView1, id);
+        QVERIFY(item);
+        form->TreeView1->setCurrentItem(item);
+    }
+    int column(TFrmPartnerOpening* form, const QString& field)
+    {
+        for (int c = 0; c < form->DBGrid1->gridModel()->columnCount(); ++c)
+            if (form->DBGrid1->gridModel()->fieldNameOfColumn(c).compare(field, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    }
+    void edit(TFrmPartnerOpening* form, int row, const QString& field, const QVariant& v)
+    {
+        GridModel* m = form->DBGrid1->gridModel();
+        QVERIFY(m->setData(m->index(row, column(form, field)), v));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        QSqlQuery q(db());
+        QVERIFY(q.exec("delete from ClientYewu"));
+        QVERIFY(q.exec("delete from ClientInfo"));
+        typeA = addType(QStringLiteral("供应商"));
+        typeB = addType(QStringLiteral("其他"));
+        supplier1 = addOpeningPartner(db(), QStringLiteral("G01"), 0, typeA);
+        supplier2 = addOpeningPartner(db(), QStringLiteral("G02"), 0, typeA);
+        otherSupplier = addOpeningPartner(db(), QStringLiteral("G03"), 0, typeB);
+        customer = addOpeningPartner(db(), QStringLiteral("K01"), 1, typeA);
+        unkinded = addOpeningPartner(db(), QStringLiteral("X01"), -1, typeA);
+        QVERIFY(typeA > 0 && typeB > 0 && supplier1 > 0 && unkinded > 0);
+    }
+    void cleanupTestCase() { session.reset(); }
+
+    void showingTwiceMakesOneRowEach()
+    {
+        for (int i = 0; i < 2; ++i) {
+            auto form = std::make_unique<TFrmGysInit>();
+            form->show();
+            form->close();
+        }
+        QCOMPARE(value("select count(*) from ClientYewu where DataType = '期初'").toInt(), 3);
+        QCOMPARE(value(QStringLiteral("select count(*) from ClientYewu where ClientID = %1").arg(supplier1)).toInt(), 1);
+        auto receivables = std::make_unique<TFrmKehuInit>();
+        receivables->show();
+        QCOMPARE(value("select count(*) from ClientYewu where DataType = '期初'").toInt(), 4);
+        QCOMPARE(value(QStringLiteral("select count(*) from ClientYewu where ClientID = %1").arg(unkinded)).toInt(), 0);
+        QVERIFY(value("select bool_and(YwDate = '2016-01-01' and YwMoney = 0 and SkMoney = 0) from ClientYewu")
+                    .toBool());
+        QCOMPARE(value("select count(*) from z_sys_log where c_remarks = '进入应收期初'").toInt(), 1);
+    }
+
+    void eachFormListsItsSide()
+    {
+        TFrmGysInit payables;
+        payables.show();
+        selectType(&payables, typeA);
+        QCOMPARE(payables.DBGrid1->recordCount(), 2);  // neither the customer nor kind -1
+        QVERIFY(column(&payables, "YwMoney") >= 0);
+        QCOMPARE(payables.DBGrid1->gridModel()->titleOfColumn(column(&payables, "YwMoney")), QStringLiteral("期初金额"));
+        QCOMPARE(payables.DBGrid1->exportTitle(), QStringLiteral("应付期初表"));
+        TFrmKehuInit receivables;
+        receivables.show();
+        selectType(&receivables, typeA);
+        QCOMPARE(receivables.DBGrid1->recordCount(), 1);
+        QVERIFY(column(&receivables, "SkMoney") >= 0);
+        QCOMPARE(receivables.DBGrid1->gridModel()->value(0, receivables.DBGrid1->gridModel()->fieldIndex("ClientCode"))
+                     .toString(),
+                 QStringLiteral("K01"));
+    }
+
+    void saveWritesTheChangedRowsOnly()
+    {
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("update ClientYewu set Note = 'before' where ClientID = %1").arg(supplier2)));
+        TFrmGysInit form;
+        MessageRecorder messages;
+        form.show();
+        selectType(&form, typeA);
+        edit(&form, 0, "YwMoney", "500");
+        edit(&form, 0, "Note", "O'Brien 50%");
+        FormDriver::click(&form, "BtnSave");
+        QCOMPARE(messages.last().text, QStringLiteral("保存成功！"));
+        QCOMPARE(messages.last().title, QStringLiteral("系统提示"));
+        QCOMPARE(value(QStringLiteral("select YwMoney::text || '|' || Note from ClientYewu where ClientID = %1")
+                           .arg(supplier1))
+                     .toString(),
+                 QStringLiteral("500.0000|O'Brien 50%"));
+        QCOMPARE(value(QStringLiteral("select Note from ClientYewu where ClientID = %1").arg(supplier2)).toString(),
+                 QStringLiteral("before"));
+        QCOMPARE(PartnerLedger::balance(db(), supplier1), 500.0);
+        QVERIFY(!form.DBGrid1->editableModel()->hasChanges());
+        // a text that is no amount is refused in the cell
+        GridModel* m = form.DBGrid1->gridModel();
+        QVERIFY(!m->setData(m->index(1, column(&form, "YwMoney")), "abc"));
+    }
+
+    void anotherNodeDropsUnsavedEdits()
+    {
+        TFrmGysInit form;
+        MessageRecorder messages;
+        form.show();
+        selectType(&form, typeA);
+        edit(&form, 1, "YwMoney", "77");
+        QVERIFY(form.DBGrid1->editableModel()->hasChanges());
+        selectType(&form, typeB);
+        QVERIFY(!form.DBGrid1->editableModel()->hasChanges());
+        QCOMPARE(form.DBGrid1->recordCount(), 1);
+        FormDriver::click(&form, "BtnSave");
+        QCOMPARE(value(QStringLiteral("select YwMoney from ClientYewu where ClientID = %1").arg(supplier2)).toDouble(),
+                 0.0);
+    }
+
+    // a row that vanished meanwhile fails the whole save; the edits stay
+    void failedSaveWritesNothingAndKeepsEdits()
+    {
+        TFrmGysInit form;
+        MessageRecorder messages;
+        form.show();
+        selectType(&form, typeA);
+        edit(&form, 0, "YwMoney", "11");
+        edit(&form, 1, "YwMoney", "22");
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("delete from ClientYewu where ClientID = %1").arg(supplier2)));
+        FormDriver::click(&form, "BtnSave");
+        QVERIFY(messages.last().text.startsWith(QStringLiteral("保存失败！")));
+        QCOMPARE(value(QStringLiteral("select YwMoney::text from ClientYewu where ClientID = %1").arg(supplier1))
+                     .toString(),
+                 QStringLiteral("500.0000"));
+        QCOMPARE(form.DBGrid1->editableModel()->changes().size(), 2);
+    }
+};
+
+#include "tst_opening.moc"
+VELMORA_TEST_MAIN(TestOpeningBalances)

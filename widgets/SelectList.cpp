@@ -1,0 +1,73 @@
+#include "widgets/SelectList.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "widgets/FormSkin.h"
+
+#include <QKeyEvent>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int SelectKeyRole = Qt::UserRole;
+constexpr int SelectTextRole = Qt::UserRole + 1;
+} // namespace
+
+Tfrm_select::Tfrm_select(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frm_select"));
+    setWindowTitle(QStringLiteral("选择"));
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setRootIsDecorated(false);
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(TreeView1);
+    resize(300, 400);
+    connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, &Tfrm_select::choose);
+    ApplyFormSkin(this);
+    refresh();
+}
+
+void Tfrm_select::refresh()
+{
+    TreeView1->clear();
+    QSqlQuery q(DM_data->db());
+    if (!q.exec(DM_data->SelectSQL)) {
+        LogError(q.lastError(), QStringLiteral("ufrm_select"), QStringLiteral("Refresh"), QStringLiteral("显示！"));
+        return;
+    }
+    const int keyField = q.record().indexOf(DM_data->SelectKeyField);
+    const int textField = q.record().indexOf(DM_data->SelectTextField);
+    while (q.next()) {
+        const QString key = q.value(keyField).toString().trimmed();
+        const QString text = q.value(textField).toString().trimmed();
+        auto* item = new QTreeWidgetItem(TreeView1, {text + QLatin1Char(' ') + key});
+        item->setData(0, SelectKeyRole, key);
+        item->setData(0, SelectTextRole, text);
+    }
+}
+
+void Tfrm_select::choose()
+{
+    QTreeWidgetItem* item = TreeView1->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    DM_data->SelectedText = item->data(0, SelectTextRole).toString();
+    DM_data->SelectedKey = item->data(0, SelectKeyRole).toString();
+    accept();
+}
+
+void Tfrm_select::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        choose();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

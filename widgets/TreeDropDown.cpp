@@ -1,0 +1,249 @@
+#include "widgets/TreeDropDown.h"
+
+#include "core/DataModule.h"
+#include "core/SqlFilters.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScreen>
+#include <QSqlQuery>
+#include <QVariant>
+
+const TreeDropDownSpec& GoodsCatalogDropDown()
+{
+    static const TreeDropDownSpec s{QStringLiteral("GoodsMulu"), QStringLiteral("MuluID"), QStringLiteral("MuluName"),
+                                    QStringLiteral("ParentID is null"), QStringLiteral("选择商品类型")};
+    return s;
+}
+
+const TreeDropDownSpec& PartnerTypeDropDown()
+{
+    static const TreeDropDownSpec s{QStringLiteral("TYClient"), QStringLiteral("TypeID"), QStringLiteral("TypeName"),
+                                    QStringLiteral("coalesce(ParentID, 0) = 0"), QStringLiteral("选择客户类型")};
+    return s;
+}
+
+int ComboTag(const QComboBox* combo)
+{
+    return combo->property("Tag").toInt();
+}
+
+void SetComboTag(QComboBox* combo, int id)
+{
+    combo->setProperty("Tag", id);
+}
+
+void SetComboNode(QComboBox* combo, const QString& name, int id)
+{
+    if (combo->isEditable()) {
+        combo->setEditText(name);
+    } else {
+        combo->clear();
+        combo->addItem(name);
+        combo->setCurrentIndex(0);
+    }
+    SetComboTag(combo, id);
+}
+
+QPoint DropDownPosition(const QRect& comboGlobal, int height, int screenBottom)
+{
+    const int below = comboGlobal.bottom() + 1;
+    if (below + height > screenBottom)
+        return {comboGlobal.left(), comboGlobal.bottom() - height - 20};
+    return {comboGlobal.left(), below};
+}
+
+TreeDropDown::TreeDropDown(const TreeDropDownSpec& spec, QComboBox* combo, int width, const QString& filter)
+    : QTreeWidget(nullptr), m_spec(spec), m_combo(combo), m_filter(filter.trimmed())
+{
+    setObjectName(QStringLiteral("TreeDropDown"));
+    setWindowFlags(Qt::Popup);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(spec.caption);
+    setHeaderHidden(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resize(width < 0 ? combo->width() : width, 240);
+    connect(this, &QTreeWidget::itemExpanded, this, &TreeDropDown::expandNode);
+    connect(combo, &QObject::destroyed, this, [this] {
+        m_combo = nullptr;
+        close();
+    });
+
+    // a cleared text means no node
+    if (combo->currentText().isEmpty())
+        SetComboTag(combo, 0);
+    loadFirstLevel();
+    openPath();
+}
+
+int TreeDropDown::nodeId(const QTreeWidgetItem* item) const
+{
+    return item ? item->data(0, Qt::UserRole).toInt() : 0;
+}
+
+void TreeDropDown::popup()
+{
+    if (!m_combo)
+        return;
+    const QRect global(m_combo->mapToGlobal(QPoint(0, 0)), m_combo->size());
+    QScreen* screen = m_combo->screen() ? m_combo->screen() : QGuiApplication::primaryScreen();
+    const int screenBottom = screen ? screen->geometry().bottom() : 768;
+    move(DropDownPosition(global, height(), screenBottom));
+    show();
+    raise();
+    activateWindow();
+    setFocus(Qt::PopupFocusReason);
+}
+
+void TreeDropDown::addRows(QTreeWidgetItem* parent, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(DM_data->db());
+    if (!q.prepare(sql))
+        return;
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!q.exec())
+        return;
+    while (q.next()) {
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+        item->setText(0, q.value(1).toString());
+        item->setData(0, Qt::UserRole, q.value(0).toInt());
+        item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    }
+}
+
+void TreeDropDown::loadFirstLevel()
+{
+    const QString head = QStringLiteral("select %1, %2 from %3 where ")
+                             .arg(m_spec.idColumn, m_spec.nameColumn, m_spec.table);
+    const QString order = QStringLiteral(" order by ") + m_spec.nameColumn;
+    if (!m_filter.isEmpty()) {
+        const SqlCondition c = ContainsCondition({m_spec.nameColumn}, m_filter);
+        addRows(nullptr, head + c.sql + order, c.values);
+    } else {
+        addRows(nullptr, head + m_spec.rootCondition + order, {});
+    }
+}
+
+void TreeDropDown::loadChildren(QTreeWidgetItem* parent)
+{
+    addRows(parent,
+            QStringLiteral("select %1, %2 from %3 where ParentID = ? order by %2")
+                .arg(m_spec.idColumn, m_spec.nameColumn, m_spec.table),
+            {nodeId(parent)});
+    if (parent->childCount() == 0)
+        parent->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
+}
+
+void TreeDropDown::expandNode(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    setCurrentItem(item);
+    if (item->childCount() == 0)
+        loadChildren(item);
+    if (!item->isExpanded()) {
+        const QSignalBlocker block(this);
+        item->setExpanded(true);
+    }
+}
+
+QList<int> TreeDropDown::pathOf(int id) const
+{
+    QSqlQuery q(DM_data->db());
+    q.prepare(QStringLiteral("select Paths from %1 where %2 = ?").arg(m_spec.table, m_spec.idColumn));
+    q.addBindValue(id);
+    QList<int> ids;
+    if (!q.exec() || !q.next())
+        return ids;
+    for (const QString& part : q.value(0).toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const int n = part.trimmed().toInt();
+        if (n > 0 && !ids.contains(n))
+            ids << n;
+    }
+    if (!ids.contains(id))
+        ids << id;
+    return ids;
+}
+
+static QTreeWidgetItem* findDropDownChild(QTreeWidget* tree, QTreeWidgetItem* parent, int id)
+{
+    const int count = parent ? parent->childCount() : tree->topLevelItemCount();
+    for (int i = 0; i < count; ++i) {
+        QTreeWidgetItem* item = parent ? parent->child(i) : tree->topLevelItem(i);
+        if (item->data(0, Qt::UserRole).toInt() == id)
+            return item;
+    }
+    return nullptr;
+}
+
+void TreeDropDown::openPath()
+{
+    const int tag = ComboTag(m_combo);
+    if (tag == 0)
+        return;
+    // walk down from the root: a filtered list may start anywhere on the path
+    QTreeWidgetItem* parent = nullptr;
+    for (int id : pathOf(tag)) {
+        QTreeWidgetItem* item = findDropDownChild(this, parent, id);
+        if (!item && !parent)
+            continue;
+        if (!item)
+            return;
+        if (id == tag) {
+            setCurrentItem(item);
+            scrollToItem(item);
+            return;
+        }
+        expandNode(item);
+        parent = item;
+    }
+}
+
+void TreeDropDown::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    close();
+}
+
+void TreeDropDown::closeEvent(QCloseEvent* event)
+{
+    if (!m_written && m_combo) {
+        m_written = true;
+        if (QTreeWidgetItem* item = currentItem(); item && item->isSelected())
+            SetComboNode(m_combo, item->text(0), nodeId(item));
+    }
+    QTreeWidget::closeEvent(event);
+}
+
+static TreeDropDown* openTreeDropDown(const TreeDropDownSpec& spec, QComboBox* combo, int width, const QString& filter)
+{
+    auto* d = new TreeDropDown(spec, combo, width, filter);
+    d->popup();
+    return d;
+}
+
+TreeDropDown* SelectGoodsCatalog(QComboBox* combo, int width, const QString& filter)
+{
+    return openTreeDropDown(GoodsCatalogDropDown(), combo, width, filter);
+}
+
+TreeDropDown* SelectPartnerType(QComboBox* combo, int width, const QString& filter)
+{
+    return openTreeDropDown(PartnerTypeDropDown(), combo, width, filter);
+}
+
+TreeComboBox::TreeComboBox(const TreeDropDownSpec& spec, int dropWidth, QWidget* parent)
+    : QComboBox(parent), m_spec(spec), m_dropWidth(dropWidth)
+{
+    setEditable(true);
+    SetComboTag(this, 0);
+}
+
+void TreeComboBox::showPopup()
+{
+    if (m_dropDown)
+        return;
+    m_dropDown = openTreeDropDown(m_spec, this, m_dropWidth, {});
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QComboBox>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSet>
+#include <QString>
+#include <QTreeWidget>
+
+// What a tree drop-down reads: one folder tree table and how its roots are
+// told (`ParentID` NULL, or NULL or 0).
+struct TreeDropDownSpec
+{
+    QString table;
+    QString idColumn;
+    QString nameColumn;
+    QString rootCondition;
+    QString caption;
+};
+// `GoodsMulu` ("选择商品类型") and `TYClient` ("选择客户类型").
+const TreeDropDownSpec& GoodsCatalogDropDown();
+const TreeDropDownSpec& PartnerTypeDropDown();
+
+// The node a catalog combo box names is kept in one place, the property
+// "Tag" of the combo box; list forms, the filter panel and the person record
+// read it from here.  0: no node.
+int ComboTag(const QComboBox* combo);
+void SetComboTag(QComboBox* combo, int id);
+// Writes a node into a combo box: its name as the text, its id as the tag.
+void SetComboNode(QComboBox* combo, const QString& name, int id);
+
+// A borderless tree that drops down under a combo box.  It shows the first
+// level (or, with a filter text, every node whose name contains it), reads
+// the children of a node when it is first expanded, and opens with the path
+// to the combo box's current node expanded and that node selected.  A double
+// click or a click elsewhere closes it; on closing the selected node is
+// written into the combo box.  It frees itself when closed.
+class TreeDropDown : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    TreeDropDown(const TreeDropDownSpec& spec, QComboBox* combo, int width, const QString& filter = {});
+
+    // Places it under the combo box (or above, see DropDownPosition) and shows it.
+    void popup();
+    // Reads the children of an item when it has none yet, and selects it.
+    void expandNode(QTreeWidgetItem* item);
+    int nodeId(const QTreeWidgetItem* item) const;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void loadFirstLevel();
+    void loadChildren(QTreeWidgetItem* parent);
+    void addRows(QTreeWidgetItem* parent, const QString& sql, const QVariantList& values);
+    void openPath();
+    QList<int> pathOf(int id) const;
+
+    TreeDropDownSpec m_spec;
+    QComboBox* m_combo;
+    QString m_filter;
+    bool m_written = false;
+};
+
+// The top left corner of a drop-down of the given height under a combo box
+// (global rectangle): under it, or, when that would pass the screen's bottom,
+// at the combo box's bottom minus the height minus 20.
+QPoint DropDownPosition(const QRect& comboGlobal, int height, int screenBottom);
+
+// Open the drop-down on a combo box and return at once; the pick arrives in
+// the combo box's text and tag.  A negative width takes the combo box's.
+TreeDropDown* SelectGoodsCatalog(QComboBox* combo, int width, const QString& filter = {});
+TreeDropDown* SelectPartnerType(QComboBox* combo, int width, const QString& filter = {});
+
+// A combo box whose drop-down is a tree drop-down (the "商品类别" and partner
+// type boxes of list and query forms).  Its text may be typed; a typed text
+// has tag 0.
+class TreeComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    TreeComboBox(const TreeDropDownSpec& spec, int dropWidth, QWidget* parent = nullptr);
+    void showPopup() override;
+    // The drop-down open now, if any.
+    TreeDropDown* dropDown() const { return m_dropDown; }
+
+private:
+    TreeDropDownSpec m_spec;
+    int m_dropWidth;
+    QPointer<TreeDropDown> m_dropDown;
+};
