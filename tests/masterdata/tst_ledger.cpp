@@ -174,7 +174,7 @@ private slots:
                        "|| coalesce(SkMoney::text, '-') || ':' || ZDMan, ',' order by DataType) "
                        "from ClientYewu where DanCode = 'XS002HC'")
                      .toString(),
-                 QStringLiteral("销售收款:-:-30.0000:U3,销售货款:-80.0000:-:U2"));
+                 QStringLiteral("销售货款:-80.0000:-:U2,销售收款:-:-30.0000:U3"));  // pinyin order
         QCOMPARE(PartnerLedger::balance(db(), partner), 0.0);
     }
 
