@@ -340,11 +340,24 @@ QString FormatReportValue(const QVariant& value, const QString& format)
     const bool numberFormat = format.contains(u'0') || format.contains(u'#');
     double d = 0;
     if (numberFormat && toNumber(value, d) && !value.toString().trimmed().isEmpty()) {
+        // "0.00" keeps two decimals, "0.##" up to two, "#,##0" groups thousands.
         const int dot = format.indexOf(u'.');
-        const int decimals = dot < 0 ? 0 : int(format.size() - dot - 1);
+        const QString fraction = dot < 0 ? QString() : format.mid(dot + 1);
+        const int decimals = int(fraction.size());
+        const int fixed = int(fraction.count(u'0'));
         const bool groups = format.contains(u',');
-        QString s = groups ? QLocale::c().toString(d, 'f', decimals)
-                           : QString::number(d, 'f', decimals);
+        QLocale grouped = QLocale::c();
+        grouped.setNumberOptions({}); // the C locale omits group separators by default
+        QString s = groups ? grouped.toString(d, 'f', decimals) : QString::number(d, 'f', decimals);
+        if (decimals > fixed) {
+            int cut = 0;
+            while (cut < decimals - fixed && s.endsWith(u'0')) {
+                s.chop(1);
+                ++cut;
+            }
+            if (s.endsWith(u'.'))
+                s.chop(1);
+        }
         if (s.startsWith(u'-') && QString(s).remove(u'-').remove(u'0').remove(u'.').remove(u',').isEmpty())
             s.remove(0, 1); // no "-0.00"
         return s;
