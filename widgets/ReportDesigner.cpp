@@ -106,6 +106,7 @@ QString TFrmReportDesigner::text() const
 void TFrmReportDesigner::setText(const QString& text)
 {
     m_edit->setPlainText(text);
+    m_edit->document()->setModified(true);
     refreshPreview();
 }
 
