@@ -9,6 +9,7 @@
 #include "shell/ShellTargets.h"
 #include "shell/Startup.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/ReportPreview.h"
 
 #include <QApplication>
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     InstallMessageBoxes();
+    InstallReportPrinter();
 
     IniFile ini(SettingsFolder::file(QStringLiteral("SYS.INI")));
     ini.load();
