@@ -9,6 +9,7 @@
 #include "shell/ShellTargets.h"
 #include "shell/Startup.h"
 #include "widgets/MessageBoxes.h"
+#include "widgets/ReportPreview.h"
 
 #include <QApplication>
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     InstallMessageBoxes();
     InstallQtTranslations();
+    InstallReportPrinter();
 
     IniFile ini(SettingsFolder::file(QStringLiteral("SYS.INI")));
     ini.load();

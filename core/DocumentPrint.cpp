@@ -1,0 +1,51 @@
+#include "core/DocumentPrint.h"
+#include "core/Messages.h"
+#include "core/QueryServices.h"
+#include "platform/report/ReportOutput.h"
+
+#include <QSqlRecord>
+
+RenderedReport RenderDocument(const QString& templateName, const ReportData& data)
+{
+    const QString file = ReportFolders::fileNameOf(templateName);
+    const QString path = ReportFolders::locate(file);
+    if (path.isEmpty())
+        throw ReportError(QStringLiteral("找不到报表模板“%1”").arg(file));
+    ReportEngine engine;
+    engine.load(path);
+    engine.setData(data);
+    if (engine.firstPageHeightUm() > ContinuousFormLimitUm) {
+        try {
+            engine.setPageHeightUm(GetReportHeight(file));
+        } catch (const QueryError& e) {
+            throw ReportError(QStringLiteral("报表模板“%1”的高度无法读取：%2").arg(file, e.error().text()));
+        }
+    }
+    return engine.render();
+}
+
+bool PrintDocument(const RenderedReport& pages)
+{
+    QString error;
+    if (ReportOutput::print(pages, &error))
+        return true;
+    ShowError(QStringLiteral("单据已保存，但打印出错：%1").arg(error));
+    return false;
+}
+
+ReportRows ReportRowsOf(QSqlQuery& query)
+{
+    ReportRows rows;
+    while (query.next())
+        rows << ReportRecordOf(query);
+    return rows;
+}
+
+QVariantMap ReportRecordOf(const QSqlQuery& query)
+{
+    QVariantMap record;
+    const QSqlRecord r = query.record();
+    for (int i = 0; i < r.count(); ++i)
+        record.insert(r.fieldName(i), query.value(i));
+    return record;
+}

@@ -1,0 +1,202 @@
+#include "core/DataModule.h"
+#include "core/DocumentPrint.h"
+#include "core/Messages.h"
+#include "core/Transaction.h"
+#include "platform/report/ReportOutput.h"
+#include "tests/platform/PdfTools.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString pageTemplate(int height, const QString& field = QStringLiteral("InOutNo"))
+{
+    return QStringLiteral("<report width=\"100000\" height=\"%1\" left=\"0\" top=\"0\" right=\"0\" bottom=\"0\">"
+                          "<band type=\"master\" height=\"10000\">"
+                          "<field name=\"单号\" w=\"100000\" h=\"10000\" value=\"%2\"/></band>"
+                          "<band type=\"detail\" source=\"lines\" height=\"10000\">"
+                          "<field w=\"100000\" h=\"10000\" value=\"GoodsName\"/></band>"
+                          "</report>")
+        .arg(height)
+        .arg(field);
+}
+
+void putTemplate(const QString& name, const QString& text)
+{
+    QFile f(ReportFolders::savePath(name));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text.toUtf8());
+}
+
+ReportData documentData(int lines)
+{
+    ReportData data;
+    data.master = {{QStringLiteral("InOutNo"), QStringLiteral("QC00000001")}};
+    ReportRows rows;
+    for (int i = 1; i <= lines; ++i)
+        rows << QVariantMap{{QStringLiteral("GoodsName"), QStringLiteral("石狮%1").arg(i)}};
+    data.addDetail(QStringLiteral("lines"), rows);
+    return data;
+}
+
+int reportSetRows(const QString& name)
+{
+    QSqlQuery q(DM_data->db());
+    q.prepare(QStringLiteral("select count(*) from ReportSet where ReportName = :n"));
+    q.bindValue(QStringLiteral(":n"), name);
+    q.exec();
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+} // namespace
+
+class TestDocumentPrint : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSession> m_session;
+
+    void setReportGao(const QString& name, const QVariant& gao)
+    {
+        QSqlQuery q(DM_data->db());
+        q.prepare(QStringLiteral("delete from ReportSet where ReportName = :n"));
+        q.bindValue(QStringLiteral(":n"), name);
+        QVERIFY(q.exec());
+        if (gao.toString() == u"none")
+            return;
+        q.prepare(QStringLiteral("insert into ReportSet (ReportName, ReportGao) values (:n, :g)"));
+        q.bindValue(QStringLiteral(":n"), name);
+        q.bindValue(QStringLiteral(":g"), gao);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_session = std::make_unique<TestSession>();
+        QVERIFY(m_session->loginAs(QStringLiteral("ADMIN")));
+        ReportSettings::setValue(QStringLiteral("PdfFolder"),
+                                 QDir(m_session->settingsFolder()).filePath(QStringLiteral("printed")));
+    }
+    void cleanupTestCase() { m_session.reset(); }
+
+    // Continuous forms: a first page taller than 296,999 is cut to the
+    // registered height.
+    void pageHeightRule_data()
+    {
+        QTest::addColumn<int>("templateHeight");
+        QTest::addColumn<QVariant>("reportGao");
+        QTest::addColumn<int>("pageHeight");
+        QTest::newRow("registered 9.32") << 300000 << QVariant(9.32) << 93200;
+        QTest::newRow("no row") << 300000 << QVariant(QStringLiteral("none")) << 93200;
+        QTest::newRow("no height") << 300000 << QVariant(QMetaType(QMetaType::Double)) << 93200;
+        QTest::newRow("zero height") << 300000 << QVariant(0.0) << 93200;
+        QTest::newRow("registered 14") << 400000 << QVariant(14.0) << 140000;
+        QTest::newRow("A4 is a continuous form too") << 297000 << QVariant(9.32) << 93200;
+        QTest::newRow("just under A4 stays") << 296999 << QVariant(9.32) << 296999;
+        QTest::newRow("short page stays") << 120000 << QVariant(9.32) << 120000;
+    }
+    void pageHeightRule()
+    {
+        QFETCH(int, templateHeight);
+        QFETCH(QVariant, reportGao);
+        QFETCH(int, pageHeight);
+        const QString name = QStringLiteral("高度测试.rmf");
+        putTemplate(name, pageTemplate(templateHeight));
+        setReportGao(name, reportGao);
+        const RenderedReport r = RenderDocument(QStringLiteral("高度测试"), documentData(30));
+        QVERIFY(r.pageCount() >= 1);
+        for (const ReportPage& p : r.pages)
+            QCOMPARE(p.size.height(), double(pageHeight));
+        const QString pdf = QDir(m_session->settingsFolder()).filePath(QStringLiteral("height.pdf"));
+        QVERIFY(WriteReportPdf(r, pdf));
+        QVERIFY(PdfTools::text(pdf).contains(QStringLiteral("石狮30")));
+    }
+
+    // The contract: render in the step's transaction, a render error rolls
+    // the step back; the pages go out after the commit.
+    void renderErrorRollsStepBack()
+    {
+        putTemplate(QStringLiteral("坏单据"), pageTemplate(100000, QStringLiteral("NoSuchField")));
+        MessageRecorder messages;
+        const QString mark = QStringLiteral("回滚测试.rmf");
+        RenderedReport pages;
+        const bool ok = RunInTransaction(DM_data->db(), [&](QSqlError& error) {
+            QSqlQuery q(DM_data->db());
+            q.prepare(QStringLiteral("insert into ReportSet (ReportName) values (:n)"));
+            q.bindValue(QStringLiteral(":n"), mark);
+            if (!q.exec()) {
+                error = q.lastError();
+                return false;
+            }
+            try {
+                pages = RenderDocument(QStringLiteral("坏单据"), documentData(3));
+            } catch (const ReportError&) {
+                ShowError(QStringLiteral("打印出错！"));
+                return false;
+            }
+            return true;
+        });
+        QVERIFY(!ok);
+        QCOMPARE(reportSetRows(mark), 0);
+        QVERIFY(messages.contains(QStringLiteral("打印出错！")));
+        QCOMPARE(pages.pageCount(), 0);
+    }
+
+    void missingTemplateIsARenderError()
+    {
+        try {
+            RenderDocument(QStringLiteral("不存在的模板"), documentData(1));
+            QFAIL("rendered a missing template");
+        } catch (const ReportError& e) {
+            QVERIFY(e.message().contains(QStringLiteral("不存在的模板.rmf")));
+        }
+    }
+
+    void printAfterCommit()
+    {
+        putTemplate(QStringLiteral("好单据"), pageTemplate(100000));
+        const QString mark = QStringLiteral("提交测试.rmf");
+        RenderedReport pages;
+        QVERIFY(RunInTransaction(DM_data->db(), [&](QSqlError& error) {
+            QSqlQuery q(DM_data->db());
+            q.prepare(QStringLiteral("insert into ReportSet (ReportName) values (:n)"));
+            q.bindValue(QStringLiteral(":n"), mark);
+            if (!q.exec()) {
+                error = q.lastError();
+                return false;
+            }
+            pages = RenderDocument(QStringLiteral("好单据"), documentData(12));
+            return true;
+        }));
+        QCOMPARE(reportSetRows(mark), 1);
+        QCOMPARE(pages.pageCount(), 2);
+
+        // Headless: the pages become a PDF file.
+        const QDir printed(ReportOutput::pdfFolder());
+        const int before = int(printed.entryList({QStringLiteral("*.pdf")}).size());
+        QVERIFY(PrintDocument(pages));
+        QCOMPARE(int(printed.entryList({QStringLiteral("*.pdf")}).size()), before + 1);
+
+        // A printer failure after the commit is reported; the marks stay.
+        MessageRecorder messages;
+        ReportOutput::setSink([](const RenderedReport&, QString* error) {
+            *error = QStringLiteral("卡纸");
+            return false;
+        });
+        QVERIFY(!PrintDocument(pages));
+        ReportOutput::resetSink();
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY(messages.last().text.contains(QStringLiteral("卡纸")));
+        QCOMPARE(reportSetRows(mark), 1);
+    }
+};
+
+VELMORA_TEST_MAIN(TestDocumentPrint)
+#include "tst_documentprint.moc"
