@@ -12,13 +12,6 @@
 #include <optional>
 
 namespace {
-bool fail(QSqlError* error, const QSqlError& what)
-{
-    if (error)
-        *error = what;
-    return false;
-}
-
 // Opens a transaction of its own when the caller has none, so that a
 // multi-row write is whole either way.
 bool beginUnlessOpen(QSqlDatabase db, std::optional<Transaction>& own, QSqlError* error)
@@ -26,12 +19,12 @@ bool beginUnlessOpen(QSqlDatabase db, std::optional<Transaction>& own, QSqlError
     if (Transaction::isOpen(db))
         return true;
     own.emplace(db);
-    return own->isActive() || fail(error, own->lastError());
+    return own->isActive() || Failed(error, own->lastError());
 }
 
 bool finish(std::optional<Transaction>& own, QSqlError* error)
 {
-    return !own || own->commit() || fail(error, own->lastError());
+    return !own || own->commit() || Failed(error, own->lastError());
 }
 
 bool checkStock(QSqlDatabase db, const QString& stockFunction, const QString& inOutNo,
@@ -51,7 +44,7 @@ bool checkStock(QSqlDatabase db, const QString& stockFunction, const QString& in
     QSqlError failure;
     QSqlQuery* q = RunCached(db, sql, {{QStringLiteral(":no"), inOutNo}}, &failure);
     if (!q)
-        return fail(error, failure);
+        return Failed(error, failure);
     QString list;
     while (q->next())
         list += QLatin1Char(' ') + q->value(1).toString() + q->value(2).toString() + q->value(3).toString();
@@ -75,7 +68,7 @@ bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const Q
                                                 "order by OrderRecnum limit 1"),
                                  {{QStringLiteral(":no"), orderNo}, {QStringLiteral(":type"), orderType}}, &failure);
     if (!order)
-        return fail(error, failure);
+        return Failed(error, failure);
     const int orderKey = order->next() ? order->value(0).toInt() : 0;
     if (orderKey == 0)
         return finish(own, error);
@@ -87,7 +80,7 @@ bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const Q
                         {QStringLiteral(":goods"), line.goodsCode},
                         {QStringLiteral(":order"), orderKey}},
                        &failure))
-            return fail(error, failure);
+            return Failed(error, failure);
     }
     return finish(own, error);
 }
@@ -143,7 +136,7 @@ bool CheckCoupons(QSqlDatabase db, const QString& codes, int departId, QString& 
         QSqlQuery* q = RunCached(db, sql, {{QStringLiteral(":depart"), departId}, {QStringLiteral(":code"), code}},
                                  &failure);
         if (!q)
-            return fail(error, failure);
+            return Failed(error, failure);
         while (q->next()) {
             found += q->value(0).toString().trimmed();
             if (q->value(1).toInt() > 0 && q->value(2).toInt() == 0)
@@ -172,16 +165,16 @@ bool MarkCouponsUsed(QSqlDatabase db, const QString& codes, const QString& docCo
             {{QStringLiteral(":depart"), departId}, {QStringLiteral(":doc"), docCode}, {QStringLiteral(":code"), code}},
             &failure);
         if (!taken)
-            return fail(error, failure);
+            return Failed(error, failure);
         if (taken->numRowsAffected() > 0)
             continue;
         // A code without a voucher marks nothing, as it checks nothing.
         QSqlQuery* known = RunCached(db, QStringLiteral("select 1 from CashCouponInfo where DjCode = :code"),
                                      {{QStringLiteral(":code"), code}}, &failure);
         if (!known)
-            return fail(error, failure);
+            return Failed(error, failure);
         if (known->next())
-            return fail(error, QSqlError(QStringLiteral("代金券%1已使用或已作废").arg(code), QString(),
+            return Failed(error, QSqlError(QStringLiteral("代金券%1已使用或已作废").arg(code), QString(),
                                          QSqlError::TransactionError));
     }
     return finish(own, error);

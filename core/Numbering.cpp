@@ -6,15 +6,6 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-namespace {
-bool fail(QSqlError* error, const QSqlError& what)
-{
-    if (error)
-        *error = what;
-    return false;
-}
-} // namespace
-
 int RunningNumberOfCode(const QString& code, bool* ok)
 {
     // A series prefix may itself hold "-": eight trailing digits decide first.
@@ -34,7 +25,7 @@ bool NextDocumentCode(QSqlDatabase db, int xuNo, int /*reserved*/, QString& code
     QSqlQuery* q = RunCached(db, QStringLiteral("select fn_TakeDanCode(localtimestamp, :xuno)"),
                              {{QStringLiteral(":xuno"), xuNo}}, &failure);
     if (!q)
-        return fail(error, failure);
+        return Failed(error, failure);
     const QString next = q->next() ? q->value(0).toString() : QString();
     if (!next.trimmed().isEmpty())
         code = next;
@@ -48,7 +39,7 @@ bool NextInOutNo(QSqlDatabase db, const QString& prefix, QString& number, QSqlEr
     QSqlError failure;
     if (!RunCached(db, QStringLiteral("select pg_advisory_xact_lock(hashtext('StoreGoodsInOut.InOutNo'), hashtext(:prefix))"),
                    {{QStringLiteral(":prefix"), prefix}}, &failure))
-        return fail(error, failure);
+        return Failed(error, failure);
     // The text after prefix + "-" is the sub-number, so a prefix holding "-"
     // or wildcard characters cannot break it.  A sub-number that is not a
     // number fails the caller's save rather than being skipped and reused.
@@ -61,13 +52,13 @@ bool NextInOutNo(QSqlDatabase db, const QString& prefix, QString& number, QSqlEr
          {QStringLiteral(":head"), head}},
         &failure);
     if (!q)
-        return fail(error, failure);
+        return Failed(error, failure);
     static const QRegularExpression subNumber(QStringLiteral("^[0-9]{1,9}$"));
     int highest = 0;
     while (q->next()) {
         const QString suffix = q->value(0).toString().trimmed();
         if (!subNumber.match(suffix).hasMatch())
-            return fail(error, QSqlError(QStringLiteral("单号的序号不是数字：") + head + suffix, QString(),
+            return Failed(error, QSqlError(QStringLiteral("单号的序号不是数字：") + head + suffix, QString(),
                                          QSqlError::UnknownError));
         highest = qMax(highest, suffix.toInt());
     }

@@ -29,5 +29,14 @@ QSqlQuery* CachedStatement(const QSqlDatabase& db, const QString& sql, QSqlError
 QSqlQuery* RunCached(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {},
                      QSqlError* error = nullptr);
 
+// Hands a failure to the caller's optional error slot and returns false:
+//     return Failed(error, q->lastError());
+inline bool Failed(QSqlError* error, const QSqlError& what)
+{
+    if (error)
+        *error = what;
+    return false;
+}
+
 // How many statements the connection keeps (tests).
 int CachedStatementCount(const QSqlDatabase& db);
