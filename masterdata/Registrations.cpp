@@ -5,6 +5,7 @@
 #include "masterdata/UntDepartment.h"
 #include "masterdata/UntSys.h"
 #include "masterdata/UntXuhaoNo.h"
+#include "masterdata/UntYansecimakf.h"
 #include "widgets/Openers.h"
 
 void RegisterMasterdataTargets()
@@ -14,4 +15,6 @@ void RegisterMasterdataTargets()
     Openers::registerAction(QStringLiteral("TFrmsys"), [] { ShowCompanyRecord(); });
     Openers::registerDocked<TFrm_CONSet>(QStringLiteral("TFrm_CONSet"));
     Openers::registerDocked<TFrm_BJSZ>(QStringLiteral("TFrm_BJSZ"));
+    Openers::registerRoutine(QStringLiteral("ShowStores"),
+                             [](const QStringList& args) { ShowStores(args.value(0, QStringLiteral("2")).toInt()); });
 }
