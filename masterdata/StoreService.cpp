@@ -55,11 +55,11 @@ QString save(QSqlDatabase db, int kind, StoreRecord& record)
     QString problem;
     int newId = -1;
     QSqlError failure;
+    QSqlQuery q(db);  // outlives the transaction, as in remove
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
         problem = check(db, kind, record);
         if (!problem.isEmpty())
             return false;
-        QSqlQuery q(db);
         if (record.id < 0) {
             q.prepare(QStringLiteral("insert into YansecimaKf (TypeCode, TypeName, ZTFlags, TypeFlags) "
                                      "values (?, ?, ?, ?) returning StoreID"));
@@ -107,8 +107,9 @@ QString save(QSqlDatabase db, int kind, StoreRecord& record)
 DeleteOutcome remove(QSqlDatabase db, int id, QString* message)
 {
     QSqlError failure;
+    // outlives the transaction: a statement freed inside an aborted one warns
+    QSqlQuery q(db);
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
-        QSqlQuery q(db);
         q.prepare(QStringLiteral("delete from YansecimaKf where StoreID = ?"));
         q.addBindValue(id);
         if (q.exec())
