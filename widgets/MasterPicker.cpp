@@ -69,7 +69,6 @@ TFrmMasterPicker::TFrmMasterPicker(PickerSpec spec, QWidget* parent) : QDialog(p
     layout->addWidget(DBGrid1, 1);
     layout->addWidget(LblStatus);
     resize(560, 420);
-    ApplyFormSkin(this);
 }
 
 void TFrmMasterPicker::addOwnConditions(QStringList&, QVariantList&) const {}
@@ -140,6 +139,8 @@ void TFrmMasterPicker::showEvent(QShowEvent* event)
     if (m_shown)
         return;
     m_shown = true;
+    // here rather than when created, so that the members' own controls are skinned too
+    ApplyFormSkin(this);
     prepareFirstList();
     RefreshList();
 }

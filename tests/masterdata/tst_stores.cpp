@@ -8,6 +8,7 @@
 #include "widgets/GridModel.h"
 
 #include <QGroupBox>
+#include <QPointer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,6 +102,17 @@ private slots:
         QVERIFY(goods->GrpStatus->isVisible());
         QCOMPARE(goods->RbEnabled->text(), QStringLiteral("启用"));
         QCOMPARE(goods->RbDisabled->text(), QStringLiteral("停用"));
+
+        // entry and exit are logged under the caption
+        QPointer<TFrmYansecimakf> logged = new TFrmYansecimakf;
+        logged->setKind(2);
+        logged->show();
+        QVERIFY(FormDriver::click(logged, "BtnClose"));
+        QTRY_VERIFY(logged.isNull());
+        QCOMPARE(session->value("select count(*) from z_sys_log where c_menu = '商品库房' and c_remarks = '进入商品库房'")
+                     .toInt(), 2);
+        QCOMPARE(session->value("select count(*) from z_sys_log where c_menu = '商品库房' and c_remarks = '退出商品库房'")
+                     .toInt(), 1);
 
         auto other = openForm(1);
         QCOMPARE(other->caption(), QStringLiteral("库房"));
