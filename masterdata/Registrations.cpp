@@ -6,6 +6,7 @@
 #include "masterdata/UntPartnerOpening.h"
 #include "masterdata/UntSys.h"
 #include "masterdata/UntXuhaoNo.h"
+#include "masterdata/UntYansecimakf.h"
 #include "widgets/Openers.h"
 
 void RegisterMasterdataTargets()
@@ -17,4 +18,6 @@ void RegisterMasterdataTargets()
     Openers::registerDocked<TFrm_BJSZ>(QStringLiteral("TFrm_BJSZ"));
     Openers::registerDocked<TFrmGysInit>(QStringLiteral("TFrmGysInit"));
     Openers::registerDocked<TFrmKehuInit>(QStringLiteral("TFrmKehuInit"));
+    Openers::registerRoutine(QStringLiteral("ShowStores"),
+                             [](const QStringList& args) { ShowStores(args.value(0, QStringLiteral("2")).toInt()); });
 }

@@ -56,6 +56,8 @@ private slots:
         session = std::make_unique<TestSession>();
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        QSqlQuery store(db());
+        QVERIFY(store.exec(QStringLiteral("insert into YansecimaKf (StoreID, TypeCode, TypeName) values (1, 'K1', '一号库')")));
     }
     void cleanupTestCase() { session.reset(); }
     void init()

@@ -4,6 +4,7 @@
 #include "masterdata/UntDepartment.h"
 #include "masterdata/UntPartnerOpening.h"
 #include "masterdata/UntSys.h"
+#include "masterdata/UntYansecimakf.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
@@ -11,6 +12,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QTest>
@@ -87,6 +89,31 @@ private slots:
         QVERIFY(main->findChild<TFrmGysInit*>());
         QVERIFY(main->findChild<TFrmKehuInit*>());
         QCOMPARE(main->findChild<TFrmKehuInit*>()->caption(), QStringLiteral("应收期初"));
+    }
+
+    void storesOpenForGoodsStores()
+    {
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        auto main = std::make_unique<TFrmMain>();
+        main->show();
+        QAction* a = MainMenuAction(main.get(), QStringLiteral("库房管理/库房设置/库房设置"));
+        QVERIFY(a && a->isEnabled());
+        int buttons = 0;
+        for (QAbstractButton* b : main->findChildren<QAbstractButton*>()) {
+            if (b->text() == QStringLiteral("库房设置")) {
+                QVERIFY(b->isEnabled());
+                ++buttons;
+            }
+        }
+        QVERIFY(buttons > 0);
+        a->trigger();
+        TFrmYansecimakf* form = main->findChild<TFrmYansecimakf*>();
+        if (!form)
+            form = topLevel<TFrmYansecimakf>();
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(form->kind(), 2);
+        QCOMPARE(form->caption(), QStringLiteral("商品库房"));
+        form->close();
     }
 };
 

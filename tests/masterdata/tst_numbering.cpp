@@ -44,6 +44,9 @@ private slots:
         session = std::make_unique<TestSession>();
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
         session->dm().LoginUserID = QStringLiteral("U1");
+        // stock documents name an existing store
+        QSqlQuery store(session->dm().db());
+        QVERIFY(store.exec(QStringLiteral("insert into YansecimaKf (StoreID, TypeCode, TypeName) values (1, 'K1', '一号库')")));
     }
 
     void cleanupTestCase() { session.reset(); }

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// One store as the store form edits it.
+struct StoreRecord
+{
+    int id = -1;       // StoreID; -1 for a store not saved yet
+    QString code;      // TypeCode
+    QString name;      // TypeName
+    int status = 0;    // ZTFlags: 0 in use, 1 disabled
+};
+
+// The saving rules of the store form, callable without a window.
+namespace Stores {
+
+// The statement that lists the stores of a kind (the kind bound as its one
+// value): every column, ZTFlagsName ("正常"/"停用") and the two names of the
+// store attribute.
+QString listStatement();
+
+// The first check the record fails within the kind ("编号不能为空!",
+// "名称不能为空!", "信息重复，不能保存!"), or empty.  The pair of code and name
+// is compared trimmed and without letter case; a saved store's own row does
+// not count.
+QString check(QSqlDatabase db, int kind, const StoreRecord& record);
+
+// Checks and writes the record (a new store when id is -1, its id is set) in
+// one transaction.  Empty on success, else the check's message or the
+// database's.
+QString save(QSqlDatabase db, int kind, StoreRecord& record);
+
+enum class DeleteOutcome { Deleted, InUse, Failed };
+// Deletes a store unless stock documents (or later stock rows) still name
+// it; the message says why it was not deleted.
+DeleteOutcome remove(QSqlDatabase db, int id, QString* message = nullptr);
+
+} // namespace Stores

@@ -1,0 +1,241 @@
+#include "masterdata/UntPickers.h"
+
+#include "core/DataScope.h"
+#include "core/QueryServices.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int spIgnoreRoleFilter = 3;
+constexpr int spPickerPresetDept = 47;
+
+GridColumn pickerColumn(const char* field, const QString& title, int width)
+{
+    return {QLatin1String(field), title, width, true};
+}
+} // namespace
+
+PickerSpec DepartmentPickerSpec()
+{
+    PickerSpec s;
+    s.objectName = QStringLiteral("FrmDepartIDListSearch");
+    s.caption = QStringLiteral("部门选择");
+    s.columns = {pickerColumn("DepartCode", QStringLiteral("编码"), 90),
+                 pickerColumn("DepartName", QStringLiteral("部门"), 150),
+                 pickerColumn("PersonFZR", QStringLiteral("负责人"), 80),
+                 pickerColumn("Telephone", QStringLiteral("电话"), 110)};
+    s.select = QStringLiteral("select DepartID, DepartCode, DepartName, PersonFZR, Telephone from Department where 1 = 1 ");
+    s.conditions = {DepartScopeCondition()};
+    s.searchColumns = {QStringLiteral("DepartCode"), QStringLiteral("DepartName"), QStringLiteral("PersonFZR"),
+                       QStringLiteral("Telephone")};
+    s.orderBy = QStringLiteral(" order by DepartCode, DepartName");
+    s.keyField = QStringLiteral("DepartID");
+    return s;
+}
+
+PickerSpec StorePickerSpec()
+{
+    PickerSpec s;
+    s.objectName = QStringLiteral("FrmStoreIDListSearch");
+    s.caption = QStringLiteral("库房选择");
+    s.columns = {pickerColumn("TypeCode", QStringLiteral("库房编码"), 110),
+                 pickerColumn("TypeName", QStringLiteral("库房名称"), 180)};
+    // disabled stores are listed too
+    s.select = QStringLiteral("select StoreID, TypeCode, TypeName from YansecimaKf where 1 = 1 ");
+    s.conditions = {StoreScopeCondition()};
+    s.searchColumns = {QStringLiteral("TypeCode"), QStringLiteral("TypeName")};
+    s.orderBy = QStringLiteral(" order by TypeCode");
+    s.keyField = QStringLiteral("StoreID");
+    return s;
+}
+
+PickerSpec PartnerPickerSpec(int partnerKind)
+{
+    PickerSpec s;
+    s.objectName = QStringLiteral("FrmClientIDListSearch");
+    s.caption = QStringLiteral("往来单位选择");
+    s.columns = {pickerColumn("ClientCode", QStringLiteral("单位编码"), 100),
+                 pickerColumn("ClientName", QStringLiteral("单位名称"), 180),
+                 pickerColumn("Connector", QStringLiteral("联系人"), 80),
+                 pickerColumn("TelePhone", QStringLiteral("联系电话"), 110)};
+    s.select = QStringLiteral("select ClientID, ClientCode, ClientName, Connector, TelePhone from ClientInfo where 1 = 1 ");
+    switch (partnerKind) {
+    case 0:
+        s.conditions = {QStringLiteral(" and LeixingFlag = 0 "), PartnerScopeCondition(PartnerKinds::Suppliers)};
+        break;
+    case 1:
+        s.conditions = {QStringLiteral(" and LeixingFlag = 1 "), PartnerScopeCondition(PartnerKinds::Stores)};
+        break;
+    case 10:
+        s.conditions = {QStringLiteral(" and LeixingFlag in (0, 1) "),
+                        PartnerScopeCondition(PartnerKinds::SuppliersAndStores)};
+        break;
+    case 100:
+        s.conditions = {QStringLiteral(" and LeixingFlag <> 0 "), PartnerScopeCondition(PartnerKinds::NonSuppliers)};
+        break;
+    case 200:
+        s.conditions = {PartnerScopeCondition(PartnerKinds::Any)};
+        break;
+    default:
+        break;  // every kind, without the partner scope
+    }
+    s.searchColumns = {QStringLiteral("ClientCode"), QStringLiteral("ClientName"), QStringLiteral("Connector"),
+                       QStringLiteral("TelePhone")};
+    s.orderBy = QStringLiteral(" order by ClientCode");
+    s.keyField = QStringLiteral("ClientID");
+    return s;
+}
+
+PickerSpec PersonPickerSpec()
+{
+    PickerSpec s;
+    s.objectName = QStringLiteral("FrmPensonListSearch");
+    s.caption = QStringLiteral("人员选择");
+    s.columns = {pickerColumn("DepartName", QStringLiteral("部门"), 110),
+                 pickerColumn("C_code", QStringLiteral("人员编码"), 90),
+                 pickerColumn("C_name", QStringLiteral("姓名"), 80),
+                 pickerColumn("C_addtel", QStringLiteral("联系电话"), 110),
+                 pickerColumn("PensonSx", QStringLiteral("人员属性"), 160)};
+    // the roles as words, bit 16 last
+    s.select = QStringLiteral(
+        "select (select x.DepartName from Department x where x.DepartID = a.DepartID limit 1) as DepartName, "
+        "a.C_code, a.C_name, a.C_addtel, ltrim("
+        "(case when a.UserClass & 1 = 1 then '驾驶员' else '' end) || "
+        "(case when a.UserClass & 2 = 2 then ' 业务员' else '' end) || "
+        "(case when a.UserClass & 4 = 4 then ' 财务员' else '' end) || "
+        "(case when a.UserClass & 8 = 8 then ' 库管员' else '' end) || "
+        "(case when a.UserClass & 32 = 32 then ' 搬运员' else '' end) || "
+        "(case when a.UserClass & 64 = 64 then ' 生产人员' else '' end) || "
+        "(case when a.UserClass & 128 = 128 then ' 安装售后员' else '' end) || "
+        "(case when a.UserClass & 16 = 16 then ' 其他人员' else '' end)) as PensonSx "
+        "from DepartPeson a where 1 = 1") + DepartScopeCondition(QStringLiteral("a"));
+    s.searchColumns = {QStringLiteral("a.C_code"), QStringLiteral("a.C_name"), QStringLiteral("a.C_addtel")};
+    // SQL Server listed persons without a department first
+    s.orderBy = QStringLiteral(" order by a.DepartID nulls first, a.C_name, a.C_code");
+    s.keyField = QStringLiteral("C_code");
+    s.key = PickerSpec::Key::Code;
+    s.statusText = QStringLiteral("说明：除搜索条件外，选择其他条件后点查询，双击列表即可选择返回。");
+    return s;
+}
+
+TFrmDepartIDListSearch::TFrmDepartIDListSearch(QWidget* parent) : TFrmMasterPicker(DepartmentPickerSpec(), parent) {}
+
+TFrmStoreIDListSearch::TFrmStoreIDListSearch(QWidget* parent) : TFrmMasterPicker(StorePickerSpec(), parent) {}
+
+TFrmClientIDListSearch::TFrmClientIDListSearch(int partnerKind, QWidget* parent)
+    : TFrmMasterPicker(PartnerPickerSpec(partnerKind), parent)
+{
+}
+
+TFrmPensonListSearch::TFrmPensonListSearch(QWidget* parent) : TFrmMasterPicker(PersonPickerSpec(), parent)
+{
+    auto* departLabel = new QLabel(QStringLiteral("部    门"), this);
+    CmbDepart = new ScopedComboBox(this, ScopedComboBox::Typing::Text);
+    CmbDepart->setObjectName(QStringLiteral("CmbDepart"));
+    BtnDepart = new QPushButton(QStringLiteral("..."), this);
+    BtnDepart->setObjectName(QStringLiteral("BtnDepart"));
+    BtnDepart->setAutoDefault(false);
+    ChkStop = new QCheckBox(QStringLiteral("含停用"), this);
+    ChkStop->setObjectName(QStringLiteral("ChkStop"));
+    BtnQuery = new QPushButton(QStringLiteral("查询"), this);
+    BtnQuery->setObjectName(QStringLiteral("BtnQuery"));
+    BtnQuery->setAutoDefault(false);
+
+    GrpRoles = new QGroupBox(QStringLiteral("人员属性"), this);
+    GrpRoles->setObjectName(QStringLiteral("GrpRoles"));
+    auto* roles = new QHBoxLayout(GrpRoles);
+    const std::array<std::pair<int, const char*>, 8> shown = {{{0, "驾驶员"}, {1, "业务员"}, {2, "财务员"},
+                                                               {3, "库管员"}, {5, "搬运员"}, {6, "生产员"},
+                                                               {7, "安装售后员"}, {4, "其他人员"}}};
+    for (const auto& [bit, text] : shown) {
+        auto* box = new QCheckBox(QString::fromUtf8(text), GrpRoles);
+        box->setObjectName(QStringLiteral("ChkRole%1").arg(bit));
+        ChkRoles[size_t(bit)] = box;
+        roles->addWidget(box);
+    }
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(departLabel);
+    row->addWidget(CmbDepart, 1);
+    row->addWidget(BtnDepart);
+    row->addWidget(ChkStop);
+    row->addWidget(BtnQuery);
+    filterArea()->addLayout(row);
+    filterArea()->addWidget(GrpRoles);
+
+    connect(BtnDepart, &QPushButton::clicked, this, [this] { SelectDepartment(CmbDepart); });
+    connect(BtnQuery, &QPushButton::clicked, this, &TFrmPensonListSearch::RefreshList);
+
+    try {
+        FillScopedCombo(CmbDepart, sckDepartments);
+    } catch (const QueryError& e) {
+        LogIgnoredError(e.error(), QStringLiteral("TFrmPensonListSearch"), QStringLiteral("FillScopedCombo"));
+    }
+}
+
+void TFrmPensonListSearch::prepareFirstList()
+{
+    if (GetSysParam(spPickerPresetDept) == 1 && m_presetDepart > 0)
+        CmbDepart->setCurrentIndex(ComboIndexOfID(CmbDepart, m_presetDepart));
+    // the caller's role kind already filters
+    if (GetSysParam(spIgnoreRoleFilter) == 0 && m_roleKind >= 0)
+        GrpRoles->hide();
+}
+
+void TFrmPensonListSearch::addOwnConditions(QStringList& lines, QVariantList& values) const
+{
+    if (!ChkStop->isChecked())
+        lines << QStringLiteral(" and a.I_signed = 1");
+    for (int bit = 0; bit < 8; ++bit) {
+        if (ChkRoles[size_t(bit)]->isChecked())
+            lines << QStringLiteral(" and a.UserClass & %1 = %1").arg(1 << bit);
+    }
+    if (GetSysParam(spIgnoreRoleFilter) == 0 && m_roleKind >= 0 && m_roleKind <= 7)
+        lines << QStringLiteral(" and a.UserClass & %1 = %1").arg(1 << m_roleKind);
+    const int depart = ComboSelectedID(CmbDepart);
+    if (depart > 0) {
+        lines << QStringLiteral(" and a.DepartID = ?");
+        values << depart;
+    }
+}
+
+void SelectDepartment(QComboBox* target, const QString& extraCondition)
+{
+    auto* picker = new TFrmDepartIDListSearch;
+    picker->setTarget(target);
+    picker->setExtraCondition(extraCondition);
+    ExecPicker(picker);
+}
+
+void SelectPerson(QComboBox* target, int roleKind, int departId, const QString& extraCondition)
+{
+    auto* picker = new TFrmPensonListSearch;
+    picker->setTarget(target);
+    picker->setRoleKind(roleKind);
+    picker->setPresetDepartment(departId);
+    picker->setExtraCondition(extraCondition);
+    ExecPicker(picker);
+}
+
+void SelectStore(QComboBox* target, const QString& extraCondition)
+{
+    auto* picker = new TFrmStoreIDListSearch;
+    picker->setTarget(target);
+    picker->setExtraCondition(extraCondition);
+    ExecPicker(picker);
+}
+
+void SelectPartner(QComboBox* target, int partnerKind, const QString& extraCondition)
+{
+    auto* picker = new TFrmClientIDListSearch(partnerKind);
+    picker->setTarget(target);
+    picker->setExtraCondition(extraCondition);
+    ExecPicker(picker);
+}

@@ -1,0 +1,167 @@
+#include "widgets/MasterPicker.h"
+
+#include "core/DataModule.h"
+#include "core/QueryServices.h"
+#include "widgets/DataGrid.h"
+#include "widgets/FormSkin.h"
+#include "widgets/GridModel.h"
+#include "widgets/ScopedCombo.h"
+#include "widgets/UntDingwei.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+TFrmMasterPicker::TFrmMasterPicker(PickerSpec spec, QWidget* parent) : QDialog(parent), m_spec(std::move(spec))
+{
+    setObjectName(m_spec.objectName);
+    setWindowTitle(m_spec.caption);
+
+    auto button = [this](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        // Enter belongs to the search edit and the grid, never to a button
+        b->setAutoDefault(false);
+        return b;
+    };
+    BtnSelect = button("BtnSelect", QStringLiteral("选择"));
+    BtnSearch = button("BtnSearch", QStringLiteral("搜索"));
+    BtnExit = button("BtnExit", QStringLiteral("退出"));
+    connect(BtnSelect, &QPushButton::clicked, this, &TFrmMasterPicker::BtnSelectClick);
+    connect(BtnSearch, &QPushButton::clicked, this, &TFrmMasterPicker::BtnSearchClick);
+    connect(BtnExit, &QPushButton::clicked, this, &QDialog::reject);
+
+    LblSearch = new QLabel(QStringLiteral("搜索条件"), this);
+    EdtSearch = new QLineEdit(this);
+    EdtSearch->setObjectName(QStringLiteral("EdtSearch"));
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setColumns(m_spec.columns);
+    DBGrid1->installEventFilter(this);
+
+    LblStatus = new QLabel(m_spec.statusText, this);
+    LblStatus->setObjectName(QStringLiteral("LblStatus"));
+
+    connect(EdtSearch, &QLineEdit::textChanged, this, &TFrmMasterPicker::RefreshList);
+    connect(EdtSearch, &QLineEdit::returnPressed, this, [this] { DBGrid1->setFocus(); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TFrmMasterPicker::BtnSelectClick);
+
+    auto* toolbar = new QHBoxLayout;
+    toolbar->addWidget(BtnSelect);
+    toolbar->addWidget(BtnSearch);
+    toolbar->addWidget(BtnExit);
+    toolbar->addStretch();
+    auto* search = new QHBoxLayout;
+    search->addWidget(LblSearch);
+    search->addWidget(EdtSearch, 1);
+    m_filterArea = new QVBoxLayout;
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(toolbar);
+    layout->addLayout(search);
+    layout->addLayout(m_filterArea);
+    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(LblStatus);
+    resize(560, 420);
+}
+
+void TFrmMasterPicker::addOwnConditions(QStringList&, QVariantList&) const {}
+
+SqlCondition TFrmMasterPicker::listStatement() const
+{
+    QStringList lines{m_spec.select};
+    lines << m_spec.conditions;
+    SqlCondition statement;
+    addOwnConditions(lines, statement.values);
+    if (!m_extra.trimmed().isEmpty())
+        lines << m_extra.trimmed();
+    const SqlCondition search = ContainsCondition(m_spec.searchColumns, EdtSearch->text());
+    if (!search.isEmpty()) {
+        lines << QStringLiteral(" and ") + search.sql;
+        statement.values << search.values;
+    }
+    lines << m_spec.orderBy;
+    statement.sql = lines.join(QLatin1Char('\n'));
+    return statement;
+}
+
+void TFrmMasterPicker::RefreshList()
+{
+    const SqlCondition statement = listStatement();
+    QSqlQuery q(DM_data->db());
+    q.setForwardOnly(true);
+    bool ok = q.prepare(statement.sql);
+    for (const QVariant& v : statement.values)
+        q.addBindValue(v);
+    ok = ok && q.exec();
+    if (!ok) {
+        LogIgnoredError(q.lastError(), QStringLiteral("TFrmMasterPicker.RefreshList"), statement.sql);
+        DBGrid1->gridModel()->clearRows();
+        return;
+    }
+    DBGrid1->open(q);
+    if (DBGrid1->recordCount() > 0)
+        DBGrid1->setCurrentRow(0);
+}
+
+void TFrmMasterPicker::BtnSelectClick()
+{
+    const GridModel* model = DBGrid1->gridModel();
+    if (model->recordCount() == 0)
+        return;
+    const int row = qMax(DBGrid1->currentIndex().row(), 0);
+    const QVariant key = model->value(row, model->fieldIndex(m_spec.keyField));
+    if (m_target) {
+        if (m_spec.key == PickerSpec::Key::Code)
+            ComboSelectCode(m_target, key.toString().trimmed());
+        else
+            m_target->setCurrentIndex(key.isNull() ? -1 : ComboIndexOfID(m_target, key.toInt()));
+        if (m_target->isEnabled())
+            m_target->setFocus();
+    }
+    accept();
+}
+
+void TFrmMasterPicker::BtnSearchClick()
+{
+    QuickLocate(DBGrid1, DBGrid1->currentPosition());
+}
+
+void TFrmMasterPicker::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    // here rather than when created, so that the members' own controls are skinned too
+    ApplyFormSkin(this);
+    prepareFirstList();
+    RefreshList();
+}
+
+bool TFrmMasterPicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            BtnSelectClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ExecPicker(TFrmMasterPicker* picker)
+{
+    if (picker->target())
+        picker->setParent(picker->target()->window(), picker->windowFlags());
+    picker->setWindowModality(Qt::ApplicationModal);
+    picker->exec();
+    delete picker;
+}

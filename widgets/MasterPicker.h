@@ -1,0 +1,94 @@
+#pragma once
+
+#include "core/SqlFilters.h"
+#include "widgets/GridLayout.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class DataGrid;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+// What one master-data picker lists and how its pick reaches the caller's
+// combo box.  Every piece of SQL here is the program's own text.
+struct PickerSpec
+{
+    enum class Key { Id, Code };
+
+    QString objectName;             // of the dialog
+    QString caption;
+    QList<GridColumn> columns;
+    QString select;                 // "select … from T where 1 = 1"
+    QStringList conditions;         // lines after it: kind condition, scope
+    QStringList searchColumns;      // matched against the search text
+    QString orderBy;                // " order by …"
+    QString keyField;               // the field the combo's items carry
+    Key key = Key::Id;              // an integer id, or a person code
+    QString statusText = QStringLiteral("    说明：双击列表即可选择返回");
+};
+
+// The family of the master-data pickers: a search edit whose every change
+// rebuilds and reopens the list, a read-only grid, "选择", "搜索" and
+// "退出".  A pick selects the row's key in the target combo box (never adding
+// an item) and focuses the combo when it is enabled.  The dialogs only read
+// and write no operation log.  Members give a spec and may add controls
+// (filterArea) and conditions of their own (addOwnConditions).
+class TFrmMasterPicker : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmMasterPicker(PickerSpec spec, QWidget* parent = nullptr);
+
+    const PickerSpec& spec() const { return m_spec; }
+    void setTarget(QComboBox* combo) { m_target = combo; }
+    QComboBox* target() const { return m_target; }
+    // A fixed fragment of the caller's own text, such as "and DepartFlag = 4".
+    void setExtraCondition(const QString& sql) { m_extra = sql; }
+
+    // The list statement for the current search text and filters.
+    SqlCondition listStatement() const;
+
+    QLabel* LblSearch;
+    QLineEdit* EdtSearch;
+    DataGrid* DBGrid1;
+    QPushButton* BtnSelect;
+    QPushButton* BtnSearch;
+    QPushButton* BtnExit;
+    QLabel* LblStatus;
+
+public slots:
+    // Rebuilds and reopens the list; a failing query leaves it empty and
+    // goes to the error log without a message.
+    void RefreshList();
+    // Picks the current row; nothing happens on an empty list.
+    void BtnSelectClick();
+    void BtnSearchClick();
+
+protected:
+    // Where a member puts its own filter controls (above the grid).
+    QVBoxLayout* filterArea() const { return m_filterArea; }
+    // Conditions of a member's own filters, values bound in order.
+    virtual void addOwnConditions(QStringList& lines, QVariantList& values) const;
+    // Runs once when the dialog is first shown, before the first list.
+    virtual void prepareFirstList() {}
+
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    PickerSpec m_spec;
+    QPointer<QComboBox> m_target;
+    QString m_extra;
+    QVBoxLayout* m_filterArea;
+    bool m_shown = false;
+};
+
+// Shows a picker modally over its target's window and frees it.
+void ExecPicker(TFrmMasterPicker* picker);
