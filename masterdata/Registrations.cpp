@@ -4,6 +4,7 @@
 #include "masterdata/UntCONSet.h"
 #include "masterdata/UntDepartment.h"
 #include "masterdata/UntSys.h"
+#include "masterdata/UntSysInfoSet.h"
 #include "masterdata/UntXuhaoNo.h"
 #include "widgets/Openers.h"
 
@@ -12,6 +13,7 @@ void RegisterMasterdataTargets()
     Openers::registerAction(QStringLiteral("ShowNumbering"), [] { ShowNumbering(); });
     Openers::registerAction(QStringLiteral("ShowDepartments"), [] { ShowDepartments(); });
     Openers::registerAction(QStringLiteral("TFrmsys"), [] { ShowCompanyRecord(); });
+    Openers::registerAction(QStringLiteral("ShowSystemSettings"), [] { ShowSystemSettings(); });
     Openers::registerDocked<TFrm_CONSet>(QStringLiteral("TFrm_CONSet"));
     Openers::registerDocked<TFrm_BJSZ>(QStringLiteral("TFrm_BJSZ"));
 }
