@@ -49,3 +49,21 @@ QString ColorToText(const QColor& color)
     const uint value = (uint(color.blue()) << 16) | (uint(color.green()) << 8) | uint(color.red());
     return QLatin1Char('$') + QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
 }
+
+QString ColorSettingText(const QColor& color)
+{
+    // Standard colours before system ones: white is "clWhite", not "clWindow".
+    static const char* const names[] = {
+        "clBlack", "clMaroon", "clGreen", "clOlive", "clNavy", "clPurple", "clTeal", "clGray",
+        "clSilver", "clRed", "clLime", "clYellow", "clBlue", "clFuchsia", "clAqua", "clWhite",
+        "clMoneyGreen", "clSkyBlue", "clCream", "clMedGray", "clBtnShadow", "clBtnFace",
+        "clHighlight", "clWindowFrame", "clGrayText", "clInfoBk", "cl3DDkShadow", "cl3DLight",
+        "clAppWorkSpace", "clActiveCaption", "clInactiveCaption", "clScrollBar"};
+    const QRgb rgb = color.rgb() & 0xFFFFFF;
+    for (const char* name : names) {
+        const auto it = namedColors().constFind(QString::fromLatin1(name).toLower());
+        if (it != namedColors().constEnd() && (*it & 0xFFFFFF) == rgb)
+            return QString::fromLatin1(name);
+    }
+    return ColorToText(color);
+}

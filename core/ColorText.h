@@ -10,3 +10,7 @@
 QColor ColorFromText(const QString& text);
 // The "$00BBGGRR" form of a colour, as the settings form writes it.
 QString ColorToText(const QColor& color);
+// The text the settings form stores: the name of a standard or system colour
+// whose value the colour has ("clWhite", "clBtnShadow"), else "$00BBGGRR".
+// Reads back to the same colour.
+QString ColorSettingText(const QColor& color);

@@ -97,6 +97,34 @@ void TDM_data::DataModuleCreate(const ConnectionSettings& settings)
     connect(settings);
 }
 
+const std::array<QColor TDM_data::SchemeColors::*, 14>& TDM_data::colorMembers()
+{
+    using S = SchemeColors;
+    static const std::array<QColor S::*, 14> members{
+        &S::SetColor,         &S::JianbianColor,     &S::DaohangBenginColor, &S::DaohangEndColor,
+        &S::SetGridLinsColor, &S::SetGridFixedColor, &S::BtnFrameColor,      &S::EditFrameColor,
+        &S::DSColor,          &S::FsColor,           &S::EditColor,          &S::GridColor,
+        &S::GridBrushColor,   &S::GridSelectedColor};
+    return members;
+}
+
+TDM_data::SchemeColors TDM_data::defaultSchemeColors()
+{
+    SchemeColors colors;
+    const auto& defaults = colorDefaults();
+    for (qsizetype i = 0; i < defaults.size(); ++i)
+        colors.*colorMembers()[size_t(i)] = ColorFromText(defaults[i].second);
+    return colors;
+}
+
+void TDM_data::writeColors(IniFile& ini, const SchemeColors& colors)
+{
+    const auto& defaults = colorDefaults();
+    for (qsizetype i = 0; i < defaults.size(); ++i)
+        ini.writeString(QStringLiteral("ColorSetup"), defaults[i].first,
+                        ColorSettingText(colors.*colorMembers()[size_t(i)]));
+}
+
 void TDM_data::readSettings(const IniFile& ini)
 {
     UserRights.clear();

@@ -103,6 +103,12 @@ public:
     // Takes the "SYS.INI" values; missing or unreadable ones give the defaults.
     void readSettings(const IniFile& ini);
 
+    // The scheme's colours in the order of colorDefaults().
+    static const std::array<QColor SchemeColors::*, 14>& colorMembers();
+    static SchemeColors defaultSchemeColors();
+    // Puts the colours into "ColorSetup" in their settings texts.
+    static void writeColors(IniFile& ini, const SchemeColors& colors);
+
 private:
     void connect(const ConnectionSettings& settings);
 

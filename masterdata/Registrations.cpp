@@ -5,6 +5,7 @@
 #include "masterdata/UntDepartment.h"
 #include "masterdata/UntPartnerOpening.h"
 #include "masterdata/UntSys.h"
+#include "masterdata/UntSysInfoSet.h"
 #include "masterdata/UntXuhaoNo.h"
 #include "masterdata/UntYansecimakf.h"
 #include "widgets/Openers.h"
@@ -14,6 +15,7 @@ void RegisterMasterdataTargets()
     Openers::registerAction(QStringLiteral("ShowNumbering"), [] { ShowNumbering(); });
     Openers::registerAction(QStringLiteral("ShowDepartments"), [] { ShowDepartments(); });
     Openers::registerAction(QStringLiteral("TFrmsys"), [] { ShowCompanyRecord(); });
+    Openers::registerAction(QStringLiteral("ShowSystemSettings"), [] { ShowSystemSettings(); });
     Openers::registerDocked<TFrm_CONSet>(QStringLiteral("TFrm_CONSet"));
     Openers::registerDocked<TFrm_BJSZ>(QStringLiteral("TFrm_BJSZ"));
     Openers::registerDocked<TFrmGysInit>(QStringLiteral("TFrmGysInit"));

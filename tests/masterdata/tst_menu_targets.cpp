@@ -5,6 +5,7 @@
 #include "masterdata/UntPartnerOpening.h"
 #include "masterdata/UntSys.h"
 #include "masterdata/UntYansecimakf.h"
+#include "masterdata/UntSysInfoSet.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
@@ -68,6 +69,13 @@ private slots:
             company = topLevel<TFrmsys>();
         QVERIFY(company && company->isVisible());
         company->close();
+        QAction* settings = MainMenuAction(main.get(), QStringLiteral("基础设置/系统设置"));
+        QVERIFY(settings && settings->isEnabled());
+        settings->trigger();
+        TFrmSysInfoSet* settingsForm = main->findChild<TFrmSysInfoSet*>();
+        QVERIFY(settingsForm && settingsForm->isVisible());
+        QCOMPARE(settingsForm->windowTitle(), QStringLiteral("系统设置"));
+        settingsForm->close();
         MainMenuAction(main.get(), paths[3])->trigger();
         QVERIFY(main->findChild<TFrmDepartment*>() || topLevel<TFrmDepartment>());
         if (auto* d = main->findChild<TFrmDepartment*>())

@@ -1,0 +1,184 @@
+#include "masterdata/PictureStore.h"
+
+#include "core/ImageCompress.h"
+#include "core/StatementCache.h"
+#include "core/Transaction.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace PictureStore {
+
+namespace {
+void setError(QString* error, const QSqlError& e)
+{
+    if (error)
+        *error = e.text();
+}
+} // namespace
+
+bool list(QSqlDatabase db, int owner, int kind, QList<int>* ids, QString* error)
+{
+    ids->clear();
+    QSqlError e;
+    const QVariantMap key{{":owner", owner}, {":kind", kind}};
+    if (!RunCached(db, QStringLiteral("delete from ImgDataInfo where FixNum = :owner and PrcImge is null and Flag = :kind"),
+                   key, &e)) {
+        setError(error, e);
+        return false;
+    }
+    QSqlQuery* q = RunCached(
+        db, QStringLiteral("select ImgRecNum from ImgDataInfo where FixNum = :owner and Flag = :kind order by ImgRecNum"),
+        key, &e);
+    if (!q) {
+        setError(error, e);
+        return false;
+    }
+    while (q->next())
+        ids->append(q->value(0).toInt());
+    return true;
+}
+
+bool load(QSqlDatabase db, int id, QByteArray* picture, QString* error)
+{
+    QSqlError e;
+    QSqlQuery* q = RunCached(db, QStringLiteral("select PrcImge from ImgDataInfo where ImgRecNum = :id"),
+                             {{":id", id}}, &e);
+    if (!q) {
+        setError(error, e);
+        return false;
+    }
+    if (!q->next())
+        return false;
+    *picture = q->value(0).toByteArray();
+    return true;
+}
+
+bool add(QSqlDatabase db, int owner, int kind, const QByteArray& picture, int* id, QString* error)
+{
+    QSqlError e;
+    int newId = -1;
+    const bool ok = RunInTransaction(db, [&](QSqlError& stepError) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("insert into ImgDataInfo (FixNum, Flag, PrcImge) values (?, ?, ?) returning ImgRecNum"));
+        q.addBindValue(owner);
+        q.addBindValue(kind);
+        q.addBindValue(picture);
+        if (!q.exec() || !q.next()) {
+            stepError = q.lastError();
+            return false;
+        }
+        newId = q.value(0).toInt();
+        return true;
+    }, &e);
+    if (!ok)
+        setError(error, e);
+    else if (id)
+        *id = newId;
+    return ok;
+}
+
+bool replace(QSqlDatabase db, int id, const QByteArray& picture, QString* error)
+{
+    QSqlError e;
+    bool found = false;
+    const bool ok = RunInTransaction(db, [&](QSqlError& stepError) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("update ImgDataInfo set PrcImge = ? where ImgRecNum = ?"));
+        q.addBindValue(picture);
+        q.addBindValue(id);
+        if (!q.exec()) {
+            stepError = q.lastError();
+            return false;
+        }
+        found = q.numRowsAffected() > 0;
+        return true;
+    }, &e);
+    if (!ok)
+        setError(error, e);
+    return ok && found;
+}
+
+bool remove(QSqlDatabase db, int id, QString* error)
+{
+    QSqlError e;
+    if (!RunCached(db, QStringLiteral("delete from ImgDataInfo where ImgRecNum = :id"), {{":id", id}}, &e)) {
+        setError(error, e);
+        return false;
+    }
+    return true;
+}
+
+} // namespace PictureStore
+
+QImage DecodePicture(const QByteArray& picture)
+{
+    if (picture.isEmpty())
+        return {};
+    QImage image = QImage::fromData(picture);
+    if (image.isNull())
+        image = QImage::fromData(picture, "JPEG");
+    return image;
+}
+
+QImage RotateQuarter(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    QImage turned(image.height(), image.width(), image.format());
+    if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono
+        || image.format() == QImage::Format_MonoLSB)
+        turned.setColorTable(image.colorTable());
+    if (turned.isNull())
+        return {};
+    const QImage source = image.format() == turned.format() ? image : image.convertToFormat(turned.format());
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            turned.setPixel(source.height() - 1 - y, x, source.pixel(x, y));
+    return turned;
+}
+
+bool ReadPictureFile(const QString& path, bool shrink, QByteArray* picture, QImage* image)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray bytes = file.readAll();
+    QImage decoded = DecodePicture(bytes);
+    if (decoded.isNull())
+        return false;
+    if (shrink && bytes.size() > PictureShrinkLimit) {
+        const QByteArray compressed = CompressImage(decoded);
+        if (compressed.isEmpty())
+            return false;
+        bytes = compressed;
+        decoded = DecodePicture(bytes);
+    }
+    *picture = bytes;
+    *image = decoded;
+    return true;
+}
+
+QSize ZoomedSize(const QSize& size, double factor)
+{
+    return {qRound(size.width() * factor), qRound(size.height() * factor)};
+}
+
+bool CanShrinkBox(const QSize& size)
+{
+    return size.width() + size.height() > 100;
+}
+
+bool PrintPicture(const QImage& image, QPrinter* printer)
+{
+    if (image.isNull() || !printer)
+        return false;
+    QPainter painter;
+    if (!painter.begin(printer))
+        return false;
+    painter.drawImage(QPoint(100, 100), image);
+    return painter.end();
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+// The message kinds of the SMS send list and the queueing of its messages in
+// `dx`.  A transport outside the program sends the queued rows.
+
+enum class SmsStartTicks { AsLeft, All, None };
+
+struct SmsKind
+{
+    int kind = 0;
+    QString caption;
+    QString nameField;
+    QString phoneField;
+    SmsStartTicks ticks = SmsStartTicks::AsLeft;
+    QString templateColumn;  // of `SysSetInfo`; empty = no template
+    // Placeholder labels that stand for a field of the recipient rows.
+    QHash<QString, QString> labelFields;
+};
+
+// The kind's description; kinds outside 0–14 are the plain "短信发送" list.
+SmsKind SmsKindOf(int kind);
+
+// One recipient: the values of the caller's row by lower-cased field name,
+// and its tick.
+struct SmsRecipient
+{
+    QHash<QString, QVariant> values;
+    bool ticked = false;
+
+    QVariant value(const QString& field) const { return values.value(field.toLower()); }
+    bool has(const QString& field) const { return values.contains(field.toLower()); }
+};
+
+struct SmsCompany
+{
+    QString name;
+    QString telephone;
+};
+
+// The template the settings row holds for the kind (empty without one).
+bool ReadSmsTemplate(QSqlDatabase db, int kind, QString* text, QString* error);
+// The company name and telephone of the company record, trimmed.
+bool ReadSmsCompany(QSqlDatabase db, SmsCompany* company, QString* error);
+
+// The text for one recipient: "&公司名称&" and "&公司电话&" take the company's
+// data, a label naming a field the row carries takes that field (dates as
+// "yyyy-MM-dd"); any other placeholder stays as typed.
+QString FillSmsText(const QString& text, const SmsKind& kind, const SmsRecipient& recipient,
+                    const SmsCompany& company);
+
+struct SmsQueueResult
+{
+    bool ok = false;
+    int queued = 0;
+    int withoutPhone = 0;  // ticked recipients skipped for want of a number
+    QString error;
+};
+
+// Queues one row per ticked recipient with a phone number, all in one
+// transaction: operator, server time, number, filled text, kind, document.
+SmsQueueResult QueueSmsMessages(QSqlDatabase db, const QString& operatorId, const SmsKind& kind,
+                                const QString& documentNumber, const QString& text,
+                                const QList<SmsRecipient>& recipients, const SmsCompany& company);
