@@ -315,6 +315,7 @@ private slots:
     {
         exec(QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Model, Style) values "
                             "(301, 'A1', '石雕', 'M1', 'S1'), (302, 'A2', '铜像', null, 'S2')"));
+        exec(QStringLiteral("insert into YansecimaKf (StoreID, TypeName) values (1, '总库')"));
         exec(QStringLiteral("insert into StoreGoodsInOut (InOutRecnum, InOutNo, InOutType, InOutFlags, StoreID) values "
                             "(601, 'QR1', 0, 4, 1), (602, 'XS1', 16, 1, 1), (603, 'XS2', 16, 1, 1), "
                             "(604, 'DB1', 2, 0, 1)"));
