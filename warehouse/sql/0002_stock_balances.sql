@@ -316,13 +316,21 @@ begin
 end
 $$;
 
+-- The stock functions are PL/pgSQL so that each session plans their
+-- statements once: a save test calls them for every line.
+
 -- Current stock ("KC") of a store, goods and state.
 create or replace function fn_StoreNumber_DQ(p_store integer, p_goods integer, p_state varchar)
 returns numeric
-language sql stable
+language plpgsql stable
 as $$
-    select coalesce((select CurrNumber from StoreGoodsShu
-                      where StoreID = p_store and GoodsCode = p_goods and GoodsState = p_state), 0)
+declare
+    v numeric;
+begin
+    select CurrNumber into v from StoreGoodsShu
+     where StoreID = p_store and GoodsCode = p_goods and GoodsState = p_state;
+    return coalesce(v, 0);
+end
 $$;
 
 -- Quantity that open documents will take out ("KD").  Modes 0 (save tests)
@@ -331,25 +339,38 @@ $$;
 create or replace function fn_StoreNumber_KD(p_store integer, p_goods integer, p_state varchar,
                                              p_mode integer, p_exclude integer default 0)
 returns numeric
-language sql stable
+language plpgsql stable
 as $$
-    select coalesce((select KDNumber from StoreGoodsShu
-                      where StoreID = p_store and GoodsCode = p_goods and GoodsState = p_state), 0)
-         - coalesce((select sum(stock_line_held(a.InOutFlags, b.Amount))
-                       from StoreGoodsInOut a
-                       join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum
-                      where a.InOutRecnum = p_exclude and a.InOutFlags & 20 = 0 and a.StoreID = p_store
-                        and b.GoodsCode = p_goods and b.GoodsState = p_state), 0)
+declare
+    v numeric;
+    v_own numeric;
+begin
+    select KDNumber into v from StoreGoodsShu
+     where StoreID = p_store and GoodsCode = p_goods and GoodsState = p_state;
+    if p_exclude <> 0 then
+        select sum(stock_line_held(a.InOutFlags, b.Amount)) into v_own
+          from StoreGoodsInOut a
+          join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum
+         where a.InOutRecnum = p_exclude and a.InOutFlags & 20 = 0 and a.StoreID = p_store
+           and b.GoodsCode = p_goods and b.GoodsState = p_state;
+    end if;
+    return coalesce(v, 0) - coalesce(v_own, 0);
+end
 $$;
 
 -- Unit cost of taking a quantity out: the store's average cost, 0 when the
 -- store has never held the goods.  The quantity is kept for other costings.
 create or replace function fn_StoreNumber_CB(p_store integer, p_goods integer, p_state varchar, p_qty numeric)
 returns numeric
-language sql stable
+language plpgsql stable
 as $$
-    select coalesce((select AvePrice from StoreGoodsShu
-                      where StoreID = p_store and GoodsCode = p_goods and GoodsState = p_state), 0)
+declare
+    v numeric;
+begin
+    select AvePrice into v from StoreGoodsShu
+     where StoreID = p_store and GoodsCode = p_goods and GoodsState = p_state;
+    return coalesce(v, 0);
+end
 $$;
 
 -- Stock free for delivery and for installation dispatch: the balance, until
