@@ -24,6 +24,7 @@ struct StockKey
 };
 
 QString g_socketFolder;
+constexpr int Rounds = 15;
 
 // Balance rows to ask for (each database its own, so both find a row).
 // For KD the lines of open documents, each asked with its own document left
@@ -80,7 +81,7 @@ int main(int argc, char** argv)
     }
     g_socketFolder = args[1];
     const QString large = args.size() > 2 ? args[2] : QStringLiteral("velmora_stock");
-    const int calls = args.size() > 3 ? args[3].toInt() : 5000;
+    const int calls = args.size() > 3 ? args[3].toInt() : 2000;
     const QString small = QStringLiteral("velmora_stock_small");
     if (!StockDatabaseExists(g_socketFolder, large)) {
         QTextStream(stderr) << "no database " << large << ": run bench_gen " << g_socketFolder << " first\n";
@@ -122,7 +123,7 @@ int main(int argc, char** argv)
     const QString statements[2] = {QStringLiteral("select fn_StoreNumber_DQ(?, ?, ?)"),
                                    QStringLiteral("select fn_StoreNumber_KD(?, ?, ?, 0, ?)")};
     // Alternating rounds, best of each: the machine's noise hits both alike.
-    for (int round = 0; round < 5; ++round)
+    for (int round = 0; round < Rounds; ++round)
         for (Side& s : sides)
             for (int f = 0; f < 2; ++f) {
                 const double t = timeCalls(s.db, statements[f], f == 1, s.keys[f], calls);
@@ -134,7 +135,7 @@ int main(int argc, char** argv)
     QSqlQuery lines(sides[1].db);
     lines.exec(QStringLiteral("select count(*) from StoreGoodsInOutDetail"));
     lines.next();
-    out << "stock figures, " << calls << " calls each, best of 5; large database " << large << ": "
+    out << "stock figures, " << calls << " calls each, best of " << Rounds << "; large database " << large << ": "
         << lines.value(0).toLongLong() << " lines\n";
     const char* names[2] = {"fn_StoreNumber_DQ", "fn_StoreNumber_KD"};
     for (int f = 0; f < 2; ++f) {
