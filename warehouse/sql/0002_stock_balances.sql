@@ -40,8 +40,6 @@ create index if not exists storegoodsinout_client on StoreGoodsInOut (ClientID, 
 create index if not exists storegoodsinout_yewu on StoreGoodsInOut (YewuCode);
 create index if not exists storegoodsinout_open on StoreGoodsInOut (InOutType, InOutDate)
     where InOutFlags & 4 = 0;
-create index if not exists storegoodsinout_open_store on StoreGoodsInOut (StoreID)
-    where InOutFlags & 20 = 0;
 
 -- 'C' counted in the stock, 'K' held by an open document, null neither.
 create or replace function stock_doc_mode(p_flags integer)
