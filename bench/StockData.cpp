@@ -1,0 +1,356 @@
+#include "bench/StockData.h"
+
+#include "db/TestCluster.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QList>
+#include <libpq-fe.h>
+#include <random>
+
+namespace {
+
+// One libpq connection to a database of the test cluster.
+class StockConnection
+{
+public:
+    StockConnection(const QString& socketFolder, const QString& database, QTextStream& log)
+        : m_log(log)
+    {
+        const QByteArray host = socketFolder.toUtf8();
+        const QByteArray name = database.toUtf8();
+        const QByteArray user = TestCluster::Role.toUtf8();
+        const char* keys[] = {"host", "dbname", "user", "client_encoding", nullptr};
+        const char* values[] = {host.constData(), name.constData(), user.constData(), "UTF8", nullptr};
+        m_conn = PQconnectdbParams(keys, values, 0);
+        if (PQstatus(m_conn) != CONNECTION_OK)
+            m_log << "connect " << database << ": " << PQerrorMessage(m_conn) << Qt::endl;
+    }
+    ~StockConnection() { PQfinish(m_conn); }
+    StockConnection(const StockConnection&) = delete;
+    StockConnection& operator=(const StockConnection&) = delete;
+
+    bool ok() const { return PQstatus(m_conn) == CONNECTION_OK; }
+
+    bool exec(const QByteArray& sql)
+    {
+        PGresult* r = PQexec(m_conn, sql.constData());
+        const ExecStatusType status = PQresultStatus(r);
+        const bool good = status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+        if (!good)
+            m_log << sql << ": " << PQerrorMessage(m_conn) << Qt::endl;
+        PQclear(r);
+        return good;
+    }
+
+    // The first column of the first row, empty when none.
+    QByteArray value(const QByteArray& sql)
+    {
+        PGresult* r = PQexec(m_conn, sql.constData());
+        QByteArray v;
+        if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0)
+            v = PQgetvalue(r, 0, 0);
+        else if (PQresultStatus(r) != PGRES_TUPLES_OK)
+            m_log << sql << ": " << PQerrorMessage(m_conn) << Qt::endl;
+        PQclear(r);
+        return v;
+    }
+
+    QByteArray identifier(const QString& name)
+    {
+        const QByteArray utf8 = name.toUtf8();
+        char* quoted = PQescapeIdentifier(m_conn, utf8.constData(), size_t(utf8.size()));
+        const QByteArray result(quoted);
+        PQfreemem(quoted);
+        return result;
+    }
+
+    // COPY of rows in text format (fields split by tabs, \N for null).
+    bool copy(const QByteArray& tableAndColumns, const QByteArray& rows)
+    {
+        const QByteArray sql = "copy " + tableAndColumns + " from stdin";
+        PGresult* start = PQexec(m_conn, sql.constData());
+        const bool started = PQresultStatus(start) == PGRES_COPY_IN;
+        PQclear(start);
+        if (!started) {
+            m_log << sql << ": " << PQerrorMessage(m_conn) << Qt::endl;
+            return false;
+        }
+        constexpr qsizetype Chunk = 1 << 20;
+        for (qsizetype at = 0; at < rows.size(); at += Chunk) {
+            const int n = int(std::min(Chunk, rows.size() - at));
+            if (PQputCopyData(m_conn, rows.constData() + at, n) != 1) {
+                m_log << "copy " << tableAndColumns << ": " << PQerrorMessage(m_conn) << Qt::endl;
+                return false;
+            }
+        }
+        if (PQputCopyEnd(m_conn, nullptr) != 1)
+            return false;
+        bool good = true;
+        while (PGresult* r = PQgetResult(m_conn)) {
+            if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+                m_log << "copy " << tableAndColumns << ": " << PQerrorMessage(m_conn) << Qt::endl;
+                good = false;
+            }
+            PQclear(r);
+        }
+        return good;
+    }
+
+private:
+    PGconn* m_conn = nullptr;
+    QTextStream& m_log;
+};
+
+// Builds the text of COPY rows.
+class CopyRows
+{
+public:
+    CopyRows& operator<<(const QByteArray& text)
+    {
+        sep();
+        m_data += text;
+        return *this;
+    }
+    CopyRows& operator<<(const QString& text) { return *this << text.toUtf8(); }
+    CopyRows& operator<<(const char* text) { return *this << QByteArray(text); }
+    CopyRows& operator<<(qint64 n) { return *this << QByteArray::number(n); }
+    CopyRows& operator<<(int n) { return *this << QByteArray::number(n); }
+    CopyRows& money(qint64 hundredths)
+    {
+        return *this << (QByteArray::number(hundredths / 100) + '.'
+                         + QByteArray::number(hundredths % 100).rightJustified(2, '0'));
+    }
+    CopyRows& null()
+    {
+        sep();
+        m_data += "\\N";
+        return *this;
+    }
+    void endRow()
+    {
+        m_data += '\n';
+        m_first = true;
+    }
+    const QByteArray& data() const { return m_data; }
+
+private:
+    void sep()
+    {
+        if (!m_first)
+            m_data += '\t';
+        m_first = false;
+    }
+    QByteArray m_data;
+    bool m_first = true;
+};
+
+const char* const States[] = {"成品", "半成品", "样品"};
+const char* const Materials[] = {"汉白玉", "青铜", "花岗岩", "树脂", "砂岩", "木雕", "不锈钢", "玻璃钢"};
+const char* const Subjects[] = {"人物像", "动物", "抽象", "浮雕", "园林小品", "胸像", "喷泉", "纪念碑"};
+
+bool createDatabase(const QString& socketFolder, const QString& database, QTextStream& log)
+{
+    StockConnection admin(socketFolder, QStringLiteral("postgres"), log);
+    if (!admin.ok())
+        return false;
+    const QByteArray name = admin.identifier(database);
+    return admin.exec("drop database if exists " + name + " with (force)")
+           && admin.exec("create database " + name + " template " + admin.identifier(TestCluster::TemplateDatabase));
+}
+} // namespace
+
+bool StockDatabaseExists(const QString& socketFolder, const QString& database)
+{
+    QString ignored;
+    QTextStream log(&ignored);
+    StockConnection probe(socketFolder, database, log);
+    return probe.ok();
+}
+
+bool GenerateStockData(const QString& socketFolder, const QString& database, const StockDataSize& size,
+                       QTextStream& log)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!createDatabase(socketFolder, database, log))
+        return false;
+    StockConnection db(socketFolder, database, log);
+    if (!db.ok())
+        return false;
+    std::mt19937 rng(20240611);
+    auto pick = [&rng](int n) { return int(rng() % quint32(n)); };
+
+    // Catalog tree: 10 roots, 10 groups under each, 10 leaves under each group.
+    CopyRows mulu;
+    QList<int> leaves;
+    int nextMulu = 1;
+    for (int a = 0; a < 10; ++a) {
+        const int root = nextMulu++;
+        mulu << root << QString::fromUtf8(Materials[a % 8]) + QString::number(a);
+        mulu.null() << QStringLiteral(",%1,").arg(root);
+        mulu.endRow();
+        for (int b = 0; b < 10; ++b) {
+            const int group = nextMulu++;
+            mulu << group << QString::fromUtf8(Subjects[b % 8]) + QString::number(b) << root
+                 << QStringLiteral(",%1,%2,").arg(root).arg(group);
+            mulu.endRow();
+            for (int c = 0; c < 10; ++c) {
+                const int leaf = nextMulu++;
+                mulu << leaf << QStringLiteral("规格%1").arg(c) << group
+                     << QStringLiteral(",%1,%2,%3,").arg(root).arg(group).arg(leaf);
+                mulu.endRow();
+                leaves << leaf;
+            }
+        }
+    }
+
+    // Goods: price in hundredths; one in twenty may go negative.
+    CopyRows goods;
+    QList<qint64> price(size.goods + 1);
+    for (int g = 1; g <= size.goods; ++g) {
+        price[g] = 5000 + qint64(pick(500000));
+        goods << g << QStringLiteral("SP%1").arg(g, 6, 10, QLatin1Char('0'))
+              << QString::fromUtf8(Materials[g % 8]) + QString::fromUtf8(Subjects[(g / 8) % 8]) + QString::number(g)
+              << QStringLiteral("M%1").arg(g % 97) << QStringLiteral("S%1").arg(g % 13) << "件";
+        goods.money(price[g] * 6 / 10).money(price[g]);
+        goods << (pick(20) == 0 ? 2 : 0) << leaves[(g - 1) % leaves.size()];
+        goods.endRow();
+    }
+
+    CopyRows partners;
+    for (int p = 1; p <= size.partners; ++p) {
+        partners << p << QStringLiteral("KH%1").arg(p, 5, 10, QLatin1Char('0')) << QStringLiteral("往来单位%1").arg(p)
+                 << pick(3) << QStringLiteral("联系人%1").arg(p % 50) << QStringLiteral("1390000%1").arg(p, 4, 10, QLatin1Char('0'));
+        partners.endRow();
+    }
+
+    CopyRows stores;
+    for (int s = 1; s <= size.stores; ++s) {
+        stores << s << QStringLiteral("K%1").arg(s, 2, 10, QLatin1Char('0')) << QStringLiteral("%1号库").arg(s) << 2 << 0;
+        stores.endRow();
+    }
+
+    // Documents, oldest first over three years up to today.
+    const QDateTime end = QDateTime::currentDateTime();
+    const QDateTime start = end.addDays(-3 * 365);
+    const qint64 span = start.secsTo(end);
+    const QByteArray series[] = {"QR", "QC", "DB", "", "ZZ"};
+    int numbers[5] = {0, 0, 0, 0, 0};
+    CopyRows headers;
+    CopyRows lines;
+    int headerKey = 0;
+    qint64 lineKey = 0;
+    for (int d = 0; d < size.documents; ++d) {
+        const int r = pick(100);
+        const int kind = r < 35 ? 0 : r < 70 ? 1 : r < 90 ? 2 : 4;
+        const QDateTime when = start.addSecs(span * d / size.documents + pick(3600));
+        const bool recent = when.daysTo(end) < 30 || d >= size.documents * 97 / 100;
+        const bool approved = recent ? pick(2) == 0 : pick(50) != 0;
+        const int flags = approved ? 6 : (pick(10) < 3 ? 2 : 0);
+        const QByteArray number = series[kind] + QByteArray::number(++numbers[kind]).rightJustified(8, '0');
+        const QByteArray date = when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        const int store = 1 + pick(size.stores);
+        const bool twoRows = kind == 2 || kind == 4;
+        int otherStore = store;
+        if (kind == 2 && size.stores > 1)
+            otherStore = 1 + (store + pick(size.stores - 1)) % size.stores;
+        const int client = pick(10) < 6 ? 1 + pick(size.partners) : 0;
+
+        struct Row { int key; int flags; int store; };
+        QList<Row> rows;
+        if (twoRows)
+            rows = {{++headerKey, flags | 1, store}, {++headerKey, flags, otherStore}};
+        else
+            rows = {{++headerKey, flags | (kind == 1 ? 1 : 0), store}};
+        const int perRow = twoRows ? 5 : 10;
+        QList<QList<qint64>> rowMoney;
+        QList<int> pickedGoods;
+        for (int i = 0; i < perRow; ++i) {
+            const double u = double(pick(1000000)) / 1e6;
+            pickedGoods << 1 + int(size.goods * u * u);
+        }
+        for (int ri = 0; ri < rows.size(); ++ri) {
+            const Row& row = rows[ri];
+            const bool out = row.flags & 1;
+            qint64 total = 0; // in ten-thousandths
+            for (int i = 0; i < perRow; ++i) {
+                const int g = (kind == 4 && !out) ? 1 + (pickedGoods[i] * 7919) % size.goods : pickedGoods[i];
+                const int s = pick(100);
+                const char* state = States[s < 85 ? 0 : s < 95 ? 1 : 2];
+                const int amount = kind == 0 ? 5 + pick(46) : kind == 4 ? 1 + pick(5) : 1 + pick(10);
+                const qint64 unit = price[g] * (90 + pick(21)) / 100;
+                total += amount * unit;
+                lines << ++lineKey << row.key << g << state << amount;
+                lines.money(unit);
+                if (out)
+                    lines.money(price[g] * 6 / 10);
+                else
+                    lines.null();
+                lines.endRow();
+            }
+            headers << row.key << number << kind << row.flags << date << row.store;
+            client > 0 ? headers << client : headers.null();
+            headers << QStringLiteral("P%1").arg(1 + pick(30), 3, 10, QLatin1Char('0')) << "admin";
+            headers.money(total);
+            if (row.flags & 2)
+                headers << "admin" << date << 1;
+            else
+                headers.null().null().null();
+            if (row.flags & 4)
+                headers << "admin" << date;
+            else
+                headers.null().null();
+            headers.endRow();
+        }
+    }
+    log << "generated in memory: " << headerKey << " document rows, " << lineKey << " lines ("
+        << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
+
+    // Loaded with the stock triggers off; the balances are rebuilt after.
+    bool good = db.exec("begin")
+                && db.exec("alter table StoreGoodsInOut disable trigger user")
+                && db.exec("alter table StoreGoodsInOutDetail disable trigger user")
+                && db.copy("GoodsMulu (MuluID, MuluName, ParentID, Paths)", mulu.data())
+                && db.copy("GoodsInfoList (GoodsCode, SelfCode, GoodsName, Model, Style, Unit, BuyPrice, SalePrice, "
+                           "GoodsFlag, MuluID)",
+                           goods.data())
+                && db.copy("ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag, Connector, MobilePhone)",
+                           partners.data())
+                && db.copy("YansecimaKf (StoreID, TypeCode, TypeName, TypeFlags, ZTFlags)", stores.data())
+                && db.copy("StoreGoodsInOut (InOutRecnum, InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, "
+                           "SellMan, ZDMan, DJMoneys, PrintMan, PrintDate, PrintNum, CheckMan, CheckDate)",
+                           headers.data())
+                && db.copy("StoreGoodsInOutDetail (MXRecNum, InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice, "
+                           "CBPrice)",
+                           lines.data())
+                && db.exec("alter table StoreGoodsInOut enable trigger user")
+                && db.exec("alter table StoreGoodsInOutDetail enable trigger user");
+    // Later inserts continue after the loaded keys and numbers.
+    const char* const identities[][2] = {{"GoodsMulu", "MuluID"}, {"GoodsInfoList", "GoodsCode"},
+                                         {"ClientInfo", "ClientID"}, {"YansecimaKf", "StoreID"},
+                                         {"StoreGoodsInOut", "InOutRecnum"}, {"StoreGoodsInOutDetail", "MXRecNum"}};
+    for (const auto& id : identities)
+        good = good
+               && db.exec(QByteArray("select setval(pg_get_serial_sequence('") + id[0] + "', '" + QByteArray(id[1]).toLower()
+                          + "'), (select max(" + id[1] + ") from " + id[0] + "))");
+    const int seriesOf[] = {9, 10, 11, 0, 13};
+    for (int k : {0, 1, 2, 4})
+        good = good
+               && db.exec("update SetXuhaoNo set CurrNo = " + QByteArray::number(numbers[k] + 1) + " where XuNo = "
+                          + QByteArray::number(seriesOf[k]));
+    good = good && db.exec("commit");
+    if (!good)
+        return false;
+    log << "loaded (" << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
+    if (!db.exec("select rebuild_storegoodsshu()"))
+        return false;
+    log << "balances rebuilt: " << db.value("select count(*) from StoreGoodsShu") << " rows ("
+        << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
+    if (!db.exec("vacuum analyze GoodsMulu, GoodsInfoList, ClientInfo, YansecimaKf, StoreGoodsInOut, "
+                 "StoreGoodsInOutDetail, StoreGoodsShu"))
+        return false;
+    log << "done (" << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
+    return true;
+}

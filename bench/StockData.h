@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QTextStream>
+
+// A company's stock history for the benchmarks: a goods catalog tree,
+// partners, stores and three years of stock documents (other receipts and
+// issues, transfers, assembly), most approved, the latest partly open.
+struct StockDataSize
+{
+    int goods = 10000;
+    int partners = 1000;
+    int stores = 20;
+    int documents = 100000; // ten lines each: 10^6 lines
+};
+
+// Creates `database` on the test cluster at `socketFolder` from the
+// template (dropping an older one), loads the data by COPY and rebuilds the
+// stock balances.  Progress and errors go to `log`.
+bool GenerateStockData(const QString& socketFolder, const QString& database, const StockDataSize& size,
+                       QTextStream& log);
+
+// Whether the database exists on the cluster.
+bool StockDatabaseExists(const QString& socketFolder, const QString& database);

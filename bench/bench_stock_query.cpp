@@ -1,0 +1,151 @@
+// Stock figures read by the save test: fn_StoreNumber_DQ and
+// fn_StoreNumber_KD on the generated company (10^6 lines, bench_gen) against
+// a company of the same catalog with 10^3 lines, one call per statement as
+// the forms make them.  The ratio large/small should stay at or below 1.5.
+
+#include "bench/StockData.h"
+#include "db/TestCluster.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <algorithm>
+
+namespace {
+struct StockKey
+{
+    int store;
+    int goods;
+    QString state;
+    int exclude;
+};
+
+QString g_socketFolder;
+constexpr int Rounds = 15;
+
+// Balance rows to ask for (each database its own, so both find a row).
+// For KD the lines of open documents, each asked with its own document left
+// out, as a re-save asks.
+QList<StockKey> sampleKeys(QSqlDatabase& db, bool openLines, int count)
+{
+    QList<StockKey> keys;
+    QSqlQuery q(db);
+    q.prepare(openLines
+                  ? QStringLiteral("select a.StoreID, b.GoodsCode, b.GoodsState, a.InOutRecnum "
+                                   "from StoreGoodsInOut a join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum "
+                                   "where a.InOutFlags & 20 = 0 order by md5(b.MXRecNum::text) limit ?")
+                  : QStringLiteral("select StoreID, GoodsCode, GoodsState, 0 from StoreGoodsShu "
+                                   "order by md5(StoreID || '/' || GoodsCode || GoodsState) limit ?"));
+    q.addBindValue(count);
+    if (q.exec())
+        while (q.next())
+            keys << StockKey{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(), q.value(3).toInt()};
+    return keys;
+}
+
+// Seconds for `calls` statements over the keys.
+double timeCalls(QSqlDatabase& db, const QString& sql, bool kd, const QList<StockKey>& keys, int calls)
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < calls; ++i) {
+        const StockKey& k = keys[i % keys.size()];
+        q.bindValue(0, k.store);
+        q.bindValue(1, k.goods);
+        q.bindValue(2, k.state);
+        if (kd)
+            q.bindValue(3, k.exclude);
+        if (!q.exec() || !q.next()) {
+            QTextStream(stderr) << q.lastError().text() << "\n";
+            return -1;
+        }
+    }
+    return timer.nsecsElapsed() / 1e9;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        QTextStream(stderr) << "usage: bench_stock_query <socket-folder> [large-database] [calls]\n"
+                               "  the large database (velmora_stock) is made by bench_gen first\n";
+        return 2;
+    }
+    g_socketFolder = args[1];
+    const QString large = args.size() > 2 ? args[2] : QStringLiteral("velmora_stock");
+    const int calls = args.size() > 3 ? args[3].toInt() : 2000;
+    const QString small = QStringLiteral("velmora_stock_small");
+    if (!StockDatabaseExists(g_socketFolder, large)) {
+        QTextStream(stderr) << "no database " << large << ": run bench_gen " << g_socketFolder << " first\n";
+        return 1;
+    }
+    StockDataSize smallSize;
+    smallSize.documents = 100; // 10^3 lines
+    QString ignored;
+    QTextStream quiet(&ignored);
+    if (!GenerateStockData(g_socketFolder, small, smallSize, quiet)) {
+        QTextStream(stderr) << ignored;
+        return 1;
+    }
+
+    struct Side
+    {
+        QString database;
+        QSqlDatabase db;
+        QList<StockKey> keys[2];
+        double best[2];
+    };
+    Side sides[2] = {{small, {}, {}, {1e9, 1e9}}, {large, {}, {}, {1e9, 1e9}}};
+    for (Side& s : sides) {
+        s.db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), s.database);
+        s.db.setHostName(g_socketFolder);
+        s.db.setDatabaseName(s.database);
+        s.db.setUserName(TestCluster::Role);
+        if (!s.db.open()) {
+            QTextStream(stderr) << s.db.lastError().text() << "\n";
+            return 1;
+        }
+        s.keys[0] = sampleKeys(s.db, false, 1000);
+        s.keys[1] = sampleKeys(s.db, true, 1000);
+        if (s.keys[0].isEmpty() || s.keys[1].isEmpty()) {
+            QTextStream(stderr) << "no balances or no open documents in " << s.database << "\n";
+            return 1;
+        }
+    }
+    const QString statements[2] = {QStringLiteral("select fn_StoreNumber_DQ(?, ?, ?)"),
+                                   QStringLiteral("select fn_StoreNumber_KD(?, ?, ?, 0, ?)")};
+    // Alternating rounds, best of each: the machine's noise hits both alike.
+    for (int round = 0; round < Rounds; ++round)
+        for (Side& s : sides)
+            for (int f = 0; f < 2; ++f) {
+                const double t = timeCalls(s.db, statements[f], f == 1, s.keys[f], calls);
+                if (t < 0)
+                    return 1;
+                s.best[f] = std::min(s.best[f], t);
+            }
+
+    QSqlQuery lines(sides[1].db);
+    lines.exec(QStringLiteral("select count(*) from StoreGoodsInOutDetail"));
+    lines.next();
+    out << "stock figures, " << calls << " calls each, best of " << Rounds << "; large database " << large << ": "
+        << lines.value(0).toLongLong() << " lines\n";
+    const char* names[2] = {"fn_StoreNumber_DQ", "fn_StoreNumber_KD"};
+    for (int f = 0; f < 2; ++f) {
+        const double smallUs = sides[0].best[f] * 1e6 / calls;
+        const double largeUs = sides[1].best[f] * 1e6 / calls;
+        out << names[f] << ": 10^3 lines " << QString::number(smallUs, 'f', 1) << " us/call, large "
+            << QString::number(largeUs, 'f', 1) << " us/call, ratio " << QString::number(largeUs / smallUs, 'f', 2)
+            << " (goal <= 1.5)\n";
+    }
+    for (Side& s : sides)
+        s.db.close();
+    return 0;
+}
