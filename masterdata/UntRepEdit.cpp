@@ -192,6 +192,14 @@ void TFrmRepEdit::BtnPreviewClick()
     m_previewer(engine, this);
 }
 
+void TFrmRepEdit::showEvent(QShowEvent* event)
+{
+    ModuleForm::showEvent(event);
+    // the grid's layout, applied on its first show, resets the cursor
+    if (!DBGrid1->currentIndex().isValid() && DBGrid1->recordCount() > 0)
+        DBGrid1->setCurrentRow(0);
+}
+
 void TFrmRepEdit::closeEvent(QCloseEvent* event)
 {
     writeEdits();

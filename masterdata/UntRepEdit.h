@@ -42,6 +42,7 @@ public slots:
     bool writeEdits();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
