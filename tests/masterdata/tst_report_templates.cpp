@@ -221,6 +221,15 @@ private slots:
         QCOMPARE(gaoOf(QStringLiteral("a.rmf")).toDouble(), 12.5);
         QVERIFY(!m->hasChanges());
 
+        // typed in the cell's editor, then the cursor moves on
+        form->DBGrid1->setCurrentIndex(m->index(b, 1));
+        form->DBGrid1->edit(m->index(b, 1));
+        auto* editor = form->DBGrid1->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("8.8"));
+        form->DBGrid1->setCurrentRow(a);
+        QCOMPARE(gaoOf(QStringLiteral("b.rmf")).toDouble(), 8.8);
+
         // a blank height is none; the edit still open is written on closing
         QVERIFY(m->setData(m->index(b, 1), QString()));
         form->close();
