@@ -1,6 +1,8 @@
 #include "core/DocumentPrint.h"
+#include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "core/StatementCache.h"
 #include "platform/report/ReportOutput.h"
 
 #include <QSqlRecord>
@@ -22,6 +24,18 @@ RenderedReport RenderDocument(const QString& templateName, const ReportData& dat
         }
     }
     return engine.render();
+}
+
+void AddCompanyVariables(ReportData& data)
+{
+    QSqlError error;
+    QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral("select COMname, tel from sysinfo where userID = 9999"), {},
+                             &error);
+    if (!q)
+        throw ReportError(QStringLiteral("公司信息无法读取：%1").arg(error.text()));
+    const bool found = q->next();
+    data.variables.insert(QStringLiteral("CompanyName"), found ? q->value(0).toString().trimmed() : QString());
+    data.variables.insert(QStringLiteral("CompanyTel"), found ? q->value(1).toString().trimmed() : QString());
 }
 
 bool PrintDocument(const RenderedReport& pages)

@@ -21,6 +21,11 @@ inline constexpr int ContinuousFormLimitUm = 296999;
 // failing height look-up, so the step's one catch covers it).
 RenderedReport RenderDocument(const QString& templateName, const ReportData& data);
 
+// Sets the variables "CompanyName" and "CompanyTel" from the company record
+// (row 9999 of sysinfo; empty texts when the row is missing).  Throws
+// ReportError when the record cannot be read, so the step's one catch covers it.
+void AddCompanyVariables(ReportData& data);
+
 // After the commit.  Shows the failure and returns false; never throws.
 bool PrintDocument(const RenderedReport& pages);
 

@@ -4,6 +4,7 @@
 #include "masterdata/UntCONSet.h"
 #include "masterdata/UntDepartment.h"
 #include "masterdata/UntPartnerOpening.h"
+#include "masterdata/UntRepEdit.h"
 #include "masterdata/UntSys.h"
 #include "masterdata/UntSysInfoSet.h"
 #include "masterdata/UntXuhaoNo.h"
@@ -16,6 +17,7 @@ void RegisterMasterdataTargets()
     Openers::registerAction(QStringLiteral("ShowDepartments"), [] { ShowDepartments(); });
     Openers::registerAction(QStringLiteral("TFrmsys"), [] { ShowCompanyRecord(); });
     Openers::registerAction(QStringLiteral("ShowSystemSettings"), [] { ShowSystemSettings(); });
+    Openers::registerAction(QStringLiteral("ShowReportTemplates"), [] { ShowReportTemplates(); });
     Openers::registerDocked<TFrm_CONSet>(QStringLiteral("TFrm_CONSet"));
     Openers::registerDocked<TFrm_BJSZ>(QStringLiteral("TFrm_BJSZ"));
     Openers::registerDocked<TFrmGysInit>(QStringLiteral("TFrmGysInit"));

@@ -3,6 +3,7 @@
 #include "masterdata/UntCONSet.h"
 #include "masterdata/UntDepartment.h"
 #include "masterdata/UntPartnerOpening.h"
+#include "masterdata/UntRepEdit.h"
 #include "masterdata/UntSys.h"
 #include "masterdata/UntYansecimakf.h"
 #include "masterdata/UntSysInfoSet.h"
@@ -82,6 +83,22 @@ private slots:
             d->close();
         if (auto* d = topLevel<TFrmDepartment>())
             d->close();
+    }
+
+    void reportTemplatesItemOpensTheForm()
+    {
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        auto main = std::make_unique<TFrmMain>();
+        main->show();
+        QAction* a = MainMenuAction(main.get(), QStringLiteral("基础设置/报表设计"));
+        QVERIFY(a && a->isEnabled());
+        a->trigger();
+        TFrmRepEdit* form = main->findChild<TFrmRepEdit*>();
+        if (!form)
+            form = topLevel<TFrmRepEdit>();
+        QVERIFY(form && form->isVisible());
+        QVERIFY(form->windowModality() != Qt::NonModal);
+        form->close();
     }
 
     void openingBalanceItemsOpenTheirForms()

@@ -149,6 +149,36 @@ private slots:
         QCOMPARE(pages.pageCount(), 0);
     }
 
+    // Company name and phone come from the company record, trimmed; without
+    // the record they are empty; a failed read is a render error.
+    void companyVariables()
+    {
+        QSqlQuery q(DM_data->db());
+        QVERIFY(q.exec(QStringLiteral("update sysinfo set COMname = ' 青石雕塑 ', tel = ' 0592-1 ' where userID = 9999")));
+        ReportData data = documentData(1);
+        AddCompanyVariables(data);
+        QCOMPARE(data.variables.value(QStringLiteral("CompanyName")).toString(), QStringLiteral("青石雕塑"));
+        QCOMPARE(data.variables.value(QStringLiteral("CompanyTel")).toString(), QStringLiteral("0592-1"));
+        putTemplate(QStringLiteral("公司单据"),
+                    QStringLiteral("<report width=\"100000\" height=\"100000\"><band type=\"pageHeader\" height=\"10000\">"
+                                   "<expr w=\"100000\" h=\"10000\" value=\"CompanyName + ' ' + CompanyTel\"/>"
+                                   "</band></report>"));
+        const RenderedReport r = RenderDocument(QStringLiteral("公司单据"), data);
+        QVERIFY(r.pages.at(0).text().contains(QStringLiteral("青石雕塑 0592-1")));
+
+        QVERIFY(q.exec(QStringLiteral("update sysinfo set userID = 9998 where userID = 9999")));
+        ReportData none;
+        AddCompanyVariables(none);
+        QCOMPARE(none.variables.value(QStringLiteral("CompanyName")), QVariant(QString()));
+        QCOMPARE(none.variables.value(QStringLiteral("CompanyTel")), QVariant(QString()));
+        QVERIFY(q.exec(QStringLiteral("update sysinfo set userID = 9999 where userID = 9998")));
+
+        // inside a step whose transaction has failed already
+        Transaction tx(DM_data->db());
+        QVERIFY(!q.exec(QStringLiteral("select no_such_column from sysinfo")));
+        QVERIFY_THROWS_EXCEPTION(ReportError, AddCompanyVariables(none));
+    }
+
     void missingTemplateIsARenderError()
     {
         try {
