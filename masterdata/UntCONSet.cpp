@@ -7,7 +7,6 @@
 #include "widgets/FormSkin.h"
 #include "widgets/ListToolbar.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,29 +19,6 @@ namespace {
 constexpr int ValueColumn = 2;
 constexpr int NoteColumn = 3;
 
-// Cells are painted as in every grid; the value column then stands out on
-// light yellow, centred, and keeps the window text colour when selected.
-class ValueCellDelegate : public GridCellDelegate
-{
-public:
-    using GridCellDelegate::GridCellDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        if (index.column() != ValueColumn) {
-            GridCellDelegate::paint(painter, option, index);
-            return;
-        }
-        QStyleOptionViewItem opt(option);
-        initStyleOption(&opt, index);
-        painter->fillRect(opt.rect, QColor(255, 255, 230));
-        opt.backgroundBrush = Qt::NoBrush;
-        opt.state &= ~QStyle::State_Selected;
-        opt.displayAlignment = Qt::AlignCenter;
-        opt.palette.setColor(QPalette::Text, option.palette.color(QPalette::WindowText));
-        QStyledItemDelegate::paint(painter, opt, index);
-    }
-};
 
 QToolButton* toolButton(QWidget* parent, const QString& name, const QString& text, const QString& hint = {})
 {
@@ -89,7 +65,7 @@ TFrm_CONSet::TFrm_CONSet(QWidget* parent) : ModuleForm(parent)
 
     DBGrid1 = new EditableDataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setItemDelegate(new ValueCellDelegate(DBGrid1));
+    DBGrid1->setItemDelegate(new HighlightedColumnDelegate(ValueColumn, Qt::AlignCenter, DBGrid1));
     DBGrid1->setExportTitle(QStringLiteral("参数配置值表"));
     DBGrid1->setColumns({{QStringLiteral("SysID"), QStringLiteral("序号"), 50},
                          {QStringLiteral("Name"), QStringLiteral("名称"), 220},
@@ -134,17 +110,7 @@ void TFrm_CONSet::BtnRefreshClick()
 
 void TFrm_CONSet::BtnExportClick()
 {
-    if (DBGrid1->recordCount() == 0)
-        return;
-    const QString title = DBGrid1->exportTitle();
-    QString path = m_exportPath ? m_exportPath(title)
-                                : QFileDialog::getSaveFileName(this, QStringLiteral("导出"), title + QStringLiteral(".xlsx"),
-                                                               QStringLiteral("Excel (*.xlsx)"));
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        path += QStringLiteral(".xlsx");
-    ExportGrid(DBGrid1, path);
+    ExportGridAsking(DBGrid1, m_exportPath);
 }
 
 void TFrm_CONSet::BtnSaveClick()

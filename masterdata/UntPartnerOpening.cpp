@@ -11,7 +11,6 @@
 #include "widgets/ListToolbar.h"
 #include "widgets/UntDingwei.h"
 
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QToolButton>
@@ -129,17 +128,7 @@ void TFrmPartnerOpening::TreeView1Change()
 
 void TFrmPartnerOpening::BtnExportClick()
 {
-    if (DBGrid1->recordCount() == 0)
-        return;
-    const QString title = DBGrid1->exportTitle();
-    QString path = m_exportPath ? m_exportPath(title)
-                                : QFileDialog::getSaveFileName(this, QStringLiteral("导出"), title + QStringLiteral(".xlsx"),
-                                                               QStringLiteral("Excel (*.xlsx)"));
-    if (path.isEmpty())
-        return;
-    if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-        path += QStringLiteral(".xlsx");
-    ExportGrid(DBGrid1, path);
+    ExportGridAsking(DBGrid1, m_exportPath);
 }
 
 void TFrmPartnerOpening::BtnLocateClick()

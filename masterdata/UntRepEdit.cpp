@@ -22,28 +22,6 @@
 namespace {
 constexpr int HeightColumn = 1;
 
-// Cells are painted as in every grid; the height column then stands out on
-// light yellow and keeps the window text colour when selected.
-class HeightCellDelegate : public GridCellDelegate
-{
-public:
-    using GridCellDelegate::GridCellDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        if (index.column() != HeightColumn) {
-            GridCellDelegate::paint(painter, option, index);
-            return;
-        }
-        QStyleOptionViewItem opt(option);
-        initStyleOption(&opt, index);
-        painter->fillRect(opt.rect, QColor(255, 255, 230));
-        opt.backgroundBrush = Qt::NoBrush;
-        opt.state &= ~QStyle::State_Selected;
-        opt.palette.setColor(QPalette::Text, option.palette.color(QPalette::WindowText));
-        QStyledItemDelegate::paint(painter, opt, index);
-    }
-};
 
 QToolButton* repEditButton(QWidget* parent, const QString& name, const QString& text, const QString& hint = {})
 {
@@ -80,7 +58,7 @@ TFrmRepEdit::TFrmRepEdit(QWidget* parent)
     DBGrid1 = new EditableDataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setLayoutKey(objectName());
-    DBGrid1->setItemDelegate(new HeightCellDelegate(DBGrid1));
+    DBGrid1->setItemDelegate(new HighlightedColumnDelegate(HeightColumn, Qt::Alignment(), DBGrid1));
     DBGrid1->setColumns({{QStringLiteral("ReportName"), QStringLiteral("报表名"), 260},
                          {QStringLiteral("ReportGao"), QStringLiteral("报表高度(厘米)"), 110}});
     EditableGridModel* model = DBGrid1->editableModel();

@@ -30,6 +30,29 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 }
 
+HighlightedColumnDelegate::HighlightedColumnDelegate(int column, Qt::Alignment alignment, QObject* parent)
+    : GridCellDelegate(parent), m_column(column), m_alignment(alignment)
+{
+}
+
+void HighlightedColumnDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const
+{
+    if (index.column() != m_column) {
+        GridCellDelegate::paint(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    painter->fillRect(opt.rect, QColor(255, 255, 230));
+    opt.backgroundBrush = Qt::NoBrush;
+    opt.state &= ~QStyle::State_Selected;
+    if (m_alignment)
+        opt.displayAlignment = m_alignment;
+    opt.palette.setColor(QPalette::Text, option.palette.color(QPalette::WindowText));
+    QStyledItemDelegate::paint(painter, opt, index);
+}
+
 DataGrid::DataGrid(QWidget* parent) : DataGrid(new GridModel, parent) {}
 
 DataGrid::DataGrid(GridModel* model, QWidget* parent) : QTableView(parent), m_model(model)

@@ -21,6 +21,21 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
+// Paints one column on light yellow, the column the user types in, keeping
+// the window text colour when selected; the other cells as every grid's.
+// An alignment, when given, is the column's own.
+class HighlightedColumnDelegate : public GridCellDelegate
+{
+    Q_OBJECT
+public:
+    HighlightedColumnDelegate(int column, Qt::Alignment alignment, QObject* parent);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    int m_column;
+    Qt::Alignment m_alignment;
+};
+
 // The data grid of every list, query and document form: rows read once into
 // memory, the striped cell painting, sorting on a title click, the column
 // layout kept in "FieldData.ini" under a layout key, and export.

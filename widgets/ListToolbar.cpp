@@ -91,22 +91,7 @@ void ListToolbar::NResetColumnsClick()
 
 void ListToolbar::BtnExportClick()
 {
-    if (!m_grid || m_grid->recordCount() == 0)
-        return;
-    const QString title = m_grid->exportTitle();
-    QString path;
-    if (m_exportPath) {
-        path = m_exportPath(title);
-    } else {
-        path = QFileDialog::getSaveFileName(window(), QStringLiteral("导出"),
-                                            (title.isEmpty() ? QStringLiteral("export") : title)
-                                                + QStringLiteral(".xlsx"),
-                                            QStringLiteral("Excel (*.xlsx)"));
-        if (!path.isEmpty() && !path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-            path += QStringLiteral(".xlsx");
-    }
-    if (!path.isEmpty())
-        ExportGrid(m_grid, path);
+    ExportGridAsking(m_grid, m_exportPath);
 }
 
 void ListToolbar::BtnExitClick()
@@ -134,4 +119,23 @@ bool ExportGrid(DataGrid* grid, const QString& path)
         return true;
     ShowError(QStringLiteral("导出失败：%1").arg(error));
     return false;
+}
+
+bool ExportGridAsking(DataGrid* grid, const ExportPathProvider& pathProvider)
+{
+    if (!grid || grid->recordCount() == 0)
+        return false;
+    const QString title = grid->exportTitle();
+    QString path;
+    if (pathProvider) {
+        path = pathProvider(title);
+    } else {
+        path = QFileDialog::getSaveFileName(grid->window(), QStringLiteral("导出"),
+                                            (title.isEmpty() ? QStringLiteral("export") : title)
+                                                + QStringLiteral(".xlsx"),
+                                            QStringLiteral("Excel (*.xlsx)"));
+        if (!path.isEmpty() && !path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
+            path += QStringLiteral(".xlsx");
+    }
+    return !path.isEmpty() && ExportGrid(grid, path);
 }

@@ -57,3 +57,10 @@ private:
 // Writes a grid's shown rows to a file, when it has any; shows an error when
 // the file cannot be written.  True when a file was written.
 bool ExportGrid(DataGrid* grid, const QString& path);
+
+// Where an export goes: a provider (tests) or, without one, the file dialog.
+using ExportPathProvider = std::function<QString(const QString& title)>;
+// The "导出" of every list: asks for a .xlsx path named after the grid's
+// export title and writes the grid there.  Nothing happens for an empty grid
+// or when no path is chosen.  True when a file was written.
+bool ExportGridAsking(DataGrid* grid, const ExportPathProvider& pathProvider = {});
