@@ -44,13 +44,18 @@ TFrm_syslog_query::TFrm_syslog_query(QWidget* parent) : QDialog(parent)
     EdtRemark = new QLineEdit(this);
     EdtRemark->setObjectName(QStringLiteral("EdtRemark"));
     auto dateEdit = [this](const char* name, const QDateTime& value) {
-        auto* edit = new QDateTimeEdit(value, this);
+        auto* edit = new QDateTimeEdit(this);
         edit->setObjectName(QLatin1String(name));
         edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         edit->setCalendarPopup(true);
+        edit->setDate(value.date());
         return edit;
     };
-    const QDateTime now = QDateTime::currentDateTime();
+    // The pickers show dates; the range keeps the time of day it was opened
+    // at.  The log rows carry the server's clock, so "now" is the server's.
+    const QDateTime now = GetServerDateTime();
+    m_fromTime = now.addDays(-10).time();
+    m_toTime = now.time();
     DateFrom = dateEdit("DateFrom", now.addDays(-10));
     DateTo = dateEdit("DateTo", now);
     BtnOK = new QPushButton(QStringLiteral("确定(&O)"), this);
@@ -89,7 +94,8 @@ TFrm_syslog_query::TFrm_syslog_query(QWidget* parent) : QDialog(parent)
 
 SysLog::Conditions TFrm_syslog_query::conditions() const
 {
-    return {m_operatorId, EdtRemark->text().trimmed(), DateFrom->dateTime(), DateTo->dateTime()};
+    return {m_operatorId, EdtRemark->text().trimmed(), QDateTime(DateFrom->date(), m_fromTime),
+            QDateTime(DateTo->date(), m_toTime)};
 }
 
 void TFrm_syslog_query::BtnOperatorClick()

@@ -4,6 +4,7 @@
 #include "widgets/ModuleForm.h"
 
 #include <QDialog>
+#include <QTime>
 #include <functional>
 #include <optional>
 
@@ -39,6 +40,8 @@ public slots:
 
 private:
     QString m_operatorId;
+    QTime m_fromTime;
+    QTime m_toTime;
 };
 
 // "系统日志": the operation log, newest first, with query, delete, clear and

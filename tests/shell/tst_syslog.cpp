@@ -194,9 +194,9 @@ private slots:
     void dialogDefaults()
     {
         TFrm_syslog_query dialog;
-        const QDateTime now = QDateTime::currentDateTime();
-        QVERIFY(qAbs(dialog.DateTo->dateTime().secsTo(now)) < 5);
-        QVERIFY(qAbs(dialog.DateFrom->dateTime().secsTo(now.addDays(-10))) < 5);
+        const QDateTime now = GetServerDateTime();
+        QVERIFY(qAbs(dialog.conditions().to.secsTo(now)) < 5);
+        QVERIFY(qAbs(dialog.conditions().from.secsTo(now.addDays(-10))) < 5);
         QCOMPARE(dialog.DateFrom->displayFormat(), QStringLiteral("yyyy-MM-dd"));
     }
 
@@ -294,6 +294,7 @@ private slots:
         addRows(3, QStringLiteral("OPER1"), QStringLiteral("设备"));
         MessageRecorder messages;
         auto form = openViewer();
+        QApplication::setActiveWindow(form.get());
         form->DBGrid1->setFocus();
         form->DBGrid1->setCurrentRow(0);
         auto wheel = [&](int delta) {
