@@ -3,9 +3,14 @@
 #include "core/Common.h"
 #include "core/Messages.h"
 #include "platform/system/DesktopTools.h"
+#include "shell/DataBackup.h"
 #include "shell/MainShell.h"
+#include "shell/UntAbout.h"
 #include "shell/UntMain.h"
 #include "shell/UntTonggao.h"
+#include "shell/UntZhongduan.h"
+#include "shell/UntZhongduanQx.h"
+#include "shell/usyslog.h"
 #include "widgets/Openers.h"
 
 #include <QCoreApplication>
@@ -61,4 +66,11 @@ void RegisterShellTargets()
     Openers::registerAction(QStringLiteral("Notepad"), &StartNotepad);
     Openers::registerAction(QStringLiteral("ResetAllGridLayouts"), &ResetAllGridLayouts);
     Openers::registerAction(QStringLiteral("TFrmTonggao"), &ShowTonggao);
+    Openers::registerDocked<Tfrm_syslog>(QStringLiteral("Tfrm_syslog"));
+    Openers::registerAction(QStringLiteral("TFrmZhongduan"), &ShowZhongduan);
+    Openers::registerAction(QStringLiteral("TFrmZhongduanQx"), &ShowZhongduanQx);
+    Openers::registerAction(QStringLiteral("ShowAbout"), &ShowAbout);
+    Openers::registerAction(QStringLiteral("DataBackup"), &DataBackup);
+    // No menu item: the main window's feedback timer opens it.
+    Openers::registerAction(QStringLiteral("ShowFeedback"), &ShowFeedback);
 }

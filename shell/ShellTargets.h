@@ -1,6 +1,7 @@
 #pragma once
 
 // Registers the shell's own menu targets with the opener registry: the clock,
-// navigation, exit, help, calculator, text editor, grid layouts and the
-// announcement editor.  Called once at start, before the main window.
+// navigation, exit, help, calculator, text editor, grid layouts, the
+// announcement editor, the operation log, the terminals, the about box, the
+// feedback form and the data backup.  Called once at start, before the main window.
 void RegisterShellTargets();

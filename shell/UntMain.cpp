@@ -334,7 +334,8 @@ void TFrmMain::TimerCloseTimer()
 void TFrmMain::TimerYijianTimer()
 {
     TimerYijian->stop();
-    // The feedback form opens here once it is built.
+    if (DM_data->FeedbackSent != QLatin1String("1"))
+        Openers::open(QStringLiteral("ShowFeedback"));
 }
 
 void TFrmMain::RzPageControl1Close()

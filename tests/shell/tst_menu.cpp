@@ -3,6 +3,7 @@
 #include "platform/system/DesktopTools.h"
 #include "platform/system/SystemInfo.h"
 #include "masterdata/UntXuhaoNo.h"
+#include "shell/DataBackup.h"
 #include "shell/FunctionIcons.h"
 #include "shell/MainShell.h"
 #include "shell/MenuItems.h"
@@ -146,6 +147,8 @@ void TestMenu::initTestCase()
     RegisterMasterdataTargets();
     DesktopLauncher::replace(&m_launcher);
     ClockSetter::replace(&m_clock);
+    // The backup's file question is answered with no file.
+    SetBackupPathProvider([](const QString&) { return QString(); });
 }
 
 void TestMenu::cleanupTestCase()
@@ -331,7 +334,8 @@ void TestMenu::unbuiltTargetsDisabled()
     QVERIFY(MenuItemShown(sale));
     QVERIFY(!sale->isEnabled());
     QCOMPARE(sale->text(), QStringLiteral("销售单"));
-    QVERIFY(!MainMenuAction(w, QStringLiteral("基础设置/数据备份"))->isEnabled());
+    QVERIFY(!MainMenuAction(w, QStringLiteral("销售管理/销售单"))->isEnabled());
+    QVERIFY(MainMenuAction(w, QStringLiteral("基础设置/数据备份"))->isEnabled());
     QVERIFY(MainMenuAction(w, QStringLiteral("基础设置/序号设置"))->isEnabled());
     QVERIFY(MainMenuAction(w, QStringLiteral("基础设置/其他更多/同步时间"))->isEnabled());
     // Page, top and shortcut buttons of unbuilt targets are off even for the master operator.

@@ -1,0 +1,141 @@
+// The lists of list forms on a large company: each list is read the way its
+// form reads it (the statement, then every row into the grid's model)
+// against the bare reading of the same statement's rows on the same server;
+// the ratio is ours / bare time, best of several alternating runs.
+//
+// Operation log viewer: 10^5 log rows of the listed category by 20
+// operators over three years.
+
+#include "bench/BenchSupport.h"
+#include "shell/SysLogService.h"
+#include "widgets/GridModel.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <functional>
+#include <limits>
+
+namespace {
+const QString BenchDatabase = QStringLiteral("velmora_bench_lists");
+
+bool run(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        QTextStream(stderr) << sql << ": " << q.lastError().text() << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool addLogRows(QSqlDatabase& db, int rows)
+{
+    return run(db, QStringLiteral("insert into z_sys_user (C_userid, C_username) "
+                                  "select 'BENCH' || g, '操作员' || g from generate_series(1, 20) g "
+                                  "on conflict do nothing"))
+           && run(db, QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb, dt_date) "
+                                     "select 'BENCH' || (g % 20 + 1), '销售单', '修改单号XS' || g, '设备', "
+                                     "localtimestamp - (g * interval '15 minutes') "
+                                     "from generate_series(1, %1) g")
+                              .arg(rows))
+           && run(db, QStringLiteral("analyze z_sys_log"));
+}
+
+// Seconds of one reading; -1 when it failed.
+using Reading = std::function<bool(QSqlDatabase& db, int* rows)>;
+
+double bestSeconds(QSqlDatabase& db, const Reading& reading, int* rows)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!reading(db, rows))
+        return -1;
+    return timer.nsecsElapsed() / 1e9;
+}
+
+bool openStatement(QSqlDatabase& db, const SqlCondition& list, QSqlQuery& q)
+{
+    q.setForwardOnly(true);
+    if (!q.prepare(list.sql))
+        return false;
+    for (const QVariant& v : list.values)
+        q.addBindValue(v);
+    return q.exec();
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        QTextStream(stderr) << "usage: bench_lists <socket-folder> [log-rows] [rounds]\n"
+                               "  the socket folder of a test cluster (velmora-db test-cluster-setup <dir>: <dir>/run)\n";
+        return 2;
+    }
+    Bench::setSocketFolder(args[1]);
+    const int logRows = args.size() > 2 ? args[2].toInt() : 100000;
+    const int rounds = args.size() > 3 ? args[3].toInt() : 5;
+
+    if (!Bench::createDatabase(BenchDatabase))
+        return 1;
+    int status = 0;
+    {
+        QSqlDatabase db = Bench::connect(QStringLiteral("bench_lists"), BenchDatabase);
+        if (!addLogRows(db, logRows))
+            status = 1;
+
+        const SqlCondition list = SysLog::deviceList();
+        const Reading ours = [&](QSqlDatabase& c, int* rows) {
+            QSqlQuery q(c);
+            if (!openStatement(c, list, q))
+                return false;
+            GridModel model;
+            model.loadQuery(q);
+            SetFieldFormats(&model, 0);
+            *rows = model.recordCount();
+            return true;
+        };
+        const Reading bare = [&](QSqlDatabase& c, int* rows) {
+            QSqlQuery q(c);
+            if (!openStatement(c, list, q))
+                return false;
+            int n = 0;
+            while (q.next()) {
+                for (int f = 0; f < 5; ++f)
+                    q.value(f);
+                ++n;
+            }
+            *rows = n;
+            return true;
+        };
+        double bestOurs = std::numeric_limits<double>::max();
+        double bestBare = std::numeric_limits<double>::max();
+        int oursRows = 0, bareRows = 0;
+        for (int r = 0; r < rounds && status == 0; ++r) {
+            const double a = bestSeconds(db, ours, &oursRows);
+            const double b = bestSeconds(db, bare, &bareRows);
+            if (a < 0 || b < 0 || oursRows != bareRows)
+                status = 1;
+            bestOurs = qMin(bestOurs, a);
+            bestBare = qMin(bestBare, b);
+        }
+        if (status == 0)
+            out << QStringLiteral("operation log viewer: %1 rows, list %2 s, bare reading %3 s, ratio %4 "
+                                  "(best of %5)\n")
+                       .arg(oursRows)
+                       .arg(bestOurs, 0, 'f', 3)
+                       .arg(bestBare, 0, 'f', 3)
+                       .arg(bestOurs / bestBare, 0, 'f', 2)
+                       .arg(rounds);
+        else
+            out << "operation log viewer: failed\n";
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_lists"));
+    Bench::dropDatabase(BenchDatabase);
+    return status;
+}

@@ -1,0 +1,136 @@
+#include "shell/SysLogService.h"
+
+#include "core/Transaction.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+namespace SysLog {
+
+namespace {
+const QString ListHead = QStringLiteral(
+    "select z_sys_log.i_id, z_sys_log.dt_date, z_sys_user.c_username, z_sys_log.c_menu, z_sys_log.c_remarks "
+    "from z_sys_log join z_sys_user on z_sys_user.c_userid = z_sys_log.c_userid ");
+const QString ListOrder = QStringLiteral(" order by z_sys_log.dt_date desc, z_sys_log.i_id desc");
+const QString DeviceCategory = QStringLiteral("设备");
+constexpr char TimestampFormat[] = "yyyy-MM-dd HH:mm:ss";
+
+bool execBound(QSqlDatabase db, const QString& sql, const QVariantList& values, QSqlError* error)
+{
+    QSqlQuery q(db);
+    bool ok = q.prepare(sql);
+    if (ok) {
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok && error)
+        *error = q.lastError();
+    return ok;
+}
+
+// The log row of an erasure, in the erasure's transaction.
+bool logRow(QSqlDatabase db, const QString& userId, const QString& remark, QSqlError* error)
+{
+    return execBound(db,
+                     QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) values (?, ?, ?, '')"),
+                     {userId.trimmed(), moduleText(), remark}, error);
+}
+
+bool eraseAndLog(QSqlDatabase db, const QString& sql, const QVariantList& values, const QString& userId,
+                 const QString& remark, QSqlError* error)
+{
+    return RunInTransaction(
+        db,
+        [&](QSqlError& e) {
+            return execBound(db, sql, values, &e) && logRow(db, userId, remark, &e);
+        },
+        error);
+}
+} // namespace
+
+SqlCondition deviceList()
+{
+    return {ListHead + QStringLiteral("where z_sys_log.c_yylb = ?") + ListOrder, {DeviceCategory}};
+}
+
+SqlCondition queryList(const Conditions* conditions)
+{
+    SqlCondition list{ListHead + QStringLiteral("where true"), {}};
+    if (conditions) {
+        if (!conditions->operatorId.trimmed().isEmpty()) {
+            list.sql += QStringLiteral(" and z_sys_log.c_userid = ?");
+            list.values << conditions->operatorId.trimmed();
+        }
+        const SqlCondition remark = ContainsCondition({QStringLiteral("z_sys_log.c_remarks")}, conditions->remark);
+        if (!remark.isEmpty()) {
+            list.sql += QStringLiteral(" and ") + remark.sql;
+            list.values << remark.values;
+        }
+        list.sql += QStringLiteral(" and z_sys_log.dt_date between cast(? as timestamp) and cast(? as timestamp)");
+        list.values << conditions->from.toString(QLatin1String(TimestampFormat))
+                    << conditions->to.toString(QLatin1String(TimestampFormat));
+    }
+    list.sql += ListOrder;
+    return list;
+}
+
+qint64 deviceRowCount(QSqlDatabase db, QSqlError* error)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select count(*) from z_sys_log where c_yylb = ?"));
+    q.addBindValue(DeviceCategory);
+    if (!q.exec() || !q.next()) {
+        if (error)
+            *error = q.lastError();
+        return -1;
+    }
+    return q.value(0).toLongLong();
+}
+
+bool clearDeviceRows(QSqlDatabase db, const QString& userId, QSqlError* error)
+{
+    return eraseAndLog(db, QStringLiteral("delete from z_sys_log where c_yylb = ?"), {DeviceCategory}, userId,
+                       QStringLiteral("清除所有的日志信息"), error);
+}
+
+bool clearAll(QSqlDatabase db, const QString& userId, QSqlError* error)
+{
+    return eraseAndLog(db, QStringLiteral("delete from z_sys_log"), {}, userId,
+                       QStringLiteral("清除所有的日志信息"), error);
+}
+
+bool removeRows(QSqlDatabase db, const QList<qint64>& ids, const QString& userId, QSqlError* error)
+{
+    if (ids.isEmpty())
+        return true;
+    QStringList list;
+    for (qint64 id : ids)
+        list << QString::number(id);
+    return eraseAndLog(db, QStringLiteral("delete from z_sys_log where i_id in (%1)").arg(list.join(QLatin1Char(','))),
+                       {}, userId, QStringLiteral("删除选定的日志信息"), error);
+}
+
+QString findOperator(QSqlDatabase db, const QString& text, bool* ok, QSqlError* error)
+{
+    *ok = true;
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return {};
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select c_userid from z_sys_user where c_userid = ? or c_username = ? "
+                             "order by (c_userid = ?) desc, c_userid limit 1"));
+    q.addBindValue(typed);
+    q.addBindValue(typed);
+    q.addBindValue(typed);
+    if (!q.exec()) {
+        *ok = false;
+        if (error)
+            *error = q.lastError();
+        return {};
+    }
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+} // namespace SysLog

@@ -1,0 +1,137 @@
+#include "shell/TerminalService.h"
+
+#include "core/Transaction.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace TerminalSessions {
+
+QString applicationPrefix()
+{
+    return QStringLiteral("VelmoracsSoft|");
+}
+
+QString listStatement()
+{
+    return QStringLiteral(
+        "select pid as spid, substr(application_name, char_length(?) + 1) as hostName, "
+        "backend_start as login_time from pg_stat_activity "
+        "where datname = current_database() and backend_type = 'client backend' "
+        "and left(application_name, char_length(?)) = ? "
+        "order by backend_start, pid");
+}
+
+EndOutcome end(QSqlDatabase db, int pid, QSqlError* error)
+{
+    // The same statement checks that the session is still one of ours here,
+    // so a reused process id of another program is never ended; it waits for
+    // the session to go, so a list read next no longer shows it.
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "select pg_terminate_backend(pid, 3000) from pg_stat_activity "
+        "where pid = ? and pid <> pg_backend_pid() and datname = current_database() "
+        "and left(application_name, char_length(?)) = ?"));
+    q.addBindValue(pid);
+    q.addBindValue(applicationPrefix());
+    q.addBindValue(applicationPrefix());
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError();
+        return EndOutcome::Failed;
+    }
+    return q.next() && q.value(0).toBool() ? EndOutcome::Ended : EndOutcome::Refused;
+}
+
+} // namespace TerminalSessions
+
+namespace AdmittedTerminals {
+
+QString listStatement()
+{
+    return QStringLiteral("select SyRecnum, Zhongduan, IP, UserList, Notes from UserSysOk order by SyRecnum");
+}
+
+QString check(QSqlDatabase db, const AdmittedTerminal& terminal, QSqlError* error)
+{
+    const QString name = terminal.name.trimmed();
+    if (name.isEmpty())
+        return QStringLiteral("终端名称不能为空!");
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select 1 from UserSysOk where Zhongduan = ? and SyRecnum <> ?"));
+    q.addBindValue(name);
+    q.addBindValue(terminal.id);
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError();
+        return QStringLiteral("数据库操作错误");
+    }
+    return q.next() ? QStringLiteral("信息重复，不能保存!") : QString();
+}
+
+bool save(QSqlDatabase db, AdmittedTerminal& terminal, QString* refusal, QSqlError* error)
+{
+    terminal.name = terminal.name.trimmed();
+    terminal.ip = terminal.ip.trimmed();
+    terminal.userList = terminal.userList.trimmed();
+    terminal.notes = terminal.notes.trimmed();
+    QSqlError failure;
+    const bool ok = RunInTransaction(
+        db,
+        [&](QSqlError& e) {
+            QSqlQuery q(db);
+            if (terminal.id < 0)
+                q.prepare(QStringLiteral("insert into UserSysOk (Zhongduan, IP, UserList, Notes) "
+                                         "values (?, ?, ?, ?) returning SyRecnum"));
+            else
+                q.prepare(QStringLiteral("update UserSysOk set Zhongduan = ?, IP = ?, UserList = ?, Notes = ? "
+                                         "where SyRecnum = ? returning SyRecnum"));
+            q.addBindValue(terminal.name);
+            q.addBindValue(terminal.ip);
+            q.addBindValue(terminal.userList);
+            q.addBindValue(terminal.notes);
+            if (terminal.id >= 0)
+                q.addBindValue(terminal.id);
+            if (!q.exec()) {
+                e = q.lastError();
+                return false;
+            }
+            if (!q.next()) {
+                e = QSqlError(QStringLiteral("UserSysOk"), QStringLiteral("该终端已被删除"),
+                              QSqlError::TransactionError);
+                return false;
+            }
+            terminal.id = q.value(0).toInt();
+            return true;
+        },
+        &failure);
+    if (!ok) {
+        // Two savers of one name: the unique key settles it.
+        if (failure.nativeErrorCode() == QLatin1String("23505")) {
+            if (refusal)
+                *refusal = QStringLiteral("信息重复，不能保存!");
+        } else if (error) {
+            *error = failure;
+        }
+    }
+    return ok;
+}
+
+bool remove(QSqlDatabase db, int id, QSqlError* error)
+{
+    return RunInTransaction(
+        db,
+        [&](QSqlError& e) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("delete from UserSysOk where SyRecnum = ?"));
+            q.addBindValue(id);
+            if (!q.exec()) {
+                e = q.lastError();
+                return false;
+            }
+            return true;
+        },
+        error);
+}
+
+} // namespace AdmittedTerminals
