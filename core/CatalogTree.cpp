@@ -1,6 +1,7 @@
 #include "core/CatalogTree.h"
 
 #include "core/Common.h"
+#include "core/QueryServices.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 
@@ -241,8 +242,12 @@ bool moveRows(QSqlDatabase db, const CatalogTreeSpec& spec, const QString& table
         }
         return true;
     }, &failure);
-    if (!done)
-        keepError(error, failure, QStringLiteral("moveRows"));
+    if (!done) {
+        // the caller shows its own message
+        LogIgnoredError(failure, kUnit + QStringLiteral(".moveRows"), {});
+        if (error)
+            *error = failure;
+    }
     return done;
 }
 

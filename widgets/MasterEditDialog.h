@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVariant>
 
-class DataGrid;
+#include "widgets/DataGrid.h"
 class QHBoxLayout;
 class QPushButton;
 
