@@ -16,9 +16,11 @@
 #include <QVBoxLayout>
 
 TFrmBaseEditClient::TFrmBaseEditClient(QWidget* parent)
-    : MasterEditDialog(QStringLiteral("往来基础信息"), QStringLiteral("往来单位基础信息"), SaveAndStay, parent)
+    : MasterEditDialog(QStringLiteral("往来基础信息"), QStringLiteral("往来单位基础信息"), SaveAndClose, parent)
 {
     setObjectName(QStringLiteral("FrmBaseEditClient"));
+    // one save button, which closes the dialog after a successful save
+    BtnSaveClose->setText(QStringLiteral("保存"));
     auto edit = [this](const char* name, const char* column) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));

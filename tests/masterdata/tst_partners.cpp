@@ -120,7 +120,7 @@ private slots:
         dialog.show();
         FormDriver::setText(&dialog, "EdtCode", code);
         FormDriver::setText(&dialog, "EdtName", name);
-        QVERIFY(FormDriver::click(&dialog, "BtnSave"));
+        QVERIFY(FormDriver::click(&dialog, "BtnSaveClose"));
         QCOMPARE(messages.texts(), QStringList{message});
         const QString after = session->value("select string_agg(ClientCode || ClientName, ',' order by ClientID) "
                                              "from ClientInfo").toString();
@@ -129,7 +129,10 @@ private slots:
             // the dialog keeps what was typed
             QVERIFY(dialog.isVisible());
             QCOMPARE(dialog.EdtCode->text(), code);
-        } else if (!modify) {
+        } else {
+            QVERIFY(!dialog.isVisible());
+        }
+        if (message == QStringLiteral("保存成功!") && !modify) {
             QCOMPARE(count("select count(*) from ClientInfo where ClientCode = 'C03' and XyMoneys is null "
                            "and Chaoqi is null"), 1);
         }
@@ -154,7 +157,7 @@ private slots:
         QCOMPARE(dialog.CmbKind->currentText(), QStringLiteral("保养公司"));
         dialog.CmbKind->setCurrentIndex(-1);
         FormDriver::setText(&dialog, "EdtTel", QStringLiteral("0571-1234"));
-        QVERIFY(FormDriver::click(&dialog, "BtnSave"));
+        QVERIFY(FormDriver::click(&dialog, "BtnSaveClose"));
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存成功!")});
         QCOMPARE(session->value("select LeixingFlag || '/' || XyMoneys || '/' || Chaoqi::integer || '/' || TelePhone "
                                 "from ClientInfo").toString(),
@@ -310,7 +313,7 @@ private slots:
         exec("create trigger refuse_save before update on ClientInfo for each row execute function refuse_save()");
         messages.clear();
         FormDriver::setText(&dialog, "EdtName", QStringLiteral("乙公司新名"));
-        QVERIFY(FormDriver::click(&dialog, "BtnSave"));
+        QVERIFY(FormDriver::click(&dialog, "BtnSaveClose"));
         exec("drop trigger refuse_save on ClientInfo");
         exec("drop function refuse_save()");
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存失败,请重新操作!")});
