@@ -1,6 +1,8 @@
 #include "core/CatalogTree.h"
 
 #include "core/Common.h"
+#include "core/QueryServices.h"
+#include "core/StatementCache.h"
 #include "core/Transaction.h"
 
 #include <QHash>
@@ -221,6 +223,32 @@ DeleteResult remove(QSqlDatabase db, const CatalogTreeSpec& spec, int id)
         result = {DeleteOutcome::Failed, {}};
     }
     return result;
+}
+
+bool moveRows(QSqlDatabase db, const CatalogTreeSpec& spec, const QString& table, const QString& nodeColumn,
+              const QString& keyColumn, const QVariantList& keys, int nodeId, QSqlError* error)
+{
+    const QString lockSql = QStringLiteral("select 1 from %1 where %2 = :node for share").arg(spec.table, spec.idColumn);
+    const QString moveSql = QStringLiteral("update %1 set %2 = :node where %3 = :key").arg(table, nodeColumn, keyColumn);
+    QSqlError failure;
+    const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        QSqlQuery* q = RunCached(db, lockSql, {{QStringLiteral(":node"), nodeId}}, &err);
+        if (!q || !q->next())
+            return false;
+        for (const QVariant& key : keys) {
+            q = RunCached(db, moveSql, {{QStringLiteral(":node"), nodeId}, {QStringLiteral(":key"), key}}, &err);
+            if (!q || q->numRowsAffected() != 1)
+                return false;
+        }
+        return true;
+    }, &failure);
+    if (!done) {
+        // the caller shows its own message
+        LogIgnoredError(failure, kUnit + QStringLiteral(".moveRows"), {});
+        if (error)
+            *error = failure;
+    }
+    return done;
 }
 
 QString subtreePattern(int nodeId)

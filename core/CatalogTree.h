@@ -80,6 +80,13 @@ struct DeleteResult
 // tests and the delete run under a lock on the node, in one transaction.
 DeleteResult remove(QSqlDatabase db, const CatalogTreeSpec& spec, int id);
 
+// Files records under another node: `table.nodeColumn` = node for each key
+// of `keyColumn`, in order, in one transaction under a share lock on the node
+// (so it cannot be deleted meanwhile).  The first failing update, a missing
+// node or a key that names no row rolls the whole move back.
+bool moveRows(QSqlDatabase db, const CatalogTreeSpec& spec, const QString& table, const QString& nodeColumn,
+              const QString& keyColumn, const QVariantList& keys, int nodeId, QSqlError* error = nullptr);
+
 // The path pattern of node n's subtree, n included ("%,4,%": never ",14,").
 QString subtreePattern(int nodeId);
 // "<column> in (select id from table where Paths like ?)" with the pattern

@@ -1,5 +1,6 @@
 #include "masterdata/Registrations.h"
 
+#include "masterdata/UntBaseClient.h"
 #include "masterdata/UntBJSZ.h"
 #include "masterdata/UntCONSet.h"
 #include "masterdata/UntDepartment.h"
@@ -20,6 +21,7 @@ void RegisterMasterdataTargets()
     Openers::registerAction(QStringLiteral("ShowReportTemplates"), [] { ShowReportTemplates(); });
     Openers::registerDocked<TFrm_CONSet>(QStringLiteral("TFrm_CONSet"));
     Openers::registerDocked<TFrm_BJSZ>(QStringLiteral("TFrm_BJSZ"));
+    Openers::registerDocked<TFrmBaseClient>(QStringLiteral("TFrmBaseClient"));
     Openers::registerDocked<TFrmGysInit>(QStringLiteral("TFrmGysInit"));
     Openers::registerDocked<TFrmKehuInit>(QStringLiteral("TFrmKehuInit"));
     Openers::registerRoutine(QStringLiteral("ShowStores"),

@@ -1,6 +1,7 @@
 #include "masterdata/Registrations.h"
 #include "masterdata/UntBJSZ.h"
 #include "masterdata/UntCONSet.h"
+#include "masterdata/UntBaseClient.h"
 #include "masterdata/UntDepartment.h"
 #include "masterdata/UntPartnerOpening.h"
 #include "masterdata/UntRepEdit.h"
@@ -114,6 +115,19 @@ private slots:
         QVERIFY(main->findChild<TFrmGysInit*>());
         QVERIFY(main->findChild<TFrmKehuInit*>());
         QCOMPARE(main->findChild<TFrmKehuInit*>()->caption(), QStringLiteral("应收期初"));
+    }
+
+    void partnersOpenAsATab()
+    {
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        auto main = std::make_unique<TFrmMain>();
+        main->show();
+        QAction* a = MainMenuAction(main.get(), QStringLiteral("基础设置/往来单位"));
+        QVERIFY(a && a->isEnabled());
+        a->trigger();
+        TFrmBaseClient* form = main->findChild<TFrmBaseClient*>();
+        QVERIFY(form);
+        QCOMPARE(form->caption(), QStringLiteral("往来单位"));
     }
 
     void storesOpenForGoodsStores()

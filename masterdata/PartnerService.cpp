@@ -1,0 +1,192 @@
+#include "masterdata/PartnerService.h"
+
+#include "core/QueryServices.h"
+#include "core/Transaction.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace Partners {
+
+namespace {
+const QString kDuplicateCode = QStringLiteral("单位编号重复!");
+
+bool runPartner(QSqlQuery& q, const QString& sql, const QVariantList& values, QSqlError* error)
+{
+    q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (q.exec())
+        return true;
+    if (error)
+        *error = q.lastError();
+    return false;
+}
+
+// The tables whose rows name a partner and keep it from being deleted.
+const QStringList& partnerUsers()
+{
+    static const QStringList tables{QStringLiteral("StoreGoodsInOut"), QStringLiteral("ClientYewu"),
+                                    QStringLiteral("OrderInOut"), QStringLiteral("FinSyInfo"),
+                                    QStringLiteral("CarListInfo")};
+    return tables;
+}
+} // namespace
+
+const QStringList& kindNames()
+{
+    static const QStringList names{QStringLiteral("供应商"), QStringLiteral("门店"), QStringLiteral("保险公司"),
+                                   QStringLiteral("保养公司"), QStringLiteral("加油站"), QStringLiteral("车管所"),
+                                   QStringLiteral("其他")};
+    return names;
+}
+
+QString kindName(int kind)
+{
+    return kind >= pkSupplier && kind < pkOther ? kindNames().at(kind) : kindNames().at(pkOther);
+}
+
+QString listStatement()
+{
+    return QStringLiteral(
+        "select *, case LeixingFlag when 0 then '供应商' when 1 then '门店' when 2 then '保险公司' "
+        "when 3 then '保养公司' when 4 then '加油站' when 5 then '车管所' else '其他' end as LeixingFlagName "
+        "from ClientInfo where TypeID = ? order by ClientCode");
+}
+
+Problem check(QSqlDatabase db, const PartnerRecord& record)
+{
+    const QString code = record.code.trimmed();
+    const QString name = record.name.trimmed();
+    if (code.isEmpty())
+        return {QStringLiteral("单位编号不能为空!"), Problem::Field::Code};
+    QSqlQuery q(db);
+    QSqlError error;
+    // another partner: in modify mode the partner's own row never counts
+    if (!runPartner(q, QStringLiteral("select 1 from ClientInfo where ClientCode = ? and ClientID <> ? limit 1"),
+                    {code, record.id}, &error))
+        return {error.text(), Problem::Field::None};
+    if (q.next())
+        return {kDuplicateCode, Problem::Field::Code};
+    if (name.isEmpty())
+        return {QStringLiteral("单位名称不能为空!"), Problem::Field::Name};
+    if (!runPartner(q, QStringLiteral("select 1 from ClientInfo where lower(btrim(ClientName)) = lower(?) "
+                                      "and ClientID <> ? limit 1"),
+                    {name, record.id}, &error))
+        return {error.text(), Problem::Field::None};
+    if (q.next())
+        return {QStringLiteral("单位名称重复!"), Problem::Field::Name};
+    return {};
+}
+
+bool read(QSqlDatabase db, int id, PartnerRecord* record)
+{
+    QSqlQuery q(db);
+    QSqlError error;
+    if (!runPartner(q, QStringLiteral("select * from ClientInfo where ClientID = ?"), {id}, &error)) {
+        LogIgnoredError(error, QStringLiteral("PartnerService.read"), {});
+        return false;
+    }
+    if (!q.next())
+        return false;
+    auto text = [&q](const char* field) { return q.value(QLatin1String(field)).toString().trimmed(); };
+    record->id = id;
+    record->typeId = q.value(QStringLiteral("TypeID")).toInt();
+    record->code = text("ClientCode");
+    record->name = text("ClientName");
+    record->kind = q.value(QStringLiteral("LeixingFlag")).isNull() ? -1 : q.value(QStringLiteral("LeixingFlag")).toInt();
+    record->connector = text("Connector");
+    record->telephone = text("TelePhone");
+    record->mobile = text("MobilePhone");
+    record->address = text("Address");
+    record->fax = text("Fax");
+    record->email = text("Email");
+    record->bank = text("KaihuBank");
+    record->bankCode = text("KaihuBankCode");
+    record->notes = text("Notes");
+    return true;
+}
+
+bool save(QSqlDatabase db, PartnerRecord& record, Problem* problem, QSqlError* error)
+{
+    const bool adding = record.id <= 0;
+    const QVariantList values{record.code.trimmed(),     record.name.trimmed(),    record.kind,
+                              record.connector.trimmed(), record.telephone.trimmed(), record.mobile.trimmed(),
+                              record.address.trimmed(),  record.fax.trimmed(),     record.email.trimmed(),
+                              record.bank.trimmed(),     record.bankCode.trimmed(), record.notes.trimmed()};
+    const QString columns = QStringLiteral("ClientCode, ClientName, LeixingFlag, Connector, TelePhone, MobilePhone, "
+                                           "Address, Fax, Email, KaihuBank, KaihuBankCode, Notes");
+    Problem refusal;
+    int newId = 0;
+    QSqlError failure;
+    QSqlQuery q(db);
+    const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        refusal = check(db, record);
+        if (!refusal.isEmpty())
+            return false;
+        if (adding) {
+            if (!runPartner(q, QStringLiteral("insert into ClientInfo (TypeID, %1) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                              "?, ?, ?) returning ClientID").arg(columns),
+                            QVariantList{record.typeId} + values, &err))
+                return false;
+            if (!q.next())
+                return false;
+            newId = q.value(0).toInt();
+            return true;
+        }
+        QStringList sets;
+        for (const QString& c : columns.split(QStringLiteral(", ")))
+            sets << c + QStringLiteral(" = ?");
+        if (!runPartner(q, QStringLiteral("update ClientInfo set %1 where ClientID = ?").arg(sets.join(QStringLiteral(", "))),
+                        values + QVariantList{record.id}, &err))
+            return false;
+        return q.numRowsAffected() == 1;
+    }, &failure);
+    if (done) {
+        if (adding)
+            record.id = newId;
+        return true;
+    }
+    // another workstation stored the code meanwhile
+    if (failure.nativeErrorCode() == QLatin1String("23505"))
+        refusal = {kDuplicateCode, Problem::Field::Code};
+    if (problem)
+        *problem = refusal;
+    if (failure.isValid() && refusal.isEmpty())
+        LogIgnoredError(failure, QStringLiteral("PartnerService.save"), {});
+    if (error)
+        *error = failure;
+    return false;
+}
+
+RemoveOutcome remove(QSqlDatabase db, int id, QSqlError* error)
+{
+    bool inUse = false;
+    QSqlError failure;
+    QSqlQuery q(db);
+    const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        inUse = false;
+        if (!runPartner(q, QStringLiteral("select 1 from ClientInfo where ClientID = ? for update"), {id}, &err))
+            return false;
+        for (const QString& table : partnerUsers()) {
+            if (!runPartner(q, QStringLiteral("select 1 from %1 where ClientID = ? limit 1").arg(table), {id}, &err))
+                return false;
+            if (q.next()) {
+                inUse = true;
+                return false;
+            }
+        }
+        return runPartner(q, QStringLiteral("delete from ClientInfo where ClientID = ?"), {id}, &err);
+    }, &failure);
+    if (done)
+        return RemoveOutcome::Deleted;
+    if (inUse)
+        return RemoveOutcome::InUse;
+    LogIgnoredError(failure, QStringLiteral("PartnerService.remove"), {});
+    if (error)
+        *error = failure;
+    return RemoveOutcome::Failed;
+}
+
+} // namespace Partners

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+#include "widgets/DataGrid.h"
+class QHBoxLayout;
+class QPushButton;
+
+// The family base of the master-data edit dialogs (person, partner, later
+// goods and money accounts): the mode (add, modify, view) with its caption
+// and save buttons, the save buttons "保存|关闭", "保存|新增" and "保存",
+// "关闭", browsing the opener's list with "上一条"/"下一条", Enter moving to
+// the next control, and the entry and exit log rows.
+//
+// A member builds its fields, puts `buttonRow()` under them and fills in
+// `saveRecord` (checks, messages, the save through its service) and
+// `showListRow` (load the list's row).  A failed or refused save keeps the
+// dialog open with what was typed.
+class MasterEditDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Mode { Add = 0, Modify = 1, View = 2 };
+    enum SaveButton { SaveAndClose = 1, SaveAndNew = 2, SaveAndStay = 4 };
+
+    // `saveButtons`: the SaveButton flags the dialog offers.
+    MasterEditDialog(const QString& caption, const QString& logModule, int saveButtons, QWidget* parent = nullptr);
+
+    int mode() const { return m_mode; }
+    // Sets the mode: the caption gets its mode text and the save buttons are
+    // enabled in add mode, in modify mode with `RightModify`, never in view mode.
+    void setMode(int mode);
+    bool canSave() const { return m_canSave; }
+
+    // Follows the opener's list: its current row is the record shown.  Shows
+    // "上一条" and "下一条"; the dialog stops following the list when it closes.
+    void setBrowseList(DataGrid* list);
+    DataGrid* browseList() const { return m_list; }
+
+    QPushButton* BtnSaveClose;  // "保存|关闭"
+    QPushButton* BtnSaveNew;    // "保存|新增"
+    QPushButton* BtnSave;       // "保存"
+    QPushButton* BtnClose;      // "关闭"
+    QPushButton* BtnPrior;      // "上一条"
+    QPushButton* BtnNext;       // "下一条"
+
+    // Field rules of every member: trimmed text that the process formats
+    // accept, else NULL.  Money and numbers are returned as text for the
+    // database to read at the column's precision.
+    static QVariant FloatOrNull(const QString& text);
+    static QVariant CurrencyOrNull(const QString& text);
+    static QVariant IntegerOrNull(const QString& text);
+    static QVariant DateOrNull(const QString& text);
+
+public slots:
+    void BtnSaveCloseClick();
+    void BtnSaveNewClick();
+    void BtnSaveClick();
+    void BtnPriorClick();
+    void BtnNextClick();
+
+protected:
+    // Checks and saves the record; shows its own messages.  True when saved.
+    virtual bool saveRecord() = 0;
+    // Empties the form for the next new record ("保存|新增").
+    virtual void resetRecord() {}
+    // Shows the list's row `row` (browsing).
+    virtual void showListRow(int row) = 0;
+    // Whether the caption gets "添加"/"修改" after it (the "(无权限修改)" of a
+    // modify mode without the right is always appended).
+    virtual bool captionShowsMode() const { return true; }
+    // Where Enter goes from a control; nullptr: the next control.
+    virtual QWidget* enterTarget(QWidget* from) { Q_UNUSED(from); return nullptr; }
+
+    // The row of the buttons, for the member's layout.
+    QHBoxLayout* buttonRow() const { return m_buttons; }
+    QString baseCaption() const { return m_caption; }
+
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void done(int result) override;
+
+private:
+    void browseTo(int step);
+    void updateBrowseButtons();
+
+    QString m_caption;
+    QString m_logModule;
+    QHBoxLayout* m_buttons;
+    QPointer<DataGrid> m_list;
+    int m_mode = Add;
+    bool m_canSave = true;
+    bool m_entered = false;
+    bool m_exited = false;
+};

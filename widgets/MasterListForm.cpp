@@ -1,0 +1,344 @@
+#include "widgets/MasterListForm.h"
+
+#include "core/DataModule.h"
+#include "core/Messages.h"
+#include "widgets/CatalogTreeView.h"
+#include "widgets/DataGrid.h"
+#include "widgets/FormSkin.h"
+#include "widgets/GridModel.h"
+#include "widgets/ListToolbar.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+void systemNote(const QString& text, MsgIcon icon = MsgIcon::Information)
+{
+    ShowMessage(text, QStringLiteral("系统提示"), icon);
+}
+
+QAction* popupAction(QMenu* menu, const char* name, const QString& text)
+{
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+} // namespace
+
+MasterListForm::MasterListForm(const CatalogTreeSpec& tree, RecordFields fields, MoveTexts texts, QWidget* parent)
+    : ModuleForm(parent), m_tree(tree), m_fields(std::move(fields)), m_texts(std::move(texts))
+{
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    Toolbar = new ListToolbar(DBGrid1, this);
+    BtnImport = Toolbar->addButton(QStringLiteral("BtnImport"), QStringLiteral("导入"));
+    BtnAdd = Toolbar->addButton(QStringLiteral("BtnAdd"), QStringLiteral("新增"));
+    BtnModify = Toolbar->addButton(QStringLiteral("BtnModify"), QStringLiteral("修改"));
+    BtnDelete = Toolbar->addButton(QStringLiteral("BtnDelete"), QStringLiteral("删除"));
+    BtnImport->setEnabled(false);  // until the member has an import
+
+    TreePopup = new QMenu(this);
+    NImport = popupAction(TreePopup, "NImport", QStringLiteral("导入资料"));
+    NImport->setEnabled(false);
+    NNewNode = popupAction(TreePopup, "NNewNode", QStringLiteral("添加新目录"));
+    NNewChild = popupAction(TreePopup, "NNewChild", QStringLiteral("添加子目录"));
+    NRenameNode = popupAction(TreePopup, "NRenameNode", QStringLiteral("修改目录"));
+    NDeleteNode = popupAction(TreePopup, "NDeleteNode", QStringLiteral("删除目录"));
+    TreePopup->addSeparator();
+    NMove = popupAction(TreePopup, "NMove", QStringLiteral("更换目录"));
+
+    GridPopup = new QMenu(this);
+    NAdd = popupAction(GridPopup, "NAdd", QStringLiteral("新增"));
+    NModify = popupAction(GridPopup, "NModify", QStringLiteral("修改"));
+    NDelete = popupAction(GridPopup, "NDelete", QStringLiteral("删除"));
+    NExport = popupAction(GridPopup, "NExport", QStringLiteral("导出数据"));
+    GridPopup->addSeparator();
+    NMark = popupAction(GridPopup, "NMark", QStringLiteral("目录更换"));
+    GridPopup->addSeparator();
+    NExit = popupAction(GridPopup, "NExit", QStringLiteral("退出"));
+
+    LblCount = new QLabel(QStringLiteral("合计："), this);
+    LblCount->setObjectName(QStringLiteral("LblCount"));
+    LblNode = new QLabel(QStringLiteral("当前目录："), this);
+    LblNode->setObjectName(QStringLiteral("LblNode"));
+    auto* status = new QStatusBar(this);
+    status->setObjectName(QStringLiteral("StatusBar1"));
+    status->setSizeGripEnabled(false);
+    status->addWidget(LblCount, 1);
+    status->addWidget(LblNode, 2);
+
+    auto* split = new QSplitter(this);
+    split->addWidget(TreeView1);
+    split->addWidget(DBGrid1);
+    split->setStretchFactor(1, 1);
+    split->setSizes({200, 600});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Toolbar);
+    layout->addWidget(split, 1);
+    layout->addWidget(status);
+
+    connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, &MasterListForm::TreeView1Change);
+    connect(TreeView1, &QTreeWidget::itemChanged, this, &MasterListForm::nodeEdited);
+    connect(TreeView1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { TreePopup->popup(TreeView1->viewport()->mapToGlobal(pos)); });
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { GridPopup->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &MasterListForm::BtnModifyClick);
+    connect(BtnAdd, &QToolButton::clicked, this, &MasterListForm::BtnAddClick);
+    connect(BtnModify, &QToolButton::clicked, this, &MasterListForm::BtnModifyClick);
+    connect(BtnDelete, &QToolButton::clicked, this, &MasterListForm::BtnDeleteClick);
+    connect(NAdd, &QAction::triggered, this, &MasterListForm::BtnAddClick);
+    connect(NModify, &QAction::triggered, this, &MasterListForm::BtnModifyClick);
+    connect(NDelete, &QAction::triggered, this, &MasterListForm::BtnDeleteClick);
+    connect(NExport, &QAction::triggered, Toolbar, &ListToolbar::BtnExportClick);
+    connect(NExit, &QAction::triggered, this, &MasterListForm::requestClose);
+    connect(NMark, &QAction::triggered, this, &MasterListForm::NMarkClick);
+    connect(NNewNode, &QAction::triggered, this, &MasterListForm::NNewNodeClick);
+    connect(NNewChild, &QAction::triggered, this, &MasterListForm::NNewChildClick);
+    connect(NRenameNode, &QAction::triggered, this, &MasterListForm::NRenameNodeClick);
+    connect(NDeleteNode, &QAction::triggered, this, &MasterListForm::NDeleteNodeClick);
+    connect(NMove, &QAction::triggered, this, &MasterListForm::NMoveClick);
+}
+
+void MasterListForm::showEvent(QShowEvent* event)
+{
+    ModuleForm::showEvent(event);
+    if (!m_loaded) {
+        m_loaded = true;
+        ApplyFormSkin(this);
+        refreshTree();
+    }
+}
+
+int MasterListForm::selectedNode() const
+{
+    return CatalogTreeSelectedID(TreeView1);
+}
+
+QVariant MasterListForm::currentKey() const
+{
+    const int row = DBGrid1->currentIndex().row();
+    const GridModel* m = DBGrid1->gridModel();
+    if (row < 0 || row >= m->recordCount())
+        return {};
+    return m->value(row, m->fieldIndex(m_fields.keyField));
+}
+
+void MasterListForm::refreshTree()
+{
+    m_filling = true;
+    FillCatalogTree(TreeView1, CatalogTree::load(DM_data->db(), m_tree));
+    for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
+        (*it)->setFlags((*it)->flags() | Qt::ItemIsEditable);
+    m_filling = false;
+    m_listNode = -1;
+    DBGrid1->gridModel()->clearRows();
+    showCount();
+}
+
+void MasterListForm::TreeView1Change()
+{
+    if (m_filling)
+        return;
+    const QList<QTreeWidgetItem*> items = TreeView1->selectedItems();
+    LblNode->setText(QStringLiteral("当前目录：") + (items.isEmpty() ? QString() : items.first()->text(0)));
+    refreshList();
+}
+
+void MasterListForm::refreshList()
+{
+    const int node = selectedNode();
+    m_listNode = -1;
+    if (node < 0) {
+        DBGrid1->gridModel()->clearRows();
+        showCount();
+        return;
+    }
+    const SqlCondition statement = listStatement(node);
+    // a failed read is logged by the grid and leaves the list closed
+    if (DBGrid1->open(statement.sql, statement.values)) {
+        m_listNode = node;
+        if (DBGrid1->recordCount() > 0)
+            DBGrid1->setCurrentRow(0);
+    } else {
+        DBGrid1->gridModel()->clearRows();
+    }
+    showCount();
+}
+
+void MasterListForm::showCount()
+{
+    LblCount->setText(QStringLiteral("合计：") + QString::number(DBGrid1->recordCount()));
+}
+
+void MasterListForm::BtnAddClick()
+{
+    if (listOpen())
+        addRecord(m_listNode);
+}
+
+void MasterListForm::BtnModifyClick()
+{
+    if (listOpen() && currentKey().isValid())
+        modifyRecord(m_listNode);
+}
+
+void MasterListForm::BtnDeleteClick()
+{
+    if (listOpen() && currentKey().isValid())
+        deleteRecord();
+}
+
+void MasterListForm::insertNode(bool child)
+{
+    QTreeWidgetItem* selected = TreeView1->selectedItems().value(0);
+    QTreeWidgetItem* parentItem = child ? selected : (selected ? selected->parent() : nullptr);
+    const QString name = parentItem ? QStringLiteral("新增子目录") : QStringLiteral("新增目录");
+    const int parent = parentItem ? parentItem->data(0, Qt::UserRole).toInt() : 0;
+    QSqlError error;
+    const int id = createNode(name, parent, &error);
+    if (id < 0) {
+        systemNote(QStringLiteral("添加失败！"));
+        return;
+    }
+    m_filling = true;
+    auto* item = new QTreeWidgetItem;
+    item->setText(0, name);
+    item->setData(0, Qt::UserRole, id);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    if (parentItem) {
+        parentItem->insertChild(0, item);
+        parentItem->setExpanded(true);
+    } else {
+        TreeView1->insertTopLevelItem(0, item);
+    }
+    m_filling = false;
+    TreeView1->setCurrentItem(item);
+    TreeView1->editItem(item);
+}
+
+void MasterListForm::NNewNodeClick()
+{
+    insertNode(false);
+}
+
+void MasterListForm::NNewChildClick()
+{
+    insertNode(true);
+}
+
+void MasterListForm::NRenameNodeClick()
+{
+    if (QTreeWidgetItem* item = TreeView1->selectedItems().value(0))
+        TreeView1->editItem(item);
+}
+
+void MasterListForm::nodeEdited(QTreeWidgetItem* item)
+{
+    if (m_filling || !item)
+        return;
+    const int id = item->data(0, Qt::UserRole).toInt();
+    if (!CatalogTree::rename(DM_data->db(), m_tree, id, item->text(0).trimmed())) {
+        systemNote(QStringLiteral("保存失败！"));
+        return;
+    }
+    if (item->isSelected())
+        LblNode->setText(QStringLiteral("当前目录：") + item->text(0));
+}
+
+void MasterListForm::NDeleteNodeClick()
+{
+    QTreeWidgetItem* item = TreeView1->selectedItems().value(0);
+    if (!item)
+        return;
+    if (ShowMessage(m_texts.deleteNodeAsk, QStringLiteral("系统提示"), MsgIcon::Question, MsgButtons::YesNo) != IDYES)
+        return;
+    const CatalogTree::DeleteResult result = CatalogTree::remove(DM_data->db(), m_tree, item->data(0, Qt::UserRole).toInt());
+    switch (result.outcome) {
+    case CatalogTree::DeleteOutcome::HasChildren:
+        ShowInfo(result.message);
+        return;
+    case CatalogTree::DeleteOutcome::InUse:
+        systemNote(result.message);
+        return;
+    case CatalogTree::DeleteOutcome::Failed:
+        systemNote(QStringLiteral("删除失败！"), MsgIcon::Error);
+        return;
+    case CatalogTree::DeleteOutcome::Deleted:
+    case CatalogTree::DeleteOutcome::Missing:
+        delete item;
+        return;
+    }
+}
+
+void MasterListForm::NMarkClick()
+{
+    if (!listOpen())
+        return;
+    const GridModel* m = DBGrid1->gridModel();
+    if (m->recordCount() == 0) {
+        ShowInfo(m_texts.nothingToMark);
+        return;
+    }
+    const int keyField = m->fieldIndex(m_fields.keyField);
+    const int codeField = m->fieldIndex(m_fields.codeField);
+    const int nameField = m->fieldIndex(m_fields.nameField);
+    QList<int> rows;
+    for (const QModelIndex& index : DBGrid1->selectionModel()->selectedRows())
+        rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    Mark mark;
+    mark.multi = rows.size() > 1;
+    if (!mark.multi)
+        rows = {qMax(DBGrid1->currentIndex().row(), 0)};
+    const QString separator = mark.multi ? QStringLiteral(",") : QString();
+    for (int row : rows) {
+        mark.keys << m->value(row, keyField);
+        mark.codes += m->value(row, codeField).toString().trimmed() + separator;
+        mark.names += m->value(row, nameField).toString().trimmed() + separator;
+    }
+    m_mark = mark;
+    ShowInfo(m_texts.markedPrefix + mark.codes + mark.names + m_texts.markedSuffix
+             + (mark.multi ? QString() : QStringLiteral(".")));
+}
+
+void MasterListForm::NMoveClick()
+{
+    QTreeWidgetItem* item = TreeView1->selectedItems().value(0);
+    if (m_mark.isEmpty() || !item)
+        return;
+    if (ShowMessage(m_texts.askPrefix + m_mark.codes + m_mark.names + m_texts.askMiddle + item->text(0)
+                        + m_texts.askSuffix,
+                    QStringLiteral("提示"), MsgIcon::Question, MsgButtons::YesNo)
+        != IDYES)
+        return;
+    const int node = item->data(0, Qt::UserRole).toInt();
+    if (!CatalogTree::moveRows(DM_data->db(), m_tree, m_fields.table, m_fields.nodeField, m_fields.keyField,
+                               m_mark.keys, node)) {
+        ShowError(m_texts.moveFailed);
+        return;
+    }
+    refreshList();
+    if (m_mark.multi)
+        m_mark = {};
+    ShowMessage(m_texts.moved, QStringLiteral("提示"), MsgIcon::Information);
+}
