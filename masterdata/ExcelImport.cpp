@@ -240,7 +240,9 @@ bool TableImportSink::convert(const ImportRow& row, QVariantMap* record, QString
             }
             break;
         }
-        if (value.isNull() && m_target.requiredColumns.contains(field.key, Qt::CaseInsensitive)) {
+        // A blank cell of a row being modified keeps the stored value.
+        if (value.isNull() && m_mode == ImportMode::Add
+            && m_target.requiredColumns.contains(field.key, Qt::CaseInsensitive)) {
             *reason = QStringLiteral("“%1”为空").arg(field.caption);
             return false;
         }
