@@ -68,7 +68,7 @@ int ColumnNumberOf(const QString& letters)
 }
 
 namespace {
-bool isBlankCell(const QVariant& cell)
+bool isBlankImportCell(const QVariant& cell)
 {
     return !cell.isValid() || cell.isNull() || SpreadsheetReader::textOf(cell).trimmed().isEmpty();
 }
@@ -76,7 +76,7 @@ bool isBlankCell(const QVariant& cell)
 bool importDecimal(const QVariant& cell, QVariant* out, bool (*test)(const QString&))
 {
     *out = QVariant();
-    if (isBlankCell(cell))
+    if (isBlankImportCell(cell))
         return true;
     if (cell.typeId() == QMetaType::Double) {
         *out = cell;
@@ -103,7 +103,7 @@ bool ImportAmount(const QVariant& cell, QVariant* amount)
 bool ImportDateTime(const QVariant& cell, QVariant* dateTime)
 {
     *dateTime = QVariant();
-    if (isBlankCell(cell))
+    if (isBlankImportCell(cell))
         return true;
     if (cell.typeId() == QMetaType::QDate) {
         *dateTime = QDateTime(cell.toDate(), QTime(0, 0));
@@ -220,7 +220,7 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
         bool blank = true;
         for (const Used& u : used) {
             const QVariant cell = sheet.value(r - 1, u.column - 1);
-            blank = blank && isBlankCell(cell);
+            blank = blank && isBlankImportCell(cell);
             row.cells.insert(u.key, cell);
         }
         if (progress)

@@ -116,7 +116,7 @@ bool ExcelInsertListStore::save(const QList<ImportField>& fields, QString* error
 namespace {
 const QString StaffKey = QStringLiteral("\x01staff");
 
-QString quoted(const QString& catalogName)
+QString quotedIdentifier(const QString& catalogName)
 {
     return QLatin1Char('"') + catalogName + QLatin1Char('"');
 }
@@ -266,12 +266,12 @@ ImportSink::Outcome TableImportSink::write(QSqlDatabase db, const QVariantMap& r
             QVariantMap bound;
             for (const QString& name : m_target.uniqueColumns) {
                 const QString key = QStringLiteral(":u%1").arg(bound.size());
-                where << quoted(name.toLower()) + QStringLiteral(" = ") + key;
+                where << quotedIdentifier(name.toLower()) + QStringLiteral(" = ") + key;
                 bound.insert(key, values.value(name.toLower()));
             }
             QSqlQuery* q = RunCached(db,
                                      QStringLiteral("select 1 from %1 where %2")
-                                         .arg(quoted(m_target.table.toLower()), where.join(QStringLiteral(" and "))),
+                                         .arg(quotedIdentifier(m_target.table.toLower()), where.join(QStringLiteral(" and "))),
                                      bound, error);
             if (!q)
                 return Outcome::Failed;
@@ -290,8 +290,8 @@ ImportSink::Outcome TableImportSink::write(QSqlDatabase db, const QVariantMap& r
     if (!code.isEmpty()) {
         QSqlQuery* q = RunCached(db,
                                  QStringLiteral("select %1 from %2 where %3 = :code for update")
-                                     .arg(quoted(m_target.keyColumn.toLower()), quoted(m_target.table.toLower()),
-                                          quoted(codeName)),
+                                     .arg(quotedIdentifier(m_target.keyColumn.toLower()), quotedIdentifier(m_target.table.toLower()),
+                                          quotedIdentifier(codeName)),
                                  {{QStringLiteral(":code"), code}}, error);
         if (!q)
             return Outcome::Failed;
@@ -319,13 +319,13 @@ ImportSink::Outcome TableImportSink::write(QSqlDatabase db, const QVariantMap& r
             int i = 0;
             for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
                 const QString name = QStringLiteral(":v%1").arg(i);
-                sets << quoted(it.key()) + QStringLiteral(" = ") + name;
+                sets << quotedIdentifier(it.key()) + QStringLiteral(" = ") + name;
                 bound.insert(name, it.value());
             }
             if (!RunCached(db,
                            QStringLiteral("update %1 set %2 where %3 = :key")
-                               .arg(quoted(m_target.table.toLower()), sets.join(QStringLiteral(", ")),
-                                    quoted(m_target.keyColumn.toLower())),
+                               .arg(quotedIdentifier(m_target.table.toLower()), sets.join(QStringLiteral(", ")),
+                                    quotedIdentifier(m_target.keyColumn.toLower())),
                            bound, error))
                 return Outcome::Failed;
         }
@@ -373,14 +373,14 @@ ImportSink::Outcome TableImportSink::insertRow(QSqlDatabase db, QVariantMap valu
     int i = 0;
     for (auto it = values.cbegin(); it != values.cend(); ++it, ++i) {
         const QString name = QStringLiteral(":v%1").arg(i);
-        names << quoted(it.key());
+        names << quotedIdentifier(it.key());
         placeholders << name;
         bound.insert(name, it.value());
     }
     QSqlQuery* q = RunCached(db,
                              QStringLiteral("insert into %1 (%2) values (%3) returning %4")
-                                 .arg(quoted(m_target.table.toLower()), names.join(QStringLiteral(", ")),
-                                      placeholders.join(QStringLiteral(", ")), quoted(m_target.keyColumn.toLower())),
+                                 .arg(quotedIdentifier(m_target.table.toLower()), names.join(QStringLiteral(", ")),
+                                      placeholders.join(QStringLiteral(", ")), quotedIdentifier(m_target.keyColumn.toLower())),
                              bound, error);
     if (!q)
         return Outcome::Failed;
@@ -393,8 +393,8 @@ ImportSink::Outcome TableImportSink::insertRow(QSqlDatabase db, QVariantMap valu
 bool TableImportSink::writeStaff(QSqlDatabase db, const QVariant& key, const QStringList& codes, bool replace,
                                  QSqlError* error)
 {
-    const QString table = quoted(m_target.staffTable.toLower());
-    const QString keyColumn = quoted(m_target.keyColumn.toLower());
+    const QString table = quotedIdentifier(m_target.staffTable.toLower());
+    const QString keyColumn = quotedIdentifier(m_target.keyColumn.toLower());
     if (replace && !RunCached(db, QStringLiteral("delete from %1 where %2 = :key").arg(table, keyColumn),
                               {{QStringLiteral(":key"), key}}, error))
         return false;

@@ -147,7 +147,7 @@ private:
     QString m_table;
 };
 
-QRadioButton* radio(QWidget* parent, const QString& name, const QString& text, bool checked)
+QRadioButton* setupRadio(QWidget* parent, const QString& name, const QString& text, bool checked)
 {
     auto* button = new QRadioButton(text, parent);
     button->setObjectName(name);
@@ -190,14 +190,14 @@ TFrmExcelInsertList::TFrmExcelInsertList(const QString& table, const QString& ca
     m_modeGroup = new QGroupBox(QStringLiteral("导入模式"), this);
     m_modeGroup->setObjectName(QStringLiteral("GrpImportMode"));
     auto* modeLayout = new QHBoxLayout(m_modeGroup);
-    modeLayout->addWidget(radio(m_modeGroup, QStringLiteral("RbAdd"), QStringLiteral("新增"), true));
-    m_modify = radio(m_modeGroup, QStringLiteral("RbModify"), QStringLiteral("修改"), false);
+    modeLayout->addWidget(setupRadio(m_modeGroup, QStringLiteral("RbAdd"), QStringLiteral("新增"), true));
+    m_modify = setupRadio(m_modeGroup, QStringLiteral("RbModify"), QStringLiteral("修改"), false);
     modeLayout->addWidget(m_modify);
     m_duplicateGroup = new QGroupBox(QStringLiteral("单号重复"), this);
     m_duplicateGroup->setObjectName(QStringLiteral("GrpDuplicate"));
     auto* duplicateLayout = new QHBoxLayout(m_duplicateGroup);
-    duplicateLayout->addWidget(radio(m_duplicateGroup, QStringLiteral("RbSkip"), QStringLiteral("不导入"), true));
-    m_renumber = radio(m_duplicateGroup, QStringLiteral("RbRenumber"), QStringLiteral("按新单号导入"), false);
+    duplicateLayout->addWidget(setupRadio(m_duplicateGroup, QStringLiteral("RbSkip"), QStringLiteral("不导入"), true));
+    m_renumber = setupRadio(m_duplicateGroup, QStringLiteral("RbRenumber"), QStringLiteral("按新单号导入"), false);
     duplicateLayout->addWidget(m_renumber);
     groups->addWidget(m_modeGroup);
     groups->addWidget(m_duplicateGroup);

@@ -86,7 +86,7 @@ void ImportCheckList::setColumnChoices(const QStringList& letters)
 }
 
 namespace {
-QLineEdit* rowEdit(QWidget* parent, const QString& name, const QString& text)
+QLineEdit* importRowEdit(QWidget* parent, const QString& name, const QString& text)
 {
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(name);
@@ -118,10 +118,10 @@ TFrmImportDialog::TFrmImportDialog(QWidget* parent) : ModuleForm(parent)
     m_sheet->setObjectName(QStringLiteral("CmbSheet"));
     sheetRow->addWidget(m_sheet, 1);
     sheetRow->addWidget(new QLabel(QStringLiteral("导入起始行"), this));
-    m_firstRow = rowEdit(this, QStringLiteral("EdtBeginRow"), QStringLiteral("2"));
+    m_firstRow = importRowEdit(this, QStringLiteral("EdtBeginRow"), QStringLiteral("2"));
     sheetRow->addWidget(m_firstRow);
     sheetRow->addWidget(new QLabel(QStringLiteral("导入终止行"), this));
-    m_lastRow = rowEdit(this, QStringLiteral("EdtEndRow"), {});
+    m_lastRow = importRowEdit(this, QStringLiteral("EdtEndRow"), {});
     sheetRow->addWidget(m_lastRow);
     layout->addLayout(sheetRow);
 
