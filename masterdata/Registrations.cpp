@@ -4,6 +4,7 @@
 #include "masterdata/UntBJSZ.h"
 #include "masterdata/UntCONSet.h"
 #include "masterdata/UntDepartment.h"
+#include "masterdata/UntExcelInsertList.h"
 #include "masterdata/UntPartnerOpening.h"
 #include "masterdata/UntRepEdit.h"
 #include "masterdata/UntSys.h"
@@ -26,4 +27,7 @@ void RegisterMasterdataTargets()
     Openers::registerDocked<TFrmKehuInit>(QStringLiteral("TFrmKehuInit"));
     Openers::registerRoutine(QStringLiteral("ShowStores"),
                              [](const QStringList& args) { ShowStores(args.value(0, QStringLiteral("2")).toInt()); });
+    Openers::registerRoutine(QStringLiteral("ShowImportSetup"), [](const QStringList& args) {
+        ShowImportSetup(args.value(0), args.value(1), args.value(2).toInt());
+    });
 }

@@ -1,0 +1,275 @@
+#include "core/SheetImport.h"
+
+#include "core/QueryServices.h"
+#include "core/Transaction.h"
+#include "platform/inifile/IniFile.h"
+#include "platform/spreadsheet/SpreadsheetReader.h"
+#include "platform/system/SettingsFolder.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QTime>
+
+#include <algorithm>
+
+bool IniFieldMapStore::load(QList<ImportField>& fields, QString* error)
+{
+    Q_UNUSED(error);
+    IniFile ini(SettingsFolder::file(QStringLiteral("SYS.INI")));
+    ini.load();
+    for (ImportField& field : fields) {
+        field.column = ini.readString(m_section, field.key).trimmed();
+        field.ticked = !field.column.isEmpty();
+    }
+    return true;
+}
+
+bool IniFieldMapStore::save(const QList<ImportField>& fields, QString* error)
+{
+    IniFile ini(SettingsFolder::file(QStringLiteral("SYS.INI")));
+    ini.load();
+    for (const ImportField& field : fields)
+        ini.writeString(m_section, field.key, field.ticked ? field.column.trimmed() : QString());
+    if (ini.save())
+        return true;
+    if (error)
+        *error = QStringLiteral("无法写入 %1").arg(ini.path());
+    return false;
+}
+
+QString ImportRow::text(const QString& key) const
+{
+    return SpreadsheetReader::textOf(cells.value(key)).trimmed();
+}
+
+QString ImportResult::text() const
+{
+    if (failed)
+        return QStringLiteral("导入失败，没有导入任何数据：%1").arg(error);
+    QStringList lines{QStringLiteral("导入完成：导入 %1 条，跳过 %2 条。").arg(imported).arg(skipped.size())};
+    for (const ImportProblem& problem : skipped)
+        lines << QStringLiteral("第%1行：%2").arg(problem.sheetRow).arg(problem.reason);
+    return lines.join(QLatin1Char('\n'));
+}
+
+int ColumnNumberOf(const QString& letters)
+{
+    const QString text = letters.trimmed().toUpper();
+    if (text.isEmpty() || text.size() > 2)
+        return 0;
+    int number = 0;
+    for (QChar c : text) {
+        if (c < u'A' || c > u'Z')
+            return 0;
+        number = number * 26 + (c.unicode() - u'A' + 1);
+    }
+    return number;
+}
+
+namespace {
+bool isBlankImportCell(const QVariant& cell)
+{
+    return !cell.isValid() || cell.isNull() || SpreadsheetReader::textOf(cell).trimmed().isEmpty();
+}
+
+bool importDecimal(const QVariant& cell, QVariant* out, bool (*test)(const QString&))
+{
+    *out = QVariant();
+    if (isBlankImportCell(cell))
+        return true;
+    if (cell.typeId() == QMetaType::Double) {
+        *out = cell;
+        return test(QString::number(cell.toDouble(), 'g', 17));
+    }
+    const QString text = SpreadsheetReader::textOf(cell).trimmed();
+    if (!test(text))
+        return false;
+    *out = text.toDouble();
+    return true;
+}
+} // namespace
+
+bool ImportNumber(const QVariant& cell, QVariant* number)
+{
+    return importDecimal(cell, number, IsFloat);
+}
+
+bool ImportAmount(const QVariant& cell, QVariant* amount)
+{
+    return importDecimal(cell, amount, IsCurrency);
+}
+
+bool ImportDateTime(const QVariant& cell, QVariant* dateTime)
+{
+    *dateTime = QVariant();
+    if (isBlankImportCell(cell))
+        return true;
+    if (cell.typeId() == QMetaType::QDate) {
+        *dateTime = QDateTime(cell.toDate(), QTime(0, 0));
+        return true;
+    }
+    if (cell.typeId() == QMetaType::QDateTime) {
+        *dateTime = cell;
+        return true;
+    }
+    const QString text = SpreadsheetReader::textOf(cell).trimmed();
+    if (!IsDateTime(text))
+        return false;
+    const qsizetype blank = text.indexOf(QLatin1Char(' '));
+    const QDate date = QDate::fromString(blank < 0 ? text : text.left(blank), QStringLiteral("yyyy-M-d"));
+    if (!date.isValid())
+        return false;  // a time alone is no date
+    QTime time(0, 0);
+    if (blank >= 0) {
+        const QString rest = text.mid(blank + 1);
+        for (const QString& format : {QStringLiteral("H:m:s.z"), QStringLiteral("H:m:s"), QStringLiteral("H:m")})
+            if (QTime::fromString(rest, format).isValid()) {
+                time = QTime::fromString(rest, format);
+                break;
+            }
+    }
+    *dateTime = QDateTime(date, time);
+    return true;
+}
+
+bool PersonLookup::load(QSqlDatabase db, QString* error)
+{
+    m_byCode.clear();
+    m_byName.clear();
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select C_code, C_name from DepartPeson"))) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        const QString code = q.value(0).toString().trimmed();
+        m_byCode.insert(code.toLower(), code);
+        const QString name = q.value(1).toString().trimmed();
+        if (!name.isEmpty())
+            m_byName[name].append(code);
+    }
+    return true;
+}
+
+QString PersonLookup::codeOf(const QString& codeOrName, QString* reason) const
+{
+    const QString typed = codeOrName.trimmed();
+    if (const auto code = m_byCode.constFind(typed.toLower()); code != m_byCode.cend())
+        return *code;
+    const QStringList codes = m_byName.value(typed);
+    if (codes.size() == 1)
+        return codes.first();
+    if (reason)
+        *reason = codes.isEmpty() ? QStringLiteral("找不到人员“%1”").arg(typed)
+                                  : QStringLiteral("人员“%1”重名，请填写人员编号").arg(typed);
+    return {};
+}
+
+ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QList<ImportField>& fields,
+                       int firstRow, int lastRow, ImportSink& sink,
+                       const std::function<void(int done, int total)>& progress)
+{
+    ImportResult result;
+    auto fail = [&result](const QString& why) {
+        result.failed = true;
+        result.error = why;
+        return result;
+    };
+    if (firstRow < 1 || lastRow < firstRow)
+        return fail(QStringLiteral("导入起始行和导入终止行不正确"));
+
+    struct Used
+    {
+        QString key;
+        int column;
+    };
+    QList<Used> used;
+    QStringList missing;
+    for (const ImportField& field : fields) {
+        if (!field.isUsed()) {
+            if (field.required)
+                missing << field.caption;
+            continue;
+        }
+        const int column = ColumnNumberOf(field.column);
+        if (column == 0)
+            return fail(QStringLiteral("“%1”的对应列“%2”不正确").arg(field.caption, field.column));
+        used.append({field.key, column});
+    }
+    if (!missing.isEmpty())
+        return fail(QStringLiteral("请选择必选项：%1").arg(missing.join(QStringLiteral("、"))));
+    if (used.isEmpty())
+        return fail(QStringLiteral("没有选择要导入的内容"));
+
+    QString error;
+    if (!sink.prepare(db, &error))
+        return fail(error);
+
+    const int rows = lastRow - firstRow + 1;
+    struct Converted
+    {
+        int sheetRow;
+        QVariantMap record;
+    };
+    QList<Converted> records;
+    for (int r = firstRow; r <= lastRow; ++r) {
+        ImportRow row;
+        row.sheetRow = r;
+        bool blank = true;
+        for (const Used& u : used) {
+            const QVariant cell = sheet.value(r - 1, u.column - 1);
+            blank = blank && isBlankImportCell(cell);
+            row.cells.insert(u.key, cell);
+        }
+        if (progress)
+            progress(r - firstRow + 1, 2 * rows);
+        if (blank)
+            continue;
+        QVariantMap record;
+        QString reason;
+        if (sink.convert(row, &record, &reason))
+            records.append({r, record});
+        else
+            result.skipped.append({r, reason});
+    }
+
+    // The skips found while writing belong to the attempt that commits.
+    QList<ImportProblem> writeSkips;
+    QSqlError dbError;
+    const bool ok = RunInTransaction(
+        db,
+        [&](QSqlError& stepError) {
+            writeSkips.clear();
+            result.imported = 0;
+            for (qsizetype i = 0; i < records.size(); ++i) {
+                QString reason;
+                switch (sink.write(db, records[i].record, &reason, &stepError)) {
+                case ImportSink::Outcome::Written:
+                    ++result.imported;
+                    break;
+                case ImportSink::Outcome::Skipped:
+                    writeSkips.append({records[i].sheetRow, reason});
+                    break;
+                case ImportSink::Outcome::Failed:
+                    return false;
+                }
+                if (progress)
+                    progress(rows + int((i + 1) * rows / records.size()), 2 * rows);
+            }
+            return true;
+        },
+        &dbError);
+    if (!ok) {
+        result.imported = 0;
+        result.skipped.clear();
+        return fail(dbError.text().trimmed().isEmpty() ? QStringLiteral("数据库出错") : dbError.text());
+    }
+    result.skipped.append(writeSkips);
+    std::stable_sort(result.skipped.begin(), result.skipped.end(),
+              [](const ImportProblem& a, const ImportProblem& b) { return a.sheetRow < b.sheetRow; });
+    if (progress)
+        progress(2 * rows, 2 * rows);
+    return result;
+}

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+
+class SpreadsheetReader;
+
+// Importing the rows of a spreadsheet: the field list, where its column
+// choices are kept (FieldMapStore), what turns a row into a record and
+// writes it (ImportSink), and the run that every import dialog shares
+// (RunImport).  No window is needed: tests and benchmarks call the run.
+
+// One field the user may import: which sheet column it is read from and
+// whether it is ticked.  `key` is the member's own name of the field (a
+// target column, an INI key); `type` is the member's own data type.
+struct ImportField
+{
+    QString key;
+    QString caption;
+    int type = 0;
+    bool required = false;
+    QString note;
+    QString column;  // column letters, empty when not mapped
+    bool ticked = false;
+    QVariant storeId;  // the store's own key of the field (a map row)
+
+    bool isUsed() const { return ticked && !column.trimmed().isEmpty(); }
+};
+
+// Where the column choices of an import are kept between runs.
+class FieldMapStore
+{
+public:
+    virtual ~FieldMapStore() = default;
+    // Fills the columns and ticks of `fields` (a store may give the whole list).
+    virtual bool load(QList<ImportField>& fields, QString* error) = 0;
+    virtual bool save(const QList<ImportField>& fields, QString* error) = 0;
+};
+
+// Column choices in a section of "SYS.INI": one key per field holding its
+// column letters; an empty value is a field not imported.
+class IniFieldMapStore : public FieldMapStore
+{
+public:
+    explicit IniFieldMapStore(QString section) : m_section(std::move(section)) {}
+    bool load(QList<ImportField>& fields, QString* error) override;
+    bool save(const QList<ImportField>& fields, QString* error) override;
+    QString section() const { return m_section; }
+
+private:
+    QString m_section;
+};
+
+// The cells of one sheet row, by field key (the used fields only).
+class ImportRow
+{
+public:
+    int sheetRow = 0;  // as the sheet shows it, from 1
+    QHash<QString, QVariant> cells;
+
+    bool has(const QString& key) const { return cells.contains(key); }
+    QVariant value(const QString& key) const { return cells.value(key); }
+    // The cell as text, trimmed.
+    QString text(const QString& key) const;
+};
+
+// Turns rows into records and writes them; one per import kind.
+class ImportSink
+{
+public:
+    virtual ~ImportSink() = default;
+    // Before the rows are converted: reads what conversion needs (look-ups).
+    virtual bool prepare(QSqlDatabase db, QString* error)
+    {
+        Q_UNUSED(db);
+        Q_UNUSED(error);
+        return true;
+    }
+    // Turns one row into a record; false with a reason skips the row.
+    virtual bool convert(const ImportRow& row, QVariantMap* record, QString* reason) = 0;
+
+    enum class Outcome { Written, Skipped, Failed };
+    // Writes one record inside the run's transaction.  Skipped (with a
+    // reason) must leave nothing written for the row; Failed (with the
+    // database error) rolls the whole run back.
+    virtual Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) = 0;
+};
+
+struct ImportProblem
+{
+    int sheetRow = 0;
+    QString reason;
+};
+
+struct ImportResult
+{
+    bool failed = false;  // nothing was written
+    QString error;        // why, when failed
+    int imported = 0;
+    QList<ImportProblem> skipped;
+
+    // "导入完成：导入 N 条，跳过 M 条。" and one line per skipped row, or
+    // the failure.
+    QString text() const;
+};
+
+// Rows from `firstRow` to `lastRow` (as the sheet shows them, from 1) of the
+// sheet the reader has read.  Every row is converted first; rows that cannot
+// be imported are listed with their reason and skipped; the others are
+// written in one transaction, and a database error rolls the whole run back.
+// Rows whose used cells are all empty are passed over without a word.
+// `progress` is told (done, total) as the run goes.
+ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QList<ImportField>& fields,
+                       int firstRow, int lastRow, ImportSink& sink,
+                       const std::function<void(int done, int total)>& progress = {});
+
+// The column number (from 1) of column letters ("A" 1, "AD" 30); 0 when the
+// text is no column of "A" to "ZZ".
+int ColumnNumberOf(const QString& letters);
+
+// Cell conversions shared by the import kinds.  A blank cell gives a null
+// value and true; a cell that is not what is asked gives false.
+bool ImportNumber(const QVariant& cell, QVariant* number);     // IsFloat
+bool ImportAmount(const QVariant& cell, QVariant* amount);     // IsCurrency
+bool ImportDateTime(const QVariant& cell, QVariant* dateTime);  // IsDateTime or a sheet date
+
+// Finds persons by code or name (codes first, without letter case; a name
+// two persons share is ambiguous).
+class PersonLookup
+{
+public:
+    bool load(QSqlDatabase db, QString* error);
+    // The person's code, or empty with a reason.
+    QString codeOf(const QString& codeOrName, QString* reason) const;
+
+private:
+    QHash<QString, QString> m_byCode;      // lower-case code → code
+    QHash<QString, QStringList> m_byName;  // name → codes
+};

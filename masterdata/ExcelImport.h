@@ -1,0 +1,96 @@
+#pragma once
+
+#include "core/SheetImport.h"
+
+#include <QHash>
+#include <QStringList>
+#include <optional>
+
+// The import set-up's rules, without a window: the field maps kept in
+// ExcelInsertList, the tables rows may be imported into, and the sink that
+// writes a sheet row into such a table.
+
+// The data types of a map row (LType); any other value is a document number.
+enum TImportType : int {
+    itText = 0,
+    itNumber = 1,
+    itAmount = 2,
+    itDate = 3,
+    itPerson = 4,
+    itServicePerson = 5,
+    itDocumentNumber = 6,
+};
+QString ImportTypeName(int type);
+
+// A table the set-up imports into.  Only tables listed here are written;
+// the map's target columns are checked against the table's own columns.
+struct ImportTarget
+{
+    QString table;
+    QString keyColumn;            // the identity, returned by the insert
+    QString codeColumn;           // the document number, empty when none
+    QString newCodeSql;           // the statement that gives a new number
+    QString staffTable;           // rows of (key, C_code) for service persons
+    QString operatorColumn;       // the operator id when not imported
+    QStringList requiredColumns;  // a blank cell skips the row
+    QStringList uniqueColumns;    // a row equal in these is not imported twice
+    QString duplicateText;        // the reason given for such a row
+    bool hasModes = true;         // "新增"/"修改" offered
+};
+std::optional<ImportTarget> ImportTargetOf(const QString& table);
+
+// The map of one target table in ExcelInsertList.
+class ExcelInsertListStore : public FieldMapStore
+{
+public:
+    explicit ExcelInsertListStore(QString table) : m_table(std::move(table)) {}
+    // Gives the whole field list, in PX order.
+    bool load(QList<ImportField>& fields, QString* error) override;
+    // Writes every row's column letters and tick in one transaction.
+    bool save(const QList<ImportField>& fields, QString* error) override;
+    // ZDCodeFlag of the first map row, as last loaded.
+    int documentNumberFlag() const { return m_codeFlag; }
+
+private:
+    QString m_table;
+    int m_codeFlag = 0;
+};
+
+enum class ImportMode { Add, Modify };
+enum class DuplicateNumber { Skip, Renumber };
+
+// Writes sheet rows into an import target by its map: texts trimmed,
+// numbers and amounts through IsFloat/IsCurrency, dates through IsDateTime
+// or a sheet date, persons by code or name, service persons as a list of
+// codes or names separated by blanks or commas.  "新增" inserts (a number
+// that exists is skipped or numbered anew); "修改" updates the row with the
+// same number.
+class TableImportSink : public ImportSink
+{
+public:
+    TableImportSink(ImportTarget target, ImportMode mode, DuplicateNumber duplicates, QString operatorId);
+    bool prepare(QSqlDatabase db, QString* error) override;
+    bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
+
+    // The fields of the run (the used ones are converted).
+    void setFields(const QList<ImportField>& fields) { m_fields = fields; }
+
+private:
+    struct Column
+    {
+        QString name;  // as the catalog spells it
+        QString type;  // the catalog's data type
+        int length = 0;
+    };
+    Outcome insertRow(QSqlDatabase db, QVariantMap values, const QString& code, QVariant* key, QSqlError* error);
+    bool writeStaff(QSqlDatabase db, const QVariant& key, const QStringList& codes, bool replace, QSqlError* error);
+
+    ImportTarget m_target;
+    ImportMode m_mode;
+    DuplicateNumber m_duplicates;
+    QString m_operator;
+    QList<ImportField> m_fields;
+    QHash<QString, Column> m_columns;  // lower-case name
+    PersonLookup m_persons;
+};

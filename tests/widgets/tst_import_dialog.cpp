@@ -1,0 +1,176 @@
+#include "platform/inifile/IniFile.h"
+#include "platform/system/SettingsFolder.h"
+#include "tests/support/FormDriver.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "widgets/ImportDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+// A member as small as the partner and goods imports will be: two fields
+// kept in "SYS.INI", a sink writing one table.
+class NoteSink : public ImportSink
+{
+public:
+    bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override
+    {
+        QVariant amount;
+        if (!ImportAmount(row.value(QStringLiteral("Amount")), &amount)) {
+            *reason = QStringLiteral("数量不是数字");
+            return false;
+        }
+        record->insert(QStringLiteral("code"), row.text(QStringLiteral("Code")));
+        record->insert(QStringLiteral("amount"), amount);
+        return true;
+    }
+    Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override
+    {
+        Q_UNUSED(reason);
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("insert into import_probe (code, amount) values (?, ?)"));
+        q.addBindValue(record.value(QStringLiteral("code")));
+        q.addBindValue(record.value(QStringLiteral("amount")));
+        if (q.exec())
+            return Outcome::Written;
+        *error = q.lastError();
+        return Outcome::Failed;
+    }
+};
+
+class TFrmProbeImport : public TFrmImportDialog
+{
+public:
+    TFrmProbeImport()
+    {
+        setCaption(QStringLiteral("试导入"));
+        setFields({{QStringLiteral("Code"), QStringLiteral("编号"), 0, true},
+                   {QStringLiteral("Amount"), QStringLiteral("数量"), 0, false}});
+        setFieldMapStore(std::make_unique<IniFieldMapStore>(QStringLiteral("ProbeImport")));
+    }
+
+protected:
+    std::unique_ptr<ImportSink> createSink(const QList<ImportField>&) override { return std::make_unique<NoteSink>(); }
+};
+} // namespace
+
+class TestImportDialog : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+    QTemporaryDir folder;
+
+    QString csv(const QString& name, const QByteArray& text)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+        return path;
+    }
+    static void open(TFrmImportDialog* form, const QString& path)
+    {
+        form->setOpenFileProvider([path] { return path; });
+        QVERIFY(FormDriver::click(form, QStringLiteral("BtnFilePath")));
+        QVERIFY(FormDriver::pressEnter(form, QStringLiteral("EdtFilePath")));
+    }
+    static void choose(TFrmImportDialog* form, const QString& key, const QString& column)
+    {
+        FormDriver::control<QCheckBox>(form, QStringLiteral("Chk") + key)->setChecked(true);
+        auto* combo = FormDriver::control<QComboBox>(form, QStringLiteral("Cmb") + key);
+        combo->setCurrentIndex(combo->findText(column));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(session->database().exec(
+            QStringLiteral("create table import_probe (code varchar(10) primary key, amount numeric(18,4))")));
+    }
+    void cleanupTestCase() { session.reset(); }
+
+    void columnsOfTheSheetAndTheLastRow()
+    {
+        QByteArray text;
+        for (int r = 0; r < 5; ++r) {
+            QStringList cells;
+            for (int c = 0; c < 30; ++c)
+                cells << QStringLiteral("r%1c%2").arg(r).arg(c);
+            text += cells.join(QLatin1Char(',')).toUtf8() + '\n';
+        }
+        TFrmProbeImport form;
+        form.show();
+        open(&form, csv(QStringLiteral("wide.csv"), text));
+        auto* combo = FormDriver::control<QComboBox>(&form, QStringLiteral("CmbCode"));
+        QCOMPARE(combo->count(), 30);
+        QCOMPARE(combo->itemText(0), QStringLiteral("A"));
+        QCOMPARE(combo->itemText(25), QStringLiteral("Z"));
+        QCOMPARE(combo->itemText(29), QStringLiteral("AD"));
+        QCOMPARE(FormDriver::text(&form, QStringLiteral("EdtEndRow")), QStringLiteral("5"));
+        QCOMPARE(FormDriver::text(&form, QStringLiteral("EdtBeginRow")), QStringLiteral("2"));
+        // The row edits take digits only.
+        QVERIFY(FormDriver::setText(&form, QStringLiteral("EdtEndRow"), QString()));
+        QTest::keyClicks(FormDriver::control<QWidget>(&form, QStringLiteral("EdtEndRow")), QStringLiteral("1a-2"));
+        QCOMPARE(FormDriver::text(&form, QStringLiteral("EdtEndRow")), QStringLiteral("12"));
+    }
+
+    // The choices are kept in "SYS.INI" and offered again; a required field
+    // left out stops the run before any row; the valid rows are written and
+    // the bad ones listed.
+    void savesChoicesAndImports()
+    {
+        MessageRecorder messages;
+        const QString path = csv(QStringLiteral("probe.csv"), "编号,数量\nP1,1.5\nP2,很多\nP3,\n");
+        {
+            TFrmProbeImport form;
+            form.show();
+            open(&form, path);
+            FormDriver::click(&form, QStringLiteral("BtnImport"));
+            QVERIFY(form.lastResult().failed);
+            QVERIFY(messages.last().text.contains(QStringLiteral("编号")));
+
+            choose(&form, QStringLiteral("Code"), QStringLiteral("A"));
+            choose(&form, QStringLiteral("Amount"), QStringLiteral("B"));
+            QVERIFY(FormDriver::click(&form, QStringLiteral("BtnSaveSet")));
+            QCOMPARE(messages.last().text, QStringLiteral("保存设置成功！"));
+            FormDriver::click(&form, QStringLiteral("BtnImport"));
+            QCOMPARE(form.lastResult().imported, 2);
+            QCOMPARE(form.lastResult().skipped.size(), 1);
+            QCOMPARE(form.lastResult().skipped[0].sheetRow, 3);
+            QVERIFY(FormDriver::control<QPlainTextEdit>(&form, QStringLiteral("MemoResult"))
+                        ->toPlainText()
+                        .contains(QStringLiteral("第3行：数量不是数字")));
+        }
+        IniFile ini(SettingsFolder::file(QStringLiteral("SYS.INI")));
+        QVERIFY(ini.load());
+        QCOMPARE(ini.readString(QStringLiteral("ProbeImport"), QStringLiteral("Amount")), QStringLiteral("B"));
+
+        TFrmProbeImport again;
+        again.show();
+        QVERIFY(FormDriver::control<QCheckBox>(&again, QStringLiteral("ChkAmount"))->isChecked());
+        QCOMPARE(FormDriver::control<QComboBox>(&again, QStringLiteral("CmbAmount"))->currentText(),
+                 QStringLiteral("B"));
+        // Importing the same codes again fails on the key: nothing is written.
+        open(&again, path);
+        FormDriver::click(&again, QStringLiteral("BtnImport"));
+        QVERIFY(again.lastResult().failed);
+        QCOMPARE(messages.last().icon, MsgIcon::Error);
+        QCOMPARE(session->value(QStringLiteral("select count(*) from import_probe")).toInt(), 2);
+    }
+};
+
+VELMORA_TEST_MAIN(TestImportDialog)
+#include "tst_import_dialog.moc"
