@@ -53,8 +53,14 @@ public:
     TFrmProbeImport()
     {
         setCaption(QStringLiteral("试导入"));
-        setFields({{QStringLiteral("Code"), QStringLiteral("编号"), 0, true},
-                   {QStringLiteral("Amount"), QStringLiteral("数量"), 0, false}});
+        ImportField code;
+        code.key = QStringLiteral("Code");
+        code.caption = QStringLiteral("编号");
+        code.required = true;
+        ImportField amount;
+        amount.key = QStringLiteral("Amount");
+        amount.caption = QStringLiteral("数量");
+        setFields({code, amount});
         setFieldMapStore(std::make_unique<IniFieldMapStore>(QStringLiteral("ProbeImport")));
     }
 
