@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 
 namespace {
 const QString GoodsColumns = QStringLiteral(
@@ -38,12 +39,15 @@ QString figureText(const QVariant& value)
 } // namespace
 
 // SelfCode compares without letter case (citext); at most two rows tell
-// "exactly one" from "several".
+// "exactly one" from "several".  The search compares SelfCode as text (ILIKE
+// ignores case anyway) so that its trigram index serves it, and leaves the
+// order to the client: an ordered statement would read every match of a
+// short text before the first 100.
 const QString GoodsLookup::ExactSql = GoodsColumns + QStringLiteral("SelfCode = :code limit 2");
 const QString GoodsLookup::SearchSql =
     GoodsColumns
-    + QStringLiteral("(SelfCode ilike :p or GoodsName ilike :p or Model ilike :p or ChucangCode ilike :p "
-                     "or Style ilike :p) order by SelfCode limit :limit");
+    + QStringLiteral("(SelfCode::text ilike :p or GoodsName ilike :p or Model ilike :p or ChucangCode ilike :p "
+                     "or Style ilike :p) limit :limit");
 
 std::optional<GoodsRecord> GoodsLookup::exact(const QSqlDatabase& db, const QString& code)
 {
@@ -78,6 +82,9 @@ QList<GoodsRecord> GoodsLookup::search(const QSqlDatabase& db, const QString& te
     }
     while (q->next())
         rows << goodsOfRow(*q);
+    std::sort(rows.begin(), rows.end(), [](const GoodsRecord& a, const GoodsRecord& b) {
+        return a.selfCode.compare(b.selfCode, Qt::CaseInsensitive) < 0;
+    });
     return rows;
 }
 

@@ -36,7 +36,7 @@ extern const QString SearchSql;
 // ignored); nothing when none, more than one or the statement failed.
 std::optional<GoodsRecord> exact(const QSqlDatabase& db, const QString& code);
 // Enabled goods whose number, name, model, factory code or style contains
-// the trimmed text, at most `limit` (ordered by goods number).  Empty for a
+// the trimmed text, at most `limit` (shown in goods-number order).  Empty for a
 // blank text or a failure.  "%" and "_" in the text match themselves.
 QList<GoodsRecord> search(const QSqlDatabase& db, const QString& text, int limit = SearchLimit);
 
