@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QString>
+#include <QMetaType>
+#include <QVariant>
+#include <optional>
+
+// A number at four decimals, as numeric(18,4) holds quantities, prices and
+// amounts.  Kept as ten-thousandths in an integer, so sums and products of
+// line figures are exact and round once, half away from zero, the way the
+// server rounds numeric.
+class Decimal4
+{
+public:
+    static constexpr qint64 Scale = 10000;
+
+    constexpr Decimal4() = default;
+    static constexpr Decimal4 fromUnits(qint64 units) { Decimal4 d; d.m_units = units; return d; }
+    // "12", "-0.5", "3.14159" (rounded to four places); nothing for any other
+    // text, blanks around it allowed.
+    static std::optional<Decimal4> parse(const QString& text);
+    // A double from the database (double precision goods prices), rounded.
+    static Decimal4 fromDouble(double value);
+
+    qint64 units() const { return m_units; }
+    bool isZero() const { return m_units == 0; }
+    bool isNegative() const { return m_units < 0; }
+    double toDouble() const { return double(m_units) / Scale; }
+    // Fixed places ("%0.2f"-like, rounded half away from zero); 4 by default.
+    QString toString(int places = 4) const;
+    // The shortest text: "12", "0.5", "-3.125".
+    QString toShortString() const;
+    // What a statement binds: the text of the number, so that the server
+    // reads it as numeric without a detour through binary floating point.
+    QVariant toSql() const { return toString(); }
+
+    Decimal4 operator+(Decimal4 other) const { return fromUnits(m_units + other.m_units); }
+    Decimal4 operator-(Decimal4 other) const { return fromUnits(m_units - other.m_units); }
+    Decimal4& operator+=(Decimal4 other) { m_units += other.m_units; return *this; }
+    // The product rounded to four places.
+    Decimal4 operator*(Decimal4 other) const;
+    bool operator==(const Decimal4&) const = default;
+
+private:
+    qint64 m_units = 0;
+};
+
+Q_DECLARE_METATYPE(Decimal4)
+
+// One goods line of a stock document being entered: the fields of the
+// document form's line grid.  The two-price kinds (transfers) also carry the
+// in state and the in price.  `moneys` and `inMoneys` are kept by the line
+// list (amount × price).
+struct DocumentLine
+{
+    int goodsCode = 0;
+    QString selfCode;
+    QString chucangCode;
+    QString goodsName;
+    QString model;
+    QString style;
+    QString unit;
+    QString goodsState;
+    Decimal4 amount;
+    Decimal4 salePrice;
+    Decimal4 moneys;
+    QString notes;
+    QString inGoodsState;
+    Decimal4 inSalePrice;
+    Decimal4 inMoneys;
+};
+
+// Where a line entry dialog writes: the caller's list of lines and its
+// current line.  Nothing reaches the database from here.
+class LineSink
+{
+public:
+    virtual ~LineSink() = default;
+    // The line an edit starts from; null when there is none.
+    virtual const DocumentLine* currentLine() const = 0;
+    virtual void appendLine(const DocumentLine& line) = 0;
+    // Replaces the current line (appends when there is none).
+    virtual void replaceCurrentLine(const DocumentLine& line) = 0;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+// One goods item as the line entry dialogs show it.
+struct GoodsRecord
+{
+    int goodsCode = 0;
+    QString selfCode;
+    QString goodsName;
+    QString model;
+    QString style;
+    QString unit;
+    int goodsFlag = 0;
+    QString chucangCode;
+    double buyPrice = 0;
+    double salePrice = 0;
+};
+
+// How a goods line finds its goods: the exact look-up of a typed goods
+// number and the drop-down search while typing, plus the two stock figures
+// a line dialog shows.  Disabled goods (GoodsFlag bit 1) are never found.
+// Every value is bound; the statements are kept per connection.
+namespace GoodsLookup {
+inline constexpr int SearchLimit = 100;
+
+// The statements as they run, for the benchmark's bare comparison
+// (placeholders :code, :p, :limit; :store, :goods, :state).
+extern const QString ExactSql;
+extern const QString SearchSql;
+
+// The enabled goods item with this goods number (trimmed; letter case
+// ignored); nothing when none, more than one or the statement failed.
+std::optional<GoodsRecord> exact(const QSqlDatabase& db, const QString& code);
+// Enabled goods whose number, name, model, factory code or style contains
+// the trimmed text, at most `limit` (shown in goods-number order).  Empty for a
+// blank text or a failure.  "%" and "_" in the text match themselves.
+QList<GoodsRecord> search(const QSqlDatabase& db, const QString& text, int limit = SearchLimit);
+
+// "当前库存：" the store's current stock of the goods in the state, as
+// text; empty when the store holds no balance row or the read failed.
+QString currentStock(const QSqlDatabase& db, int storeId, int goodsCode, const QString& state);
+// "开单数：" what the open documents hold (fn_StoreNumber_KD, mode 1).
+QString openQuantity(const QSqlDatabase& db, int storeId, int goodsCode, const QString& state);
+} // namespace GoodsLookup

@@ -1,0 +1,528 @@
+#include "widgets/LineEntry.h"
+
+#include "core/DataModule.h"
+#include "core/Messages.h"
+#include "core/QueryServices.h"
+#include "widgets/DataGrid.h"
+#include "widgets/FormSkin.h"
+#include "widgets/GridModel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kLineEntryTitle = QStringLiteral("系统提示");
+
+int lineEntryDecimals()
+{
+    return DM_data ? DM_data->DecimalCount : 2;
+}
+
+QString priceText(double value)
+{
+    return QString::number(value, 'f', lineEntryDecimals());
+}
+} // namespace
+
+const QStringList& TFrmLineEntry::stateItems()
+{
+    static const QStringList items{QStringLiteral("成品"), QStringLiteral("半成品"), QStringLiteral("样品")};
+    return items;
+}
+
+TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int storeId, const QString& goodsState,
+                             LineSink& lines, QWidget* parent)
+    : QDialog(parent), m_config(config), m_storeId(storeId), m_lines(lines), m_editMode(goodsCode > 0)
+{
+    setObjectName(QStringLiteral("FrmLineEntry"));
+    setWindowTitle(config.caption);
+
+    auto edit = [this](const QString& name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(name);
+        return e;
+    };
+    auto value = [this](const QString& name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(name);
+        l->setMinimumWidth(90);
+        return l;
+    };
+    auto button = [this](const QString& name, const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(name);
+        b->setAutoDefault(false);
+        return b;
+    };
+
+    EdtGoodsCode = edit(QStringLiteral("EdtGoodsCode"));
+    BtnSelectGoods = button(QStringLiteral("BtnSelectGoods"), QStringLiteral("..."));
+    BtnSelectGoods->setFixedWidth(28);
+    CmbGoodsState = new QComboBox(this);
+    CmbGoodsState->setObjectName(QStringLiteral("CmbGoodsState"));
+    CmbGoodsState->setEditable(true);
+    CmbGoodsState->setInsertPolicy(QComboBox::NoInsert);
+    CmbGoodsState->addItems(stateItems());
+    const int stateIndex = CmbGoodsState->findText(goodsState.trimmed(), Qt::MatchExactly);
+    if (stateIndex >= 0)
+        CmbGoodsState->setCurrentIndex(stateIndex);
+    else if (config.unknownStateSelectsFirst)
+        CmbGoodsState->setCurrentIndex(0);
+    else
+        CmbGoodsState->setEditText(goodsState);
+    EdtAmount = edit(QStringLiteral("EdtAmount"));
+    EdtPrice = edit(QStringLiteral("EdtPrice"));
+    EdtNotes = edit(QStringLiteral("EdtNotes"));
+
+    LblChucangCode = value(QStringLiteral("LblChucangCode"));
+    LblGoodsName = value(QStringLiteral("LblGoodsName"));
+    LblModel = value(QStringLiteral("LblModel"));
+    LblStyle = value(QStringLiteral("LblStyle"));
+    LblUnit = value(QStringLiteral("LblUnit"));
+    LblSalePrice = value(QStringLiteral("LblSalePrice"));
+    LblBuyPrice = value(QStringLiteral("LblBuyPrice"));
+    LblCurrNumber = value(QStringLiteral("LblCurrNumber"));
+    LblKDNumber = value(QStringLiteral("LblKDNumber"));
+
+    BtnSaveNew = button(QStringLiteral("BtnSaveNew"), QStringLiteral("保存|新添"));
+    BtnSaveClose = button(QStringLiteral("BtnSaveClose"), QStringLiteral("保存|关闭"));
+    BtnClose = button(QStringLiteral("BtnClose"), QStringLiteral("关闭"));
+
+    auto* input = new QGroupBox(QStringLiteral("录入信息"), this);
+    auto* inputGrid = new QGridLayout(input);
+    auto* codeRow = new QHBoxLayout;
+    codeRow->setSpacing(2);
+    codeRow->addWidget(EdtGoodsCode);
+    codeRow->addWidget(BtnSelectGoods);
+    const QString noun = config.noun;
+    inputGrid->addWidget(new QLabel(noun + QStringLiteral("编码"), input), 0, 0);
+    inputGrid->addLayout(codeRow, 0, 1);
+    inputGrid->addWidget(new QLabel(noun + QStringLiteral("状态"), input), 1, 0);
+    inputGrid->addWidget(CmbGoodsState, 1, 1);
+    inputGrid->addWidget(new QLabel(noun + QStringLiteral("数量"), input), 2, 0);
+    inputGrid->addWidget(EdtAmount, 2, 1);
+    inputGrid->addWidget(new QLabel(noun + QStringLiteral("单价"), input), 3, 0);
+    inputGrid->addWidget(EdtPrice, 3, 1);
+    inputGrid->addWidget(new QLabel(QStringLiteral("说明"), input), 4, 0);
+    inputGrid->addWidget(EdtNotes, 4, 1);
+
+    auto* info = new QGroupBox(noun + QStringLiteral("基础信息"), this);
+    auto* infoGrid = new QGridLayout(info);
+    const QList<QPair<QString, QLabel*>> shown{
+        {QStringLiteral("出厂编码："), LblChucangCode}, {noun + QStringLiteral("名称："), LblGoodsName},
+        {noun + QStringLiteral("型号："), LblModel},   {noun + QStringLiteral("规格："), LblStyle},
+        {QStringLiteral("单位："), LblUnit},           {QStringLiteral("销 售 价："), LblSalePrice},
+        {QStringLiteral("最新购价："), LblBuyPrice},   {QStringLiteral("当前库存："), LblCurrNumber},
+        {QStringLiteral("开单数："), LblKDNumber}};
+    for (int i = 0; i < shown.size(); ++i) {
+        auto* caption = new QLabel(shown[i].first, info);
+        infoGrid->addWidget(caption, i / 2, (i % 2) * 2);
+        infoGrid->addWidget(shown[i].second, i / 2, (i % 2) * 2 + 1);
+        if (shown[i].second == LblKDNumber && !config.showOpenQuantity) {
+            caption->hide();
+            LblKDNumber->hide();
+        }
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BtnSaveNew);
+    buttons->addWidget(BtnSaveClose);
+    buttons->addWidget(BtnClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(input);
+    layout->addWidget(info);
+    layout->addLayout(buttons);
+
+    // The drop-down floats over the dialog under the code edit.
+    DBGridSearch = new DataGrid(this);
+    DBGridSearch->setObjectName(QStringLiteral("DBGridSearch"));
+    DBGridSearch->setColumns({{QStringLiteral("SelfCode"), noun + QStringLiteral("编号"), 90},
+                              {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
+                              {QStringLiteral("GoodsName"), noun + QStringLiteral("名称"), 130},
+                              {QStringLiteral("Model"), QStringLiteral("型号"), 80},
+                              {QStringLiteral("BuyPrice"), QStringLiteral("采购价"), 70}});
+    DBGridSearch->hide();
+
+    for (QWidget* w : {static_cast<QWidget*>(EdtGoodsCode), static_cast<QWidget*>(EdtAmount),
+                       static_cast<QWidget*>(EdtPrice), static_cast<QWidget*>(DBGridSearch)})
+        w->installEventFilter(this);
+    connect(DBGridSearch, &QAbstractItemView::doubleClicked, this, &TFrmLineEntry::DBGridSearchPick);
+    connect(BtnSelectGoods, &QPushButton::clicked, this, &TFrmLineEntry::BtnSelectGoodsClick);
+    connect(CmbGoodsState, &QComboBox::activated, this, &TFrmLineEntry::CmbGoodsStateClick);
+    connect(BtnSaveNew, &QPushButton::clicked, this, &TFrmLineEntry::BtnSaveNewClick);
+    connect(BtnSaveClose, &QPushButton::clicked, this, &TFrmLineEntry::BtnSaveCloseClick);
+    connect(BtnClose, &QPushButton::clicked, this, &TFrmLineEntry::BtnCloseClick);
+}
+
+QString TFrmLineEntry::msg(const char* pattern) const
+{
+    return QString::fromUtf8(pattern).arg(m_config.noun);
+}
+
+QString TFrmLineEntry::currentStockText() const
+{
+    return LblCurrNumber->text();
+}
+
+QString TFrmLineEntry::openQuantityText() const
+{
+    return LblKDNumber->text();
+}
+
+void TFrmLineEntry::setMode(bool edit)
+{
+    m_editMode = edit;
+    if (!edit)
+        m_lineGoodsCode = 0;
+    setWindowTitle(m_config.caption + (edit ? QStringLiteral("修改") : QStringLiteral("添加")));
+}
+
+void TFrmLineEntry::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    ApplyFormSkin(this);
+    setMode(m_editMode);
+    if (m_editMode) {
+        if (const DocumentLine* line = m_lines.currentLine()) {
+            m_lineGoodsCode = line->goodsCode;
+            EdtGoodsCode->setText(line->selfCode);
+            EdtAmount->setText(line->amount.toString(lineEntryDecimals()));
+            EdtNotes->setText(line->notes);
+            confirmGoods(false);
+            EdtPrice->setText(line->salePrice.toString(lineEntryDecimals()));
+        }
+    }
+    // The figures wait for a confirmed number or a chosen state.
+    clearFigures();
+    placeDropDown();
+    EdtGoodsCode->setFocus();
+}
+
+void TFrmLineEntry::placeDropDown()
+{
+    const QPoint below = EdtGoodsCode->mapTo(this, QPoint(0, EdtGoodsCode->height()));
+    DBGridSearch->setGeometry(below.x(), below.y(), std::max(460, EdtGoodsCode->width()), 180);
+}
+
+void TFrmLineEntry::clearFigures()
+{
+    LblCurrNumber->clear();
+    LblKDNumber->clear();
+}
+
+void TFrmLineEntry::refreshFigures()
+{
+    clearFigures();
+    const QString state = CmbGoodsState->currentText().trimmed();
+    if (!m_goods || EdtGoodsCode->text().trimmed().isEmpty() || CmbGoodsState->findText(state) < 0)
+        return;
+    const QSqlDatabase db = DM_data->db();
+    LblCurrNumber->setText(GoodsLookup::currentStock(db, m_storeId, m_goods->goodsCode, state));
+    if (m_config.showOpenQuantity)
+        LblKDNumber->setText(GoodsLookup::openQuantity(db, m_storeId, m_goods->goodsCode, state));
+}
+
+void TFrmLineEntry::showGoods()
+{
+    const GoodsRecord g = m_goods.value_or(GoodsRecord{});
+    LblChucangCode->setText(g.chucangCode);
+    LblGoodsName->setText(g.goodsName);
+    LblModel->setText(g.model);
+    LblStyle->setText(g.style);
+    LblUnit->setText(g.unit);
+    LblSalePrice->setText(m_goods ? priceText(g.salePrice) : QString());
+    LblBuyPrice->setText(m_goods ? priceText(g.buyPrice) : QString());
+}
+
+bool TFrmLineEntry::confirmGoods(bool warn, bool mayRefill)
+{
+    const std::optional<GoodsRecord> found = GoodsLookup::exact(DM_data->db(), EdtGoodsCode->text());
+    if (!found) {
+        m_goods.reset();
+        showGoods();
+        clearFigures();
+        if (warn) {
+            m_checkingCode = true;
+            ShowMessage(msg("输入的%1编号错误!"), kLineEntryTitle, MsgIcon::Warning);
+            EdtGoodsCode->setFocus();
+            EdtGoodsCode->selectAll();
+            m_checkingCode = false;
+        }
+        return false;
+    }
+    // Other goods than those shown (and, editing, than the line's) bring
+    // their own price; the same goods keep the price typed or stored.
+    const bool otherGoods = !m_goods || m_goods->goodsCode != found->goodsCode;
+    const bool refill = mayRefill && otherGoods && (!m_editMode || found->goodsCode != m_lineGoodsCode);
+    m_goods = found;
+    if (refill)
+        EdtPrice->setText(priceText(m_config.priceSource == LineEntryConfig::PriceSource::BuyPrice
+                                        ? found->buyPrice
+                                        : found->salePrice));
+    showGoods();
+    refreshFigures();
+    if (refill && m_config.quantityFromStock)
+        EdtAmount->setText(LblCurrNumber->text());
+    return true;
+}
+
+void TFrmLineEntry::EdtGoodsCodeExit()
+{
+    if (m_checkingCode)
+        return;
+    DBGridSearch->hide();
+    if (EdtGoodsCode->text().trimmed().isEmpty())
+        return;
+    confirmGoods(true);
+}
+
+void TFrmLineEntry::searchDropDown()
+{
+    if (EdtGoodsCode->text().trimmed().isEmpty()) {
+        DBGridSearch->hide();
+        return;
+    }
+    const QList<GoodsRecord> found = GoodsLookup::search(DM_data->db(), EdtGoodsCode->text());
+    const QList<GridField> fields{{QStringLiteral("GoodsCode"), QMetaType::Int, {}},
+                                  {QStringLiteral("SelfCode"), QMetaType::QString, {}},
+                                  {QStringLiteral("ChucangCode"), QMetaType::QString, {}},
+                                  {QStringLiteral("GoodsName"), QMetaType::QString, {}},
+                                  {QStringLiteral("Model"), QMetaType::QString, {}},
+                                  {QStringLiteral("BuyPrice"), QMetaType::Double, {}}};
+    std::vector<GridModel::Row> rows;
+    rows.reserve(found.size());
+    for (const GoodsRecord& g : found)
+        rows.push_back({g.goodsCode, g.selfCode, g.chucangCode, g.goodsName, g.model, g.buyPrice});
+    DBGridSearch->gridModel()->setRows(fields, std::move(rows));
+    SetFieldFormats(DBGridSearch->gridModel(), lineEntryDecimals());
+    placeDropDown();
+    DBGridSearch->show();
+    DBGridSearch->raise();
+}
+
+void TFrmLineEntry::DBGridSearchPick()
+{
+    GridModel* model = DBGridSearch->gridModel();
+    if (model->recordCount() > 0) {
+        const int row = std::max(0, DBGridSearch->currentIndex().row());
+        EdtGoodsCode->setText(model->value(row, model->fieldIndex(QStringLiteral("SelfCode"))).toString());
+        DBGridSearch->hide();
+        EdtGoodsCode->setFocus();
+    } else {
+        EdtGoodsCode->clear();
+        DBGridSearch->hide();
+    }
+}
+
+void TFrmLineEntry::BtnSelectGoodsClick()
+{
+    EdtGoodsCode->setFocus();
+    EdtGoodsCode->setText(m_picker ? m_picker() : QString());
+}
+
+void TFrmLineEntry::CmbGoodsStateClick()
+{
+    if (!EdtGoodsCode->text().trimmed().isEmpty() && !CmbGoodsState->currentText().trimmed().isEmpty())
+        refreshFigures();
+}
+
+bool TFrmLineEntry::checkLine()
+{
+    if (EdtGoodsCode->text().trimmed().isEmpty()) {
+        ShowMessage(msg("请选择%1！"), kLineEntryTitle, MsgIcon::Warning);
+        EdtGoodsCode->setFocus();
+        return false;
+    }
+    // A number typed but never confirmed (or changed since) is looked up
+    // now; the price typed meanwhile stands.
+    if ((!m_goods || m_goods->selfCode.compare(EdtGoodsCode->text().trimmed(), Qt::CaseInsensitive) != 0)
+        && !confirmGoods(true, false))
+        return false;
+    const int state = CmbGoodsState->findText(CmbGoodsState->currentText().trimmed(), Qt::MatchExactly);
+    if (state < 0) {
+        ShowMessage(msg("请选择%1状态！"), kLineEntryTitle, MsgIcon::Warning);
+        CmbGoodsState->setFocus();
+        return false;
+    }
+    CmbGoodsState->setCurrentIndex(state);
+    const QString amountText = EdtAmount->text().trimmed();
+    const std::optional<Decimal4> amount = IsFloat(amountText) ? Decimal4::parse(amountText) : std::nullopt;
+    if (!amount || (amount->isNegative() && !m_config.allowNegativeQuantity)) {
+        ShowMessage(msg("%1数量输入错误！"), kLineEntryTitle, MsgIcon::Warning);
+        EdtAmount->setFocus();
+        return false;
+    }
+    if (amount->isZero()) {
+        ShowMessage(msg("%1数量不能为零！"), kLineEntryTitle, MsgIcon::Warning);
+        EdtAmount->setFocus();
+        return false;
+    }
+    const QString priceText = EdtPrice->text().trimmed();
+    const std::optional<Decimal4> price = IsCurrency(priceText) ? Decimal4::parse(priceText) : std::nullopt;
+    if (!price) {
+        ShowMessage(msg("%1单价输入错误！"), kLineEntryTitle, MsgIcon::Warning);
+        EdtPrice->setFocus();
+        return false;
+    }
+    if (price->isZero()
+        && ShowMessage(msg("%1单价为零,是否继续?"), kLineEntryTitle, MsgIcon::Question, MsgButtons::YesNo) != IDYES)
+        return false;
+    return true;
+}
+
+DocumentLine TFrmLineEntry::lineOfFields() const
+{
+    DocumentLine line;
+    const GoodsRecord g = m_goods.value_or(GoodsRecord{});
+    line.goodsCode = g.goodsCode;
+    line.selfCode = g.selfCode;
+    line.chucangCode = g.chucangCode;
+    line.goodsName = g.goodsName;
+    line.model = g.model;
+    line.style = g.style;
+    line.unit = g.unit;
+    line.goodsState = CmbGoodsState->currentText().trimmed();
+    line.amount = Decimal4::parse(EdtAmount->text()).value_or(Decimal4{});
+    line.salePrice = Decimal4::parse(EdtPrice->text()).value_or(Decimal4{});
+    line.notes = EdtNotes->text();
+    return line;
+}
+
+bool TFrmLineEntry::saveLine()
+{
+    if (!checkLine())
+        return false;
+    const DocumentLine line = lineOfFields();
+    if (m_editMode)
+        m_lines.replaceCurrentLine(line);
+    else
+        m_lines.appendLine(line);
+    return true;
+}
+
+void TFrmLineEntry::clearForNextLine()
+{
+    // The next line is always a new one, also after an edit.
+    setMode(false);
+    DBGridSearch->hide();
+    EdtGoodsCode->clear();
+    m_goods.reset();
+    showGoods();
+    clearFigures();
+    EdtAmount->clear();
+    EdtPrice->clear();
+    EdtNotes->clear();
+    EdtGoodsCode->setFocus();
+}
+
+void TFrmLineEntry::BtnSaveNewClick()
+{
+    if (saveLine())
+        clearForNextLine();
+}
+
+void TFrmLineEntry::BtnSaveCloseClick()
+{
+    if (saveLine())
+        accept();
+}
+
+void TFrmLineEntry::BtnCloseClick()
+{
+    reject();
+}
+
+bool TFrmLineEntry::acceptsKey(QLineEdit* edit, const QString& typed) const
+{
+    if (typed.isEmpty() || !typed[0].isPrint())
+        return true; // backspace and the keys that type nothing
+    const QChar c = typed[0];
+    if (!c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char('.'))
+        return false;
+    if (c.isDigit() && (c.unicode() < '0' || c.unicode() > '9'))
+        return false;
+    if (edit != EdtPrice)
+        return true;
+    const QString text = edit->text();
+    const int caret = edit->cursorPosition();
+    if (c == QLatin1Char('.'))
+        return caret > 0 && !text.contains(QLatin1Char('.'));
+    const int point = text.indexOf(QLatin1Char('.'));
+    if (point >= 0 && caret > point && text.size() - point - 1 >= lineEntryDecimals())
+        return false;
+    return true;
+}
+
+void TFrmLineEntry::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TFrmLineEntry::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == EdtGoodsCode && event->type() == QEvent::KeyRelease) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+            break;
+        case Qt::Key_Down:
+            if (DBGridSearch->isVisible()) {
+                DBGridSearch->setFocus();
+                DBGridSearch->setCurrentRow(0);
+            }
+            break;
+        default:
+            if (!EdtGoodsCode->text().trimmed().isEmpty())
+                searchDropDown();
+        }
+    } else if (watched == EdtGoodsCode && event->type() == QEvent::FocusOut) {
+        const auto* focus = static_cast<QFocusEvent*>(event);
+        QWidget* target = QApplication::focusWidget();
+        const bool towardsDropDown = target && (target == DBGridSearch || DBGridSearch->isAncestorOf(target));
+        if (isVisible() && !towardsDropDown && target != BtnClose
+            && focus->reason() != Qt::ActiveWindowFocusReason && focus->reason() != Qt::PopupFocusReason)
+            EdtGoodsCodeExit();
+    } else if (watched == DBGridSearch && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            DBGridSearchPick();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape) {
+            DBGridSearch->hide();
+            EdtGoodsCode->setFocus();
+            return true;
+        }
+    } else if ((watched == EdtAmount || watched == EdtPrice) && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!acceptsKey(static_cast<QLineEdit*>(watched), key->text()))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
