@@ -56,9 +56,9 @@ public:
         QString moveFailed;     // "类别更换失败!"
         QString deleteNodeAsk;  // "删除是彻底删除，是否确认删除吗？"
         QString askTitle = QStringLiteral("提示");  // the move question's title
-        QString noMark;            // "更换目录" without a mark; empty: nothing shown
-        QString movedSingle;       // a one-record mark moved; empty: `moved`
-        QString moveFailedSingle;  // a one-record mark failed; empty: `moveFailed`
+        QString noMark = {};          // "更换目录" without a mark; empty: nothing shown
+        QString movedSingle = {};     // a one-record mark moved; empty: `moved`
+        QString moveFailedSingle = {};  // a one-record mark failed; empty: `moveFailed`
         bool keepSingleMark = true;  // a moved one-record mark stays for the next move
     };
     // The records marked by "目录更换".
