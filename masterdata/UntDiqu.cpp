@@ -249,8 +249,7 @@ void ShowRegions()
 TFrmDiqu* DropDownRegion(QLineEdit* edit, int width)
 {
     auto* form = new TFrmDiqu(TFrmDiqu::DropDown, edit);
-    form->resize(width < 0 ? edit->width() : width, 300);
-    form->move(edit->mapToGlobal(QPoint(0, edit->height())));
+    form->setGeometry(QRect(edit->mapToGlobal(QPoint(0, edit->height())), QSize(width < 0 ? edit->width() : width, 300)));
     form->show();
     form->raise();
     form->activateWindow();

@@ -32,6 +32,7 @@ TFrmGoodsInfo::TFrmGoodsInfo(QWidget* parent)
                       QStringLiteral("是否将商品: "), QStringLiteral(" 移到"), QStringLiteral("目录下吗?"),
                       QStringLiteral("商品目录移动成功"), QStringLiteral("商品目录移动失败!"),
                       QStringLiteral("删除是彻底删除，是否确认删除吗？"), QStringLiteral("询问"),
+                      QStringLiteral("信息提示"),
                       QStringLiteral("请先选择需要更换的商品!"), QStringLiteral("商品目录移动成功！"),
                       QStringLiteral("商品目录移动失败！"), false},
                      parent),
@@ -84,9 +85,9 @@ TFrmGoodsInfo::TFrmGoodsInfo(QWidget* parent)
     EdtFactoryCode = edit("EdtFactoryCode");
     EdtModel = edit("EdtModel");
     BtnSearch = new QPushButton(QStringLiteral("查询信息"), PanelSearch);
-    BtnSearch->setObjectName(QStringLiteral("BtnSearch"));
+    BtnSearch->setObjectName(QStringLiteral("BtnQueryInfo"));
     BtnSearchAll = new QPushButton(QStringLiteral("查询全部"), PanelSearch);
-    BtnSearchAll->setObjectName(QStringLiteral("BtnSearchAll"));
+    BtnSearchAll->setObjectName(QStringLiteral("BtnQueryAll"));
     auto* search = new QGridLayout(PanelSearch);
     search->setContentsMargins(6, 4, 6, 4);
     search->addWidget(new QLabel(QStringLiteral("商品编号"), PanelSearch), 0, 0);
@@ -112,6 +113,11 @@ TFrmGoodsInfo::TFrmGoodsInfo(QWidget* parent)
 QString TFrmGoodsInfo::logModule() const
 {
     return QStringLiteral("商品基础资料");
+}
+
+QString TFrmGoodsInfo::enterRemark() const
+{
+    return QStringLiteral("进入") + logModule();
 }
 
 SqlCondition TFrmGoodsInfo::listStatement(int node) const

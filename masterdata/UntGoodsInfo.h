@@ -28,6 +28,7 @@ public:
     void setNodeEditor(NodeEditor editor) { m_nodeEditor = std::move(editor); }
 
     QString logModule() const override;
+    QString enterRemark() const override;
 
     QToolButton* BtnQuery;  // "查询" / "全屏"
     QWidget* PanelSearch;

@@ -349,7 +349,7 @@ void MasterListForm::NMarkClick()
         mark.names += m->value(row, nameField).toString().trimmed() + separator;
     }
     m_mark = mark;
-    ShowInfo(markMessage(mark));
+    ShowMessage(markMessage(mark), m_texts.markTitle, MsgIcon::Information);
 }
 
 QString MasterListForm::markMessage(const Mark& mark) const

@@ -55,7 +55,8 @@ public:
         QString moved;          // "类别更换成功"
         QString moveFailed;     // "类别更换失败!"
         QString deleteNodeAsk;  // "删除是彻底删除，是否确认删除吗？"
-        QString askTitle = QStringLiteral("提示");  // the move question's title
+        QString askTitle = QStringLiteral("提示");   // the move question's title
+        QString markTitle = QStringLiteral("提示");  // the mark message's title
         QString noMark = {};          // "更换目录" without a mark; empty: nothing shown
         QString movedSingle = {};     // a one-record mark moved; empty: `moved`
         QString moveFailedSingle = {};  // a one-record mark failed; empty: `moveFailed`
