@@ -10,8 +10,11 @@ namespace Goods {
 
 namespace {
 const QString kDuplicateGoodsCode = QStringLiteral("商品编号重复!");
-const QString kGoodsListHead =
-    QStringLiteral("select *, left(Memos, 500) as Note from GoodsInfoList where ");
+// The columns the list shows, and what its actions read (key, node, flags);
+// the dialogs read the whole row by its key.
+const QString kGoodsListHead = QStringLiteral(
+    "select GoodsCode, SelfCode, ChucangCode, GoodsName, Model, Style, Unit, BuyPrice, SalePrice, Changjia, "
+    "GoodsNameMin, MaxNumber, MinNumber, left(Memos, 500) as Note, MuluID, GoodsFlag from GoodsInfoList where ");
 
 bool runGoods(QSqlQuery& q, const QString& sql, const QVariantList& values, QSqlError* error)
 {
