@@ -5,6 +5,8 @@
 #include "masterdata/UntCONSet.h"
 #include "masterdata/UntDepartment.h"
 #include "masterdata/UntExcelInsertList.h"
+#include "masterdata/UntDiqu.h"
+#include "masterdata/UntGoodsInfo.h"
 #include "masterdata/UntPartnerOpening.h"
 #include "masterdata/UntRepEdit.h"
 #include "masterdata/UntSys.h"
@@ -23,6 +25,8 @@ void RegisterMasterdataTargets()
     Openers::registerDocked<TFrm_CONSet>(QStringLiteral("TFrm_CONSet"));
     Openers::registerDocked<TFrm_BJSZ>(QStringLiteral("TFrm_BJSZ"));
     Openers::registerDocked<TFrmBaseClient>(QStringLiteral("TFrmBaseClient"));
+    Openers::registerDocked<TFrmGoodsInfo>(QStringLiteral("TFrmGoodsInfo"));
+    Openers::registerAction(QStringLiteral("ShowRegions"), [] { ShowRegions(); });
     Openers::registerDocked<TFrmGysInit>(QStringLiteral("TFrmGysInit"));
     Openers::registerDocked<TFrmKehuInit>(QStringLiteral("TFrmKehuInit"));
     Openers::registerRoutine(QStringLiteral("ShowStores"),

@@ -9,6 +9,7 @@
 #include "widgets/ListToolbar.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -102,7 +103,8 @@ MasterListForm::MasterListForm(const CatalogTreeSpec& tree, RecordFields fields,
             [this](const QPoint& pos) { TreePopup->popup(TreeView1->viewport()->mapToGlobal(pos)); });
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { GridPopup->popup(DBGrid1->viewport()->mapToGlobal(pos)); });
-    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &MasterListForm::BtnModifyClick);
+    // the viewport sees double clicks on rows and on an empty list alike
+    DBGrid1->viewport()->installEventFilter(this);
     connect(BtnAdd, &QToolButton::clicked, this, &MasterListForm::BtnAddClick);
     connect(BtnModify, &QToolButton::clicked, this, &MasterListForm::BtnModifyClick);
     connect(BtnDelete, &QToolButton::clicked, this, &MasterListForm::BtnDeleteClick);
@@ -129,6 +131,15 @@ void MasterListForm::showEvent(QShowEvent* event)
     }
 }
 
+bool MasterListForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        gridDoubleClicked();
+        return true;
+    }
+    return ModuleForm::eventFilter(watched, event);
+}
+
 int MasterListForm::selectedNode() const
 {
     return CatalogTreeSelectedID(TreeView1);
@@ -150,7 +161,13 @@ void MasterListForm::refreshTree()
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
         (*it)->setFlags((*it)->flags() | Qt::ItemIsEditable);
     m_filling = false;
-    m_listNode = -1;
+    closeList();
+}
+
+void MasterListForm::closeList()
+{
+    m_listOpen = false;
+    m_list = {};
     DBGrid1->gridModel()->clearRows();
     showCount();
 }
@@ -161,27 +178,35 @@ void MasterListForm::TreeView1Change()
         return;
     const QList<QTreeWidgetItem*> items = TreeView1->selectedItems();
     LblNode->setText(QStringLiteral("当前目录：") + (items.isEmpty() ? QString() : items.first()->text(0)));
-    refreshList();
+    const int node = selectedNode();
+    if (node < 0)
+        closeList();
+    else
+        openList(listStatement(node));
 }
 
 void MasterListForm::refreshList()
 {
-    const int node = selectedNode();
-    m_listNode = -1;
-    if (node < 0) {
-        DBGrid1->gridModel()->clearRows();
-        showCount();
+    if (m_listOpen) {
+        openList(SqlCondition(m_list));
         return;
     }
-    const SqlCondition statement = listStatement(node);
+    const int node = selectedNode();
+    if (node >= 0)
+        openList(listStatement(node));
+}
+
+void MasterListForm::openList(const SqlCondition& statement)
+{
     // a failed read is logged by the grid and leaves the list closed
-    if (DBGrid1->open(statement.sql, statement.values)) {
-        m_listNode = node;
-        if (DBGrid1->recordCount() > 0)
-            DBGrid1->setCurrentRow(0);
-    } else {
-        DBGrid1->gridModel()->clearRows();
+    if (!DBGrid1->open(statement.sql, statement.values)) {
+        closeList();
+        return;
     }
+    m_list = statement;
+    m_listOpen = true;
+    if (DBGrid1->recordCount() > 0)
+        DBGrid1->setCurrentRow(0);
     showCount();
 }
 
@@ -192,14 +217,15 @@ void MasterListForm::showCount()
 
 void MasterListForm::BtnAddClick()
 {
-    if (listOpen())
-        addRecord(m_listNode);
+    const int node = selectedNode();
+    if (node >= 0)
+        addRecord(node);
 }
 
 void MasterListForm::BtnModifyClick()
 {
     if (listOpen() && currentKey().isValid())
-        modifyRecord(m_listNode);
+        modifyRecord(selectedNode());
 }
 
 void MasterListForm::BtnDeleteClick()
@@ -208,7 +234,7 @@ void MasterListForm::BtnDeleteClick()
         deleteRecord();
 }
 
-void MasterListForm::insertNode(bool child)
+void MasterListForm::newNode(bool child)
 {
     QTreeWidgetItem* selected = TreeView1->selectedItems().value(0);
     QTreeWidgetItem* parentItem = child ? selected : (selected ? selected->parent() : nullptr);
@@ -238,15 +264,20 @@ void MasterListForm::insertNode(bool child)
 
 void MasterListForm::NNewNodeClick()
 {
-    insertNode(false);
+    newNode(false);
 }
 
 void MasterListForm::NNewChildClick()
 {
-    insertNode(true);
+    newNode(true);
 }
 
 void MasterListForm::NRenameNodeClick()
+{
+    renameNode();
+}
+
+void MasterListForm::renameNode()
 {
     if (QTreeWidgetItem* item = TreeView1->selectedItems().value(0))
         TreeView1->editItem(item);
@@ -296,7 +327,8 @@ void MasterListForm::NMarkClick()
         return;
     const GridModel* m = DBGrid1->gridModel();
     if (m->recordCount() == 0) {
-        ShowInfo(m_texts.nothingToMark);
+        if (!m_texts.nothingToMark.isEmpty())
+            ShowInfo(m_texts.nothingToMark);
         return;
     }
     const int keyField = m->fieldIndex(m_fields.keyField);
@@ -317,28 +349,43 @@ void MasterListForm::NMarkClick()
         mark.names += m->value(row, nameField).toString().trimmed() + separator;
     }
     m_mark = mark;
-    ShowInfo(m_texts.markedPrefix + mark.codes + mark.names + m_texts.markedSuffix
-             + (mark.multi ? QString() : QStringLiteral(".")));
+    ShowMessage(markMessage(mark), m_texts.markTitle, MsgIcon::Information);
+}
+
+QString MasterListForm::markMessage(const Mark& mark) const
+{
+    return m_texts.markedPrefix + mark.codes + mark.names + m_texts.markedSuffix
+           + (mark.multi ? QString() : QStringLiteral("."));
+}
+
+QString MasterListForm::moveQuestion(const Mark& mark, const QString& node) const
+{
+    return m_texts.askPrefix + mark.codes + mark.names + m_texts.askMiddle + node + m_texts.askSuffix;
 }
 
 void MasterListForm::NMoveClick()
 {
     QTreeWidgetItem* item = TreeView1->selectedItems().value(0);
-    if (m_mark.isEmpty() || !item)
+    if (m_mark.isEmpty()) {
+        if (!m_texts.noMark.isEmpty())
+            ShowMessage(m_texts.noMark, QStringLiteral("信息提示"), MsgIcon::Information);
         return;
-    if (ShowMessage(m_texts.askPrefix + m_mark.codes + m_mark.names + m_texts.askMiddle + item->text(0)
-                        + m_texts.askSuffix,
-                    QStringLiteral("提示"), MsgIcon::Question, MsgButtons::YesNo)
+    }
+    if (!item)
+        return;
+    if (ShowMessage(moveQuestion(m_mark, item->text(0)), m_texts.askTitle, MsgIcon::Question, MsgButtons::YesNo)
         != IDYES)
         return;
+    const bool multi = m_mark.multi;
     const int node = item->data(0, Qt::UserRole).toInt();
     if (!CatalogTree::moveRows(DM_data->db(), m_tree, m_fields.table, m_fields.nodeField, m_fields.keyField,
                                m_mark.keys, node)) {
-        ShowError(m_texts.moveFailed);
+        ShowError(multi || m_texts.moveFailedSingle.isEmpty() ? m_texts.moveFailed : m_texts.moveFailedSingle);
         return;
     }
     refreshList();
-    if (m_mark.multi)
+    if (multi || !m_texts.keepSingleMark)
         m_mark = {};
-    ShowMessage(m_texts.moved, QStringLiteral("提示"), MsgIcon::Information);
+    ShowMessage(multi || m_texts.movedSingle.isEmpty() ? m_texts.moved : m_texts.movedSingle, QStringLiteral("提示"),
+                MsgIcon::Information);
 }

@@ -55,6 +55,12 @@ public:
         QString moved;          // "类别更换成功"
         QString moveFailed;     // "类别更换失败!"
         QString deleteNodeAsk;  // "删除是彻底删除，是否确认删除吗？"
+        QString askTitle = QStringLiteral("提示");   // the move question's title
+        QString markTitle = QStringLiteral("提示");  // the mark message's title
+        QString noMark = {};          // "更换目录" without a mark; empty: nothing shown
+        QString movedSingle = {};     // a one-record mark moved; empty: `moved`
+        QString moveFailedSingle = {};  // a one-record mark failed; empty: `moveFailed`
+        bool keepSingleMark = true;  // a moved one-record mark stays for the next move
     };
     // The records marked by "目录更换".
     struct Mark
@@ -94,15 +100,16 @@ public:
 
     // The selected node; -1 when none.
     int selectedNode() const;
-    // Whether a node's list is open (a node selected and its list read).
-    bool listOpen() const { return m_listNode >= 0; }
+    // Whether a list is open: a node's or a member's search (`openList`).
+    bool listOpen() const { return m_listOpen; }
     const Mark& mark() const { return m_mark; }
     // The key of the grid's current row; invalid when the list has no rows.
     QVariant currentKey() const;
 
 public slots:
     void refreshTree();
-    // Reads the selected node's list again.
+    // Reads the open list again (a node's or a search); without one, the
+    // selected node's.
     void refreshList();
     void TreeView1Change();
     void BtnAddClick();
@@ -123,20 +130,36 @@ protected:
     virtual void deleteRecord() = 0;
     // Makes a node in the database; its id or -1.
     virtual int createNode(const QString& name, int parent, QSqlError* error) = 0;
+    // Makes a node (a root, or a child of the selected one) and renames the
+    // selected one; by default in place, by label editing.
+    virtual void newNode(bool child);
+    virtual void renameNode();
+    // A double click on the grid, on a row or on the empty list; by default "修改".
+    virtual void gridDoubleClicked() { BtnModifyClick(); }
+    // The messages of a mark and of the move question.
+    virtual QString markMessage(const Mark& mark) const;
+    virtual QString moveQuestion(const Mark& mark, const QString& node) const;
+
+    // Opens a list of records by a statement of the member (a search); the
+    // node actions keep acting on the selected node.
+    void openList(const SqlCondition& statement);
 
     const CatalogTreeSpec& treeSpec() const { return m_tree; }
+    const MoveTexts& moveTexts() const { return m_texts; }
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void insertNode(bool child);
     void nodeEdited(QTreeWidgetItem* item);
     void showCount();
+    void closeList();
 
     const CatalogTreeSpec& m_tree;
     RecordFields m_fields;
     MoveTexts m_texts;
     Mark m_mark;
-    int m_listNode = -1;
+    SqlCondition m_list;
+    bool m_listOpen = false;
     bool m_loaded = false;
     bool m_filling = false;
 };

@@ -3,6 +3,8 @@
 #include "masterdata/UntCONSet.h"
 #include "masterdata/UntBaseClient.h"
 #include "masterdata/UntDepartment.h"
+#include "masterdata/UntDiqu.h"
+#include "masterdata/UntGoodsInfo.h"
 #include "masterdata/UntPartnerOpening.h"
 #include "masterdata/UntRepEdit.h"
 #include "masterdata/UntSys.h"
@@ -128,6 +130,33 @@ private slots:
         TFrmBaseClient* form = main->findChild<TFrmBaseClient*>();
         QVERIFY(form);
         QCOMPARE(form->caption(), QStringLiteral("往来单位"));
+    }
+
+    void goodsAndRegionsOpenFromTheMenu()
+    {
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        auto main = std::make_unique<TFrmMain>();
+        main->show();
+        QAction* goods = MainMenuAction(main.get(), QStringLiteral("库房管理/库房设置/商品资料"));
+        QVERIFY(goods && goods->isEnabled());
+        for (QAbstractButton* b : main->findChildren<QAbstractButton*>())
+            if (b->text() == QStringLiteral("商品资料"))
+                QVERIFY(b->isEnabled());
+        goods->trigger();
+        TFrmGoodsInfo* list = main->findChild<TFrmGoodsInfo*>();
+        QVERIFY(list);
+        QCOMPARE(list->caption(), QStringLiteral("商品资料"));
+
+        QAction* regions = MainMenuAction(main.get(), QStringLiteral("基础设置/地区设置"));
+        QVERIFY(regions && regions->isEnabled());
+        regions->trigger();
+        TFrmDiqu* form = topLevel<TFrmDiqu>();
+        if (!form)
+            form = main->findChild<TFrmDiqu*>();
+        QVERIFY(form && form->isVisible());
+        QCOMPARE(form->mode(), TFrmDiqu::Maintenance);
+        QVERIFY(form->windowModality() != Qt::NonModal);
+        form->close();
     }
 
     void storesOpenForGoodsStores()

@@ -1,0 +1,279 @@
+#include "masterdata/GoodsService.h"
+
+#include "core/QueryServices.h"
+#include "core/Transaction.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace Goods {
+
+namespace {
+const QString kDuplicateGoodsCode = QStringLiteral("商品编号重复!");
+// The columns the list shows, and what its actions read (key, node, flags);
+// the dialogs read the whole row by its key.
+const QString kGoodsListHead = QStringLiteral(
+    "select GoodsCode, SelfCode, ChucangCode, GoodsName, Model, Style, Unit, BuyPrice, SalePrice, Changjia, "
+    "GoodsNameMin, MaxNumber, MinNumber, left(Memos, 500) as Note, MuluID, GoodsFlag from GoodsInfoList where ");
+
+bool runGoods(QSqlQuery& q, const QString& sql, const QVariantList& values, QSqlError* error)
+{
+    q.prepare(sql);
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (q.exec())
+        return true;
+    if (error)
+        *error = q.lastError();
+    return false;
+}
+
+// The columns the dialog writes, in the order of `valuesOf`.
+const QStringList& goodsColumns()
+{
+    static const QStringList columns{
+        QStringLiteral("SelfCode"),    QStringLiteral("GoodsName"),      QStringLiteral("SPType"),
+        QStringLiteral("Model"),       QStringLiteral("Style"),          QStringLiteral("Unit"),
+        QStringLiteral("ChucangCode"), QStringLiteral("ChucangCode2"),   QStringLiteral("Chandi"),
+        QStringLiteral("Changjia"),    QStringLiteral("GoodsNameMin"),   QStringLiteral("Tiji"),
+        QStringLiteral("TichengFee"),  QStringLiteral("BuyPrice"),       QStringLiteral("SalePrice"),
+        QStringLiteral("SalePrice2"),  QStringLiteral("GoodsJifen"),     QStringLiteral("GoodsYunFee"),
+        QStringLiteral("GoodsBanyunFee"), QStringLiteral("Tiaoma"),      QStringLiteral("ShihePmxh"),
+        QStringLiteral("Memos"),       QStringLiteral("GoodsFlag"),      QStringLiteral("MaxNumber"),
+        QStringLiteral("MinNumber")};
+    return columns;
+}
+
+// Null numbers go as typed NULLs, so that the server reads them for any column.
+QVariant numberOrNull(const QVariant& v)
+{
+    return v.isNull() ? QVariant(QMetaType(QMetaType::Double)) : v;
+}
+
+QVariant wholeOrNull(const QVariant& v)
+{
+    return v.isNull() ? QVariant(QMetaType(QMetaType::Int)) : v;
+}
+
+QVariantList valuesOf(const GoodsRecord& r)
+{
+    return {r.code.trimmed(),         r.name.trimmed(),          r.type,
+            r.model.trimmed(),        r.style.trimmed(),         r.unit.trimmed(),
+            r.factoryCode.trimmed(),  r.factoryCode2.trimmed(),  r.origin.trimmed(),
+            r.brand.trimmed(),        r.series.trimmed(),        numberOrNull(r.volume),
+            numberOrNull(r.commission), numberOrNull(r.buyPrice), numberOrNull(r.salePrice),
+            numberOrNull(r.salePrice2), numberOrNull(r.points),  numberOrNull(r.transportFee),
+            numberOrNull(r.porterageFee), r.barCode.trimmed(),   r.rangeOfUse.trimmed(),
+            r.notes.trimmed(),        r.flags,                   wholeOrNull(r.maxNumber),
+            wholeOrNull(r.minNumber)};
+}
+} // namespace
+
+const CatalogTreeSpec& catalogSpec()
+{
+    static const CatalogTreeSpec s = [] {
+        CatalogTreeSpec t;
+        t.table = QStringLiteral("GoodsMulu");
+        t.idColumn = QStringLiteral("MuluID");
+        t.nameColumn = QStringLiteral("MuluName");
+        t.childrenMessage = QStringLiteral("有下属目录,请先删除下属目录,才能删除!");
+        t.deleteChecks = {{QStringLiteral("GoodsInfoList"), QStringLiteral("MuluID"),
+                           QStringLiteral("本目录下面有商品数据，不能删除！")}};
+        return t;
+    }();
+    return s;
+}
+
+int addNode(QSqlDatabase db, int parentId, const QString& name, QSqlError* error)
+{
+    return CatalogTree::insertNode(db, catalogSpec(), parentId, {QStringLiteral("MuluName")}, {name.trimmed()}, error);
+}
+
+QString nodeName(QSqlDatabase db, int id)
+{
+    QSqlQuery q(db);
+    if (!runGoods(q, QStringLiteral("select MuluName from GoodsMulu where MuluID = ?"), {id}, nullptr) || !q.next())
+        return {};
+    return q.value(0).toString();
+}
+
+QString listStatement()
+{
+    return kGoodsListHead + QStringLiteral("MuluID = ? order by GoodsCode");
+}
+
+bool Search::isBlank() const
+{
+    return code.trimmed().isEmpty() && name.trimmed().isEmpty() && factoryCode.trimmed().isEmpty()
+           && model.trimmed().isEmpty();
+}
+
+SqlCondition searchStatement(const Search& search)
+{
+    SqlCondition statement{kGoodsListHead + QStringLiteral("1 = 1"), {}};
+    const QList<QPair<QString, QString>> fields{{QStringLiteral("SelfCode"), search.code},
+                                                {QStringLiteral("GoodsName"), search.name},
+                                                {QStringLiteral("ChucangCode"), search.factoryCode},
+                                                {QStringLiteral("Model"), search.model}};
+    for (const auto& [column, text] : fields) {
+        const SqlCondition c = ContainsCondition({column}, text);
+        if (c.isEmpty())
+            continue;
+        statement.sql += QStringLiteral(" and ") + c.sql;
+        statement.values += c.values;
+    }
+    statement.sql += QStringLiteral(" order by GoodsCode");
+    return statement;
+}
+
+Problem check(QSqlDatabase db, const GoodsRecord& record)
+{
+    const QString code = record.code.trimmed();
+    if (code.isEmpty())
+        return {QStringLiteral("商品编号不能为空!"), Problem::Field::Code};
+    QSqlQuery q(db);
+    QSqlError error;
+    // another item: in modify mode the item's own row never counts
+    if (!runGoods(q, QStringLiteral("select 1 from GoodsInfoList where SelfCode = ? and GoodsCode <> ? limit 1"),
+                  {code, record.id}, &error))
+        return {error.text(), Problem::Field::None};
+    if (q.next())
+        return {kDuplicateGoodsCode, Problem::Field::Code};
+    if (record.name.trimmed().isEmpty())
+        return {QStringLiteral("商品名称不能为空!"), Problem::Field::Name};
+    return {};
+}
+
+bool read(QSqlDatabase db, int id, GoodsRecord* record)
+{
+    QSqlQuery q(db);
+    QSqlError error;
+    if (!runGoods(q, QStringLiteral("select * from GoodsInfoList where GoodsCode = ?"), {id}, &error)) {
+        LogIgnoredError(error, QStringLiteral("GoodsService.read"), {});
+        return false;
+    }
+    if (!q.next())
+        return false;
+    auto text = [&q](const char* field) { return q.value(QLatin1String(field)).toString().trimmed(); };
+    auto value = [&q](const char* field) { return q.value(QLatin1String(field)); };
+    GoodsRecord& r = *record;
+    r.id = id;
+    r.nodeId = value("MuluID").toInt();
+    r.code = text("SelfCode");
+    r.name = text("GoodsName");
+    r.type = value("SPType").toInt();
+    r.model = text("Model");
+    r.style = text("Style");
+    r.unit = text("Unit");
+    r.factoryCode = text("ChucangCode");
+    r.factoryCode2 = text("ChucangCode2");
+    r.origin = text("Chandi");
+    r.brand = text("Changjia");
+    r.series = text("GoodsNameMin");
+    r.volume = value("Tiji");
+    r.commission = value("TichengFee");
+    r.buyPrice = value("BuyPrice");
+    r.salePrice = value("SalePrice");
+    r.salePrice2 = value("SalePrice2");
+    r.points = value("GoodsJifen");
+    r.transportFee = value("GoodsYunFee");
+    r.porterageFee = value("GoodsBanyunFee");
+    r.barCode = text("Tiaoma");
+    r.rangeOfUse = text("ShihePmxh");
+    r.notes = value("Memos").toString();
+    r.flags = value("GoodsFlag").toInt();
+    r.maxNumber = value("MaxNumber");
+    r.minNumber = value("MinNumber");
+    return true;
+}
+
+bool save(QSqlDatabase db, GoodsRecord& record, Problem* problem, QSqlError* error)
+{
+    const bool adding = record.id <= 0;
+    const QVariantList values = valuesOf(record);
+    const QStringList& columns = goodsColumns();
+    Problem refusal;
+    int newId = 0;
+    QSqlError failure;
+    QSqlQuery q(db);
+    const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        refusal = check(db, record);
+        if (!refusal.isEmpty())
+            return false;
+        if (adding) {
+            QStringList marks(columns.size() + 1, QStringLiteral("?"));
+            if (!runGoods(q, QStringLiteral("insert into GoodsInfoList (MuluID, %1, InsertDate) values (%2, "
+                                            "localtimestamp(0)) returning GoodsCode")
+                                 .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                          QVariantList{record.nodeId} + values, &err))
+                return false;
+            if (!q.next())
+                return false;
+            newId = q.value(0).toInt();
+            return true;
+        }
+        QStringList sets;
+        for (const QString& c : columns)
+            sets << c + QStringLiteral(" = ?");
+        if (!runGoods(q, QStringLiteral("update GoodsInfoList set %1 where GoodsCode = ?").arg(sets.join(QStringLiteral(", "))),
+                      values + QVariantList{record.id}, &err))
+            return false;
+        return q.numRowsAffected() == 1;
+    }, &failure);
+    if (done) {
+        if (adding)
+            record.id = newId;
+        return true;
+    }
+    // another workstation stored the code meanwhile
+    if (failure.nativeErrorCode() == QLatin1String("23505"))
+        refusal = {kDuplicateGoodsCode, Problem::Field::Code};
+    if (problem)
+        *problem = refusal;
+    if (failure.isValid() && refusal.isEmpty())
+        LogIgnoredError(failure, QStringLiteral("GoodsService.save"), {});
+    if (error)
+        *error = failure;
+    return false;
+}
+
+RemoveOutcome remove(QSqlDatabase db, const QVariantList& ids, QString* inUse, QSqlError* error)
+{
+    QVariant usedId;
+    bool used = false;
+    QSqlError failure;
+    QSqlQuery q(db);
+    const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        used = false;
+        for (const QVariant& id : ids) {
+            if (!runGoods(q, QStringLiteral("delete from GoodsInfoList where GoodsCode = ?"), {id},
+                          &err)) {
+                // a key of a row that names the item refuses it: name it
+                if (err.nativeErrorCode() == QLatin1String("23503")) {
+                    used = true;
+                    usedId = id;
+                }
+                return false;
+            }
+        }
+        return true;
+    }, &failure);
+    if (done)
+        return RemoveOutcome::Deleted;
+    if (used) {
+        QString usedCode = usedId.toString();
+        QSqlQuery c(db);
+        if (runGoods(c, QStringLiteral("select SelfCode from GoodsInfoList where GoodsCode = ?"), {usedId}, nullptr)
+            && c.next())
+            usedCode = c.value(0).toString();
+        if (inUse)
+            *inUse = usedCode;
+        return RemoveOutcome::InUse;
+    }
+    LogIgnoredError(failure, QStringLiteral("GoodsService.remove"), {});
+    if (error)
+        *error = failure;
+    return RemoveOutcome::Failed;
+}
+
+} // namespace Goods

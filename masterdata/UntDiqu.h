@@ -1,0 +1,103 @@
+#pragma once
+
+#include "widgets/ModuleForm.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <functional>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+
+// "区域地址": the region tree in one of two modes fixed at creation.
+// Maintenance: modal, logged, its pop-up menu adds, changes and deletes
+// regions.  Drop-down: borderless under an address edit, not modal, not
+// logged; a double click or Enter picks (the edit gets the parent's name
+// followed by the region's), Esc or a click elsewhere closes without a pick.
+// Either way the form frees itself when it closes.
+class TFrmDiqu : public ModuleForm
+{
+    Q_OBJECT
+public:
+    enum Mode { Maintenance, DropDown };
+
+    // `edit`: the address edit a drop-down fills (none in maintenance mode).
+    explicit TFrmDiqu(Mode mode, QLineEdit* edit = nullptr, QWidget* parent = nullptr);
+
+    Mode mode() const { return m_mode; }
+
+    // Opens the edit dialog (mode 0 add, 1 modify; id the parent or the
+    // region); true when it saved.  EditRegion unless a test says otherwise.
+    using Editor = std::function<bool(int mode, int id)>;
+    void setEditor(Editor editor) { m_editor = std::move(editor); }
+
+    QString enterRemark() const override;
+    QString exitRemark() const override;
+
+    QTreeWidget* TreeView1;
+    QMenu* PopupMenu1;  // maintenance only
+    QAction* NNewRoot;
+    QAction* NNewChild;
+    QAction* NModify;
+    QAction* NDelete;
+    QAction* NRefresh;
+    QAction* NClose;
+
+public slots:
+    void NNewRootClick();
+    void NNewChildClick();
+    void NModifyClick();
+    void NDeleteClick();
+    void NRefreshClick();
+    // Drop-down: marks the pick and closes.
+    void pick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void edit(int mode, int id);
+
+    Mode m_mode;
+    QPointer<QLineEdit> m_edit;
+    Editor m_editor;
+    bool m_loaded = false;
+    bool m_picked = false;
+};
+
+// "地址信息": one region in add (id = parent, -1 for a root) or modify mode.
+// A failed save keeps the dialog open with its input.
+class TFrmDiquSX : public QDialog
+{
+    Q_OBJECT
+public:
+    enum Mode { Add = 0, Modify = 1 };
+
+    explicit TFrmDiquSX(QWidget* parent = nullptr);
+    void setMode(int mode, int id);
+
+    QLineEdit* EdtCode;
+    QLineEdit* EdtName;
+    QPushButton* BtnOK;
+    QPushButton* BtnCancel;
+
+public slots:
+    void BtnOKClick();
+
+private:
+    int m_mode = Add;
+    int m_id = -1;
+};
+
+// Opens the region tree for maintenance, modal; it frees itself when closed.
+void ShowRegions();
+// Drops the region tree down under `edit` (width: its own, or the edit's when
+// negative) and returns at once; a pick arrives later in the edit's text.
+TFrmDiqu* DropDownRegion(QLineEdit* edit, int width);
+// Shows the edit dialog modally; true when it saved.
+bool EditRegion(int mode, int id);
