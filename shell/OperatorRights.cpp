@@ -5,6 +5,8 @@
 #include "core/Transaction.h"
 
 #include <QSqlQuery>
+#include <QStringList>
+#include <functional>
 #include <QVariant>
 
 namespace {
@@ -29,6 +31,24 @@ bool runRightsStep(QSqlQuery& q, const QString& sql, const QVariantList& values,
         return true;
     error = q.lastError();
     return false;
+}
+
+// Runs a rights write after locking the operator's account; Missing when
+// the account is gone.
+OperatorRights::WriteOutcome writeRights(QSqlDatabase db, const QString& userId,
+                                         const std::function<bool(QSqlQuery&, QSqlError&)>& write, QSqlError* error)
+{
+    bool missing = false;
+    const bool done = RunInTransaction(db, [&](QSqlError& e) {
+        QSqlQuery q(db);
+        if (!runRightsStep(q, QStringLiteral("select 1 from z_sys_user where C_userid = ? for update"), {userId}, e))
+            return false;
+        missing = !q.next();
+        return !missing && write(q, e);
+    }, error);
+    if (done)
+        return OperatorRights::WriteOutcome::Done;
+    return missing ? OperatorRights::WriteOutcome::Missing : OperatorRights::WriteOutcome::Failed;
 }
 } // namespace
 
@@ -69,41 +89,29 @@ int findRight(QSqlDatabase db, const QString& text, QSqlError* error)
     return q->next() ? q->value(0).toInt() : 0;
 }
 
-bool SaveOperatorRights(QSqlDatabase db, const QString& userId, const QList<int>& codes, QSqlError* error)
+WriteOutcome SaveOperatorRights(QSqlDatabase db, const QString& userId, const QList<int>& codes, QSqlError* error)
 {
     const QString id = userId.trimmed();
-    return RunInTransaction(db, [&](QSqlError& e) {
-        QSqlQuery q(db);
+    return writeRights(db, id, [&](QSqlQuery& q, QSqlError& e) {
         if (!runRightsStep(q, QStringLiteral("delete from UserPower where UserID = ?"), {id}, e))
             return false;
-        QVariantList ids, powers;
-        for (int code : codes) {
-            ids << id;
-            powers << code;
-        }
         if (codes.isEmpty())
             return true;
-        // one statement for the whole set; a code listed twice counts once
-        q.prepare(QStringLiteral("insert into UserPower (UserID, PowerID) "
-                                 "select distinct ?::text, unnest(?::integer[]) on conflict do nothing"));
+        // one statement for the whole set (the program's own integers); a code listed twice counts once
         QStringList texts;
         for (int code : codes)
             texts << QString::number(code);
-        q.addBindValue(id);
-        q.addBindValue(QStringLiteral("{%1}").arg(texts.join(QLatin1Char(','))));
-        if (q.exec())
-            return true;
-        e = q.lastError();
-        return false;
+        return runRightsStep(q, QStringLiteral("insert into UserPower (UserID, PowerID) "
+                                               "select distinct ?::text, unnest(?::integer[]) on conflict do nothing"),
+                             {id, QStringLiteral("{%1}").arg(texts.join(QLatin1Char(',')))}, e);
     }, error);
 }
 
-bool PasteOperatorRights(QSqlDatabase db, const QString& fromId, const QString& toId, QSqlError* error)
+WriteOutcome PasteOperatorRights(QSqlDatabase db, const QString& fromId, const QString& toId, QSqlError* error)
 {
     const QString from = fromId.trimmed();
     const QString to = toId.trimmed();
-    return RunInTransaction(db, [&](QSqlError& e) {
-        QSqlQuery q(db);
+    return writeRights(db, to, [&](QSqlQuery& q, QSqlError& e) {
         return runRightsStep(q, QStringLiteral("delete from UserPower where UserID = ?"), {to}, e)
             && runRightsStep(q, QStringLiteral("insert into UserPower (UserID, PowerID) "
                                                "select ?, PowerID from UserPower where UserID = ?"),
@@ -111,11 +119,11 @@ bool PasteOperatorRights(QSqlDatabase db, const QString& fromId, const QString& 
     }, error);
 }
 
-bool RemoveOperatorRights(QSqlDatabase db, const QString& userId, QSqlError* error)
+WriteOutcome RemoveOperatorRights(QSqlDatabase db, const QString& userId, QSqlError* error)
 {
-    return RunInTransaction(db, [&](QSqlError& e) {
-        QSqlQuery q(db);
-        return runRightsStep(q, QStringLiteral("delete from UserPower where UserID = ?"), {userId.trimmed()}, e);
+    const QString id = userId.trimmed();
+    return writeRights(db, id, [&](QSqlQuery& q, QSqlError& e) {
+        return runRightsStep(q, QStringLiteral("delete from UserPower where UserID = ?"), {id}, e);
     }, error);
 }
 

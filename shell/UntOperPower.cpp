@@ -380,16 +380,30 @@ void TfrmOperPower::FindRight(QTreeWidget* tree)
     showPowerNode(tree, findCode(tree, code));
 }
 
+bool TfrmOperPower::rightsWritten(OperatorRights::WriteOutcome outcome, const QString& procTag, const QString& note)
+{
+    switch (outcome) {
+    case OperatorRights::WriteOutcome::Done:
+        return true;
+    case OperatorRights::WriteOutcome::Missing:
+        ShowInfo(QStringLiteral("该操作员已不存在！"));
+        loadOperators({}, DblkOper->currentRow());
+        return false;
+    case OperatorRights::WriteOutcome::Failed:
+        break;
+    }
+    LogError(m_error, kOperPowerUnit, procTag, note);
+    return false;
+}
+
 void TfrmOperPower::btnApplyClick()
 {
     const QString id = currentOperator();
     if (id.isEmpty())
         return;
-    QSqlError error;
-    if (!OperatorRights::SaveOperatorRights(DM_data->db(), id, treeCodes(LeftTree), &error)) {
-        LogError(error, kOperPowerUnit, QStringLiteral("btnApplyClick"), QStringLiteral("保存权限错误！"));
+    if (!rightsWritten(OperatorRights::SaveOperatorRights(DM_data->db(), id, treeCodes(LeftTree), &m_error),
+                       QStringLiteral("btnApplyClick"), QStringLiteral("保存权限错误！")))
         return;
-    }
     write_sys_log(DM_data->LoginUserID, logModule(), QStringLiteral("保存操作员") + id + QStringLiteral("的权限"));
     loadTrees();
     ShowInfo(QStringLiteral("权限保存成功！"));
@@ -409,11 +423,9 @@ void TfrmOperPower::PasteRights()
     if (m_copiedOperator.isEmpty() || id.isEmpty()
         || AskYesNo(QStringLiteral("确定要用操作员%1的权限替换操作员%2的权限吗？").arg(m_copiedOperator, id)) != IDYES)
         return;
-    QSqlError error;
-    if (!OperatorRights::PasteOperatorRights(DM_data->db(), m_copiedOperator, id, &error)) {
-        LogError(error, kOperPowerUnit, QStringLiteral("PasteRights"), QStringLiteral("粘贴权限错误！"));
+    if (!rightsWritten(OperatorRights::PasteOperatorRights(DM_data->db(), m_copiedOperator, id, &m_error),
+                       QStringLiteral("PasteRights"), QStringLiteral("粘贴权限错误！")))
         return;
-    }
     write_sys_log(DM_data->LoginUserID, logModule(),
                   QStringLiteral("复制操作员%1的权限给操作员%2").arg(m_copiedOperator, id));
     loadTrees();
@@ -425,11 +437,9 @@ void TfrmOperPower::RemoveAllRights()
     const QString id = currentOperator();
     if (id.isEmpty() || AskYesNo(QStringLiteral("确定要删除操作员%1的所有权限吗？").arg(id)) != IDYES)
         return;
-    QSqlError error;
-    if (!OperatorRights::RemoveOperatorRights(DM_data->db(), id, &error)) {
-        LogError(error, kOperPowerUnit, QStringLiteral("RemoveAllRights"), QStringLiteral("删除权限错误！"));
+    if (!rightsWritten(OperatorRights::RemoveOperatorRights(DM_data->db(), id, &m_error),
+                       QStringLiteral("RemoveAllRights"), QStringLiteral("删除权限错误！")))
         return;
-    }
     write_sys_log(DM_data->LoginUserID, logModule(), QStringLiteral("删除操作员") + id + QStringLiteral("的所有权限"));
     loadTrees();
     ShowInfo(QStringLiteral("权限删除成功！"));

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "shell/OperatorRights.h"
 #include "widgets/ModuleForm.h"
+
+#include <QSqlError>
 
 class QAction;
 class QLabel;
@@ -72,8 +75,11 @@ private:
     void moveNode(QTreeWidget* from, QTreeWidget* to, QTreeWidgetItem* node);
     void moveAll(QTreeWidget* from, QTreeWidget* to);
     void updateButtons();
+    // After a rights write: true when done; otherwise tells why.
+    bool rightsWritten(OperatorRights::WriteOutcome outcome, const QString& procTag, const QString& note);
 
     QString m_copiedOperator;
+    QSqlError m_error;
 };
 
 // The menu's opener: modal, frees itself when closed.

@@ -198,13 +198,31 @@ private slots:
         exec(QStringLiteral("create trigger userpower_refuse before insert on UserPower "
                             "for each row execute function userpower_refuse()"));
         QSqlError error;
-        const bool saved = OperatorRights::SaveOperatorRights(session->dm().db(), QStringLiteral("op2"),
+        const auto saved = OperatorRights::SaveOperatorRights(session->dm().db(), QStringLiteral("op2"),
                                                               {800000, 999999}, &error);
         exec(QStringLiteral("drop trigger userpower_refuse on UserPower"));
         exec(QStringLiteral("drop function userpower_refuse()"));
-        QVERIFY(!saved);
+        QVERIFY(saved == OperatorRights::WriteOutcome::Failed);
         QVERIFY(error.isValid());
         QCOMPARE(storedRights(QStringLiteral("op2")), (QList<int>{101030, 801300}));
+    }
+
+    // an account removed at another workstation gets no rows that a later
+    // account of its id would inherit
+    void noRightsForARemovedAccount()
+    {
+        QVERIFY(session->addOperator(QStringLiteral("op8"), QStringLiteral("临时"), QStringLiteral("1")));
+        MessageRecorder messages;
+        auto form = formFor(QStringLiteral("op8"));
+        QVERIFY(FormDriver::click(form.get(), "ExAllBtn"));
+        exec(QStringLiteral("delete from z_sys_user where C_userid = 'op8'"));
+        QVERIFY(FormDriver::click(form.get(), "btnApply"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("该操作员已不存在！")});
+        QCOMPARE(storedRights(QStringLiteral("op8")), QList<int>{});
+        QVERIFY(!form->selectOperator(QStringLiteral("op8")));
+        QSqlError error;
+        QVERIFY(OperatorRights::PasteOperatorRights(session->dm().db(), QStringLiteral("admin"), QStringLiteral("op8"),
+                                                    &error) == OperatorRights::WriteOutcome::Missing);
     }
 
     void switchingOperatorsDropsMoves()
