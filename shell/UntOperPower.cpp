@@ -121,6 +121,7 @@ TfrmOperPower::TfrmOperPower(QWidget* parent) : ModuleForm(parent)
         t->setHeaderHidden(true);
         t->setColumnCount(1);
         t->setFixedWidth(320);
+        t->setExpandsOnDoubleClick(false);  // a double click moves the node
         t->setContextMenuPolicy(Qt::CustomContextMenu);
         return t;
     };
