@@ -7,9 +7,11 @@
 #include "shell/MainShell.h"
 #include "shell/UntAbout.h"
 #include "shell/UntMain.h"
+#include "shell/UntOperPower.h"
 #include "shell/UntTonggao.h"
 #include "shell/UntZhongduan.h"
 #include "shell/UntZhongduanQx.h"
+#include "shell/uchangepwd.h"
 #include "shell/usyslog.h"
 #include "widgets/Openers.h"
 
@@ -71,6 +73,8 @@ void RegisterShellTargets()
     Openers::registerAction(QStringLiteral("TFrmZhongduanQx"), &ShowZhongduanQx);
     Openers::registerAction(QStringLiteral("ShowAbout"), &ShowAbout);
     Openers::registerAction(QStringLiteral("DataBackup"), &DataBackup);
+    Openers::registerAction(QStringLiteral("TfrmOperPower"), &ShowOperPower);
+    Openers::registerAction(QStringLiteral("Tfrm_changepwd"), &ShowChangePassword);
     // No menu item: the main window's feedback timer opens it.
     Openers::registerAction(QStringLiteral("ShowFeedback"), &ShowFeedback);
 }
