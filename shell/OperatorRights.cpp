@@ -1,5 +1,7 @@
 #include "shell/OperatorRights.h"
 
+#include "core/Rights.h"
+
 #include "core/SqlFilters.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
@@ -132,6 +134,8 @@ RemoveOutcome RemoveOperator(QSqlDatabase db, const QString& userId, const QStri
     const QString id = userId.trimmed();
     if (id.compare(loggedInId.trimmed(), Qt::CaseInsensitive) == 0)
         return RemoveOutcome::OwnAccount;
+    if (isMasterOperator(id))
+        return RemoveOutcome::MasterOperator;
     bool found = false;
     const bool done = RunInTransaction(db, [&](QSqlError& e) {
         QSqlQuery q(db);

@@ -38,9 +38,10 @@ WriteOutcome SaveOperatorRights(QSqlDatabase db, const QString& userId, const QL
 WriteOutcome PasteOperatorRights(QSqlDatabase db, const QString& fromId, const QString& toId, QSqlError* error);
 WriteOutcome RemoveOperatorRights(QSqlDatabase db, const QString& userId, QSqlError* error);
 
-enum class RemoveOutcome { Removed, OwnAccount, Missing, Failed };
-// Deletes the account and its rights; the logged-in operator's own account
-// is refused.
+enum class RemoveOutcome { Removed, OwnAccount, MasterOperator, Missing, Failed };
+// Deletes the account and its rights.  The logged-in operator's own account is
+// refused, and so is the master operator's: without it nobody could reset a
+// password again.
 RemoveOutcome RemoveOperator(QSqlDatabase db, const QString& userId, const QString& loggedInId, QSqlError* error);
 
 } // namespace OperatorRights

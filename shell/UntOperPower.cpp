@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/Rights.h"
 #include "shell/OperatorRights.h"
 #include "widgets/FormSkin.h"
 #include "widgets/InputText.h"
@@ -455,6 +456,10 @@ void TfrmOperPower::RemoveOperatorClick()
         ShowInfo(QStringLiteral("不能删除当前登录的操作员！"));
         return;
     }
+    if (isMasterOperator(id)) {
+        ShowInfo(QStringLiteral("不能删除系统管理员！"));
+        return;
+    }
     if (AskYesNo(QStringLiteral("确定要删除操作员%1吗？").arg(id)) != IDYES)
         return;
     const int row = DblkOper->currentRow();
@@ -465,6 +470,9 @@ void TfrmOperPower::RemoveOperatorClick()
         return;
     case OperatorRights::RemoveOutcome::OwnAccount:
         ShowInfo(QStringLiteral("不能删除当前登录的操作员！"));
+        return;
+    case OperatorRights::RemoveOutcome::MasterOperator:
+        ShowInfo(QStringLiteral("不能删除系统管理员！"));
         return;
     case OperatorRights::RemoveOutcome::Missing:
         ShowInfo(QStringLiteral("该操作员已不存在！"));

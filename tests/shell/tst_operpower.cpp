@@ -311,6 +311,25 @@ private slots:
         QCOMPARE(storedRights(QStringLiteral("op1")), QList<int>{101030});
     }
 
+    // Without the master operator nobody could reset a password again.
+    void masterOperatorCannotBeRemoved()
+    {
+        exec(QStringLiteral("insert into UserPower (UserID, PowerID) values ('op1', 101030)"));
+        QVERIFY(session->loginAs(QStringLiteral("op1")));
+        MessageRecorder messages;
+        {
+            auto form = formFor(QStringLiteral("ADMIN"));
+            form->ActRemoveOper->trigger();
+        }
+        QSqlError error;
+        const auto outcome = OperatorRights::RemoveOperator(session->dm().db(), QStringLiteral(" admin"),
+                                                            QStringLiteral("op1"), &error);
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("不能删除系统管理员！")});
+        QVERIFY(outcome == OperatorRights::RemoveOutcome::MasterOperator);
+        QCOMPARE(session->value(QStringLiteral("select count(*) from z_sys_user where C_userid = 'ADMIN'")).toInt(), 1);
+    }
+
     void findARight_data()
     {
         QTest::addColumn<QString>("typed");
