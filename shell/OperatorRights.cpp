@@ -1,7 +1,6 @@
 #include "shell/OperatorRights.h"
 
 #include "core/Rights.h"
-
 #include "core/SqlFilters.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
