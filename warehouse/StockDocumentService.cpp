@@ -118,6 +118,7 @@ struct StockDocumentService::Rows
     QList<Row> rows;  // in key order
     QString number;
     Row main;         // the one row, or the out row of a two-row kind
+    QString shortage; // the approval test's refusal, when it ran and failed
 
     bool found() const { return !rows.isEmpty(); }
     bool any(int bit) const
@@ -151,6 +152,12 @@ struct StockDocumentService::Rows
     }
 };
 
+StockDocumentService::Balances StockDocumentService::approvalBalances() const
+{
+    return m_traits->test == StockTest::OutLines && m_settings.allowNegativeStock != 1 ? Balances::LockAndTest
+                                                                                     : Balances::Lock;
+}
+
 StockDocumentService::StockDocumentService(QSqlDatabase db, TStockDocType kind, StockDocSettings settings)
     : m_db(db), m_traits(StockDocTraitsOf(kind)), m_settings(std::move(settings))
 {
@@ -163,20 +170,34 @@ QString StockDocumentService::shortageText(const QString& selfCode, const QStrin
 }
 
 // Locks the document's rows (both rows of a two-row kind, found by number and
-// kind) and reads their flags as they are now.
-bool StockDocumentService::lockRows(int key, Rows& rows, QSqlError& error)
+// kind) and reads their flags as they are now.  With `balances` it then locks
+// the balance rows of their lines and, for a test, finds the first out line
+// short of stock, all in the same statement.
+bool StockDocumentService::lockRows(int key, Rows& rows, QSqlError& error, Balances balances)
 {
     rows = Rows();
-    QSqlQuery* q = Run(m_db,
-                       QStringLiteral("select InOutRecnum, InOutFlags, StoreID, coalesce(ClientID, 0), InOutNo "
-                                      "from StoreGoodsInOut where InOutType = :type and (InOutRecnum = :key "
-                                      "or (:two and InOutNo = (select x.InOutNo from StoreGoodsInOut x "
-                                      "where x.InOutRecnum = :key and x.InOutType = :type))) "
-                                      "order by InOutRecnum for update"),
-                       {{QStringLiteral(":type"), int(m_traits->kind)},
-                        {QStringLiteral(":key"), key},
-                        {QStringLiteral(":two"), m_traits->twoRows}},
-                       error);
+    // two texts for the rows, so that each keeps a plan on its index
+    const QString documentRows =
+        m_traits->twoRows
+            ? QStringLiteral("select InOutRecnum, InOutFlags, StoreID, coalesce(ClientID, 0) as ClientID, InOutNo "
+                             "from StoreGoodsInOut where InOutType = :type and (InOutRecnum = :key "
+                             "or InOutNo = (select x.InOutNo from StoreGoodsInOut x "
+                             "where x.InOutRecnum = :key and x.InOutType = :type)) "
+                             "order by InOutRecnum for update")
+            : QStringLiteral("select InOutRecnum, InOutFlags, StoreID, coalesce(ClientID, 0) as ClientID, InOutNo "
+                             "from StoreGoodsInOut where InOutRecnum = :key and InOutType = :type for update");
+    QVariantMap values{{QStringLiteral(":type"), int(m_traits->kind)}, {QStringLiteral(":key"), key}};
+    QString sql = documentRows;
+    if (balances != Balances::None) {
+        // the rows are locked before the balances: d is read whole first
+        sql = QStringLiteral("with d as materialized (") + documentRows
+              + QStringLiteral("), t as (select * from stock_approval_test(array(select InOutRecnum from d), "
+                               "array(select InOutRecnum from d where InOutFlags & 1 = 1), :run)) "
+                               "select d.*, (select SelfCode from t), (select GoodsName from t) from d "
+                               "order by d.InOutRecnum");
+        values.insert(QStringLiteral(":run"), balances == Balances::LockAndTest);
+    }
+    QSqlQuery* q = Run(m_db, sql, values, error);
     if (!q)
         return false;
     while (q->next()) {
@@ -184,6 +205,9 @@ bool StockDocumentService::lockRows(int key, Rows& rows, QSqlError& error)
         rows.rows << r;
         if (r.key == key)
             rows.number = q->value(4).toString();
+        if (balances == Balances::LockAndTest && !q->value(5).isNull() && rows.shortage.isEmpty())
+            rows.shortage =
+                shortageText(q->value(5).toString(), q->value(6).toString(), QStringLiteral("是负库不允许审核！"));
     }
     for (const Rows::Row& r : rows.rows)
         if (r.key == key)
@@ -192,25 +216,6 @@ bool StockDocumentService::lockRows(int key, Rows& rows, QSqlError& error)
         for (const Rows::Row& r : rows.rows)
             if (r.flags & dsOutSide)
                 rows.main = r;
-    return true;
-}
-
-// Locks the balance rows of the document's lines and, when `test`, finds the
-// first out line short of stock; `refusal` stays empty when all pass.
-bool StockDocumentService::approvalShortage(const Rows& rows, bool test, QString& refusal, QSqlError& error)
-{
-    refusal.clear();
-    QSqlQuery* q = Run(m_db,
-                       QStringLiteral("select SelfCode, GoodsName from stock_approval_test("
-                                      "cast(:lock as integer[]), cast(:test as integer[]), :run)"),
-                       {{QStringLiteral(":lock"), IntArray(rows.keys())},
-                        {QStringLiteral(":test"), IntArray(rows.outKeys())},
-                        {QStringLiteral(":run"), test}},
-                       error);
-    if (!q)
-        return false;
-    if (q->next())
-        refusal = shortageText(q->value(0).toString(), q->value(1).toString(), QStringLiteral("是负库不允许审核！"));
     return true;
 }
 
@@ -477,7 +482,7 @@ StepOutcome StockDocumentService::print(int key, const Render& render)
         out = StepOutcome();
         out.status = StepOutcome::Failed;
         Rows rows;
-        if (!lockRows(key, rows, failure))
+        if (!lockRows(key, rows, failure, approves ? approvalBalances() : Balances::None))
             return false;
         if (!rows.found()) {
             out.status = StepOutcome::Refused;
@@ -492,16 +497,10 @@ StepOutcome StockDocumentService::print(int key, const Render& render)
         out.key = rows.main.key;
         out.inKey = m_traits->twoRows ? rows.inKey() : 0;
         out.number = rows.number;
-        if (approves) {
-            QString refusal;
-            const bool test = m_traits->test == StockTest::OutLines && m_settings.allowNegativeStock != 1;
-            if (!approvalShortage(rows, test, refusal, failure))
-                return false;
-            if (!refusal.isEmpty()) {
-                out.status = StepOutcome::Refused;
-                out.message = refusal;
-                return false;
-            }
+        if (!rows.shortage.isEmpty()) {
+            out.status = StepOutcome::Refused;
+            out.message = rows.shortage;
+            return false;
         }
         if (!mark(rows, dsPrinted, failure))
             return false;
@@ -537,7 +536,7 @@ StepOutcome StockDocumentService::approve(int key)
         out = StepOutcome();
         out.status = StepOutcome::Failed;
         Rows rows;
-        if (!lockRows(key, rows, failure))
+        if (!lockRows(key, rows, failure, approvalBalances()))
             return false;
         out.status = StepOutcome::Refused;
         if (!rows.found()) {
@@ -556,13 +555,9 @@ StepOutcome StockDocumentService::approve(int key)
         out.key = rows.main.key;
         out.inKey = m_traits->twoRows ? rows.inKey() : 0;
         out.number = rows.number;
-        QString refusal;
-        const bool test = m_traits->test == StockTest::OutLines && m_settings.allowNegativeStock != 1;
-        if (!approvalShortage(rows, test, refusal, failure))
-            return false;
-        if (!refusal.isEmpty()) {
+        if (!rows.shortage.isEmpty()) {
             out.status = StepOutcome::Refused;
-            out.message = refusal;
+            out.message = rows.shortage;
             return false;
         }
         if (!mark(rows, dsChecked, failure))
@@ -581,7 +576,8 @@ StepOutcome StockDocumentService::remove(int key)
         out = StepOutcome();
         out.status = StepOutcome::Failed;
         Rows rows;
-        if (!lockRows(key, rows, failure))
+        // the balance rows too: the lines going by cascade move what they hold
+        if (!lockRows(key, rows, failure, Balances::Lock))
             return false;
         if (!rows.found()) {
             out.status = StepOutcome::Refused;
@@ -596,9 +592,6 @@ StepOutcome StockDocumentService::remove(int key)
         out.key = rows.main.key;
         out.inKey = m_traits->twoRows ? rows.inKey() : 0;
         out.number = rows.number;
-        QString unused;
-        if (!approvalShortage(rows, false, unused, failure))
-            return false;
         if (!rows.number.isEmpty()) {
             if (PartnerLedger::writeReversals(m_db, rows.number, &failure) < 0)
                 return false;

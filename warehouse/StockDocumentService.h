@@ -97,8 +97,9 @@ public:
 
 private:
     struct Rows;
-    bool lockRows(int key, Rows& rows, QSqlError& error);
-    bool approvalShortage(const Rows& rows, bool test, QString& refusal, QSqlError& error);
+    enum class Balances { None, Lock, LockAndTest };
+    Balances approvalBalances() const;
+    bool lockRows(int key, Rows& rows, QSqlError& error, Balances balances = Balances::None);
     bool mark(const Rows& rows, int bits, QSqlError& error);
     bool post(const Rows& rows, StepOutcome& out, QSqlError& error);
     StepOutcome finish(bool ok, StepOutcome out, const QSqlError& error, const QString& failure);

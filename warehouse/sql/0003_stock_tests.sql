@@ -4,7 +4,10 @@
 -- stock wait for each other instead of both passing, and never deadlock.
 -- The triggers then find the rows already locked.
 
--- Locks the balance rows of the given keys (missing rows are made first).
+-- Locks the balance rows of the given keys.  When all exist, one ordered
+-- SELECT ... FOR UPDATE; otherwise key by key, each missing row made first,
+-- so that a new row is never held while an older one is waited for out of
+-- order.
 create or replace function lock_stock_keys(p_stores integer[], p_goods integer[], p_states varchar[])
 returns void
 language plpgsql
@@ -12,6 +15,16 @@ as $$
 declare
     r record;
 begin
+    if not exists (select 1 from unnest(p_stores, p_goods, p_states) as k(s, g, st)
+                    where not exists (select 1 from StoreGoodsShu b
+                                       where b.StoreID = k.s and b.GoodsCode = k.g and b.GoodsState = k.st)) then
+        perform 1 from StoreGoodsShu b
+          join (select distinct s, g, st from unnest(p_stores, p_goods, p_states) as x(s, g, st)) k
+            on b.StoreID = k.s and b.GoodsCode = k.g and b.GoodsState = k.st
+         order by b.StoreID, b.GoodsCode, b.GoodsState
+           for update of b;
+        return;
+    end if;
     for r in
         select distinct s, g, st from unnest(p_stores, p_goods, p_states) as k(s, g, st)
          order by s, g, st
@@ -27,16 +40,17 @@ returns void
 language plpgsql
 as $$
 declare
-    r record;
+    v_stores integer[];
+    v_goods integer[];
+    v_states varchar[];
 begin
-    for r in
-        select distinct a.StoreID as s, b.GoodsCode as g, b.GoodsState as st
-          from StoreGoodsInOut a join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum
-         where a.InOutRecnum = any (p_docs)
-         order by 1, 2, 3
-    loop
-        perform lock_storegoodsshu(r.s, r.g, r.st);
-    end loop;
+    select array_agg(a.StoreID), array_agg(b.GoodsCode), array_agg(b.GoodsState)
+      into v_stores, v_goods, v_states
+      from StoreGoodsInOut a join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum
+     where a.InOutRecnum = any (p_docs);
+    if v_stores is not null then
+        perform lock_stock_keys(v_stores, v_goods, v_states);
+    end if;
 end
 $$;
 
