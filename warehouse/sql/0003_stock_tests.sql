@@ -4,10 +4,8 @@
 -- stock wait for each other instead of both passing, and never deadlock.
 -- The triggers then find the rows already locked.
 
--- Locks the balance rows of the given keys.  When all exist, one ordered
--- SELECT ... FOR UPDATE; otherwise key by key, each missing row made first,
--- so that a new row is never held while an older one is waited for out of
--- order.
+-- Locks the balance rows of the given keys in order, each by its key (a
+-- missing row is made first).
 create or replace function lock_stock_keys(p_stores integer[], p_goods integer[], p_states varchar[])
 returns void
 language plpgsql
@@ -15,21 +13,16 @@ as $$
 declare
     r record;
 begin
-    if not exists (select 1 from unnest(p_stores, p_goods, p_states) as k(s, g, st)
-                    where not exists (select 1 from StoreGoodsShu b
-                                       where b.StoreID = k.s and b.GoodsCode = k.g and b.GoodsState = k.st)) then
-        perform 1 from StoreGoodsShu b
-          join (select distinct s, g, st from unnest(p_stores, p_goods, p_states) as x(s, g, st)) k
-            on b.StoreID = k.s and b.GoodsCode = k.g and b.GoodsState = k.st
-         order by b.StoreID, b.GoodsCode, b.GoodsState
-           for update of b;
-        return;
-    end if;
     for r in
         select distinct s, g, st from unnest(p_stores, p_goods, p_states) as k(s, g, st)
          order by s, g, st
     loop
-        perform lock_storegoodsshu(r.s, r.g, r.st);
+        perform 1 from StoreGoodsShu
+          where StoreID = r.s and GoodsCode = r.g and GoodsState = r.st
+          for update;
+        if not found then
+            perform lock_storegoodsshu(r.s, r.g, r.st);
+        end if;
     end loop;
 end
 $$;
