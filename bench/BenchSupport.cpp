@@ -35,8 +35,10 @@ bool adminExec(const QString& sql)
     return ok;
 }
 
-bool runUnit(QSqlDatabase& db, const Work& work)
+bool runUnit(QSqlDatabase& db, const Work& work, Wrap wrap = Wrap::Transaction)
 {
+    if (wrap == Wrap::OwnTransaction)
+        return work(db);
     Transaction tx(db);
     return tx.isActive() && work(db) && tx.commit();
 }
@@ -79,7 +81,7 @@ void dropDatabase(const QString& name)
     adminExec(QStringLiteral("drop database if exists %1 with (force)").arg(name));
 }
 
-double unitsPerSecond(const QString& database, int threads, int total, const Work& work)
+double unitsPerSecond(const QString& database, int threads, int total, const Work& work, Wrap wrap)
 {
     const int share = total / threads;
     std::atomic<int> failures{0};
@@ -92,7 +94,7 @@ double unitsPerSecond(const QString& database, int threads, int total, const Wor
             {
                 QSqlDatabase db = connect(name, database);
                 for (int i = 0; i < share && db.isOpen(); ++i) {
-                    if (!runUnit(db, work)) {
+                    if (!runUnit(db, work, wrap)) {
                         ++failures;
                         break;
                     }
@@ -112,11 +114,12 @@ double unitsPerSecond(const QString& database, int threads, int total, const Wor
     return failures > 0 ? -1 : share * threads / seconds;
 }
 
-Rates bestRates(const QString& database, int threads, int total, const Work& ours, const Work& bare, int rounds)
+Rates bestRates(const QString& database, int threads, int total, const Work& ours, const Work& bare, int rounds,
+                Wrap oursWrap)
 {
     Rates best;
     for (int round = 0; round < rounds; ++round) {
-        const double a = unitsPerSecond(database, threads, total, ours);
+        const double a = unitsPerSecond(database, threads, total, ours, oursWrap);
         const double b = unitsPerSecond(database, threads, total, bare);
         best.ours = a < 0 || best.ours < 0 ? -1 : std::max(best.ours, a);
         best.bare = b < 0 || best.bare < 0 ? -1 : std::max(best.bare, b);
@@ -187,17 +190,17 @@ long long StatementCounter::count() const
     return m_lines->statements;
 }
 
-double statementsPerUnit(const QString& database, int units, const Work& work)
+double statementsPerUnit(const QString& database, int units, const Work& work, Wrap wrap)
 {
     const QString name = QStringLiteral("bench_count");
     double perUnit = -1;
     {
         QSqlDatabase db = connect(name, database);
-        if (db.isOpen() && runUnit(db, work)) {
+        if (db.isOpen() && runUnit(db, work, wrap)) {
             StatementCounter counter(db);
             bool ok = counter.isValid();
             for (int i = 0; ok && i < units; ++i)
-                ok = runUnit(db, work);
+                ok = runUnit(db, work, wrap);
             if (ok)
                 perUnit = double(counter.count()) / units;
         }

@@ -20,12 +20,16 @@ bool createDatabase(const QString& name);
 void dropDatabase(const QString& name);
 
 // One unit of work on a connection.  The runners wrap each unit in a
-// Transaction of its own, committed when the unit returns true.
+// Transaction of its own, committed when the unit returns true; a unit that
+// runs its own transaction (a service step) is marked OwnTransaction and is
+// run bare, so that it pays no savepoint.
 using Work = std::function<bool(QSqlDatabase& db)>;
+enum class Wrap { Transaction, OwnTransaction };
 
 // Units per second when `total` units are shared by `threads` connections
 // (one thread each); -1 when a unit failed.
-double unitsPerSecond(const QString& database, int threads, int total, const Work& work);
+double unitsPerSecond(const QString& database, int threads, int total, const Work& work,
+                      Wrap wrap = Wrap::Transaction);
 
 // The best rate of the program's work and of the bare SQL over `rounds`
 // alternating runs: noise on a shared machine only ever slows a run down.
@@ -35,7 +39,8 @@ struct Rates
     double ours = 0;
     double bare = 0;
 };
-Rates bestRates(const QString& database, int threads, int total, const Work& ours, const Work& bare, int rounds);
+Rates bestRates(const QString& database, int threads, int total, const Work& ours, const Work& bare, int rounds,
+                Wrap oursWrap = Wrap::Transaction);
 
 // Counts the round trips a connection sends to the server: every simple
 // query (BEGIN, COMMIT, PREPARE, EXECUTE, DEALLOCATE, plain SQL) and every
@@ -63,6 +68,6 @@ private:
 // Statements one unit sends, in its transaction, averaged over `units` runs
 // on one connection after a first run (which prepares the connection's
 // statements once); -1 when a unit failed or nothing could be counted.
-double statementsPerUnit(const QString& database, int units, const Work& work);
+double statementsPerUnit(const QString& database, int units, const Work& work, Wrap wrap = Wrap::Transaction);
 
 } // namespace Bench

@@ -31,6 +31,15 @@ bool checkStock(QSqlDatabase db, const QString& stockFunction, const QString& in
                 QString& message, QSqlError* error)
 {
     message.clear();
+    QSqlError failure;
+    // the balance rows the test reads stay locked until the dispatch commits,
+    // in the order every stock test takes them
+    if (!RunCached(db,
+                   QStringLiteral("select lock_stock_documents(array(select InOutRecnum from StoreGoodsInOut "
+                                  "where InOutNo = :no and ((InOutType = 2 and InOutFlags & 1 = 1) "
+                                  "or InOutType in (16, 12))))"),
+                   {{QStringLiteral(":no"), inOutNo}}, &failure))
+        return Failed(error, failure);
     const QString sql = QStringLiteral(
         "select SelfCode, GoodsName, Model, Style, Amount, Sykc from ("
         " select c.SelfCode, c.GoodsName, c.Model, c.Style, abs(b.Amount) as Amount,"
@@ -41,7 +50,6 @@ bool checkStock(QSqlDatabase db, const QString& stockFunction, const QString& in
         " and a.InOutNo = :no) aa"
         " where coalesce(Sykc, 0) - Amount < 0 order by SelfCode")
                             .arg(stockFunction);
-    QSqlError failure;
     QSqlQuery* q = RunCached(db, sql, {{QStringLiteral(":no"), inOutNo}}, &failure);
     if (!q)
         return Failed(error, failure);

@@ -25,7 +25,8 @@ bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const Q
 
 // `message` stays empty when every line of the stock document may be
 // dispatched for delivery (installation); otherwise it names the goods short
-// of stock.
+// of stock.  The balance rows tested are locked first (call it inside the
+// dispatch's transaction, so that they stay locked until it commits).
 bool CheckDispatchStock(QSqlDatabase db, const QString& inOutNo, QString& message,
                         QSqlError* error = nullptr);
 bool CheckInstallStock(QSqlDatabase db, const QString& inOutNo, QString& message,

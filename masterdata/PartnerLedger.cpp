@@ -1,5 +1,7 @@
 #include "masterdata/PartnerLedger.h"
 
+#include "core/StatementCache.h"
+
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -24,28 +26,36 @@ bool prepareLedgerStatement(QSqlQuery& q, const QString& sql, QSqlError* error)
     return false;
 }
 
+// The named placeholders ":k0, :k1, …" of a list of texts, and their values.
+QString KindMarks(const QStringList& kinds, QVariantMap& values)
+{
+    QStringList marks;
+    for (int i = 0; i < kinds.size(); ++i) {
+        const QString mark = QStringLiteral(":k%1").arg(i);
+        marks << mark;
+        values.insert(mark, kinds[i]);
+    }
+    return marks.join(QLatin1Char(','));
+}
+
 // The document's number and partner; false when it is gone.
 bool readLedgerDocument(QSqlDatabase db, int inOutRecnum, QString* number, int* clientId, int* inOutType,
                         QSqlError* error, bool* failed)
 {
     *failed = false;
-    QSqlQuery q(db);
-    if (!prepareLedgerStatement(q, QStringLiteral("select InOutNo, ClientID, InOutType from StoreGoodsInOut "
-                                                  "where InOutRecnum = ?"),
-                                error)) {
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select InOutNo, ClientID, InOutType from StoreGoodsInOut "
+                                            "where InOutRecnum = :key"),
+                             {{QStringLiteral(":key"), inOutRecnum}}, error);
+    if (!q) {
         *failed = true;
         return false;
     }
-    q.addBindValue(inOutRecnum);
-    if (!runLedgerStatement(q, error)) {
-        *failed = true;
+    if (!q->next())
         return false;
-    }
-    if (!q.next())
-        return false;
-    *number = q.value(0).toString();
-    *clientId = q.value(1).toInt();
-    *inOutType = q.value(2).toInt();
+    *number = q->value(0).toString();
+    *clientId = q->value(1).toInt();
+    *inOutType = q->value(2).toInt();
     return true;
 }
 
@@ -54,49 +64,39 @@ bool ledgerHasPosting(QSqlDatabase db, const QString& number, const QStringList&
                       QSqlError* error)
 {
     *failed = false;
-    QStringList marks;
-    for (int i = 0; i < kinds.size(); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery q(db);
-    if (!prepareLedgerStatement(q, QStringLiteral("select 1 from ClientYewu where DanCode = ? and DataType in (")
-                                       + marks.join(QLatin1Char(',')) + QStringLiteral(") limit 1"),
-                                error)) {
+    QVariantMap values{{QStringLiteral(":no"), number}};
+    const QString marks = KindMarks(kinds, values);
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select 1 from ClientYewu where DanCode = :no and DataType in (") + marks
+                                 + QStringLiteral(") limit 1"),
+                             values, error);
+    if (!q) {
         *failed = true;
         return false;
     }
-    q.addBindValue(number);
-    for (const QString& k : kinds)
-        q.addBindValue(k);
-    if (!runLedgerStatement(q, error)) {
-        *failed = true;
-        return false;
-    }
-    return q.next();
+    return q->next();
 }
 
-// Inserts the document row's posting; `amountSql` is "DJMoneys" or a bound amount.
+// Inserts the document row's posting; `amountSql` is "DJMoneys" or a bound amount ":amount".
 PartnerLedger::Outcome insertDocumentPosting(QSqlDatabase db, int inOutRecnum, const QString& kindText,
-                                             const QString& amountSql, const QVariantList& amount,
+                                             const QString& amountSql, const QVariantMap& amount,
                                              const QString& operatorId, QSqlError* error)
 {
-    QSqlQuery q(db);
-    if (!prepareLedgerStatement(
-            q,
-            QStringLiteral("insert into ClientYewu (DanCode, ClientID, YwDate, YwMoney, InOutRecnum, InputDate, "
-                           "DataType, ZDMan) select InOutNo, ClientID, localtimestamp, ")
-                + amountSql
-                + QStringLiteral(", InOutRecnum, localtimestamp, ?, ? from StoreGoodsInOut "
-                                 "where InOutRecnum = ? and ClientID > 0"),
-            error))
+    QVariantMap values = amount;
+    values.insert(QStringLiteral(":kind"), kindText);
+    values.insert(QStringLiteral(":op"), operatorId);
+    values.insert(QStringLiteral(":key"), inOutRecnum);
+    QSqlQuery* q = RunCached(
+        db,
+        QStringLiteral("insert into ClientYewu (DanCode, ClientID, YwDate, YwMoney, InOutRecnum, InputDate, "
+                       "DataType, ZDMan) select InOutNo, ClientID, localtimestamp, ")
+            + amountSql
+            + QStringLiteral(", InOutRecnum, localtimestamp, :kind, :op from StoreGoodsInOut "
+                             "where InOutRecnum = :key and ClientID > 0"),
+        values, error);
+    if (!q)
         return PartnerLedger::Outcome::Failed;
-    for (const QVariant& v : amount)
-        q.addBindValue(v);
-    q.addBindValue(kindText);
-    q.addBindValue(operatorId);
-    q.addBindValue(inOutRecnum);
-    if (!runLedgerStatement(q, error))
-        return PartnerLedger::Outcome::Failed;
-    return q.numRowsAffected() > 0 ? PartnerLedger::Outcome::Posted : PartnerLedger::Outcome::NoPartner;
+    return q->numRowsAffected() > 0 ? PartnerLedger::Outcome::Posted : PartnerLedger::Outcome::NoPartner;
 }
 
 PartnerLedger::Outcome postOnce(QSqlDatabase db, int inOutRecnum, const QStringList& lookupKinds,
@@ -164,7 +164,8 @@ Outcome postAmount(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, doubl
                    const QString& operatorId, QSqlError* error)
 {
     return insertDocumentPosting(db, inOutRecnum, LedgerDataTypeText(kind),
-                                 QStringLiteral("cast(? as numeric(18,4))"), {amount}, operatorId, error);
+                                 QStringLiteral("cast(:amount as numeric(18,4))"),
+                                 {{QStringLiteral(":amount"), QString::number(amount, 'f', 4)}}, operatorId, error);
 }
 
 bool postSettlement(QSqlDatabase db, const Settlement& s, QSqlError* error)
@@ -194,34 +195,29 @@ int removeDocumentPostings(QSqlDatabase db, const QString& danCode, const QList<
 {
     if (kinds.isEmpty())
         return 0;
-    QStringList marks;
-    for (int i = 0; i < kinds.size(); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery q(db);
-    if (!prepareLedgerStatement(q, QStringLiteral("delete from ClientYewu where DanCode = ? and DataType in (")
-                                       + marks.join(QLatin1Char(',')) + QStringLiteral(")"),
-                                error))
-        return -1;
-    q.addBindValue(danCode);
+    QStringList texts;
     for (TLedgerDataType k : kinds)
-        q.addBindValue(LedgerDataTypeText(k));
-    return runLedgerStatement(q, error) ? q.numRowsAffected() : -1;
+        texts << LedgerDataTypeText(k);
+    QVariantMap values{{QStringLiteral(":no"), danCode}};
+    const QString marks = KindMarks(texts, values);
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("delete from ClientYewu where DanCode = :no and DataType in (") + marks
+                                 + QStringLiteral(")"),
+                             values, error);
+    return q ? q->numRowsAffected() : -1;
 }
 
 int writeReversals(QSqlDatabase db, const QString& danCode, QSqlError* error)
 {
-    QSqlQuery q(db);
     // the copies keep the poster of each row, as the originals name it
-    if (!prepareLedgerStatement(
-            q,
-            QStringLiteral("insert into ClientYewu (DanCode, ClientID, YwDate, YwMoney, SkMoney, InOutRecnum, "
-                           "InputDate, DataType, ZDMan) select coalesce(DanCode, '') || 'HC', ClientID, "
-                           "localtimestamp, -YwMoney, -SkMoney, InOutRecnum, localtimestamp, DataType, ZDMan "
-                           "from ClientYewu where DanCode = ? order by YwID"),
-            error))
-        return -1;
-    q.addBindValue(danCode);
-    return runLedgerStatement(q, error) ? q.numRowsAffected() : -1;
+    QSqlQuery* q = RunCached(
+        db,
+        QStringLiteral("insert into ClientYewu (DanCode, ClientID, YwDate, YwMoney, SkMoney, InOutRecnum, "
+                       "InputDate, DataType, ZDMan) select coalesce(DanCode, '') || 'HC', ClientID, "
+                       "localtimestamp, -YwMoney, -SkMoney, InOutRecnum, localtimestamp, DataType, ZDMan "
+                       "from ClientYewu where DanCode = :no order by YwID"),
+        {{QStringLiteral(":no"), danCode}}, error);
+    return q ? q->numRowsAffected() : -1;
 }
 
 bool changePartner(QSqlDatabase db, const QString& danCode, int clientId, QSqlError* error)

@@ -4,7 +4,7 @@
 #include "core/DataModule.h"
 #include "core/DocumentLine.h"
 #include "core/QueryServices.h"
-#include "warehouse/StockDocTexts.h"
+#include "warehouse/StockDocument.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -171,9 +171,9 @@ void TFrmGoodscodeInoutInfo::readDocument(int inOutRecnum)
     EdtYewuCode->setText(v("YewuCode").toString());
     EdtNote->setText(v("Note").toString());
     const int type = v("InOutType").toInt();
-    LblKind->setText(StockDocKindText(type, v("InOutFlags").toInt()));
+    LblKind->setText(StockDocTypeText(type, v("InOutFlags").toInt()));
     const QDateTime checkDate = v("CheckDate").toDateTime();
-    LblState->setText(StockDocStateText(v("PrintDate").toDateTime(), checkDate));
+    LblState->setText(DocumentStateText(v("CheckDate"), v("PrintDate")));
     if (StockDocHasSupplierContact(type)) {
         LblUserName->setText(QStringLiteral("联 系 人"));
         LblUserTele->setText(QStringLiteral("联系电话"));

@@ -1,0 +1,112 @@
+#include "warehouse/StockDocument.h"
+
+#include <array>
+
+QString StockDocTypeText(int inOutType, int inOutFlags)
+{
+    const bool out = (inOutFlags & dsOutSide) != 0;
+    switch (inOutType) {
+    case sdOtherReceipt: return QStringLiteral("其他入库单");
+    case sdOtherIssue: return QStringLiteral("其他出库单");
+    case sdTransfer: return out ? QStringLiteral("调拨单-出库") : QStringLiteral("调拨单-入库");
+    case sdStockCount: return QStringLiteral("盘点单");
+    case sdAssembly: return out ? QStringLiteral("组装拆分单-出库") : QStringLiteral("组装拆分单-入库");
+    case sdStockPriceAdjust: return out ? QStringLiteral("调价单-出库") : QStringLiteral("调价单-入库");
+    case sdPurchaseReceipt: return QStringLiteral("采购入库单");
+    case sdPurchaseReturn: return QStringLiteral("采购退货单");
+    case sdPurchasePriceChange: return QStringLiteral("采购调价单");
+    case sdSalesIssue: return QStringLiteral("销售出库单");
+    case sdSalesReturn: return QStringLiteral("销售退货单");
+    case sdMaterialReturn: return QStringLiteral("生产材料入库");
+    case sdMaterialIssue: return QStringLiteral("生产材料单");
+    case sdProductionReceipt: return QStringLiteral("生产入库单");
+    }
+    return {};
+}
+
+QString DocumentStateText(const QVariant& checkDate, const QVariant& printDate)
+{
+    if (!checkDate.isNull() && checkDate.isValid())
+        return QStringLiteral("单据已审核");
+    if (!printDate.isNull() && printDate.isValid())
+        return QStringLiteral("单据已打印未审核");
+    return QStringLiteral("单据未打印未审核");
+}
+
+bool StockDocHasSupplierContact(int inOutType)
+{
+    return inOutType >= sdPurchaseReceipt && inOutType <= sdPurchasePriceChange;
+}
+
+namespace {
+
+StockDocTraits traits(TStockDocType kind, int series, const char* caption, std::array<int, 3> rights,
+                      std::optional<TLedgerDataType> ledger, bool twoRows, bool outSide, StockTest test,
+                      LedgerPosting posting, bool positive, bool approvedAtSave)
+{
+    StockDocTraits t;
+    t.kind = kind;
+    t.series = series;
+    t.caption = QString::fromUtf8(caption);
+    t.deleteRight = rights[0];
+    t.printRight = rights[1];
+    t.approveRight = rights[2];
+    t.ledger = ledger;
+    t.twoRows = twoRows;
+    t.outSide = outSide;
+    t.test = test;
+    t.posting = posting;
+    t.positiveQuantities = positive;
+    t.approvedAtSave = approvedAtSave;
+    return t;
+}
+
+const std::vector<StockDocTraits>& allTraits()
+{
+    using L = TLedgerDataType;
+    using T = StockTest;
+    using P = LedgerPosting;
+    static const std::vector<StockDocTraits> table = {
+        // kind, series, caption, rights (delete, print, approve), ledger, two rows, out side, test,
+        // posting, quantities > 0, approved at save
+        traits(sdOtherReceipt, 9, "其他入库单", {800102, 800103, 800104}, L::leOtherReceiptGoods, false, false,
+               T::None, P::ByParameters, true, false),
+        traits(sdOtherIssue, 10, "其他出库单", {800202, 800203, 800204}, L::leOtherIssueGoods, false, true,
+               T::OutLines, P::ByParameters, true, false),
+        traits(sdTransfer, 11, "调拨单", {800402, 800403, 800404}, std::nullopt, true, true, T::OutLines, P::None,
+               true, false),
+        traits(sdAssembly, 13, "组装拆分单", {800302, 800303, 800304}, std::nullopt, true, true, T::OutLines,
+               P::None, true, false),
+        traits(sdStockPriceAdjust, 14, "调价单", {0, 0, 0}, L::leStockPriceAdjust, true, true, T::CurrentStock,
+               P::Revaluation, true, true),
+        // the kinds of sales, purchasing and production: their own steps post and
+        // decide on negative quantities
+        traits(sdPurchaseReceipt, 2, "采购入库单", {0, 0, 0}, L::lePurchaseGoods, false, false, T::None,
+               P::OwnSteps, false, false),
+        traits(sdPurchaseReturn, 3, "采购退货单", {0, 0, 0}, L::lePurchaseReturnGoods, false, false, T::None,
+               P::OwnSteps, false, false),
+        traits(sdPurchasePriceChange, 41, "采购调价单", {0, 0, 0}, L::lePurchasePriceChange, false, false,
+               T::None, P::OwnSteps, false, false),
+        traits(sdSalesIssue, 7, "销售出库单", {0, 0, 0}, L::leSalesGoods, false, true, T::OutLines, P::OwnSteps,
+               false, false),
+        traits(sdSalesReturn, 8, "销售退货单", {0, 0, 0}, std::nullopt, false, true, T::None, P::OwnSteps, false,
+               false),
+        traits(sdMaterialReturn, 45, "生产材料入库", {0, 0, 0}, std::nullopt, false, false, T::None, P::OwnSteps,
+               false, true),
+        traits(sdMaterialIssue, 46, "生产材料单", {0, 0, 0}, std::nullopt, false, true, T::OutLines, P::OwnSteps,
+               false, true),
+        traits(sdProductionReceipt, 0, "生产入库单", {0, 0, 0}, std::nullopt, false, false, T::None, P::OwnSteps,
+               false, true),
+    };
+    return table;
+}
+
+} // namespace
+
+const StockDocTraits* StockDocTraitsOf(int inOutType)
+{
+    for (const StockDocTraits& t : allTraits())
+        if (t.kind == inOutType)
+            return &t;
+    return nullptr;
+}

@@ -1,0 +1,619 @@
+#include "warehouse/StockDocumentService.h"
+
+#include "core/DataModule.h"
+#include "core/DocumentPrint.h"
+#include "core/Numbering.h"
+#include "core/StatementCache.h"
+#include "core/Transaction.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <cmath>
+
+namespace {
+
+const QString KindPrintedRefusal = QStringLiteral("该单已经打印,不能再做修改操作！");
+
+// Arrays travel as one bound text each, cast on the server.
+QString IntArray(const QList<int>& values)
+{
+    QStringList parts;
+    for (int v : values)
+        parts << QString::number(v);
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+QString TextArray(const QStringList& values)
+{
+    QStringList parts;
+    for (QString v : values) {
+        v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        v.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        parts << QLatin1Char('"') + v + QLatin1Char('"');
+    }
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+QString numericText(double v) { return QString::number(v, 'f', 4); }
+
+QString NumericArray(const QList<double>& values)
+{
+    QStringList parts;
+    for (double v : values)
+        parts << numericText(v);
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+QVariant NullableInt(int v) { return v > 0 ? QVariant(v) : QVariant(QMetaType(QMetaType::Int)); }
+QVariant NullableText(const QString& v)
+{
+    const QString t = v.trimmed();
+    return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t);
+}
+
+// Runs a cached statement; false with `error` set on failure.
+QSqlQuery* Run(const QSqlDatabase& db, const QString& sql, const QVariantMap& values, QSqlError& error)
+{
+    return RunCached(db, sql, values, &error);
+}
+
+const QString SaveTestSql = QStringLiteral(
+    "select LineNo, SelfCode, GoodsName from stock_save_test(cast(:lockStores as integer[]), "
+    "cast(:lockGoods as integer[]), cast(:lockStates as varchar[]), :store, cast(:goods as integer[]), "
+    "cast(:states as varchar[]), cast(:amounts as numeric[]), :test, :exclude)");
+
+const QString InsertHeaderSql = QStringLiteral(
+    "insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, DepartID, "
+    "SellMan, ShiyongMan, ZDMan, UserName, UserTele, UserAddress, Note, YewuCode, YewuFlag, DJMoneys) "
+    "values (:no, :type, :flags, coalesce(:date, localtimestamp), :store, :client, :depart, :sellMan, "
+    ":shiyongMan, :zdMan, :userName, :userTele, :userAddress, :note, :yewuCode, :yewuFlag, "
+    "cast(:money as numeric(18,4))) returning InOutRecnum");
+
+const QString UpdateHeaderSql = QStringLiteral(
+    "update StoreGoodsInOut set InOutNo = :no, InOutDate = coalesce(:date, localtimestamp), StoreID = :store, "
+    "ClientID = :client, DepartID = :depart, SellMan = :sellMan, ShiyongMan = :shiyongMan, ZDMan = :zdMan, "
+    "UserName = :userName, UserTele = :userTele, UserAddress = :userAddress, Note = :note, "
+    "YewuCode = :yewuCode, YewuFlag = :yewuFlag, DJMoneys = cast(:money as numeric(18,4)) "
+    "where InOutRecnum = :key and InOutType = :type");
+
+const QString OutLineSql = QStringLiteral(
+    "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice, CBPrice, Notes) "
+    "values (:doc, :goods, :state, cast(:amount as numeric(18,4)), cast(:price as numeric(18,4)), "
+    "round(fn_StoreNumber_CB(:store, :goods, :state, cast(:amount as numeric(18,4))), 4), :notes)");
+
+const QString InLineSql = QStringLiteral(
+    "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice, Notes) "
+    "values (:doc, :goods, :state, cast(:amount as numeric(18,4)), cast(:price as numeric(18,4)), :notes)");
+
+} // namespace
+
+double DocumentMoney(const QList<StockDocLine>& lines)
+{
+    // in ten-thousandths, so that the sum is exact at four places
+    long double total = 0;
+    for (const StockDocLine& l : lines)
+        total += std::llround(static_cast<long double>(l.salePrice) * l.amount * 10000.0L);
+    return static_cast<double>(total / 10000.0L);
+}
+
+StockDocSettings StockDocSettings::fromLogin()
+{
+    StockDocSettings s;
+    s.operatorId = DM_data->LoginUserID;
+    s.approveSeparately = DM_data->SysParams[27];
+    s.postOnApproval = DM_data->SysParams[28];
+    s.allowNegativeStock = DM_data->SysParams[30];
+    return s;
+}
+
+struct StockDocumentService::Rows
+{
+    struct Row
+    {
+        int key = 0;
+        int flags = 0;
+        int storeId = 0;
+        int clientId = 0;
+    };
+    QList<Row> rows;  // in key order
+    QString number;
+    Row main;         // the one row, or the out row of a two-row kind
+    QString shortage; // the approval test's refusal, when it ran and failed
+
+    bool found() const { return !rows.isEmpty(); }
+    bool any(int bit) const
+    {
+        for (const Row& r : rows)
+            if (r.flags & bit)
+                return true;
+        return false;
+    }
+    QList<int> keys() const
+    {
+        QList<int> k;
+        for (const Row& r : rows)
+            k << r.key;
+        return k;
+    }
+    QList<int> outKeys() const
+    {
+        QList<int> k;
+        for (const Row& r : rows)
+            if (r.flags & dsOutSide)
+                k << r.key;
+        return k;
+    }
+    int inKey() const
+    {
+        for (const Row& r : rows)
+            if (!(r.flags & dsOutSide))
+                return r.key;
+        return 0;
+    }
+};
+
+StockDocumentService::Balances StockDocumentService::approvalBalances() const
+{
+    return m_traits->test == StockTest::OutLines && m_settings.allowNegativeStock != 1 ? Balances::LockAndTest
+                                                                                     : Balances::Lock;
+}
+
+StockDocumentService::StockDocumentService(QSqlDatabase db, TStockDocType kind, StockDocSettings settings)
+    : m_db(db), m_traits(StockDocTraitsOf(kind)), m_settings(std::move(settings))
+{
+    Q_ASSERT(m_traits);
+}
+
+QString StockDocumentService::shortageText(const QString& selfCode, const QString& goodsName, const QString& tail)
+{
+    return QStringLiteral("商品编号/名称:") + selfCode + QLatin1Char('/') + goodsName + tail;
+}
+
+// Locks the document's rows (both rows of a two-row kind, found by number and
+// kind) and reads their flags as they are now.  With `balances` it then locks
+// the balance rows of their lines and, for a test, finds the first out line
+// short of stock, all in the same statement.
+bool StockDocumentService::lockRows(int key, Rows& rows, QSqlError& error, Balances balances)
+{
+    rows = Rows();
+    // two texts for the rows, so that each keeps a plan on its index
+    const QString documentRows =
+        m_traits->twoRows
+            ? QStringLiteral("select InOutRecnum, InOutFlags, StoreID, coalesce(ClientID, 0) as ClientID, InOutNo "
+                             "from StoreGoodsInOut where InOutType = :type and (InOutRecnum = :key "
+                             "or InOutNo = (select x.InOutNo from StoreGoodsInOut x "
+                             "where x.InOutRecnum = :key and x.InOutType = :type)) "
+                             "order by InOutRecnum for update")
+            : QStringLiteral("select InOutRecnum, InOutFlags, StoreID, coalesce(ClientID, 0) as ClientID, InOutNo "
+                             "from StoreGoodsInOut where InOutRecnum = :key and InOutType = :type for update");
+    QVariantMap values{{QStringLiteral(":type"), int(m_traits->kind)}, {QStringLiteral(":key"), key}};
+    QString sql = documentRows;
+    if (balances != Balances::None) {
+        // the rows are locked before the balances: d is read whole first
+        sql = QStringLiteral("with d as materialized (") + documentRows
+              + QStringLiteral("), t as (select * from stock_approval_test(array(select InOutRecnum from d), "
+                               "array(select InOutRecnum from d where InOutFlags & 1 = 1), :run)) "
+                               "select d.*, (select SelfCode from t), (select GoodsName from t) from d "
+                               "order by d.InOutRecnum");
+        values.insert(QStringLiteral(":run"), balances == Balances::LockAndTest);
+    }
+    QSqlQuery* q = Run(m_db, sql, values, error);
+    if (!q)
+        return false;
+    while (q->next()) {
+        Rows::Row r{q->value(0).toInt(), q->value(1).toInt(), q->value(2).toInt(), q->value(3).toInt()};
+        rows.rows << r;
+        if (r.key == key)
+            rows.number = q->value(4).toString();
+        if (balances == Balances::LockAndTest && !q->value(5).isNull() && rows.shortage.isEmpty())
+            rows.shortage =
+                shortageText(q->value(5).toString(), q->value(6).toString(), QStringLiteral("是负库不允许审核！"));
+    }
+    for (const Rows::Row& r : rows.rows)
+        if (r.key == key)
+            rows.main = r;
+    if (m_traits->twoRows)
+        for (const Rows::Row& r : rows.rows)
+            if (r.flags & dsOutSide)
+                rows.main = r;
+    return true;
+}
+
+bool StockDocumentService::mark(const Rows& rows, int bits, QSqlError& error)
+{
+    const QString sql =
+        bits == dsPrinted
+            ? QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 2, PrintMan = :op, "
+                             "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp "
+                             "where InOutRecnum = any (cast(:keys as integer[])) and InOutType = :type")
+            : QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 4, CheckMan = :op, "
+                             "CheckDate = localtimestamp "
+                             "where InOutRecnum = any (cast(:keys as integer[])) and InOutType = :type");
+    return Run(m_db, sql,
+               {{QStringLiteral(":op"), m_settings.operatorId},
+                {QStringLiteral(":keys"), IntArray(rows.keys())},
+                {QStringLiteral(":type"), int(m_traits->kind)}},
+               error)
+           != nullptr;
+}
+
+bool StockDocumentService::post(const Rows& rows, StepOutcome& out, QSqlError& error)
+{
+    if (m_traits->posting != LedgerPosting::ByParameters || !m_traits->ledger || rows.main.clientId <= 0)
+        return true;
+    const PartnerLedger::Outcome posted =
+        PartnerLedger::postDocument(m_db, rows.main.key, *m_traits->ledger, m_settings.operatorId, &error);
+    if (posted == PartnerLedger::Outcome::Failed)
+        return false;
+    out.posted = posted == PartnerLedger::Outcome::Posted;
+    return true;
+}
+
+StepOutcome StockDocumentService::finish(bool ok, StepOutcome out, const QSqlError& error, const QString& failure)
+{
+    if (ok) {
+        out.status = StepOutcome::Done;
+        return out;
+    }
+    if (out.status == StepOutcome::Refused)
+        return out;
+    out.status = StepOutcome::Failed;
+    out.error = error;
+    out.message = failure;
+    return out;
+}
+
+StepOutcome StockDocumentService::save(const StockDocument& doc)
+{
+    StepOutcome out;
+    out.status = StepOutcome::Refused;
+    const StockDocTraits& t = *m_traits;
+    const QList<StockDocLine> outLines = t.twoRows || t.outSide ? doc.lines : QList<StockDocLine>();
+    const QList<StockDocLine> inLines = t.twoRows ? doc.inLines : (t.outSide ? QList<StockDocLine>() : doc.lines);
+    const int inStore = t.twoRows ? doc.inStoreId : doc.storeId;
+    if (doc.storeId <= 0 || inStore <= 0) {
+        out.message = QStringLiteral("请选择库房！");
+        return out;
+    }
+    if (doc.sellMan.trimmed().isEmpty()) {
+        out.message = QStringLiteral("请选择责任人！");
+        return out;
+    }
+    if (outLines.isEmpty() && inLines.isEmpty()) {
+        out.message = QStringLiteral("商品列表不能为空！");
+        return out;
+    }
+    if (t.positiveQuantities) {
+        for (const StockDocLine& l : outLines + inLines) {
+            if (!(std::round(l.amount * 10000.0) > 0)) {
+                out.message = QStringLiteral("商品数量输入错误！");
+                return out;
+            }
+        }
+    }
+
+    // what the stock test and the locks need, built once
+    QList<int> lockStores, lockGoods, goods;
+    QStringList lockStates, states;
+    QList<double> amounts;
+    for (const StockDocLine& l : outLines) {
+        lockStores << doc.storeId;
+        lockGoods << l.goodsCode;
+        lockStates << l.goodsState;
+        goods << l.goodsCode;
+        states << l.goodsState;
+        amounts << l.amount;
+    }
+    for (const StockDocLine& l : inLines) {
+        lockStores << inStore;
+        lockGoods << l.goodsCode;
+        lockStates << l.goodsState;
+    }
+    const int testMode = t.test == StockTest::OutLines ? 1 : t.test == StockTest::CurrentStock ? 2 : 0;
+    const QString shortageTail =
+        t.test == StockTest::CurrentStock ? QStringLiteral("库存不足不允许保存！") : QStringLiteral("是负库不允许保存！");
+    const double outMoney = DocumentMoney(outLines);
+    const double inMoney = DocumentMoney(inLines);
+
+    QSqlError error;
+    const bool ok = RunInTransaction(m_db, [&](QSqlError& failure) {
+        out = StepOutcome();
+        out.status = StepOutcome::Failed;
+        Rows stored;
+        QString number = doc.number.trimmed();
+        if (doc.key > 0) {
+            if (!lockRows(doc.key, stored, failure))
+                return false;
+            if (!stored.found()) {
+                out.status = StepOutcome::Refused;
+                out.message = QStringLiteral("该单据已不存在！");
+                return false;
+            }
+            if (stored.any(dsPrinted) || stored.any(dsChecked)) {
+                out.status = StepOutcome::Refused;
+                out.message = KindPrintedRefusal;
+                return false;
+            }
+            if (number.isEmpty())
+                number = stored.number.trimmed();
+        }
+
+        QSqlQuery* q = Run(m_db, SaveTestSql,
+                           {{QStringLiteral(":lockStores"), IntArray(lockStores)},
+                            {QStringLiteral(":lockGoods"), IntArray(lockGoods)},
+                            {QStringLiteral(":lockStates"), TextArray(lockStates)},
+                            {QStringLiteral(":store"), doc.storeId},
+                            {QStringLiteral(":goods"), IntArray(goods)},
+                            {QStringLiteral(":states"), TextArray(states)},
+                            {QStringLiteral(":amounts"), NumericArray(amounts)},
+                            {QStringLiteral(":test"), testMode},
+                            {QStringLiteral(":exclude"), stored.found() ? stored.main.key : 0}},
+                           failure);
+        if (!q)
+            return false;
+        if (q->next()) {
+            out.status = StepOutcome::Refused;
+            out.message = shortageText(q->value(1).toString(), q->value(2).toString(), shortageTail);
+            return false;
+        }
+
+        if (stored.found()) {
+            for (int key : stored.keys())
+                if (!Run(m_db, QStringLiteral("delete from StoreGoodsInOutDetail where InOutRecnum = :key"),
+                         {{QStringLiteral(":key"), key}}, failure))
+                    return false;
+            // only this kind's own postings: settlements under the number stay
+            if (t.ledger && t.posting == LedgerPosting::ByParameters && !stored.number.isEmpty()
+                && PartnerLedger::removeDocumentPostings(m_db, stored.number, {*t.ledger}, &failure) < 0)
+                return false;
+        }
+        const bool numbered = !number.isEmpty();
+        if (!numbered && t.series > 0 && !NextDocumentCode(m_db, t.series, 0, number, &failure))
+            return false;
+
+        // the rows: the one row, or the out row and the in row
+        struct RowWrite
+        {
+            int key;
+            int flags;
+            int store;
+            double money;
+            const QList<StockDocLine>* lines;
+        };
+        QList<RowWrite> writes;
+        if (t.twoRows) {
+            writes << RowWrite{stored.found() ? stored.main.key : 0, dsOutSide, doc.storeId, outMoney, &outLines};
+            writes << RowWrite{stored.found() ? stored.inKey() : 0, 0, inStore, inMoney, &inLines};
+        } else {
+            writes << RowWrite{stored.found() ? stored.main.key : 0, t.outSide ? dsOutSide : 0, doc.storeId,
+                               t.outSide ? outMoney : inMoney, t.outSide ? &outLines : &inLines};
+        }
+        for (RowWrite& w : writes) {
+            QVariantMap values{{QStringLiteral(":no"), NullableText(number)},
+                               {QStringLiteral(":type"), int(t.kind)},
+                               {QStringLiteral(":date"), doc.date.isValid() ? QVariant(doc.date)
+                                                                            : QVariant(QMetaType(QMetaType::QDateTime))},
+                               {QStringLiteral(":store"), w.store},
+                               {QStringLiteral(":client"), NullableInt(doc.clientId)},
+                               {QStringLiteral(":depart"), NullableInt(doc.departId)},
+                               {QStringLiteral(":sellMan"), doc.sellMan.trimmed()},
+                               {QStringLiteral(":shiyongMan"), NullableText(doc.shiyongMan)},
+                               {QStringLiteral(":zdMan"), m_settings.operatorId},
+                               {QStringLiteral(":userName"), doc.userName.trimmed()},
+                               {QStringLiteral(":userTele"), doc.userTele.trimmed()},
+                               {QStringLiteral(":userAddress"), doc.userAddress.trimmed()},
+                               {QStringLiteral(":note"), doc.note.trimmed()},
+                               {QStringLiteral(":yewuCode"), doc.yewuCode.trimmed()},
+                               {QStringLiteral(":yewuFlag"), doc.yewuFlag},
+                               {QStringLiteral(":money"), numericText(w.money)}};
+            if (w.key > 0) {
+                values.insert(QStringLiteral(":key"), w.key);
+                if (!Run(m_db, UpdateHeaderSql, values, failure))
+                    return false;
+            } else {
+                values.insert(QStringLiteral(":flags"), w.flags);
+                QSqlQuery* h = Run(m_db, InsertHeaderSql, values, failure);
+                if (!h || !h->next())
+                    return false;
+                w.key = h->value(0).toInt();
+            }
+        }
+        out.key = writes.first().key;
+        out.inKey = t.twoRows ? writes.last().key : 0;
+        if (number.isEmpty()) {
+            // a series that yields no code: the key as text
+            number = QString::number(out.key);
+            if (!Run(m_db,
+                     QStringLiteral("update StoreGoodsInOut set InOutNo = :no "
+                                    "where InOutRecnum in (:key, :inKey) and InOutType = :type"),
+                     {{QStringLiteral(":no"), number},
+                      {QStringLiteral(":key"), out.key},
+                      {QStringLiteral(":inKey"), out.inKey},
+                      {QStringLiteral(":type"), int(t.kind)}},
+                     failure))
+                return false;
+        }
+        out.number = number;
+
+        for (const RowWrite& w : writes) {
+            const bool outRow = w.flags & dsOutSide;
+            for (const StockDocLine& l : *w.lines) {
+                QVariantMap values{{QStringLiteral(":doc"), w.key},
+                                   {QStringLiteral(":goods"), l.goodsCode},
+                                   {QStringLiteral(":state"), l.goodsState},
+                                   {QStringLiteral(":amount"), numericText(l.amount)},
+                                   {QStringLiteral(":price"), numericText(l.salePrice)},
+                                   {QStringLiteral(":notes"), l.notes}};
+                if (outRow && t.costOnOutLines)
+                    values.insert(QStringLiteral(":store"), w.store);
+                if (!Run(m_db, outRow && t.costOnOutLines ? OutLineSql : InLineSql, values, failure))
+                    return false;
+            }
+        }
+
+        if (t.approvedAtSave) {
+            Rows written;
+            for (const RowWrite& w : writes)
+                written.rows << Rows::Row{w.key, w.flags, w.store, doc.clientId};
+            written.main = written.rows.first();
+            written.number = number;
+            if (!mark(written, dsPrinted, failure) || !mark(written, dsChecked, failure))
+                return false;
+            out.approved = true;
+            if (t.posting == LedgerPosting::Revaluation && doc.clientId > 0 && t.ledger) {
+                const auto posted = PartnerLedger::postAmount(m_db, out.inKey > 0 ? out.inKey : out.key, *t.ledger,
+                                                              inMoney - outMoney, m_settings.operatorId, &failure);
+                if (posted == PartnerLedger::Outcome::Failed)
+                    return false;
+                out.posted = posted == PartnerLedger::Outcome::Posted;
+            }
+        }
+        return true;
+    }, &error);
+    return finish(ok, out, error, QStringLiteral("数据保存出错！"));
+}
+
+StepOutcome StockDocumentService::print(int key, const Render& render)
+{
+    StepOutcome out;
+    QSqlError error;
+    const bool approves = m_settings.approveSeparately == 0;
+    const bool ok = RunInTransaction(m_db, [&](QSqlError& failure) {
+        out = StepOutcome();
+        out.status = StepOutcome::Failed;
+        Rows rows;
+        if (!lockRows(key, rows, failure, approves ? approvalBalances() : Balances::None))
+            return false;
+        if (!rows.found()) {
+            out.status = StepOutcome::Refused;
+            out.message = QStringLiteral("该单据已不存在！");
+            return false;
+        }
+        if (rows.any(dsPrinted)) {
+            out.status = StepOutcome::Refused;
+            out.message = QStringLiteral("该单已经打印,只能特权打印!");
+            return false;
+        }
+        out.key = rows.main.key;
+        out.inKey = m_traits->twoRows ? rows.inKey() : 0;
+        out.number = rows.number;
+        if (!rows.shortage.isEmpty()) {
+            out.status = StepOutcome::Refused;
+            out.message = rows.shortage;
+            return false;
+        }
+        if (!mark(rows, dsPrinted, failure))
+            return false;
+        if (approves) {
+            if (!rows.any(dsChecked) && !mark(rows, dsChecked, failure))
+                return false;
+            out.approved = true;
+        }
+        const int p28 = m_settings.postOnApproval;
+        if ((p28 == 0 || (approves && p28 == 1)) && !post(rows, out, failure))
+            return false;
+        if (render) {
+            try {
+                out.pages = render(m_db, rows.main.key);
+            } catch (const ReportError& e) {
+                failure = QSqlError(QString(), QString::fromUtf8(e.what()), QSqlError::UnknownError);
+                return false;
+            }
+        }
+        return true;
+    }, &error);
+    StepOutcome result = finish(ok, out, error, QStringLiteral("打印出错！"));
+    if (result.done() && result.pages.pageCount() > 0)
+        PrintDocument(result.pages);
+    return result;
+}
+
+StepOutcome StockDocumentService::approve(int key)
+{
+    StepOutcome out;
+    QSqlError error;
+    const bool ok = RunInTransaction(m_db, [&](QSqlError& failure) {
+        out = StepOutcome();
+        out.status = StepOutcome::Failed;
+        Rows rows;
+        if (!lockRows(key, rows, failure, approvalBalances()))
+            return false;
+        out.status = StepOutcome::Refused;
+        if (!rows.found()) {
+            out.message = QStringLiteral("该单据已不存在！");
+            return false;
+        }
+        if (!(rows.main.flags & dsPrinted)) {
+            out.message = QStringLiteral("该单未打印!");
+            return false;
+        }
+        if (rows.main.flags & dsChecked) {
+            out.message = QStringLiteral("该单已审核，不需再审核!");
+            return false;
+        }
+        out.status = StepOutcome::Failed;
+        out.key = rows.main.key;
+        out.inKey = m_traits->twoRows ? rows.inKey() : 0;
+        out.number = rows.number;
+        if (!rows.shortage.isEmpty()) {
+            out.status = StepOutcome::Refused;
+            out.message = rows.shortage;
+            return false;
+        }
+        if (!mark(rows, dsChecked, failure))
+            return false;
+        out.approved = true;
+        return m_settings.postOnApproval != 1 || post(rows, out, failure);
+    }, &error);
+    return finish(ok, out, error, QStringLiteral("审核出错！"));
+}
+
+StepOutcome StockDocumentService::remove(int key)
+{
+    StepOutcome out;
+    QSqlError error;
+    const bool ok = RunInTransaction(m_db, [&](QSqlError& failure) {
+        out = StepOutcome();
+        out.status = StepOutcome::Failed;
+        Rows rows;
+        // the balance rows too: the lines going by cascade move what they hold
+        if (!lockRows(key, rows, failure, Balances::Lock))
+            return false;
+        if (!rows.found()) {
+            out.status = StepOutcome::Refused;
+            out.message = QStringLiteral("该单据已不存在！");
+            return false;
+        }
+        if (rows.any(dsChecked)) {
+            out.status = StepOutcome::Refused;
+            out.message = QStringLiteral("该单已经审核不能删除!");
+            return false;
+        }
+        out.key = rows.main.key;
+        out.inKey = m_traits->twoRows ? rows.inKey() : 0;
+        out.number = rows.number;
+        if (!rows.number.isEmpty()) {
+            if (PartnerLedger::writeReversals(m_db, rows.number, &failure) < 0)
+                return false;
+            if (!Run(m_db,
+                     QStringLiteral(
+                         "insert into FinSyInfo (DanJucode, SyDate, SumMoneys, CashMoney, BankMoney, BankMoney2, "
+                         "BankMoney3, OnthMoney, SyInout, SyType, FixNum, CarCode, ClientID, DepartID, InputMan, "
+                         "Notes, CashID, BankID, BankID2, BankID3, OnthName, ComeNote) "
+                         "select DanJucode, localtimestamp, -SumMoneys, -CashMoney, -BankMoney, -BankMoney2, "
+                         "-BankMoney3, -OnthMoney, SyInout, SyType, FixNum, CarCode || 'HC', ClientID, DepartID, "
+                         "InputMan, Notes, CashID, BankID, BankID2, BankID3, OnthName, ComeNote "
+                         "from FinSyInfo where CarCode = :no order by SyRecnum"),
+                     {{QStringLiteral(":no"), rows.number}}, failure))
+                return false;
+        }
+        // the header rows alone: their lines go with them
+        return Run(m_db,
+                   QStringLiteral("delete from StoreGoodsInOut where InOutRecnum = any (cast(:keys as integer[])) "
+                                  "and InOutType = :type"),
+                   {{QStringLiteral(":keys"), IntArray(rows.keys())}, {QStringLiteral(":type"), int(m_traits->kind)}},
+                   failure)
+               != nullptr;
+    }, &error);
+    return finish(ok, out, error, QStringLiteral("数据删除出错！"));
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "platform/report/ReportEngine.h"
+#include "warehouse/StockDocument.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <functional>
+
+// One goods line as the form holds it.
+struct StockDocLine
+{
+    int goodsCode = 0;
+    QString goodsState = QStringLiteral("成品");
+    double amount = 0;
+    double salePrice = 0;
+    QString notes;
+};
+
+// A document as the form holds it before a save.
+struct StockDocument
+{
+    int key = 0;        // the stored row (two-row kinds: the out row); 0 for a new document
+    QString number;     // kept when not blank, else numbered at save
+    QDateTime date;     // invalid: the server's time
+    int storeId = 0;    // two-row kinds: the out store
+    int inStoreId = 0;  // two-row kinds: the in store
+    int clientId = 0;   // 0: none
+    int departId = 0;   // 0: none
+    QString sellMan;
+    QString shiyongMan; // empty: none
+    QString userName, userTele, userAddress, note, yewuCode;
+    int yewuFlag = 0;
+    QList<StockDocLine> lines;    // one-row kinds: the lines; two-row kinds: the out lines
+    QList<StockDocLine> inLines;  // two-row kinds: the in lines
+};
+
+// Σ price × quantity in money arithmetic (four places).
+double DocumentMoney(const QList<StockDocLine>& lines);
+
+// What the steps depend on besides the document.
+struct StockDocSettings
+{
+    QString operatorId;
+    int approveSeparately = 1;   // parameter 27: 0 = printing also approves
+    int postOnApproval = 0;      // parameter 28: 0 post at print, 1 at approval, other never
+    int allowNegativeStock = 0;  // parameter 30: exactly 1 skips the approval test
+
+    static StockDocSettings fromLogin();
+};
+
+struct StepOutcome
+{
+    enum Status { Done, Refused, Failed };
+    Status status = Failed;
+    QString message;  // what the form shows on a refusal or failure
+    QSqlError error;  // the database's error of a failure
+    int key = 0;      // the row (two-row kinds: the out row)
+    int inKey = 0;    // two-row kinds: the in row
+    QString number;
+    bool approved = false;  // the step approved the document
+    bool posted = false;    // the step wrote a ledger row
+    RenderedReport pages;   // print: what was sent to the printer
+
+    bool done() const { return status == Done; }
+};
+
+// The steps every stock document form runs: save, print, approve, remove.
+// Each is one transaction (retried whole on a serialization failure or
+// deadlock); it re-reads the document's flags under a row lock and runs its
+// stock test under locks on the balance rows it tests, so that what it
+// tested still holds when it commits.  The service shows no message: the
+// outcome carries the text for the form.
+class StockDocumentService
+{
+public:
+    StockDocumentService(QSqlDatabase db, TStockDocType kind, StockDocSettings settings);
+
+    const StockDocTraits& traits() const { return *m_traits; }
+
+    StepOutcome save(const StockDocument& doc);
+
+    // The print step.  `render` runs inside the transaction after the marks
+    // (a ReportError rolls everything back); the pages go to the printer
+    // after the commit.  A null render prints nothing.
+    using Render = std::function<RenderedReport(QSqlDatabase db, int key)>;
+    StepOutcome print(int key, const Render& render);
+
+    StepOutcome approve(int key);
+    StepOutcome remove(int key);
+
+    // The refusal texts of the stock tests.
+    static QString shortageText(const QString& selfCode, const QString& goodsName, const QString& tail);
+
+private:
+    struct Rows;
+    enum class Balances { None, Lock, LockAndTest };
+    Balances approvalBalances() const;
+    bool lockRows(int key, Rows& rows, QSqlError& error, Balances balances = Balances::None);
+    bool mark(const Rows& rows, int bits, QSqlError& error);
+    bool post(const Rows& rows, StepOutcome& out, QSqlError& error);
+    StepOutcome finish(bool ok, StepOutcome out, const QSqlError& error, const QString& failure);
+
+    QSqlDatabase m_db;
+    const StockDocTraits* m_traits;
+    StockDocSettings m_settings;
+};
