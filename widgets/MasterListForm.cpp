@@ -151,6 +151,7 @@ void MasterListForm::refreshTree()
         (*it)->setFlags((*it)->flags() | Qt::ItemIsEditable);
     m_filling = false;
     m_listNode = -1;
+    m_listOpen = false;
     DBGrid1->gridModel()->clearRows();
     showCount();
 }
@@ -167,22 +168,36 @@ void MasterListForm::TreeView1Change()
 void MasterListForm::refreshList()
 {
     const int node = selectedNode();
-    m_listNode = -1;
     if (node < 0) {
+        m_listNode = -1;
+        m_listOpen = false;
         DBGrid1->gridModel()->clearRows();
         showCount();
         return;
     }
-    const SqlCondition statement = listStatement(node);
+    openList(listStatement(node), node);
+}
+
+bool MasterListForm::openList(const SqlCondition& statement, int node)
+{
+    m_listNode = -1;
+    m_listOpen = false;
     // a failed read is logged by the grid and leaves the list closed
     if (DBGrid1->open(statement.sql, statement.values)) {
         m_listNode = node;
+        m_listOpen = true;
         if (DBGrid1->recordCount() > 0)
             DBGrid1->setCurrentRow(0);
     } else {
         DBGrid1->gridModel()->clearRows();
     }
     showCount();
+    return m_listOpen;
+}
+
+QString MasterListForm::moveQuestion(const Mark& mark, const QString& nodeText) const
+{
+    return m_texts.askPrefix + mark.codes + mark.names + m_texts.askMiddle + nodeText + m_texts.askSuffix;
 }
 
 void MasterListForm::showCount()
@@ -292,10 +307,10 @@ void MasterListForm::NDeleteNodeClick()
 
 void MasterListForm::NMarkClick()
 {
-    if (!listOpen())
+    if (!listOpen() && !m_markNeedsNoList)
         return;
     const GridModel* m = DBGrid1->gridModel();
-    if (m->recordCount() == 0) {
+    if (!listOpen() || m->recordCount() == 0) {
         ShowInfo(m_texts.nothingToMark);
         return;
     }
@@ -326,9 +341,7 @@ void MasterListForm::NMoveClick()
     QTreeWidgetItem* item = TreeView1->selectedItems().value(0);
     if (m_mark.isEmpty() || !item)
         return;
-    if (ShowMessage(m_texts.askPrefix + m_mark.codes + m_mark.names + m_texts.askMiddle + item->text(0)
-                        + m_texts.askSuffix,
-                    QStringLiteral("提示"), MsgIcon::Question, MsgButtons::YesNo)
+    if (ShowMessage(moveQuestion(m_mark, item->text(0)), QStringLiteral("提示"), MsgIcon::Question, MsgButtons::YesNo)
         != IDYES)
         return;
     const int node = item->data(0, Qt::UserRole).toInt();

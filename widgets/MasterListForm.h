@@ -95,7 +95,7 @@ public:
     // The selected node; -1 when none.
     int selectedNode() const;
     // Whether a node's list is open (a node selected and its list read).
-    bool listOpen() const { return m_listNode >= 0; }
+    bool listOpen() const { return m_listOpen; }
     const Mark& mark() const { return m_mark; }
     // The key of the grid's current row; invalid when the list has no rows.
     QVariant currentKey() const;
@@ -125,6 +125,13 @@ protected:
     virtual int createNode(const QString& name, int parent, QSqlError* error) = 0;
 
     const CatalogTreeSpec& treeSpec() const { return m_tree; }
+    // Opens a list of the member's own (a search over several nodes): add
+    // then gets `node` (-1: none).  False after a logged failure.
+    bool openList(const SqlCondition& statement, int node);
+    // The question of a move; by default codes and names of the mark.
+    virtual QString moveQuestion(const Mark& mark, const QString& nodeText) const;
+    // "目录更换" without an open list gives the nothing-to-mark message too.
+    void setMarkNeedsNoList(bool on) { m_markNeedsNoList = on; }
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -137,6 +144,8 @@ private:
     MoveTexts m_texts;
     Mark m_mark;
     int m_listNode = -1;
+    bool m_listOpen = false;
+    bool m_markNeedsNoList = false;
     bool m_loaded = false;
     bool m_filling = false;
 };
