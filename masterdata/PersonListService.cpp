@@ -104,7 +104,7 @@ SqlCondition listStatement(const Filter& filter)
     if (!filter.includeInactive)
         lines << QStringLiteral(" and a.I_signed = 1");
     if (filter.birthdayDays >= 0) {
-        lines << QStringLiteral(" and a.DT_birthday is not null and %1 between current_date and current_date + ?")
+        lines << QStringLiteral(" and a.DT_birthday is not null and %1 between current_date and current_date + ?::int")
                      .arg(birthday);
         statement.values << filter.birthdayDays;
     }
@@ -203,14 +203,14 @@ bool applyBatch(QSqlDatabase db, const QStringList& codes, const BatchChange& ch
     int clearBits = 0;
     for (auto it = change.roles.cbegin(); it != change.roles.cend(); ++it)
         (it.value() ? setBits : clearBits) |= it.key();
-    QStringList sets{QStringLiteral("UserClass = (coalesce(UserClass, 0) & ~?) | ?")};
+    QStringList sets{QStringLiteral("UserClass = (coalesce(UserClass, 0) & ~?::int) | ?::int")};
     QVariantList values{clearBits, setBits};
     if (change.inactive) {
         sets << QStringLiteral("I_signed = ?");
         values << (*change.inactive ? 0 : 1);
     }
     if (change.isOperator) {
-        sets << QStringLiteral("FlagInt = (coalesce(FlagInt, 0) & ~1) | ?");
+        sets << QStringLiteral("FlagInt = (coalesce(FlagInt, 0) & ~1) | ?::int");
         values << (*change.isOperator ? PersonOperatorFlag : 0);
     }
     const QList<QPair<const char*, QVariant>> amounts = {{"BasicSalary", change.basicSalary},
@@ -228,7 +228,8 @@ bool applyBatch(QSqlDatabase db, const QStringList& codes, const BatchChange& ch
                                .arg(sets.join(QStringLiteral(", ")));
     QSqlQuery q(db);
     QSqlQuery account(db);
-    return RunInTransaction(db, [&](QSqlError& err) {
+    QSqlError failure;
+    const bool done = RunInTransaction(db, [&](QSqlError& err) {
         for (const QString& c : codes) {
             const QString code = c.trimmed();
             if (!personListRun(q, update, values + QVariantList{code}, &err))
@@ -253,7 +254,13 @@ bool applyBatch(QSqlDatabase db, const QStringList& codes, const BatchChange& ch
                 return false;
         }
         return true;
-    }, error);
+    }, &failure);
+    if (!done) {
+        LogIgnoredError(failure, QStringLiteral("PersonList.applyBatch"), {});
+        if (error)
+            *error = failure;
+    }
+    return done;
 }
 
 QList<ImportField> importFields()
