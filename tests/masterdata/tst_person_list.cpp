@@ -12,6 +12,7 @@
 #include "widgets/CatalogTreeView.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
+#include "widgets/ListToolbar.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -408,6 +409,23 @@ private slots:
         QCOMPARE(session->value(QStringLiteral("select C_name from DepartPeson where C_code = 'P01'")).toString(),
                  QStringLiteral("张三"));
         exec(QStringLiteral("delete from DepartPeson where C_code like 'IM%'"));
+    }
+
+    // Export needs the export right in both forms.
+    void exportNeedsRight()
+    {
+        QVERIFY(session->addOperator(QStringLiteral("NOEXP"), QStringLiteral("无导出"), QStringLiteral("pw")));
+        QVERIFY(session->loginAs(QStringLiteral("NOEXP")));
+        auto list = openList();
+        selectNode(list.get(), top);
+        QVERIFY(!list->Toolbar->BtnExport->isEnabled());
+        QVERIFY(!list->NExport->isEnabled());
+        TFrmTelS book;
+        book.show();
+        QVERIFY(!book.Toolbar->BtnExport->isEnabled());
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        auto again = openList();
+        QVERIFY(again->Toolbar->BtnExport->isEnabled());
     }
 
     void phoneBook()
