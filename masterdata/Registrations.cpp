@@ -3,14 +3,17 @@
 #include "masterdata/UntBaseClient.h"
 #include "masterdata/UntBJSZ.h"
 #include "masterdata/UntCONSet.h"
+#include "masterdata/UntCanshuInit.h"
 #include "masterdata/UntDepartment.h"
 #include "masterdata/UntExcelInsertList.h"
 #include "masterdata/UntDiqu.h"
 #include "masterdata/UntGoodsInfo.h"
 #include "masterdata/UntPartnerOpening.h"
+#include "masterdata/UntPerson.h"
 #include "masterdata/UntRepEdit.h"
 #include "masterdata/UntSys.h"
 #include "masterdata/UntSysInfoSet.h"
+#include "masterdata/UntTelS.h"
 #include "masterdata/UntXuhaoNo.h"
 #include "masterdata/UntYansecimakf.h"
 #include "widgets/Openers.h"
@@ -29,6 +32,9 @@ void RegisterMasterdataTargets()
     Openers::registerAction(QStringLiteral("ShowRegions"), [] { ShowRegions(); });
     Openers::registerDocked<TFrmGysInit>(QStringLiteral("TFrmGysInit"));
     Openers::registerDocked<TFrmKehuInit>(QStringLiteral("TFrmKehuInit"));
+    Openers::registerDocked<TFrmperson>(QStringLiteral("TFrmperson"));
+    Openers::registerDocked<TFrmTelS>(QStringLiteral("TFrmTelS"));
+    Openers::registerDocked<TFrmCanshuInit>(QStringLiteral("TFrmCanshuInit"));
     Openers::registerRoutine(QStringLiteral("ShowStores"),
                              [](const QStringList& args) { ShowStores(args.value(0, QStringLiteral("2")).toInt()); });
     Openers::registerRoutine(QStringLiteral("ShowImportSetup"), [](const QStringList& args) {

@@ -182,32 +182,43 @@ void MasterListForm::TreeView1Change()
     if (node < 0)
         closeList();
     else
-        openList(listStatement(node));
+        openNodeList(node);
 }
 
 void MasterListForm::refreshList()
 {
-    if (m_listOpen) {
+    // A member's search is read again as it was; a node's list anew, so that
+    // the member's filters in force now apply.
+    if (m_listOpen && m_listIsSearch) {
         openList(SqlCondition(m_list));
         return;
     }
     const int node = selectedNode();
     if (node >= 0)
-        openList(listStatement(node));
+        openNodeList(node);
 }
 
-void MasterListForm::openList(const SqlCondition& statement)
+bool MasterListForm::openNodeList(int node)
 {
+    const bool opened = openList(listStatement(node));
+    m_listIsSearch = false;
+    return opened;
+}
+
+bool MasterListForm::openList(const SqlCondition& statement)
+{
+    m_listIsSearch = true;
     // a failed read is logged by the grid and leaves the list closed
     if (!DBGrid1->open(statement.sql, statement.values)) {
         closeList();
-        return;
+        return false;
     }
     m_list = statement;
     m_listOpen = true;
     if (DBGrid1->recordCount() > 0)
         DBGrid1->setCurrentRow(0);
     showCount();
+    return true;
 }
 
 void MasterListForm::showCount()
@@ -323,10 +334,10 @@ void MasterListForm::NDeleteNodeClick()
 
 void MasterListForm::NMarkClick()
 {
-    if (!listOpen())
+    if (!listOpen() && !m_markNeedsNoList)
         return;
     const GridModel* m = DBGrid1->gridModel();
-    if (m->recordCount() == 0) {
+    if (!listOpen() || m->recordCount() == 0) {
         if (!m_texts.nothingToMark.isEmpty())
             ShowInfo(m_texts.nothingToMark);
         return;

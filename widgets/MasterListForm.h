@@ -108,9 +108,10 @@ public:
 
 public slots:
     void refreshTree();
-    // Reads the open list again (a node's or a search); without one, the
-    // selected node's.
-    void refreshList();
+    // Reads the open list again: a search as it was, a node's list anew (the
+    // member's filters of now apply); without one, the selected node's.  A
+    // member whose refresh always means the node's list overrides it.
+    virtual void refreshList();
     void TreeView1Change();
     void BtnAddClick();
     void BtnModifyClick();
@@ -141,8 +142,13 @@ protected:
     virtual QString moveQuestion(const Mark& mark, const QString& node) const;
 
     // Opens a list of records by a statement of the member (a search); the
-    // node actions keep acting on the selected node.
-    void openList(const SqlCondition& statement);
+    // node actions keep acting on the selected node.  False after a logged
+    // failure.
+    bool openList(const SqlCondition& statement);
+    // Opens the node's list (`listStatement`).
+    bool openNodeList(int node);
+    // "目录更换" without an open list gives the nothing-to-mark message too.
+    void setMarkNeedsNoList(bool on) { m_markNeedsNoList = on; }
 
     const CatalogTreeSpec& treeSpec() const { return m_tree; }
     const MoveTexts& moveTexts() const { return m_texts; }
@@ -160,6 +166,8 @@ private:
     Mark m_mark;
     SqlCondition m_list;
     bool m_listOpen = false;
+    bool m_markNeedsNoList = false;
+    bool m_listIsSearch = false;  // the open list is a member's own (openList)
     bool m_loaded = false;
     bool m_filling = false;
 };

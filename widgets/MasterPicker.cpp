@@ -115,7 +115,13 @@ void TFrmMasterPicker::BtnSelectClick()
     const GridModel* model = DBGrid1->gridModel();
     if (model->recordCount() == 0)
         return;
-    const int row = qMax(DBGrid1->currentIndex().row(), 0);
+    pickRow(qMax(DBGrid1->currentIndex().row(), 0));
+    accept();
+}
+
+void TFrmMasterPicker::pickRow(int row)
+{
+    const GridModel* model = DBGrid1->gridModel();
     const QVariant key = model->value(row, model->fieldIndex(m_spec.keyField));
     if (m_target) {
         if (m_spec.key == PickerSpec::Key::Code)
@@ -125,7 +131,6 @@ void TFrmMasterPicker::BtnSelectClick()
         if (m_target->isEnabled())
             m_target->setFocus();
     }
-    accept();
 }
 
 void TFrmMasterPicker::BtnSearchClick()

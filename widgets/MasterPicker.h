@@ -78,6 +78,9 @@ protected:
     virtual void addOwnConditions(QStringList& lines, QVariantList& values) const;
     // Runs once when the dialog is first shown, before the first list.
     virtual void prepareFirstList() {}
+    // Hands the picked row to the caller; by default selects its key in the
+    // target combo box.
+    virtual void pickRow(int row);
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

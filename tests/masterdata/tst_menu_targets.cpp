@@ -2,6 +2,9 @@
 #include "masterdata/UntBJSZ.h"
 #include "masterdata/UntCONSet.h"
 #include "masterdata/UntBaseClient.h"
+#include "masterdata/UntCanshuInit.h"
+#include "masterdata/UntPerson.h"
+#include "masterdata/UntTelS.h"
 #include "masterdata/UntDepartment.h"
 #include "masterdata/UntDiqu.h"
 #include "masterdata/UntGoodsInfo.h"
@@ -157,6 +160,24 @@ private slots:
         QCOMPARE(form->mode(), TFrmDiqu::Maintenance);
         QVERIFY(form->windowModality() != Qt::NonModal);
         form->close();
+    }
+
+    void personnelPhoneBookAndAccountsOpenAsTabs()
+    {
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        auto main = std::make_unique<TFrmMain>();
+        main->show();
+        for (const QString& path : {QStringLiteral("企业管理/组织结构/人员信息"), QStringLiteral("企业管理/组织结构/通讯录"),
+                                    QStringLiteral("账务管理/现金银行")}) {
+            QAction* a = MainMenuAction(main.get(), path);
+            QVERIFY2(a && a->isEnabled(), qPrintable(path));
+            a->trigger();
+        }
+        QVERIFY(main->findChild<TFrmperson*>());
+        QCOMPARE(main->findChild<TFrmperson*>()->caption(), QStringLiteral("人员管理"));
+        QVERIFY(main->findChild<TFrmTelS*>());
+        QVERIFY(main->findChild<TFrmCanshuInit*>());
+        QCOMPARE(main->findChild<TFrmCanshuInit*>()->caption(), QStringLiteral("现金银行"));
     }
 
     void storesOpenForGoodsStores()

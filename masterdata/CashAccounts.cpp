@@ -1,0 +1,163 @@
+#include "masterdata/CashAccounts.h"
+
+#include "core/QueryServices.h"
+#include "core/Transaction.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+bool cashRun(QSqlQuery& q, const QString& sql, const QVariantList& values, QSqlError* error)
+{
+    if (q.prepare(sql)) {
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (q.exec())
+            return true;
+    }
+    if (error)
+        *error = q.lastError();
+    return false;
+}
+} // namespace
+
+namespace CashAccounts {
+
+const CatalogTreeSpec& spec()
+{
+    static const CatalogTreeSpec s = [] {
+        CatalogTreeSpec t;
+        t.table = QStringLiteral("CanshuMulu");
+        t.idColumn = QStringLiteral("TypeID");
+        t.nameColumn = QStringLiteral("TypeName");
+        t.maker = CatalogTreeSpec::Maker::Server;
+        t.orderColumn = QStringLiteral("TypeID");
+        return t;
+    }();
+    return s;
+}
+
+QString kindWord(int kind)
+{
+    return kind == akCash ? QStringLiteral("现金") : QStringLiteral("银行");
+}
+
+int kindOfNode(const QString& caption)
+{
+    return caption == QStringLiteral("现金") ? akCash : akBank;
+}
+
+QString listStatement()
+{
+    return QStringLiteral("select * from CanshuInit where TypeID = ? order by KemuCode");
+}
+
+Check check(QSqlDatabase db, int kind, int id, const CashAccountRecord& record)
+{
+    const QString code = record.code.trimmed();
+    const QString name = record.name.trimmed();
+    if (code.isEmpty())
+        return Check::CodeBlank;
+    QSqlQuery q(db);
+    QSqlError error;
+    if (!cashRun(q, QStringLiteral("select 1 from CanshuInit where KemuCode = ? and KemuFlag = ? and KemuID <> ?"),
+                 {code, kind, id}, &error)) {
+        LogIgnoredError(error, QStringLiteral("CashAccounts.check"), {});
+        return Check::Failed;
+    }
+    if (q.next())
+        return Check::CodeTaken;
+    if (name.isEmpty())
+        return Check::NameBlank;
+    if (!cashRun(q, QStringLiteral("select 1 from CanshuInit where lower(KemuName) = lower(?) and KemuFlag = ? "
+                                   "and KemuID <> ?"),
+                 {name, kind, id}, &error)) {
+        LogIgnoredError(error, QStringLiteral("CashAccounts.check"), {});
+        return Check::Failed;
+    }
+    return q.next() ? Check::NameTaken : Check::Ok;
+}
+
+QString checkMessage(Check check)
+{
+    switch (check) {
+    case Check::CodeBlank: return QStringLiteral("编号不能为空!");
+    case Check::CodeTaken: return QStringLiteral("编号重复!");
+    case Check::NameBlank: return QStringLiteral("单位名称不能为空!");
+    case Check::NameTaken: return QStringLiteral("名称重复!");
+    case Check::Failed: return QStringLiteral("保存失败,请重新操作!");
+    case Check::Ok: break;
+    }
+    return {};
+}
+
+int save(QSqlDatabase db, int kind, int node, int id, const CashAccountRecord& record, QSqlError* error)
+{
+    int saved = -1;
+    QSqlQuery q(db);
+    const QVariantList fields{record.code.trimmed(), record.name.trimmed(), record.notes.trimmed(), record.initMoney};
+    const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        if (id == 0) {
+            if (!cashRun(q, QStringLiteral("insert into CanshuInit (KemuCode, KemuName, Notes, InitMoney, KemuFlag, TypeID) "
+                                           "values (?, ?, ?, ?, ?, ?) returning KemuID"),
+                         fields + QVariantList{kind, node}, &err)
+                || !q.next())
+                return false;
+            saved = q.value(0).toInt();
+            return true;
+        }
+        if (!cashRun(q, QStringLiteral("update CanshuInit set KemuCode = ?, KemuName = ?, Notes = ?, "
+                                       "InitMoney = ? where KemuID = ?"),
+                     fields + QVariantList{id}, &err))
+            return false;
+        saved = id;
+        return q.numRowsAffected() == 1;
+    }, error);
+    return done ? saved : -1;
+}
+
+bool read(QSqlDatabase db, int id, CashAccountRecord* record)
+{
+    QSqlQuery q(db);
+    QSqlError error;
+    if (!cashRun(q, QStringLiteral("select KemuCode, KemuName, Notes, InitMoney from CanshuInit where KemuID = ?"), {id},
+                 &error)) {
+        LogIgnoredError(error, QStringLiteral("CashAccounts.read"), {});
+        return false;
+    }
+    if (!q.next())
+        return false;
+    record->code = q.value(0).toString().trimmed();
+    record->name = q.value(1).toString().trimmed();
+    record->notes = q.value(2).toString();
+    record->initMoney = q.value(3);
+    return true;
+}
+
+RemoveOutcome remove(QSqlDatabase db, int id)
+{
+    bool inUse = false;
+    QSqlError failure;
+    QSqlQuery q(db);
+    const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        inUse = false;
+        if (!cashRun(q, QStringLiteral("select 1 from CanshuInit where KemuID = ? for update"), {id}, &err))
+            return false;
+        if (!cashRun(q, QStringLiteral("select 1 from FinSyInfo where ? in (CashID, BankID, BankID2, BankID3) limit 1"),
+                     {id}, &err))
+            return false;
+        if (q.next()) {
+            inUse = true;
+            return false;
+        }
+        return cashRun(q, QStringLiteral("delete from CanshuInit where KemuID = ?"), {id}, &err);
+    }, &failure);
+    if (done)
+        return RemoveOutcome::Deleted;
+    if (inUse)
+        return RemoveOutcome::InUse;
+    LogIgnoredError(failure, QStringLiteral("CashAccounts.remove"), {});
+    return RemoveOutcome::Failed;
+}
+
+} // namespace CashAccounts

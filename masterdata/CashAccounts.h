@@ -1,0 +1,50 @@
+#pragma once
+
+#include "core/CatalogTree.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+// Kinds of money accounts (`CanshuInit.KemuFlag`).
+enum TCashAccountKind { akCash = 2, akBank = 3 };
+
+struct CashAccountRecord
+{
+    QString code;
+    QString name;
+    QString notes;
+    QVariant initMoney;  // NULL when the text was not an amount
+};
+
+// Money accounts and their catalog, callable without a window.
+namespace CashAccounts {
+
+// `CanshuMulu`: server-provided nodes, roots 0, loaded by TypeID.
+const CatalogTreeSpec& spec();
+
+// "现金" for cash, "银行" otherwise.
+QString kindWord(int kind);
+// New accounts under a node captioned "现金" are cash accounts, under any other bank accounts.
+int kindOfNode(const QString& caption);
+
+// The accounts filed directly under a node (bound: the node).
+QString listStatement();
+
+enum class Check { Ok, CodeBlank, CodeTaken, NameBlank, NameTaken, Failed };
+// The first check the record fails; another account of the kind (not `id`)
+// holding the trimmed code (without letter case) or name is a clash.
+Check check(QSqlDatabase db, int kind, int id, const CashAccountRecord& record);
+// The message of a failed check ("编号不能为空!" …).
+QString checkMessage(Check check);
+
+// Adds (id 0, under `node`) or modifies an account; the new or same id, or
+// -1 when it failed (a clash found by the unique keys meanwhile included).
+int save(QSqlDatabase db, int kind, int node, int id, const CashAccountRecord& record, QSqlError* error = nullptr);
+bool read(QSqlDatabase db, int id, CashAccountRecord* record);
+
+enum class RemoveOutcome { Deleted, InUse, Failed };
+// Deletes an account unless journal rows name it as cash or bank account.
+RemoveOutcome remove(QSqlDatabase db, int id);
+
+} // namespace CashAccounts

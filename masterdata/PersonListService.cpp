@@ -1,0 +1,363 @@
+#include "masterdata/PersonListService.h"
+
+#include "core/CatalogTree.h"
+#include "core/PasswordHash.h"
+#include "core/QueryServices.h"
+#include "core/StatementCache.h"
+#include "core/Transaction.h"
+#include "masterdata/DepartmentService.h"
+#include "masterdata/PersonService.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+bool personListRun(QSqlQuery& q, const QString& sql, const QVariantList& values, QSqlError* error)
+{
+    if (q.prepare(sql)) {
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (q.exec())
+            return true;
+    }
+    if (error)
+        *error = q.lastError();
+    return false;
+}
+
+// The role names in the order the list shows them.
+const QList<QPair<int, const char*>>& roleNames()
+{
+    static const QList<QPair<int, const char*>> names = {
+        {ucDriver, "驾驶员"}, {ucSalesman, "业务员"}, {ucFinance, "财务员"}, {ucStorekeeper, "库管员"},
+        {ucPorter, "搬运员"}, {ucProduction, "生产员"}, {ucServiceTech, "安装售后员"}, {ucOtherStaff, "其他人员"}};
+    return names;
+}
+
+// This year's birthday: the birthday moved into the current year (29 Feb
+// becomes 28 Feb in other years).
+const char* kThisYearBirthday =
+    "(a.DT_birthday + make_interval(years => (extract(year from current_date) - extract(year from a.DT_birthday))::int))::date";
+
+// The columns stock documents name persons by.
+const QStringList& documentPersonColumns()
+{
+    static const QStringList columns = {QStringLiteral("SellMan"), QStringLiteral("SellMan2"),
+                                        QStringLiteral("ShiyongMan"), QStringLiteral("ZDMan"),
+                                        QStringLiteral("CheckMan")};
+    return columns;
+}
+} // namespace
+
+namespace PersonList {
+
+SqlCondition listStatement(const Filter& filter)
+{
+    QString roles;
+    for (const auto& r : roleNames())
+        roles += QStringLiteral("case when a.UserClass & %1 = %1 then ' %2' else '' end || ")
+                     .arg(r.first)
+                     .arg(QString::fromUtf8(r.second));
+    roles.chop(4);
+    const QString birthday = QString::fromLatin1(kThisYearBirthday);
+    QStringList lines;
+    lines << QStringLiteral(
+                 "select (select SBValues from SBItemValue x where x.ItemID = 3 and x.ValueOrder = a.C_duty) as C_duty,\n"
+                 " (select SBValues from SBItemValue x where x.ItemID = 2 and x.ValueOrder = a.C_dutyS) as C_dutyS,\n"
+                 " ltrim(%1) as PensonSx,\n"
+                 " case when a.I_signed = 1 then '在岗' else '离岗' end as I_signedName,\n"
+                 " null::varchar as TichengFlagName,\n"
+                 " (select x.DepartName from Department x where x.DepartID = a.DepartID limit 1) as DepartName,\n"
+                 " case when %2 >= current_date then %2 - current_date end as BirthDay,\n"
+                 " a.C_code, a.C_name, a.DepartID, a.C_sex, a.nl, a.DT_birthday, a.jiguan, a.C_sfnumber, a.C_addtel,\n"
+                 " a.qtdianhua, a.C_commail, a.QQ, a.weixin, a.Xueli, a.beyexuexiao, a.C_adder, a.OnWorkDate,\n"
+                 " a.OffWorkDate, a.BasicSalary, a.OntherM, a.ywtc, a.PensonGsbl, a.PensonClbl, a.C_sremark,\n"
+                 " a.JszCode, a.I_signed, a.UserClass, a.FlagInt\n"
+                 "from DepartPeson a where 1 = 1")
+                 .arg(roles, birthday);
+    SqlCondition statement;
+    if (filter.departId >= 0) {
+        if (filter.subtree) {
+            const SqlCondition sub = CatalogTree::subtreeCondition(Departments::spec(), filter.departId,
+                                                                   QStringLiteral("a.DepartID"));
+            lines << QStringLiteral(" and ") + sub.sql;
+            statement.values << sub.values;
+        } else {
+            lines << QStringLiteral(" and a.DepartID = ?");
+            statement.values << filter.departId;
+        }
+    }
+    const SqlCondition code = ContainsCondition({QStringLiteral("a.C_code")}, filter.code);
+    if (!code.isEmpty()) {
+        lines << QStringLiteral(" and ") + code.sql;
+        statement.values << code.values;
+    }
+    const SqlCondition name = ContainsCondition({QStringLiteral("a.C_name")}, filter.name);
+    if (!name.isEmpty()) {
+        lines << QStringLiteral(" and ") + name.sql;
+        statement.values << name.values;
+    }
+    for (const auto& r : roleNames())
+        if (filter.roles & r.first)
+            lines << QStringLiteral(" and a.UserClass & %1 = %1").arg(r.first);
+    // on duty only, unless "含停用" says otherwise
+    if (!filter.includeInactive)
+        lines << QStringLiteral(" and a.I_signed = 1");
+    if (filter.birthdayDays >= 0) {
+        lines << QStringLiteral(" and a.DT_birthday is not null and %1 between current_date and current_date + ?::int")
+                     .arg(birthday);
+        statement.values << filter.birthdayDays;
+    }
+    lines << QStringLiteral("order by a.C_code");
+    statement.sql = lines.join(QLatin1Char('\n'));
+    return statement;
+}
+
+SqlCondition phoneBookStatement(const QString& code, const QString& name, int post, int duty)
+{
+    QStringList lines{QStringLiteral(
+        "select C_code, C_name, C_sex, C_sfnumber,\n"
+        " (select SBValues from SBItemValue where ItemID = 2 and SBItemValue.ValueOrder = DepartPeson.C_dutyS) as C_dutyS,\n"
+        " OnWorkDate, OffWorkDate, C_adder, C_addtel,\n"
+        " case I_signed when 1 then '在岗' else '离岗' end as I_signed\n"
+        "from DepartPeson where 1 = 1")};
+    SqlCondition statement;
+    for (const SqlCondition& c : {ContainsCondition({QStringLiteral("C_code")}, code),
+                                  ContainsCondition({QStringLiteral("C_name")}, name)}) {
+        if (c.isEmpty())
+            continue;
+        lines << QStringLiteral(" and ") + c.sql;
+        statement.values << c.values;
+    }
+    if (post >= 0) {
+        lines << QStringLiteral(" and C_dutyS = ?");
+        statement.values << post;
+    }
+    if (duty == 1)
+        lines << QStringLiteral(" and I_signed = 1");
+    else if (duty == 2)
+        lines << QStringLiteral(" and I_signed = 0");
+    statement.sql = lines.join(QLatin1Char('\n'));
+    return statement;
+}
+
+bool moveToDepartment(QSqlDatabase db, const QString& code, int departId)
+{
+    const bool done = CatalogTree::moveRows(db, Departments::spec(), QStringLiteral("DepartPeson"),
+                                            QStringLiteral("DepartID"), QStringLiteral("C_code"),
+                                            {code.trimmed()}, departId);
+    return done;
+}
+
+RemoveOutcome remove(QSqlDatabase db, const QString& code, const QString& loginUser)
+{
+    const QString key = code.trimmed();
+    if (key.compare(loginUser.trimmed(), Qt::CaseInsensitive) == 0)
+        return RemoveOutcome::OwnPerson;
+    bool inUse = false;
+    QSqlError failure;
+    QSqlQuery q(db);
+    const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        inUse = false;
+        if (!personListRun(q, QStringLiteral("select 1 from DepartPeson where C_code = ? for update"), {key}, &err))
+            return false;
+        if (!q.next())
+            return false;
+        QStringList tests;
+        QVariantList values;
+        for (const QString& column : documentPersonColumns()) {
+            tests << QStringLiteral("lower(%1) = lower(?)").arg(column);
+            values << key;
+        }
+        if (!personListRun(q, QStringLiteral("select 1 from StoreGoodsInOut where %1 limit 1")
+                                  .arg(tests.join(QStringLiteral(" or "))),
+                           values, &err))
+            return false;
+        if (q.next()) {
+            inUse = true;
+            return false;
+        }
+        return personListRun(q, QStringLiteral("delete from DataGuanxia where C_code = ?"), {key}, &err)
+               && personListRun(q, QStringLiteral("delete from UserPower where UserID = ?"), {key}, &err)
+               && personListRun(q, QStringLiteral("delete from z_sys_user where C_userid = ?"), {key}, &err)
+               && personListRun(q, QStringLiteral("delete from DepartPeson where C_code = ?"), {key}, &err);
+    }, &failure);
+    if (done)
+        return RemoveOutcome::Deleted;
+    if (inUse)
+        return RemoveOutcome::InUse;
+    if (failure.isValid())
+        LogIgnoredError(failure, QStringLiteral("PersonList.remove"), {});
+    return RemoveOutcome::Failed;
+}
+
+bool BatchChange::isEmpty() const
+{
+    return roles.isEmpty() && !inactive && !isOperator && !basicSalary.isValid() && !otherAllowance.isValid()
+           && !salesRate.isValid() && !serviceRate.isValid() && !materialRate.isValid();
+}
+
+bool applyBatch(QSqlDatabase db, const QStringList& codes, const BatchChange& change, QSqlError* error)
+{
+    int setBits = 0;
+    int clearBits = 0;
+    for (auto it = change.roles.cbegin(); it != change.roles.cend(); ++it)
+        (it.value() ? setBits : clearBits) |= it.key();
+    QStringList sets{QStringLiteral("UserClass = (coalesce(UserClass, 0) & ~?::int) | ?::int")};
+    QVariantList values{clearBits, setBits};
+    if (change.inactive) {
+        sets << QStringLiteral("I_signed = ?");
+        values << (*change.inactive ? 0 : 1);
+    }
+    if (change.isOperator) {
+        sets << QStringLiteral("FlagInt = (coalesce(FlagInt, 0) & ~1) | ?::int");
+        values << (*change.isOperator ? PersonOperatorFlag : 0);
+    }
+    const QList<QPair<const char*, QVariant>> amounts = {{"BasicSalary", change.basicSalary},
+                                                         {"OntherM", change.otherAllowance},
+                                                         {"ywtc", change.salesRate},
+                                                         {"PensonGsbl", change.serviceRate},
+                                                         {"PensonClbl", change.materialRate}};
+    for (const auto& a : amounts) {
+        if (!a.second.isValid())
+            continue;
+        sets << QStringLiteral("%1 = ?").arg(QLatin1String(a.first));
+        values << a.second;
+    }
+    const QString update = QStringLiteral("update DepartPeson set %1 where C_code = ? returning C_name")
+                               .arg(sets.join(QStringLiteral(", ")));
+    QSqlQuery q(db);
+    QSqlQuery account(db);
+    QSqlError failure;
+    const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        for (const QString& c : codes) {
+            const QString code = c.trimmed();
+            if (!personListRun(q, update, values + QVariantList{code}, &err))
+                return false;
+            if (!q.next())
+                return false;  // the person is gone
+            const QString name = q.value(0).toString().trimmed();
+            if (!change.isOperator)
+                continue;
+            // as the person record does: the account follows the operator box
+            if (!*change.isOperator) {
+                if (!personListRun(account, QStringLiteral("delete from z_sys_user where C_userid = ?"), {code}, &err))
+                    return false;
+                continue;
+            }
+            if (!personListRun(account, QStringLiteral("update z_sys_user set C_deptid = 1, C_username = ? where C_userid = ?"),
+                               {name, code}, &err))
+                return false;
+            if (account.numRowsAffected() == 0
+                && !personListRun(account, QStringLiteral("insert into z_sys_user (C_userid, C_username, pwd) values (?, ?, ?)"),
+                                  {code, name, PasswordHash::make(InitialPassword)}, &err))
+                return false;
+        }
+        return true;
+    }, &failure);
+    if (!done) {
+        LogIgnoredError(failure, QStringLiteral("PersonList.applyBatch"), {});
+        if (error)
+            *error = failure;
+    }
+    return done;
+}
+
+QList<ImportField> importFields()
+{
+    const QList<std::tuple<const char*, const char*, bool>> rows = {
+        {"C_code", "人员编号", true},     {"C_name", "人员姓名", true},   {"C_adder", "地址", false},
+        {"C_addtel", "电话手机", false},  {"BasicSalary", "基本工资", false}, {"C_sremark", "备注", false},
+        {"C_sfnumber", "证件号码", false}, {"OnWorkDate", "入职日期", false}, {"OntherM", "其他补贴", false},
+        {"DT_birthday", "出生日期", false}};
+    QList<ImportField> fields;
+    for (const auto& [key, caption, required] : rows) {
+        ImportField f;
+        f.key = QLatin1String(key);
+        f.caption = QString::fromUtf8(caption);
+        f.required = required;
+        fields << f;
+    }
+    return fields;
+}
+
+namespace {
+// Text columns and their declared lengths: a longer cell skips its row.
+const QList<QPair<const char*, int>>& personImportTexts()
+{
+    static const QList<QPair<const char*, int>> texts = {{"C_code", 20}, {"C_name", 20}, {"C_adder", 100},
+                                                         {"C_addtel", 50}, {"C_sremark", 200}, {"C_sfnumber", 30}};
+    return texts;
+}
+} // namespace
+
+bool PersonImportSink::convert(const ImportRow& row, QVariantMap* record, QString* reason)
+{
+    for (const auto& [key, length] : personImportTexts()) {
+        const QString field = QLatin1String(key);
+        const QString text = row.text(field);
+        if (text.size() > length) {
+            *reason = QStringLiteral("%1超过%2个字").arg(field).arg(length);
+            return false;
+        }
+        record->insert(field, text.isEmpty() && field != QLatin1String("C_code") && field != QLatin1String("C_name")
+                                  ? QVariant()
+                                  : QVariant(text));
+    }
+    if (row.text(QStringLiteral("C_code")).isEmpty()) {
+        *reason = QStringLiteral("人员编号为空");
+        return false;
+    }
+    if (row.text(QStringLiteral("C_name")).isEmpty()) {
+        *reason = QStringLiteral("人员姓名为空");
+        return false;
+    }
+    for (const char* key : {"BasicSalary", "OntherM"}) {
+        QVariant amount;
+        if (!ImportAmount(row.value(QLatin1String(key)), &amount)) {
+            *reason = QStringLiteral("金额不是数字");
+            return false;
+        }
+        record->insert(QLatin1String(key), amount);
+    }
+    for (const char* key : {"OnWorkDate", "DT_birthday"}) {
+        QVariant when;
+        if (!ImportDateTime(row.value(QLatin1String(key)), &when)) {
+            *reason = QStringLiteral("日期不正确");
+            return false;
+        }
+        record->insert(QLatin1String(key), when.isNull() ? QVariant() : QVariant(when.toDateTime().date()));
+    }
+    return true;
+}
+
+ImportSink::Outcome PersonImportSink::write(QSqlDatabase db, const QVariantMap& record, QString* reason,
+                                            QSqlError* error)
+{
+    static const QString insert = QStringLiteral(
+        "insert into DepartPeson (C_code, C_name, DepartID, C_adder, C_addtel, BasicSalary, C_sremark, C_sfnumber, "
+        "OnWorkDate, OntherM, DT_birthday) values (:code, :name, :depart, :adder, :tel, :salary, :remark, "
+        ":idno, :onwork, :other, :birthday) on conflict (C_code) do nothing");
+    QSqlQuery* q = RunCached(db, insert,
+                             {{QStringLiteral(":code"), record.value(QStringLiteral("C_code"))},
+                              {QStringLiteral(":name"), record.value(QStringLiteral("C_name"))},
+                              {QStringLiteral(":depart"), m_departId},
+                              {QStringLiteral(":adder"), record.value(QStringLiteral("C_adder"))},
+                              {QStringLiteral(":tel"), record.value(QStringLiteral("C_addtel"))},
+                              {QStringLiteral(":salary"), record.value(QStringLiteral("BasicSalary"))},
+                              {QStringLiteral(":remark"), record.value(QStringLiteral("C_sremark"))},
+                              {QStringLiteral(":idno"), record.value(QStringLiteral("C_sfnumber"))},
+                              {QStringLiteral(":onwork"), record.value(QStringLiteral("OnWorkDate"))},
+                              {QStringLiteral(":other"), record.value(QStringLiteral("OntherM"))},
+                              {QStringLiteral(":birthday"), record.value(QStringLiteral("DT_birthday"))}},
+                             error);
+    if (!q)
+        return Outcome::Failed;
+    if (q->numRowsAffected() == 0) {
+        *reason = QStringLiteral("人员编号已存在：") + record.value(QStringLiteral("C_code")).toString();
+        return Outcome::Skipped;
+    }
+    return Outcome::Written;
+}
+
+} // namespace PersonList

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/SqlFilters.h"
+#include "core/SheetImport.h"
+
+#include <QList>
+#include <QMap>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+
+// The rules of the personnel list and the phone book, callable without a
+// window.
+namespace PersonList {
+
+// What the list shows: a department (its subtree with `subtree`), or the
+// search panel's conditions over all departments.
+struct Filter
+{
+    int departId = -1;       // -1: no department condition
+    bool subtree = false;
+    QString code;            // contains
+    QString name;            // contains
+    int roles = 0;           // `UserClass` bits that must all be set
+    bool includeInactive = false;
+    int birthdayDays = -1;   // birthday this year from today to today + n days; -1 none
+};
+
+// The list statement with its computed columns (post and title texts,
+// `PensonSx`, `I_signedName`, `DepartName`, `BirthDay`), values in order.
+SqlCondition listStatement(const Filter& filter);
+
+// The phone book: code and name contain, post (`ValueOrder` of list 2, -1
+// any), duty (0 all, 1 on duty, 2 off duty).
+SqlCondition phoneBookStatement(const QString& code, const QString& name, int post, int duty);
+
+// Files a person under another department; false when it failed or the person is gone.
+bool moveToDepartment(QSqlDatabase db, const QString& code, int departId);
+
+enum class RemoveOutcome { Deleted, OwnPerson, InUse, Failed };
+// Deletes a person with its operator account, the account's rights and its
+// data scope in one transaction.  Refused for the logged-in operator's own
+// person and for a person named by stock documents.
+RemoveOutcome remove(QSqlDatabase db, const QString& code, const QString& loginUser);
+
+// The properties a batch change writes; unset ones stay as they are.
+struct BatchChange
+{
+    QMap<int, bool> roles;           // `UserClass` bit → set or cleared
+    std::optional<bool> inactive;    // "人员停用": I_signed 0
+    std::optional<bool> isOperator;  // `FlagInt` bit 1 and the operator account
+    QVariant basicSalary;            // each: unset when invalid
+    QVariant otherAllowance;
+    QVariant salesRate;
+    QVariant serviceRate;
+    QVariant materialRate;
+    bool isEmpty() const;
+};
+// Writes the change to every person of `codes` in one transaction: all or none.
+bool applyBatch(QSqlDatabase db, const QStringList& codes, const BatchChange& change, QSqlError* error = nullptr);
+
+// The fields of the person import.
+QList<ImportField> importFields();
+
+// Writes imported persons into one department; a code that exists is
+// skipped and named.
+class PersonImportSink : public ImportSink
+{
+public:
+    explicit PersonImportSink(int departId) : m_departId(departId) {}
+    bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
+
+private:
+    int m_departId;
+};
+
+} // namespace PersonList
