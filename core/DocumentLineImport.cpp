@@ -56,10 +56,11 @@ GoodsRecord importedGoodsOfRow(const QSqlQuery& q)
 std::optional<Decimal4> importedFigure(const QVariant& cell, bool (*test)(const QString&))
 {
     if (cell.typeId() == QMetaType::Double) {
+        // numeric(18,4) holds 14 places before the point.
         const double value = cell.toDouble();
-        if (!std::isfinite(value))
+        if (!std::isfinite(value) || std::fabs(value) >= 1e14)
             return std::nullopt;
-        return Decimal4::parse(QString::number(value, 'f', 8));
+        return Decimal4::fromDouble(value);
     }
     const QString text = SpreadsheetReader::textOf(cell).trimmed();
     return test(text) ? Decimal4::parse(text) : std::nullopt;
@@ -125,7 +126,7 @@ bool GoodMxFieldMapStore::load(QList<ImportField>& fields, QString* error)
 
 DocumentLineImportSink::DocumentLineImportSink(int kind, const SpreadsheetReader& sheet,
                                                const QList<ImportField>& fields, int firstRow, int lastRow)
-    : m_kind(kind), m_sheet(sheet), m_firstRow(firstRow), m_lastRow(lastRow)
+    : m_kind(kind), m_noun(lineImportNoun(kind)), m_sheet(sheet), m_firstRow(firstRow), m_lastRow(lastRow)
 {
     for (const ImportField& f : fields)
         if (f.key == LineImport::SelfCodeKey && f.isUsed())
@@ -171,18 +172,20 @@ bool DocumentLineImportSink::prepare(QSqlDatabase db, QString* error)
 
 bool DocumentLineImportSink::convert(const ImportRow& row, QVariantMap* record, QString* reason)
 {
-    const QString noun = lineImportNoun(m_kind);
+    const QString& noun = m_noun;
     const QString code = row.text(LineImport::SelfCodeKey);
     if (code.isEmpty()) {
         *reason = noun + QStringLiteral("编号为空");
         return false;
     }
     // Exactly one enabled goods item, as the line dialog's look-up.
-    if (m_matches.value(code.toLower()) != 1) {
+    const QString key = code.toLower();
+    const auto found = m_goods.constFind(key);
+    if (found == m_goods.cend() || m_matches.value(key) != 1) {
         *reason = QStringLiteral("%1编号“%2”不存在或已停用").arg(noun, code);
         return false;
     }
-    const GoodsRecord& goods = m_goods[code.toLower()];
+    const GoodsRecord& goods = *found;
 
     QString state = row.text(LineImport::StateKey);
     if (state.isEmpty())
