@@ -1,18 +1,26 @@
 // The line dialog's goods look-ups on the generated company (bench_gen):
 // the drop-down search while a number is typed and the exact look-up of a
 // confirmed number, through the program's GoodsLookup against the bare
-// prepared statement of the same SQL on the same server.  Prints the ratios.
+// prepared statement of the same SQL on the same server; and an import of
+// 10^4 document lines from a workbook against the bare look-up of the same
+// goods numbers.  Prints the ratios.
 
 #include "bench/BenchSupport.h"
 #include "bench/StockData.h"
+#include "core/DocumentLineImport.h"
 #include "core/GoodsLookup.h"
+#include "core/QueryServices.h"
 #include "core/SqlFilters.h"
+#include "platform/spreadsheet/SpreadsheetReader.h"
+#include "platform/spreadsheet/SpreadsheetWriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlError>
+#include <QSet>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
@@ -53,6 +61,44 @@ QStringList exactCodes(QSqlDatabase& db, int count)
     while (q.next())
         codes << q.value(0).toString().toLower(); // typed in lower case
     return codes;
+}
+
+// The document's lines as a plain list.
+class BenchLines : public LineSink
+{
+public:
+    QList<DocumentLine> lines;
+    const DocumentLine* currentLine() const override { return nullptr; }
+    void appendLine(const DocumentLine& line) override { lines.append(line); }
+    void appendLines(const QList<DocumentLine>& more) override { lines.append(more); }
+    void replaceCurrentLine(const DocumentLine& line) override { lines.append(line); }
+};
+
+// A workbook of `rows` lines: goods numbers drawn from the company's goods
+// (some typed in lower case, some twice), quantity, price, state, remark.
+bool writeLineWorkbook(const QString& path, QSqlDatabase& db, int rows, QStringList* codes)
+{
+    const QStringList pool = exactCodes(db, rows);
+    if (pool.isEmpty())
+        return false;
+    SpreadsheetWriter book(path, QStringLiteral("明细"));
+    const QStringList head{QStringLiteral("商品编号"), QStringLiteral("数量"), QStringLiteral("单价"),
+                           QStringLiteral("状态"), QStringLiteral("说明")};
+    for (int c = 0; c < head.size(); ++c)
+        book.writeText(0, c, head[c]);
+    QRandomGenerator random(22);
+    for (int r = 1; r <= rows; ++r) {
+        QString code = pool[random.bounded(int(pool.size()))];
+        if (r % 3 == 0)
+            code = code.toUpper();
+        *codes << code;
+        book.writeText(r, 0, code);
+        book.writeNumber(r, 1, 1 + random.bounded(50));
+        book.writeNumber(r, 2, random.bounded(100000) / 100.0);
+        book.writeText(r, 3, GoodsStates()[r % 3]);
+        book.writeText(r, 4, QStringLiteral("备注%1").arg(r));
+    }
+    return book.close();
 }
 
 // Seconds for one pass over the inputs; -1 on failure.
@@ -162,8 +208,72 @@ int main(int argc, char** argv)
             out << " (" << QString::number(double(searchRows) / Rounds / counts[f], 'f', 1) << " rows/call)";
         out << "\n";
     }
+
+    // The line import: 10^4 rows of a workbook read when its sheet is chosen,
+    // against the one bare statement that finds the same goods numbers.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("lines.xlsx"));
+    constexpr int ImportRows = 10000;
+    QStringList importCodes;
+    if (!writeLineWorkbook(path, db, ImportRows, &importCodes)) {
+        QTextStream(stderr) << "could not write the workbook\n";
+        return 1;
+    }
+    QList<ImportField> fields = LineImport::fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        fields[i].column = ColumnLetters(i + 1);
+        fields[i].ticked = true;
+    }
+    QStringList distinct;
+    {
+        QSet<QString> seen;
+        for (const QString& code : std::as_const(importCodes))
+            if (!seen.contains(code.toLower())) {
+                seen.insert(code.toLower());
+                distinct << code;
+            }
+    }
+    QSqlQuery bareLookup(db);
+    if (!bareLookup.prepare(LineImport::LookupSql)) {
+        QTextStream(stderr) << "prepare failed\n";
+        return 1;
+    }
+    double bestRead = 1e9;
+    double bestImport = 1e9;
+    double bestBare = 1e9;
+    qsizetype imported = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        auto sheet = SpreadsheetReader::forFile(path);
+        if (!sheet->open(path) || !sheet->readSheet(0)) {
+            QTextStream(stderr) << sheet->error() << "\n";
+            return 1;
+        }
+        bestRead = std::min(bestRead, timer.nsecsElapsed() / 1e9);
+        timer.restart();
+        BenchLines lines;
+        const ImportResult result = ImportLinesOfSheet(db, *sheet, fields, 2, ImportRows + 1, 1, lines);
+        bestImport = std::min(bestImport, timer.nsecsElapsed() / 1e9);
+        if (result.failed || !result.skipped.isEmpty()) {
+            QTextStream(stderr) << "the import refused rows: " << result.text().left(500) << "\n";
+            return 1;
+        }
+        imported = lines.lines.size();
+        timer.restart();
+        bareLookup.bindValue(QStringLiteral(":codes"), distinct.join(QLatin1Char('\n')));
+        if (!readAll(bareLookup))
+            return 1;
+        bestBare = std::min(bestBare, timer.nsecsElapsed() / 1e9);
+    }
+    out << "line import: " << imported << " lines (" << distinct.size() << " goods numbers), workbook read "
+        << QString::number(bestRead * 1e3, 'f', 1) << " ms, import " << QString::number(bestImport * 1e3, 'f', 1)
+        << " ms, bare look-up " << QString::number(bestBare * 1e3, 'f', 1) << " ms, ratio "
+        << QString::number(bestImport / bestBare, 'f', 2) << "\n";
+
     bareSearch = QSqlQuery();
     bareExact = QSqlQuery();
+    bareLookup = QSqlQuery();
     db.close();
     return 0;
 }

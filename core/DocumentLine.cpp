@@ -89,3 +89,9 @@ Decimal4 Decimal4::operator*(Decimal4 other) const
 {
     return fromUnits(roundedQuotient(Wide(m_units) * other.m_units, Scale));
 }
+
+const QStringList& GoodsStates()
+{
+    static const QStringList states{QStringLiteral("成品"), QStringLiteral("半成品"), QStringLiteral("样品")};
+    return states;
+}

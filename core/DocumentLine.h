@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QMetaType>
 #include <QVariant>
 #include <optional>
@@ -47,6 +49,9 @@ private:
 
 Q_DECLARE_METATYPE(Decimal4)
 
+// The states a goods line may have; the first is the default.
+const QStringList& GoodsStates();
+
 // One goods line of a stock document being entered: the fields of the
 // document form's line grid.  The two-price kinds (transfers) also carry the
 // in state and the in price.  `moneys` and `inMoneys` are kept by the line
@@ -79,6 +84,12 @@ public:
     // The line an edit starts from; null when there is none.
     virtual const DocumentLine* currentLine() const = 0;
     virtual void appendLine(const DocumentLine& line) = 0;
+    // Many lines at once (an import): a list signals its change once.
+    virtual void appendLines(const QList<DocumentLine>& lines)
+    {
+        for (const DocumentLine& line : lines)
+            appendLine(line);
+    }
     // Replaces the current line (appends when there is none).
     virtual void replaceCurrentLine(const DocumentLine& line) = 0;
 };

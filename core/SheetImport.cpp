@@ -70,6 +70,9 @@ int ColumnNumberOf(const QString& letters)
 namespace {
 bool isBlankImportCell(const QVariant& cell)
 {
+    // A number is never blank; its text need not be made.
+    if (cell.typeId() == QMetaType::Double)
+        return false;
     return !cell.isValid() || cell.isNull() || SpreadsheetReader::textOf(cell).trimmed().isEmpty();
 }
 

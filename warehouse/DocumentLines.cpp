@@ -26,6 +26,16 @@ void DocumentLines::appendLine(const DocumentLine& line)
     changed();
 }
 
+void DocumentLines::appendLines(const QList<DocumentLine>& lines)
+{
+    if (lines.isEmpty())
+        return;
+    for (const DocumentLine& line : lines)
+        m_lines.append(computed(line));
+    m_current = count() - 1;
+    changed();
+}
+
 void DocumentLines::replaceCurrentLine(const DocumentLine& line)
 {
     if (m_current < 0) {

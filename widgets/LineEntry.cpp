@@ -36,8 +36,7 @@ QString priceText(double value)
 
 const QStringList& TFrmLineEntry::stateItems()
 {
-    static const QStringList items{QStringLiteral("成品"), QStringLiteral("半成品"), QStringLiteral("样品")};
-    return items;
+    return GoodsStates();
 }
 
 TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int storeId, const QString& goodsState,

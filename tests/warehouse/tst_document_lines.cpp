@@ -91,6 +91,12 @@ private slots:
         QCOMPARE(lines.currentLine(), nullptr);
         QCOMPARE(totals.last().at(0).toInt(), 0);
         QCOMPARE(totals.count(), 5);
+
+        // an import's lines arrive computed, with one signal
+        lines.appendLines({a, b});
+        QCOMPARE(totals.count(), 6);
+        QCOMPARE(lines.currentRow(), 1);
+        QCOMPARE(totals.last().at(2).value<Decimal4>().toString(), QStringLiteral("21.9999"));
     }
 };
 

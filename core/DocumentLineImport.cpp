@@ -1,0 +1,267 @@
+#include "core/DocumentLineImport.h"
+
+#include "core/QueryServices.h"
+#include "platform/inifile/IniFile.h"
+#include "platform/spreadsheet/SpreadsheetReader.h"
+#include "platform/system/SettingsFolder.h"
+
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <cmath>
+
+namespace {
+struct LineImportKind
+{
+    const char16_t* caption;
+    const char16_t* noun;
+};
+
+// Negative quantities are refused on every kind for now; the return kinds
+// decide for themselves when their documents are built.
+const LineImportKind LineImportKinds[LineImport::KindCount] = {
+    {u"其他入库明细导入", u"商品"},     {u"其他出库明细导入", u"商品"},   {u"调拨单明细导入", u"商品"},
+    {u"组装拆分单出库导入", u"商品"},   {u"组装拆分单入库导入", u"商品"}, {u"采购计划明细导入", u"商品"},
+    {u"采购入库明细导入", u"商品"},     {u"采购退货明细导入", u"商品"},   {u"销售订单明细导入", u"商品"},
+    {u"销售单明细导入", u"商品"},       {u"销售退货单明细导入", u"商品"}, {u"生产计划明细导入", u"商品"},
+    {u"生产辅料明细导入", u"辅料"},
+};
+
+constexpr int TransferKind = 2;
+
+QString lineImportNoun(int kind)
+{
+    return kind >= 0 && kind < LineImport::KindCount ? QString::fromUtf16(LineImportKinds[kind].noun)
+                                                     : QStringLiteral("商品");
+}
+
+GoodsRecord importedGoodsOfRow(const QSqlQuery& q)
+{
+    GoodsRecord g;
+    g.goodsCode = q.value(0).toInt();
+    g.selfCode = q.value(1).toString();
+    g.goodsName = q.value(2).toString();
+    g.model = q.value(3).toString();
+    g.style = q.value(4).toString();
+    g.unit = q.value(5).toString();
+    g.goodsFlag = q.value(6).toInt();
+    g.chucangCode = q.value(7).toString();
+    g.buyPrice = q.value(8).toDouble();
+    g.salePrice = q.value(9).toDouble();
+    return g;
+}
+
+// A quantity or price cell: numbers as the sheet holds them, text as the
+// line dialog takes it (`test` is IsFloat or IsCurrency).
+std::optional<Decimal4> importedFigure(const QVariant& cell, bool (*test)(const QString&))
+{
+    if (cell.typeId() == QMetaType::Double) {
+        // numeric(18,4) holds 14 places before the point.
+        const double value = cell.toDouble();
+        if (!std::isfinite(value) || std::fabs(value) >= 1e14)
+            return std::nullopt;
+        return Decimal4::fromDouble(value);
+    }
+    const QString text = SpreadsheetReader::textOf(cell).trimmed();
+    return test(text) ? Decimal4::parse(text) : std::nullopt;
+}
+} // namespace
+
+const QString LineImport::Section = QStringLiteral("GoodMxInputQuery");
+const QString LineImport::SelfCodeKey = QStringLiteral("CMBSelfCode");
+const QString LineImport::AmountKey = QStringLiteral("CMBAmount");
+const QString LineImport::PriceKey = QStringLiteral("CMBSalePrice");
+const QString LineImport::StateKey = QStringLiteral("CMBGoodsState");
+const QString LineImport::NoteKey = QStringLiteral("CMBNote");
+
+// SelfCode compares without letter case (citext), as the line dialog's
+// look-up does; disabled goods are never found.
+const QString LineImport::LookupSql = QStringLiteral(
+    "select GoodsCode, SelfCode, GoodsName, Model, Style, Unit, GoodsFlag, ChucangCode, BuyPrice, SalePrice "
+    "from GoodsInfoList where GoodsFlag & 1 = 0 "
+    "and SelfCode = any (string_to_array(:codes, chr(10))::citext[])");
+
+QString LineImport::caption(int kind)
+{
+    return kind >= 0 && kind < KindCount ? QString::fromUtf16(LineImportKinds[kind].caption) : QString();
+}
+
+QList<ImportField> LineImport::fields()
+{
+    auto field = [](const QString& key, const QString& caption, bool required) {
+        ImportField f;
+        f.key = key;
+        f.caption = caption;
+        f.required = required;
+        return f;
+    };
+    return {field(SelfCodeKey, QStringLiteral("商品编码"), true), field(AmountKey, QStringLiteral("数    量"), true),
+            field(PriceKey, QStringLiteral("单    价"), true), field(StateKey, QStringLiteral("商品状态"), false),
+            field(NoteKey, QStringLiteral("说    明"), false)};
+}
+
+bool LineImport::hasRequiredColumns(const QList<ImportField>& fields)
+{
+    for (const ImportField& f : fields)
+        if ((f.key == SelfCodeKey || f.key == AmountKey || f.key == PriceKey) && f.column.trimmed().isEmpty())
+            return false;
+    return true;
+}
+
+bool GoodMxFieldMapStore::load(QList<ImportField>& fields, QString* error)
+{
+    IniFile ini(SettingsFolder::file(QStringLiteral("SYS.INI")));
+    ini.load();
+    if (ini.readString(section(), LineImport::SelfCodeKey).trimmed().isEmpty()) {
+        for (const ImportField& field : LineImport::fields())
+            ini.writeString(section(), field.key, QString());
+        if (!ini.save()) {
+            if (error)
+                *error = QStringLiteral("无法写入 %1").arg(ini.path());
+            return false;
+        }
+    }
+    return IniFieldMapStore::load(fields, error);
+}
+
+DocumentLineImportSink::DocumentLineImportSink(int kind, const SpreadsheetReader& sheet,
+                                               const QList<ImportField>& fields, int firstRow, int lastRow)
+    : m_kind(kind), m_noun(lineImportNoun(kind)), m_sheet(sheet), m_firstRow(firstRow), m_lastRow(lastRow)
+{
+    for (const ImportField& f : fields)
+        if (f.key == LineImport::SelfCodeKey && f.isUsed())
+            m_codeColumn = ColumnNumberOf(f.column);
+}
+
+bool DocumentLineImportSink::prepare(QSqlDatabase db, QString* error)
+{
+    m_goods.clear();
+    m_matches.clear();
+    m_converted.clear();
+    m_written.clear();
+    if (m_codeColumn <= 0)
+        return true;
+    QStringList codes;
+    QSet<QString> seen;
+    for (int r = m_firstRow; r <= m_lastRow; ++r) {
+        const QString code = m_sheet.text(r - 1, m_codeColumn - 1).trimmed();
+        // A line feed cannot be in a goods number; it separates the list.
+        if (code.isEmpty() || code.contains(QLatin1Char('\n')) || seen.contains(code.toLower()))
+            continue;
+        seen.insert(code.toLower());
+        codes << code;
+    }
+    if (codes.isEmpty())
+        return true;
+    QSqlQuery q(db);
+    q.prepare(LineImport::LookupSql);
+    q.bindValue(QStringLiteral(":codes"), codes.join(QLatin1Char('\n')));
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        const GoodsRecord goods = importedGoodsOfRow(q);
+        const QString key = goods.selfCode.trimmed().toLower();
+        m_goods.insert(key, goods);
+        m_matches[key] += 1;
+    }
+    return true;
+}
+
+bool DocumentLineImportSink::convert(const ImportRow& row, QVariantMap* record, QString* reason)
+{
+    const QString& noun = m_noun;
+    const QString code = row.text(LineImport::SelfCodeKey);
+    if (code.isEmpty()) {
+        *reason = noun + QStringLiteral("编号为空");
+        return false;
+    }
+    // Exactly one enabled goods item, as the line dialog's look-up.
+    const QString key = code.toLower();
+    const auto found = m_goods.constFind(key);
+    if (found == m_goods.cend() || m_matches.value(key) != 1) {
+        *reason = QStringLiteral("%1编号“%2”不存在或已停用").arg(noun, code);
+        return false;
+    }
+    const GoodsRecord& goods = *found;
+
+    QString state = row.text(LineImport::StateKey);
+    if (state.isEmpty())
+        state = GoodsStates().first();
+    else if (!GoodsStates().contains(state)) {
+        *reason = QStringLiteral("%1状态“%2”不正确").arg(noun, state);
+        return false;
+    }
+
+    const QVariant amountCell = row.value(LineImport::AmountKey);
+    if (SpreadsheetReader::textOf(amountCell).trimmed().isEmpty()) {
+        *reason = noun + QStringLiteral("数量为空");
+        return false;
+    }
+    const std::optional<Decimal4> amount = importedFigure(amountCell, IsFloat);
+    if (!amount || amount->isNegative()) {
+        *reason = QStringLiteral("%1数量“%2”输入错误").arg(noun, row.text(LineImport::AmountKey));
+        return false;
+    }
+    if (amount->isZero()) {
+        *reason = noun + QStringLiteral("数量不能为零");
+        return false;
+    }
+
+    const QVariant priceCell = row.value(LineImport::PriceKey);
+    if (SpreadsheetReader::textOf(priceCell).trimmed().isEmpty()) {
+        *reason = noun + QStringLiteral("单价为空");
+        return false;
+    }
+    const std::optional<Decimal4> price = importedFigure(priceCell, IsCurrency);
+    if (!price) {
+        *reason = QStringLiteral("%1单价“%2”输入错误").arg(noun, row.text(LineImport::PriceKey));
+        return false;
+    }
+
+    DocumentLine line;
+    line.goodsCode = goods.goodsCode;
+    line.selfCode = goods.selfCode;
+    line.chucangCode = goods.chucangCode;
+    line.goodsName = goods.goodsName;
+    line.model = goods.model;
+    line.style = goods.style;
+    line.unit = goods.unit;
+    line.goodsState = state;
+    line.amount = *amount;
+    line.salePrice = *price;
+    line.notes = row.text(LineImport::NoteKey);
+    if (m_kind == TransferKind) {
+        // A transfer line receives what it issues, at the same price.
+        line.inGoodsState = state;
+        line.inSalePrice = *price;
+    }
+    m_converted.insert(row.sheetRow, line);
+    record->insert(QStringLiteral("row"), row.sheetRow);
+    return true;
+}
+
+ImportSink::Outcome DocumentLineImportSink::write(QSqlDatabase db, const QVariantMap& record, QString* reason,
+                                                  QSqlError* error)
+{
+    Q_UNUSED(db);
+    Q_UNUSED(reason);
+    Q_UNUSED(error);
+    // Kept by sheet row, so a run attempted again writes each line once.
+    const int row = record.value(QStringLiteral("row")).toInt();
+    m_written.insert(row, m_converted.value(row));
+    return Outcome::Written;
+}
+
+ImportResult ImportLinesOfSheet(QSqlDatabase db, const SpreadsheetReader& sheet, const QList<ImportField>& fields,
+                                int firstRow, int lastRow, int kind, LineSink& lines,
+                                const std::function<void(int done, int total)>& progress)
+{
+    DocumentLineImportSink sink(kind, sheet, fields, firstRow, lastRow);
+    const ImportResult result = RunImport(db, sheet, fields, firstRow, lastRow, sink, progress);
+    if (!result.failed)
+        lines.appendLines(sink.lines());
+    return result;
+}

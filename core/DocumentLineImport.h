@@ -1,0 +1,83 @@
+#pragma once
+
+#include "core/DocumentLine.h"
+#include "core/GoodsLookup.h"
+#include "core/SheetImport.h"
+
+#include <QHash>
+#include <QMap>
+
+// Importing the goods lines of a document being entered from a sheet: each
+// row gives goods number, quantity, price and, optionally, state and remark.
+// The lines go into the document's in-memory lines (a LineSink); nothing
+// reaches the database before the document is saved.
+namespace LineImport {
+// The document kinds that import lines: 0 other receipt … 12 production
+// auxiliary materials.
+inline constexpr int KindCount = 13;
+// "其他出库明细导入" for kind 1; empty for a kind that imports no lines.
+QString caption(int kind);
+
+// The "SYS.INI" section that keeps the columns, one map for every kind.
+extern const QString Section;
+// The field keys, which are also the keys of the section.
+extern const QString SelfCodeKey;
+extern const QString AmountKey;
+extern const QString PriceKey;
+extern const QString StateKey;
+extern const QString NoteKey;
+QList<ImportField> fields();
+// Goods number, quantity and price all have a column.
+bool hasRequiredColumns(const QList<ImportField>& fields);
+
+// The one statement that finds every goods number of a sheet (:codes is the
+// numbers joined by line feeds).
+extern const QString LookupSql;
+} // namespace LineImport
+
+// The section "GoodMxInputQuery": a first use writes the five keys empty.
+class GoodMxFieldMapStore : public IniFieldMapStore
+{
+public:
+    GoodMxFieldMapStore() : IniFieldMapStore(LineImport::Section) {}
+    bool load(QList<ImportField>& fields, QString* error) override;
+};
+
+// Turns the rows into lines as the kind's line dialog makes them: the goods
+// found by its number (enabled, exactly one), a quantity the kind accepts
+// (not zero; negative only where the kind allows it), a price, the state
+// ("成品" when not imported or blank) and the remark.  A row that fails is
+// listed and not added; lines of one goods item stay separate lines.
+class DocumentLineImportSink : public ImportSink
+{
+public:
+    // The goods numbers are read from `sheet` rows firstRow..lastRow (as
+    // the sheet shows them) when the run prepares: one statement for all.
+    DocumentLineImportSink(int kind, const SpreadsheetReader& sheet, const QList<ImportField>& fields,
+                           int firstRow, int lastRow);
+
+    bool prepare(QSqlDatabase db, QString* error) override;
+    bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
+
+    // The lines written by the run, in sheet order.
+    QList<DocumentLine> lines() const { return m_written.values(); }
+
+private:
+    int m_kind;
+    QString m_noun;  // "商品", "辅料" in the messages
+    const SpreadsheetReader& m_sheet;
+    int m_codeColumn = 0;
+    int m_firstRow;
+    int m_lastRow;
+    QHash<QString, GoodsRecord> m_goods;  // lower-case number → goods
+    QHash<QString, int> m_matches;        // lower-case number → enabled goods found
+    QMap<int, DocumentLine> m_converted;  // by sheet row
+    QMap<int, DocumentLine> m_written;
+};
+
+// The whole import into `lines`: the run over the rows, then the lines that
+// passed appended in sheet order (none when the run failed).
+ImportResult ImportLinesOfSheet(QSqlDatabase db, const SpreadsheetReader& sheet, const QList<ImportField>& fields,
+                                int firstRow, int lastRow, int kind, LineSink& lines,
+                                const std::function<void(int done, int total)>& progress = {});

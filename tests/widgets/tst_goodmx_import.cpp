@@ -1,0 +1,273 @@
+#include "core/DocumentLineImport.h"
+#include "platform/inifile/IniFile.h"
+#include "platform/spreadsheet/SpreadsheetReader.h"
+#include "platform/spreadsheet/SpreadsheetWriter.h"
+#include "platform/system/SettingsFolder.h"
+#include "tests/support/FormDriver.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "widgets/GoodMxDataInPut.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+namespace {
+// The document's lines as a list.
+class GoodMxLineList : public LineSink
+{
+public:
+    QList<DocumentLine> lines;
+    int bulkAppends = 0;
+    const DocumentLine* currentLine() const override { return nullptr; }
+    void appendLine(const DocumentLine& line) override { lines.append(line); }
+    void appendLines(const QList<DocumentLine>& more) override
+    {
+        ++bulkAppends;
+        lines.append(more);
+    }
+    void replaceCurrentLine(const DocumentLine& line) override { lines.append(line); }
+};
+
+IniFile goodMxIni()
+{
+    IniFile ini(SettingsFolder::file(QStringLiteral("SYS.INI")));
+    ini.load();
+    return ini;
+}
+} // namespace
+
+class TestGoodMxImport : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+    QTemporaryDir folder;
+
+    QString csv(const QString& name, const QByteArray& text)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+        return path;
+    }
+    static void open(TFrmImportDialog* form, const QString& path)
+    {
+        form->setOpenFileProvider([path] { return path; });
+        QVERIFY(FormDriver::click(form, QStringLiteral("BtnFilePath")));
+        QVERIFY(FormDriver::pressEnter(form, QStringLiteral("EdtFilePath")));
+    }
+    static void choose(QWidget* form, const QString& key, const QString& column)
+    {
+        FormDriver::control<QCheckBox>(form, QStringLiteral("Chk") + key)->setChecked(!column.isEmpty());
+        auto* combo = FormDriver::control<QComboBox>(form, QStringLiteral("Cmb") + key);
+        combo->setCurrentIndex(combo->findText(column));
+    }
+    static void clearSection()
+    {
+        IniFile ini = goodMxIni();
+        ini.eraseSection(LineImport::Section);
+        QVERIFY(ini.save());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QSqlQuery q(session->dm().db());
+        QVERIFY(q.exec(QStringLiteral(
+            "insert into GoodsInfoList (SelfCode, GoodsName, Model, Style, Unit, ChucangCode, SalePrice, GoodsFlag) "
+            "values ('A1', '铜马', 'M1', '大', '件', 'F-1', 12.5, 0), ('B2', '石狮', 'M2', '小', '座', 'F-2', 20, 0), "
+            "('D1', '停用像', 'M4', null, '件', 'F-4', 2, 1)")));
+    }
+    void cleanupTestCase() { session.reset(); }
+
+    void captions_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("other receipt") << 0 << QStringLiteral("其他入库明细导入");
+        QTest::newRow("other issue") << 1 << QStringLiteral("其他出库明细导入");
+        QTest::newRow("transfer") << 2 << QStringLiteral("调拨单明细导入");
+        QTest::newRow("sales return") << 10 << QStringLiteral("销售退货单明细导入");
+        QTest::newRow("auxiliary materials") << 12 << QStringLiteral("生产辅料明细导入");
+    }
+    void captions()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, caption);
+        GoodMxLineList lines;
+        TFrmGoodMxDataInPut form(kind, lines);
+        QCOMPARE(form.windowTitle(), caption);
+    }
+
+    // A first use writes the five keys empty; "保存设置" saves only with
+    // goods number, quantity and price set, and otherwise says nothing; a
+    // map without a state column leaves "商品状态" unticked next time.
+    void columnMap()
+    {
+        clearSection();
+        MessageRecorder messages;
+        GoodMxLineList lines;
+        {
+            TFrmGoodMxDataInPut form(1, lines);
+            form.show();
+            IniFile ini = goodMxIni();
+            QCOMPARE(ini.keys(LineImport::Section),
+                     (QStringList{QStringLiteral("CMBSelfCode"), QStringLiteral("CMBAmount"), QStringLiteral("CMBSalePrice"),
+                                  QStringLiteral("CMBGoodsState"), QStringLiteral("CMBNote")}));
+            for (const QString& key : ini.keys(LineImport::Section))
+                QCOMPARE(ini.readString(LineImport::Section, key), QString());
+            QVERIFY(!FormDriver::control<QCheckBox>(&form, QStringLiteral("ChkCMBSelfCode"))->isChecked());
+            QVERIFY(!FormDriver::control<QComboBox>(&form, QStringLiteral("CmbCMBSelfCode"))->isEnabled());
+
+            open(&form, csv(QStringLiteral("map.csv"), "编号,数量,单价,状态,说明\nA1,1,2,成品,x\n"));
+            choose(&form, LineImport::SelfCodeKey, QStringLiteral("A"));
+            choose(&form, LineImport::AmountKey, QStringLiteral("B"));
+            QVERIFY(FormDriver::control<QComboBox>(&form, QStringLiteral("CmbCMBAmount"))->isEnabled());
+            // The price box ticked with no column chosen.
+            FormDriver::control<QCheckBox>(&form, QStringLiteral("ChkCMBSalePrice"))->setChecked(true);
+            QVERIFY(FormDriver::click(&form, QStringLiteral("BtnSaveSet")));
+            QVERIFY(messages.messages().isEmpty());
+            QCOMPARE(goodMxIni().readString(LineImport::Section, LineImport::SelfCodeKey), QString());
+
+            choose(&form, LineImport::PriceKey, QStringLiteral("C"));
+            choose(&form, LineImport::NoteKey, QStringLiteral("E"));
+            QVERIFY(FormDriver::click(&form, QStringLiteral("BtnSaveSet")));
+            QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存设置成功！")});
+        }
+        IniFile ini = goodMxIni();
+        QCOMPARE(ini.readString(LineImport::Section, LineImport::SelfCodeKey), QStringLiteral("A"));
+        QCOMPARE(ini.readString(LineImport::Section, LineImport::PriceKey), QStringLiteral("C"));
+        QCOMPARE(ini.readString(LineImport::Section, LineImport::StateKey), QString());
+        QCOMPARE(ini.readString(LineImport::Section, LineImport::NoteKey), QStringLiteral("E"));
+
+        // The map is one for every kind.
+        TFrmGoodMxDataInPut again(7, lines);
+        again.show();
+        QVERIFY(FormDriver::control<QCheckBox>(&again, QStringLiteral("ChkCMBSalePrice"))->isChecked());
+        QCOMPARE(FormDriver::control<QComboBox>(&again, QStringLiteral("CmbCMBSalePrice"))->currentText(),
+                 QStringLiteral("C"));
+        QVERIFY(!FormDriver::control<QCheckBox>(&again, QStringLiteral("ChkCMBGoodsState"))->isChecked());
+        QVERIFY(!FormDriver::control<QComboBox>(&again, QStringLiteral("CmbCMBGoodsState"))->isEnabled());
+    }
+
+    // Through the dialog: the rows that pass become lines in sheet order,
+    // "成品" without a state column, one goods item twice stays two lines;
+    // the unknown number is named with its row and not added.
+    void importsThroughTheDialog()
+    {
+        clearSection();
+        MessageRecorder messages;
+        GoodMxLineList lines;
+        TFrmGoodMxDataInPut form(1, lines);
+        form.show();
+        open(&form, csv(QStringLiteral("lines.csv"),
+                        "编号,数量,单价,说明\nA1,2,12.5,第一\nX9,1,3,\nb2,1.5,20,\nA1,3,12.5,再来\n"));
+        choose(&form, LineImport::SelfCodeKey, QStringLiteral("A"));
+        choose(&form, LineImport::AmountKey, QStringLiteral("B"));
+        choose(&form, LineImport::PriceKey, QStringLiteral("C"));
+        choose(&form, LineImport::NoteKey, QStringLiteral("D"));
+        QVERIFY(FormDriver::click(&form, QStringLiteral("BtnImport")));
+
+        QCOMPARE(lines.bulkAppends, 1);
+        QCOMPARE(lines.lines.size(), 3);
+        QCOMPARE(lines.lines[0].selfCode, QStringLiteral("A1"));
+        QCOMPARE(lines.lines[0].goodsName, QStringLiteral("铜马"));
+        QCOMPARE(lines.lines[0].notes, QStringLiteral("第一"));
+        QCOMPARE(lines.lines[1].selfCode, QStringLiteral("B2"));
+        QCOMPARE(lines.lines[1].amount, Decimal4::parse(QStringLiteral("1.5")).value());
+        QCOMPARE(lines.lines[2].amount, Decimal4::fromUnits(30000));
+        for (const DocumentLine& line : std::as_const(lines.lines))
+            QCOMPARE(line.goodsState, QStringLiteral("成品"));
+        const QString result = FormDriver::control<QPlainTextEdit>(&form, QStringLiteral("MemoResult"))->toPlainText();
+        QVERIFY2(result.contains(QStringLiteral("导入 3 条，跳过 1 条")), qPrintable(result));
+        QVERIFY2(result.contains(QStringLiteral("第3行：商品编号“X9”")), qPrintable(result));
+        QVERIFY(messages.last().text.contains(QStringLiteral("第3行")));
+    }
+
+    // The row checks, without a window, on a workbook with number cells.
+    void rowChecks()
+    {
+        const QString path = folder.filePath(QStringLiteral("checks.xlsx"));
+        {
+            SpreadsheetWriter book(path, QStringLiteral("明细"));
+            const QStringList head{QStringLiteral("编号"), QStringLiteral("数量"), QStringLiteral("单价"),
+                                   QStringLiteral("状态")};
+            for (int c = 0; c < head.size(); ++c)
+                book.writeText(0, c, head[c]);
+            struct Row
+            {
+                const char* code;
+                QVariant amount;
+                QVariant price;
+                const char* state;
+            };
+            const QList<Row> rows{
+                {"a1", 2.0, 12.5, "半成品"},      // 2: lower case finds A1
+                {"D1", 1.0, 2.0, ""},             // 3: disabled goods
+                {"A1", QVariant(), 1.0, ""},      // 4: no quantity
+                {"A1", "很多", 1.0, ""},          // 5
+                {"A1", -1.0, 1.0, ""},            // 6: refused by the kind
+                {"A1", 0.0, 1.0, ""},             // 7
+                {"A1", 1.0, "贵", ""},            // 8
+                {"A1", 1.0, QVariant(), ""},      // 9
+                {"B2", 1.0, 0.0, "坏品"},         // 10: unknown state
+                {"B2", "4", 0.0, ""},             // 11: zero price passes, blank state is 成品
+            };
+            for (int r = 0; r < rows.size(); ++r) {
+                book.writeText(r + 1, 0, QString::fromUtf8(rows[r].code));
+                for (int c = 1; c <= 2; ++c) {
+                    const QVariant v = c == 1 ? rows[r].amount : rows[r].price;
+                    if (v.typeId() == QMetaType::Double)
+                        book.writeNumber(r + 1, c, v.toDouble());
+                    else if (v.isValid())
+                        book.writeText(r + 1, c, v.toString());
+                }
+                book.writeText(r + 1, 3, QString::fromUtf8(rows[r].state));
+            }
+            QVERIFY(book.close());
+        }
+        auto sheet = SpreadsheetReader::forFile(path);
+        QVERIFY(sheet->open(path) && sheet->readSheet(0));
+        QList<ImportField> fields = LineImport::fields();
+        const QStringList columns{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                                  QString()};
+        for (int i = 0; i < fields.size(); ++i) {
+            fields[i].column = columns[i];
+            fields[i].ticked = !columns[i].isEmpty();
+        }
+        GoodMxLineList lines;
+        const ImportResult result =
+            ImportLinesOfSheet(session->dm().db(), *sheet, fields, 2, sheet->rowCount(), 2, lines);
+        QVERIFY2(!result.failed, qPrintable(result.error));
+        QCOMPARE(lines.lines.size(), 2);
+        QCOMPARE(lines.lines[0].selfCode, QStringLiteral("A1"));
+        QCOMPARE(lines.lines[0].goodsState, QStringLiteral("半成品"));
+        QCOMPARE(lines.lines[0].salePrice, Decimal4::parse(QStringLiteral("12.5")).value());
+        // A transfer receives what it issues.
+        QCOMPARE(lines.lines[0].inGoodsState, QStringLiteral("半成品"));
+        QCOMPARE(lines.lines[0].inSalePrice, lines.lines[0].salePrice);
+        QCOMPARE(lines.lines[1].goodsState, QStringLiteral("成品"));
+        QCOMPARE(lines.lines[1].amount, Decimal4::fromUnits(40000));
+        QList<int> skipped;
+        for (const ImportProblem& problem : result.skipped)
+            skipped << problem.sheetRow;
+        QCOMPARE(skipped, (QList<int>{3, 4, 5, 6, 7, 8, 9, 10}));
+        QVERIFY(result.skipped[0].reason.contains(QStringLiteral("D1")));
+        QCOMPARE(result.skipped[4].reason, QStringLiteral("商品数量不能为零"));
+        QVERIFY(result.skipped[7].reason.contains(QStringLiteral("坏品")));
+    }
+};
+
+VELMORA_TEST_MAIN(TestGoodMxImport)
+#include "tst_goodmx_import.moc"

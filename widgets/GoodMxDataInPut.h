@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/DocumentLine.h"
+#include "widgets/ImportDialog.h"
+
+class DocumentLineImportSink;
+
+// "商品明细导入": fills the line grid of a document being entered from a
+// sheet.  The columns are one map for every document kind ("SYS.INI",
+// section "GoodMxInputQuery"); the lines go into the caller's lines.
+class TFrmGoodMxDataInPut : public TFrmImportDialog
+{
+    Q_OBJECT
+public:
+    TFrmGoodMxDataInPut(int kind, LineSink& lines, QWidget* parent = nullptr);
+
+    int kind() const { return m_kind; }
+
+protected:
+    std::unique_ptr<ImportSink> createSink(const QList<ImportField>& fields) override;
+    bool canSaveMap(const QList<ImportField>& fields) const override;
+    void imported(const ImportResult& result) override;
+
+private:
+    int m_kind;
+    LineSink& m_lines;
+    DocumentLineImportSink* m_sink = nullptr;  // of the run in progress
+};
+
+// The import of a document form's lines: `kind` is the document's kind (0 to
+// 12, see LineImport::caption); modal.
+void ImportDocumentLines(LineSink& lines, int kind);
