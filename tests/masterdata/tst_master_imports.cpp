@@ -8,6 +8,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSqlError>
@@ -86,7 +87,7 @@ private slots:
         MessageRecorder messages;
         TFrmBaseClient list;
         list.show();
-        QVERIFY(list.BtnImport->isEnabled());
+        QVERIFY(list.BtnImport->isEnabled() && list.NImport->isEnabled());
         QVERIFY(FormDriver::click(&list, QStringLiteral("BtnImport")));
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("请先选择导入单位所在的类别！")});
 
@@ -142,7 +143,7 @@ private slots:
         MessageRecorder messages;
         TFrmGoodsInfo list;
         list.show();
-        QVERIFY(list.BtnImport->isEnabled());
+        QVERIFY(list.BtnImport->isEnabled() && list.NImport->isEnabled());
         QVERIFY(FormDriver::click(&list, QStringLiteral("BtnImport")));
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("请先选择导入商品所在的目录！")});
 
