@@ -103,6 +103,33 @@ bool ImportAmount(const QVariant& cell, QVariant* amount)
     return importDecimal(cell, amount, IsCurrency);
 }
 
+QList<ImportField> MakeImportFields(const QList<ImportFieldRow>& rows)
+{
+    QList<ImportField> fields;
+    for (const ImportFieldRow& row : rows) {
+        ImportField f;
+        f.key = QLatin1String(row.key);
+        f.caption = QString::fromUtf8(row.caption);
+        f.required = row.required;
+        fields << f;
+    }
+    return fields;
+}
+
+bool ImportTexts(const ImportRow& row, const QList<ImportTextColumn>& columns, QVariantMap* record, QString* reason)
+{
+    for (const ImportTextColumn& column : columns) {
+        const QString key = QLatin1String(column.key);
+        const QString text = row.text(key);
+        if (column.length > 0 && text.size() > column.length) {
+            *reason = QStringLiteral("%1超过%2个字").arg(QString::fromUtf8(column.caption)).arg(column.length);
+            return false;
+        }
+        record->insert(key, text);
+    }
+    return true;
+}
+
 bool ImportDateTime(const QVariant& cell, QVariant* dateTime)
 {
     *dateTime = QVariant();

@@ -131,6 +131,26 @@ bool ImportNumber(const QVariant& cell, QVariant* number);     // IsFloat
 bool ImportAmount(const QVariant& cell, QVariant* amount);     // IsCurrency
 bool ImportDateTime(const QVariant& cell, QVariant* dateTime);  // IsDateTime or a sheet date
 
+// The fields of an import from (key, caption, required) rows.
+struct ImportFieldRow
+{
+    const char* key;
+    const char* caption;
+    bool required;
+};
+QList<ImportField> MakeImportFields(const QList<ImportFieldRow>& rows);
+
+// A text column of a record: the cell trimmed, at most `length` characters
+// (the column's width; 0 for a text without one).  A longer text is refused with a reason naming the
+// caption, so the row is skipped instead of failing the whole run.
+struct ImportTextColumn
+{
+    const char* key;
+    const char* caption;
+    int length;
+};
+bool ImportTexts(const ImportRow& row, const QList<ImportTextColumn>& columns, QVariantMap* record, QString* reason);
+
 // Finds persons by code or name (codes first, without letter case; a name
 // two persons share is ambiguous).
 class PersonLookup

@@ -1,6 +1,7 @@
 #include "masterdata/GoodsService.h"
 
 #include "core/QueryServices.h"
+#include "core/StatementCache.h"
 #include "core/Transaction.h"
 
 #include <QSqlQuery>
@@ -274,6 +275,111 @@ RemoveOutcome remove(QSqlDatabase db, const QVariantList& ids, QString* inUse, Q
     if (error)
         *error = failure;
     return RemoveOutcome::Failed;
+}
+
+QList<ImportField> importFields()
+{
+    return MakeImportFields({{"SelfCode", "商品编号", true},      {"GoodsName", "商品名称", true},
+                             {"SPType", "商品类型", false},       {"Model", "型号", false},
+                             {"Style", "规格", false},            {"Unit", "单位", false},
+                             {"ChucangCode", "出厂编码", false},  {"ChucangCode2", "出厂编码2", false},
+                             {"GoodsNameMin", "系列", false},     {"Changjia", "品牌", false},
+                             {"Tiji", "体积大小", false},         {"TichengFee", "单件提成", false},
+                             {"BuyPrice", "采购价格", false},     {"SalePrice", "销售价格", false},
+                             {"SalePrice2", "销售价格2", false},  {"GoodsJifen", "商品积分", false},
+                             {"GoodsYunFee", "运输费", false},    {"GoodsBanyunFee", "搬运费", false},
+                             {"Tiaoma", "条码", false},           {"ShihePmxh", "适合范围", false},
+                             {"Memos", "备注", false}});
+}
+
+int importType(const QString& text)
+{
+    return text.trimmed() == QStringLiteral("辅料") ? 0 : 1;
+}
+
+namespace {
+const QList<ImportTextColumn>& goodsImportTexts()
+{
+    static const QList<ImportTextColumn> texts = {
+        {"SelfCode", "商品编号", 50},      {"GoodsName", "商品名称", 100},     {"Model", "型号", 100},
+        {"Style", "规格", 100},            {"Unit", "单位", 10},               {"ChucangCode", "出厂编码", 50},
+        {"ChucangCode2", "出厂编码2", 50}, {"GoodsNameMin", "系列", 50},       {"Changjia", "品牌", 50},
+        {"Tiaoma", "条码", 50},            {"ShihePmxh", "适合范围", 100},     {"Memos", "备注", 0}};
+    return texts;
+}
+
+const QList<ImportFieldRow>& goodsImportNumbers()
+{
+    static const QList<ImportFieldRow> numbers = {
+        {"Tiji", "体积大小", false},      {"TichengFee", "单件提成", false}, {"BuyPrice", "采购价格", false},
+        {"SalePrice", "销售价格", false}, {"SalePrice2", "销售价格2", false}, {"GoodsJifen", "商品积分", false},
+        {"GoodsYunFee", "运输费", false}, {"GoodsBanyunFee", "搬运费", false}};
+    return numbers;
+}
+} // namespace
+
+const QStringList& importColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c;
+        for (const ImportTextColumn& t : goodsImportTexts())
+            c << QLatin1String(t.key);
+        for (const ImportFieldRow& n : goodsImportNumbers())
+            c << QLatin1String(n.key);
+        c << QStringLiteral("SPType");
+        return c;
+    }();
+    return columns;
+}
+
+QString importInsertStatement()
+{
+    QStringList marks;
+    for (const QString& c : importColumns())
+        marks << QLatin1Char(':') + c;
+    return QStringLiteral("insert into GoodsInfoList (MuluID, GoodsFlag, InsertDate, %1) values (:MuluID, 0, "
+                          "localtimestamp(0), %2) on conflict (SelfCode) do nothing")
+        .arg(importColumns().join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+bool GoodsImportSink::convert(const ImportRow& row, QVariantMap* record, QString* reason)
+{
+    if (!ImportTexts(row, goodsImportTexts(), record, reason))
+        return false;
+    if (record->value(QStringLiteral("SelfCode")).toString().isEmpty()) {
+        *reason = QStringLiteral("商品编号为空");
+        return false;
+    }
+    if (record->value(QStringLiteral("GoodsName")).toString().isEmpty()) {
+        *reason = QStringLiteral("商品名称为空");
+        return false;
+    }
+    for (const ImportFieldRow& n : goodsImportNumbers()) {
+        QVariant number;
+        if (!ImportNumber(row.value(QLatin1String(n.key)), &number)) {
+            *reason = QString::fromUtf8(n.caption) + QStringLiteral("不是数字");
+            return false;
+        }
+        record->insert(QLatin1String(n.key), number);
+    }
+    record->insert(QStringLiteral("SPType"), importType(row.text(QStringLiteral("SPType"))));
+    return true;
+}
+
+ImportSink::Outcome GoodsImportSink::write(QSqlDatabase db, const QVariantMap& record, QString* reason,
+                                           QSqlError* error)
+{
+    static const QString insert = importInsertStatement();
+    QVariantMap values{{QStringLiteral(":MuluID"), m_nodeId}};
+    for (const QString& c : importColumns())
+        values.insert(QLatin1Char(':') + c, record.value(c));
+    QSqlQuery* q = RunCached(db, insert, values, error);
+    if (!q)
+        return Outcome::Failed;
+    if (q->numRowsAffected() > 0)
+        return Outcome::Written;
+    *reason = QStringLiteral("商品编号已存在：") + record.value(QStringLiteral("SelfCode")).toString();
+    return Outcome::Skipped;
 }
 
 } // namespace Goods

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CatalogTree.h"
+#include "core/SheetImport.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -90,5 +91,28 @@ bool save(QSqlDatabase db, GoodsRecord& record, Problem* problem, QSqlError* err
 // later table's key) names deletes nothing and is named in `inUse` by its code.
 enum class RemoveOutcome { Deleted, InUse, Failed };
 RemoveOutcome remove(QSqlDatabase db, const QVariantList& ids, QString* inUse = nullptr, QSqlError* error = nullptr);
+
+// The fields of the goods import ("商品信息导入").
+QList<ImportField> importFields();
+// A goods type as the import reads it: "辅料" is 0, any other text "商品" (1).
+int importType(const QString& text);
+// The columns an imported record holds, in the order of the import's insert.
+const QStringList& importColumns();
+// The import's insert: ":MuluID" and ":" + each of `importColumns` bound; a
+// code that exists inserts nothing.
+QString importInsertStatement();
+
+// Writes imported goods under one catalog node.  A code that exists (letter
+// case and blanks around ignored) is skipped and named, never overwritten.
+class GoodsImportSink : public ImportSink
+{
+public:
+    explicit GoodsImportSink(int nodeId) : m_nodeId(nodeId) {}
+    bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
+
+private:
+    int m_nodeId;
+};
 
 } // namespace Goods

@@ -1,6 +1,7 @@
 #include "masterdata/PartnerService.h"
 
 #include "core/QueryServices.h"
+#include "core/StatementCache.h"
 #include "core/Transaction.h"
 
 #include <QSqlQuery>
@@ -187,6 +188,96 @@ RemoveOutcome remove(QSqlDatabase db, int id, QSqlError* error)
     if (error)
         *error = failure;
     return RemoveOutcome::Failed;
+}
+
+QList<ImportField> importFields()
+{
+    return MakeImportFields({{"LeixingFlag", "单位类别", true},  {"ClientCode", "单位编号", true},
+                             {"ClientName", "单位名称", true},   {"Connector", "联系人", false},
+                             {"TelePhone", "电话", false},       {"MobilePhone", "手机", false},
+                             {"Address", "地址", false},         {"Fax", "传真号码", false},
+                             {"Email", "Email", false},          {"KaihuBank", "开户银行", false},
+                             {"KaihuBankCode", "开户帐号", false}, {"Notes", "备注", false}});
+}
+
+int importKind(const QString& text)
+{
+    const int kind = kindNames().indexOf(text.trimmed());
+    return kind < 0 ? pkStore : kind;
+}
+
+namespace {
+// The imported text columns and their widths.
+const QList<ImportTextColumn>& partnerImportTexts()
+{
+    static const QList<ImportTextColumn> texts = {
+        {"ClientCode", "单位编号", 30}, {"ClientName", "单位名称", 100}, {"Connector", "联系人", 50},
+        {"TelePhone", "电话", 50},      {"MobilePhone", "手机", 50},     {"Address", "地址", 200},
+        {"Fax", "传真号码", 50},        {"Email", "Email", 50},          {"KaihuBank", "开户银行", 100},
+        {"KaihuBankCode", "开户帐号", 50}, {"Notes", "备注", 200}};
+    return texts;
+}
+} // namespace
+
+bool PartnerImportSink::convert(const ImportRow& row, QVariantMap* record, QString* reason)
+{
+    const QString kind = row.text(QStringLiteral("LeixingFlag"));
+    if (kind.isEmpty()) {
+        *reason = QStringLiteral("单位类别为空");
+        return false;
+    }
+    if (!ImportTexts(row, partnerImportTexts(), record, reason))
+        return false;
+    if (record->value(QStringLiteral("ClientCode")).toString().isEmpty()) {
+        *reason = QStringLiteral("单位编号为空");
+        return false;
+    }
+    if (record->value(QStringLiteral("ClientName")).toString().isEmpty()) {
+        *reason = QStringLiteral("单位名称为空");
+        return false;
+    }
+    record->insert(QStringLiteral("LeixingFlag"), importKind(kind));
+    return true;
+}
+
+ImportSink::Outcome PartnerImportSink::write(QSqlDatabase db, const QVariantMap& record, QString* reason,
+                                             QSqlError* error)
+{
+    // the edit dialog's checks: a code anyone holds, a name anyone holds
+    static const QString insert = QStringLiteral(
+        "insert into ClientInfo (TypeID, ClientCode, ClientName, LeixingFlag, Connector, TelePhone, MobilePhone, "
+        "Address, Fax, Email, KaihuBank, KaihuBankCode, Notes) "
+        "select :type, :code, :name, :kind, :connector, :tel, :mobile, :address, :fax, :email, :bank, :account, "
+        ":notes where not exists (select 1 from ClientInfo where lower(btrim(ClientName)) = lower(:name2)) "
+        "on conflict (ClientCode) do nothing");
+    auto value = [&record](const char* key) { return record.value(QLatin1String(key)); };
+    QSqlQuery* q = RunCached(db, insert,
+                             {{QStringLiteral(":type"), m_typeId},
+                              {QStringLiteral(":code"), value("ClientCode")},
+                              {QStringLiteral(":name"), value("ClientName")},
+                              {QStringLiteral(":name2"), value("ClientName")},
+                              {QStringLiteral(":kind"), value("LeixingFlag")},
+                              {QStringLiteral(":connector"), value("Connector")},
+                              {QStringLiteral(":tel"), value("TelePhone")},
+                              {QStringLiteral(":mobile"), value("MobilePhone")},
+                              {QStringLiteral(":address"), value("Address")},
+                              {QStringLiteral(":fax"), value("Fax")},
+                              {QStringLiteral(":email"), value("Email")},
+                              {QStringLiteral(":bank"), value("KaihuBank")},
+                              {QStringLiteral(":account"), value("KaihuBankCode")},
+                              {QStringLiteral(":notes"), value("Notes")}},
+                             error);
+    if (!q)
+        return Outcome::Failed;
+    if (q->numRowsAffected() > 0)
+        return Outcome::Written;
+    q = RunCached(db, QStringLiteral("select 1 from ClientInfo where ClientCode = :code"),
+                  {{QStringLiteral(":code"), value("ClientCode")}}, error);
+    if (!q)
+        return Outcome::Failed;
+    *reason = q->next() ? QStringLiteral("单位编号已存在：") + value("ClientCode").toString()
+                        : QStringLiteral("单位名称已存在：") + value("ClientName").toString();
+    return Outcome::Skipped;
 }
 
 } // namespace Partners

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SheetImport.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -59,5 +61,24 @@ bool save(QSqlDatabase db, PartnerRecord& record, Problem* problem, QSqlError* e
 // Deletes a partner unless documents or ledger rows name it.
 enum class RemoveOutcome { Deleted, InUse, Failed };
 RemoveOutcome remove(QSqlDatabase db, int id, QSqlError* error = nullptr);
+
+// The fields of the partner import ("门店单位导入").
+QList<ImportField> importFields();
+// A kind name as the import reads it: any text but the seven names is "门店".
+int importKind(const QString& text);
+
+// Writes imported partners under one type node.  A code that exists (letter
+// case and blanks around ignored) or a name another partner holds is skipped
+// and named, never overwritten.
+class PartnerImportSink : public ImportSink
+{
+public:
+    explicit PartnerImportSink(int typeId) : m_typeId(typeId) {}
+    bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
+
+private:
+    int m_typeId;
+};
 
 } // namespace Partners

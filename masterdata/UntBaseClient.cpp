@@ -6,6 +6,11 @@
 #include "masterdata/PartnerService.h"
 #include "masterdata/UntBaseEditClient.h"
 #include "widgets/DataGrid.h"
+#include "widgets/FormSkin.h"
+#include "widgets/ModuleForm.h"
+
+#include <QAction>
+#include <QToolButton>
 
 namespace {
 // The partner type tree as this form edits it: a node keeps its sub-nodes
@@ -50,6 +55,22 @@ TFrmBaseClient::TFrmBaseClient(QWidget* parent)
                          {QStringLiteral("KaihuBank"), QStringLiteral("开户行"), 100},
                          {QStringLiteral("KaihuBankCode"), QStringLiteral("银行帐号"), 110},
                          {QStringLiteral("Notes"), QStringLiteral("备注"), 160}});
+
+    BtnImport->setEnabled(true);
+    NImport->setEnabled(true);
+    connect(BtnImport, &QToolButton::clicked, this, &TFrmBaseClient::BtnImportClick);
+    connect(NImport, &QAction::triggered, this, &TFrmBaseClient::BtnImportClick);
+}
+
+void TFrmBaseClient::BtnImportClick()
+{
+    const int node = selectedNode();
+    if (node < 0) {
+        ShowInfo(QStringLiteral("请先选择导入单位所在的类别！"));
+        return;
+    }
+    ModalHost::exec(new TFrmClientInfoDataInPut(node), window());
+    refreshList();
 }
 
 // Entry and exit are logged under different module texts.
@@ -108,4 +129,23 @@ void TFrmBaseClient::deleteRecord()
 int TFrmBaseClient::createNode(const QString& name, int parent, QSqlError* error)
 {
     return CatalogTree::insertServerNode(DM_data->db(), name, parent, error);
+}
+
+TFrmClientInfoDataInPut::TFrmClientInfoDataInPut(int typeId, QWidget* parent)
+    : TFrmImportDialog(parent), m_typeId(typeId)
+{
+    setObjectName(QStringLiteral("FrmClientInfoDataInPut"));
+    setCaption(QStringLiteral("门店单位导入"));
+    setFields(Partners::importFields());
+    setFieldMapStore(std::make_unique<IniFieldMapStore>(QStringLiteral("PartnerImport")));
+    setHint(QStringLiteral("设置导入数据的对应,蓝色为必选项\n"
+                           "特别提示客户类别只能是：供应商、门店、保险公司、\n保养公司、加油站、车管所、其他否则导入默认为门店。"));
+    setNotes({QStringLiteral("说明："), QStringLiteral("1、请使用EXCEL2000，EXCEL2003的表作为数据来源"),
+              QStringLiteral("2、EXCEL不要设访问密码"), QStringLiteral("3、单位导入到所选类别，已有的单位编号不导入")});
+    ApplyFormSkin(this);
+}
+
+std::unique_ptr<ImportSink> TFrmClientInfoDataInPut::createSink(const QList<ImportField>&)
+{
+    return std::make_unique<Partners::PartnerImportSink>(m_typeId);
 }

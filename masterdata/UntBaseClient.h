@@ -1,11 +1,12 @@
 #pragma once
 
+#include "widgets/ImportDialog.h"
 #include "widgets/MasterListForm.h"
 
 #include <functional>
 
 // "往来单位": the partner type tree and the partners filed directly under
-// the selected node.  The import comes with the partner import dialog.
+// the selected node.  "导入" reads partners from a sheet into the selected node.
 class TFrmBaseClient : public MasterListForm
 {
     Q_OBJECT
@@ -20,6 +21,9 @@ public:
     QString logModule() const override;
     QString enterRemark() const override;
 
+public slots:
+    void BtnImportClick();
+
 protected:
     SqlCondition listStatement(int node) const override;
     void addRecord(int node) override;
@@ -29,4 +33,19 @@ protected:
 
 private:
     Editor m_editor;
+};
+
+// "门店单位导入": partners from a spreadsheet into one type node; a code
+// that exists is skipped.
+class TFrmClientInfoDataInPut : public TFrmImportDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmClientInfoDataInPut(int typeId, QWidget* parent = nullptr);
+
+protected:
+    std::unique_ptr<ImportSink> createSink(const QList<ImportField>& fields) override;
+
+private:
+    int m_typeId;
 };

@@ -5,6 +5,7 @@
 #include "masterdata/GoodsService.h"
 #include "masterdata/UntGoodsEdit.h"
 #include "widgets/DataGrid.h"
+#include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
 
@@ -108,6 +109,21 @@ TFrmGoodsInfo::TFrmGoodsInfo(QWidget* parent)
     connect(BtnSearch, &QPushButton::clicked, this, &TFrmGoodsInfo::BtnSearchClick);
     connect(BtnSearchAll, &QPushButton::clicked, this, &TFrmGoodsInfo::BtnSearchAllClick);
     connect(NBatchDelete, &QAction::triggered, this, &TFrmGoodsInfo::NBatchDeleteClick);
+    BtnImport->setEnabled(true);
+    NImport->setEnabled(true);
+    connect(BtnImport, &QToolButton::clicked, this, &TFrmGoodsInfo::BtnImportClick);
+    connect(NImport, &QAction::triggered, this, &TFrmGoodsInfo::BtnImportClick);
+}
+
+void TFrmGoodsInfo::BtnImportClick()
+{
+    const int node = selectedNode();
+    if (node < 0) {
+        goodsNote(QStringLiteral("请先选择导入商品所在的目录！"));
+        return;
+    }
+    ModalHost::exec(new TFrmGoodsInfoDataInPut(node), window());
+    refreshList();
 }
 
 QString TFrmGoodsInfo::logModule() const
@@ -259,4 +275,22 @@ QString TFrmGoodsInfo::markMessage(const Mark& mark) const
 QString TFrmGoodsInfo::moveQuestion(const Mark& mark, const QString& node) const
 {
     return moveTexts().askPrefix + mark.codes + moveTexts().askMiddle + node + moveTexts().askSuffix;
+}
+
+TFrmGoodsInfoDataInPut::TFrmGoodsInfoDataInPut(int nodeId, QWidget* parent)
+    : TFrmImportDialog(parent), m_nodeId(nodeId)
+{
+    setObjectName(QStringLiteral("FrmGoodsInfoDataInPut"));
+    setCaption(QStringLiteral("商品信息导入"));
+    setFields(Goods::importFields());
+    setFieldMapStore(std::make_unique<IniFieldMapStore>(QStringLiteral("GoodsImport")));
+    setHint(QStringLiteral("设置导入数据的对应,蓝色为必选项\n特别提示商品类别只能是：辅料、商品，\n否则导入默认为商品。"));
+    setNotes({QStringLiteral("说明："), QStringLiteral("1、请使用EXCEL2000，EXCEL2003"), QStringLiteral("   的表作为数据来源"),
+              QStringLiteral("2、EXCEL不要设访问密码"), QStringLiteral("3、商品导入到所选目录，已有的商品编号不导入")});
+    ApplyFormSkin(this);
+}
+
+std::unique_ptr<ImportSink> TFrmGoodsInfoDataInPut::createSink(const QList<ImportField>&)
+{
+    return std::make_unique<Goods::GoodsImportSink>(m_nodeId);
 }

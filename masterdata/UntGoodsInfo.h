@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/ImportDialog.h"
 #include "widgets/MasterListForm.h"
 
 #include <functional>
@@ -9,8 +10,8 @@ class QPushButton;
 class QWidget;
 
 // "商品资料": the goods catalog tree and the goods filed directly under the
-// selected node, with a search panel that stays folded until "查询".  The
-// goods import comes with the import dialogs.  No query of this form
+// selected node, with a search panel that stays folded until "查询".  "导入"
+// reads goods from a sheet into the selected node.  No query of this form
 // applies the goods scope.
 class TFrmGoodsInfo : public MasterListForm
 {
@@ -45,6 +46,7 @@ public slots:
     void BtnSearchClick();
     void BtnSearchAllClick();
     void NBatchDeleteClick();
+    void BtnImportClick();
 
 protected:
     SqlCondition listStatement(int node) const override;
@@ -63,4 +65,19 @@ private:
 
     Editor m_editor;
     NodeEditor m_nodeEditor;
+};
+
+// "商品信息导入": goods from a spreadsheet into one catalog node; a code that
+// exists is skipped.
+class TFrmGoodsInfoDataInPut : public TFrmImportDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmGoodsInfoDataInPut(int nodeId, QWidget* parent = nullptr);
+
+protected:
+    std::unique_ptr<ImportSink> createSink(const QList<ImportField>& fields) override;
+
+private:
+    int m_nodeId;
 };

@@ -318,7 +318,7 @@ private slots:
         QCOMPARE(form->DBGrid1->layoutKey(), QStringLiteral("DBGrid1_SP"));
         QCOMPARE(form->DBGrid1->exportTitle(), QStringLiteral("商品信息表"));
         QCOMPARE(form->DBGrid1->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QVERIFY(!form->BtnImport->isEnabled() && !form->NImport->isEnabled());
+        QVERIFY(form->BtnImport->isEnabled() && form->NImport->isEnabled());
         QCOMPARE(form->NImport->text(), QStringLiteral("导入商品(&E)"));
 
         // nothing happens without a selected node

@@ -9,6 +9,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -175,7 +176,7 @@ private slots:
         QCOMPARE(form->LblNode->text(), QStringLiteral("当前目录：供应商类"));
         QCOMPARE(form->DBGrid1->layoutKey(), QStringLiteral("DBGrid1_kh"));
         QCOMPARE(form->DBGrid1->exportTitle(), QStringLiteral("客户信息表"));
-        QVERIFY(!form->BtnImport->isEnabled());
+        QVERIFY(form->BtnImport->isEnabled() && form->NImport->isEnabled());
     }
 
     void listActsOnlyOnASelectedNode()

@@ -1,0 +1,199 @@
+// The goods import on 10^4 rows: a workbook written here, read once, then
+// imported through the goods import's sink (RunImport: every row converted,
+// then written in one transaction) against the bare SQL of the same inserts
+// (the same statement prepared once, the same values, one transaction) on
+// the same server.  The ratio is ours / bare time, best of alternating runs.
+
+#include "bench/BenchSupport.h"
+#include "core/QueryServices.h"
+#include "core/SheetImport.h"
+#include "masterdata/GoodsService.h"
+#include "platform/spreadsheet/SpreadsheetReader.h"
+#include "platform/spreadsheet/SpreadsheetWriter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <limits>
+
+namespace {
+const QString ImportBenchDatabase = QStringLiteral("velmora_bench_import");
+
+// One goods row: the cells in the order of Goods::importFields.
+QVariantList goodsRow(int i)
+{
+    const double n = i;
+    return {QStringLiteral("BI%1").arg(i, 6, 10, QLatin1Char('0')),
+            QStringLiteral("导入商品%1").arg(i),
+            i % 3 == 0 ? QStringLiteral("辅料") : QStringLiteral("商品"),
+            QStringLiteral("M-%1").arg(i % 97),
+            QStringLiteral("%1cm").arg(20 + i % 180),
+            QStringLiteral("件"),
+            QStringLiteral("F%1").arg(i),
+            QString(),
+            QStringLiteral("系列%1").arg(i % 13),
+            QStringLiteral("品牌%1").arg(i % 7),
+            n / 100,
+            5.0,
+            100 + n / 4,
+            200 + n / 2,
+            190 + n / 2,
+            double(i % 50),
+            12.5,
+            30.0,
+            QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')),
+            QStringLiteral("室外"),
+            QStringLiteral("批量导入的商品 %1").arg(i)};
+}
+
+bool writeGoodsWorkbook(const QString& path, int rows)
+{
+    SpreadsheetWriter book(path, QStringLiteral("商品"));
+    const QList<ImportField> fields = Goods::importFields();
+    for (int c = 0; c < fields.size(); ++c)
+        book.writeText(0, c, fields[c].caption);
+    for (int r = 1; r <= rows; ++r) {
+        const QVariantList cells = goodsRow(r);
+        for (int c = 0; c < cells.size(); ++c) {
+            if (cells[c].typeId() == QMetaType::Double)
+                book.writeNumber(r, c, cells[c].toDouble());
+            else if (!cells[c].toString().isEmpty())
+                book.writeText(r, c, cells[c].toString());
+        }
+    }
+    return book.close();
+}
+
+bool run(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    QTextStream(stderr) << sql << ": " << q.lastError().text() << "\n";
+    return false;
+}
+
+// Empties the table between runs, outside the timing.
+bool clearGoods(QSqlDatabase& db, int node)
+{
+    return run(db, QStringLiteral("delete from GoodsInfoList where MuluID = %1").arg(node))
+        && run(db, QStringLiteral("vacuum analyze GoodsInfoList"));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const QStringList args = app.arguments();
+    if (args.size() < 2) {
+        QTextStream(stderr) << "usage: bench_import <socket-folder> [rows] [rounds]\n"
+                               "  the socket folder of a test cluster (velmora-db test-cluster-setup <dir>: <dir>/run)\n";
+        return 2;
+    }
+    Bench::setSocketFolder(args[1]);
+    const int rows = args.size() > 2 ? args[2].toInt() : 10000;
+    const int rounds = args.size() > 3 ? args[3].toInt() : 5;
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("goods.xlsx"));
+    if (!writeGoodsWorkbook(path, rows)) {
+        QTextStream(stderr) << "could not write the workbook\n";
+        return 1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    auto sheet = SpreadsheetReader::forFile(path);
+    if (!sheet->open(path) || !sheet->readSheet(0)) {
+        QTextStream(stderr) << sheet->error() << "\n";
+        return 1;
+    }
+    const double readSeconds = timer.nsecsElapsed() / 1e9;
+
+    QList<ImportField> fields = Goods::importFields();
+    for (int i = 0; i < fields.size(); ++i) {
+        fields[i].column = ColumnLetters(i + 1);
+        fields[i].ticked = true;
+    }
+    // The bare side binds the values the sink writes: the same cells, typed
+    // as the import types them.
+    const QStringList& columns = Goods::importColumns();
+    QList<QVariantMap> values;
+    for (int r = 1; r <= rows; ++r) {
+        const QVariantList cells = goodsRow(r);
+        QVariantMap row;
+        for (int c = 0; c < fields.size(); ++c)
+            row.insert(QLatin1Char(':') + fields[c].key, cells[c]);
+        row.insert(QStringLiteral(":SPType"), Goods::importType(cells[2].toString()));
+        values << row;
+    }
+
+    if (!Bench::createDatabase(ImportBenchDatabase))
+        return 1;
+    int status = 0;
+    {
+        QSqlDatabase db = Bench::connect(QStringLiteral("bench_import"), ImportBenchDatabase);
+        const int node = Goods::addNode(db, -1, QStringLiteral("导入"));
+        QSqlQuery bare(db);
+        if (node < 0 || !bare.prepare(Goods::importInsertStatement())) {
+            QTextStream(stderr) << "set-up failed: " << bare.lastError().text() << "\n";
+            status = 1;
+        }
+        double bestOurs = std::numeric_limits<double>::max();
+        double bestBare = std::numeric_limits<double>::max();
+        for (int round = 0; round < rounds && status == 0; ++round) {
+            if (!clearGoods(db, node)) {
+                status = 1;
+                break;
+            }
+            timer.restart();
+            Goods::GoodsImportSink sink(node);
+            const ImportResult result = RunImport(db, *sheet, fields, 2, rows + 1, sink);
+            const double ours = timer.nsecsElapsed() / 1e9;
+            if (result.failed || result.imported != rows) {
+                QTextStream(stderr) << "the import did not write every row: " << result.text().left(500) << "\n";
+                status = 1;
+                break;
+            }
+            if (!clearGoods(db, node)) {
+                status = 1;
+                break;
+            }
+            timer.restart();
+            bool ok = db.transaction();
+            for (qsizetype r = 0; ok && r < values.size(); ++r) {
+                bare.bindValue(QStringLiteral(":MuluID"), node);
+                for (const QString& c : columns)
+                    bare.bindValue(QLatin1Char(':') + c, values[r].value(QLatin1Char(':') + c));
+                ok = bare.exec() && bare.numRowsAffected() == 1;
+            }
+            ok = ok && db.commit();
+            const double plain = timer.nsecsElapsed() / 1e9;
+            if (!ok) {
+                QTextStream(stderr) << "the bare inserts failed: " << bare.lastError().text() << "\n";
+                db.rollback();
+                status = 1;
+                break;
+            }
+            bestOurs = std::min(bestOurs, ours);
+            bestBare = std::min(bestBare, plain);
+        }
+        if (status == 0)
+            out << QStringLiteral("goods import: %1 rows, workbook read %2 s, import %3 s, bare inserts %4 s, "
+                                  "ratio %5 (best of %6)\n")
+                       .arg(rows)
+                       .arg(readSeconds, 0, 'f', 3)
+                       .arg(bestOurs, 0, 'f', 3)
+                       .arg(bestBare, 0, 'f', 3)
+                       .arg(bestOurs / bestBare, 0, 'f', 2)
+                       .arg(rounds);
+        bare = QSqlQuery();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_import"));
+    Bench::dropDatabase(ImportBenchDatabase);
+    return status;
+}
