@@ -148,7 +148,8 @@ SqlCondition FilterBuilder::placeholder(const QString& designText, const QString
     static const QString StateToken = QStringLiteral("@GoodsState");
     static const QString ConditionsToken = QStringLiteral("%s");
     const SqlCondition where = conditions();
-    const QVariant state = goodsState.trimmed();
+    // no state chosen is the empty text, never NULL
+    const QVariant state = goodsState.isEmpty() ? QStringLiteral("") : goodsState.trimmed();
     SqlCondition s;
     // Walk the design text so that the values stay in the order of their places.
     qsizetype at = 0;
