@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "masterdata/UntPickers.h"
+#include "warehouse/PendingQueries.h"
 #include "warehouse/StockDocumentService.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
 #include "widgets/ScopedCombo.h"
@@ -19,16 +20,6 @@ std::function<PendingApproval(int key)> StockDocApprover(TStockDocType kind)
         result.posted = step.posted;
         return result;
     };
-}
-
-PendingListQuery OtherIssuePendingQuery()
-{
-    PendingListQuery q;
-    q.baseText = PendingStockHeaderText();
-    q.kindCondition = QStringLiteral(" and InOutType = 1 ");
-    // the partners the other-issue form offers
-    q.partnerScope = PartnerKinds::NonSuppliers;
-    return q;
 }
 
 PendingListConfig OtherIssuePendingConfig()

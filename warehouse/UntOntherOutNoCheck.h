@@ -7,10 +7,6 @@
 // with the operator's parameters 27, 28 and 30.
 std::function<PendingApproval(int key)> StockDocApprover(TStockDocType kind);
 
-// The statement of the other-issue pending list without a window (the form
-// and the benchmark read the same one).
-PendingListQuery OtherIssuePendingQuery();
-
 // "其他出库未审核": other issues printed and waiting for approval.
 PendingListConfig OtherIssuePendingConfig();
 
