@@ -9,6 +9,7 @@
 #include "platform/system/TerminationSignals.h"
 #include "shell/ShellTargets.h"
 #include "shell/Startup.h"
+#include "warehouse/ListRegistrations.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/ReportPreview.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
 
     RegisterShellTargets();
     RegisterMasterdataTargets();
+    RegisterWarehouseListTargets();
 
     Startup startup;
     if (startup.run(&settings) != Startup::Result::MainWindowShown)

@@ -5,15 +5,22 @@
 //
 // Operation log viewer: 10^5 log rows of the listed category by 20
 // operators over three years.
+// Other-issue pending list: on the generated company (bench_gen), with the
+// panel's defaults and with a month of print dates.
 
 #include "bench/BenchSupport.h"
+#include "bench/StockData.h"
+#include "core/DataModule.h"
 #include "shell/SysLogService.h"
+#include "warehouse/PendingQueries.h"
 #include "widgets/GridModel.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QDate>
 #include <QTextStream>
 #include <functional>
 #include <limits>
@@ -65,6 +72,84 @@ bool openStatement(QSqlDatabase& db, const SqlCondition& list, QSqlQuery& q)
         q.addBindValue(v);
     return q.exec();
 }
+// Reads a list into the grid's model against the bare reading of every
+// field of the same statement; prints the ratio.  False when a reading failed.
+bool compareList(QSqlDatabase& db, const QString& name, const SqlCondition& list, int rounds, QTextStream& out)
+{
+    const Reading ours = [&](QSqlDatabase& c, int* rows) {
+        QSqlQuery q(c);
+        if (!openStatement(c, list, q))
+            return false;
+        GridModel model;
+        model.loadQuery(q);
+        SetFieldFormats(&model, 0);
+        *rows = model.recordCount();
+        return true;
+    };
+    const Reading bare = [&](QSqlDatabase& c, int* rows) {
+        QSqlQuery q(c);
+        if (!openStatement(c, list, q))
+            return false;
+        const int fields = q.record().count();
+        int n = 0;
+        while (q.next()) {
+            for (int f = 0; f < fields; ++f)
+                q.value(f);
+            ++n;
+        }
+        *rows = n;
+        return true;
+    };
+    double bestOurs = std::numeric_limits<double>::max();
+    double bestBare = std::numeric_limits<double>::max();
+    int oursRows = 0, bareRows = 0;
+    for (int r = 0; r < rounds; ++r) {
+        const double a = bestSeconds(db, ours, &oursRows);
+        const double b = bestSeconds(db, bare, &bareRows);
+        if (a < 0 || b < 0 || oursRows != bareRows) {
+            out << name << ": failed " << db.lastError().text() << "\n";
+            return false;
+        }
+        bestOurs = qMin(bestOurs, a);
+        bestBare = qMin(bestBare, b);
+    }
+    out << QStringLiteral("%1: %2 rows, list %3 s, bare reading %4 s, ratio %5 (best of %6)\n")
+               .arg(name)
+               .arg(oursRows)
+               .arg(bestOurs, 0, 'f', 3)
+               .arg(bestBare, 0, 'f', 3)
+               .arg(bestOurs / bestBare, 0, 'f', 2)
+               .arg(rounds);
+    return true;
+}
+
+// The pending list of other issues as an unrestricted operator sees it.
+bool benchPendingList(const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    dm.LoginUserID = QStringLiteral("ADMIN");
+    dm.DepartScope = QStringLiteral("DepartID <> 0");
+    dm.StoreScope = QStringLiteral("StoreID <> 0");
+    dm.PartnerScopeNonSupplier = QStringLiteral("ClientID <> 0");
+    bool good = true;
+    {
+        QSqlDatabase db = Bench::connect(QStringLiteral("bench_pending"), database);
+        const PendingListQuery query = OtherIssuePendingQuery();
+        const SqlCondition defaults = query.statement([](FilterBuilder& f) {
+            f.choice(1, ApprovalStateFragments()).choice(2, PrintStateFragments());
+        });
+        const QDate today = QDate::currentDate();
+        const SqlCondition month = query.statement([today](FilterBuilder& f) {
+            f.dateRange(QStringLiteral("a.PrintDate"), today.addMonths(-1), today)
+                .choice(1, ApprovalStateFragments())
+                .choice(0, PrintStateFragments());
+        });
+        good = compareList(db, QStringLiteral("other-issue pending list, defaults"), defaults, rounds, out)
+               && compareList(db, QStringLiteral("other-issue pending list, a month of print dates"), month, rounds, out);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_pending"));
+    return good;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -73,13 +158,15 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        QTextStream(stderr) << "usage: bench_lists <socket-folder> [log-rows] [rounds]\n"
-                               "  the socket folder of a test cluster (velmora-db test-cluster-setup <dir>: <dir>/run)\n";
+        QTextStream(stderr) << "usage: bench_lists <socket-folder> [log-rows] [rounds] [stock-database]\n"
+                               "  the socket folder of a test cluster (velmora-db test-cluster-setup <dir>: <dir>/run)\n"
+                               "  the pending list reads the company of bench_gen (velmora_stock)\n";
         return 2;
     }
     Bench::setSocketFolder(args[1]);
     const int logRows = args.size() > 2 ? args[2].toInt() : 100000;
     const int rounds = args.size() > 3 ? args[3].toInt() : 5;
+    const QString stock = args.size() > 4 ? args[4] : QStringLiteral("velmora_stock");
 
     if (!Bench::createDatabase(BenchDatabase))
         return 1;
@@ -137,5 +224,9 @@ int main(int argc, char** argv)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_lists"));
     Bench::dropDatabase(BenchDatabase);
+    if (!StockDatabaseExists(args[1], stock))
+        out << "other-issue pending list: no database " << stock << " (run bench_gen first)\n";
+    else if (!benchPendingList(stock, rounds, out))
+        status = 1;
     return status;
 }

@@ -1,0 +1,29 @@
+#include "core/PendingListQuery.h"
+
+SqlCondition PendingListQuery::statement(const std::function<void(FilterBuilder&)>& panel) const
+{
+    FilterBuilder filters(kindCondition);
+    if (panel)
+        panel(filters);
+    filters.departScope(QStringLiteral("a")).storeScope(QStringLiteral("a"));
+    if (partnerScope)
+        filters.partnerScope(*partnerScope, QStringLiteral("a"));
+    filters.ownDocuments(QStringLiteral("a.ZDMan"));
+    return filters.appended(baseText, orderBy);
+}
+
+QString PendingStockHeaderText()
+{
+    return QStringLiteral(
+        "SELECT DISTINCT a.InOutRecnum, a.InOutType, a.InOutDate, a.InOutNo, a.UserName,\n"
+        "a.UserTele, a.UserAddress, a.PrintDate, a.Note, a.msgflag, a.DJMoneys, a.StoreID,\n"
+        "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
+        "(select x.C_name from DepartPeson x where x.C_code = a.ZDMan limit 1) as ZDManName,\n"
+        "(select x.C_name from DepartPeson x where x.C_code = a.SellMan limit 1) as SellManName,\n"
+        "(select x.C_name from DepartPeson x where x.C_code = a.PrintMan limit 1) as PrintManName,\n"
+        "(select x.ClientName from ClientInfo x where x.ClientID = a.ClientID limit 1) as ClientName,\n"
+        "(select x.DepartName from Department x where x.DepartID = a.DepartID limit 1) as DepartName\n"
+        "FROM StoreGoodsInOut a, StoreGoodsInOutDetail b, GoodsInfoList c WHERE\n"
+        "b.GoodsCode = c.GoodsCode and a.InOutRecnum = b.InOutRecnum\n"
+        "and a.CheckDate is null");
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/FilterBuilder.h"
+
+#include <functional>
+#include <optional>
+
+// The statement of a pending-check list (documents of one kind not yet
+// approved): the base text kept by the form, the kind condition, the filter
+// panel's fragments, the scope and the own-documents fragment, the order.
+// Without a window, so that a benchmark reads the same statement.
+struct PendingListQuery
+{
+    QString baseText;                          // ends inside its WHERE clause
+    QString kindCondition;                     // " and InOutType = 1 "
+    std::optional<PartnerKinds> partnerScope;  // none: the list has no partners
+    QString orderBy = QStringLiteral(" ORDER BY a.InOutDate DESC ");
+
+    SqlCondition statement(const std::function<void(FilterBuilder&)>& panel) const;
+};
+
+// The header text every member of stock documents shares: DISTINCT
+// headers over headers, lines and goods, not approved.
+QString PendingStockHeaderText();

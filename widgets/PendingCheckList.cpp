@@ -1,0 +1,171 @@
+#include "widgets/PendingCheckList.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "core/Messages.h"
+#include "core/QueryServices.h"
+#include "core/Rights.h"
+#include "widgets/DataGrid.h"
+#include "widgets/FormSkin.h"
+#include "widgets/GridModel.h"
+#include "widgets/ListToolbar.h"
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString PendingTitle = QStringLiteral("系统提示");
+
+void ShowPendingMessage(const QString& text, MsgIcon icon)
+{
+    ShowMessage(text, PendingTitle, icon, MsgButtons::Ok);
+}
+} // namespace
+
+TFrmPendingCheckList::TFrmPendingCheckList(PendingListConfig config, QWidget* parent)
+    : ModuleForm(parent), m_config(std::move(config))
+{
+    setObjectName(m_config.objectName);
+    setCaption(m_config.caption);
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setLayoutKey(m_config.layoutKey);
+    DBGrid1->setExportTitle(m_config.exportTitle);
+    DBGrid1->setColumns(m_config.columns);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    DBGridLines = new DataGrid(this);
+    DBGridLines->setObjectName(QStringLiteral("DBGridLines"));
+    DBGridLines->setColumns(m_config.lineColumns);
+    DBGridLines->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    Toolbar = new ListToolbar(DBGrid1, this);
+    Toolbar->setObjectName(QStringLiteral("Toolbar"));
+    BtnQuery = Toolbar->addButton(QStringLiteral("BtnQuery"), QStringLiteral("查询"));
+    BtnCheck = Toolbar->addButton(QStringLiteral("BtnCheck"), QStringLiteral("立即审核"));
+    BtnDetail = Toolbar->addButton(QStringLiteral("BtnDetail"), QStringLiteral("单据详情"));
+    BtnDetail->setVisible(bool(m_config.showDetail));
+    BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
+
+    Panel = new TQueryFilterPanel(m_config.filters, this);
+    Panel->setTopBar(Toolbar);
+    Panel->setExpandedHeight(m_config.panelHeight);
+    Panel->setFoldButton(BtnFull);
+
+    StatusTotal = new QLabel(this);
+    StatusTotal->setObjectName(QStringLiteral("StatusTotal"));
+
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->addWidget(DBGrid1);
+    split->addWidget(DBGridLines);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel);
+    layout->addWidget(split, 1);
+    layout->addWidget(StatusTotal);
+
+    connect(BtnQuery, &QToolButton::clicked, this, &TFrmPendingCheckList::QueryClick);
+    connect(BtnCheck, &QToolButton::clicked, this, &TFrmPendingCheckList::CheckClick);
+    connect(BtnDetail, &QToolButton::clicked, this, &TFrmPendingCheckList::DetailClick);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TFrmPendingCheckList::showLines);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TFrmPendingCheckList::gridDoubleClicked);
+    ApplyFormSkin(this);
+}
+
+void TFrmPendingCheckList::showEvent(QShowEvent* event)
+{
+    ModuleForm::showEvent(event);
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    try {
+        Panel->fillCombos();
+    } catch (const QueryError& e) {
+        LogError(e.error(), objectName(), QStringLiteral("FormShow"), m_config.caption);
+    }
+    Panel->resetDefaults();
+    BtnCheck->setEnabled(HasRight(m_config.approveRight));
+    QueryClick();
+}
+
+SqlCondition TFrmPendingCheckList::statement() const
+{
+    return m_config.query.statement([this](FilterBuilder& f) { Panel->appendConditions(f); });
+}
+
+void TFrmPendingCheckList::QueryClick()
+{
+    const SqlCondition s = statement();
+    DBGrid1->open(s.sql, s.values);
+    if (DBGrid1->recordCount() > 0)
+        DBGrid1->setCurrentRow(0);
+    showLines();
+    StatusTotal->setText(QStringLiteral("合计：") + QString::number(DBGrid1->recordCount()) + QStringLiteral("条"));
+}
+
+int TFrmPendingCheckList::currentKey() const
+{
+    const GridModel* model = DBGrid1->gridModel();
+    const int row = DBGrid1->currentIndex().row();
+    if (row < 0 || row >= model->recordCount())
+        return 0;
+    return model->value(row, model->fieldIndex(QStringLiteral("InOutRecnum"))).toInt();
+}
+
+void TFrmPendingCheckList::showLines()
+{
+    const int key = currentKey();
+    if (key <= 0)
+        DBGridLines->gridModel()->clearRows();
+    else
+        DBGridLines->open(m_config.linesSql, {key});
+}
+
+void TFrmPendingCheckList::CheckClick()
+{
+    const int key = currentKey();
+    if (key <= 0 || !HasRight(m_config.approveRight) || !m_config.approve)
+        return;
+    const PendingApproval outcome = m_config.approve(key);
+    switch (outcome.status) {
+    case PendingApproval::Refused:
+        ShowPendingMessage(outcome.message, MsgIcon::Information);
+        return;
+    case PendingApproval::Failed:
+        ShowPendingMessage(QStringLiteral("审核出错！"), MsgIcon::Error);
+        return;
+    case PendingApproval::Done:
+        break;
+    }
+    write_sys_log(DM_data->LoginUserID, m_config.approvalLogModule, m_config.approvalLogText + outcome.number);
+    if (outcome.posted && !m_config.postingLogText.isEmpty())
+        write_sys_log(DM_data->LoginUserID, m_config.approvalLogModule, m_config.postingLogText + outcome.number);
+    ShowPendingMessage(QStringLiteral("审核成功!"), MsgIcon::Information);
+    QueryClick();
+}
+
+void TFrmPendingCheckList::DetailClick()
+{
+    const int key = currentKey();
+    if (key > 0 && m_config.showDetail)
+        m_config.showDetail(key);
+}
+
+void TFrmPendingCheckList::gridDoubleClicked()
+{
+    // The approval right guards every way to the approval.
+    if (HasRight(m_config.approveRight))
+        CheckClick();
+    else
+        DetailClick();
+}

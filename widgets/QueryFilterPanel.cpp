@@ -1,0 +1,348 @@
+#include "widgets/QueryFilterPanel.h"
+
+#include "widgets/ScopedCombo.h"
+#include "widgets/TreeDropDown.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// ---------------------------------------------------------------- specs
+
+FilterControl FilterControl::dateRange(const QStringList& names, const QString& caption,
+                                       const QList<FilterOption>& kinds, int defaultKind)
+{
+    FilterControl c;
+    c.kind = Kind::DateRange;
+    c.name = names.value(0);
+    c.label = caption;
+    c.names = names;
+    c.options = kinds;
+    c.defaultIndex = defaultKind;
+    return c;
+}
+
+FilterControl FilterControl::master(const QString& name, const QString& label, const QString& column, int comboKind,
+                                    const QString& extraSql, std::function<void(QComboBox*)> picker)
+{
+    FilterControl c;
+    c.kind = Kind::Master;
+    c.name = name;
+    c.label = label;
+    c.column = column;
+    c.comboKind = comboKind;
+    c.extraSql = extraSql;
+    c.picker = std::move(picker);
+    return c;
+}
+
+FilterControl FilterControl::text(const QString& name, const QString& label, const QString& column)
+{
+    FilterControl c;
+    c.kind = Kind::Text;
+    c.name = name;
+    c.label = label;
+    c.column = column;
+    return c;
+}
+
+FilterControl FilterControl::goodsState(const QString& name, const QString& label, const QString& column)
+{
+    FilterControl c = text(name, label, column);
+    c.kind = Kind::GoodsState;
+    c.items = {QStringLiteral("成品"), QStringLiteral("半成品"), QStringLiteral("样品")};
+    return c;
+}
+
+FilterControl FilterControl::catalog(const QString& name, const QString& label, const QString& column)
+{
+    FilterControl c = text(name, label, column);
+    c.kind = Kind::Catalog;
+    return c;
+}
+
+FilterControl FilterControl::choice(const QString& name, const QString& label, const QStringList& items,
+                                    const QStringList& fragments, int defaultIndex)
+{
+    FilterControl c;
+    c.kind = Kind::Choice;
+    c.name = name;
+    c.label = label;
+    c.items = items;
+    c.fragments = fragments;
+    c.defaultIndex = defaultIndex;
+    return c;
+}
+
+FilterControl FilterControl::person(const QString& name, const QString& kindName, const QList<FilterOption>& kinds,
+                                    int defaultKind, std::function<void(QComboBox*)> picker)
+{
+    FilterControl c;
+    c.kind = Kind::Person;
+    c.name = name;
+    c.names = {kindName};
+    c.options = kinds;
+    c.defaultIndex = defaultKind;
+    c.picker = std::move(picker);
+    return c;
+}
+
+// ---------------------------------------------------------------- panel
+
+TQueryFilterPanel::TQueryFilterPanel(const QList<FilterControl>& controls, QWidget* parent, int columns)
+    : QWidget(parent), m_specs(controls), m_columns(qMax(1, columns))
+{
+    setObjectName(QStringLiteral("PanelFilter"));
+    m_area = new QWidget(this);
+    m_area->setObjectName(QStringLiteral("PanelConditions"));
+    m_grid = new QGridLayout(m_area);
+    m_grid->setContentsMargins(4, 2, 4, 2);
+    m_grid->setVerticalSpacing(2);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_area);
+    for (const FilterControl& spec : m_specs)
+        build(spec);
+    m_grid->setColumnStretch(m_columns, 1);
+}
+
+void TQueryFilterPanel::setTopBar(QWidget* bar)
+{
+    m_topBar = bar;
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, bar);
+}
+
+void TQueryFilterPanel::setExpandedHeight(int height)
+{
+    m_height = height;
+    setFolded(m_folded);
+}
+
+void TQueryFilterPanel::setFoldButton(QAbstractButton* button)
+{
+    m_foldButton = button;
+    connect(button, &QAbstractButton::clicked, this, [this] { setFolded(!m_folded); });
+    setFolded(m_folded);
+}
+
+void TQueryFilterPanel::setFolded(bool folded)
+{
+    m_folded = folded;
+    m_area->setVisible(!folded);
+    if (folded)
+        setFixedHeight(m_topBar ? m_topBar->sizeHint().height() : 0);
+    else if (m_height > 0)
+        setFixedHeight(m_height);
+    if (m_foldButton)
+        m_foldButton->setText(folded ? QStringLiteral("查询") : QStringLiteral("全屏"));
+}
+
+void TQueryFilterPanel::place(QWidget* cell)
+{
+    m_grid->addWidget(cell, m_placed / m_columns, m_placed % m_columns);
+    ++m_placed;
+}
+
+namespace {
+QWidget* FilterCell(QWidget* parent, const QString& label, QHBoxLayout*& row)
+{
+    auto* cell = new QWidget(parent);
+    row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    if (!label.isEmpty())
+        row->addWidget(new QLabel(label, cell));
+    return cell;
+}
+
+QToolButton* PickerButton(QWidget* parent, QComboBox* combo, const std::function<void(QComboBox*)>& picker)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("Btn") + combo->objectName());
+    button->setText(QStringLiteral("..."));
+    QObject::connect(button, &QToolButton::clicked, combo, [combo, picker] { picker(combo); });
+    return button;
+}
+
+QDateTimeEdit* DatePicker(QWidget* parent, const QString& name)
+{
+    auto* edit = new QDateTimeEdit(parent);
+    edit->setObjectName(name);
+    edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit->setCalendarPopup(true);
+    return edit;
+}
+} // namespace
+
+void TQueryFilterPanel::build(const FilterControl& spec)
+{
+    QHBoxLayout* row = nullptr;
+    const bool labelled = spec.kind != FilterControl::Kind::DateRange && spec.kind != FilterControl::Kind::Person;
+    QWidget* cell = FilterCell(m_area, labelled ? spec.label : QString(), row);
+    auto named = [this](QWidget* w, const QString& name) {
+        w->setObjectName(name);
+        m_controls.insert(name, w);
+        return w;
+    };
+    switch (spec.kind) {
+    case FilterControl::Kind::DateRange: {
+        auto* tick = new QCheckBox(spec.label, cell);
+        auto* kinds = new QComboBox(cell);
+        for (const FilterOption& o : spec.options)
+            kinds->addItem(o.caption);
+        row->addWidget(named(tick, spec.names.value(0)));
+        row->addWidget(named(kinds, spec.names.value(1)));
+        row->addWidget(named(DatePicker(cell, {}), spec.names.value(2)));
+        row->addWidget(new QLabel(QStringLiteral("至"), cell));
+        row->addWidget(named(DatePicker(cell, {}), spec.names.value(3)));
+        break;
+    }
+    case FilterControl::Kind::Master: {
+        auto* combo = new ScopedComboBox(cell, ScopedComboBox::Typing::Text);
+        combo->setEditable(true);
+        row->addWidget(named(combo, spec.name), 1);
+        if (spec.picker)
+            row->addWidget(PickerButton(cell, combo, spec.picker));
+        break;
+    }
+    case FilterControl::Kind::Text:
+        row->addWidget(named(new QLineEdit(cell), spec.name), 1);
+        break;
+    case FilterControl::Kind::GoodsState:
+    case FilterControl::Kind::Choice: {
+        auto* combo = new QComboBox(cell);
+        combo->addItem(QString());
+        combo->addItems(spec.items);
+        row->addWidget(named(combo, spec.name), 1);
+        break;
+    }
+    case FilterControl::Kind::Catalog: {
+        auto* combo = new TreeComboBox(GoodsCatalogDropDown(), 200, cell);
+        combo->setEditable(true);
+        // a typed text names no node
+        connect(combo, &QComboBox::editTextChanged, combo, [combo](const QString& text) {
+            if (text.trimmed().isEmpty())
+                SetComboTag(combo, 0);
+        });
+        row->addWidget(named(combo, spec.name), 1);
+        break;
+    }
+    case FilterControl::Kind::Person: {
+        auto* kinds = new QComboBox(cell);
+        for (const FilterOption& o : spec.options)
+            kinds->addItem(o.caption);
+        auto* combo = new ScopedComboBox(cell, ScopedComboBox::Typing::Person);
+        combo->setEditable(true);
+        row->addWidget(named(kinds, spec.names.value(0)));
+        row->addWidget(named(combo, spec.name), 1);
+        if (spec.picker)
+            row->addWidget(PickerButton(cell, combo, spec.picker));
+        break;
+    }
+    }
+    place(cell);
+}
+
+void TQueryFilterPanel::fillCombos()
+{
+    for (const FilterControl& spec : m_specs) {
+        auto* combo = qobject_cast<QComboBox*>(m_controls.value(spec.name));
+        if (spec.kind == FilterControl::Kind::Master)
+            FillScopedCombo(combo, spec.comboKind, {}, spec.extraSql);
+        else if (spec.kind == FilterControl::Kind::Person)
+            FillPersonCombo(combo, -1);
+    }
+}
+
+void TQueryFilterPanel::resetDefaults()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const FilterControl& spec : m_specs) {
+        QWidget* main = m_controls.value(spec.name);
+        switch (spec.kind) {
+        case FilterControl::Kind::DateRange:
+            qobject_cast<QCheckBox*>(main)->setChecked(false);
+            qobject_cast<QComboBox*>(m_controls.value(spec.names.value(1)))->setCurrentIndex(spec.defaultIndex);
+            qobject_cast<QDateTimeEdit*>(m_controls.value(spec.names.value(2)))->setDateTime(now);
+            qobject_cast<QDateTimeEdit*>(m_controls.value(spec.names.value(3)))->setDateTime(now);
+            break;
+        case FilterControl::Kind::Master:
+            qobject_cast<QComboBox*>(main)->setCurrentIndex(-1);
+            break;
+        case FilterControl::Kind::Text:
+            qobject_cast<QLineEdit*>(main)->clear();
+            break;
+        case FilterControl::Kind::GoodsState:
+        case FilterControl::Kind::Choice:
+            qobject_cast<QComboBox*>(main)->setCurrentIndex(spec.defaultIndex);
+            break;
+        case FilterControl::Kind::Catalog:
+            SetComboNode(qobject_cast<QComboBox*>(main), {}, 0);
+            break;
+        case FilterControl::Kind::Person:
+            qobject_cast<QComboBox*>(main)->setCurrentIndex(-1);
+            qobject_cast<QComboBox*>(m_controls.value(spec.names.value(0)))->setCurrentIndex(spec.defaultIndex);
+            break;
+        }
+    }
+}
+
+void TQueryFilterPanel::appendConditions(FilterBuilder& filters) const
+{
+    for (const FilterControl& spec : m_specs)
+        appendOne(spec, filters);
+}
+
+void TQueryFilterPanel::appendOne(const FilterControl& spec, FilterBuilder& filters) const
+{
+    QWidget* main = m_controls.value(spec.name);
+    switch (spec.kind) {
+    case FilterControl::Kind::DateRange: {
+        if (!qobject_cast<QCheckBox*>(main)->isChecked())
+            return;
+        const int kind = qobject_cast<QComboBox*>(m_controls.value(spec.names.value(1)))->currentIndex();
+        if (kind < 0 || kind >= spec.options.size())
+            return;
+        filters.dateRange(spec.options.at(kind).column,
+                          qobject_cast<QDateTimeEdit*>(m_controls.value(spec.names.value(2)))->date(),
+                          qobject_cast<QDateTimeEdit*>(m_controls.value(spec.names.value(3)))->date());
+        return;
+    }
+    case FilterControl::Kind::Master:
+        filters.id(spec.column, ComboSelectedID(qobject_cast<QComboBox*>(main)));
+        return;
+    case FilterControl::Kind::Text:
+        filters.contains(spec.column, qobject_cast<QLineEdit*>(main)->text());
+        return;
+    case FilterControl::Kind::GoodsState:
+        filters.equals(spec.column, qobject_cast<QComboBox*>(main)->currentText());
+        return;
+    case FilterControl::Kind::Catalog:
+        filters.catalogNode(spec.column, ComboTag(qobject_cast<QComboBox*>(main)));
+        return;
+    case FilterControl::Kind::Choice:
+        filters.choice(qobject_cast<QComboBox*>(main)->currentIndex(), spec.fragments);
+        return;
+    case FilterControl::Kind::Person: {
+        const QString code = ComboSelectedCode(qobject_cast<QComboBox*>(main));
+        const int kind = qobject_cast<QComboBox*>(m_controls.value(spec.names.value(0)))->currentIndex();
+        if (code.isEmpty() || kind < 0 || kind >= spec.options.size())
+            return;
+        const FilterOption& option = spec.options.at(kind);
+        if (option.orSecondSalesman)
+            filters.salesman(option.column.section(QLatin1Char('.'), 0, 0), code);
+        else
+            filters.person(option.column, code);
+        return;
+    }
+    }
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "core/FilterBuilder.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+
+class QAbstractButton;
+class QComboBox;
+class QGridLayout;
+
+// A choice of a date-kind or person-kind combo: its caption and the column it
+// filters ("a.PrintDate", "a.ZDMan"); the salesman kind of the document
+// queries also tests the second salesman.
+struct FilterOption
+{
+    QString caption;
+    QString column;
+    bool orSecondSalesman = false;
+};
+
+// One control of a filter panel, as a member declares it.  Names are the
+// controls' object names ("CMBStore", "SelfCode", "cmbPrint" …); columns
+// carry the member's alias.  Build them with the functions below.
+struct FilterControl
+{
+    enum class Kind { DateRange, Master, Text, GoodsState, Catalog, Choice, Person };
+    Kind kind = Kind::Text;
+    QString name;
+    QString label;
+    QString column;
+    QStringList names;            // date range: tick, kind combo, from, to; person: the kind combo
+    QList<FilterOption> options;  // date kinds or person kinds
+    QStringList items;            // choice: the items after the empty first one
+    QStringList fragments;        // choice: the fragment of each item
+    int defaultIndex = 0;         // the item chosen at show (choice, date or person kind)
+    int comboKind = -1;           // master: the scoped combo's kind (ScopedComboKind)
+    QString extraSql;             // master: the fill's extra condition (program text)
+    std::function<void(QComboBox*)> picker;  // master, person: the "..." button's picker
+
+    // Tick box with caption, kind combo and two date pickers (set to now).
+    static FilterControl dateRange(const QStringList& names, const QString& caption,
+                                   const QList<FilterOption>& kinds, int defaultKind);
+    // A scoped combo (stores, partners, departments) with its picker button.
+    static FilterControl master(const QString& name, const QString& label, const QString& column, int comboKind,
+                                const QString& extraSql = {}, std::function<void(QComboBox*)> picker = {});
+    // An edit whose trimmed text is contained in the column.
+    static FilterControl text(const QString& name, const QString& label, const QString& column);
+    // "", "成品", "半成品", "样品": the chosen state equals the column.
+    static FilterControl goodsState(const QString& name, const QString& label, const QString& column);
+    // The goods catalog drop-down; the node and its subtree.
+    static FilterControl catalog(const QString& name, const QString& label, const QString& column);
+    // A state combo with an empty first item and one fragment per item.
+    static FilterControl choice(const QString& name, const QString& label, const QStringList& items,
+                                const QStringList& fragments, int defaultIndex = 0);
+    // A person combo (every role of the scope) beside its kind combo.
+    static FilterControl person(const QString& name, const QString& kindName, const QList<FilterOption>& kinds,
+                                int defaultKind = 0, std::function<void(QComboBox*)> picker = {});
+};
+
+// The filter panel at the top of a list, query or report form, made from a
+// member's list of controls: it fills its combos, sets its defaults, and
+// appends each control's fragment in the list's order.  A tool bar given to
+// it stays at its top; "全屏" folds the panel to the tool bar's height and
+// "查询" opens it again to the member's height.
+class TQueryFilterPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TQueryFilterPanel(const QList<FilterControl>& controls, QWidget* parent = nullptr, int columns = 4);
+
+    void setTopBar(QWidget* bar);
+    void setExpandedHeight(int height);
+    // The toggle button: its caption is "全屏" while open, "查询" while folded.
+    void setFoldButton(QAbstractButton* button);
+    void setFolded(bool folded);
+    bool isFolded() const { return m_folded; }
+
+    // Fills the master and person combos (throws QueryError).
+    void fillCombos();
+    // Dates := now, tick boxes off, edits empty, combos at their defaults.
+    void resetDefaults();
+    // Appends the fragment of every control with a value, in the list's order.
+    void appendConditions(FilterBuilder& filters) const;
+
+    QWidget* control(const QString& name) const { return m_controls.value(name); }
+
+private:
+    void build(const FilterControl& spec);
+    void place(QWidget* cell);
+    void appendOne(const FilterControl& spec, FilterBuilder& filters) const;
+
+    QList<FilterControl> m_specs;
+    QMap<QString, QWidget*> m_controls;
+    QWidget* m_area = nullptr;
+    QGridLayout* m_grid = nullptr;
+    QWidget* m_topBar = nullptr;
+    QAbstractButton* m_foldButton = nullptr;
+    int m_columns;
+    int m_placed = 0;
+    int m_height = 0;
+    bool m_folded = false;
+};
