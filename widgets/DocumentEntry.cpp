@@ -30,6 +30,12 @@ const QString PromptTitle = QStringLiteral("系统提示");
 // InOutFlags: approved documents are never deleted.
 constexpr int ApprovedBit = 4;
 
+// A right that guards a button guards its slot too (0: none).
+bool held(int right)
+{
+    return right <= 0 || HasRight(right);
+}
+
 // The price and amount format of parameter 46.
 QString MoneyFormat()
 {
@@ -339,7 +345,7 @@ void TFrmDocumentEntry::applyLayout()
     const QList<QPair<QPushButton*, int>> rights{
         {BtnDelete, m_config.deleteRight}, {BtnPrint, m_config.printRight}, {BtnCheck, m_config.approveRight}};
     for (const auto& [b, code] : rights)
-        if (code > 0 && !HasRight(code))
+        if (!held(code))
             b->setEnabled(false);
 }
 
@@ -479,7 +485,7 @@ void TFrmDocumentEntry::BtnSaveClick()
 void TFrmDocumentEntry::BtnPrintClick()
 {
     const int key = currentKey();
-    if (m_editing || key <= 0)
+    if (m_editing || key <= 0 || !held(m_config.printRight))
         return;
     const StepOutcome outcome = printDocument(key);
     if (!showRefusal(outcome))
@@ -495,7 +501,7 @@ void TFrmDocumentEntry::BtnPrintClick()
 void TFrmDocumentEntry::BtnCheckClick()
 {
     const int key = currentKey();
-    if (m_editing || key <= 0)
+    if (m_editing || key <= 0 || !held(m_config.approveRight))
         return;
     const StepOutcome outcome = approveDocument(key);
     if (!showRefusal(outcome))
@@ -510,7 +516,7 @@ void TFrmDocumentEntry::BtnCheckClick()
 void TFrmDocumentEntry::BtnDeleteClick()
 {
     const int key = currentKey();
-    if (m_editing || key <= 0)
+    if (m_editing || key <= 0 || !held(m_config.deleteRight))
         return;
     if (m_rows.at(m_row).value(QStringLiteral("InOutFlags")).toInt() & ApprovedBit) {
         ShowMessage(QStringLiteral("该单已经审核不能删除!"), PromptTitle, MsgIcon::Information);

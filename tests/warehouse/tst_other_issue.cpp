@@ -498,6 +498,27 @@ private slots:
         QCOMPARE(dialog.EdtNotes->maxLength(), 255);
     }
 
+    void rightsGuardTheirButtons()
+    {
+        auto form = openForm();
+        const int key = saveNew(*form);
+        QVERIFY(session->addOperator(QStringLiteral("u9"), QStringLiteral("赵九"), QStringLiteral("pw"), 7, 8));
+        exec("insert into UserPower (UserID, PowerID) values ('u9', 800203)");
+        QVERIFY(session->loginAs(QStringLiteral("u9")));
+        auto limited = std::unique_ptr<TFrmOutStoreInfo>(CreateOtherIssue(key, -1, 1, QString(), 0, 0));
+        limited->show();
+        limited->BtnCancelClick();
+        const bool edit = limited->BtnEdit->isEnabled(), print = limited->BtnPrint->isEnabled();
+        const bool approve = limited->BtnCheck->isEnabled(), remove = limited->BtnDelete->isEnabled();
+        limited->BtnDeleteClick();  // a click past a disabled button does nothing either
+        const int left = count("select count(*) from StoreGoodsInOut where InOutRecnum = ?", {key});
+        limited.reset();
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        QVERIFY(edit && print);
+        QVERIFY(!approve && !remove);
+        QCOMPARE(left, 1);
+    }
+
     void screenshot()
     {
         const QString path = qEnvironmentVariable("VELMORA_OTHER_ISSUE_SCREENSHOT");
