@@ -16,6 +16,7 @@ public:
     explicit TFrmOutStoreInfo(QWidget* parent = nullptr);
 
     static DocumentEntryConfig entryConfig();
+    SqlCondition listStatement() const override;
 
     ScopedComboBox* CmbStore;
     QPushButton* BtnStore;
@@ -34,7 +35,6 @@ public:
     QLineEdit* EdtNote;
 
 protected:
-    SqlCondition listStatement() const override;
     void showHeader(const QSqlRecord* row) override;
     void prepareNewDocument() override;
     QList<QWidget*> headerEditors() const override;

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/Rights.h"
+#include "core/StatementCache.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GoodMxDataInPut.h"
@@ -44,6 +45,11 @@ QString MoneyFormat()
                                       : QStringLiteral("#0.00");
 }
 } // namespace
+
+const QString TFrmDocumentEntry::LinesSql = QStringLiteral(
+    "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount::text, "
+    "a.SalePrice::text, a.GoodsState, a.Notes from StoreGoodsInOutDetail a join GoodsInfoList b "
+    "on b.GoodsCode = a.GoodsCode where a.InOutRecnum = :key order by a.MXRecNum");
 
 TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent)
     : ModuleForm(parent), m_config(std::move(config)), m_lines(new DocumentLines(this))
@@ -219,18 +225,22 @@ void TFrmDocumentEntry::openList(int moveToKey)
     const SqlCondition byKey{
         QStringLiteral("select * from StoreGoodsInOut where InOutRecnum = ? and InOutType = ?"),
         {0, m_config.inOutType}};
+    // read as often as the operator moves: prepared once per connection
     auto read = [this](const SqlCondition& statement, QList<QSqlRecord>& rows) {
-        QSqlQuery q(DM_data->db());
-        q.setForwardOnly(true);
-        q.prepare(statement.sql);
-        for (const QVariant& v : statement.values)
-            q.addBindValue(v);
-        if (!q.exec()) {
-            LogIgnoredError(q.lastError(), metaObject()->className(), QStringLiteral("openList"));
+        QSqlError error;
+        QSqlQuery* q = CachedStatement(DM_data->db(), statement.sql, &error);
+        if (q) {
+            for (int i = 0; i < statement.values.size(); ++i)
+                q->bindValue(i, statement.values[i]);
+            if (!q->exec())
+                error = q->lastError();
+        }
+        if (!q || error.isValid()) {
+            LogIgnoredError(error, metaObject()->className(), QStringLiteral("openList"));
             return;
         }
-        while (q.next())
-            rows << q.record();
+        while (q->next())
+            rows << q->record();
     };
     m_rows.clear();
     if (m_documentKey > 0) {
@@ -286,16 +296,12 @@ void TFrmDocumentEntry::moveTo(int row)
 void TFrmDocumentEntry::loadLines(int key)
 {
     QList<DocumentLine> lines;
-    QSqlQuery q(DM_data->db());
-    q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, "
-                             "a.Amount::text, a.SalePrice::text, a.GoodsState, a.Notes "
-                             "from StoreGoodsInOutDetail a join GoodsInfoList b on b.GoodsCode = a.GoodsCode "
-                             "where a.InOutRecnum = ? order by a.MXRecNum"));
-    q.addBindValue(key);
-    if (!q.exec()) {
-        LogIgnoredError(q.lastError(), metaObject()->className(), QStringLiteral("loadLines"));
+    QSqlError error;
+    QSqlQuery* found = RunCached(DM_data->db(), LinesSql, {{QStringLiteral(":key"), key}}, &error);
+    if (!found) {
+        LogIgnoredError(error, metaObject()->className(), QStringLiteral("loadLines"));
     } else {
+        QSqlQuery& q = *found;
         while (q.next()) {
             DocumentLine l;
             l.selfCode = q.value(0).toString();

@@ -69,6 +69,12 @@ public:
     bool isEditing() const { return m_editing; }
     int listCount() const { return static_cast<int>(m_rows.size()); }
 
+    // The open-document list as the form state says (the key load is the
+    // base's own statement).
+    virtual SqlCondition listStatement() const = 0;
+    // The lines of a one-row document (:key).
+    static const QString LinesSql;
+
     QString enterRemark() const override { return QStringLiteral("进出") + caption(); }
 
     // Stand-ins for tests: the line dialog (goods code, store, state) and the
@@ -126,11 +132,9 @@ public slots:
     void ExportLinesClick();
 
 protected:
-    // The member's part.  The open-document list (the state above decides;
-    // the key load is the base's); the header shown from a stored row or
-    // emptied for a new document (null); the controls the edit layout
+    // The member's part besides the list: the header shown from a stored row
+    // or emptied for a new document (null); the controls the edit layout
     // enables; the document's store (0: none chosen).
-    virtual SqlCondition listStatement() const = 0;
     virtual void showHeader(const QSqlRecord* row) = 0;
     virtual QList<QWidget*> headerEditors() const = 0;
     virtual int storeId() const = 0;
