@@ -43,7 +43,7 @@ QString YewuText(int inOutType, int inOutFlags, int yewuFlag)
 RenderedReport RenderStockDocument(QSqlDatabase db, int key, const QString& templateName)
 {
     ReportData data;
-    AddCompanyVariables(data);
+    AddCompanyVariables(data, db);
     QSqlError error;
     QSqlQuery* header = RunCached(db, HeaderSql, {{QStringLiteral(":key"), key}}, &error);
     if (!header)
@@ -61,5 +61,5 @@ RenderedReport RenderStockDocument(QSqlDatabase db, int key, const QString& temp
                    {QStringLiteral("SelfCode"), QStringLiteral("GoodsName"), QStringLiteral("GoodsSpec"),
                     QStringLiteral("Unit"), QStringLiteral("GoodsState"), QStringLiteral("Amount"),
                     QStringLiteral("SalePrice"), QStringLiteral("Moneys")});
-    return RenderDocument(templateName, data);
+    return RenderDocument(templateName, data, db);
 }
