@@ -54,7 +54,7 @@ TFrmOutStoreInfo::TFrmOutStoreInfo(QWidget* parent) : TFrmDocumentEntry(entryCon
     auto picker = [this](const char* name) {
         auto* b = new QPushButton(QStringLiteral("..."), PanelHeader);
         b->setObjectName(QString::fromLatin1(name));
-        b->setFixedWidth(28);
+        b->setFixedWidth(36);
         return b;
     };
     auto withPicker = [this](QWidget* c, QPushButton* b) {
