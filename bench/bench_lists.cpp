@@ -132,11 +132,20 @@ int otherIssueList(const QString& socketFolder, const QString& stockDatabase, in
         PQfinish(conn);
         return 1;
     }
-    double bestOurs = std::numeric_limits<double>::max(), bestBare = bestOurs;
+    double bestOurs = std::numeric_limits<double>::max(), bestBare = bestOurs, bestWindow = bestOurs;
     int oursRows = 0, bareRows = 0, status = 0;
     for (int r = 0; r < rounds && status == 0; ++r) {
         // the form is made (its combos filled) before the clock runs: the
         // list is what its showing reads and shows
+        // the window alone: a key no document has
+        auto* empty = new TFrmOutStoreInfo;
+        empty->setDocumentKey(std::numeric_limits<int>::max());
+        QElapsedTimer windowTimer;
+        windowTimer.start();
+        empty->show();
+        bestWindow = qMin(bestWindow, windowTimer.nsecsElapsed() / 1e9);
+        delete empty;
+
         auto* form = new TFrmOutStoreInfo;
         form->setJobLookup(1);  // shows the list's first document, starts no new one
         const SqlCondition list = form->listStatement();
@@ -166,12 +175,16 @@ int otherIssueList(const QString& socketFolder, const QString& stockDatabase, in
     PQfinish(conn);
     if (status == 0)
         out << QStringLiteral("other issue open list: %1 documents, first shown %2 s, bare libpq %3 s, ratio %4 "
-                              "(best of %5)\n")
+                              "(best of %5; the window without a list takes %6 s, so the list itself %7 s, "
+                              "ratio %8)\n")
                    .arg(oursRows)
                    .arg(bestOurs, 0, 'f', 4)
                    .arg(bestBare, 0, 'f', 4)
                    .arg(bestOurs / bestBare, 0, 'f', 2)
-                   .arg(rounds);
+                   .arg(rounds)
+                   .arg(bestWindow, 0, 'f', 4)
+                   .arg(bestOurs - bestWindow, 0, 'f', 4)
+                   .arg((bestOurs - bestWindow) / bestBare, 0, 'f', 2);
     else
         out << "other issue open list: failed\n";
     return status;

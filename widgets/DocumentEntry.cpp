@@ -46,6 +46,21 @@ QString MoneyFormat()
 }
 } // namespace
 
+QVariant DocumentListRows::value(int row, const QString& field) const
+{
+    const int f = shape.indexOf(field);
+    return f < 0 || row < 0 || row >= size() ? QVariant() : values[row][f];
+}
+
+QSqlRecord DocumentListRows::record(int row) const
+{
+    QSqlRecord r = shape;
+    if (row >= 0 && row < size())
+        for (int f = 0; f < r.count(); ++f)
+            r.setValue(f, values[row][f]);
+    return r;
+}
+
 const QString TFrmDocumentEntry::LinesSql = QStringLiteral(
     "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount::text, "
     "a.SalePrice::text, a.GoodsState, a.Notes from StoreGoodsInOutDetail a join GoodsInfoList b "
@@ -190,12 +205,12 @@ void TFrmDocumentEntry::showMakerAndState(const QString& makerName, const QStrin
 
 int TFrmDocumentEntry::currentKey() const
 {
-    return m_newDocument || m_row < 0 ? 0 : m_rows.at(m_row).value(QStringLiteral("InOutRecnum")).toInt();
+    return m_newDocument || m_row < 0 ? 0 : m_rows.value(m_row, QStringLiteral("InOutRecnum")).toInt();
 }
 
 QSqlRecord TFrmDocumentEntry::currentRecord() const
 {
-    return m_newDocument || m_row < 0 ? QSqlRecord() : m_rows.at(m_row);
+    return m_newDocument || m_row < 0 ? QSqlRecord() : m_rows.record(m_row);
 }
 
 void TFrmDocumentEntry::showEvent(QShowEvent* event)
@@ -208,7 +223,7 @@ void TFrmDocumentEntry::showEvent(QShowEvent* event)
     openList(m_documentKey);
     if (m_documentKey > 0) {
         if (m_row >= 0) {
-            m_yewuFlag = m_rows.at(m_row).value(QStringLiteral("YewuFlag")).toInt();
+            m_yewuFlag = m_rows.value(m_row, QStringLiteral("YewuFlag")).toInt();
             if (m_editMode != 0)
                 BtnEditClick();
         }
@@ -226,7 +241,7 @@ void TFrmDocumentEntry::openList(int moveToKey)
         QStringLiteral("select * from StoreGoodsInOut where InOutRecnum = ? and InOutType = ?"),
         {0, m_config.inOutType}};
     // read as often as the operator moves: prepared once per connection
-    auto read = [this](const SqlCondition& statement, QList<QSqlRecord>& rows) {
+    auto read = [this](const SqlCondition& statement, DocumentListRows& rows) {
         QSqlError error;
         QSqlQuery* q = CachedStatement(DM_data->db(), statement.sql, &error);
         if (q) {
@@ -239,8 +254,17 @@ void TFrmDocumentEntry::openList(int moveToKey)
             LogIgnoredError(error, metaObject()->className(), QStringLiteral("openList"));
             return;
         }
-        while (q->next())
-            rows << q->record();
+        if (rows.shape.isEmpty()) {
+            rows.shape = q->record();
+            rows.shape.clearValues();
+        }
+        const int fields = rows.shape.count();
+        while (q->next()) {
+            QVector<QVariant> row(fields);
+            for (int f = 0; f < fields; ++f)
+                row[f] = q->value(f);
+            rows.values.push_back(std::move(row));
+        }
     };
     m_rows.clear();
     if (m_documentKey > 0) {
@@ -254,17 +278,15 @@ void TFrmDocumentEntry::openList(int moveToKey)
     if (moveToKey > 0) {
         int found = -1;
         for (int i = 0; i < m_rows.size(); ++i)
-            if (m_rows[i].value(QStringLiteral("InOutRecnum")).toInt() == moveToKey)
+            if (m_rows.value(i, QStringLiteral("InOutRecnum")).toInt() == moveToKey)
                 found = i;
         if (found < 0) {
             SqlCondition one = byKey;
             one.values[0] = moveToKey;
-            QList<QSqlRecord> extra;
-            read(one, extra);
-            if (!extra.isEmpty()) {
-                m_rows << extra.first();
-                found = static_cast<int>(m_rows.size()) - 1;
-            }
+            const int before = m_rows.size();
+            read(one, m_rows);
+            if (m_rows.size() > before)
+                found = before;
         }
         if (found >= 0)
             row = found;
@@ -277,7 +299,7 @@ void TFrmDocumentEntry::moveTo(int row)
     m_newDocument = false;
     m_row = row >= 0 && row < m_rows.size() ? row : -1;
     if (m_row >= 0) {
-        const QSqlRecord& r = m_rows.at(m_row);
+        const QSqlRecord r = m_rows.record(m_row);
         EdtInOutNo->setText(r.value(QStringLiteral("InOutNo")).toString().trimmed());
         const QDateTime date = r.value(QStringLiteral("InOutDate")).toDateTime();
         if (date.isValid())
@@ -524,7 +546,7 @@ void TFrmDocumentEntry::BtnDeleteClick()
     const int key = currentKey();
     if (m_editing || key <= 0 || !held(m_config.deleteRight))
         return;
-    if (m_rows.at(m_row).value(QStringLiteral("InOutFlags")).toInt() & ApprovedBit) {
+    if (m_rows.value(m_row, QStringLiteral("InOutFlags")).toInt() & ApprovedBit) {
         ShowMessage(QStringLiteral("该单已经审核不能删除!"), PromptTitle, MsgIcon::Information);
         return;
     }

@@ -7,6 +7,8 @@
 
 #include <QList>
 #include <QSqlRecord>
+#include <QVector>
+#include <vector>
 #include <functional>
 
 class DataGrid;
@@ -18,6 +20,20 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+
+// The rows of a document list as read: one shape, the values of each row (a
+// record is made only for the row shown).
+struct DocumentListRows
+{
+    QSqlRecord shape;
+    std::vector<QVector<QVariant>> values;
+
+    int size() const { return static_cast<int>(values.size()); }
+    bool isEmpty() const { return values.empty(); }
+    void clear() { values.clear(); }
+    QVariant value(int row, const QString& field) const;
+    QSqlRecord record(int row) const;
+};
 
 // What the members of the document entry family differ in, besides their
 // header controls and their steps.
@@ -179,7 +195,7 @@ private:
     DocumentEntryConfig m_config;
     DocumentLines* m_lines;
     QGridLayout* m_headerLayout;
-    QList<QSqlRecord> m_rows;
+    DocumentListRows m_rows;
     int m_row = -1;          // the shown row of the list; -1: a new document or none
     bool m_newDocument = false;
     bool m_editing = false;
