@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "db/EmbeddedServer.h"
 #include "masterdata/Registrations.h"
+#include "warehouse/Registrations.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/system/SettingsFolder.h"
 #include "platform/system/TerminationSignals.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     RegisterShellTargets();
     RegisterMasterdataTargets();
     RegisterWarehouseListTargets();
+    RegisterWarehouseTargets();
 
     Startup startup;
     if (startup.run(&settings) != Startup::Result::MainWindowShown)

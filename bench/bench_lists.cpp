@@ -3,24 +3,34 @@
 // against the bare reading of the same statement's rows on the same server;
 // the ratio is ours / bare time, best of several alternating runs.
 //
-// Operation log viewer: 10^5 log rows of the listed category by 20
-// operators over three years.
-// Other-issue pending list: on the generated company (bench_gen), with the
-// panel's defaults and with a month of print dates.
+// Lists, in this order:
+// * other issue ("其他出库单"): the open-document list on the generated company
+//   (bench_gen), until the form shows its first document with its lines,
+//   against the same two statements bare through libpq;
+// * other-issue pending list: on the same company, with the panel's defaults
+//   and with a month of print dates;
+// * operation log viewer: 10^5 log rows of the listed category by 20
+//   operators over three years.
 
 #include "bench/BenchSupport.h"
 #include "bench/StockData.h"
 #include "core/DataModule.h"
+#include "core/DocumentLines.h"
+#include "core/LoginService.h"
+#include "db/TestCluster.h"
 #include "shell/SysLogService.h"
 #include "warehouse/PendingQueries.h"
+#include "warehouse/UntOutStoreInfo.h"
 #include "widgets/GridModel.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <cstring>
+#include <libpq-fe.h>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QDate>
 #include <QTextStream>
 #include <functional>
 #include <limits>
@@ -71,6 +81,119 @@ bool openStatement(QSqlDatabase& db, const SqlCondition& list, QSqlQuery& q)
     for (const QVariant& v : list.values)
         q.addBindValue(v);
     return q.exec();
+}
+// What the bare readings read, so that the reading is not left out.
+size_t g_bytesRead = 0;
+
+// One bare statement through libpq, every cell read; the first cell of the
+// first row in *first.  Positional '?' of our own statements become $n.
+bool bareRead(PGconn* conn, QString sql, const QVariantList& values, int* rows, QString* first)
+{
+    for (int i = 1; sql.contains(QLatin1Char('?')); ++i)
+        sql.replace(sql.indexOf(QLatin1Char('?')), 1, QStringLiteral("$%1").arg(i));
+    QList<QByteArray> texts;
+    for (const QVariant& v : values)
+        texts << v.toString().toUtf8();
+    std::vector<const char*> params;
+    for (const QByteArray& t : texts)
+        params.push_back(t.constData());
+    PGresult* r = PQexecParams(conn, sql.toUtf8().constData(), int(params.size()), nullptr, params.data(), nullptr,
+                               nullptr, 0);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
+    if (!ok)
+        QTextStream(stderr) << PQerrorMessage(conn);
+    const int n = ok ? PQntuples(r) : 0;
+    const int fields = ok ? PQnfields(r) : 0;
+    size_t bytes = 0;
+    for (int row = 0; row < n; ++row)
+        for (int f = 0; f < fields; ++f)
+            bytes += std::strlen(PQgetvalue(r, row, f));
+    if (first && n > 0)
+        *first = QString::fromUtf8(PQgetvalue(r, 0, 0));
+    *rows = n;
+    g_bytesRead += bytes;
+    PQclear(r);
+    return ok;
+}
+
+// The other issue's open list on the generated company; 0 when it ran.
+int otherIssueList(const QString& socketFolder, const QString& stockDatabase, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    ConnectionSettings settings;
+    settings.host = socketFolder;
+    settings.database = stockDatabase;
+    settings.user = TestCluster::Role;
+    settings.embedded = false;
+    dm.DataModuleCreate(settings);
+    if (!dm.db().isOpen() || LoginService::FillLoginState(QStringLiteral("ADMIN"), {}) != LoginService::LoginFill::LoggedIn) {
+        out << "other issue list: no generated company " << stockDatabase << " (run bench_gen first)\n";
+        return 1;
+    }
+    const QByteArray host = socketFolder.toUtf8(), name = stockDatabase.toUtf8(), user = TestCluster::Role.toUtf8();
+    const char* keys[] = {"host", "dbname", "user", "client_encoding", nullptr};
+    const char* vals[] = {host.constData(), name.constData(), user.constData(), "UTF8", nullptr};
+    PGconn* conn = PQconnectdbParams(keys, vals, 0);
+    if (PQstatus(conn) != CONNECTION_OK) {
+        PQfinish(conn);
+        return 1;
+    }
+    double bestOurs = std::numeric_limits<double>::max(), bestBare = bestOurs, bestWindow = bestOurs;
+    int oursRows = 0, bareRows = 0, status = 0;
+    for (int r = 0; r < rounds && status == 0; ++r) {
+        // the form is made (its combos filled) before the clock runs: the
+        // list is what its showing reads and shows
+        // the window alone: a key no document has
+        auto* empty = new TFrmOutStoreInfo;
+        empty->setDocumentKey(std::numeric_limits<int>::max());
+        QElapsedTimer windowTimer;
+        windowTimer.start();
+        empty->show();
+        bestWindow = qMin(bestWindow, windowTimer.nsecsElapsed() / 1e9);
+        delete empty;
+
+        auto* form = new TFrmOutStoreInfo;
+        form->setJobLookup(1);  // shows the list's first document, starts no new one
+        const SqlCondition list = form->listStatement();
+        QElapsedTimer timer;
+        timer.start();
+        form->show();
+        const double ours = timer.nsecsElapsed() / 1e9;
+        oursRows = form->listCount();
+        const int shownLines = form->lines().count();
+        delete form;
+
+        timer.restart();
+        QString firstKey;
+        int lines = 0;
+        // InOutRecnum is the first column of the list's rows
+        if (!bareRead(conn, list.sql, list.values, &bareRows, &firstKey)
+            || (!firstKey.isEmpty()
+                && !bareRead(conn, QString(TFrmDocumentEntry::LinesSql).replace(QStringLiteral(":key"), QStringLiteral("$1")),
+                             {firstKey}, &lines, nullptr)))
+            status = 1;
+        const double bare = timer.nsecsElapsed() / 1e9;
+        if (oursRows != bareRows || shownLines != lines)
+            status = 1;
+        bestOurs = qMin(bestOurs, ours);
+        bestBare = qMin(bestBare, bare);
+    }
+    PQfinish(conn);
+    if (status == 0)
+        out << QStringLiteral("other issue open list: %1 documents, first shown %2 s, bare libpq %3 s, ratio %4 "
+                              "(best of %5; the window without a list takes %6 s, so the list itself %7 s, "
+                              "ratio %8)\n")
+                   .arg(oursRows)
+                   .arg(bestOurs, 0, 'f', 4)
+                   .arg(bestBare, 0, 'f', 4)
+                   .arg(bestOurs / bestBare, 0, 'f', 2)
+                   .arg(rounds)
+                   .arg(bestWindow, 0, 'f', 4)
+                   .arg(bestOurs - bestWindow, 0, 'f', 4)
+                   .arg((bestOurs - bestWindow) / bestBare, 0, 'f', 2);
+    else
+        out << "other issue open list: failed\n";
+    return status;
 }
 // Reads a list into the grid's model against the bare reading of every
 // field of the same statement; prints the ratio.  False when a reading failed.
@@ -154,23 +277,28 @@ bool benchPendingList(const QString& database, int rounds, QTextStream& out)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     QTextStream out(stdout);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
         QTextStream(stderr) << "usage: bench_lists <socket-folder> [log-rows] [rounds] [stock-database]\n"
-                               "  the socket folder of a test cluster (velmora-db test-cluster-setup <dir>: <dir>/run)\n"
-                               "  the pending list reads the company of bench_gen (velmora_stock)\n";
+                               "  the socket folder of a test cluster (velmora-db test-cluster-setup <dir>: <dir>/run);\n"
+                               "  the generated company of bench_gen (default velmora_stock)\n";
         return 2;
     }
     Bench::setSocketFolder(args[1]);
     const int logRows = args.size() > 2 ? args[2].toInt() : 100000;
     const int rounds = args.size() > 3 ? args[3].toInt() : 5;
-    const QString stock = args.size() > 4 ? args[4] : QStringLiteral("velmora_stock");
+    const QString stockDatabase = args.size() > 4 ? args[4] : QStringLiteral("velmora_stock");
 
+    int status = otherIssueList(args[1], stockDatabase, rounds, out);
+    if (!benchPendingList(stockDatabase, rounds, out))
+        status = 1;
+    out.flush();
     if (!Bench::createDatabase(BenchDatabase))
         return 1;
-    int status = 0;
     {
         QSqlDatabase db = Bench::connect(QStringLiteral("bench_lists"), BenchDatabase);
         if (!addLogRows(db, logRows))
@@ -224,9 +352,5 @@ int main(int argc, char** argv)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_lists"));
     Bench::dropDatabase(BenchDatabase);
-    if (!StockDatabaseExists(args[1], stock))
-        out << "other-issue pending list: no database " << stock << " (run bench_gen first)\n";
-    else if (!benchPendingList(stock, rounds, out))
-        status = 1;
     return status;
 }

@@ -94,6 +94,17 @@ struct StepStatements
     double save = -1, print = -1, approve = -1;
 };
 
+// One piece at 10.
+DocumentLine benchLine(int goods)
+{
+    DocumentLine l;
+    l.goodsCode = goods;
+    l.goodsState = QStringLiteral("成品");
+    l.amount = Decimal4::fromUnits(Decimal4::Scale);
+    l.salePrice = Decimal4::fromUnits(10 * Decimal4::Scale);
+    return l;
+}
+
 StepStatements countSteps(int units)
 {
     StepStatements result;
@@ -105,7 +116,7 @@ StepStatements countSteps(int units)
         doc.storeId = 2;
         doc.sellMan = QStringLiteral("P01");
         for (int i = 0; i < 5; ++i)
-            doc.lines << StockDocLine{100 + i, QStringLiteral("成品"), 1, 10, QString()};
+            doc.lines << benchLine(100 + i);
         auto once = [&](long long* counts, Bench::StatementCounter* counter) {
             long long before = counter ? counter->count() : 0;
             const StepOutcome saved = issues.save(doc);
@@ -173,7 +184,7 @@ double lastPieces(int* approvedOut)
                 StockDocument doc;
                 doc.storeId = 4;
                 doc.sellMan = QStringLiteral("P01");
-                doc.lines << StockDocLine{1, QStringLiteral("成品"), 1, 10, QString()};
+                doc.lines << benchLine(1);
                 for (;;) {
                     const StepOutcome saved = issues.save(doc);
                     if (saved.status == StepOutcome::Refused) {

@@ -7,7 +7,7 @@
 
 #include <QSqlRecord>
 
-RenderedReport RenderDocument(const QString& templateName, const ReportData& data)
+RenderedReport RenderDocument(const QString& templateName, const ReportData& data, const QSqlDatabase& db)
 {
     const QString file = ReportFolders::fileNameOf(templateName);
     const QString path = ReportFolders::locate(file);
@@ -18,7 +18,7 @@ RenderedReport RenderDocument(const QString& templateName, const ReportData& dat
     engine.setData(data);
     if (engine.firstPageHeightUm() > ContinuousFormLimitUm) {
         try {
-            engine.setPageHeightUm(GetReportHeight(file));
+            engine.setPageHeightUm(GetReportHeight(file, db));
         } catch (const QueryError& e) {
             throw ReportError(QStringLiteral("报表模板“%1”的高度无法读取：%2").arg(file, e.error().text()));
         }
@@ -26,10 +26,10 @@ RenderedReport RenderDocument(const QString& templateName, const ReportData& dat
     return engine.render();
 }
 
-void AddCompanyVariables(ReportData& data)
+void AddCompanyVariables(ReportData& data, const QSqlDatabase& db)
 {
     QSqlError error;
-    QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral("select COMname, tel from sysinfo where userID = 9999"), {},
+    QSqlQuery* q = RunCached(db.isValid() ? db : DM_data->db(), QStringLiteral("select COMname, tel from sysinfo where userID = 9999"), {},
                              &error);
     if (!q)
         throw ReportError(QStringLiteral("公司信息无法读取：%1").arg(error.text()));

@@ -19,12 +19,14 @@ inline constexpr int ContinuousFormLimitUm = 296999;
 // Loads the template (settings folder's "Report" first, then the program's),
 // applies the page height rule and renders.  Throws ReportError (also for a
 // failing height look-up, so the step's one catch covers it).
-RenderedReport RenderDocument(const QString& templateName, const ReportData& data);
+// db: the step's connection (default: the program's one).
+RenderedReport RenderDocument(const QString& templateName, const ReportData& data, const QSqlDatabase& db = {});
 
 // Sets the variables "CompanyName" and "CompanyTel" from the company record
 // (row 9999 of sysinfo; empty texts when the row is missing).  Throws
 // ReportError when the record cannot be read, so the step's one catch covers it.
-void AddCompanyVariables(ReportData& data);
+// db: the step's connection (default: the program's one).
+void AddCompanyVariables(ReportData& data, const QSqlDatabase& db = {});
 
 // After the commit.  Shows the failure and returns false; never throws.
 bool PrintDocument(const RenderedReport& pages);

@@ -195,10 +195,10 @@ QString GetPersonName(const QString& code)
     return q.next() ? q.value(0).toString() : QString();
 }
 
-int GetReportHeight(const QString& reportName)
+int GetReportHeight(const QString& reportName, const QSqlDatabase& db)
 {
     constexpr int DefaultHeight = 93200;
-    QSqlQuery& q = OpenQuery(DM_data->db(), QStringLiteral("select ReportGao from ReportSet where ReportName = :name"),
+    QSqlQuery& q = OpenQuery(db.isValid() ? db : DM_data->db(), QStringLiteral("select ReportGao from ReportSet where ReportName = :name"),
                              {{QStringLiteral(":name"), reportName}});
     if (!q.next())
         return DefaultHeight;

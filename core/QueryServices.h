@@ -71,4 +71,4 @@ QString GetPersonName(const QString& code);
 // The registered page height of a report template in engine units (height in
 // centimetres times 10000); 93200 when the template has no height.  Throws
 // QueryError on failure.
-int GetReportHeight(const QString& reportName);
+int GetReportHeight(const QString& reportName, const QSqlDatabase& db = {});

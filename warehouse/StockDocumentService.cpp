@@ -8,7 +8,6 @@
 
 #include <QSqlQuery>
 #include <QStringList>
-#include <cmath>
 
 namespace {
 
@@ -34,14 +33,18 @@ QString TextArray(const QStringList& values)
     return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-QString numericText(double v) { return QString::number(v, 'f', 4); }
-
-QString NumericArray(const QList<double>& values)
+QString NumericArray(const QList<Decimal4>& values)
 {
     QStringList parts;
-    for (double v : values)
-        parts << numericText(v);
+    for (Decimal4 v : values)
+        parts << v.toString();
     return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+QString lineState(const DocumentLine& l)
+{
+    const QString state = l.goodsState.trimmed();
+    return state.isEmpty() ? GoodsStates().first() : state;
 }
 
 QVariant NullableInt(int v) { return v > 0 ? QVariant(v) : QVariant(QMetaType(QMetaType::Int)); }
@@ -87,13 +90,12 @@ const QString InLineSql = QStringLiteral(
 
 } // namespace
 
-double DocumentMoney(const QList<StockDocLine>& lines)
+Decimal4 DocumentMoney(const QList<DocumentLine>& lines)
 {
-    // in ten-thousandths, so that the sum is exact at four places
-    long double total = 0;
-    for (const StockDocLine& l : lines)
-        total += std::llround(static_cast<long double>(l.salePrice) * l.amount * 10000.0L);
-    return static_cast<double>(total / 10000.0L);
+    Decimal4 total;
+    for (const DocumentLine& l : lines)
+        total += l.salePrice * l.amount;
+    return total;
 }
 
 StockDocSettings StockDocSettings::fromLogin()
@@ -268,8 +270,8 @@ StepOutcome StockDocumentService::save(const StockDocument& doc)
     StepOutcome out;
     out.status = StepOutcome::Refused;
     const StockDocTraits& t = *m_traits;
-    const QList<StockDocLine> outLines = t.twoRows || t.outSide ? doc.lines : QList<StockDocLine>();
-    const QList<StockDocLine> inLines = t.twoRows ? doc.inLines : (t.outSide ? QList<StockDocLine>() : doc.lines);
+    const QList<DocumentLine> outLines = t.twoRows || t.outSide ? doc.lines : QList<DocumentLine>();
+    const QList<DocumentLine> inLines = t.twoRows ? doc.inLines : (t.outSide ? QList<DocumentLine>() : doc.lines);
     const int inStore = t.twoRows ? doc.inStoreId : doc.storeId;
     if (doc.storeId <= 0 || inStore <= 0) {
         out.message = QStringLiteral("请选择库房！");
@@ -284,8 +286,8 @@ StepOutcome StockDocumentService::save(const StockDocument& doc)
         return out;
     }
     if (t.positiveQuantities) {
-        for (const StockDocLine& l : outLines + inLines) {
-            if (!(std::round(l.amount * 10000.0) > 0)) {
+        for (const DocumentLine& l : outLines + inLines) {
+            if (l.amount.isNegative() || l.amount.isZero()) {
                 out.message = QStringLiteral("商品数量输入错误！");
                 return out;
             }
@@ -295,25 +297,25 @@ StepOutcome StockDocumentService::save(const StockDocument& doc)
     // what the stock test and the locks need, built once
     QList<int> lockStores, lockGoods, goods;
     QStringList lockStates, states;
-    QList<double> amounts;
-    for (const StockDocLine& l : outLines) {
+    QList<Decimal4> amounts;
+    for (const DocumentLine& l : outLines) {
         lockStores << doc.storeId;
         lockGoods << l.goodsCode;
-        lockStates << l.goodsState;
+        lockStates << lineState(l);
         goods << l.goodsCode;
-        states << l.goodsState;
+        states << lineState(l);
         amounts << l.amount;
     }
-    for (const StockDocLine& l : inLines) {
+    for (const DocumentLine& l : inLines) {
         lockStores << inStore;
         lockGoods << l.goodsCode;
-        lockStates << l.goodsState;
+        lockStates << lineState(l);
     }
     const int testMode = t.test == StockTest::OutLines ? 1 : t.test == StockTest::CurrentStock ? 2 : 0;
     const QString shortageTail =
         t.test == StockTest::CurrentStock ? QStringLiteral("库存不足不允许保存！") : QStringLiteral("是负库不允许保存！");
-    const double outMoney = DocumentMoney(outLines);
-    const double inMoney = DocumentMoney(inLines);
+    const Decimal4 outMoney = DocumentMoney(outLines);
+    const Decimal4 inMoney = DocumentMoney(inLines);
 
     QSqlError error;
     const bool ok = RunInTransaction(m_db, [&](QSqlError& failure) {
@@ -377,8 +379,8 @@ StepOutcome StockDocumentService::save(const StockDocument& doc)
             int key;
             int flags;
             int store;
-            double money;
-            const QList<StockDocLine>* lines;
+            Decimal4 money;
+            const QList<DocumentLine>* lines;
         };
         QList<RowWrite> writes;
         if (t.twoRows) {
@@ -405,7 +407,7 @@ StepOutcome StockDocumentService::save(const StockDocument& doc)
                                {QStringLiteral(":note"), doc.note.trimmed()},
                                {QStringLiteral(":yewuCode"), doc.yewuCode.trimmed()},
                                {QStringLiteral(":yewuFlag"), doc.yewuFlag},
-                               {QStringLiteral(":money"), numericText(w.money)}};
+                               {QStringLiteral(":money"), w.money.toSql()}};
             if (w.key > 0) {
                 values.insert(QStringLiteral(":key"), w.key);
                 if (!Run(m_db, UpdateHeaderSql, values, failure))
@@ -437,12 +439,12 @@ StepOutcome StockDocumentService::save(const StockDocument& doc)
 
         for (const RowWrite& w : writes) {
             const bool outRow = w.flags & dsOutSide;
-            for (const StockDocLine& l : *w.lines) {
+            for (const DocumentLine& l : *w.lines) {
                 QVariantMap values{{QStringLiteral(":doc"), w.key},
                                    {QStringLiteral(":goods"), l.goodsCode},
-                                   {QStringLiteral(":state"), l.goodsState},
-                                   {QStringLiteral(":amount"), numericText(l.amount)},
-                                   {QStringLiteral(":price"), numericText(l.salePrice)},
+                                   {QStringLiteral(":state"), lineState(l)},
+                                   {QStringLiteral(":amount"), l.amount.toSql()},
+                                   {QStringLiteral(":price"), l.salePrice.toSql()},
                                    {QStringLiteral(":notes"), l.notes}};
                 if (outRow && t.costOnOutLines)
                     values.insert(QStringLiteral(":store"), w.store);
@@ -462,7 +464,7 @@ StepOutcome StockDocumentService::save(const StockDocument& doc)
             out.approved = true;
             if (t.posting == LedgerPosting::Revaluation && doc.clientId > 0 && t.ledger) {
                 const auto posted = PartnerLedger::postAmount(m_db, out.inKey > 0 ? out.inKey : out.key, *t.ledger,
-                                                              inMoney - outMoney, m_settings.operatorId, &failure);
+                                                              (inMoney - outMoney).toDouble(), m_settings.operatorId, &failure);
                 if (posted == PartnerLedger::Outcome::Failed)
                     return false;
                 out.posted = posted == PartnerLedger::Outcome::Posted;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DocumentLine.h"
+#include "core/DocumentStep.h"
 #include "platform/report/ReportEngine.h"
 #include "warehouse/StockDocument.h"
 
@@ -9,16 +11,6 @@
 #include <QSqlError>
 #include <QString>
 #include <functional>
-
-// One goods line as the form holds it.
-struct StockDocLine
-{
-    int goodsCode = 0;
-    QString goodsState = QStringLiteral("成品");
-    double amount = 0;
-    double salePrice = 0;
-    QString notes;
-};
 
 // A document as the form holds it before a save.
 struct StockDocument
@@ -34,12 +26,15 @@ struct StockDocument
     QString shiyongMan; // empty: none
     QString userName, userTele, userAddress, note, yewuCode;
     int yewuFlag = 0;
-    QList<StockDocLine> lines;    // one-row kinds: the lines; two-row kinds: the out lines
-    QList<StockDocLine> inLines;  // two-row kinds: the in lines
+    // The lines as the form holds them (goods, state, quantity, price and
+    // note are written; a blank state is "成品").  One-row kinds: the lines;
+    // two-row kinds: the out lines.
+    QList<DocumentLine> lines;
+    QList<DocumentLine> inLines;  // two-row kinds: the in lines
 };
 
-// Σ price × quantity in money arithmetic (four places).
-double DocumentMoney(const QList<StockDocLine>& lines);
+// Σ price × quantity, each product rounded to four places.
+Decimal4 DocumentMoney(const QList<DocumentLine>& lines);
 
 // What the steps depend on besides the document.
 struct StockDocSettings
@@ -50,22 +45,6 @@ struct StockDocSettings
     int allowNegativeStock = 0;  // parameter 30: exactly 1 skips the approval test
 
     static StockDocSettings fromLogin();
-};
-
-struct StepOutcome
-{
-    enum Status { Done, Refused, Failed };
-    Status status = Failed;
-    QString message;  // what the form shows on a refusal or failure
-    QSqlError error;  // the database's error of a failure
-    int key = 0;      // the row (two-row kinds: the out row)
-    int inKey = 0;    // two-row kinds: the in row
-    QString number;
-    bool approved = false;  // the step approved the document
-    bool posted = false;    // the step wrote a ledger row
-    RenderedReport pages;   // print: what was sent to the printer
-
-    bool done() const { return status == Done; }
 };
 
 // The steps every stock document form runs: save, print, approve, remove.

@@ -1,7 +1,7 @@
 #include "warehouse/UntStoreOutDetail.h"
 
 #include "masterdata/UntGoodsSelect.h"
-#include "warehouse/DocumentLines.h"
+#include "core/DocumentLines.h"
 #include "widgets/WindowPlacement.h"
 
 LineEntryConfig TFrmStoreOutDetail::entryConfig()

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -82,6 +83,7 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
     EdtAmount = edit(QStringLiteral("EdtAmount"));
     EdtPrice = edit(QStringLiteral("EdtPrice"));
     EdtNotes = edit(QStringLiteral("EdtNotes"));
+    LimitToColumn(EdtNotes, QStringLiteral("StoreGoodsInOutDetail"), QStringLiteral("Notes"));
 
     LblChucangCode = value(QStringLiteral("LblChucangCode"));
     LblGoodsName = value(QStringLiteral("LblGoodsName"));

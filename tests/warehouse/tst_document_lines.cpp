@@ -1,5 +1,5 @@
 #include "tests/support/TestMain.h"
-#include "warehouse/DocumentLines.h"
+#include "core/DocumentLines.h"
 
 #include <QSignalSpy>
 #include <QTest>

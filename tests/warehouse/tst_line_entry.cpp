@@ -3,7 +3,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
-#include "warehouse/DocumentLines.h"
+#include "core/DocumentLines.h"
 #include "warehouse/UntStoreOutDetail.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"

@@ -65,10 +65,11 @@ private:
         StockDocument d;
         d.storeId = store;
         d.sellMan = QStringLiteral("P01");
-        StockDocLine l;
+        DocumentLine l;
         l.goodsCode = goods;
-        l.amount = amount;
-        l.salePrice = price;
+        l.goodsState = QStringLiteral("成品");
+        l.amount = Decimal4::fromDouble(amount);
+        l.salePrice = Decimal4::fromDouble(price);
         d.lines << l;
         return d;
     }
@@ -207,7 +208,7 @@ private slots:
         QCOMPARE(again.number, saved.number);
         QCOMPARE(kd(1), 5.0);
         QCOMPARE(value(QStringLiteral("select count(*) from StoreGoodsInOutDetail where InOutRecnum = ?"), {saved.key}).toInt(), 1);
-        issue.lines[0].amount = 2.0001;
+        issue.lines[0].amount = *Decimal4::parse(QStringLiteral("2.0001"));
         QCOMPARE(issues.save(issue).status, StepOutcome::Refused);
     }
 
@@ -220,7 +221,7 @@ private slots:
         StockDocumentService issues(db(), sdOtherIssue, settings());
         StockDocument issue = document(1, 1, 30);
         issue.lines << issue.lines[0];
-        issue.lines[1].salePrice = 0.5;
+        issue.lines[1].salePrice = *Decimal4::parse(QStringLiteral("0.5"));
         const StepOutcome saved = issues.save(issue);
         QVERIFY(saved.done());
         QCOMPARE(value(QStringLiteral("select string_agg(CBPrice::text, ',' order by MXRecNum) from StoreGoodsInOutDetail "

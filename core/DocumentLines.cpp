@@ -1,4 +1,4 @@
-#include "warehouse/DocumentLines.h"
+#include "core/DocumentLines.h"
 
 DocumentLines::DocumentLines(QObject* parent) : QObject(parent) {}
 

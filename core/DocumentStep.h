@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/report/ReportEngine.h"
+
+#include <QSqlError>
+#include <QString>
+
+// What a document step (save, print, approve, delete) tells its form: done,
+// refused with the form's message, or failed (rolled back) with the step's
+// failure message and the database's error.
+struct StepOutcome
+{
+    enum Status { Done, Refused, Failed };
+    Status status = Failed;
+    QString message;  // what the form shows on a refusal or failure
+    QSqlError error;  // the database's error of a failure
+    int key = 0;      // the row (two-row kinds: the out row)
+    int inKey = 0;    // two-row kinds: the in row
+    QString number;
+    bool approved = false;  // the step approved the document
+    bool posted = false;    // the step wrote a ledger row
+    RenderedReport pages;   // print: what was sent to the printer
+
+    bool done() const { return status == Done; }
+};

@@ -1,0 +1,14 @@
+#include "warehouse/Registrations.h"
+
+#include "warehouse/UntOutStoreInfo.h"
+#include "widgets/Openers.h"
+
+void RegisterWarehouseTargets()
+{
+    Openers::registerDocked<TFrmOutStoreInfo>(QStringLiteral("TFrmOutStoreInfo"));
+    // (key, edit mode, opened from another form, job code, follow-on flag, job lookup)
+    Openers::registerRoutine(QStringLiteral("ShowOtherIssue"), [](const QStringList& a) {
+        auto arg = [&a](int i) { return i < a.size() ? a[i] : QString(); };
+        ShowOtherIssue(arg(0).toInt(), arg(1).toInt(), arg(2).toInt(), arg(3), arg(4).toInt(), arg(5).toInt());
+    });
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/report/ReportEngine.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Renders a one-row stock document with its template (the print contract:
+// inside the print step's transaction, so it reads the marks the step just
+// wrote).  The template receives the company variables, the header with
+// resolved names as the master record and the detail table "lines".  Throws
+// ReportError, also for a failed read.
+RenderedReport RenderStockDocument(QSqlDatabase db, int key, const QString& templateName);

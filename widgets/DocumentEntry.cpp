@@ -1,0 +1,625 @@
+#include "widgets/DocumentEntry.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "core/DocumentLines.h"
+#include "core/Messages.h"
+#include "core/QueryServices.h"
+#include "core/Rights.h"
+#include "core/StatementCache.h"
+#include "widgets/DataGrid.h"
+#include "widgets/FormSkin.h"
+#include "widgets/GoodMxDataInPut.h"
+#include "widgets/GridModel.h"
+#include "widgets/UntCheckCol.h"
+#include "widgets/UntDingwei.h"
+
+#include <QAction>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace {
+const QString PromptTitle = QStringLiteral("系统提示");
+// InOutFlags: approved documents are never deleted.
+constexpr int ApprovedBit = 4;
+
+// A right that guards a button guards its slot too (0: none).
+bool held(int right)
+{
+    return right <= 0 || HasRight(right);
+}
+
+// The price and amount format of parameter 46.
+QString MoneyFormat()
+{
+    const int places = DM_data ? DM_data->SysParams[46] : 2;
+    return places >= 1 && places <= 4 ? QStringLiteral("#0.") + QString(places, QLatin1Char('0'))
+                                      : QStringLiteral("#0.00");
+}
+} // namespace
+
+QVariant DocumentListRows::value(int row, const QString& field) const
+{
+    const int f = shape.indexOf(field);
+    return f < 0 || row < 0 || row >= size() ? QVariant() : values[row][f];
+}
+
+QSqlRecord DocumentListRows::record(int row) const
+{
+    QSqlRecord r = shape;
+    if (row >= 0 && row < size())
+        for (int f = 0; f < r.count(); ++f)
+            r.setValue(f, values[row][f]);
+    return r;
+}
+
+const QString TFrmDocumentEntry::LinesSql = QStringLiteral(
+    "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount::text, "
+    "a.SalePrice::text, a.GoodsState, a.Notes from StoreGoodsInOutDetail a join GoodsInfoList b "
+    "on b.GoodsCode = a.GoodsCode where a.InOutRecnum = :key order by a.MXRecNum");
+
+TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent)
+    : ModuleForm(parent), m_config(std::move(config)), m_lines(new DocumentLines(this))
+{
+    setCaption(m_config.caption);
+
+    auto* toolbar = new QHBoxLayout;
+    auto button = [this, toolbar](const char* name, const QString& text, void (TFrmDocumentEntry::*slot)()) {
+        auto* b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        toolbar->addWidget(b);
+        if (slot)
+            connect(b, &QPushButton::clicked, this, slot);
+        return b;
+    };
+    BtnPrior = button("BtnPrior", QStringLiteral("上一条"), &TFrmDocumentEntry::BtnPriorClick);
+    BtnNext = button("BtnNext", QStringLiteral("下一条"), &TFrmDocumentEntry::BtnNextClick);
+    BtnAdd = button("BtnAdd", QStringLiteral("新增"), &TFrmDocumentEntry::BtnAddClick);
+    BtnEdit = button("BtnEdit", QStringLiteral("修改"), &TFrmDocumentEntry::BtnEditClick);
+    BtnDelete = button("BtnDelete", QStringLiteral("删除"), &TFrmDocumentEntry::BtnDeleteClick);
+    BtnCancel = button("BtnCancel", QStringLiteral("取消"), &TFrmDocumentEntry::BtnCancelClick);
+    BtnSave = button("BtnSave", QStringLiteral("保存"), &TFrmDocumentEntry::BtnSaveClick);
+    BtnPrint = button("BtnPrint", QStringLiteral("打印"), &TFrmDocumentEntry::BtnPrintClick);
+    BtnCheck = button("BtnCheck", QStringLiteral("审核"), &TFrmDocumentEntry::BtnCheckClick);
+    BtnExit = button("BtnExit", QStringLiteral("退出"), nullptr);
+    connect(BtnExit, &QPushButton::clicked, this, &ModuleForm::requestClose);
+    toolbar->addStretch();
+
+    PanelHeader = new QWidget(this);
+    PanelHeader->setObjectName(QStringLiteral("PanelHeader"));
+    m_headerLayout = new QGridLayout(PanelHeader);
+    EdtInOutNo = new QLineEdit(PanelHeader);
+    EdtInOutNo->setObjectName(QStringLiteral("EdtInOutNo"));
+    EdtInOutNo->setReadOnly(true);
+    DtpInOutDate = new QDateTimeEdit(PanelHeader);
+    DtpInOutDate->setObjectName(QStringLiteral("DtpInOutDate"));
+    DtpInOutDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DtpInOutDate->setCalendarPopup(true);
+    addHeaderField(0, 0, QStringLiteral("单 据 号"), EdtInOutNo);
+    addHeaderField(0, 1, QStringLiteral("单据日期"), DtpInOutDate);
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setLayoutKey(m_config.layoutKey);
+    DBGrid1->setColumns({{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
+                         {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
+                         {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
+                         {QStringLiteral("Model"), QStringLiteral("型号"), 70},
+                         {QStringLiteral("Style"), QStringLiteral("规格"), 70},
+                         {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
+                         {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50},
+                         {QStringLiteral("Amount"), QStringLiteral("数量"), 60},
+                         {QStringLiteral("SalePrice"), QStringLiteral("价格"), 70},
+                         {QStringLiteral("Moneys"), QStringLiteral("金额"), 80},
+                         {QStringLiteral("Notes"), QStringLiteral("说明"), 160}});
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    PopupLines = new QMenu(this);
+    PopupLines->setObjectName(QStringLiteral("PopupLines"));
+    auto action = [this](const char* name, const QString& text, auto slot) {
+        QAction* a = PopupLines->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    ActAddLine = action("ActAddLine", QStringLiteral("新增商品"), &TFrmDocumentEntry::AddLineClick);
+    ActEditLine = action("ActEditLine", QStringLiteral("修改商品"), &TFrmDocumentEntry::EditLineClick);
+    ActDeleteLine = action("ActDeleteLine", QStringLiteral("删除商品"), &TFrmDocumentEntry::DeleteLineClick);
+    ActClearLines = action("ActClearLines", QStringLiteral("清空明细"), &TFrmDocumentEntry::ClearLinesClick);
+    PopupLines->addSeparator();
+    ActImportLines = action("ActImportLines", QStringLiteral("导入明细"), &TFrmDocumentEntry::ImportLinesClick);
+    ActExportLines = action("ActExportLines", QStringLiteral("导出明细"), &TFrmDocumentEntry::ExportLinesClick);
+    PopupLines->addSeparator();
+    ActChooseColumns = action("ActChooseColumns", QStringLiteral("列设置"), [this] {
+        if (ChooseGridColumns(DBGrid1, m_config.layoutKey))
+            DBGrid1->saveLayout();
+    });
+    ActResetColumns = action("ActResetColumns", QStringLiteral("恢复列"), [this] { DBGrid1->resetLayout(); });
+    ActLocate = action("ActLocate", QStringLiteral("快速定位"),
+                       [this] { QuickLocate(DBGrid1, DBGrid1->currentPosition()); });
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (m_editing)
+            PopupLines->popup(DBGrid1->viewport()->mapToGlobal(at));
+    });
+
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    LblCount = label("LblCount");
+    LblAmount = label("LblAmount");
+    LblMoney = label("LblMoney");
+    LblMaker = label("LblMaker");
+    LblState = label("LblState");
+    auto* status = new QHBoxLayout;
+    for (QLabel* l : {LblCount, LblAmount, LblMoney, LblMaker, LblState}) {
+        l->setMinimumWidth(120);
+        status->addWidget(l);
+    }
+    status->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(toolbar);
+    layout->addWidget(PanelHeader);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(status);
+
+    connect(m_lines, &DocumentLines::linesChanged, this, &TFrmDocumentEntry::showLines);
+    showLines();
+    showMakerAndState({}, {});
+    ApplyFormSkin(this);
+}
+
+TFrmDocumentEntry::~TFrmDocumentEntry() = default;
+
+void TFrmDocumentEntry::addHeaderField(int row, int column, const QString& text, QWidget* control, int span)
+{
+    auto* l = new QLabel(text, PanelHeader);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_headerLayout->addWidget(l, row, column * 2);
+    m_headerLayout->addWidget(control, row, column * 2 + 1, 1, span * 2 - 1);
+}
+
+void TFrmDocumentEntry::addHeaderField(int row, int column, const QString& text, QLayout* control, int span)
+{
+    auto* l = new QLabel(text, PanelHeader);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_headerLayout->addWidget(l, row, column * 2);
+    m_headerLayout->addLayout(control, row, column * 2 + 1, 1, span * 2 - 1);
+}
+
+void TFrmDocumentEntry::showMakerAndState(const QString& makerName, const QString& stateText)
+{
+    LblMaker->setText(QStringLiteral("制单：") + makerName);
+    LblState->setText(QStringLiteral("单据状态：") + stateText);
+}
+
+int TFrmDocumentEntry::currentKey() const
+{
+    return m_newDocument || m_row < 0 ? 0 : m_rows.value(m_row, QStringLiteral("InOutRecnum")).toInt();
+}
+
+QSqlRecord TFrmDocumentEntry::currentRecord() const
+{
+    return m_newDocument || m_row < 0 ? QSqlRecord() : m_rows.record(m_row);
+}
+
+void TFrmDocumentEntry::showEvent(QShowEvent* event)
+{
+    ModuleForm::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    DtpInOutDate->setDateTime(GetServerDateTime());
+    openList(m_documentKey);
+    if (m_documentKey > 0) {
+        if (m_row >= 0) {
+            m_yewuFlag = m_rows.value(m_row, QStringLiteral("YewuFlag")).toInt();
+            if (m_editMode != 0)
+                BtnEditClick();
+        }
+    } else if (m_jobLookup == 0) {
+        BtnAddClick();
+    }
+}
+
+// Reads the list (or the one document of a key load) and shows the row of
+// moveToKey, else the first.  A saved document the list does not hold (out
+// of the list's conditions) is read by its key and shown after the list.
+void TFrmDocumentEntry::openList(int moveToKey)
+{
+    const SqlCondition byKey{
+        QStringLiteral("select * from StoreGoodsInOut where InOutRecnum = ? and InOutType = ?"),
+        {0, m_config.inOutType}};
+    // read as often as the operator moves: prepared once per connection
+    auto read = [this](const SqlCondition& statement, DocumentListRows& rows) {
+        QSqlError error;
+        QSqlQuery* q = CachedStatement(DM_data->db(), statement.sql, &error);
+        if (q) {
+            for (int i = 0; i < statement.values.size(); ++i)
+                q->bindValue(i, statement.values[i]);
+            if (!q->exec())
+                error = q->lastError();
+        }
+        if (!q || error.isValid()) {
+            LogIgnoredError(error, metaObject()->className(), QStringLiteral("openList"));
+            return;
+        }
+        if (rows.shape.isEmpty()) {
+            rows.shape = q->record();
+            rows.shape.clearValues();
+        }
+        const int fields = rows.shape.count();
+        while (q->next()) {
+            QVector<QVariant> row(fields);
+            for (int f = 0; f < fields; ++f)
+                row[f] = q->value(f);
+            rows.values.push_back(std::move(row));
+        }
+    };
+    m_rows.clear();
+    if (m_documentKey > 0) {
+        SqlCondition one = byKey;
+        one.values[0] = m_documentKey;
+        read(one, m_rows);
+    } else {
+        read(listStatement(), m_rows);
+    }
+    int row = m_rows.isEmpty() ? -1 : 0;
+    if (moveToKey > 0) {
+        int found = -1;
+        for (int i = 0; i < m_rows.size(); ++i)
+            if (m_rows.value(i, QStringLiteral("InOutRecnum")).toInt() == moveToKey)
+                found = i;
+        if (found < 0) {
+            SqlCondition one = byKey;
+            one.values[0] = moveToKey;
+            const int before = m_rows.size();
+            read(one, m_rows);
+            if (m_rows.size() > before)
+                found = before;
+        }
+        if (found >= 0)
+            row = found;
+    }
+    moveTo(row);
+}
+
+void TFrmDocumentEntry::moveTo(int row)
+{
+    m_newDocument = false;
+    m_row = row >= 0 && row < m_rows.size() ? row : -1;
+    if (m_row >= 0) {
+        const QSqlRecord r = m_rows.record(m_row);
+        EdtInOutNo->setText(r.value(QStringLiteral("InOutNo")).toString().trimmed());
+        const QDateTime date = r.value(QStringLiteral("InOutDate")).toDateTime();
+        if (date.isValid())
+            DtpInOutDate->setDateTime(date);
+        showHeader(&r);
+        loadLines(r.value(QStringLiteral("InOutRecnum")).toInt());
+    } else {
+        EdtInOutNo->clear();
+        showHeader(nullptr);
+        showMakerAndState({}, {});
+        m_lines->clear();
+    }
+    setEditLayout(false);
+}
+
+void TFrmDocumentEntry::loadLines(int key)
+{
+    QList<DocumentLine> lines;
+    QSqlError error;
+    QSqlQuery* found = RunCached(DM_data->db(), LinesSql, {{QStringLiteral(":key"), key}}, &error);
+    if (!found) {
+        LogIgnoredError(error, metaObject()->className(), QStringLiteral("loadLines"));
+    } else {
+        QSqlQuery& q = *found;
+        while (q.next()) {
+            DocumentLine l;
+            l.selfCode = q.value(0).toString();
+            l.goodsCode = q.value(1).toInt();
+            l.chucangCode = q.value(2).toString();
+            l.goodsName = q.value(3).toString();
+            l.model = q.value(4).toString();
+            l.style = q.value(5).toString();
+            l.unit = q.value(6).toString();
+            l.amount = Decimal4::parse(q.value(7).toString()).value_or(Decimal4());
+            l.salePrice = Decimal4::parse(q.value(8).toString()).value_or(Decimal4());
+            l.goodsState = q.value(9).toString();
+            l.notes = q.value(10).toString();
+            lines << l;
+        }
+    }
+    m_lines->setLines(lines);
+}
+
+void TFrmDocumentEntry::setEditLayout(bool edit)
+{
+    // edit mode 0 keeps the edit layout until a save has passed its check
+    m_editing = edit || m_editMode == 0;
+    applyLayout();
+}
+
+void TFrmDocumentEntry::applyLayout()
+{
+    const bool browse = !m_editing;
+    for (QPushButton* b : {BtnAdd, BtnEdit, BtnDelete, BtnPrint, BtnCheck})
+        b->setEnabled(browse);
+    BtnPrior->setEnabled(browse && m_row > 0);
+    BtnNext->setEnabled(browse && m_row >= 0 && m_row < m_rows.size() - 1);
+    BtnSave->setEnabled(m_editing);
+    BtnCancel->setEnabled(m_editing);
+    for (QAction* a : PopupLines->actions())
+        a->setEnabled(m_editing);
+    for (QWidget* w : headerEditors())
+        w->setEnabled(m_editing);
+    DtpInOutDate->setEnabled(m_editing && DM_data && DM_data->SysParams[26] != 0);
+    if (EdtInOutNo->text().trimmed().isEmpty()) {
+        for (QPushButton* b : {BtnEdit, BtnCheck, BtnDelete, BtnPrint})
+            b->setEnabled(false);
+        if (!m_editing || !m_newDocument)
+            DtpInOutDate->setDateTime(GetServerDateTime());
+    }
+    const QList<QPair<QPushButton*, int>> rights{
+        {BtnDelete, m_config.deleteRight}, {BtnPrint, m_config.printRight}, {BtnCheck, m_config.approveRight}};
+    for (const auto& [b, code] : rights)
+        if (!held(code))
+            b->setEnabled(false);
+}
+
+void TFrmDocumentEntry::showLines()
+{
+    const QString money = MoneyFormat();
+    const QList<GridField> fields{{QStringLiteral("SelfCode")},
+                                  {QStringLiteral("ChucangCode")},
+                                  {QStringLiteral("GoodsName")},
+                                  {QStringLiteral("Model")},
+                                  {QStringLiteral("Style")},
+                                  {QStringLiteral("Unit")},
+                                  {QStringLiteral("GoodsState")},
+                                  {QStringLiteral("Amount"), QMetaType::Double},
+                                  {QStringLiteral("SalePrice"), QMetaType::Double, money},
+                                  {QStringLiteral("Moneys"), QMetaType::Double, money},
+                                  {QStringLiteral("Notes")},
+                                  {QStringLiteral("GoodsCode"), QMetaType::Int},
+                                  {QStringLiteral("LineNo"), QMetaType::Int}};
+    std::vector<GridModel::Row> rows;
+    rows.reserve(m_lines->count());
+    for (int i = 0; i < m_lines->count(); ++i) {
+        const DocumentLine& l = m_lines->at(i);
+        rows.push_back({l.selfCode, l.chucangCode, l.goodsName, l.model, l.style, l.unit, l.goodsState,
+                        l.amount.toDouble(), l.salePrice.toDouble(), l.moneys.toDouble(), l.notes, l.goodsCode, i});
+    }
+    DBGrid1->gridModel()->setRows(fields, std::move(rows));
+    if (m_lines->currentRow() >= 0) {
+        const GridModel* m = DBGrid1->gridModel();
+        const int lineField = m->fieldIndex(QStringLiteral("LineNo"));
+        for (int r = 0; r < m->recordCount(); ++r)
+            if (m->value(r, lineField).toInt() == m_lines->currentRow())
+                DBGrid1->setCurrentRow(r);
+    }
+    showTotals();
+}
+
+void TFrmDocumentEntry::showTotals()
+{
+    LblCount->setText(QStringLiteral("合计：%1").arg(m_lines->count()));
+    LblAmount->setText(QStringLiteral("数量：") + m_lines->totalAmount().toShortString());
+    LblMoney->setText(QStringLiteral("金额：") + m_lines->totalMoneys().toString(2));
+}
+
+int TFrmDocumentEntry::lineOfGridRow() const
+{
+    const QModelIndex index = DBGrid1->currentIndex();
+    if (!index.isValid())
+        return -1;
+    const GridModel* m = DBGrid1->gridModel();
+    return m->value(index.row(), m->fieldIndex(QStringLiteral("LineNo"))).toInt();
+}
+
+void TFrmDocumentEntry::logNumber(const QString& prefix, const QString& number)
+{
+    write_sys_log(DM_data->LoginUserID, caption(), prefix + caption() + QStringLiteral("号：") + number);
+}
+
+// Shows a refused or failed step's message; true when the step was done.
+bool TFrmDocumentEntry::showRefusal(const StepOutcome& outcome)
+{
+    if (outcome.done())
+        return true;
+    if (outcome.status == StepOutcome::Failed) {
+        LogIgnoredError(outcome.error, metaObject()->className(), outcome.message);
+        ShowMessage(outcome.message, PromptTitle, MsgIcon::Error);
+    } else {
+        ShowMessage(outcome.message, PromptTitle, MsgIcon::Information);
+    }
+    return false;
+}
+
+void TFrmDocumentEntry::BtnPriorClick()
+{
+    if (!m_editing && m_row > 0)
+        moveTo(m_row - 1);
+}
+
+void TFrmDocumentEntry::BtnNextClick()
+{
+    if (!m_editing && m_row >= 0 && m_row < m_rows.size() - 1)
+        moveTo(m_row + 1);
+}
+
+void TFrmDocumentEntry::BtnAddClick()
+{
+    m_newDocument = true;
+    m_row = -1;
+    EdtInOutNo->clear();
+    showHeader(nullptr);
+    showMakerAndState({}, {});
+    m_lines->clear();
+    prepareNewDocument();
+    DtpInOutDate->setDateTime(GetServerDateTime());
+    setEditLayout(true);
+    if (QWidget* store = storeControl())
+        store->setFocus();
+}
+
+void TFrmDocumentEntry::BtnEditClick()
+{
+    if (m_row < 0 && !m_newDocument)
+        return;
+    if (EdtInOutNo->text().trimmed().isEmpty())
+        DtpInOutDate->setDateTime(GetServerDateTime());
+    setEditLayout(true);
+}
+
+void TFrmDocumentEntry::BtnCancelClick()
+{
+    if (!m_editing)
+        return;
+    // a new document goes back to the stored one shown last; a modify shows
+    // the stored row and its lines again
+    if (m_newDocument)
+        moveTo(m_rows.isEmpty() ? -1 : static_cast<int>(m_rows.size()) - 1);
+    else
+        moveTo(m_row);
+}
+
+void TFrmDocumentEntry::BtnSaveClick()
+{
+    if (!m_editing)
+        return;
+    const StepOutcome outcome = saveDocument(currentKey());
+    if (!showRefusal(outcome)) {
+        if (outcome.status == StepOutcome::Refused)
+            focusRefused(outcome.message);
+        return;  // everything typed stays
+    }
+    m_editMode = -1;
+    logNumber(QString(), outcome.number);
+    ShowMessage(QStringLiteral("数据保存成功！"), PromptTitle, MsgIcon::Information);
+    openList(outcome.key);
+}
+
+void TFrmDocumentEntry::BtnPrintClick()
+{
+    const int key = currentKey();
+    if (m_editing || key <= 0 || !held(m_config.printRight))
+        return;
+    const StepOutcome outcome = printDocument(key);
+    if (!showRefusal(outcome))
+        return;
+    if (outcome.approved)
+        logNumber(QStringLiteral("审核"), outcome.number);
+    if (outcome.posted)
+        logNumber(QStringLiteral("挂账"), outcome.number);
+    logNumber(QStringLiteral("打印"), outcome.number);
+    openList(key);
+}
+
+void TFrmDocumentEntry::BtnCheckClick()
+{
+    const int key = currentKey();
+    if (m_editing || key <= 0 || !held(m_config.approveRight))
+        return;
+    const StepOutcome outcome = approveDocument(key);
+    if (!showRefusal(outcome))
+        return;
+    logNumber(QStringLiteral("审核"), outcome.number);
+    if (outcome.posted)
+        logNumber(QStringLiteral("挂账"), outcome.number);
+    ShowMessage(QStringLiteral("审核成功!"), PromptTitle, MsgIcon::Information);
+    openList(key);
+}
+
+void TFrmDocumentEntry::BtnDeleteClick()
+{
+    const int key = currentKey();
+    if (m_editing || key <= 0 || !held(m_config.deleteRight))
+        return;
+    if (m_rows.value(m_row, QStringLiteral("InOutFlags")).toInt() & ApprovedBit) {
+        ShowMessage(QStringLiteral("该单已经审核不能删除!"), PromptTitle, MsgIcon::Information);
+        return;
+    }
+    if (ShowMessage(QStringLiteral("数据删除后不能恢复,是否确定删除?"), PromptTitle, MsgIcon::Question,
+                    MsgButtons::YesNo)
+        != IDYES)
+        return;
+    const StepOutcome outcome = removeDocument(key);
+    if (!showRefusal(outcome))
+        return;
+    logNumber(QStringLiteral("删除"), outcome.number);
+    const int row = m_row;
+    openList(0);
+    if (!m_rows.isEmpty())
+        moveTo(std::min(row, static_cast<int>(m_rows.size()) - 1));
+}
+
+bool TFrmDocumentEntry::checkStore()
+{
+    if (storeId() > 0)
+        return true;
+    ShowMessage(QStringLiteral("请选择库房!"), PromptTitle, MsgIcon::Information);
+    if (QWidget* store = storeControl())
+        store->setFocus();
+    return false;
+}
+
+void TFrmDocumentEntry::AddLineClick()
+{
+    if (!m_editing || !checkStore() || !m_lineEditor)
+        return;
+    m_lineEditor(0, storeId(), QString(), *m_lines);
+}
+
+void TFrmDocumentEntry::EditLineClick()
+{
+    if (!m_editing || !checkStore() || !m_lineEditor)
+        return;
+    const int line = lineOfGridRow();
+    if (line < 0 || line >= m_lines->count())
+        return;
+    m_lines->setCurrentRow(line);
+    const DocumentLine& l = m_lines->at(line);
+    m_lineEditor(l.goodsCode, storeId(), l.goodsState, *m_lines);
+}
+
+void TFrmDocumentEntry::DeleteLineClick()
+{
+    const int line = lineOfGridRow();
+    if (m_editing && line >= 0 && line < m_lines->count())
+        m_lines->removeLine(line);
+}
+
+void TFrmDocumentEntry::ClearLinesClick()
+{
+    if (m_editing)
+        m_lines->clear();
+}
+
+void TFrmDocumentEntry::ImportLinesClick()
+{
+    if (!m_editing || m_config.importKind < 0)
+        return;
+    if (m_lineImporter)
+        m_lineImporter(*m_lines);
+    else
+        ImportDocumentLines(*m_lines, m_config.importKind);
+}
+
+void TFrmDocumentEntry::ExportLinesClick()
+{
+    if (!m_editing)
+        return;
+    DBGrid1->setExportTitle(caption() + QStringLiteral("明细表"));
+    ExportGridAsking(DBGrid1, m_exportPath);
+}

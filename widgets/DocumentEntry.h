@@ -1,0 +1,211 @@
+#pragma once
+
+#include "core/DocumentStep.h"
+#include "core/SqlFilters.h"
+#include "widgets/ListToolbar.h"
+#include "widgets/ModuleForm.h"
+
+#include <QList>
+#include <QSqlRecord>
+#include <QVector>
+#include <vector>
+#include <functional>
+
+class DataGrid;
+class DocumentLines;
+class QAction;
+class QDateTimeEdit;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+// The rows of a document list as read: one shape, the values of each row (a
+// record is made only for the row shown).
+struct DocumentListRows
+{
+    QSqlRecord shape;
+    std::vector<QVector<QVariant>> values;
+
+    int size() const { return static_cast<int>(values.size()); }
+    bool isEmpty() const { return values.empty(); }
+    void clear() { values.clear(); }
+    QVariant value(int row, const QString& field) const;
+    QSqlRecord record(int row) const;
+};
+
+// What the members of the document entry family differ in, besides their
+// header controls and their steps.
+struct DocumentEntryConfig
+{
+    QString caption;        // "其他出库单": the caption and the module of every log row
+    int inOutType = 0;      // the kind a key load reads
+    QString layoutKey;      // the line grid's layout ("DBGrid1_OutStoreInfoKd")
+    int deleteRight = 0, printRight = 0, approveRight = 0;  // 0: none
+    int importKind = -1;    // the line import's kind; -1: no import
+};
+
+// The base of every document entry form: a list of the open documents of a
+// kind that doubles as the header being edited, the header panel (filled by
+// the member), an in-memory line grid with its pop-up, the status bar and the
+// toolbar with its two layouts, browse and edit.  The steps (save, print,
+// approve, delete) are the member's, run through a service; the base shows
+// their outcome, logs them and moves in the list.  A failed or refused save
+// keeps the edit layout with everything typed; the list is read again only
+// after a step that wrote.
+class TFrmDocumentEntry : public ModuleForm
+{
+    Q_OBJECT
+public:
+    explicit TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent = nullptr);
+    ~TFrmDocumentEntry() override;
+
+    // The form state an entry routine sets before the form is shown.
+    // Key > 0: that document alone.  Edit mode 0: the edit layout until a
+    // save has passed its check; non-zero: after a key load, modify.  The job
+    // code fills "业务单号" of new documents; with a follow-on flag > 0 and job
+    // lookup, the list holds that job's documents and no new one starts.
+    void setDocumentKey(int key) { m_documentKey = key; }
+    void setEditMode(int mode) { m_editMode = mode; }
+    void setJobCode(const QString& code) { m_jobCode = code.trimmed(); }
+    void setYewuFlag(int flag) { m_yewuFlag = flag; }
+    void setJobLookup(int lookup) { m_jobLookup = lookup; }
+    int editMode() const { return m_editMode; }
+    int yewuFlag() const { return m_yewuFlag; }
+    QString jobCode() const { return m_jobCode; }
+    int jobLookup() const { return m_jobLookup; }
+
+    const DocumentEntryConfig& config() const { return m_config; }
+    DocumentLines& lines() { return *m_lines; }
+    // The shown document's key; 0 for a new one or none.
+    int currentKey() const;
+    // The shown stored row (empty for a new document).
+    QSqlRecord currentRecord() const;
+    bool isEditing() const { return m_editing; }
+    int listCount() const { return static_cast<int>(m_rows.size()); }
+
+    // The open-document list as the form state says (the key load is the
+    // base's own statement).
+    virtual SqlCondition listStatement() const = 0;
+    // The lines of a one-row document (:key).
+    static const QString LinesSql;
+
+    QString enterRemark() const override { return QStringLiteral("进出") + caption(); }
+
+    // Stand-ins for tests: the line dialog (goods code, store, state) and the
+    // line import.
+    using LineEditor = std::function<void(int goodsCode, int storeId, const QString& state, DocumentLines& lines)>;
+    void setLineEditor(LineEditor editor) { m_lineEditor = std::move(editor); }
+    void setLineImporter(std::function<void(DocumentLines&)> importer) { m_lineImporter = std::move(importer); }
+    void setExportPathProvider(ExportPathProvider provider) { m_exportPath = std::move(provider); }
+
+    QPushButton* BtnPrior;
+    QPushButton* BtnNext;
+    QPushButton* BtnAdd;
+    QPushButton* BtnEdit;
+    QPushButton* BtnDelete;
+    QPushButton* BtnCancel;
+    QPushButton* BtnSave;
+    QPushButton* BtnPrint;
+    QPushButton* BtnCheck;
+    QPushButton* BtnExit;
+    QWidget* PanelHeader;
+    QLineEdit* EdtInOutNo;
+    QDateTimeEdit* DtpInOutDate;
+    DataGrid* DBGrid1;
+    QMenu* PopupLines;
+    QAction* ActAddLine;
+    QAction* ActEditLine;
+    QAction* ActDeleteLine;
+    QAction* ActClearLines;
+    QAction* ActImportLines;
+    QAction* ActExportLines;
+    QAction* ActChooseColumns;
+    QAction* ActResetColumns;
+    QAction* ActLocate;
+    QLabel* LblCount;
+    QLabel* LblAmount;
+    QLabel* LblMoney;
+    QLabel* LblMaker;
+    QLabel* LblState;
+
+public slots:
+    void BtnPriorClick();
+    void BtnNextClick();
+    void BtnAddClick();
+    void BtnEditClick();
+    void BtnCancelClick();
+    void BtnSaveClick();
+    void BtnPrintClick();
+    void BtnCheckClick();
+    void BtnDeleteClick();
+    void AddLineClick();
+    void EditLineClick();
+    void DeleteLineClick();
+    void ClearLinesClick();
+    void ImportLinesClick();
+    void ExportLinesClick();
+
+protected:
+    // The member's part besides the list: the header shown from a stored row
+    // or emptied for a new document (null); the controls the edit layout
+    // enables; the document's store (0: none chosen).
+    virtual void showHeader(const QSqlRecord* row) = 0;
+    virtual QList<QWidget*> headerEditors() const = 0;
+    virtual int storeId() const = 0;
+    // The steps.  key is the shown document's (0 for a new one).
+    virtual StepOutcome saveDocument(int key) = 0;
+    virtual StepOutcome printDocument(int key) = 0;
+    virtual StepOutcome approveDocument(int key) = 0;
+    virtual StepOutcome removeDocument(int key) = 0;
+    // A new document's header after it was emptied (the job code).
+    virtual void prepareNewDocument() {}
+    // A refused save: the control the message is about takes the focus.
+    virtual void focusRefused(const QString& message) { Q_UNUSED(message); }
+    // Where the store is chosen ("请选择库房!" focuses it).
+    virtual QWidget* storeControl() const { return nullptr; }
+
+    // The header grid the member fills with its labelled controls.
+    QGridLayout* headerLayout() const { return m_headerLayout; }
+    // Adds a label and its control (a widget or a layout) at a place of the
+    // header grid; span in columns of controls.
+    void addHeaderField(int row, int column, const QString& label, QWidget* control, int span = 1);
+    void addHeaderField(int row, int column, const QString& label, QLayout* control, int span = 1);
+    // The status bar's maker and state.
+    void showMakerAndState(const QString& makerName, const QString& stateText);
+    // The lines of a stored document (one-row kinds); members with more
+    // lines replace it.
+    virtual void loadLines(int key);
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void openList(int moveToKey);
+    void moveTo(int row);
+    void setEditLayout(bool edit);
+    void applyLayout();
+    void showLines();
+    void showTotals();
+    void logNumber(const QString& prefix, const QString& number);
+    bool showRefusal(const StepOutcome& outcome);
+    int lineOfGridRow() const;
+    bool checkStore();
+
+    DocumentEntryConfig m_config;
+    DocumentLines* m_lines;
+    QGridLayout* m_headerLayout;
+    DocumentListRows m_rows;
+    int m_row = -1;          // the shown row of the list; -1: a new document or none
+    bool m_newDocument = false;
+    bool m_editing = false;
+    bool m_started = false;
+    int m_documentKey = 0;
+    int m_editMode = -1;
+    QString m_jobCode;
+    int m_yewuFlag = 0;
+    int m_jobLookup = 0;
+    LineEditor m_lineEditor;
+    std::function<void(DocumentLines&)> m_lineImporter;
+    ExportPathProvider m_exportPath;
+};
