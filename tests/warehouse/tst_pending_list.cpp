@@ -81,10 +81,11 @@ private:
         d.clientId = client;
         d.sellMan = QStringLiteral("ADMIN");
         for (int g : goods) {
-            StockDocLine l;
+            DocumentLine l;
             l.goodsCode = g;
-            l.amount = 1;
-            l.salePrice = 10;
+            l.goodsState = QStringLiteral("成品");
+            l.amount = Decimal4::fromDouble(1);
+            l.salePrice = Decimal4::fromDouble(10);
             d.lines << l;
         }
         StockDocumentService issues(db(), sdOtherIssue, settings(1, p28));
@@ -142,10 +143,11 @@ private slots:
         r.storeId = 1;
         r.sellMan = QStringLiteral("ADMIN");
         for (int g = 1; g <= 3; ++g) {
-            StockDocLine l;
+            DocumentLine l;
             l.goodsCode = g;
-            l.amount = 1000;
-            l.salePrice = 5;
+            l.goodsState = QStringLiteral("成品");
+            l.amount = Decimal4::fromDouble(1000);
+            l.salePrice = Decimal4::fromDouble(5);
             r.lines << l;
         }
         const StepOutcome saved = receipts.save(r);
