@@ -1,5 +1,6 @@
 #include "core/DocumentLineImport.h"
 
+#include "core/ColumnLengths.h"
 #include "core/QueryServices.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/spreadsheet/SpreadsheetReader.h"
@@ -135,6 +136,9 @@ DocumentLineImportSink::DocumentLineImportSink(int kind, const SpreadsheetReader
 
 bool DocumentLineImportSink::prepare(QSqlDatabase db, QString* error)
 {
+    // A note the line's column cannot hold is refused here, as the line
+    // dialog's edit refuses it, never at the document's save.
+    m_notesLength = ColumnMaxLength(db, QStringLiteral("StoreGoodsInOutDetail"), QStringLiteral("Notes"));
     m_goods.clear();
     m_matches.clear();
     m_converted.clear();
@@ -221,6 +225,12 @@ bool DocumentLineImportSink::convert(const ImportRow& row, QVariantMap* record, 
         return false;
     }
 
+    const QString notes = row.text(LineImport::NoteKey);
+    if (m_notesLength > 0 && notes.size() > m_notesLength) {
+        *reason = QStringLiteral("说明超过%1个字").arg(m_notesLength);
+        return false;
+    }
+
     DocumentLine line;
     line.goodsCode = goods.goodsCode;
     line.selfCode = goods.selfCode;
@@ -232,7 +242,7 @@ bool DocumentLineImportSink::convert(const ImportRow& row, QVariantMap* record, 
     line.goodsState = state;
     line.amount = *amount;
     line.salePrice = *price;
-    line.notes = row.text(LineImport::NoteKey);
+    line.notes = notes;
     if (m_kind == TransferKind) {
         // A transfer line receives what it issues, at the same price.
         line.inGoodsState = state;

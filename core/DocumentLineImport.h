@@ -65,6 +65,7 @@ public:
 
 private:
     int m_kind;
+    int m_notesLength = 0;
     QString m_noun;  // "商品", "辅料" in the messages
     const SpreadsheetReader& m_sheet;
     int m_codeColumn = 0;

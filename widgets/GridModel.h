@@ -15,6 +15,12 @@ class QSqlQuery;
 // display format `SetFieldFormats` gave it ("#0.00", "yyyy-MM-dd", …).
 struct GridField
 {
+    GridField() = default;
+    GridField(QString fieldName, QMetaType::Type fieldType = QMetaType::QString, QString format = {})
+        : name(std::move(fieldName)), type(fieldType), displayFormat(std::move(format))
+    {
+    }
+
     QString name;
     QMetaType::Type type = QMetaType::QString;
     QString displayFormat;

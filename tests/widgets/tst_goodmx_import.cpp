@@ -223,6 +223,7 @@ private slots:
                 {"A1", 1.0, QVariant(), ""},      // 9
                 {"B2", 1.0, 0.0, "坏品"},         // 10: unknown state
                 {"B2", "4", 0.0, ""},             // 11: zero price passes, blank state is 成品
+                {"A1", 1.0, 1.0, ""},             // 12: a note longer than its column
             };
             for (int r = 0; r < rows.size(); ++r) {
                 book.writeText(r + 1, 0, QString::fromUtf8(rows[r].code));
@@ -235,13 +236,14 @@ private slots:
                 }
                 book.writeText(r + 1, 3, QString::fromUtf8(rows[r].state));
             }
+            book.writeText(rows.size(), 4, QString(256, QChar(0x6CE8)));
             QVERIFY(book.close());
         }
         auto sheet = SpreadsheetReader::forFile(path);
         QVERIFY(sheet->open(path) && sheet->readSheet(0));
         QList<ImportField> fields = LineImport::fields();
         const QStringList columns{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
-                                  QString()};
+                                  QStringLiteral("E")};
         for (int i = 0; i < fields.size(); ++i) {
             fields[i].column = columns[i];
             fields[i].ticked = !columns[i].isEmpty();
@@ -262,10 +264,11 @@ private slots:
         QList<int> skipped;
         for (const ImportProblem& problem : result.skipped)
             skipped << problem.sheetRow;
-        QCOMPARE(skipped, (QList<int>{3, 4, 5, 6, 7, 8, 9, 10}));
+        QCOMPARE(skipped, (QList<int>{3, 4, 5, 6, 7, 8, 9, 10, 12}));
         QVERIFY(result.skipped[0].reason.contains(QStringLiteral("D1")));
         QCOMPARE(result.skipped[4].reason, QStringLiteral("商品数量不能为零"));
         QVERIFY(result.skipped[7].reason.contains(QStringLiteral("坏品")));
+        QCOMPARE(result.skipped[8].reason, QStringLiteral("说明超过255个字"));
     }
 };
 
