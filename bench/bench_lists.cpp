@@ -7,12 +7,15 @@
 // operators over three years.
 // Other-issue pending list: on the generated company (bench_gen), with the
 // panel's defaults and with a month of print dates.
+// Goods statistics of a month per store and over every store, and the lines
+// of a store's count (made for today when the store has none).
 
 #include "bench/BenchSupport.h"
 #include "bench/StockData.h"
 #include "core/DataModule.h"
 #include "shell/SysLogService.h"
 #include "warehouse/PendingQueries.h"
+#include "warehouse/StockCount.h"
 #include "widgets/GridModel.h"
 
 #include <QCoreApplication>
@@ -150,6 +153,47 @@ bool benchPendingList(const QString& database, int rounds, QTextStream& out)
     QSqlDatabase::removeDatabase(QStringLiteral("bench_pending"));
     return good;
 }
+
+// Goods statistics and count lines as an unrestricted operator sees them.
+bool benchCountAndStatistics(const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    dm.LoginUserID = QStringLiteral("ADMIN");
+    dm.DepartScope = QStringLiteral("DepartID <> 0");
+    dm.StoreScope = QStringLiteral("StoreID <> 0");
+    dm.PartnerScopeAll = QStringLiteral("ClientID <> 0");
+    dm.GoodsScope = QStringLiteral("GoodsCode <> 0");
+    bool good = true;
+    {
+        QSqlDatabase db = Bench::connect(QStringLiteral("bench_counts"), database);
+        const QDate today = QDate::currentDate();
+        FilterBuilder month;
+        month.dateRange(QStringLiteral("a.CheckDate"), today.addMonths(-1), today)
+            .departScope(QStringLiteral("a"))
+            .storeScope(QStringLiteral("a"))
+            .partnerScope(PartnerKinds::Any, QStringLiteral("a"))
+            .goodsScope(QStringLiteral("c"));
+        good = compareList(db, QStringLiteral("goods statistics, a month per store"),
+                           GoodsStatistics::statement(month, {}, true), rounds, out)
+               && compareList(db, QStringLiteral("goods statistics, a month over every store"),
+                              GoodsStatistics::statement(month, {}, false), rounds, out);
+        // the store with the most balance rows
+        QSqlQuery q(db);
+        int store = 0;
+        if (good && q.exec(QStringLiteral("select StoreID from StoreGoodsShu group by StoreID order by count(*) desc limit 1"))
+            && q.next())
+            store = q.value(0).toInt();
+        if (good && store > 0) {
+            StockCounts::create(db, dm.LoginUserID, store, today);
+            const int pdid = StockCounts::find(db, store, today).pdid;
+            good = pdid > 0
+                   && compareList(db, QStringLiteral("count lines of a store"),
+                                  StockCounts::linesStatement(pdid, FilterBuilder(), false), rounds, out);
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_counts"));
+    return good;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -227,6 +271,8 @@ int main(int argc, char** argv)
     if (!StockDatabaseExists(args[1], stock))
         out << "other-issue pending list: no database " << stock << " (run bench_gen first)\n";
     else if (!benchPendingList(stock, rounds, out))
+        status = 1;
+    if (StockDatabaseExists(args[1], stock) && !benchCountAndStatistics(stock, rounds, out))
         status = 1;
     return status;
 }
