@@ -9,6 +9,8 @@
 //   against the same two statements bare through libpq;
 // * other-issue pending list: on the same company, with the panel's defaults
 //   and with a month of print dates;
+// * goods statistics of a month per store and over every store, and the
+//   lines of a store's count (made for today when the store has none);
 // * operation log viewer: 10^5 log rows of the listed category by 20
 //   operators over three years.
 
@@ -21,6 +23,7 @@
 #include "shell/SysLogService.h"
 #include "warehouse/PendingQueries.h"
 #include "warehouse/UntOutStoreInfo.h"
+#include "warehouse/StockCount.h"
 #include "widgets/GridModel.h"
 
 #include <QApplication>
@@ -273,6 +276,47 @@ bool benchPendingList(const QString& database, int rounds, QTextStream& out)
     QSqlDatabase::removeDatabase(QStringLiteral("bench_pending"));
     return good;
 }
+
+// Goods statistics and count lines as an unrestricted operator sees them.
+bool benchCountAndStatistics(const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    dm.LoginUserID = QStringLiteral("ADMIN");
+    dm.DepartScope = QStringLiteral("DepartID <> 0");
+    dm.StoreScope = QStringLiteral("StoreID <> 0");
+    dm.PartnerScopeAll = QStringLiteral("ClientID <> 0");
+    dm.GoodsScope = QStringLiteral("GoodsCode <> 0");
+    bool good = true;
+    {
+        QSqlDatabase db = Bench::connect(QStringLiteral("bench_counts"), database);
+        const QDate today = QDate::currentDate();
+        FilterBuilder month;
+        month.dateRange(QStringLiteral("a.CheckDate"), today.addMonths(-1), today)
+            .departScope(QStringLiteral("a"))
+            .storeScope(QStringLiteral("a"))
+            .partnerScope(PartnerKinds::Any, QStringLiteral("a"))
+            .goodsScope(QStringLiteral("c"));
+        good = compareList(db, QStringLiteral("goods statistics, a month per store"),
+                           GoodsStatistics::statement(month, {}, true), rounds, out)
+               && compareList(db, QStringLiteral("goods statistics, a month over every store"),
+                              GoodsStatistics::statement(month, {}, false), rounds, out);
+        // the store with the most balance rows
+        QSqlQuery q(db);
+        int store = 0;
+        if (good && q.exec(QStringLiteral("select StoreID from StoreGoodsShu group by StoreID order by count(*) desc limit 1"))
+            && q.next())
+            store = q.value(0).toInt();
+        if (good && store > 0) {
+            StockCounts::create(db, dm.LoginUserID, store, today);
+            const int pdid = StockCounts::find(db, store, today).pdid;
+            good = pdid > 0
+                   && compareList(db, QStringLiteral("count lines of a store"),
+                                  StockCounts::linesStatement(pdid, FilterBuilder(), false), rounds, out);
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_counts"));
+    return good;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -352,5 +396,7 @@ int main(int argc, char** argv)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_lists"));
     Bench::dropDatabase(BenchDatabase);
+    if (StockDatabaseExists(args[1], stockDatabase) && !benchCountAndStatistics(stockDatabase, rounds, out))
+        status = 1;
     return status;
 }

@@ -74,6 +74,8 @@ bool EditableGridModel::setData(const QModelIndex& index, const QVariant& value,
         m_changes[id].change = change;
     }
     storeValue(row, field, stored);
+    for (auto it = m_derived.cbegin(); it != m_derived.cend(); ++it)
+        storeValue(row, fieldIndex(it.key()), it.value()(*this, row));
     return true;
 }
 

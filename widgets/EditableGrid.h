@@ -23,6 +23,12 @@ public:
     void setKeyFields(const QStringList& names) { m_keyFields = names; }
     void setEditableField(const QString& name, CellValidator validator = {});
     bool isEditableField(int field) const;
+    // A field computed from the row's other values, computed again whenever
+    // an edit of the row is accepted ("金额" = quantity × price).
+    void setDerivedField(const QString& name, std::function<QVariant(const GridModel& model, int row)> compute)
+    {
+        m_derived.insert(name.toLower(), std::move(compute));
+    }
 
     QList<CellChange> changes() const;
     bool hasChanges() const { return !m_changes.isEmpty(); }
@@ -44,6 +50,7 @@ private:
     };
     QStringList m_keyFields;
     QHash<QString, CellValidator> m_editable;  // lower-case field name
+    QHash<QString, std::function<QVariant(const GridModel&, int)>> m_derived;
     QHash<QString, Edit> m_changes;            // by key and field
     QStringList m_order;                       // changes in the order made
 };

@@ -1,0 +1,538 @@
+// Stock counts and opening stock against the real database: the server
+// routines, the posting under the stock model's locks, the count form, the
+// history and the opening-stock form.
+
+#include "core/DataModule.h"
+#include "shell/MainShell.h"
+#include "shell/UntMain.h"
+#include "tests/support/FormDriver.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "warehouse/ListRegistrations.h"
+#include "warehouse/StockCount.h"
+#include "warehouse/UntGoodsCodeSum.h"
+#include "warehouse/UntStoreInit.h"
+#include "warehouse/UntStorePandian.h"
+#include "widgets/EditableGrid.h"
+#include "widgets/ListToolbar.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+class TestStockCount : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+
+    QSqlDatabase db() { return session->dm().db(); }
+
+    bool exec(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q(db());
+        bool ok = false;
+        if (values.isEmpty()) {
+            ok = q.exec(sql);  // function bodies in $$ cannot be prepared
+        } else {
+            q.prepare(sql);
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+        if (!ok) {
+            qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+            return false;
+        }
+        return true;
+    }
+
+    QVariant value(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q(db());
+        q.prepare(sql);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec() || !q.next()) {
+            qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+            return {};
+        }
+        return q.value(0);
+    }
+
+    // An approved receipt (or, out, an issue) of one goods item in a store.
+    bool move(int store, int goods, const QString& state, double amount, double price, bool out = false)
+    {
+        const int doc = value(QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutFlags, StoreID, CheckDate) "
+                                             "values (?, ?, ?, localtimestamp) returning InOutRecnum"),
+                              {out ? 1 : 0, out ? 5 : 4, store})
+                            .toInt();
+        return doc > 0
+               && exec(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
+                                      "SalePrice) values (?, ?, ?, ?, ?)"),
+                       {doc, goods, state, amount, price});
+    }
+
+    double stock(int store, int goods, const QString& state = QStringLiteral("成品"))
+    {
+        return value(QStringLiteral("select fn_StoreNumber_DQ(?, ?, ?)"), {store, goods, state}).toDouble();
+    }
+
+    // The balances as text, for comparing before and after.
+    QString balances()
+    {
+        QSqlQuery q(db());
+        q.exec(QStringLiteral("select StoreID, GoodsCode, GoodsState, CurrNumber, AvePrice, SPMoney, KDNumber "
+                              "from StoreGoodsShu where CurrNumber <> 0 or KDNumber <> 0 or SPMoney <> 0 "
+                              "order by 1, 2, 3"));
+        QStringList rows;
+        while (q.next()) {
+            QStringList r;
+            for (int i = 0; i < 7; ++i)
+                r << q.value(i).toString();
+            rows << r.join(QLatin1Char('|'));
+        }
+        return rows.join(QLatin1Char('\n'));
+    }
+
+    static QDate day(int offset) { return QDate::currentDate().addDays(offset); }
+
+    // Sets a cell of the first row whose goods number and state match.
+    static bool edit(EditableDataGrid* grid, const QString& code, const QString& state, const QString& field,
+                     const QVariant& typed)
+    {
+        const GridModel* m = grid->gridModel();
+        for (int r = 0; r < m->recordCount(); ++r) {
+            if (m->value(r, m->fieldIndex(QStringLiteral("SelfCode"))).toString() == code
+                && m->value(r, m->fieldIndex(QStringLiteral("GoodsState"))).toString() == state) {
+                for (int c = 0; c < m->columnCount(); ++c) {
+                    if (m->fieldNameOfColumn(c).compare(field, Qt::CaseInsensitive) == 0)
+                        return grid->editableModel()->setData(m->index(r, c), typed);
+                }
+            }
+        }
+        return false;
+    }
+
+    static QVariant cell(const DataGrid* grid, const QString& code, const QString& state, const QString& field)
+    {
+        const GridModel* m = grid->gridModel();
+        for (int r = 0; r < m->recordCount(); ++r) {
+            if (m->value(r, m->fieldIndex(QStringLiteral("SelfCode"))).toString() == code
+                && m->value(r, m->fieldIndex(QStringLiteral("GoodsState"))).toString() == state)
+                return m->value(r, m->fieldIndex(field));
+        }
+        return {};
+    }
+
+    static QStringList shownRows(const DataGrid* grid)
+    {
+        const GridModel* m = grid->gridModel();
+        QStringList rows;
+        for (int r = 0; r < m->recordCount(); ++r)
+            rows << m->value(r, m->fieldIndex(QStringLiteral("SelfCode"))).toString() + QLatin1Char('/')
+                        + m->value(r, m->fieldIndex(QStringLiteral("GoodsState"))).toString();
+        return rows;
+    }
+
+    static void chooseStore(QComboBox* combo, int store)
+    {
+        combo->setCurrentIndex(ComboIndexOfID(combo, store));
+    }
+
+    template <class Form>
+    std::unique_ptr<Form> openForm()
+    {
+        auto form = std::make_unique<Form>();
+        form->setOpenedFromOtherForm(true);
+        form->show();
+        return form;
+    }
+
+    // A count of store 1 made through the form on the given day.
+    std::unique_ptr<TFrmStorePandian> countForm(const QDate& date, MessageRecorder& messages)
+    {
+        auto form = openForm<TFrmStorePandian>();
+        chooseStore(form->CMBStore, 1);
+        form->PDDate->setDate(date);
+        form->QueryClick();
+        form->CountClick();
+        messages.clear();
+        return form;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(exec(QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values "
+                                    "(1, '一号库', 0), (2, '二号库', 0), (3, '停用库', 1)")));
+        QVERIFY(exec(QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Model) values "
+                                    "(1, 'A1', '雕像甲', '大号'), (2, 'A10', '雕像乙', '小号'), "
+                                    "(3, 'XA1', '雕像丙', '大号'), (4, 'B''1', '雕像丁', null)")));
+        QVERIFY(exec(QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, GoodsFlag) values "
+                                    "(5, 'OFF', '停用品', 1)")));
+        QVERIFY(exec(QStringLiteral("update DepartPeson set C_name = '管理员' where C_code = 'ADMIN'")));
+    }
+
+    void init()
+    {
+        QVERIFY(exec(QStringLiteral("delete from StorePD")));
+        QVERIFY(exec(QStringLiteral("delete from StoreGoodsInOut")));
+        QVERIFY(exec(QStringLiteral("delete from z_sys_log")));
+        QVERIFY(exec(QStringLiteral("select rebuild_storegoodsshu()")));
+        QVERIFY(move(1, 1, QStringLiteral("成品"), 10, 5));
+        QVERIFY(move(1, 2, QStringLiteral("成品"), 4, 8));
+        QVERIFY(move(1, 3, QStringLiteral("样品"), 2, 3));
+        QVERIFY(move(2, 1, QStringLiteral("成品"), 7, 6));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+    }
+
+    void cleanupTestCase() { session.reset(); }
+
+    // The count holds one line per balance row of the store, counted as
+    // booked; the dates must follow each other and a day is counted once.
+    void countCreationRules()
+    {
+        const CountStep made = StockCounts::create(db(), QStringLiteral("ADMIN"), 1, day(0));
+        QVERIFY2(made.done(), qPrintable(made.error.text()));
+        QCOMPARE(value(QStringLiteral("select count(*) from StorePDDetail where PDID = ?"), {made.pdid}).toInt(), 3);
+        QCOMPARE(value(QStringLiteral("select count(*) from StorePDDetail where PDID = ? and SRNumber = ZMNumber "
+                                      "and AvePrice = OldAvePrice and PDMXFlag = 0"),
+                       {made.pdid})
+                     .toInt(),
+                 3);
+        QCOMPARE(value(QStringLiteral("select ZMNumber from StorePDDetail where PDID = ? and GoodsCode = 2"), {made.pdid})
+                     .toDouble(),
+                 4.0);
+        QCOMPARE(value(QStringLiteral("select CZY || PDType || PDFlags from StorePD where PDID = ?"), {made.pdid}).toString(),
+                 QStringLiteral("ADMIN盘点0"));
+
+        const CountStep before = StockCounts::create(db(), QStringLiteral("ADMIN"), 1, day(-1));
+        QCOMPARE(before.status, CountStep::Refused);
+        QCOMPARE(before.message, QStringLiteral("盘点日期小于最后一次盘点日期,不允许再盘点。"));
+        // the same day passes the date test but holds its count already
+        const CountStep again = StockCounts::create(db(), QStringLiteral("ADMIN"), 1, day(0));
+        QCOMPARE(again.status, CountStep::Refused);
+        QCOMPARE(again.message, QStringLiteral("该库房当天已盘点！"));
+        QVERIFY(StockCounts::create(db(), QStringLiteral("ADMIN"), 1, day(1)).done());
+        // another store without counts takes any day
+        QVERIFY(StockCounts::create(db(), QStringLiteral("ADMIN"), 2, day(-30)).done());
+    }
+
+    // "查询" without a count, "盘点", the log row, and the date rule in the form.
+    void countForm()
+    {
+        MessageRecorder messages;
+        auto form = openForm<TFrmStorePandian>();
+        QCOMPARE(form->PDDate->date(), QDate::currentDate());
+        QVERIFY(!form->BtnSave->isEnabled() && !form->BtnCount->isEnabled() && !form->BtnPost->isEnabled());
+        QCOMPARE(form->CMBStore->count(), 2);  // stores in use only
+
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(messages.last().text, QStringLiteral("请选择库房！"));
+        QCOMPARE(messages.last().title, QStringLiteral("系统提示"));
+
+        chooseStore(form->CMBStore, 1);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(messages.last().text, QStringLiteral("没有盘点数据！"));
+        QVERIFY(form->BtnCount->isEnabled());
+        QVERIFY(FormDriver::click(form.get(), "BtnCount"));
+        QVERIFY(messages.contains(QStringLiteral("盘点成功！")));
+        QCOMPARE(form->DBGrid1->recordCount(), 3);
+        QVERIFY(!form->BtnCount->isEnabled());
+        QVERIFY(form->BtnSave->isEnabled() && form->BtnPost->isEnabled());
+        QCOMPARE(value(QStringLiteral("select count(*) from z_sys_log where c_menu = '库房盘点' "
+                                      "and c_remarks = '库房盘点:一号库'"))
+                     .toInt(),
+                 1);
+
+        // narrowing by model alone
+        FormDriver::setText(form.get(), "Model", QStringLiteral("大"));
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(shownRows(form->DBGrid1), (QStringList{QStringLiteral("A1/成品"), QStringLiteral("XA1/样品")}));
+        FormDriver::setText(form.get(), "Model", {});
+
+        messages.clear();
+        form->PDDate->setDate(day(-1));
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QVERIFY(FormDriver::click(form.get(), "BtnCount"));
+        QCOMPARE(messages.last().text, QStringLiteral("盘点日期小于最后一次盘点日期,不允许再盘点。"));
+        QCOMPARE(value(QStringLiteral("select count(*) from StorePD")).toInt(), 1);
+    }
+
+    // "金额" follows an edit at once; the database sees the edit only through
+    // "保存数据" or Yes to the question; No drops it; "只显示变动数据".
+    void editSaveAndQuestion()
+    {
+        MessageRecorder messages;
+        auto form = countForm(day(0), messages);
+        const int pdid = form->countId();
+        QVERIFY(pdid > 0);
+        QCOMPARE(cell(form->DBGrid1, "A1", "成品", "KCmoney").toDouble(), 50.0);
+        QVERIFY(edit(form->DBGrid1, "A1", "成品", "SRNumber", "12"));
+        QCOMPARE(cell(form->DBGrid1, "A1", "成品", "KCmoney").toDouble(), 60.0);
+        QVERIFY(!edit(form->DBGrid1, "A1", "成品", "SRNumber", "-1"));
+        QVERIFY(!edit(form->DBGrid1, "A1", "成品", "ZMNumber", "1"));
+        const QString stored = QStringLiteral("select SRNumber from StorePDDetail where PDID = ? and GoodsCode = 1");
+        QCOMPARE(value(stored, {pdid}).toDouble(), 10.0);
+
+        messages.answerNext(IDNO);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(messages.last().text, QStringLiteral("盘点数据是否保存？"));
+        QCOMPARE(value(stored, {pdid}).toDouble(), 10.0);
+        QCOMPARE(cell(form->DBGrid1, "A1", "成品", "SRNumber").toDouble(), 10.0);
+
+        QVERIFY(edit(form->DBGrid1, "A1", "成品", "SRNumber", "11"));
+        messages.answerNext(IDYES);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(value(stored, {pdid}).toDouble(), 11.0);
+
+        QVERIFY(edit(form->DBGrid1, "A10", "成品", "AvePrice", "9.5"));
+        messages.clear();
+        QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存成功！")});
+        QCOMPARE(value(QStringLiteral("select AvePrice from StorePDDetail where PDID = ? and GoodsCode = 2"), {pdid})
+                     .toDouble(),
+                 9.5);
+
+        form->CBChanged->setChecked(true);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(shownRows(form->DBGrid1), QStringList{QStringLiteral("A1/成品")});
+    }
+
+    // Posting brings every line's stock to its counted quantity through
+    // kind-3 documents that the rebuild replays to the same figures; a
+    // posted count is only viewed.
+    void postBringsStockToCount()
+    {
+        MessageRecorder messages;
+        auto form = countForm(day(0), messages);
+        const int pdid = form->countId();
+        QVERIFY(edit(form->DBGrid1, "A1", "成品", "SRNumber", "13"));      // gain 3
+        QVERIFY(edit(form->DBGrid1, "A1", "成品", "AvePrice", "7"));
+        QVERIFY(edit(form->DBGrid1, "A10", "成品", "SRNumber", "1"));      // loss 3
+        // stock moved after the count: the posting takes the stock of now
+        QVERIFY(move(1, 3, QStringLiteral("样品"), 1, 3));
+        QVERIFY(FormDriver::click(form.get(), "BtnPost"));
+        QCOMPARE(messages.last().text, QStringLiteral("盘盈盘亏成功！"));
+        QVERIFY(!form->BtnSave->isEnabled() && !form->BtnPost->isEnabled());
+
+        QCOMPARE(stock(1, 1), 13.0);
+        QCOMPARE(stock(1, 2), 1.0);
+        QCOMPARE(stock(1, 3, QStringLiteral("样品")), 2.0);
+        QCOMPARE(stock(2, 1), 7.0);  // another store is not touched
+        // the gain entered at the line's price: (10 × 5 + 3 × 7) / 13
+        QCOMPARE(value(QStringLiteral("select AvePrice from StoreGoodsShu where StoreID = 1 and GoodsCode = 1 "
+                                      "and GoodsState = '成品'"))
+                     .toDouble(),
+                 5.4615);
+        QCOMPARE(value(QStringLiteral("select string_agg(InOutNo || ':' || InOutFlags, ',' order by InOutFlags) "
+                                      "from StoreGoodsInOut where InOutType = 3"))
+                     .toString(),
+                 QStringLiteral("PD-%1:4,PD-%1:5").arg(pdid));
+        QCOMPARE(value(QStringLiteral("select count(*) from StoreGoodsInOutDetail b join StoreGoodsInOut a "
+                                      "on a.InOutRecnum = b.InOutRecnum where a.InOutType = 3")).toInt(), 3);
+        QCOMPARE(value(QStringLiteral("select PDFlags from StorePD where PDID = ?"), {pdid}).toInt(), 1);
+
+        const QString kept = balances();
+        QVERIFY(exec(QStringLiteral("select rebuild_storegoodsshu()")));
+        QCOMPARE(balances(), kept);
+
+        // posted: opened again with both buttons off; the service refuses too
+        auto again = openForm<TFrmStorePandian>();
+        chooseStore(again->CMBStore, 1);
+        QVERIFY(FormDriver::click(again.get(), "BtnQuery"));
+        QVERIFY(!again->BtnSave->isEnabled() && !again->BtnPost->isEnabled() && !again->BtnCount->isEnabled());
+        QCOMPARE(StockCounts::post(db(), pdid, {}, QStringLiteral("ADMIN")).status, CountStep::Refused);
+        QCOMPARE(StockCounts::saveLines(db(), pdid, {{{value(QStringLiteral("select min(PDRecNum) from StorePDDetail "
+                                                                             "where PDID = ?"),
+                                                             {pdid}),
+                                                       pdid},
+                                                      QStringLiteral("SRNumber"),
+                                                      1}})
+                     .status,
+                 CountStep::Refused);
+        QCOMPARE(stock(1, 1), 13.0);
+    }
+
+    // A failure half way through the posting leaves stock and count as they were.
+    void postFailureChangesNothing()
+    {
+        const CountStep made = StockCounts::create(db(), QStringLiteral("ADMIN"), 1, day(0));
+        QVERIFY(made.done());
+        QVERIFY(exec(QStringLiteral("update StorePDDetail set SRNumber = 0 where PDID = ?"), {made.pdid}));
+        const QString before = balances();
+        QVERIFY(exec(QStringLiteral("create function test_fail_count() returns trigger language plpgsql as "
+                                    "$$ begin raise exception 'forced failure'; end $$")));
+        QVERIFY(exec(QStringLiteral("create trigger test_fail_count before update of PDFlags on StorePD "
+                                    "for each row execute function test_fail_count()")));
+        const CountStep posted = StockCounts::post(db(), made.pdid, {}, QStringLiteral("ADMIN"));
+        QVERIFY(exec(QStringLiteral("drop trigger test_fail_count on StorePD")));
+        QVERIFY(exec(QStringLiteral("drop function test_fail_count()")));
+        QCOMPARE(posted.status, CountStep::Failed);
+        QVERIFY(posted.error.text().contains(QStringLiteral("forced failure")));
+        QCOMPARE(balances(), before);
+        QCOMPARE(value(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 3")).toInt(), 0);
+        QCOMPARE(value(QStringLiteral("select PDFlags from StorePD where PDID = ?"), {made.pdid}).toInt(), 0);
+        // and it posts once the failure is gone
+        QVERIFY(StockCounts::post(db(), made.pdid, {}, QStringLiteral("ADMIN")).done());
+        QCOMPARE(stock(1, 1), 0.0);
+    }
+
+    // Newest first, the state texts, a store filter, a disabled store unnamed.
+    void countHistory()
+    {
+        const CountStep first = StockCounts::create(db(), QStringLiteral("ADMIN"), 1, day(-2));
+        const CountStep second = StockCounts::create(db(), QStringLiteral("ADMIN"), 2, day(-1));
+        QVERIFY(first.done() && second.done());
+        QVERIFY(StockCounts::post(db(), first.pdid, {}, QStringLiteral("ADMIN")).done());
+        QVERIFY(exec(QStringLiteral("insert into StorePD (PDType, StoreID, PDDate, CZY) values ('盘点', 3, ?, 'ADMIN')"),
+                     {day(0)}));
+        auto list = openForm<TFrmPandianlist>();
+        QVERIFY(FormDriver::click(list.get(), "BtnQuery"));
+        const GridModel* m = list->DBGrid1->gridModel();
+        QCOMPARE(m->recordCount(), 3);
+        auto row = [m](int r) {
+            return m->value(r, m->fieldIndex(QStringLiteral("StoreName"))).toString() + QLatin1Char('|')
+                   + m->value(r, m->fieldIndex(QStringLiteral("CZYName"))).toString() + QLatin1Char('|')
+                   + m->value(r, m->fieldIndex(QStringLiteral("PDFlagsName"))).toString();
+        };
+        QCOMPARE(row(0), QStringLiteral("|管理员|只盘点"));
+        QCOMPARE(row(1), QStringLiteral("二号库|管理员|只盘点"));
+        QCOMPARE(row(2), QStringLiteral("一号库|管理员|已盘盈盘亏"));
+        chooseStore(list->CMBStore, 1);
+        QVERIFY(FormDriver::click(list.get(), "BtnQuery"));
+        QCOMPARE(m->recordCount(), 1);
+    }
+
+    // The opening record: made on first call with every enabled goods item in
+    // three states; the narrowing compares whole values.
+    void openingQueryAndFilters_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("whole number") << "A1" << "" << QStringList{"A1/样品", "A1/成品", "A1/半成品"};
+        QTest::newRow("letter case") << "a1" << "成品" << QStringList{"A1/成品"};
+        QTest::newRow("apostrophe") << "B'1" << "样品" << QStringList{"B'1/样品"};
+        QTest::newRow("state alone") << "" << "样品" << QStringList{"A1/样品", "A10/样品", "B'1/样品", "XA1/样品"};
+        QTest::newRow("nothing") << "A" << "" << QStringList{};
+    }
+
+    void openingQueryAndFilters()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, state);
+        QFETCH(QStringList, rows);
+        MessageRecorder messages;
+        auto form = openForm<TFrmStoreInit>();
+        QCOMPARE(form->CMBStore->count(), 2);
+        chooseStore(form->CMBStore, 2);
+        FormDriver::setText(form.get(), "SelfCode", code);
+        form->GoodsState->setCurrentText(state);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QVERIFY(messages.messages().isEmpty());
+        QCOMPARE(shownRows(form->DBGrid1), rows);
+        QCOMPARE(form->Toolbar->BtnExport->isEnabled(), !rows.isEmpty());
+        QCOMPARE(value(QStringLiteral("select count(*) from StorePDDetail d join StorePD p on p.PDID = d.PDID "
+                                      "where p.PDType = '期初' and p.StoreID = 2"))
+                     .toInt(),
+                 12);
+    }
+
+    // No store: the message and the grid as it was; edits then another store:
+    // the question, and No drops them; saved figures show at once in the
+    // stock, and saving other figures leaves the stock at those.
+    void openingSave()
+    {
+        MessageRecorder messages;
+        auto form = openForm<TFrmStoreInit>();
+        chooseStore(form->CMBStore, 2);
+        form->GoodsState->setCurrentText(QStringLiteral("成品"));
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(form->DBGrid1->recordCount(), 4);
+        form->CMBStore->setCurrentIndex(-1);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(messages.last().text, QStringLiteral("请选择库房！"));
+        QCOMPARE(form->DBGrid1->recordCount(), 4);
+
+        // opening stock of store 2 holds 7 of A1 from a receipt: the opening adds to it
+        QVERIFY(edit(form->DBGrid1, "A10", "成品", "SRNumber", "20"));
+        QVERIFY(edit(form->DBGrid1, "A10", "成品", "AvePrice", "2.5"));
+        chooseStore(form->CMBStore, 1);
+        messages.answerNext(IDNO);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(messages.last().text, QStringLiteral("期初数据是否保存？"));
+        QCOMPARE(stock(2, 2), 0.0);
+        QCOMPARE(value(QStringLiteral("select count(*) from StorePDDetail where SRNumber <> 0")).toInt(), 0);
+
+        chooseStore(form->CMBStore, 2);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QVERIFY(edit(form->DBGrid1, "A10", "成品", "SRNumber", "20"));
+        QVERIFY(edit(form->DBGrid1, "A10", "成品", "AvePrice", "2.5"));
+        QVERIFY(edit(form->DBGrid1, "A1", "成品", "SRNumber", "3"));
+        QVERIFY(edit(form->DBGrid1, "A1", "成品", "AvePrice", "6"));
+        messages.clear();
+        QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存成功！")});
+        QCOMPARE(stock(2, 2), 20.0);
+        QCOMPARE(stock(2, 1), 10.0);
+        QCOMPARE(value(QStringLiteral("select fn_StoreNumber_CB(2, 2, '成品', 1)")).toDouble(), 2.5);
+
+        QVERIFY(edit(form->DBGrid1, "A10", "成品", "SRNumber", "8"));
+        QVERIFY(edit(form->DBGrid1, "A10", "成品", "AvePrice", "4"));
+        QVERIFY(edit(form->DBGrid1, "A1", "成品", "SRNumber", "0"));
+        QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        QCOMPARE(stock(2, 2), 8.0);
+        QCOMPARE(stock(2, 1), 7.0);
+        QCOMPARE(value(QStringLiteral("select fn_StoreNumber_CB(2, 2, '成品', 1)")).toDouble(), 4.0);
+        QCOMPARE(value(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 3")).toInt(), 1);
+        const QString kept = balances();
+        QVERIFY(exec(QStringLiteral("select rebuild_storegoodsshu()")));
+        QCOMPARE(balances(), kept);
+        // an opening record is never a count
+        QCOMPARE(StockCounts::find(db(), 2, QDate::currentDate()).pdid, 0);
+    }
+
+    void menuItemsOpenTheForms_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("count") << "库房管理/库房盘点" << "库房盘点";
+        QTest::newRow("opening") << "库房管理/库房设置/库房期初" << "库房期初";
+        QTest::newRow("statistics") << "决策报表/商品统计" << "商品统计";
+    }
+
+    void menuItemsOpenTheForms()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, caption);
+        RegisterWarehouseListTargets();
+        auto main = std::make_unique<TFrmMain>();
+        main->show();
+        QAction* a = MainMenuAction(main.get(), path);
+        QVERIFY(a && a->isEnabled());
+        a->trigger();
+        bool found = false;
+        for (ModuleForm* f : main->findChildren<ModuleForm*>())
+            found = found || f->caption() == caption;
+        QVERIFY(found);
+        QCOMPARE(value(QStringLiteral("select count(*) from z_sys_log where c_menu = ? and c_remarks = ?"),
+                       {caption, QStringLiteral("进入") + caption})
+                     .toInt(),
+                 1);
+    }
+};
+
+VELMORA_TEST_MAIN(TestStockCount)
+#include "tst_stock_count.moc"

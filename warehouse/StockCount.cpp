@@ -1,0 +1,273 @@
+#include "warehouse/StockCount.h"
+
+#include "core/FilterBuilder.h"
+#include "core/QueryServices.h"
+#include "core/StatementCache.h"
+#include "core/Transaction.h"
+
+#include <QSqlQuery>
+
+namespace {
+// A line is written only through its own record.
+QStringList countLineKeys()
+{
+    return {QStringLiteral("PDRecNum"), QStringLiteral("PDID")};
+}
+
+// Only the counted quantity and the price of a line are ever written.
+bool onlyCountFields(const QList<CellChange>& changes)
+{
+    for (const CellChange& c : changes) {
+        const QString f = c.field.toLower();
+        if (f != QLatin1String("srnumber") && f != QLatin1String("aveprice"))
+            return false;
+    }
+    return true;
+}
+
+// Locks a count or opening record; its flags, or -1 when it is not there.
+int lockCountRecord(QSqlDatabase db, int pdid, const QString& type, QSqlError& err)
+{
+    QSqlQuery* q = RunCached(db, QStringLiteral("select coalesce(PDFlags, 0) from StorePD "
+                                                "where PDID = :pdid and PDType = :type for update"),
+                             {{QStringLiteral(":pdid"), pdid}, {QStringLiteral(":type"), type}}, &err);
+    if (!q)
+        return -2;
+    return q->next() ? q->value(0).toInt() : -1;
+}
+
+CountStep refused(const QString& text)
+{
+    CountStep s;
+    s.status = CountStep::Refused;
+    s.message = text;
+    return s;
+}
+
+const QString CountType = QStringLiteral("盘点");
+const QString OpeningType = QStringLiteral("期初");
+const QString PostedText = QStringLiteral("该盘点已盘盈盘亏，不能再修改！");
+} // namespace
+
+namespace StockCounts {
+
+CountHeader find(QSqlDatabase db, int store, const QDate& day)
+{
+    QSqlQuery& q = OpenQuery(db, QStringLiteral("select PDID, coalesce(PDFlags, 0) from StorePD "
+                                                "where PDType = '盘点' and StoreID = :store and PDDate = :day"),
+                             {{QStringLiteral(":store"), store}, {QStringLiteral(":day"), day}});
+    CountHeader h;
+    if (q.next()) {
+        h.pdid = q.value(0).toInt();
+        h.flags = q.value(1).toInt();
+    }
+    return h;
+}
+
+CountStep create(QSqlDatabase db, const QString& operatorId, int store, const QDate& day)
+{
+    CountStep out;
+    int result = 0;
+    const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        QSqlQuery* q = RunCached(db, QStringLiteral("select P_StoreNumber_Pandian(:op, :store, :day)"),
+                                 {{QStringLiteral(":op"), operatorId}, {QStringLiteral(":store"), store},
+                                  {QStringLiteral(":day"), day}},
+                                 &err);
+        if (!q || !q->next())
+            return false;
+        result = q->value(0).toInt();
+        return result > 0;
+    }, &out.error);
+    if (result == -1)
+        return refused(QStringLiteral("盘点日期小于最后一次盘点日期,不允许再盘点。"));
+    if (result == -2)
+        return refused(QStringLiteral("该库房当天已盘点！"));
+    if (done) {
+        out.status = CountStep::Done;
+        out.pdid = result;
+    }
+    return out;
+}
+
+SqlCondition linesStatement(int pdid, const FilterBuilder& filters, bool changedOnly)
+{
+    FilterBuilder f;
+    f.add(QStringLiteral(" and b.PDID = ? "), {pdid});
+    const SqlCondition c = filters.conditions();
+    f.add(c.sql, c.values);
+    if (changedOnly)
+        f.add(QStringLiteral(" and b.SRNumber is distinct from b.ZMNumber "));
+    return f.statementLines(
+        QStringLiteral("SELECT a.SelfCode, a.GoodsName, a.Model, a.Style, a.Unit, a.ChucangCode, b.ZMNumber, "
+                       "b.SRNumber, b.AvePrice, b.OldAvePrice, b.PDMXFlag, b.PDID, b.GoodsState, b.PDRecNum, "
+                       "round(coalesce(b.SRNumber, 0) * coalesce(b.AvePrice, 0), 4) as KCmoney "
+                       "FROM GoodsInfoList a, StorePDDetail b WHERE a.GoodsCode = b.GoodsCode"),
+        QStringLiteral(" ORDER BY a.SelfCode ASC, b.GoodsState DESC "));
+}
+
+CountStep saveLines(QSqlDatabase db, int pdid, const QList<CellChange>& changes)
+{
+    CountStep out;
+    if (!onlyCountFields(changes))
+        return out;
+    int flags = 0;
+    const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        flags = lockCountRecord(db, pdid, CountType, err);
+        if (flags != 0)
+            return false;
+        return SaveCellChanges(db, QStringLiteral("StorePDDetail"), countLineKeys(), changes, &err);
+    }, &out.error);
+    if (flags >= 1)
+        return refused(PostedText);
+    if (flags == -1)
+        return refused(QStringLiteral("没有盘点数据！"));
+    if (done) {
+        out.status = CountStep::Done;
+        out.pdid = pdid;
+    }
+    return out;
+}
+
+CountStep post(QSqlDatabase db, int pdid, const QList<CellChange>& changes, const QString& operatorId)
+{
+    CountStep out;
+    if (!onlyCountFields(changes))
+        return out;
+    int flags = 0;
+    const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        flags = lockCountRecord(db, pdid, CountType, err);
+        if (flags != 0)
+            return false;
+        if (!changes.isEmpty() && !SaveCellChanges(db, QStringLiteral("StorePDDetail"), countLineKeys(), changes, &err))
+            return false;
+        QSqlQuery* q = RunCached(db, QStringLiteral("select storepd_post(:pdid, :op)"),
+                                 {{QStringLiteral(":pdid"), pdid}, {QStringLiteral(":op"), operatorId}}, &err);
+        return q && q->next() && q->value(0).toInt() == 0;
+    }, &out.error);
+    if (flags >= 1)
+        return refused(PostedText);
+    if (flags == -1)
+        return refused(QStringLiteral("没有盘点数据！"));
+    if (done) {
+        out.status = CountStep::Done;
+        out.pdid = pdid;
+    }
+    return out;
+}
+
+SqlCondition historyStatement(int store)
+{
+    FilterBuilder f;
+    f.id(QStringLiteral("a.StoreID"), store);
+    return f.statementLines(
+        QStringLiteral("select a.*,\n"
+                       "  (select x.TypeName from YansecimaKf x where x.ZTFlags = 0 and x.StoreID = a.StoreID) as StoreName,\n"
+                       "  (select x.C_name from DepartPeson x where x.C_code = a.CZY limit 1) as CZYName,\n"
+                       "  case when coalesce(a.PDFlags, 0) = 1 then '已盘盈盘亏' else '只盘点' end as PDFlagsName\n"
+                       "from StorePD a where a.PDType = '盘点'"),
+        QStringLiteral(" order by a.PDID desc "));
+}
+
+} // namespace StockCounts
+
+namespace StockOpening {
+
+QString rowsSql()
+{
+    return QStringLiteral("select * from P_StoreInit(?, ?)");
+}
+
+bool RowFilter::accepts(const QString& rowCode, const QString& rowName, const QString& rowModel,
+                        const QString& rowState) const
+{
+    auto same = [](const QString& wanted, const QString& value) {
+        const QString w = wanted.trimmed();
+        return w.isEmpty() || QString::compare(w, value.trimmed(), Qt::CaseInsensitive) == 0;
+    };
+    return same(selfCode, rowCode) && same(goodsName, rowName) && same(model, rowModel) && same(goodsState, rowState);
+}
+
+CountStep save(QSqlDatabase db, int pdid, const QList<CellChange>& changes, const QString& operatorId)
+{
+    CountStep out;
+    if (!onlyCountFields(changes))
+        return out;
+    int flags = 0;
+    const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        flags = lockCountRecord(db, pdid, OpeningType, err);
+        if (flags < 0)
+            return false;
+        if (!SaveCellChanges(db, QStringLiteral("StorePDDetail"), countLineKeys(), changes, &err))
+            return false;
+        QSqlQuery* q = RunCached(db, QStringLiteral("select storeinit_post(:pdid, :op)"),
+                                 {{QStringLiteral(":pdid"), pdid}, {QStringLiteral(":op"), operatorId}}, &err);
+        return q && q->next() && q->value(0).toInt() >= 0;
+    }, &out.error);
+    if (done) {
+        out.status = CountStep::Done;
+        out.pdid = pdid;
+    }
+    return out;
+}
+
+} // namespace StockOpening
+
+namespace GoodsStatistics {
+
+SqlCondition statement(const FilterBuilder& filters, const QString& goodsState, bool perStore)
+{
+    // in (side bit 0) and out (side bit 1) lines of the kinds each figure counts
+    auto in = [](const QString& kinds, const QString& what) {
+        return QStringLiteral("sum(case when a.InOutFlags & 1 = 0%1 then %2 else 0 end)")
+            .arg(kinds.isEmpty() ? QString() : QStringLiteral(" and a.InOutType ") + kinds, what);
+    };
+    auto out = [](const QString& kinds, const QString& what) {
+        return QStringLiteral("sum(case when a.InOutFlags & 1 = 1%1 then %2 else 0 end)")
+            .arg(kinds.isEmpty() ? QString() : QStringLiteral(" and a.InOutType ") + kinds, what);
+    };
+    const QString one = QStringLiteral("1");
+    const QString qty = QStringLiteral("b.Amount");
+    const QString value = QStringLiteral("b.Amount * coalesce(b.SalePrice, 0)");
+    const QString cost = QStringLiteral("b.Amount * coalesce(b.CBPrice, 0)");
+    const QString margin = QStringLiteral("b.Amount * (coalesce(b.SalePrice, 0) - coalesce(b.CBPrice, 0))");
+    const QString stockWhere = QStringLiteral(" where x.GoodsCode = c.GoodsCode and (x.GoodsState = @GoodsState or "
+                                              "@GoodsState = '') and ")
+                               + (perStore ? QStringLiteral("x.StoreID = a.StoreID") : QStringLiteral("1 = 1"));
+    const QString store = perStore ? QStringLiteral("a.StoreID,") : QString();
+    const QString text =
+        QStringLiteral("SELECT c.SelfCode, c.ChucangCode, c.GoodsName, c.Model, c.Style, c.Unit, ")
+        + (perStore ? QStringLiteral("(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID) as StoreName, ")
+                    : QStringLiteral("cast(NULL as varchar) as StoreName, "))
+        + QStringLiteral("(select m.MuluName from GoodsMulu m where m.MuluID = c.MuluID) as MuluName, ")
+        + in({}, one) + QStringLiteral(" as RKNum, ") + in({}, qty) + QStringLiteral(" as RKAmount, ")
+        + in(QStringLiteral("= 20"), one) + QStringLiteral(" as SCNum, ") + in(QStringLiteral("= 20"), qty)
+        + QStringLiteral(" as SCAmount, ") + in(QStringLiteral("in (11, 12)"), one) + QStringLiteral(" as CGNum, ")
+        + in(QStringLiteral("in (11, 12)"), qty) + QStringLiteral(" as CGAmount, ")
+        + in(QStringLiteral("in (18)"), one) + QStringLiteral(" as CLNum, ") + in(QStringLiteral("in (18)"), qty)
+        + QStringLiteral(" as CLAmount, ") + in(QStringLiteral("not in (18, 11, 12, 20)"), one)
+        + QStringLiteral(" as OnNum, ") + in(QStringLiteral("not in (18, 11, 12, 20)"), qty)
+        + QStringLiteral(" as OnAmount, ") + in({}, value) + QStringLiteral(" as RKMoneyes, ") + out({}, one)
+        + QStringLiteral(" as CKNum, ") + out({}, qty) + QStringLiteral(" as CKAmount, ")
+        + out(QStringLiteral("= 19"), one) + QStringLiteral(" as CLOutNum, ") + out(QStringLiteral("= 19"), qty)
+        + QStringLiteral(" as CLOutAmount, ") + out(QStringLiteral("in (16, 17)"), one)
+        + QStringLiteral(" as XSOutNum, ") + out(QStringLiteral("in (16, 17)"), qty)
+        + QStringLiteral(" as XSOutAmount, ") + out(QStringLiteral("not in (16, 17, 19)"), one)
+        + QStringLiteral(" as OnOutNum, ") + out(QStringLiteral("not in (16, 17, 19)"), qty)
+        + QStringLiteral(" as OnOutAmount, ") + out({}, value) + QStringLiteral(" as CKMoneyes, ") + out({}, cost)
+        + QStringLiteral(" as CKCBMoneyes, ") + out({}, margin) + QStringLiteral(" as Maoli, ")
+        + QStringLiteral("case when ") + out({}, value) + QStringLiteral(" <> 0 then ") + out({}, margin)
+        + QStringLiteral(" * 100.0 / ") + out({}, value) + QStringLiteral(" end as MaoliLv, ")
+        + QStringLiteral("(select sum(x.CurrNumber) from StoreGoodsShu x") + stockWhere
+        + QStringLiteral(") as DQNumber, (select avg(x.AvePrice) from StoreGoodsShu x") + stockWhere
+        + QStringLiteral(") as DQAvePrice, (select sum(x.SPMoney) from StoreGoodsShu x") + stockWhere
+        + QStringLiteral(") as DQMoney\n"
+                         "    FROM StoreGoodsInOut a, StoreGoodsInOutDetail b, GoodsInfoList c  WHERE\n"
+                         "      b.GoodsCode = c.GoodsCode and a.InOutRecnum = b.InOutRecnum\n"
+                         "      and a.InOutType <> 5 and a.InOutType <> 13 %s\n"
+                         "    GROUP BY c.SelfCode, c.ChucangCode, c.GoodsName, c.Model, c.Style, c.Unit, c.MuluID, ")
+        + store + QStringLiteral("c.GoodsCode\n    ORDER BY c.SelfCode, c.GoodsName, c.Model, c.Style, c.Unit, c.MuluID, ")
+        + store + QStringLiteral("c.GoodsCode ");
+    return filters.placeholder(text, goodsState);
+}
+
+} // namespace GoodsStatistics

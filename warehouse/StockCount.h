@@ -1,0 +1,95 @@
+#pragma once
+
+#include "core/CellChanges.h"
+#include "core/SqlFilters.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+class FilterBuilder;
+
+// What a step of the count or the opening stock reports to its form.
+struct CountStep
+{
+    enum Status { Done, Refused, Failed };
+    Status status = Failed;
+    QString message;  // a refusal's text
+    QSqlError error;  // a failure's database error
+    int pdid = 0;
+
+    bool done() const { return status == Done; }
+};
+
+// Stock counts of a store ("盘点", warehouse/sql/0004_stock_counts.sql): made
+// by the server, edited in their counted quantities and prices, and posted
+// as approved kind-3 documents numbered "PD-" + PDID.  Every step is one
+// transaction; nothing here shows a message.
+namespace StockCounts {
+
+// The count of a store and day: its key (0 when there is none) and flags.
+struct CountHeader
+{
+    int pdid = 0;
+    int flags = 0;
+    bool posted() const { return flags >= 1; }
+};
+// Throws QueryError.
+CountHeader find(QSqlDatabase db, int store, const QDate& day);
+
+// Makes the count of a store and day (refused before the store's last
+// count, and for a day counted already).
+CountStep create(QSqlDatabase db, const QString& operatorId, int store, const QDate& day);
+
+// The lines of a count with the panel's conditions (columns a. goods,
+// b. lines); changed lines only when asked.
+SqlCondition linesStatement(int pdid, const FilterBuilder& filters, bool changedOnly);
+
+// Writes edited counted quantities and prices of an open count.
+CountStep saveLines(QSqlDatabase db, int pdid, const QList<CellChange>& changes);
+
+// Writes the waiting edits and posts the count's profit and loss, all in one
+// transaction; refused for a posted count.
+CountStep post(QSqlDatabase db, int pdid, const QList<CellChange>& changes, const QString& operatorId);
+
+// The count history, newest first; store 0 lists every store.
+SqlCondition historyStatement(int store);
+
+} // namespace StockCounts
+
+// A store's opening stock ("期初"): the record P_StoreInit keeps per store,
+// its lines edited in the form and posted as one approved in document.
+namespace StockOpening {
+
+// The rows of a store's opening record (made on first call): operator, store.
+QString rowsSql();
+
+// The form's narrowing: whole values, compared in code (no letter case,
+// blanks around ignored); blank filters pass everything.
+struct RowFilter
+{
+    QString selfCode;
+    QString goodsName;
+    QString model;
+    QString goodsState;
+
+    bool accepts(const QString& selfCode, const QString& goodsName, const QString& model,
+                 const QString& goodsState) const;
+};
+
+// Writes the edited lines and, in the same transaction, replaces what the
+// record posted before with its figures now.
+CountStep save(QSqlDatabase db, int pdid, const QList<CellChange>& changes, const QString& operatorId);
+
+} // namespace StockOpening
+
+// Goods statistics over the approved documents of a range ("商品统计").
+namespace GoodsStatistics {
+
+// The statement with the conditions in their order and the goods state as
+// one bound value; per store, or over every store (one row per goods item,
+// the stock of every store).
+SqlCondition statement(const FilterBuilder& filters, const QString& goodsState, bool perStore);
+
+} // namespace GoodsStatistics

@@ -1,0 +1,197 @@
+#include "warehouse/UntStoreInit.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "core/Messages.h"
+#include "masterdata/UntPickers.h"
+#include "warehouse/StockCount.h"
+#include "warehouse/UntStorePandian.h"
+#include "widgets/EditableGrid.h"
+#include "widgets/FormSkin.h"
+#include "widgets/ListToolbar.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString OpeningTitle = QStringLiteral("系统提示");
+
+QToolButton* OpeningButton(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    return b;
+}
+
+// An opening quantity or price: a number that is not negative; blank is 0.
+bool OpeningFigureCell(const QVariant& typed, QVariant* stored)
+{
+    return AmountCell(typed, stored) && stored->toDouble() >= 0;
+}
+} // namespace
+
+TFrmStoreInit::TFrmStoreInit(QWidget* parent) : ModuleForm(parent)
+{
+    setObjectName(QStringLiteral("FrmStoreInit"));
+    setCaption(QStringLiteral("库房期初"));
+
+    DBGrid1 = new EditableDataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setLayoutKey(QStringLiteral("DBGrid1_StoreInit"));
+    DBGrid1->setExportTitle(QStringLiteral("期初信息表"));
+    DBGrid1->setColumns({{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 100},
+                         {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 90},
+                         {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
+                         {QStringLiteral("Model"), QStringLiteral("型号"), 80},
+                         {QStringLiteral("Style"), QStringLiteral("规格"), 80},
+                         {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
+                         {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50},
+                         {QStringLiteral("SRNumber"), QStringLiteral("期初数量"), 80},
+                         {QStringLiteral("AvePrice"), QStringLiteral("均价"), 80}});
+    EditableGridModel* model = DBGrid1->editableModel();
+    model->setKeyFields({QStringLiteral("PDRecNum"), QStringLiteral("PDID")});
+    model->setEditableField(QStringLiteral("SRNumber"), OpeningFigureCell);
+    model->setEditableField(QStringLiteral("AvePrice"), OpeningFigureCell);
+
+    Toolbar = new ListToolbar(DBGrid1, this);
+    Toolbar->setObjectName(QStringLiteral("Toolbar"));
+
+    auto* head = new QWidget(this);
+    auto* grid = new QGridLayout(head);
+    grid->setContentsMargins(4, 2, 4, 2);
+    auto edit = [head](const QString& name) {
+        auto* e = new QLineEdit(head);
+        e->setObjectName(name);
+        return e;
+    };
+    SelfCode = edit(QStringLiteral("SelfCode"));
+    GoodsName = edit(QStringLiteral("GoodsName"));
+    Model = edit(QStringLiteral("Model"));
+    CMBStore = new ScopedComboBox(head, ScopedComboBox::Typing::Text);
+    CMBStore->setObjectName(QStringLiteral("CMBStore"));
+    CMBStore->setEditable(true);
+    BtnStore = OpeningButton(head, QStringLiteral("BtnStore"), QStringLiteral("..."));
+    GoodsState = new QComboBox(head);
+    GoodsState->setObjectName(QStringLiteral("GoodsState"));
+    GoodsState->addItems({QString(), QStringLiteral("成品"), QStringLiteral("半成品"), QStringLiteral("样品")});
+    grid->addWidget(new QLabel(QStringLiteral("商品编号"), head), 0, 0);
+    grid->addWidget(SelfCode, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("商品名称"), head), 0, 2);
+    grid->addWidget(GoodsName, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("商品型号"), head), 0, 4);
+    grid->addWidget(Model, 0, 5);
+    grid->addWidget(new QLabel(QStringLiteral("库房名称"), head), 1, 0);
+    auto* storeCell = new QHBoxLayout;
+    storeCell->addWidget(CMBStore, 1);
+    storeCell->addWidget(BtnStore);
+    grid->addLayout(storeCell, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("状态"), head), 1, 2);
+    grid->addWidget(GoodsState, 1, 3);
+    BtnQuery = OpeningButton(head, QStringLiteral("BtnQuery"), QStringLiteral("查询"));
+    BtnSave = OpeningButton(head, QStringLiteral("BtnSave"), QStringLiteral("保存"));
+    BtnClose = OpeningButton(head, QStringLiteral("BtnClose"), QStringLiteral("关闭"));
+    auto* buttons = new QHBoxLayout;
+    for (QToolButton* b : {BtnQuery, BtnSave, BtnClose})
+        buttons->addWidget(b);
+    grid->addLayout(buttons, 1, 5);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Toolbar);
+    layout->addWidget(head);
+    layout->addWidget(DBGrid1, 1);
+
+    connect(BtnStore, &QToolButton::clicked, this, [this] { SelectStore(CMBStore); });
+    connect(BtnQuery, &QToolButton::clicked, this, &TFrmStoreInit::QueryClick);
+    connect(BtnSave, &QToolButton::clicked, this, &TFrmStoreInit::SaveClick);
+    connect(BtnClose, &QToolButton::clicked, this, &TFrmStoreInit::requestClose);
+    Toolbar->BtnExport->setEnabled(false);
+    ApplyFormSkin(this);
+}
+
+void TFrmStoreInit::showEvent(QShowEvent* event)
+{
+    ModuleForm::showEvent(event);
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    FillStoresInUse(CMBStore);
+}
+
+void TFrmStoreInit::QueryClick()
+{
+    const int store = ComboSelectedID(CMBStore);
+    if (store <= 0) {
+        ShowMessage(QStringLiteral("请选择库房！"), OpeningTitle, MsgIcon::Information);
+        return;
+    }
+    DBGrid1->finishEditing();
+    if (m_pdid > 0 && DBGrid1->editableModel()->hasChanges()
+        && ShowMessage(QStringLiteral("期初数据是否保存？"), OpeningTitle, MsgIcon::Question, MsgButtons::YesNo)
+               == IDYES) {
+        if (!saveEdits())
+            return;
+    }
+    QSqlQuery q(DM_data->db());
+    q.setForwardOnly(true);
+    q.prepare(StockOpening::rowsSql());
+    q.addBindValue(DM_data->LoginUserID);
+    q.addBindValue(store);
+    if (!q.exec()) {
+        LogError(q.lastError(), objectName(), QStringLiteral("QueryClick"), {});
+        ShowMessage(q.lastError().text(), OpeningTitle, MsgIcon::Error);
+        return;
+    }
+    GridModel all;
+    all.loadQuery(q);
+    const StockOpening::RowFilter filter{SelfCode->text(), GoodsName->text(), Model->text(), GoodsState->currentText()};
+    const int code = all.fieldIndex(QStringLiteral("SelfCode"));
+    const int name = all.fieldIndex(QStringLiteral("GoodsName"));
+    const int model = all.fieldIndex(QStringLiteral("Model"));
+    const int state = all.fieldIndex(QStringLiteral("GoodsState"));
+    std::vector<GridModel::Row> rows;
+    for (int r = 0; r < all.recordCount(); ++r) {
+        if (!filter.accepts(all.value(r, code).toString(), all.value(r, name).toString(),
+                            all.value(r, model).toString(), all.value(r, state).toString()))
+            continue;
+        GridModel::Row row(all.fields().size());
+        for (int f = 0; f < all.fields().size(); ++f)
+            row[f] = all.value(r, f);
+        rows.push_back(std::move(row));
+    }
+    m_pdid = all.recordCount() > 0 ? all.value(0, all.fieldIndex(QStringLiteral("PDID"))).toInt() : 0;
+    GridModel* shown = DBGrid1->gridModel();
+    shown->setRows(all.fields(), std::move(rows));
+    SetFieldFormats(shown, DM_data->DecimalCount);
+    Toolbar->BtnExport->setEnabled(shown->recordCount() > 0);
+}
+
+bool TFrmStoreInit::saveEdits()
+{
+    EditableGridModel* model = DBGrid1->editableModel();
+    const CountStep step = StockOpening::save(DM_data->db(), m_pdid, model->changes(), DM_data->LoginUserID);
+    if (!step.done()) {
+        // the edits stay in the grid for another try
+        const QString reason = step.error.text().trimmed();
+        ShowMessage(reason.isEmpty() ? QStringLiteral("保存失败！") : reason, OpeningTitle, MsgIcon::Error);
+        return false;
+    }
+    model->acceptChanges();
+    return true;
+}
+
+void TFrmStoreInit::SaveClick()
+{
+    if (m_pdid <= 0)
+        return;
+    DBGrid1->finishEditing();
+    if (saveEdits())
+        ShowMessage(QStringLiteral("保存成功！"), OpeningTitle, MsgIcon::Information);
+}

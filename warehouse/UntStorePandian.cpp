@@ -1,0 +1,362 @@
+#include "warehouse/UntStorePandian.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "core/Messages.h"
+#include "core/QueryServices.h"
+#include "masterdata/UntPickers.h"
+#include "warehouse/StockCount.h"
+#include "widgets/EditableGrid.h"
+#include "widgets/FormSkin.h"
+#include "widgets/ListToolbar.h"
+#include "widgets/QueryFilterPanel.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+const QString CountTitle = QStringLiteral("系统提示");
+
+void CountMessage(const QString& text, MsgIcon icon = MsgIcon::Information)
+{
+    ShowMessage(text, CountTitle, icon, MsgButtons::Ok);
+}
+
+// A failed step shows the database's own message.
+void CountFailure(const CountStep& step)
+{
+    const QString reason = step.error.text().trimmed();
+    CountMessage(reason.isEmpty() ? QStringLiteral("操作失败！") : reason, MsgIcon::Error);
+}
+
+QToolButton* CountButton(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    return b;
+}
+
+// A quantity or price cell: a number that is not negative; blank is 0.
+bool CountFigureCell(const QVariant& typed, QVariant* stored)
+{
+    if (!AmountCell(typed, stored))
+        return false;
+    return stored->toDouble() >= 0;
+}
+
+QVariant CountLineMoney(const GridModel& m, int row)
+{
+    const double v = m.value(row, m.fieldIndex(QStringLiteral("SRNumber"))).toDouble()
+                     * m.value(row, m.fieldIndex(QStringLiteral("AvePrice"))).toDouble();
+    return std::round(v * 10000.0) / 10000.0;
+}
+} // namespace
+
+void FillStoresInUse(QComboBox* combo)
+{
+    combo->blockSignals(true);
+    combo->clear();
+    QSqlQuery q(DM_data->db());
+    if (q.exec(QStringLiteral("select TypeName, StoreID from YansecimaKf where ZTFlags = 0 order by TypeName"))) {
+        while (q.next())
+            AddComboItem(combo, q.value(0).toString(), q.value(1).toInt());
+    } else {
+        LogError(q.lastError(), QStringLiteral("UntStorePandian"), QStringLiteral("FillStoresInUse"), {});
+    }
+    combo->setCurrentIndex(-1);
+    combo->blockSignals(false);
+}
+
+TFrmStorePandian::TFrmStorePandian(QWidget* parent) : ModuleForm(parent)
+{
+    setObjectName(QStringLiteral("FrmStorePandian"));
+    setCaption(QStringLiteral("库房盘点"));
+
+    DBGrid1 = new EditableDataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setLayoutKey(QStringLiteral("DBGrid1_StorePandian"));
+    DBGrid1->setExportTitle(QStringLiteral("盘点信息表"));
+    DBGrid1->setColumns({{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 100},
+                         {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 90},
+                         {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
+                         {QStringLiteral("Model"), QStringLiteral("型号"), 80},
+                         {QStringLiteral("Style"), QStringLiteral("规格"), 80},
+                         {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
+                         {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50},
+                         {QStringLiteral("ZMNumber"), QStringLiteral("账面数量"), 70},
+                         {QStringLiteral("SRNumber"), QStringLiteral("实际数量"), 70},
+                         {QStringLiteral("AvePrice"), QStringLiteral("均价"), 70},
+                         {QStringLiteral("KCmoney"), QStringLiteral("金额"), 90}});
+    EditableGridModel* model = DBGrid1->editableModel();
+    model->setKeyFields({QStringLiteral("PDRecNum"), QStringLiteral("PDID")});
+    model->setEditableField(QStringLiteral("SRNumber"), CountFigureCell);
+    model->setEditableField(QStringLiteral("AvePrice"), CountFigureCell);
+    model->setDerivedField(QStringLiteral("KCmoney"), CountLineMoney);
+
+    Toolbar = new ListToolbar(DBGrid1, this);
+    Toolbar->setObjectName(QStringLiteral("Toolbar"));
+    BtnHistory = Toolbar->addButton(QStringLiteral("BtnHistory"), QStringLiteral("盘点记录"));
+
+    auto* head = new QWidget(this);
+    auto* row = new QHBoxLayout(head);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->addWidget(new QLabel(QStringLiteral("库房名称"), head));
+    CMBStore = new ScopedComboBox(head, ScopedComboBox::Typing::Text);
+    CMBStore->setObjectName(QStringLiteral("CMBStore"));
+    CMBStore->setEditable(true);
+    CMBStore->setMinimumWidth(150);
+    row->addWidget(CMBStore);
+    BtnStore = CountButton(head, QStringLiteral("BtnStore"), QStringLiteral("..."));
+    row->addWidget(BtnStore);
+    row->addWidget(new QLabel(QStringLiteral("盘点日期"), head));
+    PDDate = new QDateEdit(head);
+    PDDate->setObjectName(QStringLiteral("PDDate"));
+    PDDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    PDDate->setCalendarPopup(true);
+    row->addWidget(PDDate);
+    CBChanged = new QCheckBox(QStringLiteral("只显示变动数据"), head);
+    CBChanged->setObjectName(QStringLiteral("CBChanged"));
+    row->addWidget(CBChanged);
+    BtnQuery = CountButton(head, QStringLiteral("BtnQuery"), QStringLiteral("查询"));
+    BtnSave = CountButton(head, QStringLiteral("BtnSave"), QStringLiteral("保存数据"));
+    BtnCount = CountButton(head, QStringLiteral("BtnCount"), QStringLiteral("盘点"));
+    BtnPost = CountButton(head, QStringLiteral("BtnPost"), QStringLiteral("盘盈盘亏"));
+    for (QToolButton* b : {BtnQuery, BtnSave, BtnCount, BtnPost})
+        row->addWidget(b);
+    row->addStretch();
+
+    using F = FilterControl;
+    Panel = new TQueryFilterPanel({F::text(QStringLiteral("SelfCode"), QStringLiteral("商品编号"), QStringLiteral("a.SelfCode")),
+                                   F::text(QStringLiteral("GoodsName"), QStringLiteral("商品名称"), QStringLiteral("a.GoodsName")),
+                                   F::text(QStringLiteral("Model"), QStringLiteral("商品型号"), QStringLiteral("a.Model")),
+                                   F::goodsState(QStringLiteral("GoodsState"), QStringLiteral("状    态"),
+                                                 QStringLiteral("b.GoodsState")),
+                                   F::catalog(QStringLiteral("CBMGoodsType"), QStringLiteral("商品类别"),
+                                              QStringLiteral("a.MuluID"))},
+                                  this, 5);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Toolbar);
+    layout->addWidget(head);
+    layout->addWidget(Panel);
+    layout->addWidget(DBGrid1, 1);
+
+    connect(BtnStore, &QToolButton::clicked, this, [this] { SelectStore(CMBStore); });
+    connect(BtnQuery, &QToolButton::clicked, this, &TFrmStorePandian::QueryClick);
+    connect(BtnSave, &QToolButton::clicked, this, &TFrmStorePandian::SaveClick);
+    connect(BtnCount, &QToolButton::clicked, this, &TFrmStorePandian::CountClick);
+    connect(BtnPost, &QToolButton::clicked, this, &TFrmStorePandian::PostClick);
+    connect(BtnHistory, &QToolButton::clicked, this, [this] {
+        if (m_history)
+            m_history();
+        else
+            ShowCountHistory();
+    });
+
+    BtnSave->setEnabled(false);
+    BtnCount->setEnabled(false);
+    BtnPost->setEnabled(false);
+    ApplyFormSkin(this);
+}
+
+void TFrmStorePandian::showEvent(QShowEvent* event)
+{
+    ModuleForm::showEvent(event);
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    FillStoresInUse(CMBStore);
+    PDDate->setDate(GetServerDateTime().date());
+}
+
+int TFrmStorePandian::selectedStore() const
+{
+    return ComboSelectedID(CMBStore);
+}
+
+void TFrmStorePandian::QueryClick()
+{
+    const int store = selectedStore();
+    if (store <= 0) {
+        CountMessage(QStringLiteral("请选择库房！"));
+        return;
+    }
+    DBGrid1->finishEditing();
+    if (m_pdid > 0 && BtnSave->isEnabled() && DBGrid1->editableModel()->hasChanges()
+        && ShowMessage(QStringLiteral("盘点数据是否保存？"), CountTitle, MsgIcon::Question, MsgButtons::YesNo) == IDYES) {
+        if (!saveEdits())
+            return;
+    }
+    StockCounts::CountHeader count;
+    try {
+        count = StockCounts::find(DM_data->db(), store, PDDate->date());
+    } catch (const QueryError& e) {
+        CountMessage(e.error().text(), MsgIcon::Error);
+        return;
+    }
+    m_pdid = count.pdid;
+    if (count.pdid > 0) {
+        showCount(count.posted());
+        return;
+    }
+    BtnCount->setEnabled(true);
+    BtnSave->setEnabled(false);
+    BtnPost->setEnabled(false);
+    DBGrid1->gridModel()->clearRows();
+    CountMessage(QStringLiteral("没有盘点数据！"));
+}
+
+void TFrmStorePandian::showCount(bool posted)
+{
+    BtnCount->setEnabled(false);
+    BtnSave->setEnabled(!posted);
+    BtnPost->setEnabled(!posted);
+    DBGrid1->setEditTriggers(posted ? QAbstractItemView::NoEditTriggers
+                                    : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                          | QAbstractItemView::AnyKeyPressed);
+    FilterBuilder filters;
+    Panel->appendConditions(filters);
+    const SqlCondition s = StockCounts::linesStatement(m_pdid, filters, CBChanged->isChecked());
+    if (!DBGrid1->open(s.sql, s.values))
+        DBGrid1->gridModel()->clearRows();
+}
+
+bool TFrmStorePandian::saveEdits()
+{
+    EditableGridModel* model = DBGrid1->editableModel();
+    const CountStep step = StockCounts::saveLines(DM_data->db(), m_pdid, model->changes());
+    if (step.status == CountStep::Refused) {
+        CountMessage(step.message);
+        return false;
+    }
+    if (!step.done()) {
+        // the edits stay in the grid for another try
+        CountFailure(step);
+        return false;
+    }
+    model->acceptChanges();
+    return true;
+}
+
+void TFrmStorePandian::SaveClick()
+{
+    if (m_pdid <= 0)
+        return;
+    DBGrid1->finishEditing();
+    if (saveEdits())
+        CountMessage(QStringLiteral("保存成功！"));
+}
+
+void TFrmStorePandian::CountClick()
+{
+    const int store = selectedStore();
+    if (store <= 0) {
+        CountMessage(QStringLiteral("请选择库房！"));
+        return;
+    }
+    const CountStep step = StockCounts::create(DM_data->db(), DM_data->LoginUserID, store, PDDate->date());
+    if (step.status == CountStep::Refused) {
+        CountMessage(step.message);
+        return;
+    }
+    if (!step.done()) {
+        CountFailure(step);
+        return;
+    }
+    write_sys_log(DM_data->LoginUserID, QStringLiteral("库房盘点"), QStringLiteral("库房盘点:") + CMBStore->currentText());
+    CountMessage(QStringLiteral("盘点成功！"));
+    QueryClick();
+}
+
+void TFrmStorePandian::PostClick()
+{
+    if (m_pdid <= 0)
+        return;
+    DBGrid1->finishEditing();
+    EditableGridModel* model = DBGrid1->editableModel();
+    const CountStep step = StockCounts::post(DM_data->db(), m_pdid, model->changes(), DM_data->LoginUserID);
+    if (step.status == CountStep::Refused) {
+        CountMessage(step.message);
+        return;
+    }
+    if (!step.done()) {
+        CountFailure(step);
+        return;
+    }
+    model->acceptChanges();
+    write_sys_log(DM_data->LoginUserID, QStringLiteral("库房盘点"), QStringLiteral("盘盈盘亏:") + CMBStore->currentText());
+    CountMessage(QStringLiteral("盘盈盘亏成功！"));
+    showCount(true);
+}
+
+TFrmPandianlist::TFrmPandianlist(QWidget* parent) : ModuleForm(parent)
+{
+    setObjectName(QStringLiteral("FrmPandianlist"));
+    setCaption(QStringLiteral("盘点记录"));
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setLayoutKey(QStringLiteral("DBGrid1_Pandianlist"));
+    DBGrid1->setExportTitle(QStringLiteral("盘点信息表"));
+    DBGrid1->setColumns({{QStringLiteral("StoreName"), QStringLiteral("库房"), 120},
+                         {QStringLiteral("PDDate"), QStringLiteral("盘点日期"), 100},
+                         {QStringLiteral("CZYName"), QStringLiteral("盘点人员"), 80},
+                         {QStringLiteral("PDFlagsName"), QStringLiteral("状态"), 90}});
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Toolbar = new ListToolbar(DBGrid1, this);
+    Toolbar->setObjectName(QStringLiteral("Toolbar"));
+    BtnQuery = Toolbar->addButton(QStringLiteral("BtnQuery"), QStringLiteral("查询"));
+
+    auto* head = new QWidget(this);
+    auto* row = new QHBoxLayout(head);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->addWidget(new QLabel(QStringLiteral("库房名称"), head));
+    CMBStore = new ScopedComboBox(head, ScopedComboBox::Typing::Text);
+    CMBStore->setObjectName(QStringLiteral("CMBStore"));
+    CMBStore->setEditable(true);
+    CMBStore->setMinimumWidth(150);
+    row->addWidget(CMBStore);
+    row->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Toolbar);
+    layout->addWidget(head);
+    layout->addWidget(DBGrid1, 1);
+    connect(BtnQuery, &QToolButton::clicked, this, &TFrmPandianlist::QueryClick);
+    resize(520, 420);
+    ApplyFormSkin(this);
+}
+
+void TFrmPandianlist::showEvent(QShowEvent* event)
+{
+    ModuleForm::showEvent(event);
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    FillStoresInUse(CMBStore);
+}
+
+void TFrmPandianlist::QueryClick()
+{
+    const SqlCondition s = StockCounts::historyStatement(std::max(ComboSelectedID(CMBStore), 0));
+    if (!DBGrid1->open(s.sql, s.values))
+        DBGrid1->gridModel()->clearRows();
+}
+
+void ShowCountHistory()
+{
+    auto* form = new TFrmPandianlist;
+    ModalHost::exec(form, nullptr);
+}
