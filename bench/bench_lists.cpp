@@ -7,12 +7,16 @@
 // operators over three years.
 // Other-issue pending list: on the generated company (bench_gen), with the
 // panel's defaults and with a month of print dates.
+// Stock queries on the generated company: stock by store without a filter
+// (10^4 goods x 20 stores), the distribution, a month's in/out summary and
+// the stock alarm (levels given to every fifth goods item for the run).
 
 #include "bench/BenchSupport.h"
 #include "bench/StockData.h"
 #include "core/DataModule.h"
 #include "shell/SysLogService.h"
 #include "warehouse/PendingQueries.h"
+#include "warehouse/StockQueries.h"
 #include "widgets/GridModel.h"
 
 #include <QCoreApplication>
@@ -150,6 +154,39 @@ bool benchPendingList(const QString& database, int rounds, QTextStream& out)
     QSqlDatabase::removeDatabase(QStringLiteral("bench_pending"));
     return good;
 }
+
+// The four stock queries as an unrestricted operator sees them.
+bool benchStockQueries(const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    dm.LoginUserID = QStringLiteral("ADMIN");
+    dm.DepartScope = QStringLiteral("DepartID <> 0");
+    dm.StoreScope = QStringLiteral("StoreID <> 0");
+    dm.GoodsScope = QStringLiteral("MuluID <> 0");
+    dm.PartnerScopeAll = QStringLiteral("ClientID <> 0");
+    bool good = true;
+    {
+        QSqlDatabase db = Bench::connect(QStringLiteral("bench_stock_queries"), database);
+        const QDate today = QDate::currentDate();
+        const SqlCondition month = StockQueries::inOutSummary({}, [today](FilterBuilder& f) {
+            f.dateRange(QStringLiteral("a.CheckDate"), today.addMonths(-1), today);
+        });
+        good = compareList(db, QStringLiteral("stock by store, no filter"), StockQueries::storeStock({}), rounds, out)
+               && compareList(db, QStringLiteral("stock distribution"),
+                              StockQueries::stockDistribution(StockQueries::distributionStores(db), {}, {}), rounds,
+                              out)
+               && compareList(db, QStringLiteral("in/out summary, a month"), month, rounds, out);
+        // levels for the alarm, taken back after the run
+        good = good && db.transaction()
+               && run(db, QStringLiteral("update GoodsInfoList set MaxNumber = 20 + GoodsCode % 40, "
+                                         "MinNumber = GoodsCode % 7 where GoodsCode % 5 = 0"))
+               && compareList(db, QStringLiteral("stock alarm"),
+                              StockQueries::stockAlarm({}, StockQueries::AlarmTest::Either, {}), rounds, out);
+        db.rollback();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_stock_queries"));
+    return good;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -226,7 +263,7 @@ int main(int argc, char** argv)
     Bench::dropDatabase(BenchDatabase);
     if (!StockDatabaseExists(args[1], stock))
         out << "other-issue pending list: no database " << stock << " (run bench_gen first)\n";
-    else if (!benchPendingList(stock, rounds, out))
+    else if (!benchPendingList(stock, rounds, out) || !benchStockQueries(stock, rounds, out))
         status = 1;
     return status;
 }
