@@ -11,6 +11,9 @@
 //   and with a month of print dates;
 // * goods statistics of a month per store and over every store, and the
 //   lines of a store's count (made for today when the store has none);
+// * stock queries: stock by store without a filter (10^4 goods x 20
+//   stores), the distribution, a month's in/out summary and the stock alarm
+//   (levels given to every fifth goods item for the run);
 // * operation log viewer: 10^5 log rows of the listed category by 20
 //   operators over three years.
 
@@ -24,6 +27,7 @@
 #include "warehouse/PendingQueries.h"
 #include "warehouse/UntOutStoreInfo.h"
 #include "warehouse/StockCount.h"
+#include "warehouse/StockQueries.h"
 #include "widgets/GridModel.h"
 
 #include <QApplication>
@@ -37,6 +41,7 @@
 #include <QTextStream>
 #include <functional>
 #include <limits>
+#include <memory>
 
 namespace {
 const QString BenchDatabase = QStringLiteral("velmora_bench_lists");
@@ -202,14 +207,17 @@ int otherIssueList(const QString& socketFolder, const QString& stockDatabase, in
 // field of the same statement; prints the ratio.  False when a reading failed.
 bool compareList(QSqlDatabase& db, const QString& name, const SqlCondition& list, int rounds, QTextStream& out)
 {
+    // The grid keeps its rows while the form shows them: the model is freed
+    // outside the timed reading (as the goods benchmark does).
+    std::unique_ptr<GridModel> shown;
     const Reading ours = [&](QSqlDatabase& c, int* rows) {
         QSqlQuery q(c);
         if (!openStatement(c, list, q))
             return false;
-        GridModel model;
-        model.loadQuery(q);
-        SetFieldFormats(&model, 0);
-        *rows = model.recordCount();
+        shown = std::make_unique<GridModel>();
+        shown->loadQuery(q);
+        SetFieldFormats(shown.get(), 0);
+        *rows = shown->recordCount();
         return true;
     };
     const Reading bare = [&](QSqlDatabase& c, int* rows) {
@@ -231,6 +239,7 @@ bool compareList(QSqlDatabase& db, const QString& name, const SqlCondition& list
     int oursRows = 0, bareRows = 0;
     for (int r = 0; r < rounds; ++r) {
         const double a = bestSeconds(db, ours, &oursRows);
+        shown.reset();
         const double b = bestSeconds(db, bare, &bareRows);
         if (a < 0 || b < 0 || oursRows != bareRows) {
             out << name << ": failed " << db.lastError().text() << "\n";
@@ -317,6 +326,39 @@ bool benchCountAndStatistics(const QString& database, int rounds, QTextStream& o
     QSqlDatabase::removeDatabase(QStringLiteral("bench_counts"));
     return good;
 }
+
+// The four stock queries as an unrestricted operator sees them.
+bool benchStockQueries(const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    dm.LoginUserID = QStringLiteral("ADMIN");
+    dm.DepartScope = QStringLiteral("DepartID <> 0");
+    dm.StoreScope = QStringLiteral("StoreID <> 0");
+    dm.GoodsScope = QStringLiteral("MuluID <> 0");
+    dm.PartnerScopeAll = QStringLiteral("ClientID <> 0");
+    bool good = true;
+    {
+        QSqlDatabase db = Bench::connect(QStringLiteral("bench_stock_queries"), database);
+        const QDate today = QDate::currentDate();
+        const SqlCondition month = StockQueries::inOutSummary({}, [today](FilterBuilder& f) {
+            f.dateRange(QStringLiteral("a.CheckDate"), today.addMonths(-1), today);
+        });
+        good = compareList(db, QStringLiteral("stock by store, no filter"), StockQueries::storeStock({}), rounds, out)
+               && compareList(db, QStringLiteral("stock distribution"),
+                              StockQueries::stockDistribution(StockQueries::distributionStores(db), {}, {}), rounds,
+                              out)
+               && compareList(db, QStringLiteral("in/out summary, a month"), month, rounds, out);
+        // levels for the alarm, taken back after the run
+        good = good && db.transaction()
+               && run(db, QStringLiteral("update GoodsInfoList set MaxNumber = 20 + GoodsCode % 40, "
+                                         "MinNumber = GoodsCode % 7 where GoodsCode % 5 = 0"))
+               && compareList(db, QStringLiteral("stock alarm"),
+                              StockQueries::stockAlarm({}, StockQueries::AlarmTest::Either, {}), rounds, out);
+        db.rollback();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_stock_queries"));
+    return good;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -396,7 +438,8 @@ int main(int argc, char** argv)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_lists"));
     Bench::dropDatabase(BenchDatabase);
-    if (StockDatabaseExists(args[1], stockDatabase) && !benchCountAndStatistics(stockDatabase, rounds, out))
+    if (StockDatabaseExists(args[1], stockDatabase)
+        && (!benchCountAndStatistics(stockDatabase, rounds, out) || !benchStockQueries(stockDatabase, rounds, out)))
         status = 1;
     return status;
 }

@@ -4,6 +4,10 @@
 #include "warehouse/UntGoodsCodeSum.h"
 #include "warehouse/UntStoreInit.h"
 #include "warehouse/UntStorePandian.h"
+#include "warehouse/UntStoreBaojing.h"
+#include "warehouse/UntStoreChaxun.h"
+#include "warehouse/UntStoreFenbu.h"
+#include "warehouse/UntStoreInOutSum.h"
 #include "widgets/Openers.h"
 
 void RegisterWarehouseListTargets()
@@ -12,4 +16,8 @@ void RegisterWarehouseListTargets()
     Openers::registerDocked<TFrmStorePandian>(QStringLiteral("TFrmStorePandian"));
     Openers::registerDocked<TFrmStoreInit>(QStringLiteral("TFrmStoreInit"));
     Openers::registerDocked<TFrmGoodsCodeSum>(QStringLiteral("TFrmGoodsCodeSum"));
+    Openers::registerDocked<TFrmStoreChaxun>(QStringLiteral("TFrmStoreChaxun"));
+    Openers::registerDocked<TFrmStoreFenbu>(QStringLiteral("TFrmStoreFenbu"));
+    Openers::registerDocked<TFrmStoreInOutSum>(QStringLiteral("TFrmStoreInOutSum"));
+    Openers::registerDocked<TFrmStoreBaojing>(QStringLiteral("TFrmStoreBaojing"));
 }

@@ -68,6 +68,8 @@ void GridModel::setRows(const QList<GridField>& fields, std::vector<Row> rows)
     m_fields = fields;
     resolveColumns();
     m_sortText.clear();
+    m_loadedRows.clear();
+    m_filtered = false;
     if (!rows.empty()) {
         beginInsertRows({}, 0, static_cast<int>(rows.size()) - 1);
         m_rows = std::move(rows);
@@ -110,6 +112,32 @@ void GridModel::loadQuery(QSqlQuery& query)
 void GridModel::clearRows()
 {
     setRows(m_fields, {});
+}
+
+void GridModel::setRowFilter(std::function<bool(const Row&)> keep)
+{
+    if (!m_filtered)
+        m_loadedRows = m_rows;  // rows share their values: no deep copy
+    std::vector<Row> shown;
+    shown.reserve(m_loadedRows.size());
+    for (const Row& row : m_loadedRows) {
+        if (!keep || keep(row))
+            shown.push_back(row);
+    }
+    // as setRows: no model reset, so the views keep their columns
+    if (!m_rows.empty()) {
+        beginRemoveRows({}, 0, recordCount() - 1);
+        m_rows.clear();
+        endRemoveRows();
+    }
+    if (!shown.empty()) {
+        beginInsertRows({}, 0, static_cast<int>(shown.size()) - 1);
+        m_rows = std::move(shown);
+        endInsertRows();
+    }
+    m_filtered = bool(keep);
+    if (!m_filtered)
+        m_loadedRows.clear();
 }
 
 int GridModel::fieldIndex(const QString& name) const
@@ -220,6 +248,13 @@ void GridModel::sortByField(int field, Qt::SortOrder order)
         sorted.push_back(std::move(m_rows[static_cast<size_t>(byRank[i])]));
     }
     m_rows = std::move(sorted);
+    if (m_filtered) {
+        // the hidden rows take the same order, for when the filter changes
+        std::stable_sort(m_loadedRows.begin(), m_loadedRows.end(), [&](const Row& a, const Row& b) {
+            const int c = compareValues(a.value(field), b.value(field), type);
+            return order == Qt::AscendingOrder ? c < 0 : c > 0;
+        });
+    }
     // The current and selected records stay with their rows.
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <vector>
 
 class QSqlQuery;
@@ -42,6 +43,13 @@ public:
     // Reads every row of an executed query.
     void loadQuery(QSqlQuery& query);
     void clearRows();
+
+    // Shows only the loaded rows `keep` accepts, without a new query; a null
+    // filter shows them all again.  The rows as loaded stay in the model
+    // (sorting orders them too) until the next load, which drops the filter.
+    // For read-only lists: an edit reaches only the shown copy of a row.
+    void setRowFilter(std::function<bool(const Row&)> keep);
+    bool isRowFiltered() const { return m_filtered; }
 
     const QList<GridField>& fields() const { return m_fields; }
     // -1 when there is no such field (names compared without letter case).
@@ -82,6 +90,8 @@ private:
     QList<GridField> m_fields;
     QStringList m_columnNames;
     std::vector<Row> m_rows;
+    std::vector<Row> m_loadedRows;  // every loaded row while a row filter holds
+    bool m_filtered = false;
     QVector<int> m_columns;
     QStringList m_titles;
     QString m_sortText;

@@ -95,6 +95,27 @@ FilterControl FilterControl::person(const QString& name, const QString& kindName
     return c;
 }
 
+FilterControl FilterControl::dates(const QStringList& names, const QString& label, const QString& column)
+{
+    FilterControl c;
+    c.kind = Kind::Dates;
+    c.name = names.value(0);
+    c.label = label;
+    c.names = names;
+    c.column = column;
+    return c;
+}
+
+FilterControl FilterControl::check(const QString& name, const QString& caption, bool tickedAtShow)
+{
+    FilterControl c;
+    c.kind = Kind::Check;
+    c.name = name;
+    c.label = caption;
+    c.defaultIndex = tickedAtShow ? 1 : 0;
+    return c;
+}
+
 // ---------------------------------------------------------------- panel
 
 TQueryFilterPanel::TQueryFilterPanel(const QList<FilterControl>& controls, QWidget* parent, int columns)
@@ -186,7 +207,8 @@ QDateTimeEdit* DatePicker(QWidget* parent, const QString& name)
 void TQueryFilterPanel::build(const FilterControl& spec)
 {
     QHBoxLayout* row = nullptr;
-    const bool labelled = spec.kind != FilterControl::Kind::DateRange && spec.kind != FilterControl::Kind::Person;
+    const bool labelled = spec.kind != FilterControl::Kind::DateRange && spec.kind != FilterControl::Kind::Person
+                          && spec.kind != FilterControl::Kind::Check;
     QWidget* cell = FilterCell(m_area, labelled ? spec.label : QString(), row);
     auto named = [this](QWidget* w, const QString& name) {
         w->setObjectName(name);
@@ -248,6 +270,14 @@ void TQueryFilterPanel::build(const FilterControl& spec)
             row->addWidget(PickerButton(cell, combo, spec.picker));
         break;
     }
+    case FilterControl::Kind::Dates:
+        row->addWidget(named(DatePicker(cell, {}), spec.names.value(0)));
+        row->addWidget(new QLabel(QStringLiteral("至"), cell));
+        row->addWidget(named(DatePicker(cell, {}), spec.names.value(1)));
+        break;
+    case FilterControl::Kind::Check:
+        row->addWidget(named(new QCheckBox(spec.label, cell), spec.name));
+        break;
     }
     place(cell);
 }
@@ -292,8 +322,27 @@ void TQueryFilterPanel::resetDefaults()
             qobject_cast<QComboBox*>(main)->setCurrentIndex(-1);
             qobject_cast<QComboBox*>(m_controls.value(spec.names.value(0)))->setCurrentIndex(spec.defaultIndex);
             break;
+        case FilterControl::Kind::Dates:
+            qobject_cast<QDateTimeEdit*>(m_controls.value(spec.names.value(0)))->setDateTime(now);
+            qobject_cast<QDateTimeEdit*>(m_controls.value(spec.names.value(1)))->setDateTime(now);
+            break;
+        case FilterControl::Kind::Check:
+            qobject_cast<QCheckBox*>(main)->setChecked(spec.defaultIndex == 1);
+            break;
         }
     }
+}
+
+bool TQueryFilterPanel::isTicked(const QString& name) const
+{
+    const auto* box = qobject_cast<const QCheckBox*>(m_controls.value(name));
+    return box && box->isChecked();
+}
+
+QString TQueryFilterPanel::currentText(const QString& name) const
+{
+    const auto* combo = qobject_cast<const QComboBox*>(m_controls.value(name));
+    return combo ? combo->currentText().trimmed() : QString();
 }
 
 void TQueryFilterPanel::appendConditions(FilterBuilder& filters) const
@@ -344,5 +393,11 @@ void TQueryFilterPanel::appendOne(const FilterControl& spec, FilterBuilder& filt
             filters.person(option.column, code);
         return;
     }
+    case FilterControl::Kind::Dates:
+        filters.dateRange(spec.column, qobject_cast<QDateTimeEdit*>(m_controls.value(spec.names.value(0)))->date(),
+                          qobject_cast<QDateTimeEdit*>(m_controls.value(spec.names.value(1)))->date());
+        return;
+    case FilterControl::Kind::Check:
+        return;
     }
 }

@@ -28,7 +28,7 @@ struct FilterOption
 // carry the member's alias.  Build them with the functions below.
 struct FilterControl
 {
-    enum class Kind { DateRange, Master, Text, GoodsState, Catalog, Choice, Person };
+    enum class Kind { DateRange, Master, Text, GoodsState, Catalog, Choice, Person, Dates, Check };
     Kind kind = Kind::Text;
     QString name;
     QString label;
@@ -37,7 +37,7 @@ struct FilterControl
     QList<FilterOption> options;  // date kinds or person kinds
     QStringList items;            // choice: the items after the empty first one
     QStringList fragments;        // choice: the fragment of each item
-    int defaultIndex = 0;         // the item chosen at show (choice, date or person kind)
+    int defaultIndex = 0;         // the item chosen at show (choice, date or person kind); check: 1 ticked
     int comboKind = -1;           // master: the scoped combo's kind (ScopedComboKind)
     QString extraSql;             // master: the fill's extra condition (program text)
     std::function<void(QComboBox*)> picker;  // master, person: the "..." button's picker
@@ -60,6 +60,12 @@ struct FilterControl
     // A person combo (every role of the scope) beside its kind combo.
     static FilterControl person(const QString& name, const QString& kindName, const QList<FilterOption>& kinds,
                                 int defaultKind = 0, std::function<void(QComboBox*)> picker = {});
+    // Two date pickers (from, to; set to now) that always bound the column:
+    // from <= column < to + 1 day.
+    static FilterControl dates(const QStringList& names, const QString& label, const QString& column);
+    // A tick box the member reads itself (a filter of the loaded rows, a
+    // choice of test); it adds no fragment.
+    static FilterControl check(const QString& name, const QString& caption, bool tickedAtShow = false);
 };
 
 // The filter panel at the top of a list, query or report form, made from a
@@ -88,6 +94,9 @@ public:
     void appendConditions(FilterBuilder& filters) const;
 
     QWidget* control(const QString& name) const { return m_controls.value(name); }
+    // A check control's state; a combo's current text (the goods state).
+    bool isTicked(const QString& name) const;
+    QString currentText(const QString& name) const;
 
 private:
     void build(const FilterControl& spec);

@@ -1,0 +1,182 @@
+#include "warehouse/StockQueries.h"
+
+#include "core/DataScope.h"
+
+#include <QSqlQuery>
+
+namespace {
+const QString GoodsAlias = QStringLiteral("a");
+
+SqlCondition joined(SqlCondition head, const SqlCondition& tail, const QString& end = {})
+{
+    head.sql += tail.sql + end;
+    head.values += tail.values;
+    return head;
+}
+
+// The goods' catalog node name (MuluID is the catalog's key).
+const QString CatalogJoin = QStringLiteral(" LEFT JOIN GoodsMulu m ON m.MuluID = a.MuluID ");
+} // namespace
+
+namespace StockQueries {
+
+SqlCondition storeStock(const PanelConditions& panel)
+{
+    // The balance table has one row per store, goods and state, so each
+    // state's figures are one keyed row (or none).
+    static const QString base = QStringLiteral(
+        "SELECT m.MuluName, a.SelfCode, a.ChucangCode, a.GoodsName, a.Model, a.Style, a.Unit, b.TypeName,\n"
+        " w.CurrNumber as WHNumber, w.AvePrice as WHAvePrice, w.SPMoney as WHMoney,\n"
+        " p.CurrNumber as PSNumber, p.AvePrice as PSAvePrice, p.SPMoney as PSMoney,\n"
+        " y.CurrNumber as YPNumber, y.AvePrice as YPAvePrice, y.SPMoney as YPMoney,\n"
+        " a.BuyPrice, a.SalePrice\n"
+        "FROM GoodsInfoList a CROSS JOIN YansecimaKf b\n"
+        "LEFT JOIN GoodsMulu m ON m.MuluID = a.MuluID\n"
+        "LEFT JOIN StoreGoodsShu w ON w.StoreID = b.StoreID and w.GoodsCode = a.GoodsCode and w.GoodsState = '成品'\n"
+        "LEFT JOIN StoreGoodsShu p ON p.StoreID = b.StoreID and p.GoodsCode = a.GoodsCode and p.GoodsState = '半成品'\n"
+        "LEFT JOIN StoreGoodsShu y ON y.StoreID = b.StoreID and y.GoodsCode = a.GoodsCode and y.GoodsState = '样品'\n"
+        "WHERE b.ZTFlags = 0 ");
+    FilterBuilder f;
+    if (panel)
+        panel(f);
+    f.storeScope(QStringLiteral("b")).goodsScope(GoodsAlias);
+    return f.appended(base, QStringLiteral(" ORDER BY a.SelfCode ASC "));
+}
+
+QList<StoreColumn> distributionStores(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    QList<StoreColumn> stores;
+    if (!q.exec(QStringLiteral("select TypeName, StoreID from YansecimaKf where ZTFlags = 0") + StoreScopeCondition()
+                + QStringLiteral(" order by TypeName")))
+        return stores;
+    while (q.next())
+        stores << StoreColumn{q.value(1).toInt(), q.value(0).toString()};
+    return stores;
+}
+
+SqlCondition stockDistribution(const QList<StoreColumn>& stores, const QString& goodsState, const PanelConditions& panel)
+{
+    // One grouped read of the balances per goods item; the totals count
+    // every store, a disabled one too.
+    SqlCondition s{QStringLiteral("SELECT a.SelfCode, a.GoodsName, a.Model, a.Style, a.Unit, a.ChucangCode, "
+                                  "a.BuyPrice, a.SalePrice, m.MuluName,\n"
+                                  " s.WHNumber, s.WHAvePrice, s.WHMoney"),
+                   {}};
+    QString sums;
+    QVariantList storeIds;
+    for (int n = 0; n < stores.size(); ++n) {
+        s.sql += QStringLiteral(", s.Amount%1").arg(n + 1);
+        sums += QStringLiteral(", sum(x.CurrNumber) filter (where x.StoreID = ?) as Amount%1").arg(n + 1);
+        storeIds << stores.at(n).storeId;
+    }
+    s.sql += QStringLiteral("\nFROM GoodsInfoList a") + CatalogJoin
+             + QStringLiteral("\nLEFT JOIN (select x.GoodsCode, sum(x.CurrNumber) as WHNumber, avg(x.AvePrice) as "
+                              "WHAvePrice, sum(x.SPMoney) as WHMoney")
+             + sums + QStringLiteral(" from StoreGoodsShu x");
+    s.values = storeIds;
+    const QString state = goodsState.trimmed();
+    if (!state.isEmpty()) {
+        s.sql += QStringLiteral(" where x.GoodsState = ?");
+        s.values << state;
+    }
+    s.sql += QStringLiteral(" group by x.GoodsCode) s ON s.GoodsCode = a.GoodsCode\nWHERE 1 = 1 ");
+    FilterBuilder f;
+    if (panel)
+        panel(f);
+    f.goodsScope(GoodsAlias);
+    return joined(s, f.conditions(), QStringLiteral(" ORDER BY a.SelfCode ASC "));
+}
+
+SqlCondition inOutSummary(const QString& goodsState, const PanelConditions& panel)
+{
+    // The documents are summed per store and goods first; the goods,
+    // store and current stock are read once per result row.
+    static const QString design = QStringLiteral(
+        "SELECT st.TypeName as StoreName, m.MuluName, c.SelfCode, c.ChucangCode, c.GoodsName, c.Model, c.Style, "
+        "c.Unit,\n"
+        " t.RKAmount, t.RKMoneyes, t.CKAmount, t.CKMoneyes, t.CKCBMoneyes, t.Maoli,\n"
+        " case when t.CKMoneyes <> 0 then t.Maoli * 100.0 / t.CKMoneyes end as MaoliLv,\n"
+        " q.DQNumber, q.DQAvePrice, q.DQMoney\n"
+        "FROM (select a.StoreID, b.GoodsCode,\n"
+        "  sum(case when a.InOutFlags & 1 = 0 then b.Amount else 0 end) as RKAmount,\n"
+        "  sum(case when a.InOutFlags & 1 = 0 then b.Amount * b.SalePrice else 0 end) as RKMoneyes,\n"
+        "  sum(case when a.InOutFlags & 1 = 1 then b.Amount else 0 end) as CKAmount,\n"
+        "  sum(case when a.InOutFlags & 1 = 1 then b.Amount * b.SalePrice else 0 end) as CKMoneyes,\n"
+        "  sum(case when a.InOutFlags & 1 = 1 then b.Amount * coalesce(b.CBPrice, 0) else 0 end) as CKCBMoneyes,\n"
+        "  sum(case when a.InOutFlags & 1 = 1 then b.Amount * (b.SalePrice - coalesce(b.CBPrice, 0)) else 0 end)"
+        " as Maoli\n"
+        " from StoreGoodsInOut a JOIN StoreGoodsInOutDetail b ON b.InOutRecnum = a.InOutRecnum\n"
+        " JOIN GoodsInfoList c ON c.GoodsCode = b.GoodsCode\n"
+        " where a.InOutFlags & 4 = 4 and a.InOutType <> 5 and a.InOutType <> 13 %s\n"
+        " group by a.StoreID, b.GoodsCode) t\n"
+        "JOIN GoodsInfoList c ON c.GoodsCode = t.GoodsCode\n"
+        "LEFT JOIN GoodsMulu m ON m.MuluID = c.MuluID\n"
+        "LEFT JOIN YansecimaKf st ON st.StoreID = t.StoreID\n"
+        "LEFT JOIN LATERAL (select sum(x.CurrNumber) as DQNumber, avg(x.AvePrice) as DQAvePrice, "
+        "sum(x.SPMoney) as DQMoney from StoreGoodsShu x where x.StoreID = t.StoreID and x.GoodsCode = t.GoodsCode"
+        " and (x.GoodsState = @GoodsState or @GoodsState = '')) q ON true\n"
+        "ORDER BY c.SelfCode, st.TypeName");
+    FilterBuilder f;
+    if (panel)
+        panel(f);
+    f.departScope(QStringLiteral("a"))
+        .storeScope(QStringLiteral("a"))
+        .partnerScope(PartnerKinds::Any, QStringLiteral("a"))
+        .goodsScope(QStringLiteral("c"))
+        .ownDocuments(QStringLiteral("a.ZDMan"));
+    return f.placeholder(design, goodsState);
+}
+
+AlarmTest alarmTestOf(bool maxOnly, bool minOnly)
+{
+    if (maxOnly == minOnly)
+        return AlarmTest::Either;
+    return maxOnly ? AlarmTest::MaxOnly : AlarmTest::MinOnly;
+}
+
+SqlCondition stockAlarm(const QString& goodsState, AlarmTest test, const PanelConditions& panel)
+{
+    SqlCondition inner{QStringLiteral("SELECT a.SelfCode, a.GoodsName, a.Model, a.Style, a.Unit, a.ChucangCode, "
+                                      "b.TypeName, a.BuyPrice, a.SalePrice, m.MuluName, s.WHNumber, a.MaxNumber, "
+                                      "a.MinNumber\n"
+                                      "FROM GoodsInfoList a CROSS JOIN YansecimaKf b")
+                           + CatalogJoin
+                           + QStringLiteral("\nLEFT JOIN (select x.StoreID, x.GoodsCode, sum(x.CurrNumber) as "
+                                            "WHNumber from StoreGoodsShu x"),
+                       {}};
+    const QString state = goodsState.trimmed();
+    if (!state.isEmpty()) {
+        inner.sql += QStringLiteral(" where x.GoodsState = ?");
+        inner.values << state;
+    }
+    inner.sql += QStringLiteral(" group by x.StoreID, x.GoodsCode) s ON s.StoreID = b.StoreID and s.GoodsCode = "
+                                "a.GoodsCode\n"
+                                "WHERE b.ZTFlags = 0 and (coalesce(a.MaxNumber, 0) <> 0 or coalesce(a.MinNumber, 0) "
+                                "<> 0) ");
+    FilterBuilder f;
+    if (panel)
+        panel(f);
+    f.storeScope(QStringLiteral("b")).goodsScope(GoodsAlias);
+    inner = joined(inner, f.conditions());
+
+    FilterBuilder outer;
+    switch (test) {
+    case AlarmTest::Either:
+        outer.add(QStringLiteral(" and ((coalesce(WHNumber, 0) - coalesce(MaxNumber, 0) >= 0) or "
+                                 "(coalesce(WHNumber, 0) - coalesce(MinNumber, 0) <= 0))"));
+        break;
+    case AlarmTest::MaxOnly:
+        outer.add(QStringLiteral(" and coalesce(WHNumber, 0) - coalesce(MaxNumber, 0) >= 0 "));
+        break;
+    case AlarmTest::MinOnly:
+        outer.add(QStringLiteral(" and coalesce(WHNumber, 0) - coalesce(MinNumber, 0) <= 0 "));
+        break;
+    }
+    return FilterBuilder::wrapped(QStringLiteral("select aa.*, coalesce(WHNumber, 0) - coalesce(MaxNumber, 0) as "
+                                                 "MaxChayi, coalesce(WHNumber, 0) - coalesce(MinNumber, 0) as MinChayi"),
+                                  inner, outer, QStringLiteral(" ORDER BY aa.SelfCode ASC "));
+}
+
+} // namespace StockQueries

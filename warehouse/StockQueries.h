@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/FilterBuilder.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <functional>
+
+// The statements of the stock query forms (stock by store, distribution,
+// in/out summary, stock alarm), without a window so that a benchmark reads
+// what the forms read.  Stock figures come from the balance table
+// StoreGoodsShu, never from a sum over the documents.  `panel` appends the
+// filter panel's fragments; the scopes and the order follow.
+using PanelConditions = std::function<void(FilterBuilder&)>;
+
+namespace StockQueries {
+
+// One row per goods item and store in use; the three states' quantity,
+// average price and value (empty without stock).
+SqlCondition storeStock(const PanelConditions& panel);
+
+// A store column of the distribution.
+struct StoreColumn
+{
+    int storeId = 0;
+    QString name;
+};
+// The stores in use and in the operator's scope, by name.
+QList<StoreColumn> distributionStores(const QSqlDatabase& db);
+// One row per goods item: the totals over every store (of the state, when
+// one is chosen) and "Amount" + n for the n-th of the given stores.
+SqlCondition stockDistribution(const QList<StoreColumn>& stores, const QString& goodsState,
+                               const PanelConditions& panel);
+
+// Approved documents (the panel bounds their approval date) per goods and
+// store: in and out quantities and amounts, cost, margin and margin rate,
+// and the current stock of the state (every state when blank).
+SqlCondition inOutSummary(const QString& goodsState, const PanelConditions& panel);
+
+// Which levels the alarm tests.
+enum class AlarmTest { Either, MaxOnly, MinOnly };
+// Both boxes or neither: either test.
+AlarmTest alarmTestOf(bool maxOnly, bool minOnly);
+// Goods with a level, per store in use: the stock (of the state) against
+// the levels, the rows that reach the maximum or fall to the minimum.
+SqlCondition stockAlarm(const QString& goodsState, AlarmTest test, const PanelConditions& panel);
+
+} // namespace StockQueries

@@ -1,0 +1,142 @@
+#include "widgets/QueryListForm.h"
+
+#include "core/Common.h"
+#include "core/QueryServices.h"
+#include "widgets/DataGrid.h"
+#include "widgets/FormSkin.h"
+#include "widgets/GridModel.h"
+#include "widgets/ListToolbar.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleForm(parent), m_config(std::move(config))
+{
+    setObjectName(m_config.objectName);
+    setCaption(m_config.caption);
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setLayoutKey(m_config.layoutKey);
+    DBGrid1->setExportTitle(m_config.exportTitle);
+    DBGrid1->setColumns(m_config.columns);
+    DBGrid1->setFieldDecimals(m_config.decimals);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    Toolbar = new ListToolbar(DBGrid1, this);
+    Toolbar->setObjectName(QStringLiteral("Toolbar"));
+    BtnQuery = Toolbar->addButton(QStringLiteral("BtnQuery"), QStringLiteral("查询"));
+    BtnClose = Toolbar->addButton(QStringLiteral("BtnClose"), QStringLiteral("关闭"));
+    // a form without a layout key has nothing to set
+    Toolbar->BtnColumns->setVisible(!m_config.layoutKey.isEmpty());
+
+    Panel = new TQueryFilterPanel(m_config.filters, this);
+    Panel->setTopBar(Toolbar);
+    Panel->setExpandedHeight(m_config.panelHeight);
+
+    StatusSums = new QLabel(this);
+    StatusSums->setObjectName(QStringLiteral("StatusSums"));
+    StatusTotal = new QLabel(this);
+    StatusTotal->setObjectName(QStringLiteral("StatusTotal"));
+    auto* status = new QHBoxLayout;
+    status->setContentsMargins(4, 0, 4, 0);
+    status->addWidget(StatusTotal);
+    status->addWidget(StatusSums, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel);
+    layout->addWidget(DBGrid1, 1);
+    layout->addLayout(status);
+
+    connect(BtnQuery, &QToolButton::clicked, this, &TFrmQueryList::QueryClick);
+    connect(BtnClose, &QToolButton::clicked, this, &ModuleForm::requestClose);
+    QStringList boxes = m_config.refilterBoxes;
+    if (!m_config.rowFilterBox.isEmpty() && !boxes.contains(m_config.rowFilterBox))
+        boxes << m_config.rowFilterBox;
+    for (const QString& name : std::as_const(boxes)) {
+        if (auto* box = qobject_cast<QCheckBox*>(Panel->control(name)))
+            connect(box, &QCheckBox::clicked, this, &TFrmQueryList::applyRowFilter);
+    }
+    ApplyFormSkin(this);
+}
+
+void TFrmQueryList::showEvent(QShowEvent* event)
+{
+    ModuleForm::showEvent(event);
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    try {
+        Panel->fillCombos();
+    } catch (const QueryError& e) {
+        LogError(e.error(), objectName(), QStringLiteral("FormShow"), m_config.caption);
+    }
+    Panel->resetDefaults();
+}
+
+void TFrmQueryList::QueryClick()
+{
+    const SqlCondition s = statement();
+    DBGrid1->open(s.sql, s.values);
+    StatusSums->setText(sumsText());
+    applyRowFilter();
+}
+
+void TFrmQueryList::applyRowFilter()
+{
+    GridModel* model = DBGrid1->gridModel();
+    if (!m_config.rowFilterBox.isEmpty() && Panel->isTicked(m_config.rowFilterBox)) {
+        QList<int> fields;
+        for (const QString& name : std::as_const(m_config.rowFilterFields)) {
+            const int f = model->fieldIndex(name);
+            if (f >= 0)
+                fields << f;
+        }
+        model->setRowFilter([fields](const GridModel::Row& row) {
+            for (int f : fields) {
+                const QVariant& v = row.at(f);
+                if (!v.isNull() && v.toDouble() != 0)
+                    return true;
+            }
+            return false;
+        });
+    } else if (model->isRowFiltered()) {
+        model->setRowFilter({});
+    }
+    if (DBGrid1->recordCount() > 0)
+        DBGrid1->setCurrentRow(0);
+    StatusTotal->setText(totalText(DBGrid1->recordCount()));
+}
+
+QString TFrmQueryList::totalText(int shown) const
+{
+    return QStringLiteral("合计：") + QString::number(shown) + QStringLiteral("条");
+}
+
+double TFrmQueryList::fieldSum(const QString& field) const
+{
+    const GridModel* model = DBGrid1->gridModel();
+    const int f = model->fieldIndex(field);
+    if (f < 0)
+        return 0;
+    qint64 tenThousandths = 0;
+    for (int r = 0; r < model->recordCount(); ++r) {
+        const QVariant v = model->value(r, f);
+        if (!v.isNull())
+            tenThousandths += std::llround(v.toDouble() * 10000.0);
+    }
+    return static_cast<double>(tenThousandths) / 10000.0;
+}
+
+QString TFrmQueryList::money(double value)
+{
+    return QString::asprintf("%0.2f", value);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "widgets/GridLayout.h"
+#include "widgets/ModuleForm.h"
+#include "widgets/QueryFilterPanel.h"
+
+class DataGrid;
+class GridModel;
+class ListToolbar;
+class QLabel;
+class QToolButton;
+
+// What a member of the read-only query family differs in.
+struct QueryListConfig
+{
+    QString objectName;
+    QString caption;                 // also the module of the entry and exit rows
+    QList<FilterControl> filters;
+    int panelHeight = 100;
+    QList<GridColumn> columns;
+    QString layoutKey;               // empty: no stored layout and no "列设置"
+    QString exportTitle;
+    int decimals = -1;               // display formats; -1: parameter 46
+    // The tick box that filters the loaded rows: while ticked, a row stays
+    // when one of the fields is not 0 (an empty value counts 0).
+    QString rowFilterBox;
+    QStringList rowFilterFields;
+    // Boxes whose click applies the row filter again at once (the row
+    // filter's own box is always one).
+    QStringList refilterBoxes;
+};
+
+// The family of read-only query forms over one grid: a filter panel under
+// the tool bar ("查询", "关闭", "搜索", "列设置", "导出", "退出"), the rows,
+// and a status line of sums and the shown rows' count.  A member gives its
+// statement and its sums; the sums are taken over the rows as queried, the
+// count over the rows the row filter leaves.
+class TFrmQueryList : public ModuleForm
+{
+    Q_OBJECT
+public:
+    explicit TFrmQueryList(QueryListConfig config, QWidget* parent = nullptr);
+
+    const QueryListConfig& config() const { return m_config; }
+    // The statement "查询" opens with the panel as it stands.
+    virtual SqlCondition statement() const = 0;
+
+    TQueryFilterPanel* Panel;
+    ListToolbar* Toolbar;
+    QToolButton* BtnQuery;
+    QToolButton* BtnClose;
+    DataGrid* DBGrid1;
+    QLabel* StatusSums;
+    QLabel* StatusTotal;
+
+public slots:
+    void QueryClick();
+    // Applies the row filter box to the loaded rows and counts them.
+    void applyRowFilter();
+
+protected:
+    // The status text of the sums over the rows just queried.
+    virtual QString sumsText() const = 0;
+    // The count of the shown rows: "合计：" + n + "条".
+    virtual QString totalText(int shown) const;
+    // The sum of a field over the rows, each value taken to four decimals.
+    double fieldSum(const QString& field) const;
+    // "%0.2f"
+    static QString money(double value);
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QueryListConfig m_config;
+    bool m_prepared = false;
+};
