@@ -47,6 +47,14 @@ QString lineState(const DocumentLine& l)
     return state.isEmpty() ? GoodsStates().first() : state;
 }
 
+// A wall-clock time as typed or shown: bound as text, so that it is stored
+// as it stands whatever the time zones of the workstation and the session.
+QVariant NaiveTime(const QDateTime& t)
+{
+    return t.isValid() ? QVariant(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
+                       : QVariant(QMetaType(QMetaType::QString));
+}
+
 QVariant NullableInt(int v) { return v > 0 ? QVariant(v) : QVariant(QMetaType(QMetaType::Int)); }
 QVariant NullableText(const QString& v)
 {
@@ -68,12 +76,12 @@ const QString SaveTestSql = QStringLiteral(
 const QString InsertHeaderSql = QStringLiteral(
     "insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, DepartID, "
     "SellMan, ShiyongMan, ZDMan, UserName, UserTele, UserAddress, Note, YewuCode, YewuFlag, SonghuoDate, DJMoneys) "
-    "values (:no, :type, :flags, coalesce(:date, localtimestamp), :store, :client, :depart, :sellMan, "
+    "values (:no, :type, :flags, coalesce(cast(:date as timestamp), localtimestamp), :store, :client, :depart, :sellMan, "
     ":shiyongMan, :zdMan, :userName, :userTele, :userAddress, :note, :yewuCode, :yewuFlag, "
     "cast(:songhuo as timestamp), cast(:money as numeric(18,4))) returning InOutRecnum");
 
 const QString UpdateHeaderSql = QStringLiteral(
-    "update StoreGoodsInOut set InOutNo = :no, InOutDate = coalesce(:date, localtimestamp), StoreID = :store, "
+    "update StoreGoodsInOut set InOutNo = :no, InOutDate = coalesce(cast(:date as timestamp), localtimestamp), StoreID = :store, "
     "ClientID = :client, DepartID = :depart, SellMan = :sellMan, ShiyongMan = :shiyongMan, ZDMan = :zdMan, "
     "UserName = :userName, UserTele = :userTele, UserAddress = :userAddress, Note = :note, "
     "YewuCode = :yewuCode, YewuFlag = :yewuFlag, "
@@ -406,8 +414,7 @@ StepOutcome StockDocumentService::save(const StockDocument& doc)
         for (RowWrite& w : writes) {
             QVariantMap values{{QStringLiteral(":no"), NullableText(number)},
                                {QStringLiteral(":type"), int(t.kind)},
-                               {QStringLiteral(":date"), doc.date.isValid() ? QVariant(doc.date)
-                                                                            : QVariant(QMetaType(QMetaType::QDateTime))},
+                               {QStringLiteral(":date"), NaiveTime(doc.date)},
                                {QStringLiteral(":store"), w.store},
                                {QStringLiteral(":client"), NullableInt(doc.clientId)},
                                {QStringLiteral(":depart"), NullableInt(doc.departId)},
@@ -420,9 +427,7 @@ StepOutcome StockDocumentService::save(const StockDocument& doc)
                                {QStringLiteral(":note"), doc.note.trimmed()},
                                {QStringLiteral(":yewuCode"), doc.yewuCode.trimmed()},
                                {QStringLiteral(":yewuFlag"), doc.yewuFlag},
-                               {QStringLiteral(":songhuo"), doc.songhuoDate && doc.songhuoDate->isValid()
-                                                                ? QVariant(*doc.songhuoDate)
-                                                                : QVariant(QMetaType(QMetaType::QDateTime))},
+                               {QStringLiteral(":songhuo"), NaiveTime(doc.songhuoDate.value_or(QDateTime()))},
                                {QStringLiteral(":money"), w.money.toSql()}};
             if (w.key > 0) {
                 values.insert(QStringLiteral(":key"), w.key);
