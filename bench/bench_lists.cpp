@@ -7,8 +7,10 @@
 // * other issue ("其他出库单"): the open-document list on the generated company
 //   (bench_gen), until the form shows its first document with its lines,
 //   against the same two statements bare through libpq;
-// * other-issue pending list: on the same company, with the panel's defaults
-//   and with a month of print dates;
+// * other receipt ("其他入库单") and transfer ("调拨单"): their open-document
+//   lists the same way (the transfer's lines paired out and in);
+// * other-issue, other-receipt and transfer pending lists: on the same
+//   company, with the panel's defaults and with a month of print dates;
 // * goods statistics of a month per store and over every store, and the
 //   lines of a store's count (made for today when the store has none);
 // * stock queries: stock by store without a filter (10^4 goods x 20
@@ -25,6 +27,9 @@
 #include "db/TestCluster.h"
 #include "shell/SysLogService.h"
 #include "warehouse/PendingQueries.h"
+#include "warehouse/TransferLines.h"
+#include "warehouse/UntDiaoboStoreInfo.h"
+#include "warehouse/UntInStoreInfo.h"
 #include "warehouse/UntOutStoreInfo.h"
 #include "warehouse/StockCount.h"
 #include "warehouse/StockQueries.h"
@@ -124,8 +129,20 @@ bool bareRead(PGconn* conn, QString sql, const QVariantList& values, int* rows, 
     return ok;
 }
 
-// The other issue's open list on the generated company; 0 when it ran.
-int otherIssueList(const QString& socketFolder, const QString& stockDatabase, int rounds, QTextStream& out)
+// How one document form is measured: the form showing its list's first
+// document, the same form with no document (the window alone), and the bare
+// statement of its lines ($1: the key).
+struct OpenListCase
+{
+    QString name;
+    std::function<TFrmDocumentEntry*()> listForm;
+    std::function<TFrmDocumentEntry*()> emptyForm;
+    QString bareLinesSql;
+};
+
+// A document form's open list on the generated company; 0 when it ran.
+int openDocumentList(const QString& socketFolder, const QString& stockDatabase, int rounds, const OpenListCase& c,
+                     QTextStream& out)
 {
     TDM_data dm;
     ConnectionSettings settings;
@@ -135,7 +152,7 @@ int otherIssueList(const QString& socketFolder, const QString& stockDatabase, in
     settings.embedded = false;
     dm.DataModuleCreate(settings);
     if (!dm.db().isOpen() || LoginService::FillLoginState(QStringLiteral("ADMIN"), {}) != LoginService::LoginFill::LoggedIn) {
-        out << "other issue list: no generated company " << stockDatabase << " (run bench_gen first)\n";
+        out << c.name << ": no generated company " << stockDatabase << " (run bench_gen first)\n";
         return 1;
     }
     const QByteArray host = socketFolder.toUtf8(), name = stockDatabase.toUtf8(), user = TestCluster::Role.toUtf8();
@@ -152,16 +169,14 @@ int otherIssueList(const QString& socketFolder, const QString& stockDatabase, in
         // the form is made (its combos filled) before the clock runs: the
         // list is what its showing reads and shows
         // the window alone: a key no document has
-        auto* empty = new TFrmOutStoreInfo;
-        empty->setDocumentKey(std::numeric_limits<int>::max());
+        TFrmDocumentEntry* empty = c.emptyForm();
         QElapsedTimer windowTimer;
         windowTimer.start();
         empty->show();
         bestWindow = qMin(bestWindow, windowTimer.nsecsElapsed() / 1e9);
         delete empty;
 
-        auto* form = new TFrmOutStoreInfo;
-        form->setJobLookup(1);  // shows the list's first document, starts no new one
+        TFrmDocumentEntry* form = c.listForm();
         const SqlCondition list = form->listStatement();
         QElapsedTimer timer;
         timer.start();
@@ -177,8 +192,7 @@ int otherIssueList(const QString& socketFolder, const QString& stockDatabase, in
         // InOutRecnum is the first column of the list's rows
         if (!bareRead(conn, list.sql, list.values, &bareRows, &firstKey)
             || (!firstKey.isEmpty()
-                && !bareRead(conn, QString(TFrmDocumentEntry::LinesSql).replace(QStringLiteral(":key"), QStringLiteral("$1")),
-                             {firstKey}, &lines, nullptr)))
+                && !bareRead(conn, c.bareLinesSql, {firstKey}, &lines, nullptr)))
             status = 1;
         const double bare = timer.nsecsElapsed() / 1e9;
         if (oursRows != bareRows || shownLines != lines)
@@ -188,7 +202,7 @@ int otherIssueList(const QString& socketFolder, const QString& stockDatabase, in
     }
     PQfinish(conn);
     if (status == 0)
-        out << QStringLiteral("other issue open list: %1 documents, first shown %2 s, bare libpq %3 s, ratio %4 "
+        out << QStringLiteral("%9 open list: %1 documents, first shown %2 s, bare libpq %3 s, ratio %4 "
                               "(best of %5; the window without a list takes %6 s, so the list itself %7 s, "
                               "ratio %8)\n")
                    .arg(oursRows)
@@ -198,10 +212,56 @@ int otherIssueList(const QString& socketFolder, const QString& stockDatabase, in
                    .arg(rounds)
                    .arg(bestWindow, 0, 'f', 4)
                    .arg(bestOurs - bestWindow, 0, 'f', 4)
-                   .arg((bestOurs - bestWindow) / bestBare, 0, 'f', 2);
+                   .arg((bestOurs - bestWindow) / bestBare, 0, 'f', 2)
+                   .arg(c.name);
     else
-        out << "other issue open list: failed\n";
+        out << c.name << " open list: failed\n";
     return status;
+}
+
+// The document forms measured, in order.  Each list form starts no new
+// document (job lookup), so it shows the list's first document.
+QList<OpenListCase> openListCases()
+{
+    const QString oneRowLines = QString(TFrmDocumentEntry::LinesSql).replace(QStringLiteral(":key"), QStringLiteral("$1"));
+    return {
+        {QStringLiteral("other issue"),
+         [] {
+             auto* f = new TFrmOutStoreInfo;
+             f->setJobLookup(1);
+             return f;
+         },
+         [] {
+             auto* f = new TFrmOutStoreInfo;
+             f->setDocumentKey(std::numeric_limits<int>::max());
+             return f;
+         },
+         oneRowLines},
+        {QStringLiteral("other receipt"),
+         [] {
+             auto* f = new TFrmInStoreInfo;
+             f->setJobLookup(1);
+             return f;
+         },
+         [] {
+             auto* f = new TFrmInStoreInfo;
+             f->setDocumentKey(std::numeric_limits<int>::max());
+             return f;
+         },
+         oneRowLines},
+        {QStringLiteral("transfer"),
+         [] {
+             auto* f = new TFrmDiaoboStoreInfo;
+             f->setJobLookup(1);
+             return f;
+         },
+         [] {
+             auto* f = new TFrmDiaoboStoreInfo;
+             f->setDocumentNumber(QStringLiteral("-"));
+             return f;
+         },
+         PairedLinesSql(true).replace(QLatin1Char('?'), QStringLiteral("$1"))},
+    };
 }
 // Reads a list into the grid's model against the bare reading of every
 // field of the same statement; prints the ratio.  False when a reading failed.
@@ -266,21 +326,27 @@ bool benchPendingList(const QString& database, int rounds, QTextStream& out)
     dm.DepartScope = QStringLiteral("DepartID <> 0");
     dm.StoreScope = QStringLiteral("StoreID <> 0");
     dm.PartnerScopeNonSupplier = QStringLiteral("ClientID <> 0");
+    dm.PartnerScopeSupplier = QStringLiteral("ClientID <> 0");
     bool good = true;
     {
         QSqlDatabase db = Bench::connect(QStringLiteral("bench_pending"), database);
-        const PendingListQuery query = OtherIssuePendingQuery();
-        const SqlCondition defaults = query.statement([](FilterBuilder& f) {
-            f.choice(1, ApprovalStateFragments()).choice(2, PrintStateFragments());
-        });
-        const QDate today = QDate::currentDate();
-        const SqlCondition month = query.statement([today](FilterBuilder& f) {
-            f.dateRange(QStringLiteral("a.PrintDate"), today.addMonths(-1), today)
-                .choice(1, ApprovalStateFragments())
-                .choice(0, PrintStateFragments());
-        });
-        good = compareList(db, QStringLiteral("other-issue pending list, defaults"), defaults, rounds, out)
-               && compareList(db, QStringLiteral("other-issue pending list, a month of print dates"), month, rounds, out);
+        const QList<QPair<QString, PendingListQuery>> lists{
+            {QStringLiteral("other-issue"), OtherIssuePendingQuery()},
+            {QStringLiteral("other-receipt"), OtherReceiptPendingQuery()},
+            {QStringLiteral("transfer"), TransferPendingQuery()}};
+        for (const auto& [name, query] : lists) {
+            const SqlCondition defaults = query.statement([](FilterBuilder& f) {
+                f.choice(1, ApprovalStateFragments()).choice(2, PrintStateFragments());
+            });
+            const QDate today = QDate::currentDate();
+            const SqlCondition month = query.statement([today](FilterBuilder& f) {
+                f.dateRange(QStringLiteral("a.PrintDate"), today.addMonths(-1), today)
+                    .choice(1, ApprovalStateFragments())
+                    .choice(0, PrintStateFragments());
+            });
+            good = good && compareList(db, name + QStringLiteral(" pending list, defaults"), defaults, rounds, out)
+                   && compareList(db, name + QStringLiteral(" pending list, a month of print dates"), month, rounds, out);
+        }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_pending"));
     return good;
@@ -379,7 +445,10 @@ int main(int argc, char** argv)
     const int rounds = args.size() > 3 ? args[3].toInt() : 5;
     const QString stockDatabase = args.size() > 4 ? args[4] : QStringLiteral("velmora_stock");
 
-    int status = otherIssueList(args[1], stockDatabase, rounds, out);
+    int status = 0;
+    for (const OpenListCase& c : openListCases())
+        if (openDocumentList(args[1], stockDatabase, rounds, c, out) != 0)
+            status = 1;
     if (!benchPendingList(stockDatabase, rounds, out))
         status = 1;
     out.flush();

@@ -13,6 +13,7 @@ struct StepOutcome
     enum Status { Done, Refused, Failed };
     Status status = Failed;
     QString message;  // what the form shows on a refusal or failure
+    QString title;    // the message's title; empty: "系统提示"
     QSqlError error;  // the database's error of a failure
     int key = 0;      // the row (two-row kinds: the out row)
     int inKey = 0;    // two-row kinds: the in row

@@ -12,9 +12,9 @@ SqlCondition PendingListQuery::statement(const std::function<void(FilterBuilder&
     return filters.appended(baseText, orderBy);
 }
 
-QString PendingStockHeaderText()
+QString PendingStockHeaderText(bool withAmount)
 {
-    return QStringLiteral(
+    QString text = QStringLiteral(
         "SELECT DISTINCT a.InOutRecnum, a.InOutType, a.InOutDate, a.InOutNo, a.UserName,\n"
         "a.UserTele, a.UserAddress, a.PrintDate, a.Note, a.msgflag, a.DJMoneys, a.StoreID,\n"
         "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
@@ -26,4 +26,7 @@ QString PendingStockHeaderText()
         "FROM StoreGoodsInOut a, StoreGoodsInOutDetail b, GoodsInfoList c WHERE\n"
         "b.GoodsCode = c.GoodsCode and a.InOutRecnum = b.InOutRecnum\n"
         "and a.CheckDate is null");
+    if (!withAmount)
+        text.replace(QStringLiteral(" a.DJMoneys,"), QString());
+    return text;
 }

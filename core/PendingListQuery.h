@@ -20,5 +20,6 @@ struct PendingListQuery
 };
 
 // The header text every member of stock documents shares: DISTINCT
-// headers over headers, lines and goods, not approved.
-QString PendingStockHeaderText();
+// headers over headers, lines and goods, not approved.  Without the amount,
+// the list has no document-amount column.
+QString PendingStockHeaderText(bool withAmount = true);

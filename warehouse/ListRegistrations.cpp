@@ -8,6 +8,8 @@
 #include "warehouse/UntStoreChaxun.h"
 #include "warehouse/UntStoreFenbu.h"
 #include "warehouse/UntStoreInOutSum.h"
+#include "warehouse/UntOntherInNoCheck.h"
+#include "warehouse/UntDiaoboNoCheck.h"
 #include "widgets/Openers.h"
 
 void RegisterWarehouseListTargets()
@@ -20,4 +22,6 @@ void RegisterWarehouseListTargets()
     Openers::registerDocked<TFrmStoreFenbu>(QStringLiteral("TFrmStoreFenbu"));
     Openers::registerDocked<TFrmStoreInOutSum>(QStringLiteral("TFrmStoreInOutSum"));
     Openers::registerDocked<TFrmStoreBaojing>(QStringLiteral("TFrmStoreBaojing"));
+    Openers::registerDocked<TFrmOntherInNoCheck>(QStringLiteral("TFrmOntherInNoCheck"));
+    Openers::registerDocked<TFrmDiaoboNoCheck>(QStringLiteral("TFrmDiaoboNoCheck"));
 }

@@ -1,6 +1,8 @@
 #include "warehouse/Registrations.h"
 
 #include "warehouse/UntOutStoreInfo.h"
+#include "warehouse/UntInStoreInfo.h"
+#include "warehouse/UntDiaoboStoreInfo.h"
 #include "widgets/Openers.h"
 
 void RegisterWarehouseTargets()
@@ -10,5 +12,15 @@ void RegisterWarehouseTargets()
     Openers::registerRoutine(QStringLiteral("ShowOtherIssue"), [](const QStringList& a) {
         auto arg = [&a](int i) { return i < a.size() ? a[i] : QString(); };
         ShowOtherIssue(arg(0).toInt(), arg(1).toInt(), arg(2).toInt(), arg(3), arg(4).toInt(), arg(5).toInt());
+    });
+    Openers::registerDocked<TFrmInStoreInfo>(QStringLiteral("TFrmInStoreInfo"));
+    // (key, edit mode, opened from another form)
+    Openers::registerRoutine(QStringLiteral("ShowOtherStockReceipt"), [](const QStringList& a) {
+        ShowOtherStockReceipt(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+    Openers::registerDocked<TFrmDiaoboStoreInfo>(QStringLiteral("TFrmDiaoboStoreInfo"));
+    // (number, edit mode, opened from another form)
+    Openers::registerRoutine(QStringLiteral("ShowTransfer"), [](const QStringList& a) {
+        ShowTransfer(a.value(0), a.value(1).toInt(), a.value(2).toInt());
     });
 }

@@ -61,12 +61,20 @@ StockDocTraits traits(TStockDocType kind, int series, const char* caption, std::
     return t;
 }
 
+// Only a transfer moves goods between two distinct stores.
+std::vector<StockDocTraits> withStoreRule(std::vector<StockDocTraits> table)
+{
+    for (StockDocTraits& t : table)
+        t.distinctStores = t.kind == sdTransfer;
+    return table;
+}
+
 const std::vector<StockDocTraits>& allTraits()
 {
     using L = TLedgerDataType;
     using T = StockTest;
     using P = LedgerPosting;
-    static const std::vector<StockDocTraits> table = {
+    static const std::vector<StockDocTraits> table = withStoreRule({
         // kind, series, caption, rights (delete, print, approve), ledger, two rows, out side, test,
         // posting, quantities > 0, approved at save
         traits(sdOtherReceipt, 9, "其他入库单", {800102, 800103, 800104}, L::leOtherReceiptGoods, false, false,
@@ -97,7 +105,7 @@ const std::vector<StockDocTraits>& allTraits()
                false, true),
         traits(sdProductionReceipt, 0, "生产入库单", {0, 0, 0}, std::nullopt, false, false, T::None, P::OwnSteps,
                false, true),
-    };
+    });
     return table;
 }
 

@@ -90,6 +90,7 @@ struct StockDocTraits
     LedgerPosting posting = LedgerPosting::None;
     bool positiveQuantities = false;  // quantities <= 0 refused
     bool approvedAtSave = false;      // written printed and approved by the save
+    bool distinctStores = false;      // two-row kinds: the out and in store must differ
 };
 
 // The traits of a kind that has a writer; null for the others.

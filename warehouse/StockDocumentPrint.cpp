@@ -3,6 +3,7 @@
 #include "core/DocumentPrint.h"
 #include "core/StatementCache.h"
 #include "warehouse/StockDocument.h"
+#include "warehouse/TransferLines.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -62,4 +63,47 @@ RenderedReport RenderStockDocument(QSqlDatabase db, int key, const QString& temp
                     QStringLiteral("Unit"), QStringLiteral("GoodsState"), QStringLiteral("Amount"),
                     QStringLiteral("SalePrice"), QStringLiteral("Moneys")});
     return RenderDocument(templateName, data, db);
+}
+
+RenderedReport RenderTransfer(QSqlDatabase db, int outKey)
+{
+    const QString name = QStringLiteral("调拨单");
+    ReportData data;
+    AddCompanyVariables(data, db);
+    QSqlError error;
+    QSqlQuery* header = RunCached(db, HeaderSql, {{QStringLiteral(":key"), outKey}}, &error);
+    if (!header)
+        throw ReportError(QStringLiteral("%1: %2").arg(name, error.text()));
+    if (!header->next())
+        throw ReportError(QStringLiteral("%1: 单据不存在").arg(name));
+    data.master = ReportRecordOf(*header);
+    data.master.insert(QStringLiteral("OutStoreName"), header->value(QStringLiteral("StoreName")));
+    data.master.insert(QStringLiteral("StateText"), DocumentStateText(header->value(5), header->value(6)));
+    QSqlQuery* in = RunCached(db,
+                              QStringLiteral("select s.TypeName from StoreGoodsInOut x, StoreGoodsInOut y, YansecimaKf s "
+                                             "where y.InOutRecnum = :key and x.InOutNo = y.InOutNo "
+                                             "and x.InOutType = y.InOutType and x.InOutFlags & 1 = 0 "
+                                             "and s.StoreID = x.StoreID order by x.InOutRecnum limit 1"),
+                              {{QStringLiteral(":key"), outKey}}, &error);
+    if (!in)
+        throw ReportError(QStringLiteral("%1: %2").arg(name, error.text()));
+    data.master.insert(QStringLiteral("InStoreName"), in->next() ? in->value(0) : QVariant(QString()));
+    QSqlQuery* lines = CachedStatement(
+        db,
+        QStringLiteral("select SelfCode, GoodsName, concat_ws(' ', nullif(Model, ''), nullif(Style, '')) as GoodsSpec, "
+                       "Unit, GoodsState as OutState, InGoodsState as InState, Amount, SalePrice as OutPrice, "
+                       "InSalePrice as InPrice, Moneys from (")
+            + PairedLinesSql(false) + QStringLiteral(") p order by PairNo"),
+        &error);
+    if (!lines)
+        throw ReportError(QStringLiteral("%1: %2").arg(name, error.text()));
+    lines->bindValue(0, outKey);
+    if (!lines->exec())
+        throw ReportError(QStringLiteral("%1: %2").arg(name, lines->lastError().text()));
+    data.addDetail(QStringLiteral("lines"), ReportRowsOf(*lines),
+                   {QStringLiteral("SelfCode"), QStringLiteral("GoodsName"), QStringLiteral("GoodsSpec"),
+                    QStringLiteral("Unit"), QStringLiteral("OutState"), QStringLiteral("InState"),
+                    QStringLiteral("Amount"), QStringLiteral("OutPrice"), QStringLiteral("InPrice"),
+                    QStringLiteral("Moneys")});
+    return RenderDocument(name, data, db);
 }

@@ -11,3 +11,8 @@
 // resolved names as the master record and the detail table "lines".  Throws
 // ReportError, also for a failed read.
 RenderedReport RenderStockDocument(QSqlDatabase db, int key, const QString& templateName);
+
+// Renders a transfer (its out row's key) with "调拨单": the header with both
+// stores ("OutStoreName", "InStoreName") and the paired lines with out and in
+// states and prices ("OutState", "InState", "OutPrice", "InPrice").
+RenderedReport RenderTransfer(QSqlDatabase db, int outKey);

@@ -47,6 +47,14 @@ QString lineState(const DocumentLine& l)
     return state.isEmpty() ? GoodsStates().first() : state;
 }
 
+// A wall-clock time as typed or shown: bound as text, so that it is stored
+// as it stands whatever the time zones of the workstation and the session.
+QVariant NaiveTime(const QDateTime& t)
+{
+    return t.isValid() ? QVariant(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
+                       : QVariant(QMetaType(QMetaType::QString));
+}
+
 QVariant NullableInt(int v) { return v > 0 ? QVariant(v) : QVariant(QMetaType(QMetaType::Int)); }
 QVariant NullableText(const QString& v)
 {
@@ -67,16 +75,18 @@ const QString SaveTestSql = QStringLiteral(
 
 const QString InsertHeaderSql = QStringLiteral(
     "insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, DepartID, "
-    "SellMan, ShiyongMan, ZDMan, UserName, UserTele, UserAddress, Note, YewuCode, YewuFlag, DJMoneys) "
-    "values (:no, :type, :flags, coalesce(:date, localtimestamp), :store, :client, :depart, :sellMan, "
+    "SellMan, ShiyongMan, ZDMan, UserName, UserTele, UserAddress, Note, YewuCode, YewuFlag, SonghuoDate, DJMoneys) "
+    "values (:no, :type, :flags, coalesce(cast(:date as timestamp), localtimestamp), :store, :client, :depart, :sellMan, "
     ":shiyongMan, :zdMan, :userName, :userTele, :userAddress, :note, :yewuCode, :yewuFlag, "
-    "cast(:money as numeric(18,4))) returning InOutRecnum");
+    "cast(:songhuo as timestamp), cast(:money as numeric(18,4))) returning InOutRecnum");
 
 const QString UpdateHeaderSql = QStringLiteral(
-    "update StoreGoodsInOut set InOutNo = :no, InOutDate = coalesce(:date, localtimestamp), StoreID = :store, "
+    "update StoreGoodsInOut set InOutNo = :no, InOutDate = coalesce(cast(:date as timestamp), localtimestamp), StoreID = :store, "
     "ClientID = :client, DepartID = :depart, SellMan = :sellMan, ShiyongMan = :shiyongMan, ZDMan = :zdMan, "
     "UserName = :userName, UserTele = :userTele, UserAddress = :userAddress, Note = :note, "
-    "YewuCode = :yewuCode, YewuFlag = :yewuFlag, DJMoneys = cast(:money as numeric(18,4)) "
+    "YewuCode = :yewuCode, YewuFlag = :yewuFlag, "
+    "SonghuoDate = case when :setSonghuo then cast(:songhuo as timestamp) else SonghuoDate end, "
+    "DJMoneys = cast(:money as numeric(18,4)) "
     "where InOutRecnum = :key and InOutType = :type");
 
 const QString OutLineSql = QStringLiteral(
@@ -273,6 +283,17 @@ StepOutcome StockDocumentService::save(const StockDocument& doc)
     const QList<DocumentLine> outLines = t.twoRows || t.outSide ? doc.lines : QList<DocumentLine>();
     const QList<DocumentLine> inLines = t.twoRows ? doc.inLines : (t.outSide ? QList<DocumentLine>() : doc.lines);
     const int inStore = t.twoRows ? doc.inStoreId : doc.storeId;
+    if (t.twoRows && t.distinctStores) {
+        if (doc.storeId <= 0 || inStore <= 0) {
+            out.message = doc.storeId <= 0 ? QStringLiteral("请选择出库库房！") : QStringLiteral("请选择入库库房！");
+            return out;
+        }
+        if (doc.storeId == inStore) {
+            out.message = QStringLiteral("出库和入库库房不能相同！");
+            out.title = QStringLiteral("系统列表");
+            return out;
+        }
+    }
     if (doc.storeId <= 0 || inStore <= 0) {
         out.message = QStringLiteral("请选择库房！");
         return out;
@@ -393,8 +414,7 @@ StepOutcome StockDocumentService::save(const StockDocument& doc)
         for (RowWrite& w : writes) {
             QVariantMap values{{QStringLiteral(":no"), NullableText(number)},
                                {QStringLiteral(":type"), int(t.kind)},
-                               {QStringLiteral(":date"), doc.date.isValid() ? QVariant(doc.date)
-                                                                            : QVariant(QMetaType(QMetaType::QDateTime))},
+                               {QStringLiteral(":date"), NaiveTime(doc.date)},
                                {QStringLiteral(":store"), w.store},
                                {QStringLiteral(":client"), NullableInt(doc.clientId)},
                                {QStringLiteral(":depart"), NullableInt(doc.departId)},
@@ -407,9 +427,11 @@ StepOutcome StockDocumentService::save(const StockDocument& doc)
                                {QStringLiteral(":note"), doc.note.trimmed()},
                                {QStringLiteral(":yewuCode"), doc.yewuCode.trimmed()},
                                {QStringLiteral(":yewuFlag"), doc.yewuFlag},
+                               {QStringLiteral(":songhuo"), NaiveTime(doc.songhuoDate.value_or(QDateTime()))},
                                {QStringLiteral(":money"), w.money.toSql()}};
             if (w.key > 0) {
                 values.insert(QStringLiteral(":key"), w.key);
+                values.insert(QStringLiteral(":setSonghuo"), doc.songhuoDate.has_value());
                 if (!Run(m_db, UpdateHeaderSql, values, failure))
                     return false;
             } else {

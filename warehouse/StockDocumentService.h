@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // A document as the form holds it before a save.
 struct StockDocument
@@ -26,6 +27,9 @@ struct StockDocument
     QString shiyongMan; // empty: none
     QString userName, userTele, userAddress, note, yewuCode;
     int yewuFlag = 0;
+    // The pick-up date (transfers): set, it is written (invalid: null);
+    // unset, a stored row keeps its own.
+    std::optional<QDateTime> songhuoDate;
     // The lines as the form holds them (goods, state, quantity, price and
     // note are written; a blank state is "成品").  One-row kinds: the lines;
     // two-row kinds: the out lines.

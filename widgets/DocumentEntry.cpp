@@ -13,6 +13,8 @@
 #include "widgets/GridModel.h"
 #include "widgets/UntCheckCol.h"
 #include "widgets/UntDingwei.h"
+#include "widgets/ColumnLimits.h"
+#include "widgets/ScopedCombo.h"
 
 #include <QAction>
 #include <QDateTimeEdit>
@@ -109,17 +111,33 @@ TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent
     DBGrid1 = new DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setLayoutKey(m_config.layoutKey);
-    DBGrid1->setColumns({{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
-                         {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
-                         {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
-                         {QStringLiteral("Model"), QStringLiteral("型号"), 70},
-                         {QStringLiteral("Style"), QStringLiteral("规格"), 70},
-                         {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
-                         {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50},
-                         {QStringLiteral("Amount"), QStringLiteral("数量"), 60},
-                         {QStringLiteral("SalePrice"), QStringLiteral("价格"), 70},
-                         {QStringLiteral("Moneys"), QStringLiteral("金额"), 80},
-                         {QStringLiteral("Notes"), QStringLiteral("说明"), 160}});
+    if (m_config.inColumns)
+        DBGrid1->setColumns({{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
+                             {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
+                             {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
+                             {QStringLiteral("Model"), QStringLiteral("型号"), 70},
+                             {QStringLiteral("Style"), QStringLiteral("规格"), 70},
+                             {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
+                             {QStringLiteral("Amount"), QStringLiteral("数量"), 60},
+                             {QStringLiteral("GoodsState"), QStringLiteral("出库状态"), 60},
+                             {QStringLiteral("SalePrice"), QStringLiteral("出库价格"), 70},
+                             {QStringLiteral("Moneys"), QStringLiteral("金额"), 80},
+                             {QStringLiteral("InGoodsState"), QStringLiteral("入库状态"), 60},
+                             {QStringLiteral("InSalePrice"), QStringLiteral("入库价格"), 70},
+                             {QStringLiteral("InMoneys"), QStringLiteral("入库金额"), 80},
+                             {QStringLiteral("Notes"), QStringLiteral("说明"), 160}});
+    else
+        DBGrid1->setColumns({{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
+                             {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
+                             {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
+                             {QStringLiteral("Model"), QStringLiteral("型号"), 70},
+                             {QStringLiteral("Style"), QStringLiteral("规格"), 70},
+                             {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
+                             {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50},
+                             {QStringLiteral("Amount"), QStringLiteral("数量"), 60},
+                             {QStringLiteral("SalePrice"), QStringLiteral("价格"), 70},
+                             {QStringLiteral("Moneys"), QStringLiteral("金额"), 80},
+                             {QStringLiteral("Notes"), QStringLiteral("说明"), 160}});
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
 
     PopupLines = new QMenu(this);
@@ -158,10 +176,12 @@ TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent
     LblCount = label("LblCount");
     LblAmount = label("LblAmount");
     LblMoney = label("LblMoney");
+    LblInMoney = label("LblInMoney");
+    LblInMoney->setVisible(m_config.inColumns);
     LblMaker = label("LblMaker");
     LblState = label("LblState");
     auto* status = new QHBoxLayout;
-    for (QLabel* l : {LblCount, LblAmount, LblMoney, LblMaker, LblState}) {
+    for (QLabel* l : {LblCount, LblAmount, LblMoney, LblInMoney, LblMaker, LblState}) {
         l->setMinimumWidth(120);
         status->addWidget(l);
     }
@@ -197,6 +217,65 @@ void TFrmDocumentEntry::addHeaderField(int row, int column, const QString& text,
     m_headerLayout->addLayout(control, row, column * 2 + 1, 1, span * 2 - 1);
 }
 
+ScopedComboBox* TFrmDocumentEntry::headerCombo(const char* name, bool person)
+{
+    auto* c = new ScopedComboBox(PanelHeader, person ? ScopedComboBox::Typing::Person : ScopedComboBox::Typing::Text);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setEditable(true);
+    return c;
+}
+
+QPushButton* TFrmDocumentEntry::headerPicker(const char* name)
+{
+    auto* b = new QPushButton(QStringLiteral("..."), PanelHeader);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFixedWidth(36);
+    return b;
+}
+
+QHBoxLayout* TFrmDocumentEntry::withPicker(QWidget* combo, QPushButton* picker)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(2);
+    row->addWidget(combo, 1);
+    row->addWidget(picker);
+    return row;
+}
+
+QLineEdit* TFrmDocumentEntry::headerEdit(const char* name, const char* column)
+{
+    auto* e = new QLineEdit(PanelHeader);
+    e->setObjectName(QString::fromLatin1(name));
+    LimitToColumn(e, QStringLiteral("StoreGoodsInOut"), QString::fromLatin1(column));
+    return e;
+}
+
+QString TFrmDocumentEntry::personName(const QString& code) const
+{
+    if (code.trimmed().isEmpty())
+        return {};
+    try {
+        return GetPersonName(code.trimmed());
+    } catch (const QueryError& e) {
+        LogIgnoredError(e.error(), metaObject()->className(), code);
+        return {};
+    }
+}
+
+void TFrmDocumentEntry::selectId(ScopedComboBox* combo, int id)
+{
+    combo->setCurrentIndex(id > 0 ? ComboIndexOfID(combo, id) : -1);
+    if (combo->currentIndex() < 0)
+        combo->setEditText(QString());
+}
+
+void TFrmDocumentEntry::selectCode(ScopedComboBox* combo, const QString& code)
+{
+    ComboSelectCode(combo, code.trimmed());
+    if (combo->currentIndex() < 0)
+        combo->setEditText(QString());
+}
+
 void TFrmDocumentEntry::showMakerAndState(const QString& makerName, const QString& stateText)
 {
     LblMaker->setText(QStringLiteral("制单：") + makerName);
@@ -221,7 +300,7 @@ void TFrmDocumentEntry::showEvent(QShowEvent* event)
     m_started = true;
     DtpInOutDate->setDateTime(GetServerDateTime());
     openList(m_documentKey);
-    if (m_documentKey > 0) {
+    if (loadsOneDocument()) {
         if (m_row >= 0) {
             m_yewuFlag = m_rows.value(m_row, QStringLiteral("YewuFlag")).toInt();
             if (m_editMode != 0)
@@ -237,9 +316,7 @@ void TFrmDocumentEntry::showEvent(QShowEvent* event)
 // of the list's conditions) is read by its key and shown after the list.
 void TFrmDocumentEntry::openList(int moveToKey)
 {
-    const SqlCondition byKey{
-        QStringLiteral("select * from StoreGoodsInOut where InOutRecnum = ? and InOutType = ?"),
-        {0, m_config.inOutType}};
+    const SqlCondition byKey = TFrmDocumentEntry::oneDocumentStatement();
     // read as often as the operator moves: prepared once per connection
     auto read = [this](const SqlCondition& statement, DocumentListRows& rows) {
         QSqlError error;
@@ -267,10 +344,8 @@ void TFrmDocumentEntry::openList(int moveToKey)
         }
     };
     m_rows.clear();
-    if (m_documentKey > 0) {
-        SqlCondition one = byKey;
-        one.values[0] = m_documentKey;
-        read(one, m_rows);
+    if (loadsOneDocument()) {
+        read(oneDocumentStatement(), m_rows);
     } else {
         read(listStatement(), m_rows);
     }
@@ -292,6 +367,12 @@ void TFrmDocumentEntry::openList(int moveToKey)
             row = found;
     }
     moveTo(row);
+}
+
+SqlCondition TFrmDocumentEntry::oneDocumentStatement() const
+{
+    return {QStringLiteral("select * from StoreGoodsInOut where InOutRecnum = ? and InOutType = ?"),
+            {m_documentKey, m_config.inOutType}};
 }
 
 void TFrmDocumentEntry::moveTo(int row)
@@ -392,13 +473,17 @@ void TFrmDocumentEntry::showLines()
                                   {QStringLiteral("Moneys"), QMetaType::Double, money},
                                   {QStringLiteral("Notes")},
                                   {QStringLiteral("GoodsCode"), QMetaType::Int},
-                                  {QStringLiteral("LineNo"), QMetaType::Int}};
+                                  {QStringLiteral("LineNo"), QMetaType::Int},
+                                  {QStringLiteral("InGoodsState")},
+                                  {QStringLiteral("InSalePrice"), QMetaType::Double, money},
+                                  {QStringLiteral("InMoneys"), QMetaType::Double, money}};
     std::vector<GridModel::Row> rows;
     rows.reserve(m_lines->count());
     for (int i = 0; i < m_lines->count(); ++i) {
         const DocumentLine& l = m_lines->at(i);
         rows.push_back({l.selfCode, l.chucangCode, l.goodsName, l.model, l.style, l.unit, l.goodsState,
-                        l.amount.toDouble(), l.salePrice.toDouble(), l.moneys.toDouble(), l.notes, l.goodsCode, i});
+                        l.amount.toDouble(), l.salePrice.toDouble(), l.moneys.toDouble(), l.notes, l.goodsCode, i,
+                        l.inGoodsState, l.inSalePrice.toDouble(), l.inMoneys.toDouble()});
     }
     DBGrid1->gridModel()->setRows(fields, std::move(rows));
     if (m_lines->currentRow() >= 0) {
@@ -415,7 +500,12 @@ void TFrmDocumentEntry::showTotals()
 {
     LblCount->setText(QStringLiteral("合计：%1").arg(m_lines->count()));
     LblAmount->setText(QStringLiteral("数量：") + m_lines->totalAmount().toShortString());
-    LblMoney->setText(QStringLiteral("金额：") + m_lines->totalMoneys().toString(2));
+    if (m_config.inColumns) {
+        LblMoney->setText(QStringLiteral("出库金额：") + m_lines->totalMoneys().toString(2));
+        LblInMoney->setText(QStringLiteral("入库金额：") + m_lines->totalInMoneys().toString(2));
+    } else {
+        LblMoney->setText(QStringLiteral("金额：") + m_lines->totalMoneys().toString(2));
+    }
 }
 
 int TFrmDocumentEntry::lineOfGridRow() const
@@ -439,9 +529,9 @@ bool TFrmDocumentEntry::showRefusal(const StepOutcome& outcome)
         return true;
     if (outcome.status == StepOutcome::Failed) {
         LogIgnoredError(outcome.error, metaObject()->className(), outcome.message);
-        ShowMessage(outcome.message, PromptTitle, MsgIcon::Error);
+        ShowMessage(outcome.message, outcome.title.isEmpty() ? PromptTitle : outcome.title, MsgIcon::Error);
     } else {
-        ShowMessage(outcome.message, PromptTitle, MsgIcon::Information);
+        ShowMessage(outcome.message, outcome.title.isEmpty() ? PromptTitle : outcome.title, MsgIcon::Information);
     }
     return false;
 }
@@ -574,23 +664,34 @@ bool TFrmDocumentEntry::checkStore()
     return false;
 }
 
+bool TFrmDocumentEntry::checkLineStores()
+{
+    return checkStore();
+}
+
+void TFrmDocumentEntry::editLine(int goodsCode, const DocumentLine* line)
+{
+    if (m_lineEditor)
+        m_lineEditor(goodsCode, storeId(), line ? line->goodsState : QString(), *m_lines);
+}
+
 void TFrmDocumentEntry::AddLineClick()
 {
-    if (!m_editing || !checkStore() || !m_lineEditor)
+    if (!m_editing || !checkLineStores())
         return;
-    m_lineEditor(0, storeId(), QString(), *m_lines);
+    editLine(0, nullptr);
 }
 
 void TFrmDocumentEntry::EditLineClick()
 {
-    if (!m_editing || !checkStore() || !m_lineEditor)
+    if (!m_editing || !checkLineStores())
         return;
     const int line = lineOfGridRow();
     if (line < 0 || line >= m_lines->count())
         return;
     m_lines->setCurrentRow(line);
-    const DocumentLine& l = m_lines->at(line);
-    m_lineEditor(l.goodsCode, storeId(), l.goodsState, *m_lines);
+    const DocumentLine l = m_lines->at(line);
+    editLine(l.goodsCode, &l);
 }
 
 void TFrmDocumentEntry::DeleteLineClick()

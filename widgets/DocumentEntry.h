@@ -13,13 +13,16 @@
 
 class DataGrid;
 class DocumentLines;
+struct DocumentLine;
 class QAction;
 class QDateTimeEdit;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class ScopedComboBox;
 
 // The rows of a document list as read: one shape, the values of each row (a
 // record is made only for the row shown).
@@ -44,6 +47,9 @@ struct DocumentEntryConfig
     QString layoutKey;      // the line grid's layout ("DBGrid1_OutStoreInfoKd")
     int deleteRight = 0, printRight = 0, approveRight = 0;  // 0: none
     int importKind = -1;    // the line import's kind; -1: no import
+    // Two-sided lines (transfers): the in state, in price and in amount
+    // columns, and the out and in totals in the status bar.
+    bool inColumns = false;
 };
 
 // The base of every document entry form: a list of the open documents of a
@@ -127,6 +133,7 @@ public:
     QLabel* LblCount;
     QLabel* LblAmount;
     QLabel* LblMoney;
+    QLabel* LblInMoney;
     QLabel* LblMaker;
     QLabel* LblState;
 
@@ -165,6 +172,27 @@ protected:
     virtual void focusRefused(const QString& message) { Q_UNUSED(message); }
     // Where the store is chosen ("请选择库房!" focuses it).
     virtual QWidget* storeControl() const { return nullptr; }
+    // Whether the form shows one document instead of the list (a key set
+    // before showing), and the statement that reads it.
+    virtual bool loadsOneDocument() const { return m_documentKey > 0; }
+    virtual SqlCondition oneDocumentStatement() const;
+    // The pop-up's line commands: the stores a line needs ("请选择库房!"),
+    // then the line dialog for a new line (null) or the current one.
+    virtual bool checkLineStores();
+    virtual void editLine(int goodsCode, const DocumentLine* line);
+
+    // Header controls as every member makes them: a combo (typed persons
+    // are checked on leaving), its "..." picker button, the two in a row,
+    // and an edit limited to its StoreGoodsInOut column.
+    ScopedComboBox* headerCombo(const char* name, bool person = false);
+    QPushButton* headerPicker(const char* name);
+    static QHBoxLayout* withPicker(QWidget* combo, QPushButton* picker);
+    QLineEdit* headerEdit(const char* name, const char* column);
+    // A person's name for the status bar (empty when unknown).
+    QString personName(const QString& code) const;
+    // Selects an id or a code in a combo; nothing selected shows no text.
+    static void selectId(ScopedComboBox* combo, int id);
+    static void selectCode(ScopedComboBox* combo, const QString& code);
 
     // The header grid the member fills with its labelled controls.
     QGridLayout* headerLayout() const { return m_headerLayout; }

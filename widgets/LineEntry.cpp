@@ -68,11 +68,15 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
     EdtGoodsCode = edit(QStringLiteral("EdtGoodsCode"));
     BtnSelectGoods = button(QStringLiteral("BtnSelectGoods"), QStringLiteral("..."));
     BtnSelectGoods->setFixedWidth(28);
-    CmbGoodsState = new QComboBox(this);
-    CmbGoodsState->setObjectName(QStringLiteral("CmbGoodsState"));
-    CmbGoodsState->setEditable(true);
-    CmbGoodsState->setInsertPolicy(QComboBox::NoInsert);
-    CmbGoodsState->addItems(stateItems());
+    auto stateCombo = [this](const QString& name) {
+        auto* c = new QComboBox(this);
+        c->setObjectName(name);
+        c->setEditable(true);
+        c->setInsertPolicy(QComboBox::NoInsert);
+        c->addItems(stateItems());
+        return c;
+    };
+    CmbGoodsState = stateCombo(QStringLiteral("CmbGoodsState"));
     const int stateIndex = CmbGoodsState->findText(goodsState.trimmed(), Qt::MatchExactly);
     if (stateIndex >= 0)
         CmbGoodsState->setCurrentIndex(stateIndex);
@@ -94,6 +98,12 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
     LblBuyPrice = value(QStringLiteral("LblBuyPrice"));
     LblCurrNumber = value(QStringLiteral("LblCurrNumber"));
     LblKDNumber = value(QStringLiteral("LblKDNumber"));
+    if (config.inFields) {
+        CmbInGoodsState = stateCombo(QStringLiteral("CmbInGoodsState"));
+        CmbInGoodsState->setCurrentIndex(0);
+        EdtInPrice = edit(QStringLiteral("EdtInPrice"));
+        LblInCurrNumber = value(QStringLiteral("LblInCurrNumber"));
+    }
 
     BtnSaveNew = button(QStringLiteral("BtnSaveNew"), QStringLiteral("保存|新添"));
     BtnSaveClose = button(QStringLiteral("BtnSaveClose"), QStringLiteral("保存|关闭"));
@@ -106,25 +116,34 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
     codeRow->addWidget(EdtGoodsCode);
     codeRow->addWidget(BtnSelectGoods);
     const QString noun = config.noun;
+    QList<QPair<QString, QWidget*>> inputs{{noun + QStringLiteral("状态"), CmbGoodsState},
+                                           {noun + QStringLiteral("数量"), EdtAmount},
+                                           {noun + QStringLiteral("单价"), EdtPrice}};
+    if (config.inFields)
+        inputs = {{QStringLiteral("出库状态"), CmbGoodsState},
+                  {QStringLiteral("入库状态"), CmbInGoodsState},
+                  {QStringLiteral("出库单价"), EdtPrice},
+                  {QStringLiteral("入库单价"), EdtInPrice},
+                  {noun + QStringLiteral("数量"), EdtAmount}};
+    inputs << QPair<QString, QWidget*>{QStringLiteral("说明"), EdtNotes};
     inputGrid->addWidget(new QLabel(noun + QStringLiteral("编码"), input), 0, 0);
     inputGrid->addLayout(codeRow, 0, 1);
-    inputGrid->addWidget(new QLabel(noun + QStringLiteral("状态"), input), 1, 0);
-    inputGrid->addWidget(CmbGoodsState, 1, 1);
-    inputGrid->addWidget(new QLabel(noun + QStringLiteral("数量"), input), 2, 0);
-    inputGrid->addWidget(EdtAmount, 2, 1);
-    inputGrid->addWidget(new QLabel(noun + QStringLiteral("单价"), input), 3, 0);
-    inputGrid->addWidget(EdtPrice, 3, 1);
-    inputGrid->addWidget(new QLabel(QStringLiteral("说明"), input), 4, 0);
-    inputGrid->addWidget(EdtNotes, 4, 1);
+    for (int i = 0; i < inputs.size(); ++i) {
+        inputGrid->addWidget(new QLabel(inputs[i].first, input), i + 1, 0);
+        inputGrid->addWidget(inputs[i].second, i + 1, 1);
+    }
 
     auto* info = new QGroupBox(noun + QStringLiteral("基础信息"), this);
     auto* infoGrid = new QGridLayout(info);
-    const QList<QPair<QString, QLabel*>> shown{
+    QList<QPair<QString, QLabel*>> shown{
         {QStringLiteral("出厂编码："), LblChucangCode}, {noun + QStringLiteral("名称："), LblGoodsName},
         {noun + QStringLiteral("型号："), LblModel},   {noun + QStringLiteral("规格："), LblStyle},
         {QStringLiteral("单位："), LblUnit},           {QStringLiteral("销 售 价："), LblSalePrice},
-        {QStringLiteral("最新购价："), LblBuyPrice},   {QStringLiteral("当前库存："), LblCurrNumber},
+        {QStringLiteral("最新购价："), LblBuyPrice},
+        {config.inFields ? QStringLiteral("出库库存：") : QStringLiteral("当前库存："), LblCurrNumber},
         {QStringLiteral("开单数："), LblKDNumber}};
+    if (config.inFields)
+        shown << QPair<QString, QLabel*>{QStringLiteral("入库库存："), LblInCurrNumber};
     for (int i = 0; i < shown.size(); ++i) {
         auto* caption = new QLabel(shown[i].first, info);
         infoGrid->addWidget(caption, i / 2, (i % 2) * 2);
@@ -159,6 +178,10 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
     for (QWidget* w : {static_cast<QWidget*>(EdtGoodsCode), static_cast<QWidget*>(EdtAmount),
                        static_cast<QWidget*>(EdtPrice), static_cast<QWidget*>(DBGridSearch)})
         w->installEventFilter(this);
+    if (config.inFields) {
+        EdtInPrice->installEventFilter(this);
+        connect(CmbInGoodsState, &QComboBox::activated, this, &TFrmLineEntry::CmbInGoodsStateClick);
+    }
     connect(DBGridSearch, &QAbstractItemView::doubleClicked, this, &TFrmLineEntry::DBGridSearchPick);
     connect(BtnSelectGoods, &QPushButton::clicked, this, &TFrmLineEntry::BtnSelectGoodsClick);
     connect(CmbGoodsState, &QComboBox::activated, this, &TFrmLineEntry::CmbGoodsStateClick);
@@ -170,6 +193,30 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
 QString TFrmLineEntry::msg(const char* pattern) const
 {
     return QString::fromUtf8(pattern).arg(m_config.noun);
+}
+
+void TFrmLineEntry::setInSide(int inStoreId, const QString& inGoodsState)
+{
+    m_inStoreId = inStoreId;
+    if (!CmbInGoodsState)
+        return;
+    // a state not listed selects the first ("成品")
+    CmbInGoodsState->setCurrentIndex(std::max(0, CmbInGoodsState->findText(inGoodsState.trimmed(), Qt::MatchExactly)));
+}
+
+QString TFrmLineEntry::inStockText() const
+{
+    return LblInCurrNumber ? LblInCurrNumber->text() : QString();
+}
+
+void TFrmLineEntry::CmbInGoodsStateClick()
+{
+    if (!CmbInGoodsState || !m_goods || EdtGoodsCode->text().trimmed().isEmpty())
+        return;
+    const QString state = CmbInGoodsState->currentText().trimmed();
+    LblInCurrNumber->clear();
+    if (CmbInGoodsState->findText(state) >= 0)
+        LblInCurrNumber->setText(GoodsLookup::currentStock(DM_data->db(), m_inStoreId, m_goods->goodsCode, state));
 }
 
 QString TFrmLineEntry::currentStockText() const
@@ -206,6 +253,8 @@ void TFrmLineEntry::showEvent(QShowEvent* event)
             EdtNotes->setText(line->notes);
             confirmGoods(false);
             EdtPrice->setText(line->salePrice.toString(lineEntryDecimals()));
+            if (EdtInPrice)
+                EdtInPrice->setText(line->inSalePrice.toString(lineEntryDecimals()));
         }
     }
     // The figures wait for a confirmed number or a chosen state.
@@ -224,6 +273,8 @@ void TFrmLineEntry::clearFigures()
 {
     LblCurrNumber->clear();
     LblKDNumber->clear();
+    if (LblInCurrNumber)
+        LblInCurrNumber->clear();
 }
 
 void TFrmLineEntry::refreshFigures()
@@ -236,6 +287,7 @@ void TFrmLineEntry::refreshFigures()
     LblCurrNumber->setText(GoodsLookup::currentStock(db, m_storeId, m_goods->goodsCode, state));
     if (m_config.showOpenQuantity)
         LblKDNumber->setText(GoodsLookup::openQuantity(db, m_storeId, m_goods->goodsCode, state));
+    CmbInGoodsStateClick();
 }
 
 void TFrmLineEntry::showGoods()
@@ -271,10 +323,14 @@ bool TFrmLineEntry::confirmGoods(bool warn, bool mayRefill)
     const bool otherGoods = !m_goods || m_goods->goodsCode != found->goodsCode;
     const bool refill = mayRefill && otherGoods && (!m_editMode || found->goodsCode != m_lineGoodsCode);
     m_goods = found;
-    if (refill)
-        EdtPrice->setText(priceText(m_config.priceSource == LineEntryConfig::PriceSource::BuyPrice
-                                        ? found->buyPrice
-                                        : found->salePrice));
+    if (refill) {
+        const QString price = priceText(m_config.priceSource == LineEntryConfig::PriceSource::BuyPrice
+                                            ? found->buyPrice
+                                            : found->salePrice);
+        EdtPrice->setText(price);
+        if (EdtInPrice)
+            EdtInPrice->setText(price);
+    }
     showGoods();
     refreshFigures();
     if (refill && m_config.quantityFromStock)
@@ -354,13 +410,30 @@ bool TFrmLineEntry::checkLine()
     if ((!m_goods || m_goods->selfCode.compare(EdtGoodsCode->text().trimmed(), Qt::CaseInsensitive) != 0)
         && !confirmGoods(true, false))
         return false;
-    const int state = CmbGoodsState->findText(CmbGoodsState->currentText().trimmed(), Qt::MatchExactly);
-    if (state < 0) {
-        ShowMessage(msg("请选择%1状态！"), kLineEntryTitle, MsgIcon::Warning);
-        CmbGoodsState->setFocus();
+    auto checkState = [](QComboBox* combo, const QString& refusal) {
+        const int state = combo->findText(combo->currentText().trimmed(), Qt::MatchExactly);
+        if (state < 0) {
+            ShowMessage(refusal, kLineEntryTitle, MsgIcon::Warning);
+            combo->setFocus();
+            return false;
+        }
+        combo->setCurrentIndex(state);
+        return true;
+    };
+    auto checkPrice = [](QLineEdit* edit, const QString& wrong, const QString& zero) {
+        const QString priceText = edit->text().trimmed();
+        const std::optional<Decimal4> price = IsCurrency(priceText) ? Decimal4::parse(priceText) : std::nullopt;
+        if (!price) {
+            ShowMessage(wrong, kLineEntryTitle, MsgIcon::Warning);
+            edit->setFocus();
+            return false;
+        }
+        return !price->isZero()
+               || ShowMessage(zero, kLineEntryTitle, MsgIcon::Question, MsgButtons::YesNo) == IDYES;
+    };
+    const bool twoSided = m_config.inFields;
+    if (!checkState(CmbGoodsState, twoSided ? msg("请选择%1出库状态！") : msg("请选择%1状态！")))
         return false;
-    }
-    CmbGoodsState->setCurrentIndex(state);
     const QString amountText = EdtAmount->text().trimmed();
     const std::optional<Decimal4> amount = IsFloat(amountText) ? Decimal4::parse(amountText) : std::nullopt;
     if (!amount || (amount->isNegative() && !m_config.allowNegativeQuantity)) {
@@ -373,17 +446,17 @@ bool TFrmLineEntry::checkLine()
         EdtAmount->setFocus();
         return false;
     }
-    const QString priceText = EdtPrice->text().trimmed();
-    const std::optional<Decimal4> price = IsCurrency(priceText) ? Decimal4::parse(priceText) : std::nullopt;
-    if (!price) {
-        ShowMessage(msg("%1单价输入错误！"), kLineEntryTitle, MsgIcon::Warning);
-        EdtPrice->setFocus();
+    if (!twoSided)
+        return checkPrice(EdtPrice, msg("%1单价输入错误！"), msg("%1单价为零,是否继续?"));
+    if (!checkPrice(EdtPrice, QStringLiteral("出库单价输入错误！"), QStringLiteral("出库单价为零,是否继续?"))
+        || !checkState(CmbInGoodsState, msg("请选择%1入库状态！"))
+        || !checkPrice(EdtInPrice, QStringLiteral("入库单价输入错误！"), QStringLiteral("入库单价为零,是否继续?")))
         return false;
-    }
-    if (price->isZero()
-        && ShowMessage(msg("%1单价为零,是否继续?"), kLineEntryTitle, MsgIcon::Question, MsgButtons::YesNo) != IDYES)
-        return false;
-    return true;
+    // the texts as typed: "5" and "5.00" differ
+    return EdtPrice->text().trimmed() == EdtInPrice->text().trimmed()
+           || ShowMessage(QStringLiteral("出库单价和入库单价不一致,是否继续?"), kLineEntryTitle, MsgIcon::Question,
+                          MsgButtons::YesNo)
+                  == IDYES;
 }
 
 DocumentLine TFrmLineEntry::lineOfFields() const
@@ -401,6 +474,10 @@ DocumentLine TFrmLineEntry::lineOfFields() const
     line.amount = Decimal4::parse(EdtAmount->text()).value_or(Decimal4{});
     line.salePrice = Decimal4::parse(EdtPrice->text()).value_or(Decimal4{});
     line.notes = EdtNotes->text();
+    if (m_config.inFields) {
+        line.inGoodsState = CmbInGoodsState->currentText().trimmed();
+        line.inSalePrice = Decimal4::parse(EdtInPrice->text()).value_or(Decimal4{});
+    }
     return line;
 }
 
@@ -427,6 +504,8 @@ void TFrmLineEntry::clearForNextLine()
     clearFigures();
     EdtAmount->clear();
     EdtPrice->clear();
+    if (EdtInPrice)
+        EdtInPrice->clear();
     EdtNotes->clear();
     EdtGoodsCode->setFocus();
 }
@@ -457,7 +536,7 @@ bool TFrmLineEntry::acceptsKey(QLineEdit* edit, const QString& typed) const
         return false;
     if (c.isDigit() && (c.unicode() < '0' || c.unicode() > '9'))
         return false;
-    if (edit != EdtPrice)
+    if (edit != EdtPrice && edit != EdtInPrice)
         return true;
     const QString text = edit->text();
     const int caret = edit->cursorPosition();
@@ -520,7 +599,8 @@ bool TFrmLineEntry::eventFilter(QObject* watched, QEvent* event)
             EdtGoodsCode->setFocus();
             return true;
         }
-    } else if ((watched == EdtAmount || watched == EdtPrice) && event->type() == QEvent::KeyPress) {
+    } else if ((watched == EdtAmount || watched == EdtPrice || (EdtInPrice && watched == EdtInPrice))
+               && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (!acceptsKey(static_cast<QLineEdit*>(watched), key->text()))
             return true;

@@ -25,6 +25,9 @@ struct LineEntryConfig
     QString noun = QStringLiteral("商品");     // "辅料" in production
     bool quantityFromStock = false;             // quantity starts as the current stock
     bool allowNegativeQuantity = false;         // only the return kinds
+    // The extra fields of two-sided lines (transfers): the in state, the in
+    // price and the in store's stock; the state and price become the out side.
+    bool inFields = false;
 };
 
 // The line entry dialog family: finds one goods item (typed number with a
@@ -55,6 +58,10 @@ public:
 
     static const QStringList& stateItems();
 
+    // Two-sided lines: the in store and the in state to preselect.
+    void setInSide(int inStoreId, const QString& inGoodsState);
+    QString inStockText() const;
+
     QLineEdit* EdtGoodsCode;
     QPushButton* BtnSelectGoods;
     QComboBox* CmbGoodsState;
@@ -70,6 +77,10 @@ public:
     QLabel* LblBuyPrice;
     QLabel* LblCurrNumber;
     QLabel* LblKDNumber;
+    // Two-sided lines only (null otherwise).
+    QComboBox* CmbInGoodsState = nullptr;
+    QLineEdit* EdtInPrice = nullptr;
+    QLabel* LblInCurrNumber = nullptr;
     DataGrid* DBGridSearch;
     QPushButton* BtnSaveNew;
     QPushButton* BtnSaveClose;
@@ -85,6 +96,8 @@ public slots:
     void BtnSelectGoodsClick();
     // The state chosen: both figures again.
     void CmbGoodsStateClick();
+    // The in state chosen: the in store's stock again.
+    void CmbInGoodsStateClick();
     void BtnSaveNewClick();
     void BtnSaveCloseClick();
     void BtnCloseClick();
@@ -116,6 +129,7 @@ private:
 
     LineEntryConfig m_config;
     int m_storeId;
+    int m_inStoreId = 0;
     LineSink& m_lines;
     bool m_editMode;
     bool m_shown = false;

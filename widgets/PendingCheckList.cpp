@@ -149,7 +149,9 @@ void TFrmPendingCheckList::CheckClick()
     }
     write_sys_log(DM_data->LoginUserID, m_config.approvalLogModule, m_config.approvalLogText + outcome.number);
     if (outcome.posted && !m_config.postingLogText.isEmpty())
-        write_sys_log(DM_data->LoginUserID, m_config.approvalLogModule, m_config.postingLogText + outcome.number);
+        write_sys_log(DM_data->LoginUserID,
+                      m_config.postingLogModule.isEmpty() ? m_config.approvalLogModule : m_config.postingLogModule,
+                      m_config.postingLogText + outcome.number);
     ShowPendingMessage(QStringLiteral("审核成功!"), MsgIcon::Information);
     QueryClick();
 }

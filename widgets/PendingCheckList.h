@@ -41,6 +41,7 @@ struct PendingListConfig
     QString approvalLogModule;             // "出库审核"
     QString approvalLogText;               // + number
     QString postingLogText;                // + number, when the approval posted
+    QString postingLogModule;              // the posting's module; empty: the approval's
     std::function<void(int key)> showDetail;  // null: no "单据详情"
 };
 

@@ -366,9 +366,18 @@ void TQueryFilterPanel::appendOne(const FilterControl& spec, FilterBuilder& filt
                           qobject_cast<QDateTimeEdit*>(m_controls.value(spec.names.value(3)))->date());
         return;
     }
-    case FilterControl::Kind::Master:
-        filters.id(spec.column, ComboSelectedID(qobject_cast<QComboBox*>(main)));
+    case FilterControl::Kind::Master: {
+        const int id = ComboSelectedID(qobject_cast<QComboBox*>(main));
+        if (spec.idFragment.isEmpty()) {
+            filters.id(spec.column, id);
+        } else if (id > 0) {
+            QVariantList values;
+            for (qsizetype i = spec.idFragment.count(QLatin1Char('?')); i > 0; --i)
+                values << id;
+            filters.add(spec.idFragment, values);
+        }
         return;
+    }
     case FilterControl::Kind::Text:
         filters.contains(spec.column, qobject_cast<QLineEdit*>(main)->text());
         return;

@@ -40,6 +40,7 @@ struct FilterControl
     int defaultIndex = 0;         // the item chosen at show (choice, date or person kind); check: 1 ticked
     int comboKind = -1;           // master: the scoped combo's kind (ScopedComboKind)
     QString extraSql;             // master: the fill's extra condition (program text)
+    QString idFragment;           // master: its own fragment, the chosen id bound at every "?"
     std::function<void(QComboBox*)> picker;  // master, person: the "..." button's picker
 
     // Tick box with caption, kind combo and two date pickers (set to now).
