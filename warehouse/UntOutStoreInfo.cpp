@@ -21,18 +21,6 @@
 
 namespace {
 const QString OtherIssueTemplate = QStringLiteral("其他出库单");
-
-QString OtherIssuePersonName(const QString& code)
-{
-    if (code.trimmed().isEmpty())
-        return {};
-    try {
-        return GetPersonName(code.trimmed());
-    } catch (const QueryError& e) {
-        LogIgnoredError(e.error(), QStringLiteral("TFrmOutStoreInfo"), code);
-        return {};
-    }
-}
 } // namespace
 
 DocumentEntryConfig TFrmOutStoreInfo::entryConfig()
@@ -45,47 +33,21 @@ DocumentEntryConfig TFrmOutStoreInfo::entryConfig()
 TFrmOutStoreInfo::TFrmOutStoreInfo(QWidget* parent) : TFrmDocumentEntry(entryConfig(), parent)
 {
     setObjectName(QStringLiteral("FrmOutStoreInfo"));
-    auto combo = [this](const char* name, ScopedComboBox::Typing typing) {
-        auto* c = new ScopedComboBox(PanelHeader, typing);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setEditable(true);
-        return c;
-    };
-    auto picker = [this](const char* name) {
-        auto* b = new QPushButton(QStringLiteral("..."), PanelHeader);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setFixedWidth(36);
-        return b;
-    };
-    auto withPicker = [this](QWidget* c, QPushButton* b) {
-        auto* row = new QHBoxLayout;
-        row->setSpacing(2);
-        row->addWidget(c, 1);
-        row->addWidget(b);
-        return row;
-    };
-    auto edit = [this](const char* name, const char* column) {
-        auto* e = new QLineEdit(PanelHeader);
-        e->setObjectName(QString::fromLatin1(name));
-        LimitToColumn(e, QStringLiteral("StoreGoodsInOut"), QString::fromLatin1(column));
-        return e;
-    };
-    CmbStore = combo("CmbStore", ScopedComboBox::Typing::Text);
-    BtnStore = picker("BtnStore");
-    CmbClient = combo("CmbClient", ScopedComboBox::Typing::Text);
-    BtnClient = picker("BtnClient");
-    CmbDepart = combo("CmbDepart", ScopedComboBox::Typing::Text);
-    BtnDepart = picker("BtnDepart");
-    CmbSellMan = combo("CmbSellMan", ScopedComboBox::Typing::Person);
-    BtnSellMan = picker("BtnSellMan");
-    CmbShiyongMan = combo("CmbShiyongMan", ScopedComboBox::Typing::Person);
-    BtnShiyongMan = picker("BtnShiyongMan");
-    EdtYewuCode = edit("EdtYewuCode", "YewuCode");
-    EdtUserName = edit("EdtUserName", "UserName");
-    EdtUserTele = edit("EdtUserTele", "UserTele");
-    EdtUserAddress = edit("EdtUserAddress", "UserAddress");
-    EdtUserAddress->installEventFilter(this);
-    EdtNote = edit("EdtNote", "Note");
+    CmbStore = headerCombo("CmbStore");
+    BtnStore = headerPicker("BtnStore");
+    CmbClient = headerCombo("CmbClient");
+    BtnClient = headerPicker("BtnClient");
+    CmbDepart = headerCombo("CmbDepart");
+    BtnDepart = headerPicker("BtnDepart");
+    CmbSellMan = headerCombo("CmbSellMan", true);
+    BtnSellMan = headerPicker("BtnSellMan");
+    CmbShiyongMan = headerCombo("CmbShiyongMan", true);
+    BtnShiyongMan = headerPicker("BtnShiyongMan");
+    EdtYewuCode = headerEdit("EdtYewuCode", "YewuCode");
+    EdtUserName = headerEdit("EdtUserName", "UserName");
+    EdtUserTele = headerEdit("EdtUserTele", "UserTele");
+    EdtUserAddress = headerEdit("EdtUserAddress", "UserAddress");
+    EdtNote = headerEdit("EdtNote", "Note");
 
     addHeaderField(0, 2, QStringLiteral("库房名称"), withPicker(CmbStore, BtnStore));
     addHeaderField(0, 3, QStringLiteral("往来单位"), withPicker(CmbClient, BtnClient));
@@ -158,26 +120,18 @@ void TFrmOutStoreInfo::showHeader(const QSqlRecord* row)
         return row ? row->value(QString::fromLatin1(field)).toString().trimmed() : QString();
     };
     auto id = [row](const char* field) { return row ? row->value(QString::fromLatin1(field)).toInt() : 0; };
-    auto select = [](ScopedComboBox* combo, int value) {
-        combo->setCurrentIndex(value > 0 ? ComboIndexOfID(combo, value) : -1);
-        if (combo->currentIndex() < 0)
-            combo->setEditText(QString());
-    };
-    select(CmbStore, id("StoreID"));
-    select(CmbClient, id("ClientID"));
-    select(CmbDepart, id("DepartID"));
-    for (auto [combo, field] : {std::pair{CmbSellMan, "SellMan"}, std::pair{CmbShiyongMan, "ShiyongMan"}}) {
-        ComboSelectCode(combo, text(field));
-        if (combo->currentIndex() < 0)
-            combo->setEditText(QString());
-    }
+    selectId(CmbStore, id("StoreID"));
+    selectId(CmbClient, id("ClientID"));
+    selectId(CmbDepart, id("DepartID"));
+    selectCode(CmbSellMan, text("SellMan"));
+    selectCode(CmbShiyongMan, text("ShiyongMan"));
     EdtYewuCode->setText(text("YewuCode"));
     EdtUserName->setText(text("UserName"));
     EdtUserTele->setText(text("UserTele"));
     EdtUserAddress->setText(text("UserAddress"));
     EdtNote->setText(row ? row->value(QStringLiteral("Note")).toString() : QString());
     if (row)
-        showMakerAndState(OtherIssuePersonName(text("ZDMan")),
+        showMakerAndState(personName(text("ZDMan")),
                           DocumentStateText(row->value(QStringLiteral("CheckDate")),
                                             row->value(QStringLiteral("PrintDate"))));
 }
