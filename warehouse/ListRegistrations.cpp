@@ -2,6 +2,7 @@
 
 #include "warehouse/UntOntherOutNoCheck.h"
 #include "warehouse/UntGoodsCodeSum.h"
+#include "warehouse/UntGoodsCodeInoutChaXun.h"
 #include "warehouse/UntStoreInit.h"
 #include "warehouse/UntStorePandian.h"
 #include "warehouse/UntStoreBaojing.h"
@@ -20,4 +21,6 @@ void RegisterWarehouseListTargets()
     Openers::registerDocked<TFrmStoreFenbu>(QStringLiteral("TFrmStoreFenbu"));
     Openers::registerDocked<TFrmStoreInOutSum>(QStringLiteral("TFrmStoreInOutSum"));
     Openers::registerDocked<TFrmStoreBaojing>(QStringLiteral("TFrmStoreBaojing"));
+    Openers::registerDocked<TFrmGoodsCodeInoutChaXun>(QStringLiteral("TFrmGoodsCodeInoutChaXun"));
+    Openers::registerDocked<TFrmGoodsCodeClChaXun>(QStringLiteral("TFrmGoodsCodeClChaXun"));
 }
