@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -84,8 +85,18 @@ const DashboardRowDef& DashboardRow(int r)
 
 void TFrmMain::buildDashboard(QWidget* page)
 {
-    auto* outer = new QVBoxLayout(page);
-    PanelShow0 = new QWidget(page);
+    // A low window scrolls the dashboard instead of growing.
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("ScrollShow0"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    pageLayout->addWidget(scroll);
+    auto* inner = new QWidget;
+    scroll->setWidget(inner);
+    auto* outer = new QVBoxLayout(inner);
+    PanelShow0 = new QWidget(inner);
     PanelShow0->setObjectName(QStringLiteral("PanelShow0"));
     outer->addStretch(1);
     auto* centre = new QHBoxLayout;
