@@ -1,5 +1,6 @@
 #include "warehouse/StockMovements.h"
 
+#include "core/DocumentPrint.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "warehouse/StockDocument.h"
@@ -43,6 +44,90 @@ const QString Design = QStringLiteral(
     " LEFT JOIN ClientInfo cl ON cl.ClientID = a.ClientID\n"
     " LEFT JOIN Department d ON d.DepartID = a.DepartID\n"
     "WHERE 1 = 1");
+// A two-row document (transfer, assembly, price adjustment) as its
+// templates read it: both stores, the lines of each side and the lines
+// paired by position (the out side's figures as Out…/Old…, the in side's as
+// In…/New…).
+const QString PairHeaderSql = QStringLiteral(
+    "select o.InOutNo, o.InOutDate, o.InOutType, o.InOutFlags, o.CheckDate, o.PrintDate, o.Note, o.YewuCode, "
+    "so.TypeName as OutStoreName, si.TypeName as InStoreName, so.TypeName as StoreName, d.DepartName, "
+    "p.C_name as SellManName, coalesce(z.C_name, o.ZDMan) as ZDMan, coalesce(pm.C_name, o.PrintMan) as PrintMan, "
+    "coalesce(cm.C_name, o.CheckMan) as CheckMan, o.InOutRecnum as OutKey, i.InOutRecnum as InKey "
+    "from StoreGoodsInOut r "
+    "join StoreGoodsInOut o on o.InOutRecnum = (select x.InOutRecnum from StoreGoodsInOut x where x.InOutType = "
+    "r.InOutType and x.InOutNo = r.InOutNo and x.InOutFlags & 1 = 1 order by x.InOutRecnum limit 1) "
+    "left join StoreGoodsInOut i on i.InOutRecnum = (select x.InOutRecnum from StoreGoodsInOut x where "
+    "x.InOutType = r.InOutType and x.InOutNo = r.InOutNo and x.InOutFlags & 1 = 0 order by x.InOutRecnum limit 1) "
+    "left join YansecimaKf so on so.StoreID = o.StoreID left join YansecimaKf si on si.StoreID = i.StoreID "
+    "left join Department d on d.DepartID = o.DepartID left join DepartPeson p on p.C_code = o.SellMan "
+    "left join DepartPeson z on z.C_code = o.ZDMan left join DepartPeson pm on pm.C_code = o.PrintMan "
+    "left join DepartPeson cm on cm.C_code = o.CheckMan "
+    "where r.InOutRecnum = :key");
+
+const QString SideLinesSql = QStringLiteral(
+    "select b.SelfCode, b.GoodsName, concat_ws(' ', nullif(b.Model, ''), nullif(b.Style, '')) as GoodsSpec, "
+    "b.Unit, a.GoodsState, a.Amount, a.SalePrice, round(a.Amount * a.SalePrice, 4) as Moneys, a.Notes "
+    "from StoreGoodsInOutDetail a join GoodsInfoList b on b.GoodsCode = a.GoodsCode "
+    "where a.InOutRecnum = :key order by a.MXRecNum");
+
+const QString PairedLinesSql = QStringLiteral(
+    "with o as (select row_number() over (order by MXRecNum) as n, * from StoreGoodsInOutDetail "
+    "where InOutRecnum = :out), "
+    "i as (select row_number() over (order by MXRecNum) as n, * from StoreGoodsInOutDetail where InOutRecnum = :in) "
+    "select g.SelfCode, g.GoodsName, concat_ws(' ', nullif(g.Model, ''), nullif(g.Style, '')) as GoodsSpec, g.Unit, "
+    "o.GoodsState, o.GoodsState as OutState, i.GoodsState as InState, o.Amount, o.SalePrice, "
+    "o.SalePrice as OutPrice, i.SalePrice as InPrice, o.SalePrice as OldPrice, i.SalePrice as NewPrice, "
+    "round(o.Amount * o.SalePrice, 4) as Moneys, o.Notes "
+    "from o left join i on i.n = o.n join GoodsInfoList g on g.GoodsCode = o.GoodsCode order by o.n");
+
+ReportRows sideRows(QSqlDatabase db, const QString& sql, const QVariantMap& values, const QString& name)
+{
+    QSqlError error;
+    QSqlQuery* q = RunCached(db, sql, values, &error);
+    if (!q)
+        throw ReportError(QStringLiteral("%1: %2").arg(name, error.text()));
+    return ReportRowsOf(*q);
+}
+
+RenderedReport renderTwoRows(QSqlDatabase db, int key, const QString& name)
+{
+    ReportData data;
+    AddCompanyVariables(data, db);
+    QSqlError error;
+    QSqlQuery* header = RunCached(db, PairHeaderSql, {{QStringLiteral(":key"), key}}, &error);
+    if (!header)
+        throw ReportError(QStringLiteral("%1: %2").arg(name, error.text()));
+    if (!header->next())
+        throw ReportError(QStringLiteral("%1: 单据不存在").arg(name));
+    data.master = ReportRecordOf(*header);
+    data.master.insert(QStringLiteral("YewuText"),
+                       StockDocTypeText(header->value(2).toInt(), header->value(3).toInt()));
+    data.master.insert(QStringLiteral("StateText"), DocumentStateText(header->value(4), header->value(5)));
+    const QVariant outKey = header->value(16), inKey = header->value(17);
+    header->finish();
+    const QStringList columns = {QStringLiteral("SelfCode"), QStringLiteral("GoodsName"), QStringLiteral("GoodsSpec"),
+                                 QStringLiteral("Unit"), QStringLiteral("GoodsState"), QStringLiteral("Amount"),
+                                 QStringLiteral("SalePrice"), QStringLiteral("Moneys")};
+    data.addDetail(QStringLiteral("outLines"), sideRows(db, SideLinesSql, {{QStringLiteral(":key"), outKey}}, name),
+                   columns);
+    data.addDetail(QStringLiteral("inLines"), sideRows(db, SideLinesSql, {{QStringLiteral(":key"), inKey}}, name),
+                   columns);
+    data.addDetail(QStringLiteral("lines"),
+                   sideRows(db, PairedLinesSql, {{QStringLiteral(":out"), outKey}, {QStringLiteral(":in"), inKey}},
+                            name),
+                   columns + QStringList{QStringLiteral("OutState"), QStringLiteral("InState"),
+                                         QStringLiteral("OutPrice"), QStringLiteral("InPrice"),
+                                         QStringLiteral("OldPrice"), QStringLiteral("NewPrice")});
+    return RenderDocument(name, data, db);
+}
+
+RenderedReport renderDocument(QSqlDatabase db, int key, int kind, const QString& name)
+{
+    const StockDocTraits* t = StockDocTraitsOf(kind);
+    if (t && t->twoRows)
+        return renderTwoRows(db, key, name);
+    return RenderStockDocument(db, key, name);
+}
 } // namespace
 
 QStringList PrintCheckFragments()
@@ -111,7 +196,7 @@ Reprint reprint(QSqlDatabase db, int key, bool renderFirst)
         row->finish();
         const QString name = templateOf(kind);
         if (renderFirst)
-            out.pages = RenderStockDocument(db, key, name);
+            out.pages = renderDocument(db, key, kind, name);
         // every row of the number and kind, and no other document's
         if (!RunCached(db,
                        QStringLiteral("update StoreGoodsInOut set PrintNum = coalesce(PrintNum, 0) + 1 "
@@ -123,7 +208,7 @@ Reprint reprint(QSqlDatabase db, int key, bool renderFirst)
             return out;
         }
         if (!renderFirst)
-            out.pages = RenderStockDocument(db, key, name);
+            out.pages = renderDocument(db, key, kind, name);
         if (!tx.commit()) {
             out.message = tx.lastError().text();
             return out;
