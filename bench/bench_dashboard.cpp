@@ -86,7 +86,8 @@ bool extend(QSqlDatabase& db, QTextStream& out)
                        "case when n % 50 <> 0 then a.InOutDate + interval '2 day' end "
                        "from (select row_number() over (order by InOutRecnum) as n, * from StoreGoodsInOut "
                        "where InOutRecnum % 5 = 0 limit 20000) a"),
-        QStringLiteral("analyze"),
+        QStringLiteral("analyze CustomInfo, FixRepInfo, FixRepInfo_Penson, MadeInfoMaster, CarListInfo, "
+                       "FixedListInfo, CarDelivery"),
     };
     for (const QString& s : steps)
         if (!run(db, s))
