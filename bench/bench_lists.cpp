@@ -32,6 +32,7 @@
 #include "warehouse/UntInStoreInfo.h"
 #include "warehouse/UntOutStoreInfo.h"
 #include "warehouse/StockCount.h"
+#include "warehouse/StockMovements.h"
 #include "warehouse/StockQueries.h"
 #include "widgets/GridModel.h"
 
@@ -425,6 +426,42 @@ bool benchStockQueries(const QString& database, int rounds, QTextStream& out)
     QSqlDatabase::removeDatabase(QStringLiteral("bench_stock_queries"));
     return good;
 }
+// The stock movement query: today's documents, a month's, and one goods
+// item over the three years, as an unrestricted operator sees them.
+bool benchMovementQuery(const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    dm.LoginUserID = QStringLiteral("ADMIN");
+    dm.DepartScope = QStringLiteral("DepartID <> 0");
+    dm.StoreScope = QStringLiteral("StoreID <> 0");
+    dm.GoodsScope = QStringLiteral("MuluID <> 0");
+    dm.PartnerScopeAll = QStringLiteral("ClientID <> 0");
+    bool good = true;
+    {
+        QSqlDatabase db = Bench::connect(QStringLiteral("bench_movements"), database);
+        const QDate today = QDate::currentDate();
+        QSqlQuery pick(db);
+        QString goods;
+        if (pick.exec(QStringLiteral("select SelfCode from GoodsInfoList order by GoodsCode offset 500 limit 1"))
+            && pick.next())
+            goods = pick.value(0).toString();
+        const auto range = [](const QDate& from, const QDate& to) {
+            return [from, to](FilterBuilder& f) { f.dateRange(QStringLiteral("a.InOutDate"), from, to); };
+        };
+        good = compareList(db, QStringLiteral("movement query, today"), StockMovements::statement(range(today, today)),
+                           rounds, out)
+               && compareList(db, QStringLiteral("movement query, a month"),
+                              StockMovements::statement(range(today.addMonths(-1), today)), rounds, out)
+               && compareList(db, QStringLiteral("movement query, one goods over three years"),
+                              StockMovements::statement([&](FilterBuilder& f) {
+                                  range(today.addYears(-3), today)(f);
+                                  f.contains(QStringLiteral("c.SelfCode"), goods);
+                              }),
+                              rounds, out);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_movements"));
+    return good;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -508,7 +545,8 @@ int main(int argc, char** argv)
     QSqlDatabase::removeDatabase(QStringLiteral("bench_lists"));
     Bench::dropDatabase(BenchDatabase);
     if (StockDatabaseExists(args[1], stockDatabase)
-        && (!benchCountAndStatistics(stockDatabase, rounds, out) || !benchStockQueries(stockDatabase, rounds, out)))
+        && (!benchCountAndStatistics(stockDatabase, rounds, out) || !benchStockQueries(stockDatabase, rounds, out)
+            || !benchMovementQuery(stockDatabase, rounds, out)))
         status = 1;
     return status;
 }

@@ -206,6 +206,7 @@ QWidget* TFrmMain::buildHomeSheet()
     PageMain->setObjectName(QStringLiteral("PageMain"));
     auto* dashboard = new QWidget(PageMain);
     dashboard->setObjectName(QStringLiteral("PageDashboard"));
+    buildDashboard(dashboard);
     PageMain->addWidget(dashboard);
     PageMain->setCurrentIndex(0);
     row->addWidget(PageMain, 1);
@@ -296,6 +297,7 @@ void TFrmMain::FormShow()
     if (DM_data->SysParams[5] == 1)
         ShowMenuIcons(this);
     ApplyShellRights();
+    UpdateDashboardLinks();
     RzPageControl1->setFocus();
 }
 
@@ -319,7 +321,7 @@ void TFrmMain::TimerTimer()
 void TFrmMain::TimerTishiTimer()
 {
     TimerTishi->stop();
-    // The dashboard fills itself here once it is part of the home sheet.
+    RefreshDashboard();
 }
 
 void TFrmMain::TimerCloseTimer()

@@ -40,6 +40,9 @@ public:
     QStackedWidget* PageMain = nullptr;    // module pages; page 0 the dashboard
     QWidget* PanelRight = nullptr;         // shortcut buttons and quick reports
     QWidget* PanelQuick = nullptr;         // quick-report panel
+    QWidget* PanelShow0 = nullptr;         // the dashboard's group boxes
+    std::array<QLabel*, 24> Tishi{};       // the reminder counters, rows 1-24
+    std::array<QToolButton*, 24> Chakan{}; // their [查看] links
 
     QLabel* PaneClock = nullptr;
     QLabel* ke = nullptr;                  // the operator pane
@@ -68,6 +71,10 @@ public slots:
     void FormShow();
     void TimerTimer();
     void TimerTishiTimer();
+    // Fills the 24 reminder counters with one statement (needs 920000).
+    void RefreshDashboard();
+    // [查看] of a row: its right held and its form registered.
+    void UpdateDashboardLinks();
     void TimerCloseTimer();
     void TimerYijianTimer();
     void RzPageControl1Close();
@@ -95,6 +102,7 @@ private:
     QWidget* buildTopBar();
     QWidget* buildHomeSheet();
     QWidget* buildStatusBar();
+    void buildDashboard(QWidget* page);  // shell/Dashboard.cpp
     void updateClock();
     void buildShell();
     void PlaceTopButton(QWidget* button, QWidget* next, QWidget* caption, int code, QWidget* nextCaption);

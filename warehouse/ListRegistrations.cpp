@@ -2,6 +2,7 @@
 
 #include "warehouse/UntOntherOutNoCheck.h"
 #include "warehouse/UntGoodsCodeSum.h"
+#include "warehouse/UntGoodsCodeInoutChaXun.h"
 #include "warehouse/UntStoreInit.h"
 #include "warehouse/UntStorePandian.h"
 #include "warehouse/UntStoreBaojing.h"
@@ -24,4 +25,6 @@ void RegisterWarehouseListTargets()
     Openers::registerDocked<TFrmStoreBaojing>(QStringLiteral("TFrmStoreBaojing"));
     Openers::registerDocked<TFrmOntherInNoCheck>(QStringLiteral("TFrmOntherInNoCheck"));
     Openers::registerDocked<TFrmDiaoboNoCheck>(QStringLiteral("TFrmDiaoboNoCheck"));
+    Openers::registerDocked<TFrmGoodsCodeInoutChaXun>(QStringLiteral("TFrmGoodsCodeInoutChaXun"));
+    Openers::registerDocked<TFrmGoodsCodeClChaXun>(QStringLiteral("TFrmGoodsCodeClChaXun"));
 }

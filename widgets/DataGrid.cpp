@@ -116,8 +116,19 @@ void DataGrid::applyColumns(const QList<GridColumn>& columns)
     for (int i = 0; i < columns.size(); ++i) {
         header->setSectionHidden(i, false);
         header->resizeSection(i, columns[i].width);
-        header->setSectionHidden(i, !columns[i].visible);
+        header->setSectionHidden(i, !columns[i].visible || isWithheld(columns[i].field));
     }
+}
+
+void DataGrid::setWithheldFields(const QStringList& fields)
+{
+    m_withheld = fields;
+    applyColumns(columns());
+}
+
+bool DataGrid::isWithheld(const QString& field) const
+{
+    return m_withheld.contains(field, Qt::CaseInsensitive);
 }
 
 void DataGrid::setColumnVisibleAt(int position, bool visible)
@@ -128,6 +139,8 @@ void DataGrid::setColumnVisibleAt(int position, bool visible)
         return;
     if (!visible && !header->isSectionHidden(logical))
         m_columns[logical].width = header->sectionSize(logical);
+    if (visible && isWithheld(m_columns[logical].field))
+        visible = false;
     m_columns[logical].visible = visible;
     header->setSectionHidden(logical, !visible);
 }

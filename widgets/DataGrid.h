@@ -62,6 +62,10 @@ public:
     void applyColumns(const QList<GridColumn>& columns);
     int columnCountAll() const { return static_cast<int>(m_columns.size()); }
     void setColumnVisibleAt(int position, bool visible);
+    // Fields never shown, whatever a stored layout or a column choice says
+    // (columns of a right the operator does not hold).
+    void setWithheldFields(const QStringList& fields);
+    bool isWithheld(const QString& field) const;
     int currentPosition() const;
     // Makes a row current, keeping the current column.
     void setCurrentRow(int row);
@@ -113,6 +117,7 @@ private:
     QString m_layoutKey;
     QString m_exportTitle;
     int m_decimals = -1;
+    QStringList m_withheld;
     bool m_layoutLoaded = false;
     bool m_layoutReset = false;
 };

@@ -1,0 +1,260 @@
+#include "warehouse/UntGoodsCodeInoutChaXun.h"
+
+#include "core/DataModule.h"
+#include "core/DocumentPrint.h"
+#include "core/Messages.h"
+#include "core/Rights.h"
+#include "masterdata/UntPickers.h"
+#include "warehouse/StockMovements.h"
+#include "warehouse/UntGoodscodeInoutInfo.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridModel.h"
+#include "widgets/ListToolbar.h"
+#include "widgets/Openers.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+const QStringList CostFields = {QStringLiteral("CBPrice"), QStringLiteral("CBMoneyes")};
+
+QueryListConfig MovementQueryConfig(bool materials)
+{
+    using F = FilterControl;
+    QueryListConfig c;
+    c.objectName = materials ? QStringLiteral("FrmGoodsCodeClChaXun") : QStringLiteral("FrmGoodsCodeInoutChaXun");
+    c.caption = materials ? QStringLiteral("材料出入查询") : QStringLiteral("出入查询");
+    const QList<FilterOption> dateKinds = {{QStringLiteral("制单日期"), QStringLiteral("a.InOutDate")},
+                                           {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
+                                           {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")}};
+    QStringList kindItems, kindFragments;
+    const QList<std::pair<const char*, int>> kinds =
+        materials ? QList<std::pair<const char*, int>>{{"入库单", 0}, {"出库单", 1}}
+                  : QList<std::pair<const char*, int>>{
+                        {"入库单", 0}, {"出库单", 1}, {"调拨单", 2}, {"盘点单", 3}, {"组装拆分单", 4},
+                        {"调价单", 5}, {"采购入库单", 11}, {"采购退货单", 12}, {"采购调价单", 13},
+                        {"销售出库单", 16}, {"销售退货单", 17}, {"材料入库", 18}, {"材料出库", 19},
+                        {"生产入库单", 20}};
+    for (const auto& [item, value] : kinds) {
+        kindItems << QString::fromUtf8(item);
+        kindFragments << QStringLiteral(" and a.InOutType = %1 ").arg(value);
+    }
+    const QList<FilterOption> persons = {
+        {materials ? QStringLiteral("责任人") : QStringLiteral("责任人销售员"), QStringLiteral("a.SellMan"), true},
+        {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")},
+        {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
+        {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}};
+    // in the order the conditions are built
+    c.filters = {
+        F::dateRange({QStringLiteral("CBDate1"), QStringLiteral("CMBDateKind1"), QStringLiteral("InOutDate1"),
+                      QStringLiteral("InOutDate2")},
+                     QStringLiteral("日期范围"), dateKinds, 0),
+        F::dateRange({QStringLiteral("CBDate2"), QStringLiteral("CMBDateKind2"), QStringLiteral("InOutDate3"),
+                      QStringLiteral("InOutDate4")},
+                     QStringLiteral("日期范围"), dateKinds, 2),
+        F::master(QStringLiteral("CMBStore"), QStringLiteral("库房名称"), QStringLiteral("a.StoreID"), sckStores, {},
+                  [](QComboBox* combo) { SelectStore(combo); }),
+        F::master(QStringLiteral("CMBClientID"), QStringLiteral("往来单位"), QStringLiteral("a.ClientID"), sckPartners,
+                  {}, [](QComboBox* combo) { SelectPartner(combo, 200); }),
+        F::master(QStringLiteral("CMBDepartID"), QStringLiteral("部    门"), QStringLiteral("a.DepartID"),
+                  sckDepartments, {}, [](QComboBox* combo) { SelectDepartment(combo); }),
+        F::text(QStringLiteral("SelfCode"), QStringLiteral("商品编号"), QStringLiteral("c.SelfCode")),
+        F::text(QStringLiteral("GoodsName"), QStringLiteral("商品名称"), QStringLiteral("c.GoodsName")),
+        F::text(QStringLiteral("Model"), QStringLiteral("商品型号"), QStringLiteral("c.Model")),
+        F::goodsState(QStringLiteral("CBState"), QStringLiteral("商品状态"), QStringLiteral("b.GoodsState")),
+        F::catalog(QStringLiteral("CBMGoodsType"), QStringLiteral("商品类别"), QStringLiteral("c.MuluID")),
+        F::text(QStringLiteral("UserName"), QStringLiteral("客户姓名"), QStringLiteral("a.UserName")),
+        F::text(QStringLiteral("UserTele"), QStringLiteral("客户电话"), QStringLiteral("a.UserTele")),
+        F::text(QStringLiteral("UserAddress"), QStringLiteral("客户地址"), QStringLiteral("a.UserAddress")),
+        F::text(QStringLiteral("YewuCode"), QStringLiteral("业务单号"), QStringLiteral("a.YewuCode")),
+        F::text(QStringLiteral("InOutNo"), QStringLiteral("出入单号"), QStringLiteral("a.InOutNo")),
+        F::text(QStringLiteral("Note"), QStringLiteral("备注"), QStringLiteral("a.Note")),
+        F::text(QStringLiteral("Notes"), QStringLiteral("说明"), QStringLiteral("b.Notes")),
+        F::choice(QStringLiteral("cmbInOut"), QStringLiteral("出入方向"), {QStringLiteral("入库"), QStringLiteral("出库")},
+                  {QStringLiteral(" and a.InOutFlags & 1 = 0 "), QStringLiteral(" and a.InOutFlags & 1 = 1 ")}),
+        F::choice(QStringLiteral("cmbPrint"), QStringLiteral("打印审核"),
+                  {QStringLiteral("未打印"), QStringLiteral("已打印"), QStringLiteral("未审核"),
+                   QStringLiteral("已打印未审核"), QStringLiteral("已审核")},
+                  StockMovements::PrintCheckFragments()),
+        F::choice(QStringLiteral("cmbSonghuo"), QStringLiteral("送货拉货"),
+                  {QStringLiteral("需送拉货"), QStringLiteral("不需要送拉货")},
+                  {QStringLiteral(" and a.YewuFlag & 1 = 1 "), QStringLiteral(" and a.YewuFlag & 1 = 0 ")}),
+        F::choice(QStringLiteral("cmbType"), QStringLiteral("单据类型"), kindItems, kindFragments),
+        F::person(QStringLiteral("SellMan"), QStringLiteral("CBpenson"), persons, 0,
+                  [](QComboBox* combo) { SelectPerson(combo); }),
+    };
+    c.panelHeight = 170;
+    c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("制单日期"), 120},
+                 {QStringLiteral("InOutNo"), QStringLiteral("出入单号"), 110},
+                 {QStringLiteral("StoreName"), QStringLiteral("库房"), 80},
+                 {QStringLiteral("ClientName"), QStringLiteral("往来单位"), 100},
+                 {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
+                 {QStringLiteral("MuluName"), QStringLiteral("商品类别"), 80},
+                 {QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 100},
+                 {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 90},
+                 {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 120},
+                 {QStringLiteral("Model"), QStringLiteral("型号"), 80},
+                 {QStringLiteral("Style"), QStringLiteral("规格"), 80},
+                 {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
+                 {QStringLiteral("GoodsState"), QStringLiteral("商品状态"), 60},
+                 {QStringLiteral("Amount"), QStringLiteral("数量"), 60},
+                 {QStringLiteral("SalePrice"), QStringLiteral("单价"), 70},
+                 {QStringLiteral("Moneyes"), QStringLiteral("金额"), 80},
+                 {QStringLiteral("CBPrice"), QStringLiteral("成本价"), 70},
+                 {QStringLiteral("CBMoneyes"), QStringLiteral("成本金额"), 80},
+                 {QStringLiteral("Notes"), QStringLiteral("说明"), 100},
+                 {QStringLiteral("InOutTypeName"), QStringLiteral("单据类型"), 80},
+                 {QStringLiteral("InoutName"), QStringLiteral("单据状态"), 100},
+                 {QStringLiteral("ZDManName"), QStringLiteral("制单人"), 60},
+                 {QStringLiteral("SellManName"), QStringLiteral("责任人"), 60},
+                 {QStringLiteral("CheckManName"), QStringLiteral("审核人"), 60},
+                 {QStringLiteral("CheckDate"), QStringLiteral("审核日期"), 120},
+                 {QStringLiteral("PrintManName"), QStringLiteral("打印人"), 60},
+                 {QStringLiteral("PrintDate"), QStringLiteral("打印日期"), 120},
+                 {QStringLiteral("YewuCode"), QStringLiteral("业务单号"), 100},
+                 {QStringLiteral("UserName"), QStringLiteral("客户姓名"), 80},
+                 {QStringLiteral("UserTele"), QStringLiteral("客户电话"), 90},
+                 {QStringLiteral("UserAddress"), QStringLiteral("客户地址"), 150},
+                 {QStringLiteral("Note"), QStringLiteral("备注"), 150}};
+    c.layoutKey = materials ? QStringLiteral("DBGrid1_CLGoodsInoutInfoCX") : QStringLiteral("DBGrid1_GoodsInoutInfoCX");
+    c.exportTitle = materials ? QStringLiteral("材料出入库查询信息表") : QStringLiteral("出入库信息表");
+    return c;
+}
+} // namespace
+
+TFrmGoodsCodeInoutChaXun::TFrmGoodsCodeInoutChaXun(QWidget* parent) : TFrmGoodsCodeInoutChaXun(false, parent) {}
+
+TFrmGoodsCodeInoutChaXun::TFrmGoodsCodeInoutChaXun(bool materials, QWidget* parent)
+    : TFrmQueryList(MovementQueryConfig(materials), parent), m_materials(materials)
+{
+    BtnDetail = Toolbar->addButton(QStringLiteral("BtnDetail"), QStringLiteral("单据详情"));
+    BtnModify = Toolbar->addButton(QStringLiteral("BtnModify"), QStringLiteral("修改"));
+    BtnPrint = Toolbar->addButton(QStringLiteral("BtnPrint"), QStringLiteral("特权打印"));
+    BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
+    Panel->setFoldButton(BtnFull);
+    BtnModify->setEnabled(false);
+    BtnPrint->setEnabled(false);
+    connect(BtnDetail, &QToolButton::clicked, this, &TFrmGoodsCodeInoutChaXun::DetailClick);
+    connect(BtnModify, &QToolButton::clicked, this, &TFrmGoodsCodeInoutChaXun::ModifyClick);
+    connect(BtnPrint, &QToolButton::clicked, this, &TFrmGoodsCodeInoutChaXun::PrivilegePrintClick);
+    // after the base's own handler has opened the rows
+    connect(BtnQuery, &QToolButton::clicked, this, &TFrmGoodsCodeInoutChaXun::updateRowButtons);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TFrmGoodsCodeInoutChaXun::updateRowButtons);
+}
+
+QString TFrmGoodsCodeInoutChaXun::logModule() const
+{
+    return m_materials ? QStringLiteral("材料出入库查询") : QStringLiteral("出入库查询");
+}
+
+QString TFrmGoodsCodeInoutChaXun::enterRemark() const
+{
+    return QStringLiteral("进入") + logModule();
+}
+
+void TFrmGoodsCodeInoutChaXun::showEvent(QShowEvent* event)
+{
+    TFrmQueryList::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    m_rightReceipt = HasRight(800100);
+    m_rightIssue = HasRight(800200);
+    m_rightAssembly = HasRight(800300);
+    m_rightTransfer = HasRight(800400);
+    m_rightPrint = HasRight(800502);
+    m_rightDetail = HasRight(800503);
+    BtnDetail->setEnabled(m_rightDetail);
+    if (auto* first = qobject_cast<QCheckBox*>(Panel->control(QStringLiteral("CBDate1"))))
+        first->setChecked(true);
+    // the cost columns follow the cost right, also after a column choice
+    DBGrid1->setWithheldFields(DM_data->RightCostPrice ? QStringList() : CostFields);
+    updateRowButtons();
+}
+
+SqlCondition TFrmGoodsCodeInoutChaXun::statement() const
+{
+    return StockMovements::statement([this](FilterBuilder& f) { Panel->appendConditions(f); });
+}
+
+QString TFrmGoodsCodeInoutChaXun::sumsText() const
+{
+    return QStringLiteral("数量：") + money(fieldSum(QStringLiteral("Amount"))) + QStringLiteral("  金额：")
+           + money(fieldSum(QStringLiteral("Moneyes")));
+}
+
+QVariant TFrmGoodsCodeInoutChaXun::current(const QString& field) const
+{
+    const int row = DBGrid1->currentIndex().row();
+    const GridModel* m = DBGrid1->gridModel();
+    if (row < 0 || row >= m->recordCount())
+        return {};
+    return m->value(row, m->fieldIndex(field));
+}
+
+void TFrmGoodsCodeInoutChaXun::updateRowButtons()
+{
+    const QVariant key = current(QStringLiteral("InOutRecnum"));
+    const int flags = current(QStringLiteral("InOutFlags")).toInt();
+    BtnPrint->setEnabled(key.isValid() && (flags & 2) == 2 && m_rightPrint);
+    bool modify = false;
+    if (key.isValid() && (flags & 4) == 0) {
+        const auto target = StockMovements::modifyTargetOf(current(QStringLiteral("InOutType")).toInt());
+        if (target && Openers::isRegistered(target->routine)) {
+            switch (target->right) {
+            case 800100: modify = m_rightReceipt; break;
+            case 800200: modify = m_rightIssue; break;
+            case 800300: modify = m_rightAssembly; break;
+            case 800400: modify = m_rightTransfer; break;
+            default: break;
+            }
+        }
+    }
+    BtnModify->setEnabled(modify);
+}
+
+void TFrmGoodsCodeInoutChaXun::DetailClick()
+{
+    const QVariant key = current(QStringLiteral("InOutRecnum"));
+    if (!m_rightDetail || !key.isValid())
+        return;
+    if (m_detail)
+        m_detail(key.toInt());
+    else
+        ShowInOutDetail(key.toInt());
+}
+
+void TFrmGoodsCodeInoutChaXun::ModifyClick()
+{
+    // the button's state is the rule; a disabled one never reaches here,
+    // but a row moved meanwhile is tested again
+    updateRowButtons();
+    if (!BtnModify->isEnabled())
+        return;
+    const auto target = StockMovements::modifyTargetOf(current(QStringLiteral("InOutType")).toInt());
+    const QStringList args = StockMovements::modifyArguments(*target, current(QStringLiteral("InOutRecnum")).toInt(),
+                                                             current(QStringLiteral("InOutNo")).toString());
+    Openers::open(target->routine, args);
+    QueryClick();
+    updateRowButtons();
+}
+
+void TFrmGoodsCodeInoutChaXun::PrivilegePrintClick()
+{
+    updateRowButtons();
+    if (!BtnPrint->isEnabled())
+        return;
+    const StockMovements::Reprint r =
+        StockMovements::reprint(DM_data->db(), current(QStringLiteral("InOutRecnum")).toInt(), m_materials);
+    if (!r.done) {
+        ShowError(QStringLiteral("打印出错！") + (r.message.isEmpty() ? QString() : QLatin1Char('\n') + r.message));
+        return;
+    }
+    PrintDocument(r.pages);
+}
+
+TFrmGoodsCodeClChaXun::TFrmGoodsCodeClChaXun(QWidget* parent) : TFrmGoodsCodeInoutChaXun(true, parent) {}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "widgets/QueryListForm.h"
+
+#include <functional>
+
+class QToolButton;
+
+// "出入查询": the goods lines of the stock documents of every kind with
+// their headers.  From a row: the document viewer, modify (a document not
+// yet approved, in its own entry form, through the opener registry) and the
+// privileged print of a printed document.  The twin "材料出入查询"
+// (TFrmGoodsCodeClChaXun) lists receipts and issues only.
+class TFrmGoodsCodeInoutChaXun : public TFrmQueryList
+{
+    Q_OBJECT
+public:
+    explicit TFrmGoodsCodeInoutChaXun(QWidget* parent = nullptr);
+
+    SqlCondition statement() const override;
+    QString logModule() const override;
+    QString enterRemark() const override;
+
+    // Tests stand in for the document viewer.
+    void setDetailHandler(std::function<void(int key)> handler) { m_detail = std::move(handler); }
+
+    QToolButton* BtnDetail;
+    QToolButton* BtnModify;
+    QToolButton* BtnPrint;
+    QToolButton* BtnFull;
+
+public slots:
+    void DetailClick();
+    void ModifyClick();
+    void PrivilegePrintClick();
+    // The row buttons by the current row's document and the rights.
+    void updateRowButtons();
+
+protected:
+    TFrmGoodsCodeInoutChaXun(bool materials, QWidget* parent);
+    QString sumsText() const override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QVariant current(const QString& field) const;
+
+    bool m_materials;
+    bool m_shownOnce = false;
+    bool m_rightReceipt = false, m_rightIssue = false, m_rightAssembly = false, m_rightTransfer = false;
+    bool m_rightPrint = false, m_rightDetail = false;
+    std::function<void(int)> m_detail;
+};
+
+// "材料出入查询".
+class TFrmGoodsCodeClChaXun : public TFrmGoodsCodeInoutChaXun
+{
+    Q_OBJECT
+public:
+    explicit TFrmGoodsCodeClChaXun(QWidget* parent = nullptr);
+};
