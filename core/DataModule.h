@@ -79,7 +79,7 @@ public:
     bool RightDelete = false;       // 104050
     bool RightOwnOnly = false;      // 104060
     bool RightDashboard = false;    // 920000
-    bool RightOwnJobsOnly = false;  // 150910
+    bool RightOwnJobsOnly = false;  // 150910; never for the master operator
     std::array<bool, 24> RemindRights{};
     std::array<bool, 34> ServiceRights{};
 

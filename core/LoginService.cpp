@@ -315,7 +315,9 @@ LoginFill FillLoginState(const QString& userId, const QString& userName)
     dm.RightDelete = HasRight(104050);
     dm.RightOwnOnly = HasRight(104060) && !isMasterOperator(dm.LoginUserID);
     dm.RightDashboard = HasRight(920000);
-    dm.RightOwnJobsOnly = HasRight(150910);
+    // Like 104060, a right that narrows what is listed never narrows the
+    // master operator, who holds every right.
+    dm.RightOwnJobsOnly = HasRight(150910) && !isMasterOperator(dm.LoginUserID);
     for (int i = 0; i < 34; ++i)
         dm.ServiceRights[i] = HasRight(ServiceRightCodes[i]);
     for (int i = 0; i < 24; ++i)

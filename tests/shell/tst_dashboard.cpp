@@ -137,8 +137,9 @@ private slots:
         QCOMPARE(counter(main.get(), 1), due);
         QCOMPARE(counter(main.get(), 7), QStringLiteral("3"));
         QCOMPARE(counter(main.get(), 3), QStringLiteral("2"));
-        // the master operator holds 150910 too: its own jobs only
-        QCOMPARE(counter(main.get(), 14), QStringLiteral("1"));
+        // the master operator is never narrowed to its own jobs
+        QVERIFY(!DM_data->RightOwnJobsOnly);
+        QCOMPARE(counter(main.get(), 14), QStringLiteral("2"));
     }
 
     // Without 920101 row 1 shows "*" and its link is off; with 104060 the
