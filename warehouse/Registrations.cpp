@@ -3,6 +3,8 @@
 #include "warehouse/UntOutStoreInfo.h"
 #include "warehouse/UntInStoreInfo.h"
 #include "warehouse/UntDiaoboStoreInfo.h"
+#include "warehouse/UntStoreTiaojiaInfo.h"
+#include "warehouse/UntZucaiStoreInfo.h"
 #include "widgets/Openers.h"
 
 void RegisterWarehouseTargets()
@@ -23,4 +25,10 @@ void RegisterWarehouseTargets()
     Openers::registerRoutine(QStringLiteral("ShowTransfer"), [](const QStringList& a) {
         ShowTransfer(a.value(0), a.value(1).toInt(), a.value(2).toInt());
     });
+    Openers::registerDocked<TFrmZuCaiStoreInfo>(QStringLiteral("TFrmZuCaiStoreInfo"));
+    // (number, edit mode, opened from another form)
+    Openers::registerRoutine(QStringLiteral("ShowAssemblyDocument"), [](const QStringList& a) {
+        ShowAssemblyDocument(a.value(0), a.value(1).toInt(), a.value(2).toInt());
+    });
+    Openers::registerDocked<TFrmStoreTiaojiaInfo>(QStringLiteral("TFrmStoreTiaojiaInfo"));
 }
