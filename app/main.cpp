@@ -10,7 +10,6 @@
 #include "platform/system/TerminationSignals.h"
 #include "shell/ShellTargets.h"
 #include "shell/Startup.h"
-#include "warehouse/ListRegistrations.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/ReportPreview.h"
 
@@ -42,7 +41,6 @@ int main(int argc, char** argv)
 
     RegisterShellTargets();
     RegisterMasterdataTargets();
-    RegisterWarehouseListTargets();
     RegisterWarehouseTargets();
 
     Startup startup;

@@ -7,8 +7,9 @@
 // * other issue ("其他出库单"): the open-document list on the generated company
 //   (bench_gen), until the form shows its first document with its lines,
 //   against the same two statements bare through libpq;
-// * other receipt ("其他入库单") and transfer ("调拨单"): their open-document
-//   lists the same way (the transfer's lines paired out and in);
+// * other receipt ("其他入库单"), transfer ("调拨单") and assembly
+//   ("组装拆分单"): their open-document lists the same way (the transfer's
+//   lines paired out and in; the assembly's out and in lines, two grids);
 // * other-issue, other-receipt and transfer pending lists: on the same
 //   company, with the panel's defaults and with a month of print dates;
 // * goods statistics of a month per store and over every store, and the
@@ -31,6 +32,7 @@
 #include "warehouse/UntDiaoboStoreInfo.h"
 #include "warehouse/UntInStoreInfo.h"
 #include "warehouse/UntOutStoreInfo.h"
+#include "warehouse/UntZucaiStoreInfo.h"
 #include "warehouse/StockCount.h"
 #include "warehouse/StockMovements.h"
 #include "warehouse/StockQueries.h"
@@ -184,7 +186,9 @@ int openDocumentList(const QString& socketFolder, const QString& stockDatabase, 
         form->show();
         const double ours = timer.nsecsElapsed() / 1e9;
         oursRows = form->listCount();
-        const int shownLines = form->lines().count();
+        int shownLines = 0;
+        for (int g = 0; g < form->lineGridCount(); ++g)
+            shownLines += form->lines(g).count();
         delete form;
 
         timer.restart();
@@ -262,6 +266,23 @@ QList<OpenListCase> openListCases()
              return f;
          },
          PairedLinesSql(true).replace(QLatin1Char('?'), QStringLiteral("$1"))},
+        {QStringLiteral("assembly"),
+         [] {
+             auto* f = new TFrmZuCaiStoreInfo;
+             f->setJobLookup(1);
+             return f;
+         },
+         [] {
+             auto* f = new TFrmZuCaiStoreInfo;
+             f->setDocumentNumber(QStringLiteral("-"));
+             return f;
+         },
+         // the out row's lines and those of its in row, found as the form finds it
+         QString(TFrmDocumentEntry::LinesSql)
+             .replace(QStringLiteral("a.InOutRecnum = :key"),
+                      QStringLiteral("a.InOutRecnum in ($1, (select x.InOutRecnum from StoreGoodsInOut x, "
+                                     "StoreGoodsInOut y where y.InOutRecnum = $1 and x.InOutNo = y.InOutNo "
+                                     "and x.InOutType = 4 and x.InOutFlags & 1 = 0 order by x.InOutRecnum limit 1))"))},
     };
 }
 // Reads a list into the grid's model against the bare reading of every

@@ -168,6 +168,14 @@ Outcome postAmount(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, doubl
                                  {{QStringLiteral(":amount"), QString::number(amount, 'f', 4)}}, operatorId, error);
 }
 
+Outcome postAmount(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, Decimal4 amount,
+                   const QString& operatorId, QSqlError* error)
+{
+    return insertDocumentPosting(db, inOutRecnum, LedgerDataTypeText(kind),
+                                 QStringLiteral("cast(:amount as numeric(18,4))"),
+                                 {{QStringLiteral(":amount"), amount.toSql()}}, operatorId, error);
+}
+
 bool postSettlement(QSqlDatabase db, const Settlement& s, QSqlError* error)
 {
     QSqlQuery q(db);

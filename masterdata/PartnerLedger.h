@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DocumentLine.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -54,6 +56,9 @@ Outcome postPurchaseDocument(QSqlDatabase db, int inOutRecnum, const QString& op
 // Posts a computed amount (the price adjustment's revaluation) on a document
 // row's number, partner and key; no look-up, the caller posts once.
 Outcome postAmount(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, double amount,
+                   const QString& operatorId, QSqlError* error = nullptr);
+// The same with an exact amount (bound as its numeric text).
+Outcome postAmount(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, Decimal4 amount,
                    const QString& operatorId, QSqlError* error = nullptr);
 
 // Money received from or paid to a partner, into `SkMoney`.  With a document

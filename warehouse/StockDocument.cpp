@@ -61,11 +61,17 @@ StockDocTraits traits(TStockDocType kind, int series, const char* caption, std::
     return t;
 }
 
-// Only a transfer moves goods between two distinct stores.
+// Only a transfer moves goods between two distinct stores; an assembly may
+// take out and put in at one store and needs only in lines; a price
+// adjustment revalues one store at the old prices as its cost.
 std::vector<StockDocTraits> withStoreRule(std::vector<StockDocTraits> table)
 {
-    for (StockDocTraits& t : table)
+    for (StockDocTraits& t : table) {
         t.distinctStores = t.kind == sdTransfer;
+        t.twoStores = t.kind == sdTransfer || t.kind == sdAssembly;
+        t.inLinesRequired = t.kind == sdAssembly;
+        t.costIsLinePrice = t.kind == sdStockPriceAdjust;
+    }
     return table;
 }
 

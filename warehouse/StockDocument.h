@@ -87,10 +87,13 @@ struct StockDocTraits
     bool outSide = false;         // one-row kinds: the row's side
     StockTest test = StockTest::None;
     bool costOnOutLines = true;   // out lines get CBPrice at save
+    bool costIsLinePrice = false; // ... their own price (the price adjustment's old price), not the store's cost
     LedgerPosting posting = LedgerPosting::None;
     bool positiveQuantities = false;  // quantities <= 0 refused
     bool approvedAtSave = false;      // written printed and approved by the save
     bool distinctStores = false;      // two-row kinds: the out and in store must differ
+    bool twoStores = false;           // two-row kinds: the out and in store are chosen apart
+    bool inLinesRequired = false;     // only the in lines must not be empty (the assembly)
 };
 
 // The traits of a kind that has a writer; null for the others.

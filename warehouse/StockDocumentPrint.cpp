@@ -65,6 +65,79 @@ RenderedReport RenderStockDocument(QSqlDatabase db, int key, const QString& temp
     return RenderDocument(templateName, data, db);
 }
 
+namespace {
+// The header of a two-row document's out row with both store names.
+void ReadTwoRowHeader(QSqlDatabase db, int outKey, const QString& name, ReportData& data)
+{
+    AddCompanyVariables(data, db);
+    QSqlError error;
+    QSqlQuery* header = RunCached(db, HeaderSql, {{QStringLiteral(":key"), outKey}}, &error);
+    if (!header)
+        throw ReportError(QStringLiteral("%1: %2").arg(name, error.text()));
+    if (!header->next())
+        throw ReportError(QStringLiteral("%1: 单据不存在").arg(name));
+    data.master = ReportRecordOf(*header);
+    data.master.insert(QStringLiteral("OutStoreName"), header->value(QStringLiteral("StoreName")));
+    data.master.insert(QStringLiteral("YewuText"), name);
+    data.master.insert(QStringLiteral("StateText"), DocumentStateText(header->value(5), header->value(6)));
+    QSqlQuery* in = RunCached(db,
+                              QStringLiteral("select s.TypeName, x.InOutRecnum from StoreGoodsInOut x, StoreGoodsInOut y, "
+                                             "YansecimaKf s where y.InOutRecnum = :key and x.InOutNo = y.InOutNo "
+                                             "and x.InOutType = y.InOutType and x.InOutFlags & 1 = 0 "
+                                             "and s.StoreID = x.StoreID order by x.InOutRecnum limit 1"),
+                              {{QStringLiteral(":key"), outKey}}, &error);
+    if (!in)
+        throw ReportError(QStringLiteral("%1: %2").arg(name, error.text()));
+    const bool found = in->next();
+    data.master.insert(QStringLiteral("InStoreName"), found ? in->value(0) : QVariant(QString()));
+    data.master.insert(QStringLiteral("InKey"), found ? in->value(1) : QVariant(0));
+}
+
+const QStringList PlainLineColumns{QStringLiteral("SelfCode"), QStringLiteral("GoodsName"), QStringLiteral("GoodsSpec"),
+                                   QStringLiteral("Unit"), QStringLiteral("GoodsState"), QStringLiteral("Amount"),
+                                   QStringLiteral("SalePrice"), QStringLiteral("Moneys")};
+} // namespace
+
+RenderedReport RenderAssembly(QSqlDatabase db, int outKey)
+{
+    const QString name = QStringLiteral("组装拆分单");
+    ReportData data;
+    ReadTwoRowHeader(db, outKey, name, data);
+    const int inKey = data.master.value(QStringLiteral("InKey")).toInt();
+    QSqlError error;
+    for (const auto& [detail, key] : {std::pair{QStringLiteral("outLines"), outKey}, std::pair{QStringLiteral("inLines"), inKey}}) {
+        QSqlQuery* lines = RunCached(db, LinesSql, {{QStringLiteral(":key"), key}}, &error);
+        if (!lines)
+            throw ReportError(QStringLiteral("%1: %2").arg(name, error.text()));
+        data.addDetail(detail, ReportRowsOf(*lines), PlainLineColumns);
+    }
+    return RenderDocument(name, data, db);
+}
+
+RenderedReport RenderPriceAdjustment(QSqlDatabase db, int outKey)
+{
+    const QString name = QStringLiteral("调价单");
+    ReportData data;
+    ReadTwoRowHeader(db, outKey, name, data);
+    QSqlError error;
+    QSqlQuery* lines = CachedStatement(
+        db,
+        QStringLiteral("select SelfCode, GoodsName, concat_ws(' ', nullif(Model, ''), nullif(Style, '')) as GoodsSpec, "
+                       "Unit, GoodsState, Amount, SalePrice as OldPrice, InSalePrice as NewPrice from (")
+            + PairedLinesSql(false) + QStringLiteral(") p order by PairNo"),
+        &error);
+    if (!lines)
+        throw ReportError(QStringLiteral("%1: %2").arg(name, error.text()));
+    lines->bindValue(0, outKey);
+    if (!lines->exec())
+        throw ReportError(QStringLiteral("%1: %2").arg(name, lines->lastError().text()));
+    data.addDetail(QStringLiteral("lines"), ReportRowsOf(*lines),
+                   {QStringLiteral("SelfCode"), QStringLiteral("GoodsName"), QStringLiteral("GoodsSpec"),
+                    QStringLiteral("Unit"), QStringLiteral("GoodsState"), QStringLiteral("Amount"),
+                    QStringLiteral("OldPrice"), QStringLiteral("NewPrice")});
+    return RenderDocument(name, data, db);
+}
+
 RenderedReport RenderTransfer(QSqlDatabase db, int outKey)
 {
     const QString name = QStringLiteral("调拨单");

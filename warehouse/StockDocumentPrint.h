@@ -16,3 +16,12 @@ RenderedReport RenderStockDocument(QSqlDatabase db, int key, const QString& temp
 // stores ("OutStoreName", "InStoreName") and the paired lines with out and in
 // states and prices ("OutState", "InState", "OutPrice", "InPrice").
 RenderedReport RenderTransfer(QSqlDatabase db, int outKey);
+
+// Renders an assembly (its out row's key) with "组装拆分单": the header with
+// both stores ("StoreName" the out store, "InStoreName") and the detail
+// tables "outLines" and "inLines".
+RenderedReport RenderAssembly(QSqlDatabase db, int outKey);
+
+// Renders a price adjustment (its out row's key) with "调价单": the lines
+// paired by position with "OldPrice" and "NewPrice".
+RenderedReport RenderPriceAdjustment(QSqlDatabase db, int outKey);

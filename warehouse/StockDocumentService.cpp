@@ -94,6 +94,18 @@ const QString OutLineSql = QStringLiteral(
     "values (:doc, :goods, :state, cast(:amount as numeric(18,4)), cast(:price as numeric(18,4)), "
     "round(fn_StoreNumber_CB(:store, :goods, :state, cast(:amount as numeric(18,4))), 4), :notes)");
 
+const QString OutLineAtPriceSql = QStringLiteral(
+    "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice, CBPrice, Notes) "
+    "values (:doc, :goods, :state, cast(:amount as numeric(18,4)), cast(:price as numeric(18,4)), "
+    "cast(:price as numeric(18,4)), :notes)");
+
+// Both marks of a document written approved, row by row: the out row first,
+// so that its lines leave at the cost held before the in row's arrive.
+const QString MarkSavedSql = QStringLiteral(
+    "update StoreGoodsInOut set InOutFlags = InOutFlags | 6, PrintMan = :op, CheckMan = :op, "
+    "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp, CheckDate = localtimestamp "
+    "where InOutRecnum = :key and InOutType = :type");
+
 const QString InLineSql = QStringLiteral(
     "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice, Notes) "
     "values (:doc, :goods, :state, cast(:amount as numeric(18,4)), cast(:price as numeric(18,4)), :notes)");
@@ -275,7 +287,7 @@ StepOutcome StockDocumentService::finish(bool ok, StepOutcome out, const QSqlErr
     return out;
 }
 
-StepOutcome StockDocumentService::save(const StockDocument& doc)
+StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& render)
 {
     StepOutcome out;
     out.status = StepOutcome::Refused;
@@ -283,16 +295,14 @@ StepOutcome StockDocumentService::save(const StockDocument& doc)
     const QList<DocumentLine> outLines = t.twoRows || t.outSide ? doc.lines : QList<DocumentLine>();
     const QList<DocumentLine> inLines = t.twoRows ? doc.inLines : (t.outSide ? QList<DocumentLine>() : doc.lines);
     const int inStore = t.twoRows ? doc.inStoreId : doc.storeId;
-    if (t.twoRows && t.distinctStores) {
-        if (doc.storeId <= 0 || inStore <= 0) {
-            out.message = doc.storeId <= 0 ? QStringLiteral("请选择出库库房！") : QStringLiteral("请选择入库库房！");
-            return out;
-        }
-        if (doc.storeId == inStore) {
-            out.message = QStringLiteral("出库和入库库房不能相同！");
-            out.title = QStringLiteral("系统列表");
-            return out;
-        }
+    if (t.twoStores && (doc.storeId <= 0 || inStore <= 0)) {
+        out.message = doc.storeId <= 0 ? QStringLiteral("请选择出库库房！") : QStringLiteral("请选择入库库房！");
+        return out;
+    }
+    if (t.distinctStores && doc.storeId == inStore) {
+        out.message = QStringLiteral("出库和入库库房不能相同！");
+        out.title = QStringLiteral("系统列表");
+        return out;
     }
     if (doc.storeId <= 0 || inStore <= 0) {
         out.message = QStringLiteral("请选择库房！");
@@ -302,7 +312,7 @@ StepOutcome StockDocumentService::save(const StockDocument& doc)
         out.message = QStringLiteral("请选择责任人！");
         return out;
     }
-    if (outLines.isEmpty() && inLines.isEmpty()) {
+    if (t.inLinesRequired ? inLines.isEmpty() : outLines.isEmpty() && inLines.isEmpty()) {
         out.message = QStringLiteral("商品列表不能为空！");
         return out;
     }
@@ -468,33 +478,46 @@ StepOutcome StockDocumentService::save(const StockDocument& doc)
                                    {QStringLiteral(":amount"), l.amount.toSql()},
                                    {QStringLiteral(":price"), l.salePrice.toSql()},
                                    {QStringLiteral(":notes"), l.notes}};
-                if (outRow && t.costOnOutLines)
+                const bool storeCost = outRow && t.costOnOutLines && !t.costIsLinePrice;
+                if (storeCost)
                     values.insert(QStringLiteral(":store"), w.store);
-                if (!Run(m_db, outRow && t.costOnOutLines ? OutLineSql : InLineSql, values, failure))
+                const QString& sql = storeCost ? OutLineSql : outRow && t.costIsLinePrice ? OutLineAtPriceSql : InLineSql;
+                if (!Run(m_db, sql, values, failure))
                     return false;
             }
         }
 
         if (t.approvedAtSave) {
-            Rows written;
             for (const RowWrite& w : writes)
-                written.rows << Rows::Row{w.key, w.flags, w.store, doc.clientId};
-            written.main = written.rows.first();
-            written.number = number;
-            if (!mark(written, dsPrinted, failure) || !mark(written, dsChecked, failure))
-                return false;
+                if (!Run(m_db, MarkSavedSql,
+                         {{QStringLiteral(":op"), m_settings.operatorId},
+                          {QStringLiteral(":key"), w.key},
+                          {QStringLiteral(":type"), int(t.kind)}},
+                         failure))
+                    return false;
             out.approved = true;
             if (t.posting == LedgerPosting::Revaluation && doc.clientId > 0 && t.ledger) {
                 const auto posted = PartnerLedger::postAmount(m_db, out.inKey > 0 ? out.inKey : out.key, *t.ledger,
-                                                              (inMoney - outMoney).toDouble(), m_settings.operatorId, &failure);
+                                                              inMoney - outMoney, m_settings.operatorId, &failure);
                 if (posted == PartnerLedger::Outcome::Failed)
                     return false;
                 out.posted = posted == PartnerLedger::Outcome::Posted;
             }
         }
+        if (render) {
+            try {
+                out.pages = render(m_db, out.key);
+            } catch (const ReportError& e) {
+                failure = QSqlError(QString(), QString::fromUtf8(e.what()), QSqlError::UnknownError);
+                return false;
+            }
+        }
         return true;
     }, &error);
-    return finish(ok, out, error, QStringLiteral("数据保存出错！"));
+    StepOutcome result = finish(ok, out, error, QStringLiteral("数据保存出错！"));
+    if (result.done() && result.pages.pageCount() > 0)
+        PrintDocument(result.pages);
+    return result;
 }
 
 StepOutcome StockDocumentService::print(int key, const Render& render)

@@ -64,12 +64,15 @@ public:
 
     const StockDocTraits& traits() const { return *m_traits; }
 
-    StepOutcome save(const StockDocument& doc);
-
     // The print step.  `render` runs inside the transaction after the marks
     // (a ReportError rolls everything back); the pages go to the printer
     // after the commit.  A null render prints nothing.
     using Render = std::function<RenderedReport(QSqlDatabase db, int key)>;
+
+    // A render given to the save of a kind written approved prints the
+    // document the same way ("保存打印").
+    StepOutcome save(const StockDocument& doc, const Render& render = {});
+
     StepOutcome print(int key, const Render& render);
 
     StepOutcome approve(int key);

@@ -197,7 +197,7 @@ QWidget* TFrmDiaoboStoreInfo::storeControl() const
     return CMBStore;
 }
 
-bool TFrmDiaoboStoreInfo::checkLineStores()
+bool TFrmDiaoboStoreInfo::checkLineStores(int)
 {
     const QString title = QStringLiteral("系统提示");
     if (storeId() <= 0) {
@@ -213,7 +213,7 @@ bool TFrmDiaoboStoreInfo::checkLineStores()
     return true;
 }
 
-void TFrmDiaoboStoreInfo::editLine(int goodsCode, const DocumentLine* line)
+void TFrmDiaoboStoreInfo::editLine(int, int goodsCode, const DocumentLine* line)
 {
     if (m_transferEditor)
         m_transferEditor(goodsCode, storeId(), CMBInStore->selectedID(), line ? line->goodsState : QString(),

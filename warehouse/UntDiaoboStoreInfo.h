@@ -53,8 +53,8 @@ protected:
     QList<QWidget*> headerEditors() const override;
     int storeId() const override;
     QWidget* storeControl() const override;
-    bool checkLineStores() override;
-    void editLine(int goodsCode, const DocumentLine* line) override;
+    bool checkLineStores(int grid) override;
+    void editLine(int grid, int goodsCode, const DocumentLine* line) override;
     StepOutcome saveDocument(int key) override;
     StepOutcome printDocument(int key) override;
     StepOutcome approveDocument(int key) override;

@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QDateTimeEdit>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,7 +70,7 @@ const QString TFrmDocumentEntry::LinesSql = QStringLiteral(
     "on b.GoodsCode = a.GoodsCode where a.InOutRecnum = :key order by a.MXRecNum");
 
 TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent)
-    : ModuleForm(parent), m_config(std::move(config)), m_lines(new DocumentLines(this))
+    : ModuleForm(parent), m_config(std::move(config))
 {
     setCaption(m_config.caption);
 
@@ -108,65 +109,28 @@ TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent
     addHeaderField(0, 0, QStringLiteral("单 据 号"), EdtInOutNo);
     addHeaderField(0, 1, QStringLiteral("单据日期"), DtpInOutDate);
 
-    DBGrid1 = new DataGrid(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setLayoutKey(m_config.layoutKey);
-    if (m_config.inColumns)
-        DBGrid1->setColumns({{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
-                             {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
-                             {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
-                             {QStringLiteral("Model"), QStringLiteral("型号"), 70},
-                             {QStringLiteral("Style"), QStringLiteral("规格"), 70},
-                             {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
-                             {QStringLiteral("Amount"), QStringLiteral("数量"), 60},
-                             {QStringLiteral("GoodsState"), QStringLiteral("出库状态"), 60},
-                             {QStringLiteral("SalePrice"), QStringLiteral("出库价格"), 70},
-                             {QStringLiteral("Moneys"), QStringLiteral("金额"), 80},
-                             {QStringLiteral("InGoodsState"), QStringLiteral("入库状态"), 60},
-                             {QStringLiteral("InSalePrice"), QStringLiteral("入库价格"), 70},
-                             {QStringLiteral("InMoneys"), QStringLiteral("入库金额"), 80},
-                             {QStringLiteral("Notes"), QStringLiteral("说明"), 160}});
-    else
-        DBGrid1->setColumns({{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
-                             {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
-                             {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
-                             {QStringLiteral("Model"), QStringLiteral("型号"), 70},
-                             {QStringLiteral("Style"), QStringLiteral("规格"), 70},
-                             {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
-                             {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50},
-                             {QStringLiteral("Amount"), QStringLiteral("数量"), 60},
-                             {QStringLiteral("SalePrice"), QStringLiteral("价格"), 70},
-                             {QStringLiteral("Moneys"), QStringLiteral("金额"), 80},
-                             {QStringLiteral("Notes"), QStringLiteral("说明"), 160}});
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    PopupLines = new QMenu(this);
-    PopupLines->setObjectName(QStringLiteral("PopupLines"));
-    auto action = [this](const char* name, const QString& text, auto slot) {
-        QAction* a = PopupLines->addAction(text);
-        a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    ActAddLine = action("ActAddLine", QStringLiteral("新增商品"), &TFrmDocumentEntry::AddLineClick);
-    ActEditLine = action("ActEditLine", QStringLiteral("修改商品"), &TFrmDocumentEntry::EditLineClick);
-    ActDeleteLine = action("ActDeleteLine", QStringLiteral("删除商品"), &TFrmDocumentEntry::DeleteLineClick);
-    ActClearLines = action("ActClearLines", QStringLiteral("清空明细"), &TFrmDocumentEntry::ClearLinesClick);
-    PopupLines->addSeparator();
-    ActImportLines = action("ActImportLines", QStringLiteral("导入明细"), &TFrmDocumentEntry::ImportLinesClick);
-    ActExportLines = action("ActExportLines", QStringLiteral("导出明细"), &TFrmDocumentEntry::ExportLinesClick);
-    PopupLines->addSeparator();
-    ActChooseColumns = action("ActChooseColumns", QStringLiteral("列设置"), [this] {
-        if (ChooseGridColumns(DBGrid1, m_config.layoutKey))
-            DBGrid1->saveLayout();
-    });
-    ActResetColumns = action("ActResetColumns", QStringLiteral("恢复列"), [this] { DBGrid1->resetLayout(); });
-    ActLocate = action("ActLocate", QStringLiteral("快速定位"),
-                       [this] { QuickLocate(DBGrid1, DBGrid1->currentPosition()); });
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (m_editing)
-            PopupLines->popup(DBGrid1->viewport()->mapToGlobal(at));
-    });
+    QList<LineGridSpec> specs = m_config.lineGrids;
+    if (specs.isEmpty()) {
+        LineGridSpec one;
+        one.layoutKey = m_config.layoutKey;
+        one.importKind = m_config.importKind;
+        specs << one;
+    }
+    for (const LineGridSpec& spec : specs)
+        addLineGrid(spec);
+    m_lines = m_grids.front().lines;
+    DBGrid1 = m_grids.front().grid;
+    PopupLines = m_grids.front().popup;
+    auto act = [this](const char* name) { return PopupLines->findChild<QAction*>(QString::fromLatin1(name)); };
+    ActAddLine = act("ActAddLine");
+    ActEditLine = act("ActEditLine");
+    ActDeleteLine = act("ActDeleteLine");
+    ActClearLines = act("ActClearLines");
+    ActImportLines = act("ActImportLines");
+    ActExportLines = act("ActExportLines");
+    ActChooseColumns = act("ActChooseColumns");
+    ActResetColumns = act("ActResetColumns");
+    ActLocate = act("ActLocate");
 
     auto label = [this](const char* name) {
         auto* l = new QLabel(this);
@@ -187,19 +151,135 @@ TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent
     }
     status->addStretch();
 
+    if (m_config.singleNewDocument) {
+        BtnSavePrint = new QPushButton(QStringLiteral("保存打印"), this);
+        BtnSavePrint->setObjectName(QStringLiteral("BtnSavePrint"));
+        connect(BtnSavePrint, &QPushButton::clicked, this, &TFrmDocumentEntry::BtnSavePrintClick);
+        toolbar->insertWidget(toolbar->indexOf(BtnExit), BtnSavePrint);
+        for (QPushButton* b : {BtnPrior, BtnNext, BtnAdd, BtnEdit, BtnDelete, BtnCancel, BtnPrint, BtnCheck})
+            b->hide();
+    }
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(toolbar);
     layout->addWidget(PanelHeader);
-    layout->addWidget(DBGrid1, 1);
+    for (const LineGrid& g : m_grids) {
+        if (g.spec.group.isEmpty()) {
+            layout->addWidget(g.grid, 1);
+            continue;
+        }
+        auto* box = new QGroupBox(g.spec.group, this);
+        auto* inner = new QVBoxLayout(box);
+        inner->setContentsMargins(2, 2, 2, 2);
+        inner->addWidget(g.grid);
+        layout->addWidget(box, 1);
+    }
     layout->addLayout(status);
 
-    connect(m_lines, &DocumentLines::linesChanged, this, &TFrmDocumentEntry::showLines);
-    showLines();
+    for (int i = 0; i < lineGridCount(); ++i) {
+        connect(m_grids[i].lines, &DocumentLines::linesChanged, this, [this, i] { showLines(i); });
+        showLines(i);
+    }
     showMakerAndState({}, {});
     ApplyFormSkin(this);
 }
 
 TFrmDocumentEntry::~TFrmDocumentEntry() = default;
+
+void TFrmDocumentEntry::addLineGrid(const LineGridSpec& spec)
+{
+    const int index = lineGridCount();
+    LineGrid g{spec, new DocumentLines(this), new DataGrid(this), new QMenu(this)};
+    g.grid->setObjectName(spec.objectName);
+    g.grid->setLayoutKey(spec.layoutKey);
+    if (!m_config.columns.isEmpty())
+        g.grid->setColumns(m_config.columns);
+    else if (m_config.inColumns)
+        g.grid->setColumns({{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
+                            {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
+                            {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
+                            {QStringLiteral("Model"), QStringLiteral("型号"), 70},
+                            {QStringLiteral("Style"), QStringLiteral("规格"), 70},
+                            {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
+                            {QStringLiteral("Amount"), QStringLiteral("数量"), 60},
+                            {QStringLiteral("GoodsState"), QStringLiteral("出库状态"), 60},
+                            {QStringLiteral("SalePrice"), QStringLiteral("出库价格"), 70},
+                            {QStringLiteral("Moneys"), QStringLiteral("金额"), 80},
+                            {QStringLiteral("InGoodsState"), QStringLiteral("入库状态"), 60},
+                            {QStringLiteral("InSalePrice"), QStringLiteral("入库价格"), 70},
+                            {QStringLiteral("InMoneys"), QStringLiteral("入库金额"), 80},
+                            {QStringLiteral("Notes"), QStringLiteral("说明"), 160}});
+    else
+        g.grid->setColumns({{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
+                            {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
+                            {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
+                            {QStringLiteral("Model"), QStringLiteral("型号"), 70},
+                            {QStringLiteral("Style"), QStringLiteral("规格"), 70},
+                            {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
+                            {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50},
+                            {QStringLiteral("Amount"), QStringLiteral("数量"), 60},
+                            {QStringLiteral("SalePrice"), QStringLiteral("价格"), 70},
+                            {QStringLiteral("Moneys"), QStringLiteral("金额"), 80},
+                            {QStringLiteral("Notes"), QStringLiteral("说明"), 160}});
+    g.grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    g.popup->setObjectName(index == 0 ? QStringLiteral("PopupLines") : QStringLiteral("Popup") + spec.objectName);
+
+    auto action = [this, &g](const char* name, const QString& text, auto slot) {
+        QAction* a = g.popup->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    auto command = [this, index](LineCommand c) { return [this, index, c] { runLineCommand(index, c); }; };
+    action("ActAddLine", QStringLiteral("新增商品"), command(LineCommand::Add));
+    action("ActEditLine", QStringLiteral("修改商品"), command(LineCommand::Edit));
+    action("ActDeleteLine", QStringLiteral("删除商品"), command(LineCommand::Delete));
+    action("ActClearLines", QStringLiteral("清空明细"), command(LineCommand::Clear));
+    g.popup->addSeparator();
+    if (spec.importKind >= 0)
+        action("ActImportLines", QStringLiteral("导入明细"), command(LineCommand::Import));
+    action("ActExportLines", QStringLiteral("导出明细"), command(LineCommand::Export));
+    g.popup->addSeparator();
+    DataGrid* grid = g.grid;
+    action("ActChooseColumns", QStringLiteral("列设置"), [grid, key = spec.layoutKey] {
+        if (ChooseGridColumns(grid, key))
+            grid->saveLayout();
+    });
+    action("ActResetColumns", QStringLiteral("恢复列"), [grid] { grid->resetLayout(); });
+    action("ActLocate", QStringLiteral("快速定位"), [grid] { QuickLocate(grid, grid->currentPosition()); });
+    QMenu* popup = g.popup;
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid, popup](const QPoint& at) {
+        if (m_editing)
+            popup->popup(grid->viewport()->mapToGlobal(at));
+    });
+    m_grids.push_back(g);
+}
+
+DocumentLines& TFrmDocumentEntry::lines(int grid)
+{
+    return *m_grids.at(grid).lines;
+}
+
+const DocumentLines& TFrmDocumentEntry::lines(int grid) const
+{
+    return *m_grids.at(grid).lines;
+}
+
+DataGrid* TFrmDocumentEntry::lineGrid(int grid) const
+{
+    return m_grids.at(grid).grid;
+}
+
+QMenu* TFrmDocumentEntry::linePopup(int grid) const
+{
+    return m_grids.at(grid).popup;
+}
+
+void TFrmDocumentEntry::clearLines()
+{
+    for (const LineGrid& g : m_grids)
+        g.lines->clear();
+}
 
 void TFrmDocumentEntry::addHeaderField(int row, int column, const QString& text, QWidget* control, int span)
 {
@@ -299,6 +379,10 @@ void TFrmDocumentEntry::showEvent(QShowEvent* event)
         return;
     m_started = true;
     DtpInOutDate->setDateTime(GetServerDateTime());
+    if (m_config.singleNewDocument) {
+        BtnAddClick();
+        return;
+    }
     openList(m_documentKey);
     if (loadsOneDocument()) {
         if (m_row >= 0) {
@@ -391,37 +475,42 @@ void TFrmDocumentEntry::moveTo(int row)
         EdtInOutNo->clear();
         showHeader(nullptr);
         showMakerAndState({}, {});
-        m_lines->clear();
+        clearLines();
     }
     setEditLayout(false);
 }
 
 void TFrmDocumentEntry::loadLines(int key)
 {
+    m_lines->setLines(storedLines(key));
+}
+
+QList<DocumentLine> TFrmDocumentEntry::storedLines(int key) const
+{
     QList<DocumentLine> lines;
     QSqlError error;
     QSqlQuery* found = RunCached(DM_data->db(), LinesSql, {{QStringLiteral(":key"), key}}, &error);
     if (!found) {
         LogIgnoredError(error, metaObject()->className(), QStringLiteral("loadLines"));
-    } else {
-        QSqlQuery& q = *found;
-        while (q.next()) {
-            DocumentLine l;
-            l.selfCode = q.value(0).toString();
-            l.goodsCode = q.value(1).toInt();
-            l.chucangCode = q.value(2).toString();
-            l.goodsName = q.value(3).toString();
-            l.model = q.value(4).toString();
-            l.style = q.value(5).toString();
-            l.unit = q.value(6).toString();
-            l.amount = Decimal4::parse(q.value(7).toString()).value_or(Decimal4());
-            l.salePrice = Decimal4::parse(q.value(8).toString()).value_or(Decimal4());
-            l.goodsState = q.value(9).toString();
-            l.notes = q.value(10).toString();
-            lines << l;
-        }
+        return lines;
     }
-    m_lines->setLines(lines);
+    QSqlQuery& q = *found;
+    while (q.next()) {
+        DocumentLine l;
+        l.selfCode = q.value(0).toString();
+        l.goodsCode = q.value(1).toInt();
+        l.chucangCode = q.value(2).toString();
+        l.goodsName = q.value(3).toString();
+        l.model = q.value(4).toString();
+        l.style = q.value(5).toString();
+        l.unit = q.value(6).toString();
+        l.amount = Decimal4::parse(q.value(7).toString()).value_or(Decimal4());
+        l.salePrice = Decimal4::parse(q.value(8).toString()).value_or(Decimal4());
+        l.goodsState = q.value(9).toString();
+        l.notes = q.value(10).toString();
+        lines << l;
+    }
+    return lines;
 }
 
 void TFrmDocumentEntry::setEditLayout(bool edit)
@@ -440,11 +529,12 @@ void TFrmDocumentEntry::applyLayout()
     BtnNext->setEnabled(browse && m_row >= 0 && m_row < m_rows.size() - 1);
     BtnSave->setEnabled(m_editing);
     BtnCancel->setEnabled(m_editing);
-    for (QAction* a : PopupLines->actions())
-        a->setEnabled(m_editing);
+    for (const LineGrid& g : m_grids)
+        for (QAction* a : g.popup->actions())
+            a->setEnabled(m_editing);
     for (QWidget* w : headerEditors())
         w->setEnabled(m_editing);
-    DtpInOutDate->setEnabled(m_editing && DM_data && DM_data->SysParams[26] != 0);
+    DtpInOutDate->setEnabled(m_editing && !m_config.singleNewDocument && DM_data && DM_data->SysParams[26] != 0);
     if (EdtInOutNo->text().trimmed().isEmpty()) {
         for (QPushButton* b : {BtnEdit, BtnCheck, BtnDelete, BtnPrint})
             b->setEnabled(false);
@@ -458,8 +548,10 @@ void TFrmDocumentEntry::applyLayout()
             b->setEnabled(false);
 }
 
-void TFrmDocumentEntry::showLines()
+void TFrmDocumentEntry::showLines(int grid)
 {
+    const DocumentLines* lines = m_grids.at(grid).lines;
+    DataGrid* view = m_grids.at(grid).grid;
     const QString money = MoneyFormat();
     const QList<GridField> fields{{QStringLiteral("SelfCode")},
                                   {QStringLiteral("ChucangCode")},
@@ -478,20 +570,20 @@ void TFrmDocumentEntry::showLines()
                                   {QStringLiteral("InSalePrice"), QMetaType::Double, money},
                                   {QStringLiteral("InMoneys"), QMetaType::Double, money}};
     std::vector<GridModel::Row> rows;
-    rows.reserve(m_lines->count());
-    for (int i = 0; i < m_lines->count(); ++i) {
-        const DocumentLine& l = m_lines->at(i);
+    rows.reserve(lines->count());
+    for (int i = 0; i < lines->count(); ++i) {
+        const DocumentLine& l = lines->at(i);
         rows.push_back({l.selfCode, l.chucangCode, l.goodsName, l.model, l.style, l.unit, l.goodsState,
                         l.amount.toDouble(), l.salePrice.toDouble(), l.moneys.toDouble(), l.notes, l.goodsCode, i,
                         l.inGoodsState, l.inSalePrice.toDouble(), l.inMoneys.toDouble()});
     }
-    DBGrid1->gridModel()->setRows(fields, std::move(rows));
-    if (m_lines->currentRow() >= 0) {
-        const GridModel* m = DBGrid1->gridModel();
+    view->gridModel()->setRows(fields, std::move(rows));
+    if (lines->currentRow() >= 0) {
+        const GridModel* m = view->gridModel();
         const int lineField = m->fieldIndex(QStringLiteral("LineNo"));
         for (int r = 0; r < m->recordCount(); ++r)
-            if (m->value(r, lineField).toInt() == m_lines->currentRow())
-                DBGrid1->setCurrentRow(r);
+            if (m->value(r, lineField).toInt() == lines->currentRow())
+                view->setCurrentRow(r);
     }
     showTotals();
 }
@@ -508,12 +600,13 @@ void TFrmDocumentEntry::showTotals()
     }
 }
 
-int TFrmDocumentEntry::lineOfGridRow() const
+int TFrmDocumentEntry::lineOfGridRow(int grid) const
 {
-    const QModelIndex index = DBGrid1->currentIndex();
+    const DataGrid* view = m_grids.at(grid).grid;
+    const QModelIndex index = view->currentIndex();
     if (!index.isValid())
         return -1;
-    const GridModel* m = DBGrid1->gridModel();
+    const GridModel* m = view->gridModel();
     return m->value(index.row(), m->fieldIndex(QStringLiteral("LineNo"))).toInt();
 }
 
@@ -555,7 +648,7 @@ void TFrmDocumentEntry::BtnAddClick()
     EdtInOutNo->clear();
     showHeader(nullptr);
     showMakerAndState({}, {});
-    m_lines->clear();
+    clearLines();
     prepareNewDocument();
     DtpInOutDate->setDateTime(GetServerDateTime());
     setEditLayout(true);
@@ -586,9 +679,20 @@ void TFrmDocumentEntry::BtnCancelClick()
 
 void TFrmDocumentEntry::BtnSaveClick()
 {
+    saveWith(&TFrmDocumentEntry::saveDocument);
+}
+
+void TFrmDocumentEntry::BtnSavePrintClick()
+{
+    if (m_config.singleNewDocument)
+        saveWith(&TFrmDocumentEntry::saveAndPrintDocument);
+}
+
+void TFrmDocumentEntry::saveWith(StepOutcome (TFrmDocumentEntry::*step)(int))
+{
     if (!m_editing)
         return;
-    const StepOutcome outcome = saveDocument(currentKey());
+    const StepOutcome outcome = (this->*step)(currentKey());
     if (!showRefusal(outcome)) {
         if (outcome.status == StepOutcome::Refused)
             focusRefused(outcome.message);
@@ -597,7 +701,10 @@ void TFrmDocumentEntry::BtnSaveClick()
     m_editMode = -1;
     logNumber(QString(), outcome.number);
     ShowMessage(QStringLiteral("数据保存成功！"), PromptTitle, MsgIcon::Information);
-    openList(outcome.key);
+    if (m_config.singleNewDocument)
+        requestClose();
+    else
+        openList(outcome.key);
 }
 
 void TFrmDocumentEntry::BtnPrintClick()
@@ -664,63 +771,90 @@ bool TFrmDocumentEntry::checkStore()
     return false;
 }
 
-bool TFrmDocumentEntry::checkLineStores()
+bool TFrmDocumentEntry::checkLineStores(int grid)
 {
+    Q_UNUSED(grid);
     return checkStore();
 }
 
-void TFrmDocumentEntry::editLine(int goodsCode, const DocumentLine* line)
+void TFrmDocumentEntry::editLine(int grid, int goodsCode, const DocumentLine* line)
 {
     if (m_lineEditor)
-        m_lineEditor(goodsCode, storeId(), line ? line->goodsState : QString(), *m_lines);
+        m_lineEditor(goodsCode, lineStoreId(grid), line ? line->goodsState : QString(), lines(grid));
+}
+
+void TFrmDocumentEntry::runLineCommand(int grid, LineCommand command)
+{
+    if (!m_editing || grid < 0 || grid >= lineGridCount())
+        return;
+    DocumentLines& gridLines = lines(grid);
+    const LineGridSpec& spec = m_grids[grid].spec;
+    switch (command) {
+    case LineCommand::Add:
+        if (checkLineStores(grid))
+            editLine(grid, 0, nullptr);
+        break;
+    case LineCommand::Edit: {
+        if (!checkLineStores(grid))
+            break;
+        const int line = lineOfGridRow(grid);
+        if (line < 0 || line >= gridLines.count())
+            break;
+        gridLines.setCurrentRow(line);
+        const DocumentLine l = gridLines.at(line);
+        editLine(grid, l.goodsCode, &l);
+        break;
+    }
+    case LineCommand::Delete: {
+        const int line = lineOfGridRow(grid);
+        if (line >= 0 && line < gridLines.count())
+            gridLines.removeLine(line);
+        break;
+    }
+    case LineCommand::Clear:
+        gridLines.clear();
+        break;
+    case LineCommand::Import:
+        if (spec.importKind < 0)
+            break;
+        if (m_lineImporter)
+            m_lineImporter(gridLines);
+        else
+            ImportDocumentLines(gridLines, spec.importKind);
+        break;
+    case LineCommand::Export:
+        m_grids[grid].grid->setExportTitle(caption() + spec.exportTitle);
+        ExportGridAsking(m_grids[grid].grid, m_exportPath);
+        break;
+    }
 }
 
 void TFrmDocumentEntry::AddLineClick()
 {
-    if (!m_editing || !checkLineStores())
-        return;
-    editLine(0, nullptr);
+    runLineCommand(0, LineCommand::Add);
 }
 
 void TFrmDocumentEntry::EditLineClick()
 {
-    if (!m_editing || !checkLineStores())
-        return;
-    const int line = lineOfGridRow();
-    if (line < 0 || line >= m_lines->count())
-        return;
-    m_lines->setCurrentRow(line);
-    const DocumentLine l = m_lines->at(line);
-    editLine(l.goodsCode, &l);
+    runLineCommand(0, LineCommand::Edit);
 }
 
 void TFrmDocumentEntry::DeleteLineClick()
 {
-    const int line = lineOfGridRow();
-    if (m_editing && line >= 0 && line < m_lines->count())
-        m_lines->removeLine(line);
+    runLineCommand(0, LineCommand::Delete);
 }
 
 void TFrmDocumentEntry::ClearLinesClick()
 {
-    if (m_editing)
-        m_lines->clear();
+    runLineCommand(0, LineCommand::Clear);
 }
 
 void TFrmDocumentEntry::ImportLinesClick()
 {
-    if (!m_editing || m_config.importKind < 0)
-        return;
-    if (m_lineImporter)
-        m_lineImporter(*m_lines);
-    else
-        ImportDocumentLines(*m_lines, m_config.importKind);
+    runLineCommand(0, LineCommand::Import);
 }
 
 void TFrmDocumentEntry::ExportLinesClick()
 {
-    if (!m_editing)
-        return;
-    DBGrid1->setExportTitle(caption() + QStringLiteral("明细表"));
-    ExportGridAsking(DBGrid1, m_exportPath);
+    runLineCommand(0, LineCommand::Export);
 }

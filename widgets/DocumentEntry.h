@@ -2,6 +2,7 @@
 
 #include "core/DocumentStep.h"
 #include "core/SqlFilters.h"
+#include "widgets/GridLayout.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/ModuleForm.h"
 
@@ -38,6 +39,17 @@ struct DocumentListRows
     QSqlRecord record(int row) const;
 };
 
+// One line grid of a document form: its own lines, pop-up, layout, import
+// kind and export title.
+struct LineGridSpec
+{
+    QString objectName = QStringLiteral("DBGrid1");
+    QString group;        // a titled frame around the grid ("出库明细"); empty: none
+    QString layoutKey;
+    int importKind = -1;  // -1: no import
+    QString exportTitle = QStringLiteral("明细表");  // after the caption
+};
+
 // What the members of the document entry family differ in, besides their
 // header controls and their steps.
 struct DocumentEntryConfig
@@ -50,6 +62,14 @@ struct DocumentEntryConfig
     // Two-sided lines (transfers): the in state, in price and in amount
     // columns, and the out and in totals in the status bar.
     bool inColumns = false;
+    // The line grids from top to bottom, sharing the height (the assembly's
+    // out and in lines); empty: one grid "DBGrid1" of layoutKey and importKind.
+    QList<LineGridSpec> lineGrids{};
+    // The grids' columns; empty: the family's (with inColumns, the two sides).
+    QList<GridColumn> columns{};
+    // No list: one new document per opening (server date, not editable),
+    // toolbar "保存", "保存打印", "退出"; a save that wrote closes the form.
+    bool singleNewDocument = false;
 };
 
 // The base of every document entry form: a list of the open documents of a
@@ -83,7 +103,13 @@ public:
     int jobLookup() const { return m_jobLookup; }
 
     const DocumentEntryConfig& config() const { return m_config; }
+    // The lines of the first grid, or of grid `grid` (top to bottom).
     DocumentLines& lines() { return *m_lines; }
+    DocumentLines& lines(int grid);
+    const DocumentLines& lines(int grid) const;
+    int lineGridCount() const { return static_cast<int>(m_grids.size()); }
+    DataGrid* lineGrid(int grid) const;
+    QMenu* linePopup(int grid) const;
     // The shown document's key; 0 for a new one or none.
     int currentKey() const;
     // The shown stored row (empty for a new document).
@@ -102,9 +128,14 @@ public:
     // Stand-ins for tests: the line dialog (goods code, store, state) and the
     // line import.
     using LineEditor = std::function<void(int goodsCode, int storeId, const QString& state, DocumentLines& lines)>;
+    // The importer gets the lines of the grid whose pop-up was used.
     void setLineEditor(LineEditor editor) { m_lineEditor = std::move(editor); }
     void setLineImporter(std::function<void(DocumentLines&)> importer) { m_lineImporter = std::move(importer); }
     void setExportPathProvider(ExportPathProvider provider) { m_exportPath = std::move(provider); }
+
+    // The pop-up commands of any grid (the slots below act on the first).
+    enum class LineCommand { Add, Edit, Delete, Clear, Import, Export };
+    void runLineCommand(int grid, LineCommand command);
 
     QPushButton* BtnPrior;
     QPushButton* BtnNext;
@@ -115,6 +146,7 @@ public:
     QPushButton* BtnSave;
     QPushButton* BtnPrint;
     QPushButton* BtnCheck;
+    QPushButton* BtnSavePrint = nullptr;  // single new documents only
     QPushButton* BtnExit;
     QWidget* PanelHeader;
     QLineEdit* EdtInOutNo;
@@ -144,6 +176,7 @@ public slots:
     void BtnEditClick();
     void BtnCancelClick();
     void BtnSaveClick();
+    void BtnSavePrintClick();
     void BtnPrintClick();
     void BtnCheckClick();
     void BtnDeleteClick();
@@ -166,6 +199,9 @@ protected:
     virtual StepOutcome printDocument(int key) = 0;
     virtual StepOutcome approveDocument(int key) = 0;
     virtual StepOutcome removeDocument(int key) = 0;
+    // "保存打印" of a single new document: the save that also prints (after
+    // its commit); by default a plain save.
+    virtual StepOutcome saveAndPrintDocument(int key) { return saveDocument(key); }
     // A new document's header after it was emptied (the job code).
     virtual void prepareNewDocument() {}
     // A refused save: the control the message is about takes the focus.
@@ -176,10 +212,12 @@ protected:
     // before showing), and the statement that reads it.
     virtual bool loadsOneDocument() const { return m_documentKey > 0; }
     virtual SqlCondition oneDocumentStatement() const;
-    // The pop-up's line commands: the stores a line needs ("请选择库房!"),
-    // then the line dialog for a new line (null) or the current one.
-    virtual bool checkLineStores();
-    virtual void editLine(int goodsCode, const DocumentLine* line);
+    // The pop-up's line commands of a grid: the stores a line needs
+    // ("请选择库房!"), the store its line dialog looks at, then the line
+    // dialog for a new line (null) or the current one.
+    virtual bool checkLineStores(int grid);
+    virtual int lineStoreId(int grid) const { Q_UNUSED(grid); return storeId(); }
+    virtual void editLine(int grid, int goodsCode, const DocumentLine* line);
 
     // Header controls as every member makes them: a combo (typed persons
     // are checked on leaving), its "..." picker button, the two in a row,
@@ -205,6 +243,11 @@ protected:
     // The lines of a stored document (one-row kinds); members with more
     // lines replace it.
     virtual void loadLines(int key);
+    // The stored lines of one row (:key), in their order.
+    QList<DocumentLine> storedLines(int key) const;
+    // The status bar's figures after every change of the lines; members
+    // with other totals replace it.
+    virtual void showTotals();
 
     void showEvent(QShowEvent* event) override;
 
@@ -213,15 +256,25 @@ private:
     void moveTo(int row);
     void setEditLayout(bool edit);
     void applyLayout();
-    void showLines();
-    void showTotals();
+    void showLines(int grid);
     void logNumber(const QString& prefix, const QString& number);
     bool showRefusal(const StepOutcome& outcome);
-    int lineOfGridRow() const;
+    int lineOfGridRow(int grid) const;
     bool checkStore();
+    void addLineGrid(const LineGridSpec& spec);
+    void clearLines();
+    void saveWith(StepOutcome (TFrmDocumentEntry::*step)(int));
 
+    struct LineGrid
+    {
+        LineGridSpec spec;
+        DocumentLines* lines;
+        DataGrid* grid;
+        QMenu* popup;
+    };
     DocumentEntryConfig m_config;
-    DocumentLines* m_lines;
+    std::vector<LineGrid> m_grids;
+    DocumentLines* m_lines = nullptr;
     QGridLayout* m_headerLayout;
     DocumentListRows m_rows;
     int m_row = -1;          // the shown row of the list; -1: a new document or none

@@ -101,9 +101,12 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
     if (config.inFields) {
         CmbInGoodsState = stateCombo(QStringLiteral("CmbInGoodsState"));
         CmbInGoodsState->setCurrentIndex(0);
-        EdtInPrice = edit(QStringLiteral("EdtInPrice"));
         LblInCurrNumber = value(QStringLiteral("LblInCurrNumber"));
     }
+    if (config.inFields || config.oldAndNewPrice)
+        EdtInPrice = edit(QStringLiteral("EdtInPrice"));
+    if (config.oldAndNewPrice)
+        EdtPrice->setReadOnly(true);
 
     BtnSaveNew = button(QStringLiteral("BtnSaveNew"), QStringLiteral("保存|新添"));
     BtnSaveClose = button(QStringLiteral("BtnSaveClose"), QStringLiteral("保存|关闭"));
@@ -125,6 +128,11 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
                   {QStringLiteral("出库单价"), EdtPrice},
                   {QStringLiteral("入库单价"), EdtInPrice},
                   {noun + QStringLiteral("数量"), EdtAmount}};
+    else if (config.oldAndNewPrice)
+        inputs = {{noun + QStringLiteral("状态"), CmbGoodsState},
+                  {noun + QStringLiteral("数量"), EdtAmount},
+                  {QStringLiteral("原单价"), EdtPrice},
+                  {QStringLiteral("新单价"), EdtInPrice}};
     inputs << QPair<QString, QWidget*>{QStringLiteral("说明"), EdtNotes};
     inputGrid->addWidget(new QLabel(noun + QStringLiteral("编码"), input), 0, 0);
     inputGrid->addLayout(codeRow, 0, 1);
@@ -178,10 +186,10 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
     for (QWidget* w : {static_cast<QWidget*>(EdtGoodsCode), static_cast<QWidget*>(EdtAmount),
                        static_cast<QWidget*>(EdtPrice), static_cast<QWidget*>(DBGridSearch)})
         w->installEventFilter(this);
-    if (config.inFields) {
+    if (EdtInPrice)
         EdtInPrice->installEventFilter(this);
+    if (config.inFields)
         connect(CmbInGoodsState, &QComboBox::activated, this, &TFrmLineEntry::CmbInGoodsStateClick);
-    }
     connect(DBGridSearch, &QAbstractItemView::doubleClicked, this, &TFrmLineEntry::DBGridSearchPick);
     connect(BtnSelectGoods, &QPushButton::clicked, this, &TFrmLineEntry::BtnSelectGoodsClick);
     connect(CmbGoodsState, &QComboBox::activated, this, &TFrmLineEntry::CmbGoodsStateClick);
@@ -252,7 +260,9 @@ void TFrmLineEntry::showEvent(QShowEvent* event)
             EdtAmount->setText(line->amount.toString(lineEntryDecimals()));
             EdtNotes->setText(line->notes);
             confirmGoods(false);
-            EdtPrice->setText(line->salePrice.toString(lineEntryDecimals()));
+            // the old price is the store's cost as held: every place kept
+            EdtPrice->setText(m_config.oldAndNewPrice ? line->salePrice.toShortString()
+                                                      : line->salePrice.toString(lineEntryDecimals()));
             if (EdtInPrice)
                 EdtInPrice->setText(line->inSalePrice.toString(lineEntryDecimals()));
         }
@@ -288,6 +298,7 @@ void TFrmLineEntry::refreshFigures()
     if (m_config.showOpenQuantity)
         LblKDNumber->setText(GoodsLookup::openQuantity(db, m_storeId, m_goods->goodsCode, state));
     CmbInGoodsStateClick();
+    figuresShown();
 }
 
 void TFrmLineEntry::showGoods()
@@ -323,7 +334,10 @@ bool TFrmLineEntry::confirmGoods(bool warn, bool mayRefill)
     const bool otherGoods = !m_goods || m_goods->goodsCode != found->goodsCode;
     const bool refill = mayRefill && otherGoods && (!m_editMode || found->goodsCode != m_lineGoodsCode);
     m_goods = found;
-    if (refill) {
+    if (refill && m_config.oldAndNewPrice) {
+        EdtPrice->clear();
+        EdtInPrice->clear();
+    } else if (refill) {
         const QString price = priceText(m_config.priceSource == LineEntryConfig::PriceSource::BuyPrice
                                             ? found->buyPrice
                                             : found->salePrice);
@@ -446,6 +460,8 @@ bool TFrmLineEntry::checkLine()
         EdtAmount->setFocus();
         return false;
     }
+    if (m_config.oldAndNewPrice)
+        return checkPrice(EdtInPrice, QStringLiteral("新单价输入错误！"), QStringLiteral("新单价为零,是否继续?"));
     if (!twoSided)
         return checkPrice(EdtPrice, msg("%1单价输入错误！"), msg("%1单价为零,是否继续?"));
     if (!checkPrice(EdtPrice, QStringLiteral("出库单价输入错误！"), QStringLiteral("出库单价为零,是否继续?"))
@@ -474,10 +490,10 @@ DocumentLine TFrmLineEntry::lineOfFields() const
     line.amount = Decimal4::parse(EdtAmount->text()).value_or(Decimal4{});
     line.salePrice = Decimal4::parse(EdtPrice->text()).value_or(Decimal4{});
     line.notes = EdtNotes->text();
-    if (m_config.inFields) {
+    if (m_config.inFields)
         line.inGoodsState = CmbInGoodsState->currentText().trimmed();
+    if (EdtInPrice)
         line.inSalePrice = Decimal4::parse(EdtInPrice->text()).value_or(Decimal4{});
-    }
     return line;
 }
 

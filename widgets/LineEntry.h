@@ -28,6 +28,10 @@ struct LineEntryConfig
     // The extra fields of two-sided lines (transfers): the in state, the in
     // price and the in store's stock; the state and price become the out side.
     bool inFields = false;
+    // The price adjustment's prices: "原单价" (the price edit, read-only, that
+    // the member fills from the store) and "新单价" (the in price); the goods'
+    // own prices are not used.
+    bool oldAndNewPrice = false;
 };
 
 // The line entry dialog family: finds one goods item (typed number with a
@@ -79,7 +83,7 @@ public:
     QLabel* LblKDNumber;
     // Two-sided lines only (null otherwise).
     QComboBox* CmbInGoodsState = nullptr;
-    QLineEdit* EdtInPrice = nullptr;
+    QLineEdit* EdtInPrice = nullptr;  // also the new price of oldAndNewPrice
     QLabel* LblInCurrNumber = nullptr;
     DataGrid* DBGridSearch;
     QPushButton* BtnSaveNew;
@@ -113,6 +117,9 @@ protected:
     virtual bool checkLine();
     // The line the dialog's fields make.
     virtual DocumentLine lineOfFields() const;
+    // The figures of a found goods item and a listed state were just shown;
+    // members that fill more from the store do it here.
+    virtual void figuresShown() {}
     // Whether a typed character may enter the quantity or price edit.
     bool acceptsKey(QLineEdit* edit, const QString& typed) const;
 

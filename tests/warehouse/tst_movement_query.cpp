@@ -10,7 +10,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
-#include "warehouse/ListRegistrations.h"
+#include "warehouse/Registrations.h"
 #include "warehouse/StockMovements.h"
 #include "warehouse/UntGoodsCodeInoutChaXun.h"
 #include "widgets/DataGrid.h"
@@ -348,7 +348,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, caption);
         QFETCH(QString, module);
-        RegisterWarehouseListTargets();
+        RegisterWarehouseTargets();
         QVERIFY(exec(QStringLiteral("delete from z_sys_log")));
         auto main = std::make_unique<TFrmMain>();
         main->show();

@@ -7,7 +7,6 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
-#include "warehouse/ListRegistrations.h"
 #include "warehouse/Registrations.h"
 #include "warehouse/UntInStoreInfo.h"
 #include "warehouse/UntOntherInNoCheck.h"
@@ -121,8 +120,7 @@ private slots:
         exec("insert into UserPower (UserID, PowerID) values ('checker', 800104)");
         RegisterShellTargets();
         RegisterWarehouseTargets();
-        RegisterWarehouseListTargets();
-    }
+        }
 
     void init()
     {

@@ -9,7 +9,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
-#include "warehouse/ListRegistrations.h"
+#include "warehouse/Registrations.h"
 #include "warehouse/StockDocumentService.h"
 #include "warehouse/UntOntherOutNoCheck.h"
 #include "widgets/DataGrid.h"
@@ -381,7 +381,7 @@ private slots:
 
     void menuItemOpensTheList()
     {
-        RegisterWarehouseListTargets();
+        RegisterWarehouseTargets();
         auto main = std::make_unique<TFrmMain>();
         main->show();
         QAction* a = MainMenuAction(main.get(), QStringLiteral("提醒管理/待审核/其他出库单"));

@@ -9,7 +9,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
-#include "warehouse/ListRegistrations.h"
+#include "warehouse/Registrations.h"
 #include "warehouse/StockCount.h"
 #include "warehouse/UntGoodsCodeSum.h"
 #include "warehouse/UntStoreInit.h"
@@ -517,7 +517,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, caption);
-        RegisterWarehouseListTargets();
+        RegisterWarehouseTargets();
         auto main = std::make_unique<TFrmMain>();
         main->show();
         QAction* a = MainMenuAction(main.get(), path);

@@ -8,7 +8,7 @@
 #include "tests/support/FormDriver.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
-#include "warehouse/ListRegistrations.h"
+#include "warehouse/Registrations.h"
 #include "warehouse/UntStoreBaojing.h"
 #include "warehouse/UntStoreChaxun.h"
 #include "warehouse/UntStoreFenbu.h"
@@ -473,7 +473,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, caption);
-        RegisterWarehouseListTargets();
+        RegisterWarehouseTargets();
         QVERIFY(exec(QStringLiteral("delete from z_sys_log")));
         auto main = std::make_unique<TFrmMain>();
         main->show();

@@ -7,7 +7,6 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
-#include "warehouse/ListRegistrations.h"
 #include "warehouse/Registrations.h"
 #include "warehouse/StockDocumentService.h"
 #include "warehouse/UntDiaoboNoCheck.h"
@@ -153,8 +152,7 @@ private slots:
         exec("insert into UserPower (UserID, PowerID) values ('checker', 800404)");
         RegisterShellTargets();
         RegisterWarehouseTargets();
-        RegisterWarehouseListTargets();
-    }
+        }
 
     void init()
     {

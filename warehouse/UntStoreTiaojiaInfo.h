@@ -1,0 +1,55 @@
+#pragma once
+
+#include "warehouse/StockDocumentService.h"
+#include "widgets/DocumentEntry.h"
+
+class QLineEdit;
+class QPushButton;
+class ScopedComboBox;
+
+// "调价单": revalues goods held in one store (kind 5, series 14).  The goods
+// leave at their old price (the store's average cost) and come back at the
+// new one: an out row and an in row with one number, both written printed
+// and approved by the save, and with a partner the difference posted as
+// "调价货款".  No list: one new document per opening; a save that wrote
+// closes the form.
+class TFrmStoreTiaojiaInfo : public TFrmDocumentEntry
+{
+    Q_OBJECT
+public:
+    explicit TFrmStoreTiaojiaInfo(QWidget* parent = nullptr);
+
+    static DocumentEntryConfig entryConfig();
+    SqlCondition listStatement() const override { return {}; }
+
+    // The document as typed, as its save writes it: the out lines at the old
+    // prices, the in lines at the new ones.
+    StockDocument document() const;
+
+    ScopedComboBox* CMBStore;
+    QPushButton* BtnStore;
+    ScopedComboBox* CMBSellMan;
+    QPushButton* BtnSellMan;
+    ScopedComboBox* CMBDepartID;
+    QPushButton* BtnDepart;
+    ScopedComboBox* CMBClient;
+    QPushButton* BtnClient;
+    QLineEdit* EdtNote;
+
+protected:
+    void showHeader(const QSqlRecord* row) override;
+    void showTotals() override;
+    QList<QWidget*> headerEditors() const override;
+    int storeId() const override;
+    QWidget* storeControl() const override;
+    StepOutcome saveDocument(int key) override;
+    StepOutcome saveAndPrintDocument(int key) override;
+    StepOutcome printDocument(int key) override;
+    StepOutcome approveDocument(int key) override;
+    StepOutcome removeDocument(int key) override;
+    void focusRefused(const QString& message) override;
+
+private:
+    void fillCombos();
+    int chosenDepartment() const;
+};
