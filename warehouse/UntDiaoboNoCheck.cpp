@@ -9,8 +9,6 @@
 PendingListConfig TransferPendingConfig()
 {
     using F = FilterControl;
-    const QList<FilterOption> dateKinds{{QStringLiteral("单据日期"), QStringLiteral("a.InOutDate")},
-                                        {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")}};
     FilterControl store = F::master(QStringLiteral("CMBStore"), QStringLiteral("库房名称"), QStringLiteral("a.StoreID"),
                                     sckStores, {}, [](QComboBox* combo) { SelectStore(combo); });
     store.idFragment = TransferStoreFragment();
@@ -18,33 +16,19 @@ PendingListConfig TransferPendingConfig()
     c.objectName = QStringLiteral("FrmDiaoboNoCheck");
     c.caption = QStringLiteral("调拨单未审核");
     c.query = TransferPendingQuery();
-    c.filters = {
-        F::dateRange({QStringLiteral("CBZhidan"), QStringLiteral("CBDate"), QStringLiteral("InOutDate1"),
-                      QStringLiteral("InOutDate2")},
-                     QStringLiteral("单据日期"), dateKinds, 0),
-        F::dateRange({QStringLiteral("CBZhidan2"), QStringLiteral("CBDate2"), QStringLiteral("InOutDate3"),
-                      QStringLiteral("InOutDate4")},
-                     QStringLiteral("单据日期"), dateKinds, 1),
+    c.filters = PendingDateRanges(QStringLiteral("单据日期"));
+    c.filters += {
         store,
         F::master(QStringLiteral("CMBDepartID"), QStringLiteral("部    门"), QStringLiteral("a.DepartID"),
                   sckDepartments, {}, [](QComboBox* combo) { SelectDepartment(combo); }),
-        F::text(QStringLiteral("SelfCode"), QStringLiteral("商品编号"), QStringLiteral("c.SelfCode")),
-        F::text(QStringLiteral("GoodsName"), QStringLiteral("商品名称"), QStringLiteral("c.GoodsName")),
-        F::text(QStringLiteral("Model"), QStringLiteral("商品型号"), QStringLiteral("c.Model")),
-        F::catalog(QStringLiteral("CBMGoodsType"), QStringLiteral("商品类别"), QStringLiteral("c.MuluID")),
+    };
+    c.filters += PendingGoodsFilters();
+    c.filters += {
         F::text(QStringLiteral("InOutNo"), QStringLiteral("调拨单号"), QStringLiteral("a.InOutNo")),
         F::text(QStringLiteral("Note"), QStringLiteral("备    注"), QStringLiteral("a.Note")),
         F::text(QStringLiteral("Notes"), QStringLiteral("说    明"), QStringLiteral("b.Notes")),
-        F::choice(QStringLiteral("COMcheck"), QStringLiteral("审核状态"),
-                  {QStringLiteral("未审核"), QStringLiteral("已审核")}, ApprovalStateFragments(), 1),
-        F::choice(QStringLiteral("cmbPrint"), QStringLiteral("打印状态"),
-                  {QStringLiteral("未打印"), QStringLiteral("已打印")}, PrintStateFragments(), 2),
-        F::person(QStringLiteral("SellMan"), QStringLiteral("CBpenson"),
-                  {{QStringLiteral("责任人"), QStringLiteral("a.SellMan")},
-                   {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
-                   {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}},
-                  0, [](QComboBox* combo) { SelectPerson(combo); }),
     };
+    c.filters += PendingStateFilters();
     c.panelHeight = 124;
     c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("单据日期"), 130},
                  {QStringLiteral("InOutNo"), QStringLiteral("调拨单号"), 100},

@@ -7,6 +7,14 @@
 // with the operator's parameters 27, 28 and 30.
 std::function<PendingApproval(int key)> StockDocApprover(TStockDocType kind);
 
+// The filters the stock pending lists share, in the order they show: the two
+// date ranges under `label` (each on the document or the print date), the goods (number, name, model,
+// catalog), the approval and print states (defaults 未审核, 已打印) and the
+// document's persons (责任人, 制单员, 打印员).
+QList<FilterControl> PendingDateRanges(const QString& label);
+QList<FilterControl> PendingGoodsFilters();
+QList<FilterControl> PendingStateFilters();
+
 // "其他出库未审核": other issues printed and waiting for approval.
 PendingListConfig OtherIssuePendingConfig();
 
