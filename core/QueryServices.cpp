@@ -205,3 +205,16 @@ int GetReportHeight(const QString& reportName, const QSqlDatabase& db)
     const int height = int(std::lround(q.value(0).toDouble() * 10000));
     return height == 0 ? DefaultHeight : height;
 }
+
+bool ExecBound(QSqlQuery& query, const QString& sql, const QVariantList& values, QSqlError* error)
+{
+    bool ok = query.prepare(sql);
+    if (ok) {
+        for (const QVariant& v : values)
+            query.addBindValue(v);
+        ok = query.exec();
+    }
+    if (!ok && error)
+        *error = query.lastError();
+    return ok;
+}

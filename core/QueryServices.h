@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QVariantList>
 #include <QVariantMap>
 #include <QString>
 #include <exception>
@@ -48,6 +49,14 @@ bool ExecQuery(const QSqlDatabase& db, const QString& sql, const QVariantMap& va
 // caller, logged under the caller's own procedure tag and note.
 bool ExecNonFatal(QSqlDatabase db, const QString& sql, const QVariantMap& values, const QString& procTag,
                   const QString& note);
+
+// Prepares `sql` on `query`, binds `values` in order and runs it: the one
+// routine for a step's statements that run once.  False with the error.
+bool ExecBound(QSqlQuery& query, const QString& sql, const QVariantList& values, QSqlError* error);
+inline bool ExecBound(QSqlQuery& query, const QString& sql, const QVariantList& values, QSqlError& error)
+{
+    return ExecBound(query, sql, values, &error);
+}
 
 // Writes a database error that its caller chose to ignore to the error log,
 // without a message box.

@@ -17,18 +17,6 @@ const QString kGoodsListHead = QStringLiteral(
     "select GoodsCode, SelfCode, ChucangCode, GoodsName, Model, Style, Unit, BuyPrice, SalePrice, Changjia, "
     "GoodsNameMin, MaxNumber, MinNumber, left(Memos, 500) as Note, MuluID, GoodsFlag from GoodsInfoList where ");
 
-bool runGoods(QSqlQuery& q, const QString& sql, const QVariantList& values, QSqlError* error)
-{
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (q.exec())
-        return true;
-    if (error)
-        *error = q.lastError();
-    return false;
-}
-
 // The columns the dialog writes, in the order of `valuesOf`.
 const QStringList& goodsColumns()
 {
@@ -93,7 +81,7 @@ int addNode(QSqlDatabase db, int parentId, const QString& name, QSqlError* error
 QString nodeName(QSqlDatabase db, int id)
 {
     QSqlQuery q(db);
-    if (!runGoods(q, QStringLiteral("select MuluName from GoodsMulu where MuluID = ?"), {id}, nullptr) || !q.next())
+    if (!ExecBound(q, QStringLiteral("select MuluName from GoodsMulu where MuluID = ?"), {id}, nullptr) || !q.next())
         return {};
     return q.value(0).toString();
 }
@@ -135,7 +123,7 @@ Problem check(QSqlDatabase db, const GoodsRecord& record)
     QSqlQuery q(db);
     QSqlError error;
     // another item: in modify mode the item's own row never counts
-    if (!runGoods(q, QStringLiteral("select 1 from GoodsInfoList where SelfCode = ? and GoodsCode <> ? limit 1"),
+    if (!ExecBound(q, QStringLiteral("select 1 from GoodsInfoList where SelfCode = ? and GoodsCode <> ? limit 1"),
                   {code, record.id}, &error))
         return {error.text(), Problem::Field::None};
     if (q.next())
@@ -149,7 +137,7 @@ bool read(QSqlDatabase db, int id, GoodsRecord* record)
 {
     QSqlQuery q(db);
     QSqlError error;
-    if (!runGoods(q, QStringLiteral("select * from GoodsInfoList where GoodsCode = ?"), {id}, &error)) {
+    if (!ExecBound(q, QStringLiteral("select * from GoodsInfoList where GoodsCode = ?"), {id}, &error)) {
         LogIgnoredError(error, QStringLiteral("GoodsService.read"), {});
         return false;
     }
@@ -203,7 +191,7 @@ bool save(QSqlDatabase db, GoodsRecord& record, Problem* problem, QSqlError* err
             return false;
         if (adding) {
             QStringList marks(columns.size() + 1, QStringLiteral("?"));
-            if (!runGoods(q, QStringLiteral("insert into GoodsInfoList (MuluID, %1, InsertDate) values (%2, "
+            if (!ExecBound(q, QStringLiteral("insert into GoodsInfoList (MuluID, %1, InsertDate) values (%2, "
                                             "localtimestamp(0)) returning GoodsCode")
                                  .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                           QVariantList{record.nodeId} + values, &err))
@@ -216,7 +204,7 @@ bool save(QSqlDatabase db, GoodsRecord& record, Problem* problem, QSqlError* err
         QStringList sets;
         for (const QString& c : columns)
             sets << c + QStringLiteral(" = ?");
-        if (!runGoods(q, QStringLiteral("update GoodsInfoList set %1 where GoodsCode = ?").arg(sets.join(QStringLiteral(", "))),
+        if (!ExecBound(q, QStringLiteral("update GoodsInfoList set %1 where GoodsCode = ?").arg(sets.join(QStringLiteral(", "))),
                       values + QVariantList{record.id}, &err))
             return false;
         return q.numRowsAffected() == 1;
@@ -247,7 +235,7 @@ RemoveOutcome remove(QSqlDatabase db, const QVariantList& ids, QString* inUse, Q
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
         used = false;
         for (const QVariant& id : ids) {
-            if (!runGoods(q, QStringLiteral("delete from GoodsInfoList where GoodsCode = ?"), {id},
+            if (!ExecBound(q, QStringLiteral("delete from GoodsInfoList where GoodsCode = ?"), {id},
                           &err)) {
                 // a key of a row that names the item refuses it: name it
                 if (err.nativeErrorCode() == QLatin1String("23503")) {
@@ -264,7 +252,7 @@ RemoveOutcome remove(QSqlDatabase db, const QVariantList& ids, QString* inUse, Q
     if (used) {
         QString usedCode = usedId.toString();
         QSqlQuery c(db);
-        if (runGoods(c, QStringLiteral("select SelfCode from GoodsInfoList where GoodsCode = ?"), {usedId}, nullptr)
+        if (ExecBound(c, QStringLiteral("select SelfCode from GoodsInfoList where GoodsCode = ?"), {usedId}, nullptr)
             && c.next())
             usedCode = c.value(0).toString();
         if (inUse)

@@ -13,18 +13,6 @@ namespace Partners {
 namespace {
 const QString kDuplicateCode = QStringLiteral("单位编号重复!");
 
-bool runPartner(QSqlQuery& q, const QString& sql, const QVariantList& values, QSqlError* error)
-{
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (q.exec())
-        return true;
-    if (error)
-        *error = q.lastError();
-    return false;
-}
-
 // The tables whose rows name a partner and keep it from being deleted.
 const QStringList& partnerUsers()
 {
@@ -65,14 +53,14 @@ Problem check(QSqlDatabase db, const PartnerRecord& record)
     QSqlQuery q(db);
     QSqlError error;
     // another partner: in modify mode the partner's own row never counts
-    if (!runPartner(q, QStringLiteral("select 1 from ClientInfo where ClientCode = ? and ClientID <> ? limit 1"),
+    if (!ExecBound(q, QStringLiteral("select 1 from ClientInfo where ClientCode = ? and ClientID <> ? limit 1"),
                     {code, record.id}, &error))
         return {error.text(), Problem::Field::None};
     if (q.next())
         return {kDuplicateCode, Problem::Field::Code};
     if (name.isEmpty())
         return {QStringLiteral("单位名称不能为空!"), Problem::Field::Name};
-    if (!runPartner(q, QStringLiteral("select 1 from ClientInfo where lower(btrim(ClientName)) = lower(?) "
+    if (!ExecBound(q, QStringLiteral("select 1 from ClientInfo where lower(btrim(ClientName)) = lower(?) "
                                       "and ClientID <> ? limit 1"),
                     {name, record.id}, &error))
         return {error.text(), Problem::Field::None};
@@ -85,7 +73,7 @@ bool read(QSqlDatabase db, int id, PartnerRecord* record)
 {
     QSqlQuery q(db);
     QSqlError error;
-    if (!runPartner(q, QStringLiteral("select * from ClientInfo where ClientID = ?"), {id}, &error)) {
+    if (!ExecBound(q, QStringLiteral("select * from ClientInfo where ClientID = ?"), {id}, &error)) {
         LogIgnoredError(error, QStringLiteral("PartnerService.read"), {});
         return false;
     }
@@ -127,7 +115,7 @@ bool save(QSqlDatabase db, PartnerRecord& record, Problem* problem, QSqlError* e
         if (!refusal.isEmpty())
             return false;
         if (adding) {
-            if (!runPartner(q, QStringLiteral("insert into ClientInfo (TypeID, %1) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+            if (!ExecBound(q, QStringLiteral("insert into ClientInfo (TypeID, %1) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                               "?, ?, ?) returning ClientID").arg(columns),
                             QVariantList{record.typeId} + values, &err))
                 return false;
@@ -139,7 +127,7 @@ bool save(QSqlDatabase db, PartnerRecord& record, Problem* problem, QSqlError* e
         QStringList sets;
         for (const QString& c : columns.split(QStringLiteral(", ")))
             sets << c + QStringLiteral(" = ?");
-        if (!runPartner(q, QStringLiteral("update ClientInfo set %1 where ClientID = ?").arg(sets.join(QStringLiteral(", "))),
+        if (!ExecBound(q, QStringLiteral("update ClientInfo set %1 where ClientID = ?").arg(sets.join(QStringLiteral(", "))),
                         values + QVariantList{record.id}, &err))
             return false;
         return q.numRowsAffected() == 1;
@@ -168,17 +156,17 @@ RemoveOutcome remove(QSqlDatabase db, int id, QSqlError* error)
     QSqlQuery q(db);
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
         inUse = false;
-        if (!runPartner(q, QStringLiteral("select 1 from ClientInfo where ClientID = ? for update"), {id}, &err))
+        if (!ExecBound(q, QStringLiteral("select 1 from ClientInfo where ClientID = ? for update"), {id}, &err))
             return false;
         for (const QString& table : partnerUsers()) {
-            if (!runPartner(q, QStringLiteral("select 1 from %1 where ClientID = ? limit 1").arg(table), {id}, &err))
+            if (!ExecBound(q, QStringLiteral("select 1 from %1 where ClientID = ? limit 1").arg(table), {id}, &err))
                 return false;
             if (q.next()) {
                 inUse = true;
                 return false;
             }
         }
-        return runPartner(q, QStringLiteral("delete from ClientInfo where ClientID = ?"), {id}, &err);
+        return ExecBound(q, QStringLiteral("delete from ClientInfo where ClientID = ?"), {id}, &err);
     }, &failure);
     if (done)
         return RemoveOutcome::Deleted;

@@ -15,17 +15,6 @@ namespace Persons {
 namespace {
 const QString kPersonUnit = QStringLiteral("PersonService");
 
-bool runPerson(QSqlQuery& q, const QString& sql, const QVariantList& values, QSqlError& error)
-{
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (q.exec())
-        return true;
-    error = q.lastError();
-    return false;
-}
-
 // The columns the record writes besides the code, the department and FlagInt.
 QList<QPair<QString, QVariant>> personColumns(const PersonRecord& r)
 {
@@ -90,7 +79,7 @@ bool read(QSqlDatabase db, const QString& code, PersonRecord* r, PersonScope* sc
 {
     QSqlQuery q(db);
     QSqlError error;
-    if (!runPerson(q, QStringLiteral("select * from DepartPeson where C_code = ?"), {code.trimmed()}, error)) {
+    if (!ExecBound(q, QStringLiteral("select * from DepartPeson where C_code = ?"), {code.trimmed()}, error)) {
         LogIgnoredError(error, kPersonUnit + QStringLiteral(".read"), {});
         return false;
     }
@@ -131,7 +120,7 @@ bool read(QSqlDatabase db, const QString& code, PersonRecord* r, PersonScope* sc
     if (!scope)
         return true;
     *scope = {};
-    if (!runPerson(q, QStringLiteral(
+    if (!ExecBound(q, QStringLiteral(
                           "select a.Typeflag, a.DepartID, case a.Typeflag "
                           "when 2 then (select x.TypeName from TYClient x where x.TypeID = a.DepartID limit 1) "
                           "when 3 then (select x.MuluName from GoodsMulu x where x.MuluID = a.DepartID limit 1) end "
@@ -169,21 +158,21 @@ SaveResult save(QSqlDatabase db, bool adding, const PersonRecord& record, const 
         }
         const int operatorBit = record.isOperator ? PersonOperatorFlag : 0;
         if (adding) {
-            if (!runPerson(q, QStringLiteral("select 1 from DepartPeson where C_code = ?"), {code}, err))
+            if (!ExecBound(q, QStringLiteral("select 1 from DepartPeson where C_code = ?"), {code}, err))
                 return false;
             if (q.next()) {
                 result.outcome = SaveResult::Outcome::CodeTaken;
                 return false;
             }
             const QString marks = QStringLiteral("?, ").repeated(names.size() + 3).chopped(2);
-            if (!runPerson(q, QStringLiteral("insert into DepartPeson (C_code, DepartID, FlagInt, %1) values (%2)")
+            if (!ExecBound(q, QStringLiteral("insert into DepartPeson (C_code, DepartID, FlagInt, %1) values (%2)")
                                   .arg(names.join(QStringLiteral(", ")), marks),
                            QVariantList{code, record.departId, operatorBit} + values, err))
                 return false;
         } else {
             const QString sets = names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?");
             // the other bits of FlagInt belong to other functions
-            if (!runPerson(q, QStringLiteral("update DepartPeson set %1, FlagInt = (coalesce(FlagInt, 0) & ~1) | ? "
+            if (!ExecBound(q, QStringLiteral("update DepartPeson set %1, FlagInt = (coalesce(FlagInt, 0) & ~1) | ? "
                                              "where C_code = ?").arg(sets),
                            values + QVariantList{operatorBit, code}, err))
                 return false;
@@ -192,7 +181,7 @@ SaveResult save(QSqlDatabase db, bool adding, const PersonRecord& record, const 
         }
         // scope: departments and stores always; nodes of a new person
         const QString kinds = adding ? QStringLiteral("(0, 1, 2, 3)") : QStringLiteral("(0, 1)");
-        if (!runPerson(q, QStringLiteral("delete from DataGuanxia where C_code = ? and Typeflag in %1").arg(kinds), {code},
+        if (!ExecBound(q, QStringLiteral("delete from DataGuanxia where C_code = ? and Typeflag in %1").arg(kinds), {code},
                        err))
             return false;
         if (!insertScope(db, code, gxDepartment, scope.departments, err)
@@ -204,13 +193,13 @@ SaveResult save(QSqlDatabase db, bool adding, const PersonRecord& record, const 
             return false;
         // the operator account
         if (!record.isOperator)
-            return runPerson(q, QStringLiteral("delete from z_sys_user where C_userid = ?"), {code}, err);
-        if (!runPerson(q, QStringLiteral("update z_sys_user set C_deptid = 1, C_username = ? where C_userid = ?"),
+            return ExecBound(q, QStringLiteral("delete from z_sys_user where C_userid = ?"), {code}, err);
+        if (!ExecBound(q, QStringLiteral("update z_sys_user set C_deptid = 1, C_username = ? where C_userid = ?"),
                        {name, code}, err))
             return false;
         if (q.numRowsAffected() > 0)
             return true;
-        if (!runPerson(q, QStringLiteral("insert into z_sys_user (C_userid, C_username, pwd) values (?, ?, ?)"),
+        if (!ExecBound(q, QStringLiteral("insert into z_sys_user (C_userid, C_username, pwd) values (?, ?, ?)"),
                        {code, name, PasswordHash::make(InitialPassword)}, err))
             return false;
         result.accountCreated = true;
@@ -226,7 +215,7 @@ SaveResult save(QSqlDatabase db, bool adding, const PersonRecord& record, const 
         if (adding && result.error.nativeErrorCode() == QLatin1String("23505")) {
             QSqlQuery again(db);
             QSqlError ignored;
-            if (runPerson(again, QStringLiteral("select 1 from DepartPeson where C_code = ?"), {code}, ignored)
+            if (ExecBound(again, QStringLiteral("select 1 from DepartPeson where C_code = ?"), {code}, ignored)
                 && again.next())
                 result.outcome = SaveResult::Outcome::CodeTaken;
         }
@@ -251,7 +240,7 @@ bool removeScopeNode(QSqlDatabase db, const QString& code, int kind, int nodeId,
 {
     QSqlQuery q(db);
     QSqlError e;
-    if (runPerson(q, QStringLiteral("delete from DataGuanxia where C_code = ? and DepartID = ? and Typeflag = ?"),
+    if (ExecBound(q, QStringLiteral("delete from DataGuanxia where C_code = ? and DepartID = ? and Typeflag = ?"),
                   {code.trimmed(), nodeId, kind}, e))
         return true;
     LogIgnoredError(e, kPersonUnit + QStringLiteral(".removeScopeNode"), {});

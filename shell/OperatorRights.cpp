@@ -1,5 +1,6 @@
 #include "shell/OperatorRights.h"
 
+#include "core/QueryServices.h"
 #include "core/Rights.h"
 #include "core/SqlFilters.h"
 #include "core/StatementCache.h"
@@ -23,17 +24,6 @@ QList<OperatorRights::PowerRow> readPowerRows(QSqlDatabase db, const QString& sq
     return rows;
 }
 
-bool runRightsStep(QSqlQuery& q, const QString& sql, const QVariantList& values, QSqlError& error)
-{
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (q.exec())
-        return true;
-    error = q.lastError();
-    return false;
-}
-
 // Runs a rights write after locking the operator's account; Missing when
 // the account is gone.
 OperatorRights::WriteOutcome writeRights(QSqlDatabase db, const QString& userId,
@@ -42,7 +32,7 @@ OperatorRights::WriteOutcome writeRights(QSqlDatabase db, const QString& userId,
     bool missing = false;
     const bool done = RunInTransaction(db, [&](QSqlError& e) {
         QSqlQuery q(db);
-        if (!runRightsStep(q, QStringLiteral("select 1 from z_sys_user where C_userid = ? for update"), {userId}, e))
+        if (!ExecBound(q, QStringLiteral("select 1 from z_sys_user where C_userid = ? for update"), {userId}, e))
             return false;
         missing = !q.next();
         return !missing && write(q, e);
@@ -94,7 +84,7 @@ WriteOutcome SaveOperatorRights(QSqlDatabase db, const QString& userId, const QL
 {
     const QString id = userId.trimmed();
     return writeRights(db, id, [&](QSqlQuery& q, QSqlError& e) {
-        if (!runRightsStep(q, QStringLiteral("delete from UserPower where UserID = ?"), {id}, e))
+        if (!ExecBound(q, QStringLiteral("delete from UserPower where UserID = ?"), {id}, e))
             return false;
         if (codes.isEmpty())
             return true;
@@ -102,7 +92,7 @@ WriteOutcome SaveOperatorRights(QSqlDatabase db, const QString& userId, const QL
         QStringList texts;
         for (int code : codes)
             texts << QString::number(code);
-        return runRightsStep(q, QStringLiteral("insert into UserPower (UserID, PowerID) "
+        return ExecBound(q, QStringLiteral("insert into UserPower (UserID, PowerID) "
                                                "select distinct ?::text, unnest(?::integer[]) on conflict do nothing"),
                              {id, QStringLiteral("{%1}").arg(texts.join(QLatin1Char(',')))}, e);
     }, error);
@@ -113,8 +103,8 @@ WriteOutcome PasteOperatorRights(QSqlDatabase db, const QString& fromId, const Q
     const QString from = fromId.trimmed();
     const QString to = toId.trimmed();
     return writeRights(db, to, [&](QSqlQuery& q, QSqlError& e) {
-        return runRightsStep(q, QStringLiteral("delete from UserPower where UserID = ?"), {to}, e)
-            && runRightsStep(q, QStringLiteral("insert into UserPower (UserID, PowerID) "
+        return ExecBound(q, QStringLiteral("delete from UserPower where UserID = ?"), {to}, e)
+            && ExecBound(q, QStringLiteral("insert into UserPower (UserID, PowerID) "
                                                "select ?, PowerID from UserPower where UserID = ?"),
                              {to, from}, e);
     }, error);
@@ -124,7 +114,7 @@ WriteOutcome RemoveOperatorRights(QSqlDatabase db, const QString& userId, QSqlEr
 {
     const QString id = userId.trimmed();
     return writeRights(db, id, [&](QSqlQuery& q, QSqlError& e) {
-        return runRightsStep(q, QStringLiteral("delete from UserPower where UserID = ?"), {id}, e);
+        return ExecBound(q, QStringLiteral("delete from UserPower where UserID = ?"), {id}, e);
     }, error);
 }
 
@@ -139,7 +129,7 @@ RemoveOutcome RemoveOperator(QSqlDatabase db, const QString& userId, const QStri
     const bool done = RunInTransaction(db, [&](QSqlError& e) {
         QSqlQuery q(db);
         // the account's UserPower rows go with it (a trigger of z_sys_user)
-        if (!runRightsStep(q, QStringLiteral("delete from z_sys_user where C_userid = ?"), {id}, e))
+        if (!ExecBound(q, QStringLiteral("delete from z_sys_user where C_userid = ?"), {id}, e))
             return false;
         found = q.numRowsAffected() > 0;
         return true;

@@ -1,5 +1,6 @@
 #include "shell/SysLogService.h"
 
+#include "core/QueryServices.h"
 #include "core/Transaction.h"
 
 #include <QSqlQuery>
@@ -19,15 +20,7 @@ constexpr char TimestampFormat[] = "yyyy-MM-dd HH:mm:ss";
 bool execBound(QSqlDatabase db, const QString& sql, const QVariantList& values, QSqlError* error)
 {
     QSqlQuery q(db);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        ok = q.exec();
-    }
-    if (!ok && error)
-        *error = q.lastError();
-    return ok;
+    return ExecBound(q, sql, values, error);
 }
 
 // The log row of an erasure, in the erasure's transaction.
