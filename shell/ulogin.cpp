@@ -199,6 +199,19 @@ void TFrm_login::parseChosenOperator()
     const OperatorItem item = LoginService::ParseOperatorText(id->currentText());
     m_chosenId = item.id;
     m_chosenName = item.name;
+    // A listed operator's name is the list's, whatever typing and completion
+    // left in the edit.
+    const int listed = operatorIndex(m_chosenId);
+    if (listed >= 0)
+        m_chosenName = LoginService::ParseOperatorText(id->itemText(listed)).name;
+}
+
+int TFrm_login::operatorIndex(const QString& operatorId) const
+{
+    for (int i = 0; i < id->count(); ++i)
+        if (id->itemData(i).toString().trimmed().compare(operatorId.trimmed(), Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
 }
 
 void TFrm_login::idExit()
@@ -271,8 +284,9 @@ void TFrm_login::Image2Click()
     case LoginService::LoginFill::LoggedIn:
         break;
     }
+    const int listed = operatorIndex(storedId);
     IniFile::writeValue(DM_data->iniPath(), QStringLiteral("Self_Set"), QStringLiteral("Logname"),
-                        id->currentText().trimmed());
+                        listed >= 0 ? id->itemText(listed) : id->currentText().trimmed());
     finish(Outcome::OK);
 }
 

@@ -36,6 +36,8 @@ protected:
 private:
     void finish(Outcome outcome);
     void parseChosenOperator();
+    // The list row of an operator id (any letter case); -1 when not listed.
+    int operatorIndex(const QString& operatorId) const;
 
     QComboBox* id = nullptr;
     QLineEdit* pwd = nullptr;

@@ -432,6 +432,19 @@ void TestLogin::wholeNamesFromList()
     }
     QCOMPARE(m_s->dm().LoginUserID, QStringLiteral("LONGID0001"));
     QCOMPARE(m_s->dm().LoginUserName, QStringLiteral("长号员"));
+    for (const char* typed : {"ADMIN|系统管D", "admin|"}) {
+        // What typing and completion leave in the edit names the operator
+        // by its id; the name and the remembered text are the list's.
+        TFrm_login form;
+        form.show();
+        combo(form)->setEditText(QString::fromUtf8(typed));
+        FormDriver::setText(&form, "pwd", InitialPassword);
+        form.Image2Click();
+        QCOMPARE(form.outcome(), TFrm_login::Outcome::OK);
+        QCOMPARE(m_s->dm().LoginUserName, QStringLiteral("系统管理员"));
+        QVERIFY(ini.load());
+        QCOMPARE(ini.readString("Self_Set", "Logname"), QStringLiteral("ADMIN|系统管理员"));
+    }
     QVERIFY(m_rec->messages().isEmpty());
 }
 
