@@ -1,7 +1,6 @@
 #include "masterdata/UntDepartment.h"
 
 #include "core/DataModule.h"
-#include "core/Messages.h"
 #include "masterdata/DepartmentService.h"
 #include "widgets/CatalogTreeView.h"
 #include "widgets/ColumnLimits.h"
@@ -115,19 +114,11 @@ void TFrmDepartmentSX::BtnOKClick()
     r.personFZR = EdtFZR->text();
     r.telephone = EdtTel->text();
     r.kind = CmbKind->currentIndex() < 0 ? -1 : ComboItemID(CmbKind, CmbKind->currentIndex());
-    const QString problem = Departments::check(r);
-    if (!problem.isEmpty()) {
-        ShowInfo(problem);
-        return;
-    }
-    const bool saved = m_mode == Add ? Departments::add(DM_data->db(), m_id, r) > 0
-                                     : Departments::modify(DM_data->db(), m_id, r);
-    if (!saved) {
-        ShowInfo(QStringLiteral("数据保存失败!"));
-        return;
-    }
-    ShowInfo(QStringLiteral("数据保存成功!"));
-    accept();
+    const bool saved = SaveCatalogNode(Departments::check(r), [&] {
+        return m_mode == Add ? Departments::add(DM_data->db(), m_id, r) > 0 : Departments::modify(DM_data->db(), m_id, r);
+    });
+    if (saved)
+        accept();
 }
 
 void ShowDepartments()

@@ -1,7 +1,6 @@
 #include "masterdata/UntDiqu.h"
 
 #include "core/DataModule.h"
-#include "core/Messages.h"
 #include "masterdata/RegionService.h"
 #include "widgets/CatalogTreeView.h"
 #include "widgets/ColumnLimits.h"
@@ -22,7 +21,8 @@ namespace {
 CatalogTreeFormSpec regionTree()
 {
     // a failed delete is logged and ends silently
-    return {Regions::spec(), QStringLiteral("您是否确定要删除本地址区域？"), Regions::remove, QStringLiteral("提示"), {}};
+    return {Regions::spec(), QStringLiteral("您是否确定要删除本地址区域？"), Regions::remove,
+            QStringLiteral("提示"), {}};
 }
 } // namespace
 
@@ -135,19 +135,11 @@ void TFrmDiquSX::setMode(int mode, int id)
 void TFrmDiquSX::BtnOKClick()
 {
     const RegionRecord r{EdtCode->text(), EdtName->text()};
-    const QString problem = Regions::check(r);
-    if (!problem.isEmpty()) {
-        ShowInfo(problem);
-        return;
-    }
-    const bool saved = m_mode == Add ? Regions::add(DM_data->db(), m_id, r) > 0
-                                     : Regions::modify(DM_data->db(), m_id, r);
-    if (!saved) {
-        ShowInfo(QStringLiteral("数据保存失败!"));
-        return;
-    }
-    ShowInfo(QStringLiteral("数据保存成功!"));
-    accept();
+    const bool saved = SaveCatalogNode(Regions::check(r), [&] {
+        return m_mode == Add ? Regions::add(DM_data->db(), m_id, r) > 0 : Regions::modify(DM_data->db(), m_id, r);
+    });
+    if (saved)
+        accept();
 }
 
 void ShowRegions()

@@ -129,3 +129,17 @@ void TFrmCatalogTreeForm::NDeleteClick()
         return;
     }
 }
+
+bool SaveCatalogNode(const QString& problem, const std::function<bool()>& save)
+{
+    if (!problem.isEmpty()) {
+        ShowInfo(problem);
+        return false;
+    }
+    if (!save()) {
+        ShowInfo(QStringLiteral("数据保存失败!"));
+        return false;
+    }
+    ShowInfo(QStringLiteral("数据保存成功!"));
+    return true;
+}

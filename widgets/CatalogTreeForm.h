@@ -74,3 +74,8 @@ private:
     bool m_expand = true;
     bool m_loaded = false;
 };
+
+// The OK of a node's edit dialog: shows the check's `problem`, or runs `save`
+// and says how it went ("数据保存成功!" / "数据保存失败!").  True when it saved;
+// a failed save leaves the dialog open with its input.
+bool SaveCatalogNode(const QString& problem, const std::function<bool()>& save);
