@@ -151,6 +151,26 @@ int insertNode(QSqlDatabase db, const CatalogTreeSpec& spec, int parentId, const
     return newId;
 }
 
+bool updateNode(QSqlDatabase db, const CatalogTreeSpec& spec, int id, const QStringList& columns,
+                const QVariantList& values, QSqlError* error)
+{
+    QStringList sets;
+    for (const QString& c : columns)
+        sets << c + QStringLiteral(" = ?");
+    const QString sql = QStringLiteral("update %1 set %2 where %3 = ?").arg(spec.table, sets.join(QStringLiteral(", ")),
+                                                                         spec.idColumn);
+    QSqlError failure;
+    const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        QSqlQuery q(db);
+        if (!run(q, sql, values + QVariantList{id}, err))
+            return false;
+        return q.numRowsAffected() == 1;
+    }, &failure);
+    if (!done)
+        keepError(error, failure, QStringLiteral("updateNode"));
+    return done;
+}
+
 int insertServerNode(QSqlDatabase db, const QString& name, int parentId, QSqlError* error)
 {
     int newId = -1;

@@ -63,6 +63,11 @@ QList<CatalogNode> load(QSqlDatabase db, const CatalogTreeSpec& spec, bool* ok =
 int insertNode(QSqlDatabase db, const CatalogTreeSpec& spec, int parentId, const QStringList& columns,
                const QVariantList& values, QSqlError* error = nullptr);
 
+// Writes a node's own columns (never ParentID or Paths) in one transaction;
+// false when it failed or the node is gone.
+bool updateNode(QSqlDatabase db, const CatalogTreeSpec& spec, int id, const QStringList& columns,
+                const QVariantList& values, QSqlError* error = nullptr);
+
 // Inserts a server-made `TYClient` node through `TypeInsProc`; returns its id or -1.
 int insertServerNode(QSqlDatabase db, const QString& name, int parentId, QSqlError* error = nullptr);
 

@@ -1,8 +1,5 @@
 #include "masterdata/DepartmentService.h"
 
-#include "core/Common.h"
-#include "core/Transaction.h"
-
 #include <QSqlQuery>
 
 namespace Departments {
@@ -41,35 +38,23 @@ QVariantList valuesOf(const DepartmentRecord& r)
 {
     return {r.code.trimmed(), r.name.trimmed(), r.personFZR.trimmed(), r.telephone.trimmed(), r.kind};
 }
+
+// The dialog's columns, in the order of valuesOf.
+QStringList columnsOf()
+{
+    return {QStringLiteral("DepartCode"), QStringLiteral("DepartName"), QStringLiteral("PersonFZR"),
+            QStringLiteral("Telephone"), QStringLiteral("DepartFlag")};
+}
 } // namespace
 
 int add(QSqlDatabase db, int parentId, const DepartmentRecord& record)
 {
-    return CatalogTree::insertNode(db, spec(), parentId,
-                                   {QStringLiteral("DepartCode"), QStringLiteral("DepartName"), QStringLiteral("PersonFZR"),
-                                    QStringLiteral("Telephone"), QStringLiteral("DepartFlag")},
-                                   valuesOf(record));
+    return CatalogTree::insertNode(db, spec(), parentId, columnsOf(), valuesOf(record));
 }
 
 bool modify(QSqlDatabase db, int id, const DepartmentRecord& record)
 {
-    QSqlError failure;
-    const bool done = RunInTransaction(db, [&](QSqlError& err) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("update Department set DepartCode = ?, DepartName = ?, PersonFZR = ?, Telephone = ?, "
-                                 "DepartFlag = ? where DepartID = ?"));
-        for (const QVariant& v : valuesOf(record))
-            q.addBindValue(v);
-        q.addBindValue(id);
-        if (!q.exec()) {
-            err = q.lastError();
-            return false;
-        }
-        return q.numRowsAffected() == 1;
-    }, &failure);
-    if (failure.isValid())
-        LogError(failure, QStringLiteral("DepartmentService"), QStringLiteral("modify"), {});
-    return done;
+    return CatalogTree::updateNode(db, spec(), id, columnsOf(), valuesOf(record));
 }
 
 bool read(QSqlDatabase db, int id, DepartmentRecord* record)

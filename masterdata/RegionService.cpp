@@ -1,8 +1,5 @@
 #include "masterdata/RegionService.h"
 
-#include "core/Common.h"
-#include "core/Transaction.h"
-
 #include <QSqlQuery>
 
 namespace Regions {
@@ -29,30 +26,18 @@ QString check(const RegionRecord& record)
     return {};
 }
 
+namespace {
+const QStringList RegionColumns{QStringLiteral("AddCode"), QStringLiteral("AddName")};
+} // namespace
+
 int add(QSqlDatabase db, int parentId, const RegionRecord& record)
 {
-    return CatalogTree::insertNode(db, spec(), parentId, {QStringLiteral("AddCode"), QStringLiteral("AddName")},
-                                   {record.code.trimmed(), record.name.trimmed()});
+    return CatalogTree::insertNode(db, spec(), parentId, RegionColumns, {record.code.trimmed(), record.name.trimmed()});
 }
 
 bool modify(QSqlDatabase db, int id, const RegionRecord& record)
 {
-    QSqlError failure;
-    const bool done = RunInTransaction(db, [&](QSqlError& err) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("update Diqu set AddCode = ?, AddName = ? where AddID = ?"));
-        q.addBindValue(record.code.trimmed());
-        q.addBindValue(record.name.trimmed());
-        q.addBindValue(id);
-        if (!q.exec()) {
-            err = q.lastError();
-            return false;
-        }
-        return q.numRowsAffected() == 1;
-    }, &failure);
-    if (failure.isValid())
-        LogError(failure, QStringLiteral("RegionService"), QStringLiteral("modify"), {});
-    return done;
+    return CatalogTree::updateNode(db, spec(), id, RegionColumns, {record.code.trimmed(), record.name.trimmed()});
 }
 
 bool read(QSqlDatabase db, int id, RegionRecord* record)

@@ -1,7 +1,6 @@
 #include "masterdata/UntDepartment.h"
 
 #include "core/DataModule.h"
-#include "core/Messages.h"
 #include "masterdata/DepartmentService.h"
 #include "widgets/CatalogTreeView.h"
 #include "widgets/ColumnLimits.h"
@@ -14,128 +13,31 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
-void systemNote(const QString& text)
+CatalogTreeFormSpec departmentTree()
 {
-    ShowMessage(text, QStringLiteral("系统提示"), MsgIcon::Information);
+    return {Departments::spec(), QStringLiteral("您是否确定要删除本部门？"), Departments::remove,
+            QStringLiteral("系统提示"), QStringLiteral("删除失败！")};
 }
 } // namespace
 
-TFrmDepartment::TFrmDepartment(QWidget* parent) : ModuleForm(parent), m_editor(EditDepartment)
+TFrmDepartment::TFrmDepartment(QWidget* parent) : TFrmCatalogTreeForm(departmentTree(), EditDepartment, parent)
 {
     setObjectName(QStringLiteral("FrmDepartment"));
     setCaption(QStringLiteral("部门管理"));
-    TreeView1 = new QTreeWidget(this);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-
-    PopupMenu1 = new QMenu(this);
-    auto add = [this](const char* name, const QString& text, void (TFrmDepartment::*slot)()) {
-        QAction* a = PopupMenu1->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    NNewRoot = add("NNewRoot", QStringLiteral("新增根目录(&N)"), &TFrmDepartment::NNewRootClick);
-    NNewChild = add("NNewChild", QStringLiteral("新建子目录"), &TFrmDepartment::NNewChildClick);
-    NModify = add("NModify", QStringLiteral("修改(&X)"), &TFrmDepartment::NModifyClick);
-    NDelete = add("NDelete", QStringLiteral("删除(&D)"), &TFrmDepartment::NDeleteClick);
-    NView = add("NView", QStringLiteral("属性(&S)"), &TFrmDepartment::NViewClick);
-    PopupMenu1->addSeparator();
-    NRefresh = add("NRefresh", QStringLiteral("刷新(&U)"), &TFrmDepartment::NRefreshClick);
-    NClose = add("NClose", QStringLiteral("关闭(&E)"), &TFrmDepartment::requestClose);
-    connect(TreeView1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { PopupMenu1->popup(TreeView1->viewport()->mapToGlobal(pos)); });
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(TreeView1);
-    resize(320, 460);
+    NView = addMenuItem("NView", QStringLiteral("属性(&S)"), menuSeparator());
+    connect(NView, &QAction::triggered, this, &TFrmDepartment::NViewClick);
     ApplyFormSkin(this);
-}
-
-void TFrmDepartment::showEvent(QShowEvent* event)
-{
-    ModuleForm::showEvent(event);
-    if (!m_loaded) {
-        m_loaded = true;
-        NRefreshClick();
-    }
-}
-
-void TFrmDepartment::NRefreshClick()
-{
-    // the Part's form shows nothing of its own when the read fails; it is logged
-    FillCatalogTree(TreeView1, CatalogTree::load(DM_data->db(), Departments::spec()));
-    TreeView1->expandAll();
-}
-
-void TFrmDepartment::edit(int mode, int id)
-{
-    if (m_editor && m_editor(mode, id))
-        NRefreshClick();
-}
-
-void TFrmDepartment::NNewRootClick()
-{
-    edit(TFrmDepartmentSX::Add, -1);
-}
-
-void TFrmDepartment::NNewChildClick()
-{
-    const int id = CatalogTreeSelectedID(TreeView1);
-    if (id >= 0)
-        edit(TFrmDepartmentSX::Add, id);
-}
-
-void TFrmDepartment::NModifyClick()
-{
-    if (!DM_data->RightModify) {
-        systemNote(QStringLiteral("没有修改基础资料权限！"));
-        return;
-    }
-    const int id = CatalogTreeSelectedID(TreeView1);
-    if (id >= 0)
-        edit(TFrmDepartmentSX::Modify, id);
 }
 
 void TFrmDepartment::NViewClick()
 {
     const int id = CatalogTreeSelectedID(TreeView1);
     if (id >= 0)
-        edit(TFrmDepartmentSX::View, id);
-}
-
-void TFrmDepartment::NDeleteClick()
-{
-    if (!DM_data->RightDelete) {
-        systemNote(QStringLiteral("没有删除基础资料权限！"));
-        return;
-    }
-    const int id = CatalogTreeSelectedID(TreeView1);
-    if (id < 0 || AskYesNo(QStringLiteral("您是否确定要删除本部门？")) != IDYES)
-        return;
-    const CatalogTree::DeleteResult result = Departments::remove(DM_data->db(), id);
-    switch (result.outcome) {
-    case CatalogTree::DeleteOutcome::HasChildren:
-    case CatalogTree::DeleteOutcome::InUse:
-        systemNote(result.message);
-        return;
-    case CatalogTree::DeleteOutcome::Failed:
-        systemNote(QStringLiteral("删除失败！"));
-        return;
-    case CatalogTree::DeleteOutcome::Deleted:
-    case CatalogTree::DeleteOutcome::Missing:
-        NRefreshClick();
-        return;
-    }
+        edit(ViewNode, id);
 }
 
 TFrmDepartmentSX::TFrmDepartmentSX(QWidget* parent) : QDialog(parent)
@@ -212,19 +114,11 @@ void TFrmDepartmentSX::BtnOKClick()
     r.personFZR = EdtFZR->text();
     r.telephone = EdtTel->text();
     r.kind = CmbKind->currentIndex() < 0 ? -1 : ComboItemID(CmbKind, CmbKind->currentIndex());
-    const QString problem = Departments::check(r);
-    if (!problem.isEmpty()) {
-        ShowInfo(problem);
-        return;
-    }
-    const bool saved = m_mode == Add ? Departments::add(DM_data->db(), m_id, r) > 0
-                                     : Departments::modify(DM_data->db(), m_id, r);
-    if (!saved) {
-        ShowInfo(QStringLiteral("数据保存失败!"));
-        return;
-    }
-    ShowInfo(QStringLiteral("数据保存成功!"));
-    accept();
+    const bool saved = SaveCatalogNode(Departments::check(r), [&] {
+        return m_mode == Add ? Departments::add(DM_data->db(), m_id, r) > 0 : Departments::modify(DM_data->db(), m_id, r);
+    });
+    if (saved)
+        accept();
 }
 
 void ShowDepartments()

@@ -1,56 +1,27 @@
 #pragma once
 
-#include "widgets/ModuleForm.h"
+#include "widgets/CatalogTreeForm.h"
 
 #include <QDialog>
-#include <functional>
 
 class QAction;
 class QComboBox;
 class QLineEdit;
-class QMenu;
 class QPushButton;
-class QTreeWidget;
 
 // "部门管理": the department tree, read-only; its pop-up menu adds, changes,
-// deletes and shows departments through the edit dialog.
-class TFrmDepartment : public ModuleForm
+// deletes and shows departments through the edit dialog (EditDepartment
+// unless a test sets another editor).
+class TFrmDepartment : public TFrmCatalogTreeForm
 {
     Q_OBJECT
 public:
     explicit TFrmDepartment(QWidget* parent = nullptr);
 
-    // Opens the edit dialog (mode 0 add, 1 modify, 2 view); true when it saved.
-    // EditDepartment unless a test says otherwise.
-    using Editor = std::function<bool(int mode, int id)>;
-    void setEditor(Editor editor) { m_editor = std::move(editor); }
-
-    QTreeWidget* TreeView1;
-    QMenu* PopupMenu1;
-    QAction* NNewRoot;
-    QAction* NNewChild;
-    QAction* NModify;
-    QAction* NDelete;
     QAction* NView;
-    QAction* NRefresh;
-    QAction* NClose;
 
 public slots:
-    void NNewRootClick();
-    void NNewChildClick();
-    void NModifyClick();
-    void NDeleteClick();
     void NViewClick();
-    void NRefreshClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void edit(int mode, int id);
-
-    Editor m_editor;
-    bool m_loaded = false;
 };
 
 // "部门信息": one department in add (id = parent, -1 for a root), modify or

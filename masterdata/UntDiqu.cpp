@@ -1,7 +1,6 @@
 #include "masterdata/UntDiqu.h"
 
 #include "core/DataModule.h"
-#include "core/Messages.h"
 #include "masterdata/RegionService.h"
 #include "widgets/CatalogTreeView.h"
 #include "widgets/ColumnLimits.h"
@@ -14,53 +13,28 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
-void regionNote(const QString& text)
+CatalogTreeFormSpec regionTree()
 {
-    ShowMessage(text, QStringLiteral("系统提示"), MsgIcon::Information);
+    // a failed delete is logged and ends silently
+    return {Regions::spec(), QStringLiteral("您是否确定要删除本地址区域？"), Regions::remove,
+            QStringLiteral("提示"), {}};
 }
 } // namespace
 
 TFrmDiqu::TFrmDiqu(Mode mode, QLineEdit* edit, QWidget* parent)
-    : ModuleForm(parent), m_mode(mode), m_edit(edit), m_editor(EditRegion)
+    : TFrmCatalogTreeForm(regionTree(), EditRegion, parent), m_mode(mode), m_edit(edit)
 {
     setObjectName(QStringLiteral("FrmDiqu"));
     setCaption(QStringLiteral("区域地址"));
-    TreeView1 = new QTreeWidget(this);
-    TreeView1->setObjectName(QStringLiteral("TreeView1"));
-    TreeView1->setHeaderHidden(true);
-    TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-
-    PopupMenu1 = new QMenu(this);
-    auto add = [this](const char* name, const QString& text, void (TFrmDiqu::*slot)()) {
-        QAction* a = PopupMenu1->addAction(text);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, slot);
-        return a;
-    };
-    NNewRoot = add("NNewRoot", QStringLiteral("新增根目录(&N)"), &TFrmDiqu::NNewRootClick);
-    NNewChild = add("NNewChild", QStringLiteral("新建子目录"), &TFrmDiqu::NNewChildClick);
-    NModify = add("NModify", QStringLiteral("修改(&X)"), &TFrmDiqu::NModifyClick);
-    NDelete = add("NDelete", QStringLiteral("删除(&D)"), &TFrmDiqu::NDeleteClick);
-    PopupMenu1->addSeparator();
-    NRefresh = add("NRefresh", QStringLiteral("刷新(&U)"), &TFrmDiqu::NRefreshClick);
-    NClose = add("NClose", QStringLiteral("关闭(&E)"), &TFrmDiqu::requestClose);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(TreeView1);
-
-    if (mode == Maintenance) {
-        TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(TreeView1, &QWidget::customContextMenuRequested, this,
-                [this](const QPoint& pos) { PopupMenu1->popup(TreeView1->viewport()->mapToGlobal(pos)); });
-        resize(320, 460);
-    } else {
+    if (mode == DropDown) {
+        // no pop-up menu, no unfolding; the caller sets the geometry
+        TreeView1->setContextMenuPolicy(Qt::DefaultContextMenu);
+        setExpandOnRefresh(false);
         // a popup closes as soon as a click lands elsewhere
         setWindowFlags(Qt::Popup);
         setOpenedFromOtherForm(true);
@@ -80,15 +54,10 @@ QString TFrmDiqu::exitRemark() const
     return m_mode == Maintenance ? ModuleForm::exitRemark() : QString();
 }
 
-void TFrmDiqu::showEvent(QShowEvent* event)
+void TFrmDiqu::firstShown()
 {
-    ModuleForm::showEvent(event);
-    if (!m_loaded) {
-        m_loaded = true;
-        NRefreshClick();
-        if (m_mode == DropDown)
-            TreeView1->setFocus(Qt::PopupFocusReason);
-    }
+    if (m_mode == DropDown)
+        TreeView1->setFocus(Qt::PopupFocusReason);
 }
 
 bool TFrmDiqu::eventFilter(QObject* watched, QEvent* event)
@@ -121,66 +90,6 @@ void TFrmDiqu::closeEvent(QCloseEvent* event)
             m_edit->setText(Regions::pickText(DM_data->db(), id));
     }
     ModuleForm::closeEvent(event);
-}
-
-void TFrmDiqu::NRefreshClick()
-{
-    FillCatalogTree(TreeView1, CatalogTree::load(DM_data->db(), Regions::spec()));
-    if (m_mode == Maintenance)
-        TreeView1->expandAll();
-}
-
-void TFrmDiqu::edit(int mode, int id)
-{
-    if (m_editor && m_editor(mode, id))
-        NRefreshClick();
-}
-
-void TFrmDiqu::NNewRootClick()
-{
-    edit(TFrmDiquSX::Add, -1);
-}
-
-void TFrmDiqu::NNewChildClick()
-{
-    const int id = CatalogTreeSelectedID(TreeView1);
-    if (id >= 0)
-        edit(TFrmDiquSX::Add, id);
-}
-
-void TFrmDiqu::NModifyClick()
-{
-    if (!DM_data->RightModify) {
-        regionNote(QStringLiteral("没有修改基础资料权限！"));
-        return;
-    }
-    const int id = CatalogTreeSelectedID(TreeView1);
-    if (id >= 0)
-        edit(TFrmDiquSX::Modify, id);
-}
-
-void TFrmDiqu::NDeleteClick()
-{
-    if (!DM_data->RightDelete) {
-        regionNote(QStringLiteral("没有删除基础资料权限！"));
-        return;
-    }
-    const int id = CatalogTreeSelectedID(TreeView1);
-    if (id < 0 || AskYesNo(QStringLiteral("您是否确定要删除本地址区域？")) != IDYES)
-        return;
-    const CatalogTree::DeleteResult result = Regions::remove(DM_data->db(), id);
-    switch (result.outcome) {
-    case CatalogTree::DeleteOutcome::HasChildren:
-    case CatalogTree::DeleteOutcome::InUse:
-        ShowInfo(result.message);
-        return;
-    case CatalogTree::DeleteOutcome::Failed:  // logged; the delete ends silently
-        return;
-    case CatalogTree::DeleteOutcome::Deleted:
-    case CatalogTree::DeleteOutcome::Missing:
-        NRefreshClick();
-        return;
-    }
 }
 
 TFrmDiquSX::TFrmDiquSX(QWidget* parent) : QDialog(parent)
@@ -226,19 +135,11 @@ void TFrmDiquSX::setMode(int mode, int id)
 void TFrmDiquSX::BtnOKClick()
 {
     const RegionRecord r{EdtCode->text(), EdtName->text()};
-    const QString problem = Regions::check(r);
-    if (!problem.isEmpty()) {
-        ShowInfo(problem);
-        return;
-    }
-    const bool saved = m_mode == Add ? Regions::add(DM_data->db(), m_id, r) > 0
-                                     : Regions::modify(DM_data->db(), m_id, r);
-    if (!saved) {
-        ShowInfo(QStringLiteral("数据保存失败!"));
-        return;
-    }
-    ShowInfo(QStringLiteral("数据保存成功!"));
-    accept();
+    const bool saved = SaveCatalogNode(Regions::check(r), [&] {
+        return m_mode == Add ? Regions::add(DM_data->db(), m_id, r) > 0 : Regions::modify(DM_data->db(), m_id, r);
+    });
+    if (saved)
+        accept();
 }
 
 void ShowRegions()

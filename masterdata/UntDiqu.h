@@ -1,16 +1,12 @@
 #pragma once
 
-#include "widgets/ModuleForm.h"
+#include "widgets/CatalogTreeForm.h"
 
 #include <QDialog>
 #include <QPointer>
-#include <functional>
 
-class QAction;
 class QLineEdit;
-class QMenu;
 class QPushButton;
-class QTreeWidget;
 
 // "区域地址": the region tree in one of two modes fixed at creation.
 // Maintenance: modal, logged, its pop-up menu adds, changes and deletes
@@ -18,55 +14,33 @@ class QTreeWidget;
 // logged; a double click or Enter picks (the edit gets the parent's name
 // followed by the region's), Esc or a click elsewhere closes without a pick.
 // Either way the form frees itself when it closes.
-class TFrmDiqu : public ModuleForm
+class TFrmDiqu : public TFrmCatalogTreeForm
 {
     Q_OBJECT
 public:
     enum Mode { Maintenance, DropDown };
 
     // `edit`: the address edit a drop-down fills (none in maintenance mode).
+    // The editor is EditRegion unless a test sets another.
     explicit TFrmDiqu(Mode mode, QLineEdit* edit = nullptr, QWidget* parent = nullptr);
 
     Mode mode() const { return m_mode; }
 
-    // Opens the edit dialog (mode 0 add, 1 modify; id the parent or the
-    // region); true when it saved.  EditRegion unless a test says otherwise.
-    using Editor = std::function<bool(int mode, int id)>;
-    void setEditor(Editor editor) { m_editor = std::move(editor); }
-
     QString enterRemark() const override;
     QString exitRemark() const override;
 
-    QTreeWidget* TreeView1;
-    QMenu* PopupMenu1;  // maintenance only
-    QAction* NNewRoot;
-    QAction* NNewChild;
-    QAction* NModify;
-    QAction* NDelete;
-    QAction* NRefresh;
-    QAction* NClose;
-
 public slots:
-    void NNewRootClick();
-    void NNewChildClick();
-    void NModifyClick();
-    void NDeleteClick();
-    void NRefreshClick();
     // Drop-down: marks the pick and closes.
     void pick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    void firstShown() override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void edit(int mode, int id);
-
     Mode m_mode;
     QPointer<QLineEdit> m_edit;
-    Editor m_editor;
-    bool m_loaded = false;
     bool m_picked = false;
 };
 

@@ -6,6 +6,7 @@
 #include "core/Transaction.h"
 
 #include <QSqlQuery>
+#include <functional>
 
 namespace {
 // A line is written only through its own record.
@@ -47,6 +48,33 @@ CountStep refused(const QString& text)
 const QString CountType = QStringLiteral("盘点");
 const QString OpeningType = QStringLiteral("期初");
 const QString PostedText = QStringLiteral("该盘点已盘盈盘亏，不能再修改！");
+
+// A step on a count that is there and not posted: `body` runs in the
+// transaction that holds the count locked.  Only counted quantities and
+// prices may be among the changes.
+CountStep onOpenCount(QSqlDatabase db, int pdid, const QList<CellChange>& changes,
+                      const std::function<bool(QSqlError&)>& body)
+{
+    CountStep out;
+    if (!onlyCountFields(changes))
+        return out;
+    int flags = 0;
+    const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        flags = lockCountRecord(db, pdid, CountType, err);
+        if (flags != 0)
+            return false;
+        return body(err);
+    }, &out.error);
+    if (flags >= 1)
+        return refused(PostedText);
+    if (flags == -1)
+        return refused(QStringLiteral("没有盘点数据！"));
+    if (done) {
+        out.status = CountStep::Done;
+        out.pdid = pdid;
+    }
+    return out;
+}
 } // namespace
 
 namespace StockCounts {
@@ -107,52 +135,20 @@ SqlCondition linesStatement(int pdid, const FilterBuilder& filters, bool changed
 
 CountStep saveLines(QSqlDatabase db, int pdid, const QList<CellChange>& changes)
 {
-    CountStep out;
-    if (!onlyCountFields(changes))
-        return out;
-    int flags = 0;
-    const bool done = RunInTransaction(db, [&](QSqlError& err) {
-        flags = lockCountRecord(db, pdid, CountType, err);
-        if (flags != 0)
-            return false;
+    return onOpenCount(db, pdid, changes, [&](QSqlError& err) {
         return SaveCellChanges(db, QStringLiteral("StorePDDetail"), countLineKeys(), changes, &err);
-    }, &out.error);
-    if (flags >= 1)
-        return refused(PostedText);
-    if (flags == -1)
-        return refused(QStringLiteral("没有盘点数据！"));
-    if (done) {
-        out.status = CountStep::Done;
-        out.pdid = pdid;
-    }
-    return out;
+    });
 }
 
 CountStep post(QSqlDatabase db, int pdid, const QList<CellChange>& changes, const QString& operatorId)
 {
-    CountStep out;
-    if (!onlyCountFields(changes))
-        return out;
-    int flags = 0;
-    const bool done = RunInTransaction(db, [&](QSqlError& err) {
-        flags = lockCountRecord(db, pdid, CountType, err);
-        if (flags != 0)
-            return false;
+    return onOpenCount(db, pdid, changes, [&](QSqlError& err) {
         if (!changes.isEmpty() && !SaveCellChanges(db, QStringLiteral("StorePDDetail"), countLineKeys(), changes, &err))
             return false;
         QSqlQuery* q = RunCached(db, QStringLiteral("select storepd_post(:pdid, :op)"),
                                  {{QStringLiteral(":pdid"), pdid}, {QStringLiteral(":op"), operatorId}}, &err);
         return q && q->next() && q->value(0).toInt() == 0;
-    }, &out.error);
-    if (flags >= 1)
-        return refused(PostedText);
-    if (flags == -1)
-        return refused(QStringLiteral("没有盘点数据！"));
-    if (done) {
-        out.status = CountStep::Done;
-        out.pdid = pdid;
-    }
-    return out;
+    });
 }
 
 SqlCondition historyStatement(int store)

@@ -20,20 +20,6 @@
 
 namespace {
 const QString OpeningTitle = QStringLiteral("系统提示");
-
-QToolButton* OpeningButton(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    return b;
-}
-
-// An opening quantity or price: a number that is not negative; blank is 0.
-bool OpeningFigureCell(const QVariant& typed, QVariant* stored)
-{
-    return AmountCell(typed, stored) && stored->toDouble() >= 0;
-}
 } // namespace
 
 TFrmStoreInit::TFrmStoreInit(QWidget* parent) : ModuleForm(parent)
@@ -45,19 +31,8 @@ TFrmStoreInit::TFrmStoreInit(QWidget* parent) : ModuleForm(parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setLayoutKey(QStringLiteral("DBGrid1_StoreInit"));
     DBGrid1->setExportTitle(QStringLiteral("期初信息表"));
-    DBGrid1->setColumns({{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 100},
-                         {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 90},
-                         {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
-                         {QStringLiteral("Model"), QStringLiteral("型号"), 80},
-                         {QStringLiteral("Style"), QStringLiteral("规格"), 80},
-                         {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
-                         {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50},
-                         {QStringLiteral("SRNumber"), QStringLiteral("期初数量"), 80},
-                         {QStringLiteral("AvePrice"), QStringLiteral("均价"), 80}});
-    EditableGridModel* model = DBGrid1->editableModel();
-    model->setKeyFields({QStringLiteral("PDRecNum"), QStringLiteral("PDID")});
-    model->setEditableField(QStringLiteral("SRNumber"), OpeningFigureCell);
-    model->setEditableField(QStringLiteral("AvePrice"), OpeningFigureCell);
+    SetCountLineColumns(DBGrid1, {{QStringLiteral("SRNumber"), QStringLiteral("期初数量"), 80},
+                                  {QStringLiteral("AvePrice"), QStringLiteral("均价"), 80}});
 
     Toolbar = new ListToolbar(DBGrid1, this);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
@@ -73,10 +48,8 @@ TFrmStoreInit::TFrmStoreInit(QWidget* parent) : ModuleForm(parent)
     SelfCode = edit(QStringLiteral("SelfCode"));
     GoodsName = edit(QStringLiteral("GoodsName"));
     Model = edit(QStringLiteral("Model"));
-    CMBStore = new ScopedComboBox(head, ScopedComboBox::Typing::Text);
-    CMBStore->setObjectName(QStringLiteral("CMBStore"));
-    CMBStore->setEditable(true);
-    BtnStore = OpeningButton(head, QStringLiteral("BtnStore"), QStringLiteral("..."));
+    CMBStore = StoreChoice(head);
+    BtnStore = CountButton(head, QStringLiteral("BtnStore"), QStringLiteral("..."));
     GoodsState = new QComboBox(head);
     GoodsState->setObjectName(QStringLiteral("GoodsState"));
     GoodsState->addItems({QString(), QStringLiteral("成品"), QStringLiteral("半成品"), QStringLiteral("样品")});
@@ -93,9 +66,9 @@ TFrmStoreInit::TFrmStoreInit(QWidget* parent) : ModuleForm(parent)
     grid->addLayout(storeCell, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("状态"), head), 1, 2);
     grid->addWidget(GoodsState, 1, 3);
-    BtnQuery = OpeningButton(head, QStringLiteral("BtnQuery"), QStringLiteral("查询"));
-    BtnSave = OpeningButton(head, QStringLiteral("BtnSave"), QStringLiteral("保存"));
-    BtnClose = OpeningButton(head, QStringLiteral("BtnClose"), QStringLiteral("关闭"));
+    BtnQuery = CountButton(head, QStringLiteral("BtnQuery"), QStringLiteral("查询"));
+    BtnSave = CountButton(head, QStringLiteral("BtnSave"), QStringLiteral("保存"));
+    BtnClose = CountButton(head, QStringLiteral("BtnClose"), QStringLiteral("关闭"));
     auto* buttons = new QHBoxLayout;
     for (QToolButton* b : {BtnQuery, BtnSave, BtnClose})
         buttons->addWidget(b);

@@ -36,20 +36,10 @@ void CountFailure(const CountStep& step)
     CountMessage(reason.isEmpty() ? QStringLiteral("操作失败！") : reason, MsgIcon::Error);
 }
 
-QToolButton* CountButton(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText(text);
-    return b;
-}
-
 // A quantity or price cell: a number that is not negative; blank is 0.
 bool CountFigureCell(const QVariant& typed, QVariant* stored)
 {
-    if (!AmountCell(typed, stored))
-        return false;
-    return stored->toDouble() >= 0;
+    return AmountCell(typed, stored) && stored->toDouble() >= 0;
 }
 
 QVariant CountLineMoney(const GridModel& m, int row)
@@ -75,6 +65,49 @@ void FillStoresInUse(QComboBox* combo)
     combo->blockSignals(false);
 }
 
+QToolButton* CountButton(QWidget* parent, const QString& name, const QString& text)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    return b;
+}
+
+QComboBox* StoreChoice(QWidget* parent)
+{
+    auto* combo = new ScopedComboBox(parent, ScopedComboBox::Typing::Text);
+    combo->setObjectName(QStringLiteral("CMBStore"));
+    combo->setEditable(true);
+    return combo;
+}
+
+QHBoxLayout* StoreHeadRow(QWidget* head, QComboBox** store)
+{
+    auto* row = new QHBoxLayout(head);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->addWidget(new QLabel(QStringLiteral("库房名称"), head));
+    *store = StoreChoice(head);
+    (*store)->setMinimumWidth(150);
+    row->addWidget(*store);
+    return row;
+}
+
+void SetCountLineColumns(EditableDataGrid* grid, const QList<GridColumn>& figures)
+{
+    grid->setColumns(QList<GridColumn>{{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 100},
+                                       {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 90},
+                                       {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
+                                       {QStringLiteral("Model"), QStringLiteral("型号"), 80},
+                                       {QStringLiteral("Style"), QStringLiteral("规格"), 80},
+                                       {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
+                                       {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50}}
+                     + figures);
+    EditableGridModel* model = grid->editableModel();
+    model->setKeyFields({QStringLiteral("PDRecNum"), QStringLiteral("PDID")});
+    model->setEditableField(QStringLiteral("SRNumber"), CountFigureCell);
+    model->setEditableField(QStringLiteral("AvePrice"), CountFigureCell);
+}
+
 TFrmStorePandian::TFrmStorePandian(QWidget* parent) : ModuleForm(parent)
 {
     setObjectName(QStringLiteral("FrmStorePandian"));
@@ -84,36 +117,18 @@ TFrmStorePandian::TFrmStorePandian(QWidget* parent) : ModuleForm(parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setLayoutKey(QStringLiteral("DBGrid1_StorePandian"));
     DBGrid1->setExportTitle(QStringLiteral("盘点信息表"));
-    DBGrid1->setColumns({{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 100},
-                         {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 90},
-                         {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
-                         {QStringLiteral("Model"), QStringLiteral("型号"), 80},
-                         {QStringLiteral("Style"), QStringLiteral("规格"), 80},
-                         {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
-                         {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50},
-                         {QStringLiteral("ZMNumber"), QStringLiteral("账面数量"), 70},
-                         {QStringLiteral("SRNumber"), QStringLiteral("实际数量"), 70},
-                         {QStringLiteral("AvePrice"), QStringLiteral("均价"), 70},
-                         {QStringLiteral("KCmoney"), QStringLiteral("金额"), 90}});
-    EditableGridModel* model = DBGrid1->editableModel();
-    model->setKeyFields({QStringLiteral("PDRecNum"), QStringLiteral("PDID")});
-    model->setEditableField(QStringLiteral("SRNumber"), CountFigureCell);
-    model->setEditableField(QStringLiteral("AvePrice"), CountFigureCell);
-    model->setDerivedField(QStringLiteral("KCmoney"), CountLineMoney);
+    SetCountLineColumns(DBGrid1, {{QStringLiteral("ZMNumber"), QStringLiteral("账面数量"), 70},
+                                  {QStringLiteral("SRNumber"), QStringLiteral("实际数量"), 70},
+                                  {QStringLiteral("AvePrice"), QStringLiteral("均价"), 70},
+                                  {QStringLiteral("KCmoney"), QStringLiteral("金额"), 90}});
+    DBGrid1->editableModel()->setDerivedField(QStringLiteral("KCmoney"), CountLineMoney);
 
     Toolbar = new ListToolbar(DBGrid1, this);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
     BtnHistory = Toolbar->addButton(QStringLiteral("BtnHistory"), QStringLiteral("盘点记录"));
 
     auto* head = new QWidget(this);
-    auto* row = new QHBoxLayout(head);
-    row->setContentsMargins(4, 2, 4, 2);
-    row->addWidget(new QLabel(QStringLiteral("库房名称"), head));
-    CMBStore = new ScopedComboBox(head, ScopedComboBox::Typing::Text);
-    CMBStore->setObjectName(QStringLiteral("CMBStore"));
-    CMBStore->setEditable(true);
-    CMBStore->setMinimumWidth(150);
-    row->addWidget(CMBStore);
+    QHBoxLayout* row = StoreHeadRow(head, &CMBStore);
     BtnStore = CountButton(head, QStringLiteral("BtnStore"), QStringLiteral("..."));
     row->addWidget(BtnStore);
     row->addWidget(new QLabel(QStringLiteral("盘点日期"), head));
@@ -318,14 +333,7 @@ TFrmPandianlist::TFrmPandianlist(QWidget* parent) : ModuleForm(parent)
     BtnQuery = Toolbar->addButton(QStringLiteral("BtnQuery"), QStringLiteral("查询"));
 
     auto* head = new QWidget(this);
-    auto* row = new QHBoxLayout(head);
-    row->setContentsMargins(4, 2, 4, 2);
-    row->addWidget(new QLabel(QStringLiteral("库房名称"), head));
-    CMBStore = new ScopedComboBox(head, ScopedComboBox::Typing::Text);
-    CMBStore->setObjectName(QStringLiteral("CMBStore"));
-    CMBStore->setEditable(true);
-    CMBStore->setMinimumWidth(150);
-    row->addWidget(CMBStore);
+    QHBoxLayout* row = StoreHeadRow(head, &CMBStore);
     row->addStretch();
 
     auto* layout = new QVBoxLayout(this);

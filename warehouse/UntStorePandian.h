@@ -10,12 +10,26 @@ class ListToolbar;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QToolButton;
+struct GridColumn;
 class TQueryFilterPanel;
 
 // Stores in use ("ZTFlags = 0"), by name, each with its StoreID; no data
 // scope.  Errors go to the error log and leave the combo empty.
 void FillStoresInUse(QComboBox* combo);
+
+// Parts of the count and opening forms.
+// A head-row button.
+QToolButton* CountButton(QWidget* parent, const QString& name, const QString& text);
+// The store choice "CMBStore": stores typed by name.
+QComboBox* StoreChoice(QWidget* parent);
+// A head row of its own on `head`, opening with "库房名称" and the store choice.
+QHBoxLayout* StoreHeadRow(QWidget* head, QComboBox** store);
+// The grid of a record's lines: the goods columns, then the form's own
+// `figures`; lines are written by PDRecNum and PDID, and SRNumber and
+// AvePrice take numbers that are not negative (blank is 0).
+void SetCountLineColumns(EditableDataGrid* grid, const QList<GridColumn>& figures);
 
 // "库房盘点": the count of a store and day, its counted quantities and prices
 // edited in the grid and saved, and its profit and loss posted.  The rules
