@@ -130,7 +130,7 @@ SqlCondition TFrmDiaoboStoreInfo::listStatement() const
 
 QString TFrmDiaoboStoreInfo::documentSelect() const
 {
-    return DocumentSelect(QStringLiteral("a.SonghuoDate"));
+    return DocumentSelect(DateColumn(QStringLiteral("SonghuoDate")));
 }
 
 SqlCondition TFrmDiaoboStoreInfo::oneDocumentStatement() const

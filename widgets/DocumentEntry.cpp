@@ -69,16 +69,26 @@ const QString TFrmDocumentEntry::LinesSql = QStringLiteral(
     "a.SalePrice::text, a.GoodsState, a.Notes from StoreGoodsInOutDetail a join GoodsInfoList b "
     "on b.GoodsCode = a.GoodsCode where a.InOutRecnum = :key order by a.MXRecNum");
 
+QString TFrmDocumentEntry::DateColumn(const QString& column)
+{
+    // the server's ISO text (the driver sets that date style), as cheap as
+    // the time itself on the wire
+    return QStringLiteral("a.%1::text as %1").arg(column);
+}
+
 QString TFrmDocumentEntry::DocumentSelect(const QString& moreColumns)
 {
-    // the maker's name is joined, not looked up per shown document; the
-    // person codes compare without letter case
-    return QStringLiteral("select a.InOutRecnum, a.InOutNo, a.InOutType, a.InOutFlags, a.InOutDate, a.StoreID, "
-                          "a.ClientID, a.DepartID, a.SellMan, a.ShiyongMan, a.ZDMan, a.UserName, a.UserTele, "
-                          "a.UserAddress, a.Note, a.YewuCode, a.YewuFlag, a.PrintDate, a.CheckDate, m.MakerName")
-           + (moreColumns.isEmpty() ? QString() : QStringLiteral(", ") + moreColumns)
-           + QStringLiteral(" from StoreGoodsInOut a left join (select C_code, C_name as MakerName from DepartPeson) m "
-                            "on m.C_code = trim(a.ZDMan)::citext");
+    // the maker's name is joined, not looked up per shown document (person
+    // codes compare without letter case)
+    return QStringLiteral("select a.InOutRecnum, a.InOutNo, a.InOutType, a.InOutFlags, ") + DateColumn(QStringLiteral("InOutDate"))
+           + QStringLiteral(", a.StoreID, a.ClientID, a.DepartID, a.SellMan, a.ShiyongMan, a.ZDMan, a.UserName, "
+                            "a.UserTele, a.UserAddress, a.Note, a.YewuCode, a.YewuFlag, ")
+           + DateColumn(QStringLiteral("PrintDate")) + QStringLiteral(", ") + DateColumn(QStringLiteral("CheckDate"))
+           + QStringLiteral(", m.MakerName") + (moreColumns.isEmpty() ? QString() : QStringLiteral(", ") + moreColumns)
+           // lateral: the server looks each maker up once (keyed on the
+           // code as stored), not once per row
+           + QStringLiteral(" from StoreGoodsInOut a left join lateral (select p.C_name as MakerName from DepartPeson p "
+                            "where p.C_code = trim(a.ZDMan)::citext limit 1) m on true");
 }
 
 TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent)

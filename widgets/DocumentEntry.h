@@ -124,8 +124,11 @@ public:
     // "select <the header's columns> from StoreGoodsInOut a ...": what the
     // header and the list need, the maker's name (`MakerName`) included, and
     // not every column (each cell read costs a conversion).  moreColumns are
-    // a member's own (`a.` prefixed).
+    // a member's own (`a.` prefixed).  Times come as text (`DateColumn`):
+    // the driver's conversion of every row's times would cost more than the
+    // reading; `toDateTime()` reads the shown row's.
     static QString DocumentSelect(const QString& moreColumns = {});
+    static QString DateColumn(const QString& column);
     virtual QString documentSelect() const { return DocumentSelect(); }
     // The lines of a one-row document (:key).
     static const QString LinesSql;
