@@ -324,6 +324,10 @@ ScopedComboBox* TFrmDocumentEntry::headerCombo(const char* name, bool person)
     auto* c = new ScopedComboBox(PanelHeader, person ? ScopedComboBox::Typing::Person : ScopedComboBox::Typing::Text);
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
+    // sized by a typical name, not by measuring every item at the first
+    // showing (a thousand partners cost milliseconds)
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(10);
     return c;
 }
 
