@@ -26,8 +26,7 @@ namespace {
 const QString PickupFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 
 // The list: out rows not yet approved.
-const QString TransferListText =
-    QStringLiteral("select a.* from StoreGoodsInOut a where a.InOutFlags & 5 = 1 and a.InOutType = 2");
+const QString TransferListCondition = QStringLiteral(" where a.InOutFlags & 5 = 1 and a.InOutType = 2");
 
 StockDocumentService TransferService()
 {
@@ -120,7 +119,7 @@ void TFrmDiaoboStoreInfo::enablePickupDate()
 SqlCondition TFrmDiaoboStoreInfo::listStatement() const
 {
     // department scope only: a transfer names two stores
-    SqlCondition list{TransferListText + DepartScopeCondition(QStringLiteral("a")), {}};
+    SqlCondition list{documentSelect() + TransferListCondition + DepartScopeCondition(QStringLiteral("a")), {}};
     if (DM_data->RightOwnOnly) {
         list.sql += QStringLiteral(" and a.ZDMan = ?");
         list.values << DM_data->LoginUserID;
@@ -129,9 +128,14 @@ SqlCondition TFrmDiaoboStoreInfo::listStatement() const
     return list;
 }
 
+QString TFrmDiaoboStoreInfo::documentSelect() const
+{
+    return DocumentSelect(DateColumn(QStringLiteral("SonghuoDate")));
+}
+
 SqlCondition TFrmDiaoboStoreInfo::oneDocumentStatement() const
 {
-    return {TransferListText + QStringLiteral(" and a.InOutNo = ?"), {m_number}};
+    return {documentSelect() + TransferListCondition + QStringLiteral(" and a.InOutNo = ?"), {m_number}};
 }
 
 void TFrmDiaoboStoreInfo::showHeader(const QSqlRecord* row)
@@ -168,7 +172,7 @@ void TFrmDiaoboStoreInfo::showHeader(const QSqlRecord* row)
     }
     selectId(CMBInStore, inStore);
     if (row)
-        showMakerAndState(personName(text("ZDMan")), DocumentStateText(row->value(QStringLiteral("CheckDate")),
+        showMakerAndState(makerName(*row), DocumentStateText(row->value(QStringLiteral("CheckDate")),
                                                                      row->value(QStringLiteral("PrintDate"))));
 }
 

@@ -47,6 +47,7 @@ public:
 
 protected:
     bool loadsOneDocument() const override { return !m_number.isEmpty(); }
+    QString documentSelect() const override;
     SqlCondition oneDocumentStatement() const override;
     void showHeader(const QSqlRecord* row) override;
     void loadLines(int key) override;

@@ -85,13 +85,14 @@ int TFrmInStoreInfo::chosenDepartment() const
 
 SqlCondition TFrmInStoreInfo::listStatement() const
 {
-    SqlCondition list{QStringLiteral("select * from StoreGoodsInOut where InOutFlags & 4 = 0 and InOutType = 0"), {}};
-    list.sql += DepartScopeCondition() + StoreScopeCondition() + PartnerScopeCondition(PartnerKinds::Suppliers);
+    const QString a = QStringLiteral("a");
+    SqlCondition list{documentSelect() + QStringLiteral(" where a.InOutFlags & 4 = 0 and a.InOutType = 0"), {}};
+    list.sql += DepartScopeCondition(a) + StoreScopeCondition(a) + PartnerScopeCondition(PartnerKinds::Suppliers, a);
     if (DM_data->RightOwnOnly) {
-        list.sql += QStringLiteral(" and ZDMan = ?");
+        list.sql += QStringLiteral(" and a.ZDMan = ?");
         list.values << DM_data->LoginUserID;
     }
-    list.sql += QStringLiteral(" order by InOutRecnum");
+    list.sql += QStringLiteral(" order by a.InOutRecnum");
     return list;
 }
 
@@ -112,7 +113,7 @@ void TFrmInStoreInfo::showHeader(const QSqlRecord* row)
     EdtUserAddress->setText(text("UserAddress"));
     EdtNote->setText(row ? row->value(QStringLiteral("Note")).toString() : QString());
     if (row)
-        showMakerAndState(personName(text("ZDMan")), DocumentStateText(row->value(QStringLiteral("CheckDate")),
+        showMakerAndState(makerName(*row), DocumentStateText(row->value(QStringLiteral("CheckDate")),
                                                                      row->value(QStringLiteral("PrintDate"))));
 }
 

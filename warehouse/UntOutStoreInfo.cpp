@@ -100,17 +100,18 @@ SqlCondition TFrmOutStoreInfo::listStatement() const
 {
     SqlCondition list;
     if (yewuFlag() > 0 && jobLookup() > 0 && !jobCode().isEmpty()) {
-        list.sql = QStringLiteral("select * from StoreGoodsInOut where InOutType = 1 and YewuCode = ? and YewuFlag = ?");
+        list.sql = documentSelect() + QStringLiteral(" where a.InOutType = 1 and a.YewuCode = ? and a.YewuFlag = ?");
         list.values = {jobCode(), yewuFlag()};
     } else {
-        list.sql = QStringLiteral("select * from StoreGoodsInOut where InOutFlags & 4 = 0 and InOutType = 1");
+        list.sql = documentSelect() + QStringLiteral(" where a.InOutFlags & 4 = 0 and a.InOutType = 1");
     }
-    list.sql += DepartScopeCondition() + StoreScopeCondition() + PartnerScopeCondition(PartnerKinds::NonSuppliers);
+    const QString a = QStringLiteral("a");
+    list.sql += DepartScopeCondition(a) + StoreScopeCondition(a) + PartnerScopeCondition(PartnerKinds::NonSuppliers, a);
     if (DM_data->RightOwnOnly) {
-        list.sql += QStringLiteral(" and ZDMan = ?");
+        list.sql += QStringLiteral(" and a.ZDMan = ?");
         list.values << DM_data->LoginUserID;
     }
-    list.sql += QStringLiteral(" order by InOutRecnum");
+    list.sql += QStringLiteral(" order by a.InOutRecnum");
     return list;
 }
 
@@ -131,7 +132,7 @@ void TFrmOutStoreInfo::showHeader(const QSqlRecord* row)
     EdtUserAddress->setText(text("UserAddress"));
     EdtNote->setText(row ? row->value(QStringLiteral("Note")).toString() : QString());
     if (row)
-        showMakerAndState(personName(text("ZDMan")),
+        showMakerAndState(makerName(*row),
                           DocumentStateText(row->value(QStringLiteral("CheckDate")),
                                             row->value(QStringLiteral("PrintDate"))));
 }

@@ -21,8 +21,7 @@
 
 namespace {
 // The list: out rows not yet approved.
-const QString AssemblyListText =
-    QStringLiteral("select a.* from StoreGoodsInOut a where a.InOutFlags & 5 = 1 and a.InOutType = 4");
+const QString AssemblyListCondition = QStringLiteral(" where a.InOutFlags & 5 = 1 and a.InOutType = 4");
 
 StockDocumentService AssemblyService()
 {
@@ -107,7 +106,7 @@ int TFrmZuCaiStoreInfo::chosenDepartment() const
 SqlCondition TFrmZuCaiStoreInfo::listStatement() const
 {
     // department scope only: the document names two stores
-    SqlCondition list{AssemblyListText + DepartScopeCondition(QStringLiteral("a")), {}};
+    SqlCondition list{documentSelect() + AssemblyListCondition + DepartScopeCondition(QStringLiteral("a")), {}};
     if (DM_data->RightOwnOnly) {
         list.sql += QStringLiteral(" and a.ZDMan = ?");
         list.values << DM_data->LoginUserID;
@@ -118,7 +117,7 @@ SqlCondition TFrmZuCaiStoreInfo::listStatement() const
 
 SqlCondition TFrmZuCaiStoreInfo::oneDocumentStatement() const
 {
-    return {AssemblyListText + QStringLiteral(" and a.InOutNo = ?"), {m_number}};
+    return {documentSelect() + AssemblyListCondition + QStringLiteral(" and a.InOutNo = ?"), {m_number}};
 }
 
 void TFrmZuCaiStoreInfo::showHeader(const QSqlRecord* row)
@@ -150,7 +149,7 @@ void TFrmZuCaiStoreInfo::showHeader(const QSqlRecord* row)
     }
     selectId(CMBInStore, inStore);
     if (row)
-        showMakerAndState(personName(text("ZDMan")), DocumentStateText(row->value(QStringLiteral("CheckDate")),
+        showMakerAndState(makerName(*row), DocumentStateText(row->value(QStringLiteral("CheckDate")),
                                                                      row->value(QStringLiteral("PrintDate"))));
 }
 

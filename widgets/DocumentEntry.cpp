@@ -69,6 +69,28 @@ const QString TFrmDocumentEntry::LinesSql = QStringLiteral(
     "a.SalePrice::text, a.GoodsState, a.Notes from StoreGoodsInOutDetail a join GoodsInfoList b "
     "on b.GoodsCode = a.GoodsCode where a.InOutRecnum = :key order by a.MXRecNum");
 
+QString TFrmDocumentEntry::DateColumn(const QString& column)
+{
+    // the server's ISO text (the driver sets that date style), as cheap as
+    // the time itself on the wire
+    return QStringLiteral("a.%1::text as %1").arg(column);
+}
+
+QString TFrmDocumentEntry::DocumentSelect(const QString& moreColumns)
+{
+    // the maker's name is joined, not looked up per shown document (person
+    // codes compare without letter case)
+    return QStringLiteral("select a.InOutRecnum, a.InOutNo, a.InOutType, a.InOutFlags, ") + DateColumn(QStringLiteral("InOutDate"))
+           + QStringLiteral(", a.StoreID, a.ClientID, a.DepartID, a.SellMan, a.ShiyongMan, a.ZDMan, a.UserName, "
+                            "a.UserTele, a.UserAddress, a.Note, a.YewuCode, a.YewuFlag, ")
+           + DateColumn(QStringLiteral("PrintDate")) + QStringLiteral(", ") + DateColumn(QStringLiteral("CheckDate"))
+           + QStringLiteral(", m.MakerName") + (moreColumns.isEmpty() ? QString() : QStringLiteral(", ") + moreColumns)
+           // lateral: the server looks each maker up once (keyed on the
+           // code as stored), not once per row
+           + QStringLiteral(" from StoreGoodsInOut a left join lateral (select p.C_name as MakerName from DepartPeson p "
+                            "where p.C_code = trim(a.ZDMan)::citext limit 1) m on true");
+}
+
 TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent)
     : ModuleForm(parent), m_config(std::move(config))
 {
@@ -302,6 +324,10 @@ ScopedComboBox* TFrmDocumentEntry::headerCombo(const char* name, bool person)
     auto* c = new ScopedComboBox(PanelHeader, person ? ScopedComboBox::Typing::Person : ScopedComboBox::Typing::Text);
     c->setObjectName(QString::fromLatin1(name));
     c->setEditable(true);
+    // sized by a typical name, not by measuring every item at the first
+    // showing (a thousand partners cost milliseconds)
+    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    c->setMinimumContentsLength(10);
     return c;
 }
 
@@ -342,6 +368,15 @@ QString TFrmDocumentEntry::personName(const QString& code) const
     }
 }
 
+QString TFrmDocumentEntry::makerName(const QSqlRecord& row) const
+{
+    const QString code = row.value(QStringLiteral("ZDMan")).toString().trimmed();
+    const int joined = row.indexOf(QStringLiteral("MakerName"));
+    if (code.isEmpty() || joined < 0 || isMasterOperator(code))
+        return personName(code);
+    return row.value(joined).toString();
+}
+
 void TFrmDocumentEntry::selectId(ScopedComboBox* combo, int id)
 {
     combo->setCurrentIndex(id > 0 ? ComboIndexOfID(combo, id) : -1);
@@ -378,7 +413,7 @@ void TFrmDocumentEntry::showEvent(QShowEvent* event)
     if (m_started)
         return;
     m_started = true;
-    DtpInOutDate->setDateTime(GetServerDateTime());
+    // the date comes from the document shown, or the server's when none is
     if (m_config.singleNewDocument) {
         BtnAddClick();
         return;
@@ -415,15 +450,24 @@ void TFrmDocumentEntry::openList(int moveToKey)
             LogIgnoredError(error, metaObject()->className(), QStringLiteral("openList"));
             return;
         }
+        const QSqlRecord shape = q->record();
         if (rows.shape.isEmpty()) {
-            rows.shape = q->record();
+            rows.shape = shape;
             rows.shape.clearValues();
         }
+        // a read of another shape (a member's list of its own) fills the
+        // fields of the same names
         const int fields = rows.shape.count();
+        QVector<int> from(fields);
+        for (int f = 0; f < fields; ++f)
+            from[f] = shape.count() == fields && shape.fieldName(f) == rows.shape.fieldName(f)
+                          ? f
+                          : shape.indexOf(rows.shape.fieldName(f));
         while (q->next()) {
             QVector<QVariant> row(fields);
             for (int f = 0; f < fields; ++f)
-                row[f] = q->value(f);
+                if (from[f] >= 0)
+                    row[f] = q->value(from[f]);
             rows.values.push_back(std::move(row));
         }
     };
@@ -455,7 +499,7 @@ void TFrmDocumentEntry::openList(int moveToKey)
 
 SqlCondition TFrmDocumentEntry::oneDocumentStatement() const
 {
-    return {QStringLiteral("select * from StoreGoodsInOut where InOutRecnum = ? and InOutType = ?"),
+    return {documentSelect() + QStringLiteral(" where a.InOutRecnum = ? and a.InOutType = ?"),
             {m_documentKey, m_config.inOutType}};
 }
 
@@ -469,6 +513,9 @@ void TFrmDocumentEntry::moveTo(int row)
         const QDateTime date = r.value(QStringLiteral("InOutDate")).toDateTime();
         if (date.isValid())
             DtpInOutDate->setDateTime(date);
+        else if (!m_dateShown)
+            showServerDate();
+        m_dateShown = true;
         showHeader(&r);
         loadLines(r.value(QStringLiteral("InOutRecnum")).toInt());
     } else {
@@ -478,6 +525,12 @@ void TFrmDocumentEntry::moveTo(int row)
         clearLines();
     }
     setEditLayout(false);
+}
+
+void TFrmDocumentEntry::showServerDate()
+{
+    DtpInOutDate->setDateTime(GetServerDateTime());
+    m_dateShown = true;
 }
 
 void TFrmDocumentEntry::loadLines(int key)
@@ -539,7 +592,7 @@ void TFrmDocumentEntry::applyLayout()
         for (QPushButton* b : {BtnEdit, BtnCheck, BtnDelete, BtnPrint})
             b->setEnabled(false);
         if (!m_editing || !m_newDocument)
-            DtpInOutDate->setDateTime(GetServerDateTime());
+            showServerDate();
     }
     const QList<QPair<QPushButton*, int>> rights{
         {BtnDelete, m_config.deleteRight}, {BtnPrint, m_config.printRight}, {BtnCheck, m_config.approveRight}};
@@ -650,7 +703,7 @@ void TFrmDocumentEntry::BtnAddClick()
     showMakerAndState({}, {});
     clearLines();
     prepareNewDocument();
-    DtpInOutDate->setDateTime(GetServerDateTime());
+    showServerDate();
     setEditLayout(true);
     if (QWidget* store = storeControl())
         store->setFocus();
@@ -661,7 +714,7 @@ void TFrmDocumentEntry::BtnEditClick()
     if (m_row < 0 && !m_newDocument)
         return;
     if (EdtInOutNo->text().trimmed().isEmpty())
-        DtpInOutDate->setDateTime(GetServerDateTime());
+        showServerDate();
     setEditLayout(true);
 }
 

@@ -118,8 +118,18 @@ public:
     int listCount() const { return static_cast<int>(m_rows.size()); }
 
     // The open-document list as the form state says (the key load is the
-    // base's own statement).
+    // base's own statement).  It starts with `documentSelect()`, so that the
+    // list, the key load and the read by key give rows of one shape.
     virtual SqlCondition listStatement() const = 0;
+    // "select <the header's columns> from StoreGoodsInOut a ...": what the
+    // header and the list need, the maker's name (`MakerName`) included, and
+    // not every column (each cell read costs a conversion).  moreColumns are
+    // a member's own (`a.` prefixed).  Times come as text (`DateColumn`):
+    // the driver's conversion of every row's times would cost more than the
+    // reading; `toDateTime()` reads the shown row's.
+    static QString DocumentSelect(const QString& moreColumns = {});
+    static QString DateColumn(const QString& column);
+    virtual QString documentSelect() const { return DocumentSelect(); }
     // The lines of a one-row document (:key).
     static const QString LinesSql;
 
@@ -228,6 +238,8 @@ protected:
     QLineEdit* headerEdit(const char* name, const char* column);
     // A person's name for the status bar (empty when unknown).
     QString personName(const QString& code) const;
+    // The maker's name of a stored row: read with the list, else looked up.
+    QString makerName(const QSqlRecord& row) const;
     // Selects an id or a code in a combo; nothing selected shows no text.
     static void selectId(ScopedComboBox* combo, int id);
     static void selectCode(ScopedComboBox* combo, const QString& code);
@@ -255,6 +267,7 @@ private:
     void openList(int moveToKey);
     void moveTo(int row);
     void setEditLayout(bool edit);
+    void showServerDate();
     void applyLayout();
     void showLines(int grid);
     void logNumber(const QString& prefix, const QString& number);
@@ -281,6 +294,7 @@ private:
     bool m_newDocument = false;
     bool m_editing = false;
     bool m_started = false;
+    bool m_dateShown = false;  // the date edit holds a document's or the server's date
     int m_documentKey = 0;
     int m_editMode = -1;
     QString m_jobCode;
