@@ -117,7 +117,7 @@ PickerSpec PersonPickerSpec()
         "(case when a.UserClass & 16 = 16 then ' 其他人员' else '' end)) as PensonSx "
         "from DepartPeson a where 1 = 1") + DepartScopeCondition(QStringLiteral("a"));
     s.searchColumns = {QStringLiteral("a.C_code"), QStringLiteral("a.C_name"), QStringLiteral("a.C_addtel")};
-    // SQL Server listed persons without a department first
+    // persons without a department come first
     s.orderBy = QStringLiteral(" order by a.DepartID nulls first, a.C_name, a.C_code");
     s.keyField = QStringLiteral("C_code");
     s.key = PickerSpec::Key::Code;

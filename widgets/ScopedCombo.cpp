@@ -106,7 +106,7 @@ void FillPersonCombo(QComboBox* combo, int roleKind, const QString& extraSql, bo
         lines << QStringLiteral(" and UserClass & %1 = %1").arg(1 << roleKind);
     if (!extraSql.trimmed().isEmpty())
         lines << extraSql.trimmed();
-    // SQL Server listed persons without a department first.
+    // Persons without a department come first.
     lines << QStringLiteral(" order by DepartID nulls first, C_name, C_code");
 
     QSqlQuery q(DM_data->db());
