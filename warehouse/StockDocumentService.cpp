@@ -182,6 +182,11 @@ StockDocumentService::Balances StockDocumentService::approvalBalances() const
                                                                                      : Balances::Lock;
 }
 
+StockDocumentService StockDocumentService::ofLogin(TStockDocType kind)
+{
+    return StockDocumentService(DM_data->db(), kind, StockDocSettings::fromLogin());
+}
+
 StockDocumentService::StockDocumentService(QSqlDatabase db, TStockDocType kind, StockDocSettings settings)
     : m_db(db), m_traits(StockDocTraitsOf(kind)), m_settings(std::move(settings))
 {

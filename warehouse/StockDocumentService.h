@@ -61,6 +61,9 @@ class StockDocumentService
 {
 public:
     StockDocumentService(QSqlDatabase db, TStockDocType kind, StockDocSettings settings);
+    // The service the forms use: the program's connection and the logged-in
+    // operator's settings.
+    static StockDocumentService ofLogin(TStockDocType kind);
 
     const StockDocTraits& traits() const { return *m_traits; }
 

@@ -27,11 +27,6 @@ const QString PickupFormat = QStringLiteral("yyyy-MM-dd HH:mm");
 
 // The list: out rows not yet approved.
 const QString TransferListCondition = QStringLiteral(" where a.InOutFlags & 5 = 1 and a.InOutType = 2");
-
-StockDocumentService TransferService()
-{
-    return StockDocumentService(DM_data->db(), sdTransfer, StockDocSettings::fromLogin());
-}
 } // namespace
 
 QDateTime TransferPickupDate(const QString& text)
@@ -203,18 +198,7 @@ QWidget* TFrmDiaoboStoreInfo::storeControl() const
 
 bool TFrmDiaoboStoreInfo::checkLineStores(int)
 {
-    const QString title = QStringLiteral("系统提示");
-    if (storeId() <= 0) {
-        ShowMessage(QStringLiteral("请选择出库库房!"), title, MsgIcon::Information);
-        CMBStore->setFocus();
-        return false;
-    }
-    if (CMBInStore->selectedID() <= 0) {
-        ShowMessage(QStringLiteral("请选择入库库房!"), title, MsgIcon::Information);
-        CMBInStore->setFocus();
-        return false;
-    }
-    return true;
+    return checkOutAndInStores(CMBInStore);
 }
 
 void TFrmDiaoboStoreInfo::editLine(int, int goodsCode, const DocumentLine* line)
@@ -256,22 +240,22 @@ StepOutcome TFrmDiaoboStoreInfo::saveDocument(int key)
         in.salePrice = l.inSalePrice;
         doc.inLines << in;
     }
-    return TransferService().save(doc);
+    return StockDocumentService::ofLogin(sdTransfer).save(doc);
 }
 
 StepOutcome TFrmDiaoboStoreInfo::printDocument(int key)
 {
-    return TransferService().print(key, [](QSqlDatabase db, int outKey) { return RenderTransfer(db, outKey); });
+    return StockDocumentService::ofLogin(sdTransfer).print(key, [](QSqlDatabase db, int outKey) { return RenderTransfer(db, outKey); });
 }
 
 StepOutcome TFrmDiaoboStoreInfo::approveDocument(int key)
 {
-    return TransferService().approve(key);
+    return StockDocumentService::ofLogin(sdTransfer).approve(key);
 }
 
 StepOutcome TFrmDiaoboStoreInfo::removeDocument(int key)
 {
-    return TransferService().remove(key);
+    return StockDocumentService::ofLogin(sdTransfer).remove(key);
 }
 
 bool TFrmDiaoboStoreInfo::eventFilter(QObject* watched, QEvent* event)

@@ -157,12 +157,12 @@ StepOutcome TFrmInStoreInfo::saveDocument(int key)
     doc.userAddress = EdtUserAddress->text();
     doc.note = EdtNote->text();
     doc.lines = lines().lines();
-    return StockDocumentService(DM_data->db(), sdOtherReceipt, StockDocSettings::fromLogin()).save(doc);
+    return StockDocumentService::ofLogin(sdOtherReceipt).save(doc);
 }
 
 StepOutcome TFrmInStoreInfo::printDocument(int key)
 {
-    return StockDocumentService(DM_data->db(), sdOtherReceipt, StockDocSettings::fromLogin())
+    return StockDocumentService::ofLogin(sdOtherReceipt)
         .print(key, [](QSqlDatabase db, int document) {
             return RenderStockDocument(db, document, QStringLiteral("其他入库单"));
         });
@@ -170,12 +170,12 @@ StepOutcome TFrmInStoreInfo::printDocument(int key)
 
 StepOutcome TFrmInStoreInfo::approveDocument(int key)
 {
-    return StockDocumentService(DM_data->db(), sdOtherReceipt, StockDocSettings::fromLogin()).approve(key);
+    return StockDocumentService::ofLogin(sdOtherReceipt).approve(key);
 }
 
 StepOutcome TFrmInStoreInfo::removeDocument(int key)
 {
-    return StockDocumentService(DM_data->db(), sdOtherReceipt, StockDocSettings::fromLogin()).remove(key);
+    return StockDocumentService::ofLogin(sdOtherReceipt).remove(key);
 }
 
 bool TFrmInStoreInfo::eventFilter(QObject* watched, QEvent* event)

@@ -10,7 +10,7 @@
 std::function<PendingApproval(int key)> StockDocApprover(TStockDocType kind)
 {
     return [kind](int key) {
-        const StepOutcome step = StockDocumentService(DM_data->db(), kind, StockDocSettings::fromLogin()).approve(key);
+        const StepOutcome step = StockDocumentService::ofLogin(kind).approve(key);
         PendingApproval result;
         result.status = step.done() ? PendingApproval::Done
                         : step.status == StepOutcome::Refused ? PendingApproval::Refused

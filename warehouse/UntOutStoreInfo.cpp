@@ -199,23 +199,23 @@ StepOutcome TFrmOutStoreInfo::saveDocument(int key)
                 doc.yewuCode = storedCode;
         }
     }
-    return StockDocumentService(DM_data->db(), sdOtherIssue, StockDocSettings::fromLogin()).save(doc);
+    return StockDocumentService::ofLogin(sdOtherIssue).save(doc);
 }
 
 StepOutcome TFrmOutStoreInfo::printDocument(int key)
 {
-    return StockDocumentService(DM_data->db(), sdOtherIssue, StockDocSettings::fromLogin())
+    return StockDocumentService::ofLogin(sdOtherIssue)
         .print(key, [](QSqlDatabase db, int document) { return RenderStockDocument(db, document, OtherIssueTemplate); });
 }
 
 StepOutcome TFrmOutStoreInfo::approveDocument(int key)
 {
-    return StockDocumentService(DM_data->db(), sdOtherIssue, StockDocSettings::fromLogin()).approve(key);
+    return StockDocumentService::ofLogin(sdOtherIssue).approve(key);
 }
 
 StepOutcome TFrmOutStoreInfo::removeDocument(int key)
 {
-    return StockDocumentService(DM_data->db(), sdOtherIssue, StockDocSettings::fromLogin()).remove(key);
+    return StockDocumentService::ofLogin(sdOtherIssue).remove(key);
 }
 
 bool TFrmOutStoreInfo::eventFilter(QObject* watched, QEvent* event)

@@ -14,12 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-StockDocumentService PriceAdjustService()
-{
-    return StockDocumentService(DM_data->db(), sdStockPriceAdjust, StockDocSettings::fromLogin());
-}
-} // namespace
+namespace {} // namespace
 
 DocumentEntryConfig TFrmStoreTiaojiaInfo::entryConfig()
 {
@@ -156,12 +151,12 @@ StockDocument TFrmStoreTiaojiaInfo::document() const
 
 StepOutcome TFrmStoreTiaojiaInfo::saveDocument(int)
 {
-    return PriceAdjustService().save(document());
+    return StockDocumentService::ofLogin(sdStockPriceAdjust).save(document());
 }
 
 StepOutcome TFrmStoreTiaojiaInfo::saveAndPrintDocument(int)
 {
-    return PriceAdjustService().save(document(),
+    return StockDocumentService::ofLogin(sdStockPriceAdjust).save(document(),
                                      [](QSqlDatabase db, int outKey) { return RenderPriceAdjustment(db, outKey); });
 }
 

@@ -22,11 +22,6 @@
 namespace {
 // The list: out rows not yet approved.
 const QString AssemblyListCondition = QStringLiteral(" where a.InOutFlags & 5 = 1 and a.InOutType = 4");
-
-StockDocumentService AssemblyService()
-{
-    return StockDocumentService(DM_data->db(), sdAssembly, StockDocSettings::fromLogin());
-}
 } // namespace
 
 DocumentEntryConfig TFrmZuCaiStoreInfo::entryConfig()
@@ -190,18 +185,7 @@ QWidget* TFrmZuCaiStoreInfo::storeControl() const
 
 bool TFrmZuCaiStoreInfo::checkLineStores(int)
 {
-    const QString title = QStringLiteral("系统提示");
-    if (storeId() <= 0) {
-        ShowMessage(QStringLiteral("请选择出库库房!"), title, MsgIcon::Information);
-        CMBStore->setFocus();
-        return false;
-    }
-    if (CMBInStore->selectedID() <= 0) {
-        ShowMessage(QStringLiteral("请选择入库库房!"), title, MsgIcon::Information);
-        CMBInStore->setFocus();
-        return false;
-    }
-    return true;
+    return checkOutAndInStores(CMBInStore);
 }
 
 int TFrmZuCaiStoreInfo::lineStoreId(int grid) const
@@ -240,22 +224,22 @@ StepOutcome TFrmZuCaiStoreInfo::saveDocument(int key)
     doc.note = EdtNote->text();
     doc.lines = lines(OutGrid).lines();
     doc.inLines = lines(InGrid).lines();
-    return AssemblyService().save(doc);
+    return StockDocumentService::ofLogin(sdAssembly).save(doc);
 }
 
 StepOutcome TFrmZuCaiStoreInfo::printDocument(int key)
 {
-    return AssemblyService().print(key, [](QSqlDatabase db, int outKey) { return RenderAssembly(db, outKey); });
+    return StockDocumentService::ofLogin(sdAssembly).print(key, [](QSqlDatabase db, int outKey) { return RenderAssembly(db, outKey); });
 }
 
 StepOutcome TFrmZuCaiStoreInfo::approveDocument(int key)
 {
-    return AssemblyService().approve(key);
+    return StockDocumentService::ofLogin(sdAssembly).approve(key);
 }
 
 StepOutcome TFrmZuCaiStoreInfo::removeDocument(int key)
 {
-    return AssemblyService().remove(key);
+    return StockDocumentService::ofLogin(sdAssembly).remove(key);
 }
 
 TFrmZuCaiStoreInfo* CreateAssemblyDocument(const QString& number, int editMode, int fromOther)

@@ -830,6 +830,23 @@ bool TFrmDocumentEntry::checkLineStores(int grid)
     return checkStore();
 }
 
+bool TFrmDocumentEntry::checkOutAndInStores(ScopedComboBox* inStore)
+{
+    const QString title = QStringLiteral("系统提示");
+    if (storeId() <= 0) {
+        ShowMessage(QStringLiteral("请选择出库库房!"), title, MsgIcon::Information);
+        if (QWidget* out = storeControl())
+            out->setFocus();
+        return false;
+    }
+    if (inStore->selectedID() <= 0) {
+        ShowMessage(QStringLiteral("请选择入库库房!"), title, MsgIcon::Information);
+        inStore->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void TFrmDocumentEntry::editLine(int grid, int goodsCode, const DocumentLine* line)
 {
     if (m_lineEditor)

@@ -226,6 +226,9 @@ protected:
     // ("请选择库房!"), the store its line dialog looks at, then the line
     // dialog for a new line (null) or the current one.
     virtual bool checkLineStores(int grid);
+    // The check of the two-store forms (transfer, assembly): the out store
+    // (`storeId`), then `inStore`, each with its message and the focus.
+    bool checkOutAndInStores(ScopedComboBox* inStore);
     virtual int lineStoreId(int grid) const { Q_UNUSED(grid); return storeId(); }
     virtual void editLine(int grid, int goodsCode, const DocumentLine* line);
 
