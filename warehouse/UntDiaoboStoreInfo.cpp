@@ -43,7 +43,10 @@ DocumentEntryConfig TFrmDiaoboStoreInfo::entryConfig()
     return c;
 }
 
-TFrmDiaoboStoreInfo::TFrmDiaoboStoreInfo(QWidget* parent) : TFrmDocumentEntry(entryConfig(), parent)
+TFrmDiaoboStoreInfo::TFrmDiaoboStoreInfo(QWidget* parent)
+    : TFrmStockDocumentEntry(entryConfig(),
+                             [](QSqlDatabase db, int outKey) { return RenderTransfer(db, outKey); },
+                             parent)
 {
     setObjectName(QStringLiteral("FrmDiaoboStoreInfo"));
     CMBStore = headerCombo("CMBStore");
@@ -240,22 +243,7 @@ StepOutcome TFrmDiaoboStoreInfo::saveDocument(int key)
         in.salePrice = l.inSalePrice;
         doc.inLines << in;
     }
-    return StockDocumentService::ofLogin(sdTransfer).save(doc);
-}
-
-StepOutcome TFrmDiaoboStoreInfo::printDocument(int key)
-{
-    return StockDocumentService::ofLogin(sdTransfer).print(key, [](QSqlDatabase db, int outKey) { return RenderTransfer(db, outKey); });
-}
-
-StepOutcome TFrmDiaoboStoreInfo::approveDocument(int key)
-{
-    return StockDocumentService::ofLogin(sdTransfer).approve(key);
-}
-
-StepOutcome TFrmDiaoboStoreInfo::removeDocument(int key)
-{
-    return StockDocumentService::ofLogin(sdTransfer).remove(key);
+    return service().save(doc);
 }
 
 bool TFrmDiaoboStoreInfo::eventFilter(QObject* watched, QEvent* event)

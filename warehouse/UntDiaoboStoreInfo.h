@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/DocumentEntry.h"
+#include "warehouse/StockDocumentEntry.h"
 
 #include <functional>
 
@@ -13,7 +13,7 @@ class ScopedComboBox;
 // out row and one in row with one number.  A two-row member of the document
 // entry family: the list holds the out rows, the in row is found by number,
 // kind and side, and the lines pair out and in by position.
-class TFrmDiaoboStoreInfo : public TFrmDocumentEntry
+class TFrmDiaoboStoreInfo : public TFrmStockDocumentEntry
 {
     Q_OBJECT
 public:
@@ -57,9 +57,6 @@ protected:
     bool checkLineStores(int grid) override;
     void editLine(int grid, int goodsCode, const DocumentLine* line) override;
     StepOutcome saveDocument(int key) override;
-    StepOutcome printDocument(int key) override;
-    StepOutcome approveDocument(int key) override;
-    StepOutcome removeDocument(int key) override;
     void focusRefused(const QString& message) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -23,7 +23,10 @@ DocumentEntryConfig TFrmInStoreInfo::entryConfig()
             t.approveRight, 0};
 }
 
-TFrmInStoreInfo::TFrmInStoreInfo(QWidget* parent) : TFrmDocumentEntry(entryConfig(), parent)
+TFrmInStoreInfo::TFrmInStoreInfo(QWidget* parent)
+    : TFrmStockDocumentEntry(entryConfig(),
+                             [](QSqlDatabase db, int document) { return RenderStockDocument(db, document, QStringLiteral("其他入库单")); },
+                             parent)
 {
     setObjectName(QStringLiteral("FrmInStoreInfo"));
     CmbStore = headerCombo("CmbStore");
@@ -157,25 +160,7 @@ StepOutcome TFrmInStoreInfo::saveDocument(int key)
     doc.userAddress = EdtUserAddress->text();
     doc.note = EdtNote->text();
     doc.lines = lines().lines();
-    return StockDocumentService::ofLogin(sdOtherReceipt).save(doc);
-}
-
-StepOutcome TFrmInStoreInfo::printDocument(int key)
-{
-    return StockDocumentService::ofLogin(sdOtherReceipt)
-        .print(key, [](QSqlDatabase db, int document) {
-            return RenderStockDocument(db, document, QStringLiteral("其他入库单"));
-        });
-}
-
-StepOutcome TFrmInStoreInfo::approveDocument(int key)
-{
-    return StockDocumentService::ofLogin(sdOtherReceipt).approve(key);
-}
-
-StepOutcome TFrmInStoreInfo::removeDocument(int key)
-{
-    return StockDocumentService::ofLogin(sdOtherReceipt).remove(key);
+    return service().save(doc);
 }
 
 bool TFrmInStoreInfo::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/DocumentEntry.h"
+#include "warehouse/StockDocumentEntry.h"
 
 class QLineEdit;
 class QPushButton;
@@ -9,7 +9,7 @@ class ScopedComboBox;
 // "其他入库单": goods booked into a store by a document of its own (kind 0,
 // series 9), posted to the supplier when one is named.  A member of the
 // document entry family: a receipt has no stock test and no cost price.
-class TFrmInStoreInfo : public TFrmDocumentEntry
+class TFrmInStoreInfo : public TFrmStockDocumentEntry
 {
     Q_OBJECT
 public:
@@ -39,9 +39,6 @@ protected:
     int storeId() const override;
     QWidget* storeControl() const override;
     StepOutcome saveDocument(int key) override;
-    StepOutcome printDocument(int key) override;
-    StepOutcome approveDocument(int key) override;
-    StepOutcome removeDocument(int key) override;
     void focusRefused(const QString& message) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -30,7 +30,10 @@ DocumentEntryConfig TFrmOutStoreInfo::entryConfig()
             t.approveRight, 1};
 }
 
-TFrmOutStoreInfo::TFrmOutStoreInfo(QWidget* parent) : TFrmDocumentEntry(entryConfig(), parent)
+TFrmOutStoreInfo::TFrmOutStoreInfo(QWidget* parent)
+    : TFrmStockDocumentEntry(entryConfig(),
+                             [](QSqlDatabase db, int document) { return RenderStockDocument(db, document, OtherIssueTemplate); },
+                             parent)
 {
     setObjectName(QStringLiteral("FrmOutStoreInfo"));
     CmbStore = headerCombo("CmbStore");
@@ -199,23 +202,7 @@ StepOutcome TFrmOutStoreInfo::saveDocument(int key)
                 doc.yewuCode = storedCode;
         }
     }
-    return StockDocumentService::ofLogin(sdOtherIssue).save(doc);
-}
-
-StepOutcome TFrmOutStoreInfo::printDocument(int key)
-{
-    return StockDocumentService::ofLogin(sdOtherIssue)
-        .print(key, [](QSqlDatabase db, int document) { return RenderStockDocument(db, document, OtherIssueTemplate); });
-}
-
-StepOutcome TFrmOutStoreInfo::approveDocument(int key)
-{
-    return StockDocumentService::ofLogin(sdOtherIssue).approve(key);
-}
-
-StepOutcome TFrmOutStoreInfo::removeDocument(int key)
-{
-    return StockDocumentService::ofLogin(sdOtherIssue).remove(key);
+    return service().save(doc);
 }
 
 bool TFrmOutStoreInfo::eventFilter(QObject* watched, QEvent* event)

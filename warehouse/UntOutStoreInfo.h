@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/DocumentEntry.h"
+#include "warehouse/StockDocumentEntry.h"
 
 class QLineEdit;
 class QPushButton;
@@ -9,7 +9,7 @@ class ScopedComboBox;
 // "其他出库单": goods leaving a store for use, for a partner or as the
 // materials of a service job (kind 1, series 10).  A member of the document
 // entry family: it states its header controls, its list and its steps.
-class TFrmOutStoreInfo : public TFrmDocumentEntry
+class TFrmOutStoreInfo : public TFrmStockDocumentEntry
 {
     Q_OBJECT
 public:
@@ -41,9 +41,6 @@ protected:
     int storeId() const override;
     QWidget* storeControl() const override;
     StepOutcome saveDocument(int key) override;
-    StepOutcome printDocument(int key) override;
-    StepOutcome approveDocument(int key) override;
-    StepOutcome removeDocument(int key) override;
     void focusRefused(const QString& message) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -45,7 +45,10 @@ DocumentEntryConfig TFrmZuCaiStoreInfo::entryConfig()
     return c;
 }
 
-TFrmZuCaiStoreInfo::TFrmZuCaiStoreInfo(QWidget* parent) : TFrmDocumentEntry(entryConfig(), parent)
+TFrmZuCaiStoreInfo::TFrmZuCaiStoreInfo(QWidget* parent)
+    : TFrmStockDocumentEntry(entryConfig(),
+                             [](QSqlDatabase db, int outKey) { return RenderAssembly(db, outKey); },
+                             parent)
 {
     setObjectName(QStringLiteral("FrmZuCaiStoreInfo"));
     RzDBGrid2 = lineGrid(OutGrid);
@@ -224,22 +227,7 @@ StepOutcome TFrmZuCaiStoreInfo::saveDocument(int key)
     doc.note = EdtNote->text();
     doc.lines = lines(OutGrid).lines();
     doc.inLines = lines(InGrid).lines();
-    return StockDocumentService::ofLogin(sdAssembly).save(doc);
-}
-
-StepOutcome TFrmZuCaiStoreInfo::printDocument(int key)
-{
-    return StockDocumentService::ofLogin(sdAssembly).print(key, [](QSqlDatabase db, int outKey) { return RenderAssembly(db, outKey); });
-}
-
-StepOutcome TFrmZuCaiStoreInfo::approveDocument(int key)
-{
-    return StockDocumentService::ofLogin(sdAssembly).approve(key);
-}
-
-StepOutcome TFrmZuCaiStoreInfo::removeDocument(int key)
-{
-    return StockDocumentService::ofLogin(sdAssembly).remove(key);
+    return service().save(doc);
 }
 
 TFrmZuCaiStoreInfo* CreateAssemblyDocument(const QString& number, int editMode, int fromOther)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/DocumentEntry.h"
+#include "warehouse/StockDocumentEntry.h"
 
 class QLineEdit;
 class QPushButton;
@@ -11,7 +11,7 @@ class ScopedComboBox;
 // one number, each with its own lines.  A two-row member of the document
 // entry family with two line grids: the out lines (RzDBGrid2, upper) and the
 // in lines (RzDBGrid1).  No partner, no posting; only in lines are required.
-class TFrmZuCaiStoreInfo : public TFrmDocumentEntry
+class TFrmZuCaiStoreInfo : public TFrmStockDocumentEntry
 {
     Q_OBJECT
 public:
@@ -52,9 +52,6 @@ protected:
     int lineStoreId(int grid) const override;
     void editLine(int grid, int goodsCode, const DocumentLine* line) override;
     StepOutcome saveDocument(int key) override;
-    StepOutcome printDocument(int key) override;
-    StepOutcome approveDocument(int key) override;
-    StepOutcome removeDocument(int key) override;
     void focusRefused(const QString& message) override;
 
 private:
