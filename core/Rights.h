@@ -6,6 +6,14 @@
 // The one test for it, wherever the program asks.
 bool isMasterOperator(const QString& userId);
 
+// Accounts no form may delete: the master operator's (without it nobody could
+// reset a password again) and the logged-in operator's own.  The database
+// keeps the master operator's account too (a trigger of z_sys_user).
+enum class KeptAccount { None, OwnAccount, MasterOperator };
+KeptAccount accountMustStay(const QString& userId, const QString& loggedInId);
+// The refusal shown when a change would delete such an account.
+QString keptAccountMessage(KeptAccount account);
+
 // Whether the logged-in operator holds a right code; code 0 is held by
 // everyone and the master operator holds every code.
 bool HasRight(int code);

@@ -152,8 +152,14 @@ bool moveToDepartment(QSqlDatabase db, const QString& code, int departId)
 RemoveOutcome remove(QSqlDatabase db, const QString& code, const QString& loginUser)
 {
     const QString key = code.trimmed();
-    if (key.compare(loginUser.trimmed(), Qt::CaseInsensitive) == 0)
+    switch (accountMustStay(key, loginUser)) {
+    case KeptAccount::OwnAccount:
         return RemoveOutcome::OwnPerson;
+    case KeptAccount::MasterOperator:
+        return RemoveOutcome::MasterOperator;
+    case KeptAccount::None:
+        break;
+    }
     bool inUse = false;
     QSqlError failure;
     QSqlQuery q(db);
@@ -193,12 +199,57 @@ RemoveOutcome remove(QSqlDatabase db, const QString& code, const QString& loginU
 
 bool BatchChange::isEmpty() const
 {
-    return roles.isEmpty() && !inactive && !isOperator && !basicSalary.isValid() && !otherAllowance.isValid()
-           && !salesRate.isValid() && !serviceRate.isValid() && !materialRate.isValid();
+    return roles.isEmpty() && !inactive && !isOperator && !basicSalary && !otherAllowance && !salesRate
+           && !serviceRate && !materialRate;
 }
 
-bool applyBatch(QSqlDatabase db, const QStringList& codes, const BatchChange& change, QSqlError* error)
+namespace {
+struct BatchAmount
 {
+    const char* column;
+    const char* caption;
+    const std::optional<QString>* text;
+};
+QList<BatchAmount> batchAmounts(const BatchChange& change)
+{
+    return {{"BasicSalary", "基本工资", &change.basicSalary},
+            {"OntherM", "其他补贴", &change.otherAllowance},
+            {"ywtc", "业务提成", &change.salesRate},
+            {"PensonGsbl", "服务提成", &change.serviceRate},
+            {"PensonClbl", "材料提成", &change.materialRate}};
+}
+} // namespace
+
+QString batchRefusal(const QStringList& codes, const BatchChange& change, const QString& loggedInId)
+{
+    for (const BatchAmount& a : batchAmounts(change)) {
+        if (!*a.text)
+            continue;
+        const QString text = (*a.text)->trimmed();
+        if (text.isEmpty())
+            return QStringLiteral("请输入%1！").arg(QString::fromUtf8(a.caption));
+        if (!IsCurrency(text))
+            return QStringLiteral("%1输入错误！").arg(QString::fromUtf8(a.caption));
+    }
+    if (change.isOperator && !*change.isOperator) {
+        for (const QString& code : codes) {
+            const KeptAccount kept = accountMustStay(code, loggedInId);
+            if (kept != KeptAccount::None)
+                return keptAccountMessage(kept);
+        }
+    }
+    return {};
+}
+
+BatchResult applyBatch(QSqlDatabase db, const QStringList& codes, const BatchChange& change,
+                       const QString& loggedInId)
+{
+    BatchResult result;
+    result.refusal = batchRefusal(codes, change, loggedInId);
+    if (!result.refusal.isEmpty()) {
+        result.outcome = BatchResult::Outcome::Refused;
+        return result;
+    }
     int setBits = 0;
     int clearBits = 0;
     for (auto it = change.roles.cbegin(); it != change.roles.cend(); ++it)
@@ -213,22 +264,16 @@ bool applyBatch(QSqlDatabase db, const QStringList& codes, const BatchChange& ch
         sets << QStringLiteral("FlagInt = (coalesce(FlagInt, 0) & ~1) | ?::int");
         values << (*change.isOperator ? PersonOperatorFlag : 0);
     }
-    const QList<QPair<const char*, QVariant>> amounts = {{"BasicSalary", change.basicSalary},
-                                                         {"OntherM", change.otherAllowance},
-                                                         {"ywtc", change.salesRate},
-                                                         {"PensonGsbl", change.serviceRate},
-                                                         {"PensonClbl", change.materialRate}};
-    for (const auto& a : amounts) {
-        if (!a.second.isValid())
+    for (const BatchAmount& a : batchAmounts(change)) {
+        if (!*a.text)
             continue;
-        sets << QStringLiteral("%1 = ?").arg(QLatin1String(a.first));
-        values << a.second;
+        sets << QStringLiteral("%1 = ?").arg(QLatin1String(a.column));
+        values << (*a.text)->trimmed();  // read by the database at the column's precision
     }
     const QString update = QStringLiteral("update DepartPeson set %1 where C_code = ? returning C_name")
                                .arg(sets.join(QStringLiteral(", ")));
     QSqlQuery q(db);
     QSqlQuery account(db);
-    QSqlError failure;
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
         for (const QString& c : codes) {
             const QString code = c.trimmed();
@@ -254,13 +299,14 @@ bool applyBatch(QSqlDatabase db, const QStringList& codes, const BatchChange& ch
                 return false;
         }
         return true;
-    }, &failure);
+    }, &result.error);
     if (!done) {
-        LogIgnoredError(failure, QStringLiteral("PersonList.applyBatch"), {});
-        if (error)
-            *error = failure;
+        LogIgnoredError(result.error, QStringLiteral("PersonList.applyBatch"), {});
+        result.outcome = BatchResult::Outcome::Failed;
+        return result;
     }
-    return done;
+    result.outcome = BatchResult::Outcome::Applied;
+    return result;
 }
 
 QList<ImportField> importFields()

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/Rights.h"
 #include "core/SqlFilters.h"
 #include "core/SheetImport.h"
 
 #include <QList>
 #include <QMap>
+#include <QSqlError>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -39,10 +41,10 @@ SqlCondition phoneBookStatement(const QString& code, const QString& name, int po
 // Files a person under another department; false when it failed or the person is gone.
 bool moveToDepartment(QSqlDatabase db, const QString& code, int departId);
 
-enum class RemoveOutcome { Deleted, OwnPerson, InUse, Failed };
+enum class RemoveOutcome { Deleted, OwnPerson, MasterOperator, InUse, Failed };
 // Deletes a person with its operator account, the account's rights and its
 // data scope in one transaction.  Refused for the logged-in operator's own
-// person and for a person named by stock documents.
+// person, for the master operator and for a person named by stock documents.
 RemoveOutcome remove(QSqlDatabase db, const QString& code, const QString& loginUser);
 
 // The properties a batch change writes; unset ones stay as they are.
@@ -51,15 +53,32 @@ struct BatchChange
     QMap<int, bool> roles;           // `UserClass` bit → set or cleared
     std::optional<bool> inactive;    // "人员停用": I_signed 0
     std::optional<bool> isOperator;  // `FlagInt` bit 1 and the operator account
-    QVariant basicSalary;            // each: unset when invalid
-    QVariant otherAllowance;
-    QVariant salesRate;
-    QVariant serviceRate;
-    QVariant materialRate;
+    // each amount: the text typed for it, when it is to be written
+    std::optional<QString> basicSalary;
+    std::optional<QString> otherAllowance;
+    std::optional<QString> salesRate;
+    std::optional<QString> serviceRate;
+    std::optional<QString> materialRate;
     bool isEmpty() const;
 };
-// Writes the change to every person of `codes` in one transaction: all or none.
-bool applyBatch(QSqlDatabase db, const QStringList& codes, const BatchChange& change, QSqlError* error = nullptr);
+
+// Why a batch change is refused before anything is written, or empty: an
+// amount that is blank or no number (a blank would wipe the amount of every
+// listed person), and clearing "系统操作员" while the master operator or the
+// logged-in operator is listed.
+QString batchRefusal(const QStringList& codes, const BatchChange& change, const QString& loggedInId);
+
+struct BatchResult
+{
+    enum class Outcome { Applied, Refused, Failed };
+    Outcome outcome = Outcome::Failed;
+    QString refusal;  // Refused: the message of batchRefusal
+    QSqlError error;
+};
+// Writes the change to every person of `codes` in one transaction: all or
+// none; refused as batchRefusal says.
+BatchResult applyBatch(QSqlDatabase db, const QStringList& codes, const BatchChange& change,
+                       const QString& loggedInId);
 
 // The fields of the person import.
 QList<ImportField> importFields();

@@ -15,11 +15,17 @@ namespace Persons {
 namespace {
 const QString kPersonUnit = QStringLiteral("PersonService");
 
+// A text as stored: trimmed, NULL kept.
+QVariant trimmedOrNull(const QVariant& v)
+{
+    return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v.toString().trimmed());
+}
+
 // The columns the record writes besides the code, the department and FlagInt.
 QList<QPair<QString, QVariant>> personColumns(const PersonRecord& r)
 {
     return {{QStringLiteral("C_name"), r.name.trimmed()},
-            {QStringLiteral("C_sex"), r.sex.trimmed()},
+            {QStringLiteral("C_sex"), trimmedOrNull(r.sex)},
             {QStringLiteral("nl"), r.age},
             {QStringLiteral("DT_birthday"), r.birthday},
             {QStringLiteral("jiguan"), r.nativePlace.trimmed()},
@@ -90,7 +96,7 @@ bool read(QSqlDatabase db, const QString& code, PersonRecord* r, PersonScope* sc
     r->code = text("C_code");
     r->name = text("C_name");
     r->departId = value("DepartID");
-    r->sex = text("C_sex");
+    r->sex = trimmedOrNull(value("C_sex"));
     r->age = value("nl");
     r->birthday = storedDate(value("DT_birthday"));
     r->nativePlace = text("jiguan");
@@ -141,11 +147,19 @@ bool read(QSqlDatabase db, const QString& code, PersonRecord* r, PersonScope* sc
     return true;
 }
 
-SaveResult save(QSqlDatabase db, bool adding, const PersonRecord& record, const PersonScope& scope)
+SaveResult save(QSqlDatabase db, bool adding, const PersonRecord& record, const PersonScope& scope,
+                const QString& loggedInId)
 {
     const QString code = record.code.trimmed();
     const QString name = record.name.trimmed();
     SaveResult result;
+    if (!record.isOperator) {
+        result.keptAccount = accountMustStay(code, loggedInId);
+        if (result.keptAccount != KeptAccount::None) {
+            result.outcome = SaveResult::Outcome::AccountMustStay;
+            return result;
+        }
+    }
     QSqlQuery q(db);
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
         result = {};

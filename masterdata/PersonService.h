@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Rights.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -23,7 +25,7 @@ struct PersonRecord
     QString code;
     QString name;
     QVariant departId;   // set when the person is added
-    QString sex;
+    QVariant sex;        // text; NULL stays NULL
     QVariant age;        // integer
     QVariant birthday;   // date
     QString nativePlace;
@@ -38,7 +40,7 @@ struct PersonRecord
     QString address;
     QVariant post;       // ValueOrder of dictionary list 2
     QVariant title;      // ValueOrder of dictionary list 3
-    QVariant onWorkDate;
+    QVariant onWorkDate; // NULL when there is none
     QVariant offWorkDate;
     QVariant basicSalary;
     QVariant otherAllowance;
@@ -76,9 +78,10 @@ bool read(QSqlDatabase db, const QString& code, PersonRecord* record, PersonScop
 
 struct SaveResult
 {
-    enum class Outcome { Saved, CodeTaken, Failed };
+    enum class Outcome { Saved, CodeTaken, AccountMustStay, Failed };
     Outcome outcome = Outcome::Failed;
     bool accountCreated = false;  // "添加操作员:" is due
+    KeptAccount keptAccount = KeptAccount::None;  // AccountMustStay: whose
     QSqlError error;
 };
 // Writes the person row, the department and store scope and the operator
@@ -87,7 +90,10 @@ struct SaveResult
 // modifying leaves the node rows, which are written as they are chosen.
 // The account is created with the initial password, updated (name,
 // `C_deptid` 1) or deleted; scope rows stay.  `FlagInt` keeps its other bits.
-SaveResult save(QSqlDatabase db, bool adding, const PersonRecord& record, const PersonScope& scope);
+// Clearing the operator box of the master operator or of the logged-in
+// operator is refused (AccountMustStay) and writes nothing.
+SaveResult save(QSqlDatabase db, bool adding, const PersonRecord& record, const PersonScope& scope,
+                const QString& loggedInId);
 
 // Writes or deletes one node scope row of a saved person at once.
 bool addScopeNode(QSqlDatabase db, const QString& code, int kind, int nodeId, QSqlError* error = nullptr);

@@ -103,7 +103,7 @@ void TFrmDepartmentSX::setMode(int mode, int id)
     EdtName->setText(r.name);
     EdtFZR->setText(r.personFZR);
     EdtTel->setText(r.telephone);
-    CmbKind->setCurrentIndex(ComboIndexOfID(CmbKind, r.kind));
+    ComboShowDictValue(CmbKind, r.kind < 0 ? QVariant(QMetaType(QMetaType::Int)) : QVariant(r.kind));
 }
 
 void TFrmDepartmentSX::BtnOKClick()
@@ -113,7 +113,8 @@ void TFrmDepartmentSX::BtnOKClick()
     r.name = EdtName->text();
     r.personFZR = EdtFZR->text();
     r.telephone = EdtTel->text();
-    r.kind = CmbKind->currentIndex() < 0 ? -1 : ComboItemID(CmbKind, CmbKind->currentIndex());
+    const QVariant kind = ComboDictValue(CmbKind);
+    r.kind = kind.isNull() ? -1 : kind.toInt();
     const bool saved = SaveCatalogNode(Departments::check(r), [&] {
         return m_mode == Add ? Departments::add(DM_data->db(), m_id, r) > 0 : Departments::modify(DM_data->db(), m_id, r);
     });

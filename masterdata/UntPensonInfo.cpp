@@ -7,6 +7,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
+#include "widgets/NullableDateEdit.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QAction>
@@ -132,7 +133,7 @@ TFrmPensonInfo::TFrmPensonInfo(QWidget* parent)
     EdtAddress = edit("EdtAddress", "C_adder");
     CmbPost = combo("CmbPost");
     CmbTitle = combo("CmbTitle");
-    DtpOnWork = new QDateEdit(this);
+    DtpOnWork = new NullableDateEdit(this);
     DtpOnWork->setObjectName(QStringLiteral("DtpOnWork"));
     DtpOnWork->setDisplayFormat(kDateFormat);
     DtpOnWork->setCalendarPopup(true);
@@ -275,7 +276,7 @@ void TFrmPensonInfo::load(const QString& code)
         return;
     EdtCode->setText(r.code);
     EdtName->setText(r.name);
-    CmbSex->setCurrentIndex(CmbSex->findText(r.sex));
+    ComboShowText(CmbSex, r.sex);
     EdtAge->setText(r.age.isNull() ? QString() : r.age.toString());
     EdtBirthday->setText(dateText(r.birthday));
     EdtJiguan->setText(r.nativePlace);
@@ -288,9 +289,9 @@ void TFrmPensonInfo::load(const QString& code)
     EdtXueli->setText(r.education);
     EdtSchool->setText(r.school);
     EdtAddress->setText(r.address);
-    CmbPost->setCurrentIndex(r.post.isNull() ? -1 : ComboIndexOfID(CmbPost, r.post.toInt()));
-    CmbTitle->setCurrentIndex(r.title.isNull() ? -1 : ComboIndexOfID(CmbTitle, r.title.toInt()));
-    DtpOnWork->setDate(r.onWorkDate.isNull() ? QDate::currentDate() : r.onWorkDate.toDate());
+    ComboShowDictValue(CmbPost, r.post);
+    ComboShowDictValue(CmbTitle, r.title);
+    DtpOnWork->setValue(r.onWorkDate);
     EdtOffWork->setText(dateText(r.offWorkDate));
     EdtBasicSalary->setText(moneyText(r.basicSalary));
     EdtOther->setText(moneyText(r.otherAllowance));
@@ -323,13 +324,13 @@ void TFrmPensonInfo::resetRecord()
         if (!qobject_cast<QComboBox*>(e->parentWidget()) && !qobject_cast<QDateEdit*>(e->parentWidget()))
             e->clear();
     for (QComboBox* c : {CmbPost, CmbTitle})
-        c->setCurrentIndex(-1);
+        ComboShowDictValue(c, {});
     for (QCheckBox* b : findChildren<QCheckBox*>())
         b->setChecked(false);
     ChkOnDuty->setChecked(true);
     MemoRemark->clear();
-    DtpOnWork->setDate(QDate::currentDate());
-    CmbSex->setCurrentIndex(0);
+    DtpOnWork->setValue(QDate::currentDate());
+    ComboShowText(CmbSex, QStringLiteral("男"));
     setMode(Add);
     EdtCode->setReadOnly(false);
     fillCheckLists();
@@ -343,7 +344,7 @@ PersonRecord TFrmPensonInfo::record() const
     r.code = EdtCode->text();
     r.name = EdtName->text();
     r.departId = m_departId;
-    r.sex = CmbSex->currentText();
+    r.sex = ComboTextValue(CmbSex);
     r.age = IntegerOrNull(EdtAge->text());
     r.birthday = DateOrNull(EdtBirthday->text());
     r.nativePlace = EdtJiguan->text();
@@ -356,11 +357,9 @@ PersonRecord TFrmPensonInfo::record() const
     r.education = EdtXueli->text();
     r.school = EdtSchool->text();
     r.address = EdtAddress->text();
-    const int post = ComboSelectedID(CmbPost);
-    const int title = ComboSelectedID(CmbTitle);
-    r.post = post > 0 ? QVariant(post) : QVariant(QMetaType(QMetaType::Int));
-    r.title = title > 0 ? QVariant(title) : QVariant(QMetaType(QMetaType::Int));
-    r.onWorkDate = DtpOnWork->date();
+    r.post = ComboDictValue(CmbPost);
+    r.title = ComboDictValue(CmbTitle);
+    r.onWorkDate = DtpOnWork->value();
     r.offWorkDate = DateOrNull(EdtOffWork->text());
     r.basicSalary = CurrencyOrNull(EdtBasicSalary->text());
     r.otherAllowance = CurrencyOrNull(EdtOther->text());
@@ -395,8 +394,13 @@ bool TFrmPensonInfo::saveRecord()
         EdtName->setFocus();
         return false;
     }
-    const Persons::SaveResult result = Persons::save(DM_data->db(), mode() == Add, record(), scope());
+    const Persons::SaveResult result =
+        Persons::save(DM_data->db(), mode() == Add, record(), scope(), DM_data->LoginUserID);
     switch (result.outcome) {
+    case Persons::SaveResult::Outcome::AccountMustStay:
+        ShowInfo(keptAccountMessage(result.keptAccount));
+        ChkOperator->setFocus();
+        return false;
     case Persons::SaveResult::Outcome::CodeTaken:
         ShowInfo(QStringLiteral("人员编号不能相同!"));
         EdtCode->setFocus();

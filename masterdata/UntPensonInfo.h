@@ -8,7 +8,7 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
+class NullableDateEdit;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -48,7 +48,7 @@ public:
     QLineEdit* EdtAddress;
     QComboBox* CmbPost;
     QComboBox* CmbTitle;
-    QDateEdit* DtpOnWork;
+    NullableDateEdit* DtpOnWork;
     QLineEdit* EdtOffWork;
     QLineEdit* EdtBasicSalary;
     QLineEdit* EdtOther;

@@ -263,6 +263,9 @@ void TFrmperson::deleteRecord()
     case PersonList::RemoveOutcome::OwnPerson:
         ShowMessage(QStringLiteral("不能删除当前登录的操作员！"), QStringLiteral("系统提示"), MsgIcon::Information);
         return;
+    case PersonList::RemoveOutcome::MasterOperator:
+        ShowMessage(QStringLiteral("不能删除系统管理员！"), QStringLiteral("系统提示"), MsgIcon::Information);
+        return;
     case PersonList::RemoveOutcome::InUse:
         ShowMessage(QStringLiteral("该人员已有库房单据，不能删除！可取消其\"在岗\"。"), QStringLiteral("系统提示"),
                     MsgIcon::Information);
@@ -390,7 +393,7 @@ PersonList::BatchChange TFrmPensonPlEdit::change() const
     if (ChkOperator.modify->isChecked())
         c.isOperator = ChkOperator.value->isChecked();
     auto value = [](const Amount& a) {
-        return a.modify->isChecked() ? MasterEditDialog::CurrencyOrNull(a.edit->text()) : QVariant();
+        return a.modify->isChecked() ? std::optional<QString>(a.edit->text()) : std::nullopt;
     };
     c.basicSalary = value(EdtSalary);
     c.otherAllowance = value(EdtOther);
@@ -407,9 +410,19 @@ void TFrmPensonPlEdit::BtnOkClick()
         ShowInfo(QStringLiteral("请选择需要修改的项目！"));
         return;
     }
+    const QString refusal = PersonList::batchRefusal(m_codes, c, DM_data->LoginUserID);
+    if (!refusal.isEmpty()) {
+        ShowInfo(refusal);
+        return;
+    }
     if (AskYesNo(QStringLiteral("确认修改当前列表中 %1 个人员的属性吗？").arg(m_codes.size())) != IDYES)
         return;
-    if (!PersonList::applyBatch(DM_data->db(), m_codes, c)) {
+    const PersonList::BatchResult result = PersonList::applyBatch(DM_data->db(), m_codes, c, DM_data->LoginUserID);
+    if (result.outcome == PersonList::BatchResult::Outcome::Refused) {
+        ShowInfo(result.refusal);
+        return;
+    }
+    if (result.outcome != PersonList::BatchResult::Outcome::Applied) {
         ShowMessage(QStringLiteral("批量修改失败，没有人员被修改！"), QStringLiteral("系统提示"), MsgIcon::Error);
         return;
     }

@@ -102,12 +102,34 @@ WriteOutcome PasteOperatorRights(QSqlDatabase db, const QString& fromId, const Q
 {
     const QString from = fromId.trimmed();
     const QString to = toId.trimmed();
-    return writeRights(db, to, [&](QSqlQuery& q, QSqlError& e) {
+    WriteOutcome refused = WriteOutcome::Done;
+    const WriteOutcome outcome = writeRights(db, to, [&](QSqlQuery& q, QSqlError& e) {
+        refused = WriteOutcome::Done;
+        // ids compare as the key does, without letter case
+        if (!ExecBound(q, QStringLiteral("select ?::citext = ?::citext"), {from, to}, e) || !q.next())
+            return false;
+        if (q.value(0).toBool()) {
+            refused = WriteOutcome::SameOperator;
+            return false;
+        }
+        // the source account stays until the paste commits
+        if (!ExecBound(q, QStringLiteral("select 1 from z_sys_user where C_userid = ? for share"), {from}, e))
+            return false;
+        if (!q.next()) {
+            refused = WriteOutcome::SourceMissing;
+            return false;
+        }
+        // the source rows are read before the target's go
+        if (!ExecBound(q, QStringLiteral("select coalesce(array_agg(PowerID), '{}') from UserPower where UserID = ?"),
+                       {from}, e)
+            || !q.next())
+            return false;
+        const QVariant codes = q.value(0);
         return ExecBound(q, QStringLiteral("delete from UserPower where UserID = ?"), {to}, e)
-            && ExecBound(q, QStringLiteral("insert into UserPower (UserID, PowerID) "
-                                               "select ?, PowerID from UserPower where UserID = ?"),
-                             {to, from}, e);
+            && ExecBound(q, QStringLiteral("insert into UserPower (UserID, PowerID) select ?, unnest(?::integer[])"),
+                         {to, codes}, e);
     }, error);
+    return refused != WriteOutcome::Done ? refused : outcome;
 }
 
 WriteOutcome RemoveOperatorRights(QSqlDatabase db, const QString& userId, QSqlError* error)
@@ -121,10 +143,14 @@ WriteOutcome RemoveOperatorRights(QSqlDatabase db, const QString& userId, QSqlEr
 RemoveOutcome RemoveOperator(QSqlDatabase db, const QString& userId, const QString& loggedInId, QSqlError* error)
 {
     const QString id = userId.trimmed();
-    if (id.compare(loggedInId.trimmed(), Qt::CaseInsensitive) == 0)
+    switch (accountMustStay(id, loggedInId)) {
+    case KeptAccount::OwnAccount:
         return RemoveOutcome::OwnAccount;
-    if (isMasterOperator(id))
+    case KeptAccount::MasterOperator:
         return RemoveOutcome::MasterOperator;
+    case KeptAccount::None:
+        break;
+    }
     bool found = false;
     const bool done = RunInTransaction(db, [&](QSqlError& e) {
         QSqlQuery q(db);

@@ -29,12 +29,14 @@ QList<PowerRow> grantedRights(QSqlDatabase db, const QString& userId, QSqlError*
 // ignored); 0 when none does, -1 after a failed read.
 int findRight(QSqlDatabase db, const QString& text, QSqlError* error);
 
-enum class WriteOutcome { Done, Missing, Failed };
+enum class WriteOutcome { Done, Missing, SameOperator, SourceMissing, Failed };
 // The operator's rows become exactly these codes.  Each write locks the
 // account first: rights are never written for an account removed meanwhile
 // (Missing), so a later account of that id inherits nothing.
 WriteOutcome SaveOperatorRights(QSqlDatabase db, const QString& userId, const QList<int>& codes, QSqlError* error);
-// The operator's rows become those of another operator.
+// The operator's rows become those of another operator, read before any row
+// is deleted.  Refused for the operator itself (SameOperator) and for a
+// source account removed since it was copied (SourceMissing).
 WriteOutcome PasteOperatorRights(QSqlDatabase db, const QString& fromId, const QString& toId, QSqlError* error);
 WriteOutcome RemoveOperatorRights(QSqlDatabase db, const QString& userId, QSqlError* error);
 

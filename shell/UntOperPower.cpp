@@ -391,6 +391,15 @@ bool TfrmOperPower::rightsWritten(OperatorRights::WriteOutcome outcome, const QS
         ShowInfo(QStringLiteral("该操作员已不存在！"));
         loadOperators({}, DblkOper->currentRow());
         return false;
+    case OperatorRights::WriteOutcome::SameOperator:
+        ShowInfo(QStringLiteral("复制权限的操作员与当前操作员相同，无需粘贴！"));
+        return false;
+    case OperatorRights::WriteOutcome::SourceMissing:
+        ShowInfo(QStringLiteral("复制权限的操作员%1已不存在，不能粘贴！").arg(m_copiedOperator));
+        m_copiedOperator.clear();
+        ActPaste->setEnabled(false);
+        loadOperators({}, DblkOper->currentRow());
+        return false;
     case OperatorRights::WriteOutcome::Failed:
         break;
     }

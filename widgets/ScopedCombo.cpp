@@ -17,12 +17,30 @@ namespace {
 constexpr int spIgnoreRoleFilter = 3;
 constexpr int spComboIncrementalSearch = 15;
 
+// The value a record stores, as the combo was told to show it, and the item
+// that shows it (-1: none); the dictionary list the combo was filled from.
+const char* const kStoredValue = "velmoraStoredValue";
+const char* const kStoredIndex = "velmoraStoredIndex";
+const char* const kDictList = "velmoraDictList";
+// Items that only show a stored value the list does not offer.
+constexpr int StoredOnlyRole = Qt::UserRole + 1;
+
+void forgetStored(QComboBox* combo)
+{
+    combo->setProperty(kStoredValue, QVariant());
+    combo->setProperty(kStoredIndex, QVariant());
+}
+
 // Refills a combo as the lists always did: cleared, no item selected, and no
 // change signals while it happens.
 class Refill
 {
 public:
-    explicit Refill(QComboBox* combo) : m_combo(combo), m_blocker(combo) { combo->clear(); }
+    explicit Refill(QComboBox* combo) : m_combo(combo), m_blocker(combo)
+    {
+        combo->clear();
+        forgetStored(combo);
+    }
     ~Refill() { m_combo->setCurrentIndex(-1); }
 
 private:
@@ -121,6 +139,7 @@ void FillPersonCombo(QComboBox* combo, int roleKind, const QString& extraSql, bo
 void FillDictCombo(QComboBox* combo, int itemId, const QString& firstText, int mode)
 {
     Refill refill(combo);
+    combo->setProperty(kDictList, itemId);
     QSqlQuery q(DM_data->db());
     q.prepare(QStringLiteral("select SBValues, ValueOrder from SBItemValue where ItemID = :item "
                              "and ValueFlags & %1 = 0 order by ValueOrder").arg(DictEntryRemoved));
@@ -225,6 +244,117 @@ int indexOfCode(const QComboBox* combo, const QString& code)
 void ComboSelectCode(QComboBox* combo, const QString& code)
 {
     combo->setCurrentIndex(indexOfCode(combo, code));
+}
+
+namespace {
+// Takes out the items an earlier record's value added.
+void dropStoredItems(QComboBox* combo)
+{
+    const QSignalBlocker blocker(combo);
+    for (int i = combo->count() - 1; i >= 0; --i)
+        if (combo->itemData(i, StoredOnlyRole).toBool())
+            combo->removeItem(i);
+}
+
+int addStoredItem(QComboBox* combo, const QString& text, const QVariant& object)
+{
+    const QSignalBlocker blocker(combo);
+    AddComboItem(combo, text, object);
+    const int index = combo->count() - 1;
+    combo->setItemData(index, true, StoredOnlyRole);
+    return index;
+}
+
+void showStored(QComboBox* combo, const QVariant& stored, int index)
+{
+    combo->setCurrentIndex(index);
+    combo->setProperty(kStoredValue, stored);
+    combo->setProperty(kStoredIndex, index);
+}
+
+// Whether the combo still shows the stored value it was told to show.
+bool showsStored(const QComboBox* combo)
+{
+    const QVariant stored = combo->property(kStoredIndex);
+    if (!stored.isValid())
+        return false;
+    const int index = stored.toInt();
+    if (index < 0)
+        return combo->currentIndex() < 0 && combo->currentText().isEmpty();
+    return selectedIndex(combo) == index;
+}
+
+// An entry's text, also of an entry removed from its list; empty when none.
+QString dictEntryText(QVariant list, int order)
+{
+    if (!list.isValid())
+        return {};
+    QSqlQuery q(DM_data->db());
+    q.prepare(QStringLiteral("select SBValues from SBItemValue where ItemID = ? and ValueOrder = ?"));
+    q.addBindValue(list.toInt());
+    q.addBindValue(order);
+    if (!openIgnoringErrors(q, QStringLiteral("ComboShowDictValue")) || !q.next())
+        return {};
+    return q.value(0).toString().trimmed();
+}
+} // namespace
+
+QString ComboRemovedMark()
+{
+    return QStringLiteral("（已删除）");
+}
+
+void ComboShowDictValue(QComboBox* combo, const QVariant& stored)
+{
+    dropStoredItems(combo);
+    if (stored.isNull()) {
+        showStored(combo, QVariant(QMetaType(QMetaType::Int)), -1);
+        return;
+    }
+    const int order = stored.toInt();
+    int index = -1;
+    for (int i = 0; i < combo->count() && index < 0; ++i) {
+        const QVariant object = combo->itemData(i, ComboObjectRole);
+        if (object.typeId() == QMetaType::Int && object.toInt() == order)
+            index = i;
+    }
+    if (index < 0) {
+        QString text = dictEntryText(combo->property(kDictList), order);
+        if (text.isEmpty())
+            text = QString::number(order);
+        index = addStoredItem(combo, text + ComboRemovedMark(), order);
+    }
+    showStored(combo, order, index);
+}
+
+QVariant ComboDictValue(const QComboBox* combo)
+{
+    if (showsStored(combo))
+        return combo->property(kStoredValue);
+    const int index = selectedIndex(combo);
+    const QVariant object = index < 0 ? QVariant() : combo->itemData(index, ComboObjectRole);
+    return object.typeId() == QMetaType::Int ? object : QVariant(QMetaType(QMetaType::Int));
+}
+
+void ComboShowText(QComboBox* combo, const QVariant& stored)
+{
+    dropStoredItems(combo);
+    const QString text = stored.toString().trimmed();
+    int index = -1;
+    if (!text.isEmpty()) {
+        index = combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index < 0)
+            index = addStoredItem(combo, text, {});
+    }
+    showStored(combo, stored.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(stored.toString()), index);
+}
+
+QVariant ComboTextValue(const QComboBox* combo)
+{
+    if (showsStored(combo))
+        return combo->property(kStoredValue);
+    const QString text = combo->currentText().trimmed();
+    return text.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text);
 }
 
 void CheckPersonCombo(QComboBox* combo)

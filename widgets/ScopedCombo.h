@@ -40,6 +40,25 @@ void FillPersonCombo(QComboBox* combo, int roleKind, const QString& extraSql = {
 // object.  Errors leave the combo without entries.
 void FillDictCombo(QComboBox* combo, int itemId, const QString& firstText = {}, int mode = 0);
 
+// Values a record stores.  A form shows a record's value with
+// ComboShowDictValue (a combo FillDictCombo filled, mode 0) or ComboShowText
+// (a combo of fixed texts) and reads it back with ComboDictValue or
+// ComboTextValue: until the user chooses another item the value comes back
+// exactly as it was shown (NULL stays NULL, an empty text stays empty), even
+// when the list does not offer it.  Such a value gets an item of its own: a
+// dictionary entry removed from its list (or a number the list never had)
+// shows its text marked "（已删除）" and carries its number; a text the list
+// lacks shows as it is.  Showing the next record takes those items out again;
+// a fill forgets the stored value.
+void ComboShowDictValue(QComboBox* combo, const QVariant& stored);
+// The ValueOrder of the entry shown; NULL (an integer) when none.
+QVariant ComboDictValue(const QComboBox* combo);
+void ComboShowText(QComboBox* combo, const QVariant& stored);
+// The text shown, trimmed; NULL (a text) when it is blank.
+QVariant ComboTextValue(const QComboBox* combo);
+// The mark of a removed dictionary entry.
+QString ComboRemovedMark();
+
 // Plates of vehicles in use; customer types (with their CustomType); gift
 // names.  Errors leave the combo empty.
 void FillCarCombo(QComboBox* combo);

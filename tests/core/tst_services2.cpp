@@ -10,6 +10,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "widgets/NullableDateEdit.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -78,6 +80,13 @@ private slots:
     void checkPersonComboOnExit();
     void autoLocate();
     void dictCombo();
+    void storedDictValue_data();
+    void storedDictValue();
+    void storedText_data();
+    void storedText();
+    void nullableDate();
+    void masterAccountStays_data();
+    void masterAccountStays();
     void carAndTypeCombos();
 
     void compressImage();
@@ -640,6 +649,127 @@ void TestServices2::dictCombo()
     QCOMPARE(combo.count(), 0);
     FillDictCombo(&combo, 5, "全部", 2);
     QCOMPARE(itemTexts(combo), QStringList{"全部"});
+}
+
+// A record's value comes back as it was stored while the user chooses no
+// other item, also when its entry was removed from the list.
+void TestServices2::storedDictValue_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("entry in use") << QVariant(2) << "柴油";
+    QTest::newRow("removed entry") << QVariant(3) << "天然气（已删除）";
+    QTest::newRow("number the list never had") << QVariant(9) << "9（已删除）";
+    QTest::newRow("NULL") << QVariant(QMetaType(QMetaType::Int)) << "";
+}
+
+void TestServices2::storedDictValue()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    QVERIFY(exec(QStringLiteral("insert into SBItemValue (ItemID, ValueOrder, SBValues, ValueFlags) values "
+                                "(6, 1, '汽油', 3), (6, 2, '柴油', 3), (6, 3, '天然气', %1) "
+                                "on conflict do nothing").arg(3 | 256)));
+    QComboBox combo;
+    FillDictCombo(&combo, 6);
+    QCOMPARE(itemTexts(combo), (QStringList{"汽油", "柴油"}));
+    ComboShowDictValue(&combo, stored);
+    QCOMPARE(combo.currentText(), shown);
+    QCOMPARE(ComboDictValue(&combo).isNull(), stored.isNull());
+    QCOMPARE(ComboDictValue(&combo).toInt(), stored.toInt());
+    // the next record takes the item of a removed entry out again
+    ComboShowDictValue(&combo, 1);
+    QCOMPARE(itemTexts(combo), (QStringList{"汽油", "柴油"}));
+    QCOMPARE(ComboDictValue(&combo), QVariant(1));
+    // a choice counts from then on
+    ComboShowDictValue(&combo, stored);
+    combo.setCurrentIndex(0);
+    QCOMPARE(ComboDictValue(&combo), QVariant(1));
+    // a refill forgets the record
+    FillDictCombo(&combo, 6);
+    QVERIFY(ComboDictValue(&combo).isNull());
+}
+
+void TestServices2::storedText_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("listed") << QVariant(QStringLiteral("女")) << "女";
+    QTest::newRow("not listed") << QVariant(QStringLiteral("未知")) << "未知";
+    QTest::newRow("empty") << QVariant(QString(QLatin1String(""))) << "";
+    QTest::newRow("NULL") << QVariant(QMetaType(QMetaType::QString)) << "";
+}
+
+void TestServices2::storedText()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QString, shown);
+    QComboBox combo;
+    combo.addItems({QStringLiteral("男"), QStringLiteral("女")});
+    ComboShowText(&combo, stored);
+    QCOMPARE(combo.currentText(), shown);
+    const QVariant value = ComboTextValue(&combo);
+    QCOMPARE(value.isNull(), stored.isNull());
+    QCOMPARE(value.toString(), stored.toString());
+    combo.setCurrentIndex(0);
+    QCOMPARE(ComboTextValue(&combo), QVariant(QStringLiteral("男")));
+}
+
+void TestServices2::nullableDate()
+{
+    NullableDateEdit edit;
+    edit.setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    edit.setValue(QVariant(QMetaType(QMetaType::QDate)));
+    QVERIFY(edit.isNull());
+    QVERIFY(edit.value().isNull());
+    QCOMPARE(edit.value().typeId(), QMetaType::QDate);
+    QVERIFY(edit.text().trimmed().isEmpty());
+    edit.setValue(QDate(2021, 3, 4));
+    QCOMPARE(edit.value(), QVariant(QDate(2021, 3, 4)));
+    QCOMPARE(edit.text(), QStringLiteral("2021-03-04"));
+    // dates the program reads as none
+    edit.setValue(QDate(1900, 6, 1));
+    QVERIFY(edit.isNull());
+    // the user's first step starts from today
+    edit.show();
+    QTest::keyClick(&edit, Qt::Key_Up);
+    QCOMPARE(edit.value(), QVariant(QDate::currentDate()));
+    edit.setValue({});
+    QTest::keyClick(&edit, Qt::Key_2);
+    QVERIFY(!edit.isNull());
+    edit.setReadOnly(true);
+    edit.setValue({});
+    QTest::keyClick(&edit, Qt::Key_Up);
+    QVERIFY(edit.isNull());
+}
+
+// The database keeps the master operator's account, whichever statement
+// reaches it; other accounts and other columns change as before.
+void TestServices2::masterAccountStays_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("delete") << "delete from z_sys_user where C_userid = 'ADMIN'" << true;
+    QTest::newRow("delete in other letter case") << "delete from z_sys_user where C_userid = 'admin'" << true;
+    QTest::newRow("delete every account") << "delete from z_sys_user" << true;
+    QTest::newRow("id changed away") << "update z_sys_user set C_userid = 'root' where C_userid = 'ADMIN'" << true;
+    QTest::newRow("name changed") << "update z_sys_user set C_username = '管理员' where C_userid = 'ADMIN'" << false;
+    QTest::newRow("another account") << "delete from z_sys_user where C_userid = 'clerk'" << false;
+}
+
+void TestServices2::masterAccountStays()
+{
+    QFETCH(QString, statement);
+    QFETCH(bool, refused);
+    QSqlDatabase db = DM_data->db();
+    QVERIFY(db.transaction());
+    QSqlQuery q(db);
+    const bool done = q.exec(statement);
+    const QString error = q.lastError().text();
+    QVERIFY(db.rollback());
+    QCOMPARE(done, !refused);
+    if (refused)
+        QVERIFY2(error.contains(QStringLiteral("不能删除系统管理员的操作员帐号")), qPrintable(error));
 }
 
 void TestServices2::carAndTypeCombos()

@@ -311,6 +311,39 @@ private slots:
         exec(QStringLiteral("delete from DepartPeson where C_code = 'X02'"));
     }
 
+    // Another operator with the list's right cannot delete the master
+    // operator: its person, account, rights and scope stay.
+    void masterOperatorStays()
+    {
+        QVERIFY(session->addOperator(QStringLiteral("Y01"), QStringLiteral("删除者"), QStringLiteral("1")));
+        exec(QStringLiteral("insert into UserPower (UserID, PowerID) values ('ADMIN', 103040), ('Y01', 103030)"));
+        exec(QStringLiteral("insert into DataGuanxia (C_code, DepartID, Typeflag) values ('ADMIN', %1, 0)").arg(other));
+        const QString kept = QStringLiteral(
+            "select (select count(*) from DepartPeson where C_code = 'ADMIN') || '/' || "
+            "(select count(*) from z_sys_user where C_userid = 'ADMIN') || '/' || "
+            "(select count(*) from UserPower where UserID = 'ADMIN') || '/' || "
+            "(select count(*) from DataGuanxia where C_code = 'ADMIN')");
+        QCOMPARE(PersonList::remove(db(), QStringLiteral(" admin"), QStringLiteral("Y01")),
+                 PersonList::RemoveOutcome::MasterOperator);
+        QCOMPARE(session->value(kept).toString(), QStringLiteral("1/1/1/1"));
+
+        QVERIFY(session->loginAs(QStringLiteral("Y01")));
+        MessageRecorder messages;
+        auto form = openList();
+        FormDriver::setText(form.get(), QStringLiteral("EdtCode"), QStringLiteral("ADMIN"));
+        QVERIFY(FormDriver::click(form.get(), QStringLiteral("BtnQuery")));
+        QCOMPARE(form->listedCodes(), QStringList{QStringLiteral("ADMIN")});
+        form->DBGrid1->setCurrentRow(0);
+        QVERIFY(FormDriver::click(form.get(), QStringLiteral("BtnDelete")));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        QCOMPARE(messages.last().text, QStringLiteral("不能删除系统管理员！"));
+        QCOMPARE(session->value(kept).toString(), QStringLiteral("1/1/1/1"));
+        exec(QStringLiteral("delete from UserPower where UserID = 'ADMIN'"));
+        exec(QStringLiteral("delete from DataGuanxia where C_code = 'ADMIN'"));
+        exec(QStringLiteral("delete from z_sys_user where C_userid = 'Y01'"));
+        exec(QStringLiteral("delete from DepartPeson where C_code = 'Y01'"));
+    }
+
     // The listed persons change together, or after a failure not at all.
     void batchChange()
     {
@@ -360,9 +393,108 @@ private slots:
         // clearing "系统操作员" deletes the accounts, as the person record does
         PersonList::BatchChange off;
         off.isOperator = false;
-        QVERIFY(PersonList::applyBatch(db(), {"G1", "G2", "G3"}, off));
+        QCOMPARE(PersonList::applyBatch(db(), {"G1", "G2", "G3"}, off, QStringLiteral("ADMIN")).outcome,
+                 PersonList::BatchResult::Outcome::Applied);
         QCOMPARE(count(QStringLiteral("select count(*) from z_sys_user where C_userid like 'G%'")), 0);
         exec(QStringLiteral("delete from DepartPeson where C_code like 'G%'"));
+    }
+
+    // Clearing "系统操作员" for a list that holds the master operator or the
+    // logged-in operator is refused whole: no account, right or flag changes.
+    void batchKeepsAccountsThatMustStay_data()
+    {
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QString>("loggedIn");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("master operator listed") << QStringList{"H1", "ADMIN"} << "H2" << "不能删除系统管理员的操作员帐号！";
+        QTest::newRow("own account listed") << QStringList{"H1", "h2"} << "H2" << "不能删除当前登录操作员的帐号！";
+    }
+    void batchKeepsAccountsThatMustStay()
+    {
+        QFETCH(QStringList, codes);
+        QFETCH(QString, loggedIn);
+        QFETCH(QString, message);
+        for (const char* code : {"H1", "H2"})
+            QVERIFY(session->addOperator(QLatin1String(code), QStringLiteral("批量") + QLatin1String(code),
+                                         QStringLiteral("1")));
+        exec(QStringLiteral("insert into UserPower (UserID, PowerID) values ('H1', 103030), ('H2', 103030), "
+                            "('ADMIN', 103030)"));
+        const QString accounts = QStringLiteral(
+            "select (select count(*) from z_sys_user where C_userid in ('ADMIN', 'H1', 'H2')) || '/' || "
+            "(select count(*) from UserPower where UserID in ('ADMIN', 'H1', 'H2')) || '/' || "
+            "(select count(*) from DepartPeson where C_code in ('ADMIN', 'H1', 'H2') and FlagInt & 1 = 1)");
+        PersonList::BatchChange off;
+        off.isOperator = false;
+        const PersonList::BatchResult result = PersonList::applyBatch(db(), codes, off, loggedIn);
+        QCOMPARE(result.outcome, PersonList::BatchResult::Outcome::Refused);
+        QCOMPARE(result.refusal, message);
+        QCOMPARE(session->value(accounts).toString(), QStringLiteral("3/3/3"));
+
+        // the dialog says so before it asks
+        QVERIFY(session->loginAs(loggedIn));
+        MessageRecorder messages;
+        TFrmPensonPlEdit dialog(codes);
+        dialog.show();
+        dialog.ChkOperator.modify->setChecked(true);
+        QVERIFY(FormDriver::click(&dialog, QStringLiteral("BtnOk")));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        QCOMPARE(messages.texts(), QStringList{message});
+        QVERIFY(!dialog.applied());
+        QCOMPARE(session->value(accounts).toString(), QStringLiteral("3/3/3"));
+        exec(QStringLiteral("delete from UserPower where UserID = 'ADMIN'"));
+        exec(QStringLiteral("delete from z_sys_user where C_userid in ('H1', 'H2')"));
+        exec(QStringLiteral("delete from DepartPeson where C_code in ('H1', 'H2')"));
+    }
+
+    // An amount that is blank or no number is refused with its field's name
+    // before anything is written.
+    void batchRefusesBadAmounts_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("two points") << 0 << "1.2.3" << "基本工资输入错误！";
+        QTest::newRow("minus alone") << 0 << "-" << "基本工资输入错误！";
+        QTest::newRow("point alone") << 0 << "." << "基本工资输入错误！";
+        QTest::newRow("minus after digits") << 1 << "12-" << "其他补贴输入错误！";
+        QTest::newRow("blank") << 0 << "" << "请输入基本工资！";
+        QTest::newRow("blanks") << 1 << "  " << "请输入其他补贴！";
+        QTest::newRow("rate") << 2 << "." << "业务提成输入错误！";
+        QTest::newRow("blank rate") << 4 << "" << "请输入材料提成！";
+    }
+    void batchRefusesBadAmounts()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        addPerson(QStringLiteral("K1"), QStringLiteral("工资甲"), other);
+        exec(QStringLiteral("update DepartPeson set BasicSalary = 3000, OntherM = 200, ywtc = 1, PensonGsbl = 2, "
+                            "PensonClbl = 3 where C_code = 'K1'"));
+        const QString amounts = QStringLiteral(
+            "select concat_ws('/', BasicSalary, OntherM, ywtc, PensonGsbl, PensonClbl) from DepartPeson where C_code = 'K1'");
+        const QString before = session->value(amounts).toString();
+        MessageRecorder messages;
+        TFrmPensonPlEdit dialog({QStringLiteral("K1")});
+        dialog.show();
+        const QList<TFrmPensonPlEdit::Amount> edits{dialog.EdtSalary, dialog.EdtOther, dialog.EdtSalesRate,
+                                                    dialog.EdtServiceRate, dialog.EdtMaterialRate};
+        edits[field].modify->setChecked(true);
+        edits[field].edit->setText(typed);
+        // another, sound amount is not written either
+        const int sound = field == 0 ? 1 : 0;
+        edits[sound].modify->setChecked(true);
+        edits[sound].edit->setText(QStringLiteral("10"));
+        QVERIFY(FormDriver::click(&dialog, QStringLiteral("BtnOk")));
+        QCOMPARE(messages.texts(), QStringList{message});
+        QVERIFY(!dialog.applied());
+        QCOMPARE(session->value(amounts).toString(), before);
+        // the service refuses it too
+        const PersonList::BatchResult result = PersonList::applyBatch(db(), {QStringLiteral("K1")}, dialog.change(),
+                                                                      QStringLiteral("ADMIN"));
+        QCOMPARE(result.outcome, PersonList::BatchResult::Outcome::Refused);
+        QCOMPARE(result.refusal, message);
+        QCOMPARE(session->value(amounts).toString(), before);
+        exec(QStringLiteral("delete from DepartPeson where C_code = 'K1'"));
     }
 
     // 500 rows go into the department chosen in the tree; an existing code is

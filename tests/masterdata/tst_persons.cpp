@@ -7,8 +7,11 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
+#include "widgets/NullableDateEdit.h"
+#include "widgets/ScopedCombo.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -74,6 +77,7 @@ private slots:
     void init()
     {
         exec("delete from DataGuanxia");
+        exec("delete from UserPower");
         exec("delete from z_sys_user where C_userid <> 'ADMIN'");
         exec("delete from DepartPeson where C_code <> 'ADMIN'");
     }
@@ -155,6 +159,94 @@ private slots:
         QVERIFY(!again->ChkOperator->isChecked());
         QVERIFY(again->RoleBoxes[0]->isChecked());
         QVERIFY(again->EdtCode->isReadOnly());
+    }
+
+    // Clearing "系统操作员" would delete the account: refused for the master
+    // operator and for the logged-in operator's own, and nothing is written.
+    void accountsThatMustStay_data()
+    {
+        QTest::addColumn<QString>("person");
+        QTest::addColumn<QString>("loggedIn");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("master operator") << "ADMIN" << "op0" << "不能删除系统管理员的操作员帐号！";
+        QTest::newRow("own account") << "op0" << "OP0" << "不能删除当前登录操作员的帐号！";
+        QTest::newRow("master operator, own") << "ADMIN" << "ADMIN" << "不能删除当前登录操作员的帐号！";
+    }
+    void accountsThatMustStay()
+    {
+        QFETCH(QString, person);
+        QFETCH(QString, loggedIn);
+        QFETCH(QString, message);
+        QVERIFY(session->addOperator(QStringLiteral("op0"), QStringLiteral("操作员零"), QStringLiteral("1")));
+        exec(QStringLiteral("insert into UserPower (UserID, PowerID) values ('%1', 103030)").arg(person));
+        exec(QStringLiteral("insert into DataGuanxia (C_code, DepartID, Typeflag) values ('%1', %2, 0)")
+                 .arg(person).arg(departA));
+        const QString name = session->value(QStringLiteral("select C_name from DepartPeson where C_code = '%1'")
+                                                 .arg(person)).toString();
+        QVERIFY(session->loginAs(loggedIn));
+        session->dm().RightModify = true;
+        MessageRecorder messages;
+        auto form = openForm(TFrmPensonInfo::Modify, person);
+        QVERIFY(form->ChkOperator->isChecked());
+        FormDriver::setText(form.get(), "EdtName", QStringLiteral("改名"));
+        form->ChkOperator->setChecked(false);
+        QVERIFY(FormDriver::click(form.get(), "BtnSaveClose"));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        QCOMPARE(messages.texts(), QStringList{message});
+        QVERIFY(form->isVisible());
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_user where C_userid = '%1'").arg(person)), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from UserPower where UserID = '%1'").arg(person)), 1);
+        QCOMPARE(scopeRows(person), 1);
+        QCOMPARE(session->value(QStringLiteral("select C_name || '/' || (FlagInt & 1) from DepartPeson "
+                                               "where C_code = '%1'").arg(person)).toString(),
+                 name + QStringLiteral("/1"));
+    }
+
+    // A person saved without touching the post, title, entry date or sex
+    // keeps what was stored: a post removed from the dictionary, NULL or an
+    // empty text.
+    void untouchedValuesStay_data()
+    {
+        QTest::addColumn<QString>("post");
+        QTest::addColumn<QString>("sex");
+        QTest::addColumn<QString>("onWork");
+        QTest::addColumn<QString>("shownPost");
+        QTest::newRow("removed post, NULLs") << "88" << "null" << "null" << "保安（已删除）";
+        QTest::newRow("post without entry, empty sex") << "99" << "''" << "'2020-02-03'" << "99（已删除）";
+        QTest::newRow("post in use, sex not listed") << "1" << "'不详'" << "null" << "销售员";
+        QTest::newRow("nothing stored") << "null" << "null" << "null" << "";
+    }
+    void untouchedValuesStay()
+    {
+        QFETCH(QString, post);
+        QFETCH(QString, sex);
+        QFETCH(QString, onWork);
+        QFETCH(QString, shownPost);
+        exec(QStringLiteral("insert into SBItemValue (ItemID, ValueOrder, SBValues, ValueFlags) "
+                            "values (2, 88, '保安', 259) on conflict do nothing"));
+        exec(QStringLiteral("insert into DepartPeson (C_code, C_name, C_dutyS, C_duty, C_sex, OnWorkDate) "
+                            "values ('U1', '吴一', %1, null, %2, %3)").arg(post, sex, onWork));
+        const QString stored = QStringLiteral(
+            "select coalesce(C_dutyS::text, 'null') || '|' || coalesce(C_duty::text, 'null') || '|' || "
+            "coalesce(quote_literal(C_sex), 'null') || '|' || coalesce(quote_literal(OnWorkDate), 'null') "
+            "from DepartPeson where C_code = 'U1'");
+        const QString before = session->value(stored).toString();
+        MessageRecorder messages;
+        auto form = openForm(TFrmPensonInfo::Modify, QStringLiteral("U1"));
+        QCOMPARE(form->CmbPost->currentText(), shownPost);
+        QCOMPARE(form->DtpOnWork->isNull(), onWork == QLatin1String("null"));
+        FormDriver::setText(form.get(), "EdtName", QStringLiteral("吴二"));
+        QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("数据保存成功!")});
+        QCOMPARE(session->value(stored).toString(), before);
+        QCOMPARE(session->value("select C_name from DepartPeson where C_code = 'U1'").toString(), QStringLiteral("吴二"));
+
+        // what the user chooses is written
+        form->CmbPost->setCurrentIndex(ComboIndexOfID(form->CmbPost, 2));
+        form->CmbSex->setCurrentIndex(form->CmbSex->findText(QStringLiteral("女")));
+        form->DtpOnWork->setValue(QDate(2022, 5, 6));
+        QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        QCOMPARE(session->value(stored).toString(), QStringLiteral("2|null|'女'|'2022-05-06'"));
     }
 
     void failedAccountWriteKeepsEverything()

@@ -252,6 +252,30 @@ private slots:
         QCOMPARE(modify.EdtName->text(), QStringLiteral("售后二部"));
     }
 
+    // A kind removed from the dictionary is shown as such and kept by a save
+    // that does not touch it.
+    void removedKindDoesNotBlockTheSave()
+    {
+        exec(QStringLiteral("insert into SBItemValue (ItemID, ValueOrder, SBValues, ValueFlags) "
+                            "values (0, 9, '临时部门', 3) on conflict do nothing"));
+        DepartmentRecord r = dept(QStringLiteral("T1"), QStringLiteral("临时组"));
+        r.kind = 9;
+        const int id = Departments::add(db(), -1, r);
+        QVERIFY(id > 0);
+        exec(QStringLiteral("update SBItemValue set ValueFlags = ValueFlags | 256 where ItemID = 0 and ValueOrder = 9"));
+        MessageRecorder rec;
+        TFrmDepartmentSX modify;
+        modify.setMode(TFrmDepartmentSX::Modify, id);
+        modify.show();
+        QCOMPARE(modify.CmbKind->currentText(), QStringLiteral("临时部门（已删除）"));
+        FormDriver::setText(&modify, "EdtName", "临时二组");
+        QVERIFY(FormDriver::click(&modify, "BtnOK"));
+        QCOMPARE(rec.texts(), QStringList{"数据保存成功!"});
+        QCOMPARE(value(QStringLiteral("select DepartName || '/' || DepartFlag from Department where DepartID = %1")
+                           .arg(id)).toString(),
+                 QStringLiteral("临时二组/9"));
+    }
+
     void treeFormMenu()
     {
         const int root = Departments::add(db(), -1, dept("R", "根"));

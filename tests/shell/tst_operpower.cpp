@@ -259,6 +259,57 @@ private slots:
         QVERIFY(!other->ActPaste->isEnabled());
     }
 
+    // Pasting onto the copied operator itself, or from an operator removed
+    // since the copy, is refused and leaves the rights as they were.
+    void pasteThatWouldWipeRights_data()
+    {
+        QTest::addColumn<QString>("copied");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("removeCopied");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("same operator") << "op2" << "op2" << false << int(OperatorRights::WriteOutcome::SameOperator)
+                                       << "复制权限的操作员与当前操作员相同，无需粘贴！";
+        QTest::newRow("same operator, other letter case")
+            << "op2" << "OP2" << false << int(OperatorRights::WriteOutcome::SameOperator)
+            << "复制权限的操作员与当前操作员相同，无需粘贴！";
+        QTest::newRow("copied operator removed") << "op7" << "op2" << true
+                                                 << int(OperatorRights::WriteOutcome::SourceMissing)
+                                                 << "复制权限的操作员op7已不存在，不能粘贴！";
+    }
+    void pasteThatWouldWipeRights()
+    {
+        QFETCH(QString, copied);
+        QFETCH(QString, target);
+        QFETCH(bool, removeCopied);
+        QFETCH(int, outcome);
+        QFETCH(QString, message);
+        const QString addOp7 = QStringLiteral("insert into z_sys_user (C_userid, C_username, pwd) values ('op7', '临时', '')");
+        exec(addOp7);
+        exec(QStringLiteral("insert into UserPower (UserID, PowerID) values ('op2', 101030), ('op2', 800000), "
+                            "('op7', 920000)"));
+        QSqlError error;
+        if (removeCopied)
+            exec(QStringLiteral("delete from z_sys_user where C_userid = '%1'").arg(copied));
+        QCOMPARE(int(OperatorRights::PasteOperatorRights(session->dm().db(), copied, target, &error)), outcome);
+        QCOMPARE(storedRights(QStringLiteral("op2")), (QList<int>{101030, 800000}));
+
+        // through the form: copied, then pasted after the removal
+        if (removeCopied)
+            exec(addOp7);
+        MessageRecorder messages;
+        auto form = formFor(copied);
+        form->ActCopy->trigger();
+        if (removeCopied)
+            exec(QStringLiteral("delete from z_sys_user where C_userid = '%1'").arg(copied));
+        QVERIFY(form->selectOperator(target.toLower()));
+        form->ActPaste->trigger();
+        QCOMPARE(messages.texts().last(), message);
+        QCOMPARE(storedRights(QStringLiteral("op2")), (QList<int>{101030, 800000}));
+        QCOMPARE(form->ActPaste->isEnabled(), !removeCopied);
+        exec(QStringLiteral("delete from z_sys_user where C_userid = 'op7'"));
+    }
+
     void removeAllRightsAsksFirst()
     {
         exec(QStringLiteral("insert into UserPower (UserID, PowerID) values ('op2', 101030), ('op1', 101030)"));
