@@ -3,8 +3,10 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/StatementCache.h"
+#include "platform/report/ReportDecimal.h"
 #include "platform/report/ReportOutput.h"
 
+#include <QSqlField>
 #include <QSqlRecord>
 
 RenderedReport RenderDocument(const QString& templateName, const ReportData& data, const QSqlDatabase& db)
@@ -55,11 +57,21 @@ ReportRows ReportRowsOf(QSqlQuery& query)
     return rows;
 }
 
-QVariantMap ReportRecordOf(const QSqlQuery& query)
+QVariantMap ReportRecordOf(QSqlQuery& query)
 {
+    // The driver reads a numeric as its text only under HighPrecision; the
+    // statement may be a cached one, so its policy is put back afterwards.
+    const QSql::NumericalPrecisionPolicy policy = query.numericalPrecisionPolicy();
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
     QVariantMap record;
     const QSqlRecord r = query.record();
-    for (int i = 0; i < r.count(); ++i)
-        record.insert(r.fieldName(i), query.value(i));
+    for (int i = 0; i < r.count(); ++i) {
+        QVariant value = query.value(i);
+        if (r.field(i).metaType().id() == QMetaType::Double && value.typeId() == QMetaType::QString)
+            if (const auto exact = ReportDecimal::parse(value.toString()))
+                value = exact->toVariant();
+        record.insert(r.fieldName(i), value);
+    }
+    query.setNumericalPrecisionPolicy(policy);
     return record;
 }

@@ -31,6 +31,8 @@ void AddCompanyVariables(ReportData& data, const QSqlDatabase& db = {});
 // After the commit.  Shows the failure and returns false; never throws.
 bool PrintDocument(const RenderedReport& pages);
 
-// A query's rows and current record as the engine takes them.
+// A query's rows and current record as the engine takes them.  Numeric
+// columns are read as the server's text and handed on as exact decimals
+// (ReportDecimal), so that prints round and add them as the database does.
 ReportRows ReportRowsOf(QSqlQuery& query);
-QVariantMap ReportRecordOf(const QSqlQuery& query);
+QVariantMap ReportRecordOf(QSqlQuery& query);

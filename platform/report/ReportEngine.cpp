@@ -4,6 +4,7 @@
 #include "platform/spreadsheet/SpreadsheetWriter.h"
 
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -138,6 +139,55 @@ private:
     std::vector<std::vector<Placement>> m_pages;
 };
 
+// Fits texts to their items: a text keeps every character; when it is too
+// wide or too tall for its item at the item's size, it is printed smaller.
+class TextFitter
+{
+public:
+    TextFitter() : m_device(1, 1, QImage::Format_Mono)
+    {
+        const int dotsPerMetre = qRound(ReportTextDpi / 0.0254);
+        m_device.setDotsPerMeterX(dotsPerMetre);
+        m_device.setDotsPerMeterY(dotsPerMetre);
+    }
+
+    // Shrinks op.font in steps of 2 % until the text fits; false when it
+    // does not fit even at ReportMinFontScale of the item's size.
+    bool fit(ReportOp& op) const
+    {
+        if (op.text.isEmpty())
+            return true;
+        const double full = op.font.pointSizeF();
+        const int steps = qRound((1 - ReportMinFontScale) / 0.02);
+        for (int i = 0; i <= steps; ++i) {
+            QFont font = op.font;
+            font.setPointSizeF(full * (1 - 0.02 * i));
+            if (fits(op, font)) {
+                op.font = font;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    bool fits(const ReportOp& op, const QFont& font) const
+    {
+        const double px = ReportTextDpi / 25400.0;
+        const QRectF box(0, 0, op.rect.width() * px, op.rect.height() * px);
+        const int flags = op.alignment | (op.wrap ? Qt::TextWordWrap : 0);
+        const QRectF used = QFontMetricsF(font, &m_device).boundingRect(box, flags, op.text);
+        return used.width() <= box.width() && used.height() <= box.height();
+    }
+
+    QImage m_device; // only its resolution is used
+};
+
+QString elided(const QString& text)
+{
+    return text.size() > 30 ? text.left(30) + QStringLiteral("…") : text;
+}
+
 QString defaultTableOf(const ReportTemplate& t, const ReportBand& band)
 {
     if (!band.source.isEmpty())
@@ -162,6 +212,7 @@ RenderedReport ReportEngine::render() const
     const ReportBand* footer = t.band(ReportBand::Kind::PageFooter);
     const QString family = t.fontFamily.isEmpty() ? ReportSettings::cjkFont() : t.fontFamily;
 
+    const TextFitter fitter;
     RenderedReport out;
     out.name = file;
     out.details = m_data.details;
@@ -206,6 +257,10 @@ RenderedReport ReportEngine::render() const
                     op.font.setItalic(item.italic);
                     op.alignment = item.alignment;
                     op.wrap = item.wrap;
+                    if (!fitter.fit(op))
+                        throw ReportError(QStringLiteral("报表模板“%1”，项目“%2”：“%3”缩小到 %4 磅仍放不下")
+                                              .arg(file, item.id, elided(op.text))
+                                              .arg(op.font.pointSizeF() * ReportMinFontScale, 0, 'f', 1));
                     break;
                 case ReportItem::Kind::Line:
                     op.kind = ReportOp::Kind::Line;
@@ -252,10 +307,8 @@ void PaintReportPage(QPainter& p, const ReportPage& page, double s, QPointF orig
             int flags = op.alignment;
             if (op.wrap)
                 flags |= Qt::TextWordWrap;
-            p.save();
-            p.setClipRect(r);
+            // Not clipped: render() fitted every text to its item.
             p.drawText(r, flags, op.text);
-            p.restore();
             break;
         }
         case ReportOp::Kind::Line: {
@@ -288,7 +341,7 @@ bool WriteReportPdf(const RenderedReport& report, const QString& path, QString* 
     QPdfWriter writer(path);
     writer.setTitle(report.name);
     writer.setCreator(QStringLiteral("Velmora"));
-    writer.setResolution(1200);
+    writer.setResolution(ReportTextDpi);
     const QSizeF size = report.pages.front().size;
     writer.setPageSize(QPageSize(QSizeF(size.width() / 1000.0, size.height() / 1000.0),
                                  QPageSize::Millimeter, {}, QPageSize::ExactMatch));

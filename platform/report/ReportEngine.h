@@ -9,6 +9,12 @@
 
 class QPainter;
 
+// Texts are measured at the PDF's resolution (dots per inch).
+inline constexpr int ReportTextDpi = 1200;
+// A text that does not fit its item is printed smaller, down to this share
+// of the item's font size; below it the render fails naming the item.
+inline constexpr double ReportMinFontScale = 0.6;
+
 // What a rendered page holds, in the engine's unit (1/10,000 cm) from the
 // page's top left corner.
 struct ReportOp
@@ -17,7 +23,7 @@ struct ReportOp
     Kind kind = Kind::Text;
     QRectF rect;
     QString text;
-    QFont font;
+    QFont font;           // the item's, made smaller where the text needs it to fit
     int alignment = 0;
     bool wrap = false;
     double penWidth = 0;
@@ -67,7 +73,8 @@ public:
     void setPageHeightUm(int height) { m_pageHeight = height; }
     int pageHeightUm() const { return m_pageHeight > 0 ? m_pageHeight : m_template.pageHeight; }
 
-    // Throws ReportError naming the file and the item (unknown field, ...).
+    // Throws ReportError naming the file and the item (unknown field, a
+    // text that does not fit its item even at the smallest size, ...).
     RenderedReport render() const;
     // Renders and writes a PDF; false with `error` on failure.
     bool exportPdf(const QString& path, QString* error = nullptr) const;

@@ -1,10 +1,8 @@
 #include "platform/report/ReportExpression.h"
+#include "platform/report/ReportDecimal.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QLocale>
-#include <QRegularExpression>
-#include <cmath>
 #include <vector>
 
 struct ReportExpr
@@ -133,12 +131,11 @@ private:
             const int start = m_pos;
             while (!atEnd() && (m_text[m_pos].isDigit() || m_text[m_pos] == u'.'))
                 ++m_pos;
-            bool ok = false;
-            const double v = m_text.mid(start, m_pos - start).toDouble(&ok);
-            if (!ok)
+            const auto v = ReportDecimal::parse(QStringView(m_text).mid(start, m_pos - start));
+            if (!v)
                 fail(QStringLiteral("数字“%1”有误").arg(m_text.mid(start, m_pos - start)));
             auto e = node(ReportExpr::Op::Number);
-            e->value = v;
+            e->value = v->toVariant();
             return e;
         }
         if (!isNameChar(c))
@@ -184,12 +181,11 @@ private:
     int m_pos = 0;
 };
 
-bool isNumeric(const QVariant& v)
+bool isIntegerType(int type)
 {
-    switch (v.typeId()) {
+    switch (type) {
     case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
         return true;
     default:
         return false;
@@ -197,34 +193,33 @@ bool isNumeric(const QVariant& v)
 }
 
 // Numbers, numeric texts (sample data, numeric columns read as text) and
-// empty values (0) take part in arithmetic.
-bool toNumber(const QVariant& v, double& out)
+// empty values (0) take part in arithmetic, as exact decimals: a double
+// stands for the shortest decimal that reads back as it.
+std::optional<ReportDecimal> reportDecimalOf(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull()) {
-        out = 0;
-        return true;
-    }
-    if (isNumeric(v)) {
-        out = v.toDouble();
-        return true;
-    }
-    if (v.typeId() == QMetaType::QString) {
-        const QString s = v.toString().trimmed();
-        if (s.isEmpty()) {
-            out = 0;
-            return true;
-        }
-        bool ok = false;
-        out = s.toDouble(&ok);
-        return ok;
-    }
-    return false;
+    if (!v.isValid() || v.isNull())
+        return ReportDecimal();
+    if (auto d = ReportDecimal::fromVariant(v))
+        return d;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return ReportDecimal::fromDouble(v.toDouble());
+    if (isIntegerType(v.typeId()))
+        return ReportDecimal::parse(v.toString());
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty())
+        return ReportDecimal();
+    if (auto d = ReportDecimal::parse(s))
+        return d;
+    bool ok = false;
+    const double x = s.toDouble(&ok); // "1e3"
+    return ok ? ReportDecimal::fromDouble(x) : std::nullopt;
 }
 
-double number(const QVariant& v)
+ReportDecimal number(const QVariant& v)
 {
-    double d = 0;
-    return toNumber(v, d) ? d : 0;
+    return reportDecimalOf(v).value_or(ReportDecimal());
 }
 
 // Column names come back from the server folded to lower case, so names
@@ -284,43 +279,44 @@ QVariant EvalReportExpr(const ReportExpr& e, const ReportEvalContext& c)
     case Op::Name:
         return lookup(e.name, c);
     case Op::Neg:
-        return -number(EvalReportExpr(*e.args[0], c));
+        return (-number(EvalReportExpr(*e.args[0], c))).toVariant();
     case Op::Add: {
         const QVariant a = EvalReportExpr(*e.args[0], c);
         const QVariant b = EvalReportExpr(*e.args[1], c);
-        double x = 0, y = 0;
-        if (toNumber(a, x) && toNumber(b, y) && a.typeId() != QMetaType::QString
-            && b.typeId() != QMetaType::QString)
-            return x + y;
         if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) {
             // Numeric texts (sample data) still add up; other texts join.
-            if (toNumber(a, x) && toNumber(b, y) && !a.toString().trimmed().isEmpty()
-                && !b.toString().trimmed().isEmpty())
-                return x + y;
+            const auto x = reportDecimalOf(a);
+            const auto y = reportDecimalOf(b);
+            if (x && y && !a.toString().trimmed().isEmpty() && !b.toString().trimmed().isEmpty())
+                return (*x + *y).toVariant();
             return FormatReportValue(a, {}) + FormatReportValue(b, {});
         }
-        return number(a) + number(b);
+        return (number(a) + number(b)).toVariant();
     }
     case Op::Sub:
-        return number(EvalReportExpr(*e.args[0], c)) - number(EvalReportExpr(*e.args[1], c));
+        return (number(EvalReportExpr(*e.args[0], c)) - number(EvalReportExpr(*e.args[1], c))).toVariant();
     case Op::Mul:
-        return number(EvalReportExpr(*e.args[0], c)) * number(EvalReportExpr(*e.args[1], c));
+        return (number(EvalReportExpr(*e.args[0], c)) * number(EvalReportExpr(*e.args[1], c))).toVariant();
     case Op::Div: {
-        const double d = number(EvalReportExpr(*e.args[1], c));
+        const ReportDecimal d = number(EvalReportExpr(*e.args[1], c));
         // A zero price or quantity prints 0 rather than stopping the document.
-        return d == 0 ? 0.0 : number(EvalReportExpr(*e.args[0], c)) / d;
+        if (d.isZero())
+            return ReportDecimal().toVariant();
+        // Quotients need not end; the double's shortest decimal is enough to print.
+        const double q = number(EvalReportExpr(*e.args[0], c)).toDouble() / d.toDouble();
+        return ReportDecimal::fromDouble(q).value_or(ReportDecimal()).toVariant();
     }
     case Op::Sum: {
         const ReportDetail& t = tableOf(e, c);
         ReportEvalContext inner = c;
         inner.table = t.name;
-        double total = 0;
+        ReportDecimal total;
         for (int i = 0; i < t.rows.size(); ++i) {
             inner.row = &t.rows[i];
             inner.line = i + 1;
-            total += number(EvalReportExpr(*e.args[0], inner));
+            total = total + number(EvalReportExpr(*e.args[0], inner));
         }
-        return total;
+        return total.toVariant();
     }
     case Op::Count:
         return int(tableOf(e, c).rows.size());
@@ -338,29 +334,13 @@ QString FormatReportValue(const QVariant& value, const QString& format)
     if (type == QMetaType::QDate)
         return value.toDate().toString(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
     const bool numberFormat = format.contains(u'0') || format.contains(u'#');
-    double d = 0;
-    if (numberFormat && toNumber(value, d) && !value.toString().trimmed().isEmpty()) {
-        // "0.00" keeps two decimals, "0.##" up to two, "#,##0" groups thousands.
+    const auto d = reportDecimalOf(value);
+    if (numberFormat && d && !value.toString().trimmed().isEmpty()) {
+        // "0.00" keeps two decimals, "0.##" up to two, "#,##0" groups thousands;
+        // rounded half away from zero, as the database rounds.
         const int dot = format.indexOf(u'.');
         const QString fraction = dot < 0 ? QString() : format.mid(dot + 1);
-        const int decimals = int(fraction.size());
-        const int fixed = int(fraction.count(u'0'));
-        const bool groups = format.contains(u',');
-        QLocale grouped = QLocale::c();
-        grouped.setNumberOptions({}); // the C locale omits group separators by default
-        QString s = groups ? grouped.toString(d, 'f', decimals) : QString::number(d, 'f', decimals);
-        if (decimals > fixed) {
-            int cut = 0;
-            while (cut < decimals - fixed && s.endsWith(u'0')) {
-                s.chop(1);
-                ++cut;
-            }
-            if (s.endsWith(u'.'))
-                s.chop(1);
-        }
-        if (s.startsWith(u'-') && QString(s).remove(u'-').remove(u'0').remove(u'.').remove(u',').isEmpty())
-            s.remove(0, 1); // no "-0.00"
-        return s;
+        return d->toString(int(fraction.size()), int(fraction.count(u'0')), format.contains(u','));
     }
     if (type == QMetaType::QString && !format.isEmpty() && !numberFormat) {
         // A date format on a date text (sample data).
@@ -368,10 +348,8 @@ QString FormatReportValue(const QVariant& value, const QString& format)
         if (dt.isValid())
             return dt.toString(format);
     }
-    if (type == QMetaType::Double || type == QMetaType::Float) {
-        const double v = value.toDouble();
-        if (std::isfinite(v))
-            return QString::number(v, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
-    }
+    // Numbers without a format: up to four decimals, no trailing zeros.
+    if (d && (type == QMetaType::Double || type == QMetaType::Float || ReportDecimal::fromVariant(value)))
+        return d->toString(4, 0);
     return value.toString();
 }

@@ -1,7 +1,9 @@
 #include "core/DataModule.h"
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
+#include "core/StatementCache.h"
 #include "core/Transaction.h"
+#include "platform/report/ReportExpression.h"
 #include "platform/report/ReportOutput.h"
 #include "tests/platform/PdfTools.h"
 #include "tests/support/MessageRecorder.h"
@@ -177,6 +179,41 @@ private slots:
         Transaction tx(DM_data->db());
         QVERIFY(!q.exec(QStringLiteral("select no_such_column from sysinfo")));
         QVERIFY_THROWS_EXCEPTION(ReportError, AddCompanyVariables(none));
+    }
+
+    // Numeric columns reach the engine exact, beyond what a double holds, and
+    // print as the server rounds them; other columns keep their types, and a
+    // cached statement gets its own precision back.
+    void numericColumnsExact()
+    {
+        const QString sql = QStringLiteral(
+            "select 12345678901234.5650::numeric(18,4) as Big, 2.6750::numeric(18,4) as Half, "
+            "-1.0050::numeric as Negative, null::numeric as Empty, 2.675::float8 as Dbl, 'XQ-0001'::varchar as Code, "
+            "3 as N");
+        QSqlQuery* q = RunCached(DM_data->db(), sql);
+        QVERIFY(q);
+        const ReportRows rows = ReportRowsOf(*q);
+        QCOMPARE(rows.size(), 1);
+        const QVariantMap& row = rows.first();
+        const auto printed = [&](const char* column, const QString& format) {
+            return FormatReportValue(row.value(QString::fromLatin1(column)), format);
+        };
+        QCOMPARE(printed("big", QStringLiteral("#,##0.00")), QStringLiteral("12,345,678,901,234.57"));
+        QCOMPARE(printed("big", {}), QStringLiteral("12345678901234.565"));
+        QCOMPARE(printed("half", QStringLiteral("0.00")), QStringLiteral("2.68"));
+        QCOMPARE(printed("negative", QStringLiteral("0.00")), QStringLiteral("-1.01"));
+        QCOMPARE(printed("empty", QStringLiteral("0.00")), QString());
+        QCOMPARE(printed("dbl", QStringLiteral("0.00")), QStringLiteral("2.68"));
+        QCOMPARE(row.value(QStringLiteral("code")), QVariant(QStringLiteral("XQ-0001")));
+        QCOMPARE(row.value(QStringLiteral("n")).toInt(), 3);
+
+        q = RunCached(DM_data->db(), sql);
+        QVERIFY(q && q->next());
+        QCOMPARE(q->numericalPrecisionPolicy(), QSql::LowPrecisionDouble);
+        QCOMPARE(q->value(1).typeId(), int(QMetaType::Double));
+        const QVariantMap record = ReportRecordOf(*q);
+        QCOMPARE(FormatReportValue(record.value(QStringLiteral("half")), QStringLiteral("0.00")), QStringLiteral("2.68"));
+        QCOMPARE(q->numericalPrecisionPolicy(), QSql::LowPrecisionDouble);
     }
 
     void missingTemplateIsARenderError()

@@ -1,3 +1,4 @@
+#include "platform/report/ReportDecimal.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportExpression.h"
 #include "platform/report/ReportOutput.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,6 +80,102 @@ QString writeFile(const QString& folder, const QString& name, const QByteArray& 
     f.open(QIODevice::WriteOnly);
     f.write(text);
     return path;
+}
+
+// Measured as the PDF prints it: the text of the op in the op's font against
+// the op's box.
+bool fitsItsBox(const ReportOp& op)
+{
+    QImage device(1, 1, QImage::Format_Mono);
+    device.setDotsPerMeterX(qRound(ReportTextDpi / 0.0254));
+    device.setDotsPerMeterY(qRound(ReportTextDpi / 0.0254));
+    const double px = ReportTextDpi / 25400.0;
+    const QRectF box(0, 0, op.rect.width() * px, op.rect.height() * px);
+    const int flags = op.alignment | (op.wrap ? Qt::TextWordWrap : 0);
+    const QRectF used = QFontMetricsF(op.font, &device).boundingRect(box, flags, op.text);
+    return used.width() <= box.width() && used.height() <= box.height();
+}
+
+// Every text of the report fits its item, at no less than the smallest size
+// the engine may shrink the template's `fontSize` to.
+void checkEveryTextFits(const RenderedReport& r, double fontSize)
+{
+    for (const ReportPage& page : r.pages)
+        for (const ReportOp& op : page.ops) {
+            if (op.kind != ReportOp::Kind::Text || op.text.isEmpty())
+                continue;
+            QVERIFY2(fitsItsBox(op), qPrintable(QStringLiteral("%1: “%2” at %3 pt does not fit")
+                                                     .arg(r.name, op.text).arg(op.font.pointSizeF())));
+            QVERIFY2(op.font.pointSizeF() >= fontSize * ReportMinFontScale - 1e-6, qPrintable(op.text));
+        }
+}
+
+// One text item in a master band, 9 points.
+QString oneItemTemplate(int width, int height, bool wrap)
+{
+    return QStringLiteral("<report width=\"100000\" height=\"100000\" left=\"0\" top=\"0\" right=\"0\" bottom=\"0\" "
+                          "fontSize=\"9\"><band type=\"master\" height=\"%2\">"
+                          "<field name=\"金额\" w=\"%1\" h=\"%2\" value=\"Value\" align=\"right\"%3/>"
+                          "</band></report>")
+        .arg(width)
+        .arg(height)
+        .arg(wrap ? QStringLiteral(" wrap=\"1\"") : QString());
+}
+
+// The widest data of the default templates.  Figures: the widest a
+// numeric(18,4) column holds (99,999,999,999,999.9999 prints as
+// "100,000,000,000,000.00"; the price adjustment's difference at most as wide,
+// negative), beside the figures of a sculpture business that must print at
+// full size.  Texts: person names take their whole column (20); longer
+// columns get long real-world values (a 22-character client, a 24-character
+// goods name, a 150-character note).
+ReportData widestData()
+{
+    const QString widest = QStringLiteral("99999999999999.9999");
+    ReportData data;
+    data.variables = {{QStringLiteral("CompanyName"), QStringLiteral("厦门市思明区青石雕塑艺术工程设计有限公司")},
+                      {QStringLiteral("CompanyTel"), QStringLiteral("0592-5550123 0592-5550124 13800138000")}};
+    const QString person = QStringLiteral("欧阳").repeated(10);
+    data.master = {{QStringLiteral("InOutNo"), QStringLiteral("QR20240520000123")},
+                   {QStringLiteral("InOutDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("StoreName"), QStringLiteral("总部雕塑成品仓库（东区）")},
+                   {QStringLiteral("OutStoreName"), QStringLiteral("总部雕塑成品仓库（东区）")},
+                   {QStringLiteral("InStoreName"), QStringLiteral("厦门展厅样品仓库（西区）")},
+                   {QStringLiteral("ClientName"), QStringLiteral("厦门市思明区城市园林景观工程建设集团有限公司")},
+                   {QStringLiteral("DepartName"), QStringLiteral("雕塑设计研究院第二工作室")},
+                   {QStringLiteral("SellManName"), person},
+                   {QStringLiteral("YewuText"), QStringLiteral("展会借出归还")},
+                   {QStringLiteral("StateText"), QStringLiteral("单据已打印未审核")},
+                   {QStringLiteral("Note"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
+                   {QStringLiteral("ZDMan"), person},
+                   {QStringLiteral("PrintMan"), person},
+                   {QStringLiteral("CheckMan"), person}};
+    const auto row = [](const QString& amount, const QString& price, const QString& money, const QString& oldPrice,
+                        const QString& newPrice) {
+        return QVariantMap{{QStringLiteral("SelfCode"), QStringLiteral("XQ-2024-05-00123")},
+                           {QStringLiteral("GoodsName"), QStringLiteral("不锈钢抽象景观雕塑（城市广场主题）镜面抛光")},
+                           {QStringLiteral("GoodsSpec"), QStringLiteral("120×60×45cm 仿古铜色")},
+                           {QStringLiteral("Unit"), QStringLiteral("平方米")},
+                           {QStringLiteral("GoodsState"), QStringLiteral("半成品")},
+                           {QStringLiteral("OutState"), QStringLiteral("半成品")},
+                           {QStringLiteral("InState"), QStringLiteral("半成品")},
+                           {QStringLiteral("Amount"), amount},
+                           {QStringLiteral("SalePrice"), price},
+                           {QStringLiteral("OutPrice"), price},
+                           {QStringLiteral("InPrice"), price},
+                           {QStringLiteral("Moneys"), money},
+                           {QStringLiteral("OldPrice"), oldPrice},
+                           {QStringLiteral("NewPrice"), newPrice}};
+    };
+    const ReportRows rows{row(QStringLiteral("1"), widest, widest, widest, QStringLiteral("0")),
+                          row(widest, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")),
+                          row(QStringLiteral("4"), QStringLiteral("88000"), QStringLiteral("352000"), QStringLiteral("88000"),
+                              QStringLiteral("88000")),
+                          row(QStringLiteral("1"), QStringLiteral("12800"), QStringLiteral("12800"), QStringLiteral("12000"),
+                              QStringLiteral("12800"))};
+    for (const char* table : {"lines", "outLines", "inLines"})
+        data.addDetail(QString::fromLatin1(table), rows);
+    return data;
 }
 
 } // namespace
@@ -221,8 +319,8 @@ private slots:
     {
         ReportEngine engine;
         engine.loadText(QStringLiteral("<report><band type=\"detail\" source=\"lines\" height=\"5000\">"
-                                       "<field name=\"商品名\" w=\"1000\" h=\"1000\" value=\"GoodsName\"/>"
-                                       "<expr name=\"坏字段\" w=\"1000\" h=\"1000\" value=\"Amount * NoSuchField\"/>"
+                                       "<field name=\"商品名\" w=\"40000\" h=\"5000\" value=\"GoodsName\"/>"
+                                       "<expr name=\"坏字段\" w=\"40000\" h=\"5000\" value=\"Amount * NoSuchField\"/>"
                                        "</band></report>"),
                         QStringLiteral("/x/字段测试.rmf"));
         engine.addDetail(QStringLiteral("lines"), lineRows(2));
@@ -343,6 +441,194 @@ private slots:
         QVERIFY(rows[3].contains(QStringLiteral("铜像3号")));
     }
 
+    // Figures print from their decimal value, rounded half away from zero as
+    // the database rounds; sums and products stay exact.
+    void exactFigures_data()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("2.6750") << "Half" << "0.00" << "2.68";
+        QTest::newRow("1.0050") << "Cent" << "#,##0.00" << "1.01";
+        QTest::newRow("-2.6750") << "Negative" << "#,##0.00" << "-2.68";
+        QTest::newRow("0.0050") << "Small" << "0.00" << "0.01";
+        QTest::newRow("-0.0050") << "-Small" << "0.00" << "-0.01";
+        QTest::newRow("below half a cent") << "Small - 0.0051" << "0.00" << "0.00";
+        QTest::newRow("thousands") << "Thousands" << "#,##0.00" << "1,234,567.90";
+        QTest::newRow("carry into a new group") << "999999.995" << "#,##0.00" << "1,000,000.00";
+        QTest::newRow("widest numeric(18,4)") << "Widest" << "#,##0.00" << "100,000,000,000,000.00";
+        QTest::newRow("more digits than a double") << "Big" << "#,##0.00" << "12,345,678,901,234.57";
+        QTest::newRow("no decimals") << "-Thousands" << "#,##0" << "-1,234,568";
+        QTest::newRow("optional decimals") << "Half" << "0.##" << "2.68";
+        QTest::newRow("optional decimals cut") << "Half + 0.325" << "0.##" << "3";
+        QTest::newRow("a double from elsewhere") << "Dbl" << "0.00" << "2.68";
+        QTest::newRow("exponent text") << "Sci" << "0.00" << "1000.00";
+        QTest::newRow("unformatted text as it is") << "Half" << "" << "2.6750";
+        QTest::newRow("unformatted number") << "Half * 1" << "" << "2.675";
+        QTest::newRow("unformatted quotient") << "1 / 3" << "" << "0.3333";
+        QTest::newRow("product") << "Odd * 1" << "0.00" << "1.02";
+        QTest::newRow("difference") << "New - Old" << "0.00" << "2.01";
+        QTest::newRow("sum of half cents") << "sum(Moneys, lines)" << "0.00" << "0.02";
+        QTest::newRow("sum of 1.0050") << "sum(Price, lines)" << "#,##0.00" << "3.02";
+        QTest::newRow("sum of products") << "sum(Price * Qty, lines)" << "0.00" << "6.03";
+    }
+    void exactFigures()
+    {
+        QFETCH(QString, expr);
+        QFETCH(QString, format);
+        QFETCH(QString, printed);
+        ReportData data;
+        ReportRows lines;
+        for (int i = 1; i <= 3; ++i)
+            lines << QVariantMap{{QStringLiteral("Moneys"), QStringLiteral("0.0050")},
+                                 {QStringLiteral("Price"), QStringLiteral("1.0050")},
+                                 {QStringLiteral("Qty"), QString::number(i)}};
+        data.addDetail(QStringLiteral("lines"), lines);
+        const QVariantMap row{{QStringLiteral("Half"), QStringLiteral("2.6750")},
+                              {QStringLiteral("Cent"), QStringLiteral("1.0050")},
+                              {QStringLiteral("Negative"), QStringLiteral("-2.6750")},
+                              {QStringLiteral("Small"), QStringLiteral("0.0050")},
+                              {QStringLiteral("Thousands"), QStringLiteral("1234567.8950")},
+                              {QStringLiteral("Widest"), QStringLiteral("99999999999999.9999")},
+                              {QStringLiteral("Big"), ReportDecimal::parse(u"12345678901234.5650")->toVariant()},
+                              {QStringLiteral("Dbl"), 2.675},
+                              {QStringLiteral("Sci"), QStringLiteral("1e3")},
+                              {QStringLiteral("Odd"), QStringLiteral("1.015")},
+                              {QStringLiteral("Old"), QStringLiteral("1.0000")},
+                              {QStringLiteral("New"), QStringLiteral("3.0050")}};
+        ReportEvalContext ctx;
+        ctx.data = &data;
+        ctx.row = &row;
+        QCOMPARE(FormatReportValue(EvalReportExpr(*ParseReportExpr(expr), ctx), format), printed);
+    }
+
+    // The decimal itself: any number of digits, signs, carries and borrows.
+    void decimalArithmetic_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QChar>("op");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("tenths") << "0.1" << QChar(u'+') << "0.2" << "0.3";
+        QTest::newRow("signs differ") << "-5" << QChar(u'+') << "3.25" << "-1.75";
+        QTest::newRow("to zero") << "1.50" << QChar(u'-') << "1.5" << "0";
+        QTest::newRow("borrow") << "1000" << QChar(u'-') << "0.0001" << "999.9999";
+        QTest::newRow("carry past a double")
+            << "123456789012345678901234567890.5" << QChar(u'+') << "0.5" << "123456789012345678901234567891";
+        QTest::newRow("product") << "99.99" << QChar(u'*') << "-100.01" << "-9999.9999";
+        QTest::newRow("product of zeros") << "-0.000" << QChar(u'*') << "12" << "0";
+        QTest::newRow("leading and trailing zeros") << "+007.2500" << QChar(u'*') << "1" << "7.25";
+    }
+    void decimalArithmetic()
+    {
+        QFETCH(QString, a);
+        QFETCH(QChar, op);
+        QFETCH(QString, b);
+        QFETCH(QString, result);
+        const ReportDecimal x = ReportDecimal::parse(a).value();
+        const ReportDecimal y = ReportDecimal::parse(b).value();
+        const ReportDecimal r = op == u'+' ? x + y : op == u'-' ? x - y : x * y;
+        QCOMPARE(r.toString(), result);
+        QCOMPARE(r, ReportDecimal::parse(result).value());
+        QCOMPARE(r.toVariant().toString(), result);
+        QCOMPARE(r.toVariant().toDouble(), result.toDouble());
+        for (const char* bad : {"", "-", ".", "1.2.3", "1e3", "12a", "1,000"})
+            QVERIFY2(!ReportDecimal::parse(QString::fromLatin1(bad)), bad);
+    }
+
+    // A text too wide or too tall for its item prints smaller, whole, down to
+    // the floor; below it the render fails naming the template and the item.
+    void textShrinksToFit_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("wrap");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("fits") << 40000 << 5000 << false << "352,000.00" << "full";
+        QTest::newRow("figure too wide") << 13000 << 5000 << false << "352,000.00" << "smaller";
+        QTest::newRow("leading digit") << 13000 << 5000 << false << "12,800.00" << "smaller";
+        QTest::newRow("label") << 15000 << 5000 << false << "往来单位：" << "smaller";
+        QTest::newRow("box too low") << 40000 << 3000 << false << "12,800.00" << "smaller";
+        QTest::newRow("wrapped onto two lines") << 30000 << 5000 << true << "展厅换季陈列，客户自提，注意包装防护" << "smaller";
+        QTest::newRow("wrapped at full size") << 30000 << 10000 << true << "展厅换季陈列，客户自提，注意包装防护" << "full";
+        QTest::newRow("too wide at the floor") << 9000 << 5000 << false << "352,000.00" << "fails";
+        QTest::newRow("too long to wrap") << 30000 << 5000 << true << QString(60, u'雕') << "fails";
+    }
+    void textShrinksToFit()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, wrap);
+        QFETCH(QString, text);
+        QFETCH(QString, outcome);
+        ReportEngine engine;
+        engine.loadText(oneItemTemplate(width, height, wrap), QStringLiteral("/x/窄格.rmf"));
+        engine.setMaster({{QStringLiteral("Value"), text}});
+        if (outcome == u"fails") {
+            try {
+                engine.render();
+                QFAIL("a text too wide for its item rendered");
+            } catch (const ReportError& e) {
+                for (const char* s : {"窄格.rmf", "金额"})
+                    QVERIFY2(e.message().contains(QString::fromUtf8(s)), qPrintable(e.message()));
+            }
+            return;
+        }
+        const RenderedReport r = engine.render();
+        const ReportOp& op = r.pages.at(0).ops.at(0);
+        QCOMPARE(op.text, text);
+        QVERIFY(fitsItsBox(op));
+        if (outcome == u"full")
+            QCOMPARE(op.font.pointSizeF(), 9.0);
+        else
+            QVERIFY2(op.font.pointSizeF() < 9 && op.font.pointSizeF() >= 9 * ReportMinFontScale - 1e-6,
+                     qPrintable(QString::number(op.font.pointSizeF())));
+    }
+
+    // Every default template holds the widest figures its columns hold and
+    // long texts: each text measured in the font it prints in fits its box;
+    // the labels and the figures of a real transfer print at full size.
+    void defaultTemplatesHoldWidestFigures()
+    {
+        const QDir folder(ReportFolders::programFolder());
+        const QStringList files = folder.entryList({QStringLiteral("*.rmf")});
+        QVERIFY(!files.isEmpty());
+        const QStringList fullSize{QStringLiteral("352,000.00"), QStringLiteral("88,000.00"), QStringLiteral("12,800.00")};
+        for (const QString& file : files) {
+            ReportEngine engine;
+            engine.load(folder.filePath(file));
+            engine.setData(widestData());
+            const double size = engine.reportTemplate().fontSize;
+            QStringList labels;
+            for (const ReportBand& band : engine.reportTemplate().bands)
+                for (const ReportItem& item : band.items)
+                    if (item.kind == ReportItem::Kind::Text && item.fontSize == 0)
+                        labels << item.text;
+            for (const int height : {engine.firstPageHeightUm(), 93200}) {
+                engine.setPageHeightUm(height);
+                RenderedReport r;
+                try {
+                    r = engine.render();
+                } catch (const ReportError& e) {
+                    QFAIL(qPrintable(e.message()));
+                }
+                checkEveryTextFits(r, size);
+                if (QTest::currentTestFailed())
+                    return;
+                QString all;
+                for (const ReportPage& page : r.pages) {
+                    all += page.text();
+                    for (const ReportOp& op : page.ops)
+                        if (labels.contains(op.text) || fullSize.contains(op.text))
+                            QVERIFY2(op.font.pointSizeF() == size, qPrintable(file + u' ' + op.text));
+                }
+                for (const char* figure : {"100,000,000,000,000.00", "12,800.00"})
+                    QVERIFY2(all.contains(QLatin1String(figure)), qPrintable(file + u' ' + QLatin1String(figure)));
+            }
+        }
+    }
+
     // Every default template renders its own sample data.
     void defaultTemplates_data()
     {
@@ -369,6 +655,7 @@ private slots:
         const QString text = PdfTools::text(pdf);
         for (const QString& t : texts)
             QVERIFY2(text.contains(t), qPrintable(t + QStringLiteral(" not in:\n") + text));
+        checkEveryTextFits(engine.render(), engine.reportTemplate().fontSize);
         // On the continuous form (9.32 cm) the document still renders whole.
         engine.setPageHeightUm(93200);
         const RenderedReport shortPages = engine.render();

@@ -2,6 +2,7 @@
 #include "platform/report/ReportTemplate.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "warehouse/StockDocumentPrint.h"
 #include "warehouse/StockDocumentService.h"
 
 #include <QSqlError>
@@ -383,6 +384,27 @@ private slots:
         QCOMPARE(flags(saved.key), 0);
         QCOMPARE(dq(1), 0.0);
         QCOMPARE(value(QStringLiteral("select count(*) from ClientYewu")).toInt(), 0);
+    }
+
+    // The printed figures are the stored ones: rounded half away from zero as
+    // the server rounds, exact beyond the digits of a double.
+    void printedFiguresAreExact()
+    {
+        StockDocumentService receipts(db(), sdOtherReceipt, settings(0));
+        StockDocument receipt = document(1, 1);
+        receipt.lines.first().salePrice = Decimal4::parse(QStringLiteral("2.675")).value();
+        receipt.lines << receipt.lines.first();
+        receipt.lines.last().salePrice = Decimal4::parse(QStringLiteral("12345678901234.565")).value();
+        receipt.clientId = partner;
+        const StepOutcome saved = receipts.save(receipt);
+        QVERIFY2(saved.done(), qPrintable(saved.message + saved.error.text()));
+        const RenderedReport r = RenderStockDocument(db(), saved.key, QStringLiteral("其他入库单"));
+        QStringList lines;
+        for (const ReportPage& page : r.pages)
+            lines << page.text().split(u'\n');
+        for (const char* figure : {"2.68", "12,345,678,901,234.57", "12,345,678,901,237.24"})
+            QVERIFY2(lines.contains(QLatin1String(figure)), figure);
+        QVERIFY(!lines.contains(QStringLiteral("2.67")));
     }
 
     // Two workstations save the last piece at the same moment: one of them is refused.
