@@ -13,8 +13,8 @@ PrintPdfPathProvider& pathProvider()
 
 QString askPath(QWidget* parent)
 {
-    QDir().mkpath(ReportOutput::pdfFolder());
     const QString suggested = ReportOutput::pdfFolder();
+    QDir().mkpath(suggested);
     QString path = pathProvider()
         ? pathProvider()(suggested)
         : QFileDialog::getSaveFileName(parent, QStringLiteral("输出为PDF文件"), suggested, QStringLiteral("PDF (*.pdf)"));
