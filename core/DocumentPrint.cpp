@@ -40,12 +40,17 @@ void AddCompanyVariables(ReportData& data, const QSqlDatabase& db)
     data.variables.insert(QStringLiteral("CompanyTel"), found ? q->value(1).toString().trimmed() : QString());
 }
 
-bool PrintDocument(const RenderedReport& pages)
+bool CanPrintTo(const PrintOutput& output)
+{
+    return output.toPdfFile() || ReportOutput::printerAvailable();
+}
+
+bool PrintDocument(const RenderedReport& pages, const PrintOutput& output, const QString& failure)
 {
     QString error;
-    if (ReportOutput::print(pages, &error))
+    if (ReportOutput::print(pages, output, &error))
         return true;
-    ShowError(QStringLiteral("单据已保存，但打印出错：%1").arg(error));
+    ShowError(failure + error);
     return false;
 }
 

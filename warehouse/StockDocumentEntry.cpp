@@ -6,9 +6,9 @@ TFrmStockDocumentEntry::TFrmStockDocumentEntry(const DocumentEntryConfig& config
 {
 }
 
-StepOutcome TFrmStockDocumentEntry::printDocument(int key)
+StepOutcome TFrmStockDocumentEntry::printDocument(int key, const PrintOutput& output)
 {
-    return service().print(key, m_render);
+    return service().print(key, m_render, output);
 }
 
 StepOutcome TFrmStockDocumentEntry::approveDocument(int key)

@@ -18,7 +18,7 @@ protected:
     TStockDocType kind() const { return static_cast<TStockDocType>(config().inOutType); }
     StockDocumentService service() const { return StockDocumentService::ofLogin(kind()); }
 
-    StepOutcome printDocument(int key) override;
+    StepOutcome printDocument(int key, const PrintOutput& output) override;
     StepOutcome approveDocument(int key) override;
     StepOutcome removeDocument(int key) override;
 

@@ -292,7 +292,7 @@ StepOutcome StockDocumentService::finish(bool ok, StepOutcome out, const QSqlErr
     return out;
 }
 
-StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& render)
+StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& render, const PrintOutput& output)
 {
     StepOutcome out;
     out.status = StepOutcome::Refused;
@@ -328,6 +328,10 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
                 return out;
             }
         }
+    }
+    if (render && !CanPrintTo(output)) {
+        out.message = NoPrinterSaveRefusal;
+        return out;
     }
 
     // what the stock test and the locks need, built once
@@ -521,13 +525,18 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
     }, &error);
     StepOutcome result = finish(ok, out, error, QStringLiteral("数据保存出错！"));
     if (result.done() && result.pages.pageCount() > 0)
-        PrintDocument(result.pages);
+        PrintDocument(result.pages, output);
     return result;
 }
 
-StepOutcome StockDocumentService::print(int key, const Render& render)
+StepOutcome StockDocumentService::print(int key, const Render& render, const PrintOutput& output)
 {
     StepOutcome out;
+    if (render && !CanPrintTo(output)) {
+        out.status = StepOutcome::Refused;
+        out.message = NoPrinterRefusal;
+        return out;
+    }
     QSqlError error;
     const bool approves = m_settings.approveSeparately == 0;
     const bool ok = RunInTransaction(m_db, [&](QSqlError& failure) {
@@ -576,7 +585,7 @@ StepOutcome StockDocumentService::print(int key, const Render& render)
     }, &error);
     StepOutcome result = finish(ok, out, error, QStringLiteral("打印出错！"));
     if (result.done() && result.pages.pageCount() > 0)
-        PrintDocument(result.pages);
+        PrintDocument(result.pages, output);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "core/DocumentLine.h"
 #include "core/DocumentStep.h"
 #include "platform/report/ReportEngine.h"
+#include "platform/report/ReportOutput.h"
 #include "warehouse/StockDocument.h"
 
 #include <QDateTime>
@@ -67,16 +68,18 @@ public:
 
     const StockDocTraits& traits() const { return *m_traits; }
 
-    // The print step.  `render` runs inside the transaction after the marks
-    // (a ReportError rolls everything back); the pages go to the printer
-    // after the commit.  A null render prints nothing.
+    // The print step.  With a render, a step whose output cannot take the
+    // pages (no printer and no PDF file) is refused before it runs, so
+    // nothing is marked; `render` runs inside the transaction after the
+    // marks (a ReportError rolls everything back); the pages go to the
+    // output after the commit.  A null render prints nothing.
     using Render = std::function<RenderedReport(QSqlDatabase db, int key)>;
 
     // A render given to the save of a kind written approved prints the
     // document the same way ("保存打印").
-    StepOutcome save(const StockDocument& doc, const Render& render = {});
+    StepOutcome save(const StockDocument& doc, const Render& render = {}, const PrintOutput& output = {});
 
-    StepOutcome print(int key, const Render& render);
+    StepOutcome print(int key, const Render& render, const PrintOutput& output = {});
 
     StepOutcome approve(int key);
     StepOutcome remove(int key);

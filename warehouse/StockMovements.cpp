@@ -174,9 +174,14 @@ QString templateOf(int inOutType)
     return StockDocTypeText(inOutType, 0);
 }
 
-Reprint reprint(QSqlDatabase db, int key, bool renderFirst)
+Reprint reprint(QSqlDatabase db, int key, bool renderFirst, const PrintOutput& output)
 {
     Reprint out;
+    if (!CanPrintTo(output)) {
+        out.refused = true;
+        out.message = NoPrinterRefusal;
+        return out;
+    }
     try {
         Transaction tx(db);
         QSqlError error;

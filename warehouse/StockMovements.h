@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/ReportEngine.h"
+#include "platform/report/ReportOutput.h"
 #include "warehouse/StockQueries.h"
 
 #include <QSqlDatabase>
@@ -42,12 +43,14 @@ QString templateOf(int inOutType);
 // number and kind (the row alone without a number) and the document
 // rendered with its template, in one transaction; flags, PrintMan and
 // PrintDate stay.  renderFirst: the document is rendered before the count.
+// Refused before anything runs when `output` cannot take the pages.
 struct Reprint
 {
     bool done = false;
+    bool refused = false;   // nothing ran: the pages could not go out
     QString message;        // why not
-    RenderedReport pages;   // to print after the commit
+    RenderedReport pages;   // to print to the output after the commit
 };
-Reprint reprint(QSqlDatabase db, int key, bool renderFirst);
+Reprint reprint(QSqlDatabase db, int key, bool renderFirst, const PrintOutput& output = {});
 
 } // namespace StockMovements

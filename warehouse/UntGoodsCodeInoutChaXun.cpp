@@ -11,6 +11,7 @@
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/Openers.h"
+#include "widgets/PrintOutputChoice.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QCheckBox>
@@ -248,13 +249,18 @@ void TFrmGoodsCodeInoutChaXun::PrivilegePrintClick()
     updateRowButtons();
     if (!BtnPrint->isEnabled())
         return;
-    const StockMovements::Reprint r =
-        StockMovements::reprint(DM_data->db(), current(QStringLiteral("InOutRecnum")).toInt(), m_materials);
-    if (!r.done) {
-        ShowError(QStringLiteral("打印出错！") + (r.message.isEmpty() ? QString() : QLatin1Char('\n') + r.message));
+    const std::optional<PrintOutput> output = ChoosePrintOutput(this, NoPrinterRefusal);
+    if (!output)
         return;
-    }
-    PrintDocument(r.pages);
+    const StockMovements::Reprint r =
+        StockMovements::reprint(DM_data->db(), current(QStringLiteral("InOutRecnum")).toInt(), m_materials, *output);
+    const QString failure = QStringLiteral("打印出错！\n");
+    if (r.refused)
+        ShowMessage(r.message, QStringLiteral("系统提示"), MsgIcon::Information);
+    else if (!r.done)
+        ShowError(r.message.isEmpty() ? failure.trimmed() : failure + r.message);
+    else
+        PrintDocument(r.pages, *output, failure);
 }
 
 TFrmGoodsCodeClChaXun::TFrmGoodsCodeClChaXun(QWidget* parent) : TFrmGoodsCodeInoutChaXun(true, parent) {}

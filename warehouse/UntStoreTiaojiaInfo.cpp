@@ -154,15 +154,15 @@ StepOutcome TFrmStoreTiaojiaInfo::saveDocument(int)
     return StockDocumentService::ofLogin(sdStockPriceAdjust).save(document());
 }
 
-StepOutcome TFrmStoreTiaojiaInfo::saveAndPrintDocument(int)
+StepOutcome TFrmStoreTiaojiaInfo::saveAndPrintDocument(int, const PrintOutput& output)
 {
-    return StockDocumentService::ofLogin(sdStockPriceAdjust).save(document(),
-                                     [](QSqlDatabase db, int outKey) { return RenderPriceAdjustment(db, outKey); });
+    return StockDocumentService::ofLogin(sdStockPriceAdjust)
+        .save(document(), [](QSqlDatabase db, int outKey) { return RenderPriceAdjustment(db, outKey); }, output);
 }
 
 // No print, approval or delete of its own: the save writes the document
 // printed and approved.
-StepOutcome TFrmStoreTiaojiaInfo::printDocument(int)
+StepOutcome TFrmStoreTiaojiaInfo::printDocument(int, const PrintOutput&)
 {
     return {};
 }

@@ -43,8 +43,8 @@ protected:
     int storeId() const override;
     QWidget* storeControl() const override;
     StepOutcome saveDocument(int key) override;
-    StepOutcome saveAndPrintDocument(int key) override;
-    StepOutcome printDocument(int key) override;
+    StepOutcome saveAndPrintDocument(int key, const PrintOutput& output) override;
+    StepOutcome printDocument(int key, const PrintOutput& output) override;
     StepOutcome approveDocument(int key) override;
     StepOutcome removeDocument(int key) override;
     void focusRefused(const QString& message) override;

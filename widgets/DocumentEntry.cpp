@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/DocumentPrint.h"
 #include "core/DocumentLines.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
@@ -11,6 +12,7 @@
 #include "widgets/FormSkin.h"
 #include "widgets/GoodMxDataInPut.h"
 #include "widgets/GridModel.h"
+#include "widgets/PrintOutputChoice.h"
 #include "widgets/UntCheckCol.h"
 #include "widgets/UntDingwei.h"
 #include "widgets/ColumnLimits.h"
@@ -732,20 +734,24 @@ void TFrmDocumentEntry::BtnCancelClick()
 
 void TFrmDocumentEntry::BtnSaveClick()
 {
-    saveWith(&TFrmDocumentEntry::saveDocument);
+    saveWith([this](int key) { return saveDocument(key); });
 }
 
 void TFrmDocumentEntry::BtnSavePrintClick()
 {
-    if (m_config.singleNewDocument)
-        saveWith(&TFrmDocumentEntry::saveAndPrintDocument);
+    if (!m_config.singleNewDocument || !m_editing)
+        return;
+    // the save marks the document printed: without an output nothing is saved
+    const std::optional<PrintOutput> output = ChoosePrintOutput(this, NoPrinterSaveRefusal);
+    if (output)
+        saveWith([&](int key) { return saveAndPrintDocument(key, *output); });
 }
 
-void TFrmDocumentEntry::saveWith(StepOutcome (TFrmDocumentEntry::*step)(int))
+void TFrmDocumentEntry::saveWith(const std::function<StepOutcome(int key)>& step)
 {
     if (!m_editing)
         return;
-    const StepOutcome outcome = (this->*step)(currentKey());
+    const StepOutcome outcome = step(currentKey());
     if (!showRefusal(outcome)) {
         if (outcome.status == StepOutcome::Refused)
             focusRefused(outcome.message);
@@ -765,7 +771,10 @@ void TFrmDocumentEntry::BtnPrintClick()
     const int key = currentKey();
     if (m_editing || key <= 0 || !held(m_config.printRight))
         return;
-    const StepOutcome outcome = printDocument(key);
+    const std::optional<PrintOutput> output = ChoosePrintOutput(this, NoPrinterRefusal);
+    if (!output)
+        return;
+    const StepOutcome outcome = printDocument(key, *output);
     if (!showRefusal(outcome))
         return;
     if (outcome.approved)

@@ -2,6 +2,7 @@
 
 #include "core/DocumentStep.h"
 #include "core/SqlFilters.h"
+#include "platform/report/ReportOutput.h"
 #include "widgets/GridLayout.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/ModuleForm.h"
@@ -204,14 +205,19 @@ protected:
     virtual void showHeader(const QSqlRecord* row) = 0;
     virtual QList<QWidget*> headerEditors() const = 0;
     virtual int storeId() const = 0;
-    // The steps.  key is the shown document's (0 for a new one).
+    // The steps.  key is the shown document's (0 for a new one).  The print
+    // steps get the output the base chose before them (ChoosePrintOutput).
     virtual StepOutcome saveDocument(int key) = 0;
-    virtual StepOutcome printDocument(int key) = 0;
+    virtual StepOutcome printDocument(int key, const PrintOutput& output) = 0;
     virtual StepOutcome approveDocument(int key) = 0;
     virtual StepOutcome removeDocument(int key) = 0;
     // "保存打印" of a single new document: the save that also prints (after
     // its commit); by default a plain save.
-    virtual StepOutcome saveAndPrintDocument(int key) { return saveDocument(key); }
+    virtual StepOutcome saveAndPrintDocument(int key, const PrintOutput& output)
+    {
+        Q_UNUSED(output);
+        return saveDocument(key);
+    }
     // A new document's header after it was emptied (the job code).
     virtual void prepareNewDocument() {}
     // A refused save: the control the message is about takes the focus.
@@ -279,7 +285,7 @@ private:
     bool checkStore();
     void addLineGrid(const LineGridSpec& spec);
     void clearLines();
-    void saveWith(StepOutcome (TFrmDocumentEntry::*step)(int));
+    void saveWith(const std::function<StepOutcome(int key)>& step);
 
     struct LineGrid
     {

@@ -57,8 +57,9 @@ void InstallReportPrinter()
 {
     if (ReportSettings::value(QStringLiteral("PrintToPdf")) == u"1")
         return;
+    ReportOutput::setPrinterCheck([] { return !QPrinterInfo::defaultPrinter().isNull(); });
     ReportOutput::setSink([](const RenderedReport& report, QString* error) {
-        if (QPrinterInfo::defaultPrinter().isNull()) {
+        if (!ReportOutput::printerAvailable()) {
             if (error)
                 *error = QStringLiteral("没有可用的打印机");
             return false;

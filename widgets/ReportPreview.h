@@ -11,8 +11,9 @@ class QPrinter;
 // Prints rendered pages on a printer, page size taken from the pages.
 bool PrintReportPages(const RenderedReport& report, QPrinter& printer, QString* error = nullptr);
 
-// Sends printed documents to the default printer (called once by main()).
-// With option "PrintToPdf" = 1 of "ReportSettings" they stay PDF files.
+// Sends printed documents to the default printer and installs the check
+// whether there is one (called once by main()).  With option "PrintToPdf" = 1
+// of "ReportSettings" they stay PDF files in the PDF folder.
 void InstallReportPrinter();
 
 // The preview: Qt's zoom, page views, print and page set-up, plus find,

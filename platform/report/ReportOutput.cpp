@@ -11,6 +11,7 @@
 namespace {
 QString g_programFolder;
 ReportOutput::Sink g_sink;
+ReportOutput::PrinterCheck g_printerCheck;
 
 const QString SettingsSection = QStringLiteral("ReportSettings");
 } // namespace
@@ -95,6 +96,16 @@ void ReportOutput::resetSink()
     g_sink = nullptr;
 }
 
+void ReportOutput::setPrinterCheck(PrinterCheck check)
+{
+    g_printerCheck = std::move(check);
+}
+
+bool ReportOutput::printerAvailable()
+{
+    return !g_printerCheck || g_printerCheck();
+}
+
 QString ReportOutput::pdfFolder()
 {
     return ReportSettings::value(QStringLiteral("PdfFolder"), SettingsFolder::file(QStringLiteral("Print")));
@@ -113,4 +124,9 @@ bool ReportOutput::print(const RenderedReport& report, QString* error)
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
     const QString file = QFileInfo(report.name).completeBaseName() + u'-' + stamp + QStringLiteral(".pdf");
     return WriteReportPdf(report, QDir(folder).filePath(file), error);
+}
+
+bool ReportOutput::print(const RenderedReport& report, const PrintOutput& output, QString* error)
+{
+    return output.toPdfFile() ? WriteReportPdf(report, output.pdfFile, error) : print(report, error);
 }

@@ -31,14 +31,30 @@ void setValue(const QString& key, const QString& value);
 QString cjkFont();
 } // namespace ReportSettings
 
-// Where printed pages go.  The program installs a printer sink
-// (widgets/ReportPreview.h); without one, and in tests, pages are written as
-// PDF files to the folder of option "PdfFolder" (default: "Print" in the
-// settings folder).
+// Where a print step's pages go, chosen before the step: the printer, or a
+// PDF file the user named in its place.
+struct PrintOutput
+{
+    QString pdfFile;  // empty: the printer
+
+    bool toPdfFile() const { return !pdfFile.isEmpty(); }
+};
+
+// Where printed pages go.  The program installs a printer sink and the check
+// whether a printer is there (widgets/ReportPreview.h); without them, and in
+// tests, pages are written as PDF files to the folder of option "PdfFolder"
+// (default: "Print" in the settings folder), which needs no printer.
 namespace ReportOutput {
 using Sink = std::function<bool(const RenderedReport& report, QString* error)>;
 void setSink(Sink sink);
 void resetSink();
+// Whether the printer can take pages now; tests set the check to stand for
+// a machine with or without one (null: the default, always true).
+using PrinterCheck = std::function<bool()>;
+void setPrinterCheck(PrinterCheck check);
+bool printerAvailable();
 bool print(const RenderedReport& report, QString* error = nullptr);
+// To the printer, or to the output's PDF file.
+bool print(const RenderedReport& report, const PrintOutput& output, QString* error = nullptr);
 QString pdfFolder();
 } // namespace ReportOutput

@@ -258,10 +258,46 @@ private slots:
             return false;
         });
         QVERIFY(!PrintDocument(pages));
+        // a step that saved nothing gives its own text
+        QVERIFY(!PrintDocument(pages, {}, QStringLiteral("打印出错！\n")));
+        // a PDF file chosen in the printer's place does not reach it
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("单据.pdf"));
+        QVERIFY(PrintDocument(pages, PrintOutput{pdf}));
         ReportOutput::resetSink();
-        QCOMPARE(messages.messages().size(), 1);
-        QVERIFY(messages.last().text.contains(QStringLiteral("卡纸")));
+        QCOMPARE(messages.texts(),
+                 (QStringList{QStringLiteral("单据已保存，但打印出错：卡纸"), QStringLiteral("打印出错！\n卡纸")}));
         QCOMPARE(reportSetRows(mark), 1);
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(4) == "%PDF");
+    }
+
+    // Whether a step's pages can go out, known before the step: a PDF file
+    // always; the printer when the check finds one; without a check (no
+    // printer installed: the PDF folder) always.
+    void canPrintTo_data()
+    {
+        QTest::addColumn<int>("printer");  // -1: no check installed
+        QTest::addColumn<bool>("pdfFile");
+        QTest::addColumn<bool>("can");
+        QTest::newRow("PDF folder") << -1 << false << true;
+        QTest::newRow("printer there") << 1 << false << true;
+        QTest::newRow("no printer") << 0 << false << false;
+        QTest::newRow("no printer, PDF file") << 0 << true << true;
+    }
+
+    void canPrintTo()
+    {
+        QFETCH(int, printer);
+        QFETCH(bool, pdfFile);
+        QFETCH(bool, can);
+        if (printer >= 0)
+            ReportOutput::setPrinterCheck([printer] { return printer == 1; });
+        const PrintOutput output{pdfFile ? QStringLiteral("/tmp/x.pdf") : QString()};
+        const bool result = CanPrintTo(output);
+        ReportOutput::setPrinterCheck(nullptr);
+        QCOMPARE(result, can);
     }
 };
 

@@ -4,6 +4,7 @@
 // menu items.
 
 #include "core/DataModule.h"
+#include "platform/report/ReportOutput.h"
 #include "shell/MainShell.h"
 #include "shell/UntMain.h"
 #include "tests/support/FormDriver.h"
@@ -16,6 +17,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/Openers.h"
+#include "widgets/PrintOutputChoice.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,7 +25,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlError>
+#include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -330,6 +334,63 @@ private slots:
         QCOMPARE(state(receipt), rec0);
         QCOMPARE(session->value(QStringLiteral("select count(*) from z_sys_log where c_remarks not like '进入%'")).toInt(),
                  0);
+    }
+
+    // Privileged print counts only a print that can go out: without a
+    // printer it asks for a PDF file (declined: nothing counted); a printer
+    // failing after the count says so without claiming a save.
+    void privilegedPrintOutput_data()
+    {
+        QTest::addColumn<bool>("printer");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("counted");
+        const QString question = QStringLiteral("没有可用的打印机，是否输出为PDF文件？");
+        QTest::newRow("no printer, declined")
+            << false << int(IDNO) << QStringList{question, QStringLiteral("没有可用的打印机，单据未打印。")} << 0;
+        QTest::newRow("no printer, PDF file") << false << int(IDYES) << QStringList{question} << 1;
+        QTest::newRow("printer fails") << true << int(IDYES) << QStringList{QStringLiteral("打印出错！\n卡纸")} << 1;
+    }
+
+    void privilegedPrintOutput()
+    {
+        QFETCH(bool, printer);
+        QFETCH(int, answer);
+        QFETCH(QStringList, texts);
+        QFETCH(int, counted);
+        const auto printNum = [this] {
+            return session
+                ->value(QStringLiteral("select coalesce(PrintNum, 0) from StoreGoodsInOut where InOutRecnum = %1")
+                            .arg(approvedIssue))
+                .toInt();
+        };
+        const int before = printNum();
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("特权.pdf"));
+        SetPrintPdfPathProvider([&](const QString&) { return pdf; });
+        ReportOutput::setPrinterCheck([printer] { return printer; });
+        ReportOutput::setSink([](const RenderedReport&, QString* error) {
+            *error = QStringLiteral("卡纸");
+            return false;
+        });
+        auto form = open();
+        FormDriver::control<QLineEdit>(form.get(), "InOutNo")->setText(QStringLiteral("QC-1"));
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        form->DBGrid1->setCurrentRow(rowOfKey(form.get(), approvedIssue));
+        MessageRecorder messages;
+        messages.answerNext(answer);
+        QVERIFY(FormDriver::click(form.get(), "BtnPrint"));
+        const int after = printNum();
+        // the step itself counts nothing without an output that can take the pages
+        const StockMovements::Reprint direct = StockMovements::reprint(db(), approvedIssue, false);
+        ReportOutput::resetSink();
+        ReportOutput::setPrinterCheck(nullptr);
+        SetPrintPdfPathProvider(nullptr);
+        QCOMPARE(messages.texts(), texts);
+        QCOMPARE(after, before + counted);
+        QCOMPARE(QFile::exists(pdf), !printer && counted == 1);
+        QCOMPARE(direct.refused, !printer);
+        QCOMPARE(printNum(), after + int(direct.done));
     }
 
     void menuItemsOpenTheForms_data()

@@ -14,6 +14,7 @@
 #include "warehouse/UntStoreOutDetail.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
+#include "widgets/PrintOutputChoice.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QAction>
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -456,6 +458,56 @@ private slots:
         QVERIFY(form->isEditing());
         QCOMPARE(form->lines().count(), 2);
         QCOMPARE(count("select count(*) from StoreGoodsInOutDetail where InOutRecnum = ?", {key}), 1);
+    }
+
+    // Without a printer 打印 asks for a PDF file first: declined, nothing is
+    // marked, counted, posted or logged; with a file named, the file is
+    // written and the document printed, counted and posted.
+    void printWithoutAPrinter_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("file");  // the dialog's answer; empty: cancelled
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("PDF declined") << int(IDNO) << QString() << false;
+        QTest::newRow("file dialog cancelled") << int(IDYES) << QString() << false;
+        QTest::newRow("PDF file") << int(IDYES) << QStringLiteral("出库单") << true;
+    }
+
+    void printWithoutAPrinter()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, file);
+        QFETCH(bool, printed);
+        QTemporaryDir folder;
+        const QString path = file.isEmpty() ? QString() : folder.filePath(file);
+        SetPrintPdfPathProvider([&](const QString&) { return path; });
+        ReportOutput::setPrinterCheck([] { return false; });
+        auto form = openForm();
+        const int key = saveNew(*form, 5);
+        const QString number = form->EdtInOutNo->text();
+        messages->clear();
+        messages->answerNext(answer);
+        form->BtnPrintClick();
+        ReportOutput::setPrinterCheck(nullptr);
+        SetPrintPdfPathProvider(nullptr);
+
+        const QString question = QStringLiteral("没有可用的打印机，是否输出为PDF文件？");
+        const QStringList texts = printed ? QStringList{question}
+                                          : QStringList{question, QStringLiteral("没有可用的打印机，单据未打印。")};
+        QCOMPARE(messages->texts(), texts);
+        QCOMPARE(bool(flags(key) & 2), printed);
+        QCOMPARE(count("select coalesce(PrintNum, 0) from StoreGoodsInOut where InOutRecnum = ?", {key}), int(printed));
+        QCOMPARE(postings(key), int(printed));
+        QCOMPARE(count("select count(*) from z_sys_log where c_remarks = ?", {QStringLiteral("打印其他出库单号：") + number}),
+                 int(printed));
+        QCOMPARE(QFile::exists(path + QStringLiteral(".pdf")), printed);
+        // with a printer there is no question
+        if (!printed) {
+            messages->clear();
+            form->BtnPrintClick();
+            QCOMPARE(messages->texts(), QStringList());
+            QVERIFY(flags(key) & 2);
+        }
     }
 
     void renderingErrorWritesNothing()

@@ -12,10 +12,12 @@
 #include "warehouse/UntStoreTiaojiaDetail.h"
 #include "warehouse/UntStoreTiaojiaInfo.h"
 #include "widgets/DataGrid.h"
+#include "widgets/PrintOutputChoice.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -290,6 +293,36 @@ private slots:
         QCOMPARE(messages->texts(), QStringList{QStringLiteral("数据保存成功！")});
         QCOMPARE(printed, 1);
         QCOMPARE(adjustments(), 2);
+    }
+
+    // "保存打印" writes the document printed: without a printer and without a
+    // PDF file nothing is saved and the form keeps its lines; with a PDF file
+    // the save runs and the file is written.
+    void savePrintWithoutAPrinter()
+    {
+        QTemporaryDir folder;
+        QString pdf;
+        SetPrintPdfPathProvider([&](const QString&) { return pdf; });
+        ReportOutput::setPrinterCheck([] { return false; });
+        auto form = openForm(5);
+        form->lines().appendLine(line(1, QStringLiteral("2"), QStringLiteral("8"), QStringLiteral("9")));
+        messages->answerNext(IDNO);
+        form->BtnSavePrintClick();
+        const QString question = QStringLiteral("没有可用的打印机，是否输出为PDF文件？");
+        QCOMPARE(messages->texts(), (QStringList{question, QStringLiteral("没有可用的打印机，单据未保存。")}));
+        QCOMPARE(adjustments(), 0);
+        QVERIFY(form->isVisible() && form->isEditing());
+        QCOMPARE(form->lines().count(), 1);
+
+        messages->clear();
+        pdf = folder.filePath(QStringLiteral("调价单.pdf"));
+        form->BtnSavePrintClick();
+        ReportOutput::setPrinterCheck(nullptr);
+        SetPrintPdfPathProvider(nullptr);
+        QCOMPARE(messages->texts(), (QStringList{question, QStringLiteral("数据保存成功！")}));
+        QCOMPARE(adjustments(), 2);
+        QCOMPARE(printed, 0);
+        QVERIFY(QFile::exists(pdf));
     }
 
     // The line dialog's checks of the new price; editing shows the line's

@@ -1,3 +1,4 @@
+#include "core/DocumentPrint.h"
 #include "core/FollowOn.h"
 #include "platform/report/ReportTemplate.h"
 #include "tests/support/TestDatabase.h"
@@ -5,8 +6,10 @@
 #include "warehouse/StockDocumentPrint.h"
 #include "warehouse/StockDocumentService.h"
 
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <atomic>
@@ -405,6 +408,68 @@ private slots:
         for (const char* figure : {"2.68", "12,345,678,901,234.57", "12,345,678,901,237.24"})
             QVERIFY2(lines.contains(QLatin1String(figure)), figure);
         QVERIFY(!lines.contains(QStringLiteral("2.67")));
+    }
+
+    // A print step whose pages cannot go out (no printer, no PDF file) is
+    // refused before it runs: nothing saved, marked, counted or posted.  To
+    // a PDF file it runs whole and writes the file.
+    void printStepsNeedAnOutput_data()
+    {
+        QTest::addColumn<bool>("saveAndPrint");
+        QTest::newRow("print") << false;
+        QTest::newRow("save and print") << true;
+    }
+
+    void printStepsNeedAnOutput()
+    {
+        QFETCH(bool, saveAndPrint);
+        receive(1, 5);
+        StockDocumentService issues(db(), sdOtherIssue, settings());
+        StockDocument issue = document(1, 2, 10);
+        issue.clientId = partner;
+        const int issueKey = issues.save(issue).key;
+        QVERIFY(issueKey > 0);
+        StockDocumentService adjustments(db(), sdStockPriceAdjust, settings());
+        StockDocument adjustment = document(1, 2, 8);
+        adjustment.clientId = partner;
+        adjustment.inStoreId = 1;
+        adjustment.inLines = document(1, 2, 9).lines;
+        const auto step = [&](const PrintOutput& output) {
+            if (saveAndPrint)
+                return adjustments.save(
+                    adjustment, [](QSqlDatabase db, int key) { return RenderPriceAdjustment(db, key); }, output);
+            return issues.print(
+                issueKey, [](QSqlDatabase db, int key) { return RenderStockDocument(db, key, QStringLiteral("其他出库单")); },
+                output);
+        };
+        const auto printedRows = [this] {
+            return value(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType in (1, 5) "
+                                        "and (InOutFlags & 2 <> 0 or PrintNum is not null)"))
+                .toInt();
+        };
+        const auto postings = [this] { return value(QStringLiteral("select count(*) from ClientYewu")).toInt(); };
+
+        ReportOutput::setPrinterCheck([] { return false; });
+        const StepOutcome refused = step({});
+        QCOMPARE(refused.status, StepOutcome::Refused);
+        QCOMPARE(refused.message, saveAndPrint ? NoPrinterSaveRefusal : NoPrinterRefusal);
+        QCOMPARE(value(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 5")).toInt(), 0);
+        QCOMPARE(printedRows(), 0);
+        QCOMPARE(postings(), 0);
+
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("单据.pdf"));
+        const StepOutcome printed = step(PrintOutput{pdf});
+        ReportOutput::setPrinterCheck(nullptr);
+        QVERIFY2(printed.done(), qPrintable(printed.message + printed.error.text()));
+        QVERIFY(printed.posted);
+        QCOMPARE(flags(printed.key) & dsPrinted, int(dsPrinted));
+        QCOMPARE(value(QStringLiteral("select PrintNum from StoreGoodsInOut where InOutRecnum = ?"), {printed.key}).toInt(),
+                 1);
+        QCOMPARE(postings(), 1);
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(4) == "%PDF");
     }
 
     // Two workstations save the last piece at the same moment: one of them is refused.
