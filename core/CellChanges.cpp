@@ -4,6 +4,8 @@
 #include "core/Transaction.h"
 
 #include <QSqlQuery>
+#include <cmath>
+#include <limits>
 
 bool SaveCellChanges(QSqlDatabase db, const QString& table, const QStringList& keyColumns,
                      const QList<CellChange>& changes, QSqlError* error)
@@ -35,4 +37,125 @@ bool SaveCellChanges(QSqlDatabase db, const QString& table, const QStringList& k
     if (error)
         *error = failure;
     return done;
+}
+
+namespace {
+// A cell's number whatever it was read or typed as; nothing for null.
+std::optional<Decimal4> numberOf(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    if (value.metaType() == QMetaType::fromType<Decimal4>())
+        return value.value<Decimal4>();
+    if (value.typeId() == QMetaType::QString)
+        return Decimal4::parse(value.toString());
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    // beyond numeric(18,4): no number of the column
+    if (!ok || !std::isfinite(v) || std::abs(v) >= 1e15)
+        return std::nullopt;
+    return Decimal4::fromDouble(v);
+}
+
+QString msg(const char* pattern, const QString& title)
+{
+    return QString::fromUtf8(pattern).arg(title);
+}
+} // namespace
+
+CellRule CellRule::text(int maxLength)
+{
+    CellRule rule;
+    rule.maxLength = maxLength;
+    return rule;
+}
+
+CellRule CellRule::money()
+{
+    const Decimal4 limit = Decimal4::fromUnits(100'000'000'000'000 * Decimal4::Scale - 1);
+    return number(4, Decimal4{} - limit, limit, Blank::Zero);
+}
+
+CellRule CellRule::integer()
+{
+    constexpr qint64 least = std::numeric_limits<int>::min();
+    constexpr qint64 greatest = std::numeric_limits<int>::max();
+    return number(0, Decimal4::fromUnits(least * Decimal4::Scale), Decimal4::fromUnits(greatest * Decimal4::Scale),
+                  Blank::Refused);
+}
+
+CellRule CellRule::number(int places, Decimal4 minimum, Decimal4 maximum, Blank blank)
+{
+    CellRule rule;
+    rule.kind = Kind::Number;
+    rule.places = places;
+    rule.minimum = minimum;
+    rule.maximum = maximum;
+    rule.blank = blank;
+    return rule;
+}
+
+std::optional<QVariant> CellRule::accept(const QVariant& typed, const QString& title, QString* refusal) const
+{
+    auto refuse = [&](const QString& reason) -> std::optional<QVariant> {
+        if (refusal)
+            *refusal = reason;
+        return std::nullopt;
+    };
+    if (kind == Kind::Text) {
+        const QString text = typed.toString();
+        if (maxLength > 0 && text.size() > maxLength)
+            return refuse(msg("%1最多%2个字符！", title).arg(maxLength));
+        return QVariant(text);
+    }
+    auto tooSmall = [&] {
+        return refuse(minimum.isZero() ? msg("%1不能为负数！", title)
+                                       : msg("%1不能小于%2！", title).arg(minimum.toShortString()));
+    };
+    auto tooLarge = [&] { return refuse(msg("%1不能大于%2！", title).arg(maximum.toShortString())); };
+
+    const QString text = typed.toString().trimmed();
+    Decimal4 value;
+    if (text.isEmpty()) {
+        if (blank == Blank::Refused)
+            return refuse(msg("%1不能为空！", title));
+        if (blank == Blank::Null)
+            return QVariant(places == 0 ? QMetaType::fromType<int>() : QMetaType::fromType<double>());
+    } else if (const std::optional<Decimal4> parsed = Decimal4::parse(text)) {
+        value = *parsed;
+    } else {
+        // more digits than numeric(18,4) holds is a number out of range
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        if (!ok || !std::isfinite(v) || std::abs(v) < 1e14)
+            return refuse(msg("%1输入错误，请输入数字！", title));
+        return v < 0 ? tooSmall() : tooLarge();
+    }
+    if (places == 0 && value.units() % Decimal4::Scale != 0)
+        return refuse(msg("%1须为整数！", title));
+    if (places > 0 && places < 4)
+        value = *Decimal4::parse(value.toString(places));
+    if (value.units() < minimum.units())
+        return tooSmall();
+    if (value.units() > maximum.units())
+        return tooLarge();
+    if (places > 0)
+        return value.toSql();
+    const qint64 whole = value.units() / Decimal4::Scale;
+    return whole == qint64(int(whole)) ? QVariant(int(whole)) : QVariant(qlonglong(whole));
+}
+
+QString CellRule::editText(const QVariant& value) const
+{
+    if (kind == Kind::Text)
+        return value.toString();
+    const std::optional<Decimal4> number = numberOf(value);
+    return number ? number->toShortString() : QString();
+}
+
+bool CellRule::same(const QVariant& a, const QVariant& b) const
+{
+    if (kind == Kind::Text)
+        return a.toString() == b.toString();
+    return numberOf(a) == numberOf(b);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DocumentLine.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -7,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <optional>
 
 // One edited cell of a grid: the row's key values (in the order of the key
 // columns), the column and the value to store.
@@ -23,3 +26,39 @@ struct CellChange
 // program's own.  False with the error (empty when a row was missing).
 bool SaveCellChanges(QSqlDatabase db, const QString& table, const QStringList& keyColumns,
                      const QList<CellChange>& changes, QSqlError* error = nullptr);
+
+// What an edited cell of a column holds.  The editable grid checks every
+// typed value against its column's rule; a member only declares the rule.
+struct CellRule
+{
+    enum class Kind { Text, Number };
+    // What a blank number cell stores.
+    enum class Blank { Refused, Zero, Null };
+
+    Kind kind = Kind::Text;
+    int maxLength = 0;              // text: characters held, 0 for no limit
+    int places = 4;                 // number: places kept (0 to 4); more typed are rounded
+    Decimal4 minimum;               // number: the least and the greatest value held
+    Decimal4 maximum;
+    Blank blank = Blank::Refused;
+
+    static CellRule text(int maxLength = 0);
+    // A numeric(18,4) column (money, quantities, prices): four places, below
+    // 10^14 in magnitude; a blank cell is 0.
+    static CellRule money();
+    // An int column; a blank cell is refused.
+    static CellRule integer();
+    // Numbers between the bounds at the given places.
+    static CellRule number(int places, Decimal4 minimum, Decimal4 maximum, Blank blank);
+
+    // The value to write for what was typed, or nothing and the reason,
+    // which names the column by its title.  A number with places is written
+    // as its exact text, a whole number as an integer, a blank one as null
+    // when the rule says so.
+    std::optional<QVariant> accept(const QVariant& typed, const QString& title, QString* refusal) const;
+    // The text an editor starts with: every place a number has.
+    QString editText(const QVariant& value) const;
+    // Whether two values of the column are equal (a number read as a double
+    // equals its exact text).
+    bool same(const QVariant& a, const QVariant& b) const;
+};

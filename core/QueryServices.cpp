@@ -202,8 +202,11 @@ int GetReportHeight(const QString& reportName, const QSqlDatabase& db)
                              {{QStringLiteral(":name"), reportName}});
     if (!q.next())
         return DefaultHeight;
-    const int height = int(std::lround(q.value(0).toDouble() * 10000));
-    return height == 0 ? DefaultHeight : height;
+    const double height = std::round(q.value(0).toDouble() * 10000);
+    // what the list refuses (ReportTemplates::heightRule) is no height either
+    if (!(height > 0) || height > MaxReportHeightUm)
+        return DefaultHeight;
+    return int(height);
 }
 
 bool ExecBound(QSqlQuery& query, const QString& sql, const QVariantList& values, QSqlError* error)

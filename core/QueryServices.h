@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <QString>
 #include <exception>
+#include <limits>
 #include <string>
 
 class QSqlQuery;
@@ -78,6 +79,10 @@ QString ColumnLetters(int column);
 QString GetPersonName(const QString& code);
 
 // The registered page height of a report template in engine units (height in
-// centimetres times 10000); 93200 when the template has no height.  Throws
+// centimetres times 10000); 93200 when the template has no height (none, 0,
+// negative or above MaxReportHeightUm).  Throws
 // QueryError on failure.
 int GetReportHeight(const QString& reportName, const QSqlDatabase& db = {});
+// The greatest height GetReportHeight gives: an int of engine units,
+// 214,748.3647 cm.
+inline constexpr int MaxReportHeightUm = std::numeric_limits<int>::max();

@@ -72,20 +72,11 @@ bool storeDesignedHeight(QSqlDatabase db, const QString& name, int firstPageHeig
     return true;
 }
 
-bool HeightCell(const QVariant& typed, QVariant* stored)
+CellRule heightRule()
 {
-    const QString text = typed.toString().trimmed();
-    if (text.isEmpty()) {
-        *stored = QVariant(QMetaType::fromType<double>());
-        return true;
-    }
-    bool ok = false;
-    const double v = text.toDouble(&ok); // C locale: "." is the decimal point
-    // what numeric(10,4) holds
-    if (!ok || !(v >= 0) || v >= 1e6)
-        return false;
-    *stored = v;
-    return true;
+    // ten-thousandths of a centimetre are micrometres
+    static_assert(Decimal4::Scale == 10000);
+    return CellRule::number(4, Decimal4{}, Decimal4::fromUnits(MaxReportHeightUm), CellRule::Blank::Null);
 }
 
 } // namespace ReportTemplates

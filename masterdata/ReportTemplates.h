@@ -26,7 +26,8 @@ bool saveHeights(QSqlDatabase db, const QList<CellChange>& changes);
 // and `EditDate` = the server's time.  The row is added when it is missing.
 bool storeDesignedHeight(QSqlDatabase db, const QString& name, int firstPageHeightUm);
 
-// A height typed in the list: centimetres, not negative; blank means none.
-bool HeightCell(const QVariant& typed, QVariant* stored);
+// A height typed in the list: centimetres at four places, not negative and
+// not above what a print can use (MaxReportHeightUm); blank means none.
+CellRule heightRule();
 
 } // namespace ReportTemplates

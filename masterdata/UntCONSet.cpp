@@ -65,7 +65,7 @@ TFrm_CONSet::TFrm_CONSet(QWidget* parent) : ModuleForm(parent)
 
     DBGrid1 = new EditableDataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setItemDelegate(new HighlightedColumnDelegate(ValueColumn, Qt::AlignCenter, DBGrid1));
+    DBGrid1->highlightColumn(ValueColumn, Qt::AlignCenter);
     DBGrid1->setExportTitle(QStringLiteral("参数配置值表"));
     DBGrid1->setColumns({{QStringLiteral("SysID"), QStringLiteral("序号"), 50},
                          {QStringLiteral("Name"), QStringLiteral("名称"), 220},
@@ -73,7 +73,7 @@ TFrm_CONSet::TFrm_CONSet(QWidget* parent) : ModuleForm(parent)
                          {QStringLiteral("Note"), QStringLiteral("备注"), 300}});
     EditableGridModel* model = DBGrid1->editableModel();
     model->setKeyFields({QStringLiteral("SysID")});
-    model->setEditableField(QStringLiteral("ValueInt"), IntegerCell);
+    model->setEditableField(QStringLiteral("ValueInt"), CellRule::integer());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -115,7 +115,8 @@ void TFrm_CONSet::BtnExportClick()
 
 void TFrm_CONSet::BtnSaveClick()
 {
-    DBGrid1->finishEditing();
+    if (!DBGrid1->finishEditing())
+        return;
     EditableGridModel* model = DBGrid1->editableModel();
     if (!Parameters::save(DM_data->db(), model->changes())) {
         ShowInfo(QStringLiteral("保存失败！"));

@@ -26,16 +26,6 @@ QToolButton* openingButton(QWidget* parent, const QString& name, const QString& 
     b->setAutoRaise(true);
     return b;
 }
-
-// The remark column holds 200 characters.
-bool openingNoteCell(const QVariant& typed, QVariant* stored)
-{
-    const QString text = typed.toString();
-    if (text.size() > 200)
-        return false;
-    *stored = text;
-    return true;
-}
 } // namespace
 
 TFrmPartnerOpening::TFrmPartnerOpening(LedgerSide side, QWidget* parent) : ModuleForm(parent), m_side(side)
@@ -74,8 +64,9 @@ TFrmPartnerOpening::TFrmPartnerOpening(LedgerSide side, QWidget* parent) : Modul
                          {QStringLiteral("Note"), QStringLiteral("说明"), 160}});
     EditableGridModel* model = DBGrid1->editableModel();
     model->setKeyFields({QStringLiteral("YwID")});
-    model->setEditableField(amount, AmountCell);
-    model->setEditableField(QStringLiteral("Note"), openingNoteCell);
+    model->setEditableField(amount, CellRule::money());
+    // the remark column holds 200 characters
+    model->setEditableField(QStringLiteral("Note"), CellRule::text(200));
 
     auto* split = new QSplitter(this);
     split->addWidget(TreeView1);
@@ -141,7 +132,8 @@ void TFrmPartnerOpening::BtnSaveClick()
 {
     if (!m_listed)
         return;
-    DBGrid1->finishEditing();
+    if (!DBGrid1->finishEditing())
+        return;
     EditableGridModel* model = DBGrid1->editableModel();
     QSqlError error;
     if (!SaveCellChanges(DM_data->db(), QStringLiteral("ClientYewu"), {QStringLiteral("YwID")}, model->changes(),

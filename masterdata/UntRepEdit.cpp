@@ -58,12 +58,12 @@ TFrmRepEdit::TFrmRepEdit(QWidget* parent)
     DBGrid1 = new EditableDataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setLayoutKey(objectName());
-    DBGrid1->setItemDelegate(new HighlightedColumnDelegate(HeightColumn, Qt::Alignment(), DBGrid1));
+    DBGrid1->highlightColumn(HeightColumn);
     DBGrid1->setColumns({{QStringLiteral("ReportName"), QStringLiteral("报表名"), 260},
                          {QStringLiteral("ReportGao"), QStringLiteral("报表高度(厘米)"), 110}});
     EditableGridModel* model = DBGrid1->editableModel();
     model->setKeyFields({QStringLiteral("ReportName")});
-    model->setEditableField(QStringLiteral("ReportGao"), ReportTemplates::HeightCell);
+    model->setEditableField(QStringLiteral("ReportGao"), ReportTemplates::heightRule());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -98,7 +98,8 @@ QString TFrmRepEdit::currentReportName() const
 
 bool TFrmRepEdit::writeEdits()
 {
-    DBGrid1->finishEditing();
+    if (!DBGrid1->finishEditing())
+        return false;
     EditableGridModel* model = DBGrid1->editableModel();
     if (!model->hasChanges())
         return true;

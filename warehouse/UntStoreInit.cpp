@@ -105,7 +105,8 @@ void TFrmStoreInit::QueryClick()
         ShowMessage(QStringLiteral("请选择库房！"), OpeningTitle, MsgIcon::Information);
         return;
     }
-    DBGrid1->finishEditing();
+    if (!DBGrid1->finishEditing())
+        return;
     if (m_pdid > 0 && DBGrid1->editableModel()->hasChanges()
         && ShowMessage(QStringLiteral("期初数据是否保存？"), OpeningTitle, MsgIcon::Question, MsgButtons::YesNo)
                == IDYES) {
@@ -164,7 +165,8 @@ void TFrmStoreInit::SaveClick()
 {
     if (m_pdid <= 0)
         return;
-    DBGrid1->finishEditing();
+    if (!DBGrid1->finishEditing())
+        return;
     if (saveEdits())
         ShowMessage(QStringLiteral("保存成功！"), OpeningTitle, MsgIcon::Information);
 }

@@ -36,12 +36,6 @@ void CountFailure(const CountStep& step)
     CountMessage(reason.isEmpty() ? QStringLiteral("操作失败！") : reason, MsgIcon::Error);
 }
 
-// A quantity or price cell: a number that is not negative; blank is 0.
-bool CountFigureCell(const QVariant& typed, QVariant* stored)
-{
-    return AmountCell(typed, stored) && stored->toDouble() >= 0;
-}
-
 QVariant CountLineMoney(const GridModel& m, int row)
 {
     const double v = m.value(row, m.fieldIndex(QStringLiteral("SRNumber"))).toDouble()
@@ -104,8 +98,11 @@ void SetCountLineColumns(EditableDataGrid* grid, const QList<GridColumn>& figure
                      + figures);
     EditableGridModel* model = grid->editableModel();
     model->setKeyFields({QStringLiteral("PDRecNum"), QStringLiteral("PDID")});
-    model->setEditableField(QStringLiteral("SRNumber"), CountFigureCell);
-    model->setEditableField(QStringLiteral("AvePrice"), CountFigureCell);
+    // a counted quantity or price: numeric(18,4), not negative; blank is 0
+    CellRule figure = CellRule::money();
+    figure.minimum = Decimal4{};
+    model->setEditableField(QStringLiteral("SRNumber"), figure);
+    model->setEditableField(QStringLiteral("AvePrice"), figure);
 }
 
 TFrmStorePandian::TFrmStorePandian(QWidget* parent) : ModuleForm(parent)
@@ -206,7 +203,8 @@ void TFrmStorePandian::QueryClick()
         CountMessage(QStringLiteral("请选择库房！"));
         return;
     }
-    DBGrid1->finishEditing();
+    if (!DBGrid1->finishEditing())
+        return;
     if (m_pdid > 0 && BtnSave->isEnabled() && DBGrid1->editableModel()->hasChanges()
         && ShowMessage(QStringLiteral("盘点数据是否保存？"), CountTitle, MsgIcon::Question, MsgButtons::YesNo) == IDYES) {
         if (!saveEdits())
@@ -267,7 +265,8 @@ void TFrmStorePandian::SaveClick()
 {
     if (m_pdid <= 0)
         return;
-    DBGrid1->finishEditing();
+    if (!DBGrid1->finishEditing())
+        return;
     if (saveEdits())
         CountMessage(QStringLiteral("保存成功！"));
 }
@@ -297,7 +296,8 @@ void TFrmStorePandian::PostClick()
 {
     if (m_pdid <= 0)
         return;
-    DBGrid1->finishEditing();
+    if (!DBGrid1->finishEditing())
+        return;
     EditableGridModel* model = DBGrid1->editableModel();
     const CountStep step = StockCounts::post(DM_data->db(), m_pdid, model->changes(), DM_data->LoginUserID);
     if (step.status == CountStep::Refused) {

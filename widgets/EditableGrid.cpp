@@ -1,6 +1,9 @@
 #include "widgets/EditableGrid.h"
 
-#include <cmath>
+#include "core/Messages.h"
+
+#include <QLineEdit>
+#include <utility>
 
 EditableGridModel::EditableGridModel(QObject* parent) : GridModel(parent)
 {
@@ -11,17 +14,42 @@ EditableGridModel::EditableGridModel(QObject* parent) : GridModel(parent)
     });
 }
 
-void EditableGridModel::setEditableField(const QString& name, CellValidator validator)
+void EditableGridModel::setEditableField(const QString& name, const CellRule& rule)
 {
-    m_editable.insert(name.toLower(), validator ? validator : [](const QVariant& v, QVariant* out) {
-        *out = v;
-        return true;
-    });
+    m_editable.insert(name.toLower(), rule);
 }
 
 bool EditableGridModel::isEditableField(int field) const
 {
     return field >= 0 && field < fields().size() && m_editable.contains(fields()[field].name.toLower());
+}
+
+const CellRule* EditableGridModel::ruleOf(const QModelIndex& index) const
+{
+    const int field = index.isValid() ? fieldOfColumn(index.column()) : -1;
+    if (!isEditableField(field))
+        return nullptr;
+    const auto it = m_editable.constFind(fields()[field].name.toLower());
+    return &it.value();
+}
+
+QString EditableGridModel::changeId(int row, int field) const
+{
+    QString id = fields()[field].name;
+    for (const QString& k : m_keyFields)
+        id += QLatin1Char('\x1f') + GridModel::value(row, fieldIndex(k)).toString();
+    return id;
+}
+
+QString EditableGridModel::editText(const QModelIndex& index) const
+{
+    const CellRule* rule = ruleOf(index);
+    if (!rule)
+        return {};
+    const int field = fieldOfColumn(index.column());
+    // an edit not yet written is exact; the row holds it as read
+    const auto edit = m_changes.constFind(changeId(index.row(), field));
+    return rule->editText(edit != m_changes.cend() ? edit->change.value : GridModel::value(index.row(), field));
 }
 
 QList<CellChange> EditableGridModel::changes() const
@@ -44,69 +72,108 @@ Qt::ItemFlags EditableGridModel::flags(const QModelIndex& index) const
 
 bool EditableGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !index.isValid())
+    return role == Qt::EditRole && setTyped(index, value);
+}
+
+bool EditableGridModel::setTyped(const QModelIndex& index, const QVariant& typed, QString* refusal)
+{
+    const CellRule* rule = ruleOf(index);
+    if (!rule)
         return false;
     const int field = fieldOfColumn(index.column());
-    if (!isEditableField(field))
-        return false;
-    QVariant stored;
-    if (!m_editable.value(fields()[field].name.toLower())(value, &stored))
+    const std::optional<QVariant> stored = rule->accept(typed, titleOfColumn(index.column()), refusal);
+    if (!stored)
         return false;
     const int row = index.row();
     CellChange change;
     for (const QString& k : m_keyFields)
         change.key << GridModel::value(row, fieldIndex(k));
     change.field = fields()[field].name;
-    change.value = stored;
-    QString id = change.field;
-    for (const QVariant& k : change.key)
-        id += QLatin1Char('\x1f') + k.toString();
+    change.value = *stored;
+    const QString id = changeId(row, field);
     const QVariant current = GridModel::value(row, field);
     if (!m_changes.contains(id)) {
-        if (current == stored)
+        if (rule->same(current, *stored))
             return true;
         m_changes.insert(id, {change, current});
         m_order << id;
-    } else if (m_changes[id].original == stored) {
+    } else if (rule->same(m_changes[id].original, *stored)) {
         m_changes.remove(id);
         m_order.removeAll(id);
     } else {
         m_changes[id].change = change;
     }
-    storeValue(row, field, stored);
+    // the row holds a number as the rows read hold it (a double); the
+    // change keeps its exact text
+    const bool exactText = rule->kind == CellRule::Kind::Number && stored->typeId() == QMetaType::QString;
+    storeValue(row, field, exactText ? QVariant(stored->toDouble()) : *stored);
     for (auto it = m_derived.cbegin(); it != m_derived.cend(); ++it)
         storeValue(row, fieldIndex(it.key()), it.value()(*this, row));
     return true;
 }
 
-bool IntegerCell(const QVariant& typed, QVariant* stored)
+// Paints as the grid's delegate and edits every editable cell in a line
+// edit under its column's rule; a refusal waits for the grid to show it.
+class EditableCellDelegate : public HighlightedColumnDelegate
 {
-    bool ok = false;
-    const int v = typed.toString().trimmed().toInt(&ok);
-    if (!ok)
-        return false;
-    *stored = v;
-    return true;
-}
-
-bool AmountCell(const QVariant& typed, QVariant* stored)
-{
-    const QString text = typed.toString().trimmed();
-    if (text.isEmpty()) {
-        *stored = 0.0;
-        return true;
+public:
+    EditableCellDelegate(int column, Qt::Alignment alignment, QObject* parent)
+        : HighlightedColumnDelegate(column, alignment, parent)
+    {
     }
-    bool ok = false;
-    const double v = text.toDouble(&ok);  // C locale: "." is the decimal point
-    // what a four-decimal money column holds
-    if (!ok || !std::isfinite(v) || std::abs(v) >= 1e14)
-        return false;
-    *stored = v;
-    return true;
-}
 
-EditableDataGrid::EditableDataGrid(QWidget* parent) : DataGrid(new EditableGridModel, parent)
+    QString takeRefusal() { return std::exchange(m_refusal, QString()); }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        const CellRule* rule = modelOf(index) ? modelOf(index)->ruleOf(index) : nullptr;
+        if (!rule)
+            return HighlightedColumnDelegate::createEditor(parent, option, index);
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        if (rule->kind == CellRule::Kind::Number)
+            edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        else if (rule->maxLength > 0)
+            edit->setMaxLength(rule->maxLength);
+        return edit;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        if (edit && modelOf(index))
+            edit->setText(modelOf(index)->editText(index));
+        else
+            HighlightedColumnDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(editor);
+        auto* editable = qobject_cast<EditableGridModel*>(model);
+        if (!edit || !editable) {
+            HighlightedColumnDelegate::setModelData(editor, model, index);
+            return;
+        }
+        QString refusal;
+        if (!editable->setTyped(index, edit->text(), &refusal))
+            m_refusal = refusal;
+    }
+
+private:
+    static const EditableGridModel* modelOf(const QModelIndex& index)
+    {
+        return qobject_cast<const EditableGridModel*>(index.model());
+    }
+
+    mutable QString m_refusal;
+};
+
+EditableDataGrid::EditableDataGrid(QWidget* parent)
+    : DataGrid(new EditableGridModel, parent), m_delegate(new EditableCellDelegate(-1, {}, this))
 {
+    setItemDelegate(m_delegate);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
 }
@@ -116,12 +183,38 @@ EditableGridModel* EditableDataGrid::editableModel() const
     return static_cast<EditableGridModel*>(gridModel());
 }
 
-void EditableDataGrid::finishEditing()
+void EditableDataGrid::highlightColumn(int column, Qt::Alignment alignment)
+{
+    EditableCellDelegate* old = m_delegate;
+    m_delegate = new EditableCellDelegate(column, alignment, this);
+    setItemDelegate(m_delegate);
+    old->deleteLater();
+}
+
+bool EditableDataGrid::finishEditing()
 {
     if (state() != QAbstractItemView::EditingState)
-        return;
-    if (QWidget* editor = indexWidget(currentIndex())) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+        return true;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor)
+        return true;
+    commitData(editor);
+    const QString refusal = m_delegate->takeRefusal();
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    showRefusal(refusal);
+    return refusal.isEmpty();
+}
+
+void EditableDataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    DataGrid::closeEditor(editor, hint);
+    // shown once the editor is gone: a message box taking the focus from it
+    // would commit it again
+    showRefusal(m_delegate->takeRefusal());
+}
+
+void EditableDataGrid::showRefusal(const QString& refusal)
+{
+    if (!refusal.isEmpty())
+        ShowMessage(refusal, QStringLiteral("系统提示"), MsgIcon::Warning);
 }

@@ -7,22 +7,28 @@
 #include <QHash>
 #include <functional>
 
+class EditableCellDelegate;
+
 // A grid model whose named fields may be edited in the cells.  Edits stay in
 // memory, listed as changes keyed by the rows' key fields, until the form
 // writes them (SaveCellChanges, one transaction) and calls acceptChanges();
-// reading new rows drops them.
+// reading new rows drops them.  What a cell takes is its field's CellRule.
 class EditableGridModel : public GridModel
 {
     Q_OBJECT
 public:
-    // Turns what was typed into the value to store; false refuses it.
-    using CellValidator = std::function<bool(const QVariant& typed, QVariant* stored)>;
-
     explicit EditableGridModel(QObject* parent = nullptr);
 
     void setKeyFields(const QStringList& names) { m_keyFields = names; }
-    void setEditableField(const QString& name, CellValidator validator = {});
+    void setEditableField(const QString& name, const CellRule& rule = CellRule::text());
     bool isEditableField(int field) const;
+    // The rule of an editable cell; null for any other cell.
+    const CellRule* ruleOf(const QModelIndex& index) const;
+    // The text the cell's editor starts with.
+    QString editText(const QModelIndex& index) const;
+    // Takes what was typed in a cell; false and the reason (naming the
+    // column) when its rule refuses it.
+    bool setTyped(const QModelIndex& index, const QVariant& typed, QString* refusal = nullptr);
     // A field computed from the row's other values, computed again whenever
     // an edit of the row is accepted ("金额" = quantity × price).
     void setDerivedField(const QString& name, std::function<QVariant(const GridModel& model, int row)> compute)
@@ -48,27 +54,37 @@ private:
         CellChange change;
         QVariant original;
     };
+    QString changeId(int row, int field) const;
+
     QStringList m_keyFields;
-    QHash<QString, CellValidator> m_editable;  // lower-case field name
+    QHash<QString, CellRule> m_editable;       // lower-case field name
     QHash<QString, std::function<QVariant(const GridModel&, int)>> m_derived;
     QHash<QString, Edit> m_changes;            // by key and field
     QStringList m_order;                       // changes in the order made
 };
 
-// Accepts whole numbers only (blanks around them allowed).
-bool IntegerCell(const QVariant& typed, QVariant* stored);
-// Accepts an amount ("." as the decimal point) that a money column holds; a
-// blank cell is 0.
-bool AmountCell(const QVariant& typed, QVariant* stored);
-
-// The data grid with an editable model: cells of editable fields open an
-// editor on a double click or typing.
+// The data grid with an editable model: cells of editable fields open a
+// text editor on a double click or typing, starting with every place of the
+// stored number.  What the field's rule refuses is dropped with a message
+// naming the column, shown once the editor has closed.
 class EditableDataGrid : public DataGrid
 {
     Q_OBJECT
 public:
     explicit EditableDataGrid(QWidget* parent = nullptr);
     EditableGridModel* editableModel() const;
-    // Commits the cell being edited, if any (before a save).
-    void finishEditing();
+    // Paints the column the user types in on light yellow (an alignment,
+    // when given, is the column's own).
+    void highlightColumn(int column, Qt::Alignment alignment = {});
+    // Commits the cell being edited, if any (before a save); false when
+    // what was typed there was refused.
+    bool finishEditing();
+
+protected slots:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    void showRefusal(const QString& refusal);
+
+    EditableCellDelegate* m_delegate;
 };

@@ -29,9 +29,20 @@ int lineEntryDecimals()
     return DM_data ? DM_data->DecimalCount : 2;
 }
 
+// A stored figure with every place it has and at least parameter 46's, so
+// that a line saved untouched keeps its figures: the parameter limits what
+// is typed, not what is kept.
+QString figureText(Decimal4 value)
+{
+    const QString shortest = value.toShortString();
+    const qsizetype point = shortest.indexOf(QLatin1Char('.'));
+    const int places = point < 0 ? 0 : int(shortest.size() - point - 1);
+    return value.toString(std::max(places, lineEntryDecimals()));
+}
+
 QString priceText(double value)
 {
-    return QString::number(value, 'f', lineEntryDecimals());
+    return figureText(Decimal4::fromDouble(value));
 }
 } // namespace
 
@@ -257,14 +268,14 @@ void TFrmLineEntry::showEvent(QShowEvent* event)
         if (const DocumentLine* line = m_lines.currentLine()) {
             m_lineGoodsCode = line->goodsCode;
             EdtGoodsCode->setText(line->selfCode);
-            EdtAmount->setText(line->amount.toString(lineEntryDecimals()));
+            EdtAmount->setText(figureText(line->amount));
             EdtNotes->setText(line->notes);
             confirmGoods(false);
-            // the old price is the store's cost as held: every place kept
+            // the old price is the store's cost as its member shows it
             EdtPrice->setText(m_config.oldAndNewPrice ? line->salePrice.toShortString()
-                                                      : line->salePrice.toString(lineEntryDecimals()));
+                                                      : figureText(line->salePrice));
             if (EdtInPrice)
-                EdtInPrice->setText(line->inSalePrice.toString(lineEntryDecimals()));
+                EdtInPrice->setText(figureText(line->inSalePrice));
         }
     }
     // The figures wait for a confirmed number or a chosen state.
@@ -554,8 +565,13 @@ bool TFrmLineEntry::acceptsKey(QLineEdit* edit, const QString& typed) const
         return false;
     if (edit != EdtPrice && edit != EdtInPrice)
         return true;
-    const QString text = edit->text();
-    const int caret = edit->cursorPosition();
+    QString text = edit->text();
+    int caret = edit->cursorPosition();
+    if (edit->hasSelectedText()) {
+        // what is typed replaces the selection (all of a stored price tabbed into)
+        caret = edit->selectionStart();
+        text.remove(caret, edit->selectionLength());
+    }
     if (c == QLatin1Char('.'))
         return caret > 0 && !text.contains(QLatin1Char('.'));
     const int point = text.indexOf(QLatin1Char('.'));

@@ -251,12 +251,19 @@ void TestServices2::personName()
 void TestServices2::reportHeight()
 {
     QVERIFY(exec("insert into ReportSet (ReportName, ReportGao) values "
-                 "('zero.rmf', 0), ('a4.rmf', 29.7), ('roll.rmf', 14), ('blank.rmf', null)"));
+                 "('zero.rmf', 0), ('a4.rmf', 29.7), ('roll.rmf', 14), ('blank.rmf', null), "
+                 "('greatest.rmf', 214748.3647), ('beyond.rmf', 214748.3648), ('huge.rmf', 999999.9999), "
+                 "('negative.rmf', -5)"));
     QCOMPARE(GetReportHeight("missing.rmf"), 93200);
     QCOMPARE(GetReportHeight("zero.rmf"), 93200);
     QCOMPARE(GetReportHeight("blank.rmf"), 93200);
     QCOMPARE(GetReportHeight("roll.rmf"), 140000);
     QCOMPARE(GetReportHeight("a4.rmf"), 297000);
+    // beyond an int of units, or negative, the list refuses it: no height
+    QCOMPARE(GetReportHeight("greatest.rmf"), MaxReportHeightUm);
+    QCOMPARE(GetReportHeight("beyond.rmf"), 93200);
+    QCOMPARE(GetReportHeight("huge.rmf"), 93200);
+    QCOMPARE(GetReportHeight("negative.rmf"), 93200);
 }
 
 // ---- running queries -------------------------------------------------------

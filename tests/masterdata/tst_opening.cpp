@@ -7,6 +7,7 @@
 #include "widgets/CatalogTreeView.h"
 #include "widgets/EditableGrid.h"
 
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -61,6 +62,33 @@ private:
     {
         GridModel* m = form->DBGrid1->gridModel();
         QVERIFY(m->setData(m->index(row, column(form, field)), v));
+    }
+
+    int rowOf(TFrmPartnerOpening* form, const QString& code)
+    {
+        const GridModel* m = form->DBGrid1->gridModel();
+        for (int r = 0; r < m->recordCount(); ++r)
+            if (m->value(r, m->fieldIndex(QStringLiteral("ClientCode"))).toString() == code)
+                return r;
+        return -1;
+    }
+    // Opens a cell's editor and types into it; Enter commits unless `open`.
+    // The text the editor started with.
+    QString typeInto(TFrmPartnerOpening* form, int row, const QString& field, const QString& text, bool open = false)
+    {
+        const QModelIndex cell = form->DBGrid1->gridModel()->index(row, column(form, field));
+        form->DBGrid1->setCurrentIndex(cell);
+        form->DBGrid1->edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(form->DBGrid1->indexWidget(cell));
+        if (!editor)
+            return QStringLiteral("(no editor)");
+        const QString start = editor->text();
+        editor->setText(text);
+        if (!open) {
+            QTest::keyClick(editor, Qt::Key_Return);
+            QCoreApplication::processEvents();  // the view commits Enter queued
+        }
+        return start;
     }
 
 private slots:
@@ -179,6 +207,40 @@ private slots:
                      .toString(),
                  QStringLiteral("500.0000"));
         QCOMPARE(form.DBGrid1->editableModel()->changes().size(), 2);
+    }
+
+    // Typed in the amount's editor: every stored place shown, four places
+    // written, what is no number refused with a message naming the column;
+    // a refused amount still in its editor stops "保存".
+    void typedAmountsKeepTheirPlaces()
+    {
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("update ClientYewu set YwMoney = 1.2345 where ClientID = %1").arg(supplier1)));
+        TFrmGysInit form;
+        MessageRecorder messages;
+        form.show();
+        selectType(&form, typeA);
+        const int g1 = rowOf(&form, QStringLiteral("G01")), g2 = rowOf(&form, QStringLiteral("G02"));
+        QVERIFY(g1 >= 0 && g2 >= 0);
+        const QString amounts = QStringLiteral("select string_agg(YwMoney::text, '|' order by ClientID) from ClientYewu "
+                                               "where ClientID in (%1, %2)")
+                                    .arg(supplier1)
+                                    .arg(supplier2);
+
+        QCOMPARE(typeInto(&form, g1, "YwMoney", "500.12345"), QStringLiteral("1.2345"));
+        typeInto(&form, g2, "YwMoney", "abc");
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("期初金额输入错误，请输入数字！")});
+        QCOMPARE(form.DBGrid1->editableModel()->changes().size(), 1);
+        typeInto(&form, g2, "YwMoney", "99999999999999.9999", true);
+        FormDriver::click(&form, "BtnSave");
+        QCOMPARE(messages.last().text, QStringLiteral("保存成功！"));
+        QCOMPARE(value(amounts).toString(), QStringLiteral("500.1235|99999999999999.9999"));
+
+        messages.clear();
+        typeInto(&form, g1, "YwMoney", "100000000000000", true);
+        FormDriver::click(&form, "BtnSave");
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("期初金额不能大于99999999999999.9999！")});
+        QCOMPARE(value(amounts).toString(), QStringLiteral("500.1235|99999999999999.9999"));
     }
 };
 

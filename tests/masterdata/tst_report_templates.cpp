@@ -1,4 +1,5 @@
 #include "core/DataModule.h"
+#include "core/QueryServices.h"
 #include "masterdata/ReportTemplates.h"
 #include "masterdata/UntRepEdit.h"
 #include "platform/report/ReportEngine.h"
@@ -234,6 +235,48 @@ private slots:
         QVERIFY(m->setData(m->index(b, 1), QString()));
         form->close();
         QVERIFY(gaoOf(QStringLiteral("b.rmf")).isNull());
+    }
+
+    // The height's editor: an empty height opens empty; a height beyond what a
+    // print can use is refused with a message naming the column as the cursor
+    // leaves the row, and nothing is written; the greatest one is written
+    // with its four places and opens with them.
+    void heightEditorBounds()
+    {
+        writeRepFile(programFile(QStringLiteral("a.rmf")));
+        writeRepFile(programFile(QStringLiteral("b.rmf")));
+        auto form = openForm();
+        MessageRecorder messages;
+        EditableGridModel* m = form->DBGrid1->editableModel();
+        const int a = gridRowOf(form.get(), QStringLiteral("a.rmf"));
+        const int b = gridRowOf(form.get(), QStringLiteral("b.rmf"));
+        auto typeHeight = [&](int row, const QString& text) {
+            const QModelIndex cell = m->index(row, 1);
+            form->DBGrid1->setCurrentIndex(cell);
+            form->DBGrid1->edit(cell);
+            auto* editor = qobject_cast<QLineEdit*>(form->DBGrid1->indexWidget(cell));
+            if (!editor)
+                return QStringLiteral("(no editor)");
+            const QString start = editor->text();
+            editor->setText(text);
+            return start;
+        };
+        const QString gaoText = QStringLiteral("select ReportGao::text from ReportSet where ReportName = 'b.rmf'");
+
+        QCOMPARE(typeHeight(a, QStringLiteral("214748.3648")), QString());
+        form->DBGrid1->setCurrentRow(b);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("报表高度(厘米)不能大于214748.3647！")});
+        QVERIFY(gaoOf(QStringLiteral("a.rmf")).isNull());
+        QVERIFY(!m->hasChanges());
+
+        QCOMPARE(typeHeight(b, QStringLiteral("214748.3647")), QString());
+        form->DBGrid1->setCurrentRow(a);
+        QCOMPARE(value(gaoText).toString(), QStringLiteral("214748.3647"));
+        QCOMPARE(GetReportHeight(QStringLiteral("b.rmf")), MaxReportHeightUm);
+        QCOMPARE(typeHeight(b, QStringLiteral("abc")), QStringLiteral("214748.3647"));
+        form->close();
+        QCOMPARE(messages.texts().last(), QStringLiteral("报表高度(厘米)输入错误，请输入数字！"));
+        QCOMPARE(value(gaoText).toString(), QStringLiteral("214748.3647"));
     }
 
     // A filter change writes the edits first instead of dropping them.

@@ -226,6 +226,19 @@ private slots:
         // editing back to the stored value is no change at all
         QVERIFY(m->setData(m->index(rowOf(form, 12), 2), 30));
         QCOMPARE(m->changes().size(), 1);
+        // typed in the value's editor: what is no whole number is refused,
+        // naming the column, and stops the save
+        rec.clear();
+        const QModelIndex typed = m->index(rowOf(form, 12), 2);
+        form->DBGrid1->setCurrentIndex(typed);
+        form->DBGrid1->edit(typed);
+        auto* editor = qobject_cast<QLineEdit*>(form->DBGrid1->indexWidget(typed));
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QStringLiteral("30"));
+        editor->setText(QStringLiteral("2.5"));
+        QVERIFY(FormDriver::click(form, "BtnSave"));
+        QCOMPARE(rec.texts(), QStringList{"配置值须为整数！"});
+        QCOMPARE(m->changes().size(), 1);
         form->close();
         QCOMPARE(value("select count(*) from z_sys_log where c_menu = '系统参数配置值' and c_remarks = '退出参数配置值'").toInt(), 1);
         QCOMPARE(value("select count(*) from z_sys_log where c_menu = '参数配置值' and c_remarks = '进入参数配置值'").toInt(), 1);

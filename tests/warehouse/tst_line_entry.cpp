@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -243,10 +244,10 @@ private slots:
     {
         MessageRecorder recorder;
         DocumentLines lines;
-        lines.appendLine(storedLine(a1, QStringLiteral("A1"), QStringLiteral("3"), QStringLiteral("99")));
+        lines.appendLine(storedLine(a1, QStringLiteral("A1"), QStringLiteral("3.125"), QStringLiteral("99")));
         auto d = open(lines, true);
         QCOMPARE(d->EdtPrice->text(), QStringLiteral("99.00"));
-        QCOMPARE(d->EdtAmount->text(), QStringLiteral("3.00"));
+        QCOMPARE(d->EdtAmount->text(), QStringLiteral("3.125"));
         QCOMPARE(d->EdtNotes->text(), QStringLiteral("旧说明"));
         d->EdtGoodsCode->setText(QStringLiteral("a1"));
         d->EdtGoodsCodeExit();
@@ -258,7 +259,48 @@ private slots:
         QCOMPARE(lines.count(), 1);
         QCOMPARE(lines.at(0).goodsCode, b2);
         QCOMPARE(lines.at(0).salePrice.toString(), QStringLiteral("20.0000"));
-        QCOMPARE(lines.at(0).moneys.toString(), QStringLiteral("60.0000"));
+        QCOMPARE(lines.at(0).moneys.toString(), QStringLiteral("62.5000"));
+    }
+
+    // Editing shows the stored figures with every place they have (and at
+    // least parameter 46's); a line saved with only its remark changed keeps
+    // its figures.
+    void editingKeepsTheFigures_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("shownAmount");
+        QTest::addColumn<QString>("shownPrice");
+        QTest::newRow("three places, parameter 2") << 2 << "1.255" << "12.5" << "1.255" << "12.50";
+        QTest::newRow("two places, parameter 1") << 1 << "2.25" << "8" << "2.25" << "8.0";
+        QTest::newRow("four-place price (imported)") << 2 << "1" << "12.3456" << "1.00" << "12.3456";
+        QTest::newRow("parameter 0") << 0 << "1.5" << "7" << "1.5" << "7";
+    }
+    void editingKeepsTheFigures()
+    {
+        QFETCH(int, decimals);
+        QFETCH(QString, amount);
+        QFETCH(QString, price);
+        session->dm().DecimalCount = decimals;
+        const auto restore = qScopeGuard([this] { session->dm().DecimalCount = 2; });
+        MessageRecorder recorder;
+        DocumentLines lines;
+        lines.appendLine(storedLine(a1, QStringLiteral("A1"), amount, price));
+        const DocumentLine before = lines.at(0);
+        auto d = open(lines, true);
+        QTEST(d->EdtAmount->text(), "shownAmount");
+        QTEST(d->EdtPrice->text(), "shownPrice");
+        d->EdtNotes->setText(QStringLiteral("新说明"));
+        QVERIFY(FormDriver::click(d.get(), QStringLiteral("BtnSaveClose")));
+        QVERIFY(recorder.texts().isEmpty());
+        QCOMPARE(lines.count(), 1);
+        const DocumentLine& after = lines.at(0);
+        QCOMPARE(after.amount.toString(), before.amount.toString());
+        QCOMPARE(after.salePrice.toString(), before.salePrice.toString());
+        QCOMPARE(after.moneys.toString(), before.moneys.toString());
+        QCOMPARE(after.goodsState, before.goodsState);
+        QCOMPARE(after.notes, QStringLiteral("新说明"));
     }
 
     void saveButtons()
@@ -337,20 +379,26 @@ private slots:
     void keyFilters_data()
     {
         QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("start"); // shown and selected, as when tabbed into
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("text");
-        QTest::newRow("quantity keeps digits, sign and point") << "EdtAmount" << "-1a.5x" << "-1.5";
-        QTest::newRow("price: no point first") << "EdtPrice" << ".5" << "5";
-        QTest::newRow("price: one point") << "EdtPrice" << "1.2.3" << "1.23";
-        QTest::newRow("price: decimals of parameter 46") << "EdtPrice" << "12.345" << "12.34";
+        QTest::newRow("quantity keeps digits, sign and point") << "EdtAmount" << "" << "-1a.5x" << "-1.5";
+        QTest::newRow("price: no point first") << "EdtPrice" << "" << ".5" << "5";
+        QTest::newRow("price: one point") << "EdtPrice" << "" << "1.2.3" << "1.23";
+        QTest::newRow("price: decimals of parameter 46") << "EdtPrice" << "" << "12.345" << "12.34";
+        QTest::newRow("price: typed over a four-place price") << "EdtPrice" << "12.3456" << "7.555" << "7.55";
+        QTest::newRow("price: typed over a shown price") << "EdtPrice" << "99.00" << "5.5" << "5.5";
     }
     void keyFilters()
     {
         QFETCH(QString, edit);
+        QFETCH(QString, start);
         QFETCH(QString, keys);
         QFETCH(QString, text);
         DocumentLines lines;
         auto d = open(lines);
+        FormDriver::control<QLineEdit>(d.get(), edit)->setText(start);
+        FormDriver::control<QLineEdit>(d.get(), edit)->selectAll();
         QTest::keyClicks(FormDriver::control<QLineEdit>(d.get(), edit), keys);
         QCOMPARE(FormDriver::text(d.get(), edit), text);
     }

@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -120,6 +121,34 @@ private:
             }
         }
         return false;
+    }
+
+    // Types into the editor of such a cell and presses Enter; the text the
+    // editor started with.
+    static QString typeInto(EditableDataGrid* grid, const QString& code, const QString& state, const QString& field,
+                            const QString& text)
+    {
+        const GridModel* m = grid->gridModel();
+        for (int r = 0; r < m->recordCount(); ++r) {
+            if (m->value(r, m->fieldIndex(QStringLiteral("SelfCode"))).toString() != code
+                || m->value(r, m->fieldIndex(QStringLiteral("GoodsState"))).toString() != state)
+                continue;
+            for (int c = 0; c < m->columnCount(); ++c) {
+                if (m->fieldNameOfColumn(c).compare(field, Qt::CaseInsensitive) != 0)
+                    continue;
+                grid->setCurrentIndex(m->index(r, c));
+                grid->edit(m->index(r, c));
+                auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(m->index(r, c)));
+                if (!editor)
+                    return QStringLiteral("(no editor)");
+                const QString start = editor->text();
+                editor->setText(text);
+                QTest::keyClick(editor, Qt::Key_Return);
+                QCoreApplication::processEvents();  // the view commits Enter queued
+                return start;
+            }
+        }
+        return QStringLiteral("(no cell)");
     }
 
     static QVariant cell(const DataGrid* grid, const QString& code, const QString& state, const QString& field)
@@ -308,6 +337,28 @@ private slots:
         form->CBChanged->setChecked(true);
         QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
         QCOMPARE(shownRows(form->DBGrid1), QStringList{QStringLiteral("A1/成品")});
+    }
+
+    // Typed in the count's editors: four places written, a negative figure
+    // refused with a message naming the column.
+    void typedCountFigures()
+    {
+        MessageRecorder messages;
+        auto form = countForm(day(0), messages);
+        const int pdid = form->countId();
+        QCOMPARE(typeInto(form->DBGrid1, "A1", "成品", "SRNumber", "-1"), QStringLiteral("10"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("实际数量不能为负数！")});
+        QCOMPARE(typeInto(form->DBGrid1, "A1", "成品", "SRNumber", "2.12345"), QStringLiteral("10"));
+        QCOMPARE(typeInto(form->DBGrid1, "A1", "成品", "AvePrice", "x"), QStringLiteral("5"));
+        QCOMPARE(messages.texts().last(), QStringLiteral("均价输入错误，请输入数字！"));
+        messages.clear();
+        QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存成功！")});
+        QCOMPARE(value(QStringLiteral("select SRNumber::text || '@' || AvePrice::text from StorePDDetail "
+                                      "where PDID = ? and GoodsCode = 1"),
+                       {pdid})
+                     .toString(),
+                 QStringLiteral("2.1235@5.0000"));
     }
 
     // Posting brings every line's stock to its counted quantity through

@@ -6,6 +6,7 @@
 #include "tests/support/TestMain.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
+#include "widgets/EditableGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
@@ -90,6 +91,53 @@ QString stored(const QString& section, int position)
     ini.load();
     return ini.readString(section, QStringLiteral("FieldName%1").arg(position));
 }
+
+// An editable grid over one row in memory: a money column, a height (blank
+// is none, at most an int of ten-thousandths), a whole number and a remark
+// of five characters.
+struct EditGrid
+{
+    EditableDataGrid grid;
+    EditableGridModel* model = grid.editableModel();
+
+    EditGrid()
+    {
+        grid.setColumns({{QStringLiteral("Id"), QStringLiteral("编号"), 40},
+                         {QStringLiteral("Money"), QStringLiteral("期初金额"), 90},
+                         {QStringLiteral("Height"), QStringLiteral("报表高度"), 90},
+                         {QStringLiteral("Whole"), QStringLiteral("配置值"), 60},
+                         {QStringLiteral("Note"), QStringLiteral("说明"), 90}});
+        std::vector<GridModel::Row> rows{{1, 12.5, QVariant(QMetaType::fromType<double>()), 7, QStringLiteral("x")}};
+        grid.gridModel()->setRows({{QStringLiteral("Id"), QMetaType::Int},
+                                   {QStringLiteral("Money"), QMetaType::Double},
+                                   {QStringLiteral("Height"), QMetaType::Double},
+                                   {QStringLiteral("Whole"), QMetaType::Int},
+                                   {QStringLiteral("Note"), QMetaType::QString}},
+                                  std::move(rows));
+        model->setKeyFields({QStringLiteral("Id")});
+        model->setEditableField(QStringLiteral("Money"), CellRule::money());
+        model->setEditableField(QStringLiteral("Height"),
+                                CellRule::number(4, Decimal4{}, Decimal4::fromUnits(2147483647), CellRule::Blank::Null));
+        model->setEditableField(QStringLiteral("Whole"), CellRule::integer());
+        model->setEditableField(QStringLiteral("Note"), CellRule::text(5));
+        grid.resize(500, 200);
+        grid.show();
+    }
+    QModelIndex cell(const QString& field) const
+    {
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->fieldNameOfColumn(c) == field)
+                return model->index(0, c);
+        return {};
+    }
+    // Opens the cell's editor; null when it is no line edit.
+    QLineEdit* open(const QString& field)
+    {
+        grid.setCurrentIndex(cell(field));
+        grid.edit(cell(field));
+        return qobject_cast<QLineEdit*>(grid.indexWidget(cell(field)));
+    }
+};
 
 void writeLayoutFile(const QString& text)
 {
@@ -623,6 +671,93 @@ private slots:
         GridModel* m = grid.gridModel();
         QTEST(m->data(m->index(0, 0)).toString(), "date");
         QTEST(m->data(m->index(0, 1)).toString(), "time");
+    }
+
+    // The editable grid's editor starts with every place of the stored value,
+    // takes the column's places and bounds, and refuses the rest with a
+    // message naming the column; Enter commits.
+    void editableGridEditor_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written"); // the change's value; empty: none
+        QTest::addColumn<QString>("message");
+        const QString money = QStringLiteral("Money"), height = QStringLiteral("Height"), whole = QStringLiteral("Whole");
+        QTest::newRow("money keeps four places") << money << "12.5" << "500.12345" << "500.1235" << "";
+        QTest::newRow("money: the greatest numeric(18,4)") << money << "12.5" << "-99999999999999.9999"
+                                                           << "-99999999999999.9999" << "";
+        QTest::newRow("money: 10^14") << money << "12.5" << "100000000000000" << ""
+                                      << "期初金额不能大于99999999999999.9999！";
+        QTest::newRow("money: below -10^14") << money << "12.5" << "-123456789012345678" << ""
+                                             << "期初金额不能小于-99999999999999.9999！";
+        QTest::newRow("money: no number") << money << "12.5" << "abc" << "" << "期初金额输入错误，请输入数字！";
+        QTest::newRow("money: comma") << money << "12.5" << "1,5" << "" << "期初金额输入错误，请输入数字！";
+        QTest::newRow("money: blank is 0") << money << "12.5" << " " << "0.0000" << "";
+        QTest::newRow("money: as stored is no change") << money << "12.5" << "12.50" << "" << "";
+        QTest::newRow("empty height opens empty") << height << "" << "" << "" << "";
+        QTest::newRow("height: an int of units") << height << "" << "214748.3647" << "214748.3647" << "";
+        QTest::newRow("height: above an int") << height << "" << "214748.3648" << ""
+                                              << "报表高度不能大于214748.3647！";
+        QTest::newRow("height: negative") << height << "" << "-1" << "" << "报表高度不能为负数！";
+        QTest::newRow("whole number") << whole << "7" << " 9 " << "9" << "";
+        QTest::newRow("whole: places") << whole << "7" << "3.5" << "" << "配置值须为整数！";
+        QTest::newRow("whole: blank") << whole << "7" << "" << "" << "配置值不能为空！";
+        QTest::newRow("whole: above an int") << whole << "7" << "2147483648" << "" << "配置值不能大于2147483647！";
+        QTest::newRow("remark cut at its length") << "Note" << "x" << "abcdefg" << "abcde" << "";
+    }
+    void editableGridEditor()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QString, message);
+        MessageRecorder messages;
+        EditGrid g;
+        const QVariant before = g.model->value(0, g.model->fieldIndex(field));
+        QLineEdit* editor = g.open(field);
+        QVERIFY(editor);
+        QTEST(editor->text(), "start");
+        editor->setText(typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();  // the view commits Enter queued
+        QVERIFY(!g.grid.indexWidget(g.cell(field)));
+        QCOMPARE(messages.texts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        if (!message.isEmpty())
+            QCOMPARE(messages.last().title, QStringLiteral("系统提示"));
+        const QList<CellChange> changes = g.model->changes();
+        QCOMPARE(changes.size(), written.isEmpty() ? 0 : 1);
+        if (written.isEmpty()) {
+            QCOMPARE(g.model->value(0, g.model->fieldIndex(field)), before);
+            return;
+        }
+        QCOMPARE(changes[0].key, QVariantList{1});
+        QCOMPARE(changes[0].value.toString(), written);
+        // opened again, the editor shows the edit with all its places
+        QLineEdit* again = g.open(field);
+        QVERIFY(again);
+        QCOMPARE(again->text(), field == QLatin1String("Money") || field == QLatin1String("Height")
+                                    ? Decimal4::parse(written)->toShortString()
+                                    : written);
+    }
+
+    // A save commits the open editor first; what it refuses stops the save.
+    void finishEditingReportsARefusal()
+    {
+        MessageRecorder messages;
+        EditGrid g;
+        QLineEdit* editor = g.open(QStringLiteral("Money"));
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("12,5"));
+        QVERIFY(!g.grid.finishEditing());
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("期初金额输入错误，请输入数字！")});
+        QVERIFY(!g.model->hasChanges());
+        editor = g.open(QStringLiteral("Money"));
+        editor->setText(QStringLiteral("7"));
+        QVERIFY(g.grid.finishEditing());
+        QCOMPARE(g.model->changes().size(), 1);
+        QVERIFY(g.grid.finishEditing());  // nothing open
+        QCOMPARE(messages.texts().size(), 1);
     }
 
     void editsKeepColumnLengths()
