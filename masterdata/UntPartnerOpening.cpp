@@ -113,8 +113,6 @@ void TFrmPartnerOpening::TreeView1Change()
         return;
     // a new list drops the edits of the last one
     m_listed = DBGrid1->open(OpeningBalances::listSql(m_side), {type});
-    if (!m_listed)
-        DBGrid1->gridModel()->clearRows();
 }
 
 void TFrmPartnerOpening::BtnExportClick()

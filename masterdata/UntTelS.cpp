@@ -99,7 +99,6 @@ void TFrmTelS::BtnRefreshClick()
     const SqlCondition statement =
         PersonList::phoneBookStatement(EdtCode->text(), EdtName->text(), post, CmbDuty->currentIndex());
     // a failing read leaves the grid empty (the grid logs it)
-    if (!DBGrid1->open(statement.sql, statement.values))
-        DBGrid1->gridModel()->clearRows();
+    DBGrid1->open(statement.sql, statement.values);
     LblCount->setText(QStringLiteral("合计：") + QString::number(DBGrid1->recordCount()));
 }

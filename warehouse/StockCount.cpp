@@ -4,6 +4,8 @@
 #include "core/QueryServices.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
+#include "warehouse/StockDocumentService.h"
+#include "warehouse/StockQueries.h"
 
 #include <QSqlQuery>
 #include <functional>
@@ -48,6 +50,8 @@ CountStep refused(const QString& text)
 const QString CountType = QStringLiteral("盘点");
 const QString OpeningType = QStringLiteral("期初");
 const QString PostedText = QStringLiteral("该盘点已盘盈盘亏，不能再修改！");
+// storeinit_post's answer when the figures would take a balance below zero
+constexpr int ShortOfStock = -2;
 
 // A step on a count that is there and not posted: `body` runs in the
 // transaction that holds the count locked.  Only counted quantities and
@@ -189,6 +193,7 @@ CountStep save(QSqlDatabase db, int pdid, const QList<CellChange>& changes, cons
     if (!onlyCountFields(changes))
         return out;
     int flags = 0;
+    QString shortage;
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
         flags = lockCountRecord(db, pdid, OpeningType, err);
         if (flags < 0)
@@ -197,8 +202,22 @@ CountStep save(QSqlDatabase db, int pdid, const QList<CellChange>& changes, cons
             return false;
         QSqlQuery* q = RunCached(db, QStringLiteral("select storeinit_post(:pdid, :op)"),
                                  {{QStringLiteral(":pdid"), pdid}, {QStringLiteral(":op"), operatorId}}, &err);
-        return q && q->next() && q->value(0).toInt() >= 0;
+        if (!q || !q->next())
+            return false;
+        const int posted = q->value(0).toInt();
+        if (posted == ShortOfStock) {
+            // still under the locks the posting took: the same goods fall short
+            q = RunCached(db, QStringLiteral("select SelfCode, GoodsName from storeinit_shortage(:pdid)"),
+                          {{QStringLiteral(":pdid"), pdid}}, &err);
+            if (q && q->next())
+                shortage = StockDocumentService::shortageText(q->value(0).toString(), q->value(1).toString(),
+                                                              QStringLiteral("库存不足，不能修改期初！"));
+            return false;
+        }
+        return posted >= 0;
     }, &out.error);
+    if (!shortage.isEmpty())
+        return refused(shortage);
     if (done) {
         out.status = CountStep::Done;
         out.pdid = pdid;
@@ -225,7 +244,7 @@ SqlCondition statement(const FilterBuilder& filters, const QString& goodsState, 
     const QString qty = QStringLiteral("b.Amount");
     const QString value = QStringLiteral("b.Amount * coalesce(b.SalePrice, 0)");
     const QString cost = QStringLiteral("b.Amount * coalesce(b.CBPrice, 0)");
-    const QString margin = QStringLiteral("b.Amount * (coalesce(b.SalePrice, 0) - coalesce(b.CBPrice, 0))");
+    const QString margin = StockQueries::outMarginSum();
     const QString stockWhere = QStringLiteral(" where x.GoodsCode = c.GoodsCode and (x.GoodsState = @GoodsState or "
                                               "@GoodsState = '') and ")
                                + (perStore ? QStringLiteral("x.StoreID = a.StoreID") : QStringLiteral("1 = 1"));
@@ -250,8 +269,8 @@ SqlCondition statement(const FilterBuilder& filters, const QString& goodsState, 
         + QStringLiteral(" as XSOutAmount, ") + out(QStringLiteral("not in (16, 17, 19)"), one)
         + QStringLiteral(" as OnOutNum, ") + out(QStringLiteral("not in (16, 17, 19)"), qty)
         + QStringLiteral(" as OnOutAmount, ") + out({}, value) + QStringLiteral(" as CKMoneyes, ") + out({}, cost)
-        + QStringLiteral(" as CKCBMoneyes, ") + out({}, margin) + QStringLiteral(" as Maoli, ")
-        + QStringLiteral("case when ") + out({}, value) + QStringLiteral(" <> 0 then ") + out({}, margin)
+        + QStringLiteral(" as CKCBMoneyes, ") + margin + QStringLiteral(" as Maoli, ")
+        + QStringLiteral("case when ") + out({}, value) + QStringLiteral(" <> 0 then ") + margin
         + QStringLiteral(" * 100.0 / ") + out({}, value) + QStringLiteral(" end as MaoliLv, ")
         + QStringLiteral("(select sum(x.CurrNumber) from StoreGoodsShu x") + stockWhere
         + QStringLiteral(") as DQNumber, (select avg(x.AvePrice) from StoreGoodsShu x") + stockWhere

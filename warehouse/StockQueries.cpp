@@ -89,6 +89,11 @@ SqlCondition stockDistribution(const QList<StoreColumn>& stores, const QString& 
     return joined(s, f.conditions(), QStringLiteral(" ORDER BY a.SelfCode ASC "));
 }
 
+QString outMarginSum()
+{
+    return QStringLiteral("sum(case when a.InOutFlags & 1 = 1 then b.Amount * (b.SalePrice - b.CBPrice) else 0 end)");
+}
+
 SqlCondition inOutSummary(const QString& goodsState, const PanelConditions& panel)
 {
     // The documents are summed per store and goods first; the goods,
@@ -104,9 +109,8 @@ SqlCondition inOutSummary(const QString& goodsState, const PanelConditions& pane
         "  sum(case when a.InOutFlags & 1 = 0 then b.Amount * b.SalePrice else 0 end) as RKMoneyes,\n"
         "  sum(case when a.InOutFlags & 1 = 1 then b.Amount else 0 end) as CKAmount,\n"
         "  sum(case when a.InOutFlags & 1 = 1 then b.Amount * b.SalePrice else 0 end) as CKMoneyes,\n"
-        "  sum(case when a.InOutFlags & 1 = 1 then b.Amount * coalesce(b.CBPrice, 0) else 0 end) as CKCBMoneyes,\n"
-        "  sum(case when a.InOutFlags & 1 = 1 then b.Amount * (b.SalePrice - coalesce(b.CBPrice, 0)) else 0 end)"
-        " as Maoli\n"
+        "  sum(case when a.InOutFlags & 1 = 1 then b.Amount * coalesce(b.CBPrice, 0) else 0 end) as CKCBMoneyes,\n  ")
+        + outMarginSum() + QStringLiteral(" as Maoli\n"
         " from StoreGoodsInOut a JOIN StoreGoodsInOutDetail b ON b.InOutRecnum = a.InOutRecnum\n"
         " JOIN GoodsInfoList c ON c.GoodsCode = b.GoodsCode\n"
         " where a.InOutFlags & 4 = 4 and a.InOutType <> 5 and a.InOutType <> 13 %s\n"

@@ -32,6 +32,11 @@ QList<StoreColumn> distributionStores(const QSqlDatabase& db);
 SqlCondition stockDistribution(const QList<StoreColumn>& stores, const QString& goodsState,
                                const PanelConditions& panel);
 
+// The margin of a group of lines ("Maoli"; documents a, lines b): quantity
+// × (sale price − cost) summed over the out lines.  A line without a cost
+// (or a price) adds nothing: its margin is not known.
+QString outMarginSum();
+
 // Approved documents (the panel bounds their approval date) per goods and
 // store: in and out quantities and amounts, cost, margin and margin rate,
 // and the current stock of the state (every state when blank).

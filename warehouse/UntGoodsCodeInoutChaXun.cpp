@@ -15,7 +15,6 @@
 #include "widgets/ScopedCombo.h"
 
 #include <QCheckBox>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QToolButton>
 
@@ -141,10 +140,6 @@ TFrmGoodsCodeInoutChaXun::TFrmGoodsCodeInoutChaXun(bool materials, QWidget* pare
     connect(BtnDetail, &QToolButton::clicked, this, &TFrmGoodsCodeInoutChaXun::DetailClick);
     connect(BtnModify, &QToolButton::clicked, this, &TFrmGoodsCodeInoutChaXun::ModifyClick);
     connect(BtnPrint, &QToolButton::clicked, this, &TFrmGoodsCodeInoutChaXun::PrivilegePrintClick);
-    // after the base's own handler has opened the rows
-    connect(BtnQuery, &QToolButton::clicked, this, &TFrmGoodsCodeInoutChaXun::updateRowButtons);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TFrmGoodsCodeInoutChaXun::updateRowButtons);
 }
 
 QString TFrmGoodsCodeInoutChaXun::logModule() const
@@ -241,7 +236,6 @@ void TFrmGoodsCodeInoutChaXun::ModifyClick()
                                                              current(QStringLiteral("InOutNo")).toString());
     Openers::open(target->routine, args);
     QueryClick();
-    updateRowButtons();
 }
 
 void TFrmGoodsCodeInoutChaXun::PrivilegePrintClick()

@@ -34,7 +34,7 @@ public slots:
     void ModifyClick();
     void PrivilegePrintClick();
     // The row buttons by the current row's document and the rights.
-    void updateRowButtons();
+    void updateRowButtons() override;
 
 protected:
     TFrmGoodsCodeInoutChaXun(bool materials, QWidget* parent);

@@ -181,8 +181,7 @@ void TFrmGoodsCodeSum::QueryClick()
         .ownDocuments(QStringLiteral("a.ZDMan"));
     const QString state = qobject_cast<QComboBox*>(Panel->control(QStringLiteral("GoodsState")))->currentText();
     const SqlCondition s = GoodsStatistics::statement(filters, state, m_perStore);
-    if (!DBGrid1->open(s.sql, s.values))
-        DBGrid1->gridModel()->clearRows();
+    DBGrid1->open(s.sql, s.values);
     showTotals();
 }
 

@@ -151,8 +151,12 @@ bool TFrmStoreInit::saveEdits()
 {
     EditableGridModel* model = DBGrid1->editableModel();
     const CountStep step = StockOpening::save(DM_data->db(), m_pdid, model->changes(), DM_data->LoginUserID);
+    // the edits stay in the grid for another try
+    if (step.status == CountStep::Refused) {
+        ShowMessage(step.message, OpeningTitle, MsgIcon::Warning);
+        return false;
+    }
     if (!step.done()) {
-        // the edits stay in the grid for another try
         const QString reason = step.error.text().trimmed();
         ShowMessage(reason.isEmpty() ? QStringLiteral("保存失败！") : reason, OpeningTitle, MsgIcon::Error);
         return false;

@@ -240,8 +240,7 @@ void TFrmStorePandian::showCount(bool posted)
     FilterBuilder filters;
     Panel->appendConditions(filters);
     const SqlCondition s = StockCounts::linesStatement(m_pdid, filters, CBChanged->isChecked());
-    if (!DBGrid1->open(s.sql, s.values))
-        DBGrid1->gridModel()->clearRows();
+    DBGrid1->open(s.sql, s.values);
 }
 
 bool TFrmStorePandian::saveEdits()
@@ -359,8 +358,7 @@ void TFrmPandianlist::showEvent(QShowEvent* event)
 void TFrmPandianlist::QueryClick()
 {
     const SqlCondition s = StockCounts::historyStatement(std::max(ComboSelectedID(CMBStore), 0));
-    if (!DBGrid1->open(s.sql, s.values))
-        DBGrid1->gridModel()->clearRows();
+    DBGrid1->open(s.sql, s.values);
 }
 
 void ShowCountHistory()

@@ -170,8 +170,10 @@ void DataGrid::setCurrentRow(int row)
 
 bool DataGrid::open(const QString& sql, const QVariantList& values)
 {
-    if (!DM_data)
+    if (!DM_data) {
+        m_model->clearRows();
         return false;
+    }
     QSqlQuery query(DM_data->db());
     query.setForwardOnly(true);
     bool ok = query.prepare(sql);
@@ -181,6 +183,8 @@ bool DataGrid::open(const QString& sql, const QVariantList& values)
         ok = query.exec();
     }
     if (!ok) {
+        // rows of an earlier statement would pass for this one's
+        m_model->clearRows();
         LogError(query.lastError(), QStringLiteral("DataGrid"), QStringLiteral("open"), sql);
         return false;
     }

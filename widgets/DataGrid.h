@@ -78,7 +78,8 @@ public:
     void setFieldDecimals(int decimals) { m_decimals = decimals; }
 
     // Runs a statement on the program's connection and shows its rows; the
-    // values are bound in order.  False after a logged error.
+    // values are bound in order.  False after a logged error, the grid then
+    // empty.
     bool open(const QString& sql, const QVariantList& values = {});
     // Shows the rows of an executed query.
     void open(QSqlQuery& query);

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -57,6 +58,8 @@ TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleFo
     layout->addLayout(status);
 
     connect(BtnQuery, &QToolButton::clicked, this, &TFrmQueryList::QueryClick);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { updateRowButtons(); });
     connect(BtnClose, &QToolButton::clicked, this, &ModuleForm::requestClose);
     QStringList boxes = m_config.refilterBoxes;
     if (!m_config.rowFilterBox.isEmpty() && !boxes.contains(m_config.rowFilterBox))
@@ -85,9 +88,11 @@ void TFrmQueryList::showEvent(QShowEvent* event)
 void TFrmQueryList::QueryClick()
 {
     const SqlCondition s = statement();
-    DBGrid1->open(s.sql, s.values);
-    StatusSums->setText(sumsText());
+    // a failed query leaves the grid empty (the grid logs it) and nothing to sum
+    const bool opened = DBGrid1->open(s.sql, s.values);
+    StatusSums->setText(opened ? sumsText() : QString());
     applyRowFilter();
+    updateRowButtons();
 }
 
 void TFrmQueryList::applyRowFilter()

@@ -57,6 +57,9 @@ public slots:
     void QueryClick();
     // Applies the row filter box to the loaded rows and counts them.
     void applyRowFilter();
+    // Sets the buttons that act on the current row; runs after every query
+    // (a failed one too) and whenever the current row changes.
+    virtual void updateRowButtons() {}
 
 protected:
     // The status text of the sums over the rows just queried.

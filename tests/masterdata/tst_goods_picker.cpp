@@ -132,6 +132,27 @@ private slots:
         QVERIFY(closed.result().isEmpty());
         QCOMPARE(closed.result(), QString());
     }
+
+    // A search that fails lists nothing, so "选择" returns no goods of the
+    // list before.
+    void failedSearchReturnsNothing()
+    {
+        MessageRecorder messages;
+        TFrmGoodsSelect form;
+        form.show();
+        FormDriver::setText(&form, "EdtModel", "M");
+        FormDriver::click(&form, "BtnQuery");
+        QCOMPARE(listed(form).size(), 4);
+        form.DBGrid1->setCurrentRow(2);
+        FormDriver::setText(&form, "EdtModel", "M4");
+        exec("alter table GoodsInfoList rename to GoodsInfoList_gone");
+        FormDriver::click(&form, "BtnQuery");
+        exec("alter table GoodsInfoList_gone rename to GoodsInfoList");
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("数据库操作错误")});
+        QCOMPARE(form.DBGrid1->recordCount(), 0);
+        FormDriver::click(&form, "BtnSelect");
+        QCOMPARE(form.result(), QString());
+    }
 };
 
 #include "tst_goods_picker.moc"

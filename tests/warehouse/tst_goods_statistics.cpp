@@ -45,7 +45,7 @@ private:
     }
 
     // A document row of one line; approved `approvedDaysAgo` days ago, or open when negative.
-    bool doc(int kind, bool out, int store, int goods, double amount, double price, double cost = 0,
+    bool doc(int kind, bool out, int store, int goods, double amount, double price, const QVariant& cost = 0.0,
              int approvedDaysAgo = 0, const QString& state = QStringLiteral("成品"))
     {
         const bool open = approvedDaysAgo < 0;
@@ -103,6 +103,7 @@ private slots:
         QVERIFY(doc(20, false, 2, 2, 3, 7));       // production receipt
         QVERIFY(doc(18, false, 2, 2, 1, 7));       // material return
         QVERIFY(doc(19, true, 2, 2, 2, 0, 7));     // material issue
+        QVERIFY(doc(16, true, 2, 2, 1, 10, QVariant(QMetaType::fromType<double>())));  // a sale without a cost
         QVERIFY(doc(5, false, 1, 1, 4, 8));        // price adjustment: never counts
         QVERIFY(doc(0, false, 1, 1, 50, 1, 0, -1));  // open: never counts
         QVERIFY(doc(0, false, 1, 1, 70, 1, 0, 3));   // approved before the range
@@ -136,6 +137,10 @@ private slots:
         QTest::newRow("production") << "B2" << "二号库" << "SCAmount" << "3";
         QTest::newRow("material return") << "B2" << "二号库" << "CLAmount" << "1";
         QTest::newRow("material issue") << "B2" << "二号库" << "CLOutAmount" << "2";
+        QTest::newRow("a sale without a cost: its value") << "B2" << "二号库" << "CKMoneyes" << "10.00";
+        QTest::newRow("a sale without a cost: no cost") << "B2" << "二号库" << "CKCBMoneyes" << "14.00";
+        QTest::newRow("a sale without a cost: no margin") << "B2" << "二号库" << "Maoli" << "-14.00";
+        QTest::newRow("a sale without a cost: rate") << "B2" << "二号库" << "MaoliLv" << "-140.00";
         QTest::newRow("other receipt") << "B2" << "二号库" << "OnNum" << "1";
     }
 
@@ -165,7 +170,7 @@ private slots:
         QCOMPARE(figure(form->DBGrid1, "A1", {}, "RKNum"), QStringLiteral("3"));
         QCOMPARE(figure(form->DBGrid1, "B2", {}, "RKAmount"), QStringLiteral("9"));
         QVERIFY(form->StatusBar->text().startsWith(QStringLiteral("合计:2  入库数量:18.00  入库金额:")));
-        QVERIFY(form->StatusBar->text().endsWith(QStringLiteral("毛利率(%):-7.41")));
+        QVERIFY(form->StatusBar->text().endsWith(QStringLiteral("毛利率(%):-5.41")));
 
         qobject_cast<QComboBox*>(form->Panel->control(QStringLiteral("GoodsState")))
             ->setCurrentText(QStringLiteral("半成品"));

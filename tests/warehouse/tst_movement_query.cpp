@@ -284,6 +284,34 @@ private slots:
         QVERIFY(!plain->BtnDetail->isEnabled());
     }
 
+    // A query that fails leaves nothing of the one before: no rows, no sums,
+    // the row buttons off; the next query lists again.
+    void failedQueryLeavesNothing()
+    {
+        Openers::registerRoutine(QStringLiteral("ShowOtherStockReceipt"), [](const QStringList&) {});
+        auto form = open();
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        form->DBGrid1->setCurrentRow(rowOfKey(form.get(), receipt));  // printed, not approved
+        QVERIFY(form->BtnModify->isEnabled() && form->BtnPrint->isEnabled());
+
+        MessageRecorder messages;
+        QSqlQuery ddl(db());
+        QVERIFY(ddl.exec(QStringLiteral("alter table Department rename to Department_gone")));
+        const bool clicked = FormDriver::click(form.get(), "BtnQuery");
+        QVERIFY(ddl.exec(QStringLiteral("alter table Department_gone rename to Department")));
+        QVERIFY(clicked);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("数据库操作错误")});
+        QCOMPARE(form->DBGrid1->recordCount(), 0);
+        QCOMPARE(form->StatusTotal->text(), QStringLiteral("合计：0条"));
+        QCOMPARE(form->StatusSums->text(), QString());
+        QVERIFY(!form->BtnModify->isEnabled());
+        QVERIFY(!form->BtnPrint->isEnabled());
+
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(form->DBGrid1->recordCount(), 6);
+        Openers::unregister(QStringLiteral("ShowOtherStockReceipt"));
+    }
+
     // Privileged print: PrintNum + 1 on both rows of the transfer; flags,
     // PrintMan and PrintDate stay, the receipt sharing the number is untouched.
     void privilegedPrint_data()

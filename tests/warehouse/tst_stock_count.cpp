@@ -555,6 +555,81 @@ private slots:
         QCOMPARE(StockCounts::find(db(), 2, QDate::currentDate()).pdid, 0);
     }
 
+    // Re-saving the opening after an approved issue of A10 in store 2: a
+    // figure that takes the stock below zero is refused and changes nothing,
+    // the edits staying in the grid; an allowed one replaces the opening at
+    // its place in the order of approvals, so the average runs from the new
+    // price through the later movements, as the rebuild finds it.
+    void openingResaveAfterIssue_data()
+    {
+        QTest::addColumn<double>("issued");
+        QTest::addColumn<bool>("laterReceipt");  // 4 at 11 after the issue
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<double>("stockAfter");
+        QTest::addColumn<double>("averageAfter");
+        QTest::newRow("below zero") << 8.0 << false << "2" << "5" << true << 2.0 << 5.0;
+        QTest::newRow("to zero") << 8.0 << false << "8" << "6" << false << 0.0 << 6.0;
+        QTest::newRow("raised at a new price") << 8.0 << false << "12" << "6" << false << 4.0 << 6.0;
+        QTest::newRow("averaged with a later receipt") << 8.0 << true << "12" << "6" << false << 8.0 << 8.5;
+        QTest::newRow("lowered below a later receipt") << 8.0 << true << "3" << "6" << true << 6.0 << 9.0;
+        QTest::newRow("raising a negative stock") << 12.0 << false << "11" << "5" << false << -1.0 << 5.0;
+    }
+
+    void openingResaveAfterIssue()
+    {
+        QFETCH(double, issued);
+        QFETCH(bool, laterReceipt);
+        QFETCH(QString, amount);
+        QFETCH(QString, price);
+        QFETCH(bool, refused);
+        QFETCH(double, stockAfter);
+        QFETCH(double, averageAfter);
+        const QString fin = QStringLiteral("成品");
+        MessageRecorder messages;
+        auto form = openForm<TFrmStoreInit>();
+        chooseStore(form->CMBStore, 2);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QVERIFY(edit(form->DBGrid1, "A10", fin, "SRNumber", "10"));
+        QVERIFY(edit(form->DBGrid1, "A10", fin, "AvePrice", "5"));
+        QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存成功！")});
+        QVERIFY(move(2, 2, fin, issued, 9, true));
+        if (laterReceipt)
+            QVERIFY(move(2, 2, fin, 4, 11));
+        const QString before = balances();
+
+        QVERIFY(edit(form->DBGrid1, "A10", fin, "SRNumber", amount));
+        QVERIFY(edit(form->DBGrid1, "A10", fin, "AvePrice", price));
+        messages.clear();
+        QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        const auto average = [this] {
+            return value(QStringLiteral("select AvePrice from StoreGoodsShu where StoreID = 2 and GoodsCode = 2 "
+                                        "and GoodsState = '成品'"))
+                .toDouble();
+        };
+        if (refused) {
+            QCOMPARE(messages.texts(),
+                     QStringList{QStringLiteral("商品编号/名称:A10/雕像乙库存不足，不能修改期初！")});
+            QCOMPARE(balances(), before);
+            QCOMPARE(value(QStringLiteral("select SRNumber from StorePDDetail d join StorePD p on p.PDID = d.PDID "
+                                          "where p.PDType = '期初' and p.StoreID = 2 and d.GoodsCode = 2 "
+                                          "and d.GoodsState = '成品'"))
+                         .toDouble(),
+                     10.0);
+            QVERIFY(form->DBGrid1->editableModel()->hasChanges());
+        } else {
+            QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存成功！")});
+        }
+        QCOMPARE(stock(2, 2), stockAfter);
+        QCOMPARE(average(), averageAfter);
+        QCOMPARE(value(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 3")).toInt(), 1);
+        const QString kept = balances();
+        QVERIFY(exec(QStringLiteral("select rebuild_storegoodsshu()")));
+        QCOMPARE(balances(), kept);
+    }
+
     void menuItemsOpenTheForms_data()
     {
         QTest::addColumn<QString>("path");

@@ -331,8 +331,9 @@ private slots:
         QCOMPARE(pairs(form.get(), QStringLiteral("WHNumber")), QStringList{QStringLiteral("G6@3")});
     }
 
-    // Documents approved in the range, kinds 5 and 13 left out, the cost of
-    // a line without one is 0; the margin rate and the status line.
+    // Documents approved in the range, kinds 5 and 13 left out; a line
+    // without a cost counts 0 in the cost and nothing in the margin; the
+    // margin rate and the status line.
     void summary()
     {
         const QDateTime now = QDateTime::currentDateTime();
@@ -361,13 +362,14 @@ private slots:
         QCOMPARE(value(form.get(), g1, QStringLiteral("DQNumber")).toDouble(), 11.0);
         const int g2 = rowOf(form.get(), QStringLiteral("G2"));
         QCOMPARE(value(form.get(), g2, QStringLiteral("CKCBMoneyes")).toDouble(), 0.0);
-        QCOMPARE(value(form.get(), g2, QStringLiteral("Maoli")).toDouble(), 20.0);
-        QCOMPARE(value(form.get(), g2, QStringLiteral("MaoliLv")).toDouble(), 100.0);
+        QCOMPARE(value(form.get(), g2, QStringLiteral("CKMoneyes")).toDouble(), 20.0);
+        QVERIFY(value(form.get(), g2, QStringLiteral("Maoli")).isNull());
+        QVERIFY(value(form.get(), g2, QStringLiteral("MaoliLv")).isNull());
         QCOMPARE(value(form.get(), g2, QStringLiteral("DQNumber")).toDouble(), 3.0);
         QCOMPARE(form->StatusTotal->text(), QStringLiteral("合计:2"));
         QCOMPARE(form->StatusSums->text(),
                  QStringLiteral("入库数量:4.00  入库金额:20.00  出库成本:15.00  出库金额:47.00  出库数量:5.00  "
-                                "毛利:32.00  毛利率(%):68.09"));
+                                "毛利:12.00  毛利率(%):25.53"));
 
         // the state also chooses the current stock's balances
         FormDriver::control<QComboBox>(form.get(), "CBState")->setCurrentText(QStringLiteral("样品"));
