@@ -174,6 +174,7 @@ bool DataGrid::open(const QString& sql, const QVariantList& values)
         return false;
     QSqlQuery query(DM_data->db());
     query.setForwardOnly(true);
+    ReadNumericExactly(query);
     bool ok = query.prepare(sql);
     if (ok) {
         for (const QVariant& v : values)
