@@ -27,6 +27,7 @@ const QString GoodsBenchDatabase = QStringLiteral("velmora_bench_goods");
 bool openGoodsList(QSqlDatabase& db, const SqlCondition& list, QSqlQuery& q)
 {
     q.setForwardOnly(true);
+    ReadNumericExactly(q);  // as the grids read
     if (!q.prepare(list.sql))
         return false;
     for (const QVariant& v : list.values)

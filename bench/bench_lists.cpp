@@ -92,6 +92,7 @@ double bestSeconds(QSqlDatabase& db, const Reading& reading, int* rows)
 bool openStatement(QSqlDatabase& db, const SqlCondition& list, QSqlQuery& q)
 {
     q.setForwardOnly(true);
+    ReadNumericExactly(q);  // as the grids read
     if (!q.prepare(list.sql))
         return false;
     for (const QVariant& v : list.values)

@@ -1,5 +1,6 @@
 #include "core/DocumentLine.h"
 
+#include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
 #include <algorithm>
@@ -7,7 +8,7 @@
 namespace {
 __extension__ typedef __int128 Wide;
 // Rounds a / b half away from zero.
-qint64 roundedQuotient(Wide a, Wide b)
+Wide roundedQuotient(Wide a, Wide b)
 {
     const bool negative = (a < 0) != (b < 0);
     if (a < 0)
@@ -15,9 +16,18 @@ qint64 roundedQuotient(Wide a, Wide b)
     if (b < 0)
         b = -b;
     const Wide q = (a + b / 2) / b;
-    return static_cast<qint64>(negative ? -q : q);
+    return negative ? -q : q;
+}
+
+Decimal4 fromWide(Wide units)
+{
+    return units > -Decimal4::Limit && units < Decimal4::Limit ? Decimal4::fromUnits(static_cast<qint64>(units))
+                                                               : Decimal4::invalid();
 }
 } // namespace
+
+const QString Decimal4::OverflowText = QStringLiteral("超出范围");
+const QString AmountOutOfRangeText = QStringLiteral("金额超出范围！");
 
 std::optional<Decimal4> Decimal4::parse(const QString& text)
 {
@@ -29,7 +39,8 @@ std::optional<Decimal4> Decimal4::parse(const QString& text)
     const QString fraction = m.captured(3);
     if (whole.isEmpty() && fraction.isEmpty())
         return std::nullopt;
-    // numeric(18,4) holds 14 places before the point.
+    // numeric(18,4) holds 14 places before the point; more would not even
+    // fit the wide integer below.
     qsizetype lead = 0;
     while (lead < whole.size() && whole[lead] == QLatin1Char('0'))
         ++lead;
@@ -48,23 +59,34 @@ std::optional<Decimal4> Decimal4::parse(const QString& text)
     units += roundedQuotient(tail * Scale, tailScale);
     if (m.captured(1) == QLatin1String("-"))
         units = -units;
-    return fromUnits(static_cast<qint64>(units));
+    // 99999999999999.99995 rounds to 10^14
+    const Decimal4 d = fromWide(units);
+    return d.isValid() ? std::optional<Decimal4>(d) : std::nullopt;
 }
 
 Decimal4 Decimal4::fromDouble(double value)
 {
-    if (!std::isfinite(value))
-        return {};
-    return fromUnits(std::llround(value * Scale));
+    if (!std::isfinite(value) || std::fabs(value) >= double(Limit / Scale))
+        return invalid();
+    // the double's shortest text, the number it was typed or stored as
+    // (value × 10^4 would lose the last places of a large value)
+    return parse(QString::number(value, 'f', QLocale::FloatingPointShortest)).value_or(invalid());
+}
+
+double Decimal4::toDouble() const
+{
+    return isValid() ? double(m_units) / Scale : std::numeric_limits<double>::quiet_NaN();
 }
 
 QString Decimal4::toString(int places) const
 {
+    if (!isValid())
+        return OverflowText;
     places = std::clamp(places, 0, 4);
     qint64 divisor = 1;
     for (int i = places; i < 4; ++i)
         divisor *= 10;
-    const qint64 shown = roundedQuotient(m_units, divisor);
+    const qint64 shown = static_cast<qint64>(roundedQuotient(m_units, divisor));
     const qint64 magnitude = shown < 0 ? -shown : shown;
     qint64 placeScale = 1;
     for (int i = 0; i < places; ++i)
@@ -77,6 +99,8 @@ QString Decimal4::toString(int places) const
 
 QString Decimal4::toShortString() const
 {
+    if (!isValid())
+        return OverflowText;
     QString text = toString();
     while (text.endsWith(QLatin1Char('0')))
         text.chop(1);
@@ -85,9 +109,27 @@ QString Decimal4::toShortString() const
     return text;
 }
 
+Decimal4 Decimal4::operator+(Decimal4 other) const
+{
+    // two valid values are below 10^18 each: their sum fits qint64
+    return isValid() && other.isValid() ? fromUnits(m_units + other.m_units) : invalid();
+}
+
+Decimal4 Decimal4::operator-(Decimal4 other) const
+{
+    return isValid() && other.isValid() ? fromUnits(m_units - other.m_units) : invalid();
+}
+
 Decimal4 Decimal4::operator*(Decimal4 other) const
 {
-    return fromUnits(roundedQuotient(Wide(m_units) * other.m_units, Scale));
+    if (!isValid() || !other.isValid())
+        return invalid();
+    return fromWide(roundedQuotient(Wide(m_units) * other.m_units, Scale));
+}
+
+bool LineAmountsInRange(const DocumentLine& line)
+{
+    return (line.amount * line.salePrice).isValid() && (line.amount * line.inSalePrice).isValid();
 }
 
 const QStringList& GoodsStates()

@@ -5,45 +5,69 @@
 #include <QStringList>
 #include <QMetaType>
 #include <QVariant>
+#include <limits>
 #include <optional>
 
 // A number at four decimals, as numeric(18,4) holds quantities, prices and
 // amounts.  Kept as ten-thousandths in an integer, so sums and products of
 // line figures are exact and round once, half away from zero, the way the
 // server rounds numeric.
+//
+// A result numeric(18,4) cannot hold (|value| >= 10^14) is not a number but
+// the invalid value, and so is every result an invalid value takes part in:
+// a total with one overflowed line stays invalid, and whoever writes or
+// posts a figure tests isValid() first.
 class Decimal4
 {
 public:
     static constexpr qint64 Scale = 10000;
+    // 10^14 in ten-thousandths: the first magnitude numeric(18,4) refuses.
+    static constexpr qint64 Limit = Scale * 100000000000000LL;
 
     constexpr Decimal4() = default;
-    static constexpr Decimal4 fromUnits(qint64 units) { Decimal4 d; d.m_units = units; return d; }
+    // Out of range: the invalid value.
+    static constexpr Decimal4 fromUnits(qint64 units)
+    {
+        Decimal4 d;
+        d.m_units = units > -Limit && units < Limit ? units : Invalid;
+        return d;
+    }
+    static constexpr Decimal4 invalid() { return fromUnits(Invalid); }
     // "12", "-0.5", "3.14159" (rounded to four places); nothing for any other
-    // text, blanks around it allowed.
+    // text or for a value numeric(18,4) cannot hold, blanks around it allowed.
     static std::optional<Decimal4> parse(const QString& text);
-    // A double from the database (double precision goods prices), rounded.
+    // A double from the database (double precision goods prices), rounded;
+    // invalid for infinity, NaN and a value numeric(18,4) cannot hold.
     static Decimal4 fromDouble(double value);
 
+    bool isValid() const { return m_units != Invalid; }
     qint64 units() const { return m_units; }
     bool isZero() const { return m_units == 0; }
-    bool isNegative() const { return m_units < 0; }
-    double toDouble() const { return double(m_units) / Scale; }
+    bool isNegative() const { return isValid() && m_units < 0; }
+    // NaN for the invalid value.
+    double toDouble() const;
     // Fixed places ("%0.2f"-like, rounded half away from zero); 4 by default.
+    // The invalid value shows OverflowText.
     QString toString(int places = 4) const;
     // The shortest text: "12", "0.5", "-3.125".
     QString toShortString() const;
     // What a statement binds: the text of the number, so that the server
     // reads it as numeric without a detour through binary floating point.
+    // The invalid value's text is no number, so a cast of it fails.
     QVariant toSql() const { return toString(); }
 
-    Decimal4 operator+(Decimal4 other) const { return fromUnits(m_units + other.m_units); }
-    Decimal4 operator-(Decimal4 other) const { return fromUnits(m_units - other.m_units); }
-    Decimal4& operator+=(Decimal4 other) { m_units += other.m_units; return *this; }
+    // What the invalid value shows on screen.
+    static const QString OverflowText;
+
+    Decimal4 operator+(Decimal4 other) const;
+    Decimal4 operator-(Decimal4 other) const;
+    Decimal4& operator+=(Decimal4 other) { return *this = *this + other; }
     // The product rounded to four places.
     Decimal4 operator*(Decimal4 other) const;
     bool operator==(const Decimal4&) const = default;
 
 private:
+    static constexpr qint64 Invalid = std::numeric_limits<qint64>::min();
     qint64 m_units = 0;
 };
 
@@ -74,6 +98,12 @@ struct DocumentLine
     Decimal4 inSalePrice;
     Decimal4 inMoneys;
 };
+
+// Both amounts of a line (quantity × price, quantity × in price) are
+// figures numeric(18,4) can hold.
+bool LineAmountsInRange(const DocumentLine& line);
+// The refusal of a line or a document whose amount numeric(18,4) cannot hold.
+extern const QString AmountOutOfRangeText;
 
 // Where a line entry dialog writes: the caller's list of lines and its
 // current line.  Nothing reaches the database from here.

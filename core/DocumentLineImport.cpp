@@ -9,7 +9,6 @@
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <cmath>
 
 namespace {
 struct LineImportKind
@@ -57,11 +56,8 @@ GoodsRecord importedGoodsOfRow(const QSqlQuery& q)
 std::optional<Decimal4> importedFigure(const QVariant& cell, bool (*test)(const QString&))
 {
     if (cell.typeId() == QMetaType::Double) {
-        // numeric(18,4) holds 14 places before the point.
-        const double value = cell.toDouble();
-        if (!std::isfinite(value) || std::fabs(value) >= 1e14)
-            return std::nullopt;
-        return Decimal4::fromDouble(value);
+        const Decimal4 value = Decimal4::fromDouble(cell.toDouble());
+        return value.isValid() ? std::optional<Decimal4>(value) : std::nullopt;
     }
     const QString text = SpreadsheetReader::textOf(cell).trimmed();
     return test(text) ? Decimal4::parse(text) : std::nullopt;
@@ -247,6 +243,10 @@ bool DocumentLineImportSink::convert(const ImportRow& row, QVariantMap* record, 
         // A transfer line receives what it issues, at the same price.
         line.inGoodsState = state;
         line.inSalePrice = *price;
+    }
+    if (!LineAmountsInRange(line)) {
+        *reason = noun + QStringLiteral("金额超出范围");
+        return false;
     }
     m_converted.insert(row.sheetRow, line);
     record->insert(QStringLiteral("row"), row.sheetRow);

@@ -21,6 +21,8 @@ DocumentLine DocumentLines::computed(DocumentLine line)
 
 void DocumentLines::appendLine(const DocumentLine& line)
 {
+    if (!LineAmountsInRange(line))
+        return;
     m_lines.append(computed(line));
     m_current = count() - 1;
     changed();
@@ -28,10 +30,12 @@ void DocumentLines::appendLine(const DocumentLine& line)
 
 void DocumentLines::appendLines(const QList<DocumentLine>& lines)
 {
-    if (lines.isEmpty())
-        return;
+    const int before = count();
     for (const DocumentLine& line : lines)
-        m_lines.append(computed(line));
+        if (LineAmountsInRange(line))
+            m_lines.append(computed(line));
+    if (count() == before)
+        return;
     m_current = count() - 1;
     changed();
 }
@@ -42,6 +46,8 @@ void DocumentLines::replaceCurrentLine(const DocumentLine& line)
         appendLine(line);
         return;
     }
+    if (!LineAmountsInRange(line))
+        return;
     m_lines[m_current] = computed(line);
     changed();
 }

@@ -9,7 +9,10 @@
 // the document is saved.  A document form owns one per line grid; the line
 // dialogs and the line import write into it.  Each line's amount (and in
 // amount) is quantity × price at four decimals, kept here on every write, and
-// the totals are signalled after every change.
+// the totals are signalled after every change.  A line whose amount
+// numeric(18,4) cannot hold is not taken (the line dialog and the import
+// refuse it first, with AmountOutOfRangeText); a stored document read back
+// keeps its lines, and a total out of range is the invalid Decimal4.
 class DocumentLines : public QObject, public LineSink
 {
     Q_OBJECT

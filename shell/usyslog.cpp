@@ -236,6 +236,7 @@ bool Tfrm_syslog::openList(const SqlCondition& list, const QString& procTag, con
 {
     QSqlQuery q(DM_data->db());
     q.setForwardOnly(true);
+    ReadNumericExactly(q);
     bool ok = q.prepare(list.sql);
     if (ok) {
         for (const QVariant& v : list.values)

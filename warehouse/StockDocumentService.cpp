@@ -334,6 +334,16 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
         return out;
     }
 
+    // Every figure the save writes fits numeric(18,4): a line's amount out of
+    // range leaves its row's total invalid, and so does a total beyond it.
+    const Decimal4 outMoney = DocumentMoney(outLines);
+    const Decimal4 inMoney = DocumentMoney(inLines);
+    const bool revalued = t.approvedAtSave && t.posting == LedgerPosting::Revaluation;
+    if (!outMoney.isValid() || !inMoney.isValid() || (revalued && !(inMoney - outMoney).isValid())) {
+        out.message = AmountOutOfRangeText;
+        return out;
+    }
+
     // what the stock test and the locks need, built once
     QList<int> lockStores, lockGoods, goods;
     QStringList lockStates, states;
@@ -354,8 +364,6 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
     const int testMode = t.test == StockTest::OutLines ? 1 : t.test == StockTest::CurrentStock ? 2 : 0;
     const QString shortageTail =
         t.test == StockTest::CurrentStock ? QStringLiteral("库存不足不允许保存！") : QStringLiteral("是负库不允许保存！");
-    const Decimal4 outMoney = DocumentMoney(outLines);
-    const Decimal4 inMoney = DocumentMoney(inLines);
 
     QSqlError error;
     const bool ok = RunInTransaction(m_db, [&](QSqlError& failure) {

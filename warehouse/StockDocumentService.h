@@ -38,7 +38,8 @@ struct StockDocument
     QList<DocumentLine> inLines;  // two-row kinds: the in lines
 };
 
-// Σ price × quantity, each product rounded to four places.
+// Σ price × quantity, each product rounded to four places; invalid when a
+// line's amount or the sum is out of range.
 Decimal4 DocumentMoney(const QList<DocumentLine>& lines);
 
 // What the steps depend on besides the document.

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/DecimalText.h"
 #include "core/QueryServices.h"
 #include "masterdata/UntPickers.h"
 #include "warehouse/StockCount.h"
@@ -18,7 +19,6 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 const QString PerStoreTitle = QStringLiteral("库房商品汇总表");
@@ -43,16 +43,6 @@ QList<FilterControl> GoodsSumFilters()
         F::goodsState(QStringLiteral("GoodsState"), QStringLiteral("状态"), QStringLiteral("b.GoodsState")),
         F::catalog(QStringLiteral("CBMGoodsType"), QStringLiteral("商品类别"), QStringLiteral("c.MuluID")),
     };
-}
-
-// A sum of a field over the rows, at four decimals.
-double GoodsSumTotal(const GridModel* m, const QString& field)
-{
-    const int f = m->fieldIndex(field);
-    double total = 0;
-    for (int r = 0; r < m->recordCount(); ++r)
-        total += m->value(r, f).toDouble();
-    return std::round(total * 10000.0) / 10000.0;
 }
 } // namespace
 
@@ -189,7 +179,7 @@ void TFrmGoodsCodeSum::showTotals()
 {
     const GridModel* m = DBGrid1->gridModel();
     auto figure = [m](const QString& caption, const QString& field) {
-        return caption + QString::number(GoodsSumTotal(m, field), 'f', 2) + QStringLiteral("  ");
+        return caption + m->total(field).toString(2) + QStringLiteral("  ");
     };
     QString text = QStringLiteral("合计:") + QString::number(m->recordCount()) + QStringLiteral("  ");
     text += figure(QStringLiteral("入库数量:"), QStringLiteral("RKAmount"));
@@ -198,9 +188,7 @@ void TFrmGoodsCodeSum::showTotals()
     text += figure(QStringLiteral("出库金额:"), QStringLiteral("CKMoneyes"));
     text += figure(QStringLiteral("出库数量:"), QStringLiteral("CKAmount"));
     text += figure(QStringLiteral("毛利:"), QStringLiteral("Maoli"));
-    const double sales = GoodsSumTotal(m, QStringLiteral("CKMoneyes"));
-    text += QStringLiteral("毛利率(%):");
-    if (std::abs(sales) > 0.0001)
-        text += QString::number(GoodsSumTotal(m, QStringLiteral("Maoli")) * 100.0 / sales, 'f', 2);
+    text += QStringLiteral("毛利率(%):")
+            + FormatPercent(m->total(QStringLiteral("Maoli")), m->total(QStringLiteral("CKMoneyes")), 2);
     StatusBar->setText(text);
 }

@@ -2,7 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
-#include "core/DocumentLine.h"
+#include "core/DecimalText.h"
 #include "core/QueryServices.h"
 #include "warehouse/StockDocument.h"
 #include "widgets/DataGrid.h"
@@ -199,9 +199,9 @@ void TFrmGoodscodeInoutInfo::showTotals()
     Decimal4 amount;
     Decimal4 money;
     for (int r = 0; r < m->recordCount(); ++r) {
-        const Decimal4 a = Decimal4::parse(m->value(r, amountField).toString()).value_or(Decimal4{});
+        const Decimal4 a = DecimalOf(m->value(r, amountField)).value_or(Decimal4{});
         amount += a;
-        money += a * Decimal4::parse(m->value(r, priceField).toString()).value_or(Decimal4{});
+        money += a * DecimalOf(m->value(r, priceField)).value_or(Decimal4{});
     }
     LblCount->setText(QStringLiteral("合计：%1").arg(m->recordCount()));
     LblAmount->setText(QStringLiteral("数量：") + amount.toShortString());

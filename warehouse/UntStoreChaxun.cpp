@@ -60,7 +60,7 @@ SqlCondition TFrmStoreChaxun::statement() const
 
 QString TFrmStoreChaxun::sumsText() const
 {
-    const double value = fieldSum(QStringLiteral("WHMoney")) + fieldSum(QStringLiteral("PSMoney"))
+    const Decimal4 value = fieldSum(QStringLiteral("WHMoney")) + fieldSum(QStringLiteral("PSMoney"))
                          + fieldSum(QStringLiteral("YPMoney"));
     return QStringLiteral("成品数量：") + money(fieldSum(QStringLiteral("WHNumber"))) + QStringLiteral("  半成品数量：")
            + money(fieldSum(QStringLiteral("PSNumber"))) + QStringLiteral("  样品数量：")

@@ -1,11 +1,9 @@
 #include "warehouse/UntStoreInOutSum.h"
 
-#include "core/DocumentLine.h"
+#include "core/DecimalText.h"
 #include "masterdata/UntPickers.h"
 #include "warehouse/StockQueries.h"
 #include "widgets/ScopedCombo.h"
-
-#include <cmath>
 
 namespace {
 QueryListConfig StoreInOutSumConfig()
@@ -66,11 +64,10 @@ SqlCondition TFrmStoreInOutSum::statement() const
 
 QString TFrmStoreInOutSum::sumsText() const
 {
-    const double out = fieldSum(QStringLiteral("CKMoneyes"));
-    const double margin = fieldSum(QStringLiteral("Maoli"));
+    const Decimal4 out = fieldSum(QStringLiteral("CKMoneyes"));
+    const Decimal4 margin = fieldSum(QStringLiteral("Maoli"));
     QString rate = QStringLiteral("毛利率(%):");
-    if (std::fabs(out) > 0.0001)
-        rate += money(margin * 100 / out);
+    rate += FormatPercent(margin, out, 2);
     return QStringLiteral("入库数量:") + money(fieldSum(QStringLiteral("RKAmount"))) + QStringLiteral("  入库金额:")
            + money(fieldSum(QStringLiteral("RKMoneyes"))) + QStringLiteral("  出库成本:")
            + money(fieldSum(QStringLiteral("CKCBMoneyes"))) + QStringLiteral("  出库金额:") + money(out)

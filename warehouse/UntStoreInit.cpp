@@ -115,6 +115,7 @@ void TFrmStoreInit::QueryClick()
     }
     QSqlQuery q(DM_data->db());
     q.setForwardOnly(true);
+    ReadNumericExactly(q);
     q.prepare(StockOpening::rowsSql());
     q.addBindValue(DM_data->LoginUserID);
     q.addBindValue(store);

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/DecimalText.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "masterdata/UntPickers.h"
@@ -19,7 +20,7 @@
 #include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
+#include <algorithm>
 
 namespace {
 const QString CountTitle = QStringLiteral("系统提示");
@@ -36,11 +37,12 @@ void CountFailure(const CountStep& step)
     CountMessage(reason.isEmpty() ? QStringLiteral("操作失败！") : reason, MsgIcon::Error);
 }
 
+// Quantity × average cost at four places, exact; blank beyond numeric(18,4).
 QVariant CountLineMoney(const GridModel& m, int row)
 {
-    const double v = m.value(row, m.fieldIndex(QStringLiteral("SRNumber"))).toDouble()
-                     * m.value(row, m.fieldIndex(QStringLiteral("AvePrice"))).toDouble();
-    return std::round(v * 10000.0) / 10000.0;
+    const Decimal4 v = DecimalOf(m.value(row, m.fieldIndex(QStringLiteral("SRNumber")))).value_or(Decimal4())
+                       * DecimalOf(m.value(row, m.fieldIndex(QStringLiteral("AvePrice")))).value_or(Decimal4());
+    return v.isValid() ? QVariant(v.toString()) : QVariant();
 }
 } // namespace
 

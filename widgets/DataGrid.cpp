@@ -176,6 +176,7 @@ bool DataGrid::open(const QString& sql, const QVariantList& values)
     }
     QSqlQuery query(DM_data->db());
     query.setForwardOnly(true);
+    ReadNumericExactly(query);
     bool ok = query.prepare(sql);
     if (ok) {
         for (const QVariant& v : values)

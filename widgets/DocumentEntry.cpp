@@ -628,9 +628,10 @@ void TFrmDocumentEntry::showLines(int grid)
     rows.reserve(lines->count());
     for (int i = 0; i < lines->count(); ++i) {
         const DocumentLine& l = lines->at(i);
+        // figures as exact text, as the grids read numeric columns
         rows.push_back({l.selfCode, l.chucangCode, l.goodsName, l.model, l.style, l.unit, l.goodsState,
-                        l.amount.toDouble(), l.salePrice.toDouble(), l.moneys.toDouble(), l.notes, l.goodsCode, i,
-                        l.inGoodsState, l.inSalePrice.toDouble(), l.inMoneys.toDouble()});
+                        l.amount.toString(), l.salePrice.toString(), l.moneys.toString(), l.notes, l.goodsCode, i,
+                        l.inGoodsState, l.inSalePrice.toString(), l.inMoneys.toString()});
     }
     view->gridModel()->setRows(fields, std::move(rows));
     if (lines->currentRow() >= 0) {

@@ -1,5 +1,6 @@
 #include "widgets/GridModel.h"
 
+#include "core/DecimalText.h"
 #include "platform/system/SystemInfo.h"
 
 #include <QDate>
@@ -39,6 +40,9 @@ int compareValues(const QVariant& a, const QVariant& b, QMetaType::Type type)
     if (aNull || bNull)
         return aNull == bNull ? 0 : (aNull ? -1 : 1);
     if (isNumberType(type)) {
+        // numeric text (and an edited double beside it) by its exact value
+        if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+            return CompareDecimal(a, b);
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : (x > y ? 1 : 0);
     }
@@ -96,17 +100,17 @@ void GridModel::loadQuery(QSqlQuery& query)
             rows.reserve(static_cast<size_t>(size));
         while (query.next()) {
             Row row(record.count());
-            for (int i = 0; i < record.count(); ++i) {
-                QVariant v = query.value(i);
-                // numeric columns may arrive as text under high precision
-                if (isFloatType(fields[i].type) && v.typeId() == QMetaType::QString)
-                    v = v.isNull() ? QVariant() : QVariant(v.toString().toDouble());
-                row[i] = std::move(v);
-            }
+            for (int i = 0; i < record.count(); ++i)
+                row[i] = query.value(i);
             rows.push_back(std::move(row));
         }
     }
     setRows(fields, std::move(rows));
+}
+
+void ReadNumericExactly(QSqlQuery& query)
+{
+    query.setNumericalPrecisionPolicy(QSql::HighPrecision);
 }
 
 void GridModel::clearRows()
@@ -140,6 +144,20 @@ void GridModel::setRowFilter(std::function<bool(const Row&)> keep)
         m_loadedRows.clear();
 }
 
+Decimal4 GridModel::total(const QString& name) const
+{
+    const int field = fieldIndex(name);
+    Decimal4 sum;
+    if (field < 0)
+        return sum;
+    for (const Row& row : m_rows) {
+        const QVariant& v = row.at(field);
+        if (!v.isNull())
+            sum += DecimalOf(v).value_or(Decimal4::invalid());
+    }
+    return sum;
+}
+
 int GridModel::fieldIndex(const QString& name) const
 {
     for (qsizetype i = 0; i < m_fields.size(); ++i) {
@@ -168,13 +186,8 @@ QString GridModel::displayText(int row, int field) const
         return {};
     const GridField& f = m_fields[field];
     const QString& format = f.displayFormat;
-    if (isFloatType(f.type)) {
-        if (format.startsWith(QLatin1String("#0."))) {
-            const int decimals = static_cast<int>(format.size() - 3);
-            return QString::number(v.toDouble(), 'f', decimals);
-        }
-        return QString::number(v.toDouble(), 'g', 15);
-    }
+    if (isFloatType(f.type))
+        return FormatDecimal(v, format.startsWith(QLatin1String("#0.")) ? static_cast<int>(format.size() - 3) : -1);
     if (f.type == QMetaType::QDateTime) {
         if (format == QLatin1String("yyyy-MM-dd"))
             return v.toDateTime().toString(QLatin1String(ProcessFormats::ShortDate));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DocumentLine.h"
+
 #include <QAbstractTableModel>
 #include <QList>
 #include <QMetaType>
@@ -40,7 +42,8 @@ public:
 
     // Replaces the rows.  Columns keep showing the fields of the same name.
     void setRows(const QList<GridField>& fields, std::vector<Row> rows);
-    // Reads every row of an executed query.
+    // Reads every row of an executed query.  Numeric columns keep the text
+    // the server sent when the query was made with ReadNumericExactly.
     void loadQuery(QSqlQuery& query);
     void clearRows();
 
@@ -56,8 +59,12 @@ public:
     int fieldIndex(const QString& name) const;
     int recordCount() const { return static_cast<int>(m_rows.size()); }
     QVariant value(int row, int field) const;
-    // The text a cell of the field shows.
+    // The text a cell of the field shows; numbers through FormatDecimal.
     QString displayText(int row, int field) const;
+    // Σ of a field over the shown rows, each value at four places, exact;
+    // invalid when a value or the sum is beyond numeric(18,4), 0 without
+    // such a field.
+    Decimal4 total(const QString& name) const;
     // A value that counts as a number, the way the grid shows and exports it.
     static bool isNumeric(const QVariant& value, QMetaType::Type type);
 
@@ -96,6 +103,10 @@ private:
     QStringList m_titles;
     QString m_sortText;
 };
+
+// Makes a query, before its prepare or exec, return numeric columns as the
+// server's exact text instead of a double: what every grid reads.
+void ReadNumericExactly(QSqlQuery& query);
 
 // The display format `SetFieldFormats` gives a field: "#0.00", "#0.000" or
 // "#0.0000" for money and price fields, "yyyy-MM-dd" (or "yyyy-MM-dd hh:nn"

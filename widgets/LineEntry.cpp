@@ -513,6 +513,11 @@ bool TFrmLineEntry::saveLine()
     if (!checkLine())
         return false;
     const DocumentLine line = lineOfFields();
+    if (!LineAmountsInRange(line)) {
+        ShowMessage(AmountOutOfRangeText, kLineEntryTitle, MsgIcon::Warning);
+        EdtAmount->setFocus();
+        return false;
+    }
     if (m_editMode)
         m_lines.replaceCurrentLine(line);
     else

@@ -96,6 +96,7 @@ void TFrmMasterPicker::RefreshList()
     const SqlCondition statement = listStatement();
     QSqlQuery q(DM_data->db());
     q.setForwardOnly(true);
+    ReadNumericExactly(q);
     bool ok = q.prepare(statement.sql);
     for (const QVariant& v : statement.values)
         q.addBindValue(v);

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleForm(parent), m_config(std::move(config))
 {
@@ -126,22 +125,12 @@ QString TFrmQueryList::totalText(int shown) const
     return QStringLiteral("合计：") + QString::number(shown) + QStringLiteral("条");
 }
 
-double TFrmQueryList::fieldSum(const QString& field) const
+Decimal4 TFrmQueryList::fieldSum(const QString& field) const
 {
-    const GridModel* model = DBGrid1->gridModel();
-    const int f = model->fieldIndex(field);
-    if (f < 0)
-        return 0;
-    qint64 tenThousandths = 0;
-    for (int r = 0; r < model->recordCount(); ++r) {
-        const QVariant v = model->value(r, f);
-        if (!v.isNull())
-            tenThousandths += std::llround(v.toDouble() * 10000.0);
-    }
-    return static_cast<double>(tenThousandths) / 10000.0;
+    return DBGrid1->gridModel()->total(field);
 }
 
-QString TFrmQueryList::money(double value)
+QString TFrmQueryList::money(Decimal4 value)
 {
-    return QString::asprintf("%0.2f", value);
+    return value.toString(2);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DocumentLine.h"
 #include "widgets/GridLayout.h"
 #include "widgets/ModuleForm.h"
 #include "widgets/QueryFilterPanel.h"
@@ -67,9 +68,9 @@ protected:
     // The count of the shown rows: "合计：" + n + "条".
     virtual QString totalText(int shown) const;
     // The sum of a field over the rows, each value taken to four decimals.
-    double fieldSum(const QString& field) const;
-    // "%0.2f"
-    static QString money(double value);
+    Decimal4 fieldSum(const QString& field) const;
+    // At two places, rounded half away from zero.
+    static QString money(Decimal4 value);
 
     void showEvent(QShowEvent* event) override;
 

@@ -4,6 +4,7 @@
 #include "core/ColorText.h"
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/DecimalText.h"
 #include "core/LoginService.h"
 #include "core/PasswordHash.h"
 #include "core/Scrambler.h"
@@ -41,6 +42,11 @@ private slots:
     void operatorText();
     void decimalFormats_data();
     void decimalFormats();
+    void figuresOnScreen_data();
+    void figuresOnScreen();
+    void figuresCompareExactly();
+    void percent_data();
+    void percent();
 
     void errorLogRecords();
     void serverTimeToUtc_data();
@@ -230,6 +236,76 @@ void TestUnits::operatorText()
     const OperatorItem item = LoginService::ParseOperatorText(text);
     QCOMPARE(item.id, id);
     QCOMPARE(item.name, name);
+}
+
+// Every figure a grid, status bar or footer shows: from its exact decimal
+// value, half away from zero, whatever form the value arrives in.
+void TestUnits::figuresOnScreen_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("places");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("numeric half cent") << QVariant("7500.0750") << 2 << "7500.08";
+    QTest::newRow("double half cent") << QVariant(7500.075) << 2 << "7500.08";  // 7500.07499999… in binary
+    QTest::newRow("2.675 text") << QVariant("2.6750") << 2 << "2.68";
+    QTest::newRow("2.675 double") << QVariant(2.675) << 2 << "2.68";
+    QTest::newRow("1.005") << QVariant("1.0050") << 2 << "1.01";
+    QTest::newRow("negative half cent") << QVariant("-0.0050") << 2 << "-0.01";
+    QTest::newRow("negative below half") << QVariant("-0.0049") << 2 << "0.00";
+    QTest::newRow("rounds once, not twice") << QVariant("1.00495000") << 2 << "1.00";
+    QTest::newRow("carry into the whole") << QVariant("99999999999999.9950") << 2 << "100000000000000.00";
+    QTest::newRow("more places than it has") << QVariant("12.5") << 4 << "12.5000";
+    QTest::newRow("no places") << QVariant("2.5") << 0 << "3";
+    QTest::newRow("whole number") << QVariant(42) << 2 << "42.00";
+    QTest::newRow("Decimal4") << QVariant::fromValue(*Decimal4::parse("8980.075")) << 2 << "8980.08";
+    QTest::newRow("as it is") << QVariant("12.5000") << -1 << "12.5";
+    QTest::newRow("as it is, whole") << QVariant("3.0000") << -1 << "3";
+    QTest::newRow("as it is, double") << QVariant(0.1 + 0.2) << -1 << "0.3";
+    QTest::newRow("as it is, 15 digits") << QVariant("0.333333333333333333") << -1 << "0.333333333333333";
+    QTest::newRow("as it is, small") << QVariant(0.00001) << -1 << "0.00001";
+    QTest::newRow("null") << QVariant(QMetaType(QMetaType::QString)) << 2 << "";
+    QTest::newRow("no number") << QVariant("NaN") << 2 << "NaN";
+}
+
+void TestUnits::figuresOnScreen()
+{
+    QFETCH(QVariant, value);
+    QFETCH(int, places);
+    QTEST(FormatDecimal(value, places), "shown");
+}
+
+void TestUnits::figuresCompareExactly()
+{
+    // equal as doubles, different as numeric(18,4)
+    QCOMPARE(CompareDecimal(QVariant("99999999999999.9998"), QVariant("99999999999999.9999")), -1);
+    QCOMPARE(CompareDecimal(QVariant("10.5"), QVariant("9.75")), 1);
+    QCOMPARE(CompareDecimal(QVariant("-10.5"), QVariant("-9.75")), -1);
+    QCOMPARE(CompareDecimal(QVariant("0.4500"), QVariant(0.45)), 0);
+    QCOMPARE(CompareDecimal(QVariant("-0.0000"), QVariant("0")), 0);
+    QCOMPARE(CompareDecimal(QVariant("0.05"), QVariant("0.5")), -1);
+    QCOMPARE(CompareDecimal(QVariant(), QVariant("-1")), -1);
+    QCOMPARE(DecimalOf(QVariant(7500.075))->toString(), QStringLiteral("7500.0750"));
+    QVERIFY(!DecimalOf(QVariant("100000000000000")));
+}
+
+void TestUnits::percent_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("whole");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("exact half") << "1.0005" << "10" << "10.01";  // a double quotient gives 10.00
+    QTest::newRow("a third") << "1" << "3" << "33.33";
+    QTest::newRow("negative") << "-1" << "8" << "-12.50";
+    QTest::newRow("rounds to zero") << "-0.0001" << "1000" << "0.00";
+    QTest::newRow("large") << "99999999999999.9999" << "0.0001" << "99999999999999999900.00";
+    QTest::newRow("no whole") << "5" << "0" << "";
+}
+
+void TestUnits::percent()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, whole);
+    QTEST(FormatPercent(*Decimal4::parse(part), *Decimal4::parse(whole), 2), "shown");
 }
 
 void TestUnits::decimalFormats_data()

@@ -3,6 +3,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <limits>
 
 // Four-decimal figures and the in-memory lines of a document being entered.
 class TestDocumentLines : public QObject
@@ -22,6 +23,8 @@ private slots:
         QTest::newRow("rounded half away below zero") << "-1.23455" << true << "-1.2346";
         QTest::newRow("fourteen places") << "99999999999999.9999" << true << "99999999999999.9999";
         QTest::newRow("too large") << "100000000000000" << false << "";
+        QTest::newRow("rounds up to the limit") << "99999999999999.99995" << false << "";
+        QTest::newRow("rounds down to the limit") << "-99999999999999.99995" << false << "";
         QTest::newRow("two points") << "1.2.3" << false << "";
         QTest::newRow("letters") << "1e5" << false << "";
         QTest::newRow("sign alone") << "-" << false << "";
@@ -50,6 +53,120 @@ private slots:
         // large amounts multiply without overflow
         QCOMPARE((*Decimal4::parse("99999999.9999") * *Decimal4::parse("100000")).toString(),
                  QStringLiteral("9999999999990.0000"));
+    }
+
+    // numeric(18,4) holds |value| < 10^14: a result beyond it is the invalid
+    // value, never a wrapped number.
+    void outOfRange_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<QString>("result");  // empty: invalid
+        QTest::newRow("10^12 × 10^7") << "1000000000000" << "*" << "10000000" << "";
+        QTest::newRow("-10^12 × 10^7") << "-1000000000000" << "*" << "10000000" << "";
+        QTest::newRow("product at the limit") << "10000000" << "*" << "10000000" << "";
+        QTest::newRow("product below the limit") << "3" << "*" << "33333333333333.3333" << "99999999999999.9999";
+        QTest::newRow("negative product below")
+            << "-3" << "*" << "33333333333333.3333" << "-99999999999999.9999";
+        // 99999999999999.99997132 and 99999999999999.99995 rounded
+        QTest::newRow("product rounding up to the limit") << "1.0006" << "*" << "99940035978412.9522" << "";
+        QTest::newRow("product rounding below the limit")
+            << "39999999999999.9999" << "*" << "2.5" << "99999999999999.9998";
+        QTest::newRow("beyond 64 bits") << "99999999999999.9999" << "*" << "99999999999999.9999" << "";
+        QTest::newRow("sum at the limit") << "99999999999999.9999" << "+" << "0.0001" << "";
+        QTest::newRow("sum below the limit") << "99999999999999.9998" << "+" << "0.0001" << "99999999999999.9999";
+        QTest::newRow("negative sum at the limit") << "-99999999999999.9999" << "+" << "-0.0001" << "";
+        QTest::newRow("difference at the limit") << "-99999999999999.9999" << "-" << "0.0001" << "";
+        QTest::newRow("difference back in range")
+            << "-99999999999999.9999" << "-" << "-0.0001" << "-99999999999999.9998";
+    }
+    void outOfRange()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, op);
+        QFETCH(QString, b);
+        QFETCH(QString, result);
+        const Decimal4 x = *Decimal4::parse(a), y = *Decimal4::parse(b);
+        Decimal4 r = op == "*" ? x * y : op == "+" ? x + y : x - y;
+        if (op == "+") {
+            Decimal4 sum = x;
+            sum += y;
+            QCOMPARE(sum, r);
+        }
+        QCOMPARE(r.isValid(), !result.isEmpty());
+        QCOMPARE(r.toString(), result.isEmpty() ? Decimal4::OverflowText : result);
+        // once out of range, it stays so
+        if (!r.isValid()) {
+            QVERIFY(!(r * Decimal4()).isValid());
+            QVERIFY(!(r - r).isValid());
+            QVERIFY(!(Decimal4() + r).isValid());
+            QVERIFY(!r.isNegative() && !r.isZero());
+        }
+    }
+
+    void fromDouble_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("stored");  // empty: invalid
+        QTest::newRow("price") << 12.5 << "12.5000";
+        QTest::newRow("rounded") << -1.00005 << "-1.0001";
+        QTest::newRow("largest") << 99999999999999.0 << "99999999999999.0000";
+        QTest::newRow("as its shortest text") << 2.675 << "2.6750";
+        QTest::newRow("10^14") << 1e14 << "";
+        QTest::newRow("beyond 64 bits") << -1e300 << "";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "";
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << "";
+    }
+    void fromDouble()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, stored);
+        const Decimal4 d = Decimal4::fromDouble(value);
+        QCOMPARE(d.isValid(), !stored.isEmpty());
+        if (d.isValid())
+            QCOMPARE(d.toString(), stored);
+    }
+
+    // A line whose amount numeric(18,4) cannot hold is not taken; a stored
+    // one read back stays, and the total says it is out of range.
+    void linesOutOfRange()
+    {
+        DocumentLines lines;
+        QSignalSpy totals(&lines, &DocumentLines::totalsChanged);
+        DocumentLine huge;
+        huge.amount = *Decimal4::parse("1000000000000");
+        huge.salePrice = *Decimal4::parse("10000000");
+        QVERIFY(!LineAmountsInRange(huge));
+        lines.appendLine(huge);
+        QCOMPARE(lines.count(), 0);
+        QCOMPARE(totals.count(), 0);
+
+        DocumentLine big;
+        big.amount = *Decimal4::parse("6000000");
+        big.salePrice = *Decimal4::parse("10000000");
+        lines.appendLines({big, huge});
+        QCOMPARE(lines.count(), 1);
+        QCOMPARE(totals.count(), 1);
+        lines.replaceCurrentLine(huge);
+        QCOMPARE(lines.at(0).amount, big.amount);
+        DocumentLine hugeIn = big;
+        hugeIn.inSalePrice = *Decimal4::parse("99999999");
+        QVERIFY(!LineAmountsInRange(hugeIn));
+        lines.appendLine(hugeIn);
+        QCOMPARE(lines.count(), 1);
+
+        // two lines in range, their sum beyond it
+        lines.appendLine(big);
+        QCOMPARE(lines.count(), 2);
+        QVERIFY(!lines.totalMoneys().isValid());
+        QCOMPARE(totals.last().at(2).value<Decimal4>().toString(2), Decimal4::OverflowText);
+        QCOMPARE(lines.totalAmount().toString(), QStringLiteral("12000000.0000"));
+
+        lines.setLines({huge});
+        QCOMPARE(lines.count(), 1);
+        QVERIFY(!lines.at(0).moneys.isValid());
+        QVERIFY(!lines.totalMoneys().isValid());
     }
 
     void totalsFollowEveryChange()

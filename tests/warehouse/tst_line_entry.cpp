@@ -151,6 +151,8 @@ private slots:
         QTest::newRow("price not money") << "A1" << "成品" << "1" << "1.2.3" << 0 << "商品单价输入错误！" << false;
         QTest::newRow("price zero, No") << "A1" << "成品" << "1" << "0" << IDNO << "商品单价为零,是否继续?" << false;
         QTest::newRow("price zero, Yes") << "A1" << "成品" << "1" << "0" << IDYES << "商品单价为零,是否继续?" << true;
+        QTest::newRow("amount out of range")
+            << "A1" << "成品" << "1000000000000" << "10000000" << 0 << "金额超出范围！" << false;
     }
     void checks()
     {

@@ -217,6 +217,21 @@ private slots:
         }
     }
 
+    // The line grid and the status bar show the exact amount, half away
+    // from zero: 3 × 2500.025 is 7500.075, which a double holds as
+    // 7500.07499….
+    void figuresShownExactly()
+    {
+        auto form = openForm();
+        form->BtnAddClick();
+        form->lines().appendLine(line(1, QStringLiteral("3"), QStringLiteral("2500.025")));
+        const GridModel* m = form->lineGrid(0)->gridModel();
+        QCOMPARE(m->displayText(0, m->fieldIndex(QStringLiteral("Moneys"))), QStringLiteral("7500.08"));
+        QCOMPARE(m->displayText(0, m->fieldIndex(QStringLiteral("SalePrice"))), QStringLiteral("2500.03"));
+        QCOMPARE(m->displayText(0, m->fieldIndex(QStringLiteral("Amount"))), QStringLiteral("3"));
+        QCOMPARE(form->LblMoney->text(), QStringLiteral("金额：7500.08"));
+    }
+
     void numberIsTheKeyWithoutASeries()
     {
         exec("update SetXuhaoNo set XuNo = 909 where XuNo = 9");

@@ -99,10 +99,11 @@ private:
         return key;
     }
 
+    // What the cell shows.
     static QString text(const TFrmQueryList* form, int row, const QString& field)
     {
         const GridModel* m = form->DBGrid1->gridModel();
-        return m->value(row, m->fieldIndex(field)).toString();
+        return m->displayText(row, m->fieldIndex(field));
     }
 
     static QVariant value(const TFrmQueryList* form, int row, const QString& field)

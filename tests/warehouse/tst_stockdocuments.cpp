@@ -348,6 +348,52 @@ private slots:
         QCOMPARE(value(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 1")).toInt(), 0);
     }
 
+    // A line or a document total numeric(18,4) cannot hold is refused before
+    // anything is written (it used to wrap and be stored as a small figure).
+    void amountsOutOfRange_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("figures");  // quantity, price, quantity, price, …
+        QTest::newRow("10^12 × 10^7") << int(sdOtherReceipt) << QStringList{"1000000000000", "10000000"};
+        QTest::newRow("negative price")
+            << int(sdOtherReceipt) << QStringList{"1", "1", "1000000000000", "-10000000"};
+        QTest::newRow("total beyond") << int(sdOtherReceipt)
+                                      << QStringList{"6000000", "10000000", "4000000", "10000000"};
+        QTest::newRow("issue") << int(sdOtherIssue) << QStringList{"1000000000000", "10000000"};
+    }
+    void amountsOutOfRange()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, figures);
+        StockDocument doc = document(1, 1);
+        doc.lines.clear();
+        for (int i = 0; i + 1 < figures.size(); i += 2) {
+            DocumentLine l;
+            l.goodsCode = 1;
+            l.amount = *Decimal4::parse(figures[i]);
+            l.salePrice = *Decimal4::parse(figures[i + 1]);
+            doc.lines << l;
+        }
+        StockDocumentService service(db(), TStockDocType(kind), settings(0));
+        const StepOutcome saved = service.save(doc);
+        QCOMPARE(saved.status, StepOutcome::Refused);
+        QCOMPARE(saved.message, QStringLiteral("金额超出范围！"));
+        QCOMPARE(value(QStringLiteral("select count(*) from StoreGoodsInOut")).toInt(), 0);
+        QCOMPARE(value(QStringLiteral("select count(*) from StoreGoodsInOutDetail")).toInt(), 0);
+
+        // just inside the range it is written as it stands
+        doc.lines = {doc.lines.first()};
+        doc.lines[0].amount = *Decimal4::parse(QStringLiteral("3"));
+        doc.lines[0].salePrice = *Decimal4::parse(QStringLiteral("33333333333333.3333"));
+        if (kind == sdOtherIssue)
+            receive(1, 3);
+        const StepOutcome kept = service.save(doc);
+        QVERIFY2(kept.done(), qPrintable(kept.message + kept.error.text()));
+        QCOMPARE(value(QStringLiteral("select DJMoneys::text from StoreGoodsInOut where InOutRecnum = ?"), {kept.key})
+                     .toString(),
+                 QStringLiteral("99999999999999.9999"));
+    }
+
     void marksReachOnlyTheKind()
     {
         receive(1, 5);

@@ -223,7 +223,8 @@ private slots:
                 {"A1", 1.0, QVariant(), ""},      // 9
                 {"B2", 1.0, 0.0, "坏品"},         // 10: unknown state
                 {"B2", "4", 0.0, ""},             // 11: zero price passes, blank state is 成品
-                {"A1", 1.0, 1.0, ""},             // 12: a note longer than its column
+                {"A1", 1e12, 1e7, ""},            // 12: an amount numeric(18,4) cannot hold
+                {"A1", 1.0, 1.0, ""},             // 13: a note longer than its column
             };
             for (int r = 0; r < rows.size(); ++r) {
                 book.writeText(r + 1, 0, QString::fromUtf8(rows[r].code));
@@ -264,11 +265,12 @@ private slots:
         QList<int> skipped;
         for (const ImportProblem& problem : result.skipped)
             skipped << problem.sheetRow;
-        QCOMPARE(skipped, (QList<int>{3, 4, 5, 6, 7, 8, 9, 10, 12}));
+        QCOMPARE(skipped, (QList<int>{3, 4, 5, 6, 7, 8, 9, 10, 12, 13}));
         QVERIFY(result.skipped[0].reason.contains(QStringLiteral("D1")));
         QCOMPARE(result.skipped[4].reason, QStringLiteral("商品数量不能为零"));
         QVERIFY(result.skipped[7].reason.contains(QStringLiteral("坏品")));
-        QCOMPARE(result.skipped[8].reason, QStringLiteral("说明超过255个字"));
+        QCOMPARE(result.skipped[8].reason, QStringLiteral("商品金额超出范围"));
+        QCOMPARE(result.skipped[9].reason, QStringLiteral("说明超过255个字"));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/ModuleForm.h"
+#include "widgets/QueryListForm.h"
 #include "widgets/UntCheckCol.h"
 #include "widgets/UntDingwei.h"
 
@@ -137,6 +138,37 @@ struct EditGrid
         grid.edit(cell(field));
         return qobject_cast<QLineEdit*>(grid.indexWidget(cell(field)));
     }
+};
+
+// A member of the query family over stored figures, the status line their
+// sum: what the stock queries do with their money columns.
+class FigureList : public TFrmQueryList
+{
+public:
+    explicit FigureList(QStringList figures) : TFrmQueryList(config()), m_figures(std::move(figures)) {}
+
+    SqlCondition statement() const override
+    {
+        return {QStringLiteral("select f::numeric(18,4) as Moneys from unnest(cast(? as text[])) "
+                               "with ordinality as t(f, n) order by n"),
+                {QLatin1Char('{') + m_figures.join(QLatin1Char(',')) + QLatin1Char('}')}};
+    }
+
+protected:
+    QString sumsText() const override { return money(fieldSum(QStringLiteral("Moneys"))); }
+
+private:
+    static QueryListConfig config()
+    {
+        QueryListConfig c;
+        c.objectName = QStringLiteral("FrmFigures");
+        c.caption = QStringLiteral("金额");
+        c.columns = {{QStringLiteral("Moneys"), QStringLiteral("金额"), 80}};
+        c.decimals = 2;
+        return c;
+    }
+
+    QStringList m_figures;
 };
 
 void writeLayoutFile(const QString& text)
@@ -529,6 +561,65 @@ private slots:
         QCOMPARE(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("cbprice"));
         QCOMPARE(stored("DBGrid1_Query", 4), QStringLiteral("4,1,65,"));
         QCOMPARE(stored("DBGrid1_Query_sx", 4), QStringLiteral("note,note,"));
+    }
+
+    // numeric columns arrive as the server's text: a cell and the footer show
+    // the exact value at two places, half away from zero (a double would show
+    // 7500.07 for 7500.0750 and sum 8980.07 + 0.005 to 8980.07).
+    void halfCentsShownAndSummed_data()
+    {
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("sum");
+        QTest::newRow("7500.0750") << QStringList{"7500.0750"} << QStringList{"7500.08"} << "7500.08";
+        QTest::newRow("2.6750") << QStringList{"2.6750"} << QStringList{"2.68"} << "2.68";
+        QTest::newRow("1.0050") << QStringList{"1.0050"} << QStringList{"1.01"} << "1.01";
+        QTest::newRow("-0.0050") << QStringList{"-0.0050"} << QStringList{"-0.01"} << "-0.01";
+        QTest::newRow("sum reaches half a cent")
+            << QStringList{"8980.0700", "0.0050"} << QStringList{"8980.07", "0.01"} << "8980.08";
+        QTest::newRow("tenths") << QStringList{"0.1000", "0.2000", "-0.3000"} << QStringList{"0.10", "0.20", "-0.30"}
+                                << "0.00";
+        QTest::newRow("largest") << QStringList{"99999999999999.9999"} << QStringList{"100000000000000.00"}
+                                 << "100000000000000.00";
+        QTest::newRow("sum beyond numeric(18,4)") << QStringList{"99999999999999.9999", "0.0001"}
+                                                  << QStringList{"100000000000000.00", "0.00"}
+                                                  << Decimal4::OverflowText;
+    }
+    void halfCentsShownAndSummed()
+    {
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, shown);
+        FigureList form(stored);
+        form.show();
+        QVERIFY(FormDriver::click(&form, "BtnQuery"));
+        GridModel* m = form.DBGrid1->gridModel();
+        QStringList cells;
+        for (int r = 0; r < m->rowCount(); ++r)
+            cells << m->data(m->index(r, 0)).toString();
+        QCOMPARE(cells, shown);
+        QTEST(form.StatusSums->text(), "sum");
+    }
+
+    // Sorting a numeric column orders by the exact value, not as text and
+    // not as doubles (which hold the last two alike).
+    void numericColumnSortsByValue()
+    {
+        DataGrid grid;
+        grid.setFieldDecimals(4);
+        grid.show();
+        QVERIFY(grid.open("select f::numeric(18,4) as Moneys from unnest(array['99999999999999.9999', '10.5', "
+                          "'-2', '99999999999999.9998', '9.75']) f"));
+        GridModel* m = grid.gridModel();
+        auto column = [m] {
+            QStringList cells;
+            for (int r = 0; r < m->rowCount(); ++r)
+                cells << m->data(m->index(r, 0)).toString();
+            return cells;
+        };
+        GridTitleSort(&grid, 0);
+        QCOMPARE(column(), (QStringList{"-2.0000", "9.7500", "10.5000", "99999999999999.9998", "99999999999999.9999"}));
+        GridTitleSort(&grid, 0);
+        QCOMPARE(column().first(), QStringLiteral("99999999999999.9999"));
     }
 
     // Years of documents: every row is read once and sorted in memory.
