@@ -111,26 +111,21 @@ bool isCompanyDatabase(const LocalCluster& cluster, const QString& database, QSt
 }
 
 // The previous database steps aside and the restored one takes its name in
-// one transaction: a program starting meanwhile finds one or the other.
+// one transaction: a program starting meanwhile finds one or the other.  A
+// rename that fails leaves the transaction open, and closing the connection
+// rolls it back.
 bool switchDatabases(const LocalCluster& cluster, const QString& database, const QString& restored,
                      const QString& keptAs, QString* error)
 {
     return cluster.asSuperuser(
         [&](QSqlQuery& q) {
-            if (!q.exec(QStringLiteral("begin")))
-                return false;
-            const bool done =
-                (keptAs.isEmpty()
-                 || q.exec(QStringLiteral("alter database %1 rename to %2")
-                               .arg(LocalCluster::quoted(database), LocalCluster::quoted(keptAs))))
-                && q.exec(QStringLiteral("alter database %1 rename to %2")
-                              .arg(LocalCluster::quoted(restored), LocalCluster::quoted(database)));
-            if (done)
-                return q.exec(QStringLiteral("commit"));
-            const QSqlError failure = q.lastError();
-            q.exec(QStringLiteral("rollback"));
-            *error = failure.text();
-            return false;
+            return q.exec(QStringLiteral("begin"))
+                   && (keptAs.isEmpty()
+                       || q.exec(QStringLiteral("alter database %1 rename to %2")
+                                     .arg(LocalCluster::quoted(database), LocalCluster::quoted(keptAs))))
+                   && q.exec(QStringLiteral("alter database %1 rename to %2")
+                                 .arg(LocalCluster::quoted(restored), LocalCluster::quoted(database)))
+                   && q.exec(QStringLiteral("commit"));
         },
         error);
 }
