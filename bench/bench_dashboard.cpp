@@ -60,6 +60,9 @@ bool extend(QSqlDatabase& db, QTextStream& out)
                        "case when n % 50 = 0 then 100 else 0 end, case when n % 25 = 0 then d + interval '20 day' end "
                        "from (select n, localtimestamp - (n % 1095) * interval '1 day' as d "
                        "from generate_series(1, 30000) n) s"),
+        // 40 technicians share them
+        QStringLiteral("insert into DepartPeson (C_code, C_name) select 'JS' || n, '技术员' || n "
+                       "from generate_series(0, 39) n on conflict do nothing"),
         QStringLiteral("insert into FixRepInfo_Penson (FixNum, C_code) select FixNum, 'JS' || (FixNum % 40) "
                        "from FixRepInfo"),
         // 10^4 production orders, nearly all completed

@@ -11,9 +11,9 @@
 
 namespace DatabaseBackup {
 
-QString dumpProgram()
+QString clientProgram(const QString& name)
 {
-    const QString inPath = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+    const QString inPath = QStandardPaths::findExecutable(name);
     if (!inPath.isEmpty())
         return inPath;
     // Debian keeps each version's programs in its own folder; the newest
@@ -22,7 +22,7 @@ QString dumpProgram()
     QString found;
     const QDir versions(QStringLiteral("/usr/lib/postgresql"));
     for (const QString& v : versions.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString candidate = versions.filePath(v + QStringLiteral("/bin/pg_dump"));
+        const QString candidate = versions.filePath(v + QStringLiteral("/bin/") + name);
         const QVersionNumber number = QVersionNumber::fromString(v);
         if (QFileInfo(candidate).isExecutable() && (found.isEmpty() || number > best)) {
             best = number;
@@ -30,6 +30,11 @@ QString dumpProgram()
         }
     }
     return found;
+}
+
+QString dumpProgram()
+{
+    return clientProgram(QStringLiteral("pg_dump"));
 }
 
 QStringList arguments(const ConnectionSettings& settings, const QString& file)
@@ -41,11 +46,16 @@ QStringList arguments(const ConnectionSettings& settings, const QString& file)
     args << QStringLiteral("--port=") + QString::number(settings.port);
     if (!settings.user.isEmpty())
         args << QStringLiteral("--username=") + settings.user;
-    // A name with "=" would be read as a connection string: pass it as one.
-    QString name = settings.database;
-    name.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
-    args << QStringLiteral("--dbname=dbname='%1'").arg(name);
+    args << databaseArgument(settings.database);
     return args;
+}
+
+QString databaseArgument(const QString& database)
+{
+    // A name with "=" would be read as a connection string: pass it as one.
+    QString name = database;
+    name.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QStringLiteral("--dbname=dbname='%1'").arg(name);
 }
 
 namespace {

@@ -15,9 +15,14 @@
 // backup of the same name.
 namespace DatabaseBackup {
 
-// The pg_dump to run: from PATH, else the newest under /usr/lib/postgresql;
-// empty when none is installed.
+// A PostgreSQL client program ("pg_dump", "pg_restore"): from PATH, else the
+// newest under /usr/lib/postgresql; empty when none is installed.
+QString clientProgram(const QString& name);
 QString dumpProgram();
+
+// "--dbname=…" naming a database as a connection string, so that a name
+// holding "=" is never read as one itself.
+QString databaseArgument(const QString& database);
 
 QStringList arguments(const ConnectionSettings& settings, const QString& file);
 

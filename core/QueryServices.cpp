@@ -178,7 +178,7 @@ bool IsCurrency(const QString& text)
 
 QString ColumnLetters(int column)
 {
-    if (column < 1 || column > 702)
+    if (column < 1)
         return {};
     QString letters;
     for (int n = column; n > 0; n = (n - 1) / 26)

@@ -70,8 +70,8 @@ bool IsInteger(const QString& text);
 bool IsFloat(const QString& text);
 bool IsCurrency(const QString& text);
 
-// Spreadsheet column letters of a column number from 1 to 702 ("A" to "ZZ");
-// empty outside that range.
+// Spreadsheet column letters of a column number from 1 ("A", "ZZ" 702, "AAA"
+// 703, "XFD" 16384); empty below 1.
 QString ColumnLetters(int column);
 
 // The name of a person code; "管理员" for "admin" and "ADMIN"; empty when the

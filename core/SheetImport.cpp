@@ -12,6 +12,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <limits>
 
 bool IniFieldMapStore::load(QList<ImportField>& fields, QString* error)
 {
@@ -48,6 +49,8 @@ QString ImportResult::text() const
     if (failed)
         return QStringLiteral("导入失败，没有导入任何数据：%1").arg(error);
     QStringList lines{QStringLiteral("导入完成：导入 %1 条，跳过 %2 条。").arg(imported).arg(skipped.size())};
+    if (clamped)
+        lines << QStringLiteral("导入终止行超过工作表的行数，只读到第%1行。").arg(lastRowRead);
     for (const ImportProblem& problem : skipped)
         lines << QStringLiteral("第%1行：%2").arg(problem.sheetRow).arg(problem.reason);
     return lines.join(QLatin1Char('\n'));
@@ -56,15 +59,17 @@ QString ImportResult::text() const
 int ColumnNumberOf(const QString& letters)
 {
     const QString text = letters.trimmed().toUpper();
-    if (text.isEmpty() || text.size() > 2)
+    if (text.isEmpty())
         return 0;
-    int number = 0;
+    qint64 number = 0;
     for (QChar c : text) {
         if (c < u'A' || c > u'Z')
             return 0;
         number = number * 26 + (c.unicode() - u'A' + 1);
+        if (number > std::numeric_limits<int>::max())
+            return 0;
     }
-    return number;
+    return int(number);
 }
 
 namespace {
@@ -218,6 +223,8 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
     QList<Used> used;
     QStringList missing;
     for (const ImportField& field : fields) {
+        if (field.ticked && field.column.trimmed().isEmpty())
+            return fail(QStringLiteral("“%1”未选择对应列").arg(field.caption));
         if (!field.isUsed()) {
             if (field.required)
                 missing << field.caption;
@@ -233,11 +240,18 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
     if (used.isEmpty())
         return fail(QStringLiteral("没有选择要导入的内容"));
 
+    // a last row beyond the sheet reads what the sheet holds and says so
+    if (lastRow > sheet.rowCount()) {
+        lastRow = sheet.rowCount();
+        result.clamped = true;
+    }
+    result.lastRowRead = lastRow;
+
     QString error;
     if (!sink.prepare(db, &error))
         return fail(error);
 
-    const int rows = lastRow - firstRow + 1;
+    const int rows = std::max(0, lastRow - firstRow + 1);
     struct Converted
     {
         int sheetRow;

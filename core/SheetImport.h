@@ -105,24 +105,28 @@ struct ImportResult
     QString error;        // why, when failed
     int imported = 0;
     QList<ImportProblem> skipped;
+    int lastRowRead = 0;  // below the asked last row when the sheet ends first
+    bool clamped = false;
 
-    // "导入完成：导入 N 条，跳过 M 条。" and one line per skipped row, or
-    // the failure.
+    // "导入完成：导入 N 条，跳过 M 条。", the note of a last row beyond the
+    // sheet, and one line per skipped row; or the failure.
     QString text() const;
 };
 
 // Rows from `firstRow` to `lastRow` (as the sheet shows them, from 1) of the
-// sheet the reader has read.  Every row is converted first; rows that cannot
-// be imported are listed with their reason and skipped; the others are
-// written in one transaction, and a database error rolls the whole run back.
-// Rows whose used cells are all empty are passed over without a word.
-// `progress` is told (done, total) as the run goes.
+// sheet the reader has read; never past the sheet's used rows (the result
+// says when the last row was brought down to them).  A ticked field without
+// a column stops the run before any row is read.  Every row is converted
+// first; rows that cannot be imported are listed with their reason and
+// skipped; the others are written in one transaction, and a database error
+// rolls the whole run back.  Rows whose used cells are all empty are passed
+// over without a word.  `progress` is told (done, total) as the run goes.
 ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QList<ImportField>& fields,
                        int firstRow, int lastRow, ImportSink& sink,
                        const std::function<void(int done, int total)>& progress = {});
 
-// The column number (from 1) of column letters ("A" 1, "AD" 30); 0 when the
-// text is no column of "A" to "ZZ".
+// The column number (from 1) of column letters ("A" 1, "AD" 30, "AAA" 703),
+// the inverse of ColumnLetters; 0 when the text is no column letters.
 int ColumnNumberOf(const QString& letters);
 
 // Cell conversions shared by the import kinds.  A blank cell gives a null

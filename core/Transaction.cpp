@@ -104,6 +104,11 @@ bool IsRetryableError(const QSqlError& error)
     return state == QLatin1String("40001") || state == QLatin1String("40P01");
 }
 
+bool IsForeignKeyViolation(const QSqlError& error)
+{
+    return error.nativeErrorCode() == QLatin1String("23503");
+}
+
 bool RunInTransaction(QSqlDatabase db, const std::function<bool(QSqlError& error)>& step,
                       QSqlError* error, int attempts)
 {

@@ -36,6 +36,11 @@ private:
 // (serialization failure, deadlock).
 bool IsRetryableError(const QSqlError& error);
 
+// True when a delete (or a write) was refused by a foreign key: the row is
+// still named by another table.  Master-data deletes rely on it instead of a
+// list of the tables that name a row.
+bool IsForeignKeyViolation(const QSqlError& error);
+
 // Runs `step` inside one transaction and commits when it returns true.  A
 // step that fails with a serialization failure or a deadlock is run again
 // from the start, at most `attempts` times.  On failure `error` holds the

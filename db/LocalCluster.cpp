@@ -18,13 +18,6 @@ bool runningAsRoot()
 {
     return geteuid() == 0;
 }
-
-QString quoteIdent(const QString& name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + n + QLatin1Char('"');
-}
 } // namespace
 
 LocalCluster::LocalCluster(QString folder) : m_folder(QDir(folder).absolutePath()) {}
@@ -144,8 +137,35 @@ bool LocalCluster::ensureRunning(QString* error, const QStringList& settings)
 bool LocalCluster::ensureRoleAndDatabase(const QString& role, const QString& database, QString* error,
                                          bool createdb)
 {
+    return asSuperuser(
+        [&](QSqlQuery& q) {
+            q.prepare(QStringLiteral("select 1 from pg_roles where rolname = :r"));
+            q.bindValue(QStringLiteral(":r"), role);
+            if (!q.exec())
+                return false;
+            // An ordinary role: it owns its database and may end sessions of
+            // its own application, nothing more.
+            if (!q.next()
+                && !(q.exec(QStringLiteral("create role %1 login nosuperuser %2")
+                                .arg(quoted(role), createdb ? QStringLiteral("createdb") : QStringLiteral("nocreatedb")))
+                     && q.exec(QStringLiteral("grant pg_signal_backend to %1").arg(quoted(role)))))
+                return false;
+            q.prepare(QStringLiteral("select 1 from pg_database where datname = :d"));
+            q.bindValue(QStringLiteral(":d"), database);
+            if (!q.exec())
+                return false;
+            return q.next()
+                   || q.exec(QStringLiteral("create database %1 owner %2 encoding 'UTF8' "
+                                            "locale_provider icu icu_locale 'zh' template template0")
+                                 .arg(quoted(database), quoted(role)));
+        },
+        error);
+}
+
+bool LocalCluster::asSuperuser(const std::function<bool(QSqlQuery& q)>& work, QString* error) const
+{
     const QString name = QStringLiteral("cluster_admin_") + QUuid::createUuid().toString(QUuid::Id128);
-    bool ok = true;
+    bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
         db.setHostName(socketDir());
@@ -154,33 +174,23 @@ bool LocalCluster::ensureRoleAndDatabase(const QString& role, const QString& dat
         if (!db.open()) {
             if (error)
                 *error = db.lastError().text();
-            ok = false;
         } else {
             {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("select 1 from pg_roles where rolname = :r"));
-            q.bindValue(QStringLiteral(":r"), role);
-            if (q.exec() && !q.next()) {
-                // An ordinary role: it owns its database and may end sessions
-                // of its own application, nothing more.
-                ok = q.exec(QStringLiteral("create role %1 login nosuperuser %2")
-                                .arg(quoteIdent(role), createdb ? QStringLiteral("createdb") : QStringLiteral("nocreatedb")))
-                     && q.exec(QStringLiteral("grant pg_signal_backend to %1").arg(quoteIdent(role)));
-            }
-            if (ok) {
-                q.prepare(QStringLiteral("select 1 from pg_database where datname = :d"));
-                q.bindValue(QStringLiteral(":d"), database);
-                if (q.exec() && !q.next())
-                    ok = q.exec(QStringLiteral("create database %1 owner %2 encoding 'UTF8' "
-                                               "locale_provider icu icu_locale 'zh' template template0")
-                                    .arg(quoteIdent(database), quoteIdent(role)));
-            }
-            if (!ok && error)
-                *error = q.lastError().text();
+                QSqlQuery q(db);
+                ok = work(q);
+                if (!ok && error)
+                    *error = q.lastError().text();
             }
             db.close();
         }
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+QString LocalCluster::quoted(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + n + QLatin1Char('"');
 }

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class QSqlQuery;
 
 // A PostgreSQL cluster of the program's own in a folder: created with initdb,
 // reachable only through a Unix socket in <folder>/run, its superuser
@@ -31,6 +34,13 @@ public:
     // superuser) and returns the database's connection name for `role`.
     bool ensureRoleAndDatabase(const QString& role, const QString& database, QString* error,
                                bool createdb = false);
+
+    // Runs `work` on a connection of the cluster's superuser to its
+    // maintenance database; false with the reason when it cannot connect or
+    // `work` fails (the query's error).
+    bool asSuperuser(const std::function<bool(QSqlQuery& q)>& work, QString* error) const;
+    // A name as an SQL identifier in double quotes.
+    static QString quoted(const QString& name);
 
 private:
     bool run(const QString& program, const QStringList& args, QString* error, int timeoutMs = 120000) const;

@@ -1,6 +1,8 @@
-// velmora-db: creates or upgrades a company database, and runs the
-// throwaway cluster of the test suite.
+// velmora-db: creates or upgrades a company database, restores a backup into
+// the private server, and runs the throwaway cluster of the test suite.
 
+#include "core/DataModule.h"
+#include "db/DatabaseRestore.h"
 #include "db/EmbeddedServer.h"
 #include "db/LocalCluster.h"
 #include "db/SchemaTool.h"
@@ -17,6 +19,9 @@ int usage()
         << "usage:\n"
            "  velmora-db upgrade <host-or-socket-folder> <port> <database> <user>\n"
            "      create the schema of an empty database, or upgrade an older one in place\n"
+           "  velmora-db restore <backup-file> [<database>]\n"
+           "      restore a backup into the private server's database (default VelmoraCs2020),\n"
+           "      starting the server when it is down; the previous database is kept renamed\n"
            "  velmora-db steps\n"
            "      list the schema steps this program applies, in order\n"
            "  velmora-db test-cluster-setup <folder>\n"
@@ -42,6 +47,15 @@ int main(int argc, char** argv)
     if (command == QLatin1String("upgrade") && args.size() == 5) {
         if (!CreateOrUpgradeDatabase(args[1], args[2].toInt(), args[3], args[4], &error))
             return fail(error);
+        return 0;
+    }
+    if (command == QLatin1String("restore") && (args.size() == 2 || args.size() == 3)) {
+        const QString database = args.size() == 3 ? args[2] : ConnectionSettings().database;
+        const DatabaseRestore::Result result =
+            DatabaseRestore::restore(EmbeddedServer::defaultFolder(), database, args[1]);
+        if (!result.ok)
+            return fail(result.message);
+        QTextStream(stdout) << result.message << "\n";
         return 0;
     }
     if (command == QLatin1String("steps")) {

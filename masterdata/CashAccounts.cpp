@@ -136,25 +136,15 @@ bool read(QSqlDatabase db, int id, CashAccountRecord* record)
 
 RemoveOutcome remove(QSqlDatabase db, int id)
 {
-    bool inUse = false;
     QSqlError failure;
     QSqlQuery q(db);
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
-        inUse = false;
-        if (!cashRun(q, QStringLiteral("select 1 from CanshuInit where KemuID = ? for update"), {id}, &err))
-            return false;
-        if (!cashRun(q, QStringLiteral("select 1 from FinSyInfo where ? in (CashID, BankID, BankID2, BankID3) limit 1"),
-                     {id}, &err))
-            return false;
-        if (q.next()) {
-            inUse = true;
-            return false;
-        }
         return cashRun(q, QStringLiteral("delete from CanshuInit where KemuID = ?"), {id}, &err);
     }, &failure);
     if (done)
         return RemoveOutcome::Deleted;
-    if (inUse)
+    // every table that names an account declares its key
+    if (IsForeignKeyViolation(failure))
         return RemoveOutcome::InUse;
     LogIgnoredError(failure, QStringLiteral("CashAccounts.remove"), {});
     return RemoveOutcome::Failed;

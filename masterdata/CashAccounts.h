@@ -44,7 +44,8 @@ int save(QSqlDatabase db, int kind, int node, int id, const CashAccountRecord& r
 bool read(QSqlDatabase db, int id, CashAccountRecord* record);
 
 enum class RemoveOutcome { Deleted, InUse, Failed };
-// Deletes an account unless journal rows name it as cash or bank account.
+// Deletes an account unless a row of another table (a journal row as its
+// cash or bank account) names it: the foreign keys refuse.
 RemoveOutcome remove(QSqlDatabase db, int id);
 
 } // namespace CashAccounts

@@ -238,7 +238,7 @@ RemoveOutcome remove(QSqlDatabase db, const QVariantList& ids, QString* inUse, Q
             if (!ExecBound(q, QStringLiteral("delete from GoodsInfoList where GoodsCode = ?"), {id},
                           &err)) {
                 // a key of a row that names the item refuses it: name it
-                if (err.nativeErrorCode() == QLatin1String("23503")) {
+                if (IsForeignKeyViolation(err)) {
                     used = true;
                     usedId = id;
                 }

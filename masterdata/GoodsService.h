@@ -87,8 +87,9 @@ bool read(QSqlDatabase db, int id, GoodsRecord* record);
 // server's time as `InsertDate`); `problem` holds a refusal.  True when saved.
 bool save(QSqlDatabase db, GoodsRecord& record, Problem* problem, QSqlError* error = nullptr);
 
-// Deletes goods items in one transaction; an item that a document line (or a
-// later table's key) names deletes nothing and is named in `inUse` by its code.
+// Deletes goods items in one transaction; an item that a row of another table
+// names (every such table declares its key) deletes nothing and is named in
+// `inUse` by its code.
 enum class RemoveOutcome { Deleted, InUse, Failed };
 RemoveOutcome remove(QSqlDatabase db, const QVariantList& ids, QString* inUse = nullptr, QSqlError* error = nullptr);
 

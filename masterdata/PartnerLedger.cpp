@@ -160,14 +160,6 @@ Outcome postPurchaseDocument(QSqlDatabase db, int inOutRecnum, const QString& op
                     QString(), operatorId, error);
 }
 
-Outcome postAmount(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, double amount,
-                   const QString& operatorId, QSqlError* error)
-{
-    return insertDocumentPosting(db, inOutRecnum, LedgerDataTypeText(kind),
-                                 QStringLiteral("cast(:amount as numeric(18,4))"),
-                                 {{QStringLiteral(":amount"), QString::number(amount, 'f', 4)}}, operatorId, error);
-}
-
 Outcome postAmount(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, Decimal4 amount,
                    const QString& operatorId, QSqlError* error)
 {
@@ -188,7 +180,7 @@ bool postSettlement(QSqlDatabase db, const Settlement& s, QSqlError* error)
         return false;
     q.addBindValue(s.danCode);
     q.addBindValue(s.clientId);
-    q.addBindValue(s.amount);
+    q.addBindValue(s.amount.toSql());
     q.addBindValue(s.inOutRecnum > 0 ? QVariant(s.inOutRecnum) : QVariant(QMetaType(QMetaType::Int)));
     q.addBindValue(LedgerDataTypeText(s.kind));
     q.addBindValue(s.operatorId);
@@ -238,20 +230,26 @@ bool changePartner(QSqlDatabase db, const QString& danCode, int clientId, QSqlEr
     return runLedgerStatement(q, error);
 }
 
-double balance(QSqlDatabase db, int clientId, bool* ok)
+Decimal4 balance(QSqlDatabase db, int clientId, bool* ok)
 {
     QSqlQuery q(db);
+    // the sum comes as text, so that no figure passes through a double
     bool done = q.prepare(QStringLiteral(
-                    "select case when c.LeixingFlag = 0 "
+                    "select (case when c.LeixingFlag = 0 "
                     "then coalesce(sum(coalesce(y.YwMoney, 0) - coalesce(y.SkMoney, 0)), 0) "
-                    "else coalesce(sum(coalesce(y.SkMoney, 0) - coalesce(y.YwMoney, 0)), 0) end "
+                    "else coalesce(sum(coalesce(y.SkMoney, 0) - coalesce(y.YwMoney, 0)), 0) end)::text "
                     "from ClientInfo c left join ClientYewu y on y.ClientID = c.ClientID "
                     "where c.ClientID = ? group by c.LeixingFlag"));
     if (done) {
         q.addBindValue(clientId);
         done = q.exec();
     }
-    const double value = done && q.next() ? q.value(0).toDouble() : 0;
+    Decimal4 value;
+    if (done && q.next()) {
+        const std::optional<Decimal4> sum = Decimal4::parse(q.value(0).toString());
+        done = sum.has_value();
+        value = sum.value_or(Decimal4());
+    }
     if (ok)
         *ok = done;
     return value;

@@ -33,7 +33,7 @@ enum class LedgerSide { Payables, Receivables };
 // Postings to the partner ledger.  Every writer of every subsystem goes
 // through these routines, inside its own step's transaction: they open none
 // of their own, so a failure fails the caller's step (the caller rolls back).
-// Values are bound; amounts go in as numbers at the column's precision.
+// Values are bound; amounts are exact (`Decimal4`) and go in as numeric text.
 namespace PartnerLedger {
 
 enum class Outcome {
@@ -55,9 +55,6 @@ Outcome postPurchaseDocument(QSqlDatabase db, int inOutRecnum, const QString& op
 
 // Posts a computed amount (the price adjustment's revaluation) on a document
 // row's number, partner and key; no look-up, the caller posts once.
-Outcome postAmount(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, double amount,
-                   const QString& operatorId, QSqlError* error = nullptr);
-// The same with an exact amount (bound as its numeric text).
 Outcome postAmount(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, Decimal4 amount,
                    const QString& operatorId, QSqlError* error = nullptr);
 
@@ -67,7 +64,7 @@ struct Settlement
 {
     QString danCode;       // the document number, or the settlement's own number
     int clientId = 0;
-    double amount = 0;
+    Decimal4 amount;
     int inOutRecnum = 0;   // 0: no document
     TLedgerDataType kind = TLedgerDataType::leSalesReceipt;
     QString operatorId;
@@ -95,7 +92,9 @@ bool changePartner(QSqlDatabase db, const QString& danCode, int clientId, QSqlEr
 // The balance of a partner by the readers' rule: receivables side
 // Σ SkMoney − Σ YwMoney, payables side Σ YwMoney − Σ SkMoney (NULL as 0).
 // An opening row thus enters with the sign of its amount on either side.
-double balance(QSqlDatabase db, int clientId, bool* ok = nullptr);
+// 0 for an unknown partner; `ok` false when the read failed (or the sum is
+// beyond numeric(18,4)).
+Decimal4 balance(QSqlDatabase db, int clientId, bool* ok = nullptr);
 
 } // namespace PartnerLedger
 

@@ -12,15 +12,6 @@ namespace Partners {
 
 namespace {
 const QString kDuplicateCode = QStringLiteral("单位编号重复!");
-
-// The tables whose rows name a partner and keep it from being deleted.
-const QStringList& partnerUsers()
-{
-    static const QStringList tables{QStringLiteral("StoreGoodsInOut"), QStringLiteral("ClientYewu"),
-                                    QStringLiteral("OrderInOut"), QStringLiteral("FinSyInfo"),
-                                    QStringLiteral("CarListInfo")};
-    return tables;
-}
 } // namespace
 
 const QStringList& kindNames()
@@ -151,26 +142,15 @@ bool save(QSqlDatabase db, PartnerRecord& record, Problem* problem, QSqlError* e
 
 RemoveOutcome remove(QSqlDatabase db, int id, QSqlError* error)
 {
-    bool inUse = false;
     QSqlError failure;
     QSqlQuery q(db);
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
-        inUse = false;
-        if (!ExecBound(q, QStringLiteral("select 1 from ClientInfo where ClientID = ? for update"), {id}, &err))
-            return false;
-        for (const QString& table : partnerUsers()) {
-            if (!ExecBound(q, QStringLiteral("select 1 from %1 where ClientID = ? limit 1").arg(table), {id}, &err))
-                return false;
-            if (q.next()) {
-                inUse = true;
-                return false;
-            }
-        }
         return ExecBound(q, QStringLiteral("delete from ClientInfo where ClientID = ?"), {id}, &err);
     }, &failure);
     if (done)
         return RemoveOutcome::Deleted;
-    if (inUse)
+    // every table that names a partner declares its key
+    if (IsForeignKeyViolation(failure))
         return RemoveOutcome::InUse;
     LogIgnoredError(failure, QStringLiteral("PartnerService.remove"), {});
     if (error)

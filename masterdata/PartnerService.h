@@ -58,7 +58,8 @@ bool read(QSqlDatabase db, int id, PartnerRecord* record);
 // holds a refusal, `error` a failure.  True when saved.
 bool save(QSqlDatabase db, PartnerRecord& record, Problem* problem, QSqlError* error = nullptr);
 
-// Deletes a partner unless documents or ledger rows name it.
+// Deletes a partner unless a row of another table (a document, a ledger
+// row) names it: the foreign keys refuse.
 enum class RemoveOutcome { Deleted, InUse, Failed };
 RemoveOutcome remove(QSqlDatabase db, int id, QSqlError* error = nullptr);
 

@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTransform>
 
 namespace PictureStore {
 
@@ -128,17 +129,9 @@ QImage RotateQuarter(const QImage& image)
 {
     if (image.isNull())
         return {};
-    QImage turned(image.height(), image.width(), image.format());
-    if (image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono
-        || image.format() == QImage::Format_MonoLSB)
-        turned.setColorTable(image.colorTable());
-    if (turned.isNull())
-        return {};
-    const QImage source = image.format() == turned.format() ? image : image.convertToFormat(turned.format());
-    for (int y = 0; y < source.height(); ++y)
-        for (int x = 0; x < source.width(); ++x)
-            turned.setPixel(source.height() - 1 - y, x, source.pixel(x, y));
-    return turned;
+    // QImage turns a quarter exactly in every format: paletted pictures keep
+    // their palette and move their indexes, not their colours.
+    return image.transformed(QTransform().rotate(90));
 }
 
 bool ReadPictureFile(const QString& path, bool shrink, QByteArray* picture, QImage* image)

@@ -15,10 +15,6 @@ bool isUniqueViolation(const QSqlError& e)
 {
     return e.nativeErrorCode() == QLatin1String("23505");
 }
-bool isForeignKeyViolation(const QSqlError& e)
-{
-    return e.nativeErrorCode() == QLatin1String("23503");
-}
 } // namespace
 
 QString listStatement()
@@ -119,9 +115,11 @@ DeleteOutcome remove(QSqlDatabase db, int id, QString* message)
     }, &failure);
     if (done)
         return DeleteOutcome::Deleted;
-    if (isForeignKeyViolation(failure)) {
+    // every table that names a store declares its key; the data scope's rows
+    // of the store go with it (a trigger)
+    if (IsForeignKeyViolation(failure)) {
         if (message)
-            *message = QStringLiteral("该库房已有库存单据或库存记录，不能删除!");
+            *message = QStringLiteral("该库房已有单据或库存记录，不能删除!");
         return DeleteOutcome::InUse;
     }
     LogIgnoredError(failure, QStringLiteral("StoreService.remove"), {});

@@ -32,8 +32,9 @@ QString check(QSqlDatabase db, int kind, const StoreRecord& record);
 QString save(QSqlDatabase db, int kind, StoreRecord& record);
 
 enum class DeleteOutcome { Deleted, InUse, Failed };
-// Deletes a store unless stock documents (or later stock rows) still name
-// it; the message says why it was not deleted.
+// Deletes a store, and the data scope's rows of it, unless a row of another
+// table (a document, a balance, a count) still names it: the foreign keys
+// refuse.  The message says why it was not deleted.
 DeleteOutcome remove(QSqlDatabase db, int id, QString* message = nullptr);
 
 } // namespace Stores

@@ -18,6 +18,9 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+
 ImportCheckList::ImportCheckList(QWidget* parent) : ImportFieldEditor(parent), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -314,8 +317,17 @@ void TFrmImportDialog::BtnImportClick()
         ShowInfo(QStringLiteral("请先打开要导入的文件并选择工作表！"));
         return;
     }
-    const int firstRow = m_firstRow->text().toInt();
-    const int lastRow = m_lastRow->text().toInt();
+    // the run reads no further than the sheet's rows, however many are typed
+    const auto rowOf = [](const QLineEdit* edit) {
+        bool ok = false;
+        const qlonglong row = edit->text().toLongLong(&ok);
+        // digits only: a text that is no number is too long for one
+        if (!ok)
+            return edit->text().isEmpty() ? 0 : std::numeric_limits<int>::max();
+        return int(std::min<qlonglong>(row, std::numeric_limits<int>::max()));
+    };
+    const int firstRow = rowOf(m_firstRow);
+    const int lastRow = rowOf(m_lastRow);
     if (firstRow < 1 || lastRow < firstRow) {
         ShowInfo(QStringLiteral("导入起始行和导入终止行不正确！"));
         return;

@@ -6,6 +6,7 @@
 #include "core/ImageCompress.h"
 #include "core/QueryServices.h"
 #include "core/Rights.h"
+#include "core/SheetImport.h"
 #include "core/Transaction.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -185,8 +186,10 @@ void TestServices2::columnLetters_data()
     QTest::newRow("53") << 53 << "BA";
     QTest::newRow("78") << 78 << "BZ";
     QTest::newRow("702") << 702 << "ZZ";
+    QTest::newRow("703") << 703 << "AAA";
+    QTest::newRow("728") << 728 << "AAZ";
+    QTest::newRow("16384") << 16384 << "XFD";
     QTest::newRow("0") << 0 << "";
-    QTest::newRow("703") << 703 << "";
 }
 
 void TestServices2::columnLetters()
@@ -194,6 +197,9 @@ void TestServices2::columnLetters()
     QFETCH(int, column);
     QFETCH(QString, letters);
     QCOMPARE(ColumnLetters(column), letters);
+    // and back
+    QCOMPARE(ColumnNumberOf(letters), column);
+    QCOMPARE(ColumnNumberOf(letters.toLower()), column);
 }
 
 void TestServices2::textTests_data()

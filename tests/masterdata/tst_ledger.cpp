@@ -116,13 +116,50 @@ private slots:
                  QStringLiteral("采购退货货款"));
     }
 
-    void computedAmountStoredExactly()
+    // computed amounts and settlements are stored and read back to the last
+    // place, up to the column's greatest figure
+    void amountsAreExact_data()
     {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<bool>("totalFits");  // in numeric(18,4)
+        QTest::newRow("0.1 + 0.2") << "0.1" << "0.2" << "0.3000" << true;
+        QTest::newRow("eleven places") << "99999999999.9999" << "0" << "99999999999.9999" << true;
+        QTest::newRow("eighteen figures") << "12345678901234.5678" << "-0.0001" << "12345678901234.5677" << true;
+        QTest::newRow("greatest") << "99999999999999.9998" << "0.0001" << "99999999999999.9999" << true;
+        QTest::newRow("beyond") << "-12.3456" << "-99999999999999.9999" << "-100000000000012.3455" << false;
+    }
+    void amountsAreExact()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, total);
+        QFETCH(bool, totalFits);
         const int doc = addLedgerDocument(db(), QStringLiteral("TJ001"), partner, QStringLiteral("0"));
-        QCOMPARE(PartnerLedger::postAmount(db(), doc, TLedgerDataType::leStockPriceAdjust, -12.3456, "ADMIN"),
-                 PartnerLedger::Outcome::Posted);
-        QCOMPARE(value("select YwMoney::text from ClientYewu where DataType = '调价货款'").toString(),
-                 QStringLiteral("-12.3456"));
+        for (const QString& amount : {first, second}) {
+            QCOMPARE(PartnerLedger::postAmount(db(), doc, TLedgerDataType::leStockPriceAdjust, *Decimal4::parse(amount),
+                                               "ADMIN"),
+                     PartnerLedger::Outcome::Posted);
+            PartnerLedger::Settlement s;
+            s.danCode = QStringLiteral("SK001");
+            s.clientId = partner;
+            s.amount = *Decimal4::parse(amount);
+            QVERIFY(PartnerLedger::postSettlement(db(), s));
+        }
+        QCOMPARE(value("select string_agg(YwMoney::text, ',' order by YwID) from ClientYewu where DanCode = 'TJ001'")
+                     .toString(),
+                 Decimal4::parse(first)->toString() + ',' + Decimal4::parse(second)->toString());
+        QCOMPARE(value("select sum(SkMoney)::text from ClientYewu where DanCode = 'SK001'").toString(), total);
+        // the balance nets them: a sum beyond the column's figures is no balance
+        bool ok = false;
+        QCOMPARE(PartnerLedger::balance(db(), partner, &ok).toString(), QStringLiteral("0.0000"));
+        QVERIFY(ok);
+        QVERIFY(QSqlQuery(db()).exec("delete from ClientYewu where DanCode = 'TJ001'"));
+        const Decimal4 balance = PartnerLedger::balance(db(), partner, &ok);
+        QCOMPARE(ok, totalFits);
+        if (totalFits)
+            QCOMPARE(balance.toString(), total);
     }
 
     // a re-save removes the document's own kinds, never a settlement of its number
@@ -134,7 +171,7 @@ private slots:
         PartnerLedger::Settlement s;
         s.danCode = QStringLiteral("XS001");
         s.clientId = partner;
-        s.amount = 100.5;
+        s.amount = *Decimal4::parse("100.5");
         s.inOutRecnum = doc;
         s.kind = TLedgerDataType::leSalesReceipt;
         s.operatorId = QStringLiteral("ADMIN");
@@ -166,7 +203,7 @@ private slots:
         PartnerLedger::Settlement s;
         s.danCode = QStringLiteral("XS002");
         s.clientId = partner;
-        s.amount = 30;
+        s.amount = *Decimal4::parse("30");
         s.inOutRecnum = doc;
         s.operatorId = QStringLiteral("U3");
         QVERIFY(PartnerLedger::postSettlement(db(), s));
@@ -177,7 +214,7 @@ private slots:
                        "from ClientYewu where DanCode = 'XS002HC'")
                      .toString(),
                  QStringLiteral("销售货款:-80.0000:-:U2,销售收款:-:-30.0000:U3"));  // pinyin order
-        QCOMPARE(PartnerLedger::balance(db(), partner), 0.0);
+        QVERIFY(PartnerLedger::balance(db(), partner).isZero());
     }
 
     void partnerChangeFollowsTheNumber()
@@ -210,13 +247,13 @@ private slots:
         QSqlQuery q(db());
         QVERIFY(q.exec(QStringLiteral("update ClientYewu set YwMoney = 500 where ClientID = %1").arg(supplier)));
         QVERIFY(q.exec(QStringLiteral("update ClientYewu set SkMoney = 500 where ClientID = %1").arg(partner)));
-        QCOMPARE(PartnerLedger::balance(db(), supplier), 500.0);
+        QCOMPARE(PartnerLedger::balance(db(), supplier).toString(), QStringLiteral("500.0000"));
         // an opening receivable is kept in SkMoney and reads with that sign
-        QCOMPARE(PartnerLedger::balance(db(), partner), 500.0);
+        QCOMPARE(PartnerLedger::balance(db(), partner).toString(), QStringLiteral("500.0000"));
         const int doc = addLedgerDocument(db(), QStringLiteral("XS004"), partner, QStringLiteral("200"));
         QCOMPARE(PartnerLedger::postDocument(db(), doc, TLedgerDataType::leSalesGoods, "ADMIN"),
                  PartnerLedger::Outcome::Posted);
-        QCOMPARE(PartnerLedger::balance(db(), partner), 300.0);
+        QCOMPARE(PartnerLedger::balance(db(), partner).toString(), QStringLiteral("300.0000"));
     }
 };
 

@@ -358,6 +358,8 @@ private slots:
 
     void shippedAmounts()
     {
+        exec(QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName) values "
+                            "(1, 'D-G1', '石狮'), (2, 'D-G2', '铜像')"));
         exec(QStringLiteral("insert into OrderInOut (OrderRecnum, InOutNo, InOutType, StoreID) values "
                             "(501, 'D1', 1, 1), (502, 'D1', 0, 1)"));
         exec(QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, Amount) values "

@@ -167,7 +167,7 @@ private slots:
                  QStringLiteral("500.0000|O'Brien 50%"));
         QCOMPARE(value(QStringLiteral("select Note from ClientYewu where ClientID = %1").arg(supplier2)).toString(),
                  QStringLiteral("before"));
-        QCOMPARE(PartnerLedger::balance(db(), supplier1), 500.0);
+        QCOMPARE(PartnerLedger::balance(db(), supplier1).toString(), QStringLiteral("500.0000"));
         QVERIFY(!form.DBGrid1->editableModel()->hasChanges());
         // a text that is no amount is refused in the cell
         GridModel* m = form.DBGrid1->gridModel();

@@ -17,6 +17,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdlib>
 #include <memory>
 
 class TestPictureManager : public QObject
@@ -64,6 +65,41 @@ private:
         for (int i = 0; i < 6; ++i)
             image.setPixel(i % 3, i / 3, colors[i]);
         return image;
+    }
+    // A 32 × 16 picture of 8 × 8 blocks (JPEG's own blocks, so a re-encoded
+    // copy stays close) in the given format.
+    static QImage blocks(QImage::Format format)
+    {
+        QImage image(32, 16, format);
+        const QList<QRgb> palette = {qRgb(200, 30, 30), qRgb(30, 160, 40), qRgb(20, 40, 200),
+                                     qRgb(240, 220, 40), qRgb(250, 250, 250), qRgb(10, 10, 10)};
+        if (format == QImage::Format_Indexed8)
+            image.setColorTable(palette);
+        if (format == QImage::Format_Mono)
+            image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const int block = x / 8 + 3 * (y / 8);
+                if (format == QImage::Format_Indexed8)
+                    image.setPixel(x, y, uint(block % palette.size()));
+                else if (format == QImage::Format_Mono)
+                    image.setPixel(x, y, uint(block % 2));
+                else
+                    image.setPixel(x, y, qRgb(block * 30, block * 30, block * 30));
+            }
+        return image;
+    }
+    // The mean difference of two pictures of one size over every channel.
+    static double meanDifference(const QImage& a, const QImage& b)
+    {
+        double sum = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x) {
+                const QRgb p = a.pixel(x, y);
+                const QRgb q = b.pixel(x, y);
+                sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+            }
+        return sum / (3.0 * a.width() * a.height());
     }
     QByteArray stored(int owner)
     {
@@ -216,6 +252,54 @@ private slots:
         QVERIFY(FormDriver::click(form, "BtnEdit"));
         QVERIFY(FormDriver::click(form, "BtnSave"));
         QCOMPARE(DecodePicture(stored(5)).size(), QSize(2, 3));
+        QVERIFY(rec.texts().isEmpty());
+        form->close();
+    }
+
+    // Every picture format turns by its pixels: a quarter moves (x, y) to
+    // (height - 1 - y, x), four quarters give the picture back, and the
+    // manager stores the turned picture.
+    void rotationOfEveryFormat_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QByteArray>("fileFormat");
+        QTest::addColumn<int>("decodedFormat");
+        QTest::newRow("8-bit paletted BMP") << int(QImage::Format_Indexed8) << QByteArray("BMP")
+                                            << int(QImage::Format_Indexed8);
+        QTest::newRow("1-bit BMP") << int(QImage::Format_Mono) << QByteArray("BMP") << int(QImage::Format_Mono);
+        QTest::newRow("grayscale JPEG") << int(QImage::Format_Grayscale8) << QByteArray("JPEG")
+                                        << int(QImage::Format_Grayscale8);
+    }
+    void rotationOfEveryFormat()
+    {
+        QFETCH(int, format);
+        QFETCH(QByteArray, fileFormat);
+        QFETCH(int, decodedFormat);
+        const QByteArray file = bytesOf(blocks(QImage::Format(format)), fileFormat.constData());
+        const QImage image = DecodePicture(file);
+        QCOMPARE(int(image.format()), decodedFormat);
+
+        const QImage once = RotateQuarter(image);
+        QCOMPARE(once.size(), QSize(16, 32));
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                QCOMPARE(once.pixel(image.height() - 1 - y, x), image.pixel(x, y));
+        QImage four = image;
+        for (int i = 0; i < 4; ++i)
+            four = RotateQuarter(four);
+        QCOMPARE(four.convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32));
+
+        // "旋转" then "保存": the stored JPEG is the turned picture, within
+        // what re-encoding changes
+        QVERIFY(PictureStore::add(db(), 7, imServiceOrder, file));
+        MessageRecorder rec;
+        TFrmFixImageInfo* form = open(7);
+        QVERIFY(FormDriver::click(form, "BtnRotate"));
+        QVERIFY(FormDriver::click(form, "BtnEdit"));
+        QVERIFY(FormDriver::click(form, "BtnSave"));
+        const QImage saved = DecodePicture(stored(7));
+        QCOMPARE(saved.size(), QSize(16, 32));
+        QVERIFY2(meanDifference(saved, once) < 10, qPrintable(QString::number(meanDifference(saved, once))));
         QVERIFY(rec.texts().isEmpty());
         form->close();
     }

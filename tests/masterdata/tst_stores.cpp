@@ -254,7 +254,7 @@ private slots:
         rec.clear();
         doubleClickRow(form.get(), rowOf(form.get(), QStringLiteral("K1")));
         QVERIFY(FormDriver::click(form.get(), "BtnDelete"));
-        QCOMPARE(rec.last().text, QStringLiteral("该库房已有库存单据或库存记录，不能删除!"));
+        QCOMPARE(rec.last().text, QStringLiteral("该库房已有单据或库存记录，不能删除!"));
         QCOMPARE(rec.last().icon, MsgIcon::Warning);
         QCOMPARE(storeCount(QStringLiteral("TypeCode = 'K1'")), 1);
         QCOMPARE(form->state(), TFrmYansecimakf::State::Showing);

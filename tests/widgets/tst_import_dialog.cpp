@@ -176,6 +176,84 @@ private slots:
         QCOMPARE(messages.last().icon, MsgIcon::Error);
         QCOMPARE(session->value(QStringLiteral("select count(*) from import_probe")).toInt(), 2);
     }
+
+    // "导入终止行" beyond the sheet reads the sheet's rows and says so; the
+    // run never walks the rows typed.
+    void lastRowIsBroughtDownToTheSheet_data()
+    {
+        QTest::addColumn<QString>("lastRow");
+        QTest::addColumn<bool>("clamped");
+        QTest::newRow("the sheet's") << "4" << false;
+        QTest::newRow("one more") << "5" << true;
+        QTest::newRow("nine hundred million") << "999999999" << true;
+        QTest::newRow("largest int") << "2147483647" << true;
+        QTest::newRow("beyond int") << "99999999999999999999999" << true;
+    }
+    void lastRowIsBroughtDownToTheSheet()
+    {
+        QFETCH(QString, lastRow);
+        QFETCH(bool, clamped);
+        QVERIFY(session->database().exec(QStringLiteral("delete from import_probe")));
+        MessageRecorder messages;
+        TFrmProbeImport form;
+        form.show();
+        open(&form, csv(QStringLiteral("rows.csv"), "编号,数量\nR1,1\nR2,2\nR3,3\n"));
+        choose(&form, QStringLiteral("Code"), QStringLiteral("A"));
+        choose(&form, QStringLiteral("Amount"), QStringLiteral("B"));
+        QVERIFY(FormDriver::setText(&form, QStringLiteral("EdtEndRow"), lastRow));
+        FormDriver::click(&form, QStringLiteral("BtnImport"));
+        QCOMPARE(form.lastResult().imported, 3);
+        QCOMPARE(form.lastResult().clamped, clamped);
+        QCOMPARE(form.lastResult().lastRowRead, 4);
+        QCOMPARE(messages.last().text.contains(QStringLiteral("导入终止行超过工作表的行数，只读到第4行。")), clamped);
+        QCOMPARE(session->value(QStringLiteral("select count(*) from import_probe")).toInt(), 3);
+    }
+
+    // A ticked field without a column is named before any row is read.
+    void tickedFieldWithoutColumnIsNamed()
+    {
+        QVERIFY(session->database().exec(QStringLiteral("delete from import_probe")));
+        MessageRecorder messages;
+        TFrmProbeImport form;
+        form.show();
+        open(&form, csv(QStringLiteral("tick.csv"), "编号,数量\nT1,1\n"));
+        choose(&form, QStringLiteral("Code"), QStringLiteral("A"));
+        choose(&form, QStringLiteral("Amount"), QString());
+        FormDriver::click(&form, QStringLiteral("BtnImport"));
+        QVERIFY(form.lastResult().failed);
+        QCOMPARE(form.lastResult().error, QStringLiteral("“数量”未选择对应列"));
+        QCOMPARE(messages.last().icon, MsgIcon::Error);
+        QCOMPARE(session->value(QStringLiteral("select count(*) from import_probe")).toInt(), 0);
+    }
+
+    // Columns past "ZZ" are offered and read like any other.
+    void columnsBeyondZZ()
+    {
+        QVERIFY(session->database().exec(QStringLiteral("delete from import_probe")));
+        QByteArray text;
+        for (int r = 0; r < 2; ++r) {
+            QStringList cells;
+            for (int c = 1; c <= 705; ++c)
+                cells << (c == 703 ? QStringLiteral("W%1").arg(r) : c == 705 ? QStringLiteral("%1").arg(r + 7)
+                                                                               : QString());
+            text += cells.join(QLatin1Char(',')).toUtf8() + '\n';
+        }
+        MessageRecorder messages;
+        TFrmProbeImport form;
+        form.show();
+        open(&form, csv(QStringLiteral("wider.csv"), text));
+        auto* combo = FormDriver::control<QComboBox>(&form, QStringLiteral("CmbCode"));
+        QCOMPARE(combo->count(), 705);
+        QCOMPARE(combo->itemText(701), QStringLiteral("ZZ"));
+        QCOMPARE(combo->itemText(702), QStringLiteral("AAA"));
+        QCOMPARE(combo->itemText(704), QStringLiteral("AAC"));
+        choose(&form, QStringLiteral("Code"), QStringLiteral("AAA"));
+        choose(&form, QStringLiteral("Amount"), QStringLiteral("AAC"));
+        FormDriver::click(&form, QStringLiteral("BtnImport"));
+        QVERIFY2(!form.lastResult().failed, qPrintable(form.lastResult().error));
+        QCOMPARE(session->value(QStringLiteral("select code || ':' || amount::text from import_probe")).toString(),
+                 QStringLiteral("W1:8.0000"));
+    }
 };
 
 VELMORA_TEST_MAIN(TestImportDialog)
