@@ -36,9 +36,9 @@ QString lineImportNoun(int kind)
                                                      : QStringLiteral("商品");
 }
 
-GoodsRecord importedGoodsOfRow(const QSqlQuery& q)
+GoodsLookup::Goods importedGoodsOfRow(const QSqlQuery& q)
 {
-    GoodsRecord g;
+    GoodsLookup::Goods g;
     g.goodsCode = q.value(0).toInt();
     g.selfCode = q.value(1).toString();
     g.goodsName = q.value(2).toString();
@@ -189,7 +189,7 @@ bool DocumentLineImportSink::convert(const ImportRow& row, QVariantMap* record, 
         *reason = QStringLiteral("%1编号“%2”不存在或已停用").arg(noun, code);
         return false;
     }
-    const GoodsRecord& goods = *found;
+    const GoodsLookup::Goods& goods = *found;
 
     QString state = row.text(LineImport::StateKey);
     if (state.isEmpty())

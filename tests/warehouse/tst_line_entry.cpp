@@ -98,7 +98,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, found);
-        const std::optional<GoodsRecord> g = GoodsLookup::exact(db(), typed);
+        const std::optional<GoodsLookup::Goods> g = GoodsLookup::exact(db(), typed);
         QCOMPARE(g ? g->selfCode : QString(), found);
     }
 
@@ -118,7 +118,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, codes);
         QStringList listed;
-        for (const GoodsRecord& g : GoodsLookup::search(db(), text))
+        for (const GoodsLookup::Goods& g : GoodsLookup::search(db(), text))
             listed << g.selfCode;
         QCOMPARE(listed, codes);
     }
