@@ -2,6 +2,7 @@
 
 #include "core/ColumnLengths.h"
 #include "core/QueryServices.h"
+#include "core/SqlBinding.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/spreadsheet/SpreadsheetReader.h"
 #include "platform/system/SettingsFolder.h"
@@ -159,14 +160,14 @@ bool DocumentLineImportSink::prepare(QSqlDatabase db, QString* error)
         return true;
     QSqlQuery q(db);
     q.prepare(LineImport::LookupSql);
-    q.bindValue(QStringLiteral(":codes"), codes.join(QLatin1Char('\n')));
+    BindValue(q, QStringLiteral(":codes"), codes.join(QLatin1Char('\n')));
     if (!q.exec()) {
         if (error)
             *error = q.lastError().text();
         return false;
     }
     while (q.next()) {
-        const GoodsRecord goods = importedGoodsOfRow(q);
+        const GoodsLookup::Goods goods = importedGoodsOfRow(q);
         const QString key = goods.selfCode.trimmed().toLower();
         m_goods.insert(key, goods);
         m_matches[key] += 1;

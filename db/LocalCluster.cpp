@@ -1,5 +1,7 @@
 #include "db/LocalCluster.h"
 
+#include "core/SqlBinding.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -159,7 +161,7 @@ bool LocalCluster::ensureRoleAndDatabase(const QString& role, const QString& dat
             {
             QSqlQuery q(db);
             q.prepare(QStringLiteral("select 1 from pg_roles where rolname = :r"));
-            q.bindValue(QStringLiteral(":r"), role);
+            BindValue(q, QStringLiteral(":r"), role);
             if (q.exec() && !q.next()) {
                 // An ordinary role: it owns its database and may end sessions
                 // of its own application, nothing more.
@@ -169,7 +171,7 @@ bool LocalCluster::ensureRoleAndDatabase(const QString& role, const QString& dat
             }
             if (ok) {
                 q.prepare(QStringLiteral("select 1 from pg_database where datname = :d"));
-                q.bindValue(QStringLiteral(":d"), database);
+                BindValue(q, QStringLiteral(":d"), database);
                 if (q.exec() && !q.next())
                     ok = q.exec(QStringLiteral("create database %1 owner %2 encoding 'UTF8' "
                                                "locale_provider icu icu_locale 'zh' template template0")

@@ -5,6 +5,7 @@
 #include "core/DataScope.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "core/SqlBinding.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -124,7 +125,7 @@ void FillDictCombo(QComboBox* combo, int itemId, const QString& firstText, int m
     QSqlQuery q(DM_data->db());
     q.prepare(QStringLiteral("select SBValues, ValueOrder from SBItemValue where ItemID = :item "
                              "and ValueFlags & %1 = 0 order by ValueOrder").arg(DictEntryRemoved));
-    q.bindValue(QStringLiteral(":item"), itemId);
+    BindValue(q, QStringLiteral(":item"), itemId);
     const bool opened = openIgnoringErrors(q, QStringLiteral("FillDictCombo"));
     if (mode != 0) {
         AddComboItem(combo, firstText);

@@ -93,6 +93,7 @@ private slots:
         QTest::newRow("unknown") << "Z9" << "";
         QTest::newRow("apostrophe") << "A1' or '1'='1" << "";
         QTest::newRow("blank") << "  " << "";
+        QTest::newRow("pasted NUL") << QStringLiteral("A1\u0000") << "A1";
     }
     void exactLookup()
     {
@@ -112,6 +113,7 @@ private slots:
         QTest::newRow("style") << "小" << QStringList{"B2"};
         QTest::newRow("disabled never") << "停用" << QStringList{};
         QTest::newRow("underscore matches itself") << "M_" << QStringList{};
+        QTest::newRow("pasted NUL") << QStringLiteral("铜\u0000") << QStringList{"A1"};
     }
     void search()
     {
