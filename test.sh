@@ -1,7 +1,8 @@
 #!/bin/sh
-# Installs what is missing, builds, and runs every test (CTest starts its own
-# throwaway PostgreSQL server).  Prints how long each stage took and how much
-# of the build the compiler cache served.
+# Installs what is missing, builds, checks the programs' types against the
+# one-definition rule (scripts/odr-check.sh, in build-odr/), and runs every
+# test (CTest starts its own throwaway PostgreSQL server).  Prints how long
+# each stage took and how much of the build the compiler cache served.
 set -eu
 cd "$(dirname "$0")"
 start=$(date +%s)
@@ -13,9 +14,11 @@ rm -f "$stats"
 CCACHE_STATSLOG="$stats" scripts/build.sh
 built=$(date +%s)
 status=0
+scripts/odr-check.sh || status=$?
+checked=$(date +%s)
 ctest --test-dir build -j "$(nproc)" --output-on-failure || status=$?
 tested=$(date +%s)
-echo "packages: $((deps - start)) s, build: $((built - deps)) s, tests: $((tested - built)) s"
+echo "packages: $((deps - start)) s, build: $((built - deps)) s, odr check: $((checked - built)) s, tests: $((tested - checked)) s"
 if [ -s "$stats" ] && command -v ccache >/dev/null; then
     CCACHE_STATSLOG="$stats" ccache --show-log-stats | sed -n 's/^ *Hits: *\(.*\)/compiler cache hits: \1/p'
 else

@@ -90,6 +90,22 @@ target_include_directories(velmora_qttest INTERFACE
 target_compile_definitions(velmora_qttest INTERFACE QT_TESTLIB_LIB)
 target_link_libraries(velmora_qttest INTERFACE $<LINK_ONLY:Qt6::Test>)
 
+# velmora_test_binary([FIRST <library> ...])
+# The test binary of the current folder, test_<folder>.  A folder calls it
+# itself, before its velmora_test lines, only to put libraries FIRST on the
+# link line (ahead of the test harness), e.g. in the program's own order.
+function(velmora_test_binary)
+  cmake_parse_arguments(ARG "" "" "FIRST" ${ARGN})
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  set(binary test_${folder})
+  add_executable(${binary})
+  target_link_libraries(${binary} PRIVATE ${ARG_FIRST} velmora_testmain velmora_testsupport velmora_qttest)
+  # Test files keep their helpers in anonymous namespaces; compiled in unity
+  # batches, gcc would warn about the test classes that hold them.
+  target_compile_options(${binary} PRIVATE ${VELMORA_WARNINGS} -Wno-subobject-linkage)
+  velmora_precompile(${binary})
+endfunction()
+
 # velmora_test(<name> SOURCES <tst_file.cpp> DEPS ... [DATABASE])
 # A QtTest class run by CTest as test <name>.  The classes of one folder are
 # linked into one binary, test_<folder> (tests/support/TestMain.h); CTest runs
@@ -101,12 +117,7 @@ function(velmora_test name)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   set(binary test_${folder})
   if(NOT TARGET ${binary})
-    add_executable(${binary})
-    target_link_libraries(${binary} PRIVATE velmora_testmain velmora_testsupport velmora_qttest)
-    # Test files keep their helpers in anonymous namespaces; compiled in unity
-    # batches, gcc would warn about the test classes that hold them.
-    target_compile_options(${binary} PRIVATE ${VELMORA_WARNINGS} -Wno-subobject-linkage)
-    velmora_precompile(${binary})
+    velmora_test_binary()
   endif()
   target_sources(${binary} PRIVATE ${ARG_SOURCES})
   target_link_libraries(${binary} PRIVATE ${ARG_DEPS})

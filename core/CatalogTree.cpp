@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/QueryServices.h"
+#include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 
@@ -20,7 +21,7 @@ bool run(QSqlQuery& q, const QString& sql, const QVariantList& values, QSqlError
         return false;
     }
     for (const QVariant& v : values)
-        q.addBindValue(v);
+        AddBindValue(q, v);
     if (!q.exec()) {
         error = q.lastError();
         return false;

@@ -1,6 +1,7 @@
 #include "core/CellChanges.h"
 
 #include "core/Common.h"
+#include "core/SqlBinding.h"
 #include "core/Transaction.h"
 
 #include <QSqlQuery>
@@ -20,9 +21,9 @@ bool SaveCellChanges(QSqlDatabase db, const QString& table, const QStringList& k
             if (c.key.size() != keyColumns.size())
                 return false;
             q.prepare(QStringLiteral("update %1 set %2 = ? where %3").arg(table, c.field, where.join(QStringLiteral(" and "))));
-            q.addBindValue(c.value);
+            AddBindValue(q, c.value);
             for (const QVariant& k : c.key)
-                q.addBindValue(k);
+                AddBindValue(q, k);
             if (!q.exec()) {
                 err = q.lastError();
                 return false;

@@ -1,6 +1,7 @@
 #include "core/ColumnLengths.h"
 
 #include "core/Common.h"
+#include "core/SqlBinding.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -23,7 +24,7 @@ QHash<QString, int> ColumnLengths(const QSqlDatabase& db, const QString& table)
         "  from information_schema.columns "
         "  where table_schema = current_schema() and table_name = lower(?)) c "
         "where length is not null"));
-    query.addBindValue(table);
+    AddBindValue(query, table);
     if (!query.exec()) {
         LogError(query.lastError(), QStringLiteral("ColumnLengths"), QStringLiteral("ColumnLengths"), table);
         return lengths;

@@ -2,6 +2,7 @@
 
 #include "core/ColumnLengths.h"
 #include "core/QueryServices.h"
+#include "core/SqlBinding.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/spreadsheet/SpreadsheetReader.h"
 #include "platform/system/SettingsFolder.h"
@@ -35,9 +36,9 @@ QString lineImportNoun(int kind)
                                                      : QStringLiteral("商品");
 }
 
-GoodsRecord importedGoodsOfRow(const QSqlQuery& q)
+GoodsLookup::Goods importedGoodsOfRow(const QSqlQuery& q)
 {
-    GoodsRecord g;
+    GoodsLookup::Goods g;
     g.goodsCode = q.value(0).toInt();
     g.selfCode = q.value(1).toString();
     g.goodsName = q.value(2).toString();
@@ -155,14 +156,14 @@ bool DocumentLineImportSink::prepare(QSqlDatabase db, QString* error)
         return true;
     QSqlQuery q(db);
     q.prepare(LineImport::LookupSql);
-    q.bindValue(QStringLiteral(":codes"), codes.join(QLatin1Char('\n')));
+    BindValue(q, QStringLiteral(":codes"), codes.join(QLatin1Char('\n')));
     if (!q.exec()) {
         if (error)
             *error = q.lastError().text();
         return false;
     }
     while (q.next()) {
-        const GoodsRecord goods = importedGoodsOfRow(q);
+        const GoodsLookup::Goods goods = importedGoodsOfRow(q);
         const QString key = goods.selfCode.trimmed().toLower();
         m_goods.insert(key, goods);
         m_matches[key] += 1;
@@ -185,7 +186,7 @@ bool DocumentLineImportSink::convert(const ImportRow& row, QVariantMap* record, 
         *reason = QStringLiteral("%1编号“%2”不存在或已停用").arg(noun, code);
         return false;
     }
-    const GoodsRecord& goods = *found;
+    const GoodsLookup::Goods& goods = *found;
 
     QString state = row.text(LineImport::StateKey);
     if (state.isEmpty())

@@ -5,8 +5,15 @@
 #include <QString>
 #include <optional>
 
+// How a goods line finds its goods: the exact look-up of a typed goods
+// number and the drop-down search while typing, plus the two stock figures
+// a line dialog shows.  Disabled goods (GoodsFlag bit 1) are never found.
+// Every value is bound; the statements are kept per connection.
+namespace GoodsLookup {
+inline constexpr int SearchLimit = 100;
+
 // One goods item as the line entry dialogs show it.
-struct GoodsRecord
+struct Goods
 {
     int goodsCode = 0;
     QString selfCode;
@@ -20,13 +27,6 @@ struct GoodsRecord
     double salePrice = 0;
 };
 
-// How a goods line finds its goods: the exact look-up of a typed goods
-// number and the drop-down search while typing, plus the two stock figures
-// a line dialog shows.  Disabled goods (GoodsFlag bit 1) are never found.
-// Every value is bound; the statements are kept per connection.
-namespace GoodsLookup {
-inline constexpr int SearchLimit = 100;
-
 // The statements as they run, for the benchmark's bare comparison
 // (placeholders :code, :p, :limit; :store, :goods, :state).
 extern const QString ExactSql;
@@ -34,11 +34,11 @@ extern const QString SearchSql;
 
 // The enabled goods item with this goods number (trimmed; letter case
 // ignored); nothing when none, more than one or the statement failed.
-std::optional<GoodsRecord> exact(const QSqlDatabase& db, const QString& code);
+std::optional<Goods> exact(const QSqlDatabase& db, const QString& code);
 // Enabled goods whose number, name, model, factory code or style contains
 // the trimmed text, at most `limit` (shown in goods-number order).  Empty for a
 // blank text or a failure.  "%" and "_" in the text match themselves.
-QList<GoodsRecord> search(const QSqlDatabase& db, const QString& text, int limit = SearchLimit);
+QList<Goods> search(const QSqlDatabase& db, const QString& text, int limit = SearchLimit);
 
 // "当前库存：" the store's current stock of the goods in the state, as
 // text; empty when the store holds no balance row or the read failed.

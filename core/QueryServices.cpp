@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Rights.h"
+#include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 
@@ -214,7 +215,7 @@ bool ExecBound(QSqlQuery& query, const QString& sql, const QVariantList& values,
     bool ok = query.prepare(sql);
     if (ok) {
         for (const QVariant& v : values)
-            query.addBindValue(v);
+            AddBindValue(query, v);
         ok = query.exec();
     }
     if (!ok && error)

@@ -1,5 +1,7 @@
 #include "core/StatementCache.h"
 
+#include "core/SqlBinding.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QObject>
@@ -95,7 +97,7 @@ QSqlQuery* RunCached(const QSqlDatabase& db, const QString& sql, const QVariantM
     if (!query)
         return nullptr;
     for (auto it = values.cbegin(); it != values.cend(); ++it)
-        query->bindValue(it.key(), it.value());
+        BindValue(*query, it.key(), it.value());
     if (query->exec())
         return query;
     if (error)

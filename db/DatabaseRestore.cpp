@@ -1,6 +1,7 @@
 #include "db/DatabaseRestore.h"
 
 #include "core/DatabaseBackup.h"
+#include "core/SqlBinding.h"
 #include "db/EmbeddedServer.h"
 #include "db/LocalCluster.h"
 
@@ -21,7 +22,7 @@ bool databaseExists(const LocalCluster& cluster, const QString& database, bool* 
     return cluster.asSuperuser(
         [&](QSqlQuery& q) {
             q.prepare(QStringLiteral("select 1 from pg_database where datname = ?"));
-            q.addBindValue(database);
+            AddBindValue(q, database);
             if (!q.exec())
                 return false;
             *exists = q.next();
@@ -37,7 +38,7 @@ bool sessionsOf(const LocalCluster& cluster, const QString& database, int* sessi
         [&](QSqlQuery& q) {
             q.prepare(QStringLiteral("select count(*) from pg_stat_activity "
                                      "where datname = ? and backend_type = 'client backend'"));
-            q.addBindValue(database);
+            AddBindValue(q, database);
             if (!q.exec() || !q.next())
                 return false;
             *sessions = q.value(0).toInt();

@@ -1,5 +1,7 @@
 #include "db/LocalCluster.h"
 
+#include "core/SqlBinding.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -140,7 +142,7 @@ bool LocalCluster::ensureRoleAndDatabase(const QString& role, const QString& dat
     return asSuperuser(
         [&](QSqlQuery& q) {
             q.prepare(QStringLiteral("select 1 from pg_roles where rolname = :r"));
-            q.bindValue(QStringLiteral(":r"), role);
+            BindValue(q, QStringLiteral(":r"), role);
             if (!q.exec())
                 return false;
             // An ordinary role: it owns its database and may end sessions of
@@ -151,7 +153,7 @@ bool LocalCluster::ensureRoleAndDatabase(const QString& role, const QString& dat
                      && q.exec(QStringLiteral("grant pg_signal_backend to %1").arg(quoted(role)))))
                 return false;
             q.prepare(QStringLiteral("select 1 from pg_database where datname = :d"));
-            q.bindValue(QStringLiteral(":d"), database);
+            BindValue(q, QStringLiteral(":d"), database);
             if (!q.exec())
                 return false;
             return q.next()

@@ -1,6 +1,7 @@
 #include "db/SchemaTool.h"
 
 #include "core/PasswordHash.h"
+#include "core/SqlBinding.h"
 #include "db/SqlScript.h"
 
 #include <QDir>
@@ -93,7 +94,7 @@ bool SchemaTool::apply(QString* error, int limit)
             }
         }
         q.prepare(QStringLiteral("insert into velmora_schema_steps (step) values (:step)"));
-        q.bindValue(QStringLiteral(":step"), step.id);
+        BindValue(q, QStringLiteral(":step"), step.id);
         if (!q.exec() || !m_db.commit()) {
             if (error)
                 *error = step.id + QStringLiteral(": ") + q.lastError().text();
@@ -116,8 +117,8 @@ bool SchemaTool::seed(QString* error)
     if (ok && !q.next()) {
         q.prepare(QStringLiteral("insert into z_sys_user (C_userid, C_username, pwd, C_deptid) "
                                  "values ('ADMIN', :name, :pwd, 1)"));
-        q.bindValue(QStringLiteral(":name"), QStringLiteral("系统管理员"));
-        q.bindValue(QStringLiteral(":pwd"), PasswordHash::make(InitialPassword));
+        BindValue(q, QStringLiteral(":name"), QStringLiteral("系统管理员"));
+        BindValue(q, QStringLiteral(":pwd"), PasswordHash::make(InitialPassword));
         ok = q.exec();
     }
     if (ok)

@@ -1,6 +1,7 @@
 #include "masterdata/CashAccounts.h"
 
 #include "core/QueryServices.h"
+#include "core/SqlBinding.h"
 #include "core/Transaction.h"
 
 #include <QSqlError>
@@ -11,7 +12,7 @@ bool cashRun(QSqlQuery& q, const QString& sql, const QVariantList& values, QSqlE
 {
     if (q.prepare(sql)) {
         for (const QVariant& v : values)
-            q.addBindValue(v);
+            AddBindValue(q, v);
         if (q.exec())
             return true;
     }

@@ -1,6 +1,7 @@
 #include "masterdata/CompanyRecord.h"
 
 #include "core/Common.h"
+#include "core/SqlBinding.h"
 #include "core/Transaction.h"
 
 #include <QSqlQuery>
@@ -35,7 +36,7 @@ bool save(QSqlDatabase db, const QHash<QString, QString>& values)
         QSqlQuery q(db);
         q.prepare(QStringLiteral("update sysinfo set %1 where userID = 9999").arg(sets.join(QStringLiteral(", "))));
         for (const QString& c : columns())
-            q.addBindValue(values.value(c).trimmed());
+            AddBindValue(q, values.value(c).trimmed());
         if (!q.exec()) {
             err = q.lastError();
             return false;

@@ -1,5 +1,7 @@
 #include "masterdata/DepartmentService.h"
 
+#include "core/SqlBinding.h"
+
 #include <QSqlQuery>
 
 namespace Departments {
@@ -62,7 +64,7 @@ bool read(QSqlDatabase db, int id, DepartmentRecord* record)
     QSqlQuery q(db);
     q.prepare(QStringLiteral("select DepartCode, DepartName, PersonFZR, Telephone, DepartFlag from Department "
                              "where DepartID = ?"));
-    q.addBindValue(id);
+    AddBindValue(q, id);
     if (!q.exec() || !q.next())
         return false;
     record->code = q.value(0).toString().trimmed();

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DictionaryFlags.h"
+#include "core/SqlBinding.h"
 #include "core/Transaction.h"
 
 #include <QSqlQuery>
@@ -35,12 +36,12 @@ bool findDuplicate(QSqlDatabase db, int itemId, int exceptOrder, const QString& 
 {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("select 1 from SBItem where ItemID = ? for update"));
-    q.addBindValue(itemId);
+    AddBindValue(q, itemId);
     if (!exec(q, err))
         return false;
     q.prepare(QStringLiteral("select ValueOrder, SBValues from SBItemValue where ItemID = ? and ValueFlags & ? = 0"));
-    q.addBindValue(itemId);
-    q.addBindValue(DictEntryRemoved);
+    AddBindValue(q, itemId);
+    AddBindValue(q, DictEntryRemoved);
     if (!exec(q, err))
         return false;
     *found = false;
@@ -87,8 +88,8 @@ QList<Entry> entries(QSqlDatabase db, int itemId)
     QSqlQuery q(db);
     q.prepare(QStringLiteral("select ValueOrder, SBValues from SBItemValue where ItemID = ? and ValueFlags & ? = 0 "
                              "order by ValueOrder"));
-    q.addBindValue(itemId);
-    q.addBindValue(DictEntryRemoved);
+    AddBindValue(q, itemId);
+    AddBindValue(q, DictEntryRemoved);
     if (!q.exec()) {
         LogError(q.lastError(), kUnit, QStringLiteral("entries"), {});
         return out;
@@ -115,10 +116,10 @@ Outcome add(QSqlDatabase db, int itemId, const QString& text, int* order)
         q.prepare(QStringLiteral("insert into SBItemValue (ItemID, ValueOrder, SBValues, ValueFlags) "
                                  "select ?, coalesce(max(ValueOrder), 0) + 1, ?, ? from SBItemValue where ItemID = ? "
                                  "returning ValueOrder"));
-        q.addBindValue(itemId);
-        q.addBindValue(text);
-        q.addBindValue(DictEntryAdded);
-        q.addBindValue(itemId);
+        AddBindValue(q, itemId);
+        AddBindValue(q, text);
+        AddBindValue(q, DictEntryAdded);
+        AddBindValue(q, itemId);
         if (!exec(q, err) || !q.next())
             return false;
         if (order)
@@ -143,10 +144,10 @@ Outcome modify(QSqlDatabase db, int itemId, int order, const QString& text)
         QSqlQuery q(db);
         q.prepare(QStringLiteral("update SBItemValue set SBValues = ? where ItemID = ? and ValueOrder = ? "
                                  "and ValueFlags & ? = 0"));
-        q.addBindValue(text);
-        q.addBindValue(itemId);
-        q.addBindValue(order);
-        q.addBindValue(DictEntryRemoved);
+        AddBindValue(q, text);
+        AddBindValue(q, itemId);
+        AddBindValue(q, order);
+        AddBindValue(q, DictEntryRemoved);
         return exec(q, err) && q.numRowsAffected() == 1;
     }, &failure);
     return finish(done, failure, refusal, "modify");
@@ -159,10 +160,10 @@ Outcome remove(QSqlDatabase db, int itemId, int order)
         QSqlQuery q(db);
         q.prepare(QStringLiteral("update SBItemValue set ValueFlags = ValueFlags | ? where ItemID = ? and ValueOrder = ? "
                                  "and ValueFlags & ? = 0"));
-        q.addBindValue(DictEntryRemoved);
-        q.addBindValue(itemId);
-        q.addBindValue(order);
-        q.addBindValue(DictEntryRemoved);
+        AddBindValue(q, DictEntryRemoved);
+        AddBindValue(q, itemId);
+        AddBindValue(q, order);
+        AddBindValue(q, DictEntryRemoved);
         return exec(q, err) && q.numRowsAffected() == 1;
     }, &failure);
     return finish(done, failure, Outcome::Missing, "remove");

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/QueryServices.h"
+#include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "platform/spreadsheet/SpreadsheetReader.h"
@@ -57,7 +58,7 @@ bool ExcelInsertListStore::load(QList<ImportField>& fields, QString* error)
     QSqlQuery q(DM_data->db());
     q.prepare(QStringLiteral("select LRecnum, LField, LCaption, LType, LNote, LExcel, msgflag, ZDCodeFlag "
                              "from ExcelInsertList where TableName = ? order by PX, LRecnum"));
-    q.addBindValue(m_table);
+    AddBindValue(q, m_table);
     if (!q.exec()) {
         if (error)
             *error = q.lastError().text();
@@ -142,7 +143,7 @@ bool TableImportSink::prepare(QSqlDatabase db, QString* error)
     q.prepare(QStringLiteral("select column_name, data_type, coalesce(character_maximum_length, 0), "
                              "coalesce(domain_name, '') from information_schema.columns "
                              "where table_schema = current_schema() and table_name = lower(?)"));
-    q.addBindValue(m_target.table);
+    AddBindValue(q, m_target.table);
     if (!q.exec()) {
         *error = q.lastError().text();
         return false;

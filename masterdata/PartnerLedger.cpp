@@ -1,5 +1,6 @@
 #include "masterdata/PartnerLedger.h"
 
+#include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 
 #include <QSqlQuery>
@@ -178,15 +179,15 @@ bool postSettlement(QSqlDatabase db, const Settlement& s, QSqlError* error)
                            "cast(? as numeric(18,4)), ?, localtimestamp, ?, ?, ?, ?, ?)"),
             error))
         return false;
-    q.addBindValue(s.danCode);
-    q.addBindValue(s.clientId);
-    q.addBindValue(s.amount.toSql());
-    q.addBindValue(s.inOutRecnum > 0 ? QVariant(s.inOutRecnum) : QVariant(QMetaType(QMetaType::Int)));
-    q.addBindValue(LedgerDataTypeText(s.kind));
-    q.addBindValue(s.operatorId);
-    q.addBindValue(s.payMethod);
-    q.addBindValue(s.settlementCode);
-    q.addBindValue(s.sellMan);
+    AddBindValue(q, s.danCode);
+    AddBindValue(q, s.clientId);
+    AddBindValue(q, s.amount.toSql());
+    AddBindValue(q, s.inOutRecnum > 0 ? QVariant(s.inOutRecnum) : QVariant(QMetaType(QMetaType::Int)));
+    AddBindValue(q, LedgerDataTypeText(s.kind));
+    AddBindValue(q, s.operatorId);
+    AddBindValue(q, s.payMethod);
+    AddBindValue(q, s.settlementCode);
+    AddBindValue(q, s.sellMan);
     return runLedgerStatement(q, error);
 }
 
@@ -225,8 +226,8 @@ bool changePartner(QSqlDatabase db, const QString& danCode, int clientId, QSqlEr
     QSqlQuery q(db);
     if (!prepareLedgerStatement(q, QStringLiteral("update ClientYewu set ClientID = ? where DanCode = ?"), error))
         return false;
-    q.addBindValue(clientId);
-    q.addBindValue(danCode);
+    AddBindValue(q, clientId);
+    AddBindValue(q, danCode);
     return runLedgerStatement(q, error);
 }
 
@@ -241,7 +242,7 @@ Decimal4 balance(QSqlDatabase db, int clientId, bool* ok)
                     "from ClientInfo c left join ClientYewu y on y.ClientID = c.ClientID "
                     "where c.ClientID = ? group by c.LeixingFlag"));
     if (done) {
-        q.addBindValue(clientId);
+        AddBindValue(q, clientId);
         done = q.exec();
     }
     Decimal4 value;
@@ -282,8 +283,8 @@ int createMissing(QSqlDatabase db, LedgerSide side, QSqlError* error)
             error))
         return -1;
     const QString opening = LedgerDataTypeText(TLedgerDataType::leOpening);
-    q.addBindValue(opening);
-    q.addBindValue(opening);
+    AddBindValue(q, opening);
+    AddBindValue(q, opening);
     return runLedgerStatement(q, error) ? q.numRowsAffected() : -1;
 }
 

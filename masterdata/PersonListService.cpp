@@ -3,6 +3,7 @@
 #include "core/CatalogTree.h"
 #include "core/PasswordHash.h"
 #include "core/QueryServices.h"
+#include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "masterdata/DepartmentService.h"
@@ -16,7 +17,7 @@ bool personListRun(QSqlQuery& q, const QString& sql, const QVariantList& values,
 {
     if (q.prepare(sql)) {
         for (const QVariant& v : values)
-            q.addBindValue(v);
+            AddBindValue(q, v);
         if (q.exec())
             return true;
     }

@@ -1,6 +1,7 @@
 #include "masterdata/PictureStore.h"
 
 #include "core/ImageCompress.h"
+#include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 
@@ -65,9 +66,9 @@ bool add(QSqlDatabase db, int owner, int kind, const QByteArray& picture, int* i
     const bool ok = RunInTransaction(db, [&](QSqlError& stepError) {
         QSqlQuery q(db);
         q.prepare(QStringLiteral("insert into ImgDataInfo (FixNum, Flag, PrcImge) values (?, ?, ?) returning ImgRecNum"));
-        q.addBindValue(owner);
-        q.addBindValue(kind);
-        q.addBindValue(picture);
+        AddBindValue(q, owner);
+        AddBindValue(q, kind);
+        AddBindValue(q, picture);
         if (!q.exec() || !q.next()) {
             stepError = q.lastError();
             return false;
@@ -89,8 +90,8 @@ bool replace(QSqlDatabase db, int id, const QByteArray& picture, QString* error)
     const bool ok = RunInTransaction(db, [&](QSqlError& stepError) {
         QSqlQuery q(db);
         q.prepare(QStringLiteral("update ImgDataInfo set PrcImge = ? where ImgRecNum = ?"));
-        q.addBindValue(picture);
-        q.addBindValue(id);
+        AddBindValue(q, picture);
+        AddBindValue(q, id);
         if (!q.exec()) {
             stepError = q.lastError();
             return false;

@@ -1,5 +1,7 @@
 #include "masterdata/RegionService.h"
 
+#include "core/SqlBinding.h"
+
 #include <QSqlQuery>
 
 namespace Regions {
@@ -44,7 +46,7 @@ bool read(QSqlDatabase db, int id, RegionRecord* record)
 {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("select AddCode, AddName from Diqu where AddID = ?"));
-    q.addBindValue(id);
+    AddBindValue(q, id);
     if (!q.exec() || !q.next())
         return false;
     record->code = q.value(0).toString().trimmed();
@@ -62,7 +64,7 @@ QString pickText(QSqlDatabase db, int id)
     QSqlQuery q(db);
     q.prepare(QStringLiteral("select coalesce(p.AddName, ''), r.AddName from Diqu r "
                              "left join Diqu p on p.AddID = r.ParentID where r.AddID = ?"));
-    q.addBindValue(id);
+    AddBindValue(q, id);
     if (!q.exec() || !q.next())
         return {};
     return q.value(0).toString().trimmed() + q.value(1).toString().trimmed();

@@ -1,6 +1,7 @@
 #include "masterdata/StoreService.h"
 
 #include "core/QueryServices.h"
+#include "core/SqlBinding.h"
 #include "core/Transaction.h"
 
 #include <QSqlError>
@@ -37,10 +38,10 @@ QString check(QSqlDatabase db, int kind, const StoreRecord& record)
     QSqlQuery q(db);
     q.prepare(QStringLiteral("select 1 from YansecimaKf where lower(TypeCode) = lower(?) and lower(TypeName) = lower(?) "
                              "and TypeFlags = ? and StoreID <> ? limit 1"));
-    q.addBindValue(code);
-    q.addBindValue(name);
-    q.addBindValue(kind);
-    q.addBindValue(record.id);
+    AddBindValue(q, code);
+    AddBindValue(q, name);
+    AddBindValue(q, kind);
+    AddBindValue(q, record.id);
     if (!q.exec())
         return q.lastError().text();
     return q.next() ? DuplicateMessage : QString();
@@ -63,12 +64,12 @@ QString save(QSqlDatabase db, int kind, StoreRecord& record)
             q.prepare(QStringLiteral("update YansecimaKf set TypeCode = ?, TypeName = ?, ZTFlags = ?, TypeFlags = ? "
                                      "where StoreID = ?"));
         }
-        q.addBindValue(record.code.trimmed());
-        q.addBindValue(record.name.trimmed());
-        q.addBindValue(record.status);
-        q.addBindValue(kind);
+        AddBindValue(q, record.code.trimmed());
+        AddBindValue(q, record.name.trimmed());
+        AddBindValue(q, record.status);
+        AddBindValue(q, kind);
         if (record.id >= 0)
-            q.addBindValue(record.id);
+            AddBindValue(q, record.id);
         if (!q.exec()) {
             err = q.lastError();
             return false;
@@ -107,7 +108,7 @@ DeleteOutcome remove(QSqlDatabase db, int id, QString* message)
     QSqlQuery q(db);
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
         q.prepare(QStringLiteral("delete from YansecimaKf where StoreID = ?"));
-        q.addBindValue(id);
+        AddBindValue(q, id);
         if (q.exec())
             return true;
         err = q.lastError();

@@ -1,5 +1,6 @@
 #include "masterdata/SystemSettings.h"
 
+#include "core/SqlBinding.h"
 #include "platform/inifile/IniFile.h"
 
 #include <QSqlError>
@@ -50,7 +51,7 @@ bool save(QSqlDatabase db, const QHash<QString, QVariant>& values, QString* erro
         QVariant v = values.value(c);
         if (c == QLatin1String("SoftName") || c == QLatin1String("UserNo"))
             v = v.isNull() ? v : QVariant(v.toString().trimmed());
-        q.bindValue(QLatin1Char(':') + c, v);
+        BindValue(q, QLatin1Char(':') + c, v);
     }
     if (!q.exec()) {
         if (error)

@@ -2,6 +2,7 @@
 
 #include "core/PasswordHash.h"
 #include "core/Rights.h"
+#include "core/SqlBinding.h"
 #include "core/Transaction.h"
 
 #include <QSqlQuery>
@@ -49,7 +50,7 @@ Outcome change(QSqlDatabase db, const QString& loggedInId, const QString& target
     const bool done = RunInTransaction(db, [&](QSqlError& e) {
         QSqlQuery q(db);
         q.prepare(QStringLiteral("select pwd from z_sys_user where C_userid = ? for update"));
-        q.addBindValue(target);
+        AddBindValue(q, target);
         if (!q.exec()) {
             e = q.lastError();
             return false;
@@ -63,8 +64,8 @@ Outcome change(QSqlDatabase db, const QString& loggedInId, const QString& target
             return false;
         }
         q.prepare(QStringLiteral("update z_sys_user set pwd = ? where C_userid = ?"));
-        q.addBindValue(PasswordHash::make(fresh));
-        q.addBindValue(target);
+        AddBindValue(q, PasswordHash::make(fresh));
+        AddBindValue(q, target);
         if (!q.exec()) {
             e = q.lastError();
             return false;

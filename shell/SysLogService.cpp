@@ -1,6 +1,7 @@
 #include "shell/SysLogService.h"
 
 #include "core/QueryServices.h"
+#include "core/SqlBinding.h"
 #include "core/Transaction.h"
 
 #include <QSqlQuery>
@@ -73,7 +74,7 @@ qint64 deviceRowCount(QSqlDatabase db, QSqlError* error)
 {
     QSqlQuery q(db);
     q.prepare(QStringLiteral("select count(*) from z_sys_log where c_yylb = ?"));
-    q.addBindValue(DeviceCategory);
+    AddBindValue(q, DeviceCategory);
     if (!q.exec() || !q.next()) {
         if (error)
             *error = q.lastError();
@@ -114,9 +115,9 @@ QString findOperator(QSqlDatabase db, const QString& text, bool* ok, QSqlError* 
     QSqlQuery q(db);
     q.prepare(QStringLiteral("select c_userid from z_sys_user where c_userid = ? or c_username = ? "
                              "order by (c_userid = ?) desc, c_userid limit 1"));
-    q.addBindValue(typed);
-    q.addBindValue(typed);
-    q.addBindValue(typed);
+    AddBindValue(q, typed);
+    AddBindValue(q, typed);
+    AddBindValue(q, typed);
     if (!q.exec()) {
         *ok = false;
         if (error)

@@ -1,5 +1,6 @@
 #include "shell/TerminalService.h"
 
+#include "core/SqlBinding.h"
 #include "core/Transaction.h"
 
 #include <QSqlQuery>
@@ -32,9 +33,9 @@ EndOutcome end(QSqlDatabase db, int pid, QSqlError* error)
         "select pg_terminate_backend(pid, 3000) from pg_stat_activity "
         "where pid = ? and pid <> pg_backend_pid() and datname = current_database() "
         "and left(application_name, char_length(?)) = ?"));
-    q.addBindValue(pid);
-    q.addBindValue(applicationPrefix());
-    q.addBindValue(applicationPrefix());
+    AddBindValue(q, pid);
+    AddBindValue(q, applicationPrefix());
+    AddBindValue(q, applicationPrefix());
     if (!q.exec()) {
         if (error)
             *error = q.lastError();
@@ -59,8 +60,8 @@ QString check(QSqlDatabase db, const AdmittedTerminal& terminal, QSqlError* erro
         return QStringLiteral("终端名称不能为空!");
     QSqlQuery q(db);
     q.prepare(QStringLiteral("select 1 from UserSysOk where Zhongduan = ? and SyRecnum <> ?"));
-    q.addBindValue(name);
-    q.addBindValue(terminal.id);
+    AddBindValue(q, name);
+    AddBindValue(q, terminal.id);
     if (!q.exec()) {
         if (error)
             *error = q.lastError();
@@ -86,12 +87,12 @@ bool save(QSqlDatabase db, AdmittedTerminal& terminal, QString* refusal, QSqlErr
             else
                 q.prepare(QStringLiteral("update UserSysOk set Zhongduan = ?, IP = ?, UserList = ?, Notes = ? "
                                          "where SyRecnum = ? returning SyRecnum"));
-            q.addBindValue(terminal.name);
-            q.addBindValue(terminal.ip);
-            q.addBindValue(terminal.userList);
-            q.addBindValue(terminal.notes);
+            AddBindValue(q, terminal.name);
+            AddBindValue(q, terminal.ip);
+            AddBindValue(q, terminal.userList);
+            AddBindValue(q, terminal.notes);
             if (terminal.id >= 0)
-                q.addBindValue(terminal.id);
+                AddBindValue(q, terminal.id);
             if (!q.exec()) {
                 e = q.lastError();
                 return false;
@@ -124,7 +125,7 @@ bool remove(QSqlDatabase db, int id, QSqlError* error)
         [&](QSqlError& e) {
             QSqlQuery q(db);
             q.prepare(QStringLiteral("delete from UserSysOk where SyRecnum = ?"));
-            q.addBindValue(id);
+            AddBindValue(q, id);
             if (!q.exec()) {
                 e = q.lastError();
                 return false;

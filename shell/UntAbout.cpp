@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/SqlBinding.h"
 #include "core/Transaction.h"
 #include "platform/inifile/IniFile.h"
 #include "widgets/AppImages.h"
@@ -78,7 +79,7 @@ bool save(QSqlDatabase db, const FeedbackRecord& record, QSqlError* error)
                                      "values (?, ?, ?, ?, ?)"));
             for (const QString* text :
                  {&record.clientName, &record.contact, &record.telephone, &record.qq, &record.notes})
-                q.addBindValue(text->trimmed());
+                AddBindValue(q, text->trimmed());
             if (!q.exec()) {
                 e = q.lastError();
                 return false;

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/SqlBinding.h"
 #include "shell/UntMain.h"
 #include "widgets/FormSkin.h"
 
@@ -44,7 +45,7 @@ void TFrmTonggao::done(int result)
         QSqlQuery q(DM_data->db());
         q.prepare(QStringLiteral("update SysSetInfo set TonggaoInfo = ? where RecNum = ")
                   + QLatin1String(SettingsRow));
-        q.addBindValue(MemoTg->toPlainText());
+        AddBindValue(q, MemoTg->toPlainText());
         if (!q.exec()) {
             // The typed text stays in the open dialog.
             LogError(q.lastError(), QStringLiteral("UntTonggao"), QStringLiteral("FormClose"), q.lastQuery());

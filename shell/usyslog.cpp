@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/SqlBinding.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -240,7 +241,7 @@ bool Tfrm_syslog::openList(const SqlCondition& list, const QString& procTag, con
     bool ok = q.prepare(list.sql);
     if (ok) {
         for (const QVariant& v : list.values)
-            q.addBindValue(v);
+            AddBindValue(q, v);
         ok = q.exec();
     }
     if (!ok) {

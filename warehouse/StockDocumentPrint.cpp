@@ -1,6 +1,7 @@
 #include "warehouse/StockDocumentPrint.h"
 
 #include "core/DocumentPrint.h"
+#include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "warehouse/StockDocument.h"
 #include "warehouse/TransferLines.h"
@@ -128,7 +129,7 @@ RenderedReport RenderPriceAdjustment(QSqlDatabase db, int outKey)
         &error);
     if (!lines)
         throw ReportError(QStringLiteral("%1: %2").arg(name, error.text()));
-    lines->bindValue(0, outKey);
+    BindValue(*lines, 0, outKey);
     if (!lines->exec())
         throw ReportError(QStringLiteral("%1: %2").arg(name, lines->lastError().text()));
     data.addDetail(QStringLiteral("lines"), ReportRowsOf(*lines),
@@ -170,7 +171,7 @@ RenderedReport RenderTransfer(QSqlDatabase db, int outKey)
         &error);
     if (!lines)
         throw ReportError(QStringLiteral("%1: %2").arg(name, error.text()));
-    lines->bindValue(0, outKey);
+    BindValue(*lines, 0, outKey);
     if (!lines->exec())
         throw ReportError(QStringLiteral("%1: %2").arg(name, lines->lastError().text()));
     data.addDetail(QStringLiteral("lines"), ReportRowsOf(*lines),

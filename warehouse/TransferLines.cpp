@@ -1,5 +1,6 @@
 #include "warehouse/TransferLines.h"
 
+#include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 
 #include <QSqlQuery>
@@ -29,7 +30,7 @@ bool ReadPairedLines(const QSqlDatabase& db, int outKey, QList<DocumentLine>& li
     QSqlQuery* q = CachedStatement(db, PairedLinesSql(true), error);
     if (!q)
         return false;
-    q->bindValue(0, outKey);
+    BindValue(*q, 0, outKey);
     if (!q->exec()) {
         if (error)
             *error = q->lastError();

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/DecimalText.h"
 #include "core/QueryServices.h"
+#include "core/SqlBinding.h"
 #include "warehouse/StockDocument.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
@@ -151,7 +152,7 @@ void TFrmGoodscodeInoutInfo::readDocument(int inOutRecnum)
 {
     QSqlQuery q(DM_data->db());
     q.prepare(QStringLiteral("select * from StoreGoodsInOut where InOutRecnum = ?"));
-    q.addBindValue(inOutRecnum);
+    AddBindValue(q, inOutRecnum);
     if (!q.exec()) {
         LogIgnoredError(q.lastError(), QStringLiteral("TFrmGoodscodeInoutInfo"), QStringLiteral("header"));
         return;

@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/SqlBinding.h"
 #include "masterdata/UntPickers.h"
 #include "warehouse/StockCount.h"
 #include "warehouse/UntStorePandian.h"
@@ -117,8 +118,8 @@ void TFrmStoreInit::QueryClick()
     q.setForwardOnly(true);
     ReadNumericExactly(q);
     q.prepare(StockOpening::rowsSql());
-    q.addBindValue(DM_data->LoginUserID);
-    q.addBindValue(store);
+    AddBindValue(q, DM_data->LoginUserID);
+    AddBindValue(q, store);
     if (!q.exec()) {
         LogError(q.lastError(), objectName(), QStringLiteral("QueryClick"), {});
         ShowMessage(q.lastError().text(), OpeningTitle, MsgIcon::Error);

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/SqlBinding.h"
 #include "platform/spreadsheet/SpreadsheetWriter.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridLayout.h"
@@ -180,7 +181,7 @@ bool DataGrid::open(const QString& sql, const QVariantList& values)
     bool ok = query.prepare(sql);
     if (ok) {
         for (const QVariant& v : values)
-            query.addBindValue(v);
+            AddBindValue(query, v);
         ok = query.exec();
     }
     if (!ok) {

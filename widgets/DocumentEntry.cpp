@@ -7,6 +7,7 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/Rights.h"
+#include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
@@ -444,7 +445,7 @@ void TFrmDocumentEntry::openList(int moveToKey)
         QSqlQuery* q = CachedStatement(DM_data->db(), statement.sql, &error);
         if (q) {
             for (int i = 0; i < statement.values.size(); ++i)
-                q->bindValue(i, statement.values[i]);
+                BindValue(*q, i, statement.values[i]);
             if (!q->exec())
                 error = q->lastError();
         }

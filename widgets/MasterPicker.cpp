@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/QueryServices.h"
+#include "core/SqlBinding.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -99,7 +100,7 @@ void TFrmMasterPicker::RefreshList()
     ReadNumericExactly(q);
     bool ok = q.prepare(statement.sql);
     for (const QVariant& v : statement.values)
-        q.addBindValue(v);
+        AddBindValue(q, v);
     ok = ok && q.exec();
     if (!ok) {
         LogIgnoredError(q.lastError(), QStringLiteral("TFrmMasterPicker.RefreshList"), statement.sql);

@@ -5,6 +5,7 @@
 #include "core/DataScope.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "core/SqlBinding.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
@@ -143,7 +144,7 @@ void FillDictCombo(QComboBox* combo, int itemId, const QString& firstText, int m
     QSqlQuery q(DM_data->db());
     q.prepare(QStringLiteral("select SBValues, ValueOrder from SBItemValue where ItemID = :item "
                              "and ValueFlags & %1 = 0 order by ValueOrder").arg(DictEntryRemoved));
-    q.bindValue(QStringLiteral(":item"), itemId);
+    BindValue(q, QStringLiteral(":item"), itemId);
     const bool opened = openIgnoringErrors(q, QStringLiteral("FillDictCombo"));
     if (mode != 0) {
         AddComboItem(combo, firstText);
@@ -291,8 +292,8 @@ QString dictEntryText(QVariant list, int order)
         return {};
     QSqlQuery q(DM_data->db());
     q.prepare(QStringLiteral("select SBValues from SBItemValue where ItemID = ? and ValueOrder = ?"));
-    q.addBindValue(list.toInt());
-    q.addBindValue(order);
+    AddBindValue(q, list.toInt());
+    AddBindValue(q, order);
     if (!openIgnoringErrors(q, QStringLiteral("ComboShowDictValue")) || !q.next())
         return {};
     return q.value(0).toString().trimmed();

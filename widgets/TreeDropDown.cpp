@@ -1,6 +1,7 @@
 #include "widgets/TreeDropDown.h"
 
 #include "core/DataModule.h"
+#include "core/SqlBinding.h"
 #include "core/SqlFilters.h"
 
 #include <QCloseEvent>
@@ -102,7 +103,7 @@ void TreeDropDown::addRows(QTreeWidgetItem* parent, const QString& sql, const QV
     if (!q.prepare(sql))
         return;
     for (const QVariant& v : values)
-        q.addBindValue(v);
+        AddBindValue(q, v);
     if (!q.exec())
         return;
     while (q.next()) {
@@ -153,7 +154,7 @@ QList<int> TreeDropDown::pathOf(int id) const
 {
     QSqlQuery q(DM_data->db());
     q.prepare(QStringLiteral("select Paths from %1 where %2 = ?").arg(m_spec.table, m_spec.idColumn));
-    q.addBindValue(id);
+    AddBindValue(q, id);
     QList<int> ids;
     if (!q.exec() || !q.next())
         return ids;

@@ -306,6 +306,27 @@ private slots:
         QCOMPARE(messages.texts().size(), 1);
     }
 
+    // Pasted text with a stray control character saves and finds without it.
+    void pastedControlCharactersAreDropped()
+    {
+        MessageRecorder messages;
+        TFrmGoodsEdit dialog;
+        dialog.setGoods(nodeA, 0);
+        dialog.show();
+        typeGoods(&dialog, QStringLiteral("G-\u00007"), QStringLiteral("汉白\u0000玉"));
+        QVERIFY(FormDriver::click(&dialog, "BtnSaveClose"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(session->value("select SelfCode || '|' || GoodsName from GoodsInfoList").toString(),
+                 QStringLiteral("G-7|汉白玉"));
+
+        auto form = openList();
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        FormDriver::setText(form.get(), "EdtName", QStringLiteral("白\u0000玉"));
+        QVERIFY(FormDriver::click(form.get(), "BtnQueryInfo"));
+        QCOMPARE(column(form->DBGrid1, "SelfCode"), QStringList{QStringLiteral("G-7")});
+        QCOMPARE(messages.texts().size(), 1);
+    }
+
     void listOpensTheDialogsAsTheButtonsSay()
     {
         const int g1 = addGoods(QStringLiteral("A1"), nodeA);

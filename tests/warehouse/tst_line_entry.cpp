@@ -94,12 +94,13 @@ private slots:
         QTest::newRow("unknown") << "Z9" << "";
         QTest::newRow("apostrophe") << "A1' or '1'='1" << "";
         QTest::newRow("blank") << "  " << "";
+        QTest::newRow("pasted NUL") << QStringLiteral("A1\u0000") << "A1";
     }
     void exactLookup()
     {
         QFETCH(QString, typed);
         QFETCH(QString, found);
-        const std::optional<GoodsRecord> g = GoodsLookup::exact(db(), typed);
+        const std::optional<GoodsLookup::Goods> g = GoodsLookup::exact(db(), typed);
         QCOMPARE(g ? g->selfCode : QString(), found);
     }
 
@@ -113,13 +114,14 @@ private slots:
         QTest::newRow("style") << "小" << QStringList{"B2"};
         QTest::newRow("disabled never") << "停用" << QStringList{};
         QTest::newRow("underscore matches itself") << "M_" << QStringList{};
+        QTest::newRow("pasted NUL") << QStringLiteral("铜\u0000") << QStringList{"A1"};
     }
     void search()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, codes);
         QStringList listed;
-        for (const GoodsRecord& g : GoodsLookup::search(db(), text))
+        for (const GoodsLookup::Goods& g : GoodsLookup::search(db(), text))
             listed << g.selfCode;
         QCOMPARE(listed, codes);
     }

@@ -1,0 +1,37 @@
+#include "core/SqlBinding.h"
+
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+bool isStrippedControl(QChar c)
+{
+    return c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+}
+} // namespace
+
+QVariant BindableValue(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    QString text = value.toString();
+    if (std::none_of(text.cbegin(), text.cend(), isStrippedControl))
+        return value;
+    text.removeIf(isStrippedControl);
+    return text;
+}
+
+void BindValue(QSqlQuery& query, const QString& placeholder, const QVariant& value)
+{
+    query.bindValue(placeholder, BindableValue(value));
+}
+
+void BindValue(QSqlQuery& query, int position, const QVariant& value)
+{
+    query.bindValue(position, BindableValue(value));
+}
+
+void AddBindValue(QSqlQuery& query, const QVariant& value)
+{
+    query.addBindValue(BindableValue(value));
+}
