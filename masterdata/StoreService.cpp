@@ -1,5 +1,6 @@
 #include "masterdata/StoreService.h"
 
+#include "core/MasterDataChanges.h"
 #include "core/QueryServices.h"
 #include "core/Transaction.h"
 
@@ -90,6 +91,7 @@ QString save(QSqlDatabase db, int kind, StoreRecord& record)
     if (done) {
         if (record.id < 0)
             record.id = newId;
+        MasterDataChanged(db, StoreTable);
         return {};
     }
     if (!problem.isEmpty())
@@ -117,8 +119,10 @@ DeleteOutcome remove(QSqlDatabase db, int id, QString* message)
         err = q.lastError();
         return false;
     }, &failure);
-    if (done)
+    if (done) {
+        MasterDataChanged(db, StoreTable);
         return DeleteOutcome::Deleted;
+    }
     if (isForeignKeyViolation(failure)) {
         if (message)
             *message = QStringLiteral("该库房已有库存单据或库存记录，不能删除!");
