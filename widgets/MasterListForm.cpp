@@ -135,7 +135,6 @@ void MasterListForm::setNodeLabel(const QString& label)
 
 void MasterListForm::setEmptyTreeHint(const QString& text)
 {
-    m_emptyHint = text;
     m_emptyHintSet = true;
     TreeView1->setPlaceholderText(text);
 }

@@ -187,6 +187,5 @@ private:
     bool m_ownChange = false;  // the form's own node action: it shows the change itself
     QString m_addNeedsNode;
     QString m_nodeLabel = QStringLiteral("当前目录：");
-    QString m_emptyHint;
     bool m_emptyHintSet = false;
 };

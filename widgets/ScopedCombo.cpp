@@ -103,6 +103,12 @@ void rememberComboFill(QComboBox* combo, const QString& table, std::function<voi
         new ComboSource(combo, table, std::move(fill));
 }
 
+// A combo filled otherwise no longer follows the table of an earlier fill.
+void forgetComboFill(QComboBox* combo)
+{
+    delete comboSourceOf(combo);
+}
+
 // The item carrying an object: an id, a person code, or (no object) a text.
 int comboIndexOfObject(const QComboBox* combo, const QVariant& object, const QString& text)
 {
@@ -249,6 +255,7 @@ bool RereadCombo(QComboBox* combo)
 
 void FillDictCombo(QComboBox* combo, int itemId, const QString& firstText, int mode)
 {
+    forgetComboFill(combo);
     Refill refill(combo);
     combo->setProperty(kDictList, itemId);
     QSqlQuery q(DM_data->db());
@@ -273,6 +280,7 @@ void FillDictCombo(QComboBox* combo, int itemId, const QString& firstText, int m
 
 void FillCarCombo(QComboBox* combo)
 {
+    forgetComboFill(combo);
     Refill refill(combo);
     QSqlQuery q(DM_data->db());
     q.prepare(QStringLiteral("select CarCPH from CarListInfo where CarFlag & 1 = 0 order by CarCPH"));
@@ -284,6 +292,7 @@ void FillCarCombo(QComboBox* combo)
 
 void FillCustomTypeCombo(QComboBox* combo)
 {
+    forgetComboFill(combo);
     Refill refill(combo);
     QSqlQuery q(DM_data->db());
     q.prepare(QStringLiteral("select TypeName, CustomType from CustomInfo_Type where TypeFlag = 0 order by CustomType"));
@@ -295,6 +304,7 @@ void FillCustomTypeCombo(QComboBox* combo)
 
 void FillGiftCombo(QComboBox* combo)
 {
+    forgetComboFill(combo);
     Refill refill(combo);
     QSqlQuery q(DM_data->db());
     q.prepare(QStringLiteral("select TypeName from CustomInfo_Type where TypeFlag = 1 order by CustomType"));
