@@ -1,6 +1,7 @@
 #include "core/CatalogTree.h"
 
 #include "core/Common.h"
+#include "core/MasterDataChanges.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
@@ -149,6 +150,7 @@ int insertNode(QSqlDatabase db, const CatalogTreeSpec& spec, int parentId, const
         keepError(error, failure, QStringLiteral("insertNode"));
         return -1;
     }
+    MasterDataChanged(db, spec.table);
     return newId;
 }
 
@@ -169,6 +171,8 @@ bool updateNode(QSqlDatabase db, const CatalogTreeSpec& spec, int id, const QStr
     }, &failure);
     if (!done)
         keepError(error, failure, QStringLiteral("updateNode"));
+    else
+        MasterDataChanged(db, spec.table);
     return done;
 }
 
@@ -189,6 +193,7 @@ int insertServerNode(QSqlDatabase db, const QString& name, int parentId, QSqlErr
         keepError(error, failure, QStringLiteral("insertServerNode"));
         return -1;
     }
+    MasterDataChanged(db, QStringLiteral("TYClient"));
     return newId;
 }
 
@@ -204,6 +209,8 @@ bool rename(QSqlDatabase db, const CatalogTreeSpec& spec, int id, const QString&
     }, &failure);
     if (!done)
         keepError(error, failure, QStringLiteral("rename"));
+    else
+        MasterDataChanged(db, spec.table);
     return done;
 }
 
@@ -243,6 +250,8 @@ DeleteResult remove(QSqlDatabase db, const CatalogTreeSpec& spec, int id)
         keepError(nullptr, failure, QStringLiteral("remove"));
         result = {DeleteOutcome::Failed, {}};
     }
+    if (done)
+        MasterDataChanged(db, spec.table);
     return result;
 }
 
@@ -268,6 +277,8 @@ bool moveRows(QSqlDatabase db, const CatalogTreeSpec& spec, const QString& table
         LogIgnoredError(failure, kUnit + QStringLiteral(".moveRows"), {});
         if (error)
             *error = failure;
+    } else {
+        MasterDataChanged(db, table);
     }
     return done;
 }

@@ -45,6 +45,9 @@ struct CatalogNode
     QString path;
 };
 
+// Every write that succeeds tells the open lists and trees of this process
+// (MasterDataChanged): with the tree's table, or with the records' table
+// after moveRows.
 namespace CatalogTree {
 
 // Keeps the nodes reachable from a root, parents before their children,

@@ -71,10 +71,11 @@ std::optional<GoodsLookup::Goods> GoodsLookup::exact(const QSqlDatabase& db, con
 QList<GoodsLookup::Goods> GoodsLookup::search(const QSqlDatabase& db, const QString& text, int limit)
 {
     QList<Goods> rows;
-    if (text.trimmed().isEmpty())
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
         return rows;
     QSqlError error;
-    QSqlQuery* q = RunCached(db, SearchSql, {{QStringLiteral(":p"), ContainsPattern(text)}, {QStringLiteral(":limit"), limit}},
+    QSqlQuery* q = RunCached(db, SearchSql, {{QStringLiteral(":p"), ContainsPattern(typed)}, {QStringLiteral(":limit"), limit}},
                              &error);
     if (!q) {
         LogIgnoredError(error, QStringLiteral("GoodsLookup::search"), text);

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 // Open guards per connection name.  Each connection belongs to one thread,
@@ -29,6 +30,30 @@ void addDepth(const QString& connection, int delta)
 {
     QMutexLocker lock(&depthsLock());
     depths()[connection] += delta;
+}
+
+// What waits for the outermost commit, per connection name, in the order
+// it came, each under its key (under depthsLock).
+using Waiting = QList<QPair<QString, std::function<void()>>>;
+QHash<QString, Waiting>& waiting()
+{
+    static QHash<QString, Waiting> w;
+    return w;
+}
+
+// Ends the outermost guard's wait: runs what waited after a commit, drops it
+// after a rollback.  Runs outside the lock, with no guard open any more.
+void endOutermost(const QString& connection, bool committed)
+{
+    Waiting actions;
+    {
+        QMutexLocker lock(&depthsLock());
+        actions = waiting().take(connection);
+    }
+    if (!committed)
+        return;
+    for (const auto& [key, action] : actions)
+        action();
 }
 } // namespace
 
@@ -61,6 +86,21 @@ bool Transaction::isOpen(const QSqlDatabase& db)
     return depthOf(db.connectionName()) > 0;
 }
 
+void Transaction::afterCommit(const QSqlDatabase& db, const QString& key, std::function<void()> action)
+{
+    {
+        QMutexLocker lock(&depthsLock());
+        if (depths().value(db.connectionName()) > 0) {
+            Waiting& list = waiting()[db.connectionName()];
+            const bool waits = std::any_of(list.cbegin(), list.cend(), [&key](const auto& w) { return w.first == key; });
+            if (!waits)
+                list.append({key, std::move(action)});
+            return;
+        }
+    }
+    action();
+}
+
 bool Transaction::commit()
 {
     if (!m_active)
@@ -80,6 +120,8 @@ bool Transaction::commit()
     }
     m_active = false;
     addDepth(m_db.connectionName(), -1);
+    if (m_savepoint.isEmpty())
+        endOutermost(m_db.connectionName(), ok);
     return ok;
 }
 
@@ -96,6 +138,8 @@ void Transaction::rollback()
     }
     m_active = false;
     addDepth(m_db.connectionName(), -1);
+    if (m_savepoint.isEmpty())
+        endOutermost(m_db.connectionName(), false);
 }
 
 bool IsRetryableError(const QSqlError& error)

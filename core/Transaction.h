@@ -24,6 +24,13 @@ public:
 
     // Whether a transaction is open on this connection through a guard.
     static bool isOpen(const QSqlDatabase& db);
+    // Runs `action` once what was written through `db` is committed: at once
+    // when no guard is open there, else after the outermost guard commits;
+    // a rollback of the outermost guard drops it.  An action whose key
+    // already waits is not added again (a step that writes many rows tells
+    // once).  A savepoint rolled back inside a committed transaction drops
+    // nothing: the action then tells of a change that did not happen.
+    static void afterCommit(const QSqlDatabase& db, const QString& key, std::function<void()> action);
 
 private:
     QSqlDatabase m_db;

@@ -11,11 +11,12 @@ namespace Goods {
 
 namespace {
 const QString kDuplicateGoodsCode = QStringLiteral("商品编号重复!");
-// The columns the list shows, and what its actions read (key, node, flags);
-// the dialogs read the whole row by its key.
+// The columns the list and the goods picker show, and what the list's
+// actions read (key, node, flags); the dialogs read the whole row by its key.
 const QString kGoodsListHead = QStringLiteral(
     "select GoodsCode, SelfCode, ChucangCode, GoodsName, Model, Style, Unit, BuyPrice, SalePrice, Changjia, "
-    "GoodsNameMin, MaxNumber, MinNumber, left(Memos, 500) as Note, MuluID, GoodsFlag from GoodsInfoList where ");
+    "GoodsNameMin, Chandi, MaxNumber, MinNumber, left(Memos, 500) as Note, MuluID, GoodsFlag from GoodsInfoList "
+    "where ");
 
 // The columns the dialog writes, in the order of `valuesOf`.
 const QStringList& goodsColumns()

@@ -57,7 +57,8 @@ int addNode(QSqlDatabase db, int parentId, const QString& name, QSqlError* error
 // The name of a node; empty when there is none.
 QString nodeName(QSqlDatabase db, int id);
 
-// The list of one node (its MuluID bound) with the remark as `Note`.
+// The list of one node (its MuluID bound) with the remark as `Note`, in the
+// order the goods were made; the goods list and the goods picker show it.
 QString listStatement();
 // The search: every non-blank text is contained in its column (code, name,
 // factory code, model), letter case ignored; no text at all lists every item.

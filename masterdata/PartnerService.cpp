@@ -1,5 +1,6 @@
 #include "masterdata/PartnerService.h"
 
+#include "core/MasterDataChanges.h"
 #include "core/QueryServices.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
@@ -126,6 +127,7 @@ bool save(QSqlDatabase db, PartnerRecord& record, Problem* problem, QSqlError* e
     if (done) {
         if (adding)
             record.id = newId;
+        MasterDataChanged(db, PartnerTable);
         return true;
     }
     // another workstation stored the code meanwhile
@@ -147,8 +149,10 @@ RemoveOutcome remove(QSqlDatabase db, int id, QSqlError* error)
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
         return ExecBound(q, QStringLiteral("delete from ClientInfo where ClientID = ?"), {id}, &err);
     }, &failure);
-    if (done)
+    if (done) {
+        MasterDataChanged(db, PartnerTable);
         return RemoveOutcome::Deleted;
+    }
     // every table that names a partner declares its key
     if (IsForeignKeyViolation(failure))
         return RemoveOutcome::InUse;
@@ -237,8 +241,10 @@ ImportSink::Outcome PartnerImportSink::write(QSqlDatabase db, const QVariantMap&
                              error);
     if (!q)
         return Outcome::Failed;
-    if (q->numRowsAffected() > 0)
+    if (q->numRowsAffected() > 0) {
+        MasterDataChanged(db, PartnerTable);
         return Outcome::Written;
+    }
     q = RunCached(db, QStringLiteral("select 1 from ClientInfo where ClientCode = :code"),
                   {{QStringLiteral(":code"), value("ClientCode")}}, error);
     if (!q)

@@ -1,6 +1,7 @@
 #include "masterdata/PersonListService.h"
 
 #include "core/CatalogTree.h"
+#include "core/MasterDataChanges.h"
 #include "core/PasswordHash.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
@@ -189,8 +190,10 @@ RemoveOutcome remove(QSqlDatabase db, const QString& code, const QString& loginU
                && personListRun(q, QStringLiteral("delete from z_sys_user where C_userid = ?"), {key}, &err)
                && personListRun(q, QStringLiteral("delete from DepartPeson where C_code = ?"), {key}, &err);
     }, &failure);
-    if (done)
+    if (done) {
+        MasterDataChanged(db, PersonTable);
         return RemoveOutcome::Deleted;
+    }
     if (inUse)
         return RemoveOutcome::InUse;
     if (failure.isValid())
@@ -307,6 +310,7 @@ BatchResult applyBatch(QSqlDatabase db, const QStringList& codes, const BatchCha
         return result;
     }
     result.outcome = BatchResult::Outcome::Applied;
+    MasterDataChanged(db, PersonTable);
     return result;
 }
 
@@ -404,6 +408,7 @@ ImportSink::Outcome PersonImportSink::write(QSqlDatabase db, const QVariantMap& 
         *reason = QStringLiteral("人员编号已存在：") + record.value(QStringLiteral("C_code")).toString();
         return Outcome::Skipped;
     }
+    MasterDataChanged(db, PersonTable);
     return Outcome::Written;
 }
 

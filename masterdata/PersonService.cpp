@@ -1,5 +1,6 @@
 #include "masterdata/PersonService.h"
 
+#include "core/MasterDataChanges.h"
 #include "core/QueryServices.h"
 #include "core/PasswordHash.h"
 #include "core/StatementCache.h"
@@ -221,6 +222,7 @@ SaveResult save(QSqlDatabase db, bool adding, const PersonRecord& record, const 
     }, &result.error);
     if (done) {
         result.outcome = SaveResult::Outcome::Saved;
+        MasterDataChanged(db, PersonTable);
         return result;
     }
     if (result.outcome != SaveResult::Outcome::CodeTaken) {

@@ -1,5 +1,6 @@
 #include "masterdata/StoreService.h"
 
+#include "core/MasterDataChanges.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
 #include "core/Transaction.h"
@@ -87,6 +88,7 @@ QString save(QSqlDatabase db, int kind, StoreRecord& record)
     if (done) {
         if (record.id < 0)
             record.id = newId;
+        MasterDataChanged(db, StoreTable);
         return {};
     }
     if (!problem.isEmpty())
@@ -114,8 +116,10 @@ DeleteOutcome remove(QSqlDatabase db, int id, QString* message)
         err = q.lastError();
         return false;
     }, &failure);
-    if (done)
+    if (done) {
+        MasterDataChanged(db, StoreTable);
         return DeleteOutcome::Deleted;
+    }
     // every table that names a store declares its key; the data scope's rows
     // of the store go with it (a trigger)
     if (IsForeignKeyViolation(failure)) {

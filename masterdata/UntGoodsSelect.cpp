@@ -2,8 +2,8 @@
 
 #include "core/DataModule.h"
 #include "core/Messages.h"
-#include "core/SqlFilters.h"
 #include "masterdata/CatalogSpecs.h"
+#include "masterdata/GoodsService.h"
 #include "widgets/CatalogTreeView.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
@@ -17,10 +17,6 @@
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-const QString kGoodsSelectHead = QStringLiteral("select g.*, left(g.Memos, 500) as Note from GoodsInfoList g ");
-} // namespace
 
 TFrmGoodsSelect::TFrmGoodsSelect(QWidget* parent) : QDialog(parent)
 {
@@ -107,30 +103,19 @@ void TFrmGoodsSelect::TreeView1Click()
     const int node = CatalogTreeSelectedID(TreeView1);
     if (node < 0)
         return;
-    DBGrid1->open(kGoodsSelectHead + QStringLiteral("where g.MuluID = ? order by g.SelfCode"), {node});
+    DBGrid1->open(Goods::listStatement(), {node});
     m_listed = true;
 }
 
 void TFrmGoodsSelect::BtnQueryClick()
 {
-    const QList<QPair<QString, QLineEdit*>> fields = {{QStringLiteral("g.SelfCode"), EdtSelfCode},
-                                                      {QStringLiteral("g.GoodsName"), EdtGoodsName},
-                                                      {QStringLiteral("g.ChucangCode"), EdtChucangCode},
-                                                      {QStringLiteral("g.Model"), EdtModel}};
-    QString sql = kGoodsSelectHead + QStringLiteral("where 1 = 1");
-    QVariantList values;
-    for (const auto& [column, edit] : fields) {
-        const SqlCondition c = ContainsCondition({column}, edit->text());
-        if (c.isEmpty())
-            continue;
-        sql += QStringLiteral(" and ") + c.sql;
-        values += c.values;
-    }
-    if (values.isEmpty()) {
+    const Goods::Search search{EdtSelfCode->text(), EdtGoodsName->text(), EdtChucangCode->text(), EdtModel->text()};
+    if (search.isBlank()) {
         ShowMessage(QStringLiteral("至少输入一个条件后才能查询!"), QStringLiteral("信息提示"), MsgIcon::Information);
         return;
     }
-    DBGrid1->open(sql + QStringLiteral(" order by g.SelfCode"), values);
+    const SqlCondition statement = Goods::searchStatement(search);
+    DBGrid1->open(statement.sql, statement.values);
     m_listed = true;
 }
 

@@ -77,7 +77,10 @@ TFrmperson::TFrmperson(QWidget* parent)
     BtnBatch = Toolbar->addButton(QStringLiteral("BtnBatch"), QStringLiteral("批量修改"));
     BtnQueryPanel = Toolbar->addButton(QStringLiteral("BtnQueryPanel"), QStringLiteral("查询"));
     BtnSms = Toolbar->addButton(QStringLiteral("BtnSms"), QStringLiteral("短信"));
-    LblNode->setText(QStringLiteral("当前部门："));
+    setNodeLabel(QStringLiteral("当前部门："));
+    setAddNeedsNodeText(QStringLiteral("请先选择部门！"));
+    // departments are made in their own form, not through this tree's pop-up
+    setEmptyTreeHint(QStringLiteral("请先在“部门设置”中新增部门"));
 
     // the tree's pop-up: departments are kept in their own form
     for (QAction* a : {NImport, NNewNode, NNewChild, NRenameNode, NDeleteNode})
@@ -126,10 +129,6 @@ TFrmperson::TFrmperson(QWidget* parent)
     PanelSearch->hide();
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, PanelSearch);
 
-    connect(TreeView1, &QTreeWidget::itemSelectionChanged, this, [this] {
-        const QList<QTreeWidgetItem*> items = TreeView1->selectedItems();
-        LblNode->setText(QStringLiteral("当前部门：") + (items.isEmpty() ? QString() : items.first()->text(0)));
-    });
     connect(NShowAll, &QAction::triggered, this, &TFrmperson::NShowAllClick);
     connect(NTreeImport, &QAction::triggered, this, &TFrmperson::BtnImportClick);
     connect(NTreeBatch, &QAction::triggered, this, &TFrmperson::BtnBatchClick);

@@ -1,11 +1,13 @@
 #include "widgets/CatalogTreeForm.h"
 
 #include "core/DataModule.h"
+#include "core/MasterDataChanges.h"
 #include "core/Messages.h"
 #include "widgets/CatalogTreeView.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -21,7 +23,7 @@ void systemNote(const QString& text)
 TFrmCatalogTreeForm::TFrmCatalogTreeForm(CatalogTreeFormSpec spec, Editor editor, QWidget* parent)
     : ModuleForm(parent), m_spec(std::move(spec)), m_editor(std::move(editor))
 {
-    TreeView1 = new QTreeWidget(this);
+    TreeView1 = new CatalogTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -47,6 +49,14 @@ TFrmCatalogTreeForm::TFrmCatalogTreeForm(CatalogTreeFormSpec spec, Editor editor
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(TreeView1);
     resize(320, 460);
+
+    connect(MasterDataNotifier::instance(), &MasterDataNotifier::changed, this, [this](const QString& table) {
+        if (!m_loaded || m_ownChange || table.compare(m_spec.tree.table, Qt::CaseInsensitive) != 0)
+            return;
+        ReloadCatalogTree(TreeView1, CatalogTree::load(DM_data->db(), m_spec.tree));
+        if (m_expand)
+            TreeView1->expandAll();
+    });
 }
 
 QAction* TFrmCatalogTreeForm::addMenuItem(const char* name, const QString& text, QAction* before)
@@ -62,6 +72,9 @@ void TFrmCatalogTreeForm::showEvent(QShowEvent* event)
     ModuleForm::showEvent(event);
     if (!m_loaded) {
         m_loaded = true;
+        // members without the pop-up (a drop-down) have switched it off by now
+        if (TreeView1->contextMenuPolicy() == Qt::CustomContextMenu && NNewRoot->isVisible())
+            TreeView1->setPlaceholderText(FirstNodeHint(NNewRoot->text()));
         NRefreshClick();
         firstShown();
     }
@@ -77,6 +90,7 @@ void TFrmCatalogTreeForm::NRefreshClick()
 
 void TFrmCatalogTreeForm::edit(int mode, int id)
 {
+    const QScopedValueRollback own(m_ownChange, true);
     if (m_editor && m_editor(mode, id))
         NRefreshClick();
 }
@@ -113,6 +127,7 @@ void TFrmCatalogTreeForm::NDeleteClick()
     const int id = CatalogTreeSelectedID(TreeView1);
     if (id < 0 || AskYesNo(m_spec.deleteQuestion) != IDYES)
         return;
+    const QScopedValueRollback own(m_ownChange, true);
     const CatalogTree::DeleteResult result = m_spec.remove(DM_data->db(), id);
     switch (result.outcome) {
     case CatalogTree::DeleteOutcome::HasChildren:

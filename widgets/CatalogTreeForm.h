@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/CatalogTree.h"
+#include "widgets/CatalogTreeView.h"
 #include "widgets/ModuleForm.h"
 
 #include <functional>
 
 class QAction;
 class QMenu;
-class QTreeWidget;
 
 // What a catalog-tree maintenance form needs to know of its tree.
 struct CatalogTreeFormSpec
@@ -24,7 +24,9 @@ struct CatalogTreeFormSpec
 // and deletes nodes through an edit dialog, behind the operator's modify and
 // delete rights.  Members set the object name and caption, the spec and the
 // editor; a member with more menu items inserts them before
-// `menuSeparator()`.
+// `menuSeparator()`.  An empty tree with the pop-up says that a right click
+// adds the first node; the tree is read again, keeping the selected node,
+// when its table changes elsewhere in the program (MasterDataChanged).
 class TFrmCatalogTreeForm : public ModuleForm
 {
     Q_OBJECT
@@ -36,7 +38,7 @@ public:
     using Editor = std::function<bool(int mode, int id)>;
     void setEditor(Editor editor) { m_editor = std::move(editor); }
 
-    QTreeWidget* TreeView1;
+    CatalogTreeWidget* TreeView1;
     QMenu* PopupMenu1;
     QAction* NNewRoot;
     QAction* NNewChild;
@@ -73,6 +75,7 @@ private:
     QAction* m_separator;
     bool m_expand = true;
     bool m_loaded = false;
+    bool m_ownChange = false;  // the form's own edit or delete: it reloads itself
 };
 
 // The OK of a node's edit dialog: shows the check's `problem`, or runs `save`

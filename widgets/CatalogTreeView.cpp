@@ -2,9 +2,31 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStyle>
-#include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+CatalogTreeWidget::CatalogTreeWidget(QWidget* parent) : QTreeWidget(parent) {}
+
+void CatalogTreeWidget::setPlaceholderText(const QString& text)
+{
+    m_placeholder = text;
+    viewport()->update();
+}
+
+void CatalogTreeWidget::paintEvent(QPaintEvent* event)
+{
+    QTreeWidget::paintEvent(event);
+    if (m_placeholder.isEmpty() || topLevelItemCount() > 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const int margin = fontMetrics().height() / 2;
+    painter.drawText(viewport()->rect().adjusted(margin, margin, -margin, -margin),
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, m_placeholder);
+}
 
 void FillCatalogTree(QTreeWidget* tree, const QList<CatalogNode>& nodes)
 {
@@ -23,6 +45,25 @@ void FillCatalogTree(QTreeWidget* tree, const QList<CatalogNode>& nodes)
     }
 }
 
+bool ReloadCatalogTree(QTreeWidget* tree, const QList<CatalogNode>& nodes)
+{
+    const int selected = CatalogTreeSelectedID(tree);
+    QSet<int> unfolded;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->isExpanded())
+            unfolded.insert((*it)->data(0, Qt::UserRole).toInt());
+    FillCatalogTree(tree, nodes);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if (unfolded.contains((*it)->data(0, Qt::UserRole).toInt()))
+            (*it)->setExpanded(true);
+    if (selected < 0)
+        return true;
+    QTreeWidgetItem* item = FindCatalogItem(tree, selected);
+    if (item)
+        tree->setCurrentItem(item);
+    return item != nullptr;
+}
+
 int CatalogTreeSelectedID(const QTreeWidget* tree)
 {
     const QList<QTreeWidgetItem*> selected = tree->selectedItems();
@@ -38,4 +79,12 @@ QTreeWidgetItem* FindCatalogItem(const QTreeWidget* tree, int id)
             return *it;
     }
     return nullptr;
+}
+
+QString FirstNodeHint(const QString& addItemText)
+{
+    static const QRegularExpression shortcut(QStringLiteral("\\(&.\\)|&"));
+    QString item = addItemText;
+    item.remove(shortcut);
+    return QStringLiteral("右击此处，选“%1”新增第一个条目").arg(item.trimmed());
 }

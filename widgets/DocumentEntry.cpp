@@ -382,7 +382,10 @@ QString TFrmDocumentEntry::makerName(const QSqlRecord& row) const
 
 void TFrmDocumentEntry::selectId(ScopedComboBox* combo, int id)
 {
-    combo->setCurrentIndex(id > 0 ? ComboIndexOfID(combo, id) : -1);
+    if (id > 0)
+        ComboSelectID(combo, id);
+    else
+        combo->setCurrentIndex(-1);
     if (combo->currentIndex() < 0)
         combo->setEditText(QString());
 }

@@ -249,7 +249,8 @@ protected:
     QString personName(const QString& code) const;
     // The maker's name of a stored row: read with the list, else looked up.
     QString makerName(const QSqlRecord& row) const;
-    // Selects an id or a code in a combo; nothing selected shows no text.
+    // Selects an id or a code in a combo (one it lacks makes it read its
+    // list again); nothing selected shows no text.
     static void selectId(ScopedComboBox* combo, int id);
     static void selectCode(ScopedComboBox* combo, const QString& code);
 

@@ -1,6 +1,7 @@
 #include "widgets/MasterListForm.h"
 
 #include "core/DataModule.h"
+#include "core/MasterDataChanges.h"
 #include "core/Messages.h"
 #include "widgets/CatalogTreeView.h"
 #include "widgets/DataGrid.h"
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolButton>
@@ -36,7 +38,7 @@ QAction* popupAction(QMenu* menu, const char* name, const QString& text)
 MasterListForm::MasterListForm(const CatalogTreeSpec& tree, RecordFields fields, MoveTexts texts, QWidget* parent)
     : ModuleForm(parent), m_tree(tree), m_fields(std::move(fields)), m_texts(std::move(texts))
 {
-    TreeView1 = new QTreeWidget(this);
+    TreeView1 = new CatalogTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setHeaderHidden(true);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -119,6 +121,22 @@ MasterListForm::MasterListForm(const CatalogTreeSpec& tree, RecordFields fields,
     connect(NRenameNode, &QAction::triggered, this, &MasterListForm::NRenameNodeClick);
     connect(NDeleteNode, &QAction::triggered, this, &MasterListForm::NDeleteNodeClick);
     connect(NMove, &QAction::triggered, this, &MasterListForm::NMoveClick);
+    connect(MasterDataNotifier::instance(), &MasterDataNotifier::changed, this, [this](const QString& table) {
+        if (m_loaded && !m_ownChange && table.compare(m_tree.table, Qt::CaseInsensitive) == 0)
+            reloadTree();
+    });
+}
+
+void MasterListForm::setNodeLabel(const QString& label)
+{
+    m_nodeLabel = label;
+    showNodeCaption();
+}
+
+void MasterListForm::setEmptyTreeHint(const QString& text)
+{
+    m_emptyHintSet = true;
+    TreeView1->setPlaceholderText(text);
 }
 
 void MasterListForm::showEvent(QShowEvent* event)
@@ -126,6 +144,11 @@ void MasterListForm::showEvent(QShowEvent* event)
     ModuleForm::showEvent(event);
     if (!m_loaded) {
         m_loaded = true;
+        // the members have named and hidden their pop-up items by now
+        if (!m_emptyHintSet) {
+            const bool canAdd = TreeView1->contextMenuPolicy() == Qt::CustomContextMenu && NNewNode->isVisible();
+            TreeView1->setPlaceholderText(canAdd ? FirstNodeHint(NNewNode->text()) : QString());
+        }
         ApplyFormSkin(this);
         refreshTree();
     }
@@ -158,10 +181,33 @@ void MasterListForm::refreshTree()
 {
     m_filling = true;
     FillCatalogTree(TreeView1, CatalogTree::load(DM_data->db(), m_tree));
+    makeNodesEditable();
+    m_filling = false;
+    showNodeCaption();
+    closeList();
+}
+
+void MasterListForm::reloadTree()
+{
+    m_filling = true;
+    const bool kept = ReloadCatalogTree(TreeView1, CatalogTree::load(DM_data->db(), m_tree));
+    makeNodesEditable();
+    m_filling = false;
+    showNodeCaption();
+    if (!kept)
+        closeList();
+}
+
+void MasterListForm::makeNodesEditable()
+{
     for (QTreeWidgetItemIterator it(TreeView1); *it; ++it)
         (*it)->setFlags((*it)->flags() | Qt::ItemIsEditable);
-    m_filling = false;
-    closeList();
+}
+
+void MasterListForm::showNodeCaption()
+{
+    const QList<QTreeWidgetItem*> items = TreeView1->selectedItems();
+    LblNode->setText(m_nodeLabel + (items.isEmpty() ? QString() : items.first()->text(0)));
 }
 
 void MasterListForm::closeList()
@@ -176,8 +222,7 @@ void MasterListForm::TreeView1Change()
 {
     if (m_filling)
         return;
-    const QList<QTreeWidgetItem*> items = TreeView1->selectedItems();
-    LblNode->setText(QStringLiteral("当前目录：") + (items.isEmpty() ? QString() : items.first()->text(0)));
+    showNodeCaption();
     const int node = selectedNode();
     if (node < 0)
         closeList();
@@ -231,6 +276,8 @@ void MasterListForm::BtnAddClick()
     const int node = selectedNode();
     if (node >= 0)
         addRecord(node);
+    else if (!m_addNeedsNode.isEmpty())
+        ShowInfo(m_addNeedsNode);
 }
 
 void MasterListForm::BtnModifyClick()
@@ -275,16 +322,19 @@ void MasterListForm::newNode(bool child)
 
 void MasterListForm::NNewNodeClick()
 {
+    const QScopedValueRollback own(m_ownChange, true);
     newNode(false);
 }
 
 void MasterListForm::NNewChildClick()
 {
+    const QScopedValueRollback own(m_ownChange, true);
     newNode(true);
 }
 
 void MasterListForm::NRenameNodeClick()
 {
+    const QScopedValueRollback own(m_ownChange, true);
     renameNode();
 }
 
@@ -298,13 +348,14 @@ void MasterListForm::nodeEdited(QTreeWidgetItem* item)
 {
     if (m_filling || !item)
         return;
+    const QScopedValueRollback own(m_ownChange, true);
     const int id = item->data(0, Qt::UserRole).toInt();
     if (!CatalogTree::rename(DM_data->db(), m_tree, id, item->text(0).trimmed())) {
         systemNote(QStringLiteral("保存失败！"));
         return;
     }
     if (item->isSelected())
-        LblNode->setText(QStringLiteral("当前目录：") + item->text(0));
+        showNodeCaption();
 }
 
 void MasterListForm::NDeleteNodeClick()
@@ -314,6 +365,7 @@ void MasterListForm::NDeleteNodeClick()
         return;
     if (ShowMessage(m_texts.deleteNodeAsk, QStringLiteral("系统提示"), MsgIcon::Question, MsgButtons::YesNo) != IDYES)
         return;
+    const QScopedValueRollback own(m_ownChange, true);
     const CatalogTree::DeleteResult result = CatalogTree::remove(DM_data->db(), m_tree, item->data(0, Qt::UserRole).toInt());
     switch (result.outcome) {
     case CatalogTree::DeleteOutcome::HasChildren:

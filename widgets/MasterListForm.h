@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CatalogTree.h"
+#include "widgets/CatalogTreeView.h"
 #include "widgets/ModuleForm.h"
 
 #include <QList>
@@ -14,7 +15,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QToolButton;
-class QTreeWidget;
 class QTreeWidgetItem;
 
 // The family base of the master-data list forms (partners, later goods and
@@ -25,7 +25,9 @@ class QTreeWidgetItem;
 // "目录更换" marks the selected records, "更换目录" on the tree moves the
 // mark to the selected node in one transaction.  Tree nodes are made in
 // place ("新增目录"/"新增子目录" put into label editing) and renamed when the
-// edit ends.
+// edit ends.  The tree is read again, keeping the selected node and its
+// list, when its table changes elsewhere in the program (MasterDataChanged);
+// an empty tree says how to add the first node.
 //
 // A member describes its records (`RecordFields`), its tree (spec plus the
 // node routines) and its texts, and fills in add, modify and delete.
@@ -74,7 +76,7 @@ public:
 
     MasterListForm(const CatalogTreeSpec& tree, RecordFields fields, MoveTexts texts, QWidget* parent = nullptr);
 
-    QTreeWidget* TreeView1;
+    CatalogTreeWidget* TreeView1;
     DataGrid* DBGrid1;
     ListToolbar* Toolbar;
     QToolButton* BtnImport;
@@ -149,6 +151,13 @@ protected:
     bool openNodeList(int node);
     // "目录更换" without an open list gives the nothing-to-mark message too.
     void setMarkNeedsNoList(bool on) { m_markNeedsNoList = on; }
+    // "新增" with no node selected shows this (information); empty: nothing.
+    void setAddNeedsNodeText(const QString& text) { m_addNeedsNode = text; }
+    // The status pane's caption before the node's name ("当前目录：").
+    void setNodeLabel(const QString& label);
+    // The line the empty tree shows; by default how the pop-up adds the first
+    // node ("右击此处…"), none when the tree has no pop-up to add one.
+    void setEmptyTreeHint(const QString& text);
 
     const CatalogTreeSpec& treeSpec() const { return m_tree; }
     const MoveTexts& moveTexts() const { return m_texts; }
@@ -158,7 +167,12 @@ protected:
 private:
     void nodeEdited(QTreeWidgetItem* item);
     void showCount();
+    void showNodeCaption();
     void closeList();
+    void makeNodesEditable();
+    // The tree's rows changed elsewhere: read them again, keeping the
+    // selected node and its open list.
+    void reloadTree();
 
     const CatalogTreeSpec& m_tree;
     RecordFields m_fields;
@@ -170,4 +184,8 @@ private:
     bool m_listIsSearch = false;  // the open list is a member's own (openList)
     bool m_loaded = false;
     bool m_filling = false;
+    bool m_ownChange = false;  // the form's own node action: it shows the change itself
+    QString m_addNeedsNode;
+    QString m_nodeLabel = QStringLiteral("当前目录：");
+    bool m_emptyHintSet = false;
 };

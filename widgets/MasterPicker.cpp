@@ -126,10 +126,13 @@ void TFrmMasterPicker::pickRow(int row)
     const GridModel* model = DBGrid1->gridModel();
     const QVariant key = model->value(row, model->fieldIndex(m_spec.keyField));
     if (m_target) {
+        // a row the combo lacks (added since it was filled) makes it read its list again
         if (m_spec.key == PickerSpec::Key::Code)
             ComboSelectCode(m_target, key.toString().trimmed());
+        else if (key.isNull())
+            m_target->setCurrentIndex(-1);
         else
-            m_target->setCurrentIndex(key.isNull() ? -1 : ComboIndexOfID(m_target, key.toInt()));
+            ComboSelectID(m_target, key.toInt());
         if (m_target->isEnabled())
             m_target->setFocus();
     }

@@ -36,8 +36,9 @@ struct PickerSpec
 
 // The family of the master-data pickers: a search edit whose every change
 // rebuilds and reopens the list, a read-only grid, "选择", "搜索" and
-// "退出".  A pick selects the row's key in the target combo box (never adding
-// an item) and focuses the combo when it is enabled.  The dialogs only read
+// "退出".  A pick selects the row's key in the target combo box (a combo that
+// lacks it reads its list again, `ComboSelectID`; no item is added by hand)
+// and focuses the combo when it is enabled.  The dialogs only read
 // and write no operation log.  Members give a spec and may add controls
 // (filterArea) and conditions of their own (addOwnConditions).
 class TFrmMasterPicker : public QDialog

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/DictionaryFlags.h"
 #include "core/DataScope.h"
+#include "core/MasterDataChanges.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
@@ -12,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QStringList>
+#include <functional>
 
 namespace {
 
@@ -58,6 +60,89 @@ bool openIgnoringErrors(QSqlQuery& q, const QString& procTag)
     return false;
 }
 
+int indexOfCode(const QComboBox* combo, const QString& code);
+
+// How a combo's list was read, kept as a child of the combo: its fill and the
+// table its rows come from.  The list is read again, keeping the chosen item,
+// when that table changes in this process, or when a pick names a row the
+// list lacks (another workstation added it).
+class ComboSource : public QObject
+{
+public:
+    ComboSource(QComboBox* combo, QString table, std::function<void()> fill)
+        : QObject(combo), m_combo(combo), m_table(std::move(table)), m_fill(std::move(fill))
+    {
+        setObjectName(QStringLiteral("velmoraComboSource"));
+        connect(MasterDataNotifier::instance(), &MasterDataNotifier::changed, this, [this](const QString& table) {
+            if (table.compare(m_table, Qt::CaseInsensitive) == 0)
+                reread();
+        });
+    }
+    void replace(QString table, std::function<void()> fill)
+    {
+        m_table = std::move(table);
+        m_fill = std::move(fill);
+    }
+    bool reread();
+
+private:
+    QComboBox* m_combo;
+    QString m_table;
+    std::function<void()> m_fill;
+};
+
+ComboSource* comboSourceOf(const QComboBox* combo)
+{
+    return combo->findChild<ComboSource*>(QStringLiteral("velmoraComboSource"), Qt::FindDirectChildrenOnly);
+}
+
+void rememberComboFill(QComboBox* combo, const QString& table, std::function<void()> fill)
+{
+    if (ComboSource* source = comboSourceOf(combo))
+        source->replace(table, std::move(fill));
+    else
+        new ComboSource(combo, table, std::move(fill));
+}
+
+// A combo filled otherwise no longer follows the table of an earlier fill.
+void forgetComboFill(QComboBox* combo)
+{
+    delete comboSourceOf(combo);
+}
+
+// The item carrying an object: an id, a person code, or (no object) a text.
+int comboIndexOfObject(const QComboBox* combo, const QVariant& object, const QString& text)
+{
+    if (object.typeId() == QMetaType::Int)
+        return ComboIndexOfID(combo, object.toInt());
+    if (object.typeId() == QMetaType::QString)
+        return indexOfCode(combo, object.toString());
+    return combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+}
+
+bool ComboSource::reread()
+{
+    QComboBox* combo = m_combo;
+    const int chosen = combo->currentIndex();
+    const QVariant object = chosen >= 0 ? combo->itemData(chosen, ComboObjectRole) : QVariant();
+    const QString chosenText = chosen >= 0 ? combo->itemText(chosen) : QString();
+    const QString typed = combo->currentText();
+    try {
+        m_fill();
+    } catch (const QueryError& e) {
+        LogIgnoredError(e.error(), QStringLiteral("ComboSource"), m_table);
+        return false;
+    }
+    // the same choice is no change: nothing is signalled
+    const QSignalBlocker blocker(combo);
+    const int again = chosen >= 0 ? comboIndexOfObject(combo, object, chosenText) : -1;
+    combo->setCurrentIndex(again);
+    // typed text stays; a chosen row that is gone leaves the combo blank
+    if (combo->isEditable())
+        combo->setEditText(again >= 0 || chosen < 0 ? typed : QString());
+    return true;
+}
+
 } // namespace
 
 void AddComboItem(QComboBox* combo, const QString& text, const QVariant& object)
@@ -77,7 +162,8 @@ QString ComboItemCode(const QComboBox* combo, int index)
     return object.typeId() == QMetaType::QString ? object.toString() : QString();
 }
 
-void FillScopedCombo(QComboBox* combo, int kind, const QString& firstText, const QString& extraSql)
+namespace {
+void fillScopedRows(QComboBox* combo, int kind, const QString& firstText, const QString& extraSql)
 {
     QString sql;
     switch (kind) {
@@ -114,8 +200,16 @@ void FillScopedCombo(QComboBox* combo, int kind, const QString& firstText, const
         AddComboItem(combo, q.value(0).toString().trimmed(), q.value(1).toInt());
 }
 
-void FillPersonCombo(QComboBox* combo, int roleKind, const QString& extraSql, bool addBlank,
-                     bool includeInactive)
+const QString& scopedComboTable(int kind)
+{
+    switch (kind) {
+    case sckDepartments: return DepartmentTable;
+    case sckStores: return StoreTable;
+    default: return PartnerTable;
+    }
+}
+
+void fillPersonRows(QComboBox* combo, int roleKind, const QString& extraSql, bool addBlank, bool includeInactive)
 {
     QStringList lines{QStringLiteral("select C_code, C_name from DepartPeson where 1 = 1")
                       + DepartScopeCondition()};
@@ -136,9 +230,33 @@ void FillPersonCombo(QComboBox* combo, int roleKind, const QString& extraSql, bo
     while (q.next())
         AddComboItem(combo, q.value(1).toString().trimmed(), q.value(0).toString().trimmed());
 }
+} // namespace
+
+void FillScopedCombo(QComboBox* combo, int kind, const QString& firstText, const QString& extraSql)
+{
+    fillScopedRows(combo, kind, firstText, extraSql);
+    rememberComboFill(combo, scopedComboTable(kind), [combo, kind, firstText, extraSql] {
+        fillScopedRows(combo, kind, firstText, extraSql);
+    });
+}
+
+void FillPersonCombo(QComboBox* combo, int roleKind, const QString& extraSql, bool addBlank, bool includeInactive)
+{
+    fillPersonRows(combo, roleKind, extraSql, addBlank, includeInactive);
+    rememberComboFill(combo, PersonTable, [combo, roleKind, extraSql, addBlank, includeInactive] {
+        fillPersonRows(combo, roleKind, extraSql, addBlank, includeInactive);
+    });
+}
+
+bool RereadCombo(QComboBox* combo)
+{
+    ComboSource* source = comboSourceOf(combo);
+    return source && source->reread();
+}
 
 void FillDictCombo(QComboBox* combo, int itemId, const QString& firstText, int mode)
 {
+    forgetComboFill(combo);
     Refill refill(combo);
     combo->setProperty(kDictList, itemId);
     QSqlQuery q(DM_data->db());
@@ -163,6 +281,7 @@ void FillDictCombo(QComboBox* combo, int itemId, const QString& firstText, int m
 
 void FillCarCombo(QComboBox* combo)
 {
+    forgetComboFill(combo);
     Refill refill(combo);
     QSqlQuery q(DM_data->db());
     q.prepare(QStringLiteral("select CarCPH from CarListInfo where CarFlag & 1 = 0 order by CarCPH"));
@@ -174,6 +293,7 @@ void FillCarCombo(QComboBox* combo)
 
 void FillCustomTypeCombo(QComboBox* combo)
 {
+    forgetComboFill(combo);
     Refill refill(combo);
     QSqlQuery q(DM_data->db());
     q.prepare(QStringLiteral("select TypeName, CustomType from CustomInfo_Type where TypeFlag = 0 order by CustomType"));
@@ -185,6 +305,7 @@ void FillCustomTypeCombo(QComboBox* combo)
 
 void FillGiftCombo(QComboBox* combo)
 {
+    forgetComboFill(combo);
     Refill refill(combo);
     QSqlQuery q(DM_data->db());
     q.prepare(QStringLiteral("select TypeName from CustomInfo_Type where TypeFlag = 1 order by CustomType"));
@@ -244,7 +365,18 @@ int indexOfCode(const QComboBox* combo, const QString& code)
 
 void ComboSelectCode(QComboBox* combo, const QString& code)
 {
-    combo->setCurrentIndex(indexOfCode(combo, code));
+    int index = indexOfCode(combo, code);
+    if (index < 0 && !code.isEmpty() && RereadCombo(combo))
+        index = indexOfCode(combo, code);
+    combo->setCurrentIndex(index);
+}
+
+void ComboSelectID(QComboBox* combo, int id)
+{
+    int index = ComboIndexOfID(combo, id);
+    if (index < 0 && RereadCombo(combo))
+        index = ComboIndexOfID(combo, id);
+    combo->setCurrentIndex(index);
 }
 
 namespace {

@@ -18,6 +18,12 @@ void AddComboItem(QComboBox* combo, const QString& text, const QVariant& object 
 int ComboItemID(const QComboBox* combo, int index);
 QString ComboItemCode(const QComboBox* combo, int index);
 
+// The lists FillScopedCombo and FillPersonCombo fill are read again, keeping
+// the chosen item, when their table changes in this process
+// (MasterDataChanged: departments, stores, partners, persons), and when a
+// selection by id or code names a row the list lacks (added at another
+// workstation): the combo always offers what its fill would offer now.
+
 // Scoped lists: 0 stores as partners (partner kind 1), 1 partners of any
 // kind, 2 departments, 3 stores, 10 partners of kinds 0 and 1.  extraSql is
 // a condition of the program's own text beginning with " and " (kinds 1, 2
@@ -73,8 +79,15 @@ int ComboSelectedID(const QComboBox* combo);
 QString ComboSelectedCode(const QComboBox* combo);
 // The first item whose integer object equals id; -1 when none.
 int ComboIndexOfID(const QComboBox* combo, int id);
-// Selects the item of a person code; no selection for an empty or unknown code.
+// Selects the item of an id or of a person code.  When the list lacks it,
+// the list is read again first; still lacking (or an empty code): no
+// selection.
+void ComboSelectID(QComboBox* combo, int id);
 void ComboSelectCode(QComboBox* combo, const QString& code);
+// Reads the list again as its last FillScopedCombo or FillPersonCombo did,
+// keeping the chosen item (or the typed text); false for a combo they did not
+// fill and after a failed read (logged; the list stays as it was).
+bool RereadCombo(QComboBox* combo);
 
 // Exit check of a person combo: selects the item named by the text or, when
 // the text is a listed person's code, that person's item and sets the hint to

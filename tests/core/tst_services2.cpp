@@ -4,6 +4,7 @@
 #include "core/Common.h"
 #include "core/DataScope.h"
 #include "core/ImageCompress.h"
+#include "core/MasterDataChanges.h"
 #include "core/QueryServices.h"
 #include "core/Rights.h"
 #include "core/SheetImport.h"
@@ -19,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -77,6 +79,8 @@ private slots:
     void personCombo_data();
     void personCombo();
     void selectCode();
+    void changesTellAfterTheCommit();
+    void comboFollowsItsTable();
     void checkPersonCombo();
     void checkPersonComboOnExit();
     void autoLocate();
@@ -516,6 +520,80 @@ void TestServices2::selectCode()
     ComboSelectCode(&combo, "r_out");  // not listed
     QCOMPARE(combo.currentIndex(), -1);
     QCOMPARE(ComboSelectedCode(&combo), QString());
+}
+
+// A change is told once the outermost transaction commits, once per table;
+// a rolled-back one is never told.
+void TestServices2::changesTellAfterTheCommit()
+{
+    QSignalSpy told(MasterDataNotifier::instance(), &MasterDataNotifier::changed);
+    QSqlDatabase db = DM_data->db();
+    {
+        Transaction tx(db);
+        MasterDataChanged(db, StoreTable);
+        {
+            Transaction inner(db);
+            MasterDataChanged(db, StoreTable);
+            MasterDataChanged(db, PersonTable);
+            QVERIFY(inner.commit());
+        }
+        QCOMPARE(told.count(), 0);
+        QVERIFY(tx.commit());
+    }
+    QCOMPARE(told.count(), 2);
+    QCOMPARE(told.at(0).at(0).toString(), StoreTable);
+    QCOMPARE(told.at(1).at(0).toString(), PersonTable);
+    told.clear();
+    {
+        Transaction tx(db);
+        MasterDataChanged(db, StoreTable);
+    }
+    QCOMPARE(told.count(), 0);
+    MasterDataChanged(db, StoreTable);
+    QCOMPARE(told.count(), 1);
+}
+
+// A filled combo reads its list again when its table changes: the chosen
+// row stays chosen (no change signal), typed text stays, a chosen row that
+// is gone leaves it blank; a selection of a row it lacks reads it too.
+void TestServices2::comboFollowsItsTable()
+{
+    loginAs("free");
+    ScopedComboBox stores(nullptr, ScopedComboBox::Typing::Text);
+    ScopedComboBox typed(nullptr, ScopedComboBox::Typing::Text);
+    ScopedComboBox partners;
+    FillScopedCombo(&stores, sckStores);
+    FillScopedCombo(&typed, sckStores);
+    FillScopedCombo(&partners, sckStorePartners);
+    stores.setCurrentIndex(ComboIndexOfID(&stores, 2));
+    typed.setEditText(QStringLiteral("二号"));
+    const int partnerCount = partners.count();
+    QSignalSpy changed(&stores, &QComboBox::currentIndexChanged);
+
+    QVERIFY(exec("insert into YansecimaKf (StoreID, TypeCode, TypeName) values (30, 'K0', '〇号库')"));
+    MasterDataChanged(DM_data->db(), StoreTable);
+    QCOMPARE(stores.count(), 3);
+    QVERIFY(ComboIndexOfID(&stores, 30) >= 0);
+    QCOMPARE(ComboSelectedID(&stores), 2);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(typed.currentIndex(), -1);
+    QCOMPARE(typed.currentText(), QStringLiteral("二号"));
+    QCOMPARE(partners.count(), partnerCount);
+
+    // added at another workstation: unknown until a selection names it
+    QVERIFY(exec("insert into YansecimaKf (StoreID, TypeCode, TypeName) values (31, 'K9', '九号库')"));
+    QCOMPARE(ComboIndexOfID(&stores, 31), -1);
+    ComboSelectID(&stores, 31);
+    QCOMPARE(stores.currentText(), QStringLiteral("九号库"));
+    ComboSelectID(&stores, 99);
+    QCOMPARE(stores.currentIndex(), -1);
+
+    stores.setCurrentIndex(ComboIndexOfID(&stores, 30));
+    QVERIFY(exec("delete from YansecimaKf where StoreID in (30, 31)"));
+    MasterDataChanged(DM_data->db(), StoreTable);
+    QCOMPARE(stores.currentIndex(), -1);
+    QCOMPARE(stores.currentText(), QString());
+    QCOMPARE(stores.count(), 2);
 }
 
 void TestServices2::checkPersonCombo()

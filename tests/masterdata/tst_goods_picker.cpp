@@ -1,3 +1,4 @@
+#include "masterdata/UntGoodsInfo.h"
 #include "masterdata/UntGoodsSelect.h"
 #include "masterdata/UntSelectType.h"
 #include "tests/support/FormDriver.h"
@@ -29,9 +30,10 @@ private:
         QSqlQuery q(db());
         QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
     }
-    QStringList listed(TFrmGoodsSelect& form)
+    QStringList listed(TFrmGoodsSelect& form) { return listed(form.DBGrid1); }
+    QStringList listed(DataGrid* grid)
     {
-        GridModel* m = form.DBGrid1->gridModel();
+        GridModel* m = grid->gridModel();
         QStringList codes;
         for (int r = 0; r < m->recordCount(); ++r)
             codes << m->value(r, m->fieldIndex("SelfCode")).toString();
@@ -54,6 +56,9 @@ private slots:
         exec("insert into GoodsInfoList (SelfCode, GoodsName, MuluID, ChucangCode, Model, Memos) values "
              "('A1', '铜马', 910, 'F-778', 'M1', 'note'), ('A2', '石狮', 950, 'X50%', 'M2', null), "
              "('A3', 'O''Brien 像', 900, 'F-779', 'M3', null), ('A4', '木雕', 950, 'X500', 'M4', null)");
+        // made last, first by its number
+        exec("insert into GoodsInfoList (SelfCode, GoodsName, MuluID, ChucangCode, Model) values "
+             "('A0', '石像', 950, 'Z-1', 'M0')");
     }
     void cleanupTestCase() { session.reset(); }
 
@@ -67,12 +72,17 @@ private slots:
         QCOMPARE(item->parent()->parent()->data(0, Qt::UserRole).toInt(), root);
     }
 
+    // A node's goods as the goods list shows them, in the same order.
     void nodeListsItsOwnGoods()
     {
         TFrmGoodsSelect form;
         form.TreeView1->setCurrentItem(FindCatalogItem(form.TreeView1, 950));
         form.TreeView1Click();
-        QCOMPARE(listed(form), (QStringList{"A2", "A4"}));
+        QCOMPARE(listed(form), (QStringList{"A2", "A4", "A0"}));
+        TFrmGoodsInfo goods;
+        goods.show();
+        goods.TreeView1->setCurrentItem(FindCatalogItem(goods.TreeView1, 950));
+        QCOMPARE(listed(goods.DBGrid1), listed(form));
     }
 
     void search_data()
@@ -83,7 +93,7 @@ private slots:
         QTest::newRow("factory code alone") << "EdtChucangCode" << "f-77" << QStringList{"A1", "A3"};
         QTest::newRow("percent is literal") << "EdtChucangCode" << "50%" << QStringList{"A2"};
         QTest::newRow("apostrophe") << "EdtGoodsName" << "O'Brien" << QStringList{"A3"};
-        QTest::newRow("goods number") << "EdtSelfCode" << " a " << QStringList{"A1", "A2", "A3", "A4"};
+        QTest::newRow("goods number") << "EdtSelfCode" << " a " << QStringList{"A1", "A2", "A3", "A4", "A0"};
         QTest::newRow("model") << "EdtModel" << "M4" << QStringList{"A4"};
     }
     void search()

@@ -1,18 +1,27 @@
 #include "core/CatalogTree.h"
 #include "masterdata/DepartmentService.h"
+#include "masterdata/UntBaseClient.h"
 #include "masterdata/UntDepartment.h"
+#include "masterdata/UntDiqu.h"
+#include "masterdata/UntGoodsInfo.h"
+#include "masterdata/UntPensonInfo.h"
+#include "masterdata/UntPerson.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "widgets/CatalogTreeView.h"
+#include "widgets/DataGrid.h"
 
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
+#include <functional>
 #include <memory>
 
 class TestCatalogTrees : public QObject
@@ -274,6 +283,129 @@ private slots:
         QCOMPARE(value(QStringLiteral("select DepartName || '/' || DepartFlag from Department where DepartID = %1")
                            .arg(id)).toString(),
                  QStringLiteral("临时二组/9"));
+    }
+
+    // A new company: the department made in its own form shows at once in
+    // the open personnel list, whose "新增" asked for a department before,
+    // and the person is saved into it.  The list keeps its department while
+    // other departments come and go.
+    void personListFollowsDepartments()
+    {
+        exec("delete from DepartPeson where C_code = 'N01'");
+        MessageRecorder rec;
+        QList<int> addedTo;
+        TFrmperson persons;
+        persons.setEditor([&addedTo](int mode, int depart, const QString&, DataGrid*) {
+            addedTo << depart;
+            TFrmPensonInfo record;
+            record.setPerson(mode, depart, {});
+            record.show();
+            FormDriver::setText(&record, "EdtCode", QStringLiteral("N01"));
+            FormDriver::setText(&record, "EdtName", QStringLiteral("新员工"));
+            QVERIFY(FormDriver::click(&record, "BtnSaveClose"));
+        });
+        persons.show();
+        QCOMPARE(persons.TreeView1->topLevelItemCount(), 0);
+        QVERIFY(FormDriver::click(&persons, QStringLiteral("BtnAdd")));
+        QCOMPARE(rec.texts(), QStringList{"请先选择部门！"});
+        QVERIFY(addedTo.isEmpty());
+
+        TFrmDepartment departments;
+        departments.setEditor([](int mode, int id) {
+            TFrmDepartmentSX dialog;
+            dialog.setMode(mode, id);
+            dialog.show();
+            FormDriver::setText(&dialog, "EdtCode", QStringLiteral("D01"));
+            FormDriver::setText(&dialog, "EdtName", QStringLiteral("仓储部"));
+            FormDriver::click(&dialog, "BtnOK");
+            return !dialog.isVisible();
+        });
+        departments.show();
+        rec.clear();
+        departments.NNewRoot->trigger();
+        QCOMPARE(rec.texts(), QStringList{"数据保存成功!"});
+        const int depart = value("select DepartID from Department where DepartCode = 'D01'").toInt();
+        QCOMPARE(departments.TreeView1->topLevelItemCount(), 1);
+
+        QTreeWidgetItem* item = FindCatalogItem(persons.TreeView1, depart);
+        QVERIFY(item);
+        QCOMPARE(item->text(0), QStringLiteral("仓储部"));
+        persons.TreeView1->setCurrentItem(item);
+        QVERIFY(FormDriver::click(&persons, QStringLiteral("BtnAdd")));
+        QCOMPARE(addedTo, QList<int>{depart});
+        QCOMPARE(value("select DepartID from DepartPeson where C_code = 'N01'").toInt(), depart);
+        QCOMPARE(persons.DBGrid1->recordCount(), 1);
+
+        // another department, and this one renamed: the list stays
+        Departments::add(db(), -1, dept("D02", "工程部"));
+        DepartmentRecord renamed = dept("D01", "储运部");
+        QVERIFY(Departments::modify(db(), depart, renamed));
+        QCOMPARE(persons.TreeView1->topLevelItemCount(), 2);
+        QCOMPARE(CatalogTreeSelectedID(persons.TreeView1), depart);
+        QCOMPARE(persons.LblNode->text(), QStringLiteral("当前部门：储运部"));
+        QCOMPARE(persons.DBGrid1->recordCount(), 1);
+        // ... until it is gone
+        exec("delete from DepartPeson where C_code = 'N01'");
+        QCOMPARE(Departments::remove(db(), depart).outcome, CatalogTree::DeleteOutcome::Deleted);
+        QCOMPARE(persons.TreeView1->topLevelItemCount(), 1);
+        QCOMPARE(CatalogTreeSelectedID(persons.TreeView1), -1);
+        QVERIFY(!persons.listOpen());
+        QCOMPARE(persons.LblNode->text(), QStringLiteral("当前部门："));
+    }
+
+    // An empty tree says how its first node is made; a tree without the
+    // pop-up says nothing.
+    void emptyTreeHints_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("departments") << "departments" << "右击此处，选“新增根目录”新增第一个条目";
+        QTest::newRow("goods catalog") << "goods" << "右击此处，选“新增根目录”新增第一个条目";
+        QTest::newRow("partner types") << "partners" << "右击此处，选“添加新目录”新增第一个条目";
+        QTest::newRow("personnel list") << "persons" << "请先在“部门设置”中新增部门";
+        QTest::newRow("region drop-down") << "regions" << "";
+    }
+    void emptyTreeHints()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, hint);
+        exec("delete from GoodsMulu");
+        exec("delete from TYClient");
+        exec("delete from Diqu");
+        std::unique_ptr<QWidget> window;
+        CatalogTreeWidget* tree = nullptr;
+        if (form == QLatin1String("departments")) {
+            auto* f = new TFrmDepartment;
+            window.reset(f);
+            tree = f->TreeView1;
+        } else if (form == QLatin1String("goods")) {
+            auto* f = new TFrmGoodsInfo;
+            window.reset(f);
+            tree = f->TreeView1;
+        } else if (form == QLatin1String("partners")) {
+            auto* f = new TFrmBaseClient;
+            window.reset(f);
+            tree = f->TreeView1;
+        } else if (form == QLatin1String("persons")) {
+            auto* f = new TFrmperson;
+            window.reset(f);
+            tree = f->TreeView1;
+        } else {
+            auto* f = new TFrmDiqu(TFrmDiqu::DropDown);
+            window.reset(f);
+            tree = f->TreeView1;
+        }
+        window->resize(400, 300);
+        window->show();
+        QCOMPARE(tree->topLevelItemCount(), 0);
+        QCOMPARE(tree->placeholderText(), hint);
+        // the hint is drawn: the empty view is not one colour
+        const QImage shown = tree->viewport()->grab().toImage();
+        bool drawn = false;
+        for (int y = 0; y < shown.height() && !drawn; ++y)
+            for (int x = 0; x < shown.width() && !drawn; ++x)
+                drawn = shown.pixel(x, y) != shown.pixel(0, 0);
+        QCOMPARE(drawn, !hint.isEmpty());
     }
 
     void treeFormMenu()

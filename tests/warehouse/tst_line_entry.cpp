@@ -111,6 +111,7 @@ private slots:
         QTest::newRow("percent matches itself") << "50%" << QStringList{"B2"};
         QTest::newRow("factory code") << "x50" << QStringList{"B2", "C3"};
         QTest::newRow("name") << "铜" << QStringList{"A1"};
+        QTest::newRow("blanks around the text") << "  铜 " << QStringList{"A1"};
         QTest::newRow("style") << "小" << QStringList{"B2"};
         QTest::newRow("disabled never") << "停用" << QStringList{};
         QTest::newRow("underscore matches itself") << "M_" << QStringList{};

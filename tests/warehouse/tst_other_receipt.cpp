@@ -1,4 +1,8 @@
 #include "core/DocumentLines.h"
+#include "masterdata/PartnerService.h"
+#include "masterdata/PersonService.h"
+#include "masterdata/StoreService.h"
+#include "masterdata/UntPickers.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
@@ -264,6 +268,111 @@ private slots:
 
     // Opened by the movement queries: that document alone, in modify;
     // closing it leaves the tabs as they were.
+    // Master data added while a receipt is being entered: made in this
+    // program, the header's combo offers it at once; made at another
+    // workstation, the picker's choice makes the combo read its list again.
+    // The header and its lines stay, and the save names the new row.
+    void newMasterDataReachesTheOpenForm_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("elsewhere");
+        for (const char* kind : {"store", "supplier", "person"}) {
+            QTest::addRow("%s saved here", kind) << QString::fromLatin1(kind) << false;
+            QTest::addRow("%s saved elsewhere", kind) << QString::fromLatin1(kind) << true;
+        }
+    }
+    void newMasterDataReachesTheOpenForm()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, elsewhere);
+        auto form = openForm();
+        form->BtnAddClick();
+        form->CmbStore->setCurrentIndex(ComboIndexOfID(form->CmbStore, 1));
+        ComboSelectCode(form->CmbSellMan, QStringLiteral("P01"));
+        form->EdtNote->setText(QStringLiteral("整批到货"));
+        form->lines().appendLine(line(1, QStringLiteral("2"), QStringLiteral("10")));
+        form->lines().appendLine(line(2, QStringLiteral("1"), QStringLiteral("30")));
+
+        const QString code = QStringLiteral("N") + kind.left(2).toUpper() + (elsewhere ? u'1' : u'0');
+        const QString name = QStringLiteral("新") + code;
+        ScopedComboBox* combo = nullptr;
+        std::unique_ptr<TFrmMasterPicker> picker;
+        QVariant key;
+        QString column;
+        if (kind == QLatin1String("store")) {
+            combo = form->CmbStore;
+            picker = std::make_unique<TFrmStoreIDListSearch>(form.get());
+            column = QStringLiteral("StoreID");
+            // the fixture's stores took their ids by hand
+            exec("select setval(pg_get_serial_sequence('yansecimakf', 'storeid'), (select max(StoreID) from YansecimaKf))");
+            StoreRecord r{-1, code, name, 0};
+            if (elsewhere)
+                key = value("insert into YansecimaKf (TypeCode, TypeName) values (?, ?) returning StoreID", {code, name});
+            else if (Stores::save(db(), 2, r).isEmpty())
+                key = r.id;
+        } else if (kind == QLatin1String("supplier")) {
+            combo = form->CmbClient;
+            picker = std::make_unique<TFrmClientIDListSearch>(0, form.get());
+            column = QStringLiteral("ClientID");
+            PartnerRecord r;
+            r.code = code;
+            r.name = name;
+            r.kind = pkSupplier;
+            if (elsewhere)
+                key = value("insert into ClientInfo (ClientCode, ClientName, LeixingFlag) values (?, ?, 0) "
+                            "returning ClientID", {code, name});
+            else if (Partners::save(db(), r, nullptr))
+                key = r.id;
+        } else {
+            combo = form->CmbSellMan;
+            picker = std::make_unique<TFrmPensonListSearch>(form.get());
+            column = QStringLiteral("SellMan");
+            PersonRecord r;
+            r.code = code;
+            r.name = name;
+            r.departId = 7;
+            r.userClass = 8;
+            if (elsewhere)
+                exec(QStringLiteral("insert into DepartPeson (C_code, C_name, DepartID, UserClass) values ('%1', '%2', 7, 8)")
+                         .arg(code, name));
+            else
+                QVERIFY(Persons::save(db(), true, r, {}, QStringLiteral("ADMIN")).outcome
+                        == Persons::SaveResult::Outcome::Saved);
+            key = code;
+        }
+        QVERIFY(key.isValid());
+        const bool offered = key.typeId() == QMetaType::QString ? combo->findData(key) >= 0
+                                                                : ComboIndexOfID(combo, key.toInt()) >= 0;
+        QCOMPARE(offered, !elsewhere);
+
+        picker->setTarget(combo);
+        picker->show();
+        const GridModel* m = picker->DBGrid1->gridModel();
+        int row = -1;
+        for (int r = 0; r < m->recordCount() && row < 0; ++r)
+            if (m->value(r, m->fieldIndex(picker->spec().keyField)).toString().trimmed() == key.toString())
+                row = r;
+        QVERIFY(row >= 0);
+        picker->DBGrid1->setCurrentRow(row);
+        picker->BtnSelectClick();
+        QCOMPARE(combo->currentText(), name);
+
+        QVERIFY(form->isEditing());
+        QCOMPARE(form->lines().count(), 2);
+        QCOMPARE(form->EdtNote->text(), QStringLiteral("整批到货"));
+        if (combo != form->CmbStore)
+            QCOMPARE(form->CmbStore->selectedID(), 1);
+        if (combo != form->CmbSellMan)
+            QCOMPARE(form->CmbSellMan->selectedCode(), QStringLiteral("P01"));
+        form->BtnSaveClick();
+        const int saved = form->currentKey();
+        QVERIFY2(saved > 0, qPrintable(messages->texts().join('|')));
+        QCOMPARE(value(QStringLiteral("select %1::text from StoreGoodsInOut where InOutRecnum = ?").arg(column), {saved})
+                     .toString(),
+                 key.toString());
+        QCOMPARE(count("select count(*) from StoreGoodsInOutDetail where InOutRecnum = ?", {saved}), 2);
+    }
+
     void showOtherStockReceiptLeavesTheTabs()
     {
         const int other = saveNew(*openForm());
