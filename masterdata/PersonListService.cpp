@@ -194,7 +194,8 @@ RemoveOutcome remove(QSqlDatabase db, const QString& code, const QString& loginU
         MasterDataChanged(db, PersonTable);
         return RemoveOutcome::Deleted;
     }
-    if (inUse)
+    // a table that names the person by key (a service order) refuses the delete
+    if (inUse || IsForeignKeyViolation(failure))
         return RemoveOutcome::InUse;
     if (failure.isValid())
         LogIgnoredError(failure, QStringLiteral("PersonList.remove"), {});

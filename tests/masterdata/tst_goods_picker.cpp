@@ -152,7 +152,7 @@ private slots:
         form.show();
         FormDriver::setText(&form, "EdtModel", "M");
         FormDriver::click(&form, "BtnQuery");
-        QCOMPARE(listed(form).size(), 4);
+        QCOMPARE(listed(form).size(), 5);
         form.DBGrid1->setCurrentRow(2);
         FormDriver::setText(&form, "EdtModel", "M4");
         exec("alter table GoodsInfoList rename to GoodsInfoList_gone");

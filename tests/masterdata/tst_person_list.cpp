@@ -284,6 +284,12 @@ private slots:
 
         QCOMPARE(PersonList::remove(db(), QStringLiteral("X02"), QStringLiteral("ADMIN")),
                  PersonList::RemoveOutcome::InUse);
+        // a service order's staff name the person by key
+        addPerson(QStringLiteral("X03"), QStringLiteral("安装工"), other);
+        exec(QStringLiteral("with f as (insert into FixRepInfo (FixCode) values ('FW1') returning FixNum) "
+                            "insert into FixRepInfo_Penson (FixNum, C_code) select FixNum, 'X03' from f"));
+        QCOMPARE(PersonList::remove(db(), QStringLiteral("X03"), QStringLiteral("ADMIN")),
+                 PersonList::RemoveOutcome::InUse);
         QCOMPARE(PersonList::remove(db(), QStringLiteral("x01"), QStringLiteral("X01")),
                  PersonList::RemoveOutcome::OwnPerson);
         QCOMPARE(count(QStringLiteral("select count(*) from DepartPeson where C_code in ('X01', 'X02')")), 2);
