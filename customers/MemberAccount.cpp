@@ -1,7 +1,6 @@
 #include "customers/MemberAccount.h"
 
 #include "core/DataModule.h"
-#include "core/Numbering.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 
@@ -25,13 +24,17 @@ namespace {
 const QString LockSql = QStringLiteral(
     "select coalesce(DanMoneys, 0)::text, coalesce(DanJifen, 0)::text from CustomInfo where CustomID = :id for update");
 
-// The ledger row and the new balances in one round trip; the row's key is
-// taken first so that an unnumbered top-up can carry it as its number.
+// The number, the ledger row and the new balances in one round trip, so
+// that the series row stays locked only until the commit that follows.  The
+// number is the numbering's own (fn_TakeDanCode, as NextDocumentCode takes
+// it); the row's key is taken first so that a series that yields no number
+// leaves the key as the number.
 const QString WriteSql = QStringLiteral(
     "with x as ("
     " insert into CustomInfo_Xf (XFRecnum, XFtype, XFCode, XFDate, CustomID, DepartID, JsrMan, InputMan,"
     "  OldJifen, Jifen, OldCzMoneys, CzMoneys, DhGoodsName, DhNumber, Notes)"
-    " select s.n, :kind, case when :numbered::boolean then coalesce(nullif(:code::text, ''), s.n::text) end,"
+    " select s.n, :kind, case when :numbered::boolean then"
+    "  coalesce(nullif(btrim(fn_TakeDanCode(localtimestamp, :series)), ''), s.n::text) end,"
     "  coalesce(:date::timestamp, localtimestamp), :id, :depart::integer, :handler, :input,"
     "  :oldPoints::numeric, :points::numeric, :oldMoney::numeric, :money::numeric, nullif(:gift::text, ''),"
     "  :giftNumber::numeric, :notes"
@@ -83,15 +86,12 @@ MemberBooking book(QSqlDatabase db, const MemberChange& change)
         return out;
     }
 
+    // series 29 (xnMemberTopUp) and 30 (xnPointsExchange); clearing rows have none
     const bool numbered = change.kind == mtTopUp || change.kind == mtPointsExchange;
-    QString code;
-    if (numbered && !NextDocumentCode(db, 28 + change.kind, 0, code, &out.error))
-        return out;
-
     const QVariantMap values{
         {QStringLiteral(":kind"), change.kind},
         {QStringLiteral(":numbered"), numbered},
-        {QStringLiteral(":code"), code},
+        {QStringLiteral(":series"), 28 + change.kind},
         {QStringLiteral(":date"), change.date.isNull() ? QVariant(QMetaType(QMetaType::QDateTime)) : change.date},
         {QStringLiteral(":id"), change.customerId},
         {QStringLiteral(":depart"), change.departId > 0 ? QVariant(change.departId) : QVariant(QMetaType(QMetaType::Int))},
