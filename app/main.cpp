@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "db/EmbeddedServer.h"
+#include "customers/Registrations.h"
 #include "masterdata/Registrations.h"
 #include "warehouse/Registrations.h"
 #include "platform/inifile/IniFile.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
     RegisterShellTargets();
     RegisterMasterdataTargets();
     RegisterWarehouseTargets();
+    RegisterCustomersTargets();
 
     Startup startup;
     if (startup.run(&settings) != Startup::Result::MainWindowShown)

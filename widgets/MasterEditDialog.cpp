@@ -65,7 +65,7 @@ MasterEditDialog::MasterEditDialog(const QString& caption, const QString& logMod
 void MasterEditDialog::setMode(int mode)
 {
     m_mode = mode;
-    const bool right = DM_data && DM_data->RightModify;
+    const bool right = mayModify();
     m_canSave = mode == Add || (mode == Modify && right);
     QString caption = m_caption;
     if (mode == Modify && !right)
@@ -77,6 +77,11 @@ void MasterEditDialog::setMode(int mode)
     setWindowTitle(caption);
     for (QPushButton* b : {BtnSaveClose, BtnSaveNew, BtnSave})
         b->setEnabled(m_canSave);
+}
+
+bool MasterEditDialog::mayModify() const
+{
+    return DM_data && DM_data->RightModify;
 }
 
 void MasterEditDialog::setBrowseList(DataGrid* list)

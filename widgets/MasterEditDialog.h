@@ -31,7 +31,7 @@ public:
 
     int mode() const { return m_mode; }
     // Sets the mode: the caption gets its mode text and the save buttons are
-    // enabled in add mode, in modify mode with `RightModify`, never in view mode.
+    // enabled in add mode, in modify mode with `mayModify()`, never in view mode.
     void setMode(int mode);
     bool canSave() const { return m_canSave; }
 
@@ -72,6 +72,9 @@ protected:
     // Whether the caption gets "添加"/"修改" after it (the "(无权限修改)" of a
     // modify mode without the right is always appended).
     virtual bool captionShowsMode() const { return true; }
+    // Whether the operator may save a modified record; `RightModify` unless
+    // the member's form has a right of its own.
+    virtual bool mayModify() const;
     // Where Enter goes from a control; nullptr: the next control.
     virtual QWidget* enterTarget(QWidget* from) { Q_UNUSED(from); return nullptr; }
 

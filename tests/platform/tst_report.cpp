@@ -149,7 +149,25 @@ ReportData widestData()
                    {QStringLiteral("Note"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
                    {QStringLiteral("ZDMan"), person},
                    {QStringLiteral("PrintMan"), person},
-                   {QStringLiteral("CheckMan"), person}};
+                   {QStringLiteral("CheckMan"), person},
+                   // a member transaction
+                   {QStringLiteral("XFtypeName"), QStringLiteral("充值提现")},
+                   {QStringLiteral("XFCode"), QStringLiteral("HC20240520000123")},
+                   {QStringLiteral("XFDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("ClDepartName"), QStringLiteral("雕塑设计研究院第二工作室")},
+                   {QStringLiteral("CustomCode"), QStringLiteral("VIP2024052000123")},
+                   {QStringLiteral("CustomName"), QStringLiteral("厦门市思明区城市园林景观工程建设集团有限公司")},
+                   {QStringLiteral("CustomTel"), QStringLiteral("0592-5550123 13800138000")},
+                   {QStringLiteral("OldCzMoneys"), widest},
+                   {QStringLiteral("CzMoneys"), QStringLiteral("12800")},
+                   {QStringLiteral("NewCzMoneys"), widest},
+                   {QStringLiteral("OldJifen"), widest},
+                   {QStringLiteral("Jifen"), widest},
+                   {QStringLiteral("NewJifen"), widest},
+                   {QStringLiteral("DhGoodsName"), QStringLiteral("不锈钢抽象景观雕塑（城市广场主题）镜面抛光")},
+                   {QStringLiteral("DhNumber"), widest},
+                   {QStringLiteral("Notes"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
+                   {QStringLiteral("JsManName"), person}};
     const auto row = [](const QString& amount, const QString& price, const QString& money, const QString& oldPrice,
                         const QString& newPrice) {
         return QVariantMap{{QStringLiteral("SelfCode"), QStringLiteral("XQ-2024-05-00123")},
@@ -639,6 +657,7 @@ private slots:
         QTest::newRow("transfer") << "调拨单" << QStringList{"调拨单", "总部成品库", "厦门展厅", "出库状态", "入库价", "样品"};
         QTest::newRow("assembly") << "组装拆分单" << QStringList{"组装拆分单", "出库商品", "入库商品", "大理石底座", "21,000.00"};
         QTest::newRow("price adjustment") << "调价单" << QStringList{"调价单", "原价", "新价", "差额", "-2,000.00"};
+        QTest::newRow("member transaction") << "会员交易单" << QStringList{"充值提现", "HC00000012", "林晓", "600.00"};
     }
     void defaultTemplates()
     {

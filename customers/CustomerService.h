@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QMap>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// CustomFlag bits (TCustomFlag).
+enum TCustomFlag : int { cfDisabled = 1, cfBlacklisted = 2 };
+
+// One customer as the record dialog edits it.
+struct CustomerRecord
+{
+    int id = 0;                     // CustomID; 0 for a new customer
+    QMap<QString, QString> texts;   // the text columns (TextColumns()) by name
+    QVariant customType;            // integer or NULL
+    QVariant departId;              // integer or NULL
+    QVariant birthDate;             // QDate or NULL
+    // numeric(18,4) as exact text, or NULL
+    QVariant discount;              // DisCount
+    QVariant initPoints;            // InitJifen
+    QVariant points;                // DanJifen
+    QVariant initMoney;             // InitMoneys
+    QVariant money;                 // DanMoneys
+    bool disabled = false;          // CustomFlag bit 1
+    bool blacklisted = false;       // CustomFlag bit 2
+    // read only: names of the type and department, for a stored one the
+    // operator's lists lack
+    QString typeName;
+    QString departName;
+};
+
+namespace Customers {
+
+// The text columns of CustomInfo the dialog writes, in the dialog's order.
+const QStringList& TextColumns();
+
+// Reads a customer; false when there is none (or the read failed).
+bool read(QSqlDatabase db, int id, CustomerRecord* record);
+
+// Which control a check refers to.
+enum class Field { None, Code, Name, Type, Tel, Department, Balance };
+struct Problem
+{
+    QString message;
+    Field field = Field::None;
+    bool isEmpty() const { return message.isEmpty(); }
+};
+
+// The first check the record fails, in the dialog's order: "客户编号不能为空!",
+// "客户编号重复!" (another customer holds the code, letter case aside),
+// "客户名称不能为空!", "客户类型不能为空!", "客户电话不能为空!", "部门不能为空!".
+Problem check(QSqlDatabase db, const CustomerRecord& record);
+
+// The message of a save refused because the stored balance changed since the
+// dialog read it.
+QString StaleBalanceMessage();
+
+// Checks and writes the customer in one transaction; a new customer's id is
+// set.  For an existing customer, a changed 当前金额 or 当前积分 is booked as
+// one member transaction (kind 1, "手工调整") through the member account, and
+// refused (nothing written) when the stored balance is no longer the one
+// `loadedMoney`/`loadedPoints` hold.  Balances the dialog did not change are
+// never written.  Empty problem on success; a failure's message is
+// "保存失败,请重新操作!".
+Problem save(QSqlDatabase db, CustomerRecord& record, const QVariant& loadedMoney, const QVariant& loadedPoints);
+
+} // namespace Customers

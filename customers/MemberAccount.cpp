@@ -1,0 +1,124 @@
+#include "customers/MemberAccount.h"
+
+#include "core/DataModule.h"
+#include "core/StatementCache.h"
+#include "core/Transaction.h"
+
+#include <QSqlQuery>
+#include <optional>
+
+QString MemberTxTypeName(int kind)
+{
+    switch (kind) {
+    case mtPurchase: return QStringLiteral("购物消费");
+    case mtTopUp: return QStringLiteral("充值提现");
+    case mtPointsExchange: return QStringLiteral("积分兑换");
+    case mtPointsClearing: return QStringLiteral("积分清理");
+    default: return {};
+    }
+}
+
+namespace MemberAccount {
+
+namespace {
+const QString LockSql = QStringLiteral(
+    "select coalesce(DanMoneys, 0)::text, coalesce(DanJifen, 0)::text from CustomInfo where CustomID = :id for update");
+
+// The number, the ledger row and the new balances in one round trip, so
+// that the series row stays locked only until the commit that follows.  The
+// number is the numbering's own (fn_TakeDanCode, as NextDocumentCode takes
+// it); the row's key is taken first so that a series that yields no number
+// leaves the key as the number.
+const QString WriteSql = QStringLiteral(
+    "with x as ("
+    " insert into CustomInfo_Xf (XFRecnum, XFtype, XFCode, XFDate, CustomID, DepartID, JsrMan, InputMan,"
+    "  OldJifen, Jifen, OldCzMoneys, CzMoneys, DhGoodsName, DhNumber, Notes)"
+    " select s.n, :kind, case when :numbered::boolean then"
+    "  coalesce(nullif(btrim(fn_TakeDanCode(localtimestamp, :series)), ''), s.n::text) end,"
+    "  coalesce(:date::timestamp, localtimestamp), :id, :depart::integer, :handler, :input,"
+    "  :oldPoints::numeric, :points::numeric, :oldMoney::numeric, :money::numeric, nullif(:gift::text, ''),"
+    "  :giftNumber::numeric, :notes"
+    " from (select nextval(pg_get_serial_sequence('custominfo_xf', 'xfrecnum'))::integer as n) s"
+    " returning XFRecnum, XFCode),"
+    " u as (update CustomInfo set DanMoneys = coalesce(DanMoneys, 0) + :money::numeric,"
+    "  DanJifen = coalesce(DanJifen, 0) + :points::numeric where CustomID = :id)"
+    " select XFRecnum, XFCode from x");
+
+QVariant nullText()
+{
+    return QVariant(QMetaType(QMetaType::QString));
+}
+} // namespace
+
+MemberBooking book(QSqlDatabase db, const MemberChange& change)
+{
+    MemberBooking out;
+    if (!change.money.isValid() || !change.points.isValid() || change.kind < mtTopUp || change.kind > mtPointsClearing) {
+        out.error = QSqlError(QStringLiteral("MemberAccount"), QStringLiteral("invalid member change"),
+                              QSqlError::StatementError);
+        return out;
+    }
+    // the lock must last until the balances are written
+    std::optional<Transaction> own;
+    if (!Transaction::isOpen(db))
+        own.emplace(db);
+
+    QSqlQuery* lock = RunCached(db, LockSql, {{QStringLiteral(":id"), change.customerId}}, &out.error);
+    if (!lock)
+        return out;
+    if (!lock->next()) {
+        out.outcome = MemberBooking::Outcome::NoCustomer;
+        return out;
+    }
+    out.oldMoney = Decimal4::parse(lock->value(0).toString()).value_or(Decimal4::invalid());
+    out.oldPoints = Decimal4::parse(lock->value(1).toString()).value_or(Decimal4::invalid());
+    lock->finish();
+    const Decimal4 newMoney = out.oldMoney + change.money;
+    const Decimal4 newPoints = out.oldPoints + change.points;
+    if (!newMoney.isValid() || !newPoints.isValid()) {
+        out.error = QSqlError(QStringLiteral("MemberAccount"), QStringLiteral("balance out of range"),
+                              QSqlError::StatementError);
+        return out;
+    }
+    if ((newMoney.isNegative() && change.money.isNegative() && !change.mayGoNegativeMoney)
+        || (newPoints.isNegative() && change.points.isNegative() && !change.mayGoNegativePoints)) {
+        out.outcome = MemberBooking::Outcome::BelowZero;
+        return out;
+    }
+
+    // series 29 (xnMemberTopUp) and 30 (xnPointsExchange); clearing rows have none
+    const bool numbered = change.kind == mtTopUp || change.kind == mtPointsExchange;
+    const QVariantMap values{
+        {QStringLiteral(":kind"), change.kind},
+        {QStringLiteral(":numbered"), numbered},
+        {QStringLiteral(":series"), 28 + change.kind},
+        {QStringLiteral(":date"), change.date.isNull() ? QVariant(QMetaType(QMetaType::QDateTime)) : change.date},
+        {QStringLiteral(":id"), change.customerId},
+        {QStringLiteral(":depart"), change.departId > 0 ? QVariant(change.departId) : QVariant(QMetaType(QMetaType::Int))},
+        {QStringLiteral(":handler"), change.handler.trimmed()},
+        {QStringLiteral(":input"), DM_data ? DM_data->LoginUserID.trimmed() : QString()},
+        {QStringLiteral(":oldPoints"), out.oldPoints.toSql()},
+        {QStringLiteral(":points"), change.points.toSql()},
+        {QStringLiteral(":oldMoney"), out.oldMoney.toSql()},
+        {QStringLiteral(":money"), change.money.toSql()},
+        {QStringLiteral(":gift"), change.gift.trimmed()},
+        {QStringLiteral(":giftNumber"), change.giftNumber.isNull() ? nullText() : change.giftNumber},
+        {QStringLiteral(":notes"), change.notes.trimmed()},
+    };
+    QSqlQuery* write = RunCached(db, WriteSql, values, &out.error);
+    if (!write)
+        return out;
+    if (!write->next())
+        return out;
+    out.recnum = write->value(0).toInt();
+    out.code = write->value(1).toString();
+    write->finish();
+    if (own && !own->commit()) {
+        out.error = own->lastError();
+        return out;
+    }
+    out.outcome = MemberBooking::Outcome::Booked;
+    return out;
+}
+
+} // namespace MemberAccount

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/DocumentLine.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QVariant>
+
+// The kinds of a member transaction (CustomInfo_Xf.XFtype).  No writer uses
+// mtPurchase; the ledger list only names it.
+enum TMemberTxType : int { mtPurchase = 0, mtTopUp = 1, mtPointsExchange = 2, mtPointsClearing = 3 };
+
+// The label of a kind in the ledger ("购物消费", "充值提现", …).
+QString MemberTxTypeName(int kind);
+
+// One change of a customer's stored value and points.
+struct MemberChange
+{
+    int customerId = 0;
+    int kind = mtTopUp;
+    Decimal4 money;             // CzMoneys: added to DanMoneys
+    Decimal4 points;            // Jifen: added to DanJifen
+    QVariant date;              // XFDate; NULL: the server's time
+    int departId = -1;          // handling department; -1: none
+    QString handler;            // JsrMan
+    QString gift;               // DhGoodsName
+    QVariant giftNumber;        // DhNumber (numeric text or NULL)
+    QString notes;
+    // Whether the change may leave the balance below zero.
+    bool mayGoNegativeMoney = false;
+    bool mayGoNegativePoints = false;
+};
+
+// What a booking did.
+struct MemberBooking
+{
+    enum class Outcome { Booked, NoCustomer, BelowZero, Failed };
+    Outcome outcome = Outcome::Failed;
+    int recnum = 0;             // XFRecnum of the ledger row
+    QString code;               // XFCode; empty for clearing rows
+    Decimal4 oldMoney;          // the balances read under the lock (NULL as 0)
+    Decimal4 oldPoints;
+    QSqlError error;
+
+    bool booked() const { return outcome == Outcome::Booked; }
+};
+
+// The one place that changes CustomInfo.DanMoneys and DanJifen: the top-up,
+// the receipts' balance deduction, the points clearing and the record
+// dialog's manual adjustment all book through it.
+namespace MemberAccount {
+
+// Inside the caller's transaction (one of its own when none is open): locks
+// the customer's row, reads the balances, refuses a change that would leave
+// money or points below zero unless the caller allows it (nothing written),
+// then writes the ledger row with the old balances and the change, numbered
+// in series 29 (top-up) or 30 (points exchange), else by its own key; the
+// clearing has no number; and adds the change to the balances.
+// A refusal or a failure leaves the caller's transaction to the caller: a
+// failure (the database's error) has aborted it.
+MemberBooking book(QSqlDatabase db, const MemberChange& change);
+
+} // namespace MemberAccount

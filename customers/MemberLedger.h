@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/SqlFilters.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportOutput.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+// The member transaction ledger as the list "消费明细" reads and reprints it.
+namespace MemberLedger {
+
+// The list's filters, as the panel holds them.
+struct Filter
+{
+    QDate from, to;             // always: from <= XFDate < to + 1 day
+    QString code, name, phone, address, sex, notes;
+    int customType = 0;         // 0: any
+    int departId = 0;           // 0: any
+    int status = 1;             // 0 "全部", 1 "正常", 2 "停用"
+    int kind = 0;               // 0 "全部", else XFtype + 1
+};
+
+// The statement of the list: the customer's department scope, the dates,
+// contains-searches of the texts (ILIKE, wildcards of the text escaped), the
+// phone by its leading digits on the main or the spare phone, type,
+// department, state and kind, newest first.
+SqlCondition statement(const Filter& filter);
+
+// Whether a row may be printed again: kinds 1 and 2 with a number.
+bool isPrintable(int kind, const QString& code);
+
+// The name of the template of a member transaction's printout.
+QString TemplateName();
+
+// The privileged reprint of a ledger row: rendered and counted
+// (RegisterPrint with its number and kind 9 + XFtype) in one transaction.
+struct Reprint
+{
+    bool done = false;
+    bool refused = false;   // nothing ran: the pages could not go out, or the row is not printable
+    QString message;
+    RenderedReport pages;   // to the output after the commit
+};
+Reprint reprint(QSqlDatabase db, int recnum, const PrintOutput& output = {});
+
+} // namespace MemberLedger
