@@ -6,16 +6,9 @@
 #include "widgets/FormSkin.h"
 
 namespace {
-OneRowHeaderSpec receiptHeader()
-{
-    OneRowHeaderSpec h;
-    h.partnerLabel = QStringLiteral("供 应 商");
-    h.partnerPickerKind = 0;
-    h.partnerFilter = QStringLiteral(" and LeixingFlag = 0");
-    h.partnerScope = PartnerKinds::Suppliers;
-    h.receivingPersonShown = false;
-    return h;
-}
+// suppliers; the receiving person only kept
+const OneRowHeaderSpec ReceiptHeader{QStringLiteral("供 应 商"), 0, QStringLiteral(" and LeixingFlag = 0"),
+                                     PartnerKinds::Suppliers, false};
 } // namespace
 
 DocumentEntryConfig TFrmInStoreInfo::entryConfig()
@@ -26,7 +19,7 @@ DocumentEntryConfig TFrmInStoreInfo::entryConfig()
 }
 
 TFrmInStoreInfo::TFrmInStoreInfo(QWidget* parent)
-    : TFrmOneRowStockEntry(entryConfig(), receiptHeader(),
+    : TFrmOneRowStockEntry(entryConfig(), ReceiptHeader,
                            [](QSqlDatabase db, int document) { return RenderStockDocument(db, document, QStringLiteral("其他入库单")); },
                            parent)
 {

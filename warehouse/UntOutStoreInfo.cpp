@@ -10,16 +10,9 @@
 namespace {
 const QString OtherIssueTemplate = QStringLiteral("其他出库单");
 
-OneRowHeaderSpec issueHeader()
-{
-    OneRowHeaderSpec h;
-    h.partnerLabel = QStringLiteral("往来单位");
-    h.partnerPickerKind = 100;
-    h.partnerFilter = QStringLiteral(" and LeixingFlag <> 0");
-    h.partnerScope = PartnerKinds::NonSuppliers;
-    h.receivingPersonShown = true;
-    return h;
-}
+// partners of every kind but suppliers, with the receiving person
+const OneRowHeaderSpec IssueHeader{QStringLiteral("往来单位"), 100, QStringLiteral(" and LeixingFlag <> 0"),
+                                   PartnerKinds::NonSuppliers, true};
 } // namespace
 
 DocumentEntryConfig TFrmOutStoreInfo::entryConfig()
@@ -28,7 +21,7 @@ DocumentEntryConfig TFrmOutStoreInfo::entryConfig()
 }
 
 TFrmOutStoreInfo::TFrmOutStoreInfo(QWidget* parent)
-    : TFrmOneRowStockEntry(entryConfig(), issueHeader(),
+    : TFrmOneRowStockEntry(entryConfig(), IssueHeader,
                            [](QSqlDatabase db, int document) { return RenderStockDocument(db, document, OtherIssueTemplate); },
                            parent)
 {
