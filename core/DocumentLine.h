@@ -79,7 +79,8 @@ const QStringList& GoodsStates();
 // One goods line of a stock document being entered: the fields of the
 // document form's line grid.  The two-price kinds (transfers) also carry the
 // in state and the in price.  `moneys` and `inMoneys` are kept by the line
-// list (amount × price).
+// list (amount × price).  A kind's own line columns travel in `extra` by
+// column name.
 struct DocumentLine
 {
     int goodsCode = 0;
@@ -97,6 +98,7 @@ struct DocumentLine
     QString inGoodsState;
     Decimal4 inSalePrice;
     Decimal4 inMoneys;
+    QVariantMap extra;
 };
 
 // Both amounts of a line (quantity × price, quantity × in price) are

@@ -4,6 +4,21 @@
 
 #include <QSqlError>
 #include <QString>
+#include <QVariant>
+
+// "单据已审核", "单据已打印未审核" or "单据未打印未审核": decided on the dates,
+// never on the bits.
+QString DocumentStateText(const QVariant& checkDate, const QVariant& printDate);
+
+// The steps a document kind offers; a form disables and never runs the
+// others.
+enum DocumentStep : int {
+    StepSave = 1,
+    StepPrint = 2,
+    StepApprove = 4,
+    StepRemove = 8,
+};
+inline constexpr int AllDocumentSteps = StepSave | StepPrint | StepApprove | StepRemove;
 
 // What a document step (save, print, approve, delete) tells its form: done,
 // refused with the form's message, or failed (rolled back) with the step's
@@ -14,6 +29,7 @@ struct StepOutcome
     Status status = Failed;
     QString message;  // what the form shows on a refusal or failure
     QString title;    // the message's title; empty: "系统提示"
+    QString field;    // a refusal: the header field it is about ("StoreID"), which takes the focus
     QSqlError error;  // the database's error of a failure
     int key = 0;      // the row (two-row kinds: the out row)
     int inKey = 0;    // two-row kinds: the in row

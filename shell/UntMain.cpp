@@ -359,9 +359,20 @@ void TFrmMain::HideNavigation()
     ActHideNav->setChecked(hide);
 }
 
+// The exit question; it names the open documents whose work is not saved.
+QString TFrmMain::exitQuestion()
+{
+    const QStringList unsaved = ModuleForm::unsavedFormCaptions();
+    const QString question = QStringLiteral("您是否确定要退出系统？");
+    if (unsaved.isEmpty())
+        return question;
+    return QStringLiteral("以下单据的数据已修改，尚未保存：") + unsaved.join(QStringLiteral("、"))
+           + QStringLiteral("。\n") + question;
+}
+
 void TFrmMain::ExitSystem()
 {
-    if (AskYesNo(QStringLiteral("您是否确定要退出系统？")) != IDYES)
+    if (AskYesNo(exitQuestion()) != IDYES)
         return;
     m_exitConfirmed = true;
     close();
@@ -369,7 +380,7 @@ void TFrmMain::ExitSystem()
 
 void TFrmMain::closeEvent(QCloseEvent* event)
 {
-    if (!m_exitConfirmed && AskYesNo(QStringLiteral("您是否确定要退出系统？")) != IDYES) {
+    if (!m_exitConfirmed && AskYesNo(exitQuestion()) != IDYES) {
         event->ignore();
         return;
     }

@@ -99,6 +99,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static QString exitQuestion();
     QWidget* buildTopBar();
     QWidget* buildHomeSheet();
     QWidget* buildStatusBar();

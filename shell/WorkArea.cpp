@@ -202,6 +202,10 @@ void WorkArea::CloseActiveTab()
 void WorkArea::closeActiveByButton()
 {
     QPointer<QWidget> active = currentWidget();
+    // work typed in the active form is not dropped without a word
+    if (auto* sheet = qobject_cast<TDockTabSheet*>(active.data()); sheet && sheet->DockedForm()
+        && !sheet->DockedForm()->confirmClose())
+        return;
     for (int i = count() - 1; i > 0; --i) {
         if (!isTabVisible(i))
             freeSheet(i);

@@ -58,7 +58,8 @@ public:
     bool hasClosingSheet() const { return !m_closing.isEmpty(); }
 
     // The close button: frees every hidden sheet and then the active one,
-    // never the home sheet; the form's own close handler does not run.
+    // never the home sheet; the form's own close handler does not run, but
+    // a form with unsaved work asks first (取消 keeps everything).
     void closeActiveByButton();
 
 signals:

@@ -1,6 +1,7 @@
 #include "warehouse/StockDocument.h"
 
 #include <array>
+#include <deque>
 
 QString StockDocTypeText(int inOutType, int inOutFlags)
 {
@@ -22,15 +23,6 @@ QString StockDocTypeText(int inOutType, int inOutFlags)
     case sdProductionReceipt: return QStringLiteral("生产入库单");
     }
     return {};
-}
-
-QString DocumentStateText(const QVariant& checkDate, const QVariant& printDate)
-{
-    if (!checkDate.isNull() && checkDate.isValid())
-        return QStringLiteral("单据已审核");
-    if (!printDate.isNull() && printDate.isValid())
-        return QStringLiteral("单据已打印未审核");
-    return QStringLiteral("单据未打印未审核");
 }
 
 bool StockDocHasSupplierContact(int inOutType)
@@ -71,8 +63,34 @@ std::vector<StockDocTraits> withStoreRule(std::vector<StockDocTraits> table)
         t.twoStores = t.kind == sdTransfer || t.kind == sdAssembly;
         t.inLinesRequired = t.kind == sdAssembly;
         t.costIsLinePrice = t.kind == sdStockPriceAdjust;
+        // written printed and approved by its save, without a list
+        if (t.kind == sdStockPriceAdjust)
+            t.steps = StepSave;
     }
     return table;
+}
+
+// The columns of the two tables a kind may declare: every column but the
+// keys, the marks and those the family writes itself.
+const QStringList& declarableHeaderColumns()
+{
+    static const QStringList names{
+        QStringLiteral("SellMan2"),       QStringLiteral("OldInOutNo"),      QStringLiteral("TuiInOutNo"),
+        QStringLiteral("CustomCode"),     QStringLiteral("CustomID"),        QStringLiteral("Invoice"),
+        QStringLiteral("Introducer"),     QStringLiteral("ReceMoneys"),      QStringLiteral("FixOrderDate"),
+        QStringLiteral("SKMoneys"),       QStringLiteral("SKDate"),          QStringLiteral("SYmoneys"),
+        QStringLiteral("SYDate"),         QStringLiteral("NextSkDate"),      QStringLiteral("ChangePriceMan"),
+        QStringLiteral("ChangePriceDate"), QStringLiteral("SongHuoPdMan"),   QStringLiteral("SongHuoPdDate"),
+        QStringLiteral("SongHuoCheckMan"), QStringLiteral("SongHuoCheckDate"), QStringLiteral("SongDaoDate"),
+        QStringLiteral("FenpDepID"),      QStringLiteral("YewuHuifangResult")};
+    return names;
+}
+
+const QStringList& declarableLineColumns()
+{
+    static const QStringList names{QStringLiteral("OldSalePrice"), QStringLiteral("Discount"),
+                                   QStringLiteral("TcMoney"), QStringLiteral("TcMoney2"), QStringLiteral("MXFlag")};
+    return names;
 }
 
 const std::vector<StockDocTraits>& allTraits()
@@ -93,33 +111,68 @@ const std::vector<StockDocTraits>& allTraits()
                P::None, true, false),
         traits(sdStockPriceAdjust, 14, "调价单", {0, 0, 0}, L::leStockPriceAdjust, true, true, T::CurrentStock,
                P::Revaluation, true, true),
-        // the kinds of sales, purchasing and production: their own steps post and
-        // decide on negative quantities
+        // the kinds of sales, purchasing and production: their own forms decide
+        // on negative quantities; the purchase price change posts in its own
+        // save (its after-marks hook), production posts nothing
         traits(sdPurchaseReceipt, 2, "采购入库单", {0, 0, 0}, L::lePurchaseGoods, false, false, T::None,
-               P::OwnSteps, false, false),
+               P::ByParameters, false, false),
         traits(sdPurchaseReturn, 3, "采购退货单", {0, 0, 0}, L::lePurchaseReturnGoods, false, false, T::None,
-               P::OwnSteps, false, false),
+               P::ByParameters, false, false),
         traits(sdPurchasePriceChange, 41, "采购调价单", {0, 0, 0}, L::lePurchasePriceChange, false, false,
-               T::None, P::OwnSteps, false, false),
-        traits(sdSalesIssue, 7, "销售出库单", {0, 0, 0}, L::leSalesGoods, false, true, T::OutLines, P::OwnSteps,
+               T::None, P::None, false, false),
+        traits(sdSalesIssue, 7, "销售出库单", {0, 0, 0}, L::leSalesGoods, false, true, T::OutLines,
+               P::ByParameters, false, false),
+        traits(sdSalesReturn, 8, "销售退货单", {0, 0, 0}, L::leSalesGoods, false, true, T::None, P::ByParameters,
                false, false),
-        traits(sdSalesReturn, 8, "销售退货单", {0, 0, 0}, std::nullopt, false, true, T::None, P::OwnSteps, false,
-               false),
-        traits(sdMaterialReturn, 45, "生产材料入库", {0, 0, 0}, std::nullopt, false, false, T::None, P::OwnSteps,
+        traits(sdMaterialReturn, 45, "生产材料入库", {0, 0, 0}, std::nullopt, false, false, T::None, P::None,
                false, true),
-        traits(sdMaterialIssue, 46, "生产材料单", {0, 0, 0}, std::nullopt, false, true, T::OutLines, P::OwnSteps,
+        traits(sdMaterialIssue, 46, "生产材料单", {0, 0, 0}, std::nullopt, false, true, T::OutLines, P::None,
                false, true),
-        traits(sdProductionReceipt, 0, "生产入库单", {0, 0, 0}, std::nullopt, false, false, T::None, P::OwnSteps,
+        traits(sdProductionReceipt, 0, "生产入库单", {0, 0, 0}, std::nullopt, false, false, T::None, P::None,
                false, true),
     });
     return table;
 }
 
+// The kinds registered at start-up; a deque keeps the traits where they are.
+std::deque<StockDocTraits>& registeredTraits()
+{
+    static std::deque<StockDocTraits> kinds;
+    return kinds;
+}
+
 } // namespace
+
+bool IsDeclarableStockColumn(const QString& name, bool header)
+{
+    return (header ? declarableHeaderColumns() : declarableLineColumns()).contains(name, Qt::CaseInsensitive);
+}
+
+bool RegisterStockDocKind(const StockDocTraits& traits, QString* refusal)
+{
+    auto refuse = [refusal](const QString& why) {
+        if (refusal)
+            *refusal = why;
+        return false;
+    };
+    if (StockDocTraitsOf(traits.kind))
+        return refuse(QStringLiteral("kind %1 is held already").arg(int(traits.kind)));
+    for (const StockDocColumn& c : traits.headerColumns)
+        if (!IsDeclarableStockColumn(c.name, true))
+            return refuse(QStringLiteral("unknown header column %1").arg(c.name));
+    for (const StockDocColumn& c : traits.lineColumns)
+        if (!IsDeclarableStockColumn(c.name, false))
+            return refuse(QStringLiteral("unknown line column %1").arg(c.name));
+    registeredTraits().push_back(traits);
+    return true;
+}
 
 const StockDocTraits* StockDocTraitsOf(int inOutType)
 {
     for (const StockDocTraits& t : allTraits())
+        if (t.kind == inOutType)
+            return &t;
+    for (const StockDocTraits& t : registeredTraits())
         if (t.kind == inOutType)
             return &t;
     return nullptr;

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "core/DocumentLine.h"
+#include "core/DocumentStep.h"
 #include "masterdata/PartnerLedger.h"
 
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 // The stock documents: one header row in StoreGoodsInOut (two for the
@@ -54,9 +61,6 @@ enum TYewuFlag : int {
 // The name the document viewer shows for a row of a kind ("调拨单-出库" …).
 QString StockDocTypeText(int inOutType, int inOutFlags);
 
-// Decided on the dates, never on the bits.
-QString DocumentStateText(const QVariant& checkDate, const QVariant& printDate);
-
 // Purchase documents (11 to 13) name the customer fields after the supplier's
 // contact.
 bool StockDocHasSupplierContact(int inOutType);
@@ -68,12 +72,78 @@ enum class StockTest {
     CurrentStock,  // at save, always: KC - quantity (price adjustment)
 };
 
-// When a kind posts its amount to the partner ledger.
+// When a kind posts its amount to the partner ledger.  A posting that needs
+// more than these rules is written by the kind's after-marks hook.
 enum class LedgerPosting {
     None,
     ByParameters,  // at print or approval as parameters 27 and 28 say, at most once
     Revaluation,   // at save, the in total less the out total, on the in row
-    OwnSteps,      // the kind's own subsystem posts (sales, purchase, production)
+};
+
+// A document as the form holds it before a save.
+struct StockDocument
+{
+    int key = 0;        // the stored row (two-row kinds: the out row); 0 for a new document
+    QString number;     // kept when not blank, else numbered at save
+    QDateTime date;     // invalid: the server's time
+    int storeId = 0;    // two-row kinds: the out store
+    int inStoreId = 0;  // two-row kinds: the in store
+    int clientId = 0;   // 0: none
+    int departId = 0;   // 0: none
+    QString sellMan;
+    QString shiyongMan; // empty: none
+    QString userName, userTele, userAddress, note, yewuCode;
+    int yewuFlag = 0;
+    // The pick-up date (transfers): set, it is written (invalid: null);
+    // unset, a stored row keeps its own.
+    std::optional<QDateTime> songhuoDate;
+    // The lines as the form holds them (goods, state, quantity, price and
+    // note are written; a blank state is "成品").  One-row kinds: the lines;
+    // two-row kinds: the out lines.
+    QList<DocumentLine> lines;
+    QList<DocumentLine> inLines;  // two-row kinds: the in lines
+    // The values of the kind's own header columns, by column name.
+    QVariantMap extra;
+};
+
+// A column a kind writes besides the family's: its name in StoreGoodsInOut
+// (header) or StoreGoodsInOutDetail (lines) and how its value is bound.
+// Values travel in `StockDocument::extra` / `DocumentLine::extra`: text,
+// int, Decimal4 for money, QDateTime for times; a missing value is null.
+struct StockDocColumn
+{
+    enum Type { Text, Integer, Money, Time };
+    QString name;
+    Type type = Text;
+};
+
+// What a step hook sees: the step's connection inside its transaction, the
+// document (save) or its rows (print, approval), and the outcome.  A hook
+// refuses by setting `out.status = Refused` with the message and the field,
+// or fails by setting `error`; either way it returns false and the whole
+// step rolls back.
+struct StockDocStep
+{
+    DocumentStep step;
+    QSqlDatabase db;
+    const StockDocument* document;  // save only
+    QList<int> keys;                // the document's rows, once written
+    StepOutcome& out;
+    QSqlError& error;
+    QString operatorId;
+};
+
+// The code a kind adds to the service's steps, each inside the step's one
+// transaction.  Empty hooks do nothing.
+struct StockDocHooks
+{
+    // Before a line is written (save): values the line computes (commission).
+    std::function<bool(StockDocStep&, DocumentLine& line)> perLine;
+    // After the marks of save, print and approval (and the posting): extra
+    // writes such as shipped quantities.
+    std::function<bool(StockDocStep&)> afterMarks;
+    // The number of a new document of a kind whose series is 0.
+    std::function<bool(StockDocStep&, QString& number)> number;
 };
 
 struct StockDocTraits
@@ -94,7 +164,24 @@ struct StockDocTraits
     bool distinctStores = false;      // two-row kinds: the out and in store must differ
     bool twoStores = false;           // two-row kinds: the out and in store are chosen apart
     bool inLinesRequired = false;     // only the in lines must not be empty (the assembly)
+    int steps = AllDocumentSteps;     // the steps the kind offers (DocumentStep bits)
+    // The kind's own columns besides the family's, written by every save and
+    // read with the document.
+    QList<StockDocColumn> headerColumns;
+    QList<StockDocColumn> lineColumns;
+    StockDocHooks hooks;
+
+    bool offers(DocumentStep step) const { return (steps & step) != 0; }
 };
 
 // The traits of a kind that has a writer; null for the others.
 const StockDocTraits* StockDocTraitsOf(int inOutType);
+
+// Adds a kind at start-up (a subsystem's registration).  Refused, with the
+// reason, when the kind is held already or a declared column is not one of
+// the tables' own columns or is one the family writes itself.
+bool RegisterStockDocKind(const StockDocTraits& traits, QString* refusal = nullptr);
+
+// Whether a kind may declare the column (StoreGoodsInOut when header,
+// StoreGoodsInOutDetail otherwise).
+bool IsDeclarableStockColumn(const QString& name, bool header);

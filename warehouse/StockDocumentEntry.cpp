@@ -1,9 +1,75 @@
 #include "warehouse/StockDocumentEntry.h"
 
+#include "core/DataModule.h"
+#include "core/DocumentLines.h"
+#include "core/QueryServices.h"
+#include "core/StatementCache.h"
+#include "masterdata/UntDiqu.h"
+#include "masterdata/UntPickers.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+
 TFrmStockDocumentEntry::TFrmStockDocumentEntry(const DocumentEntryConfig& config,
                                                StockDocumentService::Render render, QWidget* parent)
     : TFrmDocumentEntry(config, parent), m_render(std::move(render))
 {
+}
+
+DocumentEntryConfig TFrmStockDocumentEntry::kindConfig(TStockDocType kind, const QString& layoutKey, int importKind)
+{
+    const StockDocTraits& t = *StockDocTraitsOf(kind);
+    DocumentEntryConfig c{t.caption, kind, layoutKey, t.deleteRight, t.printRight, t.approveRight, importKind};
+    c.steps = t.steps;
+    for (const StockDocColumn& column : t.headerColumns)
+        c.headerColumns << column.name;
+    for (const StockDocColumn& column : t.lineColumns)
+        c.lineColumns << column.name;
+    return c;
+}
+
+StockDocument TFrmStockDocumentEntry::document(int key) const
+{
+    StockDocument doc;
+    doc.key = key;
+    doc.number = EdtInOutNo->text().trimmed();
+    // a single new document takes the server's time at the save
+    if (!config().singleNewDocument)
+        doc.date = DtpInOutDate->dateTime();
+    const QVariantMap values = headerValues();
+    const QList<std::pair<const char*, int*>> ids{{"StoreID", &doc.storeId},
+                                                  {"InStoreID", &doc.inStoreId},
+                                                  {"ClientID", &doc.clientId},
+                                                  {"DepartID", &doc.departId}};
+    const QList<std::pair<const char*, QString*>> texts{
+        {"SellMan", &doc.sellMan},       {"ShiyongMan", &doc.shiyongMan}, {"UserName", &doc.userName},
+        {"UserTele", &doc.userTele},     {"UserAddress", &doc.userAddress}, {"Note", &doc.note},
+        {"YewuCode", &doc.yewuCode}};
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        bool known = false;
+        for (const auto& [field, target] : ids)
+            if (it.key() == QLatin1String(field)) {
+                *target = it.value().toInt();
+                known = true;
+            }
+        for (const auto& [field, target] : texts)
+            if (it.key() == QLatin1String(field)) {
+                *target = it.value().toString();
+                known = true;
+            }
+        if (!known)
+            doc.extra.insert(it.key(), it.value());
+    }
+    doc.lines = lines(0).lines();
+    return doc;
+}
+
+StepOutcome TFrmStockDocumentEntry::saveDocument(int key)
+{
+    return service().save(document(key));
 }
 
 StepOutcome TFrmStockDocumentEntry::printDocument(int key, const PrintOutput& output)
@@ -19,4 +85,188 @@ StepOutcome TFrmStockDocumentEntry::approveDocument(int key)
 StepOutcome TFrmStockDocumentEntry::removeDocument(int key)
 {
     return service().remove(key);
+}
+
+ScopedComboBox* TFrmStockDocumentEntry::storeField(const char* name, const char* picker, const QString& field,
+                                                   QPushButton** pickerButton)
+{
+    ScopedComboBox* combo = headerCombo(name);
+    *pickerButton = headerPicker(picker);
+    connect(*pickerButton, &QPushButton::clicked, this, [combo] { SelectStore(combo); });
+    bindHeader({field, combo, HeaderBinding::Id, *pickerButton});
+    return combo;
+}
+
+ScopedComboBox* TFrmStockDocumentEntry::departmentField(const char* name, const char* picker,
+                                                        QPushButton** pickerButton)
+{
+    ScopedComboBox* combo = headerCombo(name);
+    *pickerButton = headerPicker(picker);
+    connect(*pickerButton, &QPushButton::clicked, this, [combo] { SelectDepartment(combo); });
+    bindHeader({QStringLiteral("DepartID"), combo, HeaderBinding::Id, *pickerButton});
+    return combo;
+}
+
+ScopedComboBox* TFrmStockDocumentEntry::personField(const char* name, const char* picker, const QString& field,
+                                                    int role, QPushButton** pickerButton)
+{
+    ScopedComboBox* combo = headerCombo(name, true);
+    *pickerButton = picker ? headerPicker(picker) : nullptr;
+    if (*pickerButton)
+        connect(*pickerButton, &QPushButton::clicked, this,
+                [this, combo, role] { SelectPerson(combo, role, chosenDepartment()); });
+    bindHeader({field, combo, HeaderBinding::Code, *pickerButton});
+    return combo;
+}
+
+// ---- one row
+
+TFrmOneRowStockEntry::TFrmOneRowStockEntry(const DocumentEntryConfig& config, const OneRowHeaderSpec& header,
+                                           StockDocumentService::Render render, QWidget* parent)
+    : TFrmStockDocumentEntry(config, std::move(render), parent), m_header(header)
+{
+    CmbStore = storeField("CmbStore", "BtnStore", QStringLiteral("StoreID"), &BtnStore);
+    CmbClient = headerCombo("CmbClient");
+    BtnClient = headerPicker("BtnClient");
+    connect(BtnClient, &QPushButton::clicked, this,
+            [this] { SelectPartner(CmbClient, m_header.partnerPickerKind); });
+    bindHeader({QStringLiteral("ClientID"), CmbClient, HeaderBinding::Id, BtnClient});
+    CmbDepart = departmentField("CmbDepart", "BtnDepart", &BtnDepart);
+    CmbSellMan = personField("CmbSellMan", "BtnSellMan", QStringLiteral("SellMan"), 3, &BtnSellMan);
+    if (header.receivingPersonShown) {
+        CmbShiyongMan = personField("CmbShiyongMan", "BtnShiyongMan", QStringLiteral("ShiyongMan"), 1, &BtnShiyongMan);
+    } else {
+        // kept, not edited: a loaded document's person goes back with its save
+        CmbShiyongMan = headerCombo("CmbShiyongMan", true);
+        CmbShiyongMan->hide();
+        bindHeader({QStringLiteral("ShiyongMan"), CmbShiyongMan, HeaderBinding::Code});
+    }
+    EdtUserName = headerEdit("EdtUserName", "UserName");
+    EdtUserTele = headerEdit("EdtUserTele", "UserTele");
+    EdtUserAddress = headerEdit("EdtUserAddress", "UserAddress",
+                                [](QLineEdit* edit) { DropDownRegion(edit, edit->width()); });
+    EdtNote = headerEdit("EdtNote", "Note");
+    for (const auto& [field, edit] : {std::pair{"UserName", EdtUserName}, std::pair{"UserTele", EdtUserTele},
+                                      std::pair{"UserAddress", EdtUserAddress}, std::pair{"Note", EdtNote}})
+        bindHeader({QString::fromLatin1(field), edit});
+
+    addHeaderField(0, 2, QStringLiteral("库房名称"), withPicker(CmbStore, BtnStore));
+    addHeaderField(0, 3, header.partnerLabel, withPicker(CmbClient, BtnClient));
+    addHeaderField(1, 0, QStringLiteral("部    门"), withPicker(CmbDepart, BtnDepart));
+    addHeaderField(1, 1, QStringLiteral("责 任 人"), withPicker(CmbSellMan, BtnSellMan));
+    if (BtnShiyongMan)
+        addHeaderField(1, 2, QStringLiteral("领 用 人"), withPicker(CmbShiyongMan, BtnShiyongMan));
+    placeCustomerRows();
+
+    try {
+        FillScopedCombo(CmbStore, sckStores);
+        FillScopedCombo(CmbClient, sckPartners, {}, header.partnerFilter);
+        FillScopedCombo(CmbDepart, sckDepartments);
+        FillPersonCombo(CmbSellMan, 3);
+        FillPersonCombo(CmbShiyongMan, 1);
+    } catch (const QueryError& e) {
+        LogIgnoredError(e.error(), metaObject()->className(), QStringLiteral("fillCombos"));
+    }
+}
+
+void TFrmOneRowStockEntry::placeCustomerRows()
+{
+    addHeaderField(2, 0, QStringLiteral("客户姓名"), EdtUserName);
+    addHeaderField(2, 1, QStringLiteral("客户电话"), EdtUserTele);
+    addHeaderField(2, 2, QStringLiteral("客户地址"), EdtUserAddress, 2);
+    // the remark takes the panel's whole width
+    addHeaderField(3, 0, QStringLiteral("备注"), EdtNote, 4);
+}
+
+SqlCondition TFrmOneRowStockEntry::listCondition() const
+{
+    return {QStringLiteral(" where a.InOutFlags & 4 = 0 and a.InOutType = %1").arg(int(kind())), {}};
+}
+
+SqlCondition TFrmOneRowStockEntry::listStatement() const
+{
+    const QString a = QStringLiteral("a");
+    SqlCondition list = listCondition();
+    list.sql = documentSelect() + list.sql + DepartScopeCondition(a) + StoreScopeCondition(a)
+               + PartnerScopeCondition(m_header.partnerScope, a);
+    if (DM_data->RightOwnOnly) {
+        list.sql += QStringLiteral(" and a.ZDMan = ?");
+        list.values << DM_data->LoginUserID;
+    }
+    list.sql += QStringLiteral(" order by a.InOutRecnum");
+    return list;
+}
+
+// ---- two rows
+
+TFrmTwoRowStockEntry::TFrmTwoRowStockEntry(const DocumentEntryConfig& config, StockDocumentService::Render render,
+                                           QWidget* parent)
+    : TFrmStockDocumentEntry(config, std::move(render), parent)
+{
+    CMBStore = storeField("CMBStore", "BtnStore", QStringLiteral("StoreID"), &BtnStore);
+    CMBInStore = storeField("CMBInStore", "BtnInStore", QStringLiteral("InStoreID"), &BtnInStore);
+    CMBDepartID = departmentField("CMBDepartID", "BtnDepart", &BtnDepart);
+    CMBSellMan = personField("CMBSellMan", "BtnSellMan", QStringLiteral("SellMan"), 3, &BtnSellMan);
+    EdtNote = headerEdit("EdtNote", "Note");
+    bindHeader({QStringLiteral("Note"), EdtNote});
+    try {
+        FillScopedCombo(CMBStore, sckStores);
+        FillScopedCombo(CMBInStore, sckStores);
+        FillScopedCombo(CMBDepartID, sckDepartments);
+        FillPersonCombo(CMBSellMan, 3);
+    } catch (const QueryError& e) {
+        LogIgnoredError(e.error(), metaObject()->className(), QStringLiteral("fillCombos"));
+    }
+}
+
+// The list: out rows not yet approved.
+QString TFrmTwoRowStockEntry::listCondition() const
+{
+    return QStringLiteral(" where a.InOutFlags & 5 = 1 and a.InOutType = %1").arg(int(kind()));
+}
+
+SqlCondition TFrmTwoRowStockEntry::listStatement() const
+{
+    // department scope only: the document names two stores
+    SqlCondition list{documentSelect() + listCondition() + DepartScopeCondition(QStringLiteral("a")), {}};
+    if (DM_data->RightOwnOnly) {
+        list.sql += QStringLiteral(" and a.ZDMan = ?");
+        list.values << DM_data->LoginUserID;
+    }
+    list.sql += QStringLiteral(" order by a.InOutRecnum");
+    return list;
+}
+
+SqlCondition TFrmTwoRowStockEntry::oneDocumentStatement() const
+{
+    return {documentSelect() + listCondition() + QStringLiteral(" and a.InOutNo = ?"), {m_number}};
+}
+
+void TFrmTwoRowStockEntry::showHeader(const QSqlRecord* row)
+{
+    TFrmStockDocumentEntry::showHeader(row);
+    // the in row: same number, kind and the in side
+    m_inKey = 0;
+    int inStore = 0;
+    const QString number = row ? row->value(QStringLiteral("InOutNo")).toString().trimmed() : QString();
+    if (!number.isEmpty()) {
+        QSqlError error;
+        QSqlQuery* q = RunCached(DM_data->db(),
+                                 QStringLiteral("select InOutRecnum, StoreID from StoreGoodsInOut where InOutNo = :no "
+                                                "and InOutType = :type and InOutFlags & 1 = 0 "
+                                                "order by InOutRecnum limit 1"),
+                                 {{QStringLiteral(":no"), number}, {QStringLiteral(":type"), int(kind())}}, &error);
+        if (!q)
+            LogIgnoredError(error, metaObject()->className(), QStringLiteral("showHeader"));
+        else if (q->next()) {
+            m_inKey = q->value(0).toInt();
+            inStore = q->value(1).toInt();
+        }
+    }
+    selectId(CMBInStore, inStore);
+}
+
+bool TFrmTwoRowStockEntry::checkLineStores(int)
+{
+    return checkOutAndInStores(CMBInStore);
 }

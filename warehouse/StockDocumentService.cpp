@@ -73,31 +73,105 @@ const QString SaveTestSql = QStringLiteral(
     "cast(:lockGoods as integer[]), cast(:lockStates as varchar[]), :store, cast(:goods as integer[]), "
     "cast(:states as varchar[]), cast(:amounts as numeric[]), :test, :exclude)");
 
-const QString InsertHeaderSql = QStringLiteral(
-    "insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, DepartID, "
-    "SellMan, ShiyongMan, ZDMan, UserName, UserTele, UserAddress, Note, YewuCode, YewuFlag, SonghuoDate, DJMoneys) "
-    "values (:no, :type, :flags, coalesce(cast(:date as timestamp), localtimestamp), :store, :client, :depart, :sellMan, "
+// The family's header columns and their values (":" + name in lower case
+// binds them); a kind's own columns follow as ":h_" + name.
+const QString HeaderColumns = QStringLiteral(
+    "InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, DepartID, SellMan, ShiyongMan, ZDMan, UserName, "
+    "UserTele, UserAddress, Note, YewuCode, YewuFlag, SonghuoDate, DJMoneys");
+const QString HeaderValues = QStringLiteral(
+    ":no, :type, :flags, coalesce(cast(:date as timestamp), localtimestamp), :store, :client, :depart, :sellMan, "
     ":shiyongMan, :zdMan, :userName, :userTele, :userAddress, :note, :yewuCode, :yewuFlag, "
-    "cast(:songhuo as timestamp), cast(:money as numeric(18,4))) returning InOutRecnum");
-
-const QString UpdateHeaderSql = QStringLiteral(
-    "update StoreGoodsInOut set InOutNo = :no, InOutDate = coalesce(cast(:date as timestamp), localtimestamp), StoreID = :store, "
+    "cast(:songhuo as timestamp), cast(:money as numeric(18,4))");
+const QString HeaderUpdates = QStringLiteral(
+    "InOutNo = :no, InOutDate = coalesce(cast(:date as timestamp), localtimestamp), StoreID = :store, "
     "ClientID = :client, DepartID = :depart, SellMan = :sellMan, ShiyongMan = :shiyongMan, ZDMan = :zdMan, "
     "UserName = :userName, UserTele = :userTele, UserAddress = :userAddress, Note = :note, "
     "YewuCode = :yewuCode, YewuFlag = :yewuFlag, "
     "SonghuoDate = case when :setSonghuo then cast(:songhuo as timestamp) else SonghuoDate end, "
-    "DJMoneys = cast(:money as numeric(18,4)) "
-    "where InOutRecnum = :key and InOutType = :type");
+    "DJMoneys = cast(:money as numeric(18,4))");
 
-const QString OutLineSql = QStringLiteral(
-    "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice, CBPrice, Notes) "
-    "values (:doc, :goods, :state, cast(:amount as numeric(18,4)), cast(:price as numeric(18,4)), "
-    "round(fn_StoreNumber_CB(:store, :goods, :state, cast(:amount as numeric(18,4))), 4), :notes)");
+// The value text of a declared column: its placeholder, cast as the column
+// is typed.  The names come from the kind's declaration, checked against the
+// tables' own columns when the kind was registered.
+QString ColumnValue(const StockDocColumn& c, const QString& prefix)
+{
+    const QString p = QLatin1Char(':') + prefix + c.name;
+    switch (c.type) {
+    case StockDocColumn::Money: return QStringLiteral("cast(%1 as numeric(18,4))").arg(p);
+    case StockDocColumn::Time: return QStringLiteral("cast(%1 as timestamp)").arg(p);
+    case StockDocColumn::Integer: return QStringLiteral("cast(%1 as integer)").arg(p);
+    case StockDocColumn::Text: break;
+    }
+    return p;
+}
 
-const QString OutLineAtPriceSql = QStringLiteral(
-    "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice, CBPrice, Notes) "
-    "values (:doc, :goods, :state, cast(:amount as numeric(18,4)), cast(:price as numeric(18,4)), "
-    "cast(:price as numeric(18,4)), :notes)");
+QVariant ColumnBinding(const StockDocColumn& c, const QVariant& v)
+{
+    const bool blank = v.isNull() || !v.isValid();
+    switch (c.type) {
+    case StockDocColumn::Money:
+        if (v.metaType() == QMetaType::fromType<Decimal4>())
+            return v.value<Decimal4>().toSql();
+        return blank ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v.toString());
+    case StockDocColumn::Time:
+        return blank ? QVariant(QMetaType(QMetaType::QString)) : NaiveTime(v.toDateTime());
+    case StockDocColumn::Integer:
+        return blank ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QString::number(v.toInt()));
+    case StockDocColumn::Text:
+        break;
+    }
+    return blank ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v.toString().trimmed());
+}
+
+void BindColumns(const QList<StockDocColumn>& columns, const QVariantMap& values, const QString& prefix,
+                 QVariantMap& into)
+{
+    for (const StockDocColumn& c : columns)
+        into.insert(QLatin1Char(':') + prefix + c.name, ColumnBinding(c, values.value(c.name)));
+}
+
+QString InsertHeaderSql(const QList<StockDocColumn>& more)
+{
+    QString columns = HeaderColumns, values = HeaderValues;
+    for (const StockDocColumn& c : more) {
+        columns += QStringLiteral(", ") + c.name;
+        values += QStringLiteral(", ") + ColumnValue(c, QStringLiteral("h_"));
+    }
+    return QStringLiteral("insert into StoreGoodsInOut (%1) values (%2) returning InOutRecnum").arg(columns, values);
+}
+
+QString UpdateHeaderSql(const QList<StockDocColumn>& more)
+{
+    QString updates = HeaderUpdates;
+    for (const StockDocColumn& c : more)
+        updates += QStringLiteral(", ") + c.name + QStringLiteral(" = ") + ColumnValue(c, QStringLiteral("h_"));
+    return QStringLiteral("update StoreGoodsInOut set %1 where InOutRecnum = :key and InOutType = :type").arg(updates);
+}
+
+// A line's insert; cost: the CBPrice value text, empty for none.
+QString LineSql(const QString& cost, const QList<StockDocColumn>& more)
+{
+    QString columns = QStringLiteral("InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice");
+    QString values = QStringLiteral(
+        ":doc, :goods, :state, cast(:amount as numeric(18,4)), cast(:price as numeric(18,4))");
+    if (!cost.isEmpty()) {
+        columns += QStringLiteral(", CBPrice");
+        values += QStringLiteral(", ") + cost;
+    }
+    columns += QStringLiteral(", Notes");
+    values += QStringLiteral(", :notes");
+    for (const StockDocColumn& c : more) {
+        columns += QStringLiteral(", ") + c.name;
+        values += QStringLiteral(", ") + ColumnValue(c, QStringLiteral("l_"));
+    }
+    return QStringLiteral("insert into StoreGoodsInOutDetail (%1) values (%2)").arg(columns, values);
+}
+
+// Out lines at the store's cost, at their own price (the price adjustment's
+// old price), and in lines.
+const QString StoreCost = QStringLiteral(
+    "round(fn_StoreNumber_CB(:store, :goods, :state, cast(:amount as numeric(18,4))), 4)");
+const QString LinePriceCost = QStringLiteral("cast(:price as numeric(18,4))");
 
 // Both marks of a document written approved, row by row: the out row first,
 // so that its lines leave at the cost held before the in row's arrive.
@@ -105,10 +179,6 @@ const QString MarkSavedSql = QStringLiteral(
     "update StoreGoodsInOut set InOutFlags = InOutFlags | 6, PrintMan = :op, CheckMan = :op, "
     "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp, CheckDate = localtimestamp "
     "where InOutRecnum = :key and InOutType = :type");
-
-const QString InLineSql = QStringLiteral(
-    "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice, Notes) "
-    "values (:doc, :goods, :state, cast(:amount as numeric(18,4)), cast(:price as numeric(18,4)), :notes)");
 
 } // namespace
 
@@ -191,6 +261,29 @@ StockDocumentService::StockDocumentService(QSqlDatabase db, TStockDocType kind, 
     : m_db(db), m_traits(StockDocTraitsOf(kind)), m_settings(std::move(settings))
 {
     Q_ASSERT(m_traits);
+    m_insertHeaderSql = InsertHeaderSql(m_traits->headerColumns);
+    m_updateHeaderSql = UpdateHeaderSql(m_traits->headerColumns);
+    m_outLineSql = LineSql(StoreCost, m_traits->lineColumns);
+    m_outLineAtPriceSql = LineSql(LinePriceCost, m_traits->lineColumns);
+    m_inLineSql = LineSql(QString(), m_traits->lineColumns);
+}
+
+bool StockDocumentService::refuseMissingStep(DocumentStep step, StepOutcome& out) const
+{
+    if (m_traits->offers(step))
+        return false;
+    out.status = StepOutcome::Refused;
+    out.message = m_traits->caption + QStringLiteral("没有此操作！");
+    return true;
+}
+
+bool StockDocumentService::runAfterMarks(DocumentStep step, const StockDocument* doc, const QList<int>& keys,
+                                         StepOutcome& out, QSqlError& error) const
+{
+    if (!m_traits->hooks.afterMarks)
+        return true;
+    StockDocStep context{step, m_db, doc, keys, out, error, m_settings.operatorId};
+    return m_traits->hooks.afterMarks(context);
 }
 
 QString StockDocumentService::shortageText(const QString& selfCode, const QString& goodsName, const QString& tail)
@@ -300,8 +393,11 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
     const QList<DocumentLine> outLines = t.twoRows || t.outSide ? doc.lines : QList<DocumentLine>();
     const QList<DocumentLine> inLines = t.twoRows ? doc.inLines : (t.outSide ? QList<DocumentLine>() : doc.lines);
     const int inStore = t.twoRows ? doc.inStoreId : doc.storeId;
+    if (refuseMissingStep(StepSave, out))
+        return out;
     if (t.twoStores && (doc.storeId <= 0 || inStore <= 0)) {
         out.message = doc.storeId <= 0 ? QStringLiteral("请选择出库库房！") : QStringLiteral("请选择入库库房！");
+        out.field = doc.storeId <= 0 ? QStringLiteral("StoreID") : QStringLiteral("InStoreID");
         return out;
     }
     if (t.distinctStores && doc.storeId == inStore) {
@@ -311,10 +407,12 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
     }
     if (doc.storeId <= 0 || inStore <= 0) {
         out.message = QStringLiteral("请选择库房！");
+        out.field = QStringLiteral("StoreID");
         return out;
     }
     if (doc.sellMan.trimmed().isEmpty()) {
         out.message = QStringLiteral("请选择责任人！");
+        out.field = QStringLiteral("SellMan");
         return out;
     }
     if (t.inLinesRequired ? inLines.isEmpty() : outLines.isEmpty() && inLines.isEmpty()) {
@@ -417,8 +515,10 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
                 && PartnerLedger::removeDocumentPostings(m_db, stored.number, {*t.ledger}, &failure) < 0)
                 return false;
         }
-        const bool numbered = !number.isEmpty();
-        if (!numbered && t.series > 0 && !NextDocumentCode(m_db, t.series, 0, number, &failure))
+        if (number.isEmpty() && t.series > 0 && !NextDocumentCode(m_db, t.series, 0, number, &failure))
+            return false;
+        StockDocStep step{StepSave, m_db, &doc, {}, out, failure, m_settings.operatorId};
+        if (number.isEmpty() && t.series == 0 && t.hooks.number && !t.hooks.number(step, number))
             return false;
 
         // the rows: the one row, or the out row and the in row
@@ -428,15 +528,15 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
             int flags;
             int store;
             Decimal4 money;
-            const QList<DocumentLine>* lines;
+            QList<DocumentLine> lines;
         };
         QList<RowWrite> writes;
         if (t.twoRows) {
-            writes << RowWrite{stored.found() ? stored.main.key : 0, dsOutSide, doc.storeId, outMoney, &outLines};
-            writes << RowWrite{stored.found() ? stored.inKey() : 0, 0, inStore, inMoney, &inLines};
+            writes << RowWrite{stored.found() ? stored.main.key : 0, dsOutSide, doc.storeId, outMoney, outLines};
+            writes << RowWrite{stored.found() ? stored.inKey() : 0, 0, inStore, inMoney, inLines};
         } else {
             writes << RowWrite{stored.found() ? stored.main.key : 0, t.outSide ? dsOutSide : 0, doc.storeId,
-                               t.outSide ? outMoney : inMoney, t.outSide ? &outLines : &inLines};
+                               t.outSide ? outMoney : inMoney, t.outSide ? outLines : inLines};
         }
         for (RowWrite& w : writes) {
             QVariantMap values{{QStringLiteral(":no"), NullableText(number)},
@@ -456,14 +556,15 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
                                {QStringLiteral(":yewuFlag"), doc.yewuFlag},
                                {QStringLiteral(":songhuo"), NaiveTime(doc.songhuoDate.value_or(QDateTime()))},
                                {QStringLiteral(":money"), w.money.toSql()}};
+            BindColumns(t.headerColumns, doc.extra, QStringLiteral("h_"), values);
             if (w.key > 0) {
                 values.insert(QStringLiteral(":key"), w.key);
                 values.insert(QStringLiteral(":setSonghuo"), doc.songhuoDate.has_value());
-                if (!Run(m_db, UpdateHeaderSql, values, failure))
+                if (!Run(m_db, m_updateHeaderSql, values, failure))
                     return false;
             } else {
                 values.insert(QStringLiteral(":flags"), w.flags);
-                QSqlQuery* h = Run(m_db, InsertHeaderSql, values, failure);
+                QSqlQuery* h = Run(m_db, m_insertHeaderSql, values, failure);
                 if (!h || !h->next())
                     return false;
                 w.key = h->value(0).toInt();
@@ -485,20 +586,27 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
                 return false;
         }
         out.number = number;
+        for (const RowWrite& w : writes)
+            step.keys << w.key;
 
-        for (const RowWrite& w : writes) {
+        for (RowWrite& w : writes) {
             const bool outRow = w.flags & dsOutSide;
-            for (const DocumentLine& l : *w.lines) {
+            for (DocumentLine& l : w.lines) {
+                if (t.hooks.perLine && !t.hooks.perLine(step, l))
+                    return false;
                 QVariantMap values{{QStringLiteral(":doc"), w.key},
                                    {QStringLiteral(":goods"), l.goodsCode},
                                    {QStringLiteral(":state"), lineState(l)},
                                    {QStringLiteral(":amount"), l.amount.toSql()},
                                    {QStringLiteral(":price"), l.salePrice.toSql()},
                                    {QStringLiteral(":notes"), l.notes}};
+                BindColumns(t.lineColumns, l.extra, QStringLiteral("l_"), values);
                 const bool storeCost = outRow && t.costOnOutLines && !t.costIsLinePrice;
                 if (storeCost)
                     values.insert(QStringLiteral(":store"), w.store);
-                const QString& sql = storeCost ? OutLineSql : outRow && t.costIsLinePrice ? OutLineAtPriceSql : InLineSql;
+                const QString& sql = storeCost                        ? m_outLineSql
+                                     : outRow && t.costIsLinePrice ? m_outLineAtPriceSql
+                                                                   : m_inLineSql;
                 if (!Run(m_db, sql, values, failure))
                     return false;
             }
@@ -521,6 +629,8 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
                 out.posted = posted == PartnerLedger::Outcome::Posted;
             }
         }
+        if (t.hooks.afterMarks && !t.hooks.afterMarks(step))
+            return false;
         if (render) {
             try {
                 out.pages = render(m_db, out.key);
@@ -540,6 +650,8 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
 StepOutcome StockDocumentService::print(int key, const Render& render, const PrintOutput& output)
 {
     StepOutcome out;
+    if (refuseMissingStep(StepPrint, out))
+        return out;
     if (render && !CanPrintTo(output)) {
         out.status = StepOutcome::Refused;
         out.message = NoPrinterRefusal;
@@ -581,6 +693,8 @@ StepOutcome StockDocumentService::print(int key, const Render& render, const Pri
         const int p28 = m_settings.postOnApproval;
         if ((p28 == 0 || (approves && p28 == 1)) && !post(rows, out, failure))
             return false;
+        if (!runAfterMarks(StepPrint, nullptr, rows.keys(), out, failure))
+            return false;
         if (render) {
             try {
                 out.pages = render(m_db, rows.main.key);
@@ -600,6 +714,8 @@ StepOutcome StockDocumentService::print(int key, const Render& render, const Pri
 StepOutcome StockDocumentService::approve(int key)
 {
     StepOutcome out;
+    if (refuseMissingStep(StepApprove, out))
+        return out;
     QSqlError error;
     const bool ok = RunInTransaction(m_db, [&](QSqlError& failure) {
         out = StepOutcome();
@@ -632,7 +748,8 @@ StepOutcome StockDocumentService::approve(int key)
         if (!mark(rows, dsChecked, failure))
             return false;
         out.approved = true;
-        return m_settings.postOnApproval != 1 || post(rows, out, failure);
+        return (m_settings.postOnApproval != 1 || post(rows, out, failure))
+               && runAfterMarks(StepApprove, nullptr, rows.keys(), out, failure);
     }, &error);
     return finish(ok, out, error, QStringLiteral("审核出错！"));
 }
@@ -640,6 +757,8 @@ StepOutcome StockDocumentService::approve(int key)
 StepOutcome StockDocumentService::remove(int key)
 {
     StepOutcome out;
+    if (refuseMissingStep(StepRemove, out))
+        return out;
     QSqlError error;
     const bool ok = RunInTransaction(m_db, [&](QSqlError& failure) {
         out = StepOutcome();

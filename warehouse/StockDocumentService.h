@@ -14,30 +14,6 @@
 #include <functional>
 #include <optional>
 
-// A document as the form holds it before a save.
-struct StockDocument
-{
-    int key = 0;        // the stored row (two-row kinds: the out row); 0 for a new document
-    QString number;     // kept when not blank, else numbered at save
-    QDateTime date;     // invalid: the server's time
-    int storeId = 0;    // two-row kinds: the out store
-    int inStoreId = 0;  // two-row kinds: the in store
-    int clientId = 0;   // 0: none
-    int departId = 0;   // 0: none
-    QString sellMan;
-    QString shiyongMan; // empty: none
-    QString userName, userTele, userAddress, note, yewuCode;
-    int yewuFlag = 0;
-    // The pick-up date (transfers): set, it is written (invalid: null);
-    // unset, a stored row keeps its own.
-    std::optional<QDateTime> songhuoDate;
-    // The lines as the form holds them (goods, state, quantity, price and
-    // note are written; a blank state is "成品").  One-row kinds: the lines;
-    // two-row kinds: the out lines.
-    QList<DocumentLine> lines;
-    QList<DocumentLine> inLines;  // two-row kinds: the in lines
-};
-
 // Σ price × quantity, each product rounded to four places; invalid when a
 // line's amount or the sum is out of range.
 Decimal4 DocumentMoney(const QList<DocumentLine>& lines);
@@ -53,7 +29,10 @@ struct StockDocSettings
     static StockDocSettings fromLogin();
 };
 
-// The steps every stock document form runs: save, print, approve, remove.
+// The steps every stock document form runs: save, print, approve, remove
+// (those the kind offers; the others are refused).  The statements are the
+// family's columns and the kind's declared ones; the kind's hooks run inside
+// the step's transaction (StockDocHooks).
 // Each is one transaction (retried whole on a serialization failure or
 // deadlock); it re-reads the document's flags under a row lock and runs its
 // stock test under locks on the balance rows it tests, so that what it
@@ -96,8 +75,13 @@ private:
     bool mark(const Rows& rows, int bits, QSqlError& error);
     bool post(const Rows& rows, StepOutcome& out, QSqlError& error);
     StepOutcome finish(bool ok, StepOutcome out, const QSqlError& error, const QString& failure);
+    bool refuseMissingStep(DocumentStep step, StepOutcome& out) const;
+    bool runAfterMarks(DocumentStep step, const StockDocument* doc, const QList<int>& keys, StepOutcome& out,
+                       QSqlError& error) const;
 
     QSqlDatabase m_db;
     const StockDocTraits* m_traits;
     StockDocSettings m_settings;
+    // the statements of the kind's columns, built once
+    QString m_insertHeaderSql, m_updateHeaderSql, m_outLineSql, m_outLineAtPriceSql, m_inLineSql;
 };

@@ -3,50 +3,24 @@
 #include "warehouse/StockDocumentEntry.h"
 
 class QLineEdit;
-class QPushButton;
-class ScopedComboBox;
 
 // "其他出库单": goods leaving a store for use, for a partner or as the
-// materials of a service job (kind 1, series 10).  A member of the document
-// entry family: it states its header controls, its list and its steps.
-class TFrmOutStoreInfo : public TFrmStockDocumentEntry
+// materials of a service job (kind 1, series 10).  A member of the one-row
+// stock documents: its job number and its job link.
+class TFrmOutStoreInfo : public TFrmOneRowStockEntry
 {
     Q_OBJECT
 public:
     explicit TFrmOutStoreInfo(QWidget* parent = nullptr);
 
     static DocumentEntryConfig entryConfig();
-    SqlCondition listStatement() const override;
+    StockDocument document(int key) const override;
 
-    ScopedComboBox* CmbStore;
-    QPushButton* BtnStore;
-    ScopedComboBox* CmbClient;
-    QPushButton* BtnClient;
-    ScopedComboBox* CmbDepart;
-    QPushButton* BtnDepart;
-    ScopedComboBox* CmbSellMan;
-    QPushButton* BtnSellMan;
-    ScopedComboBox* CmbShiyongMan;
-    QPushButton* BtnShiyongMan;
     QLineEdit* EdtYewuCode;
-    QLineEdit* EdtUserName;
-    QLineEdit* EdtUserTele;
-    QLineEdit* EdtUserAddress;
-    QLineEdit* EdtNote;
 
 protected:
-    void showHeader(const QSqlRecord* row) override;
+    SqlCondition listCondition() const override;
     void prepareNewDocument() override;
-    QList<QWidget*> headerEditors() const override;
-    int storeId() const override;
-    QWidget* storeControl() const override;
-    StepOutcome saveDocument(int key) override;
-    void focusRefused(const QString& message) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void fillCombos();
-    int chosenDepartment() const;
 };
 
 // Creates the other issue with the six states of its entry routine (key,

@@ -1,6 +1,5 @@
 #include "warehouse/UntStoreTiaojiaInfo.h"
 
-#include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/DocumentLines.h"
 #include "core/QueryServices.h"
@@ -14,12 +13,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {} // namespace
-
 DocumentEntryConfig TFrmStoreTiaojiaInfo::entryConfig()
 {
-    const StockDocTraits& t = *StockDocTraitsOf(sdStockPriceAdjust);
-    DocumentEntryConfig c{t.caption, sdStockPriceAdjust, QStringLiteral("DBGrid1_StoreTiaojiaInfoKd"), 0, 0, 0, -1};
+    DocumentEntryConfig c = kindConfig(sdStockPriceAdjust, QStringLiteral("DBGrid1_StoreTiaojiaInfoKd"), -1);
     c.singleNewDocument = true;
     c.columns = {{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
                  {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
@@ -37,18 +33,20 @@ DocumentEntryConfig TFrmStoreTiaojiaInfo::entryConfig()
     return c;
 }
 
-TFrmStoreTiaojiaInfo::TFrmStoreTiaojiaInfo(QWidget* parent) : TFrmDocumentEntry(entryConfig(), parent)
+TFrmStoreTiaojiaInfo::TFrmStoreTiaojiaInfo(QWidget* parent)
+    : TFrmStockDocumentEntry(entryConfig(), [](QSqlDatabase db, int outKey) { return RenderPriceAdjustment(db, outKey); },
+                             parent)
 {
     setObjectName(QStringLiteral("FrmStoreTiaojiaInfo"));
-    CMBStore = headerCombo("CMBStore");
-    BtnStore = headerPicker("BtnStore");
-    CMBSellMan = headerCombo("CMBSellMan", true);
-    BtnSellMan = headerPicker("BtnSellMan");
-    CMBDepartID = headerCombo("CMBDepartID");
-    BtnDepart = headerPicker("BtnDepart");
+    CMBStore = storeField("CMBStore", "BtnStore", QStringLiteral("StoreID"), &BtnStore);
+    CMBSellMan = personField("CMBSellMan", "BtnSellMan", QStringLiteral("SellMan"), 3, &BtnSellMan);
+    CMBDepartID = departmentField("CMBDepartID", "BtnDepart", &BtnDepart);
     CMBClient = headerCombo("CMBClient");
     BtnClient = headerPicker("BtnClient");
+    connect(BtnClient, &QPushButton::clicked, this, [this] { SelectPartner(CMBClient, 0); });
+    bindHeader({QStringLiteral("ClientID"), CMBClient, HeaderBinding::Id, BtnClient});
     EdtNote = headerEdit("EdtNote", "Note");
+    bindHeader({QStringLiteral("Note"), EdtNote});
 
     addHeaderField(0, 2, QStringLiteral("调整库房"), withPicker(CMBStore, BtnStore));
     addHeaderField(0, 3, QStringLiteral("责 任 人"), withPicker(CMBSellMan, BtnSellMan));
@@ -56,22 +54,9 @@ TFrmStoreTiaojiaInfo::TFrmStoreTiaojiaInfo(QWidget* parent) : TFrmDocumentEntry(
     addHeaderField(1, 1, QStringLiteral("往来单位"), withPicker(CMBClient, BtnClient));
     addHeaderField(2, 0, QStringLiteral("备注"), EdtNote, 4);
 
-    connect(BtnStore, &QPushButton::clicked, this, [this] { SelectStore(CMBStore); });
-    connect(BtnSellMan, &QPushButton::clicked, this, [this] { SelectPerson(CMBSellMan, 3, chosenDepartment()); });
-    connect(BtnDepart, &QPushButton::clicked, this, [this] { SelectDepartment(CMBDepartID); });
-    connect(BtnClient, &QPushButton::clicked, this, [this] { SelectPartner(CMBClient, 0); });
-
     setLineEditor([](int goods, int store, const QString& state, DocumentLines& lines) {
         EditPriceAdjustLine(goods, store, state, lines);
     });
-    fillCombos();
-    showTotals();
-    ApplyFormSkin(this);
-    resize(1100, 620);
-}
-
-void TFrmStoreTiaojiaInfo::fillCombos()
-{
     try {
         FillScopedCombo(CMBStore, sckStores);
         FillScopedCombo(CMBClient, sckPartners, {}, QStringLiteral(" and LeixingFlag = 0"));
@@ -80,22 +65,9 @@ void TFrmStoreTiaojiaInfo::fillCombos()
     } catch (const QueryError& e) {
         LogIgnoredError(e.error(), QStringLiteral("TFrmStoreTiaojiaInfo"), QStringLiteral("fillCombos"));
     }
-}
-
-int TFrmStoreTiaojiaInfo::chosenDepartment() const
-{
-    const int id = CMBDepartID->selectedID();
-    return id > 0 ? id : -1;
-}
-
-void TFrmStoreTiaojiaInfo::showHeader(const QSqlRecord* row)
-{
-    Q_UNUSED(row);  // only new documents are shown
-    selectId(CMBStore, 0);
-    selectId(CMBDepartID, 0);
-    selectId(CMBClient, 0);
-    selectCode(CMBSellMan, QString());
-    EdtNote->clear();
+    showTotals();
+    ApplyFormSkin(this);
+    resize(1100, 620);
 }
 
 void TFrmStoreTiaojiaInfo::showTotals()
@@ -106,40 +78,11 @@ void TFrmStoreTiaojiaInfo::showTotals()
     LblMoney->setText(QStringLiteral("金额差异(新价-原价)：") + (l.totalInMoneys() - l.totalMoneys()).toString(2));
 }
 
-QList<QWidget*> TFrmStoreTiaojiaInfo::headerEditors() const
+StockDocument TFrmStoreTiaojiaInfo::document(int key) const
 {
-    return {CMBStore, BtnStore, CMBSellMan, BtnSellMan, CMBDepartID, BtnDepart, CMBClient, BtnClient, EdtNote};
-}
-
-int TFrmStoreTiaojiaInfo::storeId() const
-{
-    return std::max(0, CMBStore->selectedID());
-}
-
-QWidget* TFrmStoreTiaojiaInfo::storeControl() const
-{
-    return CMBStore;
-}
-
-void TFrmStoreTiaojiaInfo::focusRefused(const QString& message)
-{
-    if (message == QStringLiteral("请选择库房！"))
-        CMBStore->setFocus();
-    else if (message == QStringLiteral("请选择责任人！"))
-        CMBSellMan->setFocus();
-}
-
-StockDocument TFrmStoreTiaojiaInfo::document() const
-{
-    StockDocument doc;
-    doc.number = EdtInOutNo->text().trimmed();
-    doc.storeId = storeId();
-    doc.inStoreId = storeId();
-    doc.clientId = std::max(0, CMBClient->selectedID());
-    doc.departId = std::max(0, CMBDepartID->selectedID());
-    doc.sellMan = CMBSellMan->selectedCode();
-    doc.note = EdtNote->text();
-    // the date is the server's at the save
+    StockDocument doc = TFrmStockDocumentEntry::document(key);
+    doc.inStoreId = doc.storeId;
+    doc.lines.clear();
     for (const DocumentLine& l : lines(0).lines()) {
         doc.lines << l;
         DocumentLine in = l;
@@ -149,30 +92,7 @@ StockDocument TFrmStoreTiaojiaInfo::document() const
     return doc;
 }
 
-StepOutcome TFrmStoreTiaojiaInfo::saveDocument(int)
+StepOutcome TFrmStoreTiaojiaInfo::saveAndPrintDocument(int key, const PrintOutput& output)
 {
-    return StockDocumentService::ofLogin(sdStockPriceAdjust).save(document());
-}
-
-StepOutcome TFrmStoreTiaojiaInfo::saveAndPrintDocument(int, const PrintOutput& output)
-{
-    return StockDocumentService::ofLogin(sdStockPriceAdjust)
-        .save(document(), [](QSqlDatabase db, int outKey) { return RenderPriceAdjustment(db, outKey); }, output);
-}
-
-// No print, approval or delete of its own: the save writes the document
-// printed and approved.
-StepOutcome TFrmStoreTiaojiaInfo::printDocument(int, const PrintOutput&)
-{
-    return {};
-}
-
-StepOutcome TFrmStoreTiaojiaInfo::approveDocument(int)
-{
-    return {};
-}
-
-StepOutcome TFrmStoreTiaojiaInfo::removeDocument(int)
-{
-    return {};
+    return service().save(document(key), render(), output);
 }

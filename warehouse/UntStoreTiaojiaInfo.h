@@ -1,7 +1,6 @@
 #pragma once
 
-#include "warehouse/StockDocumentService.h"
-#include "widgets/DocumentEntry.h"
+#include "warehouse/StockDocumentEntry.h"
 
 class QLineEdit;
 class QPushButton;
@@ -12,8 +11,8 @@ class ScopedComboBox;
 // new one: an out row and an in row with one number, both written printed
 // and approved by the save, and with a partner the difference posted as
 // "调价货款".  No list: one new document per opening; a save that wrote
-// closes the form.
-class TFrmStoreTiaojiaInfo : public TFrmDocumentEntry
+// closes the form.  The kind offers the save alone.
+class TFrmStoreTiaojiaInfo : public TFrmStockDocumentEntry
 {
     Q_OBJECT
 public:
@@ -24,7 +23,7 @@ public:
 
     // The document as typed, as its save writes it: the out lines at the old
     // prices, the in lines at the new ones.
-    StockDocument document() const;
+    StockDocument document(int key = 0) const override;
 
     ScopedComboBox* CMBStore;
     QPushButton* BtnStore;
@@ -37,19 +36,6 @@ public:
     QLineEdit* EdtNote;
 
 protected:
-    void showHeader(const QSqlRecord* row) override;
     void showTotals() override;
-    QList<QWidget*> headerEditors() const override;
-    int storeId() const override;
-    QWidget* storeControl() const override;
-    StepOutcome saveDocument(int key) override;
     StepOutcome saveAndPrintDocument(int key, const PrintOutput& output) override;
-    StepOutcome printDocument(int key, const PrintOutput& output) override;
-    StepOutcome approveDocument(int key) override;
-    StepOutcome removeDocument(int key) override;
-    void focusRefused(const QString& message) override;
-
-private:
-    void fillCombos();
-    int chosenDepartment() const;
 };

@@ -19,16 +19,9 @@
 #include <QPushButton>
 #include <QSqlQuery>
 
-namespace {
-// The list: out rows not yet approved.
-const QString AssemblyListCondition = QStringLiteral(" where a.InOutFlags & 5 = 1 and a.InOutType = 4");
-} // namespace
-
 DocumentEntryConfig TFrmZuCaiStoreInfo::entryConfig()
 {
-    const StockDocTraits& t = *StockDocTraitsOf(sdAssembly);
-    DocumentEntryConfig c{t.caption, sdAssembly, QStringLiteral("DBGrid2_ZuCaiStoreInfoKd"), t.deleteRight,
-                          t.printRight, t.approveRight, 3};
+    DocumentEntryConfig c = kindConfig(sdAssembly, QStringLiteral("DBGrid2_ZuCaiStoreInfoKd"), 3);
     LineGridSpec out;
     out.objectName = QStringLiteral("RzDBGrid2");
     out.group = QStringLiteral("出库明细");
@@ -46,115 +39,30 @@ DocumentEntryConfig TFrmZuCaiStoreInfo::entryConfig()
 }
 
 TFrmZuCaiStoreInfo::TFrmZuCaiStoreInfo(QWidget* parent)
-    : TFrmStockDocumentEntry(entryConfig(),
-                             [](QSqlDatabase db, int outKey) { return RenderAssembly(db, outKey); },
-                             parent)
+    : TFrmTwoRowStockEntry(entryConfig(), [](QSqlDatabase db, int outKey) { return RenderAssembly(db, outKey); },
+                           parent)
 {
     setObjectName(QStringLiteral("FrmZuCaiStoreInfo"));
     RzDBGrid2 = lineGrid(OutGrid);
     RzDBGrid1 = lineGrid(InGrid);
-    CMBStore = headerCombo("CMBStore");
-    BtnStore = headerPicker("BtnStore");
-    CMBInStore = headerCombo("CMBInStore");
-    BtnInStore = headerPicker("BtnInStore");
-    CMBSellMan = headerCombo("CMBSellMan", true);
-    BtnSellMan = headerPicker("BtnSellMan");
-    CMBDepartID = headerCombo("CMBDepartID");
-    BtnDepart = headerPicker("BtnDepart");
-    EdtNote = headerEdit("EdtNote", "Note");
-
     addHeaderField(0, 2, QStringLiteral("出库库房"), withPicker(CMBStore, BtnStore));
     addHeaderField(0, 3, QStringLiteral("入库库房"), withPicker(CMBInStore, BtnInStore));
     addHeaderField(1, 0, QStringLiteral("责 任 人"), withPicker(CMBSellMan, BtnSellMan));
     addHeaderField(1, 1, QStringLiteral("部    门"), withPicker(CMBDepartID, BtnDepart));
     addHeaderField(2, 0, QStringLiteral("备注"), EdtNote, 4);
 
-    connect(BtnStore, &QPushButton::clicked, this, [this] { SelectStore(CMBStore); });
-    connect(BtnInStore, &QPushButton::clicked, this, [this] { SelectStore(CMBInStore); });
-    connect(BtnDepart, &QPushButton::clicked, this, [this] { SelectDepartment(CMBDepartID); });
-    connect(BtnSellMan, &QPushButton::clicked, this, [this] { SelectPerson(CMBSellMan, 3, chosenDepartment()); });
-
     setLineEditor([](int goods, int store, const QString& state, DocumentLines& lines) {
         EditAssemblyLine(goods, store, state, lines);
     });
-    fillCombos();
     showTotals();
     ApplyFormSkin(this);
     resize(1100, 680);
 }
 
-void TFrmZuCaiStoreInfo::fillCombos()
-{
-    try {
-        FillScopedCombo(CMBStore, sckStores);
-        FillScopedCombo(CMBInStore, sckStores);
-        FillScopedCombo(CMBDepartID, sckDepartments);
-        FillPersonCombo(CMBSellMan, 3);
-    } catch (const QueryError& e) {
-        LogIgnoredError(e.error(), QStringLiteral("TFrmZuCaiStoreInfo"), QStringLiteral("fillCombos"));
-    }
-}
-
-int TFrmZuCaiStoreInfo::chosenDepartment() const
-{
-    const int id = CMBDepartID->selectedID();
-    return id > 0 ? id : -1;
-}
-
-SqlCondition TFrmZuCaiStoreInfo::listStatement() const
-{
-    // department scope only: the document names two stores
-    SqlCondition list{documentSelect() + AssemblyListCondition + DepartScopeCondition(QStringLiteral("a")), {}};
-    if (DM_data->RightOwnOnly) {
-        list.sql += QStringLiteral(" and a.ZDMan = ?");
-        list.values << DM_data->LoginUserID;
-    }
-    list.sql += QStringLiteral(" order by a.InOutRecnum");
-    return list;
-}
-
-SqlCondition TFrmZuCaiStoreInfo::oneDocumentStatement() const
-{
-    return {documentSelect() + AssemblyListCondition + QStringLiteral(" and a.InOutNo = ?"), {m_number}};
-}
-
-void TFrmZuCaiStoreInfo::showHeader(const QSqlRecord* row)
-{
-    auto text = [row](const char* field) {
-        return row ? row->value(QString::fromLatin1(field)).toString().trimmed() : QString();
-    };
-    auto id = [row](const char* field) { return row ? row->value(QString::fromLatin1(field)).toInt() : 0; };
-    selectId(CMBStore, id("StoreID"));
-    selectId(CMBDepartID, id("DepartID"));
-    selectCode(CMBSellMan, text("SellMan"));
-    EdtNote->setText(row ? row->value(QStringLiteral("Note")).toString() : QString());
-    // the in row: same number, kind and the in side
-    m_inKey = 0;
-    int inStore = 0;
-    const QString number = text("InOutNo");
-    if (!number.isEmpty()) {
-        QSqlError error;
-        QSqlQuery* q = RunCached(DM_data->db(),
-                                 QStringLiteral("select InOutRecnum, StoreID from StoreGoodsInOut where InOutNo = :no "
-                                                "and InOutType = 4 and InOutFlags & 1 = 0 order by InOutRecnum limit 1"),
-                                 {{QStringLiteral(":no"), number}}, &error);
-        if (!q)
-            LogIgnoredError(error, "TFrmZuCaiStoreInfo", QStringLiteral("showHeader"));
-        else if (q->next()) {
-            m_inKey = q->value(0).toInt();
-            inStore = q->value(1).toInt();
-        }
-    }
-    selectId(CMBInStore, inStore);
-    if (row)
-        showMakerAndState(makerName(*row), DocumentStateText(row->value(QStringLiteral("CheckDate")),
-                                                                     row->value(QStringLiteral("PrintDate"))));
-}
-
 void TFrmZuCaiStoreInfo::loadLines(int key)
 {
     lines(OutGrid).setLines(storedLines(key));
-    lines(InGrid).setLines(m_inKey > 0 ? storedLines(m_inKey) : QList<DocumentLine>());
+    lines(InGrid).setLines(inKey() > 0 ? storedLines(inKey()) : QList<DocumentLine>());
 }
 
 void TFrmZuCaiStoreInfo::showTotals()
@@ -173,22 +81,10 @@ void TFrmZuCaiStoreInfo::showTotals()
 QList<QWidget*> TFrmZuCaiStoreInfo::headerEditors() const
 {
     // the department stays enabled in both layouts; a save writes it
-    return {CMBStore, BtnStore, CMBInStore, BtnInStore, CMBSellMan, BtnSellMan, EdtNote};
-}
-
-int TFrmZuCaiStoreInfo::storeId() const
-{
-    return std::max(0, CMBStore->selectedID());
-}
-
-QWidget* TFrmZuCaiStoreInfo::storeControl() const
-{
-    return CMBStore;
-}
-
-bool TFrmZuCaiStoreInfo::checkLineStores(int)
-{
-    return checkOutAndInStores(CMBInStore);
+    QList<QWidget*> editors = TFrmTwoRowStockEntry::headerEditors();
+    editors.removeAll(CMBDepartID);
+    editors.removeAll(BtnDepart);
+    return editors;
 }
 
 int TFrmZuCaiStoreInfo::lineStoreId(int grid) const
@@ -204,30 +100,12 @@ void TFrmZuCaiStoreInfo::editLine(int grid, int goodsCode, const DocumentLine* l
     TFrmDocumentEntry::editLine(grid, goodsCode, line ? line : &fresh);
 }
 
-void TFrmZuCaiStoreInfo::focusRefused(const QString& message)
+StockDocument TFrmZuCaiStoreInfo::document(int key) const
 {
-    if (message == QStringLiteral("请选择出库库房！"))
-        CMBStore->setFocus();
-    else if (message == QStringLiteral("请选择入库库房！"))
-        CMBInStore->setFocus();
-    else if (message == QStringLiteral("请选择责任人！"))
-        CMBSellMan->setFocus();
-}
-
-StepOutcome TFrmZuCaiStoreInfo::saveDocument(int key)
-{
-    StockDocument doc;
-    doc.key = key;
-    doc.number = EdtInOutNo->text().trimmed();
-    doc.date = DtpInOutDate->dateTime();
-    doc.storeId = storeId();
-    doc.inStoreId = std::max(0, CMBInStore->selectedID());
-    doc.departId = std::max(0, CMBDepartID->selectedID());
-    doc.sellMan = CMBSellMan->selectedCode();
-    doc.note = EdtNote->text();
+    StockDocument doc = TFrmTwoRowStockEntry::document(key);
     doc.lines = lines(OutGrid).lines();
     doc.inLines = lines(InGrid).lines();
-    return service().save(doc);
+    return doc;
 }
 
 TFrmZuCaiStoreInfo* CreateAssemblyDocument(const QString& number, int editMode, int fromOther)

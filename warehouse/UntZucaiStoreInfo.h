@@ -2,16 +2,12 @@
 
 #include "warehouse/StockDocumentEntry.h"
 
-class QLineEdit;
-class QPushButton;
-class ScopedComboBox;
-
 // "组装拆分单": goods taken out of one store and put into another or the
 // same one in one step (kind 4, series 13): an out row and an in row with
 // one number, each with its own lines.  A two-row member of the document
 // entry family with two line grids: the out lines (RzDBGrid2, upper) and the
 // in lines (RzDBGrid1).  No partner, no posting; only in lines are required.
-class TFrmZuCaiStoreInfo : public TFrmStockDocumentEntry
+class TFrmZuCaiStoreInfo : public TFrmTwoRowStockEntry
 {
     Q_OBJECT
 public:
@@ -20,46 +16,17 @@ public:
     explicit TFrmZuCaiStoreInfo(QWidget* parent = nullptr);
 
     static DocumentEntryConfig entryConfig();
-    SqlCondition listStatement() const override;
-
-    // Not blank: show exactly this document instead of the list.
-    void setDocumentNumber(const QString& number) { m_number = number.trimmed(); }
-    // The in row of the shown document; 0 when none is shown.
-    int inKey() const { return m_inKey; }
+    StockDocument document(int key) const override;
 
     DataGrid* RzDBGrid2;  // out lines
     DataGrid* RzDBGrid1;  // in lines
-    ScopedComboBox* CMBStore;
-    QPushButton* BtnStore;
-    ScopedComboBox* CMBInStore;
-    QPushButton* BtnInStore;
-    ScopedComboBox* CMBSellMan;
-    QPushButton* BtnSellMan;
-    ScopedComboBox* CMBDepartID;
-    QPushButton* BtnDepart;
-    QLineEdit* EdtNote;
 
 protected:
-    bool loadsOneDocument() const override { return !m_number.isEmpty(); }
-    SqlCondition oneDocumentStatement() const override;
-    void showHeader(const QSqlRecord* row) override;
     void loadLines(int key) override;
     void showTotals() override;
     QList<QWidget*> headerEditors() const override;
-    int storeId() const override;
-    QWidget* storeControl() const override;
-    bool checkLineStores(int grid) override;
     int lineStoreId(int grid) const override;
     void editLine(int grid, int goodsCode, const DocumentLine* line) override;
-    StepOutcome saveDocument(int key) override;
-    void focusRefused(const QString& message) override;
-
-private:
-    void fillCombos();
-    int chosenDepartment() const;
-
-    QString m_number;
-    int m_inKey = 0;
 };
 
 // Creates the assembly document with the three states of its entry routine

@@ -20,7 +20,9 @@
 #include "widgets/ScopedCombo.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -92,6 +94,14 @@ QString TFrmDocumentEntry::DocumentSelect(const QString& moreColumns)
            // code as stored), not once per row
            + QStringLiteral(" from StoreGoodsInOut a left join lateral (select p.C_name as MakerName from DepartPeson p "
                             "where p.C_code = trim(a.ZDMan)::citext limit 1) m on true");
+}
+
+QString TFrmDocumentEntry::documentSelect() const
+{
+    QStringList more;
+    for (const QString& c : m_config.headerColumns)
+        more << QStringLiteral("a.") + c;
+    return DocumentSelect(more.join(QStringLiteral(", ")));
 }
 
 TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent)
@@ -351,12 +361,182 @@ QHBoxLayout* TFrmDocumentEntry::withPicker(QWidget* combo, QPushButton* picker)
     return row;
 }
 
-QLineEdit* TFrmDocumentEntry::headerEdit(const char* name, const char* column)
+QLineEdit* TFrmDocumentEntry::headerEdit(const char* name, const char* column,
+                                         std::function<void(QLineEdit*)> onDoubleClick)
 {
     auto* e = new QLineEdit(PanelHeader);
     e->setObjectName(QString::fromLatin1(name));
     LimitToColumn(e, QStringLiteral("StoreGoodsInOut"), QString::fromLatin1(column));
+    if (onDoubleClick) {
+        m_doubleClicks.insert(e, std::move(onDoubleClick));
+        e->installEventFilter(this);
+    }
     return e;
+}
+
+bool TFrmDocumentEntry::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        const auto action = m_doubleClicks.constFind(watched);
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (action != m_doubleClicks.constEnd() && edit && edit->isEnabled())
+            (*action)(edit);
+    }
+    return ModuleForm::eventFilter(watched, event);
+}
+
+void TFrmDocumentEntry::bindHeader(const HeaderBinding& binding)
+{
+    m_bindings << binding;
+}
+
+QVariantMap TFrmDocumentEntry::headerValues() const
+{
+    QVariantMap values;
+    for (const HeaderBinding& b : m_bindings) {
+        if (auto* combo = qobject_cast<ScopedComboBox*>(b.control))
+            values.insert(b.field, b.kind == HeaderBinding::Id ? QVariant(std::max(0, combo->selectedID()))
+                                                               : QVariant(combo->selectedCode()));
+        else if (auto* edit = qobject_cast<QLineEdit*>(b.control))
+            values.insert(b.field, edit->text());
+    }
+    return values;
+}
+
+QWidget* TFrmDocumentEntry::boundControl(const QString& field) const
+{
+    for (const HeaderBinding& b : m_bindings)
+        if (b.field.compare(field, Qt::CaseInsensitive) == 0)
+            return b.control;
+    return nullptr;
+}
+
+bool TFrmDocumentEntry::focusField(const QString& field)
+{
+    QWidget* control = boundControl(field);
+    if (control)
+        control->setFocus();
+    return control != nullptr;
+}
+
+int TFrmDocumentEntry::chosenDepartment() const
+{
+    const int id = headerValues().value(QStringLiteral("DepartID")).toInt();
+    return id > 0 ? id : -1;
+}
+
+int TFrmDocumentEntry::storeId() const
+{
+    return std::max(0, headerValues().value(QStringLiteral("StoreID")).toInt());
+}
+
+QWidget* TFrmDocumentEntry::storeControl() const
+{
+    return boundControl(QStringLiteral("StoreID"));
+}
+
+QList<QWidget*> TFrmDocumentEntry::headerEditors() const
+{
+    QList<QWidget*> editors;
+    for (const HeaderBinding& b : m_bindings) {
+        editors << b.control;
+        if (b.picker)
+            editors << b.picker;
+    }
+    return editors;
+}
+
+void TFrmDocumentEntry::showHeader(const QSqlRecord* row)
+{
+    for (const HeaderBinding& b : m_bindings) {
+        const QVariant v = row ? row->value(b.field) : QVariant();
+        if (auto* combo = qobject_cast<ScopedComboBox*>(b.control)) {
+            if (b.kind == HeaderBinding::Id)
+                selectId(combo, v.toInt());
+            else
+                selectCode(combo, v.toString());
+        } else if (auto* edit = qobject_cast<QLineEdit*>(b.control)) {
+            edit->setText(v.toString().trimmed());
+        }
+    }
+    if (row)
+        showMakerAndState(makerName(*row), DocumentStateText(row->value(QStringLiteral("CheckDate")),
+                                                             row->value(QStringLiteral("PrintDate"))));
+}
+
+bool TFrmDocumentEntry::requiredHeaderGiven()
+{
+    const QVariantMap values = headerValues();
+    for (const HeaderBinding& b : m_bindings) {
+        const QVariant v = values.value(b.field);
+        const bool blank = b.kind == HeaderBinding::Id ? v.toInt() <= 0 : v.toString().trimmed().isEmpty();
+        if (!b.missing.isEmpty() && blank) {
+            ShowMessage(b.missing, PromptTitle, MsgIcon::Information);
+            b.control->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+QString TFrmDocumentEntry::enterRemark() const
+{
+    return m_config.enterRemark.isEmpty() ? QStringLiteral("进出") + caption() : m_config.enterRemark;
+}
+
+StepOutcome TFrmDocumentEntry::printDocument(int, const PrintOutput&)
+{
+    return {};
+}
+
+StepOutcome TFrmDocumentEntry::approveDocument(int)
+{
+    return {};
+}
+
+StepOutcome TFrmDocumentEntry::removeDocument(int)
+{
+    return {};
+}
+
+// Any edit of a shown control or of the lines while editing is work to keep.
+void TFrmDocumentEntry::watchHeaderEdits()
+{
+    QList<QWidget*> watched = headerEditors();
+    for (const HeaderBinding& b : m_bindings)
+        if (!watched.contains(b.control))
+            watched << b.control;
+    watched << DtpInOutDate;
+    for (QWidget* w : watched) {
+        if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            connect(combo, &QComboBox::currentIndexChanged, this, &TFrmDocumentEntry::markChanged);
+            connect(combo, &QComboBox::editTextChanged, this, &TFrmDocumentEntry::markChanged);
+        } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+            connect(edit, &QLineEdit::textChanged, this, &TFrmDocumentEntry::markChanged);
+        } else if (auto* tick = qobject_cast<QCheckBox*>(w)) {
+            connect(tick, &QCheckBox::toggled, this, &TFrmDocumentEntry::markChanged);
+        } else if (auto* time = qobject_cast<QDateTimeEdit*>(w)) {
+            connect(time, &QDateTimeEdit::dateTimeChanged, this, &TFrmDocumentEntry::markChanged);
+        }
+    }
+    for (const LineGrid& g : m_grids)
+        connect(g.lines, &DocumentLines::linesChanged, this, &TFrmDocumentEntry::markChanged);
+}
+
+void TFrmDocumentEntry::markChanged()
+{
+    if (m_editing)
+        m_changed = true;
+}
+
+bool TFrmDocumentEntry::hasUnsavedChanges() const
+{
+    return m_editing && m_changed;
+}
+
+bool TFrmDocumentEntry::saveUnsavedChanges()
+{
+    return saveWith([this](int key) { return saveDocument(key); }, true);
 }
 
 QString TFrmDocumentEntry::personName(const QString& code) const
@@ -419,6 +599,7 @@ void TFrmDocumentEntry::showEvent(QShowEvent* event)
     if (m_started)
         return;
     m_started = true;
+    watchHeaderEdits();
     // the date comes from the document shown, or the server's when none is
     if (m_config.singleNewDocument) {
         BtnAddClick();
@@ -531,6 +712,7 @@ void TFrmDocumentEntry::moveTo(int row)
         clearLines();
     }
     setEditLayout(false);
+    m_changed = false;
 }
 
 void TFrmDocumentEntry::showServerDate()
@@ -548,7 +730,15 @@ QList<DocumentLine> TFrmDocumentEntry::storedLines(int key) const
 {
     QList<DocumentLine> lines;
     QSqlError error;
-    QSqlQuery* found = RunCached(DM_data->db(), LinesSql, {{QStringLiteral(":key"), key}}, &error);
+    QString sql = LinesSql;
+    if (!m_config.lineColumns.isEmpty()) {
+        QStringList more;
+        for (const QString& c : m_config.lineColumns)
+            more << QStringLiteral("a.") + c;
+        sql.replace(QStringLiteral(", a.Notes from"), QStringLiteral(", a.Notes, ") + more.join(QStringLiteral(", "))
+                                                          + QStringLiteral(" from"));
+    }
+    QSqlQuery* found = RunCached(DM_data->db(), sql, {{QStringLiteral(":key"), key}}, &error);
     if (!found) {
         LogIgnoredError(error, metaObject()->className(), QStringLiteral("loadLines"));
         return lines;
@@ -567,6 +757,8 @@ QList<DocumentLine> TFrmDocumentEntry::storedLines(int key) const
         l.salePrice = Decimal4::parse(q.value(8).toString()).value_or(Decimal4());
         l.goodsState = q.value(9).toString();
         l.notes = q.value(10).toString();
+        for (int c = 0; c < m_config.lineColumns.size(); ++c)
+            l.extra.insert(m_config.lineColumns[c], q.value(11 + c));
         lines << l;
     }
     return lines;
@@ -604,6 +796,11 @@ void TFrmDocumentEntry::applyLayout()
         {BtnDelete, m_config.deleteRight}, {BtnPrint, m_config.printRight}, {BtnCheck, m_config.approveRight}};
     for (const auto& [b, code] : rights)
         if (!held(code))
+            b->setEnabled(false);
+    const QList<QPair<QPushButton*, DocumentStep>> steps{
+        {BtnDelete, StepRemove}, {BtnPrint, StepPrint}, {BtnCheck, StepApprove}};
+    for (const auto& [b, step] : steps)
+        if (!offers(step))
             b->setEnabled(false);
 }
 
@@ -712,6 +909,7 @@ void TFrmDocumentEntry::BtnAddClick()
     prepareNewDocument();
     showServerDate();
     setEditLayout(true);
+    m_changed = false;
     if (QWidget* store = storeControl())
         store->setFocus();
 }
@@ -752,29 +950,34 @@ void TFrmDocumentEntry::BtnSavePrintClick()
         saveWith([&](int key) { return saveAndPrintDocument(key, *output); });
 }
 
-void TFrmDocumentEntry::saveWith(const std::function<StepOutcome(int key)>& step)
+// Runs a save step; a closing form neither closes itself nor moves on.
+bool TFrmDocumentEntry::saveWith(const std::function<StepOutcome(int key)>& step, bool closing)
 {
-    if (!m_editing)
-        return;
+    if (!m_editing || !requiredHeaderGiven())
+        return false;
     const StepOutcome outcome = step(currentKey());
     if (!showRefusal(outcome)) {
-        if (outcome.status == StepOutcome::Refused)
-            focusRefused(outcome.message);
-        return;  // everything typed stays
+        if (outcome.status == StepOutcome::Refused && !outcome.field.isEmpty())
+            focusField(outcome.field);
+        return false;  // everything typed stays
     }
     m_editMode = -1;
+    m_changed = false;
     logNumber(QString(), outcome.number);
     ShowMessage(QStringLiteral("数据保存成功！"), PromptTitle, MsgIcon::Information);
+    if (closing)
+        return true;
     if (m_config.singleNewDocument)
         requestClose();
     else
         openList(outcome.key);
+    return true;
 }
 
 void TFrmDocumentEntry::BtnPrintClick()
 {
     const int key = currentKey();
-    if (m_editing || key <= 0 || !held(m_config.printRight))
+    if (m_editing || key <= 0 || !held(m_config.printRight) || !offers(StepPrint))
         return;
     const std::optional<PrintOutput> output = ChoosePrintOutput(this, NoPrinterRefusal);
     if (!output)
@@ -793,7 +996,7 @@ void TFrmDocumentEntry::BtnPrintClick()
 void TFrmDocumentEntry::BtnCheckClick()
 {
     const int key = currentKey();
-    if (m_editing || key <= 0 || !held(m_config.approveRight))
+    if (m_editing || key <= 0 || !held(m_config.approveRight) || !offers(StepApprove))
         return;
     const StepOutcome outcome = approveDocument(key);
     if (!showRefusal(outcome))
@@ -808,7 +1011,7 @@ void TFrmDocumentEntry::BtnCheckClick()
 void TFrmDocumentEntry::BtnDeleteClick()
 {
     const int key = currentKey();
-    if (m_editing || key <= 0 || !held(m_config.deleteRight))
+    if (m_editing || key <= 0 || !held(m_config.deleteRight) || !offers(StepRemove))
         return;
     if (m_rows.value(m_row, QStringLiteral("InOutFlags")).toInt() & ApprovedBit) {
         ShowMessage(QStringLiteral("该单已经审核不能删除!"), PromptTitle, MsgIcon::Information);

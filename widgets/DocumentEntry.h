@@ -7,6 +7,7 @@
 #include "widgets/ListToolbar.h"
 #include "widgets/ModuleForm.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlRecord>
 #include <QVector>
@@ -71,6 +72,28 @@ struct DocumentEntryConfig
     // No list: one new document per opening (server date, not editable),
     // toolbar "保存", "保存打印", "退出"; a save that wrote closes the form.
     bool singleNewDocument = false;
+    // The steps the kind offers (DocumentStep bits): the others' buttons are
+    // disabled and their steps never run.
+    int steps = AllDocumentSteps;
+    // The remark of the entry log row; empty: "进出" + caption.
+    QString enterRemark{};
+    // The kind's own header and line columns, read with the document (the
+    // header's by name into its row, the lines' into DocumentLine::extra).
+    QStringList headerColumns{};
+    QStringList lineColumns{};
+};
+
+// A header control bound to a document field: the base shows the field of
+// a stored row in it, gathers it for the save, checks it when required and
+// gives it the focus when a step's refusal names the field.
+struct HeaderBinding
+{
+    enum Kind { Id, Code, Text };
+    QString field;             // "StoreID", "SellMan", "Note", a kind's column ...
+    QWidget* control = nullptr;
+    Kind kind = Text;
+    QPushButton* picker = nullptr;  // enabled with the control
+    QString missing;           // required: the message when blank; empty: optional
 };
 
 // The base of every document entry form: a list of the open documents of a
@@ -130,11 +153,14 @@ public:
     // reading; `toDateTime()` reads the shown row's.
     static QString DocumentSelect(const QString& moreColumns = {});
     static QString DateColumn(const QString& column);
-    virtual QString documentSelect() const { return DocumentSelect(); }
+    // The kind's own header columns (config) come with the family's.
+    virtual QString documentSelect() const;
     // The lines of a one-row document (:key).
     static const QString LinesSql;
 
-    QString enterRemark() const override { return QStringLiteral("进出") + caption(); }
+    QString enterRemark() const override;
+    // Unsaved header edits or lines of a document being edited.
+    bool hasUnsavedChanges() const override;
 
     // Stand-ins for tests: the line dialog (goods code, store, state) and the
     // line import.
@@ -199,18 +225,22 @@ public slots:
     void ExportLinesClick();
 
 protected:
-    // The member's part besides the list: the header shown from a stored row
-    // or emptied for a new document (null); the controls the edit layout
-    // enables; the document's store (0: none chosen).
-    virtual void showHeader(const QSqlRecord* row) = 0;
-    virtual QList<QWidget*> headerEditors() const = 0;
-    virtual int storeId() const = 0;
+    // The header shown from a stored row or emptied for a new document
+    // (null): the bound controls, the maker and the state; members with more
+    // to show add it after calling this.
+    virtual void showHeader(const QSqlRecord* row);
+    // The controls the edit layout enables: the bound controls and their
+    // pickers unless a member says otherwise.
+    virtual QList<QWidget*> headerEditors() const;
+    // The document's store (the "StoreID" binding; 0: none chosen).
+    virtual int storeId() const;
     // The steps.  key is the shown document's (0 for a new one).  The print
     // steps get the output the base chose before them (ChoosePrintOutput).
+    // Only the steps of config().steps are ever run.
     virtual StepOutcome saveDocument(int key) = 0;
-    virtual StepOutcome printDocument(int key, const PrintOutput& output) = 0;
-    virtual StepOutcome approveDocument(int key) = 0;
-    virtual StepOutcome removeDocument(int key) = 0;
+    virtual StepOutcome printDocument(int key, const PrintOutput& output);
+    virtual StepOutcome approveDocument(int key);
+    virtual StepOutcome removeDocument(int key);
     // "保存打印" of a single new document: the save that also prints (after
     // its commit); by default a plain save.
     virtual StepOutcome saveAndPrintDocument(int key, const PrintOutput& output)
@@ -220,10 +250,9 @@ protected:
     }
     // A new document's header after it was emptied (the job code).
     virtual void prepareNewDocument() {}
-    // A refused save: the control the message is about takes the focus.
-    virtual void focusRefused(const QString& message) { Q_UNUSED(message); }
-    // Where the store is chosen ("请选择库房!" focuses it).
-    virtual QWidget* storeControl() const { return nullptr; }
+    // Where the store is chosen ("请选择库房!" focuses it): the "StoreID"
+    // binding.
+    virtual QWidget* storeControl() const;
     // Whether the form shows one document instead of the list (a key set
     // before showing), and the statement that reads it.
     virtual bool loadsOneDocument() const { return m_documentKey > 0; }
@@ -240,11 +269,26 @@ protected:
 
     // Header controls as every member makes them: a combo (typed persons
     // are checked on leaving), its "..." picker button, the two in a row,
-    // and an edit limited to its StoreGoodsInOut column.
+    // and an edit limited to its StoreGoodsInOut column, with what a double
+    // click in it does while it is enabled.
     ScopedComboBox* headerCombo(const char* name, bool person = false);
     QPushButton* headerPicker(const char* name);
     static QHBoxLayout* withPicker(QWidget* combo, QPushButton* picker);
-    QLineEdit* headerEdit(const char* name, const char* column);
+    QLineEdit* headerEdit(const char* name, const char* column,
+                          std::function<void(QLineEdit*)> onDoubleClick = {});
+
+    // The header's bindings, declared once by the member (in the order the
+    // required ones are checked).
+    void bindHeader(const HeaderBinding& binding);
+    const QList<HeaderBinding>& headerBindings() const { return m_bindings; }
+    // The bound fields' values: ids (0: none), codes and texts as typed.
+    QVariantMap headerValues() const;
+    // The control bound to a field; null when none is.
+    QWidget* boundControl(const QString& field) const;
+    // Gives the focus to the control of a field; false when none is bound.
+    bool focusField(const QString& field);
+    // The chosen department for the person pickers; -1 when none is chosen.
+    int chosenDepartment() const;
     // A person's name for the status bar (empty when unknown).
     QString personName(const QString& code) const;
     // The maker's name of a stored row: read with the list, else looked up.
@@ -272,6 +316,8 @@ protected:
     virtual void showTotals();
 
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool saveUnsavedChanges() override;
 
 private:
     void openList(int moveToKey);
@@ -286,7 +332,11 @@ private:
     bool checkStore();
     void addLineGrid(const LineGridSpec& spec);
     void clearLines();
-    void saveWith(const std::function<StepOutcome(int key)>& step);
+    bool saveWith(const std::function<StepOutcome(int key)>& step, bool closing = false);
+    bool offers(DocumentStep step) const { return (m_config.steps & step) != 0; }
+    bool requiredHeaderGiven();
+    void watchHeaderEdits();
+    void markChanged();
 
     struct LineGrid
     {
@@ -310,6 +360,9 @@ private:
     QString m_jobCode;
     int m_yewuFlag = 0;
     int m_jobLookup = 0;
+    QList<HeaderBinding> m_bindings;
+    QHash<QObject*, std::function<void(QLineEdit*)>> m_doubleClicks;
+    bool m_changed = false;  // header or lines edited since the document was shown
     LineEditor m_lineEditor;
     std::function<void(DocumentLines&)> m_lineImporter;
     ExportPathProvider m_exportPath;

@@ -2,8 +2,10 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/Messages.h"
 #include "widgets/WindowPlacement.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QPointer>
@@ -41,8 +43,34 @@ void ModuleForm::showEvent(QShowEvent* event)
         write_sys_log(DM_data->LoginUserID, logModule(), remark);
 }
 
+bool ModuleForm::confirmClose()
+{
+    if (m_closeConfirmed || !hasUnsavedChanges())
+        return true;
+    const int answer = ShowMessage(QStringLiteral("数据已修改，是否保存？"), QStringLiteral("系统提示"),
+                                   MsgIcon::Question, MsgButtons::YesNoCancel);
+    if (answer == IDCANCEL || (answer == IDYES && !saveUnsavedChanges()))
+        return false;
+    // asked once: the close that follows does not ask again
+    m_closeConfirmed = true;
+    return true;
+}
+
+QStringList ModuleForm::unsavedFormCaptions()
+{
+    QStringList captions;
+    for (QWidget* w : QApplication::allWidgets())
+        if (auto* form = qobject_cast<ModuleForm*>(w); form && !form->isClosing() && form->hasUnsavedChanges())
+            captions << form->caption();
+    return captions;
+}
+
 void ModuleForm::closeEvent(QCloseEvent* event)
 {
+    if (!m_closing && !confirmClose()) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     if (!event->isAccepted() || m_closing)
         return;

@@ -32,6 +32,17 @@ public:
     // True once the form has closed (it is about to be freed).
     bool isClosing() const { return m_closing; }
 
+    // Work typed and not saved (a document being edited); closing such a
+    // form asks first.
+    virtual bool hasUnsavedChanges() const { return false; }
+    // Asks "数据已修改，是否保存？" when there are unsaved changes: 是 saves
+    // (true only when the save succeeded), 否 drops them (true), 取消 stays
+    // (false).  True at once without unsaved changes.
+    bool confirmClose();
+    // The captions of the open forms with unsaved changes (the exit question
+    // names them).
+    static QStringList unsavedFormCaptions();
+
 public slots:
     // The form's own exit: runs the close protocol.
     void requestClose() { close(); }
@@ -43,11 +54,14 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Saves the unsaved changes for a close; true when the save succeeded.
+    virtual bool saveUnsavedChanges() { return false; }
 
 private:
     bool m_openedFromOtherForm = false;
     bool m_entered = false;
     bool m_closing = false;
+    bool m_closeConfirmed = false;
 };
 
 // Shows module forms that another form opens over itself.  Such a form is

@@ -438,6 +438,27 @@ private slots:
                  QStringLiteral("8FW0002再存"));
     }
 
+    // A form opened for the job's charged materials re-saves the job's free
+    // materials as free ones: the link is the job and its kind of materials.
+    void resavedForTheOtherMaterialsOfTheJobKeepsItsKind()
+    {
+        auto job = std::unique_ptr<TFrmOutStoreInfo>(CreateOtherIssue(-1, 0, 0, QStringLiteral("FW0003"), 8, 0));
+        job->show();
+        const int key = saveNew(*job);
+        QVERIFY(key > 0);
+        auto charged = std::unique_ptr<TFrmOutStoreInfo>(CreateOtherIssue(-1, 0, 0, QStringLiteral("FW0003"), 4, 0));
+        charged->show();
+        charged->BtnCancelClick();
+        QCOMPARE(charged->currentKey(), key);
+        charged->BtnEditClick();
+        charged->EdtNote->setText(QStringLiteral("再存"));
+        charged->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        QCOMPARE(value("select YewuFlag::text || YewuCode || Note from StoreGoodsInOut where InOutRecnum = ?", {key})
+                     .toString(),
+                 QStringLiteral("8FW0003再存"));
+    }
+
     void printedMeanwhileCannotBeSavedAgain()
     {
         auto form = openForm();

@@ -1,0 +1,453 @@
+#include "core/DocumentLines.h"
+#include "shell/MainShell.h"
+#include "shell/ShellTargets.h"
+#include "shell/UntMain.h"
+#include "shell/WorkArea.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "warehouse/Registrations.h"
+#include "warehouse/StockDocumentEntry.h"
+#include "warehouse/StockDocumentService.h"
+#include "warehouse/UntInStoreInfo.h"
+#include "warehouse/UntOutStoreInfo.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <memory>
+
+namespace {
+// A kind no shipped form writes: a sales-like out document with a second
+// salesman, a commission per line, a shipped mark written at print, its own
+// numbering and a posting by parameters 27 and 28.
+constexpr auto TestKind = static_cast<TStockDocType>(21);
+
+// Which hook refuses next ("number", "line", "save", "print"); empty: none.
+QString refuseAt;
+
+bool refuse(StockDocStep& step, const QString& where, const QString& field)
+{
+    if (refuseAt != where)
+        return true;
+    step.out.status = StepOutcome::Refused;
+    step.out.message = QStringLiteral("钩子拒绝：") + where;
+    step.out.field = field;
+    return false;
+}
+
+StockDocTraits testTraits()
+{
+    StockDocTraits t;
+    t.kind = TestKind;
+    t.series = 0;
+    t.caption = QStringLiteral("测试销售单");
+    t.ledger = TLedgerDataType::leSalesGoods;
+    t.outSide = true;
+    t.posting = LedgerPosting::ByParameters;
+    t.positiveQuantities = true;
+    t.headerColumns = {{QStringLiteral("SellMan2"), StockDocColumn::Text}};
+    t.lineColumns = {{QStringLiteral("TcMoney"), StockDocColumn::Money}};
+    t.hooks.number = [](StockDocStep& step, QString& number) {
+        if (!refuse(step, QStringLiteral("number"), QStringLiteral("SellMan2")))
+            return false;
+        QSqlQuery q(step.db);
+        q.prepare(QStringLiteral("select count(*) + 1 from StoreGoodsInOut where InOutType = ?"));
+        q.addBindValue(int(TestKind));
+        if (!q.exec() || !q.next()) {
+            step.error = q.lastError();
+            return false;
+        }
+        number = QStringLiteral("TS%1").arg(q.value(0).toInt(), 4, 10, QLatin1Char('0'));
+        return true;
+    };
+    t.hooks.perLine = [](StockDocStep& step, DocumentLine& line) {
+        if (!refuse(step, QStringLiteral("line"), QStringLiteral("Note")))
+            return false;
+        // five per cent of the line's amount
+        line.extra.insert(QStringLiteral("TcMoney"),
+                          QVariant::fromValue(line.salePrice * line.amount * Decimal4::fromUnits(500)));
+        return true;
+    };
+    t.hooks.afterMarks = [](StockDocStep& step) {
+        if (!refuse(step, step.step == StepPrint ? QStringLiteral("print") : step.step == StepSave
+                                                                              ? QStringLiteral("save")
+                                                                              : QStringLiteral("approve"),
+                    QStringLiteral("StoreID")))
+            return false;
+        if (step.step != StepPrint)
+            return true;
+        QSqlQuery q(step.db);
+        q.prepare(QStringLiteral("update StoreGoodsInOutDetail set MXFlag = 1 where InOutRecnum = ?"));
+        q.addBindValue(step.keys.value(0));
+        if (!q.exec()) {
+            step.error = q.lastError();
+            return false;
+        }
+        return true;
+    };
+    return t;
+}
+
+// The test kind's form: the one-row stock header and a required second
+// salesman; nothing of the base is changed for it.
+class TestSaleForm : public TFrmOneRowStockEntry
+{
+public:
+    TestSaleForm()
+        : TFrmOneRowStockEntry(config(),
+                               {QStringLiteral("往来单位"), 100, QStringLiteral(" and LeixingFlag <> 0"),
+                                PartnerKinds::NonSuppliers, true},
+                               {})
+    {
+        EdtSellMan2 = headerEdit("EdtSellMan2", "SellMan2");
+        bindHeader({QStringLiteral("SellMan2"), EdtSellMan2, HeaderBinding::Text, nullptr,
+                    QStringLiteral("请输入业务员2！")});
+        addHeaderField(1, 3, QStringLiteral("业务员2"), EdtSellMan2);
+    }
+
+    static DocumentEntryConfig config() { return kindConfig(TestKind, QStringLiteral("DBGrid1_TestSale"), -1); }
+
+    QLineEdit* EdtSellMan2;
+};
+} // namespace
+
+// The document family opened to a kind declared outside it, the hooks'
+// refusals, the steps a kind offers, and what a document form does with
+// unsaved work and its log texts.
+class TestDocumentFamily : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+    std::unique_ptr<MessageRecorder> messages;
+
+    QSqlDatabase db() { return session->dm().db(); }
+    QVariant value(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery q(db());
+        q.prepare(sql);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec() || !q.next())
+            return {};
+        return q.value(0);
+    }
+    void exec(const QString& sql)
+    {
+        QSqlQuery q(db());
+        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
+    }
+    int count(const QString& sql, const QVariantList& values = {}) { return value(sql, values).toInt(); }
+
+    static DocumentLine line(int goods, const QString& amount, const QString& price)
+    {
+        DocumentLine l;
+        l.goodsCode = goods;
+        l.selfCode = QStringLiteral("S%1").arg(goods);
+        l.goodsState = QStringLiteral("成品");
+        l.amount = *Decimal4::parse(amount);
+        l.salePrice = *Decimal4::parse(price);
+        return l;
+    }
+
+    template <class Form>
+    static void fillHeader(Form& form)
+    {
+        form.CmbStore->setCurrentIndex(ComboIndexOfID(form.CmbStore, 1));
+        form.CmbClient->setCurrentIndex(ComboIndexOfID(form.CmbClient, 5));
+        ComboSelectCode(form.CmbSellMan, QStringLiteral("P01"));
+    }
+
+    std::unique_ptr<TestSaleForm> newSale()
+    {
+        auto form = std::make_unique<TestSaleForm>();
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        fillHeader(*form);
+        form->EdtSellMan2->setText(QStringLiteral("P02"));
+        form->lines().appendLine(line(1, QStringLiteral("2"), QStringLiteral("30")));
+        return form;
+    }
+
+    int kindRows() { return count("select count(*) from StoreGoodsInOut where InOutType = 21"); }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        exec("insert into YansecimaKf (StoreID, TypeCode, TypeName) values (1, 'K1', '一号库')");
+        exec("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) values (5, 'C5', '城市园林', 1)");
+        exec("insert into DepartPeson (C_code, C_name, UserClass) values ('P01', '王库管', 8)");
+        exec("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Unit) values (1, 'S1', '雕像1', '件')");
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        QString why;
+        QVERIFY2(RegisterStockDocKind(testTraits(), &why), qPrintable(why));
+        RegisterShellTargets();
+        RegisterWarehouseTargets();
+    }
+
+    void init()
+    {
+        messages = std::make_unique<MessageRecorder>();
+        refuseAt.clear();
+        exec("delete from StoreGoodsInOut");
+        exec("delete from ClientYewu");
+        exec("delete from z_sys_log");
+        session->dm().SysParams[27] = 1;
+        session->dm().SysParams[28] = 0;
+    }
+
+    void cleanup() { messages.reset(); }
+    void cleanupTestCase() { session.reset(); }
+
+    // Declarations come from the program, yet a wrong one is refused when
+    // the kind is registered, not spliced into a statement.
+    void unknownDeclarationsAreRefused_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("headerColumn");
+        QTest::addColumn<QString>("lineColumn");
+        QTest::newRow("unknown header column") << 22 << "Bogus" << "";
+        QTest::newRow("a column the family writes") << 22 << "InOutFlags" << "";
+        QTest::newRow("text in a name") << 22 << "" << "TcMoney) values (1); --";
+        QTest::newRow("unknown line column") << 22 << "" << "CBPrice";
+        QTest::newRow("kind held already") << 1 << "" << "";
+    }
+    void unknownDeclarationsAreRefused()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, headerColumn);
+        QFETCH(QString, lineColumn);
+        StockDocTraits t = testTraits();
+        t.kind = static_cast<TStockDocType>(kind);
+        if (!headerColumn.isEmpty())
+            t.headerColumns = {{headerColumn, StockDocColumn::Text}};
+        if (!lineColumn.isEmpty())
+            t.lineColumns = {{lineColumn, StockDocColumn::Money}};
+        QString why;
+        QVERIFY(!RegisterStockDocKind(t, &why));
+        QVERIFY(!why.isEmpty());
+        if (kind == 22)
+            QVERIFY(!StockDocTraitsOf(22));
+    }
+
+    void newKindSavesPrintsApprovesAndPosts()
+    {
+        auto form = newSale();
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        const int key = form->currentKey();
+        QVERIFY(key > 0);
+        // its own numbering, its header column, the commission of the line hook
+        QCOMPARE(form->EdtInOutNo->text(), QStringLiteral("TS0001"));
+        QCOMPARE(value("select SellMan2 from StoreGoodsInOut where InOutRecnum = ?", {key}).toString(),
+                 QStringLiteral("P02"));
+        QCOMPARE(value("select TcMoney::text from StoreGoodsInOutDetail where InOutRecnum = ?", {key}).toString(),
+                 QStringLiteral("3.0000"));
+        // read back with the document
+        QCOMPARE(form->EdtSellMan2->text(), QStringLiteral("P02"));
+        QCOMPARE(form->lines().at(0).extra.value(QStringLiteral("TcMoney")).toDouble(), 3.0);
+
+        form->BtnPrintClick();
+        QCOMPARE(count("select InOutFlags & 6 from StoreGoodsInOut where InOutRecnum = ?", {key}), 2);
+        QCOMPARE(count("select count(*) from StoreGoodsInOutDetail where InOutRecnum = ? and MXFlag = 1", {key}), 1);
+        QCOMPARE(value("select YwMoney::text from ClientYewu where InOutRecnum = ? and DataType = '销售货款'", {key})
+                     .toString(),
+                 QStringLiteral("60.0000"));
+        QCOMPARE(count("select count(*) from z_sys_log where c_remarks = '挂账测试销售单号：TS0001'"), 1);
+        form->BtnCheckClick();
+        QCOMPARE(messages->last().text, QStringLiteral("审核成功!"));
+        QCOMPARE(count("select InOutFlags & 6 from StoreGoodsInOut where InOutRecnum = ?", {key}), 6);
+    }
+
+    // A refusal of any hook rolls the whole save back and focuses the field
+    // it names; the form keeps what was typed.
+    void hookRefusalRollsTheSaveBack_data()
+    {
+        QTest::addColumn<QString>("hook");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("numbering") << "number" << "EdtSellMan2";
+        QTest::newRow("per line") << "line" << "EdtNote";
+        QTest::newRow("after the marks") << "save" << "CmbStore";
+    }
+    void hookRefusalRollsTheSaveBack()
+    {
+        QFETCH(QString, hook);
+        QFETCH(QString, focused);
+        auto form = newSale();
+        form->EdtSellMan2->setFocus();
+        if (focused == QLatin1String("EdtSellMan2"))
+            form->EdtNote->setFocus();
+        refuseAt = hook;
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("钩子拒绝：") + hook);
+        QCOMPARE(kindRows(), 0);
+        QVERIFY(form->isEditing());
+        QCOMPARE(form->lines().count(), 1);
+        QVERIFY(form->focusWidget());
+        QCOMPARE(form->focusWidget()->objectName(), focused);
+    }
+
+    void printRefusalRollsThePrintBack()
+    {
+        auto form = newSale();
+        form->BtnSaveClick();
+        const int key = form->currentKey();
+        refuseAt = QStringLiteral("print");
+        form->BtnPrintClick();
+        QCOMPARE(messages->last().text, QStringLiteral("钩子拒绝：print"));
+        QCOMPARE(count("select InOutFlags from StoreGoodsInOut where InOutRecnum = ?", {key}), 1);
+        QCOMPARE(count("select count(*) from ClientYewu"), 0);
+        QCOMPARE(count("select count(*) from StoreGoodsInOutDetail where MXFlag = 1"), 0);
+    }
+
+    void requiredBindingIsCheckedBeforeTheStep()
+    {
+        auto form = newSale();
+        form->EdtSellMan2->clear();
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("请输入业务员2！"));
+        QCOMPARE(form->focusWidget(), static_cast<QWidget*>(form->EdtSellMan2));
+        QCOMPARE(kindRows(), 0);
+    }
+
+    // A kind that offers the save alone: the service refuses the others and
+    // the form disables them.
+    void stepsAKindDoesNotOfferAreNeverRun()
+    {
+        StockDocTraits t = testTraits();
+        t.kind = static_cast<TStockDocType>(23);
+        t.steps = StepSave;
+        t.hooks = {};
+        QVERIFY(RegisterStockDocKind(t));
+        StockDocSettings s;
+        s.operatorId = QStringLiteral("ADMIN");
+        StockDocumentService service(db(), t.kind, s);
+        StockDocument d;
+        d.storeId = 1;
+        d.sellMan = QStringLiteral("P01");
+        d.lines << line(1, QStringLiteral("1"), QStringLiteral("5"));
+        const StepOutcome saved = service.save(d);
+        QVERIFY(saved.done());
+        for (const StepOutcome& o : {service.print(saved.key, {}), service.approve(saved.key), service.remove(saved.key)})
+            QCOMPARE(o.status, StepOutcome::Refused);
+        QCOMPARE(count("select InOutFlags from StoreGoodsInOut where InOutRecnum = ?", {saved.key}), 1);
+    }
+
+    // 退出 with unsaved work asks; 是 saves and closes only when the save
+    // passed, 否 drops it, 取消 stays with everything typed.
+    void exitAsksAboutUnsavedWork_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("storeChosen");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("saved");
+        QTest::newRow("是") << IDYES << true << true << 1;
+        QTest::newRow("是, the save refused") << IDYES << false << false << 0;
+        QTest::newRow("否") << IDNO << true << true << 0;
+        QTest::newRow("取消") << IDCANCEL << true << false << 0;
+    }
+    void exitAsksAboutUnsavedWork()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, storeChosen);
+        QFETCH(bool, closed);
+        QFETCH(int, saved);
+        auto* form = new TFrmInStoreInfo;
+        form->setOpenedFromOtherForm(true);
+        QPointer<TFrmInStoreInfo> guard(form);
+        form->show();
+        fillHeader(*form);
+        if (!storeChosen)
+            form->CmbStore->setCurrentIndex(-1);
+        form->lines().appendLine(line(1, QStringLiteral("1"), QStringLiteral("3")));
+        QVERIFY(form->hasUnsavedChanges());
+        messages->answerNext(answer);
+        form->BtnExit->click();
+        QCOMPARE(messages->messages().first().text, QStringLiteral("数据已修改，是否保存？"));
+        QCOMPARE(messages->messages().first().buttons, MsgButtons::YesNoCancel);
+        QVERIFY2(form->isClosing() == closed, qPrintable(messages->texts().join(QLatin1Char('|'))));
+        QCOMPARE(count("select count(*) from StoreGoodsInOut where InOutType = 0"), saved);
+        QTest::qWait(10);
+        QCOMPARE(guard.isNull(), closed);
+        if (!closed) {
+            QCOMPARE(form->lines().count(), 1);
+            delete form;
+        }
+    }
+
+    void untouchedDocumentClosesWithoutAQuestion()
+    {
+        auto* form = new TFrmOutStoreInfo;
+        form->setOpenedFromOtherForm(true);
+        form->show();
+        QVERIFY(!form->hasUnsavedChanges());
+        form->BtnExit->click();
+        QVERIFY(form->isClosing());
+        QVERIFY(messages->messages().isEmpty());
+    }
+
+    // The tab's close button and the exit question know the unsaved work.
+    void shellAsksAboutUnsavedDocuments()
+    {
+        TFrmMain main;
+        main.show();
+        MainMenuAction(&main, QStringLiteral("库房管理/其他出库单"))->trigger();
+        auto* form = main.findChild<TFrmOutStoreInfo*>();
+        QVERIFY(form);
+        const int tabs = main.RzPageControl1->count();
+        fillHeader(*form);
+        form->lines().appendLine(line(1, QStringLiteral("1"), QStringLiteral("3")));
+
+        messages->answerNext(IDCANCEL);
+        main.RzPageControl1->closeActiveByButton();
+        QCOMPARE(messages->last().text, QStringLiteral("数据已修改，是否保存？"));
+        QCOMPARE(main.RzPageControl1->count(), tabs);
+
+        messages->answerNext(IDNO);
+        main.close();
+        QVERIFY(messages->last().text.contains(QStringLiteral("其他出库单")));
+        QVERIFY(messages->last().text.endsWith(QStringLiteral("您是否确定要退出系统？")));
+
+        messages->answerNext(IDNO);
+        main.RzPageControl1->closeActiveByButton();
+        QCOMPARE(main.RzPageControl1->count(), tabs - 1);
+        QCOMPARE(count("select count(*) from StoreGoodsInOut"), 0);
+    }
+
+    // Each form logs its own entry text; a double click in the address of
+    // either one-row form drops the regions down.
+    void logTextsAndAddressDoubleClick_data()
+    {
+        QTest::addColumn<bool>("receipt");
+        QTest::addColumn<QString>("entered");
+        QTest::newRow("other issue") << false << "进出其他出库单";
+        QTest::newRow("other receipt") << true << "进入其他入库单";
+    }
+    void logTextsAndAddressDoubleClick()
+    {
+        QFETCH(bool, receipt);
+        QFETCH(QString, entered);
+        std::unique_ptr<TFrmOneRowStockEntry> form;
+        if (receipt)
+            form = std::make_unique<TFrmInStoreInfo>();
+        else
+            form = std::make_unique<TFrmOutStoreInfo>();
+        form->show();
+        QCOMPARE(value("select c_remarks from z_sys_log where c_menu = ?", {form->caption()}).toString(), entered);
+        const int popups = QApplication::topLevelWidgets().size();
+        QTest::mouseDClick(form->EdtUserAddress, Qt::LeftButton);
+        QVERIFY(QApplication::topLevelWidgets().size() > popups);
+    }
+};
+
+VELMORA_TEST_MAIN(TestDocumentFamily)
+#include "tst_document_family.moc"
