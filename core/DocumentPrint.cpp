@@ -3,7 +3,7 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/StatementCache.h"
-#include "platform/report/ReportDecimal.h"
+#include "platform/decimal/ExactDecimal.h"
 #include "platform/report/ReportOutput.h"
 
 #include <QSqlField>
@@ -73,7 +73,7 @@ QVariantMap ReportRecordOf(QSqlQuery& query)
     for (int i = 0; i < r.count(); ++i) {
         QVariant value = query.value(i);
         if (r.field(i).metaType().id() == QMetaType::Double && value.typeId() == QMetaType::QString)
-            if (const auto exact = ReportDecimal::parse(value.toString()))
+            if (const auto exact = ExactDecimal::parse(value.toString()))
                 value = exact->toVariant();
         record.insert(r.fieldName(i), value);
     }

@@ -51,6 +51,6 @@ bool PrintDocument(const RenderedReport& pages, const PrintOutput& output = {},
 
 // A query's rows and current record as the engine takes them.  Numeric
 // columns are read as the server's text and handed on as exact decimals
-// (ReportDecimal), so that prints round and add them as the database does.
+// (ExactDecimal), so that prints round and add them as the database does.
 ReportRows ReportRowsOf(QSqlQuery& query);
 QVariantMap ReportRecordOf(QSqlQuery& query);

@@ -1,5 +1,5 @@
 #include "platform/report/ReportExpression.h"
-#include "platform/report/ReportDecimal.h"
+#include "platform/decimal/ExactDecimal.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -131,7 +131,7 @@ private:
             const int start = m_pos;
             while (!atEnd() && (m_text[m_pos].isDigit() || m_text[m_pos] == u'.'))
                 ++m_pos;
-            const auto v = ReportDecimal::parse(QStringView(m_text).mid(start, m_pos - start));
+            const auto v = ExactDecimal::parse(QStringView(m_text).mid(start, m_pos - start));
             if (!v)
                 fail(QStringLiteral("数字“%1”有误").arg(m_text.mid(start, m_pos - start)));
             auto e = node(ReportExpr::Op::Number);
@@ -195,31 +195,31 @@ bool isIntegerType(int type)
 // Numbers, numeric texts (sample data, numeric columns read as text) and
 // empty values (0) take part in arithmetic, as exact decimals: a double
 // stands for the shortest decimal that reads back as it.
-std::optional<ReportDecimal> reportDecimalOf(const QVariant& v)
+std::optional<ExactDecimal> exactDecimalOf(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
-        return ReportDecimal();
-    if (auto d = ReportDecimal::fromVariant(v))
+        return ExactDecimal();
+    if (auto d = ExactDecimal::fromVariant(v))
         return d;
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return ReportDecimal::fromDouble(v.toDouble());
+        return ExactDecimal::fromDouble(v.toDouble());
     if (isIntegerType(v.typeId()))
-        return ReportDecimal::parse(v.toString());
+        return ExactDecimal::parse(v.toString());
     if (v.typeId() != QMetaType::QString)
         return std::nullopt;
     const QString s = v.toString().trimmed();
     if (s.isEmpty())
-        return ReportDecimal();
-    if (auto d = ReportDecimal::parse(s))
+        return ExactDecimal();
+    if (auto d = ExactDecimal::parse(s))
         return d;
     bool ok = false;
     const double x = s.toDouble(&ok); // "1e3"
-    return ok ? ReportDecimal::fromDouble(x) : std::nullopt;
+    return ok ? ExactDecimal::fromDouble(x) : std::nullopt;
 }
 
-ReportDecimal number(const QVariant& v)
+ExactDecimal number(const QVariant& v)
 {
-    return reportDecimalOf(v).value_or(ReportDecimal());
+    return exactDecimalOf(v).value_or(ExactDecimal());
 }
 
 // Column names come back from the server folded to lower case, so names
@@ -285,8 +285,8 @@ QVariant EvalReportExpr(const ReportExpr& e, const ReportEvalContext& c)
         const QVariant b = EvalReportExpr(*e.args[1], c);
         if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString) {
             // Numeric texts (sample data) still add up; other texts join.
-            const auto x = reportDecimalOf(a);
-            const auto y = reportDecimalOf(b);
+            const auto x = exactDecimalOf(a);
+            const auto y = exactDecimalOf(b);
             if (x && y && !a.toString().trimmed().isEmpty() && !b.toString().trimmed().isEmpty())
                 return (*x + *y).toVariant();
             return FormatReportValue(a, {}) + FormatReportValue(b, {});
@@ -298,19 +298,19 @@ QVariant EvalReportExpr(const ReportExpr& e, const ReportEvalContext& c)
     case Op::Mul:
         return (number(EvalReportExpr(*e.args[0], c)) * number(EvalReportExpr(*e.args[1], c))).toVariant();
     case Op::Div: {
-        const ReportDecimal d = number(EvalReportExpr(*e.args[1], c));
+        const ExactDecimal d = number(EvalReportExpr(*e.args[1], c));
         // A zero price or quantity prints 0 rather than stopping the document.
         if (d.isZero())
-            return ReportDecimal().toVariant();
+            return ExactDecimal().toVariant();
         // Quotients need not end; the double's shortest decimal is enough to print.
         const double q = number(EvalReportExpr(*e.args[0], c)).toDouble() / d.toDouble();
-        return ReportDecimal::fromDouble(q).value_or(ReportDecimal()).toVariant();
+        return ExactDecimal::fromDouble(q).value_or(ExactDecimal()).toVariant();
     }
     case Op::Sum: {
         const ReportDetail& t = tableOf(e, c);
         ReportEvalContext inner = c;
         inner.table = t.name;
-        ReportDecimal total;
+        ExactDecimal total;
         for (int i = 0; i < t.rows.size(); ++i) {
             inner.row = &t.rows[i];
             inner.line = i + 1;
@@ -334,7 +334,7 @@ QString FormatReportValue(const QVariant& value, const QString& format)
     if (type == QMetaType::QDate)
         return value.toDate().toString(format.isEmpty() ? QStringLiteral("yyyy-MM-dd") : format);
     const bool numberFormat = format.contains(u'0') || format.contains(u'#');
-    const auto d = reportDecimalOf(value);
+    const auto d = exactDecimalOf(value);
     if (numberFormat && d && !value.toString().trimmed().isEmpty()) {
         // "0.00" keeps two decimals, "0.##" up to two, "#,##0" groups thousands;
         // rounded half away from zero, as the database rounds.
@@ -349,7 +349,7 @@ QString FormatReportValue(const QVariant& value, const QString& format)
             return dt.toString(format);
     }
     // Numbers without a format: up to four decimals, no trailing zeros.
-    if (d && (type == QMetaType::Double || type == QMetaType::Float || ReportDecimal::fromVariant(value)))
+    if (d && (type == QMetaType::Double || type == QMetaType::Float || ExactDecimal::fromVariant(value)))
         return d->toString(4, 0);
     return value.toString();
 }

@@ -283,6 +283,8 @@ void TestUnits::figuresCompareExactly()
     QCOMPARE(CompareDecimal(QVariant("0.4500"), QVariant(0.45)), 0);
     QCOMPARE(CompareDecimal(QVariant("-0.0000"), QVariant("0")), 0);
     QCOMPARE(CompareDecimal(QVariant("0.05"), QVariant("0.5")), -1);
+    QCOMPARE(CompareDecimal(QVariant("0"), QVariant("0.05")), -1);
+    QCOMPARE(CompareDecimal(QVariant("-0.05"), QVariant(0)), -1);
     QCOMPARE(CompareDecimal(QVariant(), QVariant("-1")), -1);
     QCOMPARE(DecimalOf(QVariant(7500.075))->toString(), QStringLiteral("7500.0750"));
     QVERIFY(!DecimalOf(QVariant("100000000000000")));

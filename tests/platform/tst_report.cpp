@@ -1,4 +1,4 @@
-#include "platform/report/ReportDecimal.h"
+#include "platform/decimal/ExactDecimal.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportExpression.h"
 #include "platform/report/ReportOutput.h"
@@ -508,7 +508,7 @@ private slots:
                               {QStringLiteral("Small"), QStringLiteral("0.0050")},
                               {QStringLiteral("Thousands"), QStringLiteral("1234567.8950")},
                               {QStringLiteral("Widest"), QStringLiteral("99999999999999.9999")},
-                              {QStringLiteral("Big"), ReportDecimal::parse(u"12345678901234.5650")->toVariant()},
+                              {QStringLiteral("Big"), ExactDecimal::parse(u"12345678901234.5650")->toVariant()},
                               {QStringLiteral("Dbl"), 2.675},
                               {QStringLiteral("Sci"), QStringLiteral("1e3")},
                               {QStringLiteral("Odd"), QStringLiteral("1.015")},
@@ -543,15 +543,15 @@ private slots:
         QFETCH(QChar, op);
         QFETCH(QString, b);
         QFETCH(QString, result);
-        const ReportDecimal x = ReportDecimal::parse(a).value();
-        const ReportDecimal y = ReportDecimal::parse(b).value();
-        const ReportDecimal r = op == u'+' ? x + y : op == u'-' ? x - y : x * y;
+        const ExactDecimal x = ExactDecimal::parse(a).value();
+        const ExactDecimal y = ExactDecimal::parse(b).value();
+        const ExactDecimal r = op == u'+' ? x + y : op == u'-' ? x - y : x * y;
         QCOMPARE(r.toString(), result);
-        QCOMPARE(r, ReportDecimal::parse(result).value());
+        QCOMPARE(r, ExactDecimal::parse(result).value());
         QCOMPARE(r.toVariant().toString(), result);
         QCOMPARE(r.toVariant().toDouble(), result.toDouble());
         for (const char* bad : {"", "-", ".", "1.2.3", "1e3", "12a", "1,000"})
-            QVERIFY2(!ReportDecimal::parse(QString::fromLatin1(bad)), bad);
+            QVERIFY2(!ExactDecimal::parse(QString::fromLatin1(bad)), bad);
     }
 
     // A text too wide or too tall for its item prints smaller, whole, down to

@@ -1,4 +1,4 @@
-#include "platform/report/ReportDecimal.h"
+#include "platform/decimal/ExactDecimal.h"
 
 #include <QLocale>
 #include <QMetaType>
@@ -53,14 +53,14 @@ std::string subtractMagnitudes(const std::string& a, const std::string& b)
 
 } // namespace
 
-ReportDecimal ReportDecimal::make(bool negative, std::string digits, int scale)
+ExactDecimal ExactDecimal::make(bool negative, std::string digits, int scale)
 {
     while (scale > 0 && !digits.empty() && digits.back() == '0') {
         digits.pop_back();
         --scale;
     }
     digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size()));
-    ReportDecimal d;
+    ExactDecimal d;
     if (digits.empty())
         return d;
     d.m_negative = negative;
@@ -69,7 +69,7 @@ ReportDecimal ReportDecimal::make(bool negative, std::string digits, int scale)
     return d;
 }
 
-std::optional<ReportDecimal> ReportDecimal::parse(QStringView text)
+std::optional<ExactDecimal> ExactDecimal::parse(QStringView text)
 {
     text = text.trimmed();
     bool negative = false;
@@ -94,19 +94,19 @@ std::optional<ReportDecimal> ReportDecimal::parse(QStringView text)
     return make(negative, std::move(digits), std::max(scale, 0));
 }
 
-std::optional<ReportDecimal> ReportDecimal::fromDouble(double value)
+std::optional<ExactDecimal> ExactDecimal::fromDouble(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
     return parse(QString::number(value, 'f', QLocale::FloatingPointShortest));
 }
 
-double ReportDecimal::toDouble() const
+double ExactDecimal::toDouble() const
 {
     return toString().toDouble();
 }
 
-std::string ReportDecimal::roundedDigits(int places) const
+std::string ExactDecimal::roundedDigits(int places) const
 {
     if (m_scale <= places)
         return m_digits + std::string(size_t(places - m_scale), '0');
@@ -119,7 +119,7 @@ std::string ReportDecimal::roundedDigits(int places) const
     return kept;
 }
 
-QString ReportDecimal::toString(int places, int kept, bool groups) const
+QString ExactDecimal::toString(int places, int kept, bool groups) const
 {
     places = std::max(places, 0);
     std::string digits = roundedDigits(places);
@@ -144,37 +144,45 @@ QString ReportDecimal::toString(int places, int kept, bool groups) const
     return out;
 }
 
-QString ReportDecimal::toString() const
+QString ExactDecimal::toString() const
 {
     return toString(m_scale, 0);
 }
 
-QVariant ReportDecimal::toVariant() const
+int ExactDecimal::significantPlaces(int digits) const
+{
+    const int whole = int(m_digits.size()) - m_scale;
+    if (whole > 0)
+        return std::max(0, digits - whole);
+    return digits - whole; // zeros after the point: -whole
+}
+
+QVariant ExactDecimal::toVariant() const
 {
     static const bool converters = [] {
-        QMetaType::registerConverter<ReportDecimal, QString>([](const ReportDecimal& d) { return d.toString(); });
-        QMetaType::registerConverter<ReportDecimal, double>([](const ReportDecimal& d) { return d.toDouble(); });
+        QMetaType::registerConverter<ExactDecimal, QString>([](const ExactDecimal& d) { return d.toString(); });
+        QMetaType::registerConverter<ExactDecimal, double>([](const ExactDecimal& d) { return d.toDouble(); });
         return true;
     }();
     Q_UNUSED(converters)
     return QVariant::fromValue(*this);
 }
 
-std::optional<ReportDecimal> ReportDecimal::fromVariant(const QVariant& value)
+std::optional<ExactDecimal> ExactDecimal::fromVariant(const QVariant& value)
 {
-    if (value.metaType() == QMetaType::fromType<ReportDecimal>())
-        return value.value<ReportDecimal>();
+    if (value.metaType() == QMetaType::fromType<ExactDecimal>())
+        return value.value<ExactDecimal>();
     return std::nullopt;
 }
 
-ReportDecimal ReportDecimal::operator-() const
+ExactDecimal ExactDecimal::operator-() const
 {
-    ReportDecimal d = *this;
+    ExactDecimal d = *this;
     d.m_negative = !isZero() && !m_negative;
     return d;
 }
 
-ReportDecimal operator+(const ReportDecimal& a, const ReportDecimal& b)
+ExactDecimal operator+(const ExactDecimal& a, const ExactDecimal& b)
 {
     if (a.isZero())
         return b;
@@ -184,13 +192,27 @@ ReportDecimal operator+(const ReportDecimal& a, const ReportDecimal& b)
     const std::string x = a.m_digits + std::string(size_t(scale - a.m_scale), '0');
     const std::string y = b.m_digits + std::string(size_t(scale - b.m_scale), '0');
     if (a.m_negative == b.m_negative)
-        return ReportDecimal::make(a.m_negative, addMagnitudes(x, y), scale);
+        return ExactDecimal::make(a.m_negative, addMagnitudes(x, y), scale);
     if (compareMagnitudes(x, y) >= 0)
-        return ReportDecimal::make(a.m_negative, subtractMagnitudes(x, y), scale);
-    return ReportDecimal::make(b.m_negative, subtractMagnitudes(y, x), scale);
+        return ExactDecimal::make(a.m_negative, subtractMagnitudes(x, y), scale);
+    return ExactDecimal::make(b.m_negative, subtractMagnitudes(y, x), scale);
 }
 
-ReportDecimal operator*(const ReportDecimal& a, const ReportDecimal& b)
+std::strong_ordering operator<=>(const ExactDecimal& a, const ExactDecimal& b)
+{
+    if (a.m_negative != b.m_negative)
+        return a.m_negative ? std::strong_ordering::less : std::strong_ordering::greater;
+    const int scale = std::max(a.m_scale, b.m_scale);
+    // zero stays "": a padded "000" would count as the longer magnitude
+    const auto atScale = [scale](const ExactDecimal& d) {
+        return d.isZero() ? std::string() : d.m_digits + std::string(size_t(scale - d.m_scale), '0');
+    };
+    const int magnitude = compareMagnitudes(atScale(a), atScale(b));
+    const int order = a.m_negative ? -magnitude : magnitude;
+    return order < 0 ? std::strong_ordering::less : (order > 0 ? std::strong_ordering::greater : std::strong_ordering::equal);
+}
+
+ExactDecimal operator*(const ExactDecimal& a, const ExactDecimal& b)
 {
     if (a.isZero() || b.isZero())
         return {};
@@ -205,5 +227,5 @@ ReportDecimal operator*(const ReportDecimal& a, const ReportDecimal& b)
     std::string digits;
     for (const int d : product)
         digits.push_back(char('0' + d));
-    return ReportDecimal::make(a.m_negative != b.m_negative, std::move(digits), a.m_scale + b.m_scale);
+    return ExactDecimal::make(a.m_negative != b.m_negative, std::move(digits), a.m_scale + b.m_scale);
 }

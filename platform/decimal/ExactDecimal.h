@@ -2,23 +2,25 @@
 
 #include <QString>
 #include <QVariant>
+#include <compare>
 #include <optional>
 #include <string>
 
-// An exact decimal number of any length.  Reports print and add the values
-// of numeric columns from their text, so that 2.675 prints 2.68 as the
-// database rounds it, not 2.67 as the nearest binary double would.
-class ReportDecimal
+// An exact decimal number of any length, read from its text and rounded
+// half away from zero as the server rounds numeric, so that 2.675 shows 2.68,
+// not 2.67 as the nearest binary double would.  Reports add and print numeric
+// columns with it; screens show and order figures by it.
+class ExactDecimal
 {
 public:
-    ReportDecimal() = default; // zero
+    ExactDecimal() = default; // zero
 
     // "12", "-0.5", "+3.1400", ".5"; blanks around it allowed; nothing for
     // any other text.
-    static std::optional<ReportDecimal> parse(QStringView text);
+    static std::optional<ExactDecimal> parse(QStringView text);
     // The shortest decimal that reads back as `value` (a double from
     // elsewhere, a quotient); nothing for infinities and NaN.
-    static std::optional<ReportDecimal> fromDouble(double value);
+    static std::optional<ExactDecimal> fromDouble(double value);
 
     bool isZero() const { return m_digits.empty(); }
     double toDouble() const;
@@ -28,21 +30,26 @@ public:
     QString toString(int places, int kept, bool groups = false) const;
     // Every digit, no trailing zeros: "2.675", "-12", "0".
     QString toString() const;
+    // The decimals that show `digits` significant digits: fewer for a longer
+    // whole part, none once it has that many, one more for each zero just
+    // after the point of a value below 1.
+    int significantPlaces(int digits) const;
 
     // The value as the report engine carries it: a number for arithmetic,
     // formats and the spreadsheet export (converts to QString and double).
     QVariant toVariant() const;
     // The number a variant holds when it is one of these.
-    static std::optional<ReportDecimal> fromVariant(const QVariant& value);
+    static std::optional<ExactDecimal> fromVariant(const QVariant& value);
 
-    ReportDecimal operator-() const;
-    friend ReportDecimal operator+(const ReportDecimal& a, const ReportDecimal& b);
-    friend ReportDecimal operator-(const ReportDecimal& a, const ReportDecimal& b) { return a + -b; }
-    friend ReportDecimal operator*(const ReportDecimal& a, const ReportDecimal& b);
-    friend bool operator==(const ReportDecimal& a, const ReportDecimal& b) = default;
+    ExactDecimal operator-() const;
+    friend ExactDecimal operator+(const ExactDecimal& a, const ExactDecimal& b);
+    friend ExactDecimal operator-(const ExactDecimal& a, const ExactDecimal& b) { return a + -b; }
+    friend ExactDecimal operator*(const ExactDecimal& a, const ExactDecimal& b);
+    friend bool operator==(const ExactDecimal& a, const ExactDecimal& b) = default;
+    friend std::strong_ordering operator<=>(const ExactDecimal& a, const ExactDecimal& b);
 
 private:
-    static ReportDecimal make(bool negative, std::string digits, int scale);
+    static ExactDecimal make(bool negative, std::string digits, int scale);
     // The magnitude rounded to `places` decimals, as an integer of that scale.
     std::string roundedDigits(int places) const;
 
