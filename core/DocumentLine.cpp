@@ -1,8 +1,7 @@
 #include "core/DocumentLine.h"
 
-#include <QLocale>
-#include <QRegularExpression>
-#include <cmath>
+#include "platform/decimal/ExactDecimal.h"
+
 #include <algorithm>
 
 namespace {
@@ -31,46 +30,22 @@ const QString AmountOutOfRangeText = QStringLiteral("金额超出范围！");
 
 std::optional<Decimal4> Decimal4::parse(const QString& text)
 {
-    static const QRegularExpression number(QStringLiteral("^([+-]?)(\\d*)(?:\\.(\\d*))?$"));
-    const QRegularExpressionMatch m = number.match(text.trimmed());
-    if (!m.hasMatch())
+    const std::optional<ExactDecimal> exact = ExactDecimal::parse(text);
+    const std::optional<qint64> units = exact ? exact->toUnits(4) : std::nullopt;
+    if (!units)
         return std::nullopt;
-    const QString whole = m.captured(2);
-    const QString fraction = m.captured(3);
-    if (whole.isEmpty() && fraction.isEmpty())
-        return std::nullopt;
-    // numeric(18,4) holds 14 places before the point; more would not even
-    // fit the wide integer below.
-    qsizetype lead = 0;
-    while (lead < whole.size() && whole[lead] == QLatin1Char('0'))
-        ++lead;
-    if (whole.size() - lead > 14)
-        return std::nullopt;
-    Wide units = 0;
-    for (QChar c : whole)
-        units = units * 10 + c.digitValue();
-    units *= Scale;
-    Wide tail = 0;
-    Wide tailScale = 1;
-    for (QChar c : fraction.left(18)) {
-        tail = tail * 10 + c.digitValue();
-        tailScale *= 10;
-    }
-    units += roundedQuotient(tail * Scale, tailScale);
-    if (m.captured(1) == QLatin1String("-"))
-        units = -units;
     // 99999999999999.99995 rounds to 10^14
-    const Decimal4 d = fromWide(units);
+    const Decimal4 d = fromUnits(*units);
     return d.isValid() ? std::optional<Decimal4>(d) : std::nullopt;
 }
 
 Decimal4 Decimal4::fromDouble(double value)
 {
-    if (!std::isfinite(value) || std::fabs(value) >= double(Limit / Scale))
-        return invalid();
-    // the double's shortest text, the number it was typed or stored as
+    // the double's shortest decimal, the number it was typed or stored as
     // (value × 10^4 would lose the last places of a large value)
-    return parse(QString::number(value, 'f', QLocale::FloatingPointShortest)).value_or(invalid());
+    const std::optional<ExactDecimal> exact = ExactDecimal::fromDouble(value);
+    const std::optional<qint64> units = exact ? exact->toUnits(4) : std::nullopt;
+    return units ? fromUnits(*units) : invalid();
 }
 
 double Decimal4::toDouble() const

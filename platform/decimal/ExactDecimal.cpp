@@ -149,6 +149,17 @@ QString ExactDecimal::toString() const
     return toString(m_scale, 0);
 }
 
+std::optional<qint64> ExactDecimal::toUnits(int places) const
+{
+    const std::string digits = roundedDigits(std::max(places, 0));
+    if (digits.size() > 18)
+        return std::nullopt;
+    qint64 units = 0;
+    for (const char c : digits)
+        units = units * 10 + (c - '0');
+    return m_negative ? -units : units;
+}
+
 int ExactDecimal::significantPlaces(int digits) const
 {
     const int whole = int(m_digits.size()) - m_scale;

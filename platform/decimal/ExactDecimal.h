@@ -30,6 +30,9 @@ public:
     QString toString(int places, int kept, bool groups = false) const;
     // Every digit, no trailing zeros: "2.675", "-12", "0".
     QString toString() const;
+    // Rounded half away from zero to `places` decimals, counted in units of
+    // the last place (2.675 at 2 places: 268); nothing from 10^18 units on.
+    std::optional<qint64> toUnits(int places) const;
     // The decimals that show `digits` significant digits: fewer for a longer
     // whole part, none once it has that many, one more for each zero just
     // after the point of a value below 1.
