@@ -11,9 +11,12 @@
 #include "warehouse/StockDocumentService.h"
 #include "warehouse/UntInStoreInfo.h"
 #include "warehouse/UntOutStoreInfo.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridModel.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -111,7 +114,14 @@ public:
         addHeaderField(1, 3, QStringLiteral("业务员2"), EdtSellMan2);
     }
 
-    static DocumentEntryConfig config() { return kindConfig(TestKind, QStringLiteral("DBGrid1_TestSale"), -1); }
+    // the commission shown by listing it, with its sum
+    static DocumentEntryConfig config()
+    {
+        DocumentEntryConfig c = kindConfig(TestKind, QStringLiteral("DBGrid1_TestSale"), -1);
+        c.columns = FamilyLineColumns() << LineColumn{QStringLiteral("TcMoney"), QStringLiteral("提成"), 70,
+                                                      LineColumn::Money, QStringLiteral("提成：")};
+        return c;
+    }
 
     QLineEdit* EdtSellMan2;
 };
@@ -270,6 +280,41 @@ private slots:
 
     // A refusal of any hook rolls the whole save back and focuses the field
     // it names; the form keeps what was typed.
+    // A kind's line column listed in the grid shows and sums its exact
+    // decimals (7500.075 is 7500.0749… as a double); a stored document
+    // shows what the line hook computed.
+    void gridShowsTheKindsLineColumn()
+    {
+        auto form = newSale();
+        QStringList titles;
+        for (const GridColumn& c : form->DBGrid1->columns())
+            titles << c.title;
+        QCOMPARE(titles.mid(titles.size() - 2), QStringList({QStringLiteral("说明"), QStringLiteral("提成")}));
+        DocumentLine first = form->lines().at(0);
+        first.extra.insert(QStringLiteral("TcMoney"), QVariant::fromValue(*Decimal4::parse(QStringLiteral("0.005"))));
+        form->lines().setCurrentRow(0);
+        form->lines().replaceCurrentLine(first);
+        DocumentLine second = line(1, QStringLiteral("1"), QStringLiteral("1"));
+        second.extra.insert(QStringLiteral("TcMoney"), QStringLiteral("7500.0700"));
+        form->lines().appendLine(second);
+        const GridModel* m = form->DBGrid1->gridModel();
+        const int field = m->fieldIndex(QStringLiteral("TcMoney"));
+        QVERIFY(field >= 0);
+        QCOMPARE(m->displayText(0, field), QStringLiteral("0.01"));
+        QCOMPARE(m->displayText(1, field), QStringLiteral("7500.07"));
+        auto* sum = form->findChild<QLabel*>(QStringLiteral("LblSumTcMoney"));
+        QVERIFY(sum && sum->isVisibleTo(form.get()));
+        QCOMPARE(sum->text(), QStringLiteral("提成：7500.08"));
+        QCOMPARE(form->LblMoney->text(), QStringLiteral("金额：61.00"));
+        QVERIFY(!form->LblInMoney->isVisibleTo(form.get()));
+
+        form->lines().removeLine(1);
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        QCOMPARE(m->displayText(0, m->fieldIndex(QStringLiteral("TcMoney"))), QStringLiteral("3.00"));
+        QCOMPARE(sum->text(), QStringLiteral("提成：3.00"));
+    }
+
     void hookRefusalRollsTheSaveBack_data()
     {
         QTest::addColumn<QString>("hook");
