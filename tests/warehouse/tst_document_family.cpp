@@ -1,3 +1,4 @@
+#include "core/DecimalText.h"
 #include "core/DocumentLines.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
@@ -13,6 +14,7 @@
 #include "warehouse/UntOutStoreInfo.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
+#include "widgets/LineEntry.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QApplication>
@@ -124,6 +126,53 @@ public:
     }
 
     QLineEdit* EdtSellMan2;
+};
+
+// The test kind's line dialog: the family's rows and a commission it
+// computes as quantity and price are typed, carried in the line.
+class TestSaleLine : public TFrmLineEntry
+{
+public:
+    TestSaleLine(LineSink& lines) : TFrmLineEntry(lineConfig(), 0, 1, {}, lines)
+    {
+        EdtCommission = new QLineEdit(this);
+        EdtCommission->setObjectName(QStringLiteral("EdtCommission"));
+        EdtCommission->setReadOnly(true);
+        addInputRow(QStringLiteral("提成"), EdtCommission);
+        for (QLineEdit* e : {EdtAmount, EdtPrice})
+            connect(e, &QLineEdit::textChanged, this, [this] {
+                const std::optional<Decimal4> c = commission();
+                EdtCommission->setText(c ? FormatDecimal(QVariant::fromValue(*c), 2) : QString());
+            });
+    }
+
+    static LineEntryConfig lineConfig()
+    {
+        LineEntryConfig c;
+        c.caption = QStringLiteral("测试销售明细");
+        return c;
+    }
+
+    QLineEdit* EdtCommission;
+
+protected:
+    DocumentLine lineOfFields() const override
+    {
+        DocumentLine line = TFrmLineEntry::lineOfFields();
+        if (const std::optional<Decimal4> c = commission())
+            line.extra.insert(QStringLiteral("TcMoney"), QVariant::fromValue(*c));
+        return line;
+    }
+
+private:
+    std::optional<Decimal4> commission() const
+    {
+        const std::optional<Decimal4> amount = Decimal4::parse(EdtAmount->text());
+        const std::optional<Decimal4> price = Decimal4::parse(EdtPrice->text());
+        if (!amount || !price)
+            return std::nullopt;
+        return *price * *amount * Decimal4::fromUnits(500);
+    }
 };
 } // namespace
 
@@ -313,6 +362,34 @@ private slots:
         QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
         QCOMPARE(m->displayText(0, m->fieldIndex(QStringLiteral("TcMoney"))), QStringLiteral("3.00"));
         QCOMPARE(sum->text(), QStringLiteral("提成：3.00"));
+    }
+
+    // The kind's line dialog has its computed row after the family's rows;
+    // the line it writes carries the figure into the grid's column and sum.
+    void lineDialogHasTheKindsRow()
+    {
+        auto form = newSale();
+        form->lines().clear();
+        TestSaleLine dialog(form->lines());
+        dialog.show();
+        const QList<QLabel*> rows = dialog.EdtGoodsCode->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        QStringList labels;
+        for (const QLabel* l : rows)
+            labels << l->text();
+        QCOMPARE(labels, QStringList({QStringLiteral("商品编码"), QStringLiteral("商品状态"), QStringLiteral("商品数量"),
+                                      QStringLiteral("商品单价"), QStringLiteral("说明"), QStringLiteral("提成")}));
+        dialog.EdtGoodsCode->setText(QStringLiteral("S1"));
+        dialog.EdtGoodsCodeExit();
+        dialog.EdtAmount->setText(QStringLiteral("3"));
+        dialog.EdtPrice->setText(QStringLiteral("50.05"));
+        QCOMPARE(dialog.EdtCommission->text(), QStringLiteral("7.51"));  // 7.5075
+        dialog.BtnSaveCloseClick();
+        QCOMPARE(form->lines().count(), 1);
+        QCOMPARE(form->lines().at(0).extra.value(QStringLiteral("TcMoney")).value<Decimal4>(),
+                 *Decimal4::parse(QStringLiteral("7.5075")));
+        const GridModel* m = form->DBGrid1->gridModel();
+        QCOMPARE(m->displayText(0, m->fieldIndex(QStringLiteral("TcMoney"))), QStringLiteral("7.51"));
+        QCOMPARE(form->findChild<QLabel*>(QStringLiteral("LblSumTcMoney"))->text(), QStringLiteral("提成：7.51"));
     }
 
     void hookRefusalRollsTheSaveBack_data()
