@@ -15,6 +15,11 @@ public:
                           const QString& inState, DocumentLines& lines, QWidget* parent = nullptr);
 
     static LineEntryConfig entryConfig();
+
+protected:
+    // Out state, quantity, out price, in state, in price, then the two
+    // prices as typed compared.
+    bool checkLine() override;
 };
 
 // Adds lines (goodsCode 0) or edits the current line of `lines`; modal.

@@ -15,7 +15,12 @@ LineEntryConfig TFrmStoreTiaojiaDetail::entryConfig()
 {
     LineEntryConfig config;
     config.caption = QStringLiteral("调价单明细");
-    config.oldAndNewPrice = true;
+    config.priceSource = LineEntryConfig::PriceSource::None;
+    config.rows = {{LineInputRow::State},
+                   {LineInputRow::Quantity},
+                   {LineInputRow::Price, QStringLiteral("原单价"), true},
+                   {LineInputRow::InPrice, QStringLiteral("新单价")},
+                   {LineInputRow::Notes}};
     return config;
 }
 

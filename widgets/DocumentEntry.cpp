@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/DecimalText.h"
 #include "core/DocumentPrint.h"
 #include "core/DocumentLines.h"
 #include "core/Messages.h"
@@ -33,6 +34,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QString PromptTitle = QStringLiteral("系统提示");
@@ -52,7 +54,112 @@ QString MoneyFormat()
     return places >= 1 && places <= 4 ? QStringLiteral("#0.") + QString(places, QLatin1Char('0'))
                                       : QStringLiteral("#0.00");
 }
+
+// The family's line fields in the grid's model, whatever columns are
+// listed (a stored column choice may show any of them); GoodsCode and LineNo
+// are never columns.
+enum class FieldKind { Text, Integer, Quantity, Money };
+struct FamilyField
+{
+    QString name;
+    FieldKind kind;
+};
+const QList<FamilyField>& FamilyFields()
+{
+    static const QList<FamilyField> fields{{QStringLiteral("SelfCode"), FieldKind::Text},
+                                           {QStringLiteral("ChucangCode"), FieldKind::Text},
+                                           {QStringLiteral("GoodsName"), FieldKind::Text},
+                                           {QStringLiteral("Model"), FieldKind::Text},
+                                           {QStringLiteral("Style"), FieldKind::Text},
+                                           {QStringLiteral("Unit"), FieldKind::Text},
+                                           {QStringLiteral("GoodsState"), FieldKind::Text},
+                                           {QStringLiteral("Amount"), FieldKind::Quantity},
+                                           {QStringLiteral("SalePrice"), FieldKind::Money},
+                                           {QStringLiteral("Moneys"), FieldKind::Money},
+                                           {QStringLiteral("Notes"), FieldKind::Text},
+                                           {QStringLiteral("GoodsCode"), FieldKind::Integer},
+                                           {QStringLiteral("LineNo"), FieldKind::Integer},
+                                           {QStringLiteral("InGoodsState"), FieldKind::Text},
+                                           {QStringLiteral("InSalePrice"), FieldKind::Money},
+                                           {QStringLiteral("InMoneys"), FieldKind::Money}};
+    return fields;
+}
+
+bool IsFamilyField(const QString& name)
+{
+    return std::any_of(FamilyFields().cbegin(), FamilyFields().cend(), [&](const FamilyField& f) {
+        return f.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+GridField ModelField(const QString& name, FieldKind kind, const QString& money)
+{
+    switch (kind) {
+    case FieldKind::Text:
+        return {name};
+    case FieldKind::Integer:
+        return {name, QMetaType::Int};
+    case FieldKind::Quantity:
+        return {name, QMetaType::Double};
+    case FieldKind::Money:
+        return {name, QMetaType::Double, money};
+    }
+    return {name};
+}
+
+// A kind's column as its format says; the family's formats are its own.
+FieldKind KindOf(LineColumn::Format format)
+{
+    switch (format) {
+    case LineColumn::Quantity:
+        return FieldKind::Quantity;
+    case LineColumn::Money:
+        return FieldKind::Money;
+    default:
+        return FieldKind::Text;
+    }
+}
+
+// A figure as the grid reads numeric columns: its exact text.
+QVariant CellValue(const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<Decimal4>())
+        return value.value<Decimal4>().toString();
+    return value;
+}
 } // namespace
+
+QList<LineColumn> FamilyLineColumns(bool twoSided)
+{
+    const QString quantity = QStringLiteral("数量：");
+    if (twoSided)
+        return {{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
+                {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
+                {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
+                {QStringLiteral("Model"), QStringLiteral("型号"), 70},
+                {QStringLiteral("Style"), QStringLiteral("规格"), 70},
+                {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
+                {QStringLiteral("Amount"), QStringLiteral("数量"), 60, LineColumn::Default, quantity, -1},
+                {QStringLiteral("GoodsState"), QStringLiteral("出库状态"), 60},
+                {QStringLiteral("SalePrice"), QStringLiteral("出库价格"), 70},
+                {QStringLiteral("Moneys"), QStringLiteral("金额"), 80, LineColumn::Default, QStringLiteral("出库金额：")},
+                {QStringLiteral("InGoodsState"), QStringLiteral("入库状态"), 60},
+                {QStringLiteral("InSalePrice"), QStringLiteral("入库价格"), 70},
+                {QStringLiteral("InMoneys"), QStringLiteral("入库金额"), 80, LineColumn::Default,
+                 QStringLiteral("入库金额：")},
+                {QStringLiteral("Notes"), QStringLiteral("说明"), 160}};
+    return {{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
+            {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
+            {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
+            {QStringLiteral("Model"), QStringLiteral("型号"), 70},
+            {QStringLiteral("Style"), QStringLiteral("规格"), 70},
+            {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
+            {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50},
+            {QStringLiteral("Amount"), QStringLiteral("数量"), 60, LineColumn::Default, quantity, -1},
+            {QStringLiteral("SalePrice"), QStringLiteral("价格"), 70},
+            {QStringLiteral("Moneys"), QStringLiteral("金额"), 80, LineColumn::Default, QStringLiteral("金额：")},
+            {QStringLiteral("Notes"), QStringLiteral("说明"), 160}};
+}
 
 QVariant DocumentListRows::value(int row, const QString& field) const
 {
@@ -107,6 +214,7 @@ QString TFrmDocumentEntry::documentSelect() const
 TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent)
     : ModuleForm(parent), m_config(std::move(config))
 {
+    m_columns = m_config.columns.isEmpty() ? FamilyLineColumns(m_config.inColumns) : m_config.columns;
     setCaption(m_config.caption);
 
     auto* toolbar = new QHBoxLayout;
@@ -176,11 +284,28 @@ TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent
     LblAmount = label("LblAmount");
     LblMoney = label("LblMoney");
     LblInMoney = label("LblInMoney");
-    LblInMoney->setVisible(m_config.inColumns);
+    LblInMoney->hide();
+    for (const LineColumn& c : m_columns) {
+        if (c.sumLabel.isEmpty())
+            continue;
+        QLabel* shows = nullptr;
+        if (c.field.compare(QStringLiteral("Amount"), Qt::CaseInsensitive) == 0)
+            shows = LblAmount;
+        else if (c.field.compare(QStringLiteral("Moneys"), Qt::CaseInsensitive) == 0)
+            shows = LblMoney;
+        else if (c.field.compare(QStringLiteral("InMoneys"), Qt::CaseInsensitive) == 0)
+            shows = LblInMoney;
+        else
+            LblSums << (shows = label(qPrintable(QStringLiteral("LblSum") + c.field)));
+        shows->show();
+        m_sums.append({c, shows});
+    }
     LblMaker = label("LblMaker");
     LblState = label("LblState");
     auto* status = new QHBoxLayout;
-    for (QLabel* l : {LblCount, LblAmount, LblMoney, LblInMoney, LblMaker, LblState}) {
+    QList<QLabel*> statusLabels{LblCount, LblAmount, LblMoney, LblInMoney};
+    statusLabels << LblSums << LblMaker << LblState;
+    for (QLabel* l : statusLabels) {
         l->setMinimumWidth(120);
         status->addWidget(l);
     }
@@ -227,35 +352,10 @@ void TFrmDocumentEntry::addLineGrid(const LineGridSpec& spec)
     LineGrid g{spec, new DocumentLines(this), new DataGrid(this), new QMenu(this)};
     g.grid->setObjectName(spec.objectName);
     g.grid->setLayoutKey(spec.layoutKey);
-    if (!m_config.columns.isEmpty())
-        g.grid->setColumns(m_config.columns);
-    else if (m_config.inColumns)
-        g.grid->setColumns({{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
-                            {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
-                            {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
-                            {QStringLiteral("Model"), QStringLiteral("型号"), 70},
-                            {QStringLiteral("Style"), QStringLiteral("规格"), 70},
-                            {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
-                            {QStringLiteral("Amount"), QStringLiteral("数量"), 60},
-                            {QStringLiteral("GoodsState"), QStringLiteral("出库状态"), 60},
-                            {QStringLiteral("SalePrice"), QStringLiteral("出库价格"), 70},
-                            {QStringLiteral("Moneys"), QStringLiteral("金额"), 80},
-                            {QStringLiteral("InGoodsState"), QStringLiteral("入库状态"), 60},
-                            {QStringLiteral("InSalePrice"), QStringLiteral("入库价格"), 70},
-                            {QStringLiteral("InMoneys"), QStringLiteral("入库金额"), 80},
-                            {QStringLiteral("Notes"), QStringLiteral("说明"), 160}});
-    else
-        g.grid->setColumns({{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
-                            {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
-                            {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
-                            {QStringLiteral("Model"), QStringLiteral("型号"), 70},
-                            {QStringLiteral("Style"), QStringLiteral("规格"), 70},
-                            {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
-                            {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50},
-                            {QStringLiteral("Amount"), QStringLiteral("数量"), 60},
-                            {QStringLiteral("SalePrice"), QStringLiteral("价格"), 70},
-                            {QStringLiteral("Moneys"), QStringLiteral("金额"), 80},
-                            {QStringLiteral("Notes"), QStringLiteral("说明"), 160}});
+    QList<GridColumn> columns;
+    for (const LineColumn& c : m_columns)
+        columns.append({c.field, c.title, c.width});
+    g.grid->setColumns(columns);
     g.grid->setContextMenuPolicy(Qt::CustomContextMenu);
     g.popup->setObjectName(index == 0 ? QStringLiteral("PopupLines") : QStringLiteral("Popup") + spec.objectName);
 
@@ -809,30 +909,27 @@ void TFrmDocumentEntry::showLines(int grid)
     const DocumentLines* lines = m_grids.at(grid).lines;
     DataGrid* view = m_grids.at(grid).grid;
     const QString money = MoneyFormat();
-    const QList<GridField> fields{{QStringLiteral("SelfCode")},
-                                  {QStringLiteral("ChucangCode")},
-                                  {QStringLiteral("GoodsName")},
-                                  {QStringLiteral("Model")},
-                                  {QStringLiteral("Style")},
-                                  {QStringLiteral("Unit")},
-                                  {QStringLiteral("GoodsState")},
-                                  {QStringLiteral("Amount"), QMetaType::Double},
-                                  {QStringLiteral("SalePrice"), QMetaType::Double, money},
-                                  {QStringLiteral("Moneys"), QMetaType::Double, money},
-                                  {QStringLiteral("Notes")},
-                                  {QStringLiteral("GoodsCode"), QMetaType::Int},
-                                  {QStringLiteral("LineNo"), QMetaType::Int},
-                                  {QStringLiteral("InGoodsState")},
-                                  {QStringLiteral("InSalePrice"), QMetaType::Double, money},
-                                  {QStringLiteral("InMoneys"), QMetaType::Double, money}};
+    QList<GridField> fields;
+    for (const FamilyField& f : FamilyFields())
+        fields << ModelField(f.name, f.kind, money);
+    QStringList extra;  // a kind's columns listed
+    for (const LineColumn& c : m_columns) {
+        if (!IsFamilyField(c.field) && !extra.contains(c.field, Qt::CaseInsensitive)) {
+            extra << c.field;
+            fields << ModelField(c.field, KindOf(c.format), money);
+        }
+    }
     std::vector<GridModel::Row> rows;
     rows.reserve(lines->count());
     for (int i = 0; i < lines->count(); ++i) {
         const DocumentLine& l = lines->at(i);
         // figures as exact text, as the grids read numeric columns
-        rows.push_back({l.selfCode, l.chucangCode, l.goodsName, l.model, l.style, l.unit, l.goodsState,
-                        l.amount.toString(), l.salePrice.toString(), l.moneys.toString(), l.notes, l.goodsCode, i,
-                        l.inGoodsState, l.inSalePrice.toString(), l.inMoneys.toString()});
+        GridModel::Row row{l.selfCode, l.chucangCode, l.goodsName, l.model, l.style, l.unit, l.goodsState,
+                           l.amount.toString(), l.salePrice.toString(), l.moneys.toString(), l.notes, l.goodsCode, i,
+                           l.inGoodsState, l.inSalePrice.toString(), l.inMoneys.toString()};
+        for (const QString& name : extra)
+            row << CellValue(l.extra.value(name));
+        rows.push_back(std::move(row));
     }
     view->gridModel()->setRows(fields, std::move(rows));
     if (lines->currentRow() >= 0) {
@@ -848,12 +945,12 @@ void TFrmDocumentEntry::showLines(int grid)
 void TFrmDocumentEntry::showTotals()
 {
     LblCount->setText(QStringLiteral("合计：%1").arg(m_lines->count()));
-    LblAmount->setText(QStringLiteral("数量：") + m_lines->totalAmount().toShortString());
-    if (m_config.inColumns) {
-        LblMoney->setText(QStringLiteral("出库金额：") + m_lines->totalMoneys().toString(2));
-        LblInMoney->setText(QStringLiteral("入库金额：") + m_lines->totalInMoneys().toString(2));
-    } else {
-        LblMoney->setText(QStringLiteral("金额：") + m_lines->totalMoneys().toString(2));
+    const GridModel* shown = DBGrid1->gridModel();
+    for (const auto& [column, label] : m_sums) {
+        const Decimal4 sum = shown->total(column.field);
+        label->setText(column.sumLabel
+                       + (sum.isValid() ? FormatDecimal(QVariant::fromValue(sum), column.sumPlaces)
+                                        : Decimal4::OverflowText));
     }
 }
 

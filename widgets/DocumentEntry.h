@@ -52,6 +52,28 @@ struct LineGridSpec
     QString exportTitle = QStringLiteral("明细表");  // after the caption
 };
 
+// One column of a document's line grid: a field of the lines (the family's,
+// or a kind's line column carried in DocumentLine::extra), its title and
+// width, how its figures show, and its sum in the status bar.
+struct LineColumn
+{
+    // Default: the family's fields as the family shows them, a kind's
+    // column as text.  Quantity: every place it has; Money: parameter 46's.
+    enum Format { Default, Text, Quantity, Money };
+    QString field;
+    QString title;
+    int width = 64;
+    Format format = Default;
+    // "金额：": the status bar shows the first grid's Σ of the column after
+    // it; empty: no sum.
+    QString sumLabel{};
+    int sumPlaces = 2;  // -1: as many as the sum has
+};
+
+// The family's line columns with their sums (quantity and amount; two-sided
+// lines, the transfers', add the in state, in price and in amount).
+QList<LineColumn> FamilyLineColumns(bool twoSided = false);
+
 // What the members of the document entry family differ in, besides their
 // header controls and their steps.
 struct DocumentEntryConfig
@@ -61,14 +83,15 @@ struct DocumentEntryConfig
     QString layoutKey;      // the line grid's layout ("DBGrid1_OutStoreInfoKd")
     int deleteRight = 0, printRight = 0, approveRight = 0;  // 0: none
     int importKind = -1;    // the line import's kind; -1: no import
-    // Two-sided lines (transfers): the in state, in price and in amount
-    // columns, and the out and in totals in the status bar.
+    // Two-sided lines (transfers): without `columns`, the family's two-sided
+    // columns (FamilyLineColumns(true)).
     bool inColumns = false;
     // The line grids from top to bottom, sharing the height (the assembly's
     // out and in lines); empty: one grid "DBGrid1" of layoutKey and importKind.
     QList<LineGridSpec> lineGrids{};
     // The grids' columns; empty: the family's (with inColumns, the two sides).
-    QList<GridColumn> columns{};
+    // A kind's line column is shown by listing it.
+    QList<LineColumn> columns{};
     // No list: one new document per opening (server date, not editable),
     // toolbar "保存", "保存打印", "退出"; a save that wrote closes the form.
     bool singleNewDocument = false;
@@ -203,6 +226,8 @@ public:
     QLabel* LblAmount;
     QLabel* LblMoney;
     QLabel* LblInMoney;
+    // The sums of the columns beyond the family's ("LblSum" + field).
+    QList<QLabel*> LblSums;
     QLabel* LblMaker;
     QLabel* LblState;
 
@@ -311,8 +336,10 @@ protected:
     virtual void loadLines(int key);
     // The stored lines of one row (:key), in their order.
     QList<DocumentLine> storedLines(int key) const;
-    // The status bar's figures after every change of the lines; members
-    // with other totals replace it.
+    // The status bar's figures after every change of the lines: the count
+    // and the sums of the columns (Amount into LblAmount, Moneys into
+    // LblMoney, InMoneys into LblInMoney, others into LblSums); members with
+    // other totals replace it.
     virtual void showTotals();
 
     void showEvent(QShowEvent* event) override;
@@ -346,6 +373,8 @@ private:
         QMenu* popup;
     };
     DocumentEntryConfig m_config;
+    QList<LineColumn> m_columns;  // the config's or the family's
+    QList<QPair<LineColumn, QLabel*>> m_sums;
     std::vector<LineGrid> m_grids;
     DocumentLines* m_lines = nullptr;
     QGridLayout* m_headerLayout;

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 const QString kLineEntryTitle = QStringLiteral("系统提示");
@@ -109,48 +110,34 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
     LblBuyPrice = value(QStringLiteral("LblBuyPrice"));
     LblCurrNumber = value(QStringLiteral("LblCurrNumber"));
     LblKDNumber = value(QStringLiteral("LblKDNumber"));
-    if (config.inFields) {
+    if (m_config.rows.isEmpty())
+        m_config.rows = {{LineInputRow::State}, {LineInputRow::Quantity}, {LineInputRow::Price}, {LineInputRow::Notes}};
+    if (hasRow(LineInputRow::InState)) {
         CmbInGoodsState = stateCombo(QStringLiteral("CmbInGoodsState"));
         CmbInGoodsState->setCurrentIndex(0);
         LblInCurrNumber = value(QStringLiteral("LblInCurrNumber"));
     }
-    if (config.inFields || config.oldAndNewPrice)
+    if (hasRow(LineInputRow::InPrice))
         EdtInPrice = edit(QStringLiteral("EdtInPrice"));
-    if (config.oldAndNewPrice)
-        EdtPrice->setReadOnly(true);
+    for (const LineInputRow& row : m_config.rows)
+        if (auto* e = qobject_cast<QLineEdit*>(controlOf(row.field)))
+            e->setReadOnly(row.readOnly);
 
     BtnSaveNew = button(QStringLiteral("BtnSaveNew"), QStringLiteral("保存|新添"));
     BtnSaveClose = button(QStringLiteral("BtnSaveClose"), QStringLiteral("保存|关闭"));
     BtnClose = button(QStringLiteral("BtnClose"), QStringLiteral("关闭"));
 
     auto* input = new QGroupBox(QStringLiteral("录入信息"), this);
-    auto* inputGrid = new QGridLayout(input);
+    m_inputGrid = new QGridLayout(input);
     auto* codeRow = new QHBoxLayout;
     codeRow->setSpacing(2);
     codeRow->addWidget(EdtGoodsCode);
     codeRow->addWidget(BtnSelectGoods);
     const QString noun = config.noun;
-    QList<QPair<QString, QWidget*>> inputs{{noun + QStringLiteral("状态"), CmbGoodsState},
-                                           {noun + QStringLiteral("数量"), EdtAmount},
-                                           {noun + QStringLiteral("单价"), EdtPrice}};
-    if (config.inFields)
-        inputs = {{QStringLiteral("出库状态"), CmbGoodsState},
-                  {QStringLiteral("入库状态"), CmbInGoodsState},
-                  {QStringLiteral("出库单价"), EdtPrice},
-                  {QStringLiteral("入库单价"), EdtInPrice},
-                  {noun + QStringLiteral("数量"), EdtAmount}};
-    else if (config.oldAndNewPrice)
-        inputs = {{noun + QStringLiteral("状态"), CmbGoodsState},
-                  {noun + QStringLiteral("数量"), EdtAmount},
-                  {QStringLiteral("原单价"), EdtPrice},
-                  {QStringLiteral("新单价"), EdtInPrice}};
-    inputs << QPair<QString, QWidget*>{QStringLiteral("说明"), EdtNotes};
-    inputGrid->addWidget(new QLabel(noun + QStringLiteral("编码"), input), 0, 0);
-    inputGrid->addLayout(codeRow, 0, 1);
-    for (int i = 0; i < inputs.size(); ++i) {
-        inputGrid->addWidget(new QLabel(inputs[i].first, input), i + 1, 0);
-        inputGrid->addWidget(inputs[i].second, i + 1, 1);
-    }
+    m_inputGrid->addWidget(new QLabel(noun + QStringLiteral("编码"), input), 0, 0);
+    m_inputGrid->addLayout(codeRow, 0, 1);
+    for (const LineInputRow& row : m_config.rows)
+        addInputRow(labelOf(row), controlOf(row.field));
 
     auto* info = new QGroupBox(noun + QStringLiteral("基础信息"), this);
     auto* infoGrid = new QGridLayout(info);
@@ -159,9 +146,9 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
         {noun + QStringLiteral("型号："), LblModel},   {noun + QStringLiteral("规格："), LblStyle},
         {QStringLiteral("单位："), LblUnit},           {QStringLiteral("销 售 价："), LblSalePrice},
         {QStringLiteral("最新购价："), LblBuyPrice},
-        {config.inFields ? QStringLiteral("出库库存：") : QStringLiteral("当前库存："), LblCurrNumber},
+        {LblInCurrNumber ? QStringLiteral("出库库存：") : QStringLiteral("当前库存："), LblCurrNumber},
         {QStringLiteral("开单数："), LblKDNumber}};
-    if (config.inFields)
+    if (LblInCurrNumber)
         shown << QPair<QString, QLabel*>{QStringLiteral("入库库存："), LblInCurrNumber};
     for (int i = 0; i < shown.size(); ++i) {
         auto* caption = new QLabel(shown[i].first, info);
@@ -199,7 +186,7 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
         w->installEventFilter(this);
     if (EdtInPrice)
         EdtInPrice->installEventFilter(this);
-    if (config.inFields)
+    if (CmbInGoodsState)
         connect(CmbInGoodsState, &QComboBox::activated, this, &TFrmLineEntry::CmbInGoodsStateClick);
     connect(DBGridSearch, &QAbstractItemView::doubleClicked, this, &TFrmLineEntry::DBGridSearchPick);
     connect(BtnSelectGoods, &QPushButton::clicked, this, &TFrmLineEntry::BtnSelectGoodsClick);
@@ -212,6 +199,60 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
 QString TFrmLineEntry::msg(const char* pattern) const
 {
     return QString::fromUtf8(pattern).arg(m_config.noun);
+}
+
+bool TFrmLineEntry::hasRow(LineInputRow::Field field) const
+{
+    return std::any_of(m_config.rows.cbegin(), m_config.rows.cend(),
+                       [field](const LineInputRow& row) { return row.field == field; });
+}
+
+QWidget* TFrmLineEntry::controlOf(LineInputRow::Field field) const
+{
+    switch (field) {
+    case LineInputRow::State:
+        return CmbGoodsState;
+    case LineInputRow::InState:
+        return CmbInGoodsState;
+    case LineInputRow::Quantity:
+        return EdtAmount;
+    case LineInputRow::Price:
+        return EdtPrice;
+    case LineInputRow::InPrice:
+        return EdtInPrice;
+    case LineInputRow::Notes:
+        return EdtNotes;
+    }
+    return nullptr;
+}
+
+QString TFrmLineEntry::labelOf(const LineInputRow& row) const
+{
+    if (!row.label.isEmpty())
+        return row.label;
+    switch (row.field) {
+    case LineInputRow::State:
+        return m_config.noun + QStringLiteral("状态");
+    case LineInputRow::InState:
+        return QStringLiteral("入库状态");
+    case LineInputRow::Quantity:
+        return m_config.noun + QStringLiteral("数量");
+    case LineInputRow::Price:
+        return m_config.noun + QStringLiteral("单价");
+    case LineInputRow::InPrice:
+        return QStringLiteral("入库单价");
+    case LineInputRow::Notes:
+        return QStringLiteral("说明");
+    }
+    return {};
+}
+
+void TFrmLineEntry::addInputRow(const QString& label, QWidget* control)
+{
+    QWidget* input = m_inputGrid->parentWidget();
+    const int row = m_inputGrid->rowCount();
+    m_inputGrid->addWidget(new QLabel(label, input), row, 0);
+    m_inputGrid->addWidget(control, row, 1);
 }
 
 void TFrmLineEntry::setInSide(int inStoreId, const QString& inGoodsState)
@@ -271,9 +312,9 @@ void TFrmLineEntry::showEvent(QShowEvent* event)
             EdtAmount->setText(figureText(line->amount));
             EdtNotes->setText(line->notes);
             confirmGoods(false);
-            // the old price is the store's cost as its member shows it
-            EdtPrice->setText(m_config.oldAndNewPrice ? line->salePrice.toShortString()
-                                                      : figureText(line->salePrice));
+            // a read-only price is the member's figure as it shows it
+            EdtPrice->setText(EdtPrice->isReadOnly() ? line->salePrice.toShortString()
+                                                     : figureText(line->salePrice));
             if (EdtInPrice)
                 EdtInPrice->setText(figureText(line->inSalePrice));
         }
@@ -345,7 +386,7 @@ bool TFrmLineEntry::confirmGoods(bool warn, bool mayRefill)
     const bool otherGoods = !m_goods || m_goods->goodsCode != found->goodsCode;
     const bool refill = mayRefill && otherGoods && (!m_editMode || found->goodsCode != m_lineGoodsCode);
     m_goods = found;
-    if (refill && m_config.oldAndNewPrice) {
+    if (refill && m_config.priceSource == LineEntryConfig::PriceSource::None) {
         EdtPrice->clear();
         EdtInPrice->clear();
     } else if (refill) {
@@ -423,7 +464,7 @@ void TFrmLineEntry::CmbGoodsStateClick()
         refreshFigures();
 }
 
-bool TFrmLineEntry::checkLine()
+bool TFrmLineEntry::checkGoods()
 {
     if (EdtGoodsCode->text().trimmed().isEmpty()) {
         ShowMessage(msg("请选择%1！"), kLineEntryTitle, MsgIcon::Warning);
@@ -432,33 +473,24 @@ bool TFrmLineEntry::checkLine()
     }
     // A number typed but never confirmed (or changed since) is looked up
     // now; the price typed meanwhile stands.
-    if ((!m_goods || m_goods->selfCode.compare(EdtGoodsCode->text().trimmed(), Qt::CaseInsensitive) != 0)
-        && !confirmGoods(true, false))
+    return (m_goods && m_goods->selfCode.compare(EdtGoodsCode->text().trimmed(), Qt::CaseInsensitive) == 0)
+           || confirmGoods(true, false);
+}
+
+bool TFrmLineEntry::checkState(QComboBox* combo, const QString& refusal)
+{
+    const int state = combo->findText(combo->currentText().trimmed(), Qt::MatchExactly);
+    if (state < 0) {
+        ShowMessage(refusal, kLineEntryTitle, MsgIcon::Warning);
+        combo->setFocus();
         return false;
-    auto checkState = [](QComboBox* combo, const QString& refusal) {
-        const int state = combo->findText(combo->currentText().trimmed(), Qt::MatchExactly);
-        if (state < 0) {
-            ShowMessage(refusal, kLineEntryTitle, MsgIcon::Warning);
-            combo->setFocus();
-            return false;
-        }
-        combo->setCurrentIndex(state);
-        return true;
-    };
-    auto checkPrice = [](QLineEdit* edit, const QString& wrong, const QString& zero) {
-        const QString priceText = edit->text().trimmed();
-        const std::optional<Decimal4> price = IsCurrency(priceText) ? Decimal4::parse(priceText) : std::nullopt;
-        if (!price) {
-            ShowMessage(wrong, kLineEntryTitle, MsgIcon::Warning);
-            edit->setFocus();
-            return false;
-        }
-        return !price->isZero()
-               || ShowMessage(zero, kLineEntryTitle, MsgIcon::Question, MsgButtons::YesNo) == IDYES;
-    };
-    const bool twoSided = m_config.inFields;
-    if (!checkState(CmbGoodsState, twoSided ? msg("请选择%1出库状态！") : msg("请选择%1状态！")))
-        return false;
+    }
+    combo->setCurrentIndex(state);
+    return true;
+}
+
+bool TFrmLineEntry::checkQuantity()
+{
     const QString amountText = EdtAmount->text().trimmed();
     const std::optional<Decimal4> amount = IsFloat(amountText) ? Decimal4::parse(amountText) : std::nullopt;
     if (!amount || (amount->isNegative() && !m_config.allowNegativeQuantity)) {
@@ -471,19 +503,51 @@ bool TFrmLineEntry::checkLine()
         EdtAmount->setFocus();
         return false;
     }
-    if (m_config.oldAndNewPrice)
-        return checkPrice(EdtInPrice, QStringLiteral("新单价输入错误！"), QStringLiteral("新单价为零,是否继续?"));
-    if (!twoSided)
-        return checkPrice(EdtPrice, msg("%1单价输入错误！"), msg("%1单价为零,是否继续?"));
-    if (!checkPrice(EdtPrice, QStringLiteral("出库单价输入错误！"), QStringLiteral("出库单价为零,是否继续?"))
-        || !checkState(CmbInGoodsState, msg("请选择%1入库状态！"))
-        || !checkPrice(EdtInPrice, QStringLiteral("入库单价输入错误！"), QStringLiteral("入库单价为零,是否继续?")))
+    return true;
+}
+
+bool TFrmLineEntry::checkPrice(QLineEdit* edit, const QString& wrong, const QString& zero)
+{
+    const QString priceText = edit->text().trimmed();
+    const std::optional<Decimal4> price = IsCurrency(priceText) ? Decimal4::parse(priceText) : std::nullopt;
+    if (!price) {
+        ShowMessage(wrong, kLineEntryTitle, MsgIcon::Warning);
+        edit->setFocus();
         return false;
-    // the texts as typed: "5" and "5.00" differ
-    return EdtPrice->text().trimmed() == EdtInPrice->text().trimmed()
-           || ShowMessage(QStringLiteral("出库单价和入库单价不一致,是否继续?"), kLineEntryTitle, MsgIcon::Question,
-                          MsgButtons::YesNo)
-                  == IDYES;
+    }
+    return !price->isZero() || ShowMessage(zero, kLineEntryTitle, MsgIcon::Question, MsgButtons::YesNo) == IDYES;
+}
+
+bool TFrmLineEntry::checkLine()
+{
+    if (!checkGoods())
+        return false;
+    for (const LineInputRow& row : m_config.rows) {
+        if (row.readOnly)
+            continue;
+        const QString label = labelOf(row);
+        bool passed = true;
+        switch (row.field) {
+        case LineInputRow::State:
+        case LineInputRow::InState:
+            passed = checkState(static_cast<QComboBox*>(controlOf(row.field)),
+                                QStringLiteral("请选择") + label + QStringLiteral("！"));
+            break;
+        case LineInputRow::Quantity:
+            passed = checkQuantity();
+            break;
+        case LineInputRow::Price:
+        case LineInputRow::InPrice:
+            passed = checkPrice(static_cast<QLineEdit*>(controlOf(row.field)), label + QStringLiteral("输入错误！"),
+                                label + QStringLiteral("为零,是否继续?"));
+            break;
+        case LineInputRow::Notes:
+            break;
+        }
+        if (!passed)
+            return false;
+    }
+    return true;
 }
 
 DocumentLine TFrmLineEntry::lineOfFields() const
@@ -501,7 +565,7 @@ DocumentLine TFrmLineEntry::lineOfFields() const
     line.amount = Decimal4::parse(EdtAmount->text()).value_or(Decimal4{});
     line.salePrice = Decimal4::parse(EdtPrice->text()).value_or(Decimal4{});
     line.notes = EdtNotes->text();
-    if (m_config.inFields)
+    if (CmbInGoodsState)
         line.inGoodsState = CmbInGoodsState->currentText().trimmed();
     if (EdtInPrice)
         line.inSalePrice = Decimal4::parse(EdtInPrice->text()).value_or(Decimal4{});

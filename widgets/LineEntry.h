@@ -9,14 +9,27 @@
 
 class DataGrid;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// One input row of a line dialog: the line field it edits and its label.
+struct LineInputRow
+{
+    // InState brings the in store's stock ("入库库存：") and makes the
+    // current stock the out store's ("出库库存：").
+    enum Field { State, InState, Quantity, Price, InPrice, Notes };
+    Field field;
+    QString label{};        // empty: noun + "状态" / "数量" / "单价", "入库状态", "入库单价", "说明"
+    bool readOnly = false;  // filled by the member, never typed nor checked
+};
+
 // What the members of the line entry family differ in.
 struct LineEntryConfig
 {
-    enum class PriceSource { SalePrice, BuyPrice };
+    // None: the goods' own prices are not used (the member fills them).
+    enum class PriceSource { SalePrice, BuyPrice, None };
 
     QString caption;                            // "其他出库明细"; + "添加" / "修改"
     PriceSource priceSource = PriceSource::SalePrice;
@@ -25,13 +38,9 @@ struct LineEntryConfig
     QString noun = QStringLiteral("商品");     // "辅料" in production
     bool quantityFromStock = false;             // quantity starts as the current stock
     bool allowNegativeQuantity = false;         // only the return kinds
-    // The extra fields of two-sided lines (transfers): the in state, the in
-    // price and the in store's stock; the state and price become the out side.
-    bool inFields = false;
-    // The price adjustment's prices: "原单价" (the price edit, read-only, that
-    // the member fills from the store) and "新单价" (the in price); the goods'
-    // own prices are not used.
-    bool oldAndNewPrice = false;
+    // The input rows below the goods code, top to bottom; empty: state,
+    // quantity, price and notes.  The check goes through them in this order.
+    QList<LineInputRow> rows{};
 };
 
 // The line entry dialog family: finds one goods item (typed number with a
@@ -81,9 +90,9 @@ public:
     QLabel* LblBuyPrice;
     QLabel* LblCurrNumber;
     QLabel* LblKDNumber;
-    // Two-sided lines only (null otherwise).
+    // Only with an InState / InPrice row (null otherwise).
     QComboBox* CmbInGoodsState = nullptr;
-    QLineEdit* EdtInPrice = nullptr;  // also the new price of oldAndNewPrice
+    QLineEdit* EdtInPrice = nullptr;
     QLabel* LblInCurrNumber = nullptr;
     DataGrid* DBGridSearch;
     QPushButton* BtnSaveNew;
@@ -113,8 +122,17 @@ protected:
 
     const LineEntryConfig& config() const { return m_config; }
     int storeId() const { return m_storeId; }
-    // The check before a line is written; false keeps the dialog open.
+    // A row of the member's own after the config's (a figure it computes);
+    // its control is the member's to fill, check and read.
+    void addInputRow(const QString& label, QWidget* control);
+    // The check before a line is written; false keeps the dialog open.  By
+    // default the goods, then each row of the config in order.
     virtual bool checkLine();
+    // The checks the rows are made of, each with its message and the focus.
+    bool checkGoods();
+    static bool checkState(QComboBox* combo, const QString& refusal);
+    bool checkQuantity();
+    static bool checkPrice(QLineEdit* edit, const QString& wrong, const QString& zero);
     // The line the dialog's fields make.
     virtual DocumentLine lineOfFields() const;
     // The figures of a found goods item and a listed state were just shown;
@@ -133,8 +151,12 @@ private:
     void placeDropDown();
     void setMode(bool edit);
     QString msg(const char* pattern) const;
+    bool hasRow(LineInputRow::Field field) const;
+    QWidget* controlOf(LineInputRow::Field field) const;
+    QString labelOf(const LineInputRow& row) const;
 
     LineEntryConfig m_config;
+    QGridLayout* m_inputGrid = nullptr;
     int m_storeId;
     int m_inStoreId = 0;
     LineSink& m_lines;

@@ -1,3 +1,4 @@
+#include "core/DecimalText.h"
 #include "core/DocumentLines.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
@@ -11,9 +12,13 @@
 #include "warehouse/StockDocumentService.h"
 #include "warehouse/UntInStoreInfo.h"
 #include "warehouse/UntOutStoreInfo.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridModel.h"
+#include "widgets/LineEntry.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -111,9 +116,63 @@ public:
         addHeaderField(1, 3, QStringLiteral("业务员2"), EdtSellMan2);
     }
 
-    static DocumentEntryConfig config() { return kindConfig(TestKind, QStringLiteral("DBGrid1_TestSale"), -1); }
+    // the commission shown by listing it, with its sum
+    static DocumentEntryConfig config()
+    {
+        DocumentEntryConfig c = kindConfig(TestKind, QStringLiteral("DBGrid1_TestSale"), -1);
+        c.columns = FamilyLineColumns() << LineColumn{QStringLiteral("TcMoney"), QStringLiteral("提成"), 70,
+                                                      LineColumn::Money, QStringLiteral("提成：")};
+        return c;
+    }
 
     QLineEdit* EdtSellMan2;
+};
+
+// The test kind's line dialog: the family's rows and a commission it
+// computes as quantity and price are typed, carried in the line.
+class TestSaleLine : public TFrmLineEntry
+{
+public:
+    TestSaleLine(LineSink& lines) : TFrmLineEntry(lineConfig(), 0, 1, {}, lines)
+    {
+        EdtCommission = new QLineEdit(this);
+        EdtCommission->setObjectName(QStringLiteral("EdtCommission"));
+        EdtCommission->setReadOnly(true);
+        addInputRow(QStringLiteral("提成"), EdtCommission);
+        for (QLineEdit* e : {EdtAmount, EdtPrice})
+            connect(e, &QLineEdit::textChanged, this, [this] {
+                const std::optional<Decimal4> c = commission();
+                EdtCommission->setText(c ? FormatDecimal(QVariant::fromValue(*c), 2) : QString());
+            });
+    }
+
+    static LineEntryConfig lineConfig()
+    {
+        LineEntryConfig c;
+        c.caption = QStringLiteral("测试销售明细");
+        return c;
+    }
+
+    QLineEdit* EdtCommission;
+
+protected:
+    DocumentLine lineOfFields() const override
+    {
+        DocumentLine line = TFrmLineEntry::lineOfFields();
+        if (const std::optional<Decimal4> c = commission())
+            line.extra.insert(QStringLiteral("TcMoney"), QVariant::fromValue(*c));
+        return line;
+    }
+
+private:
+    std::optional<Decimal4> commission() const
+    {
+        const std::optional<Decimal4> amount = Decimal4::parse(EdtAmount->text());
+        const std::optional<Decimal4> price = Decimal4::parse(EdtPrice->text());
+        if (!amount || !price)
+            return std::nullopt;
+        return *price * *amount * Decimal4::fromUnits(500);
+    }
 };
 } // namespace
 
@@ -270,6 +329,69 @@ private slots:
 
     // A refusal of any hook rolls the whole save back and focuses the field
     // it names; the form keeps what was typed.
+    // A kind's line column listed in the grid shows and sums its exact
+    // decimals (7500.075 is 7500.0749… as a double); a stored document
+    // shows what the line hook computed.
+    void gridShowsTheKindsLineColumn()
+    {
+        auto form = newSale();
+        QStringList titles;
+        for (const GridColumn& c : form->DBGrid1->columns())
+            titles << c.title;
+        QCOMPARE(titles.mid(titles.size() - 2), QStringList({QStringLiteral("说明"), QStringLiteral("提成")}));
+        DocumentLine first = form->lines().at(0);
+        first.extra.insert(QStringLiteral("TcMoney"), QVariant::fromValue(*Decimal4::parse(QStringLiteral("0.005"))));
+        form->lines().setCurrentRow(0);
+        form->lines().replaceCurrentLine(first);
+        DocumentLine second = line(1, QStringLiteral("1"), QStringLiteral("1"));
+        second.extra.insert(QStringLiteral("TcMoney"), QStringLiteral("7500.0700"));
+        form->lines().appendLine(second);
+        const GridModel* m = form->DBGrid1->gridModel();
+        const int field = m->fieldIndex(QStringLiteral("TcMoney"));
+        QVERIFY(field >= 0);
+        QCOMPARE(m->displayText(0, field), QStringLiteral("0.01"));
+        QCOMPARE(m->displayText(1, field), QStringLiteral("7500.07"));
+        auto* sum = form->findChild<QLabel*>(QStringLiteral("LblSumTcMoney"));
+        QVERIFY(sum && sum->isVisibleTo(form.get()));
+        QCOMPARE(sum->text(), QStringLiteral("提成：7500.08"));
+        QCOMPARE(form->LblMoney->text(), QStringLiteral("金额：61.00"));
+        QVERIFY(!form->LblInMoney->isVisibleTo(form.get()));
+
+        form->lines().removeLine(1);
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        QCOMPARE(m->displayText(0, m->fieldIndex(QStringLiteral("TcMoney"))), QStringLiteral("3.00"));
+        QCOMPARE(sum->text(), QStringLiteral("提成：3.00"));
+    }
+
+    // The kind's line dialog has its computed row after the family's rows;
+    // the line it writes carries the figure into the grid's column and sum.
+    void lineDialogHasTheKindsRow()
+    {
+        auto form = newSale();
+        form->lines().clear();
+        TestSaleLine dialog(form->lines());
+        dialog.show();
+        const QList<QLabel*> rows = dialog.EdtGoodsCode->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        QStringList labels;
+        for (const QLabel* l : rows)
+            labels << l->text();
+        QCOMPARE(labels, QStringList({QStringLiteral("商品编码"), QStringLiteral("商品状态"), QStringLiteral("商品数量"),
+                                      QStringLiteral("商品单价"), QStringLiteral("说明"), QStringLiteral("提成")}));
+        dialog.EdtGoodsCode->setText(QStringLiteral("S1"));
+        dialog.EdtGoodsCodeExit();
+        dialog.EdtAmount->setText(QStringLiteral("3"));
+        dialog.EdtPrice->setText(QStringLiteral("50.05"));
+        QCOMPARE(dialog.EdtCommission->text(), QStringLiteral("7.51"));  // 7.5075
+        dialog.BtnSaveCloseClick();
+        QCOMPARE(form->lines().count(), 1);
+        QCOMPARE(form->lines().at(0).extra.value(QStringLiteral("TcMoney")).value<Decimal4>(),
+                 *Decimal4::parse(QStringLiteral("7.5075")));
+        const GridModel* m = form->DBGrid1->gridModel();
+        QCOMPARE(m->displayText(0, m->fieldIndex(QStringLiteral("TcMoney"))), QStringLiteral("7.51"));
+        QCOMPARE(form->findChild<QLabel*>(QStringLiteral("LblSumTcMoney"))->text(), QStringLiteral("提成：7.51"));
+    }
+
     void hookRefusalRollsTheSaveBack_data()
     {
         QTest::addColumn<QString>("hook");
