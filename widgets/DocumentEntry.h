@@ -116,7 +116,7 @@ struct HeaderBinding
     QWidget* control = nullptr;
     Kind kind = Text;
     QPushButton* picker = nullptr;  // enabled with the control
-    QString missing;           // required: the message when blank; empty: optional
+    QString missing{};         // required: the message when blank; empty: optional
 };
 
 // The base of every document entry form: a list of the open documents of a
