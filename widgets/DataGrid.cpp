@@ -19,7 +19,12 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
     const bool selected = opt.state & QStyle::State_Selected;
-    const GridCellPaint colors = GridCellColors(index.row() + 1, selected);
+    GridCellPaint colors = GridCellColors(index.row() + 1, selected);
+    if (const auto* model = qobject_cast<const GridModel*>(index.model()); model && !selected) {
+        const QColor rowColor = model->rowColor(index.row());
+        if (rowColor.isValid())
+            colors.text = rowColor;
+    }
     opt.backgroundBrush = colors.background;
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         opt.palette.setColor(group, QPalette::Text, colors.text);
