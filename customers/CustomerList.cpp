@@ -80,6 +80,45 @@ SqlCondition statement(const Filter& f)
     return s;
 }
 
+SqlCondition customerBirthdays(int days, const QDate& today)
+{
+    static const QString design = QStringLiteral(
+        "select (select t.TypeName from CustomInfo_Type t where t.CustomType = a.CustomType and t.TypeFlag = 0 "
+        "limit 1) as TypeName, "
+        "(select d.DepartName from Department d where d.DepartID = a.DepartID limit 1) as DepartName, "
+        "%1, a.* from CustomInfo a where a.CustomFlag & 1 = 0");
+    FilterBuilder b;
+    b.departScope(QStringLiteral("a"));
+    addBirthdayWindow(b, QStringLiteral("a.BirthDate"), days, today);
+    SqlCondition s = b.appended(design.arg(BirthdayDaysColumn(QStringLiteral("a.BirthDate"))),
+                                QStringLiteral(" order by a.CustomCode, a.CustomName"));
+    s.values.prepend(BirthdayDayValue(today));
+    return s;
+}
+
+SqlCondition staffBirthdays(int days, const QDate& today)
+{
+    static const QString design = QStringLiteral(
+        "select (select d.DepartName from Department d where d.DepartID = a.DepartID limit 1) as DepartName, "
+        "(select x.SBValues from SBItemValue x where x.ItemID = 2 and x.ValueOrder = a.C_duty limit 1) as C_duty, "
+        "(select x.SBValues from SBItemValue x where x.ItemID = 3 and x.ValueOrder = a.C_dutyS limit 1) as C_dutyS, "
+        "ltrim((case when a.UserClass & 1 = 1 then '驾驶员' else '' end) "
+        "|| (case when a.UserClass & 2 = 2 then ' 业务员' else '' end) "
+        "|| (case when a.UserClass & 4 = 4 then ' 财务人员' else '' end) "
+        "|| (case when a.UserClass & 8 = 8 then ' 信息人员' else '' end) "
+        "|| (case when a.UserClass & 16 = 16 then ' 其他人员' else '' end)) as PensonSx, "
+        "%1, a.C_code, a.C_name, a.C_sex, a.DT_birthday, a.OnWorkDate, a.C_addtel, a.C_adder, a.C_sfnumber, "
+        "a.JszCode, a.C_sremark, a.DepartID "
+        "from DepartPeson a where a.I_signed = 1");
+    FilterBuilder b;
+    b.departScope(QStringLiteral("a"));
+    addBirthdayWindow(b, QStringLiteral("a.DT_birthday"), days, today);
+    SqlCondition s = b.appended(design.arg(BirthdayDaysColumn(QStringLiteral("a.DT_birthday"))),
+                                QStringLiteral(" order by a.C_code"));
+    s.values.prepend(BirthdayDayValue(today));
+    return s;
+}
+
 Removal remove(QSqlDatabase db, int customerId)
 {
     Removal out;

@@ -25,6 +25,12 @@ void addBirthdayWindow(FilterBuilder& b, const QString& column, int days, const 
 // The phone searched by its leading digits on the main or the spare phone.
 void addPhonePrefix(FilterBuilder& b, const QString& alias, const QString& phone);
 
+// The birthday lists: active customers, and persons on duty with their
+// title, position and roles, whose birthday falls within `days` (department
+// scope; records without a department always listed).
+SqlCondition customerBirthdays(int days, const QDate& today = {});
+SqlCondition staffBirthdays(int days, const QDate& today = {});
+
 // The list's filters, as the panel holds them.
 struct Filter
 {

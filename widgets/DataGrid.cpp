@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/QueryServices.h"
 #include "core/SqlBinding.h"
 #include "platform/spreadsheet/SpreadsheetWriter.h"
 #include "widgets/FormSkin.h"
@@ -192,7 +193,10 @@ bool DataGrid::open(const QString& sql, const QVariantList& values)
     if (!ok) {
         // rows of an earlier statement would pass for this one's
         m_model->clearRows();
-        LogError(query.lastError(), QStringLiteral("DataGrid"), QStringLiteral("open"), sql);
+        if (m_quietErrors)
+            LogIgnoredError(query.lastError(), QStringLiteral("DataGrid.open"), sql);
+        else
+            LogError(query.lastError(), QStringLiteral("DataGrid"), QStringLiteral("open"), sql);
         return false;
     }
     open(query);
