@@ -4,6 +4,7 @@
 #include "core/FilterBuilder.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
+#include "customers/CustomerList.h"
 #include "customers/MemberAccount.h"
 #include "masterdata/PrintRegistration.h"
 
@@ -28,12 +29,6 @@ const QString Design = QStringLiteral(
     "else '' end as XFtypeName "
     "from CustomInfo a join CustomInfo_Xf b on a.CustomID = b.CustomID where 1 = 1");
 
-// The leading digits of a phone: its wildcards escaped, then "%".
-QString prefixPattern(const QString& text)
-{
-    return EscapeLikeText(text.trimmed()) + QLatin1Char('%');
-}
-
 const QString TemplateSql = QStringLiteral(
     "select b.XFCode, b.XFtype, b.XFDate, b.OldJifen, b.Jifen, b.OldCzMoneys, b.CzMoneys, b.DhGoodsName, b.DhNumber, "
     "b.Notes, coalesce(b.OldJifen, 0) + coalesce(b.Jifen, 0) as NewJifen, "
@@ -51,9 +46,7 @@ SqlCondition statement(const Filter& f)
     b.dateRange(QStringLiteral("b.XFDate"), f.from, f.to);
     b.contains(QStringLiteral("a.CustomCode"), f.code);
     b.contains(QStringLiteral("a.CustomName"), f.name);
-    if (!f.phone.trimmed().isEmpty())
-        b.add(QStringLiteral(" and (a.CustomTel ILIKE ? ESCAPE '\\' or a.CustomByTel ILIKE ? ESCAPE '\\') "),
-              {prefixPattern(f.phone), prefixPattern(f.phone)});
+    CustomerList::addPhonePrefix(b, QStringLiteral("a"), f.phone);
     b.contains(QStringLiteral("a.CustomAdder"), f.address);
     b.contains(QStringLiteral("a.CustomSex"), f.sex);
     b.contains(QStringLiteral("b.Notes"), f.notes);

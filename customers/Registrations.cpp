@@ -1,7 +1,10 @@
 #include "customers/Registrations.h"
 
+#include "customers/UntCustomBrth.h"
+#include "customers/UntCustomList.h"
 #include "customers/UntCustomListXiaofei.h"
 #include "customers/UntCustomType.h"
+#include "customers/UntPensonBrth.h"
 #include "widgets/Openers.h"
 
 void RegisterCustomersTargets()
@@ -9,4 +12,7 @@ void RegisterCustomersTargets()
     Openers::registerRoutine(QStringLiteral("ShowCustomTypes"),
                              [](const QStringList& args) { ShowCustomTypes(args.value(0).toInt()); });
     Openers::registerDocked<TFrmCustomListXiaofei>(QStringLiteral("TFrmCustomListXiaofei"));
+    Openers::registerDocked<TFrmCustomList>(QStringLiteral("TFrmCustomList"));
+    Openers::registerDocked<TFrmCustomBrth>(QStringLiteral("TFrmCustomBrth"));
+    Openers::registerDocked<TFrmPensonBrth>(QStringLiteral("TFrmPensonBrth"));
 }

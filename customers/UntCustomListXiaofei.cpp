@@ -4,6 +4,7 @@
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
 #include "core/Rights.h"
+#include "customers/MemberAccount.h"
 #include "customers/UntCustomListEdit.h"
 #include "masterdata/UntPickers.h"
 #include "widgets/DataGrid.h"

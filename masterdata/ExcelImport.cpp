@@ -46,6 +46,11 @@ std::optional<ImportTarget> ImportTargetOf(const QString& table)
          {QStringLiteral("CustomName"), QStringLiteral("ZhengjianCode")},
          QStringLiteral("信息重复，不能保存!"),
          false},
+        {QStringLiteral("CustomInfo"), QStringLiteral("CustomID"), {}, {}, {}, QStringLiteral("InputMan"),
+         {QStringLiteral("CustomCode"), QStringLiteral("CustomName")},
+         {QStringLiteral("CustomCode")},
+         QStringLiteral("客户编号重复!"),
+         false},
     };
     for (const ImportTarget& target : targets)
         if (target.table.compare(table.trimmed(), Qt::CaseInsensitive) == 0)

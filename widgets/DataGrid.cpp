@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/QueryServices.h"
 #include "core/SqlBinding.h"
 #include "platform/spreadsheet/SpreadsheetWriter.h"
 #include "widgets/FormSkin.h"
@@ -19,7 +20,12 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
     const bool selected = opt.state & QStyle::State_Selected;
-    const GridCellPaint colors = GridCellColors(index.row() + 1, selected);
+    GridCellPaint colors = GridCellColors(index.row() + 1, selected);
+    if (const auto* model = qobject_cast<const GridModel*>(index.model()); model && !selected) {
+        const QColor rowColor = model->rowColor(index.row());
+        if (rowColor.isValid())
+            colors.text = rowColor;
+    }
     opt.backgroundBrush = colors.background;
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         opt.palette.setColor(group, QPalette::Text, colors.text);
@@ -187,7 +193,10 @@ bool DataGrid::open(const QString& sql, const QVariantList& values)
     if (!ok) {
         // rows of an earlier statement would pass for this one's
         m_model->clearRows();
-        LogError(query.lastError(), QStringLiteral("DataGrid"), QStringLiteral("open"), sql);
+        if (m_quietErrors)
+            LogIgnoredError(query.lastError(), QStringLiteral("DataGrid.open"), sql);
+        else
+            LogError(query.lastError(), QStringLiteral("DataGrid"), QStringLiteral("open"), sql);
         return false;
     }
     open(query);

@@ -81,6 +81,9 @@ public:
     // values are bound in order.  False after a logged error, the grid then
     // empty.
     bool open(const QString& sql, const QVariantList& values = {});
+    // A failed open is written to the error log without a message box (a
+    // list that has already told the operator).
+    void setQuietErrors(bool quiet) { m_quietErrors = quiet; }
     // Shows the rows of an executed query.
     void open(QSqlQuery& query);
     int recordCount() const;
@@ -121,6 +124,7 @@ private:
     QStringList m_withheld;
     bool m_layoutLoaded = false;
     bool m_layoutReset = false;
+    bool m_quietErrors = false;
 };
 
 // Toggles the sort of a grid on the field of the column at a position:

@@ -352,3 +352,10 @@ void SetFieldFormats(GridModel* model, int decimals)
     if (model)
         model->setFieldFormats(decimals);
 }
+
+QColor GridModel::rowColor(int row) const
+{
+    if (!m_rowColor || row < 0 || row >= recordCount())
+        return {};
+    return m_rowColor(m_rows[static_cast<size_t>(row)]);
+}

@@ -3,6 +3,7 @@
 #include "core/DocumentLine.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -54,6 +55,11 @@ public:
     void setRowFilter(std::function<bool(const Row&)> keep);
     bool isRowFiltered() const { return m_filtered; }
 
+    // The text colour of a row by its values (a disabled record in red, say);
+    // an invalid colour keeps the grid's own.
+    void setRowColor(std::function<QColor(const Row&)> color) { m_rowColor = std::move(color); }
+    QColor rowColor(int row) const;
+
     const QList<GridField>& fields() const { return m_fields; }
     // -1 when there is no such field (names compared without letter case).
     int fieldIndex(const QString& name) const;
@@ -102,6 +108,7 @@ private:
     QVector<int> m_columns;
     QStringList m_titles;
     QString m_sortText;
+    std::function<QColor(const Row&)> m_rowColor;
 };
 
 // Makes a query, before its prepare or exec, return numeric columns as the
