@@ -13,10 +13,16 @@ namespace SalesFixture {
 inline bool exec(QSqlDatabase db, const QString& sql, const QVariantList& values = {})
 {
     QSqlQuery q(db);
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
+    bool ok = false;
+    if (values.isEmpty()) {
+        ok = q.exec(sql); // some statements (create table as) cannot be prepared
+    } else {
+        q.prepare(sql);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (!ok) {
         qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
         return false;
     }
