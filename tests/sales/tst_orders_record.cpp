@@ -1,3 +1,4 @@
+#include "core/FollowOn.h"
 #include "core/Messages.h"
 #include "core/OrdersRecord.h"
 #include "tests/sales/SalesFixture.h"
@@ -277,6 +278,41 @@ private slots:
         for (const OrderLine& line : *lines)
             got << QStringLiteral("%1:%2").arg(line.goodsCode).arg(line.amount.toShortString());
         QCOMPARE(got.join(u','), taken);
+    }
+
+    // A shipped quantity raises one line: the same goods and state, else the
+    // first line of the goods; never every line of the goods.
+    void shippedAmounts()
+    {
+        OrdersRecord orders(db(), odSalesOrder, QStringLiteral("U1"));
+        OrderDocument order = document({{0, 1, QStringLiteral("成品"), d("5"), d("10"), {}, {}},
+                                        {0, 1, QStringLiteral("样品"), d("2"), d("10"), {}, {}}});
+        QVERIFY(orders.save(order).done());
+        OrdersRecord plans(db(), odPurchasePlan, QStringLiteral("U1"));
+        OrderDocument plan = document({{0, 1, QStringLiteral("成品"), d("5"), d("10"), {}, {}}});
+        plan.number = order.number;
+        QVERIFY(plans.save(plan).done());
+        const auto fulfilled = [&](int key) {
+            return value(db(), QStringLiteral("select string_agg(coalesce(FHAmount::text, '-'), ',' order by MXRecNum) "
+                                              "from OrderInOutDetail where OrderRecnum = ?"), {key})
+                .toString();
+        };
+        const auto ship = [&](const QString& state, const char* amount) {
+            QSqlError error;
+            const bool ok = AddShippedAmounts(db(), {{1, state, d(amount)}}, order.number, odSalesOrder, &error);
+            if (!ok)
+                qWarning("%s", qPrintable(error.text()));
+            return ok;
+        };
+        QVERIFY(ship(QStringLiteral("成品"), "3"));
+        QCOMPARE(fulfilled(order.key), QStringLiteral("3.0000,-"));
+        QVERIFY(ship(QStringLiteral("成品"), "-3"));
+        QCOMPARE(fulfilled(order.key), QStringLiteral("0.0000,-"));
+        QVERIFY(ship(QStringLiteral("样品"), "1.5"));
+        QCOMPARE(fulfilled(order.key), QStringLiteral("0.0000,1.5000"));
+        QVERIFY(ship(QStringLiteral("半成品"), "1")); // no line of that state: the first of the goods
+        QCOMPARE(fulfilled(order.key), QStringLiteral("1.0000,1.5000"));
+        QCOMPARE(fulfilled(plan.key), QStringLiteral("-"));
     }
 
     void remove()
