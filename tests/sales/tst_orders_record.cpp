@@ -89,6 +89,14 @@ private slots:
         QCOMPARE(doc.number, number);
         QCOMPARE(counter(6), before + 1);
         QCOMPARE(lineCount(doc.key), 1);
+        // a number names one order of its kind
+        OrderDocument twin = document();
+        twin.number = number;
+        QCOMPARE(orders.save(twin).status, StepOutcome::Failed);
+        QCOMPARE(twin.key, 0);
+        OrderDocument plan = document();
+        plan.number = number;
+        QVERIFY(OrdersRecord(db(), odPurchasePlan, QStringLiteral("U1")).save(plan).done());
     }
 
     void numberedByKeyWithoutSeries()
