@@ -179,8 +179,7 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
                 out = refusal(ApprovedNoChange);
                 return true;
             }
-            if (number.isEmpty())
-                number = row.number;
+            number = row.number; // kept from the first save
             // a rejected header saved again keeps what was typed; only the
             // rejection's operator and date go (its note stays)
             QVariantList values = columns;

@@ -85,8 +85,10 @@ private slots:
                  QStringLiteral("成品,成品"));
         const QString number = doc.number;
         doc.lines.removeLast();
+        doc.number = QStringLiteral("XD-typed"); // a stored header keeps its number
         QVERIFY(orders.save(doc).done());
         QCOMPARE(doc.number, number);
+        QCOMPARE(column(doc.key, QStringLiteral("InOutNo")).toString(), number);
         QCOMPARE(counter(6), before + 1);
         QCOMPARE(lineCount(doc.key), 1);
         // a number names one order of its kind
