@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/Numbering.h"
 #include "core/QueryServices.h"
+#include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 
@@ -152,7 +153,7 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
         out = {};
         key = doc.key;
         number = doc.number.trimmed();
-        const QVariantList columns{doc.date.isValid() ? QVariant(doc.date) : QVariant(QMetaType(QMetaType::QDateTime)),
+        const QVariantList columns{NaiveTime(doc.date),
                                    doc.storeId,
                                    idOrNull(doc.clientId),
                                    idOrNull(doc.departId),
@@ -185,7 +186,7 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
             QVariantList values = columns;
             values << key;
             if (!ExecBound(q,
-                           QStringLiteral("update OrderInOut set InOutDate = ?, StoreID = ?, ClientID = ?, DepartID = ?, "
+                           QStringLiteral("update OrderInOut set InOutDate = cast(? as timestamp), StoreID = ?, ClientID = ?, DepartID = ?, "
                                           "SellMan = ?, ZDMan = ?, UserName = ?, UserTele = ?, UserAddress = ?, "
                                           "DaohuoDate = ?, Note = ?, DJMoneys = cast(? as numeric), InOutFlags = ?, "
                                           "PlanGoodscode = ?, PlanNumber = cast(? as numeric), "
@@ -205,7 +206,7 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
                                           "insert into OrderInOut (OrderRecnum, InOutNo, InOutType, InOutDate, StoreID, "
                                           "ClientID, DepartID, SellMan, ZDMan, UserName, UserTele, UserAddress, DaohuoDate, "
                                           "Note, DJMoneys, InOutFlags, PlanGoodscode, PlanNumber) "
-                                          "select id, coalesce(cast(? as varchar), cast(id as varchar)), ?, ?, ?, ?, ?, ?, ?, "
+                                          "select id, coalesce(cast(? as varchar), cast(id as varchar)), ?, cast(? as timestamp), ?, ?, ?, ?, ?, "
                                           "?, ?, ?, ?, ?, cast(? as numeric), ?, ?, cast(? as numeric) from k "
                                           "returning OrderRecnum, InOutNo"),
                            values, error))

@@ -80,6 +80,7 @@ private slots:
         QCOMPARE(column(doc.key, QStringLiteral("InOutNo")).toString(), doc.number);
         QCOMPARE(column(doc.key, QStringLiteral("DJMoneys::text")).toString(), QStringLiteral("525.0000"));
         QCOMPARE(column(doc.key, QStringLiteral("ZDMan")).toString(), QStringLiteral("U1"));
+        QCOMPARE(column(doc.key, QStringLiteral("InOutDate::text")).toString(), QStringLiteral("2026-05-04 10:00:00"));
         QCOMPARE(value(db(), QStringLiteral("select string_agg(GoodsState, ',' order by MXRecNum) from OrderInOutDetail "
                                             "where OrderRecnum = ?"), {doc.key}).toString(),
                  QStringLiteral("成品,成品"));
