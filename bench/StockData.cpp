@@ -159,6 +159,87 @@ bool createDatabase(const QString& socketFolder, const QString& database, QTextS
     return admin.exec("drop database if exists " + name + " with (force)")
            && admin.exec("create database " + name + " template " + admin.identifier(TestCluster::TemplateDatabase));
 }
+// Plans and orders (kinds 0, 1, 2 numbered in their series), about two in
+// three approved with part of their lines shipped, the rest open; and the
+// sales settings: quotations per partner and goods, promotions and
+// commission rates per goods or catalog node.
+struct OrderRows
+{
+    CopyRows headers, lines, settings;
+    int numbers[3] = {0, 0, 0};
+};
+
+template <typename Pick>
+OrderRows makeOrders(const StockDataSize& size, const QList<qint64>& price, const QList<int>& nodes, Pick pick)
+{
+    OrderRows out;
+    const QByteArray prefixes[] = {"CJ", "XD", "SJ"};
+    const QDateTime end = QDateTime::currentDateTime();
+    qint64 lineKey = 0;
+    for (int o = 1; o <= size.orders; ++o) {
+        const int r = pick(10);
+        const int kind = r < 4 ? 1 : r < 8 ? 0 : 2;
+        const bool approved = pick(3) != 0;
+        const bool printed = kind == 2 || approved || pick(2) == 0;
+        const int flags = (kind == 1 ? 1 : 0) | (printed ? 2 : 0) | (approved ? 4 : 0);
+        const QByteArray date =
+            end.addSecs(-qint64(pick(365 * 24 * 3600))).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        qint64 total = 0;
+        for (int i = 0; i < 5; ++i) {
+            const int g = 1 + pick(size.goods);
+            const int amount = 1 + pick(20);
+            const qint64 unit = kind == 0 ? price[g] * 6 / 10 : price[g];
+            total += amount * unit;
+            out.lines << ++lineKey << o << g << States[pick(10) < 8 ? 0 : 2] << amount;
+            out.lines.money(unit);
+            if (approved && pick(2) == 0)
+                out.lines << pick(amount + 1);
+            else
+                out.lines.null();
+            out.lines.endRow();
+        }
+        out.headers << o << prefixes[kind] + QByteArray::number(++out.numbers[kind]).rightJustified(8, '0') << kind
+                    << flags << date << 1 + pick(size.stores);
+        if (kind == 2)
+            out.headers.null();
+        else
+            out.headers << 1 + pick(size.partners);
+        out.headers << QStringLiteral("P%1").arg(1 + pick(30), 3, 10, QLatin1Char('0')) << "admin";
+        out.headers.money(total);
+        if (printed)
+            out.headers << "admin" << date << 1;
+        else
+            out.headers.null().null().null();
+        if (approved)
+            out.headers << "admin" << date;
+        else
+            out.headers.null().null();
+        out.headers.endRow();
+    }
+    for (int s = 1; s <= size.settings; ++s) {
+        const int setClass = s % 3;
+        const int g = 1 + pick(size.goods);
+        out.settings << s << setClass << 1 + pick(size.partners);
+        if (setClass != 0 && pick(2) == 0) {
+            out.settings.null() << nodes[pick(int(nodes.size()))];
+        } else {
+            out.settings << g;
+            out.settings.null();
+        }
+        if (setClass == 0)
+            out.settings.money(price[g] * (80 + pick(20)) / 100);
+        else
+            out.settings << (setClass == 1 ? 70 + pick(30) : 1 + pick(10));
+        if (setClass == 2) {
+            out.settings.null().null();
+        } else {
+            const QDate from = end.date().addDays(-pick(60));
+            out.settings << from.toString(Qt::ISODate) << from.addDays(30 + pick(90)).toString(Qt::ISODate);
+        }
+        out.settings.endRow();
+    }
+    return out;
+}
 } // namespace
 
 bool StockDatabaseExists(const QString& socketFolder, const QString& database)
@@ -305,8 +386,12 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
             headers.endRow();
         }
     }
-    log << "generated in memory: " << headerKey << " document rows, " << lineKey << " lines ("
-        << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
+    QList<int> nodes;
+    for (int m = 1; m < nextMulu; ++m)
+        nodes << m;
+    const OrderRows orders = makeOrders(size, price, nodes, pick);
+    log << "generated in memory: " << headerKey << " document rows, " << lineKey << " lines, " << size.orders
+        << " plans and orders (" << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
 
     // Loaded with the stock triggers off; the balances are rebuilt after.
     bool good = db.exec("begin")
@@ -325,12 +410,21 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
                 && db.copy("StoreGoodsInOutDetail (MXRecNum, InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice, "
                            "CBPrice)",
                            lines.data())
+                && db.copy("OrderInOut (OrderRecnum, InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, "
+                           "SellMan, ZDMan, DJMoneys, PrintMan, PrintDate, PrintNum, CheckMan, CheckDate)",
+                           orders.headers.data())
+                && db.copy("OrderInOutDetail (MXRecNum, OrderRecnum, GoodsCode, GoodsState, Amount, SalePrice, FHAmount)",
+                           orders.lines.data())
+                && db.copy("SellTypeSet (SetID, SetClassID, ClientID, GoodsCode, MuluID, SetValue, BeginDate, EndDate)",
+                           orders.settings.data())
                 && db.exec("alter table StoreGoodsInOut enable trigger user")
                 && db.exec("alter table StoreGoodsInOutDetail enable trigger user");
     // Later inserts continue after the loaded keys and numbers.
     const char* const identities[][2] = {{"GoodsMulu", "MuluID"}, {"GoodsInfoList", "GoodsCode"},
                                          {"ClientInfo", "ClientID"}, {"YansecimaKf", "StoreID"},
-                                         {"StoreGoodsInOut", "InOutRecnum"}, {"StoreGoodsInOutDetail", "MXRecNum"}};
+                                         {"StoreGoodsInOut", "InOutRecnum"}, {"StoreGoodsInOutDetail", "MXRecNum"},
+                                         {"OrderInOut", "OrderRecnum"}, {"OrderInOutDetail", "MXRecNum"},
+                                         {"SellTypeSet", "SetID"}};
     for (const auto& id : identities)
         good = good
                && db.exec(QByteArray("select setval(pg_get_serial_sequence('") + id[0] + "', '" + QByteArray(id[1]).toLower()
@@ -340,6 +434,11 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
         good = good
                && db.exec("update SetXuhaoNo set CurrNo = " + QByteArray::number(numbers[k] + 1) + " where XuNo = "
                           + QByteArray::number(seriesOf[k]));
+    const int orderSeries[] = {1, 6, 4};
+    for (int k = 0; k < 3; ++k)
+        good = good
+               && db.exec("update SetXuhaoNo set CurrNo = " + QByteArray::number(orders.numbers[k] + 1)
+                          + " where XuNo = " + QByteArray::number(orderSeries[k]));
     good = good && db.exec("commit");
     if (!good)
         return false;
@@ -349,7 +448,7 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
     log << "balances rebuilt: " << db.value("select count(*) from StoreGoodsShu") << " rows ("
         << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
     if (!db.exec("vacuum analyze GoodsMulu, GoodsInfoList, ClientInfo, YansecimaKf, StoreGoodsInOut, "
-                 "StoreGoodsInOutDetail, StoreGoodsShu"))
+                 "StoreGoodsInOutDetail, StoreGoodsShu, OrderInOut, OrderInOutDetail, SellTypeSet"))
         return false;
     log << "done (" << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
     return true;

@@ -81,11 +81,15 @@ bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const Q
     if (orderKey == 0)
         return finish(own, error);
     for (const ShippedLine& line : lines) {
+        const QString state = line.goodsState.trimmed();
         if (!RunCached(db,
                        QStringLiteral("update OrderInOutDetail set FHAmount = coalesce(FHAmount, 0) + cast(:amount as numeric) "
-                                      "where GoodsCode = :goods and OrderRecnum = :order"),
-                       {{QStringLiteral(":amount"), QString::number(line.amount, 'f', 4)},
+                                      "where MXRecNum = (select MXRecNum from OrderInOutDetail "
+                                      "where OrderRecnum = :order and GoodsCode = :goods "
+                                      "order by GoodsState = :state desc, MXRecNum limit 1)"),
+                       {{QStringLiteral(":amount"), line.amount.toSql()},
                         {QStringLiteral(":goods"), line.goodsCode},
+                        {QStringLiteral(":state"), state.isEmpty() ? GoodsStates().first() : state},
                         {QStringLiteral(":order"), orderKey}},
                        &failure))
             return Failed(error, failure);

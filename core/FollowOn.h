@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/DocumentLine.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -14,12 +16,15 @@
 struct ShippedLine
 {
     int goodsCode = 0;
-    double amount = 0; // negative on returns
+    QString goodsState; // blank: "成品"
+    Decimal4 amount;    // negative on returns
 };
 
-// Adds each line's quantity to the shipped quantity of the order's line of
-// the same goods.  The order is found by number and kind (TOrderDocType: 0
-// purchase plan, 1 sales order, 2 production plan).
+// Adds each line's quantity to the shipped quantity of one line of the
+// order: the first of the same goods and state, else the first of the same
+// goods (lowest MXRecNum), so that a quantity is counted once.  The order is
+// found by number and kind (TOrderDocType, core/OrdersRecord.h).  Pass the
+// document's lines as stored, read inside the caller's transaction.
 bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const QString& orderNo,
                        int orderType, QSqlError* error = nullptr);
 

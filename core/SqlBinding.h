@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -15,3 +16,8 @@ QVariant BindableValue(const QVariant& value);
 void BindValue(QSqlQuery& query, const QString& placeholder, const QVariant& value);
 void BindValue(QSqlQuery& query, int position, const QVariant& value);
 void AddBindValue(QSqlQuery& query, const QVariant& value);
+
+// A wall-clock time as typed or shown, bound as text (cast it to timestamp
+// in the statement), so that it is stored as it stands whatever the time
+// zones of the workstation and the session; NULL when invalid.
+QVariant NaiveTime(const QDateTime& t);

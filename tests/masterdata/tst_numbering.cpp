@@ -365,14 +365,18 @@ private slots:
         exec(QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, Amount) values "
                             "(501, 1, 10), (501, 2, 5), (502, 1, 10)"));
         QSqlError error;
-        QVERIFY(AddShippedAmounts(db(), {{1, 3.5}, {2, 2}, {1, -1}}, QStringLiteral("D1"), 1, &error));
+        const auto shipped = [](int goods, const char* amount) {
+            return ShippedLine{goods, QString(), *Decimal4::parse(QString::fromLatin1(amount))};
+        };
+        QVERIFY(AddShippedAmounts(db(), {shipped(1, "3.5"), shipped(2, "2"), shipped(1, "-1")}, QStringLiteral("D1"), 1,
+                                  &error));
         QCOMPARE(value(QStringLiteral("select FHAmount from OrderInOutDetail where OrderRecnum = 501 and GoodsCode = 1")).toDouble(),
                  2.5);
         QCOMPARE(value(QStringLiteral("select FHAmount from OrderInOutDetail where OrderRecnum = 501 and GoodsCode = 2")).toDouble(),
                  2.0);
         QVERIFY(value(QStringLiteral("select FHAmount from OrderInOutDetail where OrderRecnum = 502")).isNull());
         // No such order: nothing to add.
-        QVERIFY(AddShippedAmounts(db(), {{1, 1}}, QStringLiteral("none"), 1, &error));
+        QVERIFY(AddShippedAmounts(db(), {shipped(1, "1")}, QStringLiteral("none"), 1, &error));
     }
 
     void dispatchStock()

@@ -1,0 +1,472 @@
+#include "core/OrdersRecord.h"
+
+#include "core/Common.h"
+#include "core/Messages.h"
+#include "core/Numbering.h"
+#include "core/QueryServices.h"
+#include "core/SqlBinding.h"
+#include "core/StatementCache.h"
+#include "core/Transaction.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <utility>
+
+namespace {
+
+const std::vector<OrderKindTraits>& orderKinds()
+{
+    static const std::vector<OrderKindTraits> kinds = [] {
+        OrderKindTraits plan;
+        plan.kind = odPurchasePlan;
+        plan.series = xnPurchasePlan;
+        plan.startFlags = 0;
+        plan.caption = QStringLiteral("采购计划单");
+        plan.partnerKind = 0;
+        plan.partnerScope = &TDM_data::PartnerScopeSupplier;
+        plan.personRole = 3;
+        plan.partnerLabel = QStringLiteral("供应商");
+        plan.nameLabel = QStringLiteral("联系人");
+        plan.phoneLabel = QStringLiteral("联系电话");
+        plan.expectedDateLabel = QStringLiteral("预计到货");
+        plan.entryRight = 600100;
+        plan.approveRight = 600200;
+        plan.queryRight = 600300;
+        plan.pendingRight = 920201;
+        plan.importKind = 5;
+        plan.priceField = QStringLiteral("BuyPrice");
+
+        OrderKindTraits order;
+        order.kind = odSalesOrder;
+        order.series = xnSalesOrder;
+        order.startFlags = ofOutSide;
+        order.caption = QStringLiteral("销售订单");
+        order.partnerKind = 1;
+        order.partnerScope = &TDM_data::PartnerScopeStore;
+        order.personRole = 1;
+        order.partnerLabel = QStringLiteral("门店");
+        order.nameLabel = QStringLiteral("用户姓名");
+        order.phoneLabel = QStringLiteral("用户电话");
+        order.expectedDateLabel = QStringLiteral("预计销售日期");
+        order.writesAddress = true;
+        order.entryRight = 700100;
+        order.approveRight = 700200;
+        order.queryRight = 700300;
+        order.pendingRight = 920203;
+        order.importKind = 8;
+        order.priceField = QStringLiteral("SalePrice");
+
+        OrderKindTraits production;
+        production.kind = odProductionPlan;
+        production.series = xnProductionPlan;
+        production.startFlags = ofPrinted; // stays printed across saves
+        production.caption = QStringLiteral("生产计划单");
+        production.writesAddress = true;
+        production.entryRight = 200400;
+        production.approveRight = 200500;
+        production.queryRight = 200600;
+        production.pendingRight = 920202;
+        return std::vector<OrderKindTraits>{plan, order, production};
+    }();
+    return kinds;
+}
+
+const QString ApprovedNoChange = QStringLiteral("该单已经审核,不能再做修改操作！");
+const QString ApprovedPrintOnlyPrivileged = QStringLiteral("该单已经审核,只能特权打印!");
+const QString ApprovedAlready = QStringLiteral("该单已审核，不需再操作!");
+const QString ApprovedNoDelete = QStringLiteral("该单已经审核不能删除!");
+const QString FulfilledNoDelete = QStringLiteral("该单已有执行数量,不能删除!");
+const QString DeleteQuestion = QStringLiteral("数据删除后不能恢复,是否确定删除?");
+const QString NotThere = QStringLiteral("该单不存在,可能已被删除!");
+
+StepOutcome refusal(const QString& message, const QString& field = {})
+{
+    StepOutcome out;
+    out.status = StepOutcome::Refused;
+    out.message = message;
+    out.field = field;
+    return out;
+}
+
+QVariant idOrNull(int id)
+{
+    return id > 0 ? QVariant(id) : QVariant(QMetaType(QMetaType::Int));
+}
+
+QVariant textOrNull(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t);
+}
+
+} // namespace
+
+const OrderKindTraits& OrderDocTraitsOf(TOrderDocType kind)
+{
+    for (const OrderKindTraits& t : orderKinds())
+        if (t.kind == kind)
+            return t;
+    return orderKinds()[odSalesOrder];
+}
+
+OrdersRecord::OrdersRecord(QSqlDatabase db, TOrderDocType kind, QString operatorId)
+    : m_db(std::move(db)), m_traits(OrderDocTraitsOf(kind)), m_operator(std::move(operatorId))
+{
+}
+
+bool OrdersRecord::lock(int key, Locked& row, QSqlError& error)
+{
+    QSqlQuery* q = RunCached(m_db,
+                             QStringLiteral("select InOutFlags, InOutNo, exists (select 1 from OrderInOutDetail d "
+                                            "where d.OrderRecnum = h.OrderRecnum and coalesce(d.FHAmount, 0) <> 0) "
+                                            "from OrderInOut h where OrderRecnum = :key and InOutType = :kind for update"),
+                             {{QStringLiteral(":key"), key}, {QStringLiteral(":kind"), int(m_traits.kind)}}, &error);
+    if (!q)
+        return false;
+    row.found = q->next();
+    if (row.found) {
+        row.flags = q->value(0).toInt();
+        row.number = q->value(1).toString();
+        row.fulfilled = q->value(2).toBool();
+    }
+    return true;
+}
+
+StepOutcome OrdersRecord::save(OrderDocument& doc)
+{
+    if (doc.storeId <= 0)
+        return refusal(QStringLiteral("请选择库房!"), QStringLiteral("StoreID"));
+    if (doc.lines.isEmpty())
+        return refusal(QStringLiteral("商品列表不能为空！"));
+    Decimal4 total;
+    for (const OrderLine& line : doc.lines)
+        total += line.amount * line.price;
+    if (!total.isValid())
+        return refusal(AmountOutOfRangeText);
+
+    StepOutcome out;
+    int key = doc.key;
+    QString number = doc.number.trimmed();
+    // outlives the transaction: a statement freed inside an aborted one fails
+    QSqlQuery q(m_db);
+    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
+        out = {};
+        key = doc.key;
+        number = doc.number.trimmed();
+        const QVariantList columns{NaiveTime(doc.date),
+                                   doc.storeId,
+                                   idOrNull(doc.clientId),
+                                   idOrNull(doc.departId),
+                                   textOrNull(doc.sellMan),
+                                   m_operator,
+                                   textOrNull(doc.userName),
+                                   textOrNull(doc.userTele),
+                                   textOrNull(doc.userAddress),
+                                   doc.expectedDate.isValid() ? QVariant(doc.expectedDate) : QVariant(QMetaType(QMetaType::QDate)),
+                                   textOrNull(doc.note),
+                                   total.toSql(),
+                                   m_traits.startFlags,
+                                   idOrNull(doc.planGoods),
+                                   doc.planNumber ? doc.planNumber->toSql() : QVariant(QMetaType(QMetaType::QString))};
+        if (key > 0) {
+            Locked row;
+            if (!lock(key, row, error))
+                return false;
+            if (!row.found) {
+                out = refusal(NotThere);
+                return true;
+            }
+            if (row.flags & ofChecked) {
+                out = refusal(ApprovedNoChange);
+                return true;
+            }
+            number = row.number; // kept from the first save
+            // a rejected header saved again keeps what was typed; only the
+            // rejection's operator and date go (its note stays)
+            QVariantList values = columns;
+            values << key;
+            if (!ExecBound(q,
+                           QStringLiteral("update OrderInOut set InOutDate = cast(? as timestamp), StoreID = ?, ClientID = ?, DepartID = ?, "
+                                          "SellMan = ?, ZDMan = ?, UserName = ?, UserTele = ?, UserAddress = ?, "
+                                          "DaohuoDate = ?, Note = ?, DJMoneys = cast(? as numeric), InOutFlags = ?, "
+                                          "PlanGoodscode = ?, PlanNumber = cast(? as numeric), "
+                                          "ReslutMan = null, ReslutDate = null where OrderRecnum = ?"),
+                           values, error))
+                return false;
+        } else {
+            if (number.isEmpty() && !NextDocumentCode(m_db, m_traits.series, 0, number, &error))
+                return false;
+            QVariantList values{number.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(number),
+                                int(m_traits.kind)};
+            values << columns;
+            // the key is taken first, so that a header the series gives no
+            // number is numbered by its key in the same statement
+            if (!ExecBound(q,
+                           QStringLiteral("with k as (select nextval(pg_get_serial_sequence('orderinout', 'orderrecnum')) as id) "
+                                          "insert into OrderInOut (OrderRecnum, InOutNo, InOutType, InOutDate, StoreID, "
+                                          "ClientID, DepartID, SellMan, ZDMan, UserName, UserTele, UserAddress, DaohuoDate, "
+                                          "Note, DJMoneys, InOutFlags, PlanGoodscode, PlanNumber) "
+                                          "select id, coalesce(cast(? as varchar), cast(id as varchar)), ?, cast(? as timestamp), ?, ?, ?, ?, ?, "
+                                          "?, ?, ?, ?, ?, cast(? as numeric), ?, ?, cast(? as numeric) from k "
+                                          "returning OrderRecnum, InOutNo"),
+                           values, error))
+                return false;
+            if (!q.next())
+                return false;
+            key = q.value(0).toInt();
+            number = q.value(1).toString();
+        }
+        if (!ExecBound(q, QStringLiteral("delete from OrderInOutDetail where OrderRecnum = ?"), {key}, error))
+            return false;
+        QStringList rows;
+        QVariantList values;
+        for (const OrderLine& line : doc.lines) {
+            rows << QStringLiteral("(?, ?, ?, cast(? as numeric), cast(? as numeric), ?)");
+            const QString state = line.goodsState.trimmed();
+            values << key << line.goodsCode << (state.isEmpty() ? GoodsStates().first() : state)
+                   << line.amount.toSql() << line.price.toSql() << textOrNull(line.notes);
+        }
+        if (!ExecBound(q,
+                       QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, GoodsState, Amount, SalePrice, "
+                                      "Notes) values ")
+                           + rows.join(QStringLiteral(", ")),
+                       values, error))
+            return false;
+        out.status = StepOutcome::Done;
+        return true;
+    }, &out.error);
+    if (!done) {
+        out.status = StepOutcome::Failed;
+        out.message = QStringLiteral("数据保存出错！");
+        return out;
+    }
+    if (out.done()) {
+        doc.key = key;
+        doc.number = number;
+        out.key = key;
+        out.number = number;
+    }
+    return out;
+}
+
+StepOutcome OrdersRecord::print(int key)
+{
+    StepOutcome out;
+    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
+        out = {};
+        Locked row;
+        if (!lock(key, row, error))
+            return false;
+        if (!row.found) {
+            out = refusal(NotThere);
+            return true;
+        }
+        if (row.flags & ofChecked) {
+            out = refusal(ApprovedPrintOnlyPrivileged);
+            return true;
+        }
+        if (!RunCached(m_db,
+                       QStringLiteral("update OrderInOut set InOutFlags = InOutFlags | 2, PrintMan = :man, "
+                                      "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp "
+                                      "where OrderRecnum = :key"),
+                       {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error))
+            return false;
+        out.status = StepOutcome::Done;
+        out.number = row.number;
+        return true;
+    }, &out.error);
+    if (!done) {
+        out.status = StepOutcome::Failed;
+        out.message = QStringLiteral("打印出错！");
+    }
+    out.key = key;
+    return out;
+}
+
+StepOutcome OrdersRecord::approve(int key)
+{
+    StepOutcome out;
+    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
+        out = {};
+        Locked row;
+        if (!lock(key, row, error))
+            return false;
+        if (!row.found) {
+            out = refusal(NotThere);
+            return true;
+        }
+        if (row.flags & ofChecked) {
+            out = refusal(ApprovedAlready);
+            return true;
+        }
+        if (!RunCached(m_db,
+                       QStringLiteral("update OrderInOut set InOutFlags = InOutFlags | 4, CheckMan = :man, "
+                                      "CheckDate = localtimestamp where OrderRecnum = :key"),
+                       {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error))
+            return false;
+        out.status = StepOutcome::Done;
+        out.approved = true;
+        out.number = row.number;
+        return true;
+    }, &out.error);
+    if (!done) {
+        out.status = StepOutcome::Failed;
+        out.message = QStringLiteral("审核出错！");
+    }
+    out.key = key;
+    return out;
+}
+
+StepOutcome OrdersRecord::reject(int key, const QString& note, const QList<std::pair<int, QString>>& lineNotes)
+{
+    if (note.trimmed().isEmpty())
+        return refusal(QStringLiteral("请输入拒审意见，才能拒审保存！"), QStringLiteral("ReslutNote"));
+    StepOutcome out;
+    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
+        out = {};
+        Locked row;
+        if (!lock(key, row, error))
+            return false;
+        if (!row.found) {
+            out = refusal(NotThere);
+            return true;
+        }
+        if (row.flags & ofChecked) {
+            out = refusal(ApprovedAlready);
+            return true;
+        }
+        if (!RunCached(m_db,
+                       QStringLiteral("update OrderInOut set InOutFlags = InOutFlags | 128, ReslutMan = :man, "
+                                      "ReslutDate = localtimestamp, ReslutNote = :note where OrderRecnum = :key"),
+                       {{QStringLiteral(":man"), m_operator},
+                        {QStringLiteral(":note"), note.trimmed()},
+                        {QStringLiteral(":key"), key}},
+                       &error))
+            return false;
+        for (const auto& [line, text] : lineNotes)
+            if (!RunCached(m_db,
+                           QStringLiteral("update OrderInOutDetail set Notes = :notes "
+                                          "where MXRecNum = :line and OrderRecnum = :key"),
+                           {{QStringLiteral(":notes"), textOrNull(text)},
+                            {QStringLiteral(":line"), line},
+                            {QStringLiteral(":key"), key}},
+                           &error))
+                return false;
+        out.status = StepOutcome::Done;
+        out.number = row.number;
+        return true;
+    }, &out.error);
+    if (!done) {
+        out.status = StepOutcome::Failed;
+        out.message = QStringLiteral("拒核出错！");
+    }
+    out.key = key;
+    return out;
+}
+
+StepOutcome OrdersRecord::remove(int key)
+{
+    auto refusalOf = [](const Locked& row) -> std::optional<StepOutcome> {
+        if (!row.found)
+            return refusal(NotThere);
+        if (row.flags & ofChecked)
+            return refusal(ApprovedNoDelete);
+        if (row.fulfilled)
+            return refusal(FulfilledNoDelete);
+        return std::nullopt;
+    };
+    // refuse before asking; ask with no transaction open
+    {
+        StepOutcome early;
+        Locked row;
+        QSqlError error;
+        if (!RunInTransaction(m_db, [&](QSqlError& e) { return lock(key, row, e); }, &error)) {
+            early.status = StepOutcome::Failed;
+            early.message = QStringLiteral("数据删除出错！");
+            early.error = error;
+            return early;
+        }
+        if (auto refused = refusalOf(row))
+            return *refused;
+        if (AskYesNo(DeleteQuestion) != IDYES)
+            return refusal(QString());
+    }
+    StepOutcome out;
+    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
+        out = {};
+        Locked row;
+        if (!lock(key, row, error))
+            return false;
+        if (auto refused = refusalOf(row)) {
+            out = *refused;
+            return true;
+        }
+        // the lines go by the cascade
+        if (!RunCached(m_db, QStringLiteral("delete from OrderInOut where OrderRecnum = :key"),
+                       {{QStringLiteral(":key"), key}}, &error))
+            return false;
+        write_sys_log(m_operator, m_traits.caption, QStringLiteral("删除") + m_traits.caption + row.number);
+        out.status = StepOutcome::Done;
+        out.number = row.number;
+        return true;
+    }, &out.error);
+    if (!done) {
+        out.status = StepOutcome::Failed;
+        out.message = QStringLiteral("数据删除出错！");
+    }
+    out.key = key;
+    return out;
+}
+
+QString OrdersRecord::stateText(int key)
+{
+    QSqlQuery* q = RunCached(m_db,
+                             QStringLiteral("select CheckDate, PrintDate from OrderInOut "
+                                            "where OrderRecnum = :key and InOutType = :kind"),
+                             {{QStringLiteral(":key"), key}, {QStringLiteral(":kind"), int(m_traits.kind)}});
+    if (!q || !q->next())
+        return {};
+    return DocumentStateText(q->value(0), q->value(1));
+}
+
+std::optional<QList<OrderLine>> OrdersRecord::linesToTake(const QString& number, int parameter23, QSqlError* error)
+{
+    QSqlError failure;
+    const QString remainder = QLatin1String(OrderRemainderSql);
+    const QString taken = parameter23 == 1 ? QStringLiteral("coalesce(d.Amount, 0)") : remainder;
+    QSqlQuery* q = RunCached(
+        m_db,
+        QStringLiteral("select h.OrderRecnum, d.MXRecNum, d.GoodsCode, d.GoodsState, (%1)::text, d.SalePrice::text, "
+                       "d.Notes, coalesce(d.FHAmount, 0)::text, (%2) > 0 "
+                       "from OrderInOut h left join OrderInOutDetail d on d.OrderRecnum = h.OrderRecnum "
+                       "where h.InOutNo = :no and h.InOutType = :kind and h.InOutFlags & 4 = 4 "
+                       "order by h.OrderRecnum, d.MXRecNum")
+            .arg(taken, remainder),
+        {{QStringLiteral(":no"), number.trimmed()}, {QStringLiteral(":kind"), int(m_traits.kind)}}, &failure);
+    if (!q) {
+        Failed(error, failure);
+        return std::nullopt;
+    }
+    std::optional<QList<OrderLine>> lines;
+    int header = 0;
+    while (q->next()) {
+        if (!lines)
+            header = q->value(0).toInt();
+        else if (q->value(0).toInt() != header)
+            break; // one header: the first
+        if (!lines)
+            lines.emplace();
+        if (q->value(1).isNull() || (parameter23 == 0 && !q->value(8).toBool()))
+            continue;
+        OrderLine line;
+        line.key = q->value(1).toInt();
+        line.goodsCode = q->value(2).toInt();
+        line.goodsState = q->value(3).toString();
+        line.amount = Decimal4::parse(q->value(4).toString()).value_or(Decimal4());
+        line.price = Decimal4::parse(q->value(5).toString()).value_or(Decimal4());
+        line.notes = q->value(6).toString();
+        line.fulfilled = Decimal4::parse(q->value(7).toString()).value_or(Decimal4());
+        lines->append(line);
+    }
+    return lines;
+}

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/DataModule.h"
+#include "core/DocumentLine.h"
+#include "core/DocumentStep.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+// Plans and orders: purchase plans, sales orders and production plans, rows
+// of OrderInOut with their lines in OrderInOutDetail.  They move no stock;
+// approved, they are the source the stock documents take lines from.
+enum TOrderDocType : int {
+    odPurchasePlan = 0,
+    odSalesOrder = 1,
+    odProductionPlan = 2,
+};
+
+// The state bits of InOutFlags on OrderInOut.
+enum TOrderStateFlag : int {
+    ofOutSide = 1,
+    ofPrinted = 2,
+    ofChecked = 4,
+    ofRejected = 128,
+};
+
+// What tells the kinds apart; the order forms of widgets/ read it.
+struct OrderKindTraits
+{
+    TOrderDocType kind = odSalesOrder;
+    int series = 0;        // numbering series (TXuhaoNo)
+    int startFlags = 0;    // the whole InOutFlags every save writes
+    QString caption;       // the entry form's caption, the module of its logs
+    int partnerKind = -1;  // ClientInfo.LeixingFlag of the partner; -1: no partner
+    QString TDM_data::*partnerScope = nullptr; // the operator's scope text for the partner
+    int personRole = -1;   // role kind of the responsible person (FillPersonCombo); -1: none
+    QString partnerLabel, nameLabel, phoneLabel, expectedDateLabel;
+    bool writesAddress = false;
+    int entryRight = 0, approveRight = 0, queryRight = 0, pendingRight = 0;
+    int importKind = 0;    // document-line import kind; 0: none
+    QString priceField;    // the goods' price a new line starts from
+};
+
+const OrderKindTraits& OrderDocTraitsOf(TOrderDocType kind);
+
+// One line: the goods, state ("成品" when blank), quantity, price, note;
+// `key` (MXRecNum) and `fulfilled` (FHAmount) as stored.
+struct OrderLine
+{
+    int key = 0;
+    int goodsCode = 0;
+    QString goodsState;
+    Decimal4 amount;
+    Decimal4 price;
+    QString notes;
+    Decimal4 fulfilled;
+};
+
+// A header as the entry forms write it.  Ids of 0 are stored as NULL (but
+// the store, which is required).
+struct OrderDocument
+{
+    int key = 0;          // 0: new
+    QString number;       // empty: numbered by the save
+    QDateTime date;
+    int storeId = 0;
+    int clientId = 0;
+    int departId = 0;
+    QString sellMan;
+    QString userName, userTele, userAddress;
+    QDate expectedDate;   // DaohuoDate
+    QString note;
+    int planGoods = 0;    // production plans
+    std::optional<Decimal4> planNumber;
+    QList<OrderLine> lines;
+};
+
+// A line's remaining quantity, SyFHAmount.
+inline constexpr char OrderRemainderSql[] = "coalesce(Amount, 0) - coalesce(FHAmount, 0)";
+
+// The steps of one kind.  Each runs in one transaction that first re-reads
+// the header's InOutFlags under a row lock, so a header approved meanwhile
+// at another workstation is refused; each returns what the form shows.
+class OrdersRecord
+{
+public:
+    OrdersRecord(QSqlDatabase db, TOrderDocType kind, QString operatorId);
+
+    const OrderKindTraits& traits() const { return m_traits; }
+
+    // Writes the header (numbered from the kind's series at the first save,
+    // else its key as text), its lines and the kind's starting flags;
+    // clears the rejection's operator and date.  Sets doc.key and doc.number.
+    StepOutcome save(OrderDocument& doc);
+    StepOutcome print(int key);
+    StepOutcome approve(int key);
+    // `lineNotes`: MXRecNum → the line's new note.
+    StepOutcome reject(int key, const QString& note, const QList<std::pair<int, QString>>& lineNotes = {});
+    // Asks first; refuses approved headers and those with fulfilled lines.
+    StepOutcome remove(int key);
+
+    // "单据已审核", "单据已打印未审核" or "单据未打印未审核"; empty when the
+    // header is not there.
+    QString stateText(int key);
+
+    // The lines a document takes from the approved header of this kind with
+    // that number, by parameter 23: 0 only lines with a remaining quantity,
+    // with it; 1 every line with its full quantity; any other value every
+    // line with its remaining quantity.  Nothing when there is no such
+    // header ("该单不存在或未审核！").
+    std::optional<QList<OrderLine>> linesToTake(const QString& number, int parameter23, QSqlError* error = nullptr);
+
+private:
+    struct Locked
+    {
+        bool found = false;
+        int flags = 0;
+        QString number;
+        bool fulfilled = false;
+    };
+    bool lock(int key, Locked& row, QSqlError& error);
+
+    QSqlDatabase m_db;
+    const OrderKindTraits& m_traits;
+    QString m_operator;
+};

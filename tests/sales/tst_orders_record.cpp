@@ -1,0 +1,365 @@
+#include "core/FollowOn.h"
+#include "core/Messages.h"
+#include "core/OrdersRecord.h"
+#include "tests/sales/SalesFixture.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <latch>
+#include <memory>
+
+using namespace SalesFixture;
+
+// Plans and orders: numbering, starting flags, print, approval, rejection,
+// delete and the lines documents take from them.
+class TestOrdersRecord : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+    QSqlDatabase db() { return session->dm().db(); }
+
+    static Decimal4 d(const char* text) { return *Decimal4::parse(QString::fromLatin1(text)); }
+
+    static OrderDocument document(QList<OrderLine> lines = {})
+    {
+        OrderDocument doc;
+        doc.date = QDateTime(QDate(2026, 5, 4), QTime(10, 0));
+        doc.storeId = 1;
+        doc.clientId = 1;
+        doc.sellMan = QStringLiteral("P1");
+        doc.expectedDate = QDate(2026, 6, 1);
+        if (lines.isEmpty())
+            lines = {{0, 1, QStringLiteral("成品"), d("5"), d("100"), QStringLiteral("甲"), {}},
+                     {0, 2, QString(), d("2"), d("12.5"), {}, {}}};
+        doc.lines = lines;
+        return doc;
+    }
+
+    int counter(int series)
+    {
+        return value(db(), QStringLiteral("select CurrNo from SetXuhaoNo where XuNo = ?"), {series}).toInt();
+    }
+
+    QVariant column(int key, const QString& name)
+    {
+        return value(db(), QStringLiteral("select %1 from OrderInOut where OrderRecnum = ?").arg(name), {key});
+    }
+
+    int lineCount(int key)
+    {
+        return value(db(), QStringLiteral("select count(*) from OrderInOutDetail where OrderRecnum = ?"), {key}).toInt();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(addCompany(db()));
+    }
+
+    void init() { QVERIFY(exec(db(), QStringLiteral("delete from OrderInOut"))); }
+
+    void cleanupTestCase() { session.reset(); }
+
+    void numberedFromTheSeries()
+    {
+        OrdersRecord orders(db(), odSalesOrder, QStringLiteral("U1"));
+        const int before = counter(6);
+        OrderDocument doc = document();
+        StepOutcome out = orders.save(doc);
+        QVERIFY2(out.done(), qPrintable(out.message + out.error.text()));
+        QVERIFY(doc.key > 0);
+        QCOMPARE(doc.number, QStringLiteral("XD%1").arg(before, 8, 10, QLatin1Char('0')));
+        QCOMPARE(column(doc.key, QStringLiteral("InOutNo")).toString(), doc.number);
+        QCOMPARE(column(doc.key, QStringLiteral("DJMoneys::text")).toString(), QStringLiteral("525.0000"));
+        QCOMPARE(column(doc.key, QStringLiteral("ZDMan")).toString(), QStringLiteral("U1"));
+        QCOMPARE(column(doc.key, QStringLiteral("InOutDate::text")).toString(), QStringLiteral("2026-05-04 10:00:00"));
+        QCOMPARE(value(db(), QStringLiteral("select string_agg(GoodsState, ',' order by MXRecNum) from OrderInOutDetail "
+                                            "where OrderRecnum = ?"), {doc.key}).toString(),
+                 QStringLiteral("成品,成品"));
+        const QString number = doc.number;
+        doc.lines.removeLast();
+        doc.number = QStringLiteral("XD-typed"); // a stored header keeps its number
+        QVERIFY(orders.save(doc).done());
+        QCOMPARE(doc.number, number);
+        QCOMPARE(column(doc.key, QStringLiteral("InOutNo")).toString(), number);
+        QCOMPARE(counter(6), before + 1);
+        QCOMPARE(lineCount(doc.key), 1);
+        // a number names one order of its kind
+        OrderDocument twin = document();
+        twin.number = number;
+        QCOMPARE(orders.save(twin).status, StepOutcome::Failed);
+        QCOMPARE(twin.key, 0);
+        OrderDocument plan = document();
+        plan.number = number;
+        QVERIFY(OrdersRecord(db(), odPurchasePlan, QStringLiteral("U1")).save(plan).done());
+    }
+
+    void numberedByKeyWithoutSeries()
+    {
+        QVERIFY(exec(db(), QStringLiteral("create temp table kept_series as select * from SetXuhaoNo where XuNo = 4")));
+        QVERIFY(exec(db(), QStringLiteral("delete from SetXuhaoNo where XuNo = 4")));
+        OrdersRecord plans(db(), odProductionPlan, QStringLiteral("U1"));
+        OrderDocument doc = document();
+        const StepOutcome out = plans.save(doc);
+        QVERIFY(exec(db(), QStringLiteral("insert into SetXuhaoNo select * from kept_series")));
+        QVERIFY(exec(db(), QStringLiteral("drop table kept_series")));
+        QVERIFY2(out.done(), qPrintable(out.error.text()));
+        QCOMPARE(doc.number, QString::number(doc.key));
+    }
+
+    // Every save writes the kind's starting flags: a sales order has to be
+    // printed again, a production plan stays printed; the state text goes by
+    // the dates.
+    void startingFlags_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("sales order") << int(odSalesOrder) << 1 << "单据已打印未审核";
+        QTest::newRow("purchase plan") << int(odPurchasePlan) << 0 << "单据已打印未审核";
+        QTest::newRow("production plan") << int(odProductionPlan) << 2 << "单据已打印未审核";
+    }
+
+    void startingFlags()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, flags);
+        QFETCH(QString, state);
+        OrdersRecord orders(db(), TOrderDocType(kind), QStringLiteral("U1"));
+        OrderDocument doc = document();
+        QVERIFY(orders.save(doc).done());
+        QCOMPARE(column(doc.key, QStringLiteral("InOutFlags")).toInt(), flags);
+        QCOMPARE(orders.stateText(doc.key), QStringLiteral("单据未打印未审核"));
+        QVERIFY(orders.print(doc.key).done());
+        QCOMPARE(column(doc.key, QStringLiteral("InOutFlags")).toInt(), flags | 2);
+        QVERIFY(orders.save(doc).done());
+        QCOMPARE(column(doc.key, QStringLiteral("InOutFlags")).toInt(), flags);
+        QCOMPARE(column(doc.key, QStringLiteral("PrintNum")).toInt(), 1);
+        QCOMPARE(orders.stateText(doc.key), state);
+    }
+
+    void approvedHeaders()
+    {
+        OrdersRecord orders(db(), odSalesOrder, QStringLiteral("U1"));
+        OrderDocument doc = document();
+        QVERIFY(orders.save(doc).done());
+        QVERIFY(orders.print(doc.key).done());
+        StepOutcome out = orders.approve(doc.key);
+        QVERIFY(out.done() && out.approved);
+        QCOMPARE(column(doc.key, QStringLiteral("InOutFlags")).toInt(), 1 | 2 | 4);
+        QCOMPARE(column(doc.key, QStringLiteral("CheckMan")).toString(), QStringLiteral("U1"));
+        QCOMPARE(orders.stateText(doc.key), QStringLiteral("单据已审核"));
+        out = orders.approve(doc.key);
+        QCOMPARE(out.status, StepOutcome::Refused);
+        QCOMPARE(out.message, QStringLiteral("该单已审核，不需再操作!"));
+        doc.note = QStringLiteral("改");
+        out = orders.save(doc);
+        QCOMPARE(out.status, StepOutcome::Refused);
+        QCOMPARE(out.message, QStringLiteral("该单已经审核,不能再做修改操作！"));
+        QVERIFY(column(doc.key, QStringLiteral("Note")).isNull());
+        out = orders.print(doc.key);
+        QCOMPARE(out.message, QStringLiteral("该单已经审核,只能特权打印!"));
+        out = orders.reject(doc.key, QStringLiteral("不行"));
+        QCOMPARE(out.message, QStringLiteral("该单已审核，不需再操作!"));
+        // another kind does not reach it
+        OrdersRecord plans(db(), odPurchasePlan, QStringLiteral("U1"));
+        QCOMPARE(plans.approve(doc.key).status, StepOutcome::Refused);
+    }
+
+    // Two workstations approve one order at once: one of them is refused.
+    void approvedOnce()
+    {
+        OrdersRecord orders(db(), odSalesOrder, QStringLiteral("U1"));
+        OrderDocument doc = document();
+        QVERIFY(orders.save(doc).done());
+        QVERIFY(orders.print(doc.key).done());
+        std::latch start(2);
+        std::atomic<int> done{0}, refused{0}, other{0};
+        QList<QThread*> workers;
+        for (int t = 0; t < 2; ++t) {
+            workers << QThread::create([&, t] {
+                const QString name = QStringLiteral("approver%1").arg(t);
+                {
+                    QSqlDatabase c = session->database().openConnection(name);
+                    OrdersRecord mine(c, odSalesOrder, QStringLiteral("U%1").arg(t));
+                    start.arrive_and_wait();
+                    const StepOutcome o = mine.approve(doc.key);
+                    if (o.done())
+                        ++done;
+                    else if (o.message == QStringLiteral("该单已审核，不需再操作!"))
+                        ++refused;
+                    else
+                        ++other;
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+            workers.last()->start();
+        }
+        for (QThread* w : workers) {
+            QVERIFY(w->wait(60000));
+            delete w;
+        }
+        QCOMPARE(done.load(), 1);
+        QCOMPARE(refused.load(), 1);
+        QCOMPARE(other.load(), 0);
+    }
+
+    // A rejected header saved again keeps its typed expected date and the
+    // rejection's note; the rejection's operator and date go.
+    void rejectedAndSavedAgain()
+    {
+        OrdersRecord orders(db(), odPurchasePlan, QStringLiteral("U1"));
+        OrderDocument doc = document();
+        QVERIFY(orders.save(doc).done());
+        QVERIFY(orders.print(doc.key).done());
+        QCOMPARE(orders.reject(doc.key, QStringLiteral("  ")).message, QStringLiteral("请输入拒审意见，才能拒审保存！"));
+        const int line = value(db(), QStringLiteral("select min(MXRecNum) from OrderInOutDetail where OrderRecnum = ?"),
+                               {doc.key}).toInt();
+        QVERIFY(orders.reject(doc.key, QStringLiteral("价格太高"), {{line, QStringLiteral("降价")}}).done());
+        QCOMPARE(column(doc.key, QStringLiteral("InOutFlags")).toInt(), 2 | 128);
+        QCOMPARE(value(db(), QStringLiteral("select Notes from OrderInOutDetail where MXRecNum = ?"), {line}).toString(),
+                 QStringLiteral("降价"));
+        doc.expectedDate = QDate(2026, 7, 1);
+        QVERIFY(orders.save(doc).done());
+        QCOMPARE(column(doc.key, QStringLiteral("InOutFlags")).toInt(), 0);
+        QCOMPARE(column(doc.key, QStringLiteral("DaohuoDate")).toDate(), QDate(2026, 7, 1));
+        QVERIFY(column(doc.key, QStringLiteral("ReslutMan")).isNull());
+        QVERIFY(column(doc.key, QStringLiteral("ReslutDate")).isNull());
+        QCOMPARE(column(doc.key, QStringLiteral("ReslutNote")).toString(), QStringLiteral("价格太高"));
+    }
+
+    // A failing statement leaves the header, its lines and the series as they were.
+    void failedSaveChangesNothing()
+    {
+        OrdersRecord orders(db(), odSalesOrder, QStringLiteral("U1"));
+        OrderDocument doc = document();
+        QVERIFY(orders.save(doc).done());
+        const int before = counter(6);
+        OrderDocument bad = doc;
+        bad.note = QStringLiteral("改");
+        bad.lines[1].goodsCode = 999; // no such goods
+        StepOutcome out = orders.save(bad);
+        QCOMPARE(out.status, StepOutcome::Failed);
+        QCOMPARE(out.message, QStringLiteral("数据保存出错！"));
+        QVERIFY(column(doc.key, QStringLiteral("Note")).isNull());
+        QCOMPARE(lineCount(doc.key), 2);
+        OrderDocument fresh = document();
+        fresh.lines[0].goodsCode = 999;
+        out = orders.save(fresh);
+        QCOMPARE(out.status, StepOutcome::Failed);
+        QCOMPARE(fresh.key, 0);
+        QVERIFY(fresh.number.isEmpty());
+        QCOMPARE(counter(6), before);
+        QCOMPARE(value(db(), QStringLiteral("select count(*) from OrderInOut")).toInt(), 1);
+    }
+
+    // Parameter 23: line X ordered 5, shipped 5; line Y ordered 5, shipped 2.
+    void linesToTake_data()
+    {
+        QTest::addColumn<int>("parameter");
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("0: what remains") << 0 << "2:3";
+        QTest::newRow("1: every line in full") << 1 << "1:5,2:5";
+        QTest::newRow("other: every line, what remains") << 2 << "1:0,2:3";
+    }
+
+    void linesToTake()
+    {
+        QFETCH(int, parameter);
+        QFETCH(QString, taken);
+        OrdersRecord orders(db(), odSalesOrder, QStringLiteral("U1"));
+        OrderDocument doc = document({{0, 1, {}, d("5"), d("10"), {}, {}}, {0, 2, {}, d("5"), d("10"), {}, {}}});
+        QVERIFY(orders.save(doc).done());
+        QVERIFY(!orders.linesToTake(doc.number, parameter)); // not approved yet
+        QVERIFY(orders.approve(doc.key).done());
+        QVERIFY(exec(db(), QStringLiteral("update OrderInOutDetail set FHAmount = case GoodsCode when 1 then 5 else 2 end "
+                                          "where OrderRecnum = ?"), {doc.key}));
+        QVERIFY(!OrdersRecord(db(), odPurchasePlan, QStringLiteral("U1")).linesToTake(doc.number, parameter));
+        const auto lines = orders.linesToTake(doc.number, parameter);
+        QVERIFY(lines);
+        QStringList got;
+        for (const OrderLine& line : *lines)
+            got << QStringLiteral("%1:%2").arg(line.goodsCode).arg(line.amount.toShortString());
+        QCOMPARE(got.join(u','), taken);
+    }
+
+    // A shipped quantity raises one line: the same goods and state, else the
+    // first line of the goods; never every line of the goods.
+    void shippedAmounts()
+    {
+        OrdersRecord orders(db(), odSalesOrder, QStringLiteral("U1"));
+        OrderDocument order = document({{0, 1, QStringLiteral("成品"), d("5"), d("10"), {}, {}},
+                                        {0, 1, QStringLiteral("样品"), d("2"), d("10"), {}, {}}});
+        QVERIFY(orders.save(order).done());
+        OrdersRecord plans(db(), odPurchasePlan, QStringLiteral("U1"));
+        OrderDocument plan = document({{0, 1, QStringLiteral("成品"), d("5"), d("10"), {}, {}}});
+        plan.number = order.number;
+        QVERIFY(plans.save(plan).done());
+        const auto fulfilled = [&](int key) {
+            return value(db(), QStringLiteral("select string_agg(coalesce(FHAmount::text, '-'), ',' order by MXRecNum) "
+                                              "from OrderInOutDetail where OrderRecnum = ?"), {key})
+                .toString();
+        };
+        const auto ship = [&](const QString& state, const char* amount) {
+            QSqlError error;
+            const bool ok = AddShippedAmounts(db(), {{1, state, d(amount)}}, order.number, odSalesOrder, &error);
+            if (!ok)
+                qWarning("%s", qPrintable(error.text()));
+            return ok;
+        };
+        QVERIFY(ship(QStringLiteral("成品"), "3"));
+        QCOMPARE(fulfilled(order.key), QStringLiteral("3.0000,-"));
+        QVERIFY(ship(QStringLiteral("成品"), "-3"));
+        QCOMPARE(fulfilled(order.key), QStringLiteral("0.0000,-"));
+        QVERIFY(ship(QStringLiteral("样品"), "1.5"));
+        QCOMPARE(fulfilled(order.key), QStringLiteral("0.0000,1.5000"));
+        QVERIFY(ship(QStringLiteral("半成品"), "1")); // no line of that state: the first of the goods
+        QCOMPARE(fulfilled(order.key), QStringLiteral("1.0000,1.5000"));
+        QCOMPARE(fulfilled(plan.key), QStringLiteral("-"));
+    }
+
+    void remove()
+    {
+        MessageRecorder messages;
+        OrdersRecord orders(db(), odSalesOrder, QStringLiteral("U1"));
+        OrderDocument doc = document();
+        QVERIFY(orders.save(doc).done());
+        messages.answerNext(IDNO);
+        StepOutcome out = orders.remove(doc.key);
+        QCOMPARE(out.status, StepOutcome::Refused);
+        QVERIFY(out.message.isEmpty());
+        QVERIFY(messages.contains(QStringLiteral("数据删除后不能恢复,是否确定删除?")));
+        QCOMPARE(lineCount(doc.key), 2);
+        // fulfilled lines keep it
+        QVERIFY(exec(db(), QStringLiteral("update OrderInOutDetail set FHAmount = 1 where OrderRecnum = ? and GoodsCode = 2"),
+                     {doc.key}));
+        messages.clear();
+        out = orders.remove(doc.key);
+        QCOMPARE(out.message, QStringLiteral("该单已有执行数量,不能删除!"));
+        QVERIFY(!messages.contains(QStringLiteral("数据删除后不能恢复,是否确定删除?")));
+        QVERIFY(exec(db(), QStringLiteral("update OrderInOutDetail set FHAmount = null where OrderRecnum = ?"), {doc.key}));
+        QVERIFY(orders.print(doc.key).done());
+        QVERIFY(orders.approve(doc.key).done());
+        QCOMPARE(orders.remove(doc.key).message, QStringLiteral("该单已经审核不能删除!"));
+        // an open one goes with its lines and leaves a log row
+        OrderDocument other = document();
+        QVERIFY(orders.save(other).done());
+        QVERIFY(orders.remove(other.key).done());
+        QCOMPARE(value(db(), QStringLiteral("select count(*) from OrderInOut where OrderRecnum = ?"), {other.key}).toInt(), 0);
+        QCOMPARE(lineCount(other.key), 0);
+        QCOMPARE(value(db(), QStringLiteral("select count(*) from z_sys_log where c_remarks = ?"),
+                       {QStringLiteral("删除销售订单") + other.number}).toInt(),
+                 1);
+    }
+};
+
+VELMORA_TEST_MAIN(TestOrdersRecord)
+#include "tst_orders_record.moc"
