@@ -5,13 +5,15 @@
 
 // A company's stock history for the benchmarks: a goods catalog tree,
 // partners, stores and three years of stock documents (other receipts and
-// issues, transfers, assembly), most approved, the latest partly open.
+// issues, transfers, assembly), most approved, the latest partly open, and
+// the vouchers issued meanwhile.
 struct StockDataSize
 {
     int goods = 10000;
     int partners = 1000;
     int stores = 20;
     int documents = 100000; // ten lines each: 10^6 lines
+    int vouchers = 100000;
 };
 
 // Creates `database` on the test cluster at `socketFolder` from the

@@ -35,3 +35,9 @@ void AddBindValue(QSqlQuery& query, const QVariant& value)
 {
     query.addBindValue(BindableValue(value));
 }
+
+QVariant NaiveTime(const QDateTime& t)
+{
+    return t.isValid() ? QVariant(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
+                       : QVariant(QMetaType(QMetaType::QString));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QDateTime>
 #include <QVariant>
 
 class QSqlQuery;
@@ -15,3 +16,8 @@ QVariant BindableValue(const QVariant& value);
 void BindValue(QSqlQuery& query, const QString& placeholder, const QVariant& value);
 void BindValue(QSqlQuery& query, int position, const QVariant& value);
 void AddBindValue(QSqlQuery& query, const QVariant& value);
+
+// A wall-clock time as typed or shown: bound as text, so that it is stored
+// as it stands whatever the time zones of the workstation and the session.
+// An invalid time is NULL.
+QVariant NaiveTime(const QDateTime& t);

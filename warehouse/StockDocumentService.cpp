@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/DocumentPrint.h"
 #include "core/Numbering.h"
+#include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 
@@ -45,14 +46,6 @@ QString lineState(const DocumentLine& l)
 {
     const QString state = l.goodsState.trimmed();
     return state.isEmpty() ? GoodsStates().first() : state;
-}
-
-// A wall-clock time as typed or shown: bound as text, so that it is stored
-// as it stands whatever the time zones of the workstation and the session.
-QVariant NaiveTime(const QDateTime& t)
-{
-    return t.isValid() ? QVariant(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
-                       : QVariant(QMetaType(QMetaType::QString));
 }
 
 QVariant NullableInt(int v) { return v > 0 ? QVariant(v) : QVariant(QMetaType(QMetaType::Int)); }

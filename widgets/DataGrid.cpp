@@ -19,7 +19,11 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
     const bool selected = opt.state & QStyle::State_Selected;
-    const GridCellPaint colors = GridCellColors(index.row() + 1, selected);
+    GridCellPaint colors = GridCellColors(index.row() + 1, selected);
+    if (const auto* grid = qobject_cast<const DataGrid*>(option.widget); grid && !selected) {
+        if (const QColor own = grid->rowTextColor(index.row()); own.isValid())
+            colors.text = own;
+    }
     opt.backgroundBrush = colors.background;
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         opt.palette.setColor(group, QPalette::Text, colors.text);
@@ -55,6 +59,11 @@ void HighlightedColumnDelegate::paint(QPainter* painter, const QStyleOptionViewI
 }
 
 DataGrid::DataGrid(QWidget* parent) : DataGrid(new GridModel, parent) {}
+
+QColor DataGrid::rowTextColor(int row) const
+{
+    return m_rowTextColor ? m_rowTextColor(row) : QColor();
+}
 
 DataGrid::DataGrid(GridModel* model, QWidget* parent) : QTableView(parent), m_model(model)
 {

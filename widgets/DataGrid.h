@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVariantList>
+#include <functional>
 
 class GridModel;
 class QSqlQuery;
@@ -74,6 +75,10 @@ public:
     QString layoutKey() const { return m_layoutKey; }
     void setExportTitle(const QString& title) { m_exportTitle = title; }
     QString exportTitle() const { return m_exportTitle; }
+    // The text colour of a shown row that is not selected (a state the list
+    // paints); an invalid colour keeps the grid's.
+    void setRowTextColor(std::function<QColor(int row)> color) { m_rowTextColor = std::move(color); }
+    QColor rowTextColor(int row) const;
     // Decimals for the display formats of money and date fields.
     void setFieldDecimals(int decimals) { m_decimals = decimals; }
 
@@ -117,6 +122,7 @@ private:
     QList<GridColumn> m_columns;    // by logical index; widths of hidden columns
     QString m_layoutKey;
     QString m_exportTitle;
+    std::function<QColor(int row)> m_rowTextColor;
     int m_decimals = -1;
     QStringList m_withheld;
     bool m_layoutLoaded = false;
