@@ -447,8 +447,22 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
         return false;
     log << "balances rebuilt: " << db.value("select count(*) from StoreGoodsShu") << " rows ("
         << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
+    // Vouchers issued over the same three years: a tenth used, a twentieth
+    // void, departments on every seventh.
+    if (!db.exec("insert into CashCouponInfo (DjCode, FabuDate, Moneys, JsrMan, BeginDate, EndDate, DjFlag, "
+                 "SyDate, SyMoneys, Notes) "
+                 "select 'DJQ' || lpad(n::text, 8, '0'), d, 50 + n % 7 * 25, 'ADMIN', d, d + interval '365 days', "
+                 "case when n % 10 = 0 then 1 when n % 20 = 3 then 2 else 0 end, "
+                 "case when n % 10 = 0 then d + interval '30 days' end, case when n % 10 = 0 then 50 end, '批次' || n % 50 "
+                 "from (select n, localtimestamp - (n % 1095) * interval '1 day' - (n % 480) * interval '1 minute' as d "
+                 "from generate_series(1, " + QByteArray::number(size.vouchers) + ") n) v")
+        || !db.exec("insert into CashCouponDept (DjCode, DepartID) select DjCode, 1 from CashCouponInfo "
+                    "where DjRecnum % 7 = 0"))
+        return false;
+    log << "vouchers: " << db.value("select count(*) from CashCouponInfo") << Qt::endl;
     if (!db.exec("vacuum analyze GoodsMulu, GoodsInfoList, ClientInfo, YansecimaKf, StoreGoodsInOut, "
-                 "StoreGoodsInOutDetail, StoreGoodsShu, OrderInOut, OrderInOutDetail, SellTypeSet"))
+                 "StoreGoodsInOutDetail, StoreGoodsShu, OrderInOut, OrderInOutDetail, SellTypeSet, "
+                 "CashCouponInfo, CashCouponDept"))
         return false;
     log << "done (" << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
     return true;

@@ -6,7 +6,8 @@
 // A company's stock history for the benchmarks: a goods catalog tree,
 // partners, stores and three years of stock documents (other receipts and
 // issues, transfers, assembly), most approved, the latest partly open; plans
-// and orders, and sales settings (quotations, promotions, commission rates).
+// and orders, sales settings (quotations, promotions, commission rates), and
+// the vouchers issued meanwhile.
 struct StockDataSize
 {
     int goods = 10000;
@@ -15,6 +16,7 @@ struct StockDataSize
     int documents = 100000; // ten lines each: 10^6 lines
     int orders = 10000;     // purchase plans, sales orders, production plans; five lines each
     int settings = 3000;    // sales settings rows of classes 0 to 2
+    int vouchers = 100000;
 };
 
 // Creates `database` on the test cluster at `socketFolder` from the

@@ -27,6 +27,7 @@
 #include "core/LoginService.h"
 #include "db/TestCluster.h"
 #include "shell/SysLogService.h"
+#include "customers/VoucherService.h"
 #include "warehouse/PendingQueries.h"
 #include "warehouse/TransferLines.h"
 #include "warehouse/UntDiaoboStoreInfo.h"
@@ -448,6 +449,31 @@ bool benchStockQueries(const QString& database, int rounds, QTextStream& out)
     QSqlDatabase::removeDatabase(QStringLiteral("bench_stock_queries"));
     return good;
 }
+// The voucher list: its default query (today's issues, every state) and a
+// year's issues, as an unrestricted operator sees them.
+bool benchVoucherList(const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    dm.LoginUserID = QStringLiteral("ADMIN");
+    dm.DepartScope = QStringLiteral("DepartID <> 0");
+    bool good = true;
+    {
+        QSqlDatabase db = Bench::connect(QStringLiteral("bench_vouchers"), database);
+        const QDate today = QDate::currentDate();
+        auto listOf = [](const QDate& from, const QDate& to) {
+            FilterBuilder f;
+            f.departScope(QStringLiteral("a")).dateRange(QStringLiteral("a.FabuDate"), from, to);
+            f.choice(1, Vouchers::stateFragments());
+            return Vouchers::listStatement(f);
+        };
+        good = compareList(db, QStringLiteral("voucher list, defaults"), listOf(today, today), rounds, out)
+               && compareList(db, QStringLiteral("voucher list, a year of issues"), listOf(today.addYears(-1), today),
+                              rounds, out);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_vouchers"));
+    return good;
+}
+
 // The stock movement query: today's documents, a month's, and one goods
 // item over the three years, as an unrestricted operator sees them.
 bool benchMovementQuery(const QString& database, int rounds, QTextStream& out)
@@ -568,7 +594,7 @@ int main(int argc, char** argv)
     Bench::dropDatabase(BenchDatabase);
     if (StockDatabaseExists(args[1], stockDatabase)
         && (!benchCountAndStatistics(stockDatabase, rounds, out) || !benchStockQueries(stockDatabase, rounds, out)
-            || !benchMovementQuery(stockDatabase, rounds, out)))
+            || !benchMovementQuery(stockDatabase, rounds, out) || !benchVoucherList(stockDatabase, rounds, out)))
         status = 1;
     return status;
 }

@@ -125,23 +125,35 @@ QStringList SplitCouponCodes(const QString& codes)
 {
     QString text = codes;
     text.replace(QStringLiteral("，"), QStringLiteral(","));
-    QStringList parts = text.split(QLatin1Char(','));
-    if (parts.last().trimmed().isEmpty())
-        parts.removeLast();
+    QStringList parts;
+    for (const QString& part : text.split(QLatin1Char(','))) {
+        const QString code = part.trimmed();
+        if (!code.isEmpty())
+            parts << code;
+    }
     return parts;
+}
+
+QString CouponStateSql(const QString& alias)
+{
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    return QStringLiteral("(case when coalesce(%1DjFlag, 0) & 1 = 1 then '已使用'"
+                          " when coalesce(%1DjFlag, 0) & 2 = 2 then '已作废'"
+                          " else (case when %1BeginDate::date > current_date then '未开始' else '' end)"
+                          " || (case when %1EndDate::date < current_date then '已过期' else '' end) end)")
+        .arg(a);
 }
 
 bool CheckCoupons(QSqlDatabase db, const QString& codes, int departId, QString& problems,
                   QSqlError* error)
 {
-    const QString sql = QStringLiteral(
-        "select case when coalesce(DjFlag, 0) & 1 = 1 then '已使用'"
-        " when coalesce(DjFlag, 0) & 2 = 2 then '已作废'"
-        " else (case when BeginDate::date > current_date then '未开始' else '' end)"
-        " || (case when EndDate::date < current_date then '已过期' else '' end) end as DjFlagName,"
-        " (select count(*) from DataGuanxia x where x.C_code = a.DjCode) as XzSum,"
-        " (select count(*) from DataGuanxia x where x.C_code = a.DjCode and x.DepartID = :depart) as BMSum"
-        " from CashCouponInfo a where a.DjCode = :code");
+    const QString sql = QStringLiteral("select ") + CouponStateSql(QStringLiteral("a")) +
+                        QStringLiteral(
+                            " as DjFlagName,"
+                            " exists (select 1 from CashCouponDept d where d.DjCode = a.DjCode) as Scoped,"
+                            " exists (select 1 from CashCouponDept d where d.DjCode = a.DjCode"
+                            " and d.DepartID = :depart) as Here"
+                            " from CashCouponInfo a where a.DjCode = :code");
     QString found;
     for (const QString& code : SplitCouponCodes(codes)) {
         QSqlError failure;
@@ -149,11 +161,13 @@ bool CheckCoupons(QSqlDatabase db, const QString& codes, int departId, QString& 
                                  &failure);
         if (!q)
             return Failed(error, failure);
-        while (q->next()) {
-            found += q->value(0).toString().trimmed();
-            if (q->value(1).toInt() > 0 && q->value(2).toInt() == 0)
-                found += QStringLiteral("非本店使用范围");
+        if (!q->next()) {
+            found += QStringLiteral("代金券") + code + QStringLiteral("不存在");
+            continue;
         }
+        found += q->value(0).toString().trimmed();
+        if (q->value(1).toBool() && !q->value(2).toBool())
+            found += QStringLiteral("非本店使用范围");
     }
     problems = found.trimmed();
     return true;

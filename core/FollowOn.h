@@ -41,12 +41,20 @@ bool CheckInstallStock(QSqlDatabase db, const QString& inOutNo, QString& message
 // caller; a failure is written to the error log.
 bool AddProductionLog(int scRecNum, const QString& note);
 
-// Voucher codes as typed: separated by "," or "，", untrimmed; a last code
-// that is blank is left out.
+// Voucher codes as typed: separated by "," or "，", each trimmed; blank
+// codes are left out.
 QStringList SplitCouponCodes(const QString& codes);
 
+// The state text of a voucher row of CashCouponInfo under `alias`: "已使用",
+// else "已作废", else "未开始" and/or "已过期" by calendar day against the
+// server's date; empty when usable (on its first and last day too).  The
+// voucher list and CheckCoupons share it.
+QString CouponStateSql(const QString& alias);
+
 // `problems` stays empty when every voucher may be used in the department;
-// otherwise it holds the state texts and "非本店使用范围" run together.
+// otherwise it holds the state texts, "非本店使用范围" (the voucher has
+// departments of its own and not this one) and "代金券" + code + "不存在"
+// run together.
 bool CheckCoupons(QSqlDatabase db, const QString& codes, int departId, QString& problems,
                   QSqlError* error = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include "customers/UntCustomBrth.h"
 #include "customers/UntCustomList.h"
+#include "customers/UntCashCouponInfo.h"
 #include "customers/UntCustomListXiaofei.h"
 #include "customers/UntCustomType.h"
 #include "customers/UntPensonBrth.h"
@@ -15,4 +16,5 @@ void RegisterCustomersTargets()
     Openers::registerDocked<TFrmCustomList>(QStringLiteral("TFrmCustomList"));
     Openers::registerDocked<TFrmCustomBrth>(QStringLiteral("TFrmCustomBrth"));
     Openers::registerDocked<TFrmPensonBrth>(QStringLiteral("TFrmPensonBrth"));
+    Openers::registerDocked<TFrmCashCouponInfo>(QStringLiteral("TFrmCashCouponInfo"));
 }

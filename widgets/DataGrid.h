@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVariantList>
+#include <functional>
 
 class GridModel;
 class QSqlQuery;
@@ -74,6 +75,8 @@ public:
     QString layoutKey() const { return m_layoutKey; }
     void setExportTitle(const QString& title) { m_exportTitle = title; }
     QString exportTitle() const { return m_exportTitle; }
+    // The text colour of a shown row that is not selected (a state the list
+    // paints); an invalid colour keeps the grid's.
     // Decimals for the display formats of money and date fields.
     void setFieldDecimals(int decimals) { m_decimals = decimals; }
 

@@ -415,7 +415,8 @@ private slots:
         QTest::newRow("named department") << "SCOPED" << 5 << "";
         QTest::newRow("full-width comma") << "VOID，NSEXP" << 1 << "已作废未开始已过期";
         QTest::newRow("trailing comma") << "VOID," << 1 << "已作废";
-        QTest::newRow("unknown code") << "MISSING" << 1 << "";
+        QTest::newRow("unknown code") << "MISSING" << 1 << "代金券MISSING不存在";
+        QTest::newRow("blanks around codes") << " VOID , OK " << 1 << "已作废";
     }
 
     void coupons()
@@ -429,7 +430,7 @@ private slots:
                 "('NSEXP', 3, 0, current_date + 2, current_date - 1),"
                 "('VOID', 3, 2, null, null),"
                 "('SCOPED', 3, 0, null, null)"));
-            exec(QStringLiteral("insert into DataGuanxia (C_code, DepartID, Typeflag) values ('SCOPED', 5, 1)"));
+            exec(QStringLiteral("insert into CashCouponDept (DjCode, DepartID) values ('SCOPED', 5)"));
         }
         QFETCH(QString, codes);
         QFETCH(int, depart);
