@@ -127,7 +127,7 @@ void TFrmGoodsSelect::BtnQueryClick()
         values += c.values;
     }
     if (values.isEmpty()) {
-        ShowMessage(QStringLiteral("至少输入一个条件后才能查询!"), QStringLiteral("信息提示"), MsgIcon::Information);
+        ShowMessage(QStringLiteral("至少输入一个条件后才能查询!"), QStringLiteral("信息提示"), MsgIcon::Warning);
         return;
     }
     DBGrid1->open(sql + QStringLiteral(" order by g.SelfCode"), values);

@@ -112,9 +112,7 @@ void TFrmPartnerOpening::TreeView1Change()
     if (type < 0)
         return;
     // a new list drops the edits of the last one
-    m_listed = DBGrid1->open(OpeningBalances::listSql(m_side), {type});
-    if (!m_listed)
-        DBGrid1->gridModel()->clearRows();
+    m_listed = DBGrid1->open(OpeningBalances::listSql(m_side), {type}, DataGrid::OpenFailure::Quiet);
 }
 
 void TFrmPartnerOpening::BtnExportClick()
@@ -140,8 +138,7 @@ void TFrmPartnerOpening::BtnSaveClick()
                          &error)) {
         // the edits stay in the grid for another try
         const QString reason = error.text().trimmed();
-        ShowMessage(reason.isEmpty() ? QStringLiteral("保存失败！") : QStringLiteral("保存失败！\n") + reason,
-                    QStringLiteral("系统提示"), MsgIcon::Error);
+        ShowMessage(reason.isEmpty() ? QStringLiteral("保存失败！") : reason, QStringLiteral("系统提示"), MsgIcon::Error);
         return;
     }
     model->acceptChanges();

@@ -36,6 +36,7 @@ TFrmStoreInit::TFrmStoreInit(QWidget* parent) : ModuleForm(parent)
 
     Toolbar = new ListToolbar(DBGrid1, this);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
+    Toolbar->setButtons({Toolbar->BtnSearch, Toolbar->BtnExport, Toolbar->BtnExit});
 
     auto* head = new QWidget(this);
     auto* grid = new QGridLayout(head);
@@ -85,7 +86,7 @@ TFrmStoreInit::TFrmStoreInit(QWidget* parent) : ModuleForm(parent)
     connect(BtnQuery, &QToolButton::clicked, this, &TFrmStoreInit::QueryClick);
     connect(BtnSave, &QToolButton::clicked, this, &TFrmStoreInit::SaveClick);
     connect(BtnClose, &QToolButton::clicked, this, &TFrmStoreInit::requestClose);
-    Toolbar->BtnExport->setEnabled(false);
+    Toolbar->setExportEnabled(false);
     ApplyFormSkin(this);
 }
 
@@ -102,7 +103,7 @@ void TFrmStoreInit::QueryClick()
 {
     const int store = ComboSelectedID(CMBStore);
     if (store <= 0) {
-        ShowMessage(QStringLiteral("请选择库房！"), OpeningTitle, MsgIcon::Information);
+        ShowMessage(QStringLiteral("请选择库房！"), OpeningTitle, MsgIcon::Warning);
         return;
     }
     if (!DBGrid1->finishEditing())
@@ -119,7 +120,9 @@ void TFrmStoreInit::QueryClick()
     q.addBindValue(DM_data->LoginUserID);
     q.addBindValue(store);
     if (!q.exec()) {
-        LogError(q.lastError(), objectName(), QStringLiteral("QueryClick"), {});
+        // one box: the database's own message
+        AppendErrorRecord(QDateTime::currentDateTime(), q.lastError().text(), QStringLiteral("QSqlError"), objectName(),
+                          QStringLiteral("QueryClick"), {});
         ShowMessage(q.lastError().text(), OpeningTitle, MsgIcon::Error);
         return;
     }
@@ -144,7 +147,7 @@ void TFrmStoreInit::QueryClick()
     GridModel* shown = DBGrid1->gridModel();
     shown->setRows(all.fields(), std::move(rows));
     SetFieldFormats(shown, DM_data->DecimalCount);
-    Toolbar->BtnExport->setEnabled(shown->recordCount() > 0);
+    Toolbar->setExportEnabled(shown->recordCount() > 0);
 }
 
 bool TFrmStoreInit::saveEdits()

@@ -64,6 +64,9 @@ TFrmStoreTiaojiaInfo::TFrmStoreTiaojiaInfo(QWidget* parent) : TFrmDocumentEntry(
     setLineEditor([](int goods, int store, const QString& state, DocumentLines& lines) {
         EditPriceAdjustLine(goods, store, state, lines);
     });
+    // its status bar: count, quantity and the difference, nothing more
+    for (QLabel* l : {LblInMoney, LblMaker, LblState})
+        l->hide();
     fillCombos();
     showTotals();
     ApplyFormSkin(this);

@@ -9,7 +9,7 @@
 void FillCatalogTree(QTreeWidget* tree, const QList<CatalogNode>& nodes)
 {
     tree->clear();
-    const QIcon closed = tree->style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon icon = CatalogNodeIcon(tree);
     QHash<int, QTreeWidgetItem*> items;
     for (const CatalogNode& n : nodes) {
         QTreeWidgetItem* parent = items.value(n.parentId);
@@ -18,9 +18,19 @@ void FillCatalogTree(QTreeWidget* tree, const QList<CatalogNode>& nodes)
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
         item->setText(0, n.name);
         item->setData(0, Qt::UserRole, n.id);
-        item->setIcon(0, closed);
+        item->setIcon(0, icon);
         items.insert(n.id, item);
     }
+}
+
+QIcon CatalogNodeIcon(const QWidget* view)
+{
+    QStyle* style = view ? view->style() : QApplication::style();
+    QIcon icon = style->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon open = style->standardIcon(QStyle::SP_DirOpenIcon);
+    for (const QSize& size : open.availableSizes())
+        icon.addPixmap(open.pixmap(size), QIcon::Selected);
+    return icon;
 }
 
 int CatalogTreeSelectedID(const QTreeWidget* tree)

@@ -47,10 +47,15 @@ void HighlightedColumnDelegate::paint(QPainter* painter, const QStyleOptionViewI
     painter->fillRect(opt.rect, QColor(255, 255, 230));
     opt.backgroundBrush = Qt::NoBrush;
     opt.state &= ~QStyle::State_Selected;
-    if (m_alignment)
-        opt.displayAlignment = m_alignment;
     opt.palette.setColor(QPalette::Text, option.palette.color(QPalette::WindowText));
     QStyledItemDelegate::paint(painter, opt, index);
+}
+
+void HighlightedColumnDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    GridCellDelegate::initStyleOption(option, index);
+    if (index.column() == m_column && m_alignment)
+        option->displayAlignment = m_alignment;
 }
 
 DataGrid::DataGrid(QWidget* parent) : DataGrid(new GridModel, parent) {}
@@ -168,7 +173,7 @@ void DataGrid::setCurrentRow(int row)
     scrollTo(target);
 }
 
-bool DataGrid::open(const QString& sql, const QVariantList& values)
+bool DataGrid::open(const QString& sql, const QVariantList& values, OpenFailure failure)
 {
     if (!DM_data)
         return false;
@@ -181,7 +186,13 @@ bool DataGrid::open(const QString& sql, const QVariantList& values)
         ok = query.exec();
     }
     if (!ok) {
-        LogError(query.lastError(), QStringLiteral("DataGrid"), QStringLiteral("open"), sql);
+        if (failure == OpenFailure::Quiet) {
+            AppendErrorRecord(QDateTime::currentDateTime(), query.lastError().text(), QStringLiteral("QSqlError"),
+                              QStringLiteral("DataGrid"), QStringLiteral("open"), sql);
+            m_model->clearRows();
+        } else {
+            LogError(query.lastError(), QStringLiteral("DataGrid"), QStringLiteral("open"), sql);
+        }
         return false;
     }
     open(query);

@@ -31,6 +31,10 @@ public:
     HighlightedColumnDelegate(int column, Qt::Alignment alignment, QObject* parent);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+protected:
+    // The column's alignment lives here: painting reads the option again.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
 private:
     int m_column;
     Qt::Alignment m_alignment;
@@ -77,9 +81,12 @@ public:
     // Decimals for the display formats of money and date fields.
     void setFieldDecimals(int decimals) { m_decimals = decimals; }
 
+    // What a failing statement shows: "数据库操作错误" (the rows stay), or
+    // nothing and an empty grid.  The error log has it either way.
+    enum class OpenFailure { Shown, Quiet };
     // Runs a statement on the program's connection and shows its rows; the
     // values are bound in order.  False after a logged error.
-    bool open(const QString& sql, const QVariantList& values = {});
+    bool open(const QString& sql, const QVariantList& values = {}, OpenFailure failure = OpenFailure::Shown);
     // Shows the rows of an executed query.
     void open(QSqlQuery& query);
     int recordCount() const;

@@ -210,8 +210,14 @@ void ApplyFormSkin(QWidget* form)
         }
         if (auto* menu = qobject_cast<QMenu*>(w)) {
             if (flat)
-                menu->setStyleSheet(QStringLiteral("QMenu::item:selected { background: #009BDB; "
-                                                   "border: 1px solid #EDEEEE; color: white; }"));
+                // a styled menu loses the style's item margins: give them back
+                menu->setStyleSheet(QStringLiteral("QMenu::item { padding: 4px 24px 4px 24px; "
+                                                   "border: 1px solid transparent; } "
+                                                   "QMenu::item:selected { background: #009BDB; "
+                                                   "border: 1px solid #EDEEEE; color: white; } "
+                                                   "QMenu::item:disabled { color: #8A8A8A; } "
+                                                   "QMenu::separator { height: 1px; background: #C0C0C0; "
+                                                   "margin: 3px 6px; }"));
             continue;
         }
         if (qobject_cast<QFrame*>(w) && !qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractScrollArea*>(w)

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/SqlFilters.h"
+#include "widgets/CatalogTreeView.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -105,11 +106,13 @@ void TreeDropDown::addRows(QTreeWidgetItem* parent, const QString& sql, const QV
         q.addBindValue(v);
     if (!q.exec())
         return;
+    const QIcon icon = CatalogNodeIcon(this);
     while (q.next()) {
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
         item->setText(0, q.value(1).toString());
         item->setData(0, Qt::UserRole, q.value(0).toInt());
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        item->setIcon(0, icon);
     }
 }
 

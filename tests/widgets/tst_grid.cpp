@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -157,6 +159,7 @@ private slots:
     {
         session = std::make_unique<TestSession>();
         QVERIFY(session->database().isValid());
+        session->dm().RightExport = true;
     }
     void init() { QFile::remove(GridLayoutFile()); }
 
@@ -509,6 +512,47 @@ private slots:
         QFETCH(int, type);
         QFETCH(int, decimals);
         QTEST(FieldDisplayFormat(name, static_cast<QMetaType::Type>(type), decimals), "format");
+    }
+
+    // The light-yellow column a user types in stands as the form says
+    // (centred), a number included; without a word, as every number does.
+    void highlightedColumnPaintsItsAlignment_data()
+    {
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<int>("middle");  // where the text's middle falls: 0 left, 1 centre, 2 right
+        QTest::newRow("centred") << int(Qt::AlignCenter) << 1;
+        QTest::newRow("the number's own") << 0 << 2;
+    }
+    void highlightedColumnPaintsItsAlignment()
+    {
+        QFETCH(int, alignment);
+        QFETCH(int, middle);
+        EditableDataGrid grid;
+        grid.setColumns({{QStringLiteral("Code"), QStringLiteral("编号"), 80, true},
+                         {QStringLiteral("ValueInt"), QStringLiteral("配置值"), 240, true}});
+        std::vector<GridModel::Row> rows{{QStringLiteral("A1"), 7}};
+        grid.gridModel()->setRows({{QStringLiteral("Code"), QMetaType::QString, {}},
+                                   {QStringLiteral("ValueInt"), QMetaType::Int, {}}},
+                                  std::move(rows));
+        grid.editableModel()->setEditableField(QStringLiteral("ValueInt"), CellRule::integer());
+        grid.highlightColumn(1, Qt::Alignment(alignment));
+        QImage image(240, 24, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QStyleOptionViewItem option;
+        option.initFrom(&grid);
+        option.rect = image.rect();
+        QPainter painter(&image);
+        grid.itemDelegate()->paint(&painter, option, grid.gridModel()->index(0, 1));
+        painter.end();
+        int left = image.width(), right = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        QVERIFY(right >= left);
+        QCOMPARE((left + right) / 2 * 3 / image.width(), middle);
     }
 
     void gridOverQueryFormatsFields()
