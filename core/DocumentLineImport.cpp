@@ -36,9 +36,9 @@ QString lineImportNoun(int kind)
                                                      : QStringLiteral("商品");
 }
 
-GoodsRecord importedGoodsOfRow(const QSqlQuery& q)
+GoodsItem importedGoodsOfRow(const QSqlQuery& q)
 {
-    GoodsRecord g;
+    GoodsItem g;
     g.goodsCode = q.value(0).toInt();
     g.selfCode = q.value(1).toString();
     g.goodsName = q.value(2).toString();
@@ -166,7 +166,7 @@ bool DocumentLineImportSink::prepare(QSqlDatabase db, QString* error)
         return false;
     }
     while (q.next()) {
-        const GoodsRecord goods = importedGoodsOfRow(q);
+        const GoodsItem goods = importedGoodsOfRow(q);
         const QString key = goods.selfCode.trimmed().toLower();
         m_goods.insert(key, goods);
         m_matches[key] += 1;
@@ -189,7 +189,7 @@ bool DocumentLineImportSink::convert(const ImportRow& row, QVariantMap* record, 
         *reason = QStringLiteral("%1编号“%2”不存在或已停用").arg(noun, code);
         return false;
     }
-    const GoodsRecord& goods = *found;
+    const GoodsItem& goods = *found;
 
     QString state = row.text(LineImport::StateKey);
     if (state.isEmpty())

@@ -71,7 +71,7 @@ private:
     int m_codeColumn = 0;
     int m_firstRow;
     int m_lastRow;
-    QHash<QString, GoodsRecord> m_goods;  // lower-case number → goods
+    QHash<QString, GoodsItem> m_goods;  // lower-case number → goods
     QHash<QString, int> m_matches;        // lower-case number → enabled goods found
     QMap<int, DocumentLine> m_converted;  // by sheet row
     QMap<int, DocumentLine> m_written;

@@ -14,9 +14,9 @@ const QString GoodsColumns = QStringLiteral(
     "select GoodsCode, SelfCode, GoodsName, Model, Style, Unit, GoodsFlag, ChucangCode, BuyPrice, SalePrice "
     "from GoodsInfoList where GoodsFlag & 1 = 0 and ");
 
-GoodsRecord goodsOfRow(const QSqlQuery& q)
+GoodsItem goodsOfRow(const QSqlQuery& q)
 {
-    GoodsRecord g;
+    GoodsItem g;
     g.goodsCode = q.value(0).toInt();
     g.selfCode = q.value(1).toString();
     g.goodsName = q.value(2).toString();
@@ -49,7 +49,7 @@ const QString GoodsLookup::SearchSql =
     + QStringLiteral("(SelfCode::text ilike :p or GoodsName ilike :p or Model ilike :p or ChucangCode ilike :p "
                      "or Style ilike :p) limit :limit");
 
-std::optional<GoodsRecord> GoodsLookup::exact(const QSqlDatabase& db, const QString& code)
+std::optional<GoodsItem> GoodsLookup::exact(const QSqlDatabase& db, const QString& code)
 {
     const QString typed = code.trimmed();
     if (typed.isEmpty())
@@ -62,15 +62,15 @@ std::optional<GoodsRecord> GoodsLookup::exact(const QSqlDatabase& db, const QStr
     }
     if (!q->next())
         return std::nullopt;
-    GoodsRecord found = goodsOfRow(*q);
+    GoodsItem found = goodsOfRow(*q);
     if (q->next())
         return std::nullopt;
     return found;
 }
 
-QList<GoodsRecord> GoodsLookup::search(const QSqlDatabase& db, const QString& text, int limit)
+QList<GoodsItem> GoodsLookup::search(const QSqlDatabase& db, const QString& text, int limit)
 {
-    QList<GoodsRecord> rows;
+    QList<GoodsItem> rows;
     if (text.trimmed().isEmpty())
         return rows;
     QSqlError error;
@@ -82,7 +82,7 @@ QList<GoodsRecord> GoodsLookup::search(const QSqlDatabase& db, const QString& te
     }
     while (q->next())
         rows << goodsOfRow(*q);
-    std::sort(rows.begin(), rows.end(), [](const GoodsRecord& a, const GoodsRecord& b) {
+    std::sort(rows.begin(), rows.end(), [](const GoodsItem& a, const GoodsItem& b) {
         return a.selfCode.compare(b.selfCode, Qt::CaseInsensitive) < 0;
     });
     return rows;

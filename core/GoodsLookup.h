@@ -6,7 +6,7 @@
 #include <optional>
 
 // One goods item as the line entry dialogs show it.
-struct GoodsRecord
+struct GoodsItem
 {
     int goodsCode = 0;
     QString selfCode;
@@ -34,11 +34,11 @@ extern const QString SearchSql;
 
 // The enabled goods item with this goods number (trimmed; letter case
 // ignored); nothing when none, more than one or the statement failed.
-std::optional<GoodsRecord> exact(const QSqlDatabase& db, const QString& code);
+std::optional<GoodsItem> exact(const QSqlDatabase& db, const QString& code);
 // Enabled goods whose number, name, model, factory code or style contains
 // the trimmed text, at most `limit` (shown in goods-number order).  Empty for a
 // blank text or a failure.  "%" and "_" in the text match themselves.
-QList<GoodsRecord> search(const QSqlDatabase& db, const QString& text, int limit = SearchLimit);
+QList<GoodsItem> search(const QSqlDatabase& db, const QString& text, int limit = SearchLimit);
 
 // "当前库存：" the store's current stock of the goods in the state, as
 // text; empty when the store holds no balance row or the read failed.

@@ -270,6 +270,7 @@ TFrmGoodsListMuluEdit::TFrmGoodsListMuluEdit(QWidget* parent) : QDialog(parent)
     EdtName = new QLineEdit(this);
     EdtName->setObjectName(QStringLiteral("EdtName"));
     LimitToColumn(EdtName, QStringLiteral("GoodsMulu"), QStringLiteral("MuluName"));
+    EdtName->setMinimumWidth(200);
     BtnOK = new QPushButton(QStringLiteral("确认"), this);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
     BtnCancel = new QPushButton(QStringLiteral("取消"), this);
@@ -284,6 +285,8 @@ TFrmGoodsListMuluEdit::TFrmGoodsListMuluEdit(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addLayout(buttons);
+    // as small as its fields: no resize grip under the buttons
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(BtnOK, &QPushButton::clicked, this, &TFrmGoodsListMuluEdit::BtnOKClick);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     ApplyFormSkin(this);

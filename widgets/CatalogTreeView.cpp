@@ -26,10 +26,14 @@ void FillCatalogTree(QTreeWidget* tree, const QList<CatalogNode>& nodes)
 QIcon CatalogNodeIcon(const QWidget* view)
 {
     QStyle* style = view ? view->style() : QApplication::style();
-    QIcon icon = style->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon closed = style->standardIcon(QStyle::SP_DirClosedIcon);
     const QIcon open = style->standardIcon(QStyle::SP_DirOpenIcon);
-    for (const QSize& size : open.availableSizes())
+    // pictures of their own: a theme's icon takes no pixmap of another mode
+    QIcon icon;
+    for (int size : {16, 22, 24, 32}) {
+        icon.addPixmap(closed.pixmap(size), QIcon::Normal);
         icon.addPixmap(open.pixmap(size), QIcon::Selected);
+    }
     return icon;
 }
 

@@ -316,7 +316,7 @@ void TFrmLineEntry::refreshFigures()
 
 void TFrmLineEntry::showGoods()
 {
-    const GoodsRecord g = m_goods.value_or(GoodsRecord{});
+    const GoodsItem g = m_goods.value_or(GoodsItem{});
     LblChucangCode->setText(g.chucangCode);
     LblGoodsName->setText(g.goodsName);
     LblModel->setText(g.model);
@@ -328,7 +328,7 @@ void TFrmLineEntry::showGoods()
 
 bool TFrmLineEntry::confirmGoods(bool warn, bool mayRefill)
 {
-    const std::optional<GoodsRecord> found = GoodsLookup::exact(DM_data->db(), EdtGoodsCode->text());
+    const std::optional<GoodsItem> found = GoodsLookup::exact(DM_data->db(), EdtGoodsCode->text());
     if (!found) {
         m_goods.reset();
         showGoods();
@@ -381,7 +381,7 @@ void TFrmLineEntry::searchDropDown()
         DBGridSearch->hide();
         return;
     }
-    const QList<GoodsRecord> found = GoodsLookup::search(DM_data->db(), EdtGoodsCode->text());
+    const QList<GoodsItem> found = GoodsLookup::search(DM_data->db(), EdtGoodsCode->text());
     const QList<GridField> fields{{QStringLiteral("GoodsCode"), QMetaType::Int, {}},
                                   {QStringLiteral("SelfCode"), QMetaType::QString, {}},
                                   {QStringLiteral("ChucangCode"), QMetaType::QString, {}},
@@ -390,7 +390,7 @@ void TFrmLineEntry::searchDropDown()
                                   {QStringLiteral("BuyPrice"), QMetaType::Double, {}}};
     std::vector<GridModel::Row> rows;
     rows.reserve(found.size());
-    for (const GoodsRecord& g : found)
+    for (const GoodsItem& g : found)
         rows.push_back({g.goodsCode, g.selfCode, g.chucangCode, g.goodsName, g.model, g.buyPrice});
     DBGridSearch->gridModel()->setRows(fields, std::move(rows));
     SetFieldFormats(DBGridSearch->gridModel(), lineEntryDecimals());
@@ -491,7 +491,7 @@ bool TFrmLineEntry::checkLine()
 DocumentLine TFrmLineEntry::lineOfFields() const
 {
     DocumentLine line;
-    const GoodsRecord g = m_goods.value_or(GoodsRecord{});
+    const GoodsItem g = m_goods.value_or(GoodsItem{});
     line.goodsCode = g.goodsCode;
     line.selfCode = g.selfCode;
     line.chucangCode = g.chucangCode;

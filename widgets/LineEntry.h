@@ -55,7 +55,7 @@ public:
 
     bool isEditMode() const { return m_editMode; }
     // The goods the typed number found; nothing before a confirmed number.
-    const std::optional<GoodsRecord>& goods() const { return m_goods; }
+    const std::optional<GoodsItem>& goods() const { return m_goods; }
     // The current text of the two figures.
     QString currentStockText() const;
     QString openQuantityText() const;
@@ -139,7 +139,7 @@ private:
     bool m_editMode;
     bool m_shown = false;
     bool m_checkingCode = false;
-    std::optional<GoodsRecord> m_goods;
+    std::optional<GoodsItem> m_goods;
     int m_lineGoodsCode = 0; // the goods of the edited line
     GoodsPicker m_picker;
 };

@@ -211,6 +211,7 @@ void TestLogin::successFillsLoginState()
     again.show();
     QCOMPARE(FormDriver::text(&again, "id"), QStringLiteral("u1|张三"));
     QCOMPARE(FormDriver::text(&again, "Label4"), QStringLiteral("默认密码为：") + InitialPassword);
+    QCOMPARE(again.focusWidget(), again.findChild<QWidget*>(QStringLiteral("pwd")));
     QVERIFY(m_rec->messages().isEmpty());
     QVERIFY(m_s->database().exec("update Sysbase set ValueInt = 2 where SysID = 46; delete from Sysbase where SysID = 150"));
 

@@ -99,7 +99,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, found);
-        const std::optional<GoodsRecord> g = GoodsLookup::exact(db(), typed);
+        const std::optional<GoodsItem> g = GoodsLookup::exact(db(), typed);
         QCOMPARE(g ? g->selfCode : QString(), found);
     }
 
@@ -119,7 +119,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, codes);
         QStringList listed;
-        for (const GoodsRecord& g : GoodsLookup::search(db(), text))
+        for (const GoodsItem& g : GoodsLookup::search(db(), text))
             listed << g.selfCode;
         QCOMPARE(listed, codes);
     }

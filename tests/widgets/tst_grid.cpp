@@ -12,6 +12,7 @@
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/ModuleForm.h"
+#include "widgets/QueryFilterPanel.h"
 #include "widgets/UntCheckCol.h"
 #include "widgets/UntDingwei.h"
 
@@ -683,6 +684,82 @@ private slots:
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
         QCOMPARE(edit->palette().color(QPalette::Active, QPalette::Base), c.FsColor);
+    }
+
+    // What the user sees: editable inputs on the edit colour, read-only and
+    // disabled ones (a document in browse layout) on the disabled colour, the
+    // edit holding the focus on the focus colour, in both looks.
+    void skinPaintsInputColours_data()
+    {
+        QTest::addColumn<int>("framed");
+        QTest::newRow("flat") << 0;
+        QTest::newRow("framed") << 1;
+    }
+    void skinPaintsInputColours()
+    {
+        QFETCH(int, framed);
+        session->dm().SysParams[6] = framed;
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        auto add = [&](QWidget* w) {
+            w->setMinimumWidth(240);
+            layout->addWidget(w);
+            return w;
+        };
+        auto* editable = static_cast<QLineEdit*>(add(new QLineEdit(&form)));
+        auto* readOnly = static_cast<QLineEdit*>(add(new QLineEdit(&form)));
+        readOnly->setReadOnly(true);
+        auto* disabled = static_cast<QLineEdit*>(add(new QLineEdit(&form)));
+        auto* combo = static_cast<QComboBox*>(add(new QComboBox(&form)));
+        combo->setEditable(true);
+        auto* choice = static_cast<QComboBox*>(add(new QComboBox(&form)));
+        auto* focused = static_cast<QLineEdit*>(add(new QLineEdit(&form)));
+        ApplyFormSkin(&form);
+        disabled->setEnabled(false);
+        combo->setEnabled(false);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        focused->setFocus();
+        QTRY_VERIFY(focused->hasFocus());
+        const QImage shot = form.grab().toImage();
+        auto colourOf = [&](const QWidget* w) {
+            return QColor(shot.pixel(w->geometry().center() + QPoint(w->width() / 4, 0)));
+        };
+        const auto& c = session->dm().Colors;
+        QCOMPARE(colourOf(editable), c.EditColor);
+        QCOMPARE(colourOf(readOnly), c.DSColor);
+        QCOMPARE(colourOf(disabled), c.DSColor);
+        QCOMPARE(colourOf(combo), c.DSColor);
+        QCOMPARE(colourOf(choice), c.EditColor);
+        QCOMPARE(colourOf(focused), c.FsColor);
+    }
+
+    // A kind combo shows its longest item whole; a panel shorter than its
+    // rows grows to them.
+    void filterPanelShowsItsControlsWhole()
+    {
+        const QList<FilterOption> kinds{{QStringLiteral("制单日期"), QStringLiteral("a.InOutDate")},
+                                        {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")}};
+        const QList<FilterOption> persons{{QStringLiteral("责任人销售员"), QStringLiteral("a.SellMan")}};
+        QList<FilterControl> controls{
+            FilterControl::dateRange({"ChkDate", "CmbDateKind", "DateFrom", "DateTo"}, QStringLiteral("日期范围"), kinds, 0),
+            FilterControl::person(QStringLiteral("CmbPerson"), QStringLiteral("CmbPersonKind"), persons)};
+        for (int i = 0; i < 12; ++i)
+            controls << FilterControl::text(QStringLiteral("Edt%1").arg(i), QStringLiteral("条件%1").arg(i), QStringLiteral("a.X"));
+        QWidget form;
+        auto* panel = new TQueryFilterPanel(controls, &form);
+        panel->setExpandedHeight(40);
+        (new QVBoxLayout(&form))->addWidget(panel);
+        form.resize(700, 400);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (const char* name : {"CmbDateKind", "CmbPersonKind"}) {
+            auto* combo = qobject_cast<QComboBox*>(panel->control(QLatin1String(name)));
+            QVERIFY(combo);
+            QVERIFY2(combo->width() >= combo->sizeHint().width(), name);
+        }
+        QVERIFY(panel->height() >= panel->layout()->minimumSize().height());
+        QVERIFY(panel->height() > 40);
     }
 
     // Positions are stored from 1 up to the first one missing.
