@@ -115,9 +115,11 @@ void paintInputFrame(QWidget* w, const QColor& frame, bool flat, bool focusColou
     const QString border = flat ? QStringLiteral("none") : QStringLiteral("1px solid ") + frame.name();
     QString sheet = QStringLiteral("%1 { border: %2; background: %3; } %1:read-only { background: %4; } ")
                         .arg(type, border, c.EditColor.name(), c.DSColor.name());
-    // a combo box that takes no typing counts as read-only: it keeps the edit colour
+    // a combo box that takes no typing counts as read-only: it keeps the edit
+    // colour; a styled combo box leaves no room for its arrow unless told
     if (qobject_cast<QComboBox*>(w))
-        sheet = QStringLiteral("%1 { border: %2; background: %3; } ").arg(type, border, c.EditColor.name());
+        sheet = QStringLiteral("%1 { border: %2; background: %3; padding-left: 2px; padding-right: 18px; } ")
+                    .arg(type, border, c.EditColor.name());
     if (focusColour)
         sheet += QStringLiteral("%1:focus:!read-only { background: %2; } ").arg(type, c.FsColor.name());
     sheet += QStringLiteral("%1:disabled { background: %2; }").arg(type, c.DSColor.name());

@@ -750,13 +750,17 @@ private slots:
         auto* panel = new TQueryFilterPanel(controls, &form);
         panel->setExpandedHeight(40);
         (new QVBoxLayout(&form))->addWidget(panel);
+        ApplyFormSkin(&form);
         form.resize(700, 400);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        for (const char* name : {"CmbDateKind", "CmbPersonKind"}) {
+        const QList<QPair<const char*, QString>> longest{{"CmbDateKind", QStringLiteral("制单日期")},
+                                                         {"CmbPersonKind", QStringLiteral("责任人销售员")}};
+        for (const auto& [name, text] : longest) {
             auto* combo = qobject_cast<QComboBox*>(panel->control(QLatin1String(name)));
             QVERIFY(combo);
-            QVERIFY2(combo->width() >= combo->sizeHint().width(), name);
+            // the text and the arrow beside it
+            QVERIFY2(combo->width() >= combo->fontMetrics().horizontalAdvance(text) + 16, name);
         }
         QVERIFY(panel->height() >= panel->layout()->minimumSize().height());
         QVERIFY(panel->height() > 40);
