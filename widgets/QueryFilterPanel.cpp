@@ -164,9 +164,20 @@ void TQueryFilterPanel::setFolded(bool folded)
         setFixedHeight(m_topBar ? m_topBar->sizeHint().height() : 0);
     else if (m_height > 0)
         // the member's height, but never less than its rows need
-        setFixedHeight(std::max(m_height, layout()->minimumSize().height()));
+        setFixedHeight(std::max(m_height, expandedMinimum()));
     if (m_foldButton)
         m_foldButton->setText(folded ? QStringLiteral("查询") : QStringLiteral("全屏"));
+}
+
+void TQueryFilterPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    setFolded(m_folded);
+}
+
+int TQueryFilterPanel::expandedMinimum() const
+{
+    return (m_topBar ? m_topBar->sizeHint().height() : 0) + m_grid->minimumSize().height();
 }
 
 void TQueryFilterPanel::place(QWidget* cell)

@@ -140,6 +140,24 @@ private slots:
         }
     }
 
+    // Esc with a partner typed in asks first; Yes saves it, No drops it.
+    void escapeAsksBeforeDroppingThePartner()
+    {
+        for (const int answer : {IDNO, IDYES}) {
+            MessageRecorder messages;
+            messages.answerNext(answer);
+            TFrmBaseEditClient dialog;
+            dialog.setPartner(nodeA, 0);
+            dialog.show();
+            FormDriver::setText(&dialog, "EdtCode", QStringLiteral("E05"));
+            FormDriver::setText(&dialog, "EdtName", QStringLiteral("戊公司"));
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            QCOMPARE(messages.texts().value(0), QStringLiteral("数据已修改，是否保存？"));
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(count("select count(*) from ClientInfo where ClientCode = 'E05'"), answer == IDYES ? 1 : 0);
+        }
+    }
+
     void codesAreUniqueWithoutLetterCase()
     {
         addPartner(QStringLiteral("A01"), QStringLiteral("甲公司"), nodeA);

@@ -763,7 +763,7 @@ private slots:
             QVERIFY2(combo->width() >= combo->fontMetrics().horizontalAdvance(text) + 16, name);
         }
         QVERIFY(panel->height() >= panel->layout()->minimumSize().height());
-        QVERIFY(panel->height() > 40);
+        QCOMPARE(panel->height(), panel->expandedMinimum());
     }
 
     // Positions are stored from 1 up to the first one missing.
