@@ -3,6 +3,7 @@
 #include "widgets/WindowPlacement.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -56,6 +57,9 @@ std::unique_ptr<QMessageBox> CreateMessageBox(const QString& text, const QString
     box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     box->setWindowTitle(MessageBoxTitle(title, icon));
     box->setText(text);
+    // wide enough that the window manager shows the title whole
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(box->windowTitle()) + 120);
     switch (icon) {
     case MsgIcon::NoIcon: box->setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::Information: box->setIcon(QMessageBox::Information); break;
