@@ -33,8 +33,10 @@ bool SaveCellChanges(QSqlDatabase db, const QString& table, const QStringList& k
         }
         return true;
     }, &failure);
+    // the caller shows the failure, once
     if (!done && failure.isValid())
-        LogError(failure, QStringLiteral("CellChanges"), QStringLiteral("SaveCellChanges"), {});
+        AppendErrorRecord(QDateTime::currentDateTime(), failure.text(), QStringLiteral("QSqlError"),
+                          QStringLiteral("CellChanges"), QStringLiteral("SaveCellChanges"), {});
     if (error)
         *error = failure;
     return done;

@@ -23,7 +23,8 @@ struct CellChange
 // Writes edited cells to a table in one transaction: one update per cell,
 // addressed by the key columns.  Every update must find its row; otherwise,
 // or on any error, nothing is written.  Table and column names are the
-// program's own.  False with the error (empty when a row was missing).
+// program's own.  False with the error (empty when a row was missing); a
+// database error is written to the error log, and shown by the caller.
 bool SaveCellChanges(QSqlDatabase db, const QString& table, const QStringList& keyColumns,
                      const QList<CellChange>& changes, QSqlError* error = nullptr);
 

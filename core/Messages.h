@@ -40,6 +40,7 @@ int ShowInfo(const QString& text);
 int AskYesNo(const QString& text);
 // Error icon, OK.
 int ShowError(const QString& text, const QString& title = QStringLiteral("错误"));
+// A refusal of what the user asked for or typed: warning icon, OK.
 int ShowWarning(const QString& text, const QString& title = QStringLiteral("提示"));
 
 // The screen cursor becomes the default arrow again.

@@ -66,7 +66,7 @@ void TFrmBaseClient::BtnImportClick()
 {
     const int node = selectedNode();
     if (node < 0) {
-        ShowInfo(QStringLiteral("请先选择导入单位所在的类别！"));
+        ShowWarning(QStringLiteral("请先选择导入单位所在的类别！"));
         return;
     }
     ModalHost::exec(new TFrmClientInfoDataInPut(node), window());
@@ -107,7 +107,7 @@ void TFrmBaseClient::modifyRecord(int node)
 void TFrmBaseClient::deleteRecord()
 {
     if (!DM_data->RightDelete) {
-        ShowMessage(QStringLiteral("没有删除基础资料权限！"), QStringLiteral("系统提示"), MsgIcon::Information);
+        ShowMessage(QStringLiteral("没有删除基础资料权限！"), QStringLiteral("系统提示"), MsgIcon::Warning);
         return;
     }
     if (AskYesNo(QStringLiteral("您是否确定要删除该往来单位？")) != IDYES)
@@ -118,7 +118,7 @@ void TFrmBaseClient::deleteRecord()
         return;
     case Partners::RemoveOutcome::InUse:
         ShowMessage(QStringLiteral("该往来单位已有单据或往来帐记录，不能删除！"), QStringLiteral("系统提示"),
-                    MsgIcon::Information);
+                    MsgIcon::Warning);
         return;
     case Partners::RemoveOutcome::Failed:
         ShowMessage(QStringLiteral("删除失败！"), QStringLiteral("系统提示"), MsgIcon::Error);

@@ -120,7 +120,7 @@ bool TFrmBaseEditClient::saveRecord()
             ShowInfo(QStringLiteral("保存失败,请重新操作!"));
             return false;
         }
-        ShowInfo(problem.message);
+        ShowWarning(problem.message);
         if (problem.field == Partners::Problem::Field::Code)
             EdtCode->setFocus();
         else if (problem.field == Partners::Problem::Field::Name)

@@ -7,6 +7,7 @@
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
+#include "widgets/NumberInput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -81,7 +81,7 @@ void TFrmCanshuInit::deleteRecord()
         refreshList();
         return;
     case CashAccounts::RemoveOutcome::InUse:
-        ShowMessage(QStringLiteral("该账户已有收支记录，不能删除！"), QStringLiteral("系统提示"), MsgIcon::Information);
+        ShowMessage(QStringLiteral("该账户已有收支记录，不能删除！"), QStringLiteral("系统提示"), MsgIcon::Warning);
         return;
     case CashAccounts::RemoveOutcome::Failed:
         ShowMessage(QStringLiteral("删除失败！"), QStringLiteral("系统提示"), MsgIcon::Error);
@@ -108,7 +108,7 @@ TFrmCanshuInitEdit::TFrmCanshuInitEdit(int kind, QWidget* parent)
     LimitToColumn(EdtName, QStringLiteral("CanshuInit"), QStringLiteral("KemuName"));
     EdtMoney = new QLineEdit(this);
     EdtMoney->setObjectName(QStringLiteral("EdtMoney"));
-    EdtMoney->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), EdtMoney));
+    SetNumberInput(EdtMoney, NumberInput::signedDecimals());
     MemoNotes = new QPlainTextEdit(this);
     MemoNotes->setObjectName(QStringLiteral("MemoNotes"));
     MemoNotes->setMaximumHeight(70);
@@ -153,7 +153,7 @@ bool TFrmCanshuInitEdit::saveRecord()
     r.initMoney = CurrencyOrNull(EdtMoney->text());
     const CashAccounts::Check check = CashAccounts::check(DM_data->db(), m_kind, m_id, r);
     if (check != CashAccounts::Check::Ok) {
-        ShowInfo(CashAccounts::checkMessage(check));
+        ShowWarning(CashAccounts::checkMessage(check));
         if (check == CashAccounts::Check::CodeBlank || check == CashAccounts::Check::CodeTaken)
             EdtCode->setFocus();
         else if (check != CashAccounts::Check::Failed)

@@ -74,6 +74,8 @@ TFrmDepartmentSX::TFrmDepartmentSX(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttons);
+    // as small as its fields: no resize grip under the buttons
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(BtnOK, &QPushButton::clicked, this, &TFrmDepartmentSX::BtnOKClick);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 

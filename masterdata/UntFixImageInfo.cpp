@@ -238,7 +238,7 @@ void TFrmFixImageInfo::save()
 {
     const QByteArray stream = pictureStream();
     if (stream.isEmpty()) {
-        ShowInfo(QStringLiteral("请先添加图片！"));
+        ShowWarning(QStringLiteral("请先添加图片！"));
         return;
     }
     const bool ok = m_mode == Mode::Adding
@@ -331,7 +331,7 @@ void TFrmFixImageInfo::zoom(double factor)
 {
     const QSize size = ImageBox->size();
     if (factor < 1 && !CanShrinkBox(size)) {
-        ShowInfo(QStringLiteral("已经非常小了，不能再继续缩小！"));
+        ShowWarning(QStringLiteral("已经非常小了，不能再继续缩小！"));
         return;
     }
     ScrollPanel->setWidgetResizable(false);

@@ -7,6 +7,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
+#include "widgets/NumberInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -66,12 +66,12 @@ TFrmGoodsEdit::TFrmGoodsEdit(QWidget* parent)
     EdtMaxNumber = edit("EdtMaxNumber", nullptr);
     EdtMinNumber = edit("EdtMinNumber", nullptr);
     // the key filters: digits and "." for amounts, digits for stock levels
-    auto* decimals = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), this);
     for (QLineEdit* e : numberEdits())
-        e->setValidator(decimals);
-    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), this);
-    EdtMaxNumber->setValidator(digits);
-    EdtMinNumber->setValidator(digits);
+        SetNumberInput(e, NumberInput::decimals());
+    for (QLineEdit* e : {EdtMaxNumber, EdtMinNumber}) {
+        SetNumberInput(e, NumberInput::digits());
+        e->setMaxLength(9);
+    }
     ChkDisabled = new QCheckBox(QStringLiteral("停用"), this);
     ChkDisabled->setObjectName(QStringLiteral("ChkDisabled"));
     ChkAllowNegative = new QCheckBox(QStringLiteral("允许负库存"), this);
@@ -220,7 +220,7 @@ bool TFrmGoodsEdit::saveRecord()
             ShowInfo(QStringLiteral("保存失败,请重新操作!"));
             return false;
         }
-        ShowInfo(problem.message);
+        ShowWarning(problem.message);
         if (problem.field == Goods::Problem::Field::Code)
             EdtCode->setFocus();
         else if (problem.field == Goods::Problem::Field::Name)
@@ -270,6 +270,7 @@ TFrmGoodsListMuluEdit::TFrmGoodsListMuluEdit(QWidget* parent) : QDialog(parent)
     EdtName = new QLineEdit(this);
     EdtName->setObjectName(QStringLiteral("EdtName"));
     LimitToColumn(EdtName, QStringLiteral("GoodsMulu"), QStringLiteral("MuluName"));
+    EdtName->setMinimumWidth(200);
     BtnOK = new QPushButton(QStringLiteral("确认"), this);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
     BtnCancel = new QPushButton(QStringLiteral("取消"), this);
@@ -284,6 +285,8 @@ TFrmGoodsListMuluEdit::TFrmGoodsListMuluEdit(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addLayout(buttons);
+    // as small as its fields: no resize grip under the buttons
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(BtnOK, &QPushButton::clicked, this, &TFrmGoodsListMuluEdit::BtnOKClick);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     ApplyFormSkin(this);
@@ -300,7 +303,7 @@ void TFrmGoodsListMuluEdit::BtnOKClick()
 {
     const QString name = EdtName->text().trimmed();
     if (name.isEmpty()) {
-        ShowInfo(QStringLiteral("目录名称不能为空"));
+        ShowWarning(QStringLiteral("目录名称不能为空"));
         return;
     }
     const bool saved = m_mode == Add ? Goods::addNode(DM_data->db(), m_id, name) > 0

@@ -119,7 +119,7 @@ void TFrmGoodsInfo::BtnImportClick()
 {
     const int node = selectedNode();
     if (node < 0) {
-        goodsNote(QStringLiteral("请先选择导入商品所在的目录！"));
+        goodsNote(QStringLiteral("请先选择导入商品所在的目录！"), MsgIcon::Warning);
         return;
     }
     ModalHost::exec(new TFrmGoodsInfoDataInPut(node), window());
@@ -152,7 +152,7 @@ void TFrmGoodsInfo::BtnSearchClick()
 {
     const Goods::Search search{EdtCode->text(), EdtName->text(), EdtFactoryCode->text(), EdtModel->text()};
     if (search.isBlank()) {
-        ShowMessage(QStringLiteral("至少输入一个条件后才能查询!"), QStringLiteral("信息提示"), MsgIcon::Information);
+        ShowMessage(QStringLiteral("至少输入一个条件后才能查询!"), QStringLiteral("信息提示"), MsgIcon::Warning);
         return;
     }
     openList(Goods::searchStatement(search));
@@ -197,7 +197,7 @@ void TFrmGoodsInfo::deleteRecord()
     const GridModel* m = DBGrid1->gridModel();
     const int row = DBGrid1->currentIndex().row();
     if (!DM_data->RightDelete) {
-        goodsNote(QStringLiteral("没有删除基础资料权限！"));
+        goodsNote(QStringLiteral("没有删除基础资料权限！"), MsgIcon::Warning);
         return;
     }
     const QString code = m->value(row, m->fieldIndex(QStringLiteral("SelfCode"))).toString();
@@ -217,7 +217,7 @@ void TFrmGoodsInfo::NBatchDeleteClick()
     if (rows.isEmpty())
         return;
     if (!DM_data->RightDelete) {
-        goodsNote(QStringLiteral("没有删除基础资料权限！"));
+        goodsNote(QStringLiteral("没有删除基础资料权限！"), MsgIcon::Warning);
         return;
     }
     std::sort(rows.begin(), rows.end());
@@ -238,7 +238,8 @@ void TFrmGoodsInfo::removeGoods(const QVariantList& ids)
         return;
     case Goods::RemoveOutcome::InUse:
         goodsNote(ids.size() > 1 ? QStringLiteral("商品“%1”已有单据或库存记录，不能删除！没有删除任何商品。").arg(inUse)
-                                 : QStringLiteral("商品“%1”已有单据或库存记录，不能删除！").arg(inUse));
+                                 : QStringLiteral("商品“%1”已有单据或库存记录，不能删除！").arg(inUse),
+                  MsgIcon::Warning);
         return;
     case Goods::RemoveOutcome::Failed:
         goodsNote(QStringLiteral("删除失败！"), MsgIcon::Error);

@@ -112,6 +112,7 @@ void TFrmPartnerOpening::TreeView1Change()
     if (type < 0)
         return;
     // a new list drops the edits of the last one
+    DBGrid1->setQuietErrors(true);
     m_listed = DBGrid1->open(OpeningBalances::listSql(m_side), {type});
 }
 
@@ -138,8 +139,7 @@ void TFrmPartnerOpening::BtnSaveClick()
                          &error)) {
         // the edits stay in the grid for another try
         const QString reason = error.text().trimmed();
-        ShowMessage(reason.isEmpty() ? QStringLiteral("保存失败！") : QStringLiteral("保存失败！\n") + reason,
-                    QStringLiteral("系统提示"), MsgIcon::Error);
+        ShowMessage(reason.isEmpty() ? QStringLiteral("保存失败！") : reason, QStringLiteral("系统提示"), MsgIcon::Error);
         return;
     }
     model->acceptChanges();

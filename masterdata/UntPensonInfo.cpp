@@ -9,6 +9,7 @@
 #include "widgets/GridModel.h"
 #include "widgets/NullableDateEdit.h"
 #include "widgets/ScopedCombo.h"
+#include "widgets/NumberInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +26,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QRegularExpressionValidator>
 #include <QSqlQuery>
 #include <QVBoxLayout>
 
@@ -161,9 +161,8 @@ TFrmPensonInfo::TFrmPensonInfo(QWidget* parent)
     }
 
     // pay and rates are whole numbers when typed here
-    auto* digits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this);
     for (QLineEdit* e : {EdtBasicSalary, EdtOther, EdtSalesRate, EdtServiceRate, EdtMaterialRate})
-        e->setValidator(digits);
+        SetNumberInput(e, NumberInput::digits());
     for (QLineEdit* e : {EdtBirthday, EdtOffWork}) {
         e->setMaxLength(10);
         e->installEventFilter(this);
@@ -385,12 +384,12 @@ bool TFrmPensonInfo::saveRecord()
 {
     const QString code = EdtCode->text().trimmed();
     if (code.isEmpty()) {
-        ShowInfo(QStringLiteral("人员编号不能为空!"));
+        ShowWarning(QStringLiteral("人员编号不能为空!"));
         EdtCode->setFocus();
         return false;
     }
     if (EdtName->text().trimmed().isEmpty()) {
-        ShowInfo(QStringLiteral("人员姓名不能为空!"));
+        ShowWarning(QStringLiteral("人员姓名不能为空!"));
         EdtName->setFocus();
         return false;
     }
@@ -398,11 +397,11 @@ bool TFrmPensonInfo::saveRecord()
         Persons::save(DM_data->db(), mode() == Add, record(), scope(), DM_data->LoginUserID);
     switch (result.outcome) {
     case Persons::SaveResult::Outcome::AccountMustStay:
-        ShowInfo(keptAccountMessage(result.keptAccount));
+        ShowWarning(keptAccountMessage(result.keptAccount));
         ChkOperator->setFocus();
         return false;
     case Persons::SaveResult::Outcome::CodeTaken:
-        ShowInfo(QStringLiteral("人员编号不能相同!"));
+        ShowWarning(QStringLiteral("人员编号不能相同!"));
         EdtCode->setFocus();
         return false;
     case Persons::SaveResult::Outcome::Failed:

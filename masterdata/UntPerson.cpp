@@ -11,6 +11,7 @@
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/MasterEditDialog.h"
+#include "widgets/NumberInput.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -81,6 +81,8 @@ TFrmperson::TFrmperson(QWidget* parent)
     setAddNeedsNodeText(QStringLiteral("请先选择部门！"));
     // departments are made in their own form, not through this tree's pop-up
     setEmptyTreeHint(QStringLiteral("请先在“部门设置”中新增部门"));
+    Toolbar->setButtons({BtnImport, BtnBatch, BtnAdd, BtnModify, BtnDelete, Toolbar->BtnColumns, Toolbar->BtnSearch,
+                         BtnQueryPanel, Toolbar->BtnExport, BtnSms, Toolbar->BtnExit});
 
     // the tree's pop-up: departments are kept in their own form
     for (QAction* a : {NImport, NNewNode, NNewChild, NRenameNode, NDeleteNode})
@@ -153,14 +155,6 @@ QString TFrmperson::enterRemark() const
 QString TFrmperson::exitRemark() const
 {
     return QStringLiteral("退出员工管理");
-}
-
-void TFrmperson::showEvent(QShowEvent* event)
-{
-    MasterListForm::showEvent(event);
-    const bool canExport = DM_data && DM_data->RightExport;
-    Toolbar->BtnExport->setEnabled(canExport);
-    NExport->setEnabled(canExport);
 }
 
 SqlCondition TFrmperson::listStatement(int node) const
@@ -260,14 +254,14 @@ void TFrmperson::deleteRecord()
         reopen();
         return;
     case PersonList::RemoveOutcome::OwnPerson:
-        ShowMessage(QStringLiteral("不能删除当前登录的操作员！"), QStringLiteral("系统提示"), MsgIcon::Information);
+        ShowMessage(QStringLiteral("不能删除当前登录的操作员！"), QStringLiteral("系统提示"), MsgIcon::Warning);
         return;
     case PersonList::RemoveOutcome::MasterOperator:
-        ShowMessage(QStringLiteral("不能删除系统管理员！"), QStringLiteral("系统提示"), MsgIcon::Information);
+        ShowMessage(QStringLiteral("不能删除系统管理员！"), QStringLiteral("系统提示"), MsgIcon::Warning);
         return;
     case PersonList::RemoveOutcome::InUse:
         ShowMessage(QStringLiteral("该人员已有库房单据，不能删除！可取消其\"在岗\"。"), QStringLiteral("系统提示"),
-                    MsgIcon::Information);
+                    MsgIcon::Warning);
         return;
     case PersonList::RemoveOutcome::Failed:
         ShowMessage(QStringLiteral("删除失败！"), QStringLiteral("系统提示"), MsgIcon::Error);
@@ -289,7 +283,7 @@ void TFrmperson::BtnBatchClick()
 {
     const QStringList codes = listedCodes();
     if (codes.isEmpty()) {
-        ShowInfo(QStringLiteral("请先查询需要修改的人员！"));
+        ShowWarning(QStringLiteral("请先查询需要修改的人员！"));
         return;
     }
     TFrmPensonPlEdit dialog(codes, window());
@@ -302,7 +296,7 @@ void TFrmperson::BtnImportClick()
 {
     const int node = selectedNode();
     if (node < 0) {
-        ShowInfo(QStringLiteral("请先选择导入人员所在的部门！"));
+        ShowWarning(QStringLiteral("请先选择导入人员所在的部门！"));
         return;
     }
     ModalHost::exec(new TFrmPensonInfoDataInPut(node), window());
@@ -349,7 +343,7 @@ TFrmPensonPlEdit::TFrmPensonPlEdit(QStringList codes, QWidget* parent) : QDialog
         a.modify->setObjectName(QStringLiteral("ChkModify") + QLatin1String(name));
         a.edit = new QLineEdit(initial, this);
         a.edit->setObjectName(QStringLiteral("Edt") + QLatin1String(name));
-        a.edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), a.edit));
+        SetNumberInput(a.edit, NumberInput::signedDecimals());
         a.edit->setEnabled(false);
         connect(a.modify, &QCheckBox::toggled, a.edit, &QWidget::setEnabled);
         grid->addWidget(a.modify, row, 0);
@@ -406,19 +400,19 @@ void TFrmPensonPlEdit::BtnOkClick()
 {
     const PersonList::BatchChange c = change();
     if (c.isEmpty()) {
-        ShowInfo(QStringLiteral("请选择需要修改的项目！"));
+        ShowWarning(QStringLiteral("请选择需要修改的项目！"));
         return;
     }
     const QString refusal = PersonList::batchRefusal(m_codes, c, DM_data->LoginUserID);
     if (!refusal.isEmpty()) {
-        ShowInfo(refusal);
+        ShowWarning(refusal);
         return;
     }
     if (AskYesNo(QStringLiteral("确认修改当前列表中 %1 个人员的属性吗？").arg(m_codes.size())) != IDYES)
         return;
     const PersonList::BatchResult result = PersonList::applyBatch(DM_data->db(), m_codes, c, DM_data->LoginUserID);
     if (result.outcome == PersonList::BatchResult::Outcome::Refused) {
-        ShowInfo(result.refusal);
+        ShowWarning(result.refusal);
         return;
     }
     if (result.outcome != PersonList::BatchResult::Outcome::Applied) {

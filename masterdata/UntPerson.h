@@ -63,7 +63,6 @@ protected:
     void deleteRecord() override;
     int createNode(const QString& name, int parent, QSqlError* error) override;
     QString moveQuestion(const Mark& mark, const QString& nodeText) const override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     // Opens a search or subtree list, kept for reading it again.

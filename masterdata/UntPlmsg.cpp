@@ -197,12 +197,12 @@ TFrmPlmsg::TFrmPlmsg(QList<SmsRecipient> recipients, int kind, const QString& nu
 void TFrmPlmsg::BtnSubmitClick()
 {
     if (m_model->tickedCount() == 0) {
-        ShowInfo(QStringLiteral("请选择短信接收人！"));
+        ShowWarning(QStringLiteral("请选择短信接收人！"));
         return;
     }
     const QString text = MemoText->toPlainText();
     if (text.trimmed().isEmpty()) {
-        ShowInfo(QStringLiteral("请输入发送内容！"));
+        ShowWarning(QStringLiteral("请输入发送内容！"));
         return;
     }
     const SmsQueueResult result = QueueSmsMessages(DM_data->db(), DM_data->LoginUserID, m_kind, m_number,

@@ -50,7 +50,7 @@ void TFrmSelectType::BtnOKClick()
         return;
     }
     ShowMessage(m_kind == SelectGoodsCatalogKind ? QStringLiteral("请选择商品目录!") : QStringLiteral("请选择客户范围!"),
-                QStringLiteral("系统提示"), MsgIcon::Information);
+                QStringLiteral("系统提示"), MsgIcon::Warning);
     ComboBox1->setFocus();
 }
 

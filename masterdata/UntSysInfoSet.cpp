@@ -5,15 +5,14 @@
 #include "masterdata/SystemSettings.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/FormSkin.h"
+#include "widgets/NumberInput.h"
 
 #include <QButtonGroup>
 #include <QColorDialog>
-#include <QDoubleValidator>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -70,12 +69,10 @@ TFrmSysInfoSet::TFrmSysInfoSet(QWidget* parent) : ModuleForm(parent)
         if (isTextColumn(column)) {
             LimitToColumn(e, QStringLiteral("SysSetInfo"), column);
         } else if (integerColumns().contains(column)) {
-            e->setValidator(new QIntValidator(e));
+            SetNumberInput(e, NumberInput{true, false});
+            e->setMaxLength(10);
         } else if (column != QLatin1String("DatabaseDate")) {
-            auto* v = new QDoubleValidator(e);
-            v->setLocale(QLocale::c());
-            v->setNotation(QDoubleValidator::StandardNotation);
-            e->setValidator(v);
+            SetNumberInput(e, NumberInput::signedDecimals());
         }
         m_edits.insert(column, e);
         return e;
@@ -284,7 +281,7 @@ bool TFrmSysInfoSet::gatherValues(QHash<QString, QVariant>* values) const
         } else if (column == QLatin1String("DatabaseDate")) {
             const QDateTime t = parseVersionDate(text);
             if (!t.isValid()) {
-                ShowInfo(QStringLiteral("数据版本不是有效的日期！"));
+                ShowWarning(QStringLiteral("数据版本不是有效的日期！"));
                 it.value()->setFocus();
                 return false;
             }

@@ -40,8 +40,7 @@ TFrmTelS::TFrmTelS(QWidget* parent) : ModuleForm(parent)
                          {QStringLiteral("I_signed"), QStringLiteral("是否在岗"), 70}});
     Toolbar = new ListToolbar(DBGrid1, this);
     BtnRefresh = Toolbar->addButton(QStringLiteral("BtnRefresh"), QStringLiteral("刷新"));
-    Toolbar->BtnSearch->hide();
-    Toolbar->BtnColumns->hide();
+    Toolbar->setButtons({BtnRefresh, Toolbar->BtnExport, Toolbar->BtnExit});
     LblCount = new QLabel(QStringLiteral("合计："), this);
     LblCount->setObjectName(QStringLiteral("LblCount"));
 
@@ -89,7 +88,6 @@ void TFrmTelS::showEvent(QShowEvent* event)
     FillDictCombo(CmbPost, 2);
     CmbPost->insertItem(0, QString());
     CmbPost->setCurrentIndex(0);
-    Toolbar->BtnExport->setEnabled(DM_data && DM_data->RightExport);
     BtnRefreshClick();
 }
 

@@ -68,6 +68,7 @@ TFrmYansecimakf::TFrmYansecimakf(QWidget* parent) : ModuleForm(parent)
     DBGrid1 = new DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setLayoutKey(QStringLiteral("TFrmYansecimakf"));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setColumns({{QStringLiteral("TypeCode"), QStringLiteral("编号(条码)"), 120, true},
                          {QStringLiteral("TypeName"), QStringLiteral("名称"), 180, true},
                          {QStringLiteral("ZTFlagsName"), QStringLiteral("状态"), 60, true}});

@@ -147,7 +147,7 @@ void TFrmUserFeedback::BtnOKClick()
                                 MemoNotes->toPlainText()};
     const QString problem = Feedback::check(record);
     if (!problem.isEmpty()) {
-        ShowInfo(problem);
+        ShowWarning(problem);
         return;
     }
     QSqlError error;

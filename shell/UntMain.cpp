@@ -74,7 +74,7 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("FrmMain"));
     // No application display name is ever set: Qt would append it to every
     // window title, and each window carries its own title alone.
-    setWindowTitle(TitlePrefix());
+    setWindowTitle(TitlePrefix().trimmed());
     SetMainWindow(this);
     QFont f = font();
     f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Micro Hei"),
@@ -286,7 +286,8 @@ void TFrmMain::FormShow()
         bcode = q.value(1).toString().trimmed();
         feedbackFlag = q.value(2).toInt();
     }
-    setWindowTitle(TitlePrefix() + softName);
+    // without a soft name the title ends at the version
+    setWindowTitle((TitlePrefix() + softName).trimmed());
     RSComeTel->setText(bcode);
 
     if (DM_data->FeedbackSent != QLatin1String("1") && feedbackFlag == 1)

@@ -388,14 +388,14 @@ bool TfrmOperPower::rightsWritten(OperatorRights::WriteOutcome outcome, const QS
     case OperatorRights::WriteOutcome::Done:
         return true;
     case OperatorRights::WriteOutcome::Missing:
-        ShowInfo(QStringLiteral("该操作员已不存在！"));
+        ShowWarning(QStringLiteral("该操作员已不存在！"));
         loadOperators({}, DblkOper->currentRow());
         return false;
     case OperatorRights::WriteOutcome::SameOperator:
-        ShowInfo(QStringLiteral("复制权限的操作员与当前操作员相同，无需粘贴！"));
+        ShowWarning(QStringLiteral("复制权限的操作员与当前操作员相同，无需粘贴！"));
         return false;
     case OperatorRights::WriteOutcome::SourceMissing:
-        ShowInfo(QStringLiteral("复制权限的操作员%1已不存在，不能粘贴！").arg(m_copiedOperator));
+        ShowWarning(QStringLiteral("复制权限的操作员%1已不存在，不能粘贴！").arg(m_copiedOperator));
         m_copiedOperator.clear();
         ActPaste->setEnabled(false);
         loadOperators({}, DblkOper->currentRow());
@@ -462,11 +462,11 @@ void TfrmOperPower::RemoveOperatorClick()
     if (id.isEmpty())
         return;
     if (id.compare(DM_data->LoginUserID.trimmed(), Qt::CaseInsensitive) == 0) {
-        ShowInfo(QStringLiteral("不能删除当前登录的操作员！"));
+        ShowWarning(QStringLiteral("不能删除当前登录的操作员！"));
         return;
     }
     if (isMasterOperator(id)) {
-        ShowInfo(QStringLiteral("不能删除系统管理员！"));
+        ShowWarning(QStringLiteral("不能删除系统管理员！"));
         return;
     }
     if (AskYesNo(QStringLiteral("确定要删除操作员%1吗？").arg(id)) != IDYES)
@@ -478,13 +478,13 @@ void TfrmOperPower::RemoveOperatorClick()
         LogError(error, kOperPowerUnit, QStringLiteral("RemoveOperator"), QStringLiteral("删除操作员错误！"));
         return;
     case OperatorRights::RemoveOutcome::OwnAccount:
-        ShowInfo(QStringLiteral("不能删除当前登录的操作员！"));
+        ShowWarning(QStringLiteral("不能删除当前登录的操作员！"));
         return;
     case OperatorRights::RemoveOutcome::MasterOperator:
-        ShowInfo(QStringLiteral("不能删除系统管理员！"));
+        ShowWarning(QStringLiteral("不能删除系统管理员！"));
         return;
     case OperatorRights::RemoveOutcome::Missing:
-        ShowInfo(QStringLiteral("该操作员已不存在！"));
+        ShowWarning(QStringLiteral("该操作员已不存在！"));
         break;
     case OperatorRights::RemoveOutcome::Removed:
         write_sys_log(DM_data->LoginUserID, logModule(), QStringLiteral("删除操作员") + id);

@@ -35,6 +35,7 @@ TFrmZhongduan::TFrmZhongduan(QWidget* parent) : ModuleForm(parent)
     BtnRefresh = Toolbar->addButton(QStringLiteral("BtnRefresh"), QStringLiteral("刷新"));
     BtnDelete = Toolbar->addButton(QStringLiteral("BtnDelete"), QStringLiteral("删除"));
     BtnExport = Toolbar->BtnExport;
+    Toolbar->setButtons({BtnRefresh, BtnExport, BtnDelete, Toolbar->BtnExit});
     connect(BtnRefresh, &QToolButton::clicked, this, &TFrmZhongduan::RefreshClick);
     connect(BtnDelete, &QToolButton::clicked, this, &TFrmZhongduan::DeleteClick);
 
@@ -68,13 +69,12 @@ void TFrmZhongduan::RefreshClick()
     if (DBGrid1->recordCount() > 0)
         DBGrid1->setCurrentRow(0);
     StatusPane->setText(QStringLiteral("合计:") + QString::number(DBGrid1->recordCount()));
-    BtnExport->setEnabled(DM_data->RightExport);
 }
 
 void TFrmZhongduan::DeleteClick()
 {
     if (!DM_data->RightDelete) {
-        ShowMessage(QStringLiteral("没有删除基础资料权限！"), QStringLiteral("系统提示"), MsgIcon::Information);
+        ShowMessage(QStringLiteral("没有删除基础资料权限！"), QStringLiteral("系统提示"), MsgIcon::Warning);
         return;
     }
     const GridModel* model = DBGrid1->gridModel();

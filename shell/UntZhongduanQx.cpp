@@ -181,12 +181,12 @@ void TFrmZhongduanQx::BtnSaveClick()
         return;
     }
     if (!problem.isEmpty()) {
-        ShowInfo(problem);
+        ShowWarning(problem);
         return;
     }
     if (!AdmittedTerminals::save(DM_data->db(), terminal, &problem, &error)) {
         if (!problem.isEmpty())
-            ShowInfo(problem);
+            ShowWarning(problem);
         else
             LogError(error, QStringLiteral("UntZhongduanQx"), QStringLiteral("BtnSaveClick"),
                      QStringLiteral("保存终端信息错误！"));

@@ -132,7 +132,7 @@ void TFrm_login::paintEvent(QPaintEvent*)
     f.setBold(true);
     p.setFont(f);
     p.drawText(QRect(40, 40, width() - 80, 60), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Velmora雕塑行业管理系统"));
+               QStringLiteral("Velmora 雕塑行业管理系统"));
 }
 
 void TFrm_login::showEvent(QShowEvent* event)
@@ -244,12 +244,12 @@ bool TFrm_login::eventFilter(QObject* watched, QEvent* event)
 void TFrm_login::Image2Click()
 {
     if (id->currentText().trimmed().isEmpty()) {
-        ShowInfo(QStringLiteral("用户名不能为空！"));
+        ShowWarning(QStringLiteral("用户名不能为空！"));
         id->setFocus();
         return;
     }
     if (pwd->text().trimmed().isEmpty()) {
-        ShowInfo(QStringLiteral("密码不能为空！"));
+        ShowWarning(QStringLiteral("密码不能为空！"));
         pwd->setFocus();
         return;
     }
@@ -265,7 +265,7 @@ void TFrm_login::Image2Click()
     case LoginService::PasswordCheck::Rejected:
         ShowError(QStringLiteral("用户名或密码错误，请重新输入！"));
         if (++m_failures >= 3) {
-            ShowInfo(QStringLiteral("你输入的密码错误次数已达三次，请退出！"));
+            ShowWarning(QStringLiteral("你输入的密码错误次数已达三次，请退出！"));
             finish(Outcome::EndProgram);
         }
         return;

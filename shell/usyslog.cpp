@@ -165,8 +165,10 @@ Tfrm_syslog::Tfrm_syslog(QWidget* parent) : ModuleForm(parent)
     BtnExport = Toolbar->BtnExport;
     BtnExport->setToolTip(QStringLiteral("保存为EXCEL"));
     Toolbar->BtnExit->setToolTip(QStringLiteral("退出该窗口"));
-    for (QToolButton* b : {BtnClear, BtnDelete, BtnExport})
+    Toolbar->setButtons({BtnClear, BtnDelete, BtnQuery, BtnRefresh, BtnExport, Toolbar->BtnExit});
+    for (QToolButton* b : {BtnClear, BtnDelete})
         b->setEnabled(false);
+    Toolbar->setExportEnabled(false);
 
     connect(BtnClear, &QToolButton::clicked, this, &Tfrm_syslog::ClearClick);
     connect(BtnDelete, &QToolButton::clicked, this, &Tfrm_syslog::DeleteClick);
@@ -257,7 +259,7 @@ void Tfrm_syslog::updateButtons()
 {
     const bool rows = DBGrid1->recordCount() > 0;
     BtnClear->setEnabled(rows && DM_data->RightDelete);
-    BtnExport->setEnabled(rows && DM_data->RightExport);
+    Toolbar->setExportEnabled(rows);
     updateDeleteButton();
 }
 

@@ -250,7 +250,7 @@ void TFrmGoodsCodeInoutChaXun::PrivilegePrintClick()
         StockMovements::reprint(DM_data->db(), current(QStringLiteral("InOutRecnum")).toInt(), m_materials, *output);
     const QString failure = QStringLiteral("打印出错！\n");
     if (r.refused)
-        ShowMessage(r.message, QStringLiteral("系统提示"), MsgIcon::Information);
+        ShowMessage(r.message, QStringLiteral("系统提示"), MsgIcon::Warning);
     else if (!r.done)
         ShowError(r.message.isEmpty() ? failure.trimmed() : failure + r.message);
     else

@@ -37,6 +37,7 @@ TFrmStoreInit::TFrmStoreInit(QWidget* parent) : ModuleForm(parent)
 
     Toolbar = new ListToolbar(DBGrid1, this);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
+    Toolbar->setButtons({Toolbar->BtnSearch, Toolbar->BtnExport, Toolbar->BtnExit});
 
     auto* head = new QWidget(this);
     auto* grid = new QGridLayout(head);
@@ -86,7 +87,7 @@ TFrmStoreInit::TFrmStoreInit(QWidget* parent) : ModuleForm(parent)
     connect(BtnQuery, &QToolButton::clicked, this, &TFrmStoreInit::QueryClick);
     connect(BtnSave, &QToolButton::clicked, this, &TFrmStoreInit::SaveClick);
     connect(BtnClose, &QToolButton::clicked, this, &TFrmStoreInit::requestClose);
-    Toolbar->BtnExport->setEnabled(false);
+    Toolbar->setExportEnabled(false);
     ApplyFormSkin(this);
 }
 
@@ -103,7 +104,7 @@ void TFrmStoreInit::QueryClick()
 {
     const int store = ComboSelectedID(CMBStore);
     if (store <= 0) {
-        ShowMessage(QStringLiteral("请选择库房！"), OpeningTitle, MsgIcon::Information);
+        ShowMessage(QStringLiteral("请选择库房！"), OpeningTitle, MsgIcon::Warning);
         return;
     }
     if (!DBGrid1->finishEditing())
@@ -121,7 +122,9 @@ void TFrmStoreInit::QueryClick()
     AddBindValue(q, DM_data->LoginUserID);
     AddBindValue(q, store);
     if (!q.exec()) {
-        LogError(q.lastError(), objectName(), QStringLiteral("QueryClick"), {});
+        // one box: the database's own message
+        AppendErrorRecord(QDateTime::currentDateTime(), q.lastError().text(), QStringLiteral("QSqlError"), objectName(),
+                          QStringLiteral("QueryClick"), {});
         ShowMessage(q.lastError().text(), OpeningTitle, MsgIcon::Error);
         return;
     }
@@ -146,7 +149,7 @@ void TFrmStoreInit::QueryClick()
     GridModel* shown = DBGrid1->gridModel();
     shown->setRows(all.fields(), std::move(rows));
     SetFieldFormats(shown, DM_data->DecimalCount);
-    Toolbar->BtnExport->setEnabled(shown->recordCount() > 0);
+    Toolbar->setExportEnabled(shown->recordCount() > 0);
 }
 
 bool TFrmStoreInit::saveEdits()

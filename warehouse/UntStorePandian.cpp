@@ -125,6 +125,7 @@ TFrmStorePandian::TFrmStorePandian(QWidget* parent) : ModuleForm(parent)
     Toolbar = new ListToolbar(DBGrid1, this);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
     BtnHistory = Toolbar->addButton(QStringLiteral("BtnHistory"), QStringLiteral("盘点记录"));
+    Toolbar->setButtons({Toolbar->BtnSearch, BtnHistory, Toolbar->BtnExport, Toolbar->BtnExit});
 
     auto* head = new QWidget(this);
     QHBoxLayout* row = StoreHeadRow(head, &CMBStore);
@@ -202,7 +203,7 @@ void TFrmStorePandian::QueryClick()
 {
     const int store = selectedStore();
     if (store <= 0) {
-        CountMessage(QStringLiteral("请选择库房！"));
+        CountMessage(QStringLiteral("请选择库房！"), MsgIcon::Warning);
         return;
     }
     if (!DBGrid1->finishEditing())
@@ -228,7 +229,7 @@ void TFrmStorePandian::QueryClick()
     BtnSave->setEnabled(false);
     BtnPost->setEnabled(false);
     DBGrid1->gridModel()->clearRows();
-    CountMessage(QStringLiteral("没有盘点数据！"));
+    CountMessage(QStringLiteral("没有盘点数据！"), MsgIcon::Warning);
 }
 
 void TFrmStorePandian::showCount(bool posted)
@@ -250,7 +251,7 @@ bool TFrmStorePandian::saveEdits()
     EditableGridModel* model = DBGrid1->editableModel();
     const CountStep step = StockCounts::saveLines(DM_data->db(), m_pdid, model->changes());
     if (step.status == CountStep::Refused) {
-        CountMessage(step.message);
+        CountMessage(step.message, MsgIcon::Warning);
         return false;
     }
     if (!step.done()) {
@@ -276,12 +277,12 @@ void TFrmStorePandian::CountClick()
 {
     const int store = selectedStore();
     if (store <= 0) {
-        CountMessage(QStringLiteral("请选择库房！"));
+        CountMessage(QStringLiteral("请选择库房！"), MsgIcon::Warning);
         return;
     }
     const CountStep step = StockCounts::create(DM_data->db(), DM_data->LoginUserID, store, PDDate->date());
     if (step.status == CountStep::Refused) {
-        CountMessage(step.message);
+        CountMessage(step.message, MsgIcon::Warning);
         return;
     }
     if (!step.done()) {
@@ -302,7 +303,7 @@ void TFrmStorePandian::PostClick()
     EditableGridModel* model = DBGrid1->editableModel();
     const CountStep step = StockCounts::post(DM_data->db(), m_pdid, model->changes(), DM_data->LoginUserID);
     if (step.status == CountStep::Refused) {
-        CountMessage(step.message);
+        CountMessage(step.message, MsgIcon::Warning);
         return;
     }
     if (!step.done()) {
@@ -332,6 +333,7 @@ TFrmPandianlist::TFrmPandianlist(QWidget* parent) : ModuleForm(parent)
     Toolbar = new ListToolbar(DBGrid1, this);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
     BtnQuery = Toolbar->addButton(QStringLiteral("BtnQuery"), QStringLiteral("查询"));
+    Toolbar->setButtons({BtnQuery, Toolbar->BtnSearch, Toolbar->BtnExport, Toolbar->BtnExit});
 
     auto* head = new QWidget(this);
     QHBoxLayout* row = StoreHeadRow(head, &CMBStore);

@@ -57,6 +57,9 @@ TFrmStoreTiaojiaInfo::TFrmStoreTiaojiaInfo(QWidget* parent)
     setLineEditor([](int goods, int store, const QString& state, DocumentLines& lines) {
         EditPriceAdjustLine(goods, store, state, lines);
     });
+    // its status bar: count, quantity and the difference, nothing more
+    for (QLabel* l : {LblInMoney, LblMaker, LblState})
+        l->hide();
     try {
         FillScopedCombo(CMBStore, sckStores);
         FillScopedCombo(CMBClient, sckPartners, {}, QStringLiteral(" and LeixingFlag = 0"));

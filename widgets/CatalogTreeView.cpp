@@ -31,7 +31,7 @@ void CatalogTreeWidget::paintEvent(QPaintEvent* event)
 void FillCatalogTree(QTreeWidget* tree, const QList<CatalogNode>& nodes)
 {
     tree->clear();
-    const QIcon closed = tree->style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon icon = CatalogNodeIcon(tree);
     QHash<int, QTreeWidgetItem*> items;
     for (const CatalogNode& n : nodes) {
         QTreeWidgetItem* parent = items.value(n.parentId);
@@ -40,7 +40,7 @@ void FillCatalogTree(QTreeWidget* tree, const QList<CatalogNode>& nodes)
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
         item->setText(0, n.name);
         item->setData(0, Qt::UserRole, n.id);
-        item->setIcon(0, closed);
+        item->setIcon(0, icon);
         items.insert(n.id, item);
     }
 }
@@ -62,6 +62,20 @@ bool ReloadCatalogTree(QTreeWidget* tree, const QList<CatalogNode>& nodes)
     if (item)
         tree->setCurrentItem(item);
     return item != nullptr;
+}
+
+QIcon CatalogNodeIcon(const QWidget* view)
+{
+    QStyle* style = view ? view->style() : QApplication::style();
+    const QIcon closed = style->standardIcon(QStyle::SP_DirClosedIcon);
+    const QIcon open = style->standardIcon(QStyle::SP_DirOpenIcon);
+    // pictures of their own: a theme's icon takes no pixmap of another mode
+    QIcon icon;
+    for (int size : {16, 22, 24, 32}) {
+        icon.addPixmap(closed.pixmap(size), QIcon::Normal);
+        icon.addPixmap(open.pixmap(size), QIcon::Selected);
+    }
+    return icon;
 }
 
 int CatalogTreeSelectedID(const QTreeWidget* tree)

@@ -2,10 +2,12 @@
 
 #include "core/CatalogTree.h"
 
+#include <QIcon>
 #include <QList>
 #include <QTreeWidget>
 
 class QTreeWidgetItem;
+class QWidget;
 
 // Tree views of catalog trees: each item keeps its node id under Qt::UserRole.
 
@@ -36,6 +38,9 @@ void FillCatalogTree(QTreeWidget* tree, const QList<CatalogNode>& nodes);
 // had: the selected node, when it is still there, and the unfolded ones.
 // Returns whether the selected node is still there (true when none was).
 bool ReloadCatalogTree(QTreeWidget* tree, const QList<CatalogNode>& nodes);
+
+// The picture of a catalog node: a closed folder, an open one while selected.
+QIcon CatalogNodeIcon(const QWidget* view);
 // The id of the selected item; -1 when nothing is selected.
 int CatalogTreeSelectedID(const QTreeWidget* tree);
 // The item of a node id; nullptr when it is not shown.

@@ -54,10 +54,15 @@ void HighlightedColumnDelegate::paint(QPainter* painter, const QStyleOptionViewI
     painter->fillRect(opt.rect, QColor(255, 255, 230));
     opt.backgroundBrush = Qt::NoBrush;
     opt.state &= ~QStyle::State_Selected;
-    if (m_alignment)
-        opt.displayAlignment = m_alignment;
     opt.palette.setColor(QPalette::Text, option.palette.color(QPalette::WindowText));
     QStyledItemDelegate::paint(painter, opt, index);
+}
+
+void HighlightedColumnDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    GridCellDelegate::initStyleOption(option, index);
+    if (index.column() == m_column && m_alignment)
+        option->displayAlignment = m_alignment;
 }
 
 DataGrid::DataGrid(QWidget* parent) : DataGrid(new GridModel, parent) {}

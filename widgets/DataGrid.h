@@ -32,6 +32,10 @@ public:
     HighlightedColumnDelegate(int column, Qt::Alignment alignment, QObject* parent);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+protected:
+    // The column's alignment lives here: painting reads the option again.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+
 private:
     int m_column;
     Qt::Alignment m_alignment;

@@ -97,13 +97,33 @@ void paintInput(QWidget* w, bool readOnly, bool focusColour = true)
         w->installEventFilter(focusFilter());
 }
 
-// The frame of an input control or button in the scheme's colour; none in
-// the flat look.  Only the border is styled: colours still come from the palette.
-void paintFrame(QWidget* w, const QColor& colour, bool flat)
+// The frame of a tree view in the scheme's colour.
+void paintFrame(QWidget* w, const QColor& colour)
 {
     const QString type = QString::fromLatin1(w->metaObject()->className());
-    const QString border = flat ? QStringLiteral("none") : QStringLiteral("1px solid ") + colour.name();
-    w->setStyleSheet(QStringLiteral("%1 { border: %2; }").arg(type, border));
+    w->setStyleSheet(QStringLiteral("%1 { border: 1px solid %2; }").arg(type, colour.name()));
+}
+
+// The frame of an input control in the scheme's colour (none in the flat
+// look) and its colours: a control with a style sheet no longer paints its
+// palette's base, so the sheet carries the edit, read-only or disabled and
+// focus colours itself.
+void paintInputFrame(QWidget* w, const QColor& frame, bool flat, bool focusColour)
+{
+    const auto& c = SkinColors();
+    const QString type = QString::fromLatin1(w->metaObject()->className());
+    const QString border = flat ? QStringLiteral("none") : QStringLiteral("1px solid ") + frame.name();
+    QString sheet = QStringLiteral("%1 { border: %2; background: %3; } %1:read-only { background: %4; } ")
+                        .arg(type, border, c.EditColor.name(), c.DSColor.name());
+    // a combo box that takes no typing counts as read-only: it keeps the edit
+    // colour; a styled combo box leaves no room for its arrow unless told
+    if (qobject_cast<QComboBox*>(w))
+        sheet = QStringLiteral("%1 { border: %2; background: %3; padding-left: 2px; padding-right: 18px; } ")
+                    .arg(type, border, c.EditColor.name());
+    if (focusColour)
+        sheet += QStringLiteral("%1:focus:!read-only { background: %2; } ").arg(type, c.FsColor.name());
+    sheet += QStringLiteral("%1:disabled { background: %2; }").arg(type, c.DSColor.name());
+    w->setStyleSheet(sheet);
 }
 
 void paintButtonFrame(QAbstractButton* b, const QColor& frame, const QColor& face)
@@ -210,8 +230,14 @@ void ApplyFormSkin(QWidget* form)
         }
         if (auto* menu = qobject_cast<QMenu*>(w)) {
             if (flat)
-                menu->setStyleSheet(QStringLiteral("QMenu::item:selected { background: #009BDB; "
-                                                   "border: 1px solid #EDEEEE; color: white; }"));
+                // a styled menu loses the style's item margins: give them back
+                menu->setStyleSheet(QStringLiteral("QMenu::item { padding: 4px 24px 4px 24px; "
+                                                   "border: 1px solid transparent; } "
+                                                   "QMenu::item:selected { background: #009BDB; "
+                                                   "border: 1px solid #EDEEEE; color: white; } "
+                                                   "QMenu::item:disabled { color: #8A8A8A; } "
+                                                   "QMenu::separator { height: 1px; background: #C0C0C0; "
+                                                   "margin: 3px 6px; }"));
             continue;
         }
         if (qobject_cast<QFrame*>(w) && !qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractScrollArea*>(w)
@@ -220,7 +246,7 @@ void ApplyFormSkin(QWidget* form)
             continue;
         }
         if (auto* tree = qobject_cast<QTreeView*>(w))
-            paintFrame(tree, c.EditFrameColor, false);
+            paintFrame(tree, c.EditFrameColor);
         if (auto* grid = qobject_cast<QTableView*>(w)) {
             paintGrid(grid);
         } else if (qobject_cast<QToolBar*>(w) || qobject_cast<ListToolbar*>(w)) {
@@ -236,20 +262,20 @@ void ApplyFormSkin(QWidget* form)
             if (qobject_cast<QComboBox*>(w->parentWidget()) || qobject_cast<QAbstractSpinBox*>(w->parentWidget()))
                 continue;
             paintInput(edit, edit->isReadOnly());
-            paintFrame(edit, c.EditFrameColor, flat);
+            paintInputFrame(edit, c.EditFrameColor, flat, true);
             if (flat)
                 edit->setFrame(false);
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
             // Combo boxes keep their colour while they hold the focus.
             paintInput(combo, false, false);
-            paintFrame(combo, c.EditFrameColor, flat);
+            paintInputFrame(combo, c.EditFrameColor, flat, false);
             if (flat)
                 combo->setFrame(false);
             if (g_comboHandler)
                 g_comboHandler(combo);
         } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
             paintInput(spin, spin->isReadOnly());
-            paintFrame(spin, c.EditFrameColor, flat);
+            paintInputFrame(spin, c.EditFrameColor, flat, true);
             if (flat)
                 spin->setFrame(false);
         } else if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {

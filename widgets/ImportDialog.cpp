@@ -4,6 +4,7 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "platform/spreadsheet/SpreadsheetReader.h"
+#include "widgets/NumberInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,7 +16,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -94,7 +94,7 @@ QLineEdit* importRowEdit(QWidget* parent, const QString& name, const QString& te
     auto* edit = new QLineEdit(text, parent);
     edit->setObjectName(name);
     // Digits only: the rows of the sheet as it shows them.
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    SetNumberInput(edit, NumberInput::digits());
     edit->setMaximumWidth(80);
     return edit;
 }
@@ -314,7 +314,7 @@ void TFrmImportDialog::BtnSaveSetClick()
 void TFrmImportDialog::BtnImportClick()
 {
     if (!m_reader || !m_sheetRead) {
-        ShowInfo(QStringLiteral("请先打开要导入的文件并选择工作表！"));
+        ShowWarning(QStringLiteral("请先打开要导入的文件并选择工作表！"));
         return;
     }
     // the run reads no further than the sheet's rows, however many are typed
@@ -329,7 +329,7 @@ void TFrmImportDialog::BtnImportClick()
     const int firstRow = rowOf(m_firstRow);
     const int lastRow = rowOf(m_lastRow);
     if (firstRow < 1 || lastRow < firstRow) {
-        ShowInfo(QStringLiteral("导入起始行和导入终止行不正确！"));
+        ShowWarning(QStringLiteral("导入起始行和导入终止行不正确！"));
         return;
     }
     const QList<ImportField> fields = m_editor->fields();

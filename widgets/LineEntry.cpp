@@ -7,6 +7,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
+#include "widgets/NumberInput.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -79,7 +80,7 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
 
     EdtGoodsCode = edit(QStringLiteral("EdtGoodsCode"));
     BtnSelectGoods = button(QStringLiteral("BtnSelectGoods"), QStringLiteral("..."));
-    BtnSelectGoods->setFixedWidth(28);
+    BtnSelectGoods->setFixedWidth(36);  // as the document header's pickers: "..." whole
     auto stateCombo = [this](const QString& name) {
         auto* c = new QComboBox(this);
         c->setObjectName(name);
@@ -181,11 +182,12 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
                               {QStringLiteral("BuyPrice"), QStringLiteral("采购价"), 70}});
     DBGridSearch->hide();
 
-    for (QWidget* w : {static_cast<QWidget*>(EdtGoodsCode), static_cast<QWidget*>(EdtAmount),
-                       static_cast<QWidget*>(EdtPrice), static_cast<QWidget*>(DBGridSearch)})
+    for (QWidget* w : {static_cast<QWidget*>(EdtGoodsCode), static_cast<QWidget*>(DBGridSearch)})
         w->installEventFilter(this);
+    SetNumberInput(EdtAmount, NumberInput::signedDecimals());
+    SetNumberInput(EdtPrice, NumberInput::price(lineEntryDecimals()));
     if (EdtInPrice)
-        EdtInPrice->installEventFilter(this);
+        SetNumberInput(EdtInPrice, NumberInput::price(lineEntryDecimals()));
     if (CmbInGoodsState)
         connect(CmbInGoodsState, &QComboBox::activated, this, &TFrmLineEntry::CmbInGoodsStateClick);
     connect(DBGridSearch, &QAbstractItemView::doubleClicked, this, &TFrmLineEntry::DBGridSearchPick);
@@ -623,32 +625,6 @@ void TFrmLineEntry::BtnCloseClick()
     reject();
 }
 
-bool TFrmLineEntry::acceptsKey(QLineEdit* edit, const QString& typed) const
-{
-    if (typed.isEmpty() || !typed[0].isPrint())
-        return true; // backspace and the keys that type nothing
-    const QChar c = typed[0];
-    if (!c.isDigit() && c != QLatin1Char('-') && c != QLatin1Char('.'))
-        return false;
-    if (c.isDigit() && (c.unicode() < '0' || c.unicode() > '9'))
-        return false;
-    if (edit != EdtPrice && edit != EdtInPrice)
-        return true;
-    QString text = edit->text();
-    int caret = edit->cursorPosition();
-    if (edit->hasSelectedText()) {
-        // what is typed replaces the selection (all of a stored price tabbed into)
-        caret = edit->selectionStart();
-        text.remove(caret, edit->selectionLength());
-    }
-    if (c == QLatin1Char('.'))
-        return caret > 0 && !text.contains(QLatin1Char('.'));
-    const int point = text.indexOf(QLatin1Char('.'));
-    if (point >= 0 && caret > point && text.size() - point - 1 >= lineEntryDecimals())
-        return false;
-    return true;
-}
-
 void TFrmLineEntry::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
@@ -700,11 +676,6 @@ bool TFrmLineEntry::eventFilter(QObject* watched, QEvent* event)
             EdtGoodsCode->setFocus();
             return true;
         }
-    } else if ((watched == EdtAmount || watched == EdtPrice || (EdtInPrice && watched == EdtInPrice))
-               && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (!acceptsKey(static_cast<QLineEdit*>(watched), key->text()))
-            return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -138,8 +138,6 @@ protected:
     // The figures of a found goods item and a listed state were just shown;
     // members that fill more from the store do it here.
     virtual void figuresShown() {}
-    // Whether a typed character may enter the quantity or price edit.
-    bool acceptsKey(QLineEdit* edit, const QString& typed) const;
 
 private:
     bool saveLine();

@@ -1,5 +1,6 @@
 #include "widgets/ListToolbar.h"
 
+#include "core/DataModule.h"
 #include "core/Messages.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridLayout.h"
@@ -41,9 +42,8 @@ ListToolbar::ListToolbar(DataGrid* grid, QWidget* parent) : QWidget(parent), m_g
     BtnColumns->setPopupMode(QToolButton::InstantPopup);
     BtnExport = makeButton(this, QStringLiteral("BtnExport"), QStringLiteral("导出"));
     BtnExit = makeButton(this, QStringLiteral("BtnExit"), QStringLiteral("退出"));
-    for (QToolButton* b : {BtnSearch, BtnColumns, BtnExport, BtnExit})
-        m_layout->addWidget(b);
-    m_layout->addStretch();
+    setExportEnabled(true);
+    arrange();
 
     connect(BtnSearch, &QToolButton::clicked, this, &ListToolbar::BtnSearchClick);
     connect(NSetColumns, &QAction::triggered, this, &ListToolbar::NSetColumnsClick);
@@ -60,8 +60,47 @@ DataGrid* ListToolbar::grid() const
 QToolButton* ListToolbar::addButton(const QString& objectName, const QString& caption)
 {
     QToolButton* b = makeButton(this, objectName, caption);
-    m_layout->insertWidget(m_ownButtons++, b);
+    m_own << b;
+    arrange();
     return b;
+}
+
+void ListToolbar::setButtons(const QList<QToolButton*>& buttons)
+{
+    m_shown = buttons;
+    arrange();
+}
+
+QList<QToolButton*> ListToolbar::buttons() const
+{
+    if (!m_shown.isEmpty())
+        return m_shown;
+    return m_own + QList<QToolButton*>{BtnSearch, BtnColumns, BtnExport, BtnExit};
+}
+
+void ListToolbar::arrange()
+{
+    while (QLayoutItem* item = m_layout->takeAt(0))
+        delete item;
+    const QList<QToolButton*> shown = buttons();
+    // a button left out is hidden; listed again, it shows (unless the form hid it)
+    for (QToolButton* b : m_own + QList<QToolButton*>{BtnSearch, BtnColumns, BtnExport, BtnExit}) {
+        const bool listed = shown.contains(b);
+        if (!listed && !b->isHidden()) {
+            b->hide();
+            m_leftOut.insert(b);
+        } else if (listed && m_leftOut.remove(b)) {
+            b->show();
+        }
+    }
+    for (QToolButton* b : shown)
+        m_layout->addWidget(b);
+    m_layout->addStretch();
+}
+
+void ListToolbar::setExportEnabled(bool enabled)
+{
+    BtnExport->setEnabled(enabled && MayExport());
 }
 
 void ListToolbar::BtnSearchClick()
@@ -121,9 +160,14 @@ bool ExportGrid(DataGrid* grid, const QString& path)
     return false;
 }
 
+bool MayExport()
+{
+    return DM_data && DM_data->RightExport;
+}
+
 bool ExportGridAsking(DataGrid* grid, const ExportPathProvider& pathProvider)
 {
-    if (!grid || grid->recordCount() == 0)
+    if (!MayExport() || !grid || grid->recordCount() == 0)
         return false;
     const QString title = grid->exportTitle();
     QString path;

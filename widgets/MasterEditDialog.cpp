@@ -8,9 +8,12 @@
 #include "widgets/GridModel.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -124,6 +127,7 @@ void MasterEditDialog::browseTo(int step)
     }
     m_list->setCurrentRow(row);
     showListRow(row);
+    markUnmodified();
 }
 
 void MasterEditDialog::BtnPriorClick()
@@ -147,13 +151,63 @@ void MasterEditDialog::BtnSaveNewClick()
     if (m_canSave && saveRecord()) {
         setMode(Add);
         resetRecord();
+        markUnmodified();
     }
 }
 
 void MasterEditDialog::BtnSaveClick()
 {
-    if (m_canSave)
-        saveRecord();
+    if (m_canSave && saveRecord())
+        markUnmodified();
+}
+
+void MasterEditDialog::reject()
+{
+    if (m_canSave && isModified()) {
+        switch (ShowMessage(QStringLiteral("数据已修改，是否保存？"), QStringLiteral("询问"), MsgIcon::Question,
+                            MsgButtons::YesNoCancel)) {
+        case IDYES:
+            if (saveRecord())
+                accept();
+            return;
+        case IDNO:
+            break;
+        default:
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
+QStringList MasterEditDialog::fieldValues() const
+{
+    QStringList values;
+    for (const QWidget* w : findChildren<QWidget*>()) {
+        if (const auto* e = qobject_cast<const QLineEdit*>(w))
+            values << e->text();
+        else if (const auto* c = qobject_cast<const QComboBox*>(w))
+            values << c->currentText();
+        else if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable())
+            values << (b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+        else if (const auto* m = qobject_cast<const QPlainTextEdit*>(w))
+            values << m->toPlainText();
+        else if (const auto* t = qobject_cast<const QTextEdit*>(w))
+            values << t->toPlainText();
+        else if (const auto* d = qobject_cast<const QAbstractSpinBox*>(w))
+            values << d->text();
+    }
+    return values;
+}
+
+bool MasterEditDialog::isModified() const
+{
+    return m_shownValues && fieldValues() != *m_shownValues;
+}
+
+void MasterEditDialog::markUnmodified()
+{
+    if (m_shownValues)
+        m_shownValues = fieldValues();
 }
 
 void MasterEditDialog::showEvent(QShowEvent* event)
@@ -162,6 +216,7 @@ void MasterEditDialog::showEvent(QShowEvent* event)
     if (m_entered)
         return;
     m_entered = true;
+    m_shownValues = fieldValues();
     if (DM_data && !m_logModule.isEmpty())
         write_sys_log(DM_data->LoginUserID, m_logModule, QStringLiteral("进入") + m_logModule);
 }

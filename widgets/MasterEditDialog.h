@@ -3,7 +3,9 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <optional>
 
 #include "widgets/DataGrid.h"
 class QHBoxLayout;
@@ -18,7 +20,8 @@ class QPushButton;
 // A member builds its fields, puts `buttonRow()` under them and fills in
 // `saveRecord` (checks, messages, the save through its service) and
 // `showListRow` (load the list's row).  A failed or refused save keeps the
-// dialog open with what was typed.
+// dialog open with what was typed.  Closing with changes not saved (Esc, the
+// close button, "关闭") asks whether to save them first.
 class MasterEditDialog : public QDialog
 {
     Q_OBJECT
@@ -61,6 +64,10 @@ public slots:
     void BtnSaveClick();
     void BtnPriorClick();
     void BtnNextClick();
+    // Asks "数据已修改，是否保存？" when something changed since the record was
+    // shown or saved: Yes saves and closes (a refused save stays), No closes,
+    // Cancel stays.
+    void reject() override;
 
 protected:
     // Checks and saves the record; shows its own messages.  True when saved.
@@ -78,6 +85,11 @@ protected:
     // Where Enter goes from a control; nullptr: the next control.
     virtual QWidget* enterTarget(QWidget* from) { Q_UNUSED(from); return nullptr; }
 
+    // Whether the fields differ from the record as shown or last saved.
+    bool isModified() const;
+    // The fields as they stand are the record's (after loading or saving).
+    void markUnmodified();
+
     // The row of the buttons, for the member's layout.
     QHBoxLayout* buttonRow() const { return m_buttons; }
     QString baseCaption() const { return m_caption; }
@@ -88,6 +100,7 @@ protected:
 
 private:
     void browseTo(int step);
+    QStringList fieldValues() const;
     void updateBrowseButtons();
 
     QString m_caption;
@@ -96,6 +109,7 @@ private:
     QPointer<DataGrid> m_list;
     int m_mode = Add;
     bool m_canSave = true;
+    std::optional<QStringList> m_shownValues;  // from the first show on
     bool m_entered = false;
     bool m_exited = false;
 };

@@ -72,6 +72,7 @@ MasterListForm::MasterListForm(const CatalogTreeSpec& tree, RecordFields fields,
     NModify = popupAction(GridPopup, "NModify", QStringLiteral("修改"));
     NDelete = popupAction(GridPopup, "NDelete", QStringLiteral("删除"));
     NExport = popupAction(GridPopup, "NExport", QStringLiteral("导出数据"));
+    NExport->setEnabled(MayExport());
     GridPopup->addSeparator();
     NMark = popupAction(GridPopup, "NMark", QStringLiteral("目录更换"));
     GridPopup->addSeparator();
@@ -296,18 +297,19 @@ void MasterListForm::newNode(bool child)
 {
     QTreeWidgetItem* selected = TreeView1->selectedItems().value(0);
     QTreeWidgetItem* parentItem = child ? selected : (selected ? selected->parent() : nullptr);
-    const QString name = parentItem ? QStringLiteral("新增子目录") : QStringLiteral("新增目录");
+    // the node is stored as "新增目录" whichever way it was added; the user names it next
     const int parent = parentItem ? parentItem->data(0, Qt::UserRole).toInt() : 0;
     QSqlError error;
-    const int id = createNode(name, parent, &error);
+    const int id = createNode(QStringLiteral("新增目录"), parent, &error);
     if (id < 0) {
         systemNote(QStringLiteral("添加失败！"));
         return;
     }
     m_filling = true;
     auto* item = new QTreeWidgetItem;
-    item->setText(0, name);
+    item->setText(0, child && selected ? QStringLiteral("新增子目录") : QStringLiteral("新增目录"));
     item->setData(0, Qt::UserRole, id);
+    item->setIcon(0, CatalogNodeIcon(TreeView1));
     item->setFlags(item->flags() | Qt::ItemIsEditable);
     if (parentItem) {
         parentItem->insertChild(0, item);
@@ -369,10 +371,10 @@ void MasterListForm::NDeleteNodeClick()
     const CatalogTree::DeleteResult result = CatalogTree::remove(DM_data->db(), m_tree, item->data(0, Qt::UserRole).toInt());
     switch (result.outcome) {
     case CatalogTree::DeleteOutcome::HasChildren:
-        ShowInfo(result.message);
+        ShowWarning(result.message);
         return;
     case CatalogTree::DeleteOutcome::InUse:
-        systemNote(result.message);
+        systemNote(result.message, MsgIcon::Warning);
         return;
     case CatalogTree::DeleteOutcome::Failed:
         systemNote(QStringLiteral("删除失败！"), MsgIcon::Error);
@@ -391,7 +393,7 @@ void MasterListForm::NMarkClick()
     const GridModel* m = DBGrid1->gridModel();
     if (!listOpen() || m->recordCount() == 0) {
         if (!m_texts.nothingToMark.isEmpty())
-            ShowInfo(m_texts.nothingToMark);
+            ShowWarning(m_texts.nothingToMark);
         return;
     }
     const int keyField = m->fieldIndex(m_fields.keyField);
@@ -431,7 +433,7 @@ void MasterListForm::NMoveClick()
     QTreeWidgetItem* item = TreeView1->selectedItems().value(0);
     if (m_mark.isEmpty()) {
         if (!m_texts.noMark.isEmpty())
-            ShowMessage(m_texts.noMark, QStringLiteral("信息提示"), MsgIcon::Information);
+            ShowMessage(m_texts.noMark, QStringLiteral("信息提示"), MsgIcon::Warning);
         return;
     }
     if (!item)

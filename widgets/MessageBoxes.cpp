@@ -3,6 +3,7 @@
 #include "widgets/WindowPlacement.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -29,6 +30,23 @@ public:
 
 } // namespace
 
+QString MessageBoxTitle(const QString& title, MsgIcon icon)
+{
+    static const QStringList wordsForAMessage{QString(), QStringLiteral("提示"), QStringLiteral("系统提示"),
+                                              QStringLiteral("信息提示"), QStringLiteral("询问"),
+                                              QStringLiteral("错误"), QStringLiteral("警告")};
+    if (!wordsForAMessage.contains(title.trimmed()))
+        return title;
+    switch (icon) {
+    case MsgIcon::Question: return QStringLiteral("询问");
+    case MsgIcon::Error: return QStringLiteral("错误");
+    case MsgIcon::NoIcon:
+    case MsgIcon::Information:
+    case MsgIcon::Warning: break;
+    }
+    return QStringLiteral("系统提示");
+}
+
 std::unique_ptr<QMessageBox> CreateMessageBox(const QString& text, const QString& title, MsgIcon icon,
                                               MsgButtons buttons)
 {
@@ -37,8 +55,11 @@ std::unique_ptr<QMessageBox> CreateMessageBox(const QString& text, const QString
         owner = MainWindow();
     auto box = std::make_unique<QMessageBox>(owner);
     box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    box->setWindowTitle(title);
+    box->setWindowTitle(MessageBoxTitle(title, icon));
     box->setText(text);
+    // wide enough that the window manager shows the title whole
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(box->windowTitle()) + 120);
     switch (icon) {
     case MsgIcon::NoIcon: box->setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::Information: box->setIcon(QMessageBox::Information); break;

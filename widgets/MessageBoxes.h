@@ -12,9 +12,14 @@ class QWidget;
 // (core/Messages.h).  Called once at start by the program.
 void InstallMessageBoxes();
 
-// The box the sink shows: titled exactly as given, no minimise or maximise
-// button, centred over the main window (or the active one).  Tests look at it
-// without showing it.
+// The box the sink shows: titled as MessageBoxTitle says, no minimise or
+// maximise button, centred over the main window (or the active one).  Tests
+// look at it without showing it.
+// One title for each kind of box: a title that only says "a message" ("提示",
+// "系统提示", "信息提示", "询问", "错误" …) becomes the kind's own: "询问" for
+// questions, "错误" for errors, "系统提示" for notices and refusals; a title
+// that names something ("连接", "数据备份") stays.
+QString MessageBoxTitle(const QString& title, MsgIcon icon);
 std::unique_ptr<QMessageBox> CreateMessageBox(const QString& text, const QString& title, MsgIcon icon,
                                               MsgButtons buttons);
 

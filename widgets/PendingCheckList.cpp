@@ -139,7 +139,7 @@ void TFrmPendingCheckList::CheckClick()
     const PendingApproval outcome = m_config.approve(key);
     switch (outcome.status) {
     case PendingApproval::Refused:
-        ShowPendingMessage(outcome.message, MsgIcon::Information);
+        ShowPendingMessage(outcome.message, MsgIcon::Warning);
         return;
     case PendingApproval::Failed:
         ShowPendingMessage(QStringLiteral("审核出错！"), MsgIcon::Error);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 // ---------------------------------------------------------------- specs
 
@@ -162,9 +163,21 @@ void TQueryFilterPanel::setFolded(bool folded)
     if (folded)
         setFixedHeight(m_topBar ? m_topBar->sizeHint().height() : 0);
     else if (m_height > 0)
-        setFixedHeight(m_height);
+        // the member's height, but never less than its rows need
+        setFixedHeight(std::max(m_height, expandedMinimum()));
     if (m_foldButton)
         m_foldButton->setText(folded ? QStringLiteral("查询") : QStringLiteral("全屏"));
+}
+
+void TQueryFilterPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    setFolded(m_folded);
+}
+
+int TQueryFilterPanel::expandedMinimum() const
+{
+    return (m_topBar ? m_topBar->sizeHint().height() : 0) + m_grid->minimumSize().height();
 }
 
 void TQueryFilterPanel::place(QWidget* cell)
@@ -194,6 +207,17 @@ QToolButton* PickerButton(QWidget* parent, QComboBox* combo, const std::function
     return button;
 }
 
+// A kind combo ("制单日期", "责任人销售员") keeps room for its longest item.
+QComboBox* KindCombo(QWidget* parent, const QList<FilterOption>& options)
+{
+    auto* kinds = new QComboBox(parent);
+    for (const FilterOption& o : options)
+        kinds->addItem(o.caption);
+    kinds->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    kinds->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    return kinds;
+}
+
 QDateTimeEdit* DatePicker(QWidget* parent, const QString& name)
 {
     auto* edit = new QDateTimeEdit(parent);
@@ -218,9 +242,7 @@ void TQueryFilterPanel::build(const FilterControl& spec)
     switch (spec.kind) {
     case FilterControl::Kind::DateRange: {
         auto* tick = new QCheckBox(spec.label, cell);
-        auto* kinds = new QComboBox(cell);
-        for (const FilterOption& o : spec.options)
-            kinds->addItem(o.caption);
+        QComboBox* kinds = KindCombo(cell, spec.options);
         row->addWidget(named(tick, spec.names.value(0)));
         row->addWidget(named(kinds, spec.names.value(1)));
         row->addWidget(named(DatePicker(cell, {}), spec.names.value(2)));
@@ -259,9 +281,7 @@ void TQueryFilterPanel::build(const FilterControl& spec)
         break;
     }
     case FilterControl::Kind::Person: {
-        auto* kinds = new QComboBox(cell);
-        for (const FilterOption& o : spec.options)
-            kinds->addItem(o.caption);
+        QComboBox* kinds = KindCombo(cell, spec.options);
         auto* combo = new ScopedComboBox(cell, ScopedComboBox::Typing::Person);
         combo->setEditable(true);
         row->addWidget(named(kinds, spec.names.value(0)));

@@ -86,6 +86,8 @@ public:
     void setFoldButton(QAbstractButton* button);
     void setFolded(bool folded);
     bool isFolded() const { return m_folded; }
+    // The least height that shows every row of controls whole.
+    int expandedMinimum() const;
 
     // Fills the master and person combos (throws QueryError).
     void fillCombos();
@@ -98,6 +100,10 @@ public:
     // A check control's state; a combo's current text (the goods state).
     bool isTicked(const QString& name) const;
     QString currentText(const QString& name) const;
+
+protected:
+    // The rows' height is known once the form's skin is on.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void build(const FilterControl& spec);

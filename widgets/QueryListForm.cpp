@@ -46,6 +46,7 @@ TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleFo
     StatusTotal->setObjectName(QStringLiteral("StatusTotal"));
     auto* status = new QHBoxLayout;
     status->setContentsMargins(4, 0, 4, 0);
+    status->setSpacing(16);  // its own: the form's layout has none
     status->addWidget(StatusTotal);
     status->addWidget(StatusSums, 1);
 

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/SqlBinding.h"
 #include "core/SqlFilters.h"
+#include "widgets/CatalogTreeView.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -106,11 +107,13 @@ void TreeDropDown::addRows(QTreeWidgetItem* parent, const QString& sql, const QV
         AddBindValue(q, v);
     if (!q.exec())
         return;
+    const QIcon icon = CatalogNodeIcon(this);
     while (q.next()) {
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
         item->setText(0, q.value(1).toString());
         item->setData(0, Qt::UserRole, q.value(0).toInt());
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+        item->setIcon(0, icon);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/WindowPlacement.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -7,7 +8,27 @@
 
 namespace {
 QPointer<QWidget> g_main;
-}
+
+// Centres a window when it is first shown: its layout has sized it by then.
+class CentreOnFirstShow final : public QObject
+{
+public:
+    CentreOnFirstShow(QWidget* window, QWidget* over) : QObject(window), m_over(over) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            CentreOn(static_cast<QWidget*>(watched), m_over);
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_over;
+};
+} // namespace
 
 void SetMainWindow(QWidget* window)
 {
@@ -40,4 +61,6 @@ void PlaceOverOwner(QWidget* form, QWidget* owner, bool modal)
     if (modal)
         form->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     CentreOn(form, owner);
+    if (!form->isVisible())
+        form->installEventFilter(new CentreOnFirstShow(form, owner));
 }

@@ -8,8 +8,9 @@ void SetMainWindow(QWidget* window);
 QWidget* MainWindow();
 
 // Makes form a window of its own over owner (the main window when none is
-// given): a child window that opens centred on it, never at the screen's
-// corner.  modal makes it block its owner until closed.
+// given): a child window that opens centred on it at the size its layout
+// gives it, never at the screen's corner.  modal makes it block its owner
+// until closed.
 void PlaceOverOwner(QWidget* form, QWidget* owner, bool modal);
 // Moves a window so that its centre meets the centre of over.
 void CentreOn(QWidget* window, const QWidget* over);

@@ -209,6 +209,36 @@ private slots:
         QCOMPARE(form.DBGrid1->editableModel()->changes().size(), 2);
     }
 
+    // A database error of "保存" is one box with the database's message, and
+    // a list that cannot be read is an empty grid without a message.
+    void databaseErrorsShownOnce()
+    {
+        QSqlQuery q(db());
+        QVERIFY(q.exec("create function refuse_opening() returns trigger language plpgsql as "
+                       "$$ begin raise exception 'opening refused by the server'; end $$"));
+        QVERIFY(q.exec("create trigger refuse_opening before update on ClientYewu "
+                       "for each row execute function refuse_opening()"));
+        TFrmGysInit form;
+        MessageRecorder messages;
+        form.show();
+        selectType(&form, typeA);
+        edit(&form, 0, "YwMoney", "9");
+        FormDriver::click(&form, "BtnSave");
+        QVERIFY(q.exec("drop trigger refuse_opening on ClientYewu"));
+        QVERIFY(q.exec("drop function refuse_opening()"));
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY(messages.last().text.contains(QStringLiteral("opening refused by the server")));
+        QCOMPARE(messages.last().icon, MsgIcon::Error);
+        QCOMPARE(form.DBGrid1->editableModel()->changes().size(), 1);
+
+        messages.clear();
+        QVERIFY(q.exec("alter table ClientYewu rename to ClientYewuAway"));
+        selectType(&form, typeB);
+        QVERIFY(q.exec("alter table ClientYewuAway rename to ClientYewu"));
+        QVERIFY(messages.messages().isEmpty());
+        QCOMPARE(form.DBGrid1->recordCount(), 0);
+    }
+
     // Typed in the amount's editor: every stored place shown, four places
     // written, what is no number refused with a message naming the column;
     // a refused amount still in its editor stops "保存".

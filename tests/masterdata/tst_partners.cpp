@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QIcon>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,6 +140,24 @@ private slots:
         }
     }
 
+    // Esc with a partner typed in asks first; Yes saves it, No drops it.
+    void escapeAsksBeforeDroppingThePartner()
+    {
+        for (const int answer : {IDNO, IDYES}) {
+            MessageRecorder messages;
+            messages.answerNext(answer);
+            TFrmBaseEditClient dialog;
+            dialog.setPartner(nodeA, 0);
+            dialog.show();
+            FormDriver::setText(&dialog, "EdtCode", QStringLiteral("E05"));
+            FormDriver::setText(&dialog, "EdtName", QStringLiteral("戊公司"));
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            QCOMPARE(messages.texts().value(0), QStringLiteral("数据已修改，是否保存？"));
+            QVERIFY(!dialog.isVisible());
+            QCOMPARE(count("select count(*) from ClientInfo where ClientCode = 'E05'"), answer == IDYES ? 1 : 0);
+        }
+    }
+
     void codesAreUniqueWithoutLetterCase()
     {
         addPartner(QStringLiteral("A01"), QStringLiteral("甲公司"), nodeA);
@@ -228,11 +247,24 @@ private slots:
         QTreeWidgetItem* item = FindCatalogItem(form->TreeView1, made);
         QVERIFY(item && item->parent() == FindCatalogItem(form->TreeView1, nodeA));
         QCOMPARE(item->text(0), QStringLiteral("新增子目录"));
+        // stored under the one name the procedure is given, until the user names it
+        QCOMPARE(session->value(QStringLiteral("select TypeName from TYClient where TypeID = %1").arg(made)).toString(),
+                 QStringLiteral("新增目录"));
         QVERIFY(session->value(QStringLiteral("select Paths from TYClient where TypeID = %1").arg(made)).toString()
                     .endsWith(QStringLiteral(",%1,%2,").arg(nodeA).arg(made)));
+        // an open folder while selected, a closed one otherwise
+        const QIcon icon = item->icon(0);
+        QVERIFY(!icon.isNull());
+        QVERIFY(icon.pixmap(16, QIcon::Selected).toImage() != icon.pixmap(16, QIcon::Normal).toImage());
         item->setText(0, QStringLiteral("华南"));
         QCOMPARE(session->value(QStringLiteral("select TypeName from TYClient where TypeID = %1").arg(made)).toString(),
                  QStringLiteral("华南"));
+        // a sibling of the selected child is a "新增目录"
+        form->NNewNodeClick();
+        const int sibling = count("select max(TypeID) from TYClient");
+        QTreeWidgetItem* next = FindCatalogItem(form->TreeView1, sibling);
+        QVERIFY(next && next->parent() == FindCatalogItem(form->TreeView1, nodeA));
+        QCOMPARE(next->text(0), QStringLiteral("新增目录"));
         QVERIFY(messages.texts().isEmpty());
     }
 

@@ -171,7 +171,7 @@ void TestLogin::thirdFailureEndsProgram()
     QCOMPARE(m_rec->texts(), QStringList({Wrong, Wrong}));
     QCOMPARE(login(form, "u1|张三", "bad3"), TFrm_login::Outcome::EndProgram);
     QCOMPARE(m_rec->texts(), QStringList({Wrong, Wrong, Wrong, "你输入的密码错误次数已达三次，请退出！"}));
-    QCOMPARE(m_rec->last().icon, MsgIcon::Information);
+    QCOMPARE(m_rec->last().icon, MsgIcon::Warning);
 }
 
 void TestLogin::successFillsLoginState()
@@ -211,6 +211,7 @@ void TestLogin::successFillsLoginState()
     again.show();
     QCOMPARE(FormDriver::text(&again, "id"), QStringLiteral("u1|张三"));
     QCOMPARE(FormDriver::text(&again, "Label4"), QStringLiteral("默认密码为：") + InitialPassword);
+    QCOMPARE(again.focusWidget(), again.findChild<QWidget*>(QStringLiteral("pwd")));
     QVERIFY(m_rec->messages().isEmpty());
     QVERIFY(m_s->database().exec("update Sysbase set ValueInt = 2 where SysID = 46; delete from Sysbase where SysID = 150"));
 

@@ -173,8 +173,8 @@ void TestMainWindow::titleAndPanes_data()
         << "update SysSetInfo set SoftName = '  华东雕塑厂 ', Bcode = ' 0571-8888 ', Yjtsflag = 1"
         << prefix + QStringLiteral("华东雕塑厂") << QStringLiteral("0571-8888") << true;
     QTest::newRow("null names")
-        << "update SysSetInfo set SoftName = null, Bcode = null, Yjtsflag = 0" << prefix << QString() << false;
-    QTest::newRow("no settings row") << "delete from SysSetInfo" << prefix << QString() << false;
+        << "update SysSetInfo set SoftName = null, Bcode = null, Yjtsflag = 0" << prefix.trimmed() << QString() << false;
+    QTest::newRow("no settings row") << "delete from SysSetInfo" << prefix.trimmed() << QString() << false;
 }
 
 void TestMainWindow::titleAndPanes()

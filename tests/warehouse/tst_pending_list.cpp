@@ -363,18 +363,20 @@ private slots:
         QVERIFY(exec(QStringLiteral("update GoodsInfoList set MuluID = null where GoodsCode = 2")));
     }
 
-    // "全屏" folds the panel to the tool bar; "查询" opens it to 147.
+    // "全屏" folds the panel to the tool bar; "查询" opens it to 147, or to
+    // what its rows need when they need more.
     void foldToggle()
     {
         auto form = openForm();
-        QCOMPARE(form->Panel->height(), 147);
+        const int open = std::max(147, form->Panel->expandedMinimum());
+        QCOMPARE(form->Panel->height(), open);
         QCOMPARE(form->BtnFull->text(), QStringLiteral("全屏"));
         form->BtnFull->click();
         QCOMPARE(form->BtnFull->text(), QStringLiteral("查询"));
         QCOMPARE(form->Panel->maximumHeight(), form->Toolbar->sizeHint().height());
         form->BtnFull->click();
         QCOMPARE(form->BtnFull->text(), QStringLiteral("全屏"));
-        QCOMPARE(form->Panel->maximumHeight(), 147);
+        QCOMPARE(form->Panel->maximumHeight(), open);
         QCOMPARE(form->DBGrid1->layoutKey(), QStringLiteral("DBGrid1_OntherOutNoCheckCX"));
         QCOMPARE(form->DBGrid1->exportTitle(), QStringLiteral("其他出库未审核信息表"));
     }

@@ -555,6 +555,40 @@ private slots:
         QCOMPARE(StockCounts::find(db(), 2, QDate::currentDate()).pdid, 0);
     }
 
+    // A failed save or query is one box with the database's message.
+    void openingFailuresShowOnce()
+    {
+        MessageRecorder messages;
+        auto form = openForm<TFrmStoreInit>();
+        chooseStore(form->CMBStore, 2);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QVERIFY(edit(form->DBGrid1, "A10", "成品", "SRNumber", "5"));
+        QVERIFY(exec(QStringLiteral("create function refuse_opening() returns trigger language plpgsql as "
+                                    "$$ begin raise exception 'opening refused by the server'; end $$")));
+        QVERIFY(exec(QStringLiteral("create trigger refuse_opening before update on StorePDDetail "
+                                    "for each row execute function refuse_opening()")));
+        messages.clear();
+        QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        QVERIFY(exec(QStringLiteral("drop trigger refuse_opening on StorePDDetail")));
+        QVERIFY(exec(QStringLiteral("drop function refuse_opening()")));
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY(messages.last().text.contains(QStringLiteral("opening refused by the server")));
+
+        QVERIFY(exec(QStringLiteral("alter function P_StoreInit(varchar, integer) rename to P_StoreInitAway")));
+        messages.clear();
+        messages.answerNext(IDNO);  // the edits kept by the failed save
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QVERIFY(exec(QStringLiteral("alter function P_StoreInitAway(varchar, integer) rename to P_StoreInit")));
+        QCOMPARE(messages.texts().size(), 2);
+        QCOMPARE(messages.texts().first(), QStringLiteral("期初数据是否保存？"));
+        QVERIFY(messages.last().text != QStringLiteral("数据库操作错误"));
+        QCOMPARE(messages.last().icon, MsgIcon::Error);
+        // the connection still works
+        messages.answerNext(IDNO);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QVERIFY(form->DBGrid1->recordCount() > 0);
+    }
+
     // Re-saving the opening after an approved issue of A10 in store 2: a
     // figure that takes the stock below zero is refused and changes nothing,
     // the edits staying in the grid; an allowed one replaces the opening at

@@ -12,6 +12,7 @@
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/ModuleForm.h"
+#include "widgets/QueryFilterPanel.h"
 #include "widgets/QueryListForm.h"
 #include "widgets/UntCheckCol.h"
 #include "widgets/UntDingwei.h"
@@ -19,6 +20,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -189,6 +192,7 @@ private slots:
     {
         session = std::make_unique<TestSession>();
         QVERIFY(session->database().isValid());
+        session->dm().RightExport = true;
     }
     void init() { QFile::remove(GridLayoutFile()); }
 
@@ -543,6 +547,47 @@ private slots:
         QTEST(FieldDisplayFormat(name, static_cast<QMetaType::Type>(type), decimals), "format");
     }
 
+    // The light-yellow column a user types in stands as the form says
+    // (centred), a number included; without a word, as every number does.
+    void highlightedColumnPaintsItsAlignment_data()
+    {
+        QTest::addColumn<int>("alignment");
+        QTest::addColumn<int>("middle");  // where the text's middle falls: 0 left, 1 centre, 2 right
+        QTest::newRow("centred") << int(Qt::AlignCenter) << 1;
+        QTest::newRow("the number's own") << 0 << 2;
+    }
+    void highlightedColumnPaintsItsAlignment()
+    {
+        QFETCH(int, alignment);
+        QFETCH(int, middle);
+        EditableDataGrid grid;
+        grid.setColumns({{QStringLiteral("Code"), QStringLiteral("编号"), 80, true},
+                         {QStringLiteral("ValueInt"), QStringLiteral("配置值"), 240, true}});
+        std::vector<GridModel::Row> rows{{QStringLiteral("A1"), 7}};
+        grid.gridModel()->setRows({{QStringLiteral("Code"), QMetaType::QString, {}},
+                                   {QStringLiteral("ValueInt"), QMetaType::Int, {}}},
+                                  std::move(rows));
+        grid.editableModel()->setEditableField(QStringLiteral("ValueInt"), CellRule::integer());
+        grid.highlightColumn(1, Qt::Alignment(alignment));
+        QImage image(240, 24, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QStyleOptionViewItem option;
+        option.initFrom(&grid);
+        option.rect = image.rect();
+        QPainter painter(&image);
+        grid.itemDelegate()->paint(&painter, option, grid.gridModel()->index(0, 1));
+        painter.end();
+        int left = image.width(), right = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        QVERIFY(right >= left);
+        QCOMPARE((left + right) / 2 * 3 / image.width(), middle);
+    }
+
     void gridOverQueryFormatsFields()
     {
         DataGrid grid;
@@ -730,6 +775,86 @@ private slots:
         edit->setFocus();
         QTRY_VERIFY(edit->hasFocus());
         QCOMPARE(edit->palette().color(QPalette::Active, QPalette::Base), c.FsColor);
+    }
+
+    // What the user sees: editable inputs on the edit colour, read-only and
+    // disabled ones (a document in browse layout) on the disabled colour, the
+    // edit holding the focus on the focus colour, in both looks.
+    void skinPaintsInputColours_data()
+    {
+        QTest::addColumn<int>("framed");
+        QTest::newRow("flat") << 0;
+        QTest::newRow("framed") << 1;
+    }
+    void skinPaintsInputColours()
+    {
+        QFETCH(int, framed);
+        session->dm().SysParams[6] = framed;
+        QWidget form;
+        auto* layout = new QVBoxLayout(&form);
+        auto add = [&](QWidget* w) {
+            w->setMinimumWidth(240);
+            layout->addWidget(w);
+            return w;
+        };
+        auto* editable = static_cast<QLineEdit*>(add(new QLineEdit(&form)));
+        auto* readOnly = static_cast<QLineEdit*>(add(new QLineEdit(&form)));
+        readOnly->setReadOnly(true);
+        auto* disabled = static_cast<QLineEdit*>(add(new QLineEdit(&form)));
+        auto* combo = static_cast<QComboBox*>(add(new QComboBox(&form)));
+        combo->setEditable(true);
+        auto* choice = static_cast<QComboBox*>(add(new QComboBox(&form)));
+        auto* focused = static_cast<QLineEdit*>(add(new QLineEdit(&form)));
+        ApplyFormSkin(&form);
+        disabled->setEnabled(false);
+        combo->setEnabled(false);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        focused->setFocus();
+        QTRY_VERIFY(focused->hasFocus());
+        const QImage shot = form.grab().toImage();
+        auto colourOf = [&](const QWidget* w) {
+            return QColor(shot.pixel(w->geometry().center() + QPoint(w->width() / 4, 0)));
+        };
+        const auto& c = session->dm().Colors;
+        QCOMPARE(colourOf(editable), c.EditColor);
+        QCOMPARE(colourOf(readOnly), c.DSColor);
+        QCOMPARE(colourOf(disabled), c.DSColor);
+        QCOMPARE(colourOf(combo), c.DSColor);
+        QCOMPARE(colourOf(choice), c.EditColor);
+        QCOMPARE(colourOf(focused), c.FsColor);
+    }
+
+    // A kind combo shows its longest item whole; a panel shorter than its
+    // rows grows to them.
+    void filterPanelShowsItsControlsWhole()
+    {
+        const QList<FilterOption> kinds{{QStringLiteral("制单日期"), QStringLiteral("a.InOutDate")},
+                                        {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")}};
+        const QList<FilterOption> persons{{QStringLiteral("责任人销售员"), QStringLiteral("a.SellMan")}};
+        QList<FilterControl> controls{
+            FilterControl::dateRange({"ChkDate", "CmbDateKind", "DateFrom", "DateTo"}, QStringLiteral("日期范围"), kinds, 0),
+            FilterControl::person(QStringLiteral("CmbPerson"), QStringLiteral("CmbPersonKind"), persons)};
+        for (int i = 0; i < 12; ++i)
+            controls << FilterControl::text(QStringLiteral("Edt%1").arg(i), QStringLiteral("条件%1").arg(i), QStringLiteral("a.X"));
+        QWidget form;
+        auto* panel = new TQueryFilterPanel(controls, &form);
+        panel->setExpandedHeight(40);
+        (new QVBoxLayout(&form))->addWidget(panel);
+        ApplyFormSkin(&form);
+        form.resize(700, 400);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        const QList<QPair<const char*, QString>> longest{{"CmbDateKind", QStringLiteral("制单日期")},
+                                                         {"CmbPersonKind", QStringLiteral("责任人销售员")}};
+        for (const auto& [name, text] : longest) {
+            auto* combo = qobject_cast<QComboBox*>(panel->control(QLatin1String(name)));
+            QVERIFY(combo);
+            // the text and the arrow beside it
+            QVERIFY2(combo->width() >= combo->fontMetrics().horizontalAdvance(text) + 16, name);
+        }
+        QVERIFY(panel->height() >= panel->layout()->minimumSize().height());
+        QCOMPARE(panel->height(), panel->expandedMinimum());
     }
 
     // Positions are stored from 1 up to the first one missing.

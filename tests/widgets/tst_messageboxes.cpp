@@ -39,11 +39,11 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("buttons");
-        QTest::newRow("info") << 0 << "提示" << QStringList{"确定"};
+        QTest::newRow("info") << 0 << "系统提示" << QStringList{"确定"};
         QTest::newRow("question") << 1 << "询问" << QStringList{"是", "否"};
         QTest::newRow("error") << 2 << "错误" << QStringList{"确定"};
         QTest::newRow("connection") << 3 << "连接" << QStringList{"确定"};
-        QTest::newRow("ok cancel") << 4 << "提示" << QStringList{"确定", "取消"};
+        QTest::newRow("ok cancel") << 4 << "询问" << QStringList{"确定", "取消"};
     }
     void titlesAndChineseButtons()
     {
@@ -74,6 +74,36 @@ private slots:
         std::sort(texts.begin(), texts.end());
         std::sort(buttons.begin(), buttons.end());
         QCOMPARE(texts, buttons);
+    }
+
+    // Boxes of one kind look alike whatever title word the caller used: one
+    // title per kind and the kind's icon; a title naming something stays.
+    void oneTitleAndIconPerKind_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("boxIcon");
+        const int info = int(MsgIcon::Information), warn = int(MsgIcon::Warning), ask = int(MsgIcon::Question),
+                  error = int(MsgIcon::Error);
+        QTest::newRow("notice 提示") << "提示" << info << "系统提示" << int(QMessageBox::Information);
+        QTest::newRow("notice 信息提示") << "信息提示" << info << "系统提示" << int(QMessageBox::Information);
+        QTest::newRow("refusal 提示") << "提示" << warn << "系统提示" << int(QMessageBox::Warning);
+        QTest::newRow("refusal 系统提示") << "系统提示" << warn << "系统提示" << int(QMessageBox::Warning);
+        QTest::newRow("question 提示") << "提示" << ask << "询问" << int(QMessageBox::Question);
+        QTest::newRow("question 系统提示") << "系统提示" << ask << "询问" << int(QMessageBox::Question);
+        QTest::newRow("error 系统提示") << "系统提示" << error << "错误" << int(QMessageBox::Critical);
+        QTest::newRow("a named title stays") << "数据备份" << error << "数据备份" << int(QMessageBox::Critical);
+        QTest::newRow("connection, no icon") << "连接" << int(MsgIcon::NoIcon) << "连接" << int(QMessageBox::NoIcon);
+    }
+    void oneTitleAndIconPerKind()
+    {
+        QFETCH(QString, title);
+        QFETCH(int, icon);
+        const std::unique_ptr<QMessageBox> box =
+            CreateMessageBox(QStringLiteral("文本"), title, static_cast<MsgIcon>(icon), MsgButtons::Ok);
+        QTEST(box->windowTitle(), "shown");
+        QTEST(int(box->icon()), "boxIcon");
     }
 
     // Nothing is appended to window titles by Qt.
