@@ -70,7 +70,7 @@ void printUsage(QTextStream& out, const Usage& usage)
     if (usage.writes)
         out << "The figures run on the durable settings (fsync, synchronous_commit and full_page_writes on);\n"
                "--fast runs them on the fast settings (all three off) as well.\n";
-    else
+    else if (!usage.goals.isEmpty())
         out << "It reads only, and prints the server settings it ran on.\n";
 }
 
