@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTextStream>
 
 namespace BareRoad {
 namespace {
@@ -177,6 +178,14 @@ Outcome approve(QSqlDatabase& db, int key, const QString& op)
                    {{QStringLiteral(":op"), op}, {QStringLiteral(":key"), key}}))
         return failed();
     return tx.commit() ? Outcome::Done : failed();
+}
+
+bool done(const StepOutcome& step)
+{
+    if (step.done())
+        return true;
+    QTextStream(stderr) << "the service's step: " << step.message << " " << step.error.text() << "\n";
+    return false;
 }
 
 } // namespace BareRoad

@@ -23,4 +23,8 @@ Outcome print(QSqlDatabase& db, int key, const QString& op);
 // Tests the stock of its lines and marks it approved (the triggers move the balances).
 Outcome approve(QSqlDatabase& db, int key, const QString& op);
 
+// Whether a step of the service (the other side) is done; when not, says
+// why on stderr, so that a failed figure names its cause.
+bool done(const StepOutcome& step);
+
 } // namespace BareRoad

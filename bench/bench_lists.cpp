@@ -427,8 +427,9 @@ int main(int argc, char** argv)
         out << "no generated company " << stockDatabase << " (run bench_gen first): only the operation log\n";
     Bench::printHead(out);
     if (company) {
+        // a few milliseconds each: more rounds against the noise
         for (const OpenListCase& c : openListCases())
-            openDocumentList(options->socketFolder(), stockDatabase, rounds, c, out);
+            openDocumentList(options->socketFolder(), stockDatabase, 4 * rounds, c, out);
         benchPendingList(stockDatabase, rounds, out);
     }
     benchOperationLog(logRows, rounds, out);

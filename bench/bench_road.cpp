@@ -96,7 +96,8 @@ bool ours(QSqlDatabase& db)
 {
     StockDocumentService issues(db, sdOtherIssue, roadSettings());
     const StepOutcome saved = issues.save(roadDocument());
-    return saved.done() && issues.print(saved.key, {}).done() && issues.approve(saved.key).done();
+    return BareRoad::done(saved) && BareRoad::done(issues.print(saved.key, {}))
+           && BareRoad::done(issues.approve(saved.key));
 }
 
 bool bare(QSqlDatabase& db)

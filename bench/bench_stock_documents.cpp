@@ -26,6 +26,8 @@ namespace {
 const QString BenchDatabase = QStringLiteral("velmora_bench_docs");
 constexpr int Goods = 2000;
 constexpr int Stores = 4;
+// (c)'s store, apart from the stores of (b): it holds only the last pieces
+constexpr int LastPiecesStore = Stores + 1;
 
 StockDocSettings benchSettings()
 {
@@ -46,11 +48,12 @@ bool exec(QSqlDatabase& db, const QString& sql)
     return false;
 }
 
-// Stores, goods and a large approved stock of every goods in every store.
+// Stores, goods and a large approved stock of every goods in every store of
+// (b); (c)'s store is empty.
 bool prepareCompany(QSqlDatabase& db)
 {
     return exec(db, QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) "
-                                   "select s, '库' || s, 0 from generate_series(1, %1) s").arg(Stores))
+                                   "select s, '库' || s, 0 from generate_series(1, %1) s").arg(LastPiecesStore))
            && exec(db, QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName) "
                                       "select g, 'G' || g, '雕像' || g from generate_series(1, %1) g").arg(Goods))
            && exec(db, QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutFlags, StoreID, InOutNo) "
@@ -109,13 +112,14 @@ BareRoad::Outcome ourRoad(QSqlDatabase& db)
 {
     StockDocumentService issues(db, sdOtherIssue, benchSettings());
     StockDocument doc;
-    doc.storeId = 4;
+    doc.storeId = LastPiecesStore;
     doc.sellMan = QStringLiteral("P01");
     doc.lines << benchLine(1);
     const StepOutcome saved = issues.save(doc);
     if (saved.status == StepOutcome::Refused)
         return BareRoad::Outcome::Refused;
-    return saved.done() && issues.print(saved.key, {}).done() && issues.approve(saved.key).done()
+    return BareRoad::done(saved) && BareRoad::done(issues.print(saved.key, {}))
+                   && BareRoad::done(issues.approve(saved.key))
                ? BareRoad::Outcome::Done
                : BareRoad::Outcome::Failed;
 }
@@ -123,7 +127,7 @@ BareRoad::Outcome ourRoad(QSqlDatabase& db)
 BareRoad::Outcome bareRoad(QSqlDatabase& db)
 {
     StockDocument doc;
-    doc.storeId = 4;
+    doc.storeId = LastPiecesStore;
     doc.sellMan = QStringLiteral("P01");
     doc.lines << benchLine(1);
     int key = 0;
@@ -142,9 +146,10 @@ double lastPieces(const Road& road)
 {
     {
         QSqlDatabase db = Bench::connect(QStringLiteral("bench_c_setup"), BenchDatabase);
-        // goods 1 in store 4 holds exactly 500, nothing open
-        if (!exec(db, QStringLiteral("delete from StoreGoodsInOut where StoreID = 4"))
-            || !exec(db, QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutFlags, StoreID, InOutNo) values (0, 0, 4, 'C500')"))
+        // goods 1 in (c)'s store holds exactly 500, nothing open
+        if (!exec(db, QStringLiteral("delete from StoreGoodsInOut where StoreID = %1").arg(LastPiecesStore))
+            || !exec(db, QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutFlags, StoreID, InOutNo) "
+                                        "values (0, 0, %1, 'C500')").arg(LastPiecesStore))
             || !exec(db, QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
                                         "select InOutRecnum, 1, '成品', 500, 10 from StoreGoodsInOut where InOutNo = 'C500'"))
             || !exec(db, QStringLiteral("update StoreGoodsInOut set InOutFlags = 6, CheckDate = localtimestamp where InOutNo = 'C500'")))
@@ -233,7 +238,7 @@ int main(int argc, char** argv)
     Pool ours, bare;
     const Bench::Work service = [&ours](QSqlDatabase& db) {
         const int key = ours.take();
-        return key > 0 && StockDocumentService(db, sdOtherIssue, benchSettings()).approve(key).done();
+        return key > 0 && BareRoad::done(StockDocumentService(db, sdOtherIssue, benchSettings()).approve(key));
     };
     const Bench::Work plain = [&bare](QSqlDatabase& db) {
         const int key = bare.take();
