@@ -6,7 +6,8 @@
 // refresh on the new connection (cold) and the best later one (warm).  Bare:
 // the same statement with the same values through libpq on a connection of
 // its own: prepared and run once on a new connection (cold), then run
-// prepared (warm), every count read.
+// prepared (warm), every count read.  The tables are read once before
+// either cold refresh, so both find them in the server's memory.
 
 #include "bench/BenchSupport.h"
 #include "bench/StockData.h"
@@ -165,6 +166,15 @@ int main(int argc, char** argv)
         out << "dashboard: no login\n";
         return 1;
     }
+    // The tables' pages are read once beforehand on a connection of its
+    // own, so that both first refreshes find them where a working server
+    // keeps them: "cold" is a new session's first refresh.
+    QVariantList values;
+    const QString sql = positional(BuildDashboardStatement(), &values);
+    {
+        Bench::BareConnection warmUp(database);
+        warmUp.run(sql, values);
+    }
     TFrmMain main;
     main.TimerTishi->stop();
     QElapsedTimer t;
@@ -172,8 +182,6 @@ int main(int argc, char** argv)
     main.RefreshDashboard();
     const double coldOurs = t.nsecsElapsed() / 1e9;
 
-    QVariantList values;
-    const QString sql = positional(BuildDashboardStatement(), &values);
     double coldBare = -1;
     Bench::Times warm;
     {
