@@ -48,11 +48,9 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTextStream>
 #include <functional>
 #include <limits>
-#include <memory>
 
 namespace {
 const QString BenchDatabase = QStringLiteral("velmora_bench_lists");
