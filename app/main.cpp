@@ -7,6 +7,7 @@
 #include "masterdata/Registrations.h"
 #include "warehouse/Registrations.h"
 #include "platform/inifile/IniFile.h"
+#include "platform/system/ProcessSetup.h"
 #include "platform/system/SettingsFolder.h"
 #include "platform/system/TerminationSignals.h"
 #include "shell/ShellTargets.h"
@@ -18,6 +19,7 @@
 
 int main(int argc, char** argv)
 {
+    SetUpProcess();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QuitOnTerminationSignals();

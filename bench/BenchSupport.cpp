@@ -2,9 +2,11 @@
 
 #include "core/Transaction.h"
 #include "db/TestCluster.h"
+#include "platform/system/ProcessSetup.h"
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QSqlRecord>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -13,26 +15,63 @@
 #include <QVariant>
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <libpq-fe.h>
 #include <string>
+#include <vector>
 
 namespace Bench {
 namespace {
 QString g_socketFolder;
+// What the bare readings read, so that the reading is not left out.
+std::atomic<size_t> g_bytesRead{0};
 
-bool adminExec(const QString& sql)
+// Runs statements on the cluster's maintenance database, as the test role
+// or as the cluster's superuser (trusted on the socket).
+bool adminExec(const QStringList& statements, bool superuser = false)
 {
     const QString name = QStringLiteral("bench_admin");
-    bool ok = false;
+    bool ok = true;
     {
-        QSqlDatabase db = connect(name, QStringLiteral("postgres"));
-        QSqlQuery q(db);
-        ok = q.exec(sql);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(g_socketFolder);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        db.setUserName(superuser ? QStringLiteral("postgres") : TestCluster::Role);
+        ok = db.open();
         if (!ok)
-            QTextStream(stderr) << sql << ": " << q.lastError().text() << "\n";
+            QTextStream(stderr) << db.lastError().text() << "\n";
+        QSqlQuery q(db);
+        for (qsizetype i = 0; ok && i < statements.size(); ++i) {
+            ok = q.exec(statements[i]);
+            if (!ok)
+                QTextStream(stderr) << statements[i] << ": " << q.lastError().text() << "\n";
+        }
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+bool adminExec(const QString& sql)
+{
+    return adminExec(QStringList{sql});
+}
+
+void printUsage(QTextStream& out, const Usage& usage)
+{
+    out << "usage: " << usage.program << " " << usage.arguments << (usage.writes ? " [--fast]" : "") << "\n\n"
+        << usage.description << "\n";
+    if (!usage.goals.isEmpty()) {
+        out << "\ngoals (each figure prints met or missed; the exit status stays 0):\n";
+        for (const QString& g : usage.goals)
+            out << "  " << g << "\n";
+    }
+    out << "\n<socket-folder>: the run folder of a test cluster, <dir>/run after\n"
+           "  velmora-db test-cluster-setup <dir> --durable\n";
+    if (usage.writes)
+        out << "The figures run on the durable settings (fsync, synchronous_commit and full_page_writes on);\n"
+               "--fast runs them on the fast settings (all three off) as well.\n";
+    else if (!usage.goals.isEmpty())
+        out << "It reads only, and prints the server settings it ran on.\n";
 }
 
 bool runUnit(QSqlDatabase& db, const Work& work, Wrap wrap = Wrap::Transaction)
@@ -54,9 +93,165 @@ PGconn* pgConnection(const QSqlDatabase& db)
 }
 } // namespace
 
+QString Options::text(int i, const QString& fallback) const
+{
+    return i < positional.size() ? positional[i] : fallback;
+}
+
+int Options::number(int i, int fallback) const
+{
+    bool ok = false;
+    const int n = i < positional.size() ? positional[i].toInt(&ok) : 0;
+    return ok && n > 0 ? n : fallback;
+}
+
+std::optional<Options> parseArguments(const QStringList& arguments, const Usage& usage, int* exitCode)
+{
+    // the process runs as the program's does
+    SetUpProcess();
+    Options options;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            QTextStream out(stdout);
+            printUsage(out, usage);
+            *exitCode = 0;
+            return std::nullopt;
+        }
+        if (usage.writes && a == QLatin1String("--fast")) {
+            options.fast = true;
+        } else if (a.startsWith(QLatin1Char('-'))) {
+            QTextStream err(stderr);
+            err << usage.program << ": unknown option " << a << "\n\n";
+            printUsage(err, usage);
+            *exitCode = 2;
+            return std::nullopt;
+        } else {
+            options.positional << a;
+        }
+    }
+    if (options.positional.isEmpty()) {
+        QTextStream err(stderr);
+        printUsage(err, usage);
+        *exitCode = 2;
+        return std::nullopt;
+    }
+    setSocketFolder(options.socketFolder());
+    *exitCode = 0;
+    return options;
+}
+
 void setSocketFolder(const QString& folder)
 {
     g_socketFolder = folder;
+}
+
+bool ServerSettings::isDurable() const
+{
+    return fsync == QLatin1String("on") && synchronousCommit != QLatin1String("off")
+           && fullPageWrites == QLatin1String("on");
+}
+
+QString ServerSettings::text() const
+{
+    const bool fast = fsync == QLatin1String("off") && synchronousCommit == QLatin1String("off")
+                      && fullPageWrites == QLatin1String("off");
+    return QStringLiteral("fsync=%1, synchronous_commit=%2, full_page_writes=%3 (%4)")
+        .arg(fsync, synchronousCommit, fullPageWrites,
+             isDurable() ? QStringLiteral("durable") : fast ? QStringLiteral("fast") : QStringLiteral("mixed"));
+}
+
+ServerSettings serverSettings()
+{
+    ServerSettings s;
+    const QString name = QStringLiteral("bench_settings");
+    {
+        QSqlDatabase db = connect(name, QStringLiteral("postgres"));
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("select current_setting('fsync'), current_setting('synchronous_commit'), "
+                                  "current_setting('full_page_writes')"))
+            && q.next()) {
+            s.fsync = q.value(0).toString();
+            s.synchronousCommit = q.value(1).toString();
+            s.fullPageWrites = q.value(2).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return s;
+}
+
+bool useDurability(Durability durability, QString* why)
+{
+    const QString value = durability == Durability::Durable ? QStringLiteral("on") : QStringLiteral("off");
+    const QStringList names{QStringLiteral("fsync"), QStringLiteral("synchronous_commit"),
+                            QStringLiteral("full_page_writes")};
+    // Settings given on the server's command line outrank ALTER SYSTEM.
+    QStringList fixed;
+    const QString name = QStringLiteral("bench_settings");
+    {
+        QSqlDatabase db = connect(name, QStringLiteral("postgres"));
+        QSqlQuery q(db);
+        if (q.exec(QStringLiteral("select name, setting from pg_settings where source = 'command line' "
+                                  "and name in ('fsync', 'synchronous_commit', 'full_page_writes')")))
+            while (q.next())
+                if (q.value(1).toString() != value)
+                    fixed << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!fixed.isEmpty()) {
+        *why = QStringLiteral("this server fixes %1 on its command line (the tests' cluster); "
+                              "start one with velmora-db test-cluster-setup <dir> --durable")
+                   .arg(fixed.join(QStringLiteral(", ")));
+        return false;
+    }
+    QStringList statements;
+    for (const QString& n : names)
+        statements << QStringLiteral("alter system set %1 = %2").arg(n, value);
+    statements << QStringLiteral("select pg_reload_conf()");
+    if (!adminExec(statements, true)) {
+        *why = QStringLiteral("the settings could not be changed as the cluster's superuser");
+        return false;
+    }
+    // The reload reaches new sessions once the server has read it.
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000) {
+        const ServerSettings now = serverSettings();
+        if (now.fsync == value && now.synchronousCommit == value && now.fullPageWrites == value)
+            return true;
+        QThread::msleep(50);
+    }
+    *why = QStringLiteral("the server did not take the new settings");
+    return false;
+}
+
+void printSettings(QTextStream& out)
+{
+    out << "server: " << serverSettings().text() << "\n";
+}
+
+void forEachDurability(const Options& options, QTextStream& out, const std::function<void()>& measure)
+{
+    const QList<Durability> runs = options.fast ? QList<Durability>{Durability::Durable, Durability::Fast}
+                                                : QList<Durability>{Durability::Durable};
+    bool changed = false;
+    for (Durability d : runs) {
+        QString why;
+        const bool switched = useDurability(d, &why);
+        changed = changed || switched;
+        out << "\nserver: " << serverSettings().text();
+        if (!switched)
+            out << "; wanted " << (d == Durability::Durable ? "durable" : "fast") << ", but " << why;
+        out << "\n";
+        out.flush();
+        measure();
+        out.flush();
+        if (!switched)
+            break;  // the same settings again would tell nothing new
+    }
+    QString ignored;
+    if (changed && options.fast)
+        useDurability(Durability::Durable, &ignored);
 }
 
 QSqlDatabase connect(const QString& connectionName, const QString& database)
@@ -115,16 +310,39 @@ double unitsPerSecond(const QString& database, int threads, int total, const Wor
 }
 
 Rates bestRates(const QString& database, int threads, int total, const Work& ours, const Work& bare, int rounds,
-                Wrap oursWrap)
+                Wrap oursWrap, Wrap bareWrap)
 {
     Rates best;
     for (int round = 0; round < rounds; ++round) {
         const double a = unitsPerSecond(database, threads, total, ours, oursWrap);
-        const double b = unitsPerSecond(database, threads, total, bare);
+        const double b = unitsPerSecond(database, threads, total, bare, bareWrap);
         best.ours = a < 0 || best.ours < 0 ? -1 : std::max(best.ours, a);
         best.bare = b < 0 || best.bare < 0 ? -1 : std::max(best.bare, b);
     }
     return best;
+}
+
+Times bestTimes(int rounds, const std::function<double()>& ours, const std::function<double()>& bare)
+{
+    Times best;
+    for (int round = 0; round < rounds; ++round) {
+        const double a = ours();
+        const double b = bare();
+        if (a < 0 || b < 0)
+            return {};
+        best.ours = best.ours < 0 ? a : std::min(best.ours, a);
+        best.bare = best.bare < 0 ? b : std::min(best.bare, b);
+    }
+    return best;
+}
+
+double secondsOf(const std::function<bool()>& reading)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!reading())
+        return -1;
+    return timer.nsecsElapsed() / 1e9;
 }
 
 // The trace is read line by line as the client library writes it; only the
@@ -207,6 +425,188 @@ double statementsPerUnit(const QString& database, int units, const Work& work, W
     }
     QSqlDatabase::removeDatabase(name);
     return perUnit;
+}
+
+BareConnection::BareConnection(const QString& database)
+{
+    const QByteArray host = g_socketFolder.toUtf8(), name = database.toUtf8(), user = TestCluster::Role.toUtf8();
+    const char* keys[] = {"host", "dbname", "user", "client_encoding", nullptr};
+    const char* values[] = {host.constData(), name.constData(), user.constData(), "UTF8", nullptr};
+    PGconn* connection = PQconnectdbParams(keys, values, 0);
+    if (PQstatus(connection) != CONNECTION_OK)
+        QTextStream(stderr) << database << ": " << PQerrorMessage(connection);
+    m_connection = connection;
+}
+
+BareConnection::~BareConnection()
+{
+    clear();
+    PQfinish(static_cast<PGconn*>(m_connection));
+}
+
+bool BareConnection::isOpen() const
+{
+    return PQstatus(static_cast<PGconn*>(m_connection)) == CONNECTION_OK;
+}
+
+namespace {
+QByteArray numberedParameters(QString sql)
+{
+    for (int i = 1; sql.contains(QLatin1Char('?')); ++i)
+        sql.replace(sql.indexOf(QLatin1Char('?')), 1, QStringLiteral("$%1").arg(i));
+    return sql.toUtf8();
+}
+
+// The values as text, a null as a null.
+struct Parameters
+{
+    QList<QByteArray> texts;
+    std::vector<const char*> pointers;
+
+    explicit Parameters(const QVariantList& values)
+    {
+        for (const QVariant& v : values)
+            texts << (v.isNull() ? QByteArray() : v.toString().toUtf8());
+        for (qsizetype i = 0; i < values.size(); ++i)
+            pointers.push_back(values[i].isNull() ? nullptr : texts[i].constData());
+    }
+};
+} // namespace
+
+int BareConnection::take(void* result)
+{
+    clear();
+    auto* r = static_cast<PGresult*>(result);
+    const ExecStatusType status = PQresultStatus(r);
+    if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+        QTextStream(stderr) << PQerrorMessage(static_cast<PGconn*>(m_connection));
+        PQclear(r);
+        return -1;
+    }
+    m_result = r;
+    const int rows = PQntuples(r);
+    const int fields = PQnfields(r);
+    size_t bytes = 0;
+    for (int row = 0; row < rows; ++row)
+        for (int f = 0; f < fields; ++f)
+            bytes += std::strlen(PQgetvalue(r, row, f));
+    g_bytesRead += bytes;
+    return rows;
+}
+
+int BareConnection::run(const QString& sql, const QVariantList& values)
+{
+    const Parameters p(values);
+    return take(PQexecParams(static_cast<PGconn*>(m_connection), numberedParameters(sql).constData(),
+                             int(p.pointers.size()), nullptr, p.pointers.data(), nullptr, nullptr, 0));
+}
+
+bool BareConnection::prepare(const QString& name, const QString& sql)
+{
+    PGresult* r = PQprepare(static_cast<PGconn*>(m_connection), name.toUtf8().constData(),
+                            numberedParameters(sql).constData(), 0, nullptr);
+    const bool ok = PQresultStatus(r) == PGRES_COMMAND_OK;
+    if (!ok)
+        QTextStream(stderr) << PQerrorMessage(static_cast<PGconn*>(m_connection));
+    PQclear(r);
+    return ok;
+}
+
+int BareConnection::runPrepared(const QString& name, const QVariantList& values)
+{
+    const Parameters p(values);
+    return take(PQexecPrepared(static_cast<PGconn*>(m_connection), name.toUtf8().constData(),
+                               int(p.pointers.size()), p.pointers.data(), nullptr, nullptr, 0));
+}
+
+QString BareConnection::value(int row, int field) const
+{
+    auto* r = static_cast<PGresult*>(m_result);
+    if (!r || row >= PQntuples(r) || field >= PQnfields(r))
+        return {};
+    return QString::fromUtf8(PQgetvalue(r, row, field));
+}
+
+void BareConnection::clear()
+{
+    PQclear(static_cast<PGresult*>(m_result));
+    m_result = nullptr;
+}
+
+namespace {
+bool isTime(Unit unit)
+{
+    return unit == Unit::Seconds || unit == Unit::Milliseconds || unit == Unit::Microseconds;
+}
+
+QString shown(double value, Unit unit)
+{
+    switch (unit) {
+    case Unit::Seconds:
+        return QString::number(value, 'f', value < 0.01 ? 5 : value < 1 ? 4 : 3) + QStringLiteral(" s");
+    case Unit::Milliseconds:
+        return QString::number(value * 1e3, 'f', 2) + QStringLiteral(" ms");
+    case Unit::Microseconds:
+        return QString::number(value * 1e6, 'f', 1) + QStringLiteral(" us");
+    case Unit::PerSecond:
+        return QString::number(value, 'f', 1) + QStringLiteral("/s");
+    case Unit::Statements:
+        return QString::number(value, 'f', 1);
+    }
+    return {};
+}
+
+QString ratioName(Unit unit)
+{
+    return isTime(unit) ? QStringLiteral("time") : unit == Unit::PerSecond ? QStringLiteral("rate")
+                                                                          : QStringLiteral("count");
+}
+} // namespace
+
+void printHead(QTextStream& out)
+{
+    out << "figure | ours | bare | ratio ours/bare (time: higher is slower; rate: higher is faster) | goal | verdict\n";
+}
+
+void print(QTextStream& out, const Figure& f)
+{
+    if (f.ours < 0) {
+        printFailed(out, f.name);
+        return;
+    }
+    const bool hasBare = f.bare > 0;
+    const double ratio = hasBare ? f.ours / f.bare : 0;
+    QString goal = QStringLiteral("no goal");
+    QString verdict = QStringLiteral("-");
+    switch (f.goal.kind) {
+    case Goal::None:
+        break;
+    case Goal::RatioAtMost:
+    case Goal::RatioAtLeast: {
+        const bool atMost = f.goal.kind == Goal::RatioAtMost;
+        goal = QStringLiteral("%1 ratio %2 %3")
+                   .arg(ratioName(f.unit), atMost ? QStringLiteral("<=") : QStringLiteral(">="))
+                   .arg(f.goal.bound);
+        if (hasBare)
+            verdict = (atMost ? ratio <= f.goal.bound : ratio >= f.goal.bound) ? QStringLiteral("met")
+                                                                               : QStringLiteral("missed");
+        break;
+    }
+    case Goal::OursAtMost:
+        goal = QStringLiteral("ours <= ") + shown(f.goal.bound, f.unit);
+        verdict = f.ours <= f.goal.bound ? QStringLiteral("met") : QStringLiteral("missed");
+        break;
+    }
+    out << f.name << " | " << shown(f.ours, f.unit) << " | " << (hasBare ? shown(f.bare, f.unit) : QStringLiteral("-"))
+        << " | " << (hasBare ? ratioName(f.unit) + QLatin1Char(' ') + QString::number(ratio, 'f', 2) : QStringLiteral("-"))
+        << " | " << goal << " | " << verdict << "\n";
+    out.flush();
+}
+
+void printFailed(QTextStream& out, const QString& name, const QString& why)
+{
+    out << name << " | failed" << (why.isEmpty() ? QString() : QStringLiteral(": ") + why) << " | - | - | - | missed\n";
+    out.flush();
 }
 
 } // namespace Bench

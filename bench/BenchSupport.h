@@ -2,14 +2,52 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QTextStream>
+#include <QVariantList>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
-// What every benchmark shares: a database of its own copied from the test
-// cluster's template, units of work timed on 1 or more connections, and the
-// statements a unit sends counted on the wire.
+// What every benchmark shares: its command line and --help, the server
+// settings it runs on, a database of its own copied from the test cluster's
+// template, units of work timed on 1 or more connections, the statements a
+// unit sends counted on the wire, a plain libpq connection for the bare side
+// of readings, and one shape of output for every figure.
 namespace Bench {
+
+// ---- command line ----------------------------------------------------------
+
+// What --help prints.  A write benchmark runs on the durable settings and
+// takes --fast to run on the fast ones as well.
+struct Usage
+{
+    QString program;      // "bench_road"
+    QString arguments;    // "<socket-folder> [documents-per-run] [rounds]"
+    QString description;  // what is measured, and what the bare side is
+    QStringList goals;    // one line each
+    bool writes = false;
+};
+
+struct Options
+{
+    QStringList positional;  // [0] the socket folder
+    bool fast = false;       // write benchmarks: the fast settings as well
+
+    QString socketFolder() const { return positional.value(0); }
+    QString text(int i, const QString& fallback) const;
+    int number(int i, int fallback) const;
+};
+
+// Reads the program's arguments (the first is its name).  --help (or -h)
+// prints the usage and yields nothing with *exitCode 0; a missing socket
+// folder or an unknown option prints it on stderr with *exitCode 2.  Sets
+// the process up as the program's main does (SetUpProcess) and the socket
+// folder for connect().
+std::optional<Options> parseArguments(const QStringList& arguments, const Usage& usage, int* exitCode);
+
+// ---- the server ------------------------------------------------------------
 
 // The test cluster's socket folder (velmora-db test-cluster-setup <dir>: <dir>/run).
 void setSocketFolder(const QString& folder);
@@ -19,10 +57,38 @@ QSqlDatabase connect(const QString& connectionName, const QString& database);
 bool createDatabase(const QString& name);
 void dropDatabase(const QString& name);
 
+// The settings that decide what a commit costs, as the server runs now.
+struct ServerSettings
+{
+    QString fsync, synchronousCommit, fullPageWrites;
+    bool isDurable() const;
+    QString text() const;  // "fsync=on, synchronous_commit=on, full_page_writes=on (durable)"
+};
+ServerSettings serverSettings();
+
+// Puts the server on the durable (all three on) or the fast settings (all
+// off) through ALTER SYSTEM and a reload, as the cluster's superuser.  A
+// server that fixes them on its command line (the tests' cluster) cannot
+// change: false, with the reason.
+enum class Durability { Durable, Fast };
+bool useDurability(Durability durability, QString* why);
+
+// Read benchmarks: one line with the settings they run on.
+void printSettings(QTextStream& out);
+
+// Write benchmarks: runs `measure` on the durable settings, then with
+// --fast on the fast ones, each under a line naming the settings in force;
+// leaves the server durable.  A server that cannot change is measured as it
+// is, and the line says so.
+void forEachDurability(const Options& options, QTextStream& out, const std::function<void()>& measure);
+
+// ---- units of work on connections ------------------------------------------
+
 // One unit of work on a connection.  The runners wrap each unit in a
 // Transaction of its own, committed when the unit returns true; a unit that
-// runs its own transaction (a service step) is marked OwnTransaction and is
-// run bare, so that it pays no savepoint.
+// runs its own transactions (service steps, or the bare twin of several
+// steps) is marked OwnTransaction and is run bare, so that it pays no
+// savepoint.
 using Work = std::function<bool(QSqlDatabase& db)>;
 enum class Wrap { Transaction, OwnTransaction };
 
@@ -40,7 +106,16 @@ struct Rates
     double bare = 0;
 };
 Rates bestRates(const QString& database, int threads, int total, const Work& ours, const Work& bare, int rounds,
-                Wrap oursWrap = Wrap::Transaction);
+                Wrap oursWrap = Wrap::Transaction, Wrap bareWrap = Wrap::Transaction);
+
+// The best seconds of two timed readings over `rounds` alternating runs;
+// each returns its seconds or -1 on failure (then the result is -1 too).
+struct Times
+{
+    double ours = -1;
+    double bare = -1;
+};
+Times bestTimes(int rounds, const std::function<double()>& ours, const std::function<double()>& bare);
 
 // Counts the round trips a connection sends to the server: every simple
 // query (BEGIN, COMMIT, PREPARE, EXECUTE, DEALLOCATE, plain SQL) and every
@@ -65,9 +140,81 @@ private:
     std::unique_ptr<Lines> m_lines;
 };
 
-// Statements one unit sends, in its transaction, averaged over `units` runs
-// on one connection after a first run (which prepares the connection's
-// statements once); -1 when a unit failed or nothing could be counted.
+// Statements one unit sends, averaged over `units` runs on one connection
+// after a first run (which prepares the connection's statements once); -1
+// when a unit failed or nothing could be counted.
 double statementsPerUnit(const QString& database, int units, const Work& work, Wrap wrap = Wrap::Transaction);
+
+// ---- the bare side of readings ---------------------------------------------
+
+// A plain libpq connection: a statement's rows read whole into its result
+// and kept there, as a list must keep what it shows, every cell read.  The
+// positional '?' of the program's statements become $1, $2, ….
+class BareConnection
+{
+public:
+    explicit BareConnection(const QString& database);
+    ~BareConnection();
+    BareConnection(const BareConnection&) = delete;
+    BareConnection& operator=(const BareConnection&) = delete;
+
+    bool isOpen() const;
+    // One round trip: the statement parsed, planned and run (PQexecParams).
+    // The number of rows, -1 on failure.  The rows stay until the next run
+    // or clear().
+    int run(const QString& sql, const QVariantList& values = {});
+    // A statement prepared once under `name`, then run by name.
+    bool prepare(const QString& name, const QString& sql);
+    int runPrepared(const QString& name, const QVariantList& values = {});
+    QString value(int row, int field) const;
+    void clear();
+
+private:
+    int take(void* result);
+
+    void* m_connection = nullptr;
+    void* m_result = nullptr;
+};
+
+// Seconds of `reading`, -1 when it returns false.
+double secondsOf(const std::function<bool()>& reading);
+
+// ---- output ----------------------------------------------------------------
+
+// How a figure's two sides read: a time (the ratio ours ÷ bare, higher is
+// slower), a rate (ours ÷ bare, higher is faster) or a count of statements.
+// Times are given in seconds whatever unit they are shown in.
+enum class Unit { Seconds, Milliseconds, Microseconds, PerSecond, Statements };
+
+struct Goal
+{
+    enum Kind { None, RatioAtMost, RatioAtLeast, OursAtMost };
+    Kind kind = None;
+    double bound = 0;
+
+    static Goal none() { return {}; }
+    static Goal ratioAtMost(double b) { return {RatioAtMost, b}; }
+    static Goal ratioAtLeast(double b) { return {RatioAtLeast, b}; }
+    // On our side alone (a time in seconds: 0.3 for 300 ms).
+    static Goal oursAtMost(double b) { return {OursAtMost, b}; }
+};
+
+// One measured figure.  `bare` below 0 when there is no bare twin; `ours`
+// below 0 when the measurement failed.
+struct Figure
+{
+    QString name;
+    Unit unit = Unit::Seconds;
+    double ours = -1;
+    double bare = -1;
+    Goal goal;
+};
+
+// The head line of the figures' columns; printed once before the first.
+void printHead(QTextStream& out);
+// name | ours | bare | ratio ours/bare | goal | met, missed or "-".
+void print(QTextStream& out, const Figure& figure);
+// A figure that could not be measured.
+void printFailed(QTextStream& out, const QString& name, const QString& why = {});
 
 } // namespace Bench

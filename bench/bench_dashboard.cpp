@@ -1,9 +1,13 @@
 // The reminder dashboard on the generated company (bench_gen's
 // velmora_stock), extended once with customers, service orders, production
-// orders, vehicles, equipment and delivery jobs: RefreshDashboard of the
-// main window after a login against the bare run of its statement.
+// orders, vehicles, equipment and delivery jobs.
 //
-//     bench_dashboard <socket-folder> [database] [rounds]
+// Ours: RefreshDashboard of the main window after a login: the first
+// refresh on the new connection (cold) and the best later one (warm).  Bare:
+// the same statement with the same values through libpq on a connection of
+// its own: prepared and run once on a new connection (cold), then run
+// prepared (warm), every count read.  The tables are read once before
+// either cold refresh, so both find them in the server's memory.
 
 #include "bench/BenchSupport.h"
 #include "bench/StockData.h"
@@ -19,7 +23,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
-#include <limits>
+#include <algorithm>
 
 namespace {
 
@@ -99,6 +103,20 @@ bool extend(QSqlDatabase& db, QTextStream& out)
     return true;
 }
 
+// The statement's named values as $1, $2, … for libpq (longest names first,
+// so that ":d4" does not take a piece of ":d44").
+QString positional(const DashboardStatement& statement, QVariantList* values)
+{
+    QStringList names = statement.values.keys();
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    QString sql = statement.sql;
+    for (const QString& name : names) {
+        values->append(statement.values.value(name));
+        sql.replace(name, QStringLiteral("$%1").arg(values->size()));
+    }
+    return sql;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -107,67 +125,103 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        QTextStream(stderr) << "usage: bench_dashboard <socket-folder> [database] [rounds]\n";
-        return 2;
-    }
-    const QString database = args.size() > 2 ? args[2] : QStringLiteral("velmora_stock");
-    const int rounds = args.size() > 3 ? args[3].toInt() : 20;
-    Bench::setSocketFolder(args[1]);
-    if (!StockDatabaseExists(args[1], database)) {
+    const Bench::Usage usage{
+        QStringLiteral("bench_dashboard"), QStringLiteral("<socket-folder> [database] [rounds]"),
+        QStringLiteral("The main window's reminder dashboard after a login on the generated company (bench_gen;\n"
+                       "velmora_stock by default, extended once with customers, service and production orders,\n"
+                       "vehicles, equipment and delivery jobs): the first refresh (cold) and the best later one\n"
+                       "(warm) against its statement through libpq, prepared and run once on a new connection\n"
+                       "(cold) and then run prepared (warm).  Defaults: best of 20 refreshes."),
+        {QStringLiteral("first refresh (cold): ours <= 300 ms"),
+         QStringLiteral("later refresh (warm): time ratio ours/bare <= 1.2")},
+        false};
+    int exitCode = 0;
+    const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
+    if (!options)
+        return exitCode;
+    const QString database = options->text(1, QStringLiteral("velmora_stock"));
+    const int rounds = options->number(2, 20);
+    if (!StockDatabaseExists(options->socketFolder(), database)) {
         out << "no generated company " << database << " (run bench_gen first)\n";
         return 1;
     }
+    {
+        // the extension is made once, on a connection of its own
+        QSqlDatabase setup = Bench::connect(QStringLiteral("bench_dashboard_setup"), database);
+        const bool extended = setup.isOpen() && extend(setup, out);
+        setup.close();
+        if (!extended)
+            return 1;
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_dashboard_setup"));
+    Bench::printSettings(out);
+
+    // the login: a new connection, as the program makes it
     TDM_data dm;
     ConnectionSettings settings;
-    settings.host = args[1];
+    settings.host = options->socketFolder();
     settings.database = database;
     settings.user = TestCluster::Role;
     settings.embedded = false;
     dm.DataModuleCreate(settings);
-    QSqlDatabase db = dm.db();
-    if (!db.isOpen() || !extend(db, out)
+    if (!dm.db().isOpen()
         || LoginService::FillLoginState(QStringLiteral("ADMIN"), {}) != LoginService::LoginFill::LoggedIn) {
         out << "dashboard: no login\n";
         return 1;
     }
+    // The tables' pages are read once beforehand on a connection of its
+    // own, so that both first refreshes find them where a working server
+    // keeps them: "cold" is a new session's first refresh.
+    QVariantList values;
+    const QString sql = positional(BuildDashboardStatement(), &values);
+    {
+        Bench::BareConnection warmUp(database);
+        warmUp.run(sql, values);
+    }
     TFrmMain main;
     main.TimerTishi->stop();
-    double bestOurs = std::numeric_limits<double>::max(), bestBare = bestOurs, first = 0;
-    const DashboardStatement statement = BuildDashboardStatement();
-    for (int r = 0; r < rounds; ++r) {
-        QElapsedTimer t;
-        t.start();
-        main.RefreshDashboard();
-        const double ours = t.nsecsElapsed() / 1e9;
-        if (r == 0)
-            first = ours;
-        bestOurs = qMin(bestOurs, ours);
-        // the same statement bare: prepared, bound and read on the same connection
+    QElapsedTimer t;
+    t.start();
+    main.RefreshDashboard();
+    const double coldOurs = t.nsecsElapsed() / 1e9;
+
+    double coldBare = -1;
+    Bench::Times warm;
+    {
+        Bench::BareConnection bare(database);
         t.restart();
-        QSqlQuery q(db);
-        q.prepare(statement.sql);
-        for (auto it = statement.values.cbegin(); it != statement.values.cend(); ++it)
-            q.bindValue(it.key(), it.value());
-        if (!q.exec() || !q.next()) {
-            out << "dashboard: bare statement failed " << q.lastError().text() << "\n";
-            return 1;
-        }
-        for (int c = 0; c < DashboardRowCount; ++c)
-            q.value(c);
-        bestBare = qMin(bestBare, t.nsecsElapsed() / 1e9);
+        if (bare.prepare(QStringLiteral("dashboard"), sql) && bare.runPrepared(QStringLiteral("dashboard"), values) == 1)
+            coldBare = t.nsecsElapsed() / 1e9;
+        warm = Bench::bestTimes(
+            rounds,
+            [&] {
+                return Bench::secondsOf([&] {
+                    main.RefreshDashboard();
+                    return true;
+                });
+            },
+            [&] {
+                bare.clear();
+                return Bench::secondsOf([&] { return bare.runPrepared(QStringLiteral("dashboard"), values) == 1; });
+            });
+    }
+    double statements = -1;
+    {
+        Bench::StatementCounter counter(dm.db());
+        main.RefreshDashboard();
+        if (counter.isValid())
+            statements = double(counter.count());
     }
     QStringList counts;
     for (QLabel* l : main.Tishi)
         counts << l->text();
-    out << QStringLiteral("dashboard: first refresh %1 ms, best %2 ms, bare statement %3 ms, ratio %4 "
-                          "(best of %5; goal <= 300 ms)\n  counts %6\n")
-               .arg(first * 1000, 0, 'f', 1)
-               .arg(bestOurs * 1000, 0, 'f', 1)
-               .arg(bestBare * 1000, 0, 'f', 1)
-               .arg(bestOurs / bestBare, 0, 'f', 2)
-               .arg(rounds)
-               .arg(counts.join(QLatin1Char(' ')));
+    out << "counts " << counts.join(QLatin1Char(' ')) << "\n";
+    Bench::printHead(out);
+    Bench::print(out, {QStringLiteral("dashboard, statements per refresh"), Bench::Unit::Statements, statements, 1,
+                       Bench::Goal::none()});
+    Bench::print(out, {QStringLiteral("dashboard, first refresh after the login (cold)"), Bench::Unit::Milliseconds,
+                       coldOurs, coldBare, Bench::Goal::oursAtMost(0.3)});
+    Bench::print(out, {QStringLiteral("dashboard, a later refresh (warm, best of %1)").arg(rounds),
+                       Bench::Unit::Milliseconds, warm.ours, warm.bare, Bench::Goal::ratioAtMost(1.2)});
     return 0;
 }

@@ -1,8 +1,10 @@
 // Creates the benchmark company: 10^4 goods in a catalog tree, 10^3
 // partners, 20 stores and 10^5 stock documents with 10^6 lines over three
 // years, loaded by COPY, then the stock balances rebuilt.  Later benchmarks
-// reuse the named database.
+// reuse the named database.  A durable server loads on the fast settings
+// and is put back durable afterwards: the load measures nothing.
 
+#include "bench/BenchSupport.h"
 #include "bench/StockData.h"
 
 #include <QCoreApplication>
@@ -11,21 +13,30 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
     QTextStream out(stdout);
-    if (args.size() < 2) {
-        QTextStream(stderr) << "usage: bench_gen <socket-folder> [database] [documents]\n"
-                               "  the socket folder of a test cluster (velmora-db test-cluster-setup <dir>: <dir>/run);\n"
-                               "  database velmora_stock by default, 100000 documents of ten lines\n";
-        return 2;
-    }
-    const QString database = args.size() > 2 ? args[2] : QStringLiteral("velmora_stock");
+    const Bench::Usage usage{
+        QStringLiteral("bench_gen"), QStringLiteral("<socket-folder> [database] [documents]"),
+        QStringLiteral("Makes the benchmark company (no figures): database velmora_stock by default, 100000\n"
+                       "documents of ten lines."),
+        {},
+        false};
+    int exitCode = 0;
+    const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
+    if (!options)
+        return exitCode;
+    const QString database = options->text(1, QStringLiteral("velmora_stock"));
     StockDataSize size;
-    if (args.size() > 3)
-        size.documents = args[3].toInt();
+    if (options->positional.size() > 2)
+        size.documents = options->positional[2].toInt();
     if (size.documents <= 0) {
         QTextStream(stderr) << "documents must be a positive number\n";
         return 2;
     }
-    return GenerateStockData(args[1], database, size, out) ? 0 : 1;
+    const bool durable = Bench::serverSettings().isDurable();
+    QString ignored;
+    const bool fast = durable && Bench::useDurability(Bench::Durability::Fast, &ignored);
+    const bool made = GenerateStockData(options->socketFolder(), database, size, out);
+    if (fast)
+        Bench::useDurability(Bench::Durability::Durable, &ignored);
+    return made ? 0 : 1;
 }

@@ -1,8 +1,11 @@
-// The goods import on 10^4 rows: a workbook written here, read once, then
-// imported through the goods import's sink (RunImport: every row converted,
-// then written in one transaction) against the bare SQL of the same inserts
-// (the same statement prepared once, the same values, one transaction) on
-// the same server.  The ratio is ours / bare time, best of alternating runs.
+// The goods import on 10^4 rows: a workbook written here and read once
+// (its time printed apart).
+//
+// Ours: the goods import's sink through RunImport (every row converted, then
+// written in one transaction).  Bare: the same insert statement prepared
+// once, bound with the same values as the import types them, every row in
+// one transaction.  The table is emptied and vacuumed outside the timing;
+// best of alternating runs.
 
 #include "bench/BenchSupport.h"
 #include "core/QueryServices.h"
@@ -89,15 +92,19 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        QTextStream(stderr) << "usage: bench_import <socket-folder> [rows] [rounds]\n"
-                               "  the socket folder of a test cluster (velmora-db test-cluster-setup <dir>: <dir>/run)\n";
-        return 2;
-    }
-    Bench::setSocketFolder(args[1]);
-    const int rows = args.size() > 2 ? args[2].toInt() : 10000;
-    const int rounds = args.size() > 3 ? args[3].toInt() : 5;
+    const Bench::Usage usage{
+        QStringLiteral("bench_import"), QStringLiteral("<socket-folder> [rows] [rounds]"),
+        QStringLiteral("A goods workbook it writes (every import field), read once, imported through the goods\n"
+                       "import's sink against the bare prepared insert of the same values in one transaction.\n"
+                       "Defaults: 10000 rows, best of 5 runs."),
+        {QStringLiteral("goods import: time ratio ours/bare <= 1.5")},
+        true};
+    int exitCode = 0;
+    const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
+    if (!options)
+        return exitCode;
+    const int rows = options->number(1, 10000);
+    const int rounds = options->number(2, 5);
 
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("goods.xlsx"));
@@ -134,66 +141,58 @@ int main(int argc, char** argv)
 
     if (!Bench::createDatabase(ImportBenchDatabase))
         return 1;
-    int status = 0;
+    out << "goods import of " << rows << " rows, best of " << rounds << " runs\n";
     {
         QSqlDatabase db = Bench::connect(QStringLiteral("bench_import"), ImportBenchDatabase);
         const int node = Goods::addNode(db, -1, QStringLiteral("导入"));
         QSqlQuery bare(db);
-        if (node < 0 || !bare.prepare(Goods::importInsertStatement())) {
+        const bool ready = node >= 0 && bare.prepare(Goods::importInsertStatement());
+        if (!ready)
             QTextStream(stderr) << "set-up failed: " << bare.lastError().text() << "\n";
-            status = 1;
-        }
-        double bestOurs = std::numeric_limits<double>::max();
-        double bestBare = std::numeric_limits<double>::max();
-        for (int round = 0; round < rounds && status == 0; ++round) {
-            if (!clearGoods(db, node)) {
-                status = 1;
-                break;
-            }
-            timer.restart();
-            Goods::GoodsImportSink sink(node);
-            const ImportResult result = RunImport(db, *sheet, fields, 2, rows + 1, sink);
-            const double ours = timer.nsecsElapsed() / 1e9;
-            if (result.failed || result.imported != rows) {
-                QTextStream(stderr) << "the import did not write every row: " << result.text().left(500) << "\n";
-                status = 1;
-                break;
-            }
-            if (!clearGoods(db, node)) {
-                status = 1;
-                break;
-            }
-            timer.restart();
-            bool ok = db.transaction();
-            for (qsizetype r = 0; ok && r < values.size(); ++r) {
-                bare.bindValue(QStringLiteral(":MuluID"), node);
-                for (const QString& c : columns)
-                    bare.bindValue(QLatin1Char(':') + c, values[r].value(QLatin1Char(':') + c));
-                ok = bare.exec() && bare.numRowsAffected() == 1;
-            }
-            ok = ok && db.commit();
-            const double plain = timer.nsecsElapsed() / 1e9;
-            if (!ok) {
-                QTextStream(stderr) << "the bare inserts failed: " << bare.lastError().text() << "\n";
-                db.rollback();
-                status = 1;
-                break;
-            }
-            bestOurs = std::min(bestOurs, ours);
-            bestBare = std::min(bestBare, plain);
-        }
-        if (status == 0)
-            out << QStringLiteral("goods import: %1 rows, workbook read %2 s, import %3 s, bare inserts %4 s, "
-                                  "ratio %5 (best of %6)\n")
-                       .arg(rows)
-                       .arg(readSeconds, 0, 'f', 3)
-                       .arg(bestOurs, 0, 'f', 3)
-                       .arg(bestBare, 0, 'f', 3)
-                       .arg(bestOurs / bestBare, 0, 'f', 2)
-                       .arg(rounds);
+        Bench::forEachDurability(*options, out, [&] {
+            Bench::printHead(out);
+            Bench::print(out, {QStringLiteral("workbook read (no bare twin)"), Bench::Unit::Seconds, readSeconds, -1,
+                               Bench::Goal::none()});
+            const auto oursRun = [&]() -> double {
+                if (!clearGoods(db, node))
+                    return -1;
+                timer.restart();
+                Goods::GoodsImportSink sink(node);
+                const ImportResult result = RunImport(db, *sheet, fields, 2, rows + 1, sink);
+                const double seconds = timer.nsecsElapsed() / 1e9;
+                if (result.failed || result.imported != rows) {
+                    QTextStream(stderr) << "the import did not write every row: " << result.text().left(500) << "\n";
+                    return -1;
+                }
+                return seconds;
+            };
+            const auto bareRun = [&]() -> double {
+                if (!clearGoods(db, node))
+                    return -1;
+                timer.restart();
+                bool ok = db.transaction();
+                for (qsizetype r = 0; ok && r < values.size(); ++r) {
+                    bare.bindValue(QStringLiteral(":MuluID"), node);
+                    for (const QString& c : columns)
+                        bare.bindValue(QLatin1Char(':') + c, values[r].value(QLatin1Char(':') + c));
+                    ok = bare.exec() && bare.numRowsAffected() == 1;
+                }
+                ok = ok && db.commit();
+                const double seconds = timer.nsecsElapsed() / 1e9;
+                if (!ok) {
+                    QTextStream(stderr) << "the bare inserts failed: " << bare.lastError().text() << "\n";
+                    db.rollback();
+                    return -1;
+                }
+                return seconds;
+            };
+            const Bench::Times best = ready ? Bench::bestTimes(rounds, oursRun, bareRun) : Bench::Times{};
+            Bench::print(out, {QStringLiteral("goods import, %1 rows").arg(rows), Bench::Unit::Seconds, best.ours,
+                               best.bare, Bench::Goal::ratioAtMost(1.5)});
+        });
         bare = QSqlQuery();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_import"));
     Bench::dropDatabase(ImportBenchDatabase);
-    return status;
+    return 0;
 }

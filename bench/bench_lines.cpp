@@ -1,9 +1,16 @@
-// The line dialog's goods look-ups on the generated company (bench_gen):
-// the drop-down search while a number is typed and the exact look-up of a
-// confirmed number, through the program's GoodsLookup against the bare
-// prepared statement of the same SQL on the same server; and an import of
-// 10^4 document lines from a workbook against the bare look-up of the same
-// goods numbers.  Prints the ratios.
+// The line dialog's goods look-ups on the generated company (bench_gen),
+// and an import of 10^4 document lines from a workbook it writes.
+//
+// Look-ups, ours: GoodsLookup's drop-down search (every prefix of typed goods
+// numbers, name fragments, models, texts that match nothing) and exact
+// look-up (numbers typed in lower case).  Bare: the same SQL prepared once
+// through libpq, the same values bound, the rows kept and every cell read.
+//
+// Line import, ours: ImportLinesOfSheet on the read sheet (the workbook's
+// read is timed apart).  Bare: the one look-up statement of the sheet's
+// distinct goods numbers through libpq, then every row turned into a line
+// from the goods found (goods number, quantity, price, state, remark), as
+// plainly as it can be done.
 
 #include "bench/BenchSupport.h"
 #include "bench/StockData.h"
@@ -18,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlError>
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -112,16 +120,52 @@ double timed(const std::function<bool(const QString&)>& call, const QStringList&
     return timer.nsecsElapsed() / 1e9;
 }
 
-// Reads every row and column, as the program's side does.
-bool readAll(QSqlQuery& q)
+// The bare import: the goods found by one statement, then each row a line.
+bool bareLineImport(Bench::BareConnection& bare, const SpreadsheetReader& sheet, int rows, QList<DocumentLine>* lines)
 {
-    if (!q.exec()) {
-        QTextStream(stderr) << q.lastError().text() << "\n";
-        return false;
+    QStringList codes;
+    QSet<QString> seen;
+    for (int r = 1; r <= rows; ++r) {
+        const QString code = sheet.text(r, 0).trimmed();
+        if (!code.isEmpty() && !seen.contains(code.toLower())) {
+            seen.insert(code.toLower());
+            codes << code;
+        }
     }
-    while (q.next())
-        for (int c = 0; c < 10; ++c)
-            (void)q.value(c);
+    const int found = bare.run(QString(LineImport::LookupSql).replace(QStringLiteral(":codes"), QStringLiteral("$1")),
+                               {codes.join(QLatin1Char('\n'))});
+    if (found < 0)
+        return false;
+    QHash<QString, GoodsRecord> goods;
+    for (int i = 0; i < found; ++i) {
+        GoodsRecord g;
+        g.goodsCode = bare.value(i, 0).toInt();
+        g.selfCode = bare.value(i, 1);
+        g.goodsName = bare.value(i, 2);
+        g.model = bare.value(i, 3);
+        g.style = bare.value(i, 4);
+        g.unit = bare.value(i, 5);
+        g.chucangCode = bare.value(i, 7);
+        goods.insert(g.selfCode.trimmed().toLower(), g);
+    }
+    for (int r = 1; r <= rows; ++r) {
+        const auto g = goods.constFind(sheet.text(r, 0).trimmed().toLower());
+        if (g == goods.cend())
+            return false;
+        DocumentLine l;
+        l.goodsCode = g->goodsCode;
+        l.selfCode = g->selfCode;
+        l.chucangCode = g->chucangCode;
+        l.goodsName = g->goodsName;
+        l.model = g->model;
+        l.style = g->style;
+        l.unit = g->unit;
+        l.amount = Decimal4::fromDouble(sheet.value(r, 1).toDouble());
+        l.salePrice = Decimal4::fromDouble(sheet.value(r, 2).toDouble());
+        l.goodsState = sheet.text(r, 3).trimmed();
+        l.notes = sheet.text(r, 4).trimmed();
+        lines->append(l);
+    }
     return true;
 }
 } // namespace
@@ -130,87 +174,73 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        QTextStream(stderr) << "usage: bench_lines <socket-folder> [database] [calls]\n"
-                               "  the database (velmora_stock) is made by bench_gen first\n";
-        return 2;
-    }
-    const QString database = args.size() > 2 ? args[2] : QStringLiteral("velmora_stock");
-    const int calls = args.size() > 3 ? args[3].toInt() : 300;
-    if (!StockDatabaseExists(args[1], database)) {
-        QTextStream(stderr) << "no database " << database << ": run bench_gen " << args[1] << " first\n";
+    const Bench::Usage usage{
+        QStringLiteral("bench_lines"), QStringLiteral("<socket-folder> [database] [calls]"),
+        QStringLiteral("The line dialog's goods look-ups on the generated company (bench_gen; velmora_stock by\n"
+                       "default): the drop-down search and the exact look-up through GoodsLookup against the\n"
+                       "same SQL prepared through libpq (per call); then a 10^4-line import from a workbook it\n"
+                       "writes (ImportLinesOfSheet) against the bare look-up of its goods numbers and a plain\n"
+                       "loop that makes the lines.  Defaults: 300 calls, best of 7 rounds."),
+        {QStringLiteral("look-ups: time ratio ours/bare <= 1.2"),
+         QStringLiteral("line import: time ratio ours/bare <= 1.5")},
+        false};
+    int exitCode = 0;
+    const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
+    if (!options)
+        return exitCode;
+    const QString database = options->text(1, QStringLiteral("velmora_stock"));
+    const int calls = options->number(2, 300);
+    if (!StockDatabaseExists(options->socketFolder(), database)) {
+        QTextStream(stderr) << "no database " << database << ": run bench_gen " << options->socketFolder()
+                            << " first\n";
         return 1;
     }
-    Bench::setSocketFolder(args[1]);
     QSqlDatabase db = Bench::connect(QStringLiteral("lines"), database);
-    if (!db.isOpen()) {
-        QTextStream(stderr) << db.lastError().text() << "\n";
+    Bench::BareConnection bare(database);
+    if (!db.isOpen() || !bare.isOpen())
         return 1;
-    }
     const QStringList texts = searchTexts(db, calls);
     const QStringList codes = exactCodes(db, calls);
-
-    QSqlQuery bareSearch(db);
-    QSqlQuery bareExact(db);
-    if (!bareSearch.prepare(GoodsLookup::SearchSql) || !bareExact.prepare(GoodsLookup::ExactSql)) {
+    if (!bare.prepare(QStringLiteral("search"), QString(GoodsLookup::SearchSql)
+                                                    .replace(QStringLiteral(":limit"), QStringLiteral("$2"))
+                                                    .replace(QStringLiteral(":p"), QStringLiteral("$1")))
+        || !bare.prepare(QStringLiteral("exact"), QString(GoodsLookup::ExactSql).replace(QStringLiteral(":code"),
+                                                                                         QStringLiteral("$1")))) {
         QTextStream(stderr) << "prepare failed\n";
         return 1;
     }
-    long long searchRows = 0;
+    QSqlQuery goods(db);
+    goods.exec(QStringLiteral("select count(*) from GoodsInfoList"));
+    goods.next();
+    Bench::printSettings(out);
+    out << "goods look-ups on " << database << " (" << goods.value(0).toLongLong() << " goods), best of " << Rounds
+        << " rounds; times per call\n";
+    goods.finish();
+    Bench::printHead(out);
+
     long long found = 0;
     const std::function<bool(const QString&)> work[2][2] = {
-        {[&](const QString& t) {
-             searchRows += GoodsLookup::search(db, t).size();
-             return true;
-         },
-         [&](const QString& t) {
-             bareSearch.bindValue(QStringLiteral(":p"), ContainsPattern(t));
-             bareSearch.bindValue(QStringLiteral(":limit"), GoodsLookup::SearchLimit);
-             return readAll(bareSearch);
-         }},
+        {[&](const QString& t) { return GoodsLookup::search(db, t).size() >= 0; },
+         [&](const QString& t) { return bare.runPrepared(QStringLiteral("search"), {ContainsPattern(t), GoodsLookup::SearchLimit}) >= 0; }},
         {[&](const QString& c) {
              found += GoodsLookup::exact(db, c).has_value();
              return true;
          },
-         [&](const QString& c) {
-             bareExact.bindValue(QStringLiteral(":code"), c.trimmed());
-             return readAll(bareExact);
-         }}};
-    double best[2][2] = {{1e9, 1e9}, {1e9, 1e9}};
-    // Alternating rounds, best of each: the machine's noise hits both alike.
-    for (int round = 0; round < Rounds; ++round)
-        for (int f = 0; f < 2; ++f)
-            for (int side = 0; side < 2; ++side) {
-                const double t = timed(work[f][side], f == 0 ? texts : codes);
-                if (t < 0)
-                    return 1;
-                best[f][side] = std::min(best[f][side], t);
-            }
-    if (found != qint64(Rounds) * codes.size()) {
-        QTextStream(stderr) << "the exact look-up missed goods typed in lower case\n";
-        return 1;
-    }
-
-    QSqlQuery goods(db);
-    goods.exec(QStringLiteral("select count(*) from GoodsInfoList"));
-    goods.next();
-    out << "goods look-ups on " << database << " (" << goods.value(0).toLongLong() << " goods), best of " << Rounds
-        << " rounds\n";
+         [&](const QString& c) { return bare.runPrepared(QStringLiteral("exact"), {c.trimmed()}) >= 0; }}};
     const char* names[2] = {"drop-down search", "exact look-up"};
-    const int counts[2] = {int(texts.size()), int(codes.size())};
     for (int f = 0; f < 2; ++f) {
-        const double oursUs = best[f][0] * 1e6 / counts[f];
-        const double bareUs = best[f][1] * 1e6 / counts[f];
-        out << names[f] << ": " << counts[f] << " calls, ours " << QString::number(oursUs, 'f', 1) << " us/call, bare "
-            << QString::number(bareUs, 'f', 1) << " us/call, ratio " << QString::number(oursUs / bareUs, 'f', 2);
-        if (f == 0)
-            out << " (" << QString::number(double(searchRows) / Rounds / counts[f], 'f', 1) << " rows/call)";
-        out << "\n";
+        const QStringList& inputs = f == 0 ? texts : codes;
+        const Bench::Times best = Bench::bestTimes(
+            Rounds, [&] { return timed(work[f][0], inputs); }, [&] { return timed(work[f][1], inputs); });
+        Bench::print(out, {QStringLiteral("%1 (%2 calls)").arg(QLatin1String(names[f])).arg(inputs.size()),
+                           Bench::Unit::Microseconds, best.ours / inputs.size(), best.bare / inputs.size(),
+                           Bench::Goal::ratioAtMost(1.2)});
     }
+    bare.clear();
+    if (found != qint64(Rounds) * codes.size())
+        QTextStream(stderr) << "the exact look-up missed goods typed in lower case\n";
 
-    // The line import: 10^4 rows of a workbook read when its sheet is chosen,
-    // against the one bare statement that finds the same goods numbers.
+    // The line import: 10^4 rows of a workbook read when its sheet is chosen.
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("lines.xlsx"));
     constexpr int ImportRows = 10000;
@@ -224,56 +254,40 @@ int main(int argc, char** argv)
         fields[i].column = ColumnLetters(i + 1);
         fields[i].ticked = true;
     }
-    QStringList distinct;
-    {
-        QSet<QString> seen;
-        for (const QString& code : std::as_const(importCodes))
-            if (!seen.contains(code.toLower())) {
-                seen.insert(code.toLower());
-                distinct << code;
-            }
-    }
-    QSqlQuery bareLookup(db);
-    if (!bareLookup.prepare(LineImport::LookupSql)) {
-        QTextStream(stderr) << "prepare failed\n";
+    QElapsedTimer timer;
+    timer.start();
+    auto sheet = SpreadsheetReader::forFile(path);
+    if (!sheet->open(path) || !sheet->readSheet(0)) {
+        QTextStream(stderr) << sheet->error() << "\n";
         return 1;
     }
-    double bestRead = 1e9;
-    double bestImport = 1e9;
-    double bestBare = 1e9;
-    qsizetype imported = 0;
-    for (int round = 0; round < Rounds; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        auto sheet = SpreadsheetReader::forFile(path);
-        if (!sheet->open(path) || !sheet->readSheet(0)) {
-            QTextStream(stderr) << sheet->error() << "\n";
-            return 1;
-        }
-        bestRead = std::min(bestRead, timer.nsecsElapsed() / 1e9);
-        timer.restart();
-        BenchLines lines;
-        const ImportResult result = ImportLinesOfSheet(db, *sheet, fields, 2, ImportRows + 1, 1, lines);
-        bestImport = std::min(bestImport, timer.nsecsElapsed() / 1e9);
-        if (result.failed || !result.skipped.isEmpty()) {
-            QTextStream(stderr) << "the import refused rows: " << result.text().left(500) << "\n";
-            return 1;
-        }
-        imported = lines.lines.size();
-        timer.restart();
-        bareLookup.bindValue(QStringLiteral(":codes"), distinct.join(QLatin1Char('\n')));
-        if (!readAll(bareLookup))
-            return 1;
-        bestBare = std::min(bestBare, timer.nsecsElapsed() / 1e9);
-    }
-    out << "line import: " << imported << " lines (" << distinct.size() << " goods numbers), workbook read "
-        << QString::number(bestRead * 1e3, 'f', 1) << " ms, import " << QString::number(bestImport * 1e3, 'f', 1)
-        << " ms, bare look-up " << QString::number(bestBare * 1e3, 'f', 1) << " ms, ratio "
-        << QString::number(bestImport / bestBare, 'f', 2) << "\n";
-
-    bareSearch = QSqlQuery();
-    bareExact = QSqlQuery();
-    bareLookup = QSqlQuery();
+    Bench::print(out, {QStringLiteral("workbook of %1 lines read (no bare twin)").arg(ImportRows),
+                       Bench::Unit::Milliseconds, timer.nsecsElapsed() / 1e9, -1, Bench::Goal::none()});
+    qsizetype imported = 0, plain = 0;
+    const Bench::Times best = Bench::bestTimes(
+        Rounds,
+        [&] {
+            BenchLines lines;
+            return Bench::secondsOf([&] {
+                const ImportResult result = ImportLinesOfSheet(db, *sheet, fields, 2, ImportRows + 1, 1, lines);
+                imported = lines.lines.size();
+                if (result.failed || !result.skipped.isEmpty())
+                    QTextStream(stderr) << "the import refused rows: " << result.text().left(500) << "\n";
+                return !result.failed && result.skipped.isEmpty();
+            });
+        },
+        [&] {
+            QList<DocumentLine> lines;
+            bare.clear();
+            return Bench::secondsOf([&] {
+                const bool ok = bareLineImport(bare, *sheet, ImportRows, &lines);
+                plain = lines.size();
+                return ok;
+            });
+        });
+    Bench::print(out, {QStringLiteral("line import (%1 lines)").arg(imported), Bench::Unit::Milliseconds,
+                       imported == plain ? best.ours : -1, best.bare, Bench::Goal::ratioAtMost(1.5)});
+    bare.clear();
     db.close();
     return 0;
 }

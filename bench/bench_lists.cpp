@@ -1,26 +1,32 @@
-// The lists of list forms on a large company: each list is read the way its
-// form reads it (the statement, then every row into the grid's model)
-// against the bare reading of the same statement's rows on the same server;
-// the ratio is ours / bare time, best of several alternating runs.
+// The lists of list forms on the generated company (bench_gen), each read
+// the way its form reads it against the bare reading of the same statements
+// on the same server; best of alternating runs.
+//
+// Ours: the form's own reading: a document form shown until its list's
+// first document and its lines are shown; every other list read as its grid
+// reads it (DataGrid).  Bare: the same statements through libpq, one round
+// trip each (prepared once when ours are cached), the rows kept in libpq's
+// result as a list keeps what it shows, every cell read
+// (bench/ListReading.h).
 //
 // Lists, in this order:
-// * other issue ("其他出库单"): the open-document list on the generated company
-//   (bench_gen), until the form shows its first document with its lines,
-//   against the same two statements bare through libpq;
-// * other receipt ("其他入库单"), transfer ("调拨单") and assembly
-//   ("组装拆分单"): their open-document lists the same way (the transfer's
-//   lines paired out and in; the assembly's out and in lines, two grids);
-// * other-issue, other-receipt and transfer pending lists: on the same
-//   company, with the panel's defaults and with a month of print dates;
+// * other issue ("其他出库单"), other receipt ("其他入库单"), transfer
+//   ("调拨单", lines paired out and in) and assembly ("组装拆分单", two line
+//   grids): the open-document list until the first document is shown (the
+//   window alone, a form with no document, is timed apart and taken off);
+// * other-issue, other-receipt and transfer pending lists: with the panel's
+//   defaults and with a month of print dates;
+// * operation log viewer: 10^5 log rows of the listed category by 20
+//   operators over three years (a database of its own);
 // * goods statistics of a month per store and over every store, and the
 //   lines of a store's count (made for today when the store has none);
 // * stock queries: stock by store without a filter (10^4 goods x 20
 //   stores), the distribution, a month's in/out summary and the stock alarm
 //   (levels given to every fifth goods item for the run);
-// * operation log viewer: 10^5 log rows of the listed category by 20
-//   operators over three years.
+// * the movement query of today, of a month and of one goods item over
+//   three years.
 
-#include "bench/BenchSupport.h"
+#include "bench/ListReading.h"
 #include "bench/StockData.h"
 #include "core/DataModule.h"
 #include "core/DocumentLines.h"
@@ -37,20 +43,15 @@
 #include "warehouse/StockCount.h"
 #include "warehouse/StockMovements.h"
 #include "warehouse/StockQueries.h"
-#include "widgets/GridModel.h"
 
 #include <QApplication>
-#include <cstring>
-#include <libpq-fe.h>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTextStream>
 #include <functional>
 #include <limits>
-#include <memory>
 
 namespace {
 const QString BenchDatabase = QStringLiteral("velmora_bench_lists");
@@ -78,62 +79,6 @@ bool addLogRows(QSqlDatabase& db, int rows)
            && run(db, QStringLiteral("analyze z_sys_log"));
 }
 
-// Seconds of one reading; -1 when it failed.
-using Reading = std::function<bool(QSqlDatabase& db, int* rows)>;
-
-double bestSeconds(QSqlDatabase& db, const Reading& reading, int* rows)
-{
-    QElapsedTimer timer;
-    timer.start();
-    if (!reading(db, rows))
-        return -1;
-    return timer.nsecsElapsed() / 1e9;
-}
-
-bool openStatement(QSqlDatabase& db, const SqlCondition& list, QSqlQuery& q)
-{
-    q.setForwardOnly(true);
-    ReadNumericExactly(q);  // as the grids read
-    if (!q.prepare(list.sql))
-        return false;
-    for (const QVariant& v : list.values)
-        q.addBindValue(v);
-    return q.exec();
-}
-// What the bare readings read, so that the reading is not left out.
-size_t g_bytesRead = 0;
-
-// One bare statement through libpq, every cell read; the first cell of the
-// first row in *first.  Positional '?' of our own statements become $n.
-bool bareRead(PGconn* conn, QString sql, const QVariantList& values, int* rows, QString* first)
-{
-    for (int i = 1; sql.contains(QLatin1Char('?')); ++i)
-        sql.replace(sql.indexOf(QLatin1Char('?')), 1, QStringLiteral("$%1").arg(i));
-    QList<QByteArray> texts;
-    for (const QVariant& v : values)
-        texts << v.toString().toUtf8();
-    std::vector<const char*> params;
-    for (const QByteArray& t : texts)
-        params.push_back(t.constData());
-    PGresult* r = PQexecParams(conn, sql.toUtf8().constData(), int(params.size()), nullptr, params.data(), nullptr,
-                               nullptr, 0);
-    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK;
-    if (!ok)
-        QTextStream(stderr) << PQerrorMessage(conn);
-    const int n = ok ? PQntuples(r) : 0;
-    const int fields = ok ? PQnfields(r) : 0;
-    size_t bytes = 0;
-    for (int row = 0; row < n; ++row)
-        for (int f = 0; f < fields; ++f)
-            bytes += std::strlen(PQgetvalue(r, row, f));
-    if (first && n > 0)
-        *first = QString::fromUtf8(PQgetvalue(r, 0, 0));
-    *rows = n;
-    g_bytesRead += bytes;
-    PQclear(r);
-    return ok;
-}
-
 // How one document form is measured: the form showing its list's first
 // document, the same form with no document (the window alone), and the bare
 // statement of its lines ($1: the key).
@@ -145,10 +90,13 @@ struct OpenListCase
     QString bareLinesSql;
 };
 
-// A document form's open list on the generated company; 0 when it ran.
-int openDocumentList(const QString& socketFolder, const QString& stockDatabase, int rounds, const OpenListCase& c,
-                     QTextStream& out)
+// A document form's open list on the generated company: the list itself
+// (the form shown until its first document and lines show, less the window
+// alone) against the two statements bare, and the window alone.
+void openDocumentList(const QString& socketFolder, const QString& stockDatabase, int rounds, const OpenListCase& c,
+                      QTextStream& out)
 {
+    const QString name = c.name + QStringLiteral(" open list");
     TDM_data dm;
     ConnectionSettings settings;
     settings.host = socketFolder;
@@ -157,73 +105,58 @@ int openDocumentList(const QString& socketFolder, const QString& stockDatabase, 
     settings.embedded = false;
     dm.DataModuleCreate(settings);
     if (!dm.db().isOpen() || LoginService::FillLoginState(QStringLiteral("ADMIN"), {}) != LoginService::LoginFill::LoggedIn) {
-        out << c.name << ": no generated company " << stockDatabase << " (run bench_gen first)\n";
-        return 1;
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + stockDatabase);
+        return;
     }
-    const QByteArray host = socketFolder.toUtf8(), name = stockDatabase.toUtf8(), user = TestCluster::Role.toUtf8();
-    const char* keys[] = {"host", "dbname", "user", "client_encoding", nullptr};
-    const char* vals[] = {host.constData(), name.constData(), user.constData(), "UTF8", nullptr};
-    PGconn* conn = PQconnectdbParams(keys, vals, 0);
-    if (PQstatus(conn) != CONNECTION_OK) {
-        PQfinish(conn);
-        return 1;
-    }
-    double bestOurs = std::numeric_limits<double>::max(), bestBare = bestOurs, bestWindow = bestOurs;
-    int oursRows = 0, bareRows = 0, status = 0;
-    for (int r = 0; r < rounds && status == 0; ++r) {
-        // the form is made (its combos filled) before the clock runs: the
-        // list is what its showing reads and shows
-        // the window alone: a key no document has
+    Bench::BareConnection bare(stockDatabase);
+    bool prepared = false;
+    double bestOurs = -1, bestBare = -1, bestWindow = -1;
+    int oursRows = 0, bareRows = 0;
+    const auto keepBest = [](double& best, double value) { best = best < 0 ? value : qMin(best, value); };
+    for (int r = 0; r < rounds; ++r) {
+        // the forms are made (their combos filled) before the clock runs:
+        // the list is what their showing reads and shows
         TFrmDocumentEntry* empty = c.emptyForm();
-        QElapsedTimer windowTimer;
-        windowTimer.start();
+        QElapsedTimer timer;
+        timer.start();
         empty->show();
-        bestWindow = qMin(bestWindow, windowTimer.nsecsElapsed() / 1e9);
+        keepBest(bestWindow, timer.nsecsElapsed() / 1e9);
         delete empty;
 
         TFrmDocumentEntry* form = c.listForm();
         const SqlCondition list = form->listStatement();
-        QElapsedTimer timer;
-        timer.start();
+        timer.restart();
         form->show();
-        const double ours = timer.nsecsElapsed() / 1e9;
+        keepBest(bestOurs, timer.nsecsElapsed() / 1e9);
         oursRows = form->listCount();
         int shownLines = 0;
         for (int g = 0; g < form->lineGridCount(); ++g)
             shownLines += form->lines(g).count();
         delete form;
 
+        // ours are cached statements: the bare ones are prepared once
+        if (!prepared)
+            prepared = bare.prepare(QStringLiteral("list"), list.sql) && bare.prepare(QStringLiteral("lines"), c.bareLinesSql);
+        bare.clear();
         timer.restart();
-        QString firstKey;
-        int lines = 0;
+        bareRows = prepared ? bare.runPrepared(QStringLiteral("list"), list.values) : -1;
         // InOutRecnum is the first column of the list's rows
-        if (!bareRead(conn, list.sql, list.values, &bareRows, &firstKey)
-            || (!firstKey.isEmpty()
-                && !bareRead(conn, c.bareLinesSql, {firstKey}, &lines, nullptr)))
-            status = 1;
-        const double bare = timer.nsecsElapsed() / 1e9;
-        if (oursRows != bareRows || shownLines != lines)
-            status = 1;
-        bestOurs = qMin(bestOurs, ours);
-        bestBare = qMin(bestBare, bare);
+        const QString firstKey = bare.value(0, 0);
+        const int lines = bareRows > 0 ? bare.runPrepared(QStringLiteral("lines"), {firstKey}) : 0;
+        keepBest(bestBare, timer.nsecsElapsed() / 1e9);
+        bare.clear();
+        if (bareRows < 0 || lines < 0 || oursRows != bareRows || shownLines != lines) {
+            QTextStream(stderr) << name << ": " << oursRows << " documents and " << shownLines << " lines shown, "
+                                << bareRows << " and " << lines << " read bare\n";
+            bestOurs = -1;
+            break;
+        }
     }
-    PQfinish(conn);
-    if (status == 0)
-        out << QStringLiteral("%9 open list: %1 documents, first shown %2 s, bare libpq %3 s, ratio %4 "
-                              "(best of %5; the window without a list takes %6 s, so the list itself %7 s, "
-                              "ratio %8)\n")
-                   .arg(oursRows)
-                   .arg(bestOurs, 0, 'f', 4)
-                   .arg(bestBare, 0, 'f', 4)
-                   .arg(bestOurs / bestBare, 0, 'f', 2)
-                   .arg(rounds)
-                   .arg(bestWindow, 0, 'f', 4)
-                   .arg(bestOurs - bestWindow, 0, 'f', 4)
-                   .arg((bestOurs - bestWindow) / bestBare, 0, 'f', 2)
-                   .arg(c.name);
-    else
-        out << c.name << " open list: failed\n";
-    return status;
+    Bench::print(out, {QStringLiteral("%1, the list itself (%2 documents)").arg(name).arg(oursRows),
+                       Bench::Unit::Seconds, bestOurs < 0 ? -1 : bestOurs - bestWindow, bestBare,
+                       Bench::Goal::ratioAtMost(1.2)});
+    Bench::print(out, {name + QStringLiteral(", the window alone (no bare twin)"), Bench::Unit::Seconds, bestWindow,
+                       -1, Bench::Goal::none()});
 }
 
 // The document forms measured, in order.  Each list form starts no new
@@ -287,63 +220,26 @@ QList<OpenListCase> openListCases()
                                      "and x.InOutType = 4 and x.InOutFlags & 1 = 0 order by x.InOutRecnum limit 1))"))},
     };
 }
-// Reads a list into the grid's model against the bare reading of every
-// field of the same statement; prints the ratio.  False when a reading failed.
-bool compareList(QSqlDatabase& db, const QString& name, const SqlCondition& list, int rounds, QTextStream& out)
+// The connections of one section: ours and the bare one, on one database.
+struct Section
 {
-    // The grid keeps its rows while the form shows them: the model is freed
-    // outside the timed reading (as the goods benchmark does).
-    std::unique_ptr<GridModel> shown;
-    const Reading ours = [&](QSqlDatabase& c, int* rows) {
-        QSqlQuery q(c);
-        if (!openStatement(c, list, q))
-            return false;
-        shown = std::make_unique<GridModel>();
-        shown->loadQuery(q);
-        SetFieldFormats(shown.get(), 0);
-        *rows = shown->recordCount();
-        return true;
-    };
-    const Reading bare = [&](QSqlDatabase& c, int* rows) {
-        QSqlQuery q(c);
-        if (!openStatement(c, list, q))
-            return false;
-        const int fields = q.record().count();
-        int n = 0;
-        while (q.next()) {
-            for (int f = 0; f < fields; ++f)
-                q.value(f);
-            ++n;
-        }
-        *rows = n;
-        return true;
-    };
-    double bestOurs = std::numeric_limits<double>::max();
-    double bestBare = std::numeric_limits<double>::max();
-    int oursRows = 0, bareRows = 0;
-    for (int r = 0; r < rounds; ++r) {
-        const double a = bestSeconds(db, ours, &oursRows);
-        shown.reset();
-        const double b = bestSeconds(db, bare, &bareRows);
-        if (a < 0 || b < 0 || oursRows != bareRows) {
-            out << name << ": failed " << db.lastError().text() << "\n";
-            return false;
-        }
-        bestOurs = qMin(bestOurs, a);
-        bestBare = qMin(bestBare, b);
+    QSqlDatabase db;
+    Bench::BareConnection bare;
+    int rounds;
+    QTextStream& out;
+
+    Section(const QString& connection, const QString& database, int r, QTextStream& o)
+        : db(Bench::connect(connection, database)), bare(database), rounds(r), out(o)
+    {
     }
-    out << QStringLiteral("%1: %2 rows, list %3 s, bare reading %4 s, ratio %5 (best of %6)\n")
-               .arg(name)
-               .arg(oursRows)
-               .arg(bestOurs, 0, 'f', 3)
-               .arg(bestBare, 0, 'f', 3)
-               .arg(bestOurs / bestBare, 0, 'f', 2)
-               .arg(rounds);
-    return true;
-}
+    void compare(const QString& name, const SqlCondition& list)
+    {
+        Bench::print(out, Bench::compareList(db, bare, name, list, rounds));
+    }
+};
 
 // The pending list of other issues as an unrestricted operator sees it.
-bool benchPendingList(const QString& database, int rounds, QTextStream& out)
+void benchPendingList(const QString& database, int rounds, QTextStream& out)
 {
     TDM_data dm;
     dm.LoginUserID = QStringLiteral("ADMIN");
@@ -351,9 +247,8 @@ bool benchPendingList(const QString& database, int rounds, QTextStream& out)
     dm.StoreScope = QStringLiteral("StoreID <> 0");
     dm.PartnerScopeNonSupplier = QStringLiteral("ClientID <> 0");
     dm.PartnerScopeSupplier = QStringLiteral("ClientID <> 0");
-    bool good = true;
     {
-        QSqlDatabase db = Bench::connect(QStringLiteral("bench_pending"), database);
+        Section section(QStringLiteral("bench_pending"), database, rounds, out);
         const QList<QPair<QString, PendingListQuery>> lists{
             {QStringLiteral("other-issue"), OtherIssuePendingQuery()},
             {QStringLiteral("other-receipt"), OtherReceiptPendingQuery()},
@@ -368,16 +263,33 @@ bool benchPendingList(const QString& database, int rounds, QTextStream& out)
                     .choice(1, ApprovalStateFragments())
                     .choice(0, PrintStateFragments());
             });
-            good = good && compareList(db, name + QStringLiteral(" pending list, defaults"), defaults, rounds, out)
-                   && compareList(db, name + QStringLiteral(" pending list, a month of print dates"), month, rounds, out);
+            section.compare(name + QStringLiteral(" pending list, defaults"), defaults);
+            section.compare(name + QStringLiteral(" pending list, a month of print dates"), month);
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_pending"));
-    return good;
+}
+
+// The operation log viewer's list on a database of its own with `rows` log rows.
+void benchOperationLog(int logRows, int rounds, QTextStream& out)
+{
+    if (!Bench::createDatabase(BenchDatabase)) {
+        Bench::printFailed(out, QStringLiteral("operation log viewer"), QStringLiteral("no database"));
+        return;
+    }
+    {
+        Section section(QStringLiteral("bench_lists"), BenchDatabase, rounds, out);
+        if (addLogRows(section.db, logRows))
+            section.compare(QStringLiteral("operation log viewer"), SysLog::deviceList());
+        else
+            Bench::printFailed(out, QStringLiteral("operation log viewer"), QStringLiteral("no log rows"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_lists"));
+    Bench::dropDatabase(BenchDatabase);
 }
 
 // Goods statistics and count lines as an unrestricted operator sees them.
-bool benchCountAndStatistics(const QString& database, int rounds, QTextStream& out)
+void benchCountAndStatistics(const QString& database, int rounds, QTextStream& out)
 {
     TDM_data dm;
     dm.LoginUserID = QStringLiteral("ADMIN");
@@ -385,9 +297,8 @@ bool benchCountAndStatistics(const QString& database, int rounds, QTextStream& o
     dm.StoreScope = QStringLiteral("StoreID <> 0");
     dm.PartnerScopeAll = QStringLiteral("ClientID <> 0");
     dm.GoodsScope = QStringLiteral("GoodsCode <> 0");
-    bool good = true;
     {
-        QSqlDatabase db = Bench::connect(QStringLiteral("bench_counts"), database);
+        Section section(QStringLiteral("bench_counts"), database, rounds, out);
         const QDate today = QDate::currentDate();
         FilterBuilder month;
         month.dateRange(QStringLiteral("a.CheckDate"), today.addMonths(-1), today)
@@ -395,30 +306,30 @@ bool benchCountAndStatistics(const QString& database, int rounds, QTextStream& o
             .storeScope(QStringLiteral("a"))
             .partnerScope(PartnerKinds::Any, QStringLiteral("a"))
             .goodsScope(QStringLiteral("c"));
-        good = compareList(db, QStringLiteral("goods statistics, a month per store"),
-                           GoodsStatistics::statement(month, {}, true), rounds, out)
-               && compareList(db, QStringLiteral("goods statistics, a month over every store"),
-                              GoodsStatistics::statement(month, {}, false), rounds, out);
+        section.compare(QStringLiteral("goods statistics, a month per store"), GoodsStatistics::statement(month, {}, true));
+        section.compare(QStringLiteral("goods statistics, a month over every store"),
+                        GoodsStatistics::statement(month, {}, false));
         // the store with the most balance rows
-        QSqlQuery q(db);
+        QSqlQuery q(section.db);
         int store = 0;
-        if (good && q.exec(QStringLiteral("select StoreID from StoreGoodsShu group by StoreID order by count(*) desc limit 1"))
+        if (q.exec(QStringLiteral("select StoreID from StoreGoodsShu group by StoreID order by count(*) desc limit 1"))
             && q.next())
             store = q.value(0).toInt();
-        if (good && store > 0) {
-            StockCounts::create(db, dm.LoginUserID, store, today);
-            const int pdid = StockCounts::find(db, store, today).pdid;
-            good = pdid > 0
-                   && compareList(db, QStringLiteral("count lines of a store"),
-                                  StockCounts::linesStatement(pdid, FilterBuilder(), false), rounds, out);
+        if (store > 0) {
+            StockCounts::create(section.db, dm.LoginUserID, store, today);
+            const int pdid = StockCounts::find(section.db, store, today).pdid;
+            if (pdid > 0)
+                section.compare(QStringLiteral("count lines of a store"),
+                                StockCounts::linesStatement(pdid, FilterBuilder(), false));
+            else
+                Bench::printFailed(out, QStringLiteral("count lines of a store"), QStringLiteral("no count"));
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_counts"));
-    return good;
 }
 
 // The four stock queries as an unrestricted operator sees them.
-bool benchStockQueries(const QString& database, int rounds, QTextStream& out)
+void benchStockQueries(const QString& database, int rounds, QTextStream& out)
 {
     TDM_data dm;
     dm.LoginUserID = QStringLiteral("ADMIN");
@@ -426,39 +337,40 @@ bool benchStockQueries(const QString& database, int rounds, QTextStream& out)
     dm.StoreScope = QStringLiteral("StoreID <> 0");
     dm.GoodsScope = QStringLiteral("MuluID <> 0");
     dm.PartnerScopeAll = QStringLiteral("ClientID <> 0");
-    bool good = true;
     {
-        QSqlDatabase db = Bench::connect(QStringLiteral("bench_stock_queries"), database);
+        Section section(QStringLiteral("bench_stock_queries"), database, rounds, out);
         const QDate today = QDate::currentDate();
         const SqlCondition month = StockQueries::inOutSummary({}, [today](FilterBuilder& f) {
             f.dateRange(QStringLiteral("a.CheckDate"), today.addMonths(-1), today);
         });
-        good = compareList(db, QStringLiteral("stock by store, no filter"), StockQueries::storeStock({}), rounds, out)
-               && compareList(db, QStringLiteral("stock distribution"),
-                              StockQueries::stockDistribution(StockQueries::distributionStores(db), {}, {}), rounds,
-                              out)
-               && compareList(db, QStringLiteral("in/out summary, a month"), month, rounds, out);
-        // levels for the alarm, taken back after the run
-        good = good && db.transaction()
-               && run(db, QStringLiteral("update GoodsInfoList set MaxNumber = 20 + GoodsCode % 40, "
-                                         "MinNumber = GoodsCode % 7 where GoodsCode % 5 = 0"))
-               && compareList(db, QStringLiteral("stock alarm"),
-                              StockQueries::stockAlarm({}, StockQueries::AlarmTest::Either, {}), rounds, out);
-        db.rollback();
+        section.compare(QStringLiteral("stock by store, no filter"), StockQueries::storeStock({}));
+        section.compare(QStringLiteral("stock distribution"),
+                        StockQueries::stockDistribution(StockQueries::distributionStores(section.db), {}, {}));
+        section.compare(QStringLiteral("in/out summary, a month"), month);
+        // levels for the alarm, given for the run only: both connections
+        // must see them, so they are committed and put back afterwards
+        if (run(section.db, QStringLiteral("create table bench_alarm_levels as select GoodsCode, MaxNumber, MinNumber "
+                                           "from GoodsInfoList where GoodsCode % 5 = 0"))
+            && run(section.db, QStringLiteral("update GoodsInfoList set MaxNumber = 20 + GoodsCode % 40, "
+                                              "MinNumber = GoodsCode % 7 where GoodsCode % 5 = 0"))) {
+            section.compare(QStringLiteral("stock alarm"),
+                            StockQueries::stockAlarm({}, StockQueries::AlarmTest::Either, {}));
+            run(section.db, QStringLiteral("update GoodsInfoList g set MaxNumber = b.MaxNumber, MinNumber = b.MinNumber "
+                                           "from bench_alarm_levels b where b.GoodsCode = g.GoodsCode"));
+        }
+        run(section.db, QStringLiteral("drop table if exists bench_alarm_levels"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_stock_queries"));
-    return good;
 }
 // The voucher list: its default query (today's issues, every state) and a
 // year's issues, as an unrestricted operator sees them.
-bool benchVoucherList(const QString& database, int rounds, QTextStream& out)
+void benchVoucherList(const QString& database, int rounds, QTextStream& out)
 {
     TDM_data dm;
     dm.LoginUserID = QStringLiteral("ADMIN");
     dm.DepartScope = QStringLiteral("DepartID <> 0");
-    bool good = true;
     {
-        QSqlDatabase db = Bench::connect(QStringLiteral("bench_vouchers"), database);
+        Section section(QStringLiteral("bench_vouchers"), database, rounds, out);
         const QDate today = QDate::currentDate();
         auto listOf = [](const QDate& from, const QDate& to) {
             FilterBuilder f;
@@ -466,17 +378,15 @@ bool benchVoucherList(const QString& database, int rounds, QTextStream& out)
             f.choice(1, Vouchers::stateFragments());
             return Vouchers::listStatement(f);
         };
-        good = compareList(db, QStringLiteral("voucher list, defaults"), listOf(today, today), rounds, out)
-               && compareList(db, QStringLiteral("voucher list, a year of issues"), listOf(today.addYears(-1), today),
-                              rounds, out);
+        section.compare(QStringLiteral("voucher list, defaults"), listOf(today, today));
+        section.compare(QStringLiteral("voucher list, a year of issues"), listOf(today.addYears(-1), today));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_vouchers"));
-    return good;
 }
 
 // The stock movement query: today's documents, a month's, and one goods
 // item over the three years, as an unrestricted operator sees them.
-bool benchMovementQuery(const QString& database, int rounds, QTextStream& out)
+void benchMovementQuery(const QString& database, int rounds, QTextStream& out)
 {
     TDM_data dm;
     dm.LoginUserID = QStringLiteral("ADMIN");
@@ -484,11 +394,10 @@ bool benchMovementQuery(const QString& database, int rounds, QTextStream& out)
     dm.StoreScope = QStringLiteral("StoreID <> 0");
     dm.GoodsScope = QStringLiteral("MuluID <> 0");
     dm.PartnerScopeAll = QStringLiteral("ClientID <> 0");
-    bool good = true;
     {
-        QSqlDatabase db = Bench::connect(QStringLiteral("bench_movements"), database);
+        Section section(QStringLiteral("bench_movements"), database, rounds, out);
         const QDate today = QDate::currentDate();
-        QSqlQuery pick(db);
+        QSqlQuery pick(section.db);
         QString goods;
         if (pick.exec(QStringLiteral("select SelfCode from GoodsInfoList order by GoodsCode offset 500 limit 1"))
             && pick.next())
@@ -496,19 +405,16 @@ bool benchMovementQuery(const QString& database, int rounds, QTextStream& out)
         const auto range = [](const QDate& from, const QDate& to) {
             return [from, to](FilterBuilder& f) { f.dateRange(QStringLiteral("a.InOutDate"), from, to); };
         };
-        good = compareList(db, QStringLiteral("movement query, today"), StockMovements::statement(range(today, today)),
-                           rounds, out)
-               && compareList(db, QStringLiteral("movement query, a month"),
-                              StockMovements::statement(range(today.addMonths(-1), today)), rounds, out)
-               && compareList(db, QStringLiteral("movement query, one goods over three years"),
-                              StockMovements::statement([&](FilterBuilder& f) {
-                                  range(today.addYears(-3), today)(f);
-                                  f.contains(QStringLiteral("c.SelfCode"), goods);
-                              }),
-                              rounds, out);
+        section.compare(QStringLiteral("movement query, today"), StockMovements::statement(range(today, today)));
+        section.compare(QStringLiteral("movement query, a month"),
+                        StockMovements::statement(range(today.addMonths(-1), today)));
+        section.compare(QStringLiteral("movement query, one goods over three years"),
+                        StockMovements::statement([&](FilterBuilder& f) {
+                            range(today.addYears(-3), today)(f);
+                            f.contains(QStringLiteral("c.SelfCode"), goods);
+                        }));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_movements"));
-    return good;
 }
 } // namespace
 
@@ -518,83 +424,40 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        QTextStream(stderr) << "usage: bench_lists <socket-folder> [log-rows] [rounds] [stock-database]\n"
-                               "  the socket folder of a test cluster (velmora-db test-cluster-setup <dir>: <dir>/run);\n"
-                               "  the generated company of bench_gen (default velmora_stock)\n";
-        return 2;
-    }
-    Bench::setSocketFolder(args[1]);
-    const int logRows = args.size() > 2 ? args[2].toInt() : 100000;
-    const int rounds = args.size() > 3 ? args[3].toInt() : 5;
-    const QString stockDatabase = args.size() > 4 ? args[4] : QStringLiteral("velmora_stock");
+    const Bench::Usage usage{
+        QStringLiteral("bench_lists"), QStringLiteral("<socket-folder> [log-rows] [rounds] [stock-database]"),
+        QStringLiteral("The lists of the list forms on the generated company (bench_gen; velmora_stock by\n"
+                       "default), each read as its form reads it against the bare libpq reading of the same\n"
+                       "statements (rows kept, every cell read): the open lists of the four stock document\n"
+                       "forms, the pending lists, the operation log viewer (10^5 rows by default), goods\n"
+                       "statistics and count lines, the stock queries and the movement query.  Best of 5."),
+        {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
+        false};
+    int exitCode = 0;
+    const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
+    if (!options)
+        return exitCode;
+    const int logRows = options->number(1, 100000);
+    const int rounds = options->number(2, 5);
+    const QString stockDatabase = options->text(3, QStringLiteral("velmora_stock"));
 
-    int status = 0;
-    for (const OpenListCase& c : openListCases())
-        if (openDocumentList(args[1], stockDatabase, rounds, c, out) != 0)
-            status = 1;
-    if (!benchPendingList(stockDatabase, rounds, out))
-        status = 1;
-    out.flush();
-    if (!Bench::createDatabase(BenchDatabase))
-        return 1;
-    {
-        QSqlDatabase db = Bench::connect(QStringLiteral("bench_lists"), BenchDatabase);
-        if (!addLogRows(db, logRows))
-            status = 1;
-
-        const SqlCondition list = SysLog::deviceList();
-        const Reading ours = [&](QSqlDatabase& c, int* rows) {
-            QSqlQuery q(c);
-            if (!openStatement(c, list, q))
-                return false;
-            GridModel model;
-            model.loadQuery(q);
-            SetFieldFormats(&model, 0);
-            *rows = model.recordCount();
-            return true;
-        };
-        const Reading bare = [&](QSqlDatabase& c, int* rows) {
-            QSqlQuery q(c);
-            if (!openStatement(c, list, q))
-                return false;
-            int n = 0;
-            while (q.next()) {
-                for (int f = 0; f < 5; ++f)
-                    q.value(f);
-                ++n;
-            }
-            *rows = n;
-            return true;
-        };
-        double bestOurs = std::numeric_limits<double>::max();
-        double bestBare = std::numeric_limits<double>::max();
-        int oursRows = 0, bareRows = 0;
-        for (int r = 0; r < rounds && status == 0; ++r) {
-            const double a = bestSeconds(db, ours, &oursRows);
-            const double b = bestSeconds(db, bare, &bareRows);
-            if (a < 0 || b < 0 || oursRows != bareRows)
-                status = 1;
-            bestOurs = qMin(bestOurs, a);
-            bestBare = qMin(bestBare, b);
-        }
-        if (status == 0)
-            out << QStringLiteral("operation log viewer: %1 rows, list %2 s, bare reading %3 s, ratio %4 "
-                                  "(best of %5)\n")
-                       .arg(oursRows)
-                       .arg(bestOurs, 0, 'f', 3)
-                       .arg(bestBare, 0, 'f', 3)
-                       .arg(bestOurs / bestBare, 0, 'f', 2)
-                       .arg(rounds);
-        else
-            out << "operation log viewer: failed\n";
+    Bench::printSettings(out);
+    const bool company = StockDatabaseExists(options->socketFolder(), stockDatabase);
+    if (!company)
+        out << "no generated company " << stockDatabase << " (run bench_gen first): only the operation log\n";
+    Bench::printHead(out);
+    if (company) {
+        // a few milliseconds each: more rounds against the noise
+        for (const OpenListCase& c : openListCases())
+            openDocumentList(options->socketFolder(), stockDatabase, 4 * rounds, c, out);
+        benchPendingList(stockDatabase, rounds, out);
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_lists"));
-    Bench::dropDatabase(BenchDatabase);
-    if (StockDatabaseExists(args[1], stockDatabase)
-        && (!benchCountAndStatistics(stockDatabase, rounds, out) || !benchStockQueries(stockDatabase, rounds, out)
-            || !benchMovementQuery(stockDatabase, rounds, out) || !benchVoucherList(stockDatabase, rounds, out)))
-        status = 1;
-    return status;
+    benchOperationLog(logRows, rounds, out);
+    if (company) {
+        benchCountAndStatistics(stockDatabase, rounds, out);
+        benchStockQueries(stockDatabase, rounds, out);
+        benchMovementQuery(stockDatabase, rounds, out);
+        benchVoucherList(stockDatabase, rounds, out);
+    }
+    return 0;
 }

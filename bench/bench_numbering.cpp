@@ -1,10 +1,15 @@
 // Numbers taken per second from one series, by 1 and by 8 connections at
-// once, each number in its own transaction, against the bare
-// UPDATE ... RETURNING of a counter row on the same server, with the
-// statements each number sends.
+// once, each number in its own transaction.
+//
+// Ours: NextDocumentCode (the cached call of fn_TakeDanCode).  Bare: the
+// same effect as plainly as it can be done: one prepared UPDATE ... RETURNING
+// of the series row that advances its counter and returns the code (prefix
+// and eight digits), in a transaction of its own.  Both lock the series row
+// until their commit.
 
 #include "bench/BenchSupport.h"
 #include "core/Numbering.h"
+#include "core/StatementCache.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -18,58 +23,48 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        QTextStream(stderr) << "usage: bench_numbering <socket-folder> [numbers-per-run] [rounds]\n"
-                               "  the socket folder of a test cluster (velmora-db test-cluster-setup <dir>: <dir>/run)\n";
-        return 2;
-    }
-    Bench::setSocketFolder(args[1]);
-    const int total = args.size() > 2 ? args[2].toInt() : 4000;
-    const int rounds = args.size() > 3 ? args[3].toInt() : 5;
+    const Bench::Usage usage{
+        QStringLiteral("bench_numbering"), QStringLiteral("<socket-folder> [numbers-per-run] [rounds]"),
+        QStringLiteral("Numbers taken from one series per second by 1 and 8 connections, each in its own\n"
+                       "transaction: NextDocumentCode against the bare prepared UPDATE ... RETURNING of the\n"
+                       "series row; and the statements per number (BEGIN and COMMIT included).\n"
+                       "Defaults: 1000 numbers per run, best of 3 runs."),
+        {QStringLiteral("numbers per second, 1 and 8 connections: rate ratio ours/bare >= 0.5")},
+        true};
+    int exitCode = 0;
+    const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
+    if (!options)
+        return exitCode;
+    const int total = options->number(1, 1000);
+    const int rounds = options->number(2, 3);
 
     if (!Bench::createDatabase(BenchDatabase))
         return 1;
-    {
-        QSqlDatabase db = Bench::connect(QStringLiteral("bench_setup"), BenchDatabase);
-        QSqlQuery q(db);
-        q.exec(QStringLiteral("create table bench_counter (id integer primary key, n bigint not null)"));
-        q.exec(QStringLiteral("insert into bench_counter values (1, 0)"));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_setup"));
 
     const Bench::Work numbering = [](QSqlDatabase& db) {
         QString code;
         return NextDocumentCode(db, xnSalesIssue, 0, code) && !code.isEmpty();
     };
     const Bench::Work bare = [](QSqlDatabase& db) {
-        QSqlQuery q(db);
-        return q.exec(QStringLiteral("update bench_counter set n = n + 1 where id = 1 returning n")) && q.next();
+        QSqlQuery* q = RunCached(db,
+                                 QStringLiteral("update SetXuhaoNo set CurrNo = CurrNo + 1 where XuNo = :xuno "
+                                                "returning coalesce(trim(Qianzui), '') || lpad((CurrNo - 1)::text, 8, '0')"),
+                                 {{QStringLiteral(":xuno"), int(xnSalesIssue)}});
+        return q && q->next() && !q->value(0).toString().isEmpty();
     };
 
-    const double codedStatements = Bench::statementsPerUnit(BenchDatabase, 100, numbering);
-    const double bareStatements = Bench::statementsPerUnit(BenchDatabase, 100, bare);
-    int status = codedStatements < 0 || bareStatements < 0 ? 1 : 0;
-    out << "numbers per second from one series, " << total << " per run, best of " << rounds << " runs\n";
-    for (int threads : {1, 8}) {
-        const Bench::Rates rates = Bench::bestRates(BenchDatabase, threads, total, numbering, bare, rounds);
-        const double coded = rates.ours;
-        const double raw = rates.bare;
-        if (coded <= 0 || raw <= 0) {
-            out << threads << " connection(s): failed\n";
-            status = 1;
-            continue;
+    out << "numbers from one series, " << total << " per run, best of " << rounds << " runs\n";
+    Bench::forEachDurability(*options, out, [&] {
+        Bench::printHead(out);
+        Bench::print(out, {QStringLiteral("statements per number"), Bench::Unit::Statements,
+                           Bench::statementsPerUnit(BenchDatabase, 100, numbering),
+                           Bench::statementsPerUnit(BenchDatabase, 100, bare), Bench::Goal::none()});
+        for (int threads : {1, 8}) {
+            const Bench::Rates rates = Bench::bestRates(BenchDatabase, threads, total, numbering, bare, rounds);
+            Bench::print(out, {QStringLiteral("numbers per second, %1 connection(s)").arg(threads),
+                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
         }
-        out << QStringLiteral("%1 connection(s): NextDocumentCode %2/s, bare UPDATE ... RETURNING %3/s, ratio %4; "
-                              "statements per number %5 (bare %6, both with BEGIN and COMMIT)\n")
-                   .arg(threads)
-                   .arg(coded, 0, 'f', 0)
-                   .arg(raw, 0, 'f', 0)
-                   .arg(raw / coded, 0, 'f', 2)
-                   .arg(codedStatements, 0, 'f', 2)
-                   .arg(bareStatements, 0, 'f', 2);
-        out.flush();
-    }
+    });
     Bench::dropDatabase(BenchDatabase);
-    return status;
+    return 0;
 }

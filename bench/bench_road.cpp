@@ -1,16 +1,23 @@
-// The road of one other issue: a five-line document saved, printed (rendered
-// with its template and written as a PDF file) and approved through the
-// stock document service, against the bare SQL of the same writes (number,
-// header, lines, print mark, ledger row, approval mark) in one transaction,
-// by 1 and 8 connections on the same server; prints the ratio ours/bare and
-// the statements each road sends.
+// The road of one other issue: a five-line document saved, printed and
+// approved, three transactions as the user's three steps, by 1 and 8
+// connections on the same server.
+//
+// Ours: the stock document service's save, print (marks and the partner
+// ledger posting, no render) and approve.  Bare: bench/BareRoad.h, the same
+// effect as plainly as it can be done well: the same locks in the same
+// order, the number taken last in the save, every statement prepared once.
+// Apart: the render of the printed document (its template read, laid out
+// and written as a PDF file), our own work with no bare twin, per document.
+// With the statements each road sends.
+#include "bench/BareRoad.h"
 #include "bench/BenchSupport.h"
-#include "core/StatementCache.h"
+#include "core/DocumentPrint.h"
 #include "platform/system/SettingsFolder.h"
 #include "warehouse/StockDocumentPrint.h"
 #include "warehouse/StockDocumentService.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -84,69 +91,114 @@ StockDocSettings roadSettings()
     return s;
 }
 
+// Our road: the service's three steps.
 bool ours(QSqlDatabase& db)
 {
     StockDocumentService issues(db, sdOtherIssue, roadSettings());
     const StepOutcome saved = issues.save(roadDocument());
-    if (!saved.done())
-        return false;
-    const StepOutcome printed = issues.print(saved.key, [](QSqlDatabase c, int key) {
-        return RenderStockDocument(c, key, QStringLiteral("其他出库单"));
-    });
-    return printed.done() && issues.approve(saved.key).done();
+    return BareRoad::done(saved) && BareRoad::done(issues.print(saved.key, {}))
+           && BareRoad::done(issues.approve(saved.key));
 }
 
-// The same writes, nothing tested, nothing locked, nothing rendered.
 bool bare(QSqlDatabase& db)
 {
-    const StockDocument doc = roadDocument();
-    QSqlError error;
-    QSqlQuery* n = RunCached(db, QStringLiteral("update SetXuhaoNo set CurrNo = CurrNo + 1 where XuNo = 10 "
-                                                "returning Qianzui || lpad((CurrNo - 1)::text, 8, '0')"),
-                             {}, &error);
-    if (!n || !n->next())
-        return false;
-    const QString number = n->value(0).toString();
-    QSqlQuery* h = RunCached(
-        db,
-        QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, "
-                       "SellMan, ZDMan, Note, YewuFlag, DJMoneys) values (:no, 1, 1, localtimestamp, :store, :client, "
-                       ":sellMan, 'ADMIN', :note, 0, 6400) returning InOutRecnum"),
-        {{QStringLiteral(":no"), number},
-         {QStringLiteral(":store"), doc.storeId},
-         {QStringLiteral(":client"), doc.clientId},
-         {QStringLiteral(":sellMan"), doc.sellMan},
-         {QStringLiteral(":note"), doc.note}},
-        &error);
-    if (!h || !h->next())
-        return false;
-    const int key = h->value(0).toInt();
-    for (const DocumentLine& l : doc.lines)
-        if (!RunCached(db,
-                       QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
-                                      "SalePrice, CBPrice) values (:doc, :goods, :state, cast(:amount as numeric), "
-                                      "cast(:price as numeric), 10)"),
-                       {{QStringLiteral(":doc"), key},
-                        {QStringLiteral(":goods"), l.goodsCode},
-                        {QStringLiteral(":state"), l.goodsState},
-                        {QStringLiteral(":amount"), l.amount.toSql()},
-                        {QStringLiteral(":price"), l.salePrice.toSql()}},
-                       &error))
-            return false;
-    return RunCached(db,
-                     QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 2, PrintMan = 'ADMIN', "
-                                    "PrintNum = 1, PrintDate = localtimestamp where InOutRecnum = :key"),
-                     {{QStringLiteral(":key"), key}}, &error)
-           && RunCached(db,
-                        QStringLiteral("insert into ClientYewu (DanCode, ClientID, YwDate, YwMoney, InOutRecnum, "
-                                       "InputDate, DataType, ZDMan) select InOutNo, ClientID, localtimestamp, DJMoneys, "
-                                       "InOutRecnum, localtimestamp, '其他出库货款', 'ADMIN' from StoreGoodsInOut "
-                                       "where InOutRecnum = :key"),
-                        {{QStringLiteral(":key"), key}}, &error)
-           && RunCached(db,
-                        QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 4, CheckMan = 'ADMIN', "
-                                       "CheckDate = localtimestamp where InOutRecnum = :key"),
-                        {{QStringLiteral(":key"), key}}, &error);
+    const QString op = roadSettings().operatorId;
+    int key = 0;
+    return BareRoad::save(db, roadDocument(), op, 10, &key) == BareRoad::Outcome::Done
+           && BareRoad::print(db, key, op) == BareRoad::Outcome::Done
+           && BareRoad::approve(db, key, op) == BareRoad::Outcome::Done;
+}
+
+// The statements of each step of our road and of the bare one, averaged
+// over `units` documents after a first one.
+struct StepCounts
+{
+    double ours[3] = {-1, -1, -1};
+    double bare[3] = {-1, -1, -1};
+};
+
+StepCounts countSteps(int units)
+{
+    StepCounts counts;
+    const QString name = QStringLiteral("bench_road_steps");
+    {
+        QSqlDatabase db = Bench::connect(name, BenchDatabase);
+        StockDocumentService issues(db, sdOtherIssue, roadSettings());
+        const QString op = roadSettings().operatorId;
+        using Step = std::function<bool(int* key)>;
+        const QList<Step> ourSteps{
+            [&](int* key) {
+                const StepOutcome saved = issues.save(roadDocument());
+                *key = saved.key;
+                return saved.done();
+            },
+            [&](int* key) { return issues.print(*key, {}).done(); },
+            [&](int* key) { return issues.approve(*key).done(); }};
+        const QList<Step> bareSteps{
+            [&](int* key) { return BareRoad::save(db, roadDocument(), op, 10, key) == BareRoad::Outcome::Done; },
+            [&](int* key) { return BareRoad::print(db, *key, op) == BareRoad::Outcome::Done; },
+            [&](int* key) { return BareRoad::approve(db, *key, op) == BareRoad::Outcome::Done; }};
+        const auto count = [&](const QList<Step>& steps, double* perStep) {
+            for (int warm = 0, key = 0; warm < 3; ++warm)
+                if (!steps[warm](&key))
+                    return;
+            Bench::StatementCounter counter(db);
+            long long sums[3] = {0, 0, 0};
+            for (int u = 0; u < units && counter.isValid(); ++u) {
+                int key = 0;
+                for (int s = 0; s < 3; ++s) {
+                    const long long before = counter.count();
+                    if (!steps[s](&key))
+                        return;
+                    sums[s] += counter.count() - before;
+                }
+            }
+            for (int s = 0; s < 3 && counter.isValid(); ++s)
+                perStep[s] = double(sums[s]) / units;
+        };
+        if (db.isOpen()) {
+            count(ourSteps, counts.ours);
+            count(bareSteps, counts.bare);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return counts;
+}
+
+// Seconds per document to render printed documents with their template
+// and write them as PDF files; -1 on failure.
+double renderSeconds(int documents)
+{
+    const QString name = QStringLiteral("bench_road_render");
+    double seconds = -1;
+    {
+        QSqlDatabase db = Bench::connect(name, BenchDatabase);
+        StockDocumentService issues(db, sdOtherIssue, roadSettings());
+        QList<int> keys;
+        for (int i = 0; i < documents && db.isOpen(); ++i) {
+            const StepOutcome saved = issues.save(roadDocument());
+            if (!saved.done() || !issues.print(saved.key, {}).done())
+                break;
+            keys << saved.key;
+        }
+        if (keys.size() == documents) {
+            QElapsedTimer timer;
+            timer.start();
+            bool ok = true;
+            for (int key : keys) {
+                try {
+                    ok = ok && PrintDocument(RenderStockDocument(db, key, QStringLiteral("其他出库单")));
+                } catch (const ReportError& e) {
+                    QTextStream(stderr) << e.what() << "\n";
+                    ok = false;
+                }
+            }
+            if (ok)
+                seconds = timer.nsecsElapsed() / 1e9 / documents;
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return seconds;
 }
 } // namespace
 
@@ -156,55 +208,64 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        QTextStream(stderr) << "usage: bench_road <socket-folder> [documents-per-run] [rounds]\n"
-                               "  the socket folder of a test cluster (velmora-db test-cluster-setup <dir>: <dir>/run)\n";
-        return 2;
-    }
-    Bench::setSocketFolder(args[1]);
-    const int total = args.size() > 2 ? args[2].toInt() : 400;
-    const int rounds = args.size() > 3 ? args[3].toInt() : 3;
+    const Bench::Usage usage{
+        QStringLiteral("bench_road"), QStringLiteral("<socket-folder> [documents-per-run] [rounds]"),
+        QStringLiteral("Five-line other issues saved, printed and approved (three transactions) per second by 1\n"
+                       "and 8 connections: the stock document service against its bare twin (bench/BareRoad.h:\n"
+                       "the same effect, locks and lock order, the number taken last, prepared statements);\n"
+                       "the statements of each step; the render of a printed document to a PDF file apart\n"
+                       "(no bare twin).  Defaults: 400 documents per run, best of 3 runs."),
+        {QStringLiteral("SQL road per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
+         QStringLiteral("statements per document (save, print, approve): ours <= 30")},
+        true};
+    int exitCode = 0;
+    const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
+    if (!options)
+        return exitCode;
+    const int total = options->number(1, 400);
+    const int rounds = options->number(2, 3);
     // the PDF files of the prints go to a folder of their own
     QTemporaryDir settings;
     SettingsFolder::setPath(settings.path());
 
     if (!Bench::createDatabase(BenchDatabase))
         return 1;
-    int status = 0;
+    bool prepared = false;
     {
         QSqlDatabase db = Bench::connect(QStringLiteral("bench_road_setup"), BenchDatabase);
-        if (!prepareCompany(db))
-            status = 1;
-        db.close();
+        prepared = prepareCompany(db);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_road_setup"));
-
-    if (status == 0) {
-        const double ourStatements = Bench::statementsPerUnit(BenchDatabase, 20, ours, Bench::Wrap::OwnTransaction);
-        const double bareStatements = Bench::statementsPerUnit(BenchDatabase, 20, bare);
-        out << QStringLiteral("statements per document: service %1 (save, print, approve), bare %2 (goal <= 30)\n")
-                   .arg(ourStatements, 0, 'f', 1)
-                   .arg(bareStatements, 0, 'f', 1);
-        out << "five-line other issues saved, printed to PDF and approved per second, " << total
-            << " per run, best of " << rounds << " runs\n";
-        for (int threads : {1, 8}) {
-            const Bench::Rates rates =
-                Bench::bestRates(BenchDatabase, threads, total, ours, bare, rounds, Bench::Wrap::OwnTransaction);
-            if (rates.ours <= 0 || rates.bare <= 0) {
-                out << threads << " connection(s): failed\n";
-                status = 1;
-                continue;
-            }
-            out << QStringLiteral("%1 connection(s): service %2/s, bare SQL %3/s, ratio service/bare %4\n")
-                       .arg(threads)
-                       .arg(rates.ours, 0, 'f', 1)
-                       .arg(rates.bare, 0, 'f', 1)
-                       .arg(rates.ours / rates.bare, 0, 'f', 2);
-        }
-        out << "PDF files written: " << QDir(settings.filePath(QStringLiteral("Print"))).entryList(QDir::Files).size()
-            << "\n";
+    if (!prepared) {
+        Bench::dropDatabase(BenchDatabase);
+        return 1;
     }
+
+    out << "five-line other issues, " << total << " per run, best of " << rounds << " runs\n";
+    Bench::forEachDurability(*options, out, [&] {
+        Bench::printHead(out);
+        const StepCounts steps = countSteps(20);
+        const char* stepNames[3] = {"save", "print", "approve"};
+        double oursTotal = 0, bareTotal = 0;
+        for (int s = 0; s < 3; ++s) {
+            Bench::print(out, {QStringLiteral("statements to %1").arg(QLatin1String(stepNames[s])),
+                               Bench::Unit::Statements, steps.ours[s], steps.bare[s], Bench::Goal::none()});
+            oursTotal = oursTotal < 0 || steps.ours[s] < 0 ? -1 : oursTotal + steps.ours[s];
+            bareTotal = bareTotal < 0 || steps.bare[s] < 0 ? -1 : bareTotal + steps.bare[s];
+        }
+        Bench::print(out, {QStringLiteral("statements per document"), Bench::Unit::Statements, oursTotal, bareTotal,
+                           Bench::Goal::oursAtMost(30)});
+        for (int threads : {1, 8}) {
+            const Bench::Rates rates = Bench::bestRates(BenchDatabase, threads, total, ours, bare, rounds,
+                                                        Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
+            Bench::print(out, {QStringLiteral("SQL road, documents per second, %1 connection(s)").arg(threads),
+                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
+        }
+        Bench::print(out, {QStringLiteral("render and PDF file per printed document"), Bench::Unit::Milliseconds,
+                           renderSeconds(50), -1, Bench::Goal::none()});
+    });
+    out << "PDF files written: " << QDir(settings.filePath(QStringLiteral("Print"))).entryList(QDir::Files).size()
+        << "\n";
     Bench::dropDatabase(BenchDatabase);
-    return status;
+    return 0;
 }

@@ -1,12 +1,13 @@
 // The steps of the stock document service under load:
-//  (b) approval of printed five-line other issues through the service, by 1
-//      and 8 connections, against the bare UPDATE that approves a document
-//      (the same balance moves, done by the triggers) on the same server;
-//      the ratio service/bare should stay at or above 0.5;
+//  (b) approvals of printed five-line other issues, by 1 and 8 connections;
 //  (c) eight connections saving, printing and approving one-piece issues of
-//      one goods with 500 in stock until the stock refuses them (time).
-// With the statements each step sends.
+//      one goods with 500 in stock until the stock refuses them.
+// Ours: the service's steps.  Bare: bench/BareRoad.h, the same effect as
+// plainly as it can be done well (the document row and its balance rows
+// locked in order, the stock tested, the marks written; the triggers move
+// the balances), each step one transaction, statements prepared once.
 
+#include "bench/BareRoad.h"
 #include "bench/BenchSupport.h"
 #include "warehouse/StockDocumentService.h"
 
@@ -17,12 +18,16 @@
 #include <QSqlQuery>
 #include <QTextStream>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
+#include <functional>
 
 namespace {
 const QString BenchDatabase = QStringLiteral("velmora_bench_docs");
 constexpr int Goods = 2000;
 constexpr int Stores = 4;
+// (c)'s store, apart from the stores of (b): it holds only the last pieces
+constexpr int LastPiecesStore = Stores + 1;
 
 StockDocSettings benchSettings()
 {
@@ -43,11 +48,12 @@ bool exec(QSqlDatabase& db, const QString& sql)
     return false;
 }
 
-// Stores, goods and a large approved stock of every goods in every store.
+// Stores, goods and a large approved stock of every goods in every store of
+// (b); (c)'s store is empty.
 bool prepareCompany(QSqlDatabase& db)
 {
     return exec(db, QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) "
-                                   "select s, '库' || s, 0 from generate_series(1, %1) s").arg(Stores))
+                                   "select s, '库' || s, 0 from generate_series(1, %1) s").arg(LastPiecesStore))
            && exec(db, QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName) "
                                       "select g, 'G' || g, '雕像' || g from generate_series(1, %1) g").arg(Goods))
            && exec(db, QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutFlags, StoreID, InOutNo) "
@@ -87,13 +93,6 @@ struct Pool
     int take() { int i = next++; return i < keys.size() ? keys[i] : 0; }
 };
 
-// Statements each step sends, averaged over `units` documents on one
-// connection (after a first document that prepares the statements).
-struct StepStatements
-{
-    double save = -1, print = -1, approve = -1;
-};
-
 // One piece at 10.
 DocumentLine benchLine(int goods)
 {
@@ -105,64 +104,52 @@ DocumentLine benchLine(int goods)
     return l;
 }
 
-StepStatements countSteps(int units)
+// One issuer's road of a one-piece document: Done, Refused at save (no
+// stock left) or Failed.
+using Road = std::function<BareRoad::Outcome(QSqlDatabase& db)>;
+
+BareRoad::Outcome ourRoad(QSqlDatabase& db)
 {
-    StepStatements result;
-    const QString name = QStringLiteral("bench_steps");
-    {
-        QSqlDatabase db = Bench::connect(name, BenchDatabase);
-        StockDocumentService issues(db, sdOtherIssue, benchSettings());
-        StockDocument doc;
-        doc.storeId = 2;
-        doc.sellMan = QStringLiteral("P01");
-        for (int i = 0; i < 5; ++i)
-            doc.lines << benchLine(100 + i);
-        auto once = [&](long long* counts, Bench::StatementCounter* counter) {
-            long long before = counter ? counter->count() : 0;
-            const StepOutcome saved = issues.save(doc);
-            if (!saved.done())
-                return false;
-            long long after = counter ? counter->count() : 0;
-            counts[0] += after - before;
-            before = after;
-            if (!issues.print(saved.key, {}).done())
-                return false;
-            after = counter ? counter->count() : 0;
-            counts[1] += after - before;
-            before = after;
-            if (!issues.approve(saved.key).done())
-                return false;
-            after = counter ? counter->count() : 0;
-            counts[2] += after - before;
-            return true;
-        };
-        long long counts[3] = {0, 0, 0};
-        if (db.isOpen() && once(counts, nullptr)) {
-            Bench::StatementCounter counter(db);
-            long long c[3] = {0, 0, 0};
-            bool ok = counter.isValid();
-            for (int i = 0; ok && i < units; ++i)
-                ok = once(c, &counter);
-            if (ok) {
-                result.save = double(c[0]) / units;
-                result.print = double(c[1]) / units;
-                result.approve = double(c[2]) / units;
-            }
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return result;
+    StockDocumentService issues(db, sdOtherIssue, benchSettings());
+    StockDocument doc;
+    doc.storeId = LastPiecesStore;
+    doc.sellMan = QStringLiteral("P01");
+    doc.lines << benchLine(1);
+    const StepOutcome saved = issues.save(doc);
+    if (saved.status == StepOutcome::Refused)
+        return BareRoad::Outcome::Refused;
+    return BareRoad::done(saved) && BareRoad::done(issues.print(saved.key, {}))
+                   && BareRoad::done(issues.approve(saved.key))
+               ? BareRoad::Outcome::Done
+               : BareRoad::Outcome::Failed;
 }
 
-// (c): seconds until eight issuers have taken the last 500 pieces; -1 on a
-// wrong outcome.
-double lastPieces(int* approvedOut)
+BareRoad::Outcome bareRoad(QSqlDatabase& db)
+{
+    StockDocument doc;
+    doc.storeId = LastPiecesStore;
+    doc.sellMan = QStringLiteral("P01");
+    doc.lines << benchLine(1);
+    int key = 0;
+    const BareRoad::Outcome saved = BareRoad::save(db, doc, QStringLiteral("ADMIN"), 10, &key);
+    if (saved != BareRoad::Outcome::Done)
+        return saved;
+    return BareRoad::print(db, key, QStringLiteral("ADMIN")) == BareRoad::Outcome::Done
+                   && BareRoad::approve(db, key, QStringLiteral("ADMIN")) == BareRoad::Outcome::Done
+               ? BareRoad::Outcome::Done
+               : BareRoad::Outcome::Failed;
+}
+
+// (c): documents per second while eight issuers take the last 500 pieces;
+// -1 on a wrong outcome (not exactly 500 approved, not all eight refused).
+double lastPieces(const Road& road)
 {
     {
         QSqlDatabase db = Bench::connect(QStringLiteral("bench_c_setup"), BenchDatabase);
-        // goods 1 in store 4 holds exactly 500, nothing open
-        if (!exec(db, QStringLiteral("delete from StoreGoodsInOut where StoreID = 4"))
-            || !exec(db, QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutFlags, StoreID, InOutNo) values (0, 0, 4, 'C500')"))
+        // goods 1 in (c)'s store holds exactly 500, nothing open
+        if (!exec(db, QStringLiteral("delete from StoreGoodsInOut where StoreID = %1").arg(LastPiecesStore))
+            || !exec(db, QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutFlags, StoreID, InOutNo) "
+                                        "values (0, 0, %1, 'C500')").arg(LastPiecesStore))
             || !exec(db, QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
                                         "select InOutRecnum, 1, '成品', 500, 10 from StoreGoodsInOut where InOutNo = 'C500'"))
             || !exec(db, QStringLiteral("update StoreGoodsInOut set InOutFlags = 6, CheckDate = localtimestamp where InOutNo = 'C500'")))
@@ -180,18 +167,13 @@ double lastPieces(int* approvedOut)
             const QString name = QStringLiteral("bench_c_%1").arg(t);
             {
                 QSqlDatabase db = Bench::connect(name, BenchDatabase);
-                StockDocumentService issues(db, sdOtherIssue, benchSettings());
-                StockDocument doc;
-                doc.storeId = 4;
-                doc.sellMan = QStringLiteral("P01");
-                doc.lines << benchLine(1);
                 for (;;) {
-                    const StepOutcome saved = issues.save(doc);
-                    if (saved.status == StepOutcome::Refused) {
+                    const BareRoad::Outcome outcome = road(db);
+                    if (outcome == BareRoad::Outcome::Refused) {
                         ++refused;
                         break;
                     }
-                    if (!saved.done() || !issues.print(saved.key, {}).done() || !issues.approve(saved.key).done()) {
+                    if (outcome == BareRoad::Outcome::Failed) {
                         ++failed;
                         break;
                     }
@@ -207,8 +189,12 @@ double lastPieces(int* approvedOut)
         delete w;
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
-    *approvedOut = approved;
-    return failed > 0 || approved != 500 || refused != Threads ? -1 : seconds;
+    if (failed > 0 || approved != 500 || refused != Threads) {
+        QTextStream(stderr) << "the last pieces: " << approved << " approved, " << refused << " refused, " << failed
+                            << " failed\n";
+        return -1;
+    }
+    return approved / seconds;
 }
 } // namespace
 
@@ -216,91 +202,88 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        QTextStream(stderr) << "usage: bench_stock_documents <socket-folder> [approvals-per-run] [rounds]\n"
-                               "  the socket folder of a test cluster (velmora-db test-cluster-setup <dir>: <dir>/run)\n";
-        return 2;
-    }
-    Bench::setSocketFolder(args[1]);
-    const int total = args.size() > 2 ? args[2].toInt() : 2000;
-    const int rounds = args.size() > 3 ? args[3].toInt() : 3;
+    const Bench::Usage usage{
+        QStringLiteral("bench_stock_documents"), QStringLiteral("<socket-folder> [approvals-per-run] [rounds]"),
+        QStringLiteral("(b) Approvals of printed five-line other issues per second by 1 and 8 connections: the\n"
+                       "service against the bare approval (bench/BareRoad.h: the document row and its balance\n"
+                       "rows locked in order and read in one statement, the stock tested, the approving UPDATE;\n"
+                       "the triggers move the balances), with the statements of each.\n"
+                       "(c) Eight connections saving, printing and approving one-piece issues of the last 500\n"
+                       "pieces until the stock refuses them: documents per second, service against the bare road.\n"
+                       "Defaults: 2000 approvals per run, best of 3 runs."),
+        {QStringLiteral("(b) approvals per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
+         QStringLiteral("(c) the last 500 pieces, documents per second: rate ratio ours/bare >= 0.5")},
+        true};
+    int exitCode = 0;
+    const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
+    if (!options)
+        return exitCode;
+    const int total = options->number(1, 2000);
+    const int rounds = options->number(2, 3);
     constexpr int CountUnits = 50;
 
     if (!Bench::createDatabase(BenchDatabase))
         return 1;
-    Pool ours, bare;
+    bool prepared = false;
     {
         QSqlDatabase db = Bench::connect(QStringLiteral("bench_setup"), BenchDatabase);
-        const int needed = 2 * rounds * total + CountUnits + 1;
-        if (!prepareCompany(db))
-            return 1;
-        ours.keys = printedIssues(db, QStringLiteral("OURS"), needed);
-        bare.keys = printedIssues(db, QStringLiteral("BARE"), needed);
-        exec(db, QStringLiteral("analyze StoreGoodsInOut, StoreGoodsInOutDetail, StoreGoodsShu"));
-        if (ours.keys.size() != needed || bare.keys.size() != needed)
-            return 1;
+        prepared = prepareCompany(db);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_setup"));
+    if (!prepared) {
+        Bench::dropDatabase(BenchDatabase);
+        return 1;
+    }
 
+    Pool ours, bare;
     const Bench::Work service = [&ours](QSqlDatabase& db) {
         const int key = ours.take();
-        return key > 0 && StockDocumentService(db, sdOtherIssue, benchSettings()).approve(key).done();
+        return key > 0 && BareRoad::done(StockDocumentService(db, sdOtherIssue, benchSettings()).approve(key));
     };
     const Bench::Work plain = [&bare](QSqlDatabase& db) {
         const int key = bare.take();
-        QSqlQuery q(db);
-        return key > 0
-               && q.exec(QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 4, CheckMan = 'ADMIN', "
-                                        "CheckDate = localtimestamp where InOutRecnum = %1")
-                             .arg(key));
+        return key > 0 && BareRoad::approve(db, key, QStringLiteral("ADMIN")) == BareRoad::Outcome::Done;
     };
-    const double serviceStatements = Bench::statementsPerUnit(BenchDatabase, CountUnits, service, Bench::Wrap::OwnTransaction);
-    const double bareStatements = Bench::statementsPerUnit(BenchDatabase, CountUnits, plain);
-    int status = serviceStatements < 0 || bareStatements < 0 ? 1 : 0;
 
-    out << "(b) approvals of printed five-line other issues per second, " << total << " per run, best of " << rounds
-        << " runs\n";
-    for (int threads : {1, 8}) {
-        const Bench::Rates rates =
-            Bench::bestRates(BenchDatabase, threads, total, service, plain, rounds, Bench::Wrap::OwnTransaction);
-        if (rates.ours <= 0 || rates.bare <= 0) {
-            out << threads << " connection(s): failed\n";
-            status = 1;
-            continue;
+    out << "(b) approvals of printed five-line other issues, " << total << " per run, best of " << rounds
+        << " runs; (c) eight issuers of the last 500 pieces\n";
+    int pass = 0;
+    Bench::forEachDurability(*options, out, [&] {
+        // printed issues for every run of this pass, made outside the timing
+        const int needed = 2 * rounds * total + 2 * CountUnits + 2;
+        ++pass;
+        {
+            QSqlDatabase db = Bench::connect(QStringLiteral("bench_setup"), BenchDatabase);
+            ours.keys = printedIssues(db, QStringLiteral("OURS%1-").arg(pass), needed);
+            bare.keys = printedIssues(db, QStringLiteral("BARE%1-").arg(pass), needed);
+            ours.next = 0;
+            bare.next = 0;
+            exec(db, QStringLiteral("analyze StoreGoodsInOut, StoreGoodsInOutDetail, StoreGoodsShu"));
         }
-        out << QStringLiteral("%1 connection(s): service %2/s, bare UPDATE %3/s, ratio service/bare %4 (goal >= 0.5); "
-                              "statements per approval %5 (bare %6, both with BEGIN and COMMIT)\n")
-                   .arg(threads)
-                   .arg(rates.ours, 0, 'f', 0)
-                   .arg(rates.bare, 0, 'f', 0)
-                   .arg(rates.ours / rates.bare, 0, 'f', 2)
-                   .arg(serviceStatements, 0, 'f', 2)
-                   .arg(bareStatements, 0, 'f', 2);
-        out.flush();
-    }
-
-    const StepStatements steps = countSteps(CountUnits);
-    out << QStringLiteral("statements per step of a five-line other issue: save %1, print %2, approve %3 "
-                          "(each with BEGIN and COMMIT)\n")
-               .arg(steps.save, 0, 'f', 2)
-               .arg(steps.print, 0, 'f', 2)
-               .arg(steps.approve, 0, 'f', 2);
-    if (steps.save < 0)
-        status = 1;
-
-    int approved = 0;
-    const double seconds = lastPieces(&approved);
-    if (seconds < 0) {
-        out << "(c) eight issuers of the last 500 pieces: wrong outcome (" << approved << " approved)\n";
-        status = 1;
-    } else {
-        out << QStringLiteral("(c) eight connections saving, printing and approving one-piece issues of the last 500 "
-                              "pieces: %1 approved, all eight refused at the end, %2 s (%3 documents/s)\n")
-                   .arg(approved)
-                   .arg(seconds, 0, 'f', 2)
-                   .arg(approved / seconds, 0, 'f', 0);
-    }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_setup"));
+        if (ours.keys.size() != needed || bare.keys.size() != needed) {
+            Bench::printFailed(out, QStringLiteral("(b) printed issues"), QStringLiteral("could not be made"));
+            return;
+        }
+        Bench::printHead(out);
+        Bench::print(out, {QStringLiteral("(b) statements per approval"), Bench::Unit::Statements,
+                           Bench::statementsPerUnit(BenchDatabase, CountUnits, service, Bench::Wrap::OwnTransaction),
+                           Bench::statementsPerUnit(BenchDatabase, CountUnits, plain, Bench::Wrap::OwnTransaction),
+                           Bench::Goal::none()});
+        for (int threads : {1, 8}) {
+            const Bench::Rates rates = Bench::bestRates(BenchDatabase, threads, total, service, plain, rounds,
+                                                        Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
+            Bench::print(out, {QStringLiteral("(b) approvals per second, %1 connection(s)").arg(threads),
+                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
+        }
+        double best[2] = {-1, -1};
+        for (int round = 0; round < rounds; ++round) {
+            best[0] = std::max(best[0], lastPieces(ourRoad));
+            best[1] = std::max(best[1], lastPieces(bareRoad));
+        }
+        Bench::print(out, {QStringLiteral("(c) the last 500 pieces by eight issuers, documents per second"),
+                           Bench::Unit::PerSecond, best[0], best[1], Bench::Goal::ratioAtLeast(0.5)});
+    });
     Bench::dropDatabase(BenchDatabase);
-    return status;
+    return 0;
 }

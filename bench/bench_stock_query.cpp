@@ -1,8 +1,12 @@
 // Stock figures read by the save test: fn_StoreNumber_DQ and
-// fn_StoreNumber_KD on the generated company (10^6 lines, bench_gen) against
-// a company of the same catalog with 10^3 lines, one call per statement as
-// the forms make them.  The ratio large/small should stay at or below 1.5.
+// fn_StoreNumber_KD, one call per statement as the forms make them.
+//
+// Ours: the calls on the generated company (10^6 lines, bench_gen).  Bare:
+// the same calls, prepared the same way, on a company of the same catalog
+// with 10^3 lines (velmora_stock_small, made each run): the figures must not
+// grow with the company's history.
 
+#include "bench/BenchSupport.h"
 #include "bench/StockData.h"
 #include "db/TestCluster.h"
 
@@ -73,15 +77,21 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        QTextStream(stderr) << "usage: bench_stock_query <socket-folder> [large-database] [calls]\n"
-                               "  the large database (velmora_stock) is made by bench_gen first\n";
-        return 2;
-    }
-    g_socketFolder = args[1];
-    const QString large = args.size() > 2 ? args[2] : QStringLiteral("velmora_stock");
-    const int calls = args.size() > 3 ? args[3].toInt() : 2000;
+    const Bench::Usage usage{
+        QStringLiteral("bench_stock_query"), QStringLiteral("<socket-folder> [large-database] [calls]"),
+        QStringLiteral("fn_StoreNumber_DQ and fn_StoreNumber_KD (a re-save's call, its own document left out),\n"
+                       "one call per statement, on the generated company (bench_gen; velmora_stock by default:\n"
+                       "\"ours\") against a company of 10^3 lines made each run (\"bare\").  Defaults: 2000\n"
+                       "calls, best of 15 alternating rounds."),
+        {QStringLiteral("each figure: time ratio large/small <= 1.5")},
+        false};
+    int exitCode = 0;
+    const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
+    if (!options)
+        return exitCode;
+    g_socketFolder = options->socketFolder();
+    const QString large = options->text(1, QStringLiteral("velmora_stock"));
+    const int calls = options->number(2, 2000);
     const QString small = QStringLiteral("velmora_stock_small");
     if (!StockDatabaseExists(g_socketFolder, large)) {
         QTextStream(stderr) << "no database " << large << ": run bench_gen " << g_socketFolder << " first\n";
@@ -135,16 +145,16 @@ int main(int argc, char** argv)
     QSqlQuery lines(sides[1].db);
     lines.exec(QStringLiteral("select count(*) from StoreGoodsInOutDetail"));
     lines.next();
-    out << "stock figures, " << calls << " calls each, best of " << Rounds << "; large database " << large << ": "
-        << lines.value(0).toLongLong() << " lines\n";
+    Bench::printSettings(out);
+    out << "stock figures, " << calls << " calls each, best of " << Rounds << "; " << large << ": "
+        << lines.value(0).toLongLong() << " lines; times per call\n";
+    lines.finish();
+    Bench::printHead(out);
     const char* names[2] = {"fn_StoreNumber_DQ", "fn_StoreNumber_KD"};
-    for (int f = 0; f < 2; ++f) {
-        const double smallUs = sides[0].best[f] * 1e6 / calls;
-        const double largeUs = sides[1].best[f] * 1e6 / calls;
-        out << names[f] << ": 10^3 lines " << QString::number(smallUs, 'f', 1) << " us/call, large "
-            << QString::number(largeUs, 'f', 1) << " us/call, ratio " << QString::number(largeUs / smallUs, 'f', 2)
-            << " (goal <= 1.5)\n";
-    }
+    for (int f = 0; f < 2; ++f)
+        Bench::print(out, {QStringLiteral("%1, the large company (ours) against 10^3 lines (bare)").arg(QLatin1String(names[f])),
+                           Bench::Unit::Microseconds, sides[1].best[f] / calls, sides[0].best[f] / calls,
+                           Bench::Goal::ratioAtMost(1.5)});
     for (Side& s : sides)
         s.db.close();
     return 0;

@@ -7,15 +7,16 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
-bool TestCluster::setUp(const QString& folder, QString* error)
+bool TestCluster::setUp(const QString& folder, QString* error, Durability durability)
 {
     tearDown(folder);
     LocalCluster cluster(folder);
     if (!cluster.initialise(error))
         return false;
-    const QStringList settings{QStringLiteral("fsync=off"), QStringLiteral("synchronous_commit=off"),
-                               QStringLiteral("full_page_writes=off"), QStringLiteral("max_connections=300"),
-                               QStringLiteral("timezone=Asia/Shanghai")};
+    QStringList settings{QStringLiteral("max_connections=300"), QStringLiteral("timezone=Asia/Shanghai")};
+    if (durability == Durability::Fast)
+        settings << QStringLiteral("fsync=off") << QStringLiteral("synchronous_commit=off")
+                 << QStringLiteral("full_page_writes=off");
     if (!cluster.start(error, settings))
         return false;
     if (!cluster.ensureRoleAndDatabase(Role, TemplateDatabase, error, true))

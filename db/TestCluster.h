@@ -9,6 +9,12 @@ namespace TestCluster {
 inline const QString Role = QStringLiteral("velmora_test");
 inline const QString TemplateDatabase = QStringLiteral("velmora_template");
 
-bool setUp(const QString& folder, QString* error);
+// Fast: fsync, synchronous commits and full page writes off, fixed on the
+// server's command line (the tests).  Durable: the server's own defaults,
+// which the cluster's superuser may change with ALTER SYSTEM (the
+// benchmarks, which state the settings they ran on).
+enum class Durability { Fast, Durable };
+
+bool setUp(const QString& folder, QString* error, Durability durability = Durability::Fast);
 void tearDown(const QString& folder);
 } // namespace TestCluster

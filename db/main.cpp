@@ -24,7 +24,9 @@ int usage()
            "      starting the server when it is down; the previous database is kept renamed\n"
            "  velmora-db steps\n"
            "      list the schema steps this program applies, in order\n"
-           "  velmora-db test-cluster-setup <folder>\n"
+           "  velmora-db test-cluster-setup <folder> [--durable]\n"
+           "      the tests' throwaway cluster (fsync and synchronous commits off); --durable keeps\n"
+           "      the server's durable settings, which the benchmarks switch themselves\n"
            "  velmora-db test-cluster-cleanup <folder>\n";
     return 2;
 }
@@ -65,6 +67,8 @@ int main(int argc, char** argv)
     }
     if (command == QLatin1String("test-cluster-setup") && args.size() == 2)
         return TestCluster::setUp(args[1], &error) ? 0 : fail(error);
+    if (command == QLatin1String("test-cluster-setup") && args.size() == 3 && args[2] == QLatin1String("--durable"))
+        return TestCluster::setUp(args[1], &error, TestCluster::Durability::Durable) ? 0 : fail(error);
     if (command == QLatin1String("test-cluster-cleanup") && args.size() == 2) {
         TestCluster::tearDown(args[1]);
         return 0;

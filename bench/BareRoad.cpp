@@ -1,0 +1,191 @@
+#include "bench/BareRoad.h"
+
+#include "core/StatementCache.h"
+#include "core/Transaction.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTextStream>
+
+namespace BareRoad {
+namespace {
+
+Outcome failed()
+{
+    return Outcome::Failed;
+}
+
+QString keyOf(int goods, const QString& state)
+{
+    return QString::number(goods) + QLatin1Char('/') + state;
+}
+
+QString stateOf(const DocumentLine& l)
+{
+    const QString s = l.goodsState.trimmed();
+    return s.isEmpty() ? QStringLiteral("成品") : s;
+}
+
+QString arrayOf(const QStringList& items)
+{
+    return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+} // namespace
+
+Outcome save(QSqlDatabase& db, const StockDocument& doc, const QString& op, int series, int* key)
+{
+    Transaction tx(db);
+    if (!tx.isActive())
+        return failed();
+    // The balance rows of the lines, locked in order, and what they hold free.
+    QHash<QString, double> wanted;
+    QStringList goods, states;
+    for (const DocumentLine& l : doc.lines) {
+        wanted[keyOf(l.goodsCode, stateOf(l))] += l.amount.toDouble();
+        goods << QString::number(l.goodsCode);
+        states << QLatin1Char('"') + stateOf(l) + QLatin1Char('"');
+    }
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select GoodsCode, GoodsState, CurrNumber - KDNumber from StoreGoodsShu "
+                                            "where StoreID = :store and (GoodsCode, GoodsState) in "
+                                            "(select * from unnest(cast(:goods as integer[]), cast(:states as varchar[]))) "
+                                            "order by GoodsCode, GoodsState for update"),
+                             {{QStringLiteral(":store"), doc.storeId},
+                              {QStringLiteral(":goods"), arrayOf(goods)},
+                              {QStringLiteral(":states"), arrayOf(states)}});
+    if (!q)
+        return failed();
+    int found = 0;
+    while (q->next()) {
+        ++found;
+        if (q->value(2).toDouble() < wanted.value(keyOf(q->value(0).toInt(), q->value(1).toString())))
+            return Outcome::Refused;
+    }
+    if (found < wanted.size())
+        return Outcome::Refused;
+
+    q = RunCached(db,
+                  QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutFlags, InOutDate, StoreID, ClientID, "
+                                 "SellMan, ZDMan, Note, YewuFlag, DJMoneys) values (:type, 1, localtimestamp, :store, "
+                                 ":client, :sellMan, :op, :note, 0, cast(:money as numeric(18,4))) "
+                                 "returning InOutRecnum"),
+                  {{QStringLiteral(":type"), int(sdOtherIssue)},
+                   {QStringLiteral(":store"), doc.storeId},
+                   {QStringLiteral(":client"), doc.clientId},
+                   {QStringLiteral(":sellMan"), doc.sellMan},
+                   {QStringLiteral(":op"), op},
+                   {QStringLiteral(":note"), doc.note},
+                   {QStringLiteral(":money"), DocumentMoney(doc.lines).toSql()}});
+    if (!q || !q->next())
+        return failed();
+    *key = q->value(0).toInt();
+    for (const DocumentLine& l : doc.lines)
+        if (!RunCached(db,
+                       QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
+                                      "SalePrice, CBPrice, Notes) values (:doc, :goods, :state, "
+                                      "cast(:amount as numeric(18,4)), cast(:price as numeric(18,4)), "
+                                      "coalesce((select AvePrice from StoreGoodsShu where StoreID = :store "
+                                      "and GoodsCode = :goods and GoodsState = :state), 0), :notes)"),
+                       {{QStringLiteral(":doc"), *key},
+                        {QStringLiteral(":goods"), l.goodsCode},
+                        {QStringLiteral(":state"), stateOf(l)},
+                        {QStringLiteral(":amount"), l.amount.toSql()},
+                        {QStringLiteral(":price"), l.salePrice.toSql()},
+                        {QStringLiteral(":store"), doc.storeId},
+                        {QStringLiteral(":notes"), l.notes}}))
+            return failed();
+    // The number last: the series row stays locked only until the commit.
+    if (!RunCached(db,
+                   QStringLiteral("with n as (update SetXuhaoNo set CurrNo = CurrNo + 1 where XuNo = :series "
+                                  "returning coalesce(trim(Qianzui), '') || lpad((CurrNo - 1)::text, 8, '0') as code) "
+                                  "update StoreGoodsInOut set InOutNo = (select code from n) where InOutRecnum = :key"),
+                   {{QStringLiteral(":series"), series}, {QStringLiteral(":key"), *key}}))
+        return failed();
+    return tx.commit() ? Outcome::Done : failed();
+}
+
+Outcome print(QSqlDatabase& db, int key, const QString& op)
+{
+    Transaction tx(db);
+    if (!tx.isActive())
+        return failed();
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select InOutFlags, InOutNo, ClientID, DJMoneys from StoreGoodsInOut "
+                                            "where InOutRecnum = :key for update"),
+                             {{QStringLiteral(":key"), key}});
+    if (!q)
+        return failed();
+    if (!q->next() || (q->value(0).toInt() & 2))
+        return Outcome::Refused;
+    const QString number = q->value(1).toString();
+    const int client = q->value(2).toInt();
+    const QString money = q->value(3).toString();
+    if (!RunCached(db,
+                   QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 2, PrintMan = :op, "
+                                  "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp "
+                                  "where InOutRecnum = :key"),
+                   {{QStringLiteral(":op"), op}, {QStringLiteral(":key"), key}}))
+        return failed();
+    if (client > 0
+        && !RunCached(db,
+                      QStringLiteral("insert into ClientYewu (DanCode, ClientID, YwDate, YwMoney, InOutRecnum, "
+                                     "InputDate, DataType, ZDMan) values (:no, :client, localtimestamp, "
+                                     "cast(:money as numeric(18,4)), :key, localtimestamp, '其他出库货款', :op)"),
+                      {{QStringLiteral(":no"), number},
+                       {QStringLiteral(":client"), client},
+                       {QStringLiteral(":money"), money},
+                       {QStringLiteral(":key"), key},
+                       {QStringLiteral(":op"), op}}))
+        return failed();
+    return tx.commit() ? Outcome::Done : failed();
+}
+
+Outcome approve(QSqlDatabase& db, int key, const QString& op)
+{
+    Transaction tx(db);
+    if (!tx.isActive())
+        return failed();
+    // The document row, then its balance rows in order, with what they hold.
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select a.InOutFlags, b.GoodsCode, b.GoodsState, b.Amount, s.CurrNumber "
+                                            "from StoreGoodsInOut a join StoreGoodsInOutDetail b "
+                                            "on b.InOutRecnum = a.InOutRecnum join StoreGoodsShu s "
+                                            "on s.StoreID = a.StoreID and s.GoodsCode = b.GoodsCode "
+                                            "and s.GoodsState = b.GoodsState where a.InOutRecnum = :key "
+                                            "order by s.StoreID, s.GoodsCode, s.GoodsState for update of a, s"),
+                             {{QStringLiteral(":key"), key}});
+    if (!q)
+        return failed();
+    QHash<QString, double> taken;
+    bool any = false;
+    while (q->next()) {
+        any = true;
+        const int flags = q->value(0).toInt();
+        if (!(flags & 2) || (flags & 4))
+            return Outcome::Refused;
+        const QString k = keyOf(q->value(1).toInt(), q->value(2).toString());
+        taken[k] += q->value(3).toDouble();
+        if (q->value(4).toDouble() < taken[k])
+            return Outcome::Refused;
+    }
+    if (!any)
+        return Outcome::Refused;
+    if (!RunCached(db,
+                   QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 4, CheckMan = :op, "
+                                  "CheckDate = localtimestamp where InOutRecnum = :key"),
+                   {{QStringLiteral(":op"), op}, {QStringLiteral(":key"), key}}))
+        return failed();
+    return tx.commit() ? Outcome::Done : failed();
+}
+
+bool done(const StepOutcome& step)
+{
+    if (step.done())
+        return true;
+    QTextStream(stderr) << "the service's step: " << step.message << " " << step.error.text() << "\n";
+    return false;
+}
+
+} // namespace BareRoad

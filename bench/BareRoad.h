@@ -1,0 +1,30 @@
+#pragma once
+
+#include "warehouse/StockDocumentService.h"
+
+#include <QSqlDatabase>
+
+// The bare twin of the road of an other issue, written as plainly as it can
+// be done well: the same effect as the stock document service's save, print
+// and approval, each step one transaction of its own, the same lock order
+// (the document row, then the balance rows by store, goods and state), every
+// statement prepared once per connection.  It tests what a careful program
+// tests (free stock at save, stock at approval, the document's state) and
+// nothing else; the document number is taken last in the save, where its
+// lock on the series row is held shortest.
+namespace BareRoad {
+
+enum class Outcome { Done, Refused, Failed };
+
+// Saves a new document with its lines; *key is its row.
+Outcome save(QSqlDatabase& db, const StockDocument& doc, const QString& op, int series, int* key);
+// Marks it printed and posts its amount to the partner's ledger.
+Outcome print(QSqlDatabase& db, int key, const QString& op);
+// Tests the stock of its lines and marks it approved (the triggers move the balances).
+Outcome approve(QSqlDatabase& db, int key, const QString& op);
+
+// Whether a step of the service (the other side) is done; when not, says
+// why on stderr, so that a failed figure names its cause.
+bool done(const StepOutcome& step);
+
+} // namespace BareRoad

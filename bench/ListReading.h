@@ -1,0 +1,22 @@
+#pragma once
+
+#include "bench/BenchSupport.h"
+#include "core/SqlFilters.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace Bench {
+
+// A list read as its grid reads it (DataGrid::open: the statement prepared
+// and run forward-only, every row into the grid's model, the display
+// formats set) against the bare reading of the same statement on the same
+// server (BareConnection: one round trip, the rows kept in libpq's result,
+// every cell read).  The grid keeps its rows while the form shows them and
+// the bare side keeps its result: both are freed outside the timing.  Best
+// of `rounds` alternating readings; the figure fails when the two read a
+// different number of rows.
+Figure compareList(QSqlDatabase& db, BareConnection& bare, const QString& name, const SqlCondition& list, int rounds,
+                   Goal goal = Goal::ratioAtMost(1.2), int decimals = 2);
+
+} // namespace Bench
