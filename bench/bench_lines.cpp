@@ -136,9 +136,9 @@ bool bareLineImport(Bench::BareConnection& bare, const SpreadsheetReader& sheet,
                                {codes.join(QLatin1Char('\n'))});
     if (found < 0)
         return false;
-    QHash<QString, GoodsRecord> goods;
+    QHash<QString, GoodsLookup::Goods> goods;
     for (int i = 0; i < found; ++i) {
-        GoodsRecord g;
+        GoodsLookup::Goods g;
         g.goodsCode = bare.value(i, 0).toInt();
         g.selfCode = bare.value(i, 1);
         g.goodsName = bare.value(i, 2);
