@@ -249,7 +249,8 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
     return out;
 }
 
-StepOutcome OrdersRecord::print(int key)
+StepOutcome OrdersRecord::markOpen(int key, const QString& approvedText, const QString& failureText,
+                                   const std::function<bool(QSqlError&)>& mark)
 {
     StepOutcome out;
     const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
@@ -262,14 +263,10 @@ StepOutcome OrdersRecord::print(int key)
             return true;
         }
         if (row.flags & ofChecked) {
-            out = refusal(ApprovedPrintOnlyPrivileged);
+            out = refusal(approvedText);
             return true;
         }
-        if (!RunCached(m_db,
-                       QStringLiteral("update OrderInOut set InOutFlags = InOutFlags | 2, PrintMan = :man, "
-                                      "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp "
-                                      "where OrderRecnum = :key"),
-                       {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error))
+        if (!mark(error))
             return false;
         out.status = StepOutcome::Done;
         out.number = row.number;
@@ -277,43 +274,34 @@ StepOutcome OrdersRecord::print(int key)
     }, &out.error);
     if (!done) {
         out.status = StepOutcome::Failed;
-        out.message = QStringLiteral("打印出错！");
+        out.message = failureText;
     }
     out.key = key;
     return out;
 }
 
+StepOutcome OrdersRecord::print(int key)
+{
+    return markOpen(key, ApprovedPrintOnlyPrivileged, QStringLiteral("打印出错！"), [&](QSqlError& error) {
+        return RunCached(m_db,
+                         QStringLiteral("update OrderInOut set InOutFlags = InOutFlags | 2, PrintMan = :man, "
+                                        "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp "
+                                        "where OrderRecnum = :key"),
+                         {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error)
+               != nullptr;
+    });
+}
+
 StepOutcome OrdersRecord::approve(int key)
 {
-    StepOutcome out;
-    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
-        out = {};
-        Locked row;
-        if (!lock(key, row, error))
-            return false;
-        if (!row.found) {
-            out = refusal(NotThere);
-            return true;
-        }
-        if (row.flags & ofChecked) {
-            out = refusal(ApprovedAlready);
-            return true;
-        }
-        if (!RunCached(m_db,
-                       QStringLiteral("update OrderInOut set InOutFlags = InOutFlags | 4, CheckMan = :man, "
-                                      "CheckDate = localtimestamp where OrderRecnum = :key"),
-                       {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error))
-            return false;
-        out.status = StepOutcome::Done;
-        out.approved = true;
-        out.number = row.number;
-        return true;
-    }, &out.error);
-    if (!done) {
-        out.status = StepOutcome::Failed;
-        out.message = QStringLiteral("审核出错！");
-    }
-    out.key = key;
+    StepOutcome out = markOpen(key, ApprovedAlready, QStringLiteral("审核出错！"), [&](QSqlError& error) {
+        return RunCached(m_db,
+                         QStringLiteral("update OrderInOut set InOutFlags = InOutFlags | 4, CheckMan = :man, "
+                                        "CheckDate = localtimestamp where OrderRecnum = :key"),
+                         {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error)
+               != nullptr;
+    });
+    out.approved = out.done();
     return out;
 }
 
@@ -321,20 +309,7 @@ StepOutcome OrdersRecord::reject(int key, const QString& note, const QList<std::
 {
     if (note.trimmed().isEmpty())
         return refusal(QStringLiteral("请输入拒审意见，才能拒审保存！"), QStringLiteral("ReslutNote"));
-    StepOutcome out;
-    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
-        out = {};
-        Locked row;
-        if (!lock(key, row, error))
-            return false;
-        if (!row.found) {
-            out = refusal(NotThere);
-            return true;
-        }
-        if (row.flags & ofChecked) {
-            out = refusal(ApprovedAlready);
-            return true;
-        }
+    return markOpen(key, ApprovedAlready, QStringLiteral("拒核出错！"), [&](QSqlError& error) {
         if (!RunCached(m_db,
                        QStringLiteral("update OrderInOut set InOutFlags = InOutFlags | 128, ReslutMan = :man, "
                                       "ReslutDate = localtimestamp, ReslutNote = :note where OrderRecnum = :key"),
@@ -352,16 +327,8 @@ StepOutcome OrdersRecord::reject(int key, const QString& note, const QList<std::
                             {QStringLiteral(":key"), key}},
                            &error))
                 return false;
-        out.status = StepOutcome::Done;
-        out.number = row.number;
         return true;
-    }, &out.error);
-    if (!done) {
-        out.status = StepOutcome::Failed;
-        out.message = QStringLiteral("拒核出错！");
-    }
-    out.key = key;
-    return out;
+    });
 }
 
 StepOutcome OrdersRecord::remove(int key)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // Plans and orders: purchase plans, sales orders and production plans, rows
@@ -123,6 +124,10 @@ private:
         bool fulfilled = false;
     };
     bool lock(int key, Locked& row, QSqlError& error);
+    // A mark on an open header in one transaction: the row locked and
+    // re-read, refused when gone or approved (`approvedText`), then `mark`.
+    StepOutcome markOpen(int key, const QString& approvedText, const QString& failureText,
+                         const std::function<bool(QSqlError&)>& mark);
 
     QSqlDatabase m_db;
     const OrderKindTraits& m_traits;
