@@ -287,7 +287,13 @@ QString modify(QSqlDatabase db, int recnum, const QString& code, const VoucherRe
     return QStringLiteral("保存失败：") + failure.text();
 }
 
-ActionResult voidOne(QSqlDatabase db, int recnum)
+namespace {
+// One voucher's action in one transaction: the row locked and its flag
+// re-read; `refusal` gives the message that leaves it alone (empty: act),
+// `apply` changes it and the action is logged as `what`.
+ActionResult actOnOne(QSqlDatabase db, int recnum, const QString& what,
+                      const std::function<QString(int flag)>& refusal,
+                      const std::function<bool(QSqlError& err)>& apply)
 {
     ActionResult r;
     QSqlError failure;
@@ -298,19 +304,28 @@ ActionResult voidOne(QSqlDatabase db, int recnum)
         QString code;
         if (!lockVoucher(db, recnum, found, flag, code, err))
             return false;
-        if (!found || flag & (csUsed | csVoid)) {
-            r.message = !found ? GoneMessage : (flag & csUsed) ? UsedMessage : VoidMessage;
+        r.message = found ? refusal(flag) : GoneMessage;
+        if (!r.message.isEmpty())
             return true;  // nothing to write
-        }
-        if (!setFlag(db, recnum, true, err))
+        if (!apply(err))
             return false;
-        logAction(QStringLiteral("作废"), code);
+        logAction(what, code);
         r.changed = 1;
         return true;
     }, &failure);
     if (!done)
-        return failedAction(QStringLiteral("作废"), failure);
+        return failedAction(what, failure);
     r.done = r.changed > 0;
+    return r;
+}
+} // namespace
+
+ActionResult voidOne(QSqlDatabase db, int recnum)
+{
+    ActionResult r = actOnOne(
+        db, recnum, QStringLiteral("作废"),
+        [](int flag) { return (flag & csUsed) ? UsedMessage : (flag & csVoid) ? VoidMessage : QString(); },
+        [&](QSqlError& err) { return setFlag(db, recnum, true, err); });
     if (r.done)
         r.message = QStringLiteral("作废成功!");
     return r;
@@ -318,28 +333,10 @@ ActionResult voidOne(QSqlDatabase db, int recnum)
 
 ActionResult restoreOne(QSqlDatabase db, int recnum)
 {
-    ActionResult r;
-    QSqlError failure;
-    const bool done = RunInTransaction(db, [&](QSqlError& err) {
-        r.message.clear();
-        bool found = false;
-        int flag = 0;
-        QString code;
-        if (!lockVoucher(db, recnum, found, flag, code, err))
-            return false;
-        if (!found || !(flag & csVoid)) {
-            r.message = !found ? GoneMessage : QStringLiteral("该代金券没有作废..");
-            return true;
-        }
-        if (!setFlag(db, recnum, false, err))
-            return false;
-        logAction(QStringLiteral("反作废"), code);
-        r.changed = 1;
-        return true;
-    }, &failure);
-    if (!done)
-        return failedAction(QStringLiteral("反作废"), failure);
-    r.done = r.changed > 0;
+    ActionResult r = actOnOne(
+        db, recnum, QStringLiteral("反作废"),
+        [](int flag) { return (flag & csVoid) ? QString() : QStringLiteral("该代金券没有作废.."); },
+        [&](QSqlError& err) { return setFlag(db, recnum, false, err); });
     if (r.done)
         r.message = QStringLiteral("反作废成功!");
     return r;
@@ -347,29 +344,9 @@ ActionResult restoreOne(QSqlDatabase db, int recnum)
 
 ActionResult removeOne(QSqlDatabase db, int recnum)
 {
-    ActionResult r;
-    QSqlError failure;
-    const bool done = RunInTransaction(db, [&](QSqlError& err) {
-        r.message.clear();
-        bool found = false;
-        int flag = 0;
-        QString code;
-        if (!lockVoucher(db, recnum, found, flag, code, err))
-            return false;
-        if (!found || flag & csUsed) {
-            r.message = !found ? GoneMessage : UsedMessage;
-            return true;
-        }
-        if (!deleteVoucher(db, recnum, err))
-            return false;
-        logAction(QStringLiteral("删除"), code);
-        r.changed = 1;
-        return true;
-    }, &failure);
-    if (!done)
-        return failedAction(QStringLiteral("删除"), failure);
-    r.done = r.changed > 0;
-    return r;
+    return actOnOne(
+        db, recnum, QStringLiteral("删除"), [](int flag) { return (flag & csUsed) ? UsedMessage : QString(); },
+        [&](QSqlError& err) { return deleteVoucher(db, recnum, err); });
 }
 
 namespace {
