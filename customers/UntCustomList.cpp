@@ -208,15 +208,6 @@ QString TFrmCustomList::sumsText() const
     return QStringLiteral("颜色提示：红色停用、蓝色为7天内生日客户");
 }
 
-QVariant TFrmCustomList::current(const QString& field) const
-{
-    const int row = DBGrid1->currentIndex().row();
-    const GridModel* m = DBGrid1->gridModel();
-    if (row < 0 || row >= m->recordCount())
-        return {};
-    return m->value(row, m->fieldIndex(field));
-}
-
 void TFrmCustomList::updateRowButtons()
 {
     const bool rows = DBGrid1->recordCount() > 0;

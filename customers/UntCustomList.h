@@ -61,7 +61,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QVariant current(const QString& field) const;
     void openRecord(int id);
     void openTopUp(int mode);
     void requery();

@@ -143,15 +143,6 @@ SqlCondition TFrmCustomListXiaofei::statement() const
     return MemberLedger::statement(filter());
 }
 
-QVariant TFrmCustomListXiaofei::current(const QString& field) const
-{
-    const int row = DBGrid1->currentIndex().row();
-    const GridModel* m = DBGrid1->gridModel();
-    if (row < 0 || row >= m->recordCount())
-        return {};
-    return m->value(row, m->fieldIndex(field));
-}
-
 void TFrmCustomListXiaofei::updateRowButtons()
 {
     const bool rows = DBGrid1->recordCount() > 0;

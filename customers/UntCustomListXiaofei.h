@@ -38,7 +38,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QVariant current(const QString& field) const;
 
     bool m_shownOnce = false;
     bool m_rightRecord = false;

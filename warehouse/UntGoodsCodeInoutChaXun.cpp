@@ -183,15 +183,6 @@ QString TFrmGoodsCodeInoutChaXun::sumsText() const
            + money(fieldSum(QStringLiteral("Moneyes")));
 }
 
-QVariant TFrmGoodsCodeInoutChaXun::current(const QString& field) const
-{
-    const int row = DBGrid1->currentIndex().row();
-    const GridModel* m = DBGrid1->gridModel();
-    if (row < 0 || row >= m->recordCount())
-        return {};
-    return m->value(row, m->fieldIndex(field));
-}
-
 void TFrmGoodsCodeInoutChaXun::updateRowButtons()
 {
     const QVariant key = current(QStringLiteral("InOutRecnum"));

@@ -42,7 +42,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QVariant current(const QString& field) const;
 
     bool m_materials;
     bool m_shownOnce = false;

@@ -135,3 +135,12 @@ QString TFrmQueryList::money(Decimal4 value)
 {
     return value.toString(2);
 }
+
+QVariant TFrmQueryList::current(const QString& field) const
+{
+    const int row = DBGrid1->currentIndex().row();
+    const GridModel* m = DBGrid1->gridModel();
+    if (row < 0 || row >= m->recordCount())
+        return {};
+    return m->value(row, m->fieldIndex(field));
+}

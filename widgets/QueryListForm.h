@@ -71,6 +71,8 @@ protected:
     Decimal4 fieldSum(const QString& field) const;
     // At two places, rounded half away from zero.
     static QString money(Decimal4 value);
+    // A field of the current row; null when no row is current.
+    QVariant current(const QString& field) const;
 
     void showEvent(QShowEvent* event) override;
 
