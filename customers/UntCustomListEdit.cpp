@@ -13,6 +13,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
+#include "widgets/MasterPicker.h"
 #include "widgets/NullableDateEdit.h"
 #include "widgets/ScopedCombo.h"
 
@@ -105,10 +106,7 @@ TFrmCustomListEdit::TFrmCustomListEdit(QWidget* parent)
     EdtAdder = edit(QStringLiteral("CustomAdder"));
     CmbDepart = new ScopedComboBox(this);
     CmbDepart->setObjectName(QStringLiteral("CmbDepart"));
-    BtnDepart = new QPushButton(QStringLiteral("..."), this);
-    BtnDepart->setObjectName(QStringLiteral("BtnDepart"));
-    BtnDepart->setAutoDefault(false);
-    BtnDepart->setMaximumWidth(28);
+    BtnDepart = PickerButton(QStringLiteral("BtnDepart"), this);
     DateBirth = new NullableDateEdit(this);
     DateBirth->setObjectName(QStringLiteral("DateBirth"));
     CmbDanbaoSex = sexCombo("CmbDanbaoSex");

@@ -2,6 +2,7 @@
 
 #include "core/DataScope.h"
 #include "core/QueryServices.h"
+#include "widgets/MasterPicker.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QCheckBox>
@@ -139,9 +140,7 @@ TFrmPensonListSearch::TFrmPensonListSearch(QWidget* parent) : TFrmMasterPicker(P
     auto* departLabel = new QLabel(QStringLiteral("部    门"), this);
     CmbDepart = new ScopedComboBox(this, ScopedComboBox::Typing::Text);
     CmbDepart->setObjectName(QStringLiteral("CmbDepart"));
-    BtnDepart = new QPushButton(QStringLiteral("..."), this);
-    BtnDepart->setObjectName(QStringLiteral("BtnDepart"));
-    BtnDepart->setAutoDefault(false);
+    BtnDepart = PickerButton(QStringLiteral("BtnDepart"), this);
     ChkStop = new QCheckBox(QStringLiteral("含停用"), this);
     ChkStop->setObjectName(QStringLiteral("ChkStop"));
     BtnQuery = new QPushButton(QStringLiteral("查询"), this);

@@ -3,22 +3,23 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/DecimalText.h"
-#include "core/DocumentPrint.h"
 #include "core/DocumentLines.h"
+#include "core/DocumentPrint.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/Rights.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
+#include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GoodMxDataInPut.h"
 #include "widgets/GridModel.h"
+#include "widgets/MasterPicker.h"
 #include "widgets/PrintOutputChoice.h"
+#include "widgets/ScopedCombo.h"
 #include "widgets/UntCheckCol.h"
 #include "widgets/UntDingwei.h"
-#include "widgets/ColumnLimits.h"
-#include "widgets/ScopedCombo.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -446,10 +447,7 @@ ScopedComboBox* TFrmDocumentEntry::headerCombo(const char* name, bool person)
 
 QPushButton* TFrmDocumentEntry::headerPicker(const char* name)
 {
-    auto* b = new QPushButton(QStringLiteral("..."), PanelHeader);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFixedWidth(36);
-    return b;
+    return PickerButton(QString::fromLatin1(name), PanelHeader);
 }
 
 QHBoxLayout* TFrmDocumentEntry::withPicker(QWidget* combo, QPushButton* picker)

@@ -7,6 +7,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
+#include "widgets/MasterPicker.h"
 #include "widgets/NumberInput.h"
 
 #include <QApplication>
@@ -79,8 +80,7 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
     };
 
     EdtGoodsCode = edit(QStringLiteral("EdtGoodsCode"));
-    BtnSelectGoods = button(QStringLiteral("BtnSelectGoods"), QStringLiteral("..."));
-    BtnSelectGoods->setFixedWidth(36);  // as the document header's pickers: "..." whole
+    BtnSelectGoods = PickerButton(QStringLiteral("BtnSelectGoods"), this);
     auto stateCombo = [this](const QString& name) {
         auto* c = new QComboBox(this);
         c->setObjectName(name);

@@ -175,3 +175,12 @@ void ExecPicker(TFrmMasterPicker* picker)
     picker->exec();
     delete picker;
 }
+
+QPushButton* PickerButton(const QString& objectName, QWidget* parent)
+{
+    auto* button = new QPushButton(QStringLiteral("..."), parent);
+    button->setObjectName(objectName);
+    button->setAutoDefault(false);
+    button->setFixedWidth(36);
+    return button;
+}

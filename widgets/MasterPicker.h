@@ -96,3 +96,7 @@ private:
 
 // Shows a picker modally over its target's window and frees it.
 void ExecPicker(TFrmMasterPicker* picker);
+
+// The "..." button beside a field that opens its picker: wide enough for
+// the three dots, never the dialog's default button.
+QPushButton* PickerButton(const QString& objectName, QWidget* parent);
