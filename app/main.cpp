@@ -5,6 +5,8 @@
 #include "db/EmbeddedServer.h"
 #include "customers/Registrations.h"
 #include "masterdata/Registrations.h"
+#include "purchasing/Registrations.h"
+#include "sales/Registrations.h"
 #include "warehouse/Registrations.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/system/ProcessSetup.h"
@@ -46,6 +48,8 @@ int main(int argc, char** argv)
     RegisterMasterdataTargets();
     RegisterWarehouseTargets();
     RegisterCustomersTargets();
+    RegisterSalesTargets();
+    RegisterPurchasingTargets();
 
     Startup startup;
     if (startup.run(&settings) != Startup::Result::MainWindowShown)

@@ -1,0 +1,7 @@
+#include "purchasing/Registrations.h"
+
+#include "widgets/Openers.h"
+
+void RegisterPurchasingTargets()
+{
+}

@@ -1,0 +1,7 @@
+#include "sales/Registrations.h"
+
+#include "widgets/Openers.h"
+
+void RegisterSalesTargets()
+{
+}
