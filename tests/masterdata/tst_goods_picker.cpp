@@ -25,11 +25,7 @@ private:
     int root = 0, child = 0;
 
     QSqlDatabase db() { return session->dm().db(); }
-    void exec(const QString& sql)
-    {
-        QSqlQuery q(db());
-        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-    }
+    void exec(const QString& sql) { QVERIFY2(session->exec(sql), qPrintable(sql)); }
     QStringList listed(TFrmGoodsSelect& form) { return listed(form.DBGrid1); }
     QStringList listed(DataGrid* grid)
     {

@@ -34,11 +34,7 @@ private:
     QTemporaryDir folder;
 
     QSqlDatabase db() { return session->dm().db(); }
-    void exec(const QString& sql)
-    {
-        QSqlQuery q(db());
-        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-    }
+    void exec(const QString& sql) { QVERIFY2(session->exec(sql), qPrintable(sql)); }
     int count(const QString& sql) { return session->value(sql).toInt(); }
 
     QString writeFile(const QString& name, const QByteArray& bytes)

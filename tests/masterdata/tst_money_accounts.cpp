@@ -30,11 +30,7 @@ private:
     int subNode = 0;
 
     QSqlDatabase db() { return session->dm().db(); }
-    void exec(const QString& sql)
-    {
-        QSqlQuery q(db());
-        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-    }
+    void exec(const QString& sql) { QVERIFY2(session->exec(sql), qPrintable(sql)); }
     int count(const QString& sql) { return session->value(sql).toInt(); }
     int add(int kind, int node, const QString& code, const QString& name, const QString& notes = {})
     {

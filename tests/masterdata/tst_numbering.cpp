@@ -29,11 +29,7 @@ private:
 
     QSqlDatabase db() { return session->dm().db(); }
 
-    void exec(const QString& sql)
-    {
-        QSqlQuery q(db());
-        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-    }
+    void exec(const QString& sql) { QVERIFY2(session->exec(sql), qPrintable(sql)); }
 
     QVariant value(const QString& sql) { return session->value(sql); }
     QString errorLog() const { return session->errorLog(); }

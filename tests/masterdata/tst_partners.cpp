@@ -33,11 +33,7 @@ private:
     int nodeB = 0;
 
     QSqlDatabase db() { return session->dm().db(); }
-    void exec(const QString& sql)
-    {
-        QSqlQuery q(db());
-        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-    }
+    void exec(const QString& sql) { QVERIFY2(session->exec(sql), qPrintable(sql)); }
     int count(const QString& sql) { return session->value(sql).toInt(); }
     int addPartner(const QString& code, const QString& name, int node, int kind = 0)
     {

@@ -37,11 +37,7 @@ private:
     int other = 0;
 
     QSqlDatabase db() { return session->dm().db(); }
-    void exec(const QString& sql)
-    {
-        QSqlQuery q(db());
-        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-    }
+    void exec(const QString& sql) { QVERIFY2(session->exec(sql), qPrintable(sql)); }
     int count(const QString& sql) { return session->value(sql).toInt(); }
     void addPerson(const QString& code, const QString& name, int depart, int onDuty = 1, int roles = 0,
                    const QString& birthday = QStringLiteral("null"))

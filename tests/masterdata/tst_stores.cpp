@@ -26,11 +26,7 @@ private:
     std::unique_ptr<TestSession> session;
 
     QSqlDatabase db() { return session->dm().db(); }
-    void exec(const QString& sql)
-    {
-        QSqlQuery q(db());
-        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-    }
+    void exec(const QString& sql) { QVERIFY2(session->exec(sql), qPrintable(sql)); }
     int storeCount(const QString& where = QStringLiteral("true"))
     {
         return session->value(QStringLiteral("select count(*) from YansecimaKf where ") + where).toInt();

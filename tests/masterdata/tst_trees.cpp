@@ -32,11 +32,7 @@ private:
     std::unique_ptr<TestSession> session;
 
     QSqlDatabase db() { return session->dm().db(); }
-    void exec(const QString& sql)
-    {
-        QSqlQuery q(db());
-        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-    }
+    void exec(const QString& sql) { QVERIFY2(session->exec(sql), qPrintable(sql)); }
     QVariant value(const QString& sql) { return session->value(sql); }
     static DepartmentRecord dept(const QString& code, const QString& name)
     {

@@ -25,11 +25,7 @@ private:
     std::unique_ptr<TestSession> session;
 
     QSqlDatabase db() { return session->dm().db(); }
-    void exec(const QString& sql)
-    {
-        QSqlQuery q(db());
-        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-    }
+    void exec(const QString& sql) { QVERIFY2(session->exec(sql), qPrintable(sql)); }
     // A further connection to the test database under an application name.
     QSqlDatabase connectAs(const QString& connectionName, const QString& applicationName)
     {

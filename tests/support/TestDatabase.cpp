@@ -146,14 +146,40 @@ bool TestSession::loginAs(const QString& userId, const QString& userName)
     return LoginService::FillLoginState(userId, userName) == LoginService::LoginFill::LoggedIn;
 }
 
-QVariant TestSession::value(const QString& sql)
+namespace {
+
+// Without values the text goes as it is, so it may hold several statements.
+bool runBound(QSqlQuery& q, const QString& sql, const QVariantList& values)
+{
+    bool ok;
+    if (values.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        q.prepare(sql);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        ok = q.exec();
+    }
+    if (ok)
+        return true;
+    qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    return false;
+}
+
+} // namespace
+
+QVariant TestSession::value(const QString& sql, const QVariantList& values)
 {
     QSqlQuery q(m_dm->db());
-    if (!q.exec(sql) || !q.next()) {
-        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    if (!runBound(q, sql, values) || !q.next())
         return {};
-    }
     return q.value(0);
+}
+
+bool TestSession::exec(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery q(m_dm->db());
+    return runBound(q, sql, values);
 }
 
 QString TestSession::errorLog() const

@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariantList>
 #include <memory>
 
 // A fresh company database for one test binary, copied from the template
@@ -49,9 +50,14 @@ public:
 
     // Fills the login state for an operator without the login form.
     bool loginAs(const QString& userId, const QString& userName = {});
-    // The first column of the first row of a query on the data module's
-    // connection; an invalid value (and a warning) when it fails.
-    QVariant value(const QString& sql);
+    // Statements on the data module's connection, the values bound in order
+    // (`?` placeholders).  A failing statement prints its error as a warning.
+    // The first column of the first row; invalid when there is none.
+    QVariant value(const QString& sql, const QVariantList& values = {});
+    int count(const QString& sql, const QVariantList& values = {}) { return value(sql, values).toInt(); }
+    QString text(const QString& sql, const QVariantList& values = {}) { return value(sql, values).toString(); }
+    // False when the statement fails.
+    bool exec(const QString& sql, const QVariantList& values = {});
     // Today's error log, empty when there is none.
     QString errorLog() const;
 

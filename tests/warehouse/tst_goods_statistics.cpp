@@ -31,18 +31,7 @@ private:
 
     QSqlDatabase db() { return session->dm().db(); }
 
-    QVariant value(const QString& sql, const QVariantList& values = {})
-    {
-        QSqlQuery q(db());
-        q.prepare(sql);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        if (!q.exec() || !q.next()) {
-            qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-            return {};
-        }
-        return q.value(0);
-    }
+    QVariant value(const QString& sql, const QVariantList& values = {}) { return session->value(sql, values); }
 
     // A document row of one line; approved `approvedDaysAgo` days ago, or open when negative.
     bool doc(int kind, bool out, int store, int goods, double amount, double price, const QVariant& cost = 0.0,

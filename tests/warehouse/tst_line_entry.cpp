@@ -27,11 +27,7 @@ private:
     int a1 = 0, b2 = 0;
 
     QSqlDatabase db() { return session->dm().db(); }
-    void exec(const QString& sql)
-    {
-        QSqlQuery q(db());
-        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-    }
+    void exec(const QString& sql) { QVERIFY2(session->exec(sql), qPrintable(sql)); }
     static DocumentLine storedLine(int goods, const QString& code, const QString& amount, const QString& price)
     {
         DocumentLine line;

@@ -42,18 +42,7 @@ private:
 
     QSqlDatabase db() { return session->dm().db(); }
 
-    bool exec(const QString& sql, const QVariantList& values = {})
-    {
-        QSqlQuery q(db());
-        q.prepare(sql);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        if (!q.exec()) {
-            qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-            return false;
-        }
-        return true;
-    }
+    bool exec(const QString& sql, const QVariantList& values = {}) { return session->exec(sql, values); }
 
     // A document row of today with one line of G1.
     int row(const QString& number, int kind, int flags, int store, double amount, double price, const QVariant& cost)

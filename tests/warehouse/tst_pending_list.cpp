@@ -39,29 +39,9 @@ private:
 
     QSqlDatabase db() { return session->dm().db(); }
 
-    bool exec(const QString& sql, const QVariantList& values = {})
-    {
-        QSqlQuery q(db());
-        q.prepare(sql);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        if (!q.exec()) {
-            qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-            return false;
-        }
-        return true;
-    }
+    bool exec(const QString& sql, const QVariantList& values = {}) { return session->exec(sql, values); }
 
-    QVariant value(const QString& sql, const QVariantList& values = {})
-    {
-        QSqlQuery q(db());
-        q.prepare(sql);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        if (!q.exec() || !q.next())
-            return {};
-        return q.value(0);
-    }
+    QVariant value(const QString& sql, const QVariantList& values = {}) { return session->value(sql, values); }
 
     static StockDocSettings settings(int p27 = 1, int p28 = 0)
     {

@@ -56,18 +56,7 @@ private:
         return true;
     }
 
-    QVariant value(const QString& sql, const QVariantList& values = {})
-    {
-        QSqlQuery q(db());
-        q.prepare(sql);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        if (!q.exec() || !q.next()) {
-            qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-            return {};
-        }
-        return q.value(0);
-    }
+    QVariant value(const QString& sql, const QVariantList& values = {}) { return session->value(sql, values); }
 
     // An approved receipt (or, out, an issue) of one goods item in a store.
     bool move(int store, int goods, const QString& state, double amount, double price, bool out = false)

@@ -54,18 +54,7 @@ private:
 
     QSqlDatabase db() { return session->dm().db(); }
 
-    bool exec(const QString& sql, const QVariantList& values = {})
-    {
-        QSqlQuery q(db());
-        q.prepare(sql);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        if (!q.exec()) {
-            qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-            return false;
-        }
-        return true;
-    }
+    bool exec(const QString& sql, const QVariantList& values = {}) { return session->exec(sql, values); }
 
     // A document of one row written open, its lines added, then approved at
     // the given time when asked (the triggers move the balances).

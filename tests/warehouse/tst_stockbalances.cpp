@@ -39,18 +39,7 @@ private:
         return true;
     }
 
-    QVariant value(const QString& sql, const QVariantList& values = {})
-    {
-        QSqlQuery q(db());
-        q.prepare(sql);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        if (!q.exec() || !q.next()) {
-            qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-            return {};
-        }
-        return q.value(0);
-    }
+    QVariant value(const QString& sql, const QVariantList& values = {}) { return session->value(sql, values); }
 
     // A document row; returns its key.
     int header(int kind, int flags, int store = 1, const QString& number = {})

@@ -39,21 +39,8 @@ private:
     std::unique_ptr<MessageRecorder> messages;
 
     QSqlDatabase db() { return session->dm().db(); }
-    QVariant value(const QString& sql, const QVariantList& values = {})
-    {
-        QSqlQuery q(db());
-        q.prepare(sql);
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        if (!q.exec() || !q.next())
-            return {};
-        return q.value(0);
-    }
-    void exec(const QString& sql)
-    {
-        QSqlQuery q(db());
-        QVERIFY2(q.exec(sql), qPrintable(sql + QStringLiteral(": ") + q.lastError().text()));
-    }
+    QVariant value(const QString& sql, const QVariantList& values = {}) { return session->value(sql, values); }
+    void exec(const QString& sql) { QVERIFY2(session->exec(sql), qPrintable(sql)); }
     int count(const QString& sql, const QVariantList& values = {}) { return value(sql, values).toInt(); }
     QString text(const QString& sql, const QVariantList& values = {}) { return value(sql, values).toString(); }
 
