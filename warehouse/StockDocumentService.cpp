@@ -7,6 +7,7 @@
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -23,15 +24,11 @@ QString IntArray(const QList<int>& values)
     return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
+QString ArrayOf(const QVariantList& values);
+
 QString TextArray(const QStringList& values)
 {
-    QStringList parts;
-    for (QString v : values) {
-        v.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-        v.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-        parts << QLatin1Char('"') + v + QLatin1Char('"');
-    }
-    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+    return ArrayOf(QVariantList(values.cbegin(), values.cend()));
 }
 
 QString NumericArray(const QList<Decimal4>& values)
@@ -141,30 +138,69 @@ QString UpdateHeaderSql(const QList<StockDocColumn>& more)
     return QStringLiteral("update StoreGoodsInOut set %1 where InOutRecnum = :key and InOutType = :type").arg(updates);
 }
 
-// A line's insert; cost: the CBPrice value text, empty for none.
-QString LineSql(const QString& cost, const QList<StockDocColumn>& more)
+// An array of any values as one bound text: nulls as NULL, the rest quoted.
+QString ArrayOf(const QVariantList& values)
+{
+    QStringList parts;
+    for (const QVariant& v : values) {
+        if (v.isNull() || !v.isValid()) {
+            parts << QStringLiteral("NULL");
+            continue;
+        }
+        QString t = v.toString();
+        t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        t.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        parts << QLatin1Char('"') + t + QLatin1Char('"');
+    }
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+QString ArrayType(StockDocColumn::Type type)
+{
+    switch (type) {
+    case StockDocColumn::Money: return QStringLiteral("numeric(18,4)[]");
+    case StockDocColumn::Time: return QStringLiteral("timestamp[]");
+    case StockDocColumn::Integer: return QStringLiteral("integer[]");
+    case StockDocColumn::Text: break;
+    }
+    return QStringLiteral("text[]");
+}
+
+// All lines of one row in one insert, in the document's order (the keys
+// follow it, which pairs a two-row document's lines by position).  The
+// lines travel as one array per column (":goods", ":states", ":amounts",
+// ":prices", ":notes", ":l_" + a declared column's name); cost: the CBPrice
+// value text over the unnested line `l`, empty for none.
+QString InsertLinesSql(const QString& cost, const QList<StockDocColumn>& more)
 {
     QString columns = QStringLiteral("InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice");
-    QString values = QStringLiteral(
-        ":doc, :goods, :state, cast(:amount as numeric(18,4)), cast(:price as numeric(18,4))");
+    QString values = QStringLiteral(":doc, l.goods, l.state, l.amount, l.price");
+    QString arrays = QStringLiteral(
+        "cast(:goods as integer[]), cast(:states as varchar[]), cast(:amounts as numeric(18,4)[]), "
+        "cast(:prices as numeric(18,4)[]), cast(:notes as text[])");
+    QString names = QStringLiteral("goods, state, amount, price, notes");
     if (!cost.isEmpty()) {
         columns += QStringLiteral(", CBPrice");
         values += QStringLiteral(", ") + cost;
     }
     columns += QStringLiteral(", Notes");
-    values += QStringLiteral(", :notes");
-    for (const StockDocColumn& c : more) {
-        columns += QStringLiteral(", ") + c.name;
-        values += QStringLiteral(", ") + ColumnValue(c, QStringLiteral("l_"));
+    values += QStringLiteral(", l.notes");
+    for (int i = 0; i < more.size(); ++i) {
+        const QString field = QStringLiteral("x%1").arg(i);
+        columns += QStringLiteral(", ") + more[i].name;
+        values += QStringLiteral(", l.") + field;
+        arrays += QStringLiteral(", cast(:l_%1 as %2)").arg(more[i].name, ArrayType(more[i].type));
+        names += QStringLiteral(", ") + field;
     }
-    return QStringLiteral("insert into StoreGoodsInOutDetail (%1) values (%2)").arg(columns, values);
+    return QStringLiteral("insert into StoreGoodsInOutDetail (%1) select %2 from unnest(%3) with ordinality "
+                          "as l(%4, ord) order by l.ord")
+        .arg(columns, values, arrays, names);
 }
 
 // Out lines at the store's cost, at their own price (the price adjustment's
 // old price), and in lines.
-const QString StoreCost = QStringLiteral(
-    "round(fn_StoreNumber_CB(:store, :goods, :state, cast(:amount as numeric(18,4))), 4)");
-const QString LinePriceCost = QStringLiteral("cast(:price as numeric(18,4))");
+const QString StoreCost = QStringLiteral("round(fn_StoreNumber_CB(:store, l.goods, l.state, l.amount), 4)");
+const QString LinePriceCost = QStringLiteral("l.price");
 
 // Both marks of a document written approved, row by row: the out row first,
 // so that its lines leave at the cost held before the in row's arrive.
@@ -256,9 +292,9 @@ StockDocumentService::StockDocumentService(QSqlDatabase db, TStockDocType kind, 
     Q_ASSERT(m_traits);
     m_insertHeaderSql = InsertHeaderSql(m_traits->headerColumns);
     m_updateHeaderSql = UpdateHeaderSql(m_traits->headerColumns);
-    m_outLineSql = LineSql(StoreCost, m_traits->lineColumns);
-    m_outLineAtPriceSql = LineSql(LinePriceCost, m_traits->lineColumns);
-    m_inLineSql = LineSql(QString(), m_traits->lineColumns);
+    m_outLineSql = InsertLinesSql(StoreCost, m_traits->lineColumns);
+    m_outLineAtPriceSql = InsertLinesSql(LinePriceCost, m_traits->lineColumns);
+    m_inLineSql = InsertLinesSql(QString(), m_traits->lineColumns);
 }
 
 bool StockDocumentService::refuseMissingStep(DocumentStep step, StepOutcome& out) const
@@ -583,26 +619,40 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
             step.keys << w.key;
 
         for (RowWrite& w : writes) {
-            const bool outRow = w.flags & dsOutSide;
+            if (w.lines.isEmpty())
+                continue;
+            QList<int> goods;
+            QStringList states, notes;
+            QList<Decimal4> amounts, prices;
+            QHash<QString, QVariantList> extras;
             for (DocumentLine& l : w.lines) {
                 if (t.hooks.perLine && !t.hooks.perLine(step, l))
                     return false;
-                QVariantMap values{{QStringLiteral(":doc"), w.key},
-                                   {QStringLiteral(":goods"), l.goodsCode},
-                                   {QStringLiteral(":state"), lineState(l)},
-                                   {QStringLiteral(":amount"), l.amount.toSql()},
-                                   {QStringLiteral(":price"), l.salePrice.toSql()},
-                                   {QStringLiteral(":notes"), l.notes}};
-                BindColumns(t.lineColumns, l.extra, QStringLiteral("l_"), values);
-                const bool storeCost = outRow && t.costOnOutLines && !t.costIsLinePrice;
-                if (storeCost)
-                    values.insert(QStringLiteral(":store"), w.store);
-                const QString& sql = storeCost                        ? m_outLineSql
-                                     : outRow && t.costIsLinePrice ? m_outLineAtPriceSql
-                                                                   : m_inLineSql;
-                if (!Run(m_db, sql, values, failure))
-                    return false;
+                goods << l.goodsCode;
+                states << lineState(l);
+                amounts << l.amount;
+                prices << l.salePrice;
+                notes << l.notes;
+                for (const StockDocColumn& c : t.lineColumns)
+                    extras[c.name] << ColumnBinding(c, l.extra.value(c.name));
             }
+            QVariantMap values{{QStringLiteral(":doc"), w.key},
+                               {QStringLiteral(":goods"), IntArray(goods)},
+                               {QStringLiteral(":states"), TextArray(states)},
+                               {QStringLiteral(":amounts"), NumericArray(amounts)},
+                               {QStringLiteral(":prices"), NumericArray(prices)},
+                               {QStringLiteral(":notes"), TextArray(notes)}};
+            for (const StockDocColumn& c : t.lineColumns)
+                values.insert(QStringLiteral(":l_") + c.name, ArrayOf(extras.value(c.name)));
+            const bool outRow = w.flags & dsOutSide;
+            const bool storeCost = outRow && t.costOnOutLines && !t.costIsLinePrice;
+            if (storeCost)
+                values.insert(QStringLiteral(":store"), w.store);
+            const QString& sql = storeCost                        ? m_outLineSql
+                                 : outRow && t.costIsLinePrice ? m_outLineAtPriceSql
+                                                               : m_inLineSql;
+            if (!Run(m_db, sql, values, failure))
+                return false;
         }
 
         if (t.approvedAtSave) {

@@ -194,6 +194,36 @@ private slots:
         QCOMPARE(issues.save(issue).status, StepOutcome::Refused);
     }
 
+    // The lines go in one statement: each keeps its place, state, figures and
+    // note, whatever characters the note holds.
+    void linesKeepOrderAndText()
+    {
+        StockDocumentService receipts(db(), sdOtherReceipt, settings());
+        StockDocument doc = document(3, 1, 2.5);
+        const QStringList notes{QStringLiteral("引号\"和\\反斜杠"), QStringLiteral("{逗号,括号}"),
+                                QStringLiteral("NULL"), QStringLiteral("两行\n说明"), QString()};
+        for (int i = 1; i < notes.size(); ++i)
+            doc.lines << document(4 + i, 1 + i, 10).lines.first();
+        doc.lines[2].goodsState = QStringLiteral("半成品");
+        for (int i = 0; i < notes.size(); ++i)
+            doc.lines[i].notes = notes[i];
+        const StepOutcome saved = receipts.save(doc);
+        QVERIFY2(saved.done(), qPrintable(saved.message + saved.error.text()));
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("select GoodsCode, GoodsState, Amount, SalePrice, Notes from "
+                                      "StoreGoodsInOutDetail where InOutRecnum = %1 order by MXRecNum")
+                           .arg(saved.key)));
+        for (int i = 0; i < notes.size(); ++i) {
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), doc.lines[i].goodsCode);
+            QCOMPARE(q.value(1).toString(), i == 2 ? QStringLiteral("半成品") : QStringLiteral("成品"));
+            QCOMPARE(Decimal4::parse(q.value(2).toString())->toString(), doc.lines[i].amount.toString());
+            QCOMPARE(Decimal4::parse(q.value(3).toString())->toString(), doc.lines[i].salePrice.toString());
+            QCOMPARE(q.value(4).toString(), notes[i]);
+        }
+        QVERIFY(!q.next());
+    }
+
     void movingAverageAndCost()
     {
         receive(1, 2, 10);
