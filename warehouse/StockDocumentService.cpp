@@ -2,7 +2,6 @@
 
 #include "core/DataModule.h"
 #include "core/DocumentPrint.h"
-#include "core/Numbering.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
@@ -201,6 +200,14 @@ QString InsertLinesSql(const QString& cost, const QList<StockDocColumn>& more)
 // old price), and in lines.
 const QString StoreCost = QStringLiteral("round(fn_StoreNumber_CB(:store, l.goods, l.state, l.amount), 4)");
 const QString LinePriceCost = QStringLiteral("l.price");
+
+// The number of a new document: the series' next code (taken once for both
+// rows of a two-row kind), else the key as text.
+const QString NumberNewDocumentSql = QStringLiteral(
+    "with code as (select case when :series > 0 then nullif(trim(fn_TakeDanCode(localtimestamp, :series)), '') "
+    "end as no) "
+    "update StoreGoodsInOut set InOutNo = coalesce(code.no, :keyText) from code "
+    "where InOutRecnum in (:key, :inKey) and InOutType = :type returning InOutNo");
 
 // Both marks of a document written approved, row by row: the out row first,
 // so that its lines leave at the cost held before the in row's arrive.
@@ -544,8 +551,6 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
                 && PartnerLedger::removeDocumentPostings(m_db, stored.number, {*t.ledger}, &failure) < 0)
                 return false;
         }
-        if (number.isEmpty() && t.series > 0 && !NextDocumentCode(m_db, t.series, 0, number, &failure))
-            return false;
         StockDocStep step{StepSave, m_db, &doc, {}, out, failure, m_settings.operatorId};
         if (number.isEmpty() && t.series == 0 && t.hooks.number && !t.hooks.number(step, number))
             return false;
@@ -601,20 +606,6 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
         }
         out.key = writes.first().key;
         out.inKey = t.twoRows ? writes.last().key : 0;
-        if (number.isEmpty()) {
-            // a series that yields no code: the key as text
-            number = QString::number(out.key);
-            if (!Run(m_db,
-                     QStringLiteral("update StoreGoodsInOut set InOutNo = :no "
-                                    "where InOutRecnum in (:key, :inKey) and InOutType = :type"),
-                     {{QStringLiteral(":no"), number},
-                      {QStringLiteral(":key"), out.key},
-                      {QStringLiteral(":inKey"), out.inKey},
-                      {QStringLiteral(":type"), int(t.kind)}},
-                     failure))
-                return false;
-        }
-        out.number = number;
         for (const RowWrite& w : writes)
             step.keys << w.key;
 
@@ -654,6 +645,22 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
             if (!Run(m_db, sql, values, failure))
                 return false;
         }
+
+        if (number.isEmpty()) {
+            // Numbered last, so that the series row stays locked only for
+            // the rest of the step; a series that yields no code: the key.
+            QSqlQuery* n = Run(m_db, NumberNewDocumentSql,
+                               {{QStringLiteral(":series"), t.series},
+                                {QStringLiteral(":keyText"), QString::number(out.key)},
+                                {QStringLiteral(":key"), out.key},
+                                {QStringLiteral(":inKey"), out.inKey},
+                                {QStringLiteral(":type"), int(t.kind)}},
+                               failure);
+            if (!n || !n->next())
+                return false;
+            number = n->value(0).toString();
+        }
+        out.number = number;
 
         if (t.approvedAtSave) {
             for (const RowWrite& w : writes)
