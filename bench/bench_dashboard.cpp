@@ -127,8 +127,9 @@ int main(int argc, char** argv)
     const Bench::Usage usage{
         QStringLiteral("bench_dashboard"), QStringLiteral("<socket-folder> [database] [rounds]"),
         QStringLiteral("The main window's reminder dashboard after a login on the generated company (bench_gen;\n"
-                       "velmora_stock by default, extended once with customers, service and production orders,\n"
-                       "vehicles, equipment and delivery jobs): the first refresh (cold) and the best later one\n"
+                       "velmora_stock by default; its customers topped up to 50000 when fewer, extended once\n"
+                       "with service and production orders, vehicles, equipment and delivery jobs): the first\n"
+                       "refresh (cold) and the best later one\n"
                        "(warm) against its statement through libpq, prepared and run once on a new connection\n"
                        "(cold) and then run prepared (warm).  Defaults: best of 20 refreshes."),
         {QStringLiteral("first refresh (cold): ours <= 300 ms"),
