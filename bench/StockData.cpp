@@ -613,7 +613,8 @@ bool AddCustomers(const QString& socketFolder, const QString& database, int cust
             people << id << QStringLiteral("HY%1").arg(id, 8, 10, QLatin1Char('0'))
                    << QString::fromUtf8(surnames[pick(12)]) + QStringLiteral("会员%1").arg(id);
             pick(10) == 0 ? people.null() : people << types[pick(int(types.size()))];
-            people << (pick(2) == 0 ? "男" : "女") << QStringLiteral("13%1").arg(id * 7919LL % 1000000000, 9, 10, QLatin1Char('0'));
+            people << (pick(2) == 0 ? "男" : "女")
+                   << QStringLiteral("1%1%2").arg(3 + pick(7)).arg(id * 7919LL % 1000000000, 9, 10, QLatin1Char('0'));
             pick(5) == 0 ? people << QStringLiteral("0571%1").arg(id, 8, 10, QLatin1Char('0')) : people.null();
             people << QStringLiteral("城东路%1号").arg(1 + pick(999));
             depart.isNull() ? people.null() : people << depart.toInt();
