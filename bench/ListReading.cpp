@@ -1,8 +1,8 @@
 #include "bench/ListReading.h"
 
 #include "widgets/DataGrid.h"
-#include "widgets/QueryListForm.h"
 #include "widgets/GridModel.h"
+#include "widgets/QueryListForm.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
