@@ -2,18 +2,45 @@
 
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
+#include "widgets/QueryListForm.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QToolButton>
 #include <memory>
 
 namespace Bench {
 
+namespace {
+// Best of `rounds` alternating timings of ours and of the bare reading of
+// `list`; the figure fails when the two read a different number of rows.
+Figure compareReadings(BareConnection& bare, const QString& name, const SqlCondition& list, int rounds, Goal goal,
+                       const std::function<double()>& ours, const int& oursRows, const std::function<void()>& free)
+{
+    int bareRows = -1;
+    const auto plain = [&]() {
+        bare.clear();
+        return secondsOf([&] {
+            bareRows = bare.run(list.sql, list.values);
+            return bareRows >= 0;
+        });
+    };
+    Times best = bestTimes(rounds, ours, plain);
+    free();
+    bare.clear();
+    if (oursRows != bareRows) {
+        QTextStream(stderr) << name << ": " << oursRows << " rows shown, " << bareRows << " read bare\n";
+        best.ours = -1;
+    }
+    return {QStringLiteral("%1 (%2 rows)").arg(name).arg(oursRows), Unit::Seconds, best.ours, best.bare, goal};
+}
+} // namespace
+
 Figure compareList(QSqlDatabase& db, BareConnection& bare, const QString& name, const SqlCondition& list, int rounds,
                    Goal goal, int decimals)
 {
-    int oursRows = -1, bareRows = -1;
+    int oursRows = -1;
     std::unique_ptr<DataGrid> grid;
     const auto ours = [&]() {
         // the form and its grid are made before the clock runs
@@ -36,21 +63,26 @@ Figure compareList(QSqlDatabase& db, BareConnection& bare, const QString& name, 
             return true;
         });
     };
-    const auto plain = [&]() {
-        bare.clear();
+    return compareReadings(bare, name, list, rounds, goal, ours, oursRows, [&] { grid.reset(); });
+}
+
+Figure compareQuery(BareConnection& bare, const QString& name,
+                    const std::function<std::unique_ptr<TFrmQueryList>()>& makeForm, int rounds, Goal goal)
+{
+    int oursRows = -1;
+    std::unique_ptr<TFrmQueryList> form = makeForm();
+    const SqlCondition list = form->statement();
+    const auto ours = [&]() {
+        form.reset();
+        form = makeForm();
         return secondsOf([&] {
-            bareRows = bare.run(list.sql, list.values);
-            return bareRows >= 0;
+            // a failed query leaves the grid empty: the row counts differ
+            form->BtnQuery->click();
+            oursRows = form->DBGrid1->recordCount();
+            return true;
         });
     };
-    Times best = bestTimes(rounds, ours, plain);
-    grid.reset();
-    bare.clear();
-    if (oursRows != bareRows) {
-        QTextStream(stderr) << name << ": " << oursRows << " rows shown, " << bareRows << " read bare\n";
-        best.ours = -1;
-    }
-    return {QStringLiteral("%1 (%2 rows)").arg(name).arg(oursRows), Unit::Seconds, best.ours, best.bare, goal};
+    return compareReadings(bare, name, list, rounds, goal, ours, oursRows, [&] { form.reset(); });
 }
 
 } // namespace Bench

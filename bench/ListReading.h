@@ -5,6 +5,10 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
+#include <memory>
+
+class TFrmQueryList;
 
 namespace Bench {
 
@@ -18,5 +22,15 @@ namespace Bench {
 // different number of rows.
 Figure compareList(QSqlDatabase& db, BareConnection& bare, const QString& name, const SqlCondition& list, int rounds,
                    Goal goal = Goal::ratioAtMost(1.2), int decimals = 2);
+
+// A query form's "查询" until its rows are in the grid (QueryClick: the
+// statement the panel gives, the grid's reading, the status line and the
+// buttons) against the bare reading of the statement it sends.  `makeForm`
+// gives the form shown with its panel set; it is made before and deleted
+// after the clock runs, so a round frees no earlier rows.  Needs the
+// program's connection (DM_data) logged in on the database of `bare`.
+Figure compareQuery(BareConnection& bare, const QString& name,
+                    const std::function<std::unique_ptr<TFrmQueryList>()>& makeForm, int rounds,
+                    Goal goal = Goal::ratioAtMost(1.2));
 
 } // namespace Bench

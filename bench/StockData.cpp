@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <libpq-fe.h>
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -119,8 +120,9 @@ public:
     CopyRows& operator<<(int n) { return *this << QByteArray::number(n); }
     CopyRows& money(qint64 hundredths)
     {
-        return *this << (QByteArray::number(hundredths / 100) + '.'
-                         + QByteArray::number(hundredths % 100).rightJustified(2, '0'));
+        const qint64 size = hundredths < 0 ? -hundredths : hundredths;
+        return *this << ((hundredths < 0 ? "-" : "") + QByteArray::number(size / 100) + '.'
+                         + QByteArray::number(size % 100).rightJustified(2, '0'));
     }
     CopyRows& null()
     {
@@ -464,6 +466,202 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
                  "StoreGoodsInOutDetail, StoreGoodsShu, OrderInOut, OrderInOutDetail, SellTypeSet, "
                  "CashCouponInfo, CashCouponDept"))
         return false;
+    if (!AddCustomers(socketFolder, database, size.customers, size.memberTransactions, log))
+        return false;
     log << "done (" << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
+    return true;
+}
+
+namespace {
+// The ids of the rows of `sql`'s first column.
+QList<int> idsOf(StockConnection& db, const QByteArray& sql, QTextStream& log)
+{
+    QList<int> ids;
+    const QByteArray text = db.value("select string_agg(x::text, ',') from (" + sql + ") s(x)");
+    for (const QByteArray& id : text.split(','))
+        if (!id.isEmpty())
+            ids << id.toInt();
+    if (ids.isEmpty())
+        log << sql << ": no rows" << Qt::endl;
+    return ids;
+}
+
+// One customer's member transactions in date order, each from the balances
+// the one before left: top-ups (a quarter of them withdrawals where the
+// balance allows) earning a point a yuan, points exchanged for gifts, and
+// now and then the points cleared.  Money and points in hundredths; the
+// balances end as the customer's.
+struct MemberRun
+{
+    qint64 money = 0, points = 0;
+    int topUpNumber = 0, exchangeNumber = 0;
+    qint64 key = 0;
+};
+
+template <typename Pick>
+void addMemberTransactions(CopyRows& rows, MemberRun& run, int customer, const QVariant& depart, const QDateTime& from,
+                           int count, Pick pick)
+{
+    const qint64 span = std::max<qint64>(1, from.secsTo(QDateTime::currentDateTime()));
+    QList<qint64> offsets;
+    for (int i = 0; i < count; ++i)
+        offsets << qint64(pick(int(std::min<qint64>(span, 2000000000))));
+    std::sort(offsets.begin(), offsets.end());
+    for (qint64 offset : std::as_const(offsets)) {
+        const QByteArray when = from.addSecs(offset).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+        const int r = pick(100);
+        int kind = 1;
+        qint64 money = 0, points = 0;
+        QByteArray code, gift;
+        if (r >= 95 && run.points > 0) {
+            kind = 3;
+            points = -run.points;
+        } else if (r >= 75 && run.points >= 10000) {
+            kind = 2;
+            points = -std::min(run.points, qint64(100 + pick(900)) * 100);
+            gift = "礼品" + QByteArray::number(1 + pick(20));
+            code = "JF" + QByteArray::number(++run.exchangeNumber).rightJustified(8, '0');
+        } else {
+            money = qint64(100 + pick(1900)) * 100;
+            if (pick(4) == 0 && run.money >= money)
+                money = -money;
+            else
+                points = money; // a point a yuan
+            code = "HC" + QByteArray::number(++run.topUpNumber).rightJustified(8, '0');
+        }
+        rows << ++run.key << kind;
+        code.isEmpty() ? rows.null() : rows << code;
+        rows << when << customer;
+        depart.isNull() ? rows.null() : rows << depart.toInt();
+        rows << "ADMIN" << "ADMIN" << when;
+        rows.money(run.points).money(points).money(run.money).money(money);
+        if (gift.isEmpty())
+            rows.null().null();
+        else
+            rows << gift << "1";
+        rows.null();
+        rows.endRow();
+        run.money += money;
+        run.points += points;
+    }
+}
+} // namespace
+
+bool AddCustomers(const QString& socketFolder, const QString& database, int customers, int transactions,
+                  QTextStream& log)
+{
+    QElapsedTimer timer;
+    timer.start();
+    StockConnection db(socketFolder, database, log);
+    if (!db.ok())
+        return false;
+    const int existing = db.value("select count(*) from CustomInfo").toInt();
+    const int added = customers - existing;
+    if (added <= 0) {
+        log << "customers: " << existing << " kept" << Qt::endl;
+        return true;
+    }
+    const int share = customers > 0 ? int(qint64(transactions) * added / customers) : 0;
+    std::mt19937 rng(20261212u + quint32(existing));
+    auto pick = [&rng](int n) { return int(rng() % quint32(n)); };
+
+    const char* const typeNames[] = {"普通会员", "银卡会员", "金卡会员", "钻石会员", "企业客户"};
+    bool good = db.exec("begin");
+    for (int t = 0; t < 5; ++t)
+        good = good
+               && db.exec(QByteArray("insert into CustomInfo_Type (TypeName, TypeDis, TypeJifen, TypeFlag) values ('")
+                          + typeNames[t] + "', " + QByteArray::number(100 - 5 * t) + ", " + QByteArray::number(t + 1)
+                          + ", 0) on conflict do nothing");
+    for (int d = 1; d <= 8; ++d) {
+        const QByteArray code = "MD0" + QByteArray::number(d);
+        good = good
+               && db.exec("insert into Department (DepartCode, DepartName, DepartFlag) select '" + code + "', '门店"
+                          + QByteArray::number(d) + "', 0 where not exists (select 1 from Department where DepartCode = '"
+                          + code + "')");
+    }
+    const QList<int> types = idsOf(db, "select CustomType from CustomInfo_Type where TypeFlag = 0 order by CustomType", log);
+    const QList<int> departs =
+        idsOf(db, "select DepartID from Department where DepartCode like 'MD0_' order by DepartCode", log);
+    const int firstId = db.value("select coalesce(max(CustomID), 0) from CustomInfo").toInt() + 1;
+    MemberRun run;
+    run.key = db.value("select coalesce(max(XFRecnum), 0) from CustomInfo_Xf").toLongLong();
+    run.topUpNumber = db.value("select CurrNo from SetXuhaoNo where XuNo = 29").toInt() - 1;
+    run.exchangeNumber = db.value("select CurrNo from SetXuhaoNo where XuNo = 30").toInt() - 1;
+    if (!good || types.isEmpty() || departs.isEmpty() || run.topUpNumber < 0 || run.exchangeNumber < 0) {
+        db.exec("rollback");
+        return false;
+    }
+
+    // the transactions shared out at random: about `share / added` each
+    QList<int> counts(added, 0);
+    for (int t = 0; t < share; ++t)
+        ++counts[pick(added)];
+    const QDateTime now = QDateTime::currentDateTime();
+    const char* const surnames[] = {"王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴", "徐", "孙"};
+    constexpr int Batch = 10000;
+    for (int first = 0; good && first < added; first += Batch) {
+        CopyRows people, ledger;
+        for (int i = first; i < std::min(added, first + Batch); ++i) {
+            const int id = firstId + i;
+            const QVariant depart = pick(10) == 0 ? QVariant() : QVariant(departs[pick(int(departs.size()))]);
+            const QDateTime entered = now.addSecs(-qint64(pick(3 * 365 * 24 * 3600)));
+            run.money = pick(5) == 0 ? qint64(pick(50)) * 1000 : 0;
+            run.points = pick(5) == 0 ? qint64(pick(500)) * 100 : 0;
+            const qint64 initMoney = run.money, initPoints = run.points;
+            addMemberTransactions(ledger, run, id, depart, entered, counts[i], pick);
+
+            people << id << QStringLiteral("HY%1").arg(id, 8, 10, QLatin1Char('0'))
+                   << QString::fromUtf8(surnames[pick(12)]) + QStringLiteral("会员%1").arg(id);
+            pick(10) == 0 ? people.null() : people << types[pick(int(types.size()))];
+            people << (pick(2) == 0 ? "男" : "女")
+                   << QStringLiteral("1%1%2").arg(3 + pick(7)).arg(id * 7919LL % 1000000000, 9, 10, QLatin1Char('0'));
+            pick(5) == 0 ? people << QStringLiteral("0571%1").arg(id, 8, 10, QLatin1Char('0')) : people.null();
+            people << QStringLiteral("城东路%1号").arg(1 + pick(999));
+            depart.isNull() ? people.null() : people << depart.toInt();
+            if (pick(3) == 0)
+                people << "身份证" << QStringLiteral("3301%1").arg(id, 14, 10, QLatin1Char('0'));
+            else
+                people.null().null();
+            if (pick(20) == 0) {
+                people.null();
+            } else {
+                const int year = 1950 + pick(56);
+                const QDate born(year, 1, 1);
+                people << born.addDays(pick(born.daysInYear())).toString(Qt::ISODate);
+            }
+            pick(8) == 0 ? people << QStringLiteral("介绍人%1").arg(pick(100)) : people.null();
+            pick(30) == 0 ? people << QStringLiteral("担保人%1").arg(pick(100)) : people.null();
+            people << 90 + pick(11);
+            people.money(initPoints).money(run.points).money(initMoney).money(run.money);
+            pick(10) == 0 ? people << QStringLiteral("备注%1").arg(pick(1000)) : people.null();
+            const int flag = pick(20) == 0 ? 1 : pick(200) == 0 ? 2 : 0;
+            people << flag << "ADMIN" << entered.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            people.endRow();
+        }
+        good = db.copy("CustomInfo (CustomID, CustomCode, CustomName, CustomType, CustomSex, CustomTel, CustomByTel, "
+                       "CustomAdder, DepartID, Zhengjian, ZhengjianCode, BirthDate, JszCode, DanbaoRen, DisCount, "
+                       "InitJifen, DanJifen, InitMoneys, DanMoneys, Notes, CustomFlag, InputMan, InPutDate)",
+                       people.data())
+               && db.copy("CustomInfo_Xf (XFRecnum, XFtype, XFCode, XFDate, CustomID, DepartID, JsrMan, InputMan, "
+                          "Inputdate, OldJifen, Jifen, OldCzMoneys, CzMoneys, DhGoodsName, DhNumber, Notes)",
+                          ledger.data());
+    }
+    // later customers, rows and numbers continue after the loaded ones
+    good = good
+           && db.exec("select setval(pg_get_serial_sequence('custominfo', 'customid'), (select max(CustomID) from "
+                      "CustomInfo))")
+           && db.exec("select setval(pg_get_serial_sequence('custominfo_xf', 'xfrecnum'), (select coalesce(max(XFRecnum), "
+                      "1) from CustomInfo_Xf))")
+           && db.exec("update SetXuhaoNo set CurrNo = " + QByteArray::number(run.topUpNumber + 1) + " where XuNo = 29")
+           && db.exec("update SetXuhaoNo set CurrNo = " + QByteArray::number(run.exchangeNumber + 1) + " where XuNo = 30")
+           && db.exec("commit");
+    if (!good) {
+        db.exec("rollback");
+        return false;
+    }
+    if (!db.exec("vacuum analyze CustomInfo, CustomInfo_Xf, CustomInfo_Type, Department"))
+        return false;
+    log << "customers: " << added << " added to " << existing << ", " << db.value("select count(*) from CustomInfo_Xf")
+        << " member transactions (" << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
     return true;
 }

@@ -7,7 +7,8 @@
 // partners, stores and three years of stock documents (other receipts and
 // issues, transfers, assembly), most approved, the latest partly open; plans
 // and orders, sales settings (quotations, promotions, commission rates), and
-// the vouchers issued meanwhile.
+// the vouchers issued meanwhile; retail customers and their member
+// transactions (AddCustomers).
 struct StockDataSize
 {
     int goods = 10000;
@@ -17,6 +18,8 @@ struct StockDataSize
     int orders = 10000;     // purchase plans, sales orders, production plans; five lines each
     int settings = 3000;    // sales settings rows of classes 0 to 2
     int vouchers = 100000;
+    int customers = 100000;
+    int memberTransactions = 1000000;
 };
 
 // Creates `database` on the test cluster at `socketFolder` from the
@@ -27,3 +30,15 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
 
 // Whether the database exists on the cluster.
 bool StockDatabaseExists(const QString& socketFolder, const QString& database);
+
+// Retail customers: eight departments (one customer in ten without one),
+// five customer types, birth dates spread evenly over the days of the year
+// (one in twenty unknown), one in twenty disabled, entered over the last
+// three years; and their member transactions (top-ups and withdrawals,
+// points exchanges, clearings) in date order, each starting from the
+// balance the one before left, the customer's balances the last one's.
+// Brings the customers of `database` up to `customers`: those missing are
+// added after the existing ones with their share of `transactions`; a
+// database with as many already keeps its own.  Loaded by COPY.
+bool AddCustomers(const QString& socketFolder, const QString& database, int customers, int transactions,
+                  QTextStream& log);

@@ -1,6 +1,6 @@
 // The reminder dashboard on the generated company (bench_gen's
-// velmora_stock), extended once with customers, service orders, production
-// orders, vehicles, equipment and delivery jobs.
+// velmora_stock) with its customers, extended once with service orders,
+// production orders, vehicles, equipment and delivery jobs.
 //
 // Ours: RefreshDashboard of the main window after a login: the first
 // refresh on the new connection (cold) and the best later one (warm).  Bare:
@@ -37,20 +37,19 @@ bool run(QSqlDatabase& db, const QString& sql)
     return true;
 }
 
-// Once per database: realistic numbers of the rows the counts read.
-bool extend(QSqlDatabase& db, QTextStream& out)
+// Once per database: realistic numbers of the rows the counts read.  The
+// customers are bench_gen's (10^5), topped up to 5 * 10^4 by the same
+// generator on a company made without them.
+bool extend(const QString& socketFolder, const QString& database, QSqlDatabase& db, QTextStream& out)
 {
+    if (!AddCustomers(socketFolder, database, 50000, 0, out))
+        return false;
     QSqlQuery q(db);
-    if (q.exec(QStringLiteral("select count(*) from CustomInfo")) && q.next() && q.value(0).toInt() > 0)
+    if (q.exec(QStringLiteral("select count(*) from FixRepInfo")) && q.next() && q.value(0).toInt() > 0)
         return true;
     QElapsedTimer timer;
     timer.start();
     const QStringList steps = {
-        // 5 * 10^4 customers, one in twenty disabled
-        QStringLiteral("insert into CustomInfo (CustomCode, CustomName, CustomTel, BirthDate, CustomFlag, DepartID, "
-                       "InPutDate) select 'KH' || n, '客户' || n, '138' || lpad(n::text, 8, '0'), "
-                       "date '1950-01-01' + (n * 37 % 20000), case when n % 20 = 0 then 1 else 0 end, null, "
-                       "localtimestamp - (n % 1000) * interval '1 day' from generate_series(1, 50000) n"),
         // 3 * 10^4 service orders over three years: most dispatched, finished and followed up
         QStringLiteral("insert into FixRepInfo (FixCode, FixDate, ZDMan, PaidanDate, WtDate, WangongDate, EndFuwuDate, "
                        "HuifangDate, TishiDay, DJMoneys, SKMoneys, NextSkDate, WtMoneys, WtFkMoneys, WtNextDate) "
@@ -93,7 +92,7 @@ bool extend(QSqlDatabase& db, QTextStream& out)
                        "case when n % 50 <> 0 then a.InOutDate + interval '2 day' end "
                        "from (select row_number() over (order by InOutRecnum) as n, * from StoreGoodsInOut "
                        "where InOutRecnum % 5 = 0 limit 20000) a"),
-        QStringLiteral("analyze CustomInfo, FixRepInfo, FixRepInfo_Penson, MadeInfoMaster, CarListInfo, "
+        QStringLiteral("analyze FixRepInfo, FixRepInfo_Penson, MadeInfoMaster, CarListInfo, "
                        "FixedListInfo, CarDelivery"),
     };
     for (const QString& s : steps)
@@ -128,8 +127,9 @@ int main(int argc, char** argv)
     const Bench::Usage usage{
         QStringLiteral("bench_dashboard"), QStringLiteral("<socket-folder> [database] [rounds]"),
         QStringLiteral("The main window's reminder dashboard after a login on the generated company (bench_gen;\n"
-                       "velmora_stock by default, extended once with customers, service and production orders,\n"
-                       "vehicles, equipment and delivery jobs): the first refresh (cold) and the best later one\n"
+                       "velmora_stock by default; its customers topped up to 50000 when fewer, extended once\n"
+                       "with service and production orders, vehicles, equipment and delivery jobs): the first\n"
+                       "refresh (cold) and the best later one\n"
                        "(warm) against its statement through libpq, prepared and run once on a new connection\n"
                        "(cold) and then run prepared (warm).  Defaults: best of 20 refreshes."),
         {QStringLiteral("first refresh (cold): ours <= 300 ms"),
@@ -148,7 +148,7 @@ int main(int argc, char** argv)
     {
         // the extension is made once, on a connection of its own
         QSqlDatabase setup = Bench::connect(QStringLiteral("bench_dashboard_setup"), database);
-        const bool extended = setup.isOpen() && extend(setup, out);
+        const bool extended = setup.isOpen() && extend(options->socketFolder(), database, setup, out);
         setup.close();
         if (!extended)
             return 1;

@@ -1,8 +1,9 @@
 // Creates the benchmark company: 10^4 goods in a catalog tree, 10^3
 // partners, 20 stores and 10^5 stock documents with 10^6 lines over three
-// years, loaded by COPY, then the stock balances rebuilt.  Later benchmarks
-// reuse the named database.  A durable server loads on the fast settings
-// and is put back durable afterwards: the load measures nothing.
+// years, loaded by COPY, then the stock balances rebuilt; 10^5 customers
+// with 10^6 member transactions.  Later benchmarks reuse the named
+// database.  A durable server loads on the fast settings and is put back
+// durable afterwards: the load measures nothing.
 
 #include "bench/BenchSupport.h"
 #include "bench/StockData.h"
@@ -17,7 +18,7 @@ int main(int argc, char** argv)
     const Bench::Usage usage{
         QStringLiteral("bench_gen"), QStringLiteral("<socket-folder> [database] [documents]"),
         QStringLiteral("Makes the benchmark company (no figures): database velmora_stock by default, 100000\n"
-                       "documents of ten lines."),
+                       "documents of ten lines, 100000 customers with 1000000 member transactions."),
         {},
         false};
     int exitCode = 0;

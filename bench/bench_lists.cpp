@@ -24,7 +24,10 @@
 //   stores), the distribution, a month's in/out summary and the stock alarm
 //   (levels given to every fifth goods item for the run);
 // * the movement query of today, of a month and of one goods item over
-//   three years.
+//   three years;
+// * the voucher list: its defaults and a year of issues;
+// * the customer list's "查询" until its rows are in the grid: its defaults
+//   and the birthdays of the next seven days over every customer.
 
 #include "bench/ListReading.h"
 #include "bench/StockData.h"
@@ -33,6 +36,7 @@
 #include "core/LoginService.h"
 #include "db/TestCluster.h"
 #include "shell/SysLogService.h"
+#include "customers/UntCustomList.h"
 #include "customers/VoucherService.h"
 #include "warehouse/PendingQueries.h"
 #include "warehouse/TransferLines.h"
@@ -45,6 +49,8 @@
 #include "warehouse/StockQueries.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -79,6 +85,20 @@ bool addLogRows(QSqlDatabase& db, int rows)
            && run(db, QStringLiteral("analyze z_sys_log"));
 }
 
+// The program's connection to `database` logged in as the master operator,
+// as a login makes it.
+bool logIn(TDM_data& dm, const QString& socketFolder, const QString& database)
+{
+    ConnectionSettings settings;
+    settings.host = socketFolder;
+    settings.database = database;
+    settings.user = TestCluster::Role;
+    settings.embedded = false;
+    dm.DataModuleCreate(settings);
+    return dm.db().isOpen()
+           && LoginService::FillLoginState(QStringLiteral("ADMIN"), {}) == LoginService::LoginFill::LoggedIn;
+}
+
 // How one document form is measured: the form showing its list's first
 // document, the same form with no document (the window alone), and the bare
 // statement of its lines ($1: the key).
@@ -98,13 +118,7 @@ void openDocumentList(const QString& socketFolder, const QString& stockDatabase,
 {
     const QString name = c.name + QStringLiteral(" open list");
     TDM_data dm;
-    ConnectionSettings settings;
-    settings.host = socketFolder;
-    settings.database = stockDatabase;
-    settings.user = TestCluster::Role;
-    settings.embedded = false;
-    dm.DataModuleCreate(settings);
-    if (!dm.db().isOpen() || LoginService::FillLoginState(QStringLiteral("ADMIN"), {}) != LoginService::LoginFill::LoggedIn) {
+    if (!logIn(dm, socketFolder, stockDatabase)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + stockDatabase);
         return;
     }
@@ -384,6 +398,34 @@ void benchVoucherList(const QString& database, int rounds, QTextStream& out)
     QSqlDatabase::removeDatabase(QStringLiteral("bench_vouchers"));
 }
 
+// The customer list "查询": its default query (customers entered within
+// the last year, disabled ones hidden) and the birthdays of the next seven
+// days ("最近7天") over every customer (制单日期 unticked).
+void benchCustomerList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    if (!logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("customer list"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    Bench::BareConnection bare(database);
+    const auto form = [](bool birthdays) {
+        return [birthdays]() -> std::unique_ptr<TFrmQueryList> {
+            auto f = std::make_unique<TFrmCustomList>();
+            f->show();
+            if (birthdays) {
+                qobject_cast<QCheckBox*>(f->Panel->control(QStringLiteral("CBZhidan")))->setChecked(false);
+                auto* birth = qobject_cast<QComboBox*>(f->Panel->control(QStringLiteral("CmbBirth")));
+                birth->setCurrentIndex(birth->findText(QStringLiteral("最近7天")));
+            }
+            return f;
+        };
+    };
+    Bench::print(out, Bench::compareQuery(bare, QStringLiteral("customer list, defaults"), form(false), rounds));
+    Bench::print(out, Bench::compareQuery(bare, QStringLiteral("customer list, 最近7天 over every customer"), form(true),
+                                          rounds));
+}
+
 // The stock movement query: today's documents, a month's, and one goods
 // item over the three years, as an unrestricted operator sees them.
 void benchMovementQuery(const QString& database, int rounds, QTextStream& out)
@@ -430,7 +472,8 @@ int main(int argc, char** argv)
                        "default), each read as its form reads it against the bare libpq reading of the same\n"
                        "statements (rows kept, every cell read): the open lists of the four stock document\n"
                        "forms, the pending lists, the operation log viewer (10^5 rows by default), goods\n"
-                       "statistics and count lines, the stock queries and the movement query.  Best of 5."),
+                       "statistics and count lines, the stock queries, the movement query, the voucher list\n"
+                       "and the customer list (its \"查询\" until the rows are in the grid).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -458,6 +501,7 @@ int main(int argc, char** argv)
         benchStockQueries(stockDatabase, rounds, out);
         benchMovementQuery(stockDatabase, rounds, out);
         benchVoucherList(stockDatabase, rounds, out);
+        benchCustomerList(options->socketFolder(), stockDatabase, rounds, out);
     }
     return 0;
 }
