@@ -17,6 +17,7 @@ struct StockDataSize
     int orders = 10000;     // purchase plans, sales orders, production plans; five lines each
     int settings = 3000;    // sales settings rows of classes 0 to 2
     int vouchers = 100000;
+    int smsMessages = 1000000;
 };
 
 // Creates `database` on the test cluster at `socketFolder` from the

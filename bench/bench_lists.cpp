@@ -24,7 +24,9 @@
 //   stores), the distribution, a month's in/out summary and the stock alarm
 //   (levels given to every fifth goods item for the run);
 // * the movement query of today, of a month and of one goods item over
-//   three years.
+//   three years;
+// * the voucher list and the SMS queue list (10^6 messages): their default
+//   queries and a wider one each.
 
 #include "bench/ListReading.h"
 #include "bench/StockData.h"
@@ -33,6 +35,7 @@
 #include "core/LoginService.h"
 #include "db/TestCluster.h"
 #include "shell/SysLogService.h"
+#include "customers/SmsQueue.h"
 #include "customers/VoucherService.h"
 #include "warehouse/PendingQueries.h"
 #include "warehouse/TransferLines.h"
@@ -384,6 +387,28 @@ void benchVoucherList(const QString& database, int rounds, QTextStream& out)
     QSqlDatabase::removeDatabase(QStringLiteral("bench_vouchers"));
 }
 
+// The SMS queue list: its default query (today's submissions) and a
+// month's pending customer messages.
+void benchSmsQueueList(const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    dm.LoginUserID = QStringLiteral("ADMIN");
+    {
+        Section section(QStringLiteral("bench_sms_queue"), database, rounds, out);
+        const QDate today = QDate::currentDate();
+        FilterBuilder defaults;
+        defaults.dateRange(QStringLiteral("a.tjrq"), today, today);
+        section.compare(QStringLiteral("sms queue list, defaults"), SmsQueue::listStatement(defaults));
+        FilterBuilder month;
+        month.dateRange(QStringLiteral("a.tjrq"), today.addMonths(-1), today)
+            .choice(1, SmsQueue::stateFragments())
+            .choice(5, SmsQueue::kindFragments());
+        section.compare(QStringLiteral("sms queue list, a month's pending customer messages"),
+                        SmsQueue::listStatement(month));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_sms_queue"));
+}
+
 // The stock movement query: today's documents, a month's, and one goods
 // item over the three years, as an unrestricted operator sees them.
 void benchMovementQuery(const QString& database, int rounds, QTextStream& out)
@@ -430,7 +455,8 @@ int main(int argc, char** argv)
                        "default), each read as its form reads it against the bare libpq reading of the same\n"
                        "statements (rows kept, every cell read): the open lists of the four stock document\n"
                        "forms, the pending lists, the operation log viewer (10^5 rows by default), goods\n"
-                       "statistics and count lines, the stock queries and the movement query.  Best of 5."),
+                       "statistics and count lines, the stock queries, the movement query, the voucher list and the SMS\n"
+                       "queue list.  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -458,6 +484,7 @@ int main(int argc, char** argv)
         benchStockQueries(stockDatabase, rounds, out);
         benchMovementQuery(stockDatabase, rounds, out);
         benchVoucherList(stockDatabase, rounds, out);
+        benchSmsQueueList(stockDatabase, rounds, out);
     }
     return 0;
 }
