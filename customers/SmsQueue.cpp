@@ -47,7 +47,8 @@ SqlCondition listStatement(const FilterBuilder& filters)
                          + QStringLiteral(" as dxlxName, (select x.C_name from DepartPeson x "
                                           "where x.C_code = a.czy::citext limit 1) as czyName "
                                           "from dx a where 1 = 1 ");
-    return filters.appended(base, QStringLiteral(" order by a.tjrq desc"));
+    // the rows of one promotion share their time: the later number first
+    return filters.appended(base, QStringLiteral(" order by a.tjrq desc, a.bh desc"));
 }
 
 QStringList stateItems()

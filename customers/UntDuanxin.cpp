@@ -137,7 +137,7 @@ void TDuanXinEdit::BtnSaveClick()
 {
     const QString refusal = SmsQueue::refusal(EdtHaoma->text(), MemoNr->toPlainText());
     if (!refusal.isEmpty()) {
-        ShowMessage(refusal, EditHint, MsgIcon::Information);
+        ShowMessage(refusal, EditHint, MsgIcon::Warning);
         (EdtHaoma->text().trimmed().isEmpty() ? static_cast<QWidget*>(EdtHaoma) : MemoNr)->setFocus();
         return;
     }
@@ -277,7 +277,7 @@ bool TDuanxin::edit(int mode, qint64 bh)
 void TDuanxin::BtnAddClick()
 {
     if (!HasRight(srEdit)) {
-        ShowInfo(QStringLiteral("没有新增权限,不能操作！"));
+        ShowWarning(QStringLiteral("没有新增权限,不能操作！"));
         return;
     }
     edit(0, 0);
@@ -287,14 +287,14 @@ void TDuanxin::BtnAddClick()
 void TDuanxin::BtnModifyClick()
 {
     if (!HasRight(srEdit)) {
-        ShowInfo(QStringLiteral("没有修改权限,不能操作！"));
+        ShowWarning(QStringLiteral("没有修改权限,不能操作！"));
         return;
     }
     const qint64 bh = current(QStringLiteral("bh")).toLongLong();
     if (bh <= 0)
         return;
     if (!current(QStringLiteral("fsrq")).isNull()) {
-        ShowMessage(QStringLiteral("已发送不能修改!"), QStringLiteral("提示"), MsgIcon::Information);
+        ShowWarning(QStringLiteral("已发送不能修改!"));
         return;
     }
     edit(1, bh);
@@ -304,7 +304,7 @@ void TDuanxin::BtnModifyClick()
 void TDuanxin::BtnDeleteClick()
 {
     if (!HasRight(srEdit)) {
-        ShowInfo(QStringLiteral("没有删除权限,不能操作！"));
+        ShowWarning(QStringLiteral("没有删除权限,不能操作！"));
         return;
     }
     const qint64 bh = current(QStringLiteral("bh")).toLongLong();
@@ -319,7 +319,7 @@ void TDuanxin::BtnDeleteClick()
 void TDuanxin::BtnImportClick()
 {
     if (!HasRight(srEdit)) {
-        ShowInfo(QStringLiteral("没有新增权限,不能操作！"));
+        ShowWarning(QStringLiteral("没有新增权限,不能操作！"));
         return;
     }
     if (m_import)
@@ -342,7 +342,7 @@ void TDuanxin::afterBatch(bool done, const QString& error, const QString& succes
 void TDuanxin::NAllSentClick()
 {
     if (!HasRight(srBatch)) {
-        ShowInfo(QStringLiteral("没有短信批处理权限！"));
+        ShowWarning(QStringLiteral("没有短信批处理权限！"));
         return;
     }
     QString error;
@@ -353,7 +353,7 @@ void TDuanxin::NAllSentClick()
 void TDuanxin::NAllUnsentClick()
 {
     if (!HasRight(srBatch)) {
-        ShowInfo(QStringLiteral("没有短信批处理权限！"));
+        ShowWarning(QStringLiteral("没有短信批处理权限！"));
         return;
     }
     QString error;
@@ -364,7 +364,7 @@ void TDuanxin::NAllUnsentClick()
 void TDuanxin::NDeleteAllClick()
 {
     if (!HasRight(srBatch)) {
-        ShowInfo(QStringLiteral("没有短信批处理权限！"));
+        ShowWarning(QStringLiteral("没有短信批处理权限！"));
         return;
     }
     const QList<qint64> keys = listedKeys();

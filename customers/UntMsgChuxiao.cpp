@@ -150,7 +150,7 @@ void TFrmMsgChuxiao::updatePages()
 
 bool TFrmMsgChuxiao::refuse(const QString& message, QWidget* focus)
 {
-    ShowInfo(message);
+    ShowWarning(message);
     if (focus)
         focus->setFocus();
     return false;
@@ -186,7 +186,7 @@ void TFrmMsgChuxiao::BtnSendClick()
     }
     if (numbers.isEmpty()) {
         // an end number below the start number
-        ShowInfo(QStringLiteral("号码段结束数小于开始数，没有要发送的号码.."));
+        refuse(QStringLiteral("号码段结束数小于开始数，没有要发送的号码.."), EdtTo);
         return;
     }
     const SmsPromotion::Result result = SmsPromotion::queue(DM_data->db(), DM_data->LoginUserID, numbers, texts, m_pick);

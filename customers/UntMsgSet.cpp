@@ -185,7 +185,7 @@ void TFrmMsgSet::BtnOkClick()
 {
     const SmsSettings::Record r = typed();
     if (const QString refusal = SmsSettings::refusal(r); !refusal.isEmpty()) {
-        ShowInfo(refusal);
+        ShowWarning(refusal);
         return;
     }
     QString error;
@@ -204,7 +204,7 @@ bool TFrmMsgSet::accountTyped()
     const QString refusal = SmsSettings::accountRefusal(typed());
     if (refusal.isEmpty())
         return true;
-    ShowInfo(refusal);
+    ShowWarning(refusal);
     (EdtCode->text().trimmed().isEmpty() ? EdtCode : EdtPwd)->setFocus();
     return false;
 }
@@ -214,7 +214,7 @@ void TFrmMsgSet::BtnChangePwdClick()
     if (!accountTyped())
         return;
     if (EdtNewPwd->text().trimmed().isEmpty()) {
-        ShowInfo(QStringLiteral("请输入新密码。"));
+        ShowWarning(QStringLiteral("请输入新密码。"));
         EdtNewPwd->setFocus();
         return;
     }
