@@ -23,6 +23,9 @@ public:
 
     qint64 number() const { return m_bh; }
     bool saved() const { return m_saved; }
+    // The dialog logs its saves, not its opening and closing.
+    QString enterRemark() const override { return {}; }
+    QString exitRemark() const override { return {}; }
 
     QLineEdit* EdtHaoma;
     QPlainTextEdit* MemoNr;

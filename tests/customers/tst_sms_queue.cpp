@@ -260,10 +260,10 @@ private slots:
                                       "|| '|' || coalesce(fsrq::text, 'null') || '|' || FsFlag from dx"))
                      .toString(),
                  QStringLiteral("ADMIN|13900001234|周六's 开业|null|null|0"));
-        QCOMPARE(value(QStringLiteral("select count(*) from z_sys_log where c_menu = '短信--新增' and c_remarks = "
-                                      "'短信--新增ID:%1'").arg(bh))
-                     .toInt(),
-                 1);
+        QCOMPARE(value(QStringLiteral("select string_agg(c_menu || '|' || c_remarks, ';') from z_sys_log "
+                                      "where c_menu like '短信--%'"))
+                     .toString(),
+                 QStringLiteral("短信--新增|短信--新增ID:%1").arg(bh));
 
         QPointer<TDuanXinEdit> edit = new TDuanXinEdit(1, bh);
         edit->show();
