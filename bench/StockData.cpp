@@ -462,9 +462,20 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
                     "where DjRecnum % 7 = 0"))
         return false;
     log << "vouchers: " << db.value("select count(*) from CashCouponInfo") << Qt::endl;
+    // The SMS queue over the same three years: every kind and manual ones,
+    // all sent but a quarter of the last week's.
+    if (!db.exec("insert into dx (czy, tjrq, haoma, nr, dxlx, YewuCode, fsrq, FsFlag) "
+                 "select 'ADMIN', d, '138' || lpad((n % 100000000)::text, 8, '0'), '您好，本店新品到店' || n % 97, "
+                 "(array[null, 1, 2, 3, 6, 7, 8, 9, 10])[n % 9 + 1], case when n % 9 in (1, 2, 3) then 'XS' || n end, "
+                 "case when n % 4 = 0 and n % 1095 < 7 then null else d + interval '1 minute' end, "
+                 "case when n % 4 = 0 and n % 1095 < 7 then 0 else 1 end "
+                 "from (select n, localtimestamp - (n % 1095) * interval '1 day' - (n % 1440) * interval '1 minute' as d "
+                 "from generate_series(1, " + QByteArray::number(size.smsMessages) + ") n) v"))
+        return false;
+    log << "sms messages: " << db.value("select count(*) from dx") << Qt::endl;
     if (!db.exec("vacuum analyze GoodsMulu, GoodsInfoList, ClientInfo, YansecimaKf, StoreGoodsInOut, "
                  "StoreGoodsInOutDetail, StoreGoodsShu, OrderInOut, OrderInOutDetail, SellTypeSet, "
-                 "CashCouponInfo, CashCouponDept"))
+                 "CashCouponInfo, CashCouponDept, dx"))
         return false;
     if (!AddCustomers(socketFolder, database, size.customers, size.memberTransactions, log))
         return false;

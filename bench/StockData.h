@@ -20,6 +20,7 @@ struct StockDataSize
     int vouchers = 100000;
     int customers = 100000;
     int memberTransactions = 1000000;
+    int smsMessages = 1000000;
 };
 
 // Creates `database` on the test cluster at `socketFolder` from the

@@ -27,7 +27,9 @@
 //   three years;
 // * the voucher list: its defaults and a year of issues;
 // * the customer list's "查询" until its rows are in the grid: its defaults
-//   and the birthdays of the next seven days over every customer.
+//   and the birthdays of the next seven days over every customer;
+// * the SMS queue list (10^6 messages): its defaults and a month's pending
+//   customer messages.
 
 #include "bench/ListReading.h"
 #include "bench/StockData.h"
@@ -37,6 +39,7 @@
 #include "db/TestCluster.h"
 #include "shell/SysLogService.h"
 #include "customers/UntCustomList.h"
+#include "customers/SmsQueue.h"
 #include "customers/VoucherService.h"
 #include "warehouse/PendingQueries.h"
 #include "warehouse/TransferLines.h"
@@ -376,6 +379,7 @@ void benchStockQueries(const QString& database, int rounds, QTextStream& out)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_stock_queries"));
 }
+
 // The voucher list: its default query (today's issues, every state) and a
 // year's issues, as an unrestricted operator sees them.
 void benchVoucherList(const QString& database, int rounds, QTextStream& out)
@@ -426,6 +430,28 @@ void benchCustomerList(const QString& socketFolder, const QString& database, int
                                           rounds));
 }
 
+// The SMS queue list: its default query (today's submissions) and a
+// month's pending customer messages.
+void benchSmsQueueList(const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    dm.LoginUserID = QStringLiteral("ADMIN");
+    {
+        Section section(QStringLiteral("bench_sms_queue"), database, rounds, out);
+        const QDate today = QDate::currentDate();
+        FilterBuilder defaults;
+        defaults.dateRange(QStringLiteral("a.tjrq"), today, today);
+        section.compare(QStringLiteral("sms queue list, defaults"), SmsQueue::listStatement(defaults));
+        FilterBuilder month;
+        month.dateRange(QStringLiteral("a.tjrq"), today.addMonths(-1), today)
+            .choice(1, SmsQueue::stateFragments())
+            .choice(5, SmsQueue::kindFragments());
+        section.compare(QStringLiteral("sms queue list, a month's pending customer messages"),
+                        SmsQueue::listStatement(month));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_sms_queue"));
+}
+
 // The stock movement query: today's documents, a month's, and one goods
 // item over the three years, as an unrestricted operator sees them.
 void benchMovementQuery(const QString& database, int rounds, QTextStream& out)
@@ -472,8 +498,9 @@ int main(int argc, char** argv)
                        "default), each read as its form reads it against the bare libpq reading of the same\n"
                        "statements (rows kept, every cell read): the open lists of the four stock document\n"
                        "forms, the pending lists, the operation log viewer (10^5 rows by default), goods\n"
-                       "statistics and count lines, the stock queries, the movement query, the voucher list\n"
-                       "and the customer list (its \"查询\" until the rows are in the grid).  Best of 5."),
+                       "statistics and count lines, the stock queries, the movement query, the voucher list,\n"
+                       "the customer list (its \"查询\" until the rows are in the grid) and the SMS queue list.\n"
+                       "Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -502,6 +529,7 @@ int main(int argc, char** argv)
         benchMovementQuery(stockDatabase, rounds, out);
         benchVoucherList(stockDatabase, rounds, out);
         benchCustomerList(options->socketFolder(), stockDatabase, rounds, out);
+        benchSmsQueueList(stockDatabase, rounds, out);
     }
     return 0;
 }

@@ -5,6 +5,9 @@
 #include "customers/UntCashCouponInfo.h"
 #include "customers/UntCustomListXiaofei.h"
 #include "customers/UntCustomType.h"
+#include "customers/UntDuanxin.h"
+#include "customers/UntMsgChuxiao.h"
+#include "customers/UntMsgSet.h"
 #include "customers/UntPensonBrth.h"
 #include "widgets/Openers.h"
 
@@ -17,4 +20,7 @@ void RegisterCustomersTargets()
     Openers::registerDocked<TFrmCustomBrth>(QStringLiteral("TFrmCustomBrth"));
     Openers::registerDocked<TFrmPensonBrth>(QStringLiteral("TFrmPensonBrth"));
     Openers::registerDocked<TFrmCashCouponInfo>(QStringLiteral("TFrmCashCouponInfo"));
+    Openers::registerAction(QStringLiteral("ShowSmsSettings"), [] { ShowSmsSettings(); });
+    Openers::registerDocked<TDuanxin>(QStringLiteral("TDuanxin"));
+    Openers::registerAction(QStringLiteral("ShowSmsPromotion"), [] { ShowSmsPromotion(); });
 }

@@ -75,6 +75,30 @@ SmsKind SmsKindOf(int kind)
     return k;
 }
 
+QList<int> SmsQueueKinds()
+{
+    return {1, 2, 3, 6, 7, 8, 9, SmsPromotionKind};
+}
+
+QString SmsQueueKindName(const QVariant& kind)
+{
+    bool ok = false;
+    const int value = kind.toInt(&ok);
+    if (kind.isNull() || !ok || !SmsQueueKinds().contains(value))
+        return QStringLiteral("手动添加");
+    // the send list's installation kinds share the promotion's number; the
+    // queue names it after the promotion
+    return value == SmsPromotionKind ? QStringLiteral("短信促销") : SmsKindOf(value).caption;
+}
+
+QString SmsKindLabelSql(const QString& column)
+{
+    QString sql = QStringLiteral("(case ") + column;
+    for (int kind : SmsQueueKinds())
+        sql += QStringLiteral(" when %1 then '%2'").arg(kind).arg(SmsQueueKindName(kind));
+    return sql + QStringLiteral(" else '%1' end)").arg(SmsQueueKindName(QVariant()));
+}
+
 bool ReadSmsTemplate(QSqlDatabase db, int kind, QString* text, QString* error)
 {
     text->clear();

@@ -26,6 +26,16 @@ struct SmsKind
 // The kind's description; kinds outside 0–14 are the plain "短信发送" list.
 SmsKind SmsKindOf(int kind);
 
+// The kind of the messages of an SMS promotion.
+inline constexpr int SmsPromotionKind = 10;
+// The kinds the queue lists name, in their order (after "手动添加").
+QList<int> SmsQueueKinds();
+// The name a queue list shows for a kind: the send list's caption, "短信促销"
+// for a promotion, "手动添加" for NULL and every other value.
+QString SmsQueueKindName(const QVariant& kind);
+// The same names as an SQL expression over the kind column ("a.dxlx").
+QString SmsKindLabelSql(const QString& column);
+
 // One recipient: the values of the caller's row by lower-cased field name,
 // and its tick.
 struct SmsRecipient

@@ -210,6 +210,34 @@ private slots:
         form->close();
     }
 
+    void queueKindNames_data()
+    {
+        QTest::addColumn<QVariant>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("none") << QVariant() << "手动添加";
+        QTest::newRow("sales") << QVariant(1) << "销售短信";
+        QTest::newRow("delivery") << QVariant(2) << "销售送货短信";
+        QTest::newRow("customers") << QVariant(6) << "客户群发短信";
+        QTest::newRow("top-up") << QVariant(8) << "充值提现短信";
+        QTest::newRow("staff") << QVariant(9) << "员工短信";
+        QTest::newRow("promotion") << QVariant(10) << "短信促销";
+        QTest::newRow("installation") << QVariant(11) << "手动添加";
+        QTest::newRow("unknown") << QVariant(99) << "手动添加";
+    }
+    void queueKindNames()
+    {
+        QFETCH(QVariant, kind);
+        QFETCH(QString, name);
+        QCOMPARE(SmsQueueKindName(kind), name);
+        // the lists' expression names every kind the same way
+        QSqlQuery q(session->dm().db());
+        q.prepare(QStringLiteral("select ") + SmsKindLabelSql(QStringLiteral("k"))
+                  + QStringLiteral(" from (select ?::integer as k) t"));
+        q.addBindValue(kind.isNull() ? QVariant(QMetaType(QMetaType::Int)) : kind);
+        QVERIFY2(q.exec() && q.next(), qPrintable(q.lastError().text()));
+        QCOMPARE(q.value(0).toString(), name);
+    }
+
     void failedQueueWritesNothing()
     {
         QList<SmsRecipient> rows;
