@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/QueryServices.h"
 #include "sales/SellSettings.h"
 #include "widgets/CatalogTreeView.h"
 #include "widgets/FormSkin.h"
@@ -131,8 +132,8 @@ void TFrmSellSettingList::buildTree()
     SellOwnerTree tree;
     QSqlError error;
     if (!SellSettings::loadOwnerTree(DM_data->db(), m_spec.setClass, &tree, &error)) {
+        // logged and shown ("数据库操作错误"); the form stays with what it could read
         LogError(error, QStringLiteral("SellSettingList"), QStringLiteral("buildTree"), caption());
-        ShowMessage(QStringLiteral("读取数据失败：") + error.text().trimmed(), kSettingListTitle, MsgIcon::Error);
     }
     FillCatalogTree(TreeView1, tree.nodes);
     QHash<int, QTreeWidgetItem*> nodes;
@@ -231,7 +232,7 @@ void TFrmSellSettingList::BtnDeleteClick()
         return;
     QSqlError error;
     if (!SellSettings::remove(DM_data->db(), ids, &error)) {
-        LogError(error, QStringLiteral("SellSettingList"), QStringLiteral("delete"), caption());
+        LogIgnoredError(error, QStringLiteral("SellSettingList.delete"), caption());
         ShowMessage(QStringLiteral("删除失败！"), kSettingListTitle, MsgIcon::Error);
     }
     loadList();
@@ -253,7 +254,7 @@ void TFrmSellSettingList::NPasteClick()
         return;
     QSqlError error;
     if (SellSettings::paste(DM_data->db(), m_spec.setClass, m_copied, target, &error) < 0) {
-        LogError(error, QStringLiteral("SellSettingList"), QStringLiteral("paste"), caption());
+        LogIgnoredError(error, QStringLiteral("SellSettingList.paste"), caption());
         ShowMessage(QStringLiteral("粘贴数据失败！"), kSettingListTitle, MsgIcon::Error);
         return;
     }
