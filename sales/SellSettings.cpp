@@ -59,8 +59,11 @@ bool loadOwnerTree(QSqlDatabase db, int setClass, SellOwnerTree* tree, QSqlError
                                                  "where I_signed = 1 order by C_name, C_code")
                                 : QStringLiteral("select ClientID, ClientName, TypeID from ClientInfo "
                                                  "where LeixingFlag = 1 order by ClientName, ClientID");
-    if (!ExecBound(q, sql, {}, error))
+    if (!q.exec(sql)) {  // nothing to bind: one round trip
+        if (error)
+            *error = q.lastError();
         return false;
+    }
     QHash<int, QList<SellOwnerLeaf>> byNode;
     while (q.next()) {
         const QString name = q.value(1).toString().trimmed();
