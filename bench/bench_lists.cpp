@@ -497,7 +497,8 @@ int main(int argc, char** argv)
                        "default), each read as its form reads it against the bare libpq reading of the same\n"
                        "statements (rows kept, every cell read): the open lists of the four stock document\n"
                        "forms, the pending lists, the operation log viewer (10^5 rows by default), goods\n"
-                       "statistics and count lines, the stock queries and the movement query.  Best of 5."),
+                       "statistics and count lines, the stock queries, the movement query, the voucher list\n"
+                       "and the sales settings (partner tree, one partner's quotations).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;

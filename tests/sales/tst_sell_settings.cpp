@@ -469,6 +469,19 @@ private slots:
         QCOMPARE(calls[0], std::make_tuple(QVariant(1), 0, false));
         QCOMPARE(calls[1], std::make_tuple(QVariant(1), secondId, true));
 
+        // the dialog browses the list it was opened from
+        TFrmSellTypeSetEdit browsing;
+        form.DBGrid1->setCurrentRow(0);
+        browsing.setRecord(1, m->value(0, m->fieldIndex(QStringLiteral("SetID"))).toInt());
+        browsing.setBrowseList(form.DBGrid1);
+        browsing.show();
+        QCOMPARE(browsing.EdtValue->text(), QStringLiteral("80"));
+        QVERIFY(FormDriver::click(&browsing, QStringLiteral("BtnNext")));
+        QCOMPARE(browsing.setId(), secondId);
+        QCOMPARE(browsing.EdtGoods->text(), QStringLiteral("S2,雕像2,"));
+        QCOMPARE(browsing.EdtValue->text(), QStringLiteral("90"));
+        browsing.close();
+
         // delete the selected rows after the question; "no" keeps them
         form.DBGrid1->clearSelection();
         form.DBGrid1->selectionModel()->select(m->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
