@@ -73,6 +73,8 @@ TFrmSellSettingEdit::TFrmSellSettingEdit(const SellSettingEditSpec& spec, QWidge
         DtpBegin->setObjectName(QStringLiteral("DtpBegin"));
         DtpEnd = new NullableDateEdit(this);
         DtpEnd->setObjectName(QStringLiteral("DtpEnd"));
+        for (NullableDateEdit* d : {DtpBegin, DtpEnd})
+            d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         auto* row = new QHBoxLayout;
         row->addWidget(DtpBegin);
         row->addWidget(new QLabel(QStringLiteral("至"), this));
@@ -101,7 +103,7 @@ TFrmSellSettingEdit::TFrmSellSettingEdit(const SellSettingEditSpec& spec, QWidge
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(buttonRow());
-    resize(460, 120 + 32 * form->rowCount());
+    resize(560, 60 + 30 * form->rowCount());
 
     if (spec.goods) {
         // created last, so that it floats over the fields under the goods field
