@@ -410,6 +410,16 @@ private slots:
         QCOMPARE(person->text(0), QStringLiteral("X01_张三"));
         QCOMPARE(person->parent()->text(0), QStringLiteral("销售部"));
         QVERIFY(!persons.ownerItem(QStringLiteral("X03")));  // not on duty
+        // two overlapping targets of one person are both listed, with the person's name
+        QVERIFY(addRow(scSalesTarget, QStringLiteral("X01"), 0, 0, QStringLiteral("1000"), {}, QDate::currentDate(),
+                       QDate::currentDate().addDays(30)) > 0);
+        QVERIFY(addRow(scSalesTarget, QStringLiteral("X01"), 0, 0, QStringLiteral("800"), QStringLiteral("4"),
+                       QDate::currentDate(), QDate::currentDate().addDays(10)) > 0);
+        selectOwner(persons, QStringLiteral("X01"));
+        QCOMPARE(persons.DBGrid1->recordCount(), 2);
+        const GridModel* m = persons.DBGrid1->gridModel();
+        QCOMPARE(m->value(0, m->fieldIndex(QStringLiteral("ClientName"))).toString(), QStringLiteral("张三"));
+        QCOMPARE(m->value(1, m->fieldIndex(QStringLiteral("SellMan"))).toString(), QStringLiteral("X01"));
     }
 
     // A tree or list that cannot be read is reported; the form stays usable.
