@@ -29,7 +29,9 @@
 // * the customer list's "查询" until its rows are in the grid: its defaults
 //   and the birthdays of the next seven days over every customer;
 // * the SMS queue list (10^6 messages): its defaults and a month's pending
-//   customer messages.
+//   customer messages;
+// * the sales settings: the tree of partner types and store partners, and
+//   the quotation list of one partner.
 
 #include "bench/ListReading.h"
 #include "bench/StockData.h"
@@ -41,6 +43,8 @@
 #include "customers/UntCustomList.h"
 #include "customers/SmsQueue.h"
 #include "customers/VoucherService.h"
+#include "masterdata/CatalogSpecs.h"
+#include "sales/SellSettings.h"
 #include "warehouse/PendingQueries.h"
 #include "warehouse/TransferLines.h"
 #include "warehouse/UntDiaoboStoreInfo.h"
@@ -484,6 +488,70 @@ void benchMovementQuery(const QString& database, int rounds, QTextStream& out)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_movements"));
 }
+// The sales settings list: its tree of partner types and store partners
+// (types given to the partners for the run) and the quotation list of the
+// partner with the most quotations.
+void benchSalesSettings(const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    dm.LoginUserID = QStringLiteral("ADMIN");
+    {
+        Section section(QStringLiteral("bench_sales_settings"), database, rounds, out);
+        // both connections must see the types, so they are committed and
+        // taken away afterwards
+        const bool typed =
+            run(section.db, QStringLiteral("create table bench_partner_types as select ClientID, TypeID from ClientInfo"))
+            && run(section.db, QStringLiteral("insert into TYClient (TypeID, TypeName, ParentID, Paths) overriding system value "
+                                              "select 900000 + g, '类型' || g, case when g <= 4 then 0 else 900000 + (g - 1) % 4 + 1 end, "
+                                              "case when g <= 4 then ',' || (900000 + g) || ',' "
+                                              "else ',' || (900000 + (g - 1) % 4 + 1) || ',' || (900000 + g) || ',' end "
+                                              "from generate_series(1, 24) g"))
+            && run(section.db, QStringLiteral("update ClientInfo set TypeID = 900001 + ClientID % 24"));
+        if (typed) {
+            const CatalogTreeSpec& types = PartnerTypeTreeSpec();
+            const QString typeSql = QStringLiteral("select %1, ParentID, %2, btrim(Paths) from %3 order by %4 nulls first, %1")
+                                        .arg(types.idColumn, types.nameColumn, types.table, types.orderColumn);
+            const QString partnerSql = QStringLiteral("select ClientID, ClientName, TypeID from ClientInfo "
+                                                      "where LeixingFlag = 1 order by ClientName, ClientID");
+            int leaves = 0;
+            const Bench::Times t = Bench::bestTimes(
+                rounds,
+                [&] {
+                    return Bench::secondsOf([&] {
+                        SellOwnerTree tree;
+                        const bool ok = SellSettings::loadOwnerTree(section.db, scQuotePrice, &tree, nullptr);
+                        leaves = int(tree.leaves.size());
+                        return ok;
+                    });
+                },
+                [&] {
+                    section.bare.clear();
+                    return Bench::secondsOf(
+                        [&] { return section.bare.run(typeSql) >= 0 && section.bare.run(partnerSql) >= 0; });
+                });
+            Bench::print(out, {QStringLiteral("sales settings partner tree (%1 store partners)").arg(leaves),
+                               Bench::Unit::Milliseconds, t.ours, t.bare, Bench::Goal::ratioAtMost(1.2)});
+        } else {
+            Bench::printFailed(out, QStringLiteral("sales settings partner tree"), QStringLiteral("no partner types"));
+        }
+        run(section.db, QStringLiteral("update ClientInfo c set TypeID = b.TypeID from bench_partner_types b "
+                                       "where b.ClientID = c.ClientID"));
+        run(section.db, QStringLiteral("delete from TYClient where TypeID > 900000"));
+        run(section.db, QStringLiteral("drop table if exists bench_partner_types"));
+
+        QSqlQuery q(section.db);
+        if (q.exec(QStringLiteral("select ClientID from SellTypeSet where SetClassID = 0 "
+                                  "group by ClientID order by count(*) desc limit 1"))
+            && q.next())
+            section.compare(QStringLiteral("sales settings quotation list of a partner"),
+                            {SellSettings::listStatement(scQuotePrice), {q.value(0).toInt()}});
+        else
+            Bench::printFailed(out, QStringLiteral("sales settings quotation list of a partner"),
+                               QStringLiteral("no quotations"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_sales_settings"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -499,8 +567,8 @@ int main(int argc, char** argv)
                        "statements (rows kept, every cell read): the open lists of the four stock document\n"
                        "forms, the pending lists, the operation log viewer (10^5 rows by default), goods\n"
                        "statistics and count lines, the stock queries, the movement query, the voucher list,\n"
-                       "the customer list (its \"查询\" until the rows are in the grid) and the SMS queue list.\n"
-                       "Best of 5."),
+                       "the customer list (its \"查询\" until the rows are in the grid), the SMS queue list\n"
+                       "and the sales settings (partner tree, one partner's quotations).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -530,6 +598,7 @@ int main(int argc, char** argv)
         benchVoucherList(stockDatabase, rounds, out);
         benchCustomerList(options->socketFolder(), stockDatabase, rounds, out);
         benchSmsQueueList(stockDatabase, rounds, out);
+        benchSalesSettings(stockDatabase, rounds, out);
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
+#include "widgets/GoodsDropDown.h"
 #include "widgets/GridModel.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/NumberInput.h"
@@ -173,24 +174,25 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
     layout->addLayout(buttons);
 
     // The drop-down floats over the dialog under the code edit.
-    DBGridSearch = new DataGrid(this);
+    DBGridSearch = new GoodsDropDown(EdtGoodsCode, this);
     DBGridSearch->setObjectName(QStringLiteral("DBGridSearch"));
+    DBGridSearch->setPriceDecimals(lineEntryDecimals());
     DBGridSearch->setColumns({{QStringLiteral("SelfCode"), noun + QStringLiteral("编号"), 90},
                               {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
                               {QStringLiteral("GoodsName"), noun + QStringLiteral("名称"), 130},
                               {QStringLiteral("Model"), QStringLiteral("型号"), 80},
                               {QStringLiteral("BuyPrice"), QStringLiteral("采购价"), 70}});
-    DBGridSearch->hide();
+    connect(DBGridSearch, &GoodsDropDown::editLeft, this, [this](QWidget* target) {
+        if (isVisible() && target != BtnClose)
+            EdtGoodsCodeExit();
+    });
 
-    for (QWidget* w : {static_cast<QWidget*>(EdtGoodsCode), static_cast<QWidget*>(DBGridSearch)})
-        w->installEventFilter(this);
     SetNumberInput(EdtAmount, NumberInput::signedDecimals());
     SetNumberInput(EdtPrice, NumberInput::price(lineEntryDecimals()));
     if (EdtInPrice)
         SetNumberInput(EdtInPrice, NumberInput::price(lineEntryDecimals()));
     if (CmbInGoodsState)
         connect(CmbInGoodsState, &QComboBox::activated, this, &TFrmLineEntry::CmbInGoodsStateClick);
-    connect(DBGridSearch, &QAbstractItemView::doubleClicked, this, &TFrmLineEntry::DBGridSearchPick);
     connect(BtnSelectGoods, &QPushButton::clicked, this, &TFrmLineEntry::BtnSelectGoodsClick);
     connect(CmbGoodsState, &QComboBox::activated, this, &TFrmLineEntry::CmbGoodsStateClick);
     connect(BtnSaveNew, &QPushButton::clicked, this, &TFrmLineEntry::BtnSaveNewClick);
@@ -323,14 +325,7 @@ void TFrmLineEntry::showEvent(QShowEvent* event)
     }
     // The figures wait for a confirmed number or a chosen state.
     clearFigures();
-    placeDropDown();
     EdtGoodsCode->setFocus();
-}
-
-void TFrmLineEntry::placeDropDown()
-{
-    const QPoint below = EdtGoodsCode->mapTo(this, QPoint(0, EdtGoodsCode->height()));
-    DBGridSearch->setGeometry(below.x(), below.y(), std::max(460, EdtGoodsCode->width()), 180);
 }
 
 void TFrmLineEntry::clearFigures()
@@ -418,40 +413,12 @@ void TFrmLineEntry::EdtGoodsCodeExit()
 
 void TFrmLineEntry::searchDropDown()
 {
-    if (EdtGoodsCode->text().trimmed().isEmpty()) {
-        DBGridSearch->hide();
-        return;
-    }
-    const QList<GoodsLookup::Goods> found = GoodsLookup::search(DM_data->db(), EdtGoodsCode->text());
-    const QList<GridField> fields{{QStringLiteral("GoodsCode"), QMetaType::Int, {}},
-                                  {QStringLiteral("SelfCode"), QMetaType::QString, {}},
-                                  {QStringLiteral("ChucangCode"), QMetaType::QString, {}},
-                                  {QStringLiteral("GoodsName"), QMetaType::QString, {}},
-                                  {QStringLiteral("Model"), QMetaType::QString, {}},
-                                  {QStringLiteral("BuyPrice"), QMetaType::Double, {}}};
-    std::vector<GridModel::Row> rows;
-    rows.reserve(found.size());
-    for (const GoodsLookup::Goods& g : found)
-        rows.push_back({g.goodsCode, g.selfCode, g.chucangCode, g.goodsName, g.model, g.buyPrice});
-    DBGridSearch->gridModel()->setRows(fields, std::move(rows));
-    SetFieldFormats(DBGridSearch->gridModel(), lineEntryDecimals());
-    placeDropDown();
-    DBGridSearch->show();
-    DBGridSearch->raise();
+    DBGridSearch->search();
 }
 
 void TFrmLineEntry::DBGridSearchPick()
 {
-    GridModel* model = DBGridSearch->gridModel();
-    if (model->recordCount() > 0) {
-        const int row = std::max(0, DBGridSearch->currentIndex().row());
-        EdtGoodsCode->setText(model->value(row, model->fieldIndex(QStringLiteral("SelfCode"))).toString());
-        DBGridSearch->hide();
-        EdtGoodsCode->setFocus();
-    } else {
-        EdtGoodsCode->clear();
-        DBGridSearch->hide();
-    }
+    DBGridSearch->pick();
 }
 
 void TFrmLineEntry::BtnSelectGoodsClick()
@@ -634,48 +601,3 @@ void TFrmLineEntry::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool TFrmLineEntry::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == EdtGoodsCode && event->type() == QEvent::KeyRelease) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Alt:
-        case Qt::Key_Meta:
-            break;
-        case Qt::Key_Down:
-            if (DBGridSearch->isVisible()) {
-                DBGridSearch->setFocus();
-                DBGridSearch->setCurrentRow(0);
-            }
-            break;
-        default:
-            if (!EdtGoodsCode->text().trimmed().isEmpty())
-                searchDropDown();
-        }
-    } else if (watched == EdtGoodsCode && event->type() == QEvent::FocusOut) {
-        const auto* focus = static_cast<QFocusEvent*>(event);
-        QWidget* target = QApplication::focusWidget();
-        const bool towardsDropDown = target && (target == DBGridSearch || DBGridSearch->isAncestorOf(target));
-        if (isVisible() && !towardsDropDown && target != BtnClose
-            && focus->reason() != Qt::ActiveWindowFocusReason && focus->reason() != Qt::PopupFocusReason)
-            EdtGoodsCodeExit();
-    } else if (watched == DBGridSearch && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            DBGridSearchPick();
-            return true;
-        }
-        if (key->key() == Qt::Key_Escape) {
-            DBGridSearch->hide();
-            EdtGoodsCode->setFocus();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}

@@ -2,6 +2,7 @@
 
 #include "core/DocumentLine.h"
 #include "core/GoodsLookup.h"
+#include "widgets/GoodsDropDown.h"
 
 #include <QDialog>
 #include <functional>
@@ -94,7 +95,7 @@ public:
     QComboBox* CmbInGoodsState = nullptr;
     QLineEdit* EdtInPrice = nullptr;
     QLabel* LblInCurrNumber = nullptr;
-    DataGrid* DBGridSearch;
+    GoodsDropDown* DBGridSearch;
     QPushButton* BtnSaveNew;
     QPushButton* BtnSaveClose;
     QPushButton* BtnClose;
@@ -118,7 +119,6 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     const LineEntryConfig& config() const { return m_config; }
     int storeId() const { return m_storeId; }
@@ -146,7 +146,6 @@ private:
     void refreshFigures();
     void clearFigures();
     void clearForNextLine();
-    void placeDropDown();
     void setMode(bool edit);
     QString msg(const char* pattern) const;
     bool hasRow(LineInputRow::Field field) const;
