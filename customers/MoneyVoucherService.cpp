@@ -3,6 +3,8 @@
 #include "core/DataModule.h"
 #include "core/DocumentPrint.h"
 #include "core/FollowOn.h"
+#include "core/QueryServices.h"
+#include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "customers/MemberAccount.h"
 #include "masterdata/PrintRegistration.h"
@@ -154,6 +156,71 @@ MoneyVoucherResult write(QSqlDatabase db, const MoneyVoucherInput& in, const Mon
         }
     }
     return result;
+}
+
+namespace {
+
+// Whether a payment of :total brings the outstanding amount of `amount`
+// (received so far in `received`) to zero or past it, in the amount's sign.
+QString reachesSql(const QString& received)
+{
+    return QStringLiteral("(case when coalesce(DJMoneys, 0) >= 0 then coalesce(DJMoneys, 0) - coalesce(%1, 0) "
+                          "- cast(:total as numeric) <= 0 else coalesce(DJMoneys, 0) - coalesce(%1, 0) "
+                          "- cast(:total as numeric) >= 0 end)")
+        .arg(received);
+}
+
+} // namespace
+
+MoneyVoucherSettle documentSettlement(TLedgerDataType ledgerKind, int ledgerParam)
+{
+    return [ledgerKind, ledgerParam](QSqlDatabase db, const MoneyVoucherInput& in, const JournalRow& row,
+                                     MoneyVoucherResult& result) {
+        const QString total = result.amount.toString();
+        if (in.sourceId > 0) {
+            const QDateTime next = MoneyVoucherDate(in.nextDateText);
+            QSqlQuery* q = RunCached(
+                db,
+                QStringLiteral("update StoreGoodsInOut set SYDate = coalesce(SYDate, case when ")
+                    + reachesSql(QStringLiteral("SYmoneys"))
+                    + QStringLiteral(" then localtimestamp end), SYmoneys = coalesce(SYmoneys, 0) + "
+                                     "cast(:total as numeric), NextSkDate = cast(:next as timestamp) "
+                                     "where InOutRecnum = :doc"),
+                {{QStringLiteral(":total"), total},
+                 {QStringLiteral(":next"), next.isValid() ? NaiveTime(next) : QVariant(QMetaType(QMetaType::QString))},
+                 {QStringLiteral(":doc"), in.sourceId}},
+                &result.error);
+            if (!q)
+                return false;
+            if (q->numRowsAffected() == 0) {
+                result.status = MoneyVoucherResult::Status::Refused;
+                result.message = QStringLiteral("该单据已不存在！");
+                return false;
+            }
+        }
+        if (GetSysParam(ledgerParam) != 1)
+            return true;
+        PartnerLedger::Settlement posting;
+        posting.danCode = in.sourceCode.trimmed();
+        posting.clientId = in.clientId;
+        posting.amount = result.amount;
+        posting.inOutRecnum = in.sourceId > 0 ? in.sourceId : 0;
+        posting.kind = ledgerKind;
+        posting.operatorId = DM_data ? DM_data->LoginUserID.trimmed() : QString();
+        posting.settlementCode = row.code;
+        posting.sellMan = posting.operatorId;
+        if (!PartnerLedger::postSettlement(db, posting, &result.error))
+            return false;
+        if (in.sourceId <= 0)
+            return true;
+        return RunCached(db,
+                         QStringLiteral("update StoreGoodsInOut set SKDate = coalesce(SKDate, case when ")
+                             + reachesSql(QStringLiteral("SKMoneys"))
+                             + QStringLiteral(" then localtimestamp end), SKMoneys = coalesce(SKMoneys, 0) + "
+                                              "cast(:total as numeric) where InOutRecnum = :doc"),
+                         {{QStringLiteral(":total"), total}, {QStringLiteral(":doc"), in.sourceId}}, &result.error)
+               != nullptr;
+    };
 }
 
 RenderedReport render(QSqlDatabase db, int recnum, const QString& templateName)

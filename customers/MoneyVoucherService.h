@@ -2,6 +2,7 @@
 
 #include "core/MoneyVoucher.h"
 #include "masterdata/Journal.h"
+#include "masterdata/PartnerLedger.h"
 
 #include <QSqlDatabase>
 #include <functional>
@@ -32,6 +33,17 @@ JournalEntry entryOf(const MoneyVoucherInput& input, const QString& operatorId);
 // lock ("客户余额不足！"); the vouchers marked used; the member's settlement;
 // when printing, the print counter and the rendered voucher.
 MoneyVoucherResult write(QSqlDatabase db, const MoneyVoucherInput& input, const MoneyVoucherMember& member);
+
+// The settlement of a stock document (sales document or return, purchase
+// receipt, return or price change) by a receipt or payment of the input's
+// source: its received amount `SYmoneys` raised by the total; `SYDate` set
+// when this amount brings the outstanding amount to zero or past it (sign-
+// aware, so that a return's refund settles it) and never cleared once set;
+// `NextSkDate` cleared, or set from 下次…日期.  When parameter `ledgerParam`
+// is 1, a `ledgerKind` row in the partner ledger (with or without a
+// document) and, with a document, `SKMoneys`/`SKDate` by the same rule.
+using MoneyVoucherSettle = decltype(MoneyVoucherMember::settle);
+MoneyVoucherSettle documentSettlement(TLedgerDataType ledgerKind, int ledgerParam);
 
 // The printed voucher of a journal row (ReportError on a bad template).
 RenderedReport render(QSqlDatabase db, int recnum, const QString& templateName);

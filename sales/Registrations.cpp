@@ -1,7 +1,12 @@
 #include "sales/Registrations.h"
 
+#include "sales/UntShoukuanSell.h"
 #include "widgets/Openers.h"
 
 void RegisterSalesTargets()
 {
+    Openers::registerRoutine(QStringLiteral("ShowSalesReceipt"), [](const QStringList& a) {
+        ShowSalesReceipt(a.value(0).toInt(), a.value(1).toInt(), a.value(2),
+                         Decimal4::parse(a.value(3)).value_or(Decimal4()));
+    });
 }

@@ -9,6 +9,7 @@
 #include "core/Transaction.h"
 #include "widgets/FormSkin.h"
 #include "widgets/MasterPicker.h"
+#include "widgets/Openers.h"
 #include "widgets/PrintOutputChoice.h"
 #include "widgets/ScopedCombo.h"
 
@@ -92,7 +93,7 @@ TFrmMoneyVoucher::TFrmMoneyVoucher(const MoneyVoucherConfig& config, QWidget* pa
     const bool payment = config.rules.payment;
     const QString word = payment ? QStringLiteral("付款") : QStringLiteral("收款");
 
-    GrpSource = new QGroupBox(payment ? QStringLiteral("付款信息>>") : QStringLiteral("客户信息>>"), this);
+    GrpSource = new QGroupBox(config.sourceTitle, this);
     CmbClient = new ScopedComboBox(GrpSource, ScopedComboBox::Typing::Text);
     CmbClient->setObjectName(QStringLiteral("CmbClient"));
     CmbClient->setEditable(true);
@@ -140,9 +141,11 @@ TFrmMoneyVoucher::TFrmMoneyVoucher(const MoneyVoucherConfig& config, QWidget* pa
     EdtSummary->setVisible(config.hasSummary);
     EdtCarCode->setReadOnly(!config.sourceEditable);
     SPCarCode->setVisible(config.sourceEditable);
-    SPCarCode->setEnabled(false);
+    SPCarCode->setEnabled(!config.documentPicker.isEmpty() && Openers::isRegistered(config.documentPicker));
+    SPCarCode->setFocusPolicy(Qt::NoFocus);
+    connect(SPCarCode, &QPushButton::clicked, this, &TFrmMoneyVoucher::pickDocument);
 
-    GrpTenders = new QGroupBox(payment ? QStringLiteral("付款明细>>") : QStringLiteral("收银明细>>"), this);
+    GrpTenders = new QGroupBox(config.tendersTitle, this);
     EdtCash = lineEdit(GrpTenders, "EdtCash");
     EdtCashMoney = amountEdit(GrpTenders, "EdtCashMoney");
     EdtBank = lineEdit(GrpTenders, "EdtBank");
@@ -295,7 +298,7 @@ void TFrmMoneyVoucher::prepare()
         FillScopedCombo(CmbDepart, sckDepartments);
         FillPersonCombo(CmbInputMan, FinanceRole);
         if (m_config.partnerComboKind >= 0)
-            FillScopedCombo(CmbClient, m_config.partnerComboKind);
+            FillScopedCombo(CmbClient, m_config.partnerComboKind, {}, m_config.partnerComboCondition);
     } catch (const QueryError& e) {
         LogError(e.error(), objectName(), QStringLiteral("FormCreate"), caption());
     }
@@ -326,8 +329,36 @@ void TFrmMoneyVoucher::setFixedAmount(Decimal4 amount, bool locked)
     btnClose->hide();
 }
 
-void TFrmMoneyVoucher::showOutstanding(const QString& label, Decimal4 amount)
+void TFrmMoneyVoucher::lockSource()
 {
+    for (QWidget* w : {static_cast<QWidget*>(CmbClient), static_cast<QWidget*>(SPClient),
+                       static_cast<QWidget*>(EdtCarCode), static_cast<QWidget*>(SPCarCode)})
+        w->setEnabled(false);
+}
+
+void TFrmMoneyVoucher::pickDocument()
+{
+    // the picker (mode 100: printed documents not or partly settled) writes
+    // the chosen number into the line edit that has the focus: the number box
+    if (m_sourceId > 0)
+        return;
+    EdtCarCode->setFocus();
+    if (!Openers::open(m_config.documentPicker, {QStringLiteral("100")}))
+        return;
+    sourceCodeLeft();
+}
+
+void TFrmMoneyVoucher::showDocument(int partner, int depart, const QString& label, const QString& outstanding)
+{
+    if (partner > 0)
+        ComboSelectID(CmbClient, partner);
+    else
+        CmbClient->setCurrentIndex(-1);
+    if (depart > 0)
+        ComboSelectID(CmbDepart, depart);
+    else
+        CmbDepart->setCurrentIndex(-1);
+    const Decimal4 amount = Decimal4::parse(outstanding).value_or(Decimal4());
     EdtSumMoneys->setText(MoneyText(amount));
     LblOutstanding->setText(label + MoneyText(amount));
 }
@@ -517,12 +548,18 @@ bool TFrmMoneyVoucher::eventFilter(QObject* watched, QEvent* event)
     case QEvent::FocusOut:
         if ((edit == EdtSyDate || edit == EdtNextDate) && !isValidDateText(edit->text()))
             edit->clear();
-        if (edit == EdtCustomCode)
+        if (edit == EdtCustomCode && edit->isEnabled())
             lookupMember();
+        if (edit == EdtCarCode && !edit->isReadOnly())
+            sourceCodeLeft();
         break;
     case QEvent::MouseButtonDblClick:
         if ((edit == EdtSyDate || edit == EdtNextDate) && !edit->isReadOnly() && !isValidDateText(edit->text())) {
             edit->setText(QDateTime::currentDateTime().toString(DateFormat));
+            return true;
+        }
+        if (edit == EdtCarCode && SPCarCode->isVisible() && SPCarCode->isEnabled()) {
+            pickDocument();
             return true;
         }
         if (edit && edit->property("AccountKind").isValid() && pickers().account) {

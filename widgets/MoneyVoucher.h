@@ -43,8 +43,14 @@ struct MoneyVoucherConfig
     // 门店 or 供应商: the partner kind of FillScopedCombo and of the picker;
     // -1: no partner row
     int partnerComboKind = -1;
+    QString partnerComboCondition;  // FillScopedCombo's extra condition
     int partnerPickerKind = -1;
     QString partnerLabel;
+    QString sourceTitle = QStringLiteral("客户信息>>");
+    QString tendersTitle = QStringLiteral("收银明细>>");
+    // The opener key of the document picker of a free entry (mode 100); the
+    // button works once that key is registered.
+    QString documentPicker;
 };
 
 // The money voucher dialog family: one receipt or payment as one journal row,
@@ -135,6 +141,13 @@ protected:
     virtual MoneyVoucherResult writeInput(QSqlDatabase db, const MoneyVoucherInput& input) = 0;
     // Loads the source named by setSource (after the lists are filled).
     virtual void loadSource() {}
+    // The focus left the source number box (a free entry may look it up).
+    virtual void sourceCodeLeft() {}
+    // A document was found for a free entry: the receipt settles it.
+    void adoptSource(int sourceId) { m_sourceId = sourceId; }
+    // Disables the partner and the source number (a document is loaded).
+    void lockSource();
+    void pickDocument();
     // The entry and exit rows of the operation log.
     QString exitRemark() const override;
 
@@ -143,8 +156,9 @@ protected:
     // Looks the customer up by code or phone (disabled ones skipped) and
     // shows name and balance; an empty code clears the balance.
     void lookupMember();
-    // 应收余款 / 应付余款 and the amount of an opened document.
-    void showOutstanding(const QString& label, Decimal4 amount);
+    // A document found: its partner and department (none when 0), its
+    // outstanding amount as the total and in the label (应收余款：/应付余款：).
+    void showDocument(int partner, int depart, const QString& label, const QString& outstanding);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
