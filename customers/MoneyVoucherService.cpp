@@ -172,9 +172,13 @@ QString reachesSql(const QString& received)
 
 } // namespace
 
-MoneyVoucherSettle documentSettlement(TLedgerDataType ledgerKind, int ledgerParam)
+MoneyVoucherSettle documentSettlement(TLedgerDataType ledgerKind, int ledgerParam, const QList<int>& documentKinds)
 {
-    return [ledgerKind, ledgerParam](QSqlDatabase db, const MoneyVoucherInput& in, const JournalRow& row,
+    QStringList kindTexts;
+    for (int kind : documentKinds)
+        kindTexts << QString::number(kind);
+    const QString kinds = QStringLiteral("{") + kindTexts.join(QLatin1Char(',')) + QStringLiteral("}");
+    return [ledgerKind, ledgerParam, kinds](QSqlDatabase db, const MoneyVoucherInput& in, const JournalRow& row,
                                      MoneyVoucherResult& result) {
         const QString total = result.amount.toString();
         if (in.sourceId > 0) {
@@ -185,10 +189,11 @@ MoneyVoucherSettle documentSettlement(TLedgerDataType ledgerKind, int ledgerPara
                     + reachesSql(QStringLiteral("SYmoneys"))
                     + QStringLiteral(" then localtimestamp end), SYmoneys = coalesce(SYmoneys, 0) + "
                                      "cast(:total as numeric), NextSkDate = cast(:next as timestamp) "
-                                     "where InOutRecnum = :doc"),
+                                     "where InOutRecnum = :doc and InOutType = any (cast(:kinds as integer[]))"),
                 {{QStringLiteral(":total"), total},
                  {QStringLiteral(":next"), next.isValid() ? NaiveTime(next) : QVariant(QMetaType(QMetaType::QString))},
-                 {QStringLiteral(":doc"), in.sourceId}},
+                 {QStringLiteral(":doc"), in.sourceId},
+                 {QStringLiteral(":kinds"), kinds}},
                 &result.error);
             if (!q)
                 return false;
@@ -217,8 +222,11 @@ MoneyVoucherSettle documentSettlement(TLedgerDataType ledgerKind, int ledgerPara
                          QStringLiteral("update StoreGoodsInOut set SKDate = coalesce(SKDate, case when ")
                              + reachesSql(QStringLiteral("SKMoneys"))
                              + QStringLiteral(" then localtimestamp end), SKMoneys = coalesce(SKMoneys, 0) + "
-                                              "cast(:total as numeric) where InOutRecnum = :doc"),
-                         {{QStringLiteral(":total"), total}, {QStringLiteral(":doc"), in.sourceId}}, &result.error)
+                                              "cast(:total as numeric) where InOutRecnum = :doc "
+                                              "and InOutType = any (cast(:kinds as integer[]))"),
+                         {{QStringLiteral(":total"), total}, {QStringLiteral(":doc"), in.sourceId},
+                          {QStringLiteral(":kinds"), kinds}},
+                         &result.error)
                != nullptr;
     };
 }

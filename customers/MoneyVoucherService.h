@@ -43,7 +43,9 @@ MoneyVoucherResult write(QSqlDatabase db, const MoneyVoucherInput& input, const 
 // is 1, a `ledgerKind` row in the partner ledger (with or without a
 // document) and, with a document, `SKMoneys`/`SKDate` by the same rule.
 using MoneyVoucherSettle = decltype(MoneyVoucherMember::settle);
-MoneyVoucherSettle documentSettlement(TLedgerDataType ledgerKind, int ledgerParam);
+// `documentKinds`: the InOutType values the member settles (a key of another
+// kind settles nothing and refuses the write).
+MoneyVoucherSettle documentSettlement(TLedgerDataType ledgerKind, int ledgerParam, const QList<int>& documentKinds);
 
 // The printed voucher of a journal row (ReportError on a bad template).
 RenderedReport render(QSqlDatabase db, int recnum, const QString& templateName);

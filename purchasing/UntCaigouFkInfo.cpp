@@ -53,7 +53,7 @@ MoneyVoucherMember TFrmCaigouFkInfo::member()
     MoneyVoucherMember m;
     m.printKind = 24;
     m.templateName = QStringLiteral("采购付款单");
-    m.settle = MoneyVouchers::documentSettlement(TLedgerDataType::lePurchasePayment, 21);
+    m.settle = MoneyVouchers::documentSettlement(TLedgerDataType::lePurchasePayment, 21, {11, 12, 13});
     return m;
 }
 

@@ -57,7 +57,7 @@ MoneyVoucherMember TFrmShoukuanSell::member()
     MoneyVoucherMember m;
     m.printKind = 23;
     m.templateName = QStringLiteral("销售收款单");
-    m.settle = MoneyVouchers::documentSettlement(TLedgerDataType::leSalesReceipt, 33);
+    m.settle = MoneyVouchers::documentSettlement(TLedgerDataType::leSalesReceipt, 33, {16, 17});
     return m;
 }
 

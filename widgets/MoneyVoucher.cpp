@@ -185,7 +185,6 @@ TFrmMoneyVoucher::TFrmMoneyVoucher(const MoneyVoucherConfig& config, QWidget* pa
         // an account counts only when picked: typing forgets the pick
         connect(account, &QLineEdit::textEdited, account, [account] { account->setProperty("Tag", 0); });
     }
-    const int before = tenders->rowCount();
     addRow(tenders, 4, 0, QStringLiteral("客户余额"), EdtOldHYMoney);
     addRow(tenders, 4, 1, QStringLiteral("冲抵余额"), EdtHYMoney);
     addRow(tenders, 5, 0, QStringLiteral("代金券号"), EdtDJQCodeList);
@@ -196,7 +195,6 @@ TFrmMoneyVoucher::TFrmMoneyVoucher(const MoneyVoucherConfig& config, QWidget* pa
         if (QWidget* label = w->property("RowLabel").value<QWidget*>())
             m_balanceRows << label;
     }
-    Q_UNUSED(before)
     addRow(tenders, 6, 0, QStringLiteral("其他项目"), EdtOnthName);
     addRow(tenders, 6, 1, QStringLiteral("其他金额"), EdtOnthMoney);
     const bool balanceRows = config.rules.offersBalance || config.rules.offersVouchers;
@@ -510,6 +508,12 @@ void TFrmMoneyVoucher::save(bool print)
             AppendErrorRecord(QDateTime::currentDateTime(), (error.isValid() ? error : result.error).text(),
                               objectName(), QStringLiteral("btnSaveClick"), caption(), result.message);
         ShowMessage(MoneyVoucherSaveFailed, QStringLiteral("系统提示"), MsgIcon::Error);
+        // a locked dialog whose save fails may be left unsaved, so that the
+        // caller is not held by a database that refuses the write
+        if (m_locked) {
+            m_locked = false;
+            btnClose->show();
+        }
         return;
     }
     m_saved = true;

@@ -391,14 +391,22 @@ private slots:
         exec(QStringLiteral("create trigger fail_journal_update before update on FinSyInfo for each row "
                             "execute function fail_journal_update()"));
         MessageRecorder messages;
-        QPointer<TFrmFinSyInfo> d = openHome();
-        d->EdtSumMoneys->setText(QStringLiteral("100"));
+        // locked to a fixed amount: no way out but saving, until a save fails
+        QPointer<TFrmFinSyInfo> d = new TFrmFinSyInfo(-1, 1);
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->prepare();
+        d->setFixedAmount(*Decimal4::parse(QStringLiteral("100")), true);
+        ComboSelectCode(d->CmbInputMan, QStringLiteral("C01"));
+        ComboSelectID(d->CmbDepart, depart);
+        d->show();
+        QVERIFY(!d->btnClose->isVisible());
         pickAccount(d->EdtCash, cash);
         d->EdtCashMoney->setText(QStringLiteral("100"));
         d->btnSave->click();
         QCOMPARE(messages.last().text, QStringLiteral("保存出错, 请检查原因！"));
         QCOMPARE(messages.last().icon, MsgIcon::Error);
         QVERIFY(d && d->isVisible());
+        QVERIFY(d->btnClose->isVisible());
         QCOMPARE(d->EdtCashMoney->text(), QStringLiteral("100"));
         QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo")), 0);
 
@@ -407,6 +415,38 @@ private slots:
         exec(QStringLiteral("drop trigger fail_journal_update on FinSyInfo"));
         QTRY_VERIFY(!d);
         QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo")), 1);
+    }
+
+    void gatherOnlyWritesInTheCallersTransaction()
+    {
+        MessageRecorder messages;
+        QPointer<TFrmFinSyInfo> d = openHome();
+        d->setGatherOnly(true);
+        std::optional<MoneyVoucherInput> gathered;
+        connect(d, &TFrmMoneyVoucher::voucherFinished, this, [&] { gathered = d->gathered(); });
+        d->EdtSumMoneys->setText(QStringLiteral("70"));
+        pickAccount(d->EdtCash, cash);
+        d->EdtCashMoney->setText(QStringLiteral("70"));
+        d->btnSave->click();
+        QTRY_VERIFY(!d);
+        QVERIFY(gathered);
+        QVERIFY(messages.texts().isEmpty());
+        QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo")), 0);
+
+        const int customer = CustomerFixture::addCustomer(*session, QStringLiteral("M009"));
+        const auto step = [&](bool commit) {
+            Transaction tx(db());
+            exec(QStringLiteral("insert into CustomInfo_Xf (XFtype, CustomID, CzMoneys) values (1, %1, 70)").arg(customer));
+            const MoneyVoucherResult r = TFrmFinSyInfo::write(db(), *gathered);
+            QVERIFY(r.saved());
+            if (commit)
+                QVERIFY(tx.commit());
+        };
+        step(false);  // the step fails after the receipt's write: nothing stays
+        QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo")) + count(QStringLiteral("select count(*) from CustomInfo_Xf")), 0);
+        step(true);
+        QCOMPARE(text(QStringLiteral("select SumMoneys::text from FinSyInfo")), QStringLiteral("70.0000"));
+        QCOMPARE(count(QStringLiteral("select count(*) from CustomInfo_Xf")), 1);
     }
 
     void homeMemberLoadsItsSource()

@@ -215,6 +215,16 @@ private slots:
         }
     }
 
+    void settlesOnlyItsOwnKinds()
+    {
+        // a receipt handed the key of a purchase receipt writes nothing
+        const int purchase = addDocument(11, QStringLiteral("CG001"), QStringLiteral("300"));
+        const MoneyVoucherResult r = write(input(false, purchase, QStringLiteral("CG001"), QStringLiteral("10")));
+        QCOMPARE(r.status, MoneyVoucherResult::Status::Refused);
+        QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where SYmoneys is null")), 1);
+    }
+
     void agreedDate()
     {
         const int doc = addDocument(16, QStringLiteral("XS002"), QStringLiteral("300"));
@@ -311,8 +321,14 @@ private slots:
         d->EdtCarCode->setText(QStringLiteral("XS999"));
         leave(d->EdtCarCode);
         QVERIFY(d->LblOutstanding->text().isEmpty());
-        ComboSelectID(d->CmbClient, Store);
+        // the receipt's own first checks
+        d->btnSave->click();
+        QCOMPARE(messages.last().text, QStringLiteral("请选择部门！"));
         ComboSelectID(d->CmbDepart, depart);
+        d->btnSave->click();
+        QCOMPARE(messages.last().text, QStringLiteral("请选择门店！"));
+        QCOMPARE(d->focusWidget(), d->CmbClient);
+        ComboSelectID(d->CmbClient, Store);
         d->EdtSumMoneys->setText(QStringLiteral("40"));
         pickAccount(d->EdtCash, cash);
         d->EdtCashMoney->setText(QStringLiteral("40"));
