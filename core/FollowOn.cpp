@@ -173,6 +173,47 @@ bool CheckCoupons(QSqlDatabase db, const QString& codes, int departId, QString& 
     return true;
 }
 
+bool CheckCouponTender(QSqlDatabase db, const QString& codes, Decimal4 amount, bool lock, QString& refusal,
+                       QSqlError* error)
+{
+    refusal.clear();
+    const QString sql = QStringLiteral("select coalesce(Moneys, 0)::text, coalesce(DjFlag, 0) from CashCouponInfo "
+                                       "where DjCode = :code")
+                        + (lock ? QStringLiteral(" for update") : QString());
+    QStringList seen;
+    Decimal4 cover;
+    for (const QString& code : SplitCouponCodes(codes)) {
+        if (seen.contains(code, Qt::CaseInsensitive)) {
+            refusal = QStringLiteral("代金券") + code + QStringLiteral("重复");
+            return true;
+        }
+        seen << code;
+        QSqlError failure;
+        QSqlQuery* q = RunCached(db, sql, {{QStringLiteral(":code"), code}}, &failure);
+        if (!q)
+            return Failed(error, failure);
+        if (!q->next()) {
+            refusal = QStringLiteral("代金券") + code + QStringLiteral("不存在");
+            return true;
+        }
+        const Decimal4 moneys = Decimal4::parse(q->value(0).toString()).value_or(Decimal4::invalid());
+        const int flags = q->value(1).toInt();
+        q->finish();
+        if (flags & 1) {
+            refusal = QStringLiteral("代金券") + code + QStringLiteral("已使用");
+            return true;
+        }
+        if (flags & 2) {
+            refusal = QStringLiteral("代金券") + code + QStringLiteral("已作废");
+            return true;
+        }
+        cover += moneys;
+    }
+    if (!cover.isValid() || amount.units() > cover.units())
+        refusal = QStringLiteral("代金券额超过代金券面额合计！");
+    return true;
+}
+
 bool MarkCouponsUsed(QSqlDatabase db, const QString& codes, const QString& docCode, int departId,
                      QSqlError* error)
 {

@@ -58,6 +58,15 @@ QString CouponStateSql(const QString& alias);
 bool CheckCoupons(QSqlDatabase db, const QString& codes, int departId, QString& problems,
                   QSqlError* error = nullptr);
 
+// The vouchers tendered for an amount: every code must name a voucher that
+// is neither used nor void, no code twice, and their amounts (Moneys) must
+// cover the tendered amount.  `refusal` names the first code at fault ("代金券"
+// + code + "不存在", "已使用", "已作废", "重复") or the short cover; empty when
+// the tender holds.  `lock` reads the vouchers FOR UPDATE (inside the write).
+// False on a database error.
+bool CheckCouponTender(QSqlDatabase db, const QString& codes, Decimal4 amount, bool lock, QString& refusal,
+                       QSqlError* error = nullptr);
+
 // Marks the vouchers used by a document in a department.  Call it inside the
 // document's transaction: a failure is returned so that the whole step rolls
 // back and no voucher stays usable after a taken payment.  A voucher used or

@@ -16,10 +16,16 @@
 #include "masterdata/UntTelS.h"
 #include "masterdata/UntXuhaoNo.h"
 #include "masterdata/UntYansecimakf.h"
+#include "masterdata/UntPickers.h"
+#include "widgets/MoneyVoucher.h"
 #include "widgets/Openers.h"
 
 void RegisterMasterdataTargets()
 {
+    SetMoneyVoucherPickers({[](int kind, QLineEdit* edit) { return SelectCashBankAccount(kind, edit); },
+                            [](QComboBox* combo) { SelectDepartment(combo); },
+                            [](QComboBox* combo, int role) { SelectPerson(combo, role); },
+                            [](QComboBox* combo, int kind) { SelectPartner(combo, kind); }});
     Openers::registerAction(QStringLiteral("ShowNumbering"), [] { ShowNumbering(); });
     Openers::registerAction(QStringLiteral("ShowDepartments"), [] { ShowDepartments(); });
     Openers::registerAction(QStringLiteral("TFrmsys"), [] { ShowCompanyRecord(); });

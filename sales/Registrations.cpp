@@ -1,6 +1,7 @@
 #include "sales/Registrations.h"
 
 #include "sales/UntSellTypeSet.h"
+#include "sales/UntShoukuanSell.h"
 #include "widgets/Openers.h"
 
 void RegisterSalesTargets()
@@ -9,4 +10,8 @@ void RegisterSalesTargets()
     Openers::registerDocked<TFrmSellTypeSet_CX>("TFrmSellTypeSet_CX");
     Openers::registerDocked<TFrmSellTypeSet_TC>("TFrmSellTypeSet_TC");
     Openers::registerDocked<TFrmSellTypeSet_RW>("TFrmSellTypeSet_RW");
+    Openers::registerRoutine(QStringLiteral("ShowSalesReceipt"), [](const QStringList& a) {
+        ShowSalesReceipt(a.value(0).toInt(), a.value(1).toInt(), a.value(2),
+                         Decimal4::parse(a.value(3)).value_or(Decimal4()));
+    });
 }

@@ -5,6 +5,7 @@
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
+#include "masterdata/Journal.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -833,16 +834,7 @@ StepOutcome StockDocumentService::remove(int key)
         if (!rows.number.isEmpty()) {
             if (PartnerLedger::writeReversals(m_db, rows.number, &failure) < 0)
                 return false;
-            if (!Run(m_db,
-                     QStringLiteral(
-                         "insert into FinSyInfo (DanJucode, SyDate, SumMoneys, CashMoney, BankMoney, BankMoney2, "
-                         "BankMoney3, OnthMoney, SyInout, SyType, FixNum, CarCode, ClientID, DepartID, InputMan, "
-                         "Notes, CashID, BankID, BankID2, BankID3, OnthName, ComeNote) "
-                         "select DanJucode, localtimestamp, -SumMoneys, -CashMoney, -BankMoney, -BankMoney2, "
-                         "-BankMoney3, -OnthMoney, SyInout, SyType, FixNum, CarCode || 'HC', ClientID, DepartID, "
-                         "InputMan, Notes, CashID, BankID, BankID2, BankID3, OnthName, ComeNote "
-                         "from FinSyInfo where CarCode = :no order by SyRecnum"),
-                     {{QStringLiteral(":no"), rows.number}}, failure))
+            if (Journal::reverseByCarCode(m_db, rows.number, &failure) < 0)
                 return false;
         }
         // the header rows alone: their lines go with them

@@ -291,7 +291,9 @@ private slots:
         QVERIFY(saved.done());
         const StepOutcome printed = issues.print(saved.key, {});
         QVERIFY(printed.done() && printed.posted && !printed.approved);
-        QVERIFY(exec(QStringLiteral("insert into FinSyInfo (CarCode, SumMoneys, CashMoney, SyDate) values (?, 12, 12, localtimestamp)"),
+        // a receipt paid partly from the stored balance and by vouchers
+        QVERIFY(exec(QStringLiteral("insert into FinSyInfo (DanJucode, CarCode, SumMoneys, CashMoney, HYMoney, DJQMoney, "
+                                    "SyDate) values ('SK1', ?, 12, 5, 4, 3, localtimestamp)"),
                      {saved.number}));
         const StepOutcome removed = issues.remove(saved.key);
         QVERIFY2(removed.done(), qPrintable(removed.message + removed.error.text()));
@@ -303,10 +305,12 @@ private slots:
                      .toString(),
                  QStringLiteral("2:0.0000:1"));
         QCOMPARE(value(QStringLiteral("select count(*) || ':' || sum(SumMoneys) || ':' || sum(CashMoney) || ':' "
-                                      "|| count(*) filter (where CarCode = ?) from FinSyInfo"),
-                       {saved.number + QStringLiteral("HC")})
+                                      "|| sum(HYMoney) || ':' || sum(DJQMoney) || ':' "
+                                      "|| count(*) filter (where DanJucode = 'SK1HC' and SumMoneys = -12) "
+                                      "from FinSyInfo where CarCode = ?"),
+                       {saved.number})
                      .toString(),
-                 QStringLiteral("2:0.0000:0.0000:1"));
+                 QStringLiteral("2:0.0000:0.0000:0.0000:0.0000:1"));
         QCOMPARE(kd(1), 0.0);
 
         // an approved document stays

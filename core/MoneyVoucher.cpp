@@ -1,0 +1,99 @@
+#include "core/MoneyVoucher.h"
+
+#include "core/FollowOn.h"
+#include "core/QueryServices.h"
+
+std::optional<Decimal4> MoneyAmount(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return Decimal4::parse(trimmed);
+}
+
+QDateTime MoneyVoucherDate(const QString& text)
+{
+    return QDateTime::fromString(text.trimmed() + QStringLiteral(":00"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+namespace {
+
+MoneyVoucherProblem problem(const QString& message, MoneyVoucherField field)
+{
+    MoneyVoucherProblem p;
+    p.message = message;
+    p.field = field;
+    return p;
+}
+
+} // namespace
+
+MoneyVoucherProblem CheckMoneyVoucher(QSqlDatabase db, const MoneyVoucherInput& in, const MoneyVoucherRules& rules)
+{
+    const QString word = rules.payment ? QStringLiteral("付款") : QStringLiteral("收银");
+    for (const MoneyVoucherLeadCheck& lead : rules.leads) {
+        const int id = lead.field == MoneyVoucherField::Partner ? in.clientId : in.departId;
+        if (id <= 0)
+            return problem(lead.message, lead.field);
+    }
+    if (!MoneyVoucherDate(in.dateText).isValid())
+        return problem(QStringLiteral("请输入%1日期！").arg(word), MoneyVoucherField::Date);
+    if (in.person.trimmed().isEmpty())
+        return problem(QStringLiteral("请选择%1人员！").arg(word), MoneyVoucherField::Person);
+    const std::optional<Decimal4> total = MoneyAmount(in.totalText);
+    if (!total)
+        return problem(QStringLiteral("请输入%1金额！").arg(word), MoneyVoucherField::Total);
+
+    static const QString accountNames[] = {QStringLiteral("现金科目"), QStringLiteral("银行科目"),
+                                           QStringLiteral("银行科目2"), QStringLiteral("银行科目3")};
+    static const QString amountNames[] = {QStringLiteral("现金金额"), QStringLiteral("银行金额"),
+                                          QStringLiteral("银行金额2"), QStringLiteral("银行金额3")};
+    static const MoneyVoucherField accountFields[] = {MoneyVoucherField::Cash, MoneyVoucherField::Bank,
+                                                      MoneyVoucherField::Bank2, MoneyVoucherField::Bank3};
+    static const MoneyVoucherField amountFields[] = {MoneyVoucherField::CashAmount, MoneyVoucherField::BankAmount,
+                                                     MoneyVoucherField::Bank2Amount, MoneyVoucherField::Bank3Amount};
+    Decimal4 sum;
+    for (size_t i = 0; i < in.accounts.size(); ++i) {
+        const std::optional<Decimal4> amount = MoneyAmount(in.accounts[i].amountText);
+        const bool picked = in.accounts[i].accountId > 0;
+        if (amount && !picked)
+            return problem(QStringLiteral("请选择%1！").arg(accountNames[i]), accountFields[i]);
+        if (!amount && picked)
+            return problem(QStringLiteral("请输入%1！").arg(amountNames[i]), amountFields[i]);
+        if (amount)
+            sum += *amount;
+    }
+    if (rules.offersBalance) {
+        if (const std::optional<Decimal4> balance = MoneyAmount(in.balanceText)) {
+            const Decimal4 shown = MoneyAmount(in.shownBalanceText).value_or(Decimal4());
+            if (balance->units() > shown.units())
+                return problem(MoneyVoucherBalanceShort, MoneyVoucherField::Balance);
+            sum += *balance;
+        }
+    }
+    if (rules.offersVouchers) {
+        if (const std::optional<Decimal4> vouchers = MoneyAmount(in.voucherAmountText)) {
+            if (SplitCouponCodes(in.voucherCodes).isEmpty())
+                return problem(QStringLiteral("请输入代金券号，多个代金券用逗号隔开！"), MoneyVoucherField::VoucherCodes);
+            MoneyVoucherProblem p;
+            QString refusal;
+            if (!CheckCouponTender(db, in.voucherCodes, *vouchers, false, refusal, &p.error))
+                return p;
+            if (refusal.isEmpty() && GetSysParam(7) == 1) {
+                if (!CheckCoupons(db, in.voucherCodes, in.departId, refusal, &p.error))
+                    return p;
+            }
+            if (!refusal.isEmpty())
+                return problem(refusal, MoneyVoucherField::VoucherCodes);
+            sum += *vouchers;
+        }
+    }
+    if (const std::optional<Decimal4> other = MoneyAmount(in.otherAmountText)) {
+        if (in.otherName.trimmed().isEmpty())
+            return problem(QStringLiteral("请输入其他项目名称！"), MoneyVoucherField::OtherName);
+        sum += *other;
+    }
+    if (!sum.isValid() || qAbs(sum.units() - total->units()) > 1)
+        return problem(QStringLiteral("%1明细金额和%1金额不等，请检查后才保存！").arg(word), MoneyVoucherField::Total);
+    return {};
+}

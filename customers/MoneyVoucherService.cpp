@@ -1,0 +1,249 @@
+#include "customers/MoneyVoucherService.h"
+
+#include "core/DataModule.h"
+#include "core/DocumentPrint.h"
+#include "core/FollowOn.h"
+#include "core/QueryServices.h"
+#include "core/SqlBinding.h"
+#include "core/StatementCache.h"
+#include "customers/MemberAccount.h"
+#include "masterdata/PrintRegistration.h"
+
+#include <QSqlQuery>
+
+namespace MoneyVouchers {
+
+namespace {
+
+MoneyVoucherResult refused(const QString& message)
+{
+    MoneyVoucherResult r;
+    r.status = MoneyVoucherResult::Status::Refused;
+    r.message = message;
+    return r;
+}
+
+MoneyVoucherResult failed(const QSqlError& error, const QString& message = {})
+{
+    MoneyVoucherResult r;
+    r.error = error;
+    r.message = message;
+    return r;
+}
+
+// The active customer of the code shown at save time; 0 when none.
+int customerOfCode(QSqlDatabase db, const QString& code, QSqlError* error, bool* ok)
+{
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select CustomID from CustomInfo where CustomCode = :code "
+                                            "and CustomFlag & 1 = 0"),
+                             {{QStringLiteral(":code"), code}}, error);
+    *ok = q != nullptr;
+    if (!q || !q->next())
+        return 0;
+    const int id = q->value(0).toInt();
+    q->finish();
+    return id;
+}
+
+const QString PrintSql = QStringLiteral(
+    "select f.DanJucode, f.SyInout, f.SyType, f.CarCode, f.CustomCode, f.UserName, f.SyDate, f.Notes, f.ComeNote, "
+    "f.SumMoneys, f.CashMoney, f.BankMoney, f.BankMoney2, f.BankMoney3, f.HYMoney, f.DJQCodeList, f.DJQMoney, "
+    "f.OnthName, f.OnthMoney, f.InputMan, "
+    "(select x.DepartName from Department x where x.DepartID = f.DepartID) as DepartName, "
+    "(select x.ClientName from ClientInfo x where x.ClientID = f.ClientID) as ClientName, "
+    "(select x.C_name from DepartPeson x where x.C_code = f.SyMan limit 1) as SyManName, "
+    "(select x.KemuName from CanshuInit x where x.KemuID = f.CashID) as CashName, "
+    "(select x.KemuName from CanshuInit x where x.KemuID = f.BankID) as BankName, "
+    "(select x.KemuName from CanshuInit x where x.KemuID = f.BankID2) as BankName2, "
+    "(select x.KemuName from CanshuInit x where x.KemuID = f.BankID3) as BankName3 "
+    "from FinSyInfo f where f.SyRecnum = :key");
+
+} // namespace
+
+JournalEntry entryOf(const MoneyVoucherInput& in, const QString& operatorId)
+{
+    JournalEntry e;
+    e.direction = in.payment ? syPayment : syReceipt;
+    e.kind = in.kind;
+    e.sourceId = in.sourceId > 0 ? in.sourceId : -1;
+    e.sourceCode = in.sourceCode.trimmed();
+    e.customCode = in.customCode.trimmed();
+    e.userName = in.userName.trimmed();
+    e.clientId = in.clientId;
+    e.departId = in.departId;
+    e.syMan = in.person.trimmed().isEmpty() ? operatorId : in.person.trimmed();
+    e.inputMan = operatorId;
+    e.syDate = MoneyVoucherDate(in.dateText);
+    e.notes = in.notes.trimmed();
+    e.comeNote = in.comeNote;
+    e.total = MoneyAmount(in.totalText);
+    for (size_t i = 0; i < e.accounts.size(); ++i)
+        e.accounts[i] = {in.accounts[i].accountId, MoneyAmount(in.accounts[i].amountText)};
+    e.balance = MoneyAmount(in.balanceText);
+    e.vouchers = MoneyAmount(in.voucherAmountText);
+    e.voucherCodes = in.voucherCodes.trimmed();
+    e.otherName = in.otherName.trimmed();
+    e.other = MoneyAmount(in.otherAmountText);
+    return e;
+}
+
+MoneyVoucherResult write(QSqlDatabase db, const MoneyVoucherInput& in, const MoneyVoucherMember& member)
+{
+    const QString operatorId = DM_data ? DM_data->LoginUserID.trimmed() : QString();
+    const JournalEntry entry = entryOf(in, operatorId);
+    QSqlError error;
+
+    if (entry.vouchers) {
+        QString refusal;
+        if (!CheckCouponTender(db, in.voucherCodes, *entry.vouchers, true, refusal, &error))
+            return failed(error);
+        if (!refusal.isEmpty())
+            return refused(refusal);
+    }
+
+    JournalRow row;
+    if (!Journal::insert(db, entry, row, &error))
+        return failed(error);
+
+    if (!entry.customCode.isEmpty() && entry.balance && !entry.balance->isZero()) {
+        bool ok = false;
+        const int customerId = customerOfCode(db, entry.customCode, &error, &ok);
+        if (!ok)
+            return failed(error);
+        if (customerId <= 0)
+            return refused(MoneyVoucherBalanceShort);
+        MemberChange change;
+        change.customerId = customerId;
+        change.kind = mtTopUp;
+        change.money = Decimal4() - *entry.balance;
+        change.departId = entry.departId > 0 ? entry.departId : -1;
+        change.handler = operatorId;
+        change.notes = QStringLiteral("抵扣余额");
+        const MemberBooking booking = MemberAccount::book(db, change);
+        if (booking.outcome == MemberBooking::Outcome::NoCustomer
+            || booking.outcome == MemberBooking::Outcome::BelowZero)
+            return refused(MoneyVoucherBalanceShort);
+        if (!booking.booked())
+            return failed(booking.error);
+    } else if (entry.customCode.isEmpty() && entry.balance && !entry.balance->isZero()) {
+        // a balance part needs the customer whose balance it takes
+        return refused(MoneyVoucherBalanceShort);
+    }
+
+    if (entry.vouchers && !MarkCouponsUsed(db, in.voucherCodes, row.code, entry.departId, &error))
+        return failed(error);
+
+    MoneyVoucherResult result;
+    result.status = MoneyVoucherResult::Status::Saved;
+    result.recnum = row.recnum;
+    result.code = row.code;
+    result.amount = entry.total.value_or(Decimal4());
+    if (member.settle && !member.settle(db, in, row, result)) {
+        if (result.status == MoneyVoucherResult::Status::Saved)
+            result.status = MoneyVoucherResult::Status::Failed;
+        return result;
+    }
+    if (in.print) {
+        try {
+            RegisterPrint(QString::number(row.recnum), member.printKind);
+            result.pages = render(db, row.recnum, member.templateName);
+        } catch (const ReportError& e) {
+            MoneyVoucherResult r = failed(QSqlError(e.message(), QString(),
+                                                    QSqlError::UnknownError),
+                                          QStringLiteral("打印出错！"));
+            return r;
+        }
+    }
+    return result;
+}
+
+namespace {
+
+// Whether a payment of :total brings the outstanding amount of `amount`
+// (received so far in `received`) to zero or past it, in the amount's sign.
+QString reachesSql(const QString& received)
+{
+    return QStringLiteral("(case when coalesce(DJMoneys, 0) >= 0 then coalesce(DJMoneys, 0) - coalesce(%1, 0) "
+                          "- cast(:total as numeric) <= 0 else coalesce(DJMoneys, 0) - coalesce(%1, 0) "
+                          "- cast(:total as numeric) >= 0 end)")
+        .arg(received);
+}
+
+} // namespace
+
+MoneyVoucherSettle documentSettlement(TLedgerDataType ledgerKind, int ledgerParam, const QList<int>& documentKinds)
+{
+    QStringList kindTexts;
+    for (int kind : documentKinds)
+        kindTexts << QString::number(kind);
+    const QString kinds = QStringLiteral("{") + kindTexts.join(QLatin1Char(',')) + QStringLiteral("}");
+    return [ledgerKind, ledgerParam, kinds](QSqlDatabase db, const MoneyVoucherInput& in, const JournalRow& row,
+                                     MoneyVoucherResult& result) {
+        const QString total = result.amount.toString();
+        if (in.sourceId > 0) {
+            const QDateTime next = MoneyVoucherDate(in.nextDateText);
+            QSqlQuery* q = RunCached(
+                db,
+                QStringLiteral("update StoreGoodsInOut set SYDate = coalesce(SYDate, case when ")
+                    + reachesSql(QStringLiteral("SYmoneys"))
+                    + QStringLiteral(" then localtimestamp end), SYmoneys = coalesce(SYmoneys, 0) + "
+                                     "cast(:total as numeric), NextSkDate = cast(:next as timestamp) "
+                                     "where InOutRecnum = :doc and InOutType = any (cast(:kinds as integer[]))"),
+                {{QStringLiteral(":total"), total},
+                 {QStringLiteral(":next"), next.isValid() ? NaiveTime(next) : QVariant(QMetaType(QMetaType::QString))},
+                 {QStringLiteral(":doc"), in.sourceId},
+                 {QStringLiteral(":kinds"), kinds}},
+                &result.error);
+            if (!q)
+                return false;
+            if (q->numRowsAffected() == 0) {
+                result.status = MoneyVoucherResult::Status::Refused;
+                result.message = QStringLiteral("该单据已不存在！");
+                return false;
+            }
+        }
+        if (GetSysParam(ledgerParam) != 1)
+            return true;
+        PartnerLedger::Settlement posting;
+        posting.danCode = in.sourceCode.trimmed();
+        posting.clientId = in.clientId;
+        posting.amount = result.amount;
+        posting.inOutRecnum = in.sourceId > 0 ? in.sourceId : 0;
+        posting.kind = ledgerKind;
+        posting.operatorId = DM_data ? DM_data->LoginUserID.trimmed() : QString();
+        posting.settlementCode = row.code;
+        posting.sellMan = posting.operatorId;
+        if (!PartnerLedger::postSettlement(db, posting, &result.error))
+            return false;
+        if (in.sourceId <= 0)
+            return true;
+        return RunCached(db,
+                         QStringLiteral("update StoreGoodsInOut set SKDate = coalesce(SKDate, case when ")
+                             + reachesSql(QStringLiteral("SKMoneys"))
+                             + QStringLiteral(" then localtimestamp end), SKMoneys = coalesce(SKMoneys, 0) + "
+                                              "cast(:total as numeric) where InOutRecnum = :doc "
+                                              "and InOutType = any (cast(:kinds as integer[]))"),
+                         {{QStringLiteral(":total"), total}, {QStringLiteral(":doc"), in.sourceId},
+                          {QStringLiteral(":kinds"), kinds}},
+                         &result.error)
+               != nullptr;
+    };
+}
+
+RenderedReport render(QSqlDatabase db, int recnum, const QString& templateName)
+{
+    QSqlError error;
+    QSqlQuery* row = RunCached(db, PrintSql, {{QStringLiteral(":key"), recnum}}, &error);
+    if (!row)
+        throw ReportError(error.text());
+    if (!row->next())
+        throw ReportError(QStringLiteral("journal row not found"));
+    ReportData data;
+    data.master = ReportRecordOf(*row);
+    row->finish();
+    AddCompanyVariables(data, db);
+    return RenderDocument(templateName, data, db);
+}
+
+} // namespace MoneyVouchers

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/MoneyVoucher.h"
+#include "masterdata/Journal.h"
+#include "masterdata/PartnerLedger.h"
+
+#include <QSqlDatabase>
+#include <functional>
+
+// What a member of the money voucher family adds to the family's write.
+struct MoneyVoucherMember
+{
+    int printKind = 14;         // the journal row's print counter kind
+    QString templateName;       // the printed voucher's template
+    // The settlement of the member's source after the journal row is written,
+    // inside the same transaction; false fails (or refuses) the whole write.
+    std::function<bool(QSqlDatabase db, const MoneyVoucherInput& input, const JournalRow& row,
+                        MoneyVoucherResult& result)>
+        settle;
+};
+
+// The family's write of checked input.  It runs inside the caller's
+// transaction (the dialog's own, or a print, approval or top-up step's) and
+// opens none: on a refusal or failure the caller rolls everything back.
+namespace MoneyVouchers {
+
+// The journal row of the input.
+JournalEntry entryOf(const MoneyVoucherInput& input, const QString& operatorId);
+
+// In order: the vouchers re-read under lock (known, unused, not void,
+// covering 代金券额); the journal row and its number; the stored-balance
+// deduction through the member account, decided on the balance read under
+// lock ("客户余额不足！"); the vouchers marked used; the member's settlement;
+// when printing, the print counter and the rendered voucher.
+MoneyVoucherResult write(QSqlDatabase db, const MoneyVoucherInput& input, const MoneyVoucherMember& member);
+
+// The settlement of a stock document (sales document or return, purchase
+// receipt, return or price change) by a receipt or payment of the input's
+// source: its received amount `SYmoneys` raised by the total; `SYDate` set
+// when this amount brings the outstanding amount to zero or past it (sign-
+// aware, so that a return's refund settles it) and never cleared once set;
+// `NextSkDate` cleared, or set from 下次…日期.  When parameter `ledgerParam`
+// is 1, a `ledgerKind` row in the partner ledger (with or without a
+// document) and, with a document, `SKMoneys`/`SKDate` by the same rule.
+using MoneyVoucherSettle = decltype(MoneyVoucherMember::settle);
+// `documentKinds`: the InOutType values the member settles (a key of another
+// kind settles nothing and refuses the write).
+MoneyVoucherSettle documentSettlement(TLedgerDataType ledgerKind, int ledgerParam, const QList<int>& documentKinds);
+
+// The printed voucher of a journal row (ReportError on a bad template).
+RenderedReport render(QSqlDatabase db, int recnum, const QString& templateName);
+
+} // namespace MoneyVouchers

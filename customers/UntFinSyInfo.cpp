@@ -1,0 +1,103 @@
+#include "customers/UntFinSyInfo.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "core/StatementCache.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+
+namespace {
+
+MoneyVoucherConfig homeConfig(int kind)
+{
+    MoneyVoucherConfig c;
+    c.caption = QStringLiteral("收款");
+    c.kind = kind;
+    c.rules.payment = false;
+    c.rules.leads = {{MoneyVoucherField::Department, QStringLiteral("请选择门店部门！")}};
+    // kinds above 0 (the top-up) take cash, banks and other only
+    c.rules.offersBalance = kind <= 0;
+    c.rules.offersVouchers = kind <= 0;
+    c.defaultNote = QStringLiteral("收款");
+    return c;
+}
+
+} // namespace
+
+TFrmFinSyInfo::TFrmFinSyInfo(int recordId, int kind, QWidget* parent) : TFrmMoneyVoucher(homeConfig(kind), parent)
+{
+    setObjectName(QStringLiteral("TFrmFinSyInfo"));
+    setSource(recordId, {});
+    EdtCustomCode->setEnabled(false);
+    EdtUserName->setEnabled(false);
+    EdtCarCode->setEnabled(false);
+}
+
+MoneyVoucherMember TFrmFinSyInfo::member()
+{
+    MoneyVoucherMember m;
+    m.printKind = 14;
+    m.templateName = QStringLiteral("收款单");
+    return m;
+}
+
+MoneyVoucherResult TFrmFinSyInfo::write(QSqlDatabase db, const MoneyVoucherInput& input)
+{
+    return MoneyVouchers::write(db, input, member());
+}
+
+MoneyVoucherResult TFrmFinSyInfo::writeInput(QSqlDatabase db, const MoneyVoucherInput& input)
+{
+    return write(db, input);
+}
+
+void TFrmFinSyInfo::loadSource()
+{
+    QSqlError error;
+    QSqlQuery* q = RunCached(
+        DM_data->db(),
+        QStringLiteral("select a.XFCode, c.CustomCode, c.CustomName, a.DepartID from CustomInfo_Xf a "
+                       "left join CustomInfo c on c.CustomID = a.CustomID where a.XFRecnum = :key"),
+        {{QStringLiteral(":key"), sourceId()}}, &error);
+    if (!q) {
+        LogError(error, objectName(), QStringLiteral("loadSource"), caption());
+        return;
+    }
+    if (!q->next())
+        return;
+    EdtCarCode->setText(q->value(0).toString().trimmed());
+    EdtCustomCode->setText(q->value(1).toString().trimmed());
+    EdtUserName->setText(q->value(2).toString().trimmed());
+    const int depart = q->value(3).toInt();
+    q->finish();
+    if (depart > 0)
+        ComboSelectID(CmbDepart, depart);
+    else
+        CmbDepart->setCurrentIndex(-1);
+}
+
+QString TFrmFinSyInfo::enterRemark() const
+{
+    return QStringLiteral("进入收银 单号：") + EdtCarCode->text().trimmed();
+}
+
+ReceiptShown ShowReceipt(int recordId, int kind, const QString& note, bool locked, Decimal4 fixedAmount)
+{
+    // the dialog frees itself when it closes
+    auto* dialog = new TFrmFinSyInfo(recordId, kind);
+    dialog->setCallerNote(note);
+    dialog->setQuiet(true);
+    dialog->prepare();
+    dialog->setFixedAmount(fixedAmount, locked);
+    ReceiptShown shown;
+    QObject::connect(dialog, &TFrmMoneyVoucher::voucherFinished, dialog, [dialog, &shown] {
+        shown.saved = dialog->saved();
+        shown.amount = shown.saved ? dialog->receivedAmount() : Decimal4();
+    });
+    ModalHost::exec(dialog, QApplication::activeWindow());
+    return shown;
+}

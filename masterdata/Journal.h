@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/DocumentLine.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <array>
+#include <optional>
+
+// The cash and bank journal `FinSyInfo`: one row per receipt or payment of
+// money, whatever its source.  The money voucher dialogs, the account
+// transfer and the deletes of documents write it through these routines,
+// always inside the caller's transaction (they open none of their own, so a
+// failure fails the caller's step).
+
+// SyInout: payments are stored with positive amounts and told apart here.
+enum TSyInout : int { syReceipt = 0, syPayment = 1 };
+
+// SyType: the source kind of a row (FixNum and CarCode name the source).
+enum TSyType : int {
+    stMemberTopUp = 1,
+    stOtherIncomeExpense = 2,
+    stExpenseApplication = 3,
+    stReimbursement = 4,
+    stPurchasePayment = 11,
+    stSalesReceipt = 12,
+    stOutsourcingPayment = 13,
+    stServiceReceipt = 20,
+    stSubcontractPayment = 21,
+    stOtherReceiptPayment = 100,
+    stAccountTransfer = 200,
+};
+
+// One money part of a row: an account part carries its account (KemuID),
+// the balance, voucher and other parts none.  A part not given is NULL, and
+// so is its account column.
+struct JournalPart
+{
+    int accountId = 0;
+    std::optional<Decimal4> amount;
+};
+
+struct JournalEntry
+{
+    TSyInout direction = syReceipt;
+    int kind = stMemberTopUp;
+    int sourceId = -1;          // FixNum; -1 for a free entry
+    QString sourceCode;         // CarCode
+    QString customCode;
+    QString userName;
+    int clientId = 0;           // 0: none
+    int departId = 0;           // 0: none
+    QString syMan;              // who received or paid
+    QString inputMan;           // the operator
+    QDateTime syDate;           // invalid: the server's time
+    QString notes;
+    QString comeNote;
+    std::optional<Decimal4> total;
+    // cash, bank, bank 2, bank 3
+    std::array<JournalPart, 4> accounts;
+    std::optional<Decimal4> balance;   // HYMoney: paid from the customer's stored balance
+    std::optional<Decimal4> vouchers;  // DJQMoney
+    QString voucherCodes;              // DJQCodeList
+    QString otherName;
+    std::optional<Decimal4> other;
+};
+
+// A written row: its key and its voucher number.
+struct JournalRow
+{
+    int recnum = 0;
+    QString code;
+};
+
+namespace Journal {
+
+// The numbering series of a direction: 26 receipts, 27 payments.
+int seriesOf(TSyInout direction);
+
+// Inserts the row, then numbers it from the direction's series (the text of
+// its key when the series yields no code).
+bool insert(QSqlDatabase db, const JournalEntry& entry, JournalRow& row, QSqlError* error = nullptr);
+
+// A document is deleted: a reversal copy of every row whose CarCode is its
+// number (voucher number + "HC", the server's time, every amount negated);
+// the rows themselves stay.  Returns the copies written, -1 on error.
+int reverseByCarCode(QSqlDatabase db, const QString& carCode, QSqlError* error = nullptr);
+
+// Reconciled by the operator now, and undone.
+bool reconcile(QSqlDatabase db, int recnum, const QString& operatorId, QSqlError* error = nullptr);
+bool undoReconcile(QSqlDatabase db, int recnum, QSqlError* error = nullptr);
+
+// A document's partner changed by a privileged edit: its rows follow.
+bool changePartner(QSqlDatabase db, const QString& carCode, int clientId, QSqlError* error = nullptr);
+
+} // namespace Journal

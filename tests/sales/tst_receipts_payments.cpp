@@ -1,0 +1,455 @@
+#include "core/MoneyVoucher.h"
+#include "core/Transaction.h"
+#include "purchasing/Registrations.h"
+#include "purchasing/UntCaigouFkInfo.h"
+#include "sales/Registrations.h"
+#include "sales/UntShoukuanSell.h"
+#include "tests/customers/CustomerFixture.h"
+#include "tests/sales/SalesFixture.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "widgets/Openers.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+// The sales receipt and the purchase payment: loading a document, the
+// settlement of its received (paid) amount and dates, the partner ledger by
+// parameters 33 and 21, and the checks of the payment.
+class TestReceiptsPayments : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+    int depart = 0;
+    int cash = 0;
+    static constexpr int Store = 1;     // store partner
+    static constexpr int Supplier = 2;
+
+    QSqlDatabase db() { return session->dm().db(); }
+    QString text(const QString& sql, const QVariantList& values = {})
+    {
+        return SalesFixture::value(db(), sql, values).toString();
+    }
+    int count(const QString& sql, const QVariantList& values = {})
+    {
+        return SalesFixture::value(db(), sql, values).toInt();
+    }
+    void exec(const QString& sql, const QVariantList& values = {})
+    {
+        QVERIFY2(SalesFixture::exec(db(), sql, values), qPrintable(sql));
+    }
+    void setParameter(int id, int value)
+    {
+        exec(QStringLiteral("insert into Sysbase (SysID, Name, ValueInt) values (?, '参数', ?) "
+                            "on conflict (SysID) do update set ValueInt = excluded.ValueInt"),
+             {id, value});
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+    }
+    int addDocument(int type, const QString& number, const QString& amount, const QString& customCode = {})
+    {
+        return SalesFixture::value(db(),
+                                   QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutNo, StoreID, ClientID, "
+                                                  "DepartID, DJMoneys, CustomCode, UserName) values (?, ?, 1, ?, ?, "
+                                                  "cast(? as numeric), ?, '散客') returning InOutRecnum"),
+                                   {type, number, type >= 16 ? Store : Supplier, depart, amount, customCode})
+            .toInt();
+    }
+    // A receipt or payment of a document (or none) as its dialog gathers it.
+    MoneyVoucherInput input(bool payment, int document, const QString& number, const QString& total)
+    {
+        MoneyVoucherInput in;
+        in.payment = payment;
+        in.kind = payment ? 11 : 12;
+        in.sourceId = document;
+        in.sourceCode = number;
+        in.clientId = payment ? Supplier : Store;
+        in.departId = depart;
+        in.person = QStringLiteral("C01");
+        in.dateText = QStringLiteral("2026-03-01 10:30");
+        in.comeNote = payment ? QStringLiteral("采购付款") : QStringLiteral("销售收款");
+        in.totalText = total;
+        in.accounts[0] = {cash, total};
+        return in;
+    }
+    MoneyVoucherResult write(const MoneyVoucherInput& in)
+    {
+        MoneyVoucherResult result;
+        RunInTransaction(db(), [&](QSqlError& failure) {
+            result = in.payment ? TFrmCaigouFkInfo::write(db(), in) : TFrmShoukuanSell::write(db(), in);
+            failure = result.error;
+            return result.saved();
+        });
+        return result;
+    }
+    static void pickAccount(QLineEdit* edit, int id)
+    {
+        edit->setText(QStringLiteral("XJ-现金"));
+        edit->setProperty("Tag", id);
+    }
+    template <class Dialog>
+    QPointer<Dialog> open(int document)
+    {
+        QPointer<Dialog> d = new Dialog(document, std::is_same_v<Dialog, TFrmCaigouFkInfo> ? 11 : 12);
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->prepare();
+        ComboSelectCode(d->CmbInputMan, QStringLiteral("C01"));
+        d->show();
+        return d;
+    }
+    static void leave(QWidget* box)
+    {
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(box, &out);
+    }
+    // Closes the first visible dialog of the class once the event loop runs.
+    template <class Dialog>
+    static void closeWhenShown(bool* seen)
+    {
+        QTimer::singleShot(0, [seen] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<Dialog*>(w); d && d->isVisible()) {
+                    *seen = true;
+                    d->btnClose->click();
+                }
+        });
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(SalesFixture::addCompany(db()));
+        QVERIFY(CustomerFixture::reset(db()));
+        depart = CustomerFixture::departId(*session);
+        QVERIFY(session->addOperator(QStringLiteral("C01"), QStringLiteral("出纳"), QStringLiteral("1"), depart, 4));
+        exec(QStringLiteral("insert into CanshuInit (KemuCode, KemuName, KemuFlag) values ('XJ', '现金', 2)"));
+        cash = count(QStringLiteral("select KemuID from CanshuInit where KemuCode = 'XJ'"));
+        setParameter(33, 0);
+        setParameter(21, 0);
+    }
+    void cleanupTestCase() { session.reset(); }
+    void init()
+    {
+        exec(QStringLiteral("delete from FinSyInfo"));
+        exec(QStringLiteral("delete from ClientYewu"));
+        exec(QStringLiteral("delete from StoreGoodsInOut"));
+        exec(QStringLiteral("delete from CustomInfo_Xf"));
+        exec(QStringLiteral("delete from CustomInfo"));
+        exec(QStringLiteral("delete from CashCouponInfo"));
+    }
+
+    void receiptLoadsItsDocument()
+    {
+        const int doc = addDocument(16, QStringLiteral("XS001"), QStringLiteral("300"));
+        MessageRecorder messages;
+        QPointer<TFrmShoukuanSell> d = open<TFrmShoukuanSell>(doc);
+        QCOMPARE(d->caption(), QStringLiteral("销售收款"));
+        QCOMPARE(d->EdtSumMoneys->text(), QStringLiteral("300.00"));
+        QCOMPARE(d->LblOutstanding->text(), QStringLiteral("应收余款：300.00"));
+        QVERIFY(!d->CmbClient->isEnabled());
+        QVERIFY(!d->EdtCarCode->isEnabled());
+        QCOMPARE(d->EdtCarCode->text(), QStringLiteral("XS001"));
+        QCOMPARE(ComboSelectedID(d->CmbClient), Store);
+        QVERIFY(d->EdtHYMoney->isVisibleTo(d) && d->EdtDJQCodeList->isVisibleTo(d));
+        QVERIFY(!d->SPCarCode->isEnabled());  // no document picker registered yet
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_remarks = '进入销售收款 单号：XS001'")), 1);
+
+        pickAccount(d->EdtCash, cash);
+        d->EdtCashMoney->setText(QStringLiteral("300.00"));
+        d->EdtSummary->setText(QStringLiteral("尾款"));
+        d->btnSave->click();
+        QTRY_VERIFY(!d);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存成功！")});
+        QCOMPARE(text(QStringLiteral("select SyInout || '|' || SyType || '|' || FixNum || '|' || CarCode || '|' || "
+                                     "ClientID || '|' || ComeNote || '|' || left(DanJucode, 2) from FinSyInfo")),
+                 QStringLiteral("0|12|%1|XS001|%2|销售收款(尾款)|SK").arg(doc).arg(Store));
+        QCOMPARE(text(QStringLiteral("select SYmoneys::text || '|' || (SYDate is not null) from StoreGoodsInOut")),
+                 QStringLiteral("300.0000|true"));
+    }
+
+    void settlement_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QStringList>("receipts");
+        QTest::addColumn<QString>("received");
+        QTest::addColumn<QList<bool>>("settledAfter");
+        QTest::newRow("in full") << "300" << QStringList{"300"} << "300.0000" << QList<bool>{true};
+        QTest::newRow("in part") << "300" << QStringList{"100"} << "100.0000" << QList<bool>{false};
+        QTest::newRow("in two") << "300" << QStringList{"100", "200"} << "300.0000" << QList<bool>{false, true};
+        QTest::newRow("more after full") << "300" << QStringList{"300", "50"} << "350.0000" << QList<bool>{true, true};
+        QTest::newRow("over") << "300" << QStringList{"350"} << "350.0000" << QList<bool>{true};
+        QTest::newRow("return refund") << "-120" << QStringList{"-120"} << "-120.0000" << QList<bool>{true};
+        QTest::newRow("return part") << "-120" << QStringList{"-20"} << "-20.0000" << QList<bool>{false};
+        QTest::newRow("four places") << "300.1234" << QStringList{"300.1234"} << "300.1234" << QList<bool>{true};
+        QTest::newRow("short by 0.0001") << "300.1234" << QStringList{"300.1233"} << "300.1233" << QList<bool>{false};
+    }
+    void settlement()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QStringList, receipts);
+        QFETCH(QString, received);
+        QFETCH(QList<bool>, settledAfter);
+        for (const bool payment : {false, true}) {
+            init();
+            const int doc = addDocument(payment ? 11 : 16, QStringLiteral("D1"), amount);
+            for (int i = 0; i < receipts.size(); ++i) {
+                const MoneyVoucherResult r = write(input(payment, doc, QStringLiteral("D1"), receipts[i]));
+                QVERIFY2(r.saved(), qPrintable(r.message + r.error.text()));
+                QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where SYDate is not null")),
+                         int(settledAfter[i]));
+            }
+            QCOMPARE(text(QStringLiteral("select SYmoneys::text from StoreGoodsInOut")), received);
+            QCOMPARE(text(QStringLiteral("select sum(SumMoneys)::text from FinSyInfo")), received);
+        }
+    }
+
+    void settlesOnlyItsOwnKinds()
+    {
+        // a receipt handed the key of a purchase receipt writes nothing
+        const int purchase = addDocument(11, QStringLiteral("CG001"), QStringLiteral("300"));
+        const MoneyVoucherResult r = write(input(false, purchase, QStringLiteral("CG001"), QStringLiteral("10")));
+        QCOMPARE(r.status, MoneyVoucherResult::Status::Refused);
+        QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where SYmoneys is null")), 1);
+    }
+
+    void agreedDate()
+    {
+        const int doc = addDocument(16, QStringLiteral("XS002"), QStringLiteral("300"));
+        exec(QStringLiteral("update StoreGoodsInOut set NextSkDate = '2026-02-01'"));
+        QVERIFY(write(input(false, doc, QStringLiteral("XS002"), QStringLiteral("10"))).saved());
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where NextSkDate is null")), 1);
+        MoneyVoucherInput in = input(false, doc, QStringLiteral("XS002"), QStringLiteral("10"));
+        in.nextDateText = QStringLiteral("2026-04-15 09:00");
+        QVERIFY(write(in).saved());
+        QCOMPARE(text(QStringLiteral("select to_char(NextSkDate, 'YYYY-MM-DD HH24:MI') from StoreGoodsInOut")),
+                 QStringLiteral("2026-04-15 09:00"));
+    }
+
+    void paidFromStoredBalance()
+    {
+        CustomerFixture::addCustomer(*session, QStringLiteral("M001"), QStringLiteral("80"));
+        const int doc = addDocument(16, QStringLiteral("XS003"), QStringLiteral("300"), QStringLiteral("M001"));
+        MessageRecorder messages;
+        QPointer<TFrmShoukuanSell> d = open<TFrmShoukuanSell>(doc);
+        QCOMPARE(d->EdtCustomCode->text(), QStringLiteral("M001"));
+        QCOMPARE(d->EdtOldHYMoney->text(), QStringLiteral("80.00"));
+        d->EdtSumMoneys->setText(QStringLiteral("50.00"));
+        d->EdtHYMoney->setText(QStringLiteral("50.00"));
+        d->btnSave->click();
+        QTRY_VERIFY(!d);
+        QCOMPARE(text(QStringLiteral("select HYMoney::text || '|' || CustomCode from FinSyInfo")),
+                 QStringLiteral("50.0000|M001"));
+        QCOMPARE(text(QStringLiteral("select CzMoneys::text || '|' || OldCzMoneys::text || '|' || Notes from CustomInfo_Xf")),
+                 QStringLiteral("-50.0000|80.0000|抵扣余额"));
+        QCOMPARE(text(QStringLiteral("select DanMoneys::text from CustomInfo")), QStringLiteral("30.0000"));
+        QCOMPARE(text(QStringLiteral("select SYmoneys::text from StoreGoodsInOut")), QStringLiteral("50.0000"));
+    }
+
+    void staleCustomerCode()
+    {
+        // the code shown matches no active customer at save time
+        CustomerFixture::addCustomer(*session, QStringLiteral("M002"), QStringLiteral("80"), QStringLiteral("null"), 1);
+        const int doc = addDocument(16, QStringLiteral("XS004"), QStringLiteral("300"), QStringLiteral("M002"));
+        MoneyVoucherInput in = input(false, doc, QStringLiteral("XS004"), QStringLiteral("50"));
+        in.customCode = QStringLiteral("M002");
+        in.shownBalanceText = QStringLiteral("80");
+        in.balanceText = QStringLiteral("50");
+        in.accounts[0] = {};
+        const MoneyVoucherResult r = write(in);
+        QCOMPARE(r.message, QStringLiteral("客户余额不足！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where SYmoneys is not null")), 0);
+    }
+
+    void ledgerByParameter_data()
+    {
+        QTest::addColumn<bool>("payment");
+        QTest::addColumn<int>("parameter");
+        QTest::addColumn<int>("value");
+        QTest::newRow("receipt, 33 = 1") << false << 33 << 1;
+        QTest::newRow("receipt, 33 = 0") << false << 33 << 0;
+        QTest::newRow("payment, 21 = 1") << true << 21 << 1;
+        QTest::newRow("payment, 21 = 0") << true << 21 << 0;
+    }
+    void ledgerByParameter()
+    {
+        QFETCH(bool, payment);
+        QFETCH(int, parameter);
+        QFETCH(int, value);
+        setParameter(parameter, value);
+        const int doc = addDocument(payment ? 11 : 16, QStringLiteral("D2"), QStringLiteral("300"));
+        const MoneyVoucherResult r = write(input(payment, doc, QStringLiteral("D2"), QStringLiteral("120.5")));
+        setParameter(parameter, 0);
+        QVERIFY(r.saved());
+        const QString kind = payment ? QStringLiteral("采购付款") : QStringLiteral("销售收款");
+        if (value == 1) {
+            QCOMPARE(text(QStringLiteral("select DanCode || '|' || ClientID || '|' || SkMoney::text || '|' || InOutRecnum "
+                                         "|| '|' || DataType || '|' || SFType || '|' || SFcode || '|' || SellMan || '|' || "
+                                         "ZDMan from ClientYewu")),
+                     QStringLiteral("D2|%1|120.5000|%2|%3|0|%4|ADMIN|ADMIN")
+                         .arg(payment ? Supplier : Store)
+                         .arg(doc)
+                         .arg(kind, r.code));
+            QCOMPARE(text(QStringLiteral("select SKMoneys::text || '|' || (SKDate is null) from StoreGoodsInOut")),
+                     QStringLiteral("120.5000|true"));
+        } else {
+            QCOMPARE(count(QStringLiteral("select count(*) from ClientYewu")), 0);
+            QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where SKMoneys is null")), 1);
+        }
+    }
+
+    void freeReceiptForUnknownNumber()
+    {
+        addDocument(16, QStringLiteral("XS005"), QStringLiteral("300"));
+        MessageRecorder messages;
+        QPointer<TFrmShoukuanSell> d = open<TFrmShoukuanSell>(-1);
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_remarks = '进入销售收款'")), 1);
+        QVERIFY(d->EdtCarCode->isEnabled() && !d->EdtCarCode->isReadOnly());
+        d->EdtCarCode->setText(QStringLiteral("XS999"));
+        leave(d->EdtCarCode);
+        QVERIFY(d->LblOutstanding->text().isEmpty());
+        // the receipt's own first checks
+        d->btnSave->click();
+        QCOMPARE(messages.last().text, QStringLiteral("请选择部门！"));
+        ComboSelectID(d->CmbDepart, depart);
+        d->btnSave->click();
+        QCOMPARE(messages.last().text, QStringLiteral("请选择门店！"));
+        QCOMPARE(d->focusWidget(), d->CmbClient);
+        ComboSelectID(d->CmbClient, Store);
+        d->EdtSumMoneys->setText(QStringLiteral("40"));
+        pickAccount(d->EdtCash, cash);
+        d->EdtCashMoney->setText(QStringLiteral("40"));
+        d->btnSave->click();
+        QTRY_VERIFY(!d);
+        QCOMPARE(text(QStringLiteral("select FixNum || '|' || CarCode from FinSyInfo")), QStringLiteral("-1|XS999"));
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where SYmoneys is null")), 1);
+    }
+
+    void typedNumberFindsItsDocument()
+    {
+        const int doc = addDocument(17, QStringLiteral("XT001"), QStringLiteral("-80"));
+        MessageRecorder messages;
+        QPointer<TFrmShoukuanSell> d = open<TFrmShoukuanSell>(-1);
+        d->EdtCarCode->setText(QStringLiteral(" XT001 "));
+        leave(d->EdtCarCode);
+        QCOMPARE(d->LblOutstanding->text(), QStringLiteral("应收余款：-80.00"));
+        QCOMPARE(d->EdtSumMoneys->text(), QStringLiteral("-80.00"));
+        QCOMPARE(d->EdtUserName->text(), QStringLiteral("散客"));
+        QCOMPARE(ComboSelectedID(d->CmbClient), Store);
+        pickAccount(d->EdtCash, cash);
+        d->EdtCashMoney->setText(QStringLiteral("-80"));
+        d->btnSave->click();
+        QTRY_VERIFY(!d);
+        QCOMPARE(text(QStringLiteral("select FixNum::text from FinSyInfo")), QString::number(doc));
+        QCOMPARE(text(QStringLiteral("select SYmoneys::text || '|' || (SYDate is not null) from StoreGoodsInOut")),
+                 QStringLiteral("-80.0000|true"));
+    }
+
+    void paymentChecksInOrder()
+    {
+        MessageRecorder messages;
+        QPointer<TFrmCaigouFkInfo> d = open<TFrmCaigouFkInfo>(-1);
+        QCOMPARE(d->caption(), QStringLiteral("采购付款"));
+        QVERIFY(!d->EdtHYMoney->isVisibleTo(d) && !d->EdtDJQCodeList->isVisibleTo(d) && !d->EdtCustomCode->isVisibleTo(d));
+        QCOMPARE(d->CmbClient->count(), 1);  // suppliers only
+        d->CmbClient->setCurrentIndex(-1);
+        d->CmbDepart->setCurrentIndex(-1);
+        d->EdtSyDate->clear();
+        d->CmbInputMan->setCurrentIndex(-1);
+        const QList<QPair<QString, std::function<void()>>> steps{
+            {QStringLiteral("请选择供应商！"), [&] { ComboSelectID(d->CmbClient, Supplier); }},
+            {QStringLiteral("请选择部门！"), [&] { ComboSelectID(d->CmbDepart, depart); }},
+            {QStringLiteral("请输入付款日期！"), [&] { d->EdtSyDate->setText(QStringLiteral("2026-03-02 08:00")); }},
+            {QStringLiteral("请选择付款人员！"), [&] { ComboSelectCode(d->CmbInputMan, QStringLiteral("C01")); }},
+            {QStringLiteral("请输入付款金额！"), [&] { d->EdtSumMoneys->setText(QStringLiteral("30")); }},
+            {QStringLiteral("付款明细金额和付款金额不等，请检查后才保存！"), [&] {
+                 pickAccount(d->EdtCash, cash);
+                 d->EdtCashMoney->setText(QStringLiteral("30"));
+             }},
+        };
+        for (const auto& [message, mend] : steps) {
+            d->btnSave->click();
+            QCOMPARE(messages.last().text, message);
+            mend();
+        }
+        d->btnSave->click();
+        QTRY_VERIFY(!d);
+        QCOMPARE(text(QStringLiteral("select SyInout || '|' || SyType || '|' || FixNum || '|' || ClientID || '|' || ComeNote "
+                                     "|| '|' || DanJucode from FinSyInfo")),
+                 QStringLiteral("1|11|-1|%1|采购付款|%2")
+                     .arg(Supplier)
+                     .arg(text(QStringLiteral("select Qianzui || lpad((CurrNo - 1)::text, 8, '0') from SetXuhaoNo "
+                                              "where XuNo = 27"))));
+    }
+
+    void paymentLoadsItsDocument()
+    {
+        const int doc = addDocument(12, QStringLiteral("CT001"), QStringLiteral("-80"));
+        MessageRecorder messages;
+        QPointer<TFrmCaigouFkInfo> d = open<TFrmCaigouFkInfo>(doc);
+        QCOMPARE(d->LblOutstanding->text(), QStringLiteral("应付余款：-80.00"));
+        QVERIFY(!d->CmbClient->isEnabled());
+        pickAccount(d->EdtCash, cash);
+        d->EdtCashMoney->setText(QStringLiteral("-80"));
+        d->btnSave->click();
+        QTRY_VERIFY(!d);
+        QCOMPARE(text(QStringLiteral("select SYmoneys::text || '|' || (SYDate is not null) from StoreGoodsInOut")),
+                 QStringLiteral("-80.0000|true"));
+    }
+
+    void failureInLedgerLeavesNothing()
+    {
+        setParameter(33, 1);
+        exec(QStringLiteral("create or replace function fail_ledger() returns trigger language plpgsql as $$ "
+                            "begin raise exception 'forced'; end $$"));
+        exec(QStringLiteral("create trigger fail_ledger before insert on ClientYewu for each row "
+                            "execute function fail_ledger()"));
+        exec(QStringLiteral("insert into CashCouponInfo (DjCode, Moneys, DjFlag, BeginDate, EndDate) values "
+                            "('Q01', 50, 0, localtimestamp - interval '1 day', localtimestamp + interval '1 day')"));
+        const int doc = addDocument(16, QStringLiteral("XS006"), QStringLiteral("300"));
+        MessageRecorder messages;
+        QPointer<TFrmShoukuanSell> d = open<TFrmShoukuanSell>(doc);
+        d->EdtSumMoneys->setText(QStringLiteral("50"));
+        d->EdtDJQCodeList->setText(QStringLiteral("Q01"));
+        d->EdtDJQMoney->setText(QStringLiteral("50"));
+        d->btnSave->click();
+        exec(QStringLiteral("drop trigger fail_ledger on ClientYewu"));
+        setParameter(33, 0);
+        QCOMPARE(messages.last().text, QStringLiteral("保存出错, 请检查原因！"));
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where SYmoneys is null")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from CashCouponInfo where DjFlag = 0")), 1);
+        d->close();
+    }
+
+    void menuOpensTheDialogs()
+    {
+        RegisterSalesTargets();
+        RegisterPurchasingTargets();
+        bool seen = false;
+        closeWhenShown<TFrmShoukuanSell>(&seen);
+        QVERIFY(Openers::open(QStringLiteral("ShowSalesReceipt"), QStringLiteral("-1|12||0").split(QLatin1Char('|'))));
+        QVERIFY(seen);
+        seen = false;
+        closeWhenShown<TFrmCaigouFkInfo>(&seen);
+        QVERIFY(Openers::open(QStringLiteral("ShowPurchasePayment"), QStringLiteral("-1|11||0").split(QLatin1Char('|'))));
+        QVERIFY(seen);
+    }
+};
+
+VELMORA_TEST_MAIN(TestReceiptsPayments)
+#include "tst_receipts_payments.moc"

@@ -1,0 +1,599 @@
+#include "widgets/MoneyVoucher.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "core/DocumentPrint.h"
+#include "core/Messages.h"
+#include "core/QueryServices.h"
+#include "core/StatementCache.h"
+#include "core/Transaction.h"
+#include "widgets/FormSkin.h"
+#include "widgets/MasterPicker.h"
+#include "widgets/Openers.h"
+#include "widgets/PrintOutputChoice.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace {
+
+MoneyVoucherPickers& pickers()
+{
+    static MoneyVoucherPickers installed;
+    return installed;
+}
+
+const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+const QString EmptyDate = QStringLiteral("0000-00-00 00:00");
+// role kind of the finance persons (ucFinance)
+constexpr int FinanceRole = 2;
+
+QLineEdit* lineEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+QLineEdit* amountEdit(QWidget* parent, const char* name)
+{
+    QLineEdit* edit = lineEdit(parent, name);
+    // digits, ".", "-" (Backspace edits as ever)
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.\\-]*")), edit));
+    return edit;
+}
+
+QLineEdit* dateEdit(QWidget* parent, const char* name)
+{
+    QLineEdit* edit = lineEdit(parent, name);
+    edit->setMaxLength(16);
+    edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd hh:nn"));
+    return edit;
+}
+
+// Two places, or four when the amount has them: "300.00", "300.1234".
+QString MoneyText(Decimal4 amount)
+{
+    return amount.toString(amount.units() % 100 != 0 ? 4 : 2);
+}
+
+bool isValidDateText(const QString& text)
+{
+    return MoneyVoucherDate(text).isValid();
+}
+
+} // namespace
+
+void SetMoneyVoucherPickers(MoneyVoucherPickers p)
+{
+    pickers() = std::move(p);
+}
+
+int MoneyVoucherAccountId(const QLineEdit* edit)
+{
+    return edit ? edit->property("Tag").toInt() : 0;
+}
+
+TFrmMoneyVoucher::TFrmMoneyVoucher(const MoneyVoucherConfig& config, QWidget* parent)
+    : ModuleForm(parent), m_config(config)
+{
+    setObjectName(QStringLiteral("TFrmMoneyVoucher"));
+    setCaption(config.caption);
+    const bool payment = config.rules.payment;
+    const QString word = payment ? QStringLiteral("付款") : QStringLiteral("收款");
+
+    GrpSource = new QGroupBox(config.sourceTitle, this);
+    CmbClient = new ScopedComboBox(GrpSource, ScopedComboBox::Typing::Text);
+    CmbClient->setObjectName(QStringLiteral("CmbClient"));
+    CmbClient->setEditable(true);
+    SPClient = PickerButton(QStringLiteral("SPClient"), GrpSource);
+    EdtCarCode = lineEdit(GrpSource, "EdtCarCode");
+    SPCarCode = PickerButton(QStringLiteral("SPCarCode"), GrpSource);
+    EdtCustomCode = lineEdit(GrpSource, "EdtCustomCode");
+    EdtUserName = lineEdit(GrpSource, "EdtUserName");
+    EdtUserName->setReadOnly(true);
+    CmbDepart = new ScopedComboBox(GrpSource, ScopedComboBox::Typing::Text);
+    CmbDepart->setObjectName(QStringLiteral("CmbDepart"));
+    CmbDepart->setEditable(true);
+    SPDepartID = PickerButton(QStringLiteral("SPDepartID"), GrpSource);
+    EdtSumMoneys = amountEdit(GrpSource, "EdtSumMoneys");
+    LblOutstanding = new QLabel(GrpSource);
+    LblOutstanding->setObjectName(QStringLiteral("LblOutstanding"));
+    EdtNextDate = dateEdit(GrpSource, "EdtNextDate");
+    EdtSummary = lineEdit(GrpSource, "EdtSummary");
+    EdtSummary->setMaxLength(100);
+
+    auto* source = new QGridLayout(GrpSource);
+    int row = 0;
+    if (config.partnerComboKind >= 0)
+        addRow(source, row, 0, config.partnerLabel, CmbClient, SPClient);
+    addRow(source, row++, config.partnerComboKind >= 0 ? 1 : 0, config.sourceLabel, EdtCarCode, SPCarCode);
+    if (config.showsCustomer) {
+        addRow(source, row, 0, QStringLiteral("客户编号"), EdtCustomCode);
+        addRow(source, row++, 1, QStringLiteral("客户名称"), EdtUserName);
+    }
+    addRow(source, row, 0, QStringLiteral("部    门"), CmbDepart, SPDepartID);
+    addRow(source, row++, 1, word + QStringLiteral("金额"), EdtSumMoneys);
+    if (config.showsNextDate)
+        addRow(source, row, 0, QStringLiteral("下次") + word + QStringLiteral("日期"), EdtNextDate);
+    source->addWidget(LblOutstanding, row++, 4, 1, 2);
+    if (config.hasSummary) {
+        auto* label = new QLabel(QStringLiteral("摘    要"), GrpSource);
+        source->addWidget(label, row, 0);
+        source->addWidget(EdtSummary, row++, 1, 1, 5);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(CmbClient), static_cast<QWidget*>(SPClient)})
+        w->setVisible(config.partnerComboKind >= 0);
+    for (QWidget* w : {static_cast<QWidget*>(EdtCustomCode), static_cast<QWidget*>(EdtUserName)})
+        w->setVisible(config.showsCustomer);
+    EdtNextDate->setVisible(config.showsNextDate);
+    EdtSummary->setVisible(config.hasSummary);
+    EdtCarCode->setReadOnly(!config.sourceEditable);
+    SPCarCode->setVisible(config.sourceEditable);
+    SPCarCode->setEnabled(!config.documentPicker.isEmpty() && Openers::isRegistered(config.documentPicker));
+    SPCarCode->setFocusPolicy(Qt::NoFocus);
+    connect(SPCarCode, &QPushButton::clicked, this, &TFrmMoneyVoucher::pickDocument);
+
+    GrpTenders = new QGroupBox(config.tendersTitle, this);
+    EdtCash = lineEdit(GrpTenders, "EdtCash");
+    EdtCashMoney = amountEdit(GrpTenders, "EdtCashMoney");
+    EdtBank = lineEdit(GrpTenders, "EdtBank");
+    EdtBankMoney = amountEdit(GrpTenders, "EdtBankMoney");
+    EdtBank2 = lineEdit(GrpTenders, "EdtBank2");
+    EdtBankMoney2 = amountEdit(GrpTenders, "EdtBankMoney2");
+    EdtBank3 = lineEdit(GrpTenders, "EdtBank3");
+    EdtBankMoney3 = amountEdit(GrpTenders, "EdtBankMoney3");
+    EdtOldHYMoney = amountEdit(GrpTenders, "EdtOldHYMoney");
+    EdtOldHYMoney->setReadOnly(true);
+    EdtHYMoney = amountEdit(GrpTenders, "EdtHYMoney");
+    EdtDJQCodeList = lineEdit(GrpTenders, "EdtDJQCodeList");
+    EdtDJQMoney = amountEdit(GrpTenders, "EdtDJQMoney");
+    EdtOnthName = lineEdit(GrpTenders, "EdtOnthName");
+    EdtOnthName->setMaxLength(50);
+    EdtOnthMoney = amountEdit(GrpTenders, "EdtOnthMoney");
+
+    auto* tenders = new QGridLayout(GrpTenders);
+    const QList<QLineEdit*> accounts{EdtCash, EdtBank, EdtBank2, EdtBank3};
+    const QList<QLineEdit*> amounts{EdtCashMoney, EdtBankMoney, EdtBankMoney2, EdtBankMoney3};
+    static const char* const accountLabels[] = {"现金科目", "银行科目", "银行科目2", "银行科目3"};
+    static const char* const amountLabels[] = {"现金金额", "银行金额", "银行金额2", "银行金额3"};
+    static const char* const buttonNames[] = {"SPCash", "SPBank", "SPBank2", "SPBank3"};
+    for (int i = 0; i < 4; ++i) {
+        QLineEdit* account = accounts[i];
+        const int kind = i == 0 ? 2 : 3;
+        QPushButton* button = PickerButton(QString::fromLatin1(buttonNames[i]), GrpTenders);
+        addRow(tenders, i, 0, QString::fromUtf8(accountLabels[i]), account, button);
+        addRow(tenders, i, 1, QString::fromUtf8(amountLabels[i]), amounts[i]);
+        const auto pick = [account, kind] {
+            if (pickers().account)
+                pickers().account(kind, account);
+        };
+        connect(button, &QPushButton::clicked, this, pick);
+        account->installEventFilter(this);
+        account->setProperty("AccountKind", kind);
+        // an account counts only when picked: typing forgets the pick
+        connect(account, &QLineEdit::textEdited, account, [account] { account->setProperty("Tag", 0); });
+    }
+    addRow(tenders, 4, 0, QStringLiteral("客户余额"), EdtOldHYMoney);
+    addRow(tenders, 4, 1, QStringLiteral("冲抵余额"), EdtHYMoney);
+    addRow(tenders, 5, 0, QStringLiteral("代金券号"), EdtDJQCodeList);
+    addRow(tenders, 5, 1, QStringLiteral("代金券额"), EdtDJQMoney);
+    for (QWidget* w : {static_cast<QWidget*>(EdtOldHYMoney), static_cast<QWidget*>(EdtHYMoney),
+                       static_cast<QWidget*>(EdtDJQCodeList), static_cast<QWidget*>(EdtDJQMoney)}) {
+        m_balanceRows << w;
+        if (QWidget* label = w->property("RowLabel").value<QWidget*>())
+            m_balanceRows << label;
+    }
+    addRow(tenders, 6, 0, QStringLiteral("其他项目"), EdtOnthName);
+    addRow(tenders, 6, 1, QStringLiteral("其他金额"), EdtOnthMoney);
+    const bool balanceRows = config.rules.offersBalance || config.rules.offersVouchers;
+    for (QWidget* w : m_balanceRows)
+        w->setVisible(balanceRows);
+
+    CmbInputMan = new ScopedComboBox(this, ScopedComboBox::Typing::Person);
+    CmbInputMan->setObjectName(QStringLiteral("CmbInputMan"));
+    CmbInputMan->setEditable(true);
+    SPSellMan = PickerButton(QStringLiteral("SPSellMan"), this);
+    EdtSyDate = dateEdit(this, "EdtSyDate");
+    MemoNotes = new QPlainTextEdit(this);
+    MemoNotes->setObjectName(QStringLiteral("MemoNotes"));
+    MemoNotes->setFixedHeight(48);
+    auto* bottom = new QGridLayout;
+    addRow(bottom, 0, 0, word + QStringLiteral("人员"), CmbInputMan, SPSellMan);
+    addRow(bottom, 0, 1, word + QStringLiteral("日期"), EdtSyDate);
+    bottom->addWidget(new QLabel(word + QStringLiteral("说明"), this), 1, 0);
+    bottom->addWidget(MemoNotes, 1, 1, 1, 5);
+
+    btnSave = new QPushButton(QStringLiteral("保存"), this);
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    BtnPrint = new QPushButton(QStringLiteral("保存打印"), this);
+    BtnPrint->setObjectName(QStringLiteral("BtnPrint"));
+    btnClose = new QPushButton(QStringLiteral("关闭"), this);
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    for (QPushButton* b : {btnSave, BtnPrint, btnClose})
+        b->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnSave);
+    buttons->addWidget(BtnPrint);
+    buttons->addWidget(btnClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(GrpSource);
+    layout->addWidget(GrpTenders);
+    layout->addLayout(bottom);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(btnSave, &QPushButton::clicked, this, &TFrmMoneyVoucher::btnSaveClick);
+    connect(BtnPrint, &QPushButton::clicked, this, &TFrmMoneyVoucher::BtnPrintClick);
+    connect(btnClose, &QPushButton::clicked, this, [this] {
+        m_saved = false;
+        close();
+    });
+    connect(SPDepartID, &QPushButton::clicked, this, [this] {
+        if (pickers().department)
+            pickers().department(CmbDepart);
+    });
+    connect(SPSellMan, &QPushButton::clicked, this, [this] {
+        if (pickers().person)
+            pickers().person(CmbInputMan, FinanceRole);
+    });
+    connect(SPClient, &QPushButton::clicked, this, [this] {
+        if (pickers().partner)
+            pickers().partner(CmbClient, m_config.partnerPickerKind);
+    });
+    connect(EdtCustomCode, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.trimmed().isEmpty())
+            EdtOldHYMoney->clear();
+    });
+    for (QWidget* w : findChildren<QWidget*>())
+        if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w))
+            w->installEventFilter(this);
+    ApplyFormSkin(this);
+}
+
+void TFrmMoneyVoucher::addRow(QGridLayout* grid, int row, int column, const QString& label, QWidget* field,
+                              QWidget* button)
+{
+    auto* text = new QLabel(label, field->parentWidget());
+    text->setBuddy(field);
+    field->setProperty("RowLabel", QVariant::fromValue<QWidget*>(text));
+    const int c = column * 3;
+    grid->addWidget(text, row, c);
+    if (button) {
+        auto* pair = new QHBoxLayout;
+        pair->setSpacing(0);
+        pair->addWidget(field, 1);
+        pair->addWidget(button);
+        grid->addLayout(pair, row, c + 1, 1, 2);
+    } else {
+        grid->addWidget(field, row, c + 1, 1, 2);
+    }
+    field->setMinimumWidth(160);
+}
+
+void TFrmMoneyVoucher::setSource(int sourceId, const QString& code)
+{
+    m_sourceId = sourceId;
+    EdtCarCode->setText(code);
+}
+
+void TFrmMoneyVoucher::prepare()
+{
+    try {
+        FillScopedCombo(CmbDepart, sckDepartments);
+        FillPersonCombo(CmbInputMan, FinanceRole);
+        if (m_config.partnerComboKind >= 0)
+            FillScopedCombo(CmbClient, m_config.partnerComboKind, {}, m_config.partnerComboCondition);
+    } catch (const QueryError& e) {
+        LogError(e.error(), objectName(), QStringLiteral("FormCreate"), caption());
+    }
+    CmbDepart->setCurrentIndex(-1);
+    CmbClient->setCurrentIndex(-1);
+    if (DM_data && DM_data->LoginDepartID > 0)
+        ComboSelectID(CmbDepart, DM_data->LoginDepartID);
+    EdtSyDate->setText(GetServerDateTime().toString(DateFormat));
+    if (DM_data)
+        ComboSelectCode(CmbInputMan, DM_data->LoginUserID);
+    loadSource();
+    if (!EdtCustomCode->text().trimmed().isEmpty())
+        lookupMember();
+}
+
+void TFrmMoneyVoucher::setFixedAmount(Decimal4 amount, bool locked)
+{
+    if (qAbs(amount.units()) < 1)
+        return;
+    EdtSumMoneys->setText(MoneyText(amount));
+    EdtSumMoneys->setReadOnly(true);
+    EdtSumMoneys->setStyleSheet(QStringLiteral("QLineEdit { background-color: #FFFFD9; }"));
+    if (!locked)
+        return;
+    m_locked = true;
+    setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+                   & ~(Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint));
+    btnClose->hide();
+}
+
+void TFrmMoneyVoucher::lockSource()
+{
+    for (QWidget* w : {static_cast<QWidget*>(CmbClient), static_cast<QWidget*>(SPClient),
+                       static_cast<QWidget*>(EdtCarCode), static_cast<QWidget*>(SPCarCode)})
+        w->setEnabled(false);
+}
+
+void TFrmMoneyVoucher::pickDocument()
+{
+    // the picker (mode 100: printed documents not or partly settled) writes
+    // the chosen number into the line edit that has the focus: the number box
+    if (m_sourceId > 0)
+        return;
+    EdtCarCode->setFocus();
+    if (!Openers::open(m_config.documentPicker, {QStringLiteral("100")}))
+        return;
+    sourceCodeLeft();
+}
+
+void TFrmMoneyVoucher::showDocument(int partner, int depart, const QString& label, const QString& outstanding)
+{
+    if (partner > 0)
+        ComboSelectID(CmbClient, partner);
+    else
+        CmbClient->setCurrentIndex(-1);
+    if (depart > 0)
+        ComboSelectID(CmbDepart, depart);
+    else
+        CmbDepart->setCurrentIndex(-1);
+    const Decimal4 amount = Decimal4::parse(outstanding).value_or(Decimal4());
+    EdtSumMoneys->setText(MoneyText(amount));
+    LblOutstanding->setText(label + MoneyText(amount));
+}
+
+void TFrmMoneyVoucher::lookupMember()
+{
+    const QString code = EdtCustomCode->text().trimmed();
+    EdtOldHYMoney->clear();
+    if (code.isEmpty())
+        return;
+    QSqlError error;
+    QSqlQuery* q = RunCached(DM_data->db(),
+                             QStringLiteral("select CustomCode, CustomName, coalesce(DanMoneys, 0)::text "
+                                            "from CustomInfo where (CustomCode = :code or CustomTel = :code) "
+                                            "and CustomFlag & 1 = 0 order by CustomID limit 1"),
+                             {{QStringLiteral(":code"), code}}, &error);
+    if (!q) {
+        LogError(error, objectName(), QStringLiteral("lookupMember"), caption());
+        return;
+    }
+    if (!q->next())
+        return;
+    EdtCustomCode->setText(q->value(0).toString().trimmed());
+    EdtUserName->setText(q->value(1).toString().trimmed());
+    const Decimal4 balance = Decimal4::parse(q->value(2).toString()).value_or(Decimal4());
+    EdtOldHYMoney->setText(MoneyText(balance));
+    q->finish();
+}
+
+MoneyVoucherInput TFrmMoneyVoucher::gather() const
+{
+    MoneyVoucherInput in;
+    in.payment = m_config.rules.payment;
+    in.kind = m_config.kind;
+    in.sourceId = m_sourceId > 0 ? m_sourceId : -1;
+    in.sourceCode = EdtCarCode->text().trimmed();
+    if (m_config.showsCustomer) {
+        in.customCode = EdtCustomCode->text().trimmed();
+        in.userName = EdtUserName->text().trimmed();
+    }
+    in.clientId = m_config.partnerComboKind >= 0 ? qMax(0, ComboSelectedID(CmbClient)) : 0;
+    in.departId = qMax(0, ComboSelectedID(CmbDepart));
+    in.person = ComboSelectedCode(CmbInputMan);
+    in.dateText = EdtSyDate->text().trimmed();
+    if (m_config.showsNextDate && isValidDateText(EdtNextDate->text()))
+        in.nextDateText = EdtNextDate->text().trimmed();
+    in.notes = MemoNotes->toPlainText().trimmed();
+    in.comeNote = m_callerNote.trimmed().isEmpty() ? m_config.defaultNote : m_callerNote.trimmed();
+    if (m_config.hasSummary && !EdtSummary->text().trimmed().isEmpty())
+        in.comeNote += QStringLiteral("(") + EdtSummary->text().trimmed() + QStringLiteral(")");
+    in.totalText = EdtSumMoneys->text().trimmed();
+    const QList<QLineEdit*> accounts{EdtCash, EdtBank, EdtBank2, EdtBank3};
+    const QList<QLineEdit*> amounts{EdtCashMoney, EdtBankMoney, EdtBankMoney2, EdtBankMoney3};
+    for (int i = 0; i < 4; ++i)
+        in.accounts[size_t(i)] = {MoneyVoucherAccountId(accounts[i]), amounts[i]->text().trimmed()};
+    if (m_config.rules.offersBalance) {
+        in.shownBalanceText = EdtOldHYMoney->text().trimmed();
+        in.balanceText = EdtHYMoney->text().trimmed();
+    }
+    if (m_config.rules.offersVouchers) {
+        in.voucherCodes = EdtDJQCodeList->text().trimmed();
+        in.voucherAmountText = EdtDJQMoney->text().trimmed();
+    }
+    in.otherName = EdtOnthName->text().trimmed();
+    in.otherAmountText = EdtOnthMoney->text().trimmed();
+    return in;
+}
+
+QWidget* TFrmMoneyVoucher::fieldWidget(MoneyVoucherField field) const
+{
+    switch (field) {
+    case MoneyVoucherField::Partner: return CmbClient;
+    case MoneyVoucherField::Department: return CmbDepart;
+    case MoneyVoucherField::Date: return EdtSyDate;
+    case MoneyVoucherField::Person: return CmbInputMan;
+    case MoneyVoucherField::Total: return EdtSumMoneys;
+    case MoneyVoucherField::Cash: return EdtCash;
+    case MoneyVoucherField::Bank: return EdtBank;
+    case MoneyVoucherField::Bank2: return EdtBank2;
+    case MoneyVoucherField::Bank3: return EdtBank3;
+    case MoneyVoucherField::CashAmount: return EdtCashMoney;
+    case MoneyVoucherField::BankAmount: return EdtBankMoney;
+    case MoneyVoucherField::Bank2Amount: return EdtBankMoney2;
+    case MoneyVoucherField::Bank3Amount: return EdtBankMoney3;
+    case MoneyVoucherField::Balance: return EdtHYMoney;
+    case MoneyVoucherField::VoucherCodes: return EdtDJQCodeList;
+    case MoneyVoucherField::VoucherAmount: return EdtDJQMoney;
+    case MoneyVoucherField::OtherName: return EdtOnthName;
+    case MoneyVoucherField::None: break;
+    }
+    return nullptr;
+}
+
+void TFrmMoneyVoucher::btnSaveClick()
+{
+    save(false);
+}
+
+void TFrmMoneyVoucher::BtnPrintClick()
+{
+    save(true);
+}
+
+void TFrmMoneyVoucher::save(bool print)
+{
+    QSqlDatabase db = DM_data->db();
+    MoneyVoucherInput in = gather();
+    const MoneyVoucherProblem problem = CheckMoneyVoucher(db, in, m_config.rules);
+    if (problem.error.isValid()) {
+        LogError(problem.error, objectName(), QStringLiteral("btnSaveClick"), caption());
+        return;
+    }
+    if (!problem.ok()) {
+        ShowMessage(problem.message, QStringLiteral("系统提示"), MsgIcon::Information);
+        if (QWidget* w = fieldWidget(problem.field))
+            w->setFocus();
+        return;
+    }
+    if (print) {
+        const std::optional<PrintOutput> output = ChoosePrintOutput(this, NoPrinterSaveRefusal);
+        if (!output)
+            return;
+        in.print = true;
+        in.output = *output;
+    }
+    if (m_gatherOnly) {
+        m_gathered = in;
+        m_saved = true;
+        m_amount = MoneyAmount(in.totalText).value_or(Decimal4());
+        close();
+        return;
+    }
+    MoneyVoucherResult result;
+    QSqlError error;
+    const bool done = RunInTransaction(
+        db,
+        [&](QSqlError& failure) {
+            result = writeInput(db, in);
+            failure = result.error;
+            return result.saved();
+        },
+        &error);
+    if (!done || !result.saved()) {
+        if (result.status == MoneyVoucherResult::Status::Refused) {
+            ShowMessage(result.message, QStringLiteral("系统提示"), MsgIcon::Information);
+            return;
+        }
+        if (error.isValid() || result.error.isValid())
+            AppendErrorRecord(QDateTime::currentDateTime(), (error.isValid() ? error : result.error).text(),
+                              objectName(), QStringLiteral("btnSaveClick"), caption(), result.message);
+        ShowMessage(MoneyVoucherSaveFailed, QStringLiteral("系统提示"), MsgIcon::Error);
+        // a locked dialog whose save fails may be left unsaved, so that the
+        // caller is not held by a database that refuses the write
+        if (m_locked) {
+            m_locked = false;
+            btnClose->show();
+        }
+        return;
+    }
+    m_saved = true;
+    m_amount = result.amount;
+    if (result.pages)
+        PrintDocument(*result.pages, in.output);
+    if (!m_quiet)
+        ShowMessage(QStringLiteral("保存成功！"), QStringLiteral("系统提示"), MsgIcon::Question);
+    close();
+}
+
+QString TFrmMoneyVoucher::exitRemark() const
+{
+    return (m_config.rules.payment ? QStringLiteral("退出付款单号：") : QStringLiteral("退出收银单号："))
+           + EdtCarCode->text().trimmed();
+}
+
+bool TFrmMoneyVoucher::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !qobject_cast<QPlainTextEdit*>(watched)) {
+            focusNextChild();
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusIn:
+        if ((edit == EdtSyDate || edit == EdtNextDate) && !edit->isReadOnly() && !isValidDateText(edit->text())) {
+            edit->setText(EmptyDate);
+            edit->selectAll();
+        }
+        break;
+    case QEvent::FocusOut:
+        if ((edit == EdtSyDate || edit == EdtNextDate) && !isValidDateText(edit->text()))
+            edit->clear();
+        if (edit == EdtCustomCode && edit->isEnabled())
+            lookupMember();
+        if (edit == EdtCarCode && !edit->isReadOnly())
+            sourceCodeLeft();
+        break;
+    case QEvent::MouseButtonDblClick:
+        if ((edit == EdtSyDate || edit == EdtNextDate) && !edit->isReadOnly() && !isValidDateText(edit->text())) {
+            edit->setText(QDateTime::currentDateTime().toString(DateFormat));
+            return true;
+        }
+        if (edit == EdtCarCode && SPCarCode->isVisible() && SPCarCode->isEnabled()) {
+            pickDocument();
+            return true;
+        }
+        if (edit && edit->property("AccountKind").isValid() && pickers().account) {
+            pickers().account(edit->property("AccountKind").toInt(), edit);
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return ModuleForm::eventFilter(watched, event);
+}
+
+void TFrmMoneyVoucher::keyPressEvent(QKeyEvent* event)
+{
+    // a locked dialog is left only by saving
+    if (m_locked && event->key() == Qt::Key_Escape)
+        return;
+    ModuleForm::keyPressEvent(event);
+}
+
+void TFrmMoneyVoucher::closeEvent(QCloseEvent* event)
+{
+    if (m_locked && !m_saved) {
+        event->ignore();
+        return;
+    }
+    ModuleForm::closeEvent(event);
+    if (event->isAccepted() && !m_finished) {
+        m_finished = true;
+        emit voucherFinished();
+    }
+}
