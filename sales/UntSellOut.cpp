@@ -169,6 +169,12 @@ void TFrmSellOut::showHeader(const QSqlRecord* row)
     m_heldCustomerCode = m_customerIdCode;
 }
 
+// a new document is neither printed nor approved, and says so
+void TFrmSellOut::prepareNewDocument()
+{
+    showMakerAndState({}, DocumentStateText(QVariant(), QVariant()));
+}
+
 QList<QWidget*> TFrmSellOut::headerEditors() const
 {
     QList<QWidget*> editors = TFrmOneRowStockEntry::headerEditors() << Delivery->tick << Installation->tick;

@@ -58,6 +58,7 @@ public slots:
 protected:
     SqlCondition listCondition() const override;
     void showHeader(const QSqlRecord* row) override;
+    void prepareNewDocument() override;
     QList<QWidget*> headerEditors() const override;
     bool checkLineStores(int grid) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
