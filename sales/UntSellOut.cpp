@@ -76,7 +76,7 @@ DocumentEntryConfig TFrmSellOut::entryConfig()
                  {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50},
                  {QStringLiteral("Amount"), QStringLiteral("数量"), 60, LineColumn::Default, quantity, -1},
                  {QStringLiteral("OldSalePrice"), QStringLiteral("原价"), 70, LineColumn::Money},
-                 {QStringLiteral("Discount"), QStringLiteral("折扣"), 60, LineColumn::Text},
+                 {QStringLiteral("Discount"), QStringLiteral("折扣"), 60, LineColumn::Quantity},
                  {QStringLiteral("SalePrice"), QStringLiteral("价格"), 70},
                  {QStringLiteral("Moneys"), QStringLiteral("金额"), 80, LineColumn::Default, QStringLiteral("金额：")},
                  {QStringLiteral("Notes"), QStringLiteral("说明"), 160}};
