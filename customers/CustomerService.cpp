@@ -1,6 +1,7 @@
 #include "customers/CustomerService.h"
 
 #include "core/SqlBinding.h"
+#include "core/StatementCache.h"
 #include "core/DataModule.h"
 #include "core/DocumentLine.h"
 #include "core/QueryServices.h"
@@ -269,6 +270,24 @@ Problem save(QSqlDatabase db, CustomerRecord& record, const QVariant& loadedMone
         return {QStringLiteral("客户编号重复!"), Field::Code};
     LogIgnoredError(failure, QStringLiteral("CustomerService.save"), {});
     return {QStringLiteral("保存失败,请重新操作!"), Field::None};
+}
+
+std::optional<Contact> contactByCode(const QSqlDatabase& db, const QString& code)
+{
+    if (code.trimmed().isEmpty())
+        return std::nullopt;
+    QSqlError error;
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select CustomID, CustomName, CustomTel, CustomAdder from CustomInfo "
+                                            "where CustomCode = :code order by CustomID limit 1"),
+                             {{QStringLiteral(":code"), code.trimmed()}}, &error);
+    if (!q) {
+        LogIgnoredError(error, QStringLiteral("CustomerService.contactByCode"), code);
+        return std::nullopt;
+    }
+    if (!q->next())
+        return std::nullopt;
+    return Contact{q->value(0).toInt(), q->value(1).toString(), q->value(2).toString(), q->value(3).toString()};
 }
 
 } // namespace Customers

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 
 // CustomFlag bits (TCustomFlag).
 enum TCustomFlag : int { cfDisabled = 1, cfBlacklisted = 2 };
@@ -65,5 +66,15 @@ QString StaleBalanceMessage();
 // never written.  Empty problem on success; a failure's message is
 // "保存失败,请重新操作!".
 Problem save(QSqlDatabase db, CustomerRecord& record, const QVariant& loadedMoney, const QVariant& loadedPoints);
+
+// A customer as a document names it: id, name, phone and address.
+struct Contact
+{
+    int id = 0;
+    QString name, tel, address;
+};
+// The customer with this code (trimmed, letter case ignored); nothing when
+// none has it or the read failed.
+std::optional<Contact> contactByCode(const QSqlDatabase& db, const QString& code);
 
 } // namespace Customers

@@ -1,5 +1,6 @@
 #include "sales/Registrations.h"
 
+#include "sales/UntSellOut.h"
 #include "sales/UntSellTypeSet.h"
 #include "sales/UntShoukuanSell.h"
 #include "widgets/Openers.h"
@@ -13,5 +14,10 @@ void RegisterSalesTargets()
     Openers::registerRoutine(QStringLiteral("ShowSalesReceipt"), [](const QStringList& a) {
         ShowSalesReceipt(a.value(0).toInt(), a.value(1).toInt(), a.value(2),
                          Decimal4::parse(a.value(3)).value_or(Decimal4()));
+    });
+    Openers::registerDocked<TFrmSellOut>(QStringLiteral("TFrmSellOut"));
+    // (document key, edit-on-open flag, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowSalesDocument"), [](const QStringList& a) {
+        ShowSalesDocument(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
 }

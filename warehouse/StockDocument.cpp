@@ -55,7 +55,8 @@ StockDocTraits traits(TStockDocType kind, int series, const char* caption, std::
 
 // Only a transfer moves goods between two distinct stores; an assembly may
 // take out and put in at one store and needs only in lines; a price
-// adjustment revalues one store at the old prices as its cost.
+// adjustment revalues one store at the old prices as its cost; the sales
+// document writes columns of its own.
 std::vector<StockDocTraits> withStoreRule(std::vector<StockDocTraits> table)
 {
     for (StockDocTraits& t : table) {
@@ -66,6 +67,16 @@ std::vector<StockDocTraits> withStoreRule(std::vector<StockDocTraits> table)
         // written printed and approved by its save, without a list
         if (t.kind == sdStockPriceAdjust)
             t.steps = StepSave;
+        // the sales document's second salesperson, order, customer, invoice,
+        // delivery and installation, and its lines' list price and discount
+        if (t.kind == sdSalesIssue) {
+            using C = StockDocColumn;
+            t.headerColumns = {{QStringLiteral("SellMan2")},   {QStringLiteral("OldInOutNo")},
+                               {QStringLiteral("CustomCode")}, {QStringLiteral("CustomID"), C::Integer},
+                               {QStringLiteral("Invoice")},    {QStringLiteral("Introducer")},
+                               {QStringLiteral("ReceMoneys"), C::Money}, {QStringLiteral("FixOrderDate"), C::Time}};
+            t.lineColumns = {{QStringLiteral("OldSalePrice"), C::Money}, {QStringLiteral("Discount"), C::Money}};
+        }
     }
     return table;
 }
@@ -120,7 +131,7 @@ const std::vector<StockDocTraits>& allTraits()
                P::ByParameters, false, false),
         traits(sdPurchasePriceChange, 41, "采购调价单", {0, 0, 0}, L::lePurchasePriceChange, false, false,
                T::None, P::None, false, false),
-        traits(sdSalesIssue, 7, "销售出库单", {0, 0, 0}, L::leSalesGoods, false, true, T::OutLines,
+        traits(sdSalesIssue, 7, "销售出库单", {700403, 700404, 700600}, L::leSalesGoods, false, true, T::OutLines,
                P::ByParameters, false, false),
         traits(sdSalesReturn, 8, "销售退货单", {0, 0, 0}, L::leSalesGoods, false, true, T::None, P::ByParameters,
                false, false),

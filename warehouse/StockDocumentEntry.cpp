@@ -132,7 +132,7 @@ TFrmOneRowStockEntry::TFrmOneRowStockEntry(const DocumentEntryConfig& config, co
             [this] { SelectPartner(CmbClient, m_header.partnerPickerKind); });
     bindHeader({QStringLiteral("ClientID"), CmbClient, HeaderBinding::Id, BtnClient});
     CmbDepart = departmentField("CmbDepart", "BtnDepart", &BtnDepart);
-    CmbSellMan = personField("CmbSellMan", "BtnSellMan", QStringLiteral("SellMan"), 3, &BtnSellMan);
+    CmbSellMan = personField("CmbSellMan", "BtnSellMan", QStringLiteral("SellMan"), header.personRole, &BtnSellMan);
     if (header.receivingPersonShown) {
         CmbShiyongMan = personField("CmbShiyongMan", "BtnShiyongMan", QStringLiteral("ShiyongMan"), 1, &BtnShiyongMan);
     } else {
@@ -153,7 +153,7 @@ TFrmOneRowStockEntry::TFrmOneRowStockEntry(const DocumentEntryConfig& config, co
     addHeaderField(0, 2, QStringLiteral("库房名称"), withPicker(CmbStore, BtnStore));
     addHeaderField(0, 3, header.partnerLabel, withPicker(CmbClient, BtnClient));
     addHeaderField(1, 0, QStringLiteral("部    门"), withPicker(CmbDepart, BtnDepart));
-    addHeaderField(1, 1, QStringLiteral("责 任 人"), withPicker(CmbSellMan, BtnSellMan));
+    addHeaderField(1, 1, header.personLabel, withPicker(CmbSellMan, BtnSellMan));
     if (BtnShiyongMan)
         addHeaderField(1, 2, QStringLiteral("领 用 人"), withPicker(CmbShiyongMan, BtnShiyongMan));
     placeCustomerRows();
@@ -162,7 +162,7 @@ TFrmOneRowStockEntry::TFrmOneRowStockEntry(const DocumentEntryConfig& config, co
         FillScopedCombo(CmbStore, sckStores);
         FillScopedCombo(CmbClient, sckPartners, {}, header.partnerFilter);
         FillScopedCombo(CmbDepart, sckDepartments);
-        FillPersonCombo(CmbSellMan, 3);
+        FillPersonCombo(CmbSellMan, header.personRole);
         FillPersonCombo(CmbShiyongMan, 1);
     } catch (const QueryError& e) {
         LogIgnoredError(e.error(), metaObject()->className(), QStringLiteral("fillCombos"));
@@ -171,9 +171,9 @@ TFrmOneRowStockEntry::TFrmOneRowStockEntry(const DocumentEntryConfig& config, co
 
 void TFrmOneRowStockEntry::placeCustomerRows()
 {
-    addHeaderField(2, 0, QStringLiteral("客户姓名"), EdtUserName);
-    addHeaderField(2, 1, QStringLiteral("客户电话"), EdtUserTele);
-    addHeaderField(2, 2, QStringLiteral("客户地址"), EdtUserAddress, 2);
+    addHeaderField(2, 0, m_header.customerLabels.value(0), EdtUserName);
+    addHeaderField(2, 1, m_header.customerLabels.value(1), EdtUserTele);
+    addHeaderField(2, 2, m_header.customerLabels.value(2), EdtUserAddress, 2);
     // the remark takes the panel's whole width
     addHeaderField(3, 0, QStringLiteral("备注"), EdtNote, 4);
 }

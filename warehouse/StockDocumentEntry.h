@@ -57,6 +57,10 @@ struct OneRowHeaderSpec
     QString partnerFilter;     // the partner combo's condition (" and LeixingFlag <> 0")
     PartnerKinds partnerScope = PartnerKinds::NonSuppliers;
     bool receivingPersonShown = true;  // "领用人" with its picker; else a hidden combo keeps a loaded one
+    int personRole = 3;        // the responsible person's role (FillPersonCombo, SelectPerson)
+    QString personLabel = QStringLiteral("责 任 人");
+    // The customer's name, phone and address.
+    QStringList customerLabels{QStringLiteral("客户姓名"), QStringLiteral("客户电话"), QStringLiteral("客户地址")};
 };
 
 // The header of a one-row stock document: store, partner, department,

@@ -14,21 +14,16 @@
 #include "warehouse/UntStoreDiaoboDetail.h"
 #include "widgets/FormSkin.h"
 #include "widgets/ScopedCombo.h"
+#include "widgets/TickedDate.h"
 
 #include <QCheckBox>
-#include <QEvent>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 
-namespace {
-const QString PickupFormat = QStringLiteral("yyyy-MM-dd HH:mm");
-} // namespace
-
 QDateTime TransferPickupDate(const QString& text)
 {
-    return QDateTime::fromString(text.trimmed(), PickupFormat);
+    return TickedDate::parse(text);
 }
 
 DocumentEntryConfig TFrmDiaoboStoreInfo::entryConfig()
@@ -43,37 +38,22 @@ TFrmDiaoboStoreInfo::TFrmDiaoboStoreInfo(QWidget* parent)
                            parent)
 {
     setObjectName(QStringLiteral("FrmDiaoboStoreInfo"));
-    CBLahuo = new QCheckBox(QStringLiteral("需拉货"), PanelHeader);
-    CBLahuo->setObjectName(QStringLiteral("CBLahuo"));
-    CBLahuo->installEventFilter(this);
-    SonghuoDate = new QLineEdit(PanelHeader);
-    SonghuoDate->setObjectName(QStringLiteral("SonghuoDate"));
-    SonghuoDate->setInputMask(QStringLiteral("9999-99-99 99:99; "));
-    SonghuoDate->installEventFilter(this);
+    m_pickup = new TickedDate(QStringLiteral("需拉货"), QStringLiteral("CBLahuo"), QStringLiteral("SonghuoDate"),
+                              PanelHeader);
+    CBLahuo = m_pickup->tick;
+    SonghuoDate = m_pickup->date;
 
     addHeaderField(0, 2, QStringLiteral("出库库房"), withPicker(CMBStore, BtnStore));
     addHeaderField(0, 3, QStringLiteral("入库库房"), withPicker(CMBInStore, BtnInStore));
     addHeaderField(1, 0, QStringLiteral("部    门"), withPicker(CMBDepartID, BtnDepart));
     addHeaderField(1, 1, QStringLiteral("责 任 人"), withPicker(CMBSellMan, BtnSellMan));
-    auto* pickup = new QHBoxLayout;
-    pickup->addWidget(CBLahuo);
-    pickup->addWidget(SonghuoDate, 1);
-    addHeaderField(1, 2, QStringLiteral("拉货日期"), pickup);
+    addHeaderField(1, 2, QStringLiteral("拉货日期"), m_pickup->makeLayout());
     addHeaderField(2, 0, QStringLiteral("备注"), EdtNote, 4);
-
-    connect(CBLahuo, &QCheckBox::toggled, this, [this] { enablePickupDate(); });
 
     m_transferEditor = [](int goods, int outStore, int inStore, const QString& outState, const QString& inState,
                           DocumentLines& lines) { EditTransferLine(goods, outStore, inStore, outState, inState, lines); };
     ApplyFormSkin(this);
-    enablePickupDate();
     resize(1100, 620);
-}
-
-// The date is typed only while the header is edited and "需拉货" is ticked.
-void TFrmDiaoboStoreInfo::enablePickupDate()
-{
-    SonghuoDate->setEnabled(CBLahuo->isEnabled() && CBLahuo->isChecked());
 }
 
 QString TFrmDiaoboStoreInfo::documentSelect() const
@@ -84,11 +64,8 @@ QString TFrmDiaoboStoreInfo::documentSelect() const
 void TFrmDiaoboStoreInfo::showHeader(const QSqlRecord* row)
 {
     TFrmTwoRowStockEntry::showHeader(row);
-    const bool lahuo = row && (row->value(QStringLiteral("YewuFlag")).toInt() & 1) != 0;
-    CBLahuo->setChecked(lahuo);
-    const QDateTime pickup = row ? row->value(QStringLiteral("SonghuoDate")).toDateTime() : QDateTime();
-    SonghuoDate->setText(lahuo && pickup.isValid() && pickup.date() >= QDate(1901, 1, 2) ? pickup.toString(PickupFormat)
-                                                                                          : QString());
+    m_pickup->show(row && (row->value(QStringLiteral("YewuFlag")).toInt() & 1) != 0,
+                   row ? row->value(QStringLiteral("SonghuoDate")) : QVariant());
 }
 
 void TFrmDiaoboStoreInfo::loadLines(int key)
@@ -117,7 +94,7 @@ StockDocument TFrmDiaoboStoreInfo::document(int key) const
     StockDocument doc = TFrmTwoRowStockEntry::document(key);
     doc.lines.clear();
     doc.yewuFlag = CBLahuo->isChecked() ? 1 : 0;
-    doc.songhuoDate = CBLahuo->isChecked() ? TransferPickupDate(SonghuoDate->text()) : QDateTime();
+    doc.songhuoDate = m_pickup->value();
     // pairs in grid order: the out line and the in line of a pair take the
     // same position on their rows
     for (const DocumentLine& l : lines(0).lines()) {
@@ -128,34 +105,6 @@ StockDocument TFrmDiaoboStoreInfo::document(int key) const
         doc.inLines << in;
     }
     return doc;
-}
-
-bool TFrmDiaoboStoreInfo::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == CBLahuo && event->type() == QEvent::EnabledChange) {
-        enablePickupDate();
-    } else if (watched == SonghuoDate) {
-        const bool valid = TransferPickupDate(SonghuoDate->text()).isValid();
-        switch (event->type()) {
-        case QEvent::MouseButtonDblClick:
-            if (SonghuoDate->isEnabled() && !valid)
-                SonghuoDate->setText(GetServerDateTime().toString(PickupFormat));
-            break;
-        case QEvent::FocusIn:
-            if (!QDateTime::fromString(SonghuoDate->text().trimmed() + QStringLiteral(":00"),
-                                       QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                     .isValid())
-                SonghuoDate->setText(QStringLiteral("0000-00-00 00:00"));
-            break;
-        case QEvent::FocusOut:
-            if (!valid)
-                SonghuoDate->clear();
-            break;
-        default:
-            break;
-        }
-    }
-    return TFrmDocumentEntry::eventFilter(watched, event);
 }
 
 TFrmDiaoboStoreInfo* CreateTransfer(const QString& number, int editMode, int fromOther)

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QLineEdit;
+class TickedDate;
 
 // "调拨单": goods moved from one store to another (kind 2, series 11), one
 // out row and one in row with one number.  A two-row member of the document
@@ -35,11 +36,9 @@ protected:
     void loadLines(int key) override;
     QList<QWidget*> headerEditors() const override;
     void editLine(int grid, int goodsCode, const DocumentLine* line) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void enablePickupDate();
-
+    TickedDate* m_pickup;
     TransferLineEditor m_transferEditor;
 };
 

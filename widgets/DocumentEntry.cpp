@@ -251,7 +251,7 @@ TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent
     DtpInOutDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DtpInOutDate->setCalendarPopup(true);
     addHeaderField(0, 0, QStringLiteral("单 据 号"), EdtInOutNo);
-    addHeaderField(0, 1, QStringLiteral("单据日期"), DtpInOutDate);
+    LblInOutDate = addHeaderField(0, 1, QStringLiteral("单据日期"), DtpInOutDate);
 
     QList<LineGridSpec> specs = m_config.lineGrids;
     if (specs.isEmpty()) {
@@ -417,20 +417,22 @@ void TFrmDocumentEntry::clearLines()
         g.lines->clear();
 }
 
-void TFrmDocumentEntry::addHeaderField(int row, int column, const QString& text, QWidget* control, int span)
+QLabel* TFrmDocumentEntry::addHeaderField(int row, int column, const QString& text, QWidget* control, int span)
 {
     auto* l = new QLabel(text, PanelHeader);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_headerLayout->addWidget(l, row, column * 2);
     m_headerLayout->addWidget(control, row, column * 2 + 1, 1, span * 2 - 1);
+    return l;
 }
 
-void TFrmDocumentEntry::addHeaderField(int row, int column, const QString& text, QLayout* control, int span)
+QLabel* TFrmDocumentEntry::addHeaderField(int row, int column, const QString& text, QLayout* control, int span)
 {
     auto* l = new QLabel(text, PanelHeader);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_headerLayout->addWidget(l, row, column * 2);
     m_headerLayout->addLayout(control, row, column * 2 + 1, 1, span * 2 - 1);
+    return l;
 }
 
 ScopedComboBox* TFrmDocumentEntry::headerCombo(const char* name, bool person)
@@ -481,6 +483,36 @@ bool TFrmDocumentEntry::eventFilter(QObject* watched, QEvent* event)
             (*action)(edit);
     }
     return ModuleForm::eventFilter(watched, event);
+}
+
+void TFrmDocumentEntry::lockWhileLines(ScopedComboBox* combo, const QString& refusal)
+{
+    const int lock = static_cast<int>(m_locks.size());
+    m_locks.append({combo, refusal});
+    connect(combo, &QComboBox::currentIndexChanged, this, [this, lock] { lockedComboChanged(lock); });
+}
+
+void TFrmDocumentEntry::lockedComboChanged(int lock)
+{
+    if (m_showingDocument)
+        return;
+    ComboLock& l = m_locks[lock];
+    const int chosen = std::max(0, l.combo->selectedID());
+    if (l.held > 0 && chosen != l.held && m_lines->count() > 0) {
+        const int held = l.held;
+        m_showingDocument = true;  // the choice held comes back unchecked
+        selectId(l.combo, held);
+        m_showingDocument = false;
+        ShowMessage(l.refusal, PromptTitle, MsgIcon::Information);
+        return;
+    }
+    l.held = chosen;
+}
+
+void TFrmDocumentEntry::holdLockedChoices()
+{
+    for (ComboLock& l : m_locks)
+        l.held = std::max(0, l.combo->selectedID());
 }
 
 void TFrmDocumentEntry::bindHeader(const HeaderBinding& binding)
@@ -790,6 +822,7 @@ SqlCondition TFrmDocumentEntry::oneDocumentStatement() const
 
 void TFrmDocumentEntry::moveTo(int row)
 {
+    m_showingDocument = true;
     m_newDocument = false;
     m_row = row >= 0 && row < m_rows.size() ? row : -1;
     if (m_row >= 0) {
@@ -809,6 +842,8 @@ void TFrmDocumentEntry::moveTo(int row)
         showMakerAndState({}, {});
         clearLines();
     }
+    m_showingDocument = false;
+    holdLockedChoices();
     setEditLayout(false);
     m_changed = false;
 }
@@ -890,8 +925,10 @@ void TFrmDocumentEntry::applyLayout()
         if (!m_editing || !m_newDocument)
             showServerDate();
     }
-    const QList<QPair<QPushButton*, int>> rights{
-        {BtnDelete, m_config.deleteRight}, {BtnPrint, m_config.printRight}, {BtnCheck, m_config.approveRight}};
+    const QList<QPair<QPushButton*, int>> rights{{BtnEdit, m_config.editRight},
+                                                 {BtnDelete, m_config.deleteRight},
+                                                 {BtnPrint, m_config.printRight},
+                                                 {BtnCheck, m_config.approveRight}};
     for (const auto& [b, code] : rights)
         if (!held(code))
             b->setEnabled(false);
@@ -995,6 +1032,7 @@ void TFrmDocumentEntry::BtnNextClick()
 
 void TFrmDocumentEntry::BtnAddClick()
 {
+    m_showingDocument = true;
     m_newDocument = true;
     m_row = -1;
     EdtInOutNo->clear();
@@ -1002,6 +1040,8 @@ void TFrmDocumentEntry::BtnAddClick()
     showMakerAndState({}, {});
     clearLines();
     prepareNewDocument();
+    m_showingDocument = false;
+    holdLockedChoices();
     showServerDate();
     setEditLayout(true);
     m_changed = false;
@@ -1011,7 +1051,7 @@ void TFrmDocumentEntry::BtnAddClick()
 
 void TFrmDocumentEntry::BtnEditClick()
 {
-    if (m_row < 0 && !m_newDocument)
+    if ((m_row < 0 && !m_newDocument) || !held(m_config.editRight))
         return;
     if (EdtInOutNo->text().trimmed().isEmpty())
         showServerDate();

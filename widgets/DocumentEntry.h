@@ -104,6 +104,8 @@ struct DocumentEntryConfig
     // header's by name into its row, the lines' into DocumentLine::extra).
     QStringList headerColumns{};
     QStringList lineColumns{};
+    // The right "修改" needs; 0: none.
+    int editRight = 0;
 };
 
 // A header control bound to a document field: the base shows the field of
@@ -211,6 +213,7 @@ public:
     QWidget* PanelHeader;
     QLineEdit* EdtInOutNo;
     QDateTimeEdit* DtpInOutDate;
+    QLabel* LblInOutDate;  // "单据日期"; a member may name the date its own way
     DataGrid* DBGrid1;
     QMenu* PopupLines;
     QAction* ActAddLine;
@@ -323,12 +326,20 @@ protected:
     static void selectId(ScopedComboBox* combo, int id);
     static void selectCode(ScopedComboBox* combo, const QString& code);
 
+    // A header combo the lines depend on (their prices follow it): while the
+    // first grid holds lines, another choice is refused with `refusal`
+    // ("系统提示") and the one held comes back.  The choice held is the shown
+    // document's (none for a new one) and follows every change made while
+    // there are no lines.
+    void lockWhileLines(ScopedComboBox* combo, const QString& refusal);
+
     // The header grid the member fills with its labelled controls.
     QGridLayout* headerLayout() const { return m_headerLayout; }
     // Adds a label and its control (a widget or a layout) at a place of the
     // header grid; span in columns of controls.
-    void addHeaderField(int row, int column, const QString& label, QWidget* control, int span = 1);
-    void addHeaderField(int row, int column, const QString& label, QLayout* control, int span = 1);
+    // The label made for it is returned.
+    QLabel* addHeaderField(int row, int column, const QString& label, QWidget* control, int span = 1);
+    QLabel* addHeaderField(int row, int column, const QString& label, QLayout* control, int span = 1);
     // The status bar's maker and state.
     void showMakerAndState(const QString& makerName, const QString& stateText);
     // The lines of a stored document (one-row kinds); members with more
@@ -362,6 +373,8 @@ private:
     bool saveWith(const std::function<StepOutcome(int key)>& step, bool closing = false);
     bool offers(DocumentStep step) const { return (m_config.steps & step) != 0; }
     bool requiredHeaderGiven();
+    void lockedComboChanged(int lock);
+    void holdLockedChoices();
     void watchHeaderEdits();
     void markChanged();
 
@@ -392,6 +405,14 @@ private:
     QList<HeaderBinding> m_bindings;
     QHash<QObject*, std::function<void(QLineEdit*)>> m_doubleClicks;
     bool m_changed = false;  // header or lines edited since the document was shown
+    struct ComboLock
+    {
+        ScopedComboBox* combo;
+        QString refusal;
+        int held = 0;
+    };
+    QList<ComboLock> m_locks;
+    bool m_showingDocument = false;  // the header is being filled, not edited
     LineEditor m_lineEditor;
     std::function<void(DocumentLines&)> m_lineImporter;
     ExportPathProvider m_exportPath;

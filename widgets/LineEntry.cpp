@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/PriceDiscount.h"
 #include "core/QueryServices.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
@@ -121,6 +122,11 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
     }
     if (hasRow(LineInputRow::InPrice))
         EdtInPrice = edit(QStringLiteral("EdtInPrice"));
+    if (hasRow(LineInputRow::ListPrice) && hasRow(LineInputRow::Discount)) {
+        EdtListPrice = edit(QStringLiteral("EdtListPrice"));
+        EdtDiscount = edit(QStringLiteral("EdtDiscount"));
+        EdtDiscount->setText(QStringLiteral("1"));
+    }
     for (const LineInputRow& row : m_config.rows)
         if (auto* e = qobject_cast<QLineEdit*>(controlOf(row.field)))
             e->setReadOnly(row.readOnly);
@@ -187,10 +193,17 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
             EdtGoodsCodeExit();
     });
 
-    SetNumberInput(EdtAmount, NumberInput::signedDecimals());
+    SetNumberInput(EdtAmount, NumberInput::price(m_config.quantityPlaces));
     SetNumberInput(EdtPrice, NumberInput::price(lineEntryDecimals()));
     if (EdtInPrice)
         SetNumberInput(EdtInPrice, NumberInput::price(lineEntryDecimals()));
+    if (EdtListPrice) {
+        SetNumberInput(EdtListPrice, NumberInput::price(lineEntryDecimals()));
+        SetNumberInput(EdtDiscount, NumberInput::price(4));
+        connect(EdtListPrice, &QLineEdit::textChanged, this, [this] { priceFromDiscount(); });
+        connect(EdtDiscount, &QLineEdit::editingFinished, this, &TFrmLineEntry::EdtDiscountExit);
+        connect(EdtPrice, &QLineEdit::editingFinished, this, &TFrmLineEntry::EdtPriceExit);
+    }
     if (CmbInGoodsState)
         connect(CmbInGoodsState, &QComboBox::activated, this, &TFrmLineEntry::CmbInGoodsStateClick);
     connect(BtnSelectGoods, &QPushButton::clicked, this, &TFrmLineEntry::BtnSelectGoodsClick);
@@ -226,6 +239,10 @@ QWidget* TFrmLineEntry::controlOf(LineInputRow::Field field) const
         return EdtInPrice;
     case LineInputRow::Notes:
         return EdtNotes;
+    case LineInputRow::ListPrice:
+        return EdtListPrice;
+    case LineInputRow::Discount:
+        return EdtDiscount;
     }
     return nullptr;
 }
@@ -247,6 +264,10 @@ QString TFrmLineEntry::labelOf(const LineInputRow& row) const
         return QStringLiteral("入库单价");
     case LineInputRow::Notes:
         return QStringLiteral("说明");
+    case LineInputRow::ListPrice:
+        return QStringLiteral("原价");
+    case LineInputRow::Discount:
+        return QStringLiteral("折扣");
     }
     return {};
 }
@@ -316,6 +337,13 @@ void TFrmLineEntry::showEvent(QShowEvent* event)
             EdtAmount->setText(figureText(line->amount));
             EdtNotes->setText(line->notes);
             confirmGoods(false);
+            if (EdtListPrice) {
+                // the discount, then the list price (which prices the line
+                // anew), then the line's own price
+                EdtDiscount->setText(PriceDiscount::extraFigure(line->extra.value(QStringLiteral("Discount"))).toString(4));
+                EdtListPrice->setText(
+                    figureText(PriceDiscount::extraFigure(line->extra.value(QStringLiteral("OldSalePrice")))));
+            }
             // a read-only price is the member's figure as it shows it
             EdtPrice->setText(EdtPrice->isReadOnly() ? line->salePrice.toShortString()
                                                      : figureText(line->salePrice));
@@ -393,6 +421,13 @@ bool TFrmLineEntry::confirmGoods(bool warn, bool mayRefill)
         EdtPrice->setText(price);
         if (EdtInPrice)
             EdtInPrice->setText(price);
+        if (EdtListPrice) {
+            // the member's price when it has one, at its discount of the list price
+            EdtListPrice->setText(price);
+            const Decimal4 selling = sellingPrice(*found);
+            EdtPrice->setText(selling.isZero() || !selling.isValid() ? price : figureText(selling));
+            EdtPriceExit();
+        }
     }
     showGoods();
     refreshFigures();
@@ -487,12 +522,53 @@ bool TFrmLineEntry::checkPrice(QLineEdit* edit, const QString& wrong, const QStr
     return !price->isZero() || ShowMessage(zero, kLineEntryTitle, MsgIcon::Question, MsgButtons::YesNo) == IDYES;
 }
 
+void TFrmLineEntry::EdtPriceExit()
+{
+    if (EdtListPrice)
+        EdtDiscount->setText(PriceDiscount::discountText(EdtListPrice->text(), EdtPrice->text()));
+}
+
+void TFrmLineEntry::EdtDiscountExit()
+{
+    priceFromDiscount();
+}
+
+void TFrmLineEntry::priceFromDiscount()
+{
+    if (EdtListPrice)
+        EdtPrice->setText(PriceDiscount::priceText(EdtListPrice->text(), EdtDiscount->text(), lineEntryDecimals()));
+}
+
+// After the price: the discount, then the list price (both made whole first:
+// a discount that is no figure is 1, a list price that is none the price).
+bool TFrmLineEntry::checkListPriceAndDiscount()
+{
+    if (!EdtListPrice)
+        return true;
+    for (const auto& [edit, wrong] : {std::pair{EdtDiscount, "折扣输入错误！"}, std::pair{EdtListPrice, "原价输入错误！"}}) {
+        if (!IsCurrency(edit->text().trimmed())) {
+            ShowMessage(QString::fromUtf8(wrong), kLineEntryTitle, MsgIcon::Warning);
+            edit->setFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TFrmLineEntry::checkLine()
 {
+    if (EdtListPrice) {
+        if (!IsCurrency(EdtDiscount->text().trimmed()))
+            EdtDiscount->setText(QStringLiteral("1"));
+        if (!IsCurrency(EdtListPrice->text().trimmed())) {
+            const QSignalBlocker keepPrice(EdtListPrice);
+            EdtListPrice->setText(EdtPrice->text());
+        }
+    }
     if (!checkGoods())
         return false;
     for (const LineInputRow& row : m_config.rows) {
-        if (row.readOnly)
+        if (row.readOnly || row.field == LineInputRow::ListPrice || row.field == LineInputRow::Discount)
             continue;
         const QString label = labelOf(row);
         bool passed = true;
@@ -511,12 +587,14 @@ bool TFrmLineEntry::checkLine()
                                 label + QStringLiteral("为零,是否继续?"));
             break;
         case LineInputRow::Notes:
+        case LineInputRow::ListPrice:
+        case LineInputRow::Discount:
             break;
         }
         if (!passed)
             return false;
     }
-    return true;
+    return checkListPriceAndDiscount();
 }
 
 DocumentLine TFrmLineEntry::lineOfFields() const
@@ -538,6 +616,12 @@ DocumentLine TFrmLineEntry::lineOfFields() const
         line.inGoodsState = CmbInGoodsState->currentText().trimmed();
     if (EdtInPrice)
         line.inSalePrice = Decimal4::parse(EdtInPrice->text()).value_or(Decimal4{});
+    if (EdtListPrice) {
+        line.extra.insert(QStringLiteral("OldSalePrice"),
+                          QVariant::fromValue(Decimal4::parse(EdtListPrice->text()).value_or(Decimal4{})));
+        line.extra.insert(QStringLiteral("Discount"),
+                          QVariant::fromValue(Decimal4::parse(EdtDiscount->text()).value_or(Decimal4::fromUnits(Decimal4::Scale))));
+    }
     return line;
 }
 
@@ -572,6 +656,10 @@ void TFrmLineEntry::clearForNextLine()
     if (EdtInPrice)
         EdtInPrice->clear();
     EdtNotes->clear();
+    if (EdtListPrice) {
+        EdtListPrice->clear();
+        EdtDiscount->setText(QStringLiteral("1"));
+    }
     EdtGoodsCode->setFocus();
 }
 

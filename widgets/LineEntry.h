@@ -19,10 +19,13 @@ class QPushButton;
 struct LineInputRow
 {
     // InState brings the in store's stock ("入库库存：") and makes the
-    // current stock the out store's ("出库库存：").
-    enum Field { State, InState, Quantity, Price, InPrice, Notes };
+    // current stock the out store's ("出库库存："). ListPrice and Discount
+    // are a pair: the line is priced from a list price at a discount (the
+    // price is the list price × the discount, the discount the price / the
+    // list price), written into the line's OldSalePrice and Discount.
+    enum Field { State, InState, Quantity, Price, InPrice, Notes, ListPrice, Discount };
     Field field;
-    QString label{};        // empty: noun + "状态" / "数量" / "单价", "入库状态", "入库单价", "说明"
+    QString label{};        // empty: noun + "状态" / "数量" / "单价", "入库状态", "入库单价", "说明", "原价", "折扣"
     bool readOnly = false;  // filled by the member, never typed nor checked
 };
 
@@ -39,6 +42,7 @@ struct LineEntryConfig
     QString noun = QStringLiteral("商品");     // "辅料" in production
     bool quantityFromStock = false;             // quantity starts as the current stock
     bool allowNegativeQuantity = false;         // only the return kinds
+    int quantityPlaces = -1;                    // the places a typed quantity may have; -1: any
     // The input rows below the goods code, top to bottom; empty: state,
     // quantity, price and notes.  The check goes through them in this order.
     QList<LineInputRow> rows{};
@@ -94,6 +98,9 @@ public:
     // Only with an InState / InPrice row (null otherwise).
     QComboBox* CmbInGoodsState = nullptr;
     QLineEdit* EdtInPrice = nullptr;
+    // Only with the ListPrice and Discount rows (null otherwise).
+    QLineEdit* EdtListPrice = nullptr;
+    QLineEdit* EdtDiscount = nullptr;
     QLabel* LblInCurrNumber = nullptr;
     GoodsDropDown* DBGridSearch;
     QPushButton* BtnSaveNew;
@@ -112,6 +119,10 @@ public slots:
     void CmbGoodsStateClick();
     // The in state chosen: the in store's stock again.
     void CmbInGoodsStateClick();
+    // The price and discount pair: leaving the price computes the discount,
+    // leaving the discount (and any change of the list price) the price.
+    void EdtPriceExit();
+    void EdtDiscountExit();
     void BtnSaveNewClick();
     void BtnSaveCloseClick();
     void BtnCloseClick();
@@ -138,9 +149,18 @@ protected:
     // The figures of a found goods item and a listed state were just shown;
     // members that fill more from the store do it here.
     virtual void figuresShown() {}
+    // With the price and discount pair: the price a newly found goods item
+    // sells at (the member's price rules); zero sells at its list price.
+    virtual Decimal4 sellingPrice(const GoodsLookup::Goods& goods) const
+    {
+        Q_UNUSED(goods);
+        return {};
+    }
 
 private:
     bool saveLine();
+    bool checkListPriceAndDiscount();
+    void priceFromDiscount();
     bool confirmGoods(bool warn, bool mayRefill = true);
     void showGoods();
     void refreshFigures();

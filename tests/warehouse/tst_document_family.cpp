@@ -116,6 +116,9 @@ public:
         addHeaderField(1, 3, QStringLiteral("业务员2"), EdtSellMan2);
     }
 
+    // the partner a document's line prices would depend on
+    void lockPartner() { lockWhileLines(CmbClient, QStringLiteral("已有明细，不能更换往来单位")); }
+
     // the commission shown by listing it, with its sum
     static DocumentEntryConfig config()
     {
@@ -253,6 +256,38 @@ private slots:
 
     void cleanup() { messages.reset(); }
     void cleanupTestCase() { session.reset(); }
+
+    // A locked combo keeps the choice its lines depend on; showing documents
+    // and starting new ones never asks.
+    void lockedComboFollowsTheLines()
+    {
+        exec("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) values (6, 'C6', '湖滨园林', 1) "
+             "on conflict do nothing");
+        auto form = newSale();
+        form->lockPartner();
+        form->BtnSaveClick();
+        const int stored = form->currentKey();
+        QVERIFY(stored > 0);
+        form->BtnAddClick();
+        fillHeader(*form);
+        auto second = [&] { return ComboIndexOfID(form->CmbClient, 6); };
+        form->CmbClient->setCurrentIndex(second());  // a new document without lines: free
+        form->EdtSellMan2->setText(QStringLiteral("P02"));
+        form->lines().appendLine(line(1, QStringLiteral("1"), QStringLiteral("30")));
+        form->BtnSaveClick();
+        messages->clear();
+        form->BtnPriorClick();  // showing another document is no change of the choice
+        QCOMPARE(form->currentKey(), stored);
+        QVERIFY(messages->messages().isEmpty());
+        form->BtnEditClick();
+        form->CmbClient->setCurrentIndex(second());
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("已有明细，不能更换往来单位")});
+        QCOMPARE(form->CmbClient->selectedID(), 5);
+        form->ClearLinesClick();
+        form->CmbClient->setCurrentIndex(second());
+        QCOMPARE(form->CmbClient->selectedID(), 6);
+        QCOMPARE(messages->messages().size(), 1);
+    }
 
     // Declarations come from the program, yet a wrong one is refused when
     // the kind is registered, not spliced into a statement.

@@ -1,0 +1,444 @@
+#include "core/DocumentLines.h"
+#include "core/PriceDiscount.h"
+#include "sales/Registrations.h"
+#include "sales/UntSellOut.h"
+#include "shell/MainShell.h"
+#include "shell/ShellTargets.h"
+#include "shell/UntMain.h"
+#include "shell/WorkArea.h"
+#include "tests/sales/SalesFixture.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestMain.h"
+#include "widgets/InputText.h"
+#include "widgets/Openers.h"
+#include "widgets/ScopedCombo.h"
+#include "widgets/TickedDate.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+using namespace SalesFixture;
+
+// "销售单" driven as a clerk drives it: the list, the header and its locks,
+// the customer, the lines and the sales order a document starts from.
+class TestSellOut : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+    std::unique_ptr<MessageRecorder> messages;
+    QSqlDatabase db() { return session->dm().db(); }
+    TDM_data& dm() { return session->dm(); }
+
+    static std::unique_ptr<TFrmSellOut> openForm()
+    {
+        auto form = std::make_unique<TFrmSellOut>();
+        form->show();
+        return form;
+    }
+    static void fillHeader(TFrmSellOut& form)
+    {
+        form.CmbStore->setCurrentIndex(ComboIndexOfID(form.CmbStore, 1));
+        form.CmbClient->setCurrentIndex(ComboIndexOfID(form.CmbClient, 1));
+        ComboSelectCode(form.CmbSellMan, QStringLiteral("P01"));
+    }
+    // A line of goods `goods` at `discount` of its list price.
+    static DocumentLine line(int goods, const QString& listPrice, const QString& amount = QStringLiteral("1"))
+    {
+        DocumentLine l;
+        l.goodsCode = goods;
+        l.selfCode = QStringLiteral("S%1").arg(goods);
+        l.goodsState = QStringLiteral("成品");
+        l.amount = *Decimal4::parse(amount);
+        l.salePrice = *Decimal4::parse(listPrice);
+        l.extra.insert(QStringLiteral("OldSalePrice"), QVariant::fromValue(l.salePrice));
+        l.extra.insert(QStringLiteral("Discount"), QStringLiteral("1"));
+        return l;
+    }
+    static QString figure(const DocumentLine& l, const char* field)
+    {
+        return PriceDiscount::extraFigure(l.extra.value(QString::fromLatin1(field))).toString(4);
+    }
+    int addDocument(int flags, const QVariant& client = 1, const QString& maker = QStringLiteral("ADMIN"))
+    {
+        static int number = 0;
+        return value(db(),
+                     QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, ClientID, "
+                                    "SellMan, ZDMan, InOutDate) values (?, 16, ?, 1, ?, 'P01', ?, localtimestamp) "
+                                    "returning InOutRecnum"),
+                     {QStringLiteral("XS%1").arg(++number), flags, client, maker})
+            .toInt();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(addCompany(db()));
+        QVERIFY(exec(db(), QStringLiteral("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) "
+                                          "overriding system value values (3, 'MD3', '三号门店', 1)")));
+        QVERIFY(exec(db(), QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass) values "
+                                          "('P01', '王销售', 2), ('P02', '李销售', 2)")));
+        QVERIFY(exec(db(), QStringLiteral("insert into CustomInfo (CustomCode, CustomName, CustomTel, CustomAdder) "
+                                          "values ('K1', '张先生', '13800000001', '园林路 8 号'), "
+                                          "('K2', '李女士', '13800000002', '湖滨路 2 号')")));
+        // goods 4 is sold without a stock test
+        QVERIFY(exec(db(), QStringLiteral("update GoodsInfoList set GoodsFlag = 2 where GoodsCode = 4")));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        dm().DecimalCount = 2;
+        dm().SysParams[46] = 2;
+        RegisterShellTargets();
+        RegisterSalesTargets();
+    }
+    void init()
+    {
+        messages = std::make_unique<MessageRecorder>();
+        QVERIFY(exec(db(), QStringLiteral("delete from StoreGoodsInOut")));
+        QVERIFY(exec(db(), QStringLiteral("delete from OrderInOut")));
+        dm().SysParams[18] = 0;
+        dm().SysParams[23] = 0;
+        dm().SysParams[32] = 1;
+    }
+    void cleanup()
+    {
+        messages.reset();
+        SetInputTextProvider({});
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+    }
+    void cleanupTestCase() { session.reset(); }
+
+    void menuStartsANewDocument()
+    {
+        TFrmMain main;
+        main.show();
+        QAction* item = MainMenuAction(&main, QStringLiteral("销售管理/销售单"));
+        QVERIFY(item && item->isEnabled());
+        QVERIFY(Openers::isRegistered(QStringLiteral("ShowSalesDocument")));
+        item->trigger();
+        auto* form = main.findChild<TFrmSellOut*>();
+        QVERIFY(form);
+        QCOMPARE(form->caption(), QStringLiteral("销售单"));
+        QVERIFY(form->isEditing());
+        QVERIFY(form->EdtInOutNo->text().isEmpty());
+        QVERIFY(!form->BtnEdit->isEnabled() && !form->BtnDelete->isEnabled() && !form->BtnPrint->isEnabled());
+        const QDateTime server = value(db(), QStringLiteral("select localtimestamp")).toDateTime();
+        QVERIFY(qAbs(form->DtpInOutDate->dateTime().secsTo(server)) < 120);
+        QCOMPARE(form->LblState->text(), QStringLiteral("单据状态：单据未打印未审核"));
+        QCOMPARE(form->LblInOutDate->text(), QStringLiteral("销售日期"));
+        QVERIFY(!form->BtnOldInOutNo->isEnabled());  // no order picker registered yet
+        QVERIFY(value(db(), QStringLiteral("select count(*) from z_sys_log where c_menu = '销售单' "
+                                           "and c_remarks = '进入销售单'"))
+                    .toInt()
+                >= 1);
+    }
+
+    void openDocuments_data()
+    {
+        QTest::addColumn<int>("approvalStep");
+        QTest::addColumn<int>("listed");
+        QTest::addColumn<bool>("approveShown");
+        // open, printed, approved, superseded by a split
+        QTest::newRow("approval step") << 1 << 2 << true;
+        QTest::newRow("no approval step") << 0 << 1 << false;
+    }
+    void openDocuments()
+    {
+        QFETCH(int, approvalStep);
+        dm().SysParams[32] = approvalStep;
+        for (int flags : {1, 3, 7, 17})
+            addDocument(flags);
+        auto form = openForm();
+        QFETCH(int, listed);
+        QCOMPARE(form->listCount(), listed);
+        QFETCH(bool, approveShown);
+        QCOMPARE(!form->BtnCheck->isHidden(), approveShown);
+    }
+
+    void scopes()
+    {
+        addDocument(1, 1);
+        addDocument(1, 3);
+        addDocument(1, QVariant(QMetaType(QMetaType::Int)));  // no store partner: passes the scope
+        addDocument(1, 1, QStringLiteral("u2"));
+        const QString partners = dm().PartnerScopeStore;
+        dm().PartnerScopeStore = QStringLiteral("ClientID in (1)");
+        const int inScope = openForm()->listCount();
+        dm().RightOwnOnly = true;
+        const int own = openForm()->listCount();
+        dm().RightOwnOnly = false;
+        dm().PartnerScopeStore = partners;
+        QCOMPARE(inScope, 3);
+        QCOMPARE(own, 2);
+    }
+
+    void oneDocumentByKeyAndItsDates()
+    {
+        const int key = addDocument(1);
+        QVERIFY(exec(db(), QStringLiteral("update StoreGoodsInOut set YewuFlag = 3, SonghuoDate = '1900-01-01', "
+                                          "FixOrderDate = '2026-05-01 10:30', CustomCode = 'K1', "
+                                          "CustomID = (select CustomID from CustomInfo where CustomCode = 'K1') "
+                                          "where InOutRecnum = ?"),
+                         {key}));
+        addDocument(1);
+        std::unique_ptr<TFrmSellOut> form(CreateSalesDocument(key, -1));
+        form->show();
+        QCOMPARE(form->listCount(), 1);
+        QVERIFY(form->isEditing());
+        QVERIFY(form->Delivery->tick->isChecked() && form->Installation->tick->isChecked());
+        QVERIFY(!TickedDate::parse(form->Delivery->date->text()).isValid());
+        QCOMPARE(form->Installation->date->text(), QStringLiteral("2026-05-01 10:30"));
+        QVERIFY(form->customerId() > 0);
+        QVERIFY(form->Installation->date->isEnabled());
+    }
+
+    void lineCommandsNeedStoreAndPartner()
+    {
+        auto form = openForm();
+        int opened = 0;
+        form->setLineEditor([&opened](int, int, const QString&, DocumentLines&) { ++opened; });
+        form->AddLineClick();
+        QCOMPARE(messages->last().text, QStringLiteral("请选择库房!"));
+        form->CmbStore->setCurrentIndex(ComboIndexOfID(form->CmbStore, 1));
+        form->AddLineClick();
+        QCOMPARE(messages->last().text, QStringLiteral("请选择销售门店!"));
+        QCOMPARE(opened, 0);
+        form->CmbClient->setCurrentIndex(ComboIndexOfID(form->CmbClient, 1));
+        form->AddLineClick();
+        QCOMPARE(opened, 1);
+    }
+
+    void storePartnerLockedByLines()
+    {
+        auto form = openForm();
+        fillHeader(*form);
+        form->CmbClient->setCurrentIndex(ComboIndexOfID(form->CmbClient, 3));  // no lines: accepted
+        QVERIFY(messages->messages().isEmpty());
+        QCOMPARE(form->CmbClient->selectedID(), 3);
+        form->lines().appendLine(line(4, QStringLiteral("100")));
+        form->CmbClient->setCurrentIndex(ComboIndexOfID(form->CmbClient, 1));
+        QCOMPARE(messages->last().text, QStringLiteral("已有商品列表，不能修改门店,否则容易造成价格差异！"));
+        QCOMPARE(form->CmbClient->selectedID(), 3);
+        // without lines the choice is free again
+        form->ClearLinesClick();
+        form->CmbClient->setCurrentIndex(ComboIndexOfID(form->CmbClient, 1));
+        QCOMPARE(form->CmbClient->selectedID(), 1);
+        QCOMPARE(messages->messages().size(), 1);
+    }
+
+    void customerLock_data()
+    {
+        QTest::addColumn<int>("parameter18");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("locked") << 1 << "K1" << "张先生";
+        QTest::newRow("free") << 0 << "K2" << "李女士";
+    }
+    void customerLock()
+    {
+        QFETCH(int, parameter18);
+        dm().SysParams[18] = parameter18;
+        auto form = openForm();
+        form->CustomCode->setText(QStringLiteral("K1"));
+        form->CustomCodeExit();
+        QCOMPARE(form->EdtUserTele->text(), QStringLiteral("13800000001"));
+        QCOMPARE(form->EdtUserAddress->text(), QStringLiteral("园林路 8 号"));
+        form->lines().appendLine(line(4, QStringLiteral("100")));
+        form->CustomCode->setText(QStringLiteral("K2"));
+        form->CustomCodeExit();
+        QFETCH(QString, shown);
+        QCOMPARE(form->CustomCode->text(), shown);
+        QFETCH(QString, name);
+        QCOMPARE(form->EdtUserName->text(), name);
+        QCOMPARE(messages->contains(QStringLiteral("已有商品列表，不能修改客户信息,否则容易造成价格差异！")),
+                 parameter18 != 0);
+    }
+
+    void customerPicker()
+    {
+        auto form = openForm();
+        form->setCustomerPicker([] { return QStringLiteral("K2"); });
+        form->BtnCustomCodeClick();
+        QCOMPARE(form->CustomCode->text(), QStringLiteral("K2"));
+        QCOMPARE(form->EdtUserName->text(), QStringLiteral("李女士"));
+        QCOMPARE(form->customerId(), value(db(), QStringLiteral("select CustomID from CustomInfo where CustomCode = 'K2'")).toInt());
+    }
+
+    // A code that names nobody keeps no other customer's id.
+    void unknownCustomerCodeSavesNoId_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("leave");
+        QTest::newRow("unknown, left") << "NOBODY" << true;
+        QTest::newRow("unknown, not left") << "NOBODY" << false;
+        QTest::newRow("cleared") << "" << true;
+    }
+    void unknownCustomerCodeSavesNoId()
+    {
+        QFETCH(QString, code);
+        auto form = openForm();
+        fillHeader(*form);
+        form->CustomCode->setText(QStringLiteral("K1"));
+        form->CustomCodeExit();
+        QVERIFY(form->customerId() > 0);
+        form->CustomCode->setText(code);
+        QFETCH(bool, leave);
+        if (leave)
+            form->CustomCodeExit();
+        QCOMPARE(form->customerId(), 0);
+        form->lines().appendLine(line(4, QStringLiteral("100")));
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("select coalesce(CustomCode, ''), CustomID from StoreGoodsInOut")) && q.next());
+        QCOMPARE(q.value(0).toString(), code);
+        QVERIFY(q.value(1).isNull());
+    }
+
+    void savesTheSalesColumns()
+    {
+        auto form = openForm();
+        fillHeader(*form);
+        ComboSelectCode(form->CMBSellMan2, QStringLiteral("P02"));
+        form->CustomCode->setText(QStringLiteral("K1"));
+        form->CustomCodeExit();
+        form->Invoice->setText(QStringLiteral("FP-1"));
+        form->Delivery->tick->setChecked(true);
+        form->Delivery->date->setText(QStringLiteral("2026-06-01 09:00"));
+        form->lines().appendLine(line(4, QStringLiteral("100"), QStringLiteral("2")));
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("select SellMan2, CustomID is not null, Invoice, YewuFlag, SonghuoDate::text, "
+                                      "ReceMoneys::text, FixOrderDate is null from StoreGoodsInOut")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("P02"));
+        QVERIFY(q.value(1).toBool());
+        QCOMPARE(q.value(2).toString(), QStringLiteral("FP-1"));
+        QCOMPARE(q.value(3).toInt(), 1);
+        QCOMPARE(q.value(4).toString(), QStringLiteral("2026-06-01 09:00:00"));
+        QCOMPARE(q.value(5).toString(), QStringLiteral("200.0000"));  // blank: the document total
+        QVERIFY(q.value(6).toBool());
+        QVERIFY(q.exec(QStringLiteral("select OldSalePrice::text, Discount::text from StoreGoodsInOutDetail")) && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("100.0000"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("1.0000"));
+        // read back: the line keeps its list price and discount
+        QCOMPARE(figure(form->lines().at(0), "OldSalePrice"), QStringLiteral("100.0000"));
+        QCOMPARE(form->CMBSellMan2->selectedCode(), QStringLiteral("P02"));
+    }
+
+    void batchDiscount_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<int>("totals");
+        QTest::newRow("0.9") << "0.9" << "90.0000" << "0.9000" << 1;
+        QTest::newRow("not a number") << "abc" << "100.0000" << "1.0000" << 0;
+        QTest::newRow("blank") << "" << "100.0000" << "1.0000" << 0;
+    }
+    void batchDiscount()
+    {
+        QFETCH(QString, answer);
+        SetInputTextProvider([answer](const QString&, const QString&, const QString&) { return answer; });
+        auto form = openForm();
+        form->lines().appendLine(line(4, QStringLiteral("100")));
+        QSignalSpy spy(&form->lines(), &DocumentLines::totalsChanged);
+        form->BatchDiscountClick();
+        QFETCH(QString, price);
+        QCOMPARE(form->lines().at(0).salePrice.toString(), price);
+        QFETCH(QString, discount);
+        QCOMPARE(figure(form->lines().at(0), "Discount"), discount);
+        QFETCH(int, totals);
+        QCOMPARE(spy.count(), totals);
+        QCOMPARE(form->LblMoney->text(), QStringLiteral("金额：") + Decimal4::parse(price)->toString(2));
+    }
+
+    // A discount some line cannot take changes no line.
+    void failingBatchDiscountChangesNothing()
+    {
+        SetInputTextProvider([](const QString&, const QString&, const QString&) { return QStringLiteral("9"); });
+        auto form = openForm();
+        form->lines().appendLine(line(1, QStringLiteral("100")));
+        form->lines().appendLine(line(4, QStringLiteral("20000000000000")));
+        form->BatchDiscountClick();
+        QCOMPARE(messages->last().text, AmountOutOfRangeText);
+        QCOMPARE(form->lines().at(0).salePrice.toString(), QStringLiteral("100.0000"));
+        QCOMPARE(figure(form->lines().at(0), "Discount"), QStringLiteral("1.0000"));
+    }
+
+    void fillFromASalesOrder_data()
+    {
+        QTest::addColumn<int>("parameter23");
+        QTest::addColumn<QStringList>("amounts");
+        QTest::newRow("remainders") << 0 << QStringList{};
+        QTest::newRow("every line in full") << 1 << QStringList{QStringLiteral("3.0000"), QStringLiteral("2.0000")};
+    }
+    void fillFromASalesOrder()
+    {
+        QFETCH(int, parameter23);
+        dm().SysParams[23] = parameter23;
+        const int order = value(db(), QStringLiteral("insert into OrderInOut (InOutNo, InOutType, StoreID, ClientID, "
+                                                     "SellMan, Note, UserName, InOutFlags) values ('DD1', 1, 1, 3, "
+                                                     "'P02', '加急', '赵先生', 5) returning OrderRecnum"))
+                              .toInt();
+        QVERIFY(exec(db(), QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, Amount, FHAmount, "
+                                          "SalePrice) values (?, 1, 3, 3, 120), (?, 2, 2, 2, 80)"),
+                     {order, order}));
+        QVERIFY(exec(db(), QStringLiteral("insert into OrderInOut (InOutNo, InOutType, StoreID, InOutFlags) "
+                                          "values ('DD2', 1, 1, 1)")));
+        auto form = openForm();
+        form->OldInOutNo->setText(QStringLiteral("DD2"));
+        form->OldInOutNoEnter();
+        QCOMPARE(messages->last().text, QStringLiteral("该单不存在或未审核！"));
+        form->OldInOutNo->setText(QStringLiteral("DD1"));
+        form->OldInOutNoEnter();
+        QCOMPARE(form->CmbClient->selectedID(), 3);
+        QCOMPARE(form->CmbSellMan->selectedCode(), QStringLiteral("P02"));
+        QCOMPARE(form->EdtNote->text(), QStringLiteral("加急"));
+        QStringList taken;
+        for (const DocumentLine& l : form->lines().lines()) {
+            taken << l.amount.toString();
+            QCOMPARE(figure(l, "Discount"), QStringLiteral("1.0000"));
+            QCOMPARE(figure(l, "OldSalePrice"), l.salePrice.toString());
+        }
+        QFETCH(QStringList, amounts);
+        QCOMPARE(taken, amounts);
+        if (amounts.isEmpty())
+            return;
+        QCOMPARE(form->lines().at(0).goodsName, QStringLiteral("雕像1"));
+        // again, keeping the lines: they are appended
+        messages->answerNext(IDNO);
+        form->OldInOutNoEnter();
+        QCOMPARE(messages->last().text, QStringLiteral("商品列表已录入数据是否清除，不清除将新增添加？"));
+        QCOMPARE(form->lines().count(), 4);
+        messages->answerNext(IDYES);
+        form->OldInOutNoEnter();
+        QCOMPARE(form->lines().count(), 2);
+    }
+
+    void modifyNeedsItsRight()
+    {
+        const int key = addDocument(1);
+        QVERIFY(session->addOperator(QStringLiteral("u9"), QStringLiteral("赵九"), QStringLiteral("pw"), -1, 2));
+        QVERIFY(exec(db(), QStringLiteral("insert into UserPower (UserID, PowerID) values ('u9', 700404)")));
+        QVERIFY(session->loginAs(QStringLiteral("u9")));
+        std::unique_ptr<TFrmSellOut> form(CreateSalesDocument(key, -1));
+        form->show();
+        QVERIFY(!form->isEditing());
+        QVERIFY(!form->BtnEdit->isEnabled() && !form->BtnDelete->isEnabled() && !form->BtnCheck->isEnabled());
+        QVERIFY(form->BtnPrint->isEnabled());
+        form->BtnEditClick();
+        QVERIFY(!form->isEditing());
+    }
+};
+
+VELMORA_TEST_MAIN(TestSellOut)
+#include "tst_sell_out.moc"
