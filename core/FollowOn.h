@@ -38,8 +38,10 @@ bool CheckInstallStock(QSqlDatabase db, const QString& inOutNo, QString& message
                        QSqlError* error = nullptr);
 
 // One system entry in a production order's log.  Never fails towards the
-// caller; a failure is written to the error log.
+// caller; a failure is written to the error log.  Without a connection: the
+// program's one and its operator.
 bool AddProductionLog(int scRecNum, const QString& note);
+bool AddProductionLog(QSqlDatabase db, int scRecNum, const QString& note, const QString& operatorId);
 
 // Voucher codes as typed: separated by "," or "，", each trimmed; blank
 // codes are left out.
