@@ -126,6 +126,24 @@ bool AddProductionLog(QSqlDatabase db, int scRecNum, const QString& note, const 
                         QStringLiteral("写生产日志失败：%1 %2").arg(scRecNum).arg(note));
 }
 
+bool AddProductionLog(QSqlDatabase db, int scRecNum, const QString& note, const QString& operatorId,
+                      const QString& module, const QString& remark)
+{
+    return ExecNonFatal(db,
+                        QStringLiteral("with l as (insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, PcName, SFlag) "
+                                       "values (:order, :note, :man, :pc, 0)) "
+                                       "insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) "
+                                       "values (:man, :module, :remark, '')"),
+                        {{QStringLiteral(":order"), scRecNum},
+                         {QStringLiteral(":note"), note},
+                         {QStringLiteral(":man"), operatorId.trimmed()},
+                         {QStringLiteral(":pc"), GetTerminalName()},
+                         {QStringLiteral(":module"), module.trimmed()},
+                         {QStringLiteral(":remark"), remark.trimmed()}},
+                        QStringLiteral("AddProductionLog"),
+                        QStringLiteral("写生产日志失败：%1 %2").arg(scRecNum).arg(note));
+}
+
 QStringList SplitCouponCodes(const QString& codes)
 {
     QString text = codes;

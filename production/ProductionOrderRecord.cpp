@@ -174,8 +174,7 @@ bool ProductionOrderRecord::lock(int key, Locked& row, QSqlError& error)
 
 void ProductionOrderRecord::writeLogs(int key, const QString& orderNote, const QString& operationNote)
 {
-    write_sys_log(m_db, m_operator, m_traits.caption, operationNote);
-    AddProductionLog(m_db, key, orderNote, m_operator);
+    AddProductionLog(m_db, key, orderNote, m_operator, m_traits.caption, operationNote);
 }
 
 StepOutcome ProductionOrderRecord::save(MadeOrder& order)
@@ -308,6 +307,8 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
                            lineValues, &error))
                 return false;
         }
+        writeLogs(key, (created ? QStringLiteral("建立") : QStringLiteral("更新")) + m_traits.caption,
+                  m_traits.caption + QStringLiteral("号：") + number);
         out.status = StepOutcome::Done;
         return true;
     }, &out.error);
@@ -322,8 +323,6 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
     order.number = number;
     out.key = key;
     out.number = number;
-    writeLogs(key, (created ? QStringLiteral("建立") : QStringLiteral("更新")) + m_traits.caption,
-              m_traits.caption + QStringLiteral("号：") + number);
     return out;
 }
 
@@ -364,6 +363,8 @@ StepOutcome ProductionOrderRecord::print(int key, const Render& render, const Pr
                 return false;
             }
         }
+        writeLogs(key, QStringLiteral("打印") + m_traits.caption,
+                  QStringLiteral("打印") + m_traits.caption + QStringLiteral("号：") + row.number);
         out.status = StepOutcome::Done;
         out.number = row.number;
         return true;
@@ -376,8 +377,6 @@ StepOutcome ProductionOrderRecord::print(int key, const Render& render, const Pr
     }
     if (!out.done())
         return out;
-    writeLogs(key, QStringLiteral("打印") + m_traits.caption,
-              QStringLiteral("打印") + m_traits.caption + QStringLiteral("号：") + out.number);
     if (out.pages.pageCount() > 0)
         PrintDocument(out.pages, output);
     return out;
@@ -432,6 +431,8 @@ StepOutcome ProductionOrderRecord::approve(int key)
                            {QStringLiteral(":goods"), row.goodsCode}},
                           &error))
             return false;
+        writeLogs(key, QStringLiteral("审核") + m_traits.caption,
+                  QStringLiteral("审核") + m_traits.caption + QStringLiteral("号：") + row.number);
         out.status = StepOutcome::Done;
         out.number = row.number;
         return true;
@@ -442,11 +443,7 @@ StepOutcome ProductionOrderRecord::approve(int key)
         out.message = QStringLiteral("审核出错！");
         return out;
     }
-    if (!out.done())
-        return out;
-    out.approved = true;
-    writeLogs(key, QStringLiteral("审核") + m_traits.caption,
-              QStringLiteral("审核") + m_traits.caption + QStringLiteral("号：") + out.number);
+    out.approved = out.done();
     return out;
 }
 

@@ -100,8 +100,9 @@ QString MaterialLeftSql(const QString& alias, int materialControl);
 // The steps of one kind on one connection.  Each runs in one transaction
 // that first re-reads the order `for update`, so that an order approved
 // meanwhile at another workstation is refused; each returns what the form
-// shows and shows nothing itself.  The order log and the operation log are
-// written after the commit; their failure does not undo the step.
+// shows and shows nothing itself.  Each writes its order-log entry and its
+// operation-log row inside the step (one statement under a savepoint:
+// their failure does not undo the step).
 class ProductionOrderRecord
 {
 public:

@@ -452,6 +452,28 @@ private slots:
         QCOMPARE(session->count("select count(*) from MadeInfo_Log"), 0);
     }
 
+    // A log row that cannot be written leaves the step done.
+    void failedLogLeavesTheStep()
+    {
+        QVERIFY(session->exec("create function fail_log() returns trigger language plpgsql as $$ "
+                              "begin raise exception 'no log'; end $$"));
+        QVERIFY(session->exec("create trigger fail_log before insert on MadeInfo_Log "
+                              "for each row execute function fail_log()"));
+        ProductionOrderRecord record(db(), moProductionOrder, QStringLiteral("U1"));
+        MadeOrder o = order();
+        const StepOutcome saved = record.save(o);
+        const StepOutcome printed = record.print(o.key, pdf());
+        QVERIFY(session->exec("drop trigger fail_log on MadeInfo_Log"));
+        QVERIFY(session->exec("drop function fail_log()"));
+        QVERIFY2(saved.done(), qPrintable(saved.error.text()));
+        QVERIFY2(printed.done(), qPrintable(printed.error.text()));
+        QCOMPARE(column(o.key, "InOutFlags").toInt(), int(dsPrinted));
+        QCOMPARE(session->count("select count(*) from MadeInfo_Stuff where ScRecNum = ?", {o.key}), 2);
+        QCOMPARE(session->count("select count(*) from MadeInfo_Log"), 0);
+        QCOMPARE(session->count("select count(*) from z_sys_log"), 0);
+        QVERIFY(session->errorLog().contains(QStringLiteral("no log")));
+    }
+
     // A delete takes the order's lines, step and dispatch rows, log and
     // pictures; approved or paid orders stay.
     void removeTakesWhatBelongsToTheOrder()
