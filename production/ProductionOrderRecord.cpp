@@ -503,7 +503,10 @@ QString ProductionOrderRecord::stateText(int key)
 namespace {
 const QString PrintHeaderSql = QStringLiteral(
     "select a.InOutNo, a.InOutDate, a.CheckDate, a.PrintDate, a.Notes, a.UserName, a.UserTele, a.UserAddress, "
-    "a.MadeNumber, a.MadePrice, a.DJMoneys, a.BeginDate, a.EndDate, a.OldInOutNo, a.MadeBaoCode, a.DesignCode, "
+    "a.MadeNumber, a.MadePrice, a.DJMoneys, "
+    // dates before 1901-01-02 stood for none
+    "case when a.BeginDate >= date '1901-01-02' then a.BeginDate end as BeginDate, "
+    "case when a.EndDate >= date '1901-01-02' then a.EndDate end as EndDate, a.OldInOutNo, a.MadeBaoCode, a.DesignCode, "
     "g.SelfCode, g.GoodsName, concat_ws(' ', nullif(g.Model, ''), nullif(g.Style, '')) as GoodsSpec, g.Unit, "
     "s.TypeName as StoreName, c.ClientName, d.DepartName, p.C_name as SellManName, "
     "sm.C_name as SafeManName, mm.C_name as MassManName, coalesce(z.C_name, a.InputMan) as ZDMan, "
@@ -541,10 +544,6 @@ RenderedReport ProductionOrderRecord::render(QSqlDatabase db, int key) const
         throw ReportError(QStringLiteral("%1: 单据不存在").arg(name));
     data.master = ReportRecordOf(*header);
     data.master.insert(QStringLiteral("StateText"), DocumentStateText(header->value(2), header->value(3)));
-    for (const char* column : {"BeginDate", "EndDate"}) {
-        const QString c = QLatin1String(column);
-        data.master.insert(c, ShownOrderDate(data.master.value(c)));
-    }
     QSqlQuery* lines = RunCached(db, PrintLinesSql, {{QStringLiteral(":key"), key}}, &error);
     if (!lines)
         throw ReportError(QStringLiteral("%1: %2").arg(name, error.text()));

@@ -232,6 +232,12 @@ private slots:
         const StepOutcome printed = record.print(o.key, pdf());
         QVERIFY2(printed.done(), qPrintable(printed.message + printed.error.text()));
         QVERIFY(printed.pages.pageCount() > 0);
+        QString printedText;
+        for (const ReportPage& page : printed.pages.pages)
+            printedText += page.text();
+        for (const QString& expected : {o.number, QStringLiteral("2026-06-01"), QStringLiteral("雕像1"),
+                                        QStringLiteral("37.50"), QStringLiteral("单据已打印未审核"), QStringLiteral("一号门店")})
+            QVERIFY2(printedText.contains(expected), qPrintable(expected + u'\n' + printedText));
         QFile file(pdf().pdfFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(4) == "%PDF");
