@@ -138,7 +138,7 @@ struct ProductionOrderRecord::Locked
     Decimal4 madeNumber;
     std::optional<Decimal4> madePrice;
     int goodsCode = 0;
-    bool paid = false;
+    bool paid = false; // SYmoneys not 0
 };
 
 ProductionOrderRecord::ProductionOrderRecord(QSqlDatabase db, TMadeOrderType kind, QString operatorId)
@@ -152,8 +152,7 @@ bool ProductionOrderRecord::lock(int key, Locked& row, QSqlError& error)
         m_db,
         QStringLiteral("select InOutFlags, InOutNo, OldInOutNo, MadeBaoCode, MadeNumber::text, MadePrice::text, "
                        "MadeGoodscode, coalesce(SYmoneys, 0) <> 0 "
-                       "or exists (select 1 from FinSyInfo f where f.FixNum = m.ScRecNum and f.SyType = 13) "
-                       "from MadeInfoMaster m where ScRecNum = :key and InOutType = :kind for update of m"),
+                       "from MadeInfoMaster where ScRecNum = :key and InOutType = :kind for update"),
         {{QStringLiteral(":key"), key}, {QStringLiteral(":kind"), int(m_traits.kind)}}, &error);
     if (!q)
         return false;
@@ -463,7 +462,14 @@ StepOutcome ProductionOrderRecord::remove(int key)
             out = refusal(ApprovedNoDelete);
             return true;
         }
-        if (row.paid) {
+        // paid: an amount on the order, or a payment row of it in the journal
+        QSqlQuery* payments = RunCached(m_db,
+                                        QStringLiteral("select exists (select 1 from FinSyInfo "
+                                                       "where SyType = 13 and FixNum = :key)"),
+                                        {{QStringLiteral(":key"), key}}, &error);
+        if (!payments || !payments->next())
+            return false;
+        if (row.paid || payments->value(0).toBool()) {
             out = refusal(PaidNoDelete);
             return true;
         }
