@@ -5,6 +5,7 @@
 #include "db/EmbeddedServer.h"
 #include "customers/Registrations.h"
 #include "masterdata/Registrations.h"
+#include "production/Registrations.h"
 #include "purchasing/Registrations.h"
 #include "sales/Registrations.h"
 #include "warehouse/Registrations.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv)
     RegisterCustomersTargets();
     RegisterSalesTargets();
     RegisterPurchasingTargets();
+    RegisterProductionTargets();
 
     Startup startup;
     if (startup.run(&settings) != Startup::Result::MainWindowShown)

@@ -1,5 +1,6 @@
 #include "bench/StockData.h"
 
+#include "bench/ProductionData.h"
 #include "db/TestCluster.h"
 
 #include <QByteArray>
@@ -445,6 +446,8 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
     if (!good)
         return false;
     log << "loaded (" << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
+    if (!GenerateProductionData([&db](const QByteArray& sql) { return db.exec(sql); }, size.productionOrders, log))
+        return false;
     if (!db.exec("select rebuild_storegoodsshu()"))
         return false;
     log << "balances rebuilt: " << db.value("select count(*) from StoreGoodsShu") << " rows ("

@@ -8,7 +8,7 @@
 // issues, transfers, assembly), most approved, the latest partly open; plans
 // and orders, sales settings (quotations, promotions, commission rates), and
 // the vouchers issued meanwhile; retail customers and their member
-// transactions (AddCustomers).
+// transactions (AddCustomers); the production part (bench/ProductionData.h).
 struct StockDataSize
 {
     int goods = 10000;
@@ -21,6 +21,7 @@ struct StockDataSize
     int customers = 100000;
     int memberTransactions = 1000000;
     int smsMessages = 1000000;
+    int productionOrders = 20000; // production and outsourcing orders (bench/ProductionData.h)
 };
 
 // Creates `database` on the test cluster at `socketFolder` from the

@@ -68,7 +68,8 @@ bool extend(const QString& socketFolder, const QString& database, QSqlDatabase& 
                        "from generate_series(0, 39) n on conflict do nothing"),
         QStringLiteral("insert into FixRepInfo_Penson (FixNum, C_code) select FixNum, 'JS' || (FixNum % 40) "
                        "from FixRepInfo"),
-        // 10^4 production orders, nearly all completed
+        // 10^4 production orders, nearly all completed, unless the generator
+        // made its own
         QStringLiteral("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, MadeGoodscode, "
                        "InputMan, EndDate, SuccEndDate, NexCkeckDate) "
                        "select 'SC' || lpad(n::text, 8, '0'), n % 10 / 9, 6, d, "
@@ -77,7 +78,8 @@ bool extend(const QString& socketFolder, const QString& database, QSqlDatabase& 
                        "case when n % 20 <> 0 then d + interval '18 day' end, "
                        "case when n % 3 = 0 then d + interval '30 day' end "
                        "from (select n, localtimestamp - (n % 1095) * interval '1 day' as d "
-                       "from generate_series(1, 10000) n) s"),
+                       "from generate_series(1, 10000) n) s "
+                       "where not exists (select 1 from MadeInfoMaster)"),
         // 40 vehicles, 800 pieces of equipment
         QStringLiteral("insert into CarListInfo (CarCPH, CarName, CarFlag, NextBaoyangDate) "
                        "select '车' || n, '货车' || n, case when n % 10 = 0 then 1 else 0 end, "

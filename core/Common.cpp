@@ -49,8 +49,13 @@ void LogError(const QSqlError& error, const QString& unitTag, const QString& pro
 
 void write_sys_log(const QString& userId, const QString& module, const QString& remark)
 {
+    write_sys_log(DM_data->db(), userId, module, remark);
+}
+
+void write_sys_log(QSqlDatabase db, const QString& userId, const QString& module, const QString& remark)
+{
     QSqlError error;
-    if (!RunCached(DM_data->db(),
+    if (!RunCached(db,
                    QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) values (:v1, :v2, :v3, :v4)"),
                    {{QStringLiteral(":v1"), userId.trimmed()},
                     {QStringLiteral(":v2"), module.trimmed()},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSqlDatabase>
 #include <QString>
 
 class QSqlError;
@@ -22,6 +23,8 @@ QString ErrorLogPath(const QDate& day);
 
 // One row in z_sys_log; never fails towards its caller.
 void write_sys_log(const QString& userId, const QString& module, const QString& remark);
+// The same on a connection of its own (a service running on another one).
+void write_sys_log(QSqlDatabase db, const QString& userId, const QString& module, const QString& remark);
 
 // The database server's current date and time; the local clock after a
 // logged error.

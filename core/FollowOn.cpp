@@ -109,14 +109,37 @@ bool CheckInstallStock(QSqlDatabase db, const QString& inOutNo, QString& message
 
 bool AddProductionLog(int scRecNum, const QString& note)
 {
+    return AddProductionLog(DM_data->db(), scRecNum, note, DM_data->LoginUserID);
+}
+
+bool AddProductionLog(QSqlDatabase db, int scRecNum, const QString& note, const QString& operatorId)
+{
     // Inside a save a failure leaves the save alive.
-    return ExecNonFatal(DM_data->db(),
+    return ExecNonFatal(db,
                         QStringLiteral("insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, PcName, SFlag) "
                                        "values (:order, :note, :man, :pc, 0)"),
                         {{QStringLiteral(":order"), scRecNum},
                          {QStringLiteral(":note"), note},
-                         {QStringLiteral(":man"), DM_data->LoginUserID},
+                         {QStringLiteral(":man"), operatorId},
                          {QStringLiteral(":pc"), GetTerminalName()}},
+                        QStringLiteral("AddProductionLog"),
+                        QStringLiteral("写生产日志失败：%1 %2").arg(scRecNum).arg(note));
+}
+
+bool AddProductionLog(QSqlDatabase db, int scRecNum, const QString& note, const QString& operatorId,
+                      const QString& module, const QString& remark)
+{
+    return ExecNonFatal(db,
+                        QStringLiteral("with l as (insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, PcName, SFlag) "
+                                       "values (:order, :note, :man, :pc, 0)) "
+                                       "insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) "
+                                       "values (:man, :module, :remark, '')"),
+                        {{QStringLiteral(":order"), scRecNum},
+                         {QStringLiteral(":note"), note},
+                         {QStringLiteral(":man"), operatorId.trimmed()},
+                         {QStringLiteral(":pc"), GetTerminalName()},
+                         {QStringLiteral(":module"), module.trimmed()},
+                         {QStringLiteral(":remark"), remark.trimmed()}},
                         QStringLiteral("AddProductionLog"),
                         QStringLiteral("写生产日志失败：%1 %2").arg(scRecNum).arg(note));
 }

@@ -38,8 +38,15 @@ bool CheckInstallStock(QSqlDatabase db, const QString& inOutNo, QString& message
                        QSqlError* error = nullptr);
 
 // One system entry in a production order's log.  Never fails towards the
-// caller; a failure is written to the error log.
+// caller; a failure is written to the error log.  Without a connection: the
+// program's one and its operator.
 bool AddProductionLog(int scRecNum, const QString& note);
+bool AddProductionLog(QSqlDatabase db, int scRecNum, const QString& note, const QString& operatorId);
+// The entry together with the step's operation-log row (`module`,
+// `remark`), both in one statement: inside the step's transaction they are
+// kept with the step, and their failure still leaves the step alive.
+bool AddProductionLog(QSqlDatabase db, int scRecNum, const QString& note, const QString& operatorId,
+                      const QString& module, const QString& remark);
 
 // Voucher codes as typed: separated by "," or "，", each trimmed; blank
 // codes are left out.

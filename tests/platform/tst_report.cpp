@@ -188,7 +188,22 @@ ReportData widestData()
                    {QStringLiteral("OnthName"), QStringLiteral("展厅换季陈列客户自提包装防护费用")},
                    {QStringLiteral("OnthMoney"), widest},
                    {QStringLiteral("ComeNote"), QStringLiteral("销售收款(") + QStringLiteral("展厅换季陈列，客户自提，").repeated(8).left(100) + QStringLiteral(")")},
-                   {QStringLiteral("SyManName"), person}};
+                   {QStringLiteral("SyManName"), person},
+                   // a production order
+                   {QStringLiteral("SafeManName"), person},
+                   {QStringLiteral("MassManName"), person},
+                   {QStringLiteral("SelfCode"), QStringLiteral("SP2024052000123")},
+                   {QStringLiteral("GoodsName"), QStringLiteral("不锈钢抽象景观雕塑（城市广场主题）镜面抛光")},
+                   {QStringLiteral("GoodsSpec"), QStringLiteral("3000×1200×4500mm 镜面抛光")},
+                   {QStringLiteral("MadeNumber"), widest},
+                   {QStringLiteral("MadePrice"), widest},
+                   {QStringLiteral("DJMoneys"), widest},
+                   {QStringLiteral("BeginDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("EndDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("OldInOutNo"), QStringLiteral("SJ20240520000123")},
+                   {QStringLiteral("MadeBaoCode"), QStringLiteral("BJ20240520000123")},
+                   {QStringLiteral("UserTele"), QStringLiteral("0592-5550123 13800138000")},
+                   {QStringLiteral("UserAddress"), QStringLiteral("厦门市思明区滨海街道环岛南路城市园林景观工程建设项目部")}};
     const auto row = [](const QString& amount, const QString& price, const QString& money, const QString& oldPrice,
                         const QString& newPrice) {
         return QVariantMap{{QStringLiteral("SelfCode"), QStringLiteral("XQ-2024-05-00123")},
@@ -679,6 +694,8 @@ private slots:
         QTest::newRow("assembly") << "组装拆分单" << QStringList{"组装拆分单", "出库商品", "入库商品", "大理石底座", "21,000.00"};
         QTest::newRow("price adjustment") << "调价单" << QStringList{"调价单", "原价", "新价", "差额", "-2,000.00"};
         QTest::newRow("member transaction") << "会员交易单" << QStringList{"充值提现", "HC00000012", "林晓", "600.00"};
+        QTest::newRow("production order") << "生产单" << QStringList{"生产单", "门店：", "汉白玉石狮（对）", "37.50", "6,400.00"};
+        QTest::newRow("outsourcing order") << "委托加工单" << QStringList{"委托加工单", "委托单位：", "石材加工厂", "7,320.00"};
     }
     void defaultTemplates()
     {

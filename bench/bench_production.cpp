@@ -1,0 +1,450 @@
+// The road of one production order: a five-line order saved, printed and
+// approved, each step one transaction, by 1 and 8 connections on the same
+// server.
+//
+// Ours: the production order record's save, print (marks) and approval (the
+// plan's and the quotation's fulfilled quantities), each with its order-log
+// entry and operation-log row.  Bare: the same writes as plainly as they can
+// be done well, every statement prepared once.  Each step is timed on its
+// own (the orders it works on made beforehand), and the whole road; the
+// print once more with the order rendered inside the step and written as a
+// PDF file after it (ours alone: the bare prints nothing); with the
+// statements each step sends, our print rendering to a PDF file.
+#include "bench/BenchSupport.h"
+#include "core/StatementCache.h"
+#include "core/Transaction.h"
+#include "platform/system/SettingsFolder.h"
+#include "production/ProductionOrderRecord.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <atomic>
+#include <vector>
+
+namespace {
+const QString BenchDatabase = QStringLiteral("velmora_bench_production");
+const QString Operator = QStringLiteral("ADMIN");
+constexpr int Goods = 2000;
+constexpr int Stores = 8;
+
+bool exec(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    QTextStream(stderr) << sql << ": " << q.lastError().text() << "\n";
+    return false;
+}
+
+// Stores, goods, a store partner, a person, an approved production plan and
+// a quotation of every goods item.
+bool prepareCompany(QSqlDatabase& db)
+{
+    return exec(db, QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) overriding system value "
+                                   "select s, '库' || s, 0 from generate_series(1, %1) s").arg(Stores))
+           && exec(db, QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Unit, BuyPrice) "
+                                      "overriding system value "
+                                      "select g, 'G' || g, '雕像' || g, '件', 10 from generate_series(1, %1) g").arg(Goods))
+           && exec(db, QStringLiteral("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) "
+                                      "overriding system value values (1, 'C1', '城市门店', 1)"))
+           && exec(db, QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass) values ('P01', '王师傅', 64)"))
+           && exec(db, QStringLiteral("insert into OrderInOut (InOutNo, InOutType, InOutFlags, StoreID, PlanGoodscode, "
+                                      "PlanNumber) select 'JH' || g, 2, 6, 1, g, 1000 from generate_series(1, %1) g")
+                               .arg(Goods))
+           && exec(db, QStringLiteral("insert into MadeBaoPrice (MadeBaoCode, GoodsCode, BaoNumber, BaoPrice) "
+                                      "select 'BJ' || g, g, 1000, 12.5 from generate_series(1, %1) g").arg(Goods))
+           && exec(db, QStringLiteral("analyze YansecimaKf, GoodsInfoList, OrderInOut, MadeBaoPrice"));
+}
+
+Decimal4 units(qint64 n)
+{
+    return Decimal4::fromUnits(n * Decimal4::Scale);
+}
+
+// Five material lines for a product picked at random, citing its plan and
+// its quotation, so that the connections seldom wait on one another.
+MadeOrder roadOrder()
+{
+    QRandomGenerator* random = QRandomGenerator::global();
+    const int goods = 1 + random->bounded(Goods - 5);
+    MadeOrder o;
+    o.date = QDateTime::currentDateTime();
+    o.storeId = 1 + random->bounded(Stores);
+    o.clientId = 1;
+    o.sellMan = QStringLiteral("P01");
+    o.goodsCode = goods;
+    o.madeNumber = units(3);
+    o.madePrice = Decimal4::fromUnits(125000);
+    o.planNumber = QStringLiteral("JH%1").arg(goods);
+    o.quotationNumber = QStringLiteral("BJ%1").arg(goods);
+    o.notes = QStringLiteral("路线");
+    for (int i = 1; i <= 5; ++i)
+        o.lines << MadeOrderLine{0, goods + i, QStringLiteral("成品"), units(2), units(10), {}};
+    return o;
+}
+
+// ---- the bare twin ---------------------------------------------------------
+
+bool run(QSqlDatabase& db, const QString& sql, const QVariantMap& values, QSqlQuery** rows = nullptr)
+{
+    QSqlQuery* q = RunCached(db, sql, values);
+    if (rows)
+        *rows = q;
+    return q != nullptr;
+}
+
+// The two log rows of a step, inside its transaction.
+bool bareLogs(QSqlDatabase& db, int key, const QString& orderNote, const QString& operationNote)
+{
+    return run(db,
+               QStringLiteral("with l as (insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, PcName, SFlag) "
+                              "values (:key, :note, :op, 'bench', 0)) "
+                              "insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) values (:op, '生产单', :remark, '')"),
+               {{QStringLiteral(":key"), key},
+                {QStringLiteral(":note"), orderNote},
+                {QStringLiteral(":op"), Operator},
+                {QStringLiteral(":remark"), operationNote}});
+}
+
+bool bareSave(QSqlDatabase& db, int* key)
+{
+    const MadeOrder o = roadOrder();
+    Transaction tx(db);
+    QSqlQuery* q = nullptr;
+    if (!tx.isActive()
+        || !run(db,
+                QStringLiteral("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, "
+                               "SellMan, InputMan, Notes, MadeGoodscode, MadeNumber, MadePrice, DJMoneys, OldInOutNo, "
+                               "MadeBaoCode) values (fn_TakeDanCode(localtimestamp, 5), 0, 0, localtimestamp, :store, "
+                               ":client, :sellman, :op, :notes, :goods, cast(:n as numeric), cast(:p as numeric), "
+                               "cast(:n as numeric) * cast(:p as numeric), :plan, :quotation) "
+                               "returning ScRecNum, InOutNo"),
+                {{QStringLiteral(":store"), o.storeId},
+                 {QStringLiteral(":client"), o.clientId},
+                 {QStringLiteral(":sellman"), o.sellMan},
+                 {QStringLiteral(":op"), Operator},
+                 {QStringLiteral(":notes"), o.notes},
+                 {QStringLiteral(":goods"), o.goodsCode},
+                 {QStringLiteral(":n"), o.madeNumber->toSql()},
+                 {QStringLiteral(":p"), o.madePrice->toSql()},
+                 {QStringLiteral(":plan"), o.planNumber},
+                 {QStringLiteral(":quotation"), o.quotationNumber}},
+                &q)
+        || !q->next())
+        return false;
+    *key = q->value(0).toInt();
+    const QString number = q->value(1).toString();
+    QStringList goods;
+    for (const MadeOrderLine& l : o.lines)
+        goods << QString::number(l.goodsCode);
+    return run(db,
+               QStringLiteral("insert into MadeInfo_Stuff (ScRecNum, GoodsCode, GoodsState, Amount, SalePrice) "
+                              "select :key, g, '成品', 2, 10 from unnest(cast(:goods as integer[])) g"),
+               {{QStringLiteral(":key"), *key}, {QStringLiteral(":goods"), QLatin1Char('{') + goods.join(',') + QLatin1Char('}')}})
+           && bareLogs(db, *key, QStringLiteral("建立生产单"), QStringLiteral("生产单号：") + number) && tx.commit();
+}
+
+bool barePrint(QSqlDatabase& db, int key)
+{
+    Transaction tx(db);
+    QSqlQuery* q = nullptr;
+    if (!tx.isActive()
+        || !run(db,
+                QStringLiteral("select InOutFlags, InOutNo from MadeInfoMaster where ScRecNum = :key for update"),
+                {{QStringLiteral(":key"), key}}, &q)
+        || !q->next() || (q->value(0).toInt() & 4))
+        return false;
+    const QString number = q->value(1).toString();
+    return run(db,
+               QStringLiteral("update MadeInfoMaster set InOutFlags = InOutFlags | 2, PrintMan = :op, "
+                              "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp where ScRecNum = :key"),
+               {{QStringLiteral(":op"), Operator}, {QStringLiteral(":key"), key}})
+           && bareLogs(db, key, QStringLiteral("打印生产单"), QStringLiteral("打印生产单号：") + number) && tx.commit();
+}
+
+bool bareApprove(QSqlDatabase& db, int key)
+{
+    Transaction tx(db);
+    QSqlQuery* q = nullptr;
+    if (!tx.isActive()
+        || !run(db,
+                QStringLiteral("select InOutFlags, InOutNo, OldInOutNo, MadeBaoCode, MadeGoodscode, MadeNumber::text, "
+                               "MadePrice::text from MadeInfoMaster where ScRecNum = :key for update"),
+                {{QStringLiteral(":key"), key}}, &q)
+        || !q->next() || (q->value(0).toInt() & 6) != 2)
+        return false;
+    const QString number = q->value(1).toString();
+    const QString plan = q->value(2).toString();
+    const QString quotation = q->value(3).toString();
+    const int goods = q->value(4).toInt();
+    const QString made = q->value(5).toString();
+    const QString price = q->value(6).toString();
+    return run(db,
+               QStringLiteral("update MadeInfoMaster set InOutFlags = InOutFlags | 4, CheckMan = :op, "
+                              "CheckDate = localtimestamp where ScRecNum = :key"),
+               {{QStringLiteral(":op"), Operator}, {QStringLiteral(":key"), key}})
+           && run(db,
+                  QStringLiteral("update OrderInOut set SuccNumber = coalesce(SuccNumber, 0) + cast(:n as numeric) "
+                                 "where InOutNo = :no and PlanGoodscode = :goods and InOutType = 2"),
+                  {{QStringLiteral(":n"), made}, {QStringLiteral(":no"), plan}, {QStringLiteral(":goods"), goods}})
+           && run(db,
+                  QStringLiteral("update MadeBaoPrice set SuccNumber = coalesce(SuccNumber, 0) + cast(:n as numeric), "
+                                 "SuccPrice = cast(:p as numeric), SuccNote = :note, SuccDate = localtimestamp "
+                                 "where MadeBaoCode = :no and GoodsCode = :goods"),
+                  {{QStringLiteral(":n"), made},
+                   {QStringLiteral(":p"), price},
+                   {QStringLiteral(":note"), QStringLiteral("生产单：") + number},
+                   {QStringLiteral(":no"), quotation},
+                   {QStringLiteral(":goods"), goods}})
+           && bareLogs(db, key, QStringLiteral("审核生产单"), QStringLiteral("审核生产单号：") + number) && tx.commit();
+}
+
+// ---- our side --------------------------------------------------------------
+
+QString pdfFolder;
+
+PrintOutput pdfOf(int key)
+{
+    return PrintOutput{QDir(pdfFolder).filePath(QStringLiteral("生产单%1.pdf").arg(key))};
+}
+
+bool done(const StepOutcome& step)
+{
+    if (!step.done())
+        QTextStream(stderr) << "step: " << step.message << " " << step.error.text() << "\n";
+    return step.done();
+}
+
+bool oursSave(QSqlDatabase& db, int* key)
+{
+    MadeOrder o = roadOrder();
+    if (!done(ProductionOrderRecord(db, moProductionOrder, Operator).save(o)))
+        return false;
+    *key = o.key;
+    return true;
+}
+
+// The print step's marks and logs; with `pdf` also the order rendered
+// inside the step and written as a PDF file after it.
+bool oursPrint(QSqlDatabase& db, int key, bool pdf = false)
+{
+    ProductionOrderRecord record(db, moProductionOrder, Operator);
+    return done(pdf ? record.print(key, pdfOf(key)) : record.print(key, ProductionOrderRecord::Render{}));
+}
+
+bool oursApprove(QSqlDatabase& db, int key)
+{
+    return done(ProductionOrderRecord(db, moProductionOrder, Operator).approve(key));
+}
+
+// ---- orders made beforehand for the print and approval runs -----------------
+
+// Orders in the state a step starts from (flags 0: to print; 2: to
+// approve), handed out once each to whichever connection asks.
+class OrderPool
+{
+public:
+    bool fill(int count, int flags)
+    {
+        m_keys.clear();
+        m_next = 0;
+        const QString name = QStringLiteral("bench_production_pool");
+        bool ok = false;
+        {
+            QSqlDatabase db = Bench::connect(name, BenchDatabase);
+            QSqlQuery q(db);
+            ok = q.exec(QStringLiteral(
+                "with o as (insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, "
+                "SellMan, InputMan, MadeGoodscode, MadeNumber, MadePrice, DJMoneys, OldInOutNo, MadeBaoCode, PrintMan, "
+                "PrintNum, PrintDate) "
+                "select 'PB' || nextval(pg_get_serial_sequence('madeinfomaster', 'screcnum')), 0, %1, localtimestamp, "
+                "1 + n % %2, 1, 'P01', 'ADMIN', 1 + n % %3, 3, 12.5, 37.5, 'JH' || (1 + n % %3), 'BJ' || (1 + n % %3), "
+                "case when %1 = 2 then 'ADMIN' end, case when %1 = 2 then 1 end, "
+                "case when %1 = 2 then localtimestamp end from generate_series(1, %4) n returning ScRecNum, MadeGoodscode) "
+                ", l as (insert into MadeInfo_Stuff (ScRecNum, GoodsCode, GoodsState, Amount, SalePrice) "
+                "select ScRecNum, MadeGoodscode + i, '成品', 2, 10 from o, generate_series(1, 5) i) "
+                "select ScRecNum from o order by ScRecNum")
+                            .arg(flags).arg(Stores).arg(Goods - 5).arg(count));
+            while (ok && q.next())
+                m_keys.push_back(q.value(0).toInt());
+            if (!ok)
+                QTextStream(stderr) << q.lastError().text() << "\n";
+        }
+        QSqlDatabase::removeDatabase(name);
+        return ok && int(m_keys.size()) == count;
+    }
+    int next()
+    {
+        const int at = m_next++;
+        return at < int(m_keys.size()) ? m_keys[size_t(at)] : 0;
+    }
+
+private:
+    std::vector<int> m_keys;
+    std::atomic<int> m_next{0};
+};
+
+// The statements of each step of our road and of the bare one, averaged
+// over `units` orders after a first one; our print renders the order to a
+// PDF file (the render's own statements counted).
+struct StepCounts
+{
+    double ours[3] = {-1, -1, -1};
+    double bare[3] = {-1, -1, -1};
+};
+
+using Step = std::function<bool(QSqlDatabase& db, int* key)>;
+
+StepCounts countSteps(int units)
+{
+    StepCounts counts;
+    const QString name = QStringLiteral("bench_production_steps");
+    {
+        QSqlDatabase db = Bench::connect(name, BenchDatabase);
+        const QList<Step> ourSteps{oursSave, [](QSqlDatabase& c, int* key) { return oursPrint(c, *key, true); },
+                                   [](QSqlDatabase& c, int* key) { return oursApprove(c, *key); }};
+        const QList<Step> bareSteps{bareSave, [](QSqlDatabase& c, int* key) { return barePrint(c, *key); },
+                                    [](QSqlDatabase& c, int* key) { return bareApprove(c, *key); }};
+        const auto count = [&](const QList<Step>& steps, double* perStep) {
+            for (int warm = 0, key = 0; warm < 3; ++warm)
+                if (!steps[warm](db, &key))
+                    return;
+            Bench::StatementCounter counter(db);
+            long long sums[3] = {0, 0, 0};
+            for (int u = 0; u < units && counter.isValid(); ++u) {
+                int key = 0;
+                for (int s = 0; s < 3; ++s) {
+                    const long long before = counter.count();
+                    if (!steps[s](db, &key))
+                        return;
+                    sums[s] += counter.count() - before;
+                }
+            }
+            for (int s = 0; s < 3 && counter.isValid(); ++s)
+                perStep[s] = double(sums[s]) / units;
+        };
+        if (db.isOpen()) {
+            count(ourSteps, counts.ours);
+            count(bareSteps, counts.bare);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return counts;
+}
+
+void measure(QTextStream& out, int total, int rounds)
+{
+    Bench::printHead(out);
+    const StepCounts steps = countSteps(20);
+    const char* stepNames[3] = {"save", "print", "approve"};
+    double oursTotal = 0, bareTotal = 0;
+    for (int s = 0; s < 3; ++s) {
+        Bench::print(out, {QStringLiteral("statements to %1").arg(QLatin1String(stepNames[s])), Bench::Unit::Statements,
+                           steps.ours[s], steps.bare[s], Bench::Goal::none()});
+        oursTotal = oursTotal < 0 || steps.ours[s] < 0 ? -1 : oursTotal + steps.ours[s];
+        bareTotal = bareTotal < 0 || steps.bare[s] < 0 ? -1 : bareTotal + steps.bare[s];
+    }
+    Bench::print(out, {QStringLiteral("statements per order"), Bench::Unit::Statements, oursTotal, bareTotal,
+                       Bench::Goal::oursAtMost(30)});
+
+    OrderPool oursPool, barePool;
+    for (int threads : {1, 8}) {
+        const int perRun = total / threads * threads;
+        const auto rate = [&](const QString& step, const Bench::Work& ours, const Bench::Work& bare) {
+            const Bench::Rates r = Bench::bestRates(BenchDatabase, threads, total, ours, bare, rounds,
+                                                    Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
+            Bench::print(out, {QStringLiteral("%1, orders per second, %2 connection(s)").arg(step).arg(threads),
+                               Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5)});
+        };
+        rate(QStringLiteral("save"),
+             [](QSqlDatabase& db) {
+                 int k = 0;
+                 return oursSave(db, &k);
+             },
+             [](QSqlDatabase& db) {
+                 int k = 0;
+                 return bareSave(db, &k);
+             });
+        if (oursPool.fill(perRun * rounds, 0) && barePool.fill(perRun * rounds, 0))
+            rate(QStringLiteral("print"), [&](QSqlDatabase& db) { return oursPrint(db, oursPool.next()); },
+                 [&](QSqlDatabase& db) { return barePrint(db, barePool.next()); });
+        else
+            Bench::printFailed(out, QStringLiteral("print"), QStringLiteral("the orders to print"));
+        // the same with the order rendered and written as a PDF file: the
+        // render is ours alone (the bare prints nothing), so no goal
+        if (oursPool.fill(perRun * rounds, 0) && barePool.fill(perRun * rounds, 0)) {
+            const Bench::Rates r = Bench::bestRates(
+                BenchDatabase, threads, total, [&](QSqlDatabase& db) { return oursPrint(db, oursPool.next(), true); },
+                [&](QSqlDatabase& db) { return barePrint(db, barePool.next()); }, rounds, Bench::Wrap::OwnTransaction,
+                Bench::Wrap::OwnTransaction);
+            Bench::print(out, {QStringLiteral("print to a PDF file, orders per second, %1 connection(s)").arg(threads),
+                               Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::none()});
+        }
+        if (oursPool.fill(perRun * rounds, 2) && barePool.fill(perRun * rounds, 2))
+            rate(QStringLiteral("approve"), [&](QSqlDatabase& db) { return oursApprove(db, oursPool.next()); },
+                 [&](QSqlDatabase& db) { return bareApprove(db, barePool.next()); });
+        else
+            Bench::printFailed(out, QStringLiteral("approve"), QStringLiteral("the orders to approve"));
+        rate(QStringLiteral("road (save, print, approve)"),
+             [&](QSqlDatabase& db) {
+                 int k = 0;
+                 return oursSave(db, &k) && oursPrint(db, k) && oursApprove(db, k);
+             },
+             [&](QSqlDatabase& db) {
+                 int k = 0;
+                 return bareSave(db, &k) && barePrint(db, k) && bareApprove(db, k);
+             });
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QTextStream out(stdout);
+    const Bench::Usage usage{
+        QStringLiteral("bench_production"), QStringLiteral("<socket-folder> [orders-per-run] [rounds]"),
+        QStringLiteral("Five-line production orders saved, printed and approved (plan and quotation raised) by\n"
+                       "the production order record against the bare writes of the same steps (every statement\n"
+                       "prepared once), each step on its own and the whole road, by 1 and 8 connections; the print\n"
+                       "again with the order rendered to a PDF file (no bare twin of the render); the statements\n"
+                       "of each step.  Defaults: 200 orders per run, best of 3 runs."),
+        {QStringLiteral("each step and the road per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
+         QStringLiteral("statements per order (save, print, approve): ours <= 30")},
+        true};
+    int exitCode = 0;
+    const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
+    if (!options)
+        return exitCode;
+    const int total = options->number(1, 200);
+    const int rounds = options->number(2, 3);
+    QTemporaryDir settings;
+    SettingsFolder::setPath(settings.path());
+    pdfFolder = settings.filePath(QStringLiteral("pdf"));
+    QDir().mkpath(pdfFolder);
+
+    if (!Bench::createDatabase(BenchDatabase))
+        return 1;
+    bool prepared = false;
+    {
+        QSqlDatabase db = Bench::connect(QStringLiteral("bench_production_setup"), BenchDatabase);
+        prepared = prepareCompany(db);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_production_setup"));
+    if (!prepared) {
+        Bench::dropDatabase(BenchDatabase);
+        return 1;
+    }
+    out << "five-line production orders, " << total << " per run, best of " << rounds << " runs\n";
+    Bench::forEachDurability(*options, out, [&] { measure(out, total, rounds); });
+    out << "PDF files written: " << QDir(pdfFolder).entryList(QDir::Files).size() << "\n";
+    Bench::dropDatabase(BenchDatabase);
+    return 0;
+}

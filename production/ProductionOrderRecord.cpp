@@ -1,0 +1,561 @@
+#include "production/ProductionOrderRecord.h"
+
+#include "core/Common.h"
+#include "core/DocumentPrint.h"
+#include "core/FollowOn.h"
+#include "core/Numbering.h"
+#include "core/SqlBinding.h"
+#include "core/StatementCache.h"
+#include "core/Transaction.h"
+#include "warehouse/StockDocument.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::vector<MadeOrderTraits>& madeKinds()
+{
+    static const std::vector<MadeOrderTraits> kinds = [] {
+        MadeOrderTraits production;
+        production.kind = moProductionOrder;
+        production.series = xnProductionOrder;
+        production.caption = QStringLiteral("生产单");
+        production.partnerKind = 1;
+        production.partnerScope = &TDM_data::PartnerScopeStore;
+        production.partnerRequired = false;
+        production.entryRight = 200700;
+        production.templateName = QStringLiteral("生产单");
+
+        MadeOrderTraits outsourcing;
+        outsourcing.kind = moOutsourcingOrder;
+        outsourcing.series = xnOutsourcingOrder;
+        outsourcing.caption = QStringLiteral("委托加工单");
+        outsourcing.partnerKind = 0;
+        outsourcing.partnerScope = &TDM_data::PartnerScopeSupplier;
+        outsourcing.partnerRequired = true;
+        outsourcing.partnerMissingText = QStringLiteral("请选择委托单位！");
+        outsourcing.entryRight = 201500;
+        outsourcing.templateName = QStringLiteral("委托加工单");
+        return std::vector<MadeOrderTraits>{production, outsourcing};
+    }();
+    return kinds;
+}
+
+const QString ApprovedNoChange = QStringLiteral("该单已经审核,不能再做修改操作！");
+const QString ApprovedPrintOnlyPrivileged = QStringLiteral("该单已经审核,只能特权打印!");
+const QString PrintFirst = QStringLiteral("请先打印后审核!");
+const QString ApprovedAlready = QStringLiteral("该单已经审核!");
+const QString ApprovedNoDelete = QStringLiteral("该单已经审核不能删除!");
+const QString PaidNoDelete = QStringLiteral("该单已有付款记录,不能删除!");
+const QString NotThere = QStringLiteral("该单不存在,可能已被删除!");
+
+StepOutcome refusal(const QString& message, const QString& field = {})
+{
+    StepOutcome out;
+    out.status = StepOutcome::Refused;
+    out.message = message;
+    out.field = field;
+    return out;
+}
+
+QVariant idOrNull(int id)
+{
+    return id > 0 ? QVariant(id) : QVariant(QMetaType(QMetaType::Int));
+}
+
+QVariant textOrNull(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t);
+}
+
+QVariant dateOrNull(const QDateTime& date)
+{
+    if (!date.isValid() || date.date() < FirstShownDate)
+        return QVariant(QMetaType(QMetaType::QString));
+    return NaiveTime(date);
+}
+
+QVariant decimalOrNull(const std::optional<Decimal4>& value)
+{
+    return value ? value->toSql() : QVariant(QMetaType(QMetaType::QString));
+}
+
+Decimal4 decimalOf(const QVariant& text)
+{
+    return text.isNull() ? Decimal4() : Decimal4::parse(text.toString()).value_or(Decimal4());
+}
+
+} // namespace
+
+const MadeOrderTraits& MadeOrderTraitsOf(TMadeOrderType kind)
+{
+    for (const MadeOrderTraits& t : madeKinds())
+        if (t.kind == kind)
+            return t;
+    return madeKinds().front();
+}
+
+QVariant ShownOrderDate(const QVariant& stored)
+{
+    if (stored.isNull() || !stored.isValid())
+        return {};
+    const QDateTime t = stored.toDateTime();
+    if (!t.isValid() || t.date() < FirstShownDate)
+        return {};
+    return t;
+}
+
+QString NoSuccNumberSql(const QString& alias)
+{
+    return QStringLiteral("(coalesce(%1.MadeNumber, 0) - coalesce(%1.SuccNumber, 0))").arg(alias);
+}
+
+QString UnpaidAmountSql(const QString& alias)
+{
+    return QStringLiteral("(coalesce(%1.DJMoneys, 0) - coalesce(%1.SYmoneys, 0))").arg(alias);
+}
+
+QString MaterialLeftSql(const QString& alias, int materialControl)
+{
+    const QString issued = materialControl == 1
+                               ? QStringLiteral("coalesce(%1.LYAmount, 0)")
+                               : QStringLiteral("coalesce(%1.LYAmount, %1.ZBAmount, %1.Amount, 0)");
+    return (QStringLiteral("(") + issued + QStringLiteral(" - coalesce(%1.SYAmount, 0) - coalesce(%1.TJAmount, 0))"))
+        .arg(alias);
+}
+
+struct ProductionOrderRecord::Locked
+{
+    bool found = false;
+    int flags = 0;
+    QString number;
+    QString planNumber;
+    QString quotationNumber;
+    Decimal4 madeNumber;
+    std::optional<Decimal4> madePrice;
+    int goodsCode = 0;
+    bool paid = false; // SYmoneys not 0
+};
+
+ProductionOrderRecord::ProductionOrderRecord(QSqlDatabase db, TMadeOrderType kind, QString operatorId)
+    : m_db(std::move(db)), m_traits(MadeOrderTraitsOf(kind)), m_operator(std::move(operatorId))
+{
+}
+
+bool ProductionOrderRecord::lock(int key, Locked& row, QSqlError& error)
+{
+    QSqlQuery* q = RunCached(
+        m_db,
+        QStringLiteral("select InOutFlags, InOutNo, OldInOutNo, MadeBaoCode, MadeNumber::text, MadePrice::text, "
+                       "MadeGoodscode, coalesce(SYmoneys, 0) <> 0 "
+                       "from MadeInfoMaster where ScRecNum = :key and InOutType = :kind for update"),
+        {{QStringLiteral(":key"), key}, {QStringLiteral(":kind"), int(m_traits.kind)}}, &error);
+    if (!q)
+        return false;
+    row.found = q->next();
+    if (!row.found)
+        return true;
+    row.flags = q->value(0).toInt();
+    row.number = q->value(1).toString();
+    row.planNumber = q->value(2).toString().trimmed();
+    row.quotationNumber = q->value(3).toString().trimmed();
+    row.madeNumber = decimalOf(q->value(4));
+    if (!q->value(5).isNull())
+        row.madePrice = decimalOf(q->value(5));
+    row.goodsCode = q->value(6).toInt();
+    row.paid = q->value(7).toBool();
+    return true;
+}
+
+void ProductionOrderRecord::writeLogs(int key, const QString& orderNote, const QString& operationNote)
+{
+    AddProductionLog(m_db, key, orderNote, m_operator, m_traits.caption, operationNote);
+}
+
+StepOutcome ProductionOrderRecord::save(MadeOrder& order)
+{
+    if (order.storeId <= 0)
+        return refusal(QStringLiteral("请选择库房！"), QStringLiteral("StoreID"));
+    if (m_traits.partnerRequired && order.clientId <= 0)
+        return refusal(m_traits.partnerMissingText, QStringLiteral("ClientID"));
+    if (order.sellMan.trimmed().isEmpty())
+        return refusal(QStringLiteral("请选择总负责人！"), QStringLiteral("SellMan"));
+    if (order.goodsCode <= 0)
+        return refusal(QStringLiteral("请选择商品信息!"), QStringLiteral("MadeGoodscode"));
+    if (!order.madeNumber || !order.madeNumber->isValid())
+        return refusal(QStringLiteral("生产数量不能为空!"), QStringLiteral("MadeNumber"));
+    const Decimal4 amount = *order.madeNumber * order.madePrice.value_or(Decimal4());
+    if (!amount.isValid() || (order.madePrice && !order.madePrice->isValid()))
+        return refusal(AmountOutOfRangeText, QStringLiteral("MadePrice"));
+    for (const MadeOrderLine& line : order.lines)
+        if (!(line.amount * line.price).isValid())
+            return refusal(AmountOutOfRangeText);
+
+    const QVariantMap header{
+        {QStringLiteral(":date"), NaiveTime(order.date)},
+        {QStringLiteral(":store"), order.storeId},
+        {QStringLiteral(":client"), idOrNull(order.clientId)},
+        {QStringLiteral(":depart"), idOrNull(order.departId)},
+        {QStringLiteral(":sellman"), textOrNull(order.sellMan)},
+        {QStringLiteral(":safeman"), textOrNull(order.safeMan)},
+        {QStringLiteral(":massman"), textOrNull(order.massMan)},
+        {QStringLiteral(":inputman"), m_operator},
+        {QStringLiteral(":username"), textOrNull(order.userName)},
+        {QStringLiteral(":usertele"), textOrNull(order.userTele)},
+        {QStringLiteral(":useraddress"), textOrNull(order.userAddress)},
+        {QStringLiteral(":notes"), textOrNull(order.notes)},
+        {QStringLiteral(":goods"), order.goodsCode},
+        {QStringLiteral(":madenumber"), order.madeNumber->toSql()},
+        {QStringLiteral(":madeprice"), decimalOrNull(order.madePrice)},
+        {QStringLiteral(":amount"), amount.toSql()},
+        {QStringLiteral(":begin"), dateOrNull(order.beginDate)},
+        {QStringLiteral(":end"), dateOrNull(order.endDate)},
+        {QStringLiteral(":plan"), textOrNull(order.planNumber)},
+        {QStringLiteral(":quotation"), textOrNull(order.quotationNumber)},
+        {QStringLiteral(":design"), textOrNull(order.designCode)},
+    };
+    // the columns every save writes, after the number and the kind
+    static const QString Columns = QStringLiteral(
+        "InOutDate = cast(:date as timestamp), StoreID = :store, ClientID = :client, DepartID = :depart, "
+        "SellMan = :sellman, SafeMan = :safeman, MassMan = :massman, InputMan = :inputman, UserName = :username, "
+        "UserTele = :usertele, UserAddress = :useraddress, Notes = :notes, MadeGoodscode = :goods, "
+        "MadeNumber = cast(:madenumber as numeric), MadePrice = cast(:madeprice as numeric), "
+        "DJMoneys = cast(:amount as numeric), BeginDate = cast(:begin as timestamp), "
+        "EndDate = cast(:end as timestamp), OldInOutNo = :plan, MadeBaoCode = :quotation, DesignCode = :design, "
+        "InOutFlags = 0");
+
+    StepOutcome out;
+    int key = 0;
+    QString number;
+    bool created = false;
+    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
+        out = {};
+        key = order.key;
+        number = order.number.trimmed();
+        created = key <= 0;
+        QVariantMap values = header;
+        if (!created) {
+            Locked row;
+            if (!lock(key, row, error))
+                return false;
+            if (!row.found) {
+                out = refusal(NotThere);
+                return true;
+            }
+            if (row.flags & dsChecked) {
+                out = refusal(ApprovedNoChange);
+                return true;
+            }
+            number = row.number; // kept from the first save
+            values.insert(QStringLiteral(":key"), key);
+            if (!RunCached(m_db, QStringLiteral("update MadeInfoMaster set ") + Columns
+                                     + QStringLiteral(" where ScRecNum = :key"),
+                           values, &error))
+                return false;
+            if (!RunCached(m_db, QStringLiteral("delete from MadeInfo_Stuff where ScRecNum = :key"),
+                           {{QStringLiteral(":key"), key}}, &error))
+                return false;
+        } else {
+            if (number.isEmpty() && !NextDocumentCode(m_db, m_traits.series, 0, number, &error))
+                return false;
+            values.insert(QStringLiteral(":number"), textOrNull(number));
+            values.insert(QStringLiteral(":kind"), int(m_traits.kind));
+            // the key is taken first, so that an order the series gives no
+            // number is numbered by its key in the same statement
+            QSqlQuery* q = RunCached(
+                m_db,
+                QStringLiteral("with k as (select nextval(pg_get_serial_sequence('madeinfomaster', 'screcnum')) as id) "
+                               "insert into MadeInfoMaster (ScRecNum, InOutNo, InOutType, InOutDate, StoreID, ClientID, "
+                               "DepartID, SellMan, SafeMan, MassMan, InputMan, UserName, UserTele, UserAddress, Notes, "
+                               "MadeGoodscode, MadeNumber, MadePrice, DJMoneys, BeginDate, EndDate, OldInOutNo, "
+                               "MadeBaoCode, DesignCode, InOutFlags) "
+                               "select id, coalesce(cast(:number as varchar), cast(id as varchar)), :kind, "
+                               "cast(:date as timestamp), :store, :client, :depart, :sellman, :safeman, :massman, "
+                               ":inputman, :username, :usertele, :useraddress, :notes, :goods, "
+                               "cast(:madenumber as numeric), cast(:madeprice as numeric), cast(:amount as numeric), "
+                               "cast(:begin as timestamp), cast(:end as timestamp), :plan, :quotation, :design, 0 "
+                               "from k returning ScRecNum, InOutNo"),
+                values, &error);
+            if (!q || !q->next())
+                return false;
+            key = q->value(0).toInt();
+            number = q->value(1).toString();
+        }
+        if (!order.lines.isEmpty()) {
+            QStringList rows;
+            QVariantMap lineValues{{QStringLiteral(":key"), key}};
+            for (qsizetype i = 0; i < order.lines.size(); ++i) {
+                const MadeOrderLine& line = order.lines[i];
+                const QString n = QString::number(i);
+                rows << QStringLiteral("(:key, :g%1, :s%1, cast(:a%1 as numeric), cast(:p%1 as numeric), :n%1)").arg(n);
+                const QString state = line.goodsState.trimmed();
+                lineValues.insert(QStringLiteral(":g") + n, line.goodsCode);
+                lineValues.insert(QStringLiteral(":s") + n, state.isEmpty() ? GoodsStates().first() : state);
+                lineValues.insert(QStringLiteral(":a") + n, line.amount.toSql());
+                lineValues.insert(QStringLiteral(":p") + n, line.price.toSql());
+                lineValues.insert(QStringLiteral(":n") + n, textOrNull(line.notes));
+            }
+            if (!RunCached(m_db,
+                           QStringLiteral("insert into MadeInfo_Stuff (ScRecNum, GoodsCode, GoodsState, Amount, "
+                                          "SalePrice, Notes) values ")
+                               + rows.join(QStringLiteral(", ")),
+                           lineValues, &error))
+                return false;
+        }
+        writeLogs(key, (created ? QStringLiteral("建立") : QStringLiteral("更新")) + m_traits.caption,
+                  m_traits.caption + QStringLiteral("号：") + number);
+        out.status = StepOutcome::Done;
+        return true;
+    }, &out.error);
+    if (!done) {
+        out.status = StepOutcome::Failed;
+        out.message = QStringLiteral("数据保存出错！");
+        return out;
+    }
+    if (!out.done())
+        return out;
+    order.key = key;
+    order.number = number;
+    out.key = key;
+    out.number = number;
+    return out;
+}
+
+StepOutcome ProductionOrderRecord::print(int key, const PrintOutput& output)
+{
+    return print(key, [this](QSqlDatabase db, int k) { return render(db, k); }, output);
+}
+
+StepOutcome ProductionOrderRecord::print(int key, const Render& render, const PrintOutput& output)
+{
+    if (render && !CanPrintTo(output))
+        return refusal(NoPrinterRefusal);
+    StepOutcome out;
+    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
+        out = {};
+        Locked row;
+        if (!lock(key, row, error))
+            return false;
+        if (!row.found) {
+            out = refusal(NotThere);
+            return true;
+        }
+        if (row.flags & dsChecked) {
+            out = refusal(ApprovedPrintOnlyPrivileged);
+            return true;
+        }
+        if (!RunCached(m_db,
+                       QStringLiteral("update MadeInfoMaster set InOutFlags = InOutFlags | 2, PrintMan = :man, "
+                                      "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp "
+                                      "where ScRecNum = :key"),
+                       {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error))
+            return false;
+        if (render) {
+            try {
+                out.pages = render(m_db, key);
+            } catch (const ReportError& e) {
+                error = QSqlError(QString(), QString::fromUtf8(e.what()), QSqlError::UnknownError);
+                return false;
+            }
+        }
+        writeLogs(key, QStringLiteral("打印") + m_traits.caption,
+                  QStringLiteral("打印") + m_traits.caption + QStringLiteral("号：") + row.number);
+        out.status = StepOutcome::Done;
+        out.number = row.number;
+        return true;
+    }, &out.error);
+    out.key = key;
+    if (!done) {
+        out.status = StepOutcome::Failed;
+        out.message = QStringLiteral("打印出错！");
+        return out;
+    }
+    if (!out.done())
+        return out;
+    if (out.pages.pageCount() > 0)
+        PrintDocument(out.pages, output);
+    return out;
+}
+
+StepOutcome ProductionOrderRecord::approve(int key)
+{
+    StepOutcome out;
+    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
+        out = {};
+        Locked row;
+        if (!lock(key, row, error))
+            return false;
+        if (!row.found) {
+            out = refusal(NotThere);
+            return true;
+        }
+        if (!(row.flags & dsPrinted)) {
+            out = refusal(PrintFirst);
+            return true;
+        }
+        if (row.flags & dsChecked) {
+            out = refusal(ApprovedAlready);
+            return true;
+        }
+        if (!RunCached(m_db,
+                       QStringLiteral("update MadeInfoMaster set InOutFlags = InOutFlags | 4, CheckMan = :man, "
+                                      "CheckDate = localtimestamp where ScRecNum = :key"),
+                       {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error))
+            return false;
+        // only the production plan of that number: sales orders and
+        // purchase plans share the table
+        if (!row.planNumber.isEmpty()
+            && !RunCached(m_db,
+                          QStringLiteral("update OrderInOut set SuccNumber = coalesce(SuccNumber, 0) + "
+                                         "cast(:n as numeric) where InOutNo = :no and PlanGoodscode = :goods "
+                                         "and InOutType = 2"),
+                          {{QStringLiteral(":n"), row.madeNumber.toSql()},
+                           {QStringLiteral(":no"), row.planNumber},
+                           {QStringLiteral(":goods"), row.goodsCode}},
+                          &error))
+            return false;
+        if (!row.quotationNumber.isEmpty()
+            && !RunCached(m_db,
+                          QStringLiteral("update MadeBaoPrice set SuccNumber = coalesce(SuccNumber, 0) + "
+                                         "cast(:n as numeric), SuccPrice = cast(:price as numeric), SuccNote = :note, "
+                                         "SuccDate = localtimestamp where MadeBaoCode = :no and GoodsCode = :goods"),
+                          {{QStringLiteral(":n"), row.madeNumber.toSql()},
+                           {QStringLiteral(":price"), row.madePrice.value_or(Decimal4()).toSql()},
+                           {QStringLiteral(":note"), m_traits.caption + QStringLiteral("：") + row.number},
+                           {QStringLiteral(":no"), row.quotationNumber},
+                           {QStringLiteral(":goods"), row.goodsCode}},
+                          &error))
+            return false;
+        writeLogs(key, QStringLiteral("审核") + m_traits.caption,
+                  QStringLiteral("审核") + m_traits.caption + QStringLiteral("号：") + row.number);
+        out.status = StepOutcome::Done;
+        out.number = row.number;
+        return true;
+    }, &out.error);
+    out.key = key;
+    if (!done) {
+        out.status = StepOutcome::Failed;
+        out.message = QStringLiteral("审核出错！");
+        return out;
+    }
+    out.approved = out.done();
+    return out;
+}
+
+StepOutcome ProductionOrderRecord::remove(int key)
+{
+    StepOutcome out;
+    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
+        out = {};
+        Locked row;
+        if (!lock(key, row, error))
+            return false;
+        if (!row.found) {
+            out = refusal(NotThere);
+            return true;
+        }
+        if (row.flags & dsChecked) {
+            out = refusal(ApprovedNoDelete);
+            return true;
+        }
+        // paid: an amount on the order, or a payment row of it in the journal
+        QSqlQuery* payments = RunCached(m_db,
+                                        QStringLiteral("select exists (select 1 from FinSyInfo "
+                                                       "where SyType = 13 and FixNum = :key)"),
+                                        {{QStringLiteral(":key"), key}}, &error);
+        if (!payments || !payments->next())
+            return false;
+        if (row.paid || payments->value(0).toBool()) {
+            out = refusal(PaidNoDelete);
+            return true;
+        }
+        // lines, material movements, step and dispatch rows go by the cascade
+        const QVariantMap byKey{{QStringLiteral(":key"), key}};
+        if (!RunCached(m_db, QStringLiteral("delete from ImgDataInfo where FixNum = :key and Flag = 5"), byKey, &error)
+            || !RunCached(m_db, QStringLiteral("delete from MadeInfo_Log where ScRecNum = :key"), byKey, &error)
+            || !RunCached(m_db, QStringLiteral("delete from MadeInfoMaster where ScRecNum = :key"), byKey, &error))
+            return false;
+        out.status = StepOutcome::Done;
+        out.number = row.number;
+        return true;
+    }, &out.error);
+    out.key = key;
+    if (!done) {
+        out.status = StepOutcome::Failed;
+        out.message = QStringLiteral("数据删除出错！");
+        return out;
+    }
+    if (out.done())
+        write_sys_log(m_db, m_operator, m_traits.caption,
+                      QStringLiteral("删除") + m_traits.caption + QStringLiteral("号：") + out.number);
+    return out;
+}
+
+QString ProductionOrderRecord::stateText(int key)
+{
+    QSqlQuery* q = RunCached(m_db,
+                             QStringLiteral("select CheckDate, PrintDate from MadeInfoMaster "
+                                            "where ScRecNum = :key and InOutType = :kind"),
+                             {{QStringLiteral(":key"), key}, {QStringLiteral(":kind"), int(m_traits.kind)}});
+    if (!q || !q->next())
+        return {};
+    return DocumentStateText(q->value(0), q->value(1));
+}
+
+namespace {
+const QString PrintHeaderSql = QStringLiteral(
+    "select a.InOutNo, a.InOutDate, a.CheckDate, a.PrintDate, a.Notes, a.UserName, a.UserTele, a.UserAddress, "
+    "a.MadeNumber, a.MadePrice, a.DJMoneys, "
+    // dates before 1901-01-02 stood for none
+    "case when a.BeginDate >= date '1901-01-02' then a.BeginDate end as BeginDate, "
+    "case when a.EndDate >= date '1901-01-02' then a.EndDate end as EndDate, a.OldInOutNo, a.MadeBaoCode, a.DesignCode, "
+    "g.SelfCode, g.GoodsName, concat_ws(' ', nullif(g.Model, ''), nullif(g.Style, '')) as GoodsSpec, g.Unit, "
+    "s.TypeName as StoreName, c.ClientName, d.DepartName, p.C_name as SellManName, "
+    "sm.C_name as SafeManName, mm.C_name as MassManName, coalesce(z.C_name, a.InputMan) as ZDMan, "
+    "coalesce(pm.C_name, a.PrintMan) as PrintMan, coalesce(cm.C_name, a.CheckMan) as CheckMan "
+    "from MadeInfoMaster a "
+    "left join GoodsInfoList g on g.GoodsCode = a.MadeGoodscode "
+    "left join YansecimaKf s on s.StoreID = a.StoreID "
+    "left join ClientInfo c on c.ClientID = a.ClientID "
+    "left join Department d on d.DepartID = a.DepartID "
+    "left join DepartPeson p on p.C_code = a.SellMan "
+    "left join DepartPeson sm on sm.C_code = a.SafeMan "
+    "left join DepartPeson mm on mm.C_code = a.MassMan "
+    "left join DepartPeson z on z.C_code = a.InputMan "
+    "left join DepartPeson pm on pm.C_code = a.PrintMan "
+    "left join DepartPeson cm on cm.C_code = a.CheckMan "
+    "where a.ScRecNum = :key");
+
+const QString PrintLinesSql = QStringLiteral(
+    "select b.SelfCode, b.GoodsName, concat_ws(' ', nullif(b.Model, ''), nullif(b.Style, '')) as GoodsSpec, "
+    "b.Unit, a.GoodsState, a.Amount, a.SalePrice, round(a.Amount * a.SalePrice, 4) as Moneys, a.Notes "
+    "from MadeInfo_Stuff a join GoodsInfoList b on b.GoodsCode = a.GoodsCode "
+    "where a.ScRecNum = :key order by a.RecNum");
+} // namespace
+
+RenderedReport ProductionOrderRecord::render(QSqlDatabase db, int key) const
+{
+    const QString name = m_traits.templateName;
+    ReportData data;
+    AddCompanyVariables(data, db);
+    QSqlError error;
+    QSqlQuery* header = RunCached(db, PrintHeaderSql, {{QStringLiteral(":key"), key}}, &error);
+    if (!header)
+        throw ReportError(QStringLiteral("%1: %2").arg(name, error.text()));
+    if (!header->next())
+        throw ReportError(QStringLiteral("%1: 单据不存在").arg(name));
+    data.master = ReportRecordOf(*header);
+    data.master.insert(QStringLiteral("StateText"), DocumentStateText(header->value(2), header->value(3)));
+    QSqlQuery* lines = RunCached(db, PrintLinesSql, {{QStringLiteral(":key"), key}}, &error);
+    if (!lines)
+        throw ReportError(QStringLiteral("%1: %2").arg(name, error.text()));
+    data.addDetail(QStringLiteral("lines"), ReportRowsOf(*lines),
+                   {QStringLiteral("SelfCode"), QStringLiteral("GoodsName"), QStringLiteral("GoodsSpec"),
+                    QStringLiteral("Unit"), QStringLiteral("GoodsState"), QStringLiteral("Amount"),
+                    QStringLiteral("SalePrice"), QStringLiteral("Moneys")});
+    return RenderDocument(name, data, db);
+}

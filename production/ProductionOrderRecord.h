@@ -1,0 +1,150 @@
+#pragma once
+
+#include "core/DataModule.h"
+#include "core/DocumentLine.h"
+#include "core/DocumentStep.h"
+#include "platform/report/ReportOutput.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+// Production orders and outsourcing orders: rows of MadeInfoMaster, one
+// product each, with their material lines in MadeInfo_Stuff.  InOutFlags
+// carries only dsPrinted (2) and dsChecked (4) (warehouse/StockDocument.h).
+enum TMadeOrderType : int {
+    moProductionOrder = 0,
+    moOutsourcingOrder = 1,
+};
+
+// MadeInfo_Log.SFlag.
+enum TProductionLogKind : int {
+    plSystemEntry = 0,
+    plTrackingEntry = 1,
+};
+
+// What tells the two kinds apart.
+struct MadeOrderTraits
+{
+    TMadeOrderType kind = moProductionOrder;
+    int series = 0;            // numbering series (TXuhaoNo)
+    QString caption;           // "生产单": texts, the module of the operation log
+    int partnerKind = 1;       // ClientInfo.LeixingFlag of the partner
+    QString TDM_data::*partnerScope = nullptr; // the operator's scope text for the partner
+    bool partnerRequired = false;
+    QString partnerMissingText; // the refusal when a required partner is missing
+    int entryRight = 0;        // the menu right; the buttons add 2..7 (modify … pictures)
+    QString templateName;      // the default print template, "Report/<name>.rmf"
+
+    int modifyRight() const { return entryRight + 2; }
+    int deleteRight() const { return entryRight + 3; }
+    int printRight() const { return entryRight + 4; }
+    int approveRight() const { return entryRight + 5; }
+    int trackingRight() const { return entryRight + 6; }
+    int picturesRight() const { return entryRight + 7; }
+};
+
+const MadeOrderTraits& MadeOrderTraitsOf(TMadeOrderType kind);
+
+// One material line as the order forms edit it.
+struct MadeOrderLine
+{
+    int key = 0;          // RecNum as stored (lines are written anew at each save)
+    int goodsCode = 0;
+    QString goodsState;   // blank: "成品"
+    Decimal4 amount;
+    Decimal4 price;
+    QString notes;
+};
+
+// A header as the order forms write it.  Ids of 0 and blank texts are
+// stored as NULL; invalid dates (and those before 1901-01-02) as NULL.
+struct MadeOrder
+{
+    int key = 0;          // 0: new
+    QString number;       // a new order's typed number; empty: numbered by the save
+    QDateTime date;
+    int storeId = 0;
+    int clientId = 0;
+    int departId = 0;
+    QString sellMan, safeMan, massMan;
+    QString userName, userTele, userAddress, notes;
+    int goodsCode = 0;
+    std::optional<Decimal4> madeNumber; // empty: not a number (refused)
+    std::optional<Decimal4> madePrice;  // empty: NULL, the amount counts it as 0
+    QDateTime beginDate, endDate;
+    QString planNumber;       // OldInOutNo
+    QString quotationNumber;  // MadeBaoCode
+    QString designCode;
+    QList<MadeOrderLine> lines;
+};
+
+// Stored dates before this day are shown as empty.
+inline const QDate FirstShownDate(1901, 1, 2);
+// A stored date as the forms show it: NULL for none and for the old
+// stand-ins of "no date" before 1901-01-02.
+QVariant ShownOrderDate(const QVariant& stored);
+
+// Values the lists work out, as SQL over the order's (material line's)
+// alias: the quantity not yet received ("未入库数"), the unpaid balance of an
+// outsourcing order, and the material left on the floor ("剩余数量"), which
+// under parameter 42 = 1 counts only what was issued.
+QString NoSuccNumberSql(const QString& alias);
+QString UnpaidAmountSql(const QString& alias);
+QString MaterialLeftSql(const QString& alias, int materialControl);
+
+// The steps of one kind on one connection.  Each runs in one transaction
+// that first re-reads the order `for update`, so that an order approved
+// meanwhile at another workstation is refused; each returns what the form
+// shows and shows nothing itself.  Each writes its order-log entry and its
+// operation-log row inside the step (one statement under a savepoint:
+// their failure does not undo the step).
+class ProductionOrderRecord
+{
+public:
+    ProductionOrderRecord(QSqlDatabase db, TMadeOrderType kind, QString operatorId);
+
+    const MadeOrderTraits& traits() const { return m_traits; }
+
+    // Writes the header with InOutFlags 0 and the operator as InputMan, and
+    // replaces the lines.  DJMoneys = MadeNumber × MadePrice.  A new order
+    // takes the typed number, else the next of its series, else its key as
+    // text.  Sets order.key and order.number.
+    StepOutcome save(MadeOrder& order);
+
+    // Marks the order printed.  With a render (the default: the kind's
+    // template), the output must be able to take the pages (else nothing is
+    // marked); the pages are rendered inside the step and sent to the
+    // output after the commit.
+    using Render = std::function<RenderedReport(QSqlDatabase db, int key)>;
+    StepOutcome print(int key, const PrintOutput& output = {});
+    StepOutcome print(int key, const Render& render, const PrintOutput& output = {});
+
+    // Approves a printed order and adds its quantity to the production
+    // plan's and the quotation's fulfilled quantities.
+    StepOutcome approve(int key);
+
+    // Deletes an order that is neither approved nor paid, with its lines,
+    // step and dispatch rows, log entries and pictures.  Asks nothing.
+    StepOutcome remove(int key);
+
+    // "单据已审核", "单据已打印未审核" or "单据未打印未审核"; empty when the
+    // order is not there.
+    QString stateText(int key);
+
+    // The kind's default print: the order and its lines on the template.
+    RenderedReport render(QSqlDatabase db, int key) const;
+
+private:
+    struct Locked;
+    bool lock(int key, Locked& row, QSqlError& error);
+    void writeLogs(int key, const QString& orderNote, const QString& operationNote);
+
+    QSqlDatabase m_db;
+    const MadeOrderTraits& m_traits;
+    QString m_operator;
+};

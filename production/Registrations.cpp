@@ -1,0 +1,7 @@
+#include "production/Registrations.h"
+
+#include "widgets/Openers.h"
+
+void RegisterProductionTargets()
+{
+}

@@ -1,0 +1,186 @@
+#include "db/SchemaTool.h"
+#include "db/TestCluster.h"
+#include "tests/production/ProductionFixture.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <memory>
+
+// The production tables: the nodes whose steps and check items apply to a
+// product, the keys that keep numbers and dispatch rows unique, and the
+// upgrade of a database whose earlier tables already hold rows.
+class TestProductionSchema : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+    QSqlDatabase db() { return session->dm().db(); }
+
+    bool refused(const QString& sql)
+    {
+        QSqlQuery q(db());
+        return !q.exec(sql);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(AddProductionCompany(*session));
+    }
+
+    void cleanupTestCase() { session.reset(); }
+
+    // The product's own node when it has steps (check items), else the
+    // nearest ancestor that has some, else -1.
+    void nodeOfStepsAndCheckItems_data()
+    {
+        QTest::addColumn<QString>("nodes");  // nodes that have steps
+        QTest::addColumn<int>("goods");
+        QTest::addColumn<int>("node");
+        QTest::newRow("own node") << "3,1" << 1 << 3;
+        QTest::newRow("only the grandparent") << "1" << 2 << 1;
+        QTest::newRow("parent before grandparent") << "1,2" << 2 << 2;
+        QTest::newRow("another root's steps") << "4" << 3 << -1;
+        QTest::newRow("none") << "" << 1 << -1;
+        QTest::newRow("unknown goods") << "3" << 999 << -1;
+    }
+    void nodeOfStepsAndCheckItems()
+    {
+        QFETCH(QString, nodes);
+        QFETCH(int, goods);
+        QFETCH(int, node);
+        QVERIFY(session->exec("delete from MadeTypeSet"));
+        QVERIFY(session->exec("delete from MadeMassClass"));
+        for (const QString& n : nodes.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            QVERIFY(session->exec("insert into MadeTypeSet (MuluID, MadeTypeCode, MadeTypeName) values (?, 'G1', '雕刻')",
+                                  {n.toInt()}));
+            QVERIFY(session->exec("insert into MadeMassClass (MuluID, TypeName, SuccessName, ErrorName) "
+                                  "values (?, '尺寸', '合格', '不合格')",
+                                  {n.toInt()}));
+        }
+        QCOMPARE(session->count("select fn_GetMadeTypeSetID(?)", {goods}), node);
+        QCOMPARE(session->count("select fn_GetMadeMassClassID(?)", {goods}), node);
+    }
+
+    // A worker is dispatched to an order once a day and period; piece
+    // wages repeat freely.
+    void dispatchIsUniquePerDayAndPeriod()
+    {
+        QVERIFY(session->exec("insert into MadeInfoMaster (ScRecNum, InOutNo, StoreID, MadeGoodscode) "
+                              "overriding system value values (501, 'SC-D1', 1, 1)"));
+        const QString dispatch = QStringLiteral(
+            "insert into MadeManListGs (TypeFlag, ScRecNum, SellMan, WorkTimeDuan, BeginDate) values (%1)");
+        QVERIFY(session->exec(dispatch.arg("0, 501, 'P1', null, '2026-05-04 08:00'")));
+        QVERIFY(refused(dispatch.arg("0, 501, 'P1', null, '2026-05-04 17:00'")));
+        QVERIFY(session->exec(dispatch.arg("0, 501, 'P1', 2, '2026-05-04 17:00'")));
+        QVERIFY(refused(dispatch.arg("0, 501, 'P1', 2, '2026-05-04 18:00'")));
+        QVERIFY(session->exec(dispatch.arg("0, 501, 'P1', null, '2026-05-05 08:00'")));
+        QVERIFY(session->exec(dispatch.arg("0, 501, 'P2', null, '2026-05-04 08:00'")));
+        QVERIFY(session->exec(dispatch.arg("1, null, 'P1', null, '2026-05-04 08:00'")));
+        QVERIFY(session->exec(dispatch.arg("1, null, 'P1', null, '2026-05-04 08:00'")));
+        // the order's rows go with it
+        QVERIFY(session->exec("delete from MadeInfoMaster where ScRecNum = 501"));
+        QCOMPARE(session->count("select count(*) from MadeManListGs"), 2);
+        QVERIFY(session->exec("delete from MadeManListGs"));
+    }
+
+    // "sc0001" cannot be stored beside "SC0001", of either kind.
+    void orderNumbersIgnoreCase()
+    {
+        QVERIFY(session->exec("insert into MadeInfoMaster (InOutNo, InOutType, StoreID, MadeGoodscode) "
+                              "values ('SC0001', 0, 1, 1)"));
+        QSqlQuery q(db());
+        QVERIFY(!q.exec("insert into MadeInfoMaster (InOutNo, InOutType, StoreID, MadeGoodscode) "
+                        "values ('sc0001', 1, 1, 1)"));
+        QCOMPARE(q.lastError().nativeErrorCode(), QStringLiteral("23505"));
+        QVERIFY(session->exec("delete from MadeInfoMaster"));
+    }
+
+    // Check results stay when their record goes only with the record; a
+    // result names its item without a key, so a removed item leaves history.
+    void checkResultsGoWithTheirRecord()
+    {
+        QVERIFY(session->exec("insert into Made_FuzhuInfo (Danhao, DanjuType) values ('ZL1', 1)"));
+        const int record = session->count("select FuRecNum from Made_FuzhuInfo where Danhao = 'ZL1'");
+        QVERIFY(record > 0);
+        QCOMPARE(session->count("select DanjuFlag from Made_FuzhuInfo where Danhao = 'ZL1'"), 0);
+        QVERIFY(session->exec("insert into MadeMass_Detail (FuRecNum, CheckID, ResultFlag) values (?, 9999, 1)", {record}));
+        QVERIFY(session->exec("insert into MadeSafe_Detail (FuRecNum, CheckID, ResultFlag) values (?, 9999, 2)", {record}));
+        QVERIFY(session->exec("delete from Made_FuzhuInfo"));
+        QCOMPARE(session->count("select (select count(*) from MadeMass_Detail) + (select count(*) from MadeSafe_Detail)"),
+                 0);
+    }
+
+    // A database from before these tables: the earlier stand-ins hold rows.
+    // The upgrade keeps them, numbers them, and sets what they lacked.
+    void upgradeKeepsTheStandInRows()
+    {
+        const QString name = session->database().name() + "_made";
+        QVERIFY(TestDatabase::execOnCluster("drop database if exists " + name));
+        QVERIFY(TestDatabase::execOnCluster("create database " + name));
+        const QList<SchemaTool::Step> steps = SchemaTool::steps();
+        int before = -1;
+        for (int i = 0; i < steps.size(); ++i)
+            if (steps[i].id == u"production/0004_production_tables.sql")
+                before = i;
+        QVERIFY(before > 0);
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase("QPSQL", "made_old");
+            old.setHostName(TestDatabase::socketDir());
+            old.setDatabaseName(name);
+            old.setUserName(TestCluster::Role);
+            QVERIFY(old.open());
+            SchemaTool tool(old);
+            QString error;
+            QVERIFY2(tool.apply(&error, before), qPrintable(error));
+            QSqlQuery q(old);
+            const QStringList rows{
+                "insert into YansecimaKf (StoreID, TypeName) overriding system value values (1, '一号库')",
+                "insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName) overriding system value values (1, 'S1', '雕像')",
+                "insert into MadeInfoMaster (InOutNo, InOutFlags, StoreID, MadeGoodscode, EndDate) "
+                "values ('SC1', 6, 1, 1, '2026-06-01')",
+                "insert into MadeBaoPrice (MadeBaoCode, PrintNum) values ('BJ1', 2), ('BJ2', null)",
+                "insert into Made_FuzhuInfo (Danhao, DanjuFlag) values ('ZL1', null), ('ZL2', 3)",
+                "insert into MadeManListGs (DanjuFlag, PrintNum) values (1, 1), (null, null)"};
+            for (const QString& sql : rows)
+                QVERIFY2(q.exec(sql), qPrintable(sql + q.lastError().text()));
+
+            QVERIFY2(tool.createOrUpgrade(&error), qPrintable(error));
+            QCOMPARE(tool.appliedSteps().size(), steps.size());
+            const auto text = [&](const QString& sql) {
+                return q.exec(sql) && q.next() ? q.value(0).toString() : QStringLiteral("<%1>").arg(q.lastError().text());
+            };
+            QCOMPARE(text("select string_agg(MadeBaoCode || ':' || coalesce(PrintNum::text, '-') || ':' || "
+                          "(PriceID is not null), ',' order by MadeBaoCode) from MadeBaoPrice"),
+                     QStringLiteral("BJ1:2:true,BJ2:-:true"));
+            QCOMPARE(text("select count(distinct PriceID) from MadeBaoPrice"), QStringLiteral("2"));
+            QCOMPARE(text("select string_agg(Danhao || ':' || DanjuFlag || ':' || DanjuType || ':' || "
+                          "(FuRecNum is not null), ',' order by Danhao) from Made_FuzhuInfo"),
+                     QStringLiteral("ZL1:0:0:true,ZL2:3:0:true"));
+            QCOMPARE(text("select string_agg(TypeFlag || ':' || coalesce(DanjuFlag::text, '-'), ',' "
+                          "order by GsRecnum) from MadeManListGs"),
+                     QStringLiteral("1:1,1:-"));
+            QCOMPARE(text("select InOutNo || ':' || InOutFlags || ':' || EndDate::date from MadeInfoMaster"),
+                     QStringLiteral("SC1:6:2026-06-01"));
+            // new rows take the defaults and the next keys
+            QVERIFY(q.exec("insert into Made_FuzhuInfo (Danhao) values ('ZL3')"));
+            QCOMPARE(text("select DanjuFlag || ':' || (FuRecNum > (select max(FuRecNum) from Made_FuzhuInfo "
+                          "where Danhao <> 'ZL3')) from Made_FuzhuInfo where Danhao = 'ZL3'"),
+                     QStringLiteral("0:true"));
+            // running it again changes nothing
+            QVERIFY2(tool.createOrUpgrade(&error), qPrintable(error));
+            old.close();
+        }
+        QSqlDatabase::removeDatabase("made_old");
+        QVERIFY(TestDatabase::execOnCluster("drop database " + name + " with (force)"));
+    }
+};
+
+VELMORA_TEST_MAIN(TestProductionSchema)
+#include "tst_production_schema.moc"
