@@ -7,6 +7,8 @@
 #include "customers/UntCustomType.h"
 #include "customers/UntPensonBrth.h"
 #include "widgets/Openers.h"
+#include "customers/UntHeimingdan.h"
+#include "customers/UntKefuToushu.h"
 
 void RegisterCustomersTargets()
 {
@@ -17,4 +19,6 @@ void RegisterCustomersTargets()
     Openers::registerDocked<TFrmCustomBrth>(QStringLiteral("TFrmCustomBrth"));
     Openers::registerDocked<TFrmPensonBrth>(QStringLiteral("TFrmPensonBrth"));
     Openers::registerDocked<TFrmCashCouponInfo>(QStringLiteral("TFrmCashCouponInfo"));
+    Openers::registerDocked<TFrmHeimingdan>(QStringLiteral("TFrmHeimingdan"));
+    Openers::registerDocked<TFrmKefuToushu>(QStringLiteral("TFrmKefuToushu"));
 }
