@@ -6,8 +6,8 @@
 // A company's stock history for the benchmarks: a goods catalog tree,
 // partners, stores and three years of stock documents (other receipts and
 // issues, transfers, assembly), most approved, the latest partly open; plans
-// and orders, sales settings (quotations, promotions, commission rates), and
-// the vouchers issued meanwhile.
+// and orders, sales settings (quotations, promotions, commission rates), the
+// vouchers issued meanwhile, blacklist entries and complaints.
 struct StockDataSize
 {
     int goods = 10000;
@@ -17,6 +17,8 @@ struct StockDataSize
     int orders = 10000;     // purchase plans, sales orders, production plans; five lines each
     int settings = 3000;    // sales settings rows of classes 0 to 2
     int vouchers = 100000;
+    int blacklist = 10000;
+    int complaints = 100000;
 };
 
 // Creates `database` on the test cluster at `socketFolder` from the

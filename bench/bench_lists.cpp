@@ -24,7 +24,8 @@
 //   stores), the distribution, a month's in/out summary and the stock alarm
 //   (levels given to every fifth goods item for the run);
 // * the movement query of today, of a month and of one goods item over
-//   three years.
+//   three years;
+// * the voucher list, the blacklist and the complaint list as they open.
 
 #include "bench/ListReading.h"
 #include "bench/StockData.h"
@@ -33,6 +34,8 @@
 #include "core/LoginService.h"
 #include "db/TestCluster.h"
 #include "shell/SysLogService.h"
+#include "customers/BlacklistService.h"
+#include "customers/ComplaintService.h"
 #include "customers/VoucherService.h"
 #include "warehouse/PendingQueries.h"
 #include "warehouse/TransferLines.h"
@@ -384,6 +387,29 @@ void benchVoucherList(const QString& database, int rounds, QTextStream& out)
     QSqlDatabase::removeDatabase(QStringLiteral("bench_vouchers"));
 }
 
+// The blacklist and complaint lists as they open (the last year's entries;
+// today's complaints) and a month of complaints.
+void benchBlacklistAndComplaints(const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    dm.LoginUserID = QStringLiteral("ADMIN");
+    {
+        Section section(QStringLiteral("bench_complaints"), database, rounds, out);
+        const QDate today = QDate::currentDate();
+        Blacklist::Filter entries;
+        entries.from = today.addDays(-365);
+        entries.to = today;
+        section.compare(QStringLiteral("blacklist, defaults"), Blacklist::statement(entries));
+        Complaints::Filter complaints;
+        complaints.from = today;
+        complaints.to = today;
+        section.compare(QStringLiteral("complaints, defaults"), Complaints::statement(complaints));
+        complaints.from = today.addMonths(-1);
+        section.compare(QStringLiteral("complaints, a month"), Complaints::statement(complaints));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_complaints"));
+}
+
 // The stock movement query: today's documents, a month's, and one goods
 // item over the three years, as an unrestricted operator sees them.
 void benchMovementQuery(const QString& database, int rounds, QTextStream& out)
@@ -430,7 +456,8 @@ int main(int argc, char** argv)
                        "default), each read as its form reads it against the bare libpq reading of the same\n"
                        "statements (rows kept, every cell read): the open lists of the four stock document\n"
                        "forms, the pending lists, the operation log viewer (10^5 rows by default), goods\n"
-                       "statistics and count lines, the stock queries and the movement query.  Best of 5."),
+                       "statistics and count lines, the stock queries, the movement query, the voucher list,\n"
+                       "the blacklist and the complaint list.  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -458,6 +485,7 @@ int main(int argc, char** argv)
         benchStockQueries(stockDatabase, rounds, out);
         benchMovementQuery(stockDatabase, rounds, out);
         benchVoucherList(stockDatabase, rounds, out);
+        benchBlacklistAndComplaints(stockDatabase, rounds, out);
     }
     return 0;
 }
