@@ -213,6 +213,9 @@ TFrmKefuToushuEdit::TFrmKefuToushuEdit(int handling, QWidget* parent)
     add(handlingGrid, QStringLiteral("处罚金额"), EdtChuliMoney);
     add(handlingGrid, QStringLiteral("处理说明"), EdtChuliNote, 3);
 
+    m_complaintFields = {DateTs, EdtTsMan, EdtTsTel, EdtFixCode, recorder, accused, departBox, MemoTsNote};
+    m_handlingFields = handlingBox;
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(complaint);
     layout->addWidget(handlingBox);
@@ -271,16 +274,11 @@ void TFrmKefuToushuEdit::setComplaint(int recnum)
 void TFrmKefuToushuEdit::enableFields()
 {
     const Complaints::Mode mode = editMode();
-    const bool complaint = mode != Complaints::Mode::Handle;
-    const bool handling = mode != Complaints::Mode::Modify;
-    for (QWidget* w : std::initializer_list<QWidget*>{DateTs, EdtTsMan, EdtTsTel, EdtFixCode, CmbZDMan, CmbBToushuMan,
-                                                      CmbDepart, MemoTsNote})
-        w->parentWidget() == this ? w->setEnabled(complaint) : w->parentWidget()->setEnabled(complaint);
+    for (QWidget* w : std::as_const(m_complaintFields))
+        w->setEnabled(mode != Complaints::Mode::Handle);
     // the number is given at the first save; typed when modifying
     EdtTscode->setEnabled(mode == Complaints::Mode::Modify);
-    for (QWidget* w : std::initializer_list<QWidget*>{CmbChuliMan, EdtChuliDate, CmbChuliFangan, EdtChuliMoney,
-                                                      EdtChuliNote})
-        w->parentWidget() == this ? w->setEnabled(handling) : w->parentWidget()->setEnabled(handling);
+    m_handlingFields->setEnabled(mode != Complaints::Mode::Modify);
 }
 
 Complaints::Complaint TFrmKefuToushuEdit::gather() const

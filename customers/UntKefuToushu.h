@@ -56,6 +56,8 @@ private:
     void enableFields();
 
     int m_handling;
+    QList<QWidget*> m_complaintFields;  // the number apart
+    QWidget* m_handlingFields = nullptr;
     int m_recnum = 0;
     bool m_saved = false;
 };
