@@ -111,7 +111,14 @@ bool writeNumber(QSqlDatabase db, const QString& typed, int recnum, QString& cod
     q.prepare(QStringLiteral("update Tscl set Tscode = ? where TsRecnum = ?"));
     AddBindValue(q, textOrNull(code));
     AddBindValue(q, recnum);
-    return q.exec() || failWith(stepError, q);
+    if (!q.exec())
+        return failWith(stepError, q);
+    // deleted meanwhile at another workstation: nothing was saved
+    if (q.numRowsAffected() != 1) {
+        stepError = QSqlError(QStringLiteral("记录不存在"), {}, QSqlError::UnknownError);
+        return false;
+    }
+    return true;
 }
 
 // The counter and the pages; throws ReportError when the pages cannot be

@@ -232,6 +232,30 @@ private slots:
         QCOMPARE(again->EdtTscode->text(), renumbered);
     }
 
+    // Handling or modifying a complaint deleted meanwhile saves nothing and
+    // says so.
+    void goneComplaintIsNotSaved_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("modify") << int(Complaints::Mode::Modify);
+        QTest::newRow("handle") << int(Complaints::Mode::Handle);
+    }
+    void goneComplaintIsNotSaved()
+    {
+        QFETCH(int, mode);
+        const int id = addComplaint();
+        std::optional<Complaints::Complaint> c = Complaints::read(db(), id);
+        QVERIFY(c);
+        c->handler = QStringLiteral("E02");
+        c->handlingKind = 0;
+        QVERIFY(session->exec(QStringLiteral("delete from Tscl")));
+        const Complaints::SaveResult r =
+            Complaints::save(db(), *c, Complaints::Mode(mode), QStringLiteral("ADMIN"));
+        QVERIFY(!r.saved);
+        QCOMPARE(r.message, QStringLiteral("保存失败,请重新操作!"));
+        QCOMPARE(count(QStringLiteral("select count(*) from Tscl")), 0);
+    }
+
     // A failing save says so, keeps the dialog open with what was typed and
     // writes nothing (not even a number).
     void failedSaveKeepsTheInput()

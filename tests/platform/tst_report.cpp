@@ -167,7 +167,25 @@ ReportData widestData()
                    {QStringLiteral("DhGoodsName"), QStringLiteral("不锈钢抽象景观雕塑（城市广场主题）镜面抛光")},
                    {QStringLiteral("DhNumber"), widest},
                    {QStringLiteral("Notes"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
-                   {QStringLiteral("JsManName"), person}};
+                   {QStringLiteral("JsManName"), person},
+                   // a complaint
+                   {QStringLiteral("Tscode"), QStringLiteral("TS20240520000123")},
+                   {QStringLiteral("TsDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("TsMan"), QStringLiteral("厦门市思明区城市园林景观工程建设集团有限公司")},
+                   {QStringLiteral("TsTel"), QStringLiteral("0592-5550123 13800138000")},
+                   {QStringLiteral("FixCode"), QStringLiteral("XS20240520000123-12")},
+                   {QStringLiteral("ChuliFlag"), QStringLiteral("未处理")},
+                   {QStringLiteral("BToushuManName"), person},
+                   {QStringLiteral("ZDManName"), person},
+                   {QStringLiteral("TsNote"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
+                   {QStringLiteral("ChuliManName"), person},
+                   {QStringLiteral("ChuliDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("ChuliFangshi"), QStringLiteral("处罚")},
+                   {QStringLiteral("ChuliMoney"), widest},
+                   {QStringLiteral("ChuliNote"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
+                   {QStringLiteral("PrintManName"), person},
+                   {QStringLiteral("PrintDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("PrintNum"), widest}};
     const auto row = [](const QString& amount, const QString& price, const QString& money, const QString& oldPrice,
                         const QString& newPrice) {
         return QVariantMap{{QStringLiteral("SelfCode"), QStringLiteral("XQ-2024-05-00123")},
@@ -641,8 +659,13 @@ private slots:
                         if (labels.contains(op.text) || fullSize.contains(op.text))
                             QVERIFY2(op.font.pointSizeF() == size, qPrintable(file + u' ' + op.text));
                 }
-                for (const char* figure : {"100,000,000,000,000.00", "12,800.00"})
-                    QVERIFY2(all.contains(QLatin1String(figure)), qPrintable(file + u' ' + QLatin1String(figure)));
+                // a complaint has one amount, no lines of goods
+                const QStringList figures = file == QStringLiteral("投诉处理单.rmf")
+                                                ? QStringList{QStringLiteral("100,000,000,000,000.00")}
+                                                : QStringList{QStringLiteral("100,000,000,000,000.00"),
+                                                              QStringLiteral("12,800.00")};
+                for (const QString& figure : figures)
+                    QVERIFY2(all.contains(figure), qPrintable(file + u' ' + figure));
             }
         }
     }
@@ -658,6 +681,7 @@ private slots:
         QTest::newRow("assembly") << "组装拆分单" << QStringList{"组装拆分单", "出库商品", "入库商品", "大理石底座", "21,000.00"};
         QTest::newRow("price adjustment") << "调价单" << QStringList{"调价单", "原价", "新价", "差额", "-2,000.00"};
         QTest::newRow("member transaction") << "会员交易单" << QStringList{"充值提现", "HC00000012", "林晓", "600.00"};
+        QTest::newRow("complaint") << "投诉处理单" << QStringList{"投诉处理单", "TS00000012", "周琳", "200.00"};
     }
     void defaultTemplates()
     {
