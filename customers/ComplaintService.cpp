@@ -16,6 +16,7 @@ namespace Complaints {
 namespace {
 const QString SaveFailed = QStringLiteral("保存失败,请重新操作!");
 const QString PrintFailed = QStringLiteral("打印出现错误，请检查原因！");
+const QString HandledRefusal = QStringLiteral("该投诉已处理，不能修改!");
 
 const QString BaseSelect = QStringLiteral(
     "select a.*, "
@@ -98,6 +99,22 @@ bool writeHandling(QSqlDatabase db, const Complaint& c, int recnum, QSqlError& s
     AddBindValue(q, textOrNull(c.handlingNote));
     AddBindValue(q, recnum);
     return q.exec() || failWith(stepError, q);
+}
+
+// Locks the complaint's row; false when it is gone or handled.
+bool lockUnhandled(QSqlDatabase db, int recnum, bool& handled, QSqlError& stepError)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select ChuliDate is not null from Tscl where TsRecnum = ? for update"));
+    AddBindValue(q, recnum);
+    if (!q.exec())
+        return failWith(stepError, q);
+    if (!q.next()) {
+        stepError = QSqlError(QStringLiteral("记录不存在"), {}, QSqlError::UnknownError);
+        return false;
+    }
+    handled = q.value(0).toBool();
+    return !handled;
 }
 
 // The typed number replaces the stored one; an empty one takes the next of
@@ -214,17 +231,28 @@ SaveResult save(QSqlDatabase db, const Complaint& c, Mode mode, const QString& o
 {
     SaveResult result;
     result.message = check(c);
-    if (!result.message.isEmpty())
+    result.refused = !result.message.isEmpty();
+    if (result.refused)
         return result;
     int recnum = 0;
     QString code;
+    bool handledMeanwhile = false;
     QSqlError error;
     const bool ok = RunInTransaction(db, [&](QSqlError& stepError) {
         recnum = mode == Mode::Add ? 0 : c.recnum;
+        // only an unhandled complaint is modified or handled: it may have
+        // been handled at another workstation since the dialog read it
+        if (mode != Mode::Add && !lockUnhandled(db, recnum, handledMeanwhile, stepError))
+            return false;
         return (mode == Mode::Handle || writeComplaint(db, c, operatorId, recnum, stepError))
                && (c.handler.trimmed().isEmpty() || writeHandling(db, c, recnum, stepError))
                && writeNumber(db, c.code, recnum, code, stepError);
     }, &error);
+    if (!ok && handledMeanwhile) {
+        result.refused = true;
+        result.message = HandledRefusal;
+        return result;
+    }
     if (!ok) {
         // the reason goes to the error log; the dialog keeps what was typed
         LogIgnoredError(error, QStringLiteral("Complaints::save"), c.code);
@@ -272,17 +300,9 @@ bool remove(QSqlDatabase db, int recnum, QString* message)
     const bool ok = RunInTransaction(
         db,
         [&](QSqlError& stepError) {
-            QSqlQuery q(db);
             // handled meanwhile at another workstation: it stays
-            q.prepare(QStringLiteral("select ChuliDate is not null from Tscl where TsRecnum = ? for update"));
-            AddBindValue(q, recnum);
-            if (!q.exec())
-                return failWith(stepError, q);
-            if (!q.next())
-                return true;
-            handled = q.value(0).toBool();
-            if (handled)
-                return true;
+            if (!lockUnhandled(db, recnum, handled, stepError))
+                return false;
             QSqlQuery del(db);
             del.prepare(QStringLiteral("delete from Tscl where TsRecnum = ?"));
             AddBindValue(del, recnum);
@@ -290,8 +310,8 @@ bool remove(QSqlDatabase db, int recnum, QString* message)
         },
         &dbError);
     if (message)
-        *message = !ok ? dbError.text() : handled ? QStringLiteral("该投诉已处理，不能删除!") : QString();
-    return ok && !handled;
+        *message = handled ? QStringLiteral("该投诉已处理，不能删除!") : ok ? QString() : dbError.text();
+    return ok;
 }
 
 SqlCondition statement(const Filter& filter)

@@ -69,11 +69,13 @@ struct PrintResult
 struct SaveResult
 {
     bool saved = false;
+    bool refused = false;       // a check or the complaint's state refused it
     QString message;            // "保存成功!", the refusal or "保存失败,请重新操作!"
     int recnum = 0;
     QString code;               // the number after the save
 };
-// Checks, then in one transaction: the complaint's own fields (adding and
+// Checks, then in one transaction: a complaint handled meanwhile is
+// refused ("该投诉已处理，不能修改!"); the complaint's own fields (adding and
 // modifying), the handling fields when a handler is chosen, and the next
 // number of series 28 when the number is empty (a typed one replaces the
 // stored one).  Nothing is written on any failure.
@@ -87,7 +89,7 @@ PrintResult print(QSqlDatabase db, int recnum, const QString& operatorId, const 
 // The log remark of a print.
 QString printLogRemark(const QString& code);
 
-// Deletes an unhandled complaint; a handled one stays.  False with the
+// Deletes an unhandled complaint; a handled or deleted one stays.  False with the
 // refusal or the database's message.
 bool remove(QSqlDatabase db, int recnum, QString* message = nullptr);
 

@@ -314,7 +314,10 @@ bool TFrmKefuToushuEdit::saveRecord()
     const Complaints::SaveResult r = Complaints::save(DM_data->db(), c, editMode(), DM_data->LoginUserID);
     if (!r.saved) {
         // what was typed stays for another try
-        ShowError(r.message);
+        if (r.refused)
+            ShowWarning(r.message);
+        else
+            ShowError(r.message);
         return false;
     }
     m_recnum = r.recnum;

@@ -256,6 +256,33 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from Tscl")), 0);
     }
 
+    // A complaint handled at another workstation since the dialog read it is
+    // neither modified nor handled again.
+    void handledMeanwhileIsRefused_data()
+    {
+        QTest::addColumn<int>("handling");
+        QTest::newRow("modify") << 0;
+        QTest::newRow("handle") << 1;
+    }
+    void handledMeanwhileIsRefused()
+    {
+        QFETCH(int, handling);
+        const int id = addComplaint();
+        MessageRecorder messages;
+        auto d = openDialog(id, handling);
+        d->EdtTsMan->setText(QStringLiteral("改过"));
+        if (handling == 1)
+            typeHandling(d.get(), 1, QStringLiteral("9"));
+        QVERIFY(session->exec(QStringLiteral("update Tscl set ChuliMan = 'E01', ChuliDate = localtimestamp, "
+                                             "ChuliFangan = 0, ChuliMoney = 5")));
+        d->BtnSaveCloseClick();
+        QCOMPARE(messages.last().text, QStringLiteral("该投诉已处理，不能修改!"));
+        QVERIFY(d->isVisible());
+        QCOMPARE(text(QStringLiteral("select TsMan || '|' || ChuliMan || '|' || ChuliFangan || '|' || "
+                                     "ChuliMoney::numeric(18,0) from Tscl")),
+                 QStringLiteral("顾客|E01|0|5"));
+    }
+
     // A failing save says so, keeps the dialog open with what was typed and
     // writes nothing (not even a number).
     void failedSaveKeepsTheInput()
