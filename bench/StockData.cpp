@@ -476,9 +476,34 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
                  "from generate_series(1, " + QByteArray::number(size.smsMessages) + ") n) v"))
         return false;
     log << "sms messages: " << db.value("select count(*) from dx") << Qt::endl;
+    // Blacklist entries and complaints over the same three years: twenty
+    // employees complained about, a third of the complaints handled, a
+    // fifth printed.
+    if (!db.exec("insert into DepartPeson (C_code, C_name) select 'KF' || lpad(n::text, 2, '0'), '客服' || n "
+                 "from generate_series(1, 20) n on conflict do nothing")
+        || !db.exec("insert into CustomInfo_Hmd (CustomName, ZhengjianCode, FabuMan, Notes, FabuDate, InputMan) "
+                    "select '名单' || n, 'ID' || lpad(n::text, 10, '0'), '法院' || n % 30, '失信' || n % 50, "
+                    "localtimestamp - (n % 1095) * interval '1 day', 'ADMIN' "
+                    "from generate_series(1, " + QByteArray::number(size.blacklist) + ") n")
+        || !db.exec("insert into Tscl (Tscode, TsDate, TsMan, TsTel, FixCode, ZDMan, BToushuMan, TsNote, DepartID, "
+                    "ChuliMan, ChuliDate, ChuliFangan, ChuliMoney, ChuliNote, PrintMan, PrintNum, PrintDate) "
+                    "select 'TS' || lpad(n::text, 8, '0'), d, '顾客' || n % 997, '138' || lpad(n::text, 8, '0'), "
+                    "'XS' || lpad((n % 50000)::text, 8, '0'), 'ADMIN', 'KF' || lpad((1 + n % 20)::text, 2, '0'), "
+                    "'投诉内容' || n % 101, 1, "
+                    "case when n % 3 = 0 then 'KF' || lpad((1 + n % 7)::text, 2, '0') end, "
+                    "case when n % 3 = 0 then d + interval '2 days' end, case when n % 3 = 0 then n / 3 % 3 end, "
+                    "case when n % 3 = 0 then 50 + n % 10 * 10 end, case when n % 3 = 0 then '已处理' end, "
+                    "case when n % 5 = 0 then 'ADMIN' end, case when n % 5 = 0 then 1 end, "
+                    "case when n % 5 = 0 then d + interval '3 days' end "
+                    "from (select n, localtimestamp - (n % 1095) * interval '1 day' - (n % 480) * interval '1 minute' as d "
+                    "from generate_series(1, " + QByteArray::number(size.complaints) + ") n) v")
+        || !db.exec("update SetXuhaoNo set CurrNo = " + QByteArray::number(size.complaints + 1) + " where XuNo = 28"))
+        return false;
+    log << "blacklist entries: " << db.value("select count(*) from CustomInfo_Hmd") << ", complaints: "
+        << db.value("select count(*) from Tscl") << Qt::endl;
     if (!db.exec("vacuum analyze GoodsMulu, GoodsInfoList, ClientInfo, YansecimaKf, StoreGoodsInOut, "
                  "StoreGoodsInOutDetail, StoreGoodsShu, OrderInOut, OrderInOutDetail, SellTypeSet, "
-                 "CashCouponInfo, CashCouponDept, dx"))
+                 "CashCouponInfo, CashCouponDept, dx, DepartPeson, CustomInfo_Hmd, Tscl"))
         return false;
     if (!AddCustomers(socketFolder, database, size.customers, size.memberTransactions, log))
         return false;

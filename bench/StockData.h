@@ -8,7 +8,8 @@
 // issues, transfers, assembly), most approved, the latest partly open; plans
 // and orders, sales settings (quotations, promotions, commission rates), and
 // the vouchers issued meanwhile; retail customers and their member
-// transactions (AddCustomers); the production part (bench/ProductionData.h).
+// transactions (AddCustomers); blacklist entries and complaints; the
+// production part (bench/ProductionData.h).
 struct StockDataSize
 {
     int goods = 10000;
@@ -22,6 +23,8 @@ struct StockDataSize
     int memberTransactions = 1000000;
     int smsMessages = 1000000;
     int productionOrders = 20000; // production and outsourcing orders (bench/ProductionData.h)
+    int blacklist = 10000;
+    int complaints = 100000;
 };
 
 // Creates `database` on the test cluster at `socketFolder` from the

@@ -31,7 +31,9 @@
 // * the SMS queue list (10^6 messages): its defaults and a month's pending
 //   customer messages;
 // * the sales settings: the tree of partner types and store partners, and
-//   the quotation list of one partner.
+//   the quotation list of one partner;
+// * the blacklist and the complaint list as they open, and a month of
+//   complaints.
 
 #include "bench/ListReading.h"
 #include "bench/StockData.h"
@@ -42,6 +44,8 @@
 #include "shell/SysLogService.h"
 #include "customers/UntCustomList.h"
 #include "customers/SmsQueue.h"
+#include "customers/BlacklistService.h"
+#include "customers/ComplaintService.h"
 #include "customers/VoucherService.h"
 #include "masterdata/CatalogSpecs.h"
 #include "sales/SellSettings.h"
@@ -456,6 +460,29 @@ void benchSmsQueueList(const QString& database, int rounds, QTextStream& out)
     QSqlDatabase::removeDatabase(QStringLiteral("bench_sms_queue"));
 }
 
+// The blacklist and complaint lists as they open (the last year's entries;
+// today's complaints) and a month of complaints.
+void benchBlacklistAndComplaints(const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    dm.LoginUserID = QStringLiteral("ADMIN");
+    {
+        Section section(QStringLiteral("bench_complaints"), database, rounds, out);
+        const QDate today = QDate::currentDate();
+        Blacklist::Filter entries;
+        entries.from = today.addDays(-365);
+        entries.to = today;
+        section.compare(QStringLiteral("blacklist, defaults"), Blacklist::statement(entries));
+        Complaints::Filter complaints;
+        complaints.from = today;
+        complaints.to = today;
+        section.compare(QStringLiteral("complaints, defaults"), Complaints::statement(complaints));
+        complaints.from = today.addMonths(-1);
+        section.compare(QStringLiteral("complaints, a month"), Complaints::statement(complaints));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_complaints"));
+}
+
 // The stock movement query: today's documents, a month's, and one goods
 // item over the three years, as an unrestricted operator sees them.
 void benchMovementQuery(const QString& database, int rounds, QTextStream& out)
@@ -567,8 +594,9 @@ int main(int argc, char** argv)
                        "statements (rows kept, every cell read): the open lists of the four stock document\n"
                        "forms, the pending lists, the operation log viewer (10^5 rows by default), goods\n"
                        "statistics and count lines, the stock queries, the movement query, the voucher list,\n"
-                       "the customer list (its \"查询\" until the rows are in the grid), the SMS queue list\n"
-                       "and the sales settings (partner tree, one partner's quotations).  Best of 5."),
+                       "the customer list (its \"查询\" until the rows are in the grid), the SMS queue list,\n"
+                       "the sales settings (partner tree, one partner's quotations), the blacklist and the\n"
+                       "complaint list.  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -599,6 +627,7 @@ int main(int argc, char** argv)
         benchCustomerList(options->socketFolder(), stockDatabase, rounds, out);
         benchSmsQueueList(stockDatabase, rounds, out);
         benchSalesSettings(stockDatabase, rounds, out);
+        benchBlacklistAndComplaints(stockDatabase, rounds, out);
     }
     return 0;
 }

@@ -10,6 +10,8 @@
 #include "customers/UntMsgSet.h"
 #include "customers/UntPensonBrth.h"
 #include "widgets/Openers.h"
+#include "customers/UntHeimingdan.h"
+#include "customers/UntKefuToushu.h"
 
 void RegisterCustomersTargets()
 {
@@ -23,4 +25,6 @@ void RegisterCustomersTargets()
     Openers::registerAction(QStringLiteral("ShowSmsSettings"), [] { ShowSmsSettings(); });
     Openers::registerDocked<TDuanxin>(QStringLiteral("TDuanxin"));
     Openers::registerAction(QStringLiteral("ShowSmsPromotion"), [] { ShowSmsPromotion(); });
+    Openers::registerDocked<TFrmHeimingdan>(QStringLiteral("TFrmHeimingdan"));
+    Openers::registerDocked<TFrmKefuToushu>(QStringLiteral("TFrmKefuToushu"));
 }

@@ -52,22 +52,6 @@ QVariant amountOrNull(const QLineEdit* edit)
     return d ? d->toSql() : QVariant(QMetaType(QMetaType::QString));
 }
 
-// Selects the item of a stored id; one the list lacks (another scope, a
-// removed type) gets an item of its own, so an untouched value stays.
-void selectStored(QComboBox* combo, const QVariant& id, const QString& name)
-{
-    if (id.isNull()) {
-        combo->setCurrentIndex(-1);
-        return;
-    }
-    int index = ComboIndexOfID(combo, id.toInt());
-    if (index < 0) {
-        AddComboItem(combo, name.isEmpty() ? id.toString() : name, id.toInt());
-        index = combo->count() - 1;
-    }
-    combo->setCurrentIndex(index);
-}
-
 QVariant selectedOrNull(const QComboBox* combo)
 {
     const int id = ComboSelectedID(combo);
@@ -277,8 +261,8 @@ void TFrmCustomListEdit::load()
     ComboShowText(CmbSex, r.texts.value(QStringLiteral("CustomSex")));
     ComboShowText(CmbDanbaoSex, r.texts.value(QStringLiteral("DanbaoSex")));
     MemoNotes->setPlainText(r.texts.value(QStringLiteral("Notes")));
-    selectStored(CmbType, r.customType, r.typeName);
-    selectStored(CmbDepart, r.departId, r.departName);
+    ComboShowStoredID(CmbType, r.customType, r.typeName);
+    ComboShowStoredID(CmbDepart, r.departId, r.departName);
     DateBirth->setValue(r.birthDate);
     EdtDisCount->setText(amountText(r.discount));
     EdtInitJifen->setText(amountText(r.initPoints));

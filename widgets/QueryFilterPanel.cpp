@@ -96,6 +96,14 @@ FilterControl FilterControl::person(const QString& name, const QString& kindName
     return c;
 }
 
+FilterControl FilterControl::labelledPerson(const QString& name, const QString& label, const QString& column,
+                                            std::function<void(QComboBox*)> picker)
+{
+    FilterControl c = person(name, name + QStringLiteral("Kind"), {{label, column}}, 0, std::move(picker));
+    c.label = label;
+    return c;
+}
+
 FilterControl FilterControl::dates(const QStringList& names, const QString& label, const QString& column)
 {
     FilterControl c;
@@ -231,8 +239,9 @@ QDateTimeEdit* DatePicker(QWidget* parent, const QString& name)
 void TQueryFilterPanel::build(const FilterControl& spec)
 {
     QHBoxLayout* row = nullptr;
-    const bool labelled = spec.kind != FilterControl::Kind::DateRange && spec.kind != FilterControl::Kind::Person
-                          && spec.kind != FilterControl::Kind::Check;
+    // a person control with a label has one kind and shows the label instead
+    const bool labelled = spec.kind != FilterControl::Kind::DateRange && spec.kind != FilterControl::Kind::Check
+                          && (spec.kind != FilterControl::Kind::Person || !spec.label.isEmpty());
     QWidget* cell = FilterCell(m_area, labelled ? spec.label : QString(), row);
     auto named = [this](QWidget* w, const QString& name) {
         w->setObjectName(name);
@@ -285,6 +294,7 @@ void TQueryFilterPanel::build(const FilterControl& spec)
         auto* combo = new ScopedComboBox(cell, ScopedComboBox::Typing::Person);
         combo->setEditable(true);
         row->addWidget(named(kinds, spec.names.value(0)));
+        kinds->setVisible(spec.label.isEmpty());
         row->addWidget(named(combo, spec.name), 1);
         if (spec.picker)
             row->addWidget(PickerButton(cell, combo, spec.picker));

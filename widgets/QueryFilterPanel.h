@@ -61,6 +61,10 @@ struct FilterControl
     // A person combo (every role of the scope) beside its kind combo.
     static FilterControl person(const QString& name, const QString& kindName, const QList<FilterOption>& kinds,
                                 int defaultKind = 0, std::function<void(QComboBox*)> picker = {});
+    // A person combo of one column under a label (its kind combo, named
+    // name + "Kind", stays hidden).
+    static FilterControl labelledPerson(const QString& name, const QString& label, const QString& column,
+                                        std::function<void(QComboBox*)> picker = {});
     // Two date pickers (from, to; set to now) that always bound the column:
     // from <= column < to + 1 day.
     static FilterControl dates(const QStringList& names, const QString& label, const QString& column);

@@ -379,6 +379,29 @@ void ComboSelectID(QComboBox* combo, int id)
     combo->setCurrentIndex(index);
 }
 
+void ComboShowStoredID(QComboBox* combo, const QVariant& id, const QString& text)
+{
+    if (id.isNull() || id.toInt() == 0) {
+        combo->setCurrentIndex(-1);
+        return;
+    }
+    ComboSelectID(combo, id.toInt());
+    if (combo->currentIndex() >= 0)
+        return;
+    AddComboItem(combo, text.trimmed().isEmpty() ? id.toString() : text, id.toInt());
+    combo->setCurrentIndex(combo->count() - 1);
+}
+
+void ComboShowStoredCode(QComboBox* combo, const QString& code, const QString& text)
+{
+    const QString c = code.trimmed();
+    ComboSelectCode(combo, c);
+    if (c.isEmpty() || combo->currentIndex() >= 0)
+        return;
+    AddComboItem(combo, text.trimmed().isEmpty() ? c : text, c);
+    combo->setCurrentIndex(combo->count() - 1);
+}
+
 namespace {
 // Takes out the items an earlier record's value added.
 void dropStoredItems(QComboBox* combo)

@@ -84,6 +84,12 @@ int ComboIndexOfID(const QComboBox* combo, int id);
 // selection.
 void ComboSelectID(QComboBox* combo, int id);
 void ComboSelectCode(QComboBox* combo, const QString& code);
+// Shows a record's stored id or person code as ComboSelectID/ComboSelectCode
+// do; a row the list still lacks (outside the scope, removed) gets an item of
+// its own named `text` (the id or code when blank), so that an untouched
+// value is read back as stored.  NULL, 0 or an empty code: no selection.
+void ComboShowStoredID(QComboBox* combo, const QVariant& id, const QString& text);
+void ComboShowStoredCode(QComboBox* combo, const QString& code, const QString& text);
 // Reads the list again as its last FillScopedCombo or FillPersonCombo did,
 // keeping the chosen item (or the typed text); false for a combo they did not
 // fill and after a failed read (logged; the list stays as it was).

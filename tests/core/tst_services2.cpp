@@ -79,6 +79,7 @@ private slots:
     void personCombo_data();
     void personCombo();
     void selectCode();
+    void storedIdAndCode();
     void changesTellAfterTheCommit();
     void comboFollowsItsTable();
     void checkPersonCombo();
@@ -520,6 +521,37 @@ void TestServices2::selectCode()
     ComboSelectCode(&combo, "r_out");  // not listed
     QCOMPARE(combo.currentIndex(), -1);
     QCOMPARE(ComboSelectedCode(&combo), QString());
+}
+
+// A stored id or code the list lacks keeps an item of its own, so that it is
+// read back as stored; nothing stored selects nothing.
+void TestServices2::storedIdAndCode()
+{
+    loginAs("scoped");
+    DM_data->SysParams[3] = 1;
+    ScopedComboBox persons;
+    FillPersonCombo(&persons, 1, " and C_code like 'r\\_%'", true);
+    ComboShowStoredCode(&persons, "r_driver", "ignored");
+    QCOMPARE(persons.currentText(), QStringLiteral("c丁"));
+    const int listed = persons.count();
+    ComboShowStoredCode(&persons, "gone", QStringLiteral("离职员工"));
+    QCOMPARE(persons.count(), listed + 1);
+    QCOMPARE(persons.currentText(), QStringLiteral("离职员工"));
+    QCOMPARE(ComboSelectedCode(&persons), QStringLiteral("gone"));
+    ComboShowStoredCode(&persons, "", "x");
+    QCOMPARE(persons.currentIndex(), -1);
+
+    QComboBox types;
+    AddComboItem(&types, QStringLiteral("普通"), 1);
+    ComboShowStoredID(&types, 1, {});
+    QCOMPARE(types.currentText(), QStringLiteral("普通"));
+    ComboShowStoredID(&types, 7, {});
+    QCOMPARE(types.currentText(), QStringLiteral("7"));
+    QCOMPARE(ComboSelectedID(&types), 7);
+    for (const QVariant& none : {QVariant(QMetaType(QMetaType::Int)), QVariant(0)}) {
+        ComboShowStoredID(&types, none, QStringLiteral("无"));
+        QCOMPARE(types.currentIndex(), -1);
+    }
 }
 
 // A change is told once the outermost transaction commits, once per table;

@@ -203,7 +203,25 @@ ReportData widestData()
                    {QStringLiteral("OldInOutNo"), QStringLiteral("SJ20240520000123")},
                    {QStringLiteral("MadeBaoCode"), QStringLiteral("BJ20240520000123")},
                    {QStringLiteral("UserTele"), QStringLiteral("0592-5550123 13800138000")},
-                   {QStringLiteral("UserAddress"), QStringLiteral("厦门市思明区滨海街道环岛南路城市园林景观工程建设项目部")}};
+                   {QStringLiteral("UserAddress"), QStringLiteral("厦门市思明区滨海街道环岛南路城市园林景观工程建设项目部")},
+                   // a complaint
+                   {QStringLiteral("Tscode"), QStringLiteral("TS20240520000123")},
+                   {QStringLiteral("TsDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("TsMan"), QStringLiteral("厦门市思明区城市园林景观工程建设集团有限公司")},
+                   {QStringLiteral("TsTel"), QStringLiteral("0592-5550123 13800138000")},
+                   {QStringLiteral("FixCode"), QStringLiteral("XS20240520000123-12")},
+                   {QStringLiteral("ChuliFlag"), QStringLiteral("未处理")},
+                   {QStringLiteral("BToushuManName"), person},
+                   {QStringLiteral("ZDManName"), person},
+                   {QStringLiteral("TsNote"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
+                   {QStringLiteral("ChuliManName"), person},
+                   {QStringLiteral("ChuliDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("ChuliFangshi"), QStringLiteral("处罚")},
+                   {QStringLiteral("ChuliMoney"), widest},
+                   {QStringLiteral("ChuliNote"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
+                   {QStringLiteral("PrintManName"), person},
+                   {QStringLiteral("PrintDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("PrintNum"), widest}};
     const auto row = [](const QString& amount, const QString& price, const QString& money, const QString& oldPrice,
                         const QString& newPrice) {
         return QVariantMap{{QStringLiteral("SelfCode"), QStringLiteral("XQ-2024-05-00123")},
@@ -677,8 +695,13 @@ private slots:
                         if (labels.contains(op.text) || fullSize.contains(op.text))
                             QVERIFY2(op.font.pointSizeF() == size, qPrintable(file + u' ' + op.text));
                 }
-                for (const char* figure : {"100,000,000,000,000.00", "12,800.00"})
-                    QVERIFY2(all.contains(QLatin1String(figure)), qPrintable(file + u' ' + QLatin1String(figure)));
+                // a complaint has one amount, no lines of goods
+                const QStringList figures = file == QStringLiteral("投诉处理单.rmf")
+                                                ? QStringList{QStringLiteral("100,000,000,000,000.00")}
+                                                : QStringList{QStringLiteral("100,000,000,000,000.00"),
+                                                              QStringLiteral("12,800.00")};
+                for (const QString& figure : figures)
+                    QVERIFY2(all.contains(figure), qPrintable(file + u' ' + figure));
             }
         }
     }
@@ -696,6 +719,7 @@ private slots:
         QTest::newRow("member transaction") << "会员交易单" << QStringList{"充值提现", "HC00000012", "林晓", "600.00"};
         QTest::newRow("production order") << "生产单" << QStringList{"生产单", "门店：", "汉白玉石狮（对）", "37.50", "6,400.00"};
         QTest::newRow("outsourcing order") << "委托加工单" << QStringList{"委托加工单", "委托单位：", "石材加工厂", "7,320.00"};
+        QTest::newRow("complaint") << "投诉处理单" << QStringList{"投诉处理单", "TS00000012", "周琳", "200.00"};
     }
     void defaultTemplates()
     {

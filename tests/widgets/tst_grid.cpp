@@ -14,6 +14,7 @@
 #include "widgets/ModuleForm.h"
 #include "widgets/QueryFilterPanel.h"
 #include "widgets/QueryListForm.h"
+#include "widgets/ScopedCombo.h"
 #include "widgets/UntCheckCol.h"
 #include "widgets/UntDingwei.h"
 
@@ -855,6 +856,36 @@ private slots:
         }
         QVERIFY(panel->height() >= panel->layout()->minimumSize().height());
         QCOMPARE(panel->height(), panel->expandedMinimum());
+    }
+
+    // A labelled person control shows its label, not its one kind, and
+    // filters its column by the chosen person.
+    void labelledPersonFilter()
+    {
+        QWidget form;
+        auto* panel = new TQueryFilterPanel({FilterControl::labelledPerson(QStringLiteral("CmbHandler"),
+                                                                          QStringLiteral("处 理 人"),
+                                                                          QStringLiteral("a.ChuliMan"))},
+                                            &form);
+        (new QVBoxLayout(&form))->addWidget(panel);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(!panel->control(QStringLiteral("CmbHandlerKind"))->isVisible());
+        QStringList labels;
+        for (const QLabel* label : panel->findChildren<QLabel*>())
+            labels << label->text();
+        QVERIFY2(labels.contains(QStringLiteral("处 理 人")), qPrintable(labels.join(',')));
+        auto* combo = qobject_cast<QComboBox*>(panel->control(QStringLiteral("CmbHandler")));
+        AddComboItem(combo, QStringLiteral("王强"), QStringLiteral("E02"));
+        combo->setCurrentIndex(-1);
+        FilterBuilder none;
+        panel->appendConditions(none);
+        QVERIFY(none.isEmpty());
+        combo->setCurrentIndex(0);
+        FilterBuilder chosen;
+        panel->appendConditions(chosen);
+        QCOMPARE(chosen.conditions().values, QVariantList{QStringLiteral("E02")});
+        QVERIFY2(chosen.conditions().sql.contains(QStringLiteral("a.ChuliMan")), qPrintable(chosen.conditions().sql));
     }
 
     // Positions are stored from 1 up to the first one missing.
