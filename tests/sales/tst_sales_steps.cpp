@@ -1,9 +1,12 @@
 #include "core/MoneyVoucher.h"
 #include "sales/SalesSteps.h"
+#include "tests/platform/PdfTools.h"
 #include "tests/sales/SalesFixture.h"
+#include "warehouse/StockDocumentPrint.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <atomic>
@@ -313,6 +316,28 @@ private slots:
         run(QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 2 where InOutRecnum = ?"), {first.key});
         const StepOutcome third = steps.save(doc);
         QCOMPARE(third.message, QStringLiteral("该单已经打印,不能再做修改操作！"));
+    }
+
+    // A receipt closed unsaved: the print goes on without one.  The pages
+    // hold the number, the lines and the total.
+    void printWithoutTheReceipt()
+    {
+        SalesSteps steps(db(), settings(0, 0, 0, 1));
+        const StepOutcome saved =
+            steps.save(document({line(1, QStringLiteral("2")), line(2, QStringLiteral("1"), QStringLiteral("50.5"))}));
+        QVERIFY(saved.done());
+        QVERIFY(steps.receiptAt(StepPrint));
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("销售单.pdf"));
+        const StepOutcome printed = steps.print(
+            saved.key, [](QSqlDatabase db, int key) { return RenderStockDocument(db, key, QStringLiteral("销售单")); },
+            PrintOutput{pdf});
+        QVERIFY2(printed.done(), qPrintable(printed.message + printed.error.text()));
+        QCOMPARE(flags(saved.key), 7);
+        QCOMPARE(journalRows(), 0);
+        const QString pages = PdfTools::text(pdf);
+        for (const QString& part : {saved.number, QStringLiteral("S1"), QStringLiteral("雕像2"), QStringLiteral("450.50")})
+            QVERIFY2(pages.contains(part), qPrintable(part + QStringLiteral(" in ") + pages));
     }
 
     // A failure anywhere in a step rolls all of it back with its message:

@@ -303,6 +303,31 @@ private slots:
         QVERIFY(q.value(1).isNull());
     }
 
+    // A save that fails keeps the form editing with everything typed; a
+    // received amount that is no figure is the document's total.
+    void failedSaveKeepsTheInput()
+    {
+        auto form = openForm();
+        fillHeader(*form);
+        form->ReceMoneys->setText(QStringLiteral("abc"));
+        form->lines().appendLine(line(4, QStringLiteral("100"), QStringLiteral("2")));
+        QVERIFY(exec(db(), QStringLiteral("create or replace function fail_lines() returns trigger language plpgsql as "
+                                          "$$ begin raise exception 'forced'; end $$")));
+        QVERIFY(exec(db(), QStringLiteral("create trigger fail_lines before insert on StoreGoodsInOutDetail "
+                                          "for each row execute function fail_lines()")));
+        form->BtnSaveClick();
+        QVERIFY(exec(db(), QStringLiteral("drop trigger fail_lines on StoreGoodsInOutDetail")));
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存出错！"));
+        QVERIFY(form->isEditing());
+        QCOMPARE(form->lines().count(), 1);
+        QCOMPARE(form->ReceMoneys->text(), QStringLiteral("abc"));
+        QCOMPARE(value(db(), QStringLiteral("select count(*) from StoreGoodsInOut")).toInt(), 0);
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        QCOMPARE(value(db(), QStringLiteral("select ReceMoneys::text from StoreGoodsInOut")).toString(),
+                 QStringLiteral("200.0000"));
+    }
+
     void savesTheSalesColumns()
     {
         auto form = openForm();
