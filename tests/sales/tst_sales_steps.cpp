@@ -340,6 +340,25 @@ private slots:
             QVERIFY2(pages.contains(part), qPrintable(part + QStringLiteral(" in ") + pages));
     }
 
+    // A receipt its write refuses (a balance part without a customer)
+    // refuses the step with its message: nothing of either stays.
+    void refusedReceiptRefusesTheStep()
+    {
+        SalesSteps steps(db(), settings(0, 0, 0, 1));
+        const StepOutcome saved = steps.save(document({line(1, QStringLiteral("1"))}, {}, QStringLiteral("XD1")));
+        QVERIFY(saved.done());
+        MoneyVoucherInput in = receipt(saved.key, QStringLiteral("200"));
+        in.accounts[0].amountText = QStringLiteral("150");
+        in.balanceText = QStringLiteral("50");
+        const StepOutcome printed = steps.print(saved.key, {}, {}, in);
+        QCOMPARE(printed.status, StepOutcome::Refused);
+        QCOMPARE(printed.message, MoneyVoucherBalanceShort);
+        QCOMPARE(flags(saved.key), 1);
+        QCOMPARE(postings(), 0);
+        QCOMPARE(shipped(), QStringLiteral("0"));
+        QCOMPARE(journalRows(), 0);
+    }
+
     // A failure anywhere in a step rolls all of it back with its message:
     // flags, posting, shipped quantities and the receipt's rows.
     void failureRollsTheStepBack_data()
