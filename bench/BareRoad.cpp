@@ -34,7 +34,7 @@ QString arrayOf(const QStringList& items)
 
 } // namespace
 
-Outcome save(QSqlDatabase& db, const StockDocument& doc, const QString& op, int series, int* key)
+Outcome save(QSqlDatabase& db, const StockDocument& doc, const QString& op, int series, int* key, const Road& road)
 {
     Transaction tx(db);
     if (!tx.isActive())
@@ -68,10 +68,11 @@ Outcome save(QSqlDatabase& db, const StockDocument& doc, const QString& op, int 
 
     q = RunCached(db,
                   QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutFlags, InOutDate, StoreID, ClientID, "
-                                 "SellMan, ZDMan, Note, YewuFlag, DJMoneys) values (:type, 1, localtimestamp, :store, "
-                                 ":client, :sellMan, :op, :note, 0, cast(:money as numeric(18,4))) "
+                                 "SellMan, ZDMan, Note, YewuFlag, DJMoneys, OldInOutNo) values (:type, 1, localtimestamp, "
+                                 ":store, :client, :sellMan, :op, :note, 0, cast(:money as numeric(18,4)), :order) "
                                  "returning InOutRecnum"),
-                  {{QStringLiteral(":type"), int(sdOtherIssue)},
+                  {{QStringLiteral(":type"), int(road.kind)},
+                   {QStringLiteral(":order"), doc.extra.value(QStringLiteral("OldInOutNo")).toString()},
                    {QStringLiteral(":store"), doc.storeId},
                    {QStringLiteral(":client"), doc.clientId},
                    {QStringLiteral(":sellMan"), doc.sellMan},
@@ -84,11 +85,14 @@ Outcome save(QSqlDatabase& db, const StockDocument& doc, const QString& op, int 
     for (const DocumentLine& l : doc.lines)
         if (!RunCached(db,
                        QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
-                                      "SalePrice, CBPrice, Notes) values (:doc, :goods, :state, "
+                                      "SalePrice, CBPrice, Notes, TcMoney, TcMoney2) values (:doc, :goods, :state, "
                                       "cast(:amount as numeric(18,4)), cast(:price as numeric(18,4)), "
                                       "coalesce((select AvePrice from StoreGoodsShu where StoreID = :store "
-                                      "and GoodsCode = :goods and GoodsState = :state), 0), :notes)"),
+                                      "and GoodsCode = :goods and GoodsState = :state), 0), :notes, "
+                                      "cast(:tc as numeric(18,4)), 0)"),
                        {{QStringLiteral(":doc"), *key},
+                        {QStringLiteral(":tc"), road.sales ? l.extra.value(QStringLiteral("TcMoney"), 0).toString()
+                                                           : QStringLiteral("0")},
                         {QStringLiteral(":goods"), l.goodsCode},
                         {QStringLiteral(":state"), stateOf(l)},
                         {QStringLiteral(":amount"), l.amount.toSql()},
@@ -106,7 +110,7 @@ Outcome save(QSqlDatabase& db, const StockDocument& doc, const QString& op, int 
     return tx.commit() ? Outcome::Done : failed();
 }
 
-Outcome print(QSqlDatabase& db, int key, const QString& op)
+Outcome print(QSqlDatabase& db, int key, const QString& op, const Road& road)
 {
     Transaction tx(db);
     if (!tx.isActive())
@@ -132,12 +136,25 @@ Outcome print(QSqlDatabase& db, int key, const QString& op)
         && !RunCached(db,
                       QStringLiteral("insert into ClientYewu (DanCode, ClientID, YwDate, YwMoney, InOutRecnum, "
                                      "InputDate, DataType, ZDMan) values (:no, :client, localtimestamp, "
-                                     "cast(:money as numeric(18,4)), :key, localtimestamp, '其他出库货款', :op)"),
-                      {{QStringLiteral(":no"), number},
+                                     "cast(:money as numeric(18,4)), :key, localtimestamp, :ledger, :op)"),
+                      {{QStringLiteral(":ledger"), road.ledgerText},
+                       {QStringLiteral(":no"), number},
                        {QStringLiteral(":client"), client},
                        {QStringLiteral(":money"), money},
                        {QStringLiteral(":key"), key},
                        {QStringLiteral(":op"), op}}))
+        return failed();
+    // the lines' quantities onto the first order line of each goods
+    if (road.sales
+        && !RunCached(db,
+                      QStringLiteral("update OrderInOutDetail d set FHAmount = coalesce(d.FHAmount, 0) + s.amount "
+                                     "from (select (select o.MXRecNum from OrderInOutDetail o join OrderInOut h "
+                                     "on h.OrderRecnum = o.OrderRecnum where h.InOutNo = a.OldInOutNo and h.InOutType = 1 "
+                                     "and o.GoodsCode = b.GoodsCode order by o.MXRecNum limit 1) as mx, "
+                                     "sum(b.Amount) as amount from StoreGoodsInOut a join StoreGoodsInOutDetail b "
+                                     "on b.InOutRecnum = a.InOutRecnum where a.InOutRecnum = :key "
+                                     "group by a.OldInOutNo, b.GoodsCode) s where d.MXRecNum = s.mx"),
+                      {{QStringLiteral(":key"), key}}))
         return failed();
     return tx.commit() ? Outcome::Done : failed();
 }

@@ -16,10 +16,21 @@ namespace BareRoad {
 
 enum class Outcome { Done, Refused, Failed };
 
+// What the road of a kind writes beyond the other issue's.
+struct Road
+{
+    TStockDocType kind = sdOtherIssue;
+    QString ledgerText = QStringLiteral("其他出库货款");
+    // sales: the order number and each line's commission (a literal, as the
+    // program computed it) at save; the order's shipped quantities at print
+    bool sales = false;
+};
+
 // Saves a new document with its lines; *key is its row.
-Outcome save(QSqlDatabase& db, const StockDocument& doc, const QString& op, int series, int* key);
+Outcome save(QSqlDatabase& db, const StockDocument& doc, const QString& op, int series, int* key,
+             const Road& road = {});
 // Marks it printed and posts its amount to the partner's ledger.
-Outcome print(QSqlDatabase& db, int key, const QString& op);
+Outcome print(QSqlDatabase& db, int key, const QString& op, const Road& road = {});
 // Tests the stock of its lines and marks it approved (the triggers move the balances).
 Outcome approve(QSqlDatabase& db, int key, const QString& op);
 

@@ -1,6 +1,11 @@
-// The road of one other issue: a five-line document saved, printed and
-// approved, three transactions as the user's three steps, by 1 and 8
-// connections on the same server.
+// The road of one other issue and of one sales document: a five-line
+// document saved, printed and approved, three transactions as the user's
+// three steps, by 1 and 8 connections on the same server.
+//
+// The sales road: the sales steps (sales/SalesSteps.h) with cost and
+// commission in the lines' insert, the '销售货款' posting and the shipped
+// quantities of its sales order at print; its bare twin writes the same with
+// the commission as a literal.
 //
 // Ours: the stock document service's save, print (marks and the partner
 // ledger posting, no render) and approve.  Bare: bench/BareRoad.h, the same
@@ -13,6 +18,7 @@
 #include "bench/BenchSupport.h"
 #include "core/DocumentPrint.h"
 #include "platform/system/SettingsFolder.h"
+#include "sales/SalesSteps.h"
 #include "warehouse/StockDocumentPrint.h"
 #include "warehouse/StockDocumentService.h"
 
@@ -57,7 +63,16 @@ bool prepareCompany(QSqlDatabase& db)
                                       "generate_series(1, %1) g").arg(Goods))
            && exec(db, QStringLiteral("update StoreGoodsInOut set InOutFlags = 6, PrintDate = localtimestamp, "
                                       "CheckDate = localtimestamp"))
-           && exec(db, QStringLiteral("analyze YansecimaKf, GoodsInfoList, StoreGoodsInOut, StoreGoodsInOutDetail, StoreGoodsShu"));
+           // the sales road's order of every goods and the partner's commission rate of 5 %
+           && exec(db, QStringLiteral("insert into OrderInOut (InOutNo, InOutType, StoreID, ClientID, InOutFlags) "
+                                      "values ('XD1', 1, 1, 1, 7)"))
+           && exec(db, QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, Amount, SalePrice) "
+                                      "select o.OrderRecnum, g, 1000000, 1280 from OrderInOut o, "
+                                      "generate_series(1, %1) g").arg(Goods))
+           && exec(db, QStringLiteral("insert into SellTypeSet (SetClassID, ClientID, GoodsCode, SetValue) "
+                                      "select 2, 1, g, 5 from generate_series(1, %1) g").arg(Goods))
+           && exec(db, QStringLiteral("analyze YansecimaKf, GoodsInfoList, StoreGoodsInOut, StoreGoodsInOutDetail, "
+                                      "StoreGoodsShu, OrderInOut, OrderInOutDetail, SellTypeSet"));
 }
 
 // Five lines of goods picked at random in a random store, so that the
@@ -91,21 +106,78 @@ StockDocSettings roadSettings()
     return s;
 }
 
+// The sales road ships at print and opens no receipt.
+SalesStepSettings salesSettings()
+{
+    SalesStepSettings s;
+    s.document = roadSettings();
+    s.fulfilOnApproval = 0;
+    s.receiptAfter = 0;
+    return s;
+}
+
+// A road: its document, our three steps and the bare twin's.
+struct RoadKind
+{
+    QString title;
+    int series;
+    BareRoad::Road bare;
+    std::function<StockDocument()> document;
+    std::function<StepOutcome(QSqlDatabase& db, const StockDocument& doc)> save;
+    std::function<StepOutcome(QSqlDatabase& db, int key)> print, approve;
+};
+
+const RoadKind& otherIssueRoad()
+{
+    static const RoadKind road{
+        QStringLiteral("other issues"), 10, {}, roadDocument,
+        [](QSqlDatabase& db, const StockDocument& doc) {
+            return StockDocumentService(db, sdOtherIssue, roadSettings()).save(doc);
+        },
+        [](QSqlDatabase& db, int key) { return StockDocumentService(db, sdOtherIssue, roadSettings()).print(key, {}); },
+        [](QSqlDatabase& db, int key) { return StockDocumentService(db, sdOtherIssue, roadSettings()).approve(key); }};
+    return road;
+}
+
+// A sales document of the order XD1: the commission the partner's rate
+// gives (5 % of 1280) travels with the lines for the bare twin.
+StockDocument salesDocument()
+{
+    StockDocument doc = roadDocument();
+    doc.extra.insert(QStringLiteral("OldInOutNo"), QStringLiteral("XD1"));
+    doc.extra.insert(QStringLiteral("ReceMoneys"), QVariant::fromValue(DocumentMoney(doc.lines)));
+    for (DocumentLine& l : doc.lines)
+        l.extra.insert(QStringLiteral("TcMoney"), QStringLiteral("64"));
+    return doc;
+}
+
+const RoadKind& salesRoad()
+{
+    static const RoadKind road{
+        QStringLiteral("sales documents"), 7, {sdSalesIssue, QStringLiteral("销售货款"), true}, salesDocument,
+        [](QSqlDatabase& db, const StockDocument& doc) { return SalesSteps(db, salesSettings()).save(doc); },
+        [](QSqlDatabase& db, int key) { return SalesSteps(db, salesSettings()).print(key, {}); },
+        [](QSqlDatabase& db, int key) { return SalesSteps(db, salesSettings()).approve(key); }};
+    return road;
+}
+
+// The road being measured.
+const RoadKind* road = &otherIssueRoad();
+
 // Our road: the service's three steps.
 bool ours(QSqlDatabase& db)
 {
-    StockDocumentService issues(db, sdOtherIssue, roadSettings());
-    const StepOutcome saved = issues.save(roadDocument());
-    return BareRoad::done(saved) && BareRoad::done(issues.print(saved.key, {}))
-           && BareRoad::done(issues.approve(saved.key));
+    const StepOutcome saved = road->save(db, road->document());
+    return BareRoad::done(saved) && BareRoad::done(road->print(db, saved.key))
+           && BareRoad::done(road->approve(db, saved.key));
 }
 
 bool bare(QSqlDatabase& db)
 {
     const QString op = roadSettings().operatorId;
     int key = 0;
-    return BareRoad::save(db, roadDocument(), op, 10, &key) == BareRoad::Outcome::Done
-           && BareRoad::print(db, key, op) == BareRoad::Outcome::Done
+    return BareRoad::save(db, road->document(), op, road->series, &key, road->bare) == BareRoad::Outcome::Done
+           && BareRoad::print(db, key, op, road->bare) == BareRoad::Outcome::Done
            && BareRoad::approve(db, key, op) == BareRoad::Outcome::Done;
 }
 
@@ -123,20 +195,22 @@ StepCounts countSteps(int units)
     const QString name = QStringLiteral("bench_road_steps");
     {
         QSqlDatabase db = Bench::connect(name, BenchDatabase);
-        StockDocumentService issues(db, sdOtherIssue, roadSettings());
         const QString op = roadSettings().operatorId;
         using Step = std::function<bool(int* key)>;
         const QList<Step> ourSteps{
             [&](int* key) {
-                const StepOutcome saved = issues.save(roadDocument());
+                const StepOutcome saved = road->save(db, road->document());
                 *key = saved.key;
                 return saved.done();
             },
-            [&](int* key) { return issues.print(*key, {}).done(); },
-            [&](int* key) { return issues.approve(*key).done(); }};
+            [&](int* key) { return road->print(db, *key).done(); },
+            [&](int* key) { return road->approve(db, *key).done(); }};
         const QList<Step> bareSteps{
-            [&](int* key) { return BareRoad::save(db, roadDocument(), op, 10, key) == BareRoad::Outcome::Done; },
-            [&](int* key) { return BareRoad::print(db, *key, op) == BareRoad::Outcome::Done; },
+            [&](int* key) {
+                return BareRoad::save(db, road->document(), op, road->series, key, road->bare)
+                       == BareRoad::Outcome::Done;
+            },
+            [&](int* key) { return BareRoad::print(db, *key, op, road->bare) == BareRoad::Outcome::Done; },
             [&](int* key) { return BareRoad::approve(db, *key, op) == BareRoad::Outcome::Done; }};
         const auto count = [&](const QList<Step>& steps, double* perStep) {
             for (int warm = 0, key = 0; warm < 3; ++warm)
@@ -210,8 +284,9 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     const Bench::Usage usage{
         QStringLiteral("bench_road"), QStringLiteral("<socket-folder> [documents-per-run] [rounds]"),
-        QStringLiteral("Five-line other issues saved, printed and approved (three transactions) per second by 1\n"
-                       "and 8 connections: the stock document service against its bare twin (bench/BareRoad.h:\n"
+        QStringLiteral("Five-line other issues, then sales documents, saved, printed and approved (three\n"
+                       "transactions) per second by 1 and 8 connections: the stock document service (the sales\n"
+                       "steps, with commission and shipped quantities) against its bare twin (bench/BareRoad.h:\n"
                        "the same effect, locks and lock order, the number taken last, prepared statements);\n"
                        "the statements of each step; the render of a printed document to a PDF file apart\n"
                        "(no bare twin).  Defaults: 400 documents per run, best of 3 runs."),
@@ -241,26 +316,30 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    out << "five-line other issues, " << total << " per run, best of " << rounds << " runs\n";
     Bench::forEachDurability(*options, out, [&] {
-        Bench::printHead(out);
-        const StepCounts steps = countSteps(20);
-        const char* stepNames[3] = {"save", "print", "approve"};
-        double oursTotal = 0, bareTotal = 0;
-        for (int s = 0; s < 3; ++s) {
-            Bench::print(out, {QStringLiteral("statements to %1").arg(QLatin1String(stepNames[s])),
-                               Bench::Unit::Statements, steps.ours[s], steps.bare[s], Bench::Goal::none()});
-            oursTotal = oursTotal < 0 || steps.ours[s] < 0 ? -1 : oursTotal + steps.ours[s];
-            bareTotal = bareTotal < 0 || steps.bare[s] < 0 ? -1 : bareTotal + steps.bare[s];
+        for (const RoadKind* kind : {&otherIssueRoad(), &salesRoad()}) {
+            road = kind;
+            out << "five-line " << road->title << ", " << total << " per run, best of " << rounds << " runs\n";
+            Bench::printHead(out);
+            const StepCounts steps = countSteps(20);
+            const char* stepNames[3] = {"save", "print", "approve"};
+            double oursTotal = 0, bareTotal = 0;
+            for (int s = 0; s < 3; ++s) {
+                Bench::print(out, {QStringLiteral("statements to %1").arg(QLatin1String(stepNames[s])),
+                                   Bench::Unit::Statements, steps.ours[s], steps.bare[s], Bench::Goal::none()});
+                oursTotal = oursTotal < 0 || steps.ours[s] < 0 ? -1 : oursTotal + steps.ours[s];
+                bareTotal = bareTotal < 0 || steps.bare[s] < 0 ? -1 : bareTotal + steps.bare[s];
+            }
+            Bench::print(out, {QStringLiteral("statements per document"), Bench::Unit::Statements, oursTotal,
+                               bareTotal, Bench::Goal::oursAtMost(30)});
+            for (int threads : {1, 8}) {
+                const Bench::Rates rates = Bench::bestRates(BenchDatabase, threads, total, ours, bare, rounds,
+                                                            Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
+                Bench::print(out, {QStringLiteral("SQL road, documents per second, %1 connection(s)").arg(threads),
+                                   Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
+            }
         }
-        Bench::print(out, {QStringLiteral("statements per document"), Bench::Unit::Statements, oursTotal, bareTotal,
-                           Bench::Goal::oursAtMost(30)});
-        for (int threads : {1, 8}) {
-            const Bench::Rates rates = Bench::bestRates(BenchDatabase, threads, total, ours, bare, rounds,
-                                                        Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
-            Bench::print(out, {QStringLiteral("SQL road, documents per second, %1 connection(s)").arg(threads),
-                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
-        }
+        road = &otherIssueRoad();
         Bench::print(out, {QStringLiteral("render and PDF file per printed document"), Bench::Unit::Milliseconds,
                            renderSeconds(50), -1, Bench::Goal::none()});
     });

@@ -67,34 +67,42 @@ bool checkStock(QSqlDatabase db, const QString& stockFunction, const QString& in
 bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const QString& orderNo,
                        int orderType, QSqlError* error)
 {
-    std::optional<Transaction> own;
-    if (!beginUnlessOpen(db, own, error))
-        return false;
-    QSqlError failure;
-    QSqlQuery* order = RunCached(db,
-                                 QStringLiteral("select OrderRecnum from OrderInOut where InOutNo = :no and InOutType = :type "
-                                                "order by OrderRecnum limit 1"),
-                                 {{QStringLiteral(":no"), orderNo}, {QStringLiteral(":type"), orderType}}, &failure);
-    if (!order)
-        return Failed(error, failure);
-    const int orderKey = order->next() ? order->value(0).toInt() : 0;
-    if (orderKey == 0)
-        return finish(own, error);
+    if (lines.isEmpty())
+        return true;
+    QStringList goods, states, amounts;
     for (const ShippedLine& line : lines) {
         const QString state = line.goodsState.trimmed();
-        if (!RunCached(db,
-                       QStringLiteral("update OrderInOutDetail set FHAmount = coalesce(FHAmount, 0) + cast(:amount as numeric) "
-                                      "where MXRecNum = (select MXRecNum from OrderInOutDetail "
-                                      "where OrderRecnum = :order and GoodsCode = :goods "
-                                      "order by GoodsState = :state desc, MXRecNum limit 1)"),
-                       {{QStringLiteral(":amount"), line.amount.toSql()},
-                        {QStringLiteral(":goods"), line.goodsCode},
-                        {QStringLiteral(":state"), state.isEmpty() ? GoodsStates().first() : state},
-                        {QStringLiteral(":order"), orderKey}},
-                       &failure))
-            return Failed(error, failure);
+        goods << QString::number(line.goodsCode);
+        // states travel quoted in the array text, so that no text breaks it
+        QString quoted = state.isEmpty() ? GoodsStates().first() : state;
+        quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        states << QLatin1Char('"') + quoted + QLatin1Char('"');
+        amounts << line.amount.toString();
     }
-    return finish(own, error);
+    const auto array = [](const QStringList& parts) { return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}'); };
+    // One statement: each line finds its order line, and the quantities
+    // going to one order line are added together.
+    QSqlError failure;
+    if (!RunCached(db,
+                   QStringLiteral(
+                       "with o as (select OrderRecnum from OrderInOut where InOutNo = :no and InOutType = :type "
+                       "order by OrderRecnum limit 1), "
+                       "s as (select (select d.MXRecNum from OrderInOutDetail d join o on d.OrderRecnum = o.OrderRecnum "
+                       "where d.GoodsCode = l.goods order by d.GoodsState = l.state desc, d.MXRecNum limit 1) as mx, "
+                       "l.amount from unnest(cast(:goods as integer[]), cast(:states as varchar[]), "
+                       "cast(:amounts as numeric[])) as l(goods, state, amount)), "
+                       "t as (select mx, sum(amount) as amount from s where mx is not null group by mx) "
+                       "update OrderInOutDetail d set FHAmount = coalesce(d.FHAmount, 0) + t.amount from t "
+                       "where d.MXRecNum = t.mx"),
+                   {{QStringLiteral(":no"), orderNo},
+                    {QStringLiteral(":type"), orderType},
+                    {QStringLiteral(":goods"), array(goods)},
+                    {QStringLiteral(":states"), array(states)},
+                    {QStringLiteral(":amounts"), array(amounts)}},
+                   &failure))
+        return Failed(error, failure);
+    return true;
 }
 
 bool CheckDispatchStock(QSqlDatabase db, const QString& inOutNo, QString& message, QSqlError* error)

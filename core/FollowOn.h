@@ -22,8 +22,9 @@ struct ShippedLine
 
 // Adds each line's quantity to the shipped quantity of one line of the
 // order: the first of the same goods and state, else the first of the same
-// goods (lowest MXRecNum), so that a quantity is counted once.  The order is
-// found by number and kind (TOrderDocType, core/OrdersRecord.h).  Pass the
+// goods (lowest MXRecNum), so that a quantity is counted once; one statement
+// for all lines.  The order is found by number and kind (TOrderDocType,
+// core/OrdersRecord.h); an unknown number changes nothing.  Pass the
 // document's lines as stored, read inside the caller's transaction.
 bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const QString& orderNo,
                        int orderType, QSqlError* error = nullptr);

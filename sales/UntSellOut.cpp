@@ -8,6 +8,7 @@
 #include "customers/CustomerService.h"
 #include "customers/UntCustomList.h"
 #include "sales/SalesDocument.h"
+#include "sales/SalesSteps.h"
 #include "sales/UntSellOutDetail.h"
 #include "warehouse/StockDocumentPrint.h"
 #include "widgets/FormSkin.h"
@@ -145,6 +146,7 @@ TFrmSellOut::TFrmSellOut(QWidget* parent)
         ShowSalesLineDialog(goods, store, std::max(0, CmbClient->selectedID()), customerId(), state, lines);
     });
     m_customerPicker = [this] { return PickCustomerCode(this); };
+    m_receiptGatherer = [](int key) { return GatherSalesReceipt(key); };
     ApplyFormSkin(this);
     resize(1100, 660);
 }
@@ -220,6 +222,35 @@ StockDocument TFrmSellOut::document(int key) const
     const QDateTime installation = Installation->value();
     doc.extra.insert(QStringLiteral("FixOrderDate"), installation.isValid() ? QVariant(installation) : QVariant());
     return doc;
+}
+
+StepOutcome TFrmSellOut::saveDocument(int key)
+{
+    return SalesSteps::ofLogin().save(document(key));
+}
+
+// The receipt is gathered before the step's transaction, so that no lock
+// waits on the cashier; a step the list's flags show refused is not asked
+// about (the step re-reads them and decides).
+std::optional<MoneyVoucherInput> TFrmSellOut::gatherReceipt(int key, DocumentStep step)
+{
+    const int flags = currentRecord().isEmpty() ? 0 : currentRecord().value(QStringLiteral("InOutFlags")).toInt();
+    const bool refused = step == StepPrint ? (flags & dsPrinted) != 0 : (flags & (dsPrinted | dsChecked)) != dsPrinted;
+    if (refused || !m_receiptGatherer || !SalesSteps::ofLogin().receiptAt(step))
+        return std::nullopt;
+    return m_receiptGatherer(key);
+}
+
+StepOutcome TFrmSellOut::printDocument(int key, const PrintOutput& output)
+{
+    const std::optional<MoneyVoucherInput> receipt = gatherReceipt(key, StepPrint);
+    return SalesSteps::ofLogin().print(key, render(), output, receipt);
+}
+
+StepOutcome TFrmSellOut::approveDocument(int key)
+{
+    const std::optional<MoneyVoucherInput> receipt = gatherReceipt(key, StepApprove);
+    return SalesSteps::ofLogin().approve(key, receipt);
 }
 
 void TFrmSellOut::BtnOldInOutNoClick()

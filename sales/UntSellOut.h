@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/MoneyVoucher.h"
 #include "warehouse/StockDocumentEntry.h"
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLineEdit;
@@ -30,6 +32,11 @@ public:
     // Stand-ins for tests: the customer list as a picker (the code chosen,
     // empty when none).
     void setCustomerPicker(std::function<QString()> picker) { m_customerPicker = std::move(picker); }
+    // ... and the sales receipt dialog a print or approval shows before its
+    // transaction (the document's key; the checked input, none when closed
+    // unsaved).
+    using ReceiptGatherer = std::function<std::optional<MoneyVoucherInput>(int key)>;
+    void setReceiptGatherer(ReceiptGatherer gatherer) { m_receiptGatherer = std::move(gatherer); }
 
     ScopedComboBox* CMBSellMan2;
     QPushButton* BtnSellMan2;
@@ -62,14 +69,22 @@ protected:
     QList<QWidget*> headerEditors() const override;
     bool checkLineStores(int grid) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The sales steps: the service's, with the shipped quantities and the
+    // receipt in the same transaction.
+    StepOutcome saveDocument(int key) override;
+    StepOutcome printDocument(int key, const PrintOutput& output) override;
+    StepOutcome approveDocument(int key) override;
 
 private:
+    std::optional<MoneyVoucherInput> gatherReceipt(int key, DocumentStep step);
+
     void lookUpCustomer();
 
     int m_customerId = 0;
     QString m_customerIdCode;  // the code m_customerId was found by
     QString m_heldCustomerCode;
     std::function<QString()> m_customerPicker;
+    ReceiptGatherer m_receiptGatherer;
 };
 
 // The sales order picker of the order queries (mode 2: approved orders),

@@ -53,6 +53,27 @@ StockDocTraits traits(TStockDocType kind, int series, const char* caption, std::
     return t;
 }
 
+// The commission per unit of salesperson 1 or 2 of a sales line, by the
+// commission mode (parameter 45) as it stands: 3 takes the salesperson's own
+// rate (ywtc, percent) of the price, halved when both salespersons are set;
+// any other mode shares the partner's rule (fn_GetSellTcMoney) between the
+// salespersons set.  Four places at each step, as the money is kept.
+QString SalesCommissionValue(int salesperson)
+{
+    const QString one = QStringLiteral("nullif(trim(:sellMan), '') is not null");
+    const QString two = QStringLiteral("nullif(trim(:h_SellMan2), '') is not null");
+    const QString own = salesperson == 1 ? one : two;
+    const QString code = salesperson == 1 ? QStringLiteral(":sellMan") : QStringLiteral("trim(:h_SellMan2)");
+    const QString mode = QStringLiteral("coalesce((select ValueInt from Sysbase where SysID = 45), 0)");
+    return QStringLiteral(
+               "case when not (%1) then 0 "
+               "when %2 = 3 then round(round(l.price / case when (%3) and (%4) then 2 else 1 end, 4) "
+               "* coalesce((select p.ywtc from DepartPeson p where p.C_code = %5), 0) * 0.01, 4) "
+               "else round(fn_GetSellTcMoney(cast(:client as integer), l.goods, l.price, %2) "
+               "/ case when (%3) and (%4) then 2 else 1 end, 4) end")
+        .arg(own, mode, one, two, code);
+}
+
 // Only a transfer moves goods between two distinct stores; an assembly may
 // take out and put in at one store and needs only in lines; a price
 // adjustment revalues one store at the old prices as its cost; the sales
@@ -75,7 +96,12 @@ std::vector<StockDocTraits> withStoreRule(std::vector<StockDocTraits> table)
                                {QStringLiteral("CustomCode")}, {QStringLiteral("CustomID"), C::Integer},
                                {QStringLiteral("Invoice")},    {QStringLiteral("Introducer")},
                                {QStringLiteral("ReceMoneys"), C::Money}, {QStringLiteral("FixOrderDate"), C::Time}};
-            t.lineColumns = {{QStringLiteral("OldSalePrice"), C::Money}, {QStringLiteral("Discount"), C::Money}};
+            t.lineColumns = {{QStringLiteral("OldSalePrice"), C::Money},
+                             {QStringLiteral("Discount"), C::Money},
+                             {QStringLiteral("TcMoney"), C::Money, SalesCommissionValue(1)},
+                             {QStringLiteral("TcMoney2"), C::Money, SalesCommissionValue(2)}};
+            t.personMissing = QStringLiteral("请选择销售人员！");
+            t.partnerMissing = QStringLiteral("请选择销售门店!");
         }
     }
     return table;

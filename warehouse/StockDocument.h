@@ -110,11 +110,22 @@ struct StockDocument
 // (header) or StoreGoodsInOutDetail (lines) and how its value is bound.
 // Values travel in `StockDocument::extra` / `DocumentLine::extra`: text,
 // int, Decimal4 for money, QDateTime for times; a missing value is null.
+// A line column may instead be computed by the server in the lines' one
+// insert: `value` is then its SQL value over the unnested line `l` (l.goods,
+// l.state, l.amount, l.price) and the header's bound values (:store, :client,
+// :sellMan and :h_ + a declared header column's name); the line's own value
+// is not written.
 struct StockDocColumn
 {
     enum Type { Text, Integer, Money, Time };
+    StockDocColumn() = default;
+    StockDocColumn(QString columnName, Type columnType = Text, QString serverValue = {})
+        : name(std::move(columnName)), type(columnType), value(std::move(serverValue))
+    {
+    }
     QString name;
     Type type = Text;
+    QString value;  // lines only; empty: the line's bound value
 };
 
 // What a step hook sees: the step's connection inside its transaction, the
@@ -165,6 +176,10 @@ struct StockDocTraits
     bool twoStores = false;           // two-row kinds: the out and in store are chosen apart
     bool inLinesRequired = false;     // only the in lines must not be empty (the assembly)
     int steps = AllDocumentSteps;     // the steps the kind offers (DocumentStep bits)
+    // The save's refusals of a missing responsible person and, when set, of
+    // a missing partner (empty: the partner may be left out).
+    QString personMissing = QStringLiteral("请选择责任人！");
+    QString partnerMissing;
     // The kind's own columns besides the family's, written by every save and
     // read with the document.
     QList<StockDocColumn> headerColumns;

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -169,8 +170,9 @@ QString ArrayType(StockDocColumn::Type type)
 // All lines of one row in one insert, in the document's order (the keys
 // follow it, which pairs a two-row document's lines by position).  The
 // lines travel as one array per column (":goods", ":states", ":amounts",
-// ":prices", ":notes", ":l_" + a declared column's name); cost: the CBPrice
-// value text over the unnested line `l`, empty for none.
+// ":prices", ":notes", ":l_" + a declared column's name); a declared column
+// with a value is computed in place; cost: the CBPrice value text over the
+// unnested line `l`, empty for none.
 QString InsertLinesSql(const QString& cost, const QList<StockDocColumn>& more)
 {
     QString columns = QStringLiteral("InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice");
@@ -188,6 +190,10 @@ QString InsertLinesSql(const QString& cost, const QList<StockDocColumn>& more)
     for (int i = 0; i < more.size(); ++i) {
         const QString field = QStringLiteral("x%1").arg(i);
         columns += QStringLiteral(", ") + more[i].name;
+        if (!more[i].value.isEmpty()) {
+            values += QStringLiteral(", cast((%1) as %2)").arg(more[i].value, ArrayType(more[i].type).chopped(2));
+            continue;
+        }
         values += QStringLiteral(", l.") + field;
         arrays += QStringLiteral(", cast(:l_%1 as %2)").arg(more[i].name, ArrayType(more[i].type));
         names += QStringLiteral(", ") + field;
@@ -315,12 +321,10 @@ bool StockDocumentService::refuseMissingStep(DocumentStep step, StepOutcome& out
 }
 
 bool StockDocumentService::runAfterMarks(DocumentStep step, const StockDocument* doc, const QList<int>& keys,
-                                         StepOutcome& out, QSqlError& error) const
+                                         StepOutcome& out, QSqlError& error, const StepWrites& writes) const
 {
-    if (!m_traits->hooks.afterMarks)
-        return true;
     StockDocStep context{step, m_db, doc, keys, out, error, m_settings.operatorId};
-    return m_traits->hooks.afterMarks(context);
+    return (!m_traits->hooks.afterMarks || m_traits->hooks.afterMarks(context)) && (!writes || writes(context));
 }
 
 QString StockDocumentService::shortageText(const QString& selfCode, const QString& goodsName, const QString& tail)
@@ -422,7 +426,8 @@ StepOutcome StockDocumentService::finish(bool ok, StepOutcome out, const QSqlErr
     return out;
 }
 
-StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& render, const PrintOutput& output)
+StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& render, const PrintOutput& output,
+                                       const StepWrites& stepWrites)
 {
     StepOutcome out;
     out.status = StepOutcome::Refused;
@@ -448,8 +453,13 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
         return out;
     }
     if (doc.sellMan.trimmed().isEmpty()) {
-        out.message = QStringLiteral("请选择责任人！");
+        out.message = t.personMissing;
         out.field = QStringLiteral("SellMan");
+        return out;
+    }
+    if (!t.partnerMissing.isEmpty() && doc.clientId <= 0) {
+        out.message = t.partnerMissing;
+        out.field = QStringLiteral("ClientID");
         return out;
     }
     if (t.inLinesRequired ? inLines.isEmpty() : outLines.isEmpty() && inLines.isEmpty()) {
@@ -497,6 +507,8 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
         lockStates << lineState(l);
     }
     const int testMode = t.test == StockTest::OutLines ? 1 : t.test == StockTest::CurrentStock ? 2 : 0;
+    const bool computedLineValues = std::any_of(t.lineColumns.cbegin(), t.lineColumns.cend(),
+                                                [](const StockDocColumn& c) { return !c.value.isEmpty(); });
     const QString shortageTail =
         t.test == StockTest::CurrentStock ? QStringLiteral("库存不足不允许保存！") : QStringLiteral("是负库不允许保存！");
 
@@ -626,7 +638,8 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
                 prices << l.salePrice;
                 notes << l.notes;
                 for (const StockDocColumn& c : t.lineColumns)
-                    extras[c.name] << ColumnBinding(c, l.extra.value(c.name));
+                    if (c.value.isEmpty())
+                        extras[c.name] << ColumnBinding(c, l.extra.value(c.name));
             }
             QVariantMap values{{QStringLiteral(":doc"), w.key},
                                {QStringLiteral(":goods"), IntArray(goods)},
@@ -635,11 +648,17 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
                                {QStringLiteral(":prices"), NumericArray(prices)},
                                {QStringLiteral(":notes"), TextArray(notes)}};
             for (const StockDocColumn& c : t.lineColumns)
-                values.insert(QStringLiteral(":l_") + c.name, ArrayOf(extras.value(c.name)));
+                if (c.value.isEmpty())
+                    values.insert(QStringLiteral(":l_") + c.name, ArrayOf(extras.value(c.name)));
             const bool outRow = w.flags & dsOutSide;
             const bool storeCost = outRow && t.costOnOutLines && !t.costIsLinePrice;
-            if (storeCost)
+            if (storeCost || computedLineValues)
                 values.insert(QStringLiteral(":store"), w.store);
+            if (computedLineValues) {
+                values.insert(QStringLiteral(":client"), NullableInt(doc.clientId));
+                values.insert(QStringLiteral(":sellMan"), doc.sellMan.trimmed());
+                BindColumns(t.headerColumns, doc.extra, QStringLiteral("h_"), values);
+            }
             const QString& sql = storeCost                        ? m_outLineSql
                                  : outRow && t.costIsLinePrice ? m_outLineAtPriceSql
                                                                : m_inLineSql;
@@ -682,6 +701,8 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
         }
         if (t.hooks.afterMarks && !t.hooks.afterMarks(step))
             return false;
+        if (stepWrites && !stepWrites(step))
+            return false;
         if (render) {
             try {
                 out.pages = render(m_db, out.key);
@@ -698,7 +719,8 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
     return result;
 }
 
-StepOutcome StockDocumentService::print(int key, const Render& render, const PrintOutput& output)
+StepOutcome StockDocumentService::print(int key, const Render& render, const PrintOutput& output,
+                                        const StepWrites& writes)
 {
     StepOutcome out;
     if (refuseMissingStep(StepPrint, out))
@@ -744,7 +766,7 @@ StepOutcome StockDocumentService::print(int key, const Render& render, const Pri
         const int p28 = m_settings.postOnApproval;
         if ((p28 == 0 || (approves && p28 == 1)) && !post(rows, out, failure))
             return false;
-        if (!runAfterMarks(StepPrint, nullptr, rows.keys(), out, failure))
+        if (!runAfterMarks(StepPrint, nullptr, rows.keys(), out, failure, writes))
             return false;
         if (render) {
             try {
@@ -762,7 +784,7 @@ StepOutcome StockDocumentService::print(int key, const Render& render, const Pri
     return result;
 }
 
-StepOutcome StockDocumentService::approve(int key)
+StepOutcome StockDocumentService::approve(int key, const StepWrites& writes)
 {
     StepOutcome out;
     if (refuseMissingStep(StepApprove, out))
@@ -800,7 +822,7 @@ StepOutcome StockDocumentService::approve(int key)
             return false;
         out.approved = true;
         return (m_settings.postOnApproval != 1 || post(rows, out, failure))
-               && runAfterMarks(StepApprove, nullptr, rows.keys(), out, failure);
+               && runAfterMarks(StepApprove, nullptr, rows.keys(), out, failure, writes);
     }, &error);
     return finish(ok, out, error, QStringLiteral("审核出错！"));
 }

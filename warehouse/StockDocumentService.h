@@ -55,13 +55,21 @@ public:
     // output after the commit.  A null render prints nothing.
     using Render = std::function<RenderedReport(QSqlDatabase db, int key)>;
 
+    // A caller's own writes in the step's transaction, after the marks, the
+    // posting and the kind's after-marks hook, before the render (a kind's
+    // steps that need more than its traits say: shipped quantities, a
+    // receipt gathered before the step).  It refuses or fails as a hook does
+    // (StockDocStep), and the whole step rolls back.
+    using StepWrites = std::function<bool(StockDocStep& step)>;
+
     // A render given to the save of a kind written approved prints the
     // document the same way ("保存打印").
-    StepOutcome save(const StockDocument& doc, const Render& render = {}, const PrintOutput& output = {});
+    StepOutcome save(const StockDocument& doc, const Render& render = {}, const PrintOutput& output = {},
+                     const StepWrites& writes = {});
 
-    StepOutcome print(int key, const Render& render, const PrintOutput& output = {});
+    StepOutcome print(int key, const Render& render, const PrintOutput& output = {}, const StepWrites& writes = {});
 
-    StepOutcome approve(int key);
+    StepOutcome approve(int key, const StepWrites& writes = {});
     StepOutcome remove(int key);
 
     // The refusal texts of the stock tests.
@@ -77,7 +85,7 @@ private:
     StepOutcome finish(bool ok, StepOutcome out, const QSqlError& error, const QString& failure);
     bool refuseMissingStep(DocumentStep step, StepOutcome& out) const;
     bool runAfterMarks(DocumentStep step, const StockDocument* doc, const QList<int>& keys, StepOutcome& out,
-                       QSqlError& error) const;
+                       QSqlError& error, const StepWrites& writes = {}) const;
 
     QSqlDatabase m_db;
     const StockDocTraits* m_traits;

@@ -11,6 +11,7 @@
 #include "tests/support/TestMain.h"
 #include "widgets/InputText.h"
 #include "widgets/Openers.h"
+#include "widgets/PrintOutputChoice.h"
 #include "widgets/ScopedCombo.h"
 #include "widgets/TickedDate.h"
 
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -301,6 +303,106 @@ private slots:
         QVERIFY(q.exec(QStringLiteral("select coalesce(CustomCode, ''), CustomID from StoreGoodsInOut")) && q.next());
         QCOMPARE(q.value(0).toString(), code);
         QVERIFY(q.value(1).isNull());
+    }
+
+    // A save that fails keeps the form editing with everything typed; a
+    // received amount that is no figure is the document's total.
+    void failedSaveKeepsTheInput()
+    {
+        auto form = openForm();
+        fillHeader(*form);
+        form->ReceMoneys->setText(QStringLiteral("abc"));
+        form->lines().appendLine(line(4, QStringLiteral("100"), QStringLiteral("2")));
+        QVERIFY(exec(db(), QStringLiteral("create or replace function fail_lines() returns trigger language plpgsql as "
+                                          "$$ begin raise exception 'forced'; end $$")));
+        QVERIFY(exec(db(), QStringLiteral("create trigger fail_lines before insert on StoreGoodsInOutDetail "
+                                          "for each row execute function fail_lines()")));
+        form->BtnSaveClick();
+        QVERIFY(exec(db(), QStringLiteral("drop trigger fail_lines on StoreGoodsInOutDetail")));
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存出错！"));
+        QVERIFY(form->isEditing());
+        QCOMPARE(form->lines().count(), 1);
+        QCOMPARE(form->ReceMoneys->text(), QStringLiteral("abc"));
+        QCOMPARE(value(db(), QStringLiteral("select count(*) from StoreGoodsInOut")).toInt(), 0);
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        QCOMPARE(value(db(), QStringLiteral("select ReceMoneys::text from StoreGoodsInOut")).toString(),
+                 QStringLiteral("200.0000"));
+    }
+
+    // The receipt dialog is shown before the step that the parameters give
+    // it to, and only to it; closed unsaved, the step goes on without one,
+    // saved, its journal row commits with the step.
+    void receiptBeforeTheStep_data()
+    {
+        QTest::addColumn<int>("p27");
+        QTest::addColumn<int>("p34");
+        QTest::addColumn<bool>("given");
+        QTest::addColumn<QString>("askedAt");  // "print", "approval" or empty
+        QTest::newRow("at print, closed unsaved") << 0 << 1 << false << "print";
+        QTest::newRow("at print, saved") << 0 << 1 << true << "print";
+        QTest::newRow("at approval") << 1 << 2 << true << "approval";
+        QTest::newRow("never") << 1 << 0 << true << "";
+    }
+    void receiptBeforeTheStep()
+    {
+        QFETCH(int, p27);
+        QFETCH(int, p34);
+        QFETCH(bool, given);
+        QFETCH(QString, askedAt);
+        dm().SysParams[27] = p27;
+        dm().SysParams[28] = 0;
+        dm().SysParams[30] = 1;
+        dm().SysParams[31] = 0;
+        dm().SysParams[34] = p34;
+        QVERIFY(exec(db(), QStringLiteral("delete from FinSyInfo")));
+        QVERIFY(exec(db(), QStringLiteral("insert into CanshuInit (KemuCode, KemuName, KemuFlag) "
+                                          "select 'XJ', '现金', 2 where not exists (select 1 from CanshuInit "
+                                          "where KemuCode = 'XJ')")));
+        const int cash = value(db(), QStringLiteral("select KemuID from CanshuInit where KemuCode = 'XJ'")).toInt();
+        auto form = openForm();
+        QStringList asked;
+        form->setReceiptGatherer([&](int key) -> std::optional<MoneyVoucherInput> {
+            asked << (value(db(), QStringLiteral("select InOutFlags from StoreGoodsInOut where InOutRecnum = ?"), {key})
+                                  .toInt() & 2
+                          ? QStringLiteral("approval")
+                          : QStringLiteral("print"));
+            if (!given)
+                return std::nullopt;
+            MoneyVoucherInput in;
+            in.kind = 12;
+            in.sourceId = key;
+            in.clientId = 1;
+            in.dateText = QStringLiteral("2026-03-01 10:30");
+            in.comeNote = QStringLiteral("销售收款");
+            in.totalText = QStringLiteral("200");
+            in.accounts[0] = {cash, QStringLiteral("200")};
+            return in;
+        });
+        fillHeader(*form);
+        form->lines().appendLine(line(4, QStringLiteral("100"), QStringLiteral("2")));
+        form->BtnSaveClick();
+        const int key = form->currentKey();
+        QVERIFY(key > 0);
+        QTemporaryDir folder;
+        SetPrintPdfPathProvider([&](const QString&) { return folder.filePath(QStringLiteral("销售单")); });
+        ReportOutput::setPrinterCheck([] { return false; });
+        messages->answerNext(IDYES);
+        form->BtnPrintClick();
+        ReportOutput::setPrinterCheck(nullptr);
+        SetPrintPdfPathProvider(nullptr);
+        QVERIFY(value(db(), QStringLiteral("select InOutFlags & 2 from StoreGoodsInOut where InOutRecnum = ?"), {key})
+                    .toInt());
+        if (p27 != 0) {
+            QCOMPARE(form->currentKey(), key);
+            form->BtnCheckClick();
+            QCOMPARE(messages->last().text, QStringLiteral("审核成功!"));
+        }
+        QCOMPARE(asked, askedAt.isEmpty() ? QStringList() : QStringList{askedAt});
+        QCOMPARE(value(db(), QStringLiteral("select count(*) from FinSyInfo")).toInt(),
+                 int(given && !askedAt.isEmpty()));
+        QCOMPARE(value(db(), QStringLiteral("select InOutFlags from StoreGoodsInOut where InOutRecnum = ?"), {key}).toInt(),
+                 7);
     }
 
     void savesTheSalesColumns()

@@ -57,7 +57,12 @@ StockDocTraits testTraits()
     t.posting = LedgerPosting::ByParameters;
     t.positiveQuantities = true;
     t.headerColumns = {{QStringLiteral("SellMan2"), StockDocColumn::Text}};
-    t.lineColumns = {{QStringLiteral("TcMoney"), StockDocColumn::Money}};
+    // the second commission computed by the server in the lines' insert,
+    // from the line and a header value
+    t.lineColumns = {{QStringLiteral("TcMoney"), StockDocColumn::Money},
+                     {QStringLiteral("TcMoney2"), StockDocColumn::Money,
+                      QStringLiteral("round(l.amount * l.price * 0.01, 4) "
+                                     "+ case when :h_SellMan2 = 'P02' then 1 else 0 end")}};
     t.hooks.number = [](StockDocStep& step, QString& number) {
         if (!refuse(step, QStringLiteral("number"), QStringLiteral("SellMan2")))
             return false;
@@ -347,6 +352,104 @@ private slots:
         form->BtnCheckClick();
         QCOMPARE(messages->last().text, QStringLiteral("审核成功!"));
         QCOMPARE(count("select InOutFlags & 6 from StoreGoodsInOut where InOutRecnum = ?", {key}), 6);
+    }
+
+    // A computed line column is the server's figure for every line, whatever
+    // the line carries, and follows the header it was saved with.
+    void computedLineColumnIsTheServersFigure()
+    {
+        auto form = newSale();
+        DocumentLine second = line(1, QStringLiteral("3"), QStringLiteral("12.5"));
+        second.extra.insert(QStringLiteral("TcMoney2"), QVariant::fromValue(*Decimal4::parse(QStringLiteral("99"))));
+        form->lines().appendLine(second);
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        const int key = form->currentKey();
+        const QString figures("select string_agg(TcMoney2::text, ' ' order by MXRecNum) from StoreGoodsInOutDetail "
+                              "where InOutRecnum = ?");
+        QCOMPARE(value(figures, {key}).toString(), QStringLiteral("1.6000 1.3750"));
+        form->BtnEditClick();
+        form->EdtSellMan2->setText(QStringLiteral("P'03"));
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        QCOMPARE(value(figures, {key}).toString(), QStringLiteral("0.6000 0.3750"));
+    }
+
+    // A caller's own writes run in the step's transaction after the marks:
+    // done, they stay with the step; refused or failed, the step and they
+    // roll back together with the step's message.
+    void callersWritesJoinTheStep_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("save") << "save" << "done";
+        QTest::newRow("print") << "print" << "done";
+        QTest::newRow("approval") << "approve" << "done";
+        QTest::newRow("print refused") << "print" << "refused";
+        QTest::newRow("approval fails") << "approve" << "failed";
+        QTest::newRow("save fails") << "save" << "failed";
+    }
+    void callersWritesJoinTheStep()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, outcome);
+        StockDocSettings settings;
+        settings.operatorId = QStringLiteral("ADMIN");
+        StockDocumentService service(db(), TestKind, settings);
+        StockDocument doc;
+        doc.storeId = 1;
+        doc.clientId = 5;
+        doc.sellMan = QStringLiteral("P01");
+        doc.lines << line(1, QStringLiteral("1"), QStringLiteral("10"));
+        exec("create table if not exists step_marks (flags integer)");
+        exec("delete from step_marks");
+        const StockDocumentService::StepWrites writes = [&](StockDocStep& s) {
+            QSqlQuery q(s.db);
+            // the document is already marked as the step wants it
+            q.prepare(QStringLiteral("insert into step_marks select InOutFlags "
+                                     "from StoreGoodsInOut where InOutRecnum = ?"));
+            q.addBindValue(s.keys.value(0));
+            if (!q.exec()) {
+                s.error = q.lastError();
+                return false;
+            }
+            if (outcome == QLatin1String("refused")) {
+                s.out.status = StepOutcome::Refused;
+                s.out.message = QStringLiteral("调用方拒绝");
+                return false;
+            }
+            if (outcome == QLatin1String("failed")) {
+                s.error = QSqlError(QString(), QStringLiteral("forced"), QSqlError::UnknownError);
+                return false;
+            }
+            return true;
+        };
+        int key = 0;
+        StepOutcome done;
+        if (step == QLatin1String("save")) {
+            done = service.save(doc, {}, {}, writes);
+        } else {
+            key = service.save(doc).key;
+            QVERIFY(key > 0);
+            if (step == QLatin1String("approve"))
+                QVERIFY(service.print(key, {}).done());
+            done = step == QLatin1String("print") ? service.print(key, {}, {}, writes) : service.approve(key, writes);
+        }
+        const int marks = step == QLatin1String("save") ? 1 : step == QLatin1String("print") ? 3 : 7;
+        if (outcome == QLatin1String("done")) {
+            QVERIFY(done.done());
+            QCOMPARE(count("select flags from step_marks"), marks);
+            return;
+        }
+        QCOMPARE(done.status, outcome == QLatin1String("refused") ? StepOutcome::Refused : StepOutcome::Failed);
+        QCOMPARE(done.message, outcome == QLatin1String("refused") ? QStringLiteral("调用方拒绝")
+                               : step == QLatin1String("save")    ? QStringLiteral("数据保存出错！")
+                                                                  : QStringLiteral("审核出错！"));
+        QCOMPARE(count("select count(*) from step_marks"), 0);
+        if (key > 0)
+            QCOMPARE(count("select InOutFlags from StoreGoodsInOut where InOutRecnum = ?", {key}), marks >> 1);
+        else
+            QCOMPARE(kindRows(), 0);
     }
 
     // A refusal of any hook rolls the whole save back and focuses the field

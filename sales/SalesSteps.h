@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/DocumentStep.h"
+#include "core/MoneyVoucher.h"
+#include "warehouse/StockDocumentService.h"
+
+#include <QSqlDatabase>
+#include <functional>
+#include <optional>
+
+// What the sales steps depend on besides the stock document's settings.
+struct SalesStepSettings
+{
+    StockDocSettings document;   // operator, parameters 27, 28, 30
+    int fulfilOnApproval = 0;    // parameter 31: 0 shipped quantities at print, 1 at approval, other never
+    int receiptAfter = 0;        // parameter 34: 1 receipt at print, 2 at approval, other never
+
+    static SalesStepSettings fromLogin();
+};
+
+// The save, print and approval of a sales document, as the sales form, its
+// check forms and pending lists run them: the stock document service of the
+// kind (header, lines with cost and commission, marks, the '销售货款'
+// posting by parameters 27 and 28) and, in the same transaction, the
+// shipped quantities of the sales order named by the stored document and a
+// receipt gathered before the step.  Shows nothing.
+class SalesSteps
+{
+public:
+    SalesSteps(QSqlDatabase db, SalesStepSettings settings, TStockDocType kind = sdSalesIssue);
+    static SalesSteps ofLogin(TStockDocType kind = sdSalesIssue);
+
+    // Whether the step's rules call for the receipt dialog: print with 34 =
+    // 1, or 34 = 2 when printing approves (27 = 0); approval with 34 = 2.
+    bool receiptAt(DocumentStep step) const;
+    // Whether the step ships against the sales order: print with 31 = 0, or
+    // 31 = 1 when printing approves; approval with 31 = 1.
+    bool shipsAt(DocumentStep step) const;
+
+    StepOutcome save(const StockDocument& doc);
+    // `receipt`: the receipt dialog's checked input, written in the step's
+    // transaction (none: the step goes on without one); a receipt that asked
+    // to be printed prints after the commit.
+    StepOutcome print(int key, const StockDocumentService::Render& render, const PrintOutput& output = {},
+                      const std::optional<MoneyVoucherInput>& receipt = std::nullopt);
+    StepOutcome approve(int key, const std::optional<MoneyVoucherInput>& receipt = std::nullopt);
+
+    const StockDocumentService& service() const { return m_service; }
+
+private:
+    StockDocumentService::StepWrites writes(DocumentStep step, const std::optional<MoneyVoucherInput>& receipt,
+                                            std::optional<RenderedReport>& receiptPages) const;
+
+    QSqlDatabase m_db;
+    SalesStepSettings m_settings;
+    StockDocumentService m_service;
+};
+
+// Shows the sales receipt dialog of a document gathering only (kind 12, no
+// note, no fixed amount) and returns its checked input; none when it was
+// closed unsaved.
+std::optional<MoneyVoucherInput> GatherSalesReceipt(int documentId);

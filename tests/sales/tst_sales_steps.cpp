@@ -1,0 +1,410 @@
+#include "core/MoneyVoucher.h"
+#include "sales/SalesSteps.h"
+#include "tests/platform/PdfTools.h"
+#include "tests/sales/SalesFixture.h"
+#include "warehouse/StockDocumentPrint.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <latch>
+#include <memory>
+
+using namespace SalesFixture;
+
+// The sales document's save, print and approval without a window: cost and
+// commission of the lines, the stock tests, the postings, shipped
+// quantities and receipt by the parameters, and whole rollbacks.
+class TestSalesSteps : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+    int cash = 0;
+    QSqlDatabase db() { return session->dm().db(); }
+    int count(const QString& sql, const QVariantList& values = {}) { return value(db(), sql, values).toInt(); }
+    QString text(const QString& sql, const QVariantList& values = {}) { return value(db(), sql, values).toString(); }
+    void run(const QString& sql, const QVariantList& values = {}) { QVERIFY2(exec(db(), sql, values), qPrintable(sql)); }
+
+    static SalesStepSettings settings(int p27 = 1, int p28 = 0, int p31 = 0, int p34 = 0, int p30 = 0)
+    {
+        SalesStepSettings s;
+        s.document.operatorId = QStringLiteral("ADMIN");
+        s.document.approveSeparately = p27;
+        s.document.postOnApproval = p28;
+        s.document.allowNegativeStock = p30;
+        s.fulfilOnApproval = p31;
+        s.receiptAfter = p34;
+        return s;
+    }
+    static DocumentLine line(int goods, const QString& amount, const QString& price = QStringLiteral("200"))
+    {
+        DocumentLine l;
+        l.goodsCode = goods;
+        l.goodsState = QStringLiteral("成品");
+        l.amount = *Decimal4::parse(amount);
+        l.salePrice = *Decimal4::parse(price);
+        return l;
+    }
+    static StockDocument document(const QList<DocumentLine>& lines, const QString& sellMan2 = {},
+                                  const QString& order = {})
+    {
+        StockDocument doc;
+        doc.storeId = 1;
+        doc.clientId = 1;
+        doc.sellMan = QStringLiteral("P1");
+        doc.lines = lines;
+        doc.extra.insert(QStringLiteral("SellMan2"), sellMan2.isEmpty() ? QVariant() : QVariant(sellMan2));
+        doc.extra.insert(QStringLiteral("OldInOutNo"), order);
+        doc.extra.insert(QStringLiteral("ReceMoneys"), QVariant::fromValue(DocumentMoney(lines)));
+        return doc;
+    }
+    // The receipt of a document's total in cash, as its dialog gathers it.
+    MoneyVoucherInput receipt(int key, const QString& total)
+    {
+        MoneyVoucherInput in;
+        in.kind = 12;
+        in.sourceId = key;
+        in.sourceCode = text(QStringLiteral("select InOutNo from StoreGoodsInOut where InOutRecnum = ?"), {key});
+        in.clientId = 1;
+        in.dateText = QStringLiteral("2026-03-01 10:30");
+        in.comeNote = QStringLiteral("销售收款");
+        in.totalText = total;
+        in.accounts[0] = {cash, total};
+        return in;
+    }
+    int flags(int key) { return count(QStringLiteral("select InOutFlags from StoreGoodsInOut where InOutRecnum = ?"), {key}); }
+    int postings() { return count(QStringLiteral("select count(*) from ClientYewu where DataType = '销售货款'")); }
+    int journalRows() { return count(QStringLiteral("select count(*) from FinSyInfo")); }
+    QString shipped() { return text(QStringLiteral("select coalesce(sum(FHAmount), 0)::text from OrderInOutDetail")); }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(addCompany(db()));
+        run(QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass, ywtc) values "
+                           "('P1', '王销售', 2, 10), ('P2', '李销售', 2, 6)"));
+        run(QStringLiteral("update GoodsInfoList set GoodsFlag = 2 where GoodsCode = 4"));
+        run(QStringLiteral("insert into CanshuInit (KemuCode, KemuName, KemuFlag) values ('XJ', '现金', 2)"));
+        cash = count(QStringLiteral("select KemuID from CanshuInit where KemuCode = 'XJ'"));
+        // the partner's commission rule: 15 % of the price
+        run(QStringLiteral("insert into SellTypeSet (SetClassID, ClientID, GoodsCode, SetValue) values (2, 1, 1, 15)"));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+    }
+
+    void init()
+    {
+        run(QStringLiteral("delete from StoreGoodsInOut"));
+        run(QStringLiteral("delete from StoreGoodsShu"));
+        run(QStringLiteral("delete from ClientYewu"));
+        run(QStringLiteral("delete from FinSyInfo"));
+        run(QStringLiteral("delete from OrderInOut"));
+        run(QStringLiteral("update Sysbase set ValueInt = 0 where SysID = 45"));
+        // in stock at store 1: 100 of goods 1 and 2 at 50, 5 of goods 3
+        const int in = count(QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutFlags, StoreID) "
+                                            "values (0, 0, 1) returning InOutRecnum"));
+        run(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
+                           "values (?, 1, '成品', 100, 50), (?, 2, '成品', 100, 50), (?, 3, '成品', 5, 50)"),
+            {in, in, in});
+        run(QStringLiteral("update StoreGoodsInOut set InOutFlags = 6, CheckDate = now() where InOutRecnum = ?"), {in});
+        // an approved sales order XD1 of 10 pieces of goods 1
+        const int order = count(QStringLiteral("insert into OrderInOut (InOutNo, InOutType, StoreID, ClientID, InOutFlags) "
+                                               "values ('XD1', 1, 1, 1, 7) returning OrderRecnum"));
+        run(QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, Amount, SalePrice) values (?, 1, 10, 200)"),
+            {order});
+    }
+
+    void cleanupTestCase() { session.reset(); }
+
+    // Cost at the store's average and commission per unit, by the
+    // salespersons' rates (mode 3) or the partner's rule.
+    void costAndCommission_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("sellMan2");
+        QTest::addColumn<QString>("commission");
+        QTest::newRow("own rates, both") << 3 << "P2" << "10.0000 6.0000";
+        QTest::newRow("own rate, one") << 3 << "" << "20.0000 0.0000";
+        QTest::newRow("partner's rule, both") << 0 << "P2" << "15.0000 15.0000";
+        QTest::newRow("partner's rule, one") << 0 << "" << "30.0000 0.0000";
+    }
+    void costAndCommission()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, sellMan2);
+        QFETCH(QString, commission);
+        run(QStringLiteral("update Sysbase set ValueInt = ? where SysID = 45"), {mode});
+        SalesSteps steps(db(), settings());
+        const StepOutcome saved = steps.save(document({line(1, QStringLiteral("2"))}, sellMan2));
+        QVERIFY2(saved.done(), qPrintable(saved.message + saved.error.text()));
+        QCOMPARE(text(QStringLiteral("select TcMoney::text || ' ' || TcMoney2::text from StoreGoodsInOutDetail "
+                                     "where InOutRecnum = ?"), {saved.key}),
+                 commission);
+        QCOMPARE(text(QStringLiteral("select CBPrice::text from StoreGoodsInOutDetail where InOutRecnum = ?"), {saved.key}),
+                 QStringLiteral("50.0000"));
+        QVERIFY(text(QStringLiteral("select InOutNo from StoreGoodsInOut where InOutRecnum = ?"), {saved.key})
+                    .startsWith(QStringLiteral("XS")));
+    }
+
+    void headerChecks_data()
+    {
+        QTest::addColumn<QString>("missing");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("store") << "store" << "请选择库房！" << "StoreID";
+        QTest::newRow("salesperson") << "sellMan" << "请选择销售人员！" << "SellMan";
+        QTest::newRow("sales store") << "client" << "请选择销售门店!" << "ClientID";
+        QTest::newRow("lines") << "lines" << "商品列表不能为空！" << "";
+    }
+    void headerChecks()
+    {
+        QFETCH(QString, missing);
+        StockDocument doc = document({line(1, QStringLiteral("1"))});
+        if (missing == QLatin1String("store"))
+            doc.storeId = 0;
+        if (missing == QLatin1String("sellMan"))
+            doc.sellMan.clear();
+        if (missing == QLatin1String("client"))
+            doc.clientId = 0;
+        if (missing == QLatin1String("lines"))
+            doc.lines.clear();
+        const StepOutcome o = SalesSteps(db(), settings()).save(doc);
+        QCOMPARE(o.status, StepOutcome::Refused);
+        QTEST(o.message, "message");
+        QTEST(o.field, "field");
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 16")), 0);
+    }
+
+    // Quantities are summed per goods and state; the save test takes what
+    // open documents hold and spares goods sold below zero, the approval
+    // test spares nothing unless parameter 30 is 1.
+    void stockTests_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("p30");
+        QTest::addColumn<QString>("atSave");
+        QTest::addColumn<QString>("atApproval");
+        const QString noStock4 = QStringLiteral("商品编号/名称:S4/雕像4是负库不允许审核！");
+        QTest::newRow("two lines over the stock") << QStringList{"3:3", "3:3"} << 0
+                                                  << "商品编号/名称:S3/雕像3是负库不允许保存！" << "";
+        QTest::newRow("the last pieces") << QStringList{"3:5"} << 0 << "" << "";
+        QTest::newRow("sold below zero") << QStringList{"4:1"} << 0 << "" << noStock4;
+        QTest::newRow("sold below zero, allowed") << QStringList{"4:1"} << 1 << "" << "";
+    }
+    void stockTests()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, p30);
+        QFETCH(QString, atSave);
+        QFETCH(QString, atApproval);
+        QList<DocumentLine> docLines;
+        for (const QString& l : lines)
+            docLines << line(l.section(u':', 0, 0).toInt(), l.section(u':', 1));
+        SalesSteps steps(db(), settings(1, 0, 0, 0, p30));
+        const StepOutcome saved = steps.save(document(docLines));
+        QCOMPARE(saved.message, atSave);
+        if (!atSave.isEmpty())
+            return;
+        QVERIFY(steps.print(saved.key, {}).done());
+        const StepOutcome approved = steps.approve(saved.key);
+        QCOMPARE(approved.message, atApproval);
+        QCOMPARE(flags(saved.key), atApproval.isEmpty() ? 7 : 3);
+    }
+
+    // Two workstations save the last five pieces at once: one is refused.
+    void lastPiecesOnce()
+    {
+        std::latch start(2);
+        std::atomic<int> done{0}, refused{0};
+        QList<QThread*> workers;
+        for (int t = 0; t < 2; ++t) {
+            workers << QThread::create([&, t] {
+                const QString name = QStringLiteral("seller%1").arg(t);
+                {
+                    QSqlDatabase c = session->database().openConnection(name);
+                    SalesSteps steps(c, settings());
+                    start.arrive_and_wait();
+                    const StepOutcome o = steps.save(document({line(3, QStringLiteral("5"))}));
+                    if (o.done())
+                        ++done;
+                    else if (o.message == QStringLiteral("商品编号/名称:S3/雕像3是负库不允许保存！"))
+                        ++refused;
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+            workers.last()->start();
+        }
+        for (QThread* w : workers) {
+            QVERIFY(w->wait(60000));
+            delete w;
+        }
+        QCOMPARE(done.load(), 1);
+        QCOMPARE(refused.load(), 1);
+    }
+
+    // What print and approval do by parameters 27, 28, 31 and 34: a
+    // document of 2 pieces from sales order XD1 with a partner, its receipt
+    // given whenever the step asks for one.
+    void printAndApproval_data()
+    {
+        QTest::addColumn<QList<int>>("parameters");  // 27, 28, 31, 34
+        QTest::addColumn<bool>("partner");
+        QTest::addColumn<QList<int>>("afterPrint");     // flags, postings, journal rows
+        QTest::addColumn<QString>("shippedAtPrint");
+        QTest::addColumn<QString>("approval");          // its message: empty when done
+        QTest::addColumn<QList<int>>("afterApproval");
+        QTest::addColumn<QString>("shippedAtApproval");
+        QTest::newRow("printing approves") << QList<int>{0, 0, 0, 1} << true << QList<int>{7, 1, 1} << "2.0000"
+                                           << "该单已审核，不需再审核!" << QList<int>{7, 1, 1} << "2.0000";
+        QTest::newRow("approval apart") << QList<int>{1, 1, 1, 2} << true << QList<int>{3, 0, 0} << "0"
+                                        << "" << QList<int>{7, 1, 1} << "2.0000";
+        QTest::newRow("posted at print only") << QList<int>{1, 0, 2, 0} << true << QList<int>{3, 1, 0} << "0"
+                                              << "" << QList<int>{7, 1, 0} << "0";
+        QTest::newRow("no partner") << QList<int>{0, 0, 0, 0} << false << QList<int>{7, 0, 0} << "2.0000"
+                                    << "该单已审核，不需再审核!" << QList<int>{7, 0, 0} << "2.0000";
+    }
+    void printAndApproval()
+    {
+        QFETCH(QList<int>, parameters);
+        QFETCH(bool, partner);
+        QFETCH(QList<int>, afterPrint);
+        QFETCH(QString, approval);
+        QFETCH(QList<int>, afterApproval);
+        SalesSteps steps(db(), settings(parameters[0], parameters[1], parameters[2], parameters[3]));
+        const StepOutcome saved = steps.save(document({line(1, QStringLiteral("2"))}, {}, QStringLiteral("XD1")));
+        QVERIFY(saved.done());
+        if (!partner)
+            run(QStringLiteral("update StoreGoodsInOut set ClientID = null where InOutRecnum = ?"), {saved.key});
+        const auto given = [&](DocumentStep step) {
+            return steps.receiptAt(step) ? std::optional(receipt(saved.key, QStringLiteral("400"))) : std::nullopt;
+        };
+        const StepOutcome printed = steps.print(saved.key, {}, {}, given(StepPrint));
+        QVERIFY2(printed.done(), qPrintable(printed.message + printed.error.text()));
+        QCOMPARE((QList<int>{flags(saved.key), postings(), journalRows()}), afterPrint);
+        QTEST(shipped(), "shippedAtPrint");
+        const StepOutcome approved = steps.approve(saved.key, given(StepApprove));
+        QCOMPARE(approved.message, approval);
+        QCOMPARE((QList<int>{flags(saved.key), postings(), journalRows()}), afterApproval);
+        QTEST(shipped(), "shippedAtApproval");
+        QCOMPARE(steps.print(saved.key, {}).message, QStringLiteral("该单已经打印,只能特权打印!"));
+    }
+
+    // A new document keeps its number; a printed one is not saved again; a
+    // re-save leaves a free receipt's row of its number alone.
+    void saveAgain()
+    {
+        SalesSteps steps(db(), settings());
+        StockDocument doc = document({line(1, QStringLiteral("1"))});
+        const StepOutcome first = steps.save(doc);
+        QVERIFY(first.done());
+        doc.key = first.key;
+        run(QStringLiteral("insert into ClientYewu (DanCode, ClientID, SkMoney, DataType) values (?, 1, 50, '销售收款')"),
+            {first.number});
+        const StepOutcome second = steps.save(doc);
+        QVERIFY(second.done());
+        QCOMPARE(second.number, first.number);
+        QCOMPARE(count(QStringLiteral("select count(*) from ClientYewu where DanCode = ? and DataType = '销售收款'"),
+                       {first.number}),
+                 1);
+        // printed at another workstation after this one loaded it
+        run(QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 2 where InOutRecnum = ?"), {first.key});
+        const StepOutcome third = steps.save(doc);
+        QCOMPARE(third.message, QStringLiteral("该单已经打印,不能再做修改操作！"));
+    }
+
+    // A receipt closed unsaved: the print goes on without one.  The pages
+    // hold the number, the lines and the total.
+    void printWithoutTheReceipt()
+    {
+        SalesSteps steps(db(), settings(0, 0, 0, 1));
+        const StepOutcome saved =
+            steps.save(document({line(1, QStringLiteral("2")), line(2, QStringLiteral("1"), QStringLiteral("50.5"))}));
+        QVERIFY(saved.done());
+        QVERIFY(steps.receiptAt(StepPrint));
+        QTemporaryDir folder;
+        const QString pdf = folder.filePath(QStringLiteral("销售单.pdf"));
+        const StepOutcome printed = steps.print(
+            saved.key, [](QSqlDatabase db, int key) { return RenderStockDocument(db, key, QStringLiteral("销售单")); },
+            PrintOutput{pdf});
+        QVERIFY2(printed.done(), qPrintable(printed.message + printed.error.text()));
+        QCOMPARE(flags(saved.key), 7);
+        QCOMPARE(journalRows(), 0);
+        const QString pages = PdfTools::text(pdf);
+        for (const QString& part : {saved.number, QStringLiteral("S1"), QStringLiteral("雕像2"), QStringLiteral("450.50")})
+            QVERIFY2(pages.contains(part), qPrintable(part + QStringLiteral(" in ") + pages));
+    }
+
+    // A receipt its write refuses (a balance part without a customer)
+    // refuses the step with its message: nothing of either stays.
+    void refusedReceiptRefusesTheStep()
+    {
+        SalesSteps steps(db(), settings(0, 0, 0, 1));
+        const StepOutcome saved = steps.save(document({line(1, QStringLiteral("1"))}, {}, QStringLiteral("XD1")));
+        QVERIFY(saved.done());
+        MoneyVoucherInput in = receipt(saved.key, QStringLiteral("200"));
+        in.accounts[0].amountText = QStringLiteral("150");
+        in.balanceText = QStringLiteral("50");
+        const StepOutcome printed = steps.print(saved.key, {}, {}, in);
+        QCOMPARE(printed.status, StepOutcome::Refused);
+        QCOMPARE(printed.message, MoneyVoucherBalanceShort);
+        QCOMPARE(flags(saved.key), 1);
+        QCOMPARE(postings(), 0);
+        QCOMPARE(shipped(), QStringLiteral("0"));
+        QCOMPARE(journalRows(), 0);
+    }
+
+    // A failure anywhere in a step rolls all of it back with its message:
+    // flags, posting, shipped quantities and the receipt's rows.
+    void failureRollsTheStepBack_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("save") << "save" << "数据保存出错！";
+        QTest::newRow("print") << "print" << "打印出错！";
+        QTest::newRow("approval") << "approve" << "审核出错！";
+    }
+    void failureRollsTheStepBack()
+    {
+        QFETCH(QString, step);
+        SalesSteps steps(db(), settings(step == QLatin1String("print") ? 0 : 1, 1, step == QLatin1String("print") ? 0 : 1, 2));
+        const StepOutcome saved = steps.save(document({line(1, QStringLiteral("2"))}, {}, QStringLiteral("XD1")));
+        QVERIFY(saved.done());
+        if (step == QLatin1String("approve"))
+            QVERIFY(steps.print(saved.key, {}).done());
+        const int before = flags(saved.key);
+        // the last write of each step fails: the lines at a save, the
+        // receipt's journal row at print and approval
+        run(QStringLiteral("create or replace function fail_step() returns trigger language plpgsql as "
+                           "$$ begin raise exception 'forced'; end $$"));
+        const QString table = step == QLatin1String("save") ? QStringLiteral("StoreGoodsInOutDetail")
+                                                            : QStringLiteral("FinSyInfo");
+        run(QStringLiteral("create trigger fail_step before insert on %1 for each row execute function fail_step()").arg(table));
+        StepOutcome failed;
+        if (step == QLatin1String("save")) {
+            StockDocument doc = document({line(1, QStringLiteral("3"))}, {}, QStringLiteral("XD1"));
+            doc.key = saved.key;
+            failed = steps.save(doc);
+        } else {
+            const std::optional<MoneyVoucherInput> in = receipt(saved.key, QStringLiteral("400"));
+            failed = step == QLatin1String("print") ? steps.print(saved.key, {}, {}, in) : steps.approve(saved.key, in);
+        }
+        run(QStringLiteral("drop trigger fail_step on %1").arg(table));
+        QCOMPARE(failed.status, StepOutcome::Failed);
+        QTEST(failed.message, "message");
+        QCOMPARE(flags(saved.key), before);
+        QCOMPARE(postings(), 0);
+        QCOMPARE(shipped(), QStringLiteral("0"));
+        QCOMPARE(journalRows(), 0);
+        QCOMPARE(text(QStringLiteral("select sum(Amount)::text from StoreGoodsInOutDetail where InOutRecnum = ?"), {saved.key}),
+                 QStringLiteral("2.0000"));
+    }
+};
+
+VELMORA_TEST_MAIN(TestSalesSteps)
+#include "tst_sales_steps.moc"
