@@ -152,6 +152,13 @@ Problem check(QSqlDatabase db, const Request& r, std::optional<Balances>* balanc
     }
     if (!holdsAmount(r.pointsText) && !holdsAmount(r.amountText))
         return problem(QStringLiteral("充值积分或金额必须充值一个!"), Field::Points);
+    // a withdrawal never takes the stored value or the points below zero
+    const Decimal4 money = MoneyAmount(r.amountText).value_or(Decimal4());
+    const Decimal4 points = MoneyAmount(r.pointsText).value_or(Decimal4());
+    if (money.isNegative() && (now->money + money).isNegative())
+        return problem(MoneyBelowZeroText, Field::Amount);
+    if (points.isNegative() && (now->points + points).isNegative())
+        return problem(PointsBelowZeroText, Field::Points);
     return {};
 }
 

@@ -76,7 +76,7 @@ std::optional<int> exchangeNumber(const QString& text);
 // The check before saving, stopping at the first failure: customer,
 // department, person, then (with the balances read again into `balances`)
 // the gift, the number and the points of an exchange, or a top-up's points
-// or amount.
+// or amount and a withdrawal within the balances.
 Problem check(QSqlDatabase db, const Request& request, std::optional<Balances>* balances);
 
 // Whether the save takes the money through the receipt dialog: parameter 9

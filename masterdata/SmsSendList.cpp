@@ -185,7 +185,8 @@ SmsQueueResult QueueSmsMessages(QSqlDatabase db, const QString& operatorId, cons
                 continue;
             }
             const QVariantMap values{{":czy", operatorId},
-                                     {":haoma", phone},
+                                     // an empty number, not NULL, for a kind that queues without one
+                                     {":haoma", phone.isEmpty() ? QStringLiteral("") : phone},
                                      {":nr", FillSmsText(text, kind, r, company)},
                                      {":dxlx", kind.kind},
                                      {":YewuCode", documentNumber.trimmed()}};
