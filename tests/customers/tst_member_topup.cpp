@@ -2,8 +2,10 @@
 #include "customers/MemberTopUp.h"
 #include "customers/Registrations.h"
 #include "customers/UntChongzhiDuihuan.h"
+#include "customers/UntCustomList.h"
 #include "customers/UntFinSyInfo.h"
 #include "tests/customers/CustomerFixture.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <memory>
 
 // Member top-up, withdrawal and points exchange: the checks, the save with
@@ -457,21 +460,44 @@ private slots:
                  2);
     }
 
-    void openersAreRegistered()
+    void listButtonsAndMenuKeysOpenTheForms()
     {
-        const int id = addCustomer(QStringLiteral("M001"), QStringLiteral("0"), QStringLiteral("0"));
-        QVERIFY(Openers::isRegistered(QStringLiteral("ShowTopUp")));
-        QVERIFY(Openers::isRegistered(QStringLiteral("ShowPointsClearing")));
-        QString seen;
-        QTimer::singleShot(0, this, [&seen] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* f = qobject_cast<TFrmChongzhiDuihuan*>(w); f && f->isVisible()) {
-                    seen = f->caption() + QLatin1Char('|') + f->CustomCode->text();
-                    f->BtnClose->click();
+        addCustomer(QStringLiteral("M001"), QStringLiteral("0"), QStringLiteral("0"));
+        // records the form that shows and closes it
+        QStringList seen;
+        const auto closeWhenShown = [this, &seen] {
+            QTimer::singleShot(0, this, [&seen] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    auto* form = qobject_cast<ModuleForm*>(w);
+                    if (!form || !form->isVisible() || qobject_cast<TFrmCustomList*>(form))
+                        continue;
+                    QString line = form->caption();
+                    if (auto* f = qobject_cast<TFrmChongzhiDuihuan*>(form))
+                        line += QLatin1Char('|') + f->CustomCode->text();
+                    seen << line;
+                    form->close();
                 }
-        });
-        QVERIFY(Openers::open(QStringLiteral("ShowTopUp"), {QString::number(id), QStringLiteral("2")}));
-        QCOMPARE(seen, QStringLiteral("积分兑换|M001"));
+            });
+        };
+        auto list = std::make_unique<TFrmCustomList>();
+        list->show();
+        QVERIFY(FormDriver::click(list.get(), "BtnQuery"));
+        for (QToolButton* b : {list->BtnPointsClear, list->BtnTopUp, list->BtnExchange}) {
+            QVERIFY(b->isEnabled());
+            closeWhenShown();
+            b->click();
+        }
+        QCOMPARE(seen, (QStringList{QStringLiteral("积分清理"), QStringLiteral("充值提现|M001"),
+                                    QStringLiteral("积分兑换|M001")}));
+        // the menu's keys and arguments
+        seen.clear();
+        for (const QString& args : {QStringLiteral("0|1"), QStringLiteral("0|2")}) {
+            closeWhenShown();
+            QVERIFY(Openers::open(QStringLiteral("ShowTopUp"), args.split(QLatin1Char('|'))));
+        }
+        closeWhenShown();
+        QVERIFY(Openers::open(QStringLiteral("ShowPointsClearing")));
+        QCOMPARE(seen, (QStringList{QStringLiteral("充值提现|"), QStringLiteral("积分兑换|"), QStringLiteral("积分清理")}));
     }
 };
 
