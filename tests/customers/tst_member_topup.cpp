@@ -10,9 +10,13 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "widgets/Openers.h"
+#include "widgets/PrintOutputChoice.h"
+#include "platform/report/ReportOutput.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -458,6 +462,26 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_menu = '积分兑换' and "
                                       "c_remarks in ('进入积分兑换', '退出积分兑换')")),
                  2);
+    }
+
+    void saveAndPrintCountsTheTransaction()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("member.pdf"));
+        SetPrintPdfPathProvider([&](const QString&) { return path; });
+        ReportOutput::setPrinterCheck([] { return false; });
+        const int id = addCustomer(QStringLiteral("M001"), QStringLiteral("0"), QStringLiteral("0"));
+        MessageRecorder messages;
+        QPointer<TFrmChongzhiDuihuan> f = openForm(id);
+        f->CzMoneys->setText(QStringLiteral("66.5"));
+        f->BtnPrint->click();
+        ReportOutput::setPrinterCheck(nullptr);
+        SetPrintPdfPathProvider(nullptr);
+        QTRY_VERIFY(!f);
+        QCOMPARE(messages.texts(), (QStringList{QStringLiteral("没有可用的打印机，是否输出为PDF文件？"),
+                                                QStringLiteral("保存成功!")}));
+        QCOMPARE(text(QStringLiteral("select PrintNum || '/' || PrintMan from CustomInfo_Xf")), QStringLiteral("1/ADMIN"));
+        QVERIFY(QFileInfo(path).size() > 0);
     }
 
     void listButtonsAndMenuKeysOpenTheForms()
