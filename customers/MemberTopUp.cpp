@@ -48,7 +48,8 @@ QString operatorId()
     return DM_data ? DM_data->LoginUserID.trimmed() : QString();
 }
 
-// A stored amount as the message shows it: "200", "12.5"; NULL as empty.
+} // namespace
+
 QString amountText(const QVariant& v)
 {
     if (v.isNull())
@@ -56,18 +57,6 @@ QString amountText(const QVariant& v)
     const std::optional<Decimal4> d = Decimal4::parse(v.toString());
     return d ? d->toShortString() : v.toString().trimmed();
 }
-
-// The points an exchange needs: number × the gift's points.
-std::optional<Decimal4> neededPoints(QSqlDatabase db, const Request& r, QSqlError* error)
-{
-    const std::optional<int> number = exchangeNumber(r.amountText);
-    const std::optional<Decimal4> each = giftPoints(db, r.gift, error);
-    if (!number || !each)
-        return std::nullopt;
-    return Decimal4::fromUnits(qint64(*number) * Decimal4::Scale) * *each;
-}
-
-} // namespace
 
 int findCustomer(QSqlDatabase db, const QString& text, QSqlError* error)
 {
@@ -121,6 +110,15 @@ std::optional<int> exchangeNumber(const QString& text)
     return t.toInt();
 }
 
+std::optional<Decimal4> exchangePoints(QSqlDatabase db, const QString& gift, const QString& number, QSqlError* error)
+{
+    const std::optional<int> count = exchangeNumber(number);
+    const std::optional<Decimal4> each = giftPoints(db, gift, error);
+    if (!count || !each)
+        return std::nullopt;
+    return Decimal4::fromUnits(qint64(*count) * Decimal4::Scale) * *each;
+}
+
 Problem check(QSqlDatabase db, const Request& r, std::optional<Balances>* balances)
 {
     if (r.customerText.trimmed().isEmpty())
@@ -145,7 +143,7 @@ Problem check(QSqlDatabase db, const Request& r, std::optional<Balances>* balanc
             return problem(QStringLiteral("请选择要兑换的商品!"), Field::Gift);
         if (!exchangeNumber(r.amountText))
             return problem(QStringLiteral("请输入要兑换的数量!"), Field::Number);
-        const std::optional<Decimal4> needed = neededPoints(db, r, &failed.error);
+        const std::optional<Decimal4> needed = exchangePoints(db, r.gift, r.amountText, &failed.error);
         if (!needed || !needed->isValid() || (*needed - now->points).units() > 0)
             return problem(PointsShortText, Field::Points);
         return {};
@@ -205,7 +203,7 @@ Outcome save(QSqlDatabase db, const Request& r, const std::optional<MoneyVoucher
             change.handler = r.handler.trimmed().isEmpty() ? operatorId() : r.handler;
             change.notes = r.notes;
             if (r.mode == Exchange) {
-                const std::optional<Decimal4> needed = neededPoints(db, r, &failure);
+                const std::optional<Decimal4> needed = exchangePoints(db, r.gift, r.amountText, &failure);
                 if (failure.isValid())
                     return false;
                 if (!needed || !needed->isValid()) {

@@ -70,8 +70,16 @@ std::optional<Balances> readBalances(QSqlDatabase db, int customerId, QSqlError*
 // when no gift has that name.
 std::optional<Decimal4> giftPoints(QSqlDatabase db, const QString& gift, QSqlError* error);
 
+// A stored amount as the form and the messages show it: "200", "12.5"; NULL
+// as empty.
+QString amountText(const QVariant& stored);
+
 // 兑换数量 as a whole number above 0; nothing for any other text.
 std::optional<int> exchangeNumber(const QString& text);
+
+// The points an exchange needs: number × the gift's points; nothing without
+// a known gift and a number.
+std::optional<Decimal4> exchangePoints(QSqlDatabase db, const QString& gift, const QString& number, QSqlError* error);
 
 // The check before saving, stopping at the first failure: customer,
 // department, person, then (with the balances read again into `balances`)

@@ -41,16 +41,7 @@ QLineEdit* lineEdit(QWidget* parent, const char* name, bool readOnly = false)
     return edit;
 }
 
-QString shortAmount(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    const std::optional<Decimal4> d = Decimal4::parse(v.toString());
-    return d ? d->toShortString() : v.toString().trimmed();
-}
-
-// A label and its field in cell `at` of a two-pair-per-row grid (three pairs
-// in the row of the amounts).
+// A label and its field (with its picker button) as pair `pair` of a grid row.
 QLabel* addPair(QGridLayout* grid, int row, int pair, const QString& caption, QWidget* field, QWidget* button = nullptr)
 {
     auto* label = new QLabel(caption, field->parentWidget());
@@ -296,8 +287,8 @@ void TFrmChongzhiDuihuan::loadCustomer()
         BirthDate->setText(birth.toString(QStringLiteral("yyyy-MM-dd")));
     else
         BirthDate->clear();
-    DanJifen->setText(shortAmount(q.value(8)));
-    DanMoneys->setText(shortAmount(q.value(9)));
+    DanJifen->setText(amountText(q.value(8)));
+    DanMoneys->setText(amountText(q.value(9)));
     Notes->setText(q.value(10).toString().trimmed());
     recomputePoints();
 }
@@ -307,14 +298,10 @@ void TFrmChongzhiDuihuan::recomputePoints()
     if (m_mode != Exchange)
         return;
     QSqlError error;
-    const std::optional<Decimal4> each = giftPoints(DM_data->db(), DhGoodsName->currentText(), &error);
-    const std::optional<int> number = exchangeNumber(CzMoneys->text().trimmed().isEmpty() ? QStringLiteral("1")
-                                                                                          : CzMoneys->text());
-    if (!each || !number) {
-        Jifen->clear();
-        return;
-    }
-    Jifen->setText((Decimal4::fromUnits(qint64(*number) * Decimal4::Scale) * *each).toShortString());
+    const QString number = CzMoneys->text().trimmed();
+    const std::optional<Decimal4> needed = exchangePoints(DM_data->db(), DhGoodsName->currentText(),
+                                                          number.isEmpty() ? QStringLiteral("1") : number, &error);
+    Jifen->setText(needed ? needed->toShortString() : QString());
 }
 
 void TFrmChongzhiDuihuan::btnSaveClick()
