@@ -92,7 +92,7 @@ TFrmChongzhiDuihuan::TFrmChongzhiDuihuan(int customerId, int mode, QWidget* pare
     CustomSex->addItems({QStringLiteral("男"), QStringLiteral("女")});
     CustomAdder = lineEdit(GrpCustomer, "CustomAdder", true);
     BirthDate = lineEdit(GrpCustomer, "BirthDate", true);
-    BirthDate->setInputMask(QStringLiteral("9999-99-99;_"));
+    BirthDate->setInputMask(QStringLiteral("9999-99-99; "));
     Notes = lineEdit(GrpCustomer, "Notes", true);
     DepartID = new QComboBox(GrpCustomer);
     DepartID->setObjectName(QStringLiteral("DepartID"));
@@ -146,6 +146,8 @@ TFrmChongzhiDuihuan::TFrmChongzhiDuihuan(int customerId, int mode, QWidget* pare
     LblJifen = addPair(business, 1, exchange ? 2 : 0, exchange ? QStringLiteral("需要积分") : QStringLiteral("充值积分"),
                        Jifen);
     LblCzMoneys = addPair(business, 1, 1, exchange ? QStringLiteral("兑换数量") : QStringLiteral("充值金额"), CzMoneys);
+    for (int column : {1, 3, 5})
+        business->setColumnStretch(column, 1);
     business->addWidget(new QLabel(QStringLiteral("说    明"), GrpBusiness), 2, 0);
     business->addWidget(ChuliNote, 2, 1, 1, 5);
     DhGoodsName->setVisible(exchange);

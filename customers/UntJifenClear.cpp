@@ -154,9 +154,11 @@ void TFrmJifenClear::BtnClearClick()
     }
     MemberAccount::PointsClearing clearing;
     clearing.ratio = *Decimal4::parse(EdtRatio->text().trimmed());
-    if (MemoNotes->toPlainText().trimmed().isEmpty())
-        MemoNotes->setPlainText(defaultRemark(method(), clearing.ratio));
+    // an empty remark takes the run's own; the box stays empty, so that a
+    // later run with another way gets its own remark, not this one
     clearing.notes = MemoNotes->toPlainText().trimmed();
+    if (clearing.notes.isEmpty())
+        clearing.notes = defaultRemark(method(), clearing.ratio);
     clearing.customType = qMax(0, ComboSelectedID(CmbType));
     clearing.departId = qMax(0, ComboSelectedID(CmbDepart));
     const MemberAccount::ClearingResult result = MemberAccount::clearPoints(DM_data->db(), clearing);

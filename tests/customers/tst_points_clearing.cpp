@@ -178,8 +178,8 @@ private slots:
         f->EdtRatio->setText(QStringLiteral("0.6"));
         f->BtnClear->click();
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("清理成功！")});
-        QCOMPARE(f->MemoNotes->toPlainText(), QStringLiteral("积分清理60%"));
         QCOMPARE(ledger(QStringLiteral("A")), QStringLiteral("100.0000/-60.0000/3/-/积分清理60%"));
+        QVERIFY(f->MemoNotes->toPlainText().isEmpty());
         QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_menu = '积分清理' and c_remarks = '执行积分清理'")), 1);
         // the form stays open; clearing everything leaves nothing to clear
         QVERIFY(f->isVisible());
@@ -187,6 +187,8 @@ private slots:
         f->RbZero->setChecked(true);
         f->BtnClear->click();
         QCOMPARE(points(QStringLiteral("A")), QStringLiteral("0.0000"));
+        QCOMPARE(text(QStringLiteral("select Notes from CustomInfo_Xf order by XFRecnum desc limit 1")),
+                 QStringLiteral("积分清零"));
         f->BtnClear->click();
         QCOMPARE(messages.texts(), (QStringList{QStringLiteral("清理成功！"), QStringLiteral("没有可清理的数据..")}));
         f->BtnClose->click();
