@@ -5,6 +5,7 @@
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "core/StatementCache.h"
 #include "customers/MemberLedger.h"
 #include "customers/UntFinSyInfo.h"
 #include "masterdata/UntPickers.h"
@@ -261,16 +262,19 @@ void TFrmChongzhiDuihuan::BtnCXClick()
 
 void TFrmChongzhiDuihuan::loadCustomer()
 {
-    QSqlQuery q(DM_data->db());
-    q.prepare(QStringLiteral("select CustomCode, CustomName, CustomType, CustomSex, CustomTel, CustomAdder, DepartID, "
-                             "BirthDate, DanJifen::text, DanMoneys::text, Notes from CustomInfo where CustomID = ?"));
-    q.addBindValue(m_customerId);
-    if (!q.exec()) {
-        LogError(q.lastError(), objectName(), QStringLiteral("loadCustomer"), caption());
+    QSqlError error;
+    QSqlQuery* found = RunCached(DM_data->db(),
+                                 QStringLiteral("select CustomCode, CustomName, CustomType, CustomSex, CustomTel, CustomAdder, "
+                                                "DepartID, BirthDate, DanJifen::text, DanMoneys::text, Notes "
+                                                "from CustomInfo where CustomID = :id"),
+                                 {{QStringLiteral(":id"), m_customerId}}, &error);
+    if (!found) {
+        LogError(error, objectName(), QStringLiteral("loadCustomer"), caption());
         return;
     }
-    if (!q.next())
+    if (!found->next())
         return;
+    QSqlQuery& q = *found;
     CustomCode->setText(q.value(0).toString().trimmed());
     CustomName->setText(q.value(1).toString().trimmed());
     if (q.value(2).isNull())
@@ -292,6 +296,7 @@ void TFrmChongzhiDuihuan::loadCustomer()
     DanJifen->setText(amountText(q.value(8)));
     DanMoneys->setText(amountText(q.value(9)));
     Notes->setText(q.value(10).toString().trimmed());
+    q.finish();
     recomputePoints();
 }
 
