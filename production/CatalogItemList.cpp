@@ -68,6 +68,7 @@ TFrmCatalogItemList::TFrmCatalogItemList(const CatalogItemTable& items, const QS
     TreePopup->addAction(NImport);
     NImport->setText(QStringLiteral("导入数据(&E)"));
     NMark->setText(QStringLiteral("更换目录"));
+    setEmptyTreeHint(QStringLiteral("请先在“商品资料”中新增商品目录"));
     connect(NCopyData, &QAction::triggered, this, &TFrmCatalogItemList::NCopyDataClick);
     connect(NPasteData, &QAction::triggered, this, &TFrmCatalogItemList::NPasteDataClick);
     connect(NDeleteData, &QAction::triggered, this, &TFrmCatalogItemList::NDeleteDataClick);

@@ -63,11 +63,6 @@ bool checkedSave(QSqlDatabase db, ItemProblem* problem, QSqlError* error, Check 
 }
 } // namespace
 
-QString ItemNumberText(const QVariant& value)
-{
-    return value.isNull() ? QString() : value.toString();
-}
-
 namespace CatalogItems {
 
 bool copyNode(QSqlDatabase db, const CatalogItemTable& items, int from, int to, QSqlError* error)

@@ -33,9 +33,6 @@ struct ItemProblem
     bool isEmpty() const { return message.isEmpty(); }
 };
 
-// A stored number as an editor shows it; empty for NULL.
-QString ItemNumberText(const QVariant& value);
-
 namespace CatalogItems {
 
 // Adds a copy of every item of node `from` to node `to` (copying twice gives

@@ -1,6 +1,7 @@
 #include "production/CheckItemForms.h"
 
 #include "core/DataModule.h"
+#include "core/DecimalText.h"
 #include "core/Messages.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
@@ -159,8 +160,8 @@ void TFrmMadeSafeClassEdit::load()
     EdtTypeName->setText(r.typeName);
     EdtMinTypeName->setText(r.minTypeName);
     if (EdtBeginValue) {
-        EdtBeginValue->setText(ItemNumberText(r.beginValue));
-        EdtEndValue->setText(ItemNumberText(r.endValue));
+        EdtBeginValue->setText(FormatDecimal(r.beginValue, -1));
+        EdtEndValue->setText(FormatDecimal(r.endValue, -1));
     }
     EdtSuccessName->setText(r.successName);
     EdtErrorName->setText(r.errorName);

@@ -1,6 +1,7 @@
 #include "production/StepForms.h"
 
 #include "core/DataModule.h"
+#include "core/DecimalText.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "masterdata/UntPickers.h"
@@ -143,8 +144,8 @@ void TFrmMadeTypeSetEdit::load()
     EdtCode->setText(r.code);
     EdtName->setText(r.name);
     EdtNote->setText(r.note);
-    EdtPrice->setText(ItemNumberText(r.price));
-    EdtMixOf->setText(ItemNumberText(r.weight));
+    EdtPrice->setText(FormatDecimal(r.price, -1));
+    EdtMixOf->setText(FormatDecimal(r.weight, -1));
     const int depart = r.departId.toInt();
     CmbDepart->setCurrentIndex(-1);
     if (depart > 0)

@@ -240,6 +240,10 @@ private slots:
         QCOMPARE(count("select count(*) from MadeTypeSet where MuluID = ? and MadeTypeCode = 'N2' "
                        "and SetPrice = 12.5 and InputMan = 'EDITOR'", {stone}),
                  1);
+        // a stored figure shows without its trailing zeros
+        TFrmMadeTypeSetEdit shown;
+        shown.setStep(stone, session->value("select SetID from MadeTypeSet where MadeTypeCode = 'N2'").toInt());
+        QCOMPARE(shown.EdtPrice->text(), QStringLiteral("12.5"));
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
     }
 
@@ -425,6 +429,22 @@ private slots:
         QTest::mouseDClick(form.DBGrid1->viewport(), Qt::LeftButton);
         const int stepId = form.currentKey().toInt();
         QCOMPARE(calls, (QList<QList<int>>{{wood, 0, 0}, {stone, stepId, 1}}));
+
+        // the list without a tree: every item is the list of node 0, no moves
+        calls.clear();
+        TFrmMadeSafeClass safety;
+        safety.setEditor([&calls](int node, int id, DataGrid* list) { calls.append({node, id, list ? 1 : 0}); });
+        safety.show();
+        QVERIFY(safety.listOpen());
+        QTest::mouseDClick(safety.DBGrid1->viewport(), Qt::LeftButton);
+        safety.BtnAddClick();
+        QCOMPARE(calls, (QList<QList<int>>{{0, 0, 0}, {0, 0, 0}}));
+        addSafety(QStringLiteral("防护"), QStringLiteral("电气"));
+        safety.refreshList();
+        MessageRecorder messages;
+        safety.NMarkClick();
+        QVERIFY(safety.mark().isEmpty());
+        QVERIFY(messages.texts().isEmpty());
     }
 
     // Nodes whose parent comes later are placed under it; an orphan is left
