@@ -107,7 +107,6 @@ public:
 
     // The selected node; -1 when none; always 0 in a list without a tree.
     int selectedNode() const;
-    bool hasTree() const { return m_hasTree; }
     // Whether a list is open: a node's or a member's search (`openList`).
     bool listOpen() const { return m_listOpen; }
     const Mark& mark() const { return m_mark; }
