@@ -1,26 +1,10 @@
 #include "sales/UntSellOrder.h"
 
-#include "masterdata/UntDiqu.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/OrderPickers.h"
 #include "sales/UntSellOrderDetail.h"
 
-#include <QLineEdit>
-
-namespace {
-OrderHeaderPickers HeaderPickers()
-{
-    OrderHeaderPickers p;
-    p.store = [](QComboBox* combo) { SelectStore(combo); };
-    p.partner = [](QComboBox* combo, int kind) { SelectPartner(combo, kind); };
-    p.department = [](QComboBox* combo) { SelectDepartment(combo); };
-    p.person = [](QComboBox* combo, int role, int department) { SelectPerson(combo, role, department); };
-    p.region = [](QLineEdit* edit) { DropDownRegion(edit, edit->width()); };
-    return p;
-}
-} // namespace
-
 TFrmSellOrder::TFrmSellOrder(QWidget* parent)
-    : TFrmOrderEntry(odSalesOrder, QStringLiteral("DBGrid1_SellOrderKd"), HeaderPickers(), parent)
+    : TFrmOrderEntry(odSalesOrder, QStringLiteral("DBGrid1_SellOrderKd"), OrderEntryPickers(), parent)
 {
     setObjectName(QStringLiteral("FrmSellOrder"));
     setLineEditor([](int goodsCode, int storeId, const QString& state, DocumentLines& lines) {

@@ -1,6 +1,6 @@
 #include "sales/UntSellOrderChaXun.h"
 
-#include "masterdata/UntPickers.h"
+#include "masterdata/OrderPickers.h"
 #include "sales/UntSellOrder.h"
 #include "widgets/ModuleForm.h"
 
@@ -16,20 +16,10 @@ OrderQuerySpec SalesOrderQuery()
     s.amountPlaces = 2;
     return s;
 }
-
-OrderQueryPickers QueryPickers()
-{
-    OrderQueryPickers p;
-    p.store = [](QComboBox* combo) { SelectStore(combo); };
-    p.partner = [](QComboBox* combo) { SelectPartner(combo, 1); };
-    p.department = [](QComboBox* combo) { SelectDepartment(combo); };
-    p.person = [](QComboBox* combo) { SelectPerson(combo); };
-    return p;
-}
 } // namespace
 
 TFrmSellOrderChaXun::TFrmSellOrderChaXun(QWidget* parent)
-    : TFrmOrderQuery(SalesOrderQuery(), QueryPickers(), parent)
+    : TFrmOrderQuery(SalesOrderQuery(), OrderQueryPickersOf(1), parent)
 {
     setModifier([](int key) { ShowSalesOrderEntry(key, -1, 1); });
 }

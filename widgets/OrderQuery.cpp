@@ -16,13 +16,13 @@
 
 namespace {
 
-// One row per line; names come from keyed joins, one per name, instead of a
-// look-up per row.
+// One row per line with what the grid shows and the row buttons read (each
+// cell read costs a conversion); names come from keyed joins, one per name,
+// instead of a look-up per row.
 const QString Design = QStringLiteral(
-    "SELECT a.OrderRecnum, a.InOutNo, a.InOutType, a.InOutFlags, a.InOutDate, a.StoreID, a.ClientID, a.DepartID, "
-    "a.SellMan, a.ZDMan, a.UserName, a.UserTele, a.UserAddress, a.DaohuoDate, a.Note, a.DJMoneys, a.PrintMan, "
-    "a.PrintNum, a.PrintDate, a.CheckMan, a.CheckDate, a.ReslutMan, a.ReslutDate, a.ReslutNote,\n"
-    " b.MXRecNum, b.GoodsCode, b.GoodsState, b.Amount, b.FHAmount, b.SalePrice, b.Notes,\n"
+    "SELECT a.OrderRecnum, a.InOutNo, a.InOutFlags, a.InOutDate, a.UserName, a.UserTele, a.DaohuoDate, a.Note, "
+    "a.PrintDate, a.CheckDate, a.ReslutDate, a.ReslutNote,\n"
+    " b.GoodsState, b.Amount, b.FHAmount, b.SalePrice, b.Notes,\n"
     " coalesce(b.Amount, 0) - coalesce(b.FHAmount, 0) as SyFHAmount,\n"
     " c.SelfCode, c.GoodsName, c.Model, c.Style, c.Unit, m.MuluName, st.TypeName as StoreName,\n"
     " b.Amount * b.SalePrice as Moneyes,\n"
