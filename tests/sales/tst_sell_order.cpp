@@ -158,6 +158,26 @@ private slots:
         QCOMPARE(value(db(), QStringLiteral("select count(*) from OrderInOut")).toInt(), 0);
     }
 
+    // A save the server refuses (goods gone meanwhile) keeps what was typed.
+    void failedSaveKeepsTheWork()
+    {
+        auto form = openForm();
+        fillHeader(*form);
+        form->Note->setText(QStringLiteral("急单"));
+        form->lines().appendLine(line(1));
+        form->lines().appendLine(line(999));
+        messages->clear();
+        form->BtnSaveClick();
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("数据保存出错！")});
+        QVERIFY(form->isEditing() && form->EdtInOutNo->text().isEmpty());
+        QCOMPARE(form->Note->text(), QStringLiteral("急单"));
+        QCOMPARE(form->lines().count(), 2);
+        QCOMPARE(value(db(), QStringLiteral("select count(*) from OrderInOut")).toInt(), 0);
+        form->lines().removeLine(1);
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+    }
+
     void saveNumbersAndKeepsTheNumber()
     {
         auto form = openForm();
