@@ -457,7 +457,8 @@ StepOutcome OrdersRecord::remove(int key, bool askFirst)
         if (!RunCached(m_db, QStringLiteral("delete from OrderInOut where OrderRecnum = :key"),
                        {{QStringLiteral(":key"), key}}, &error))
             return false;
-        write_sys_log(m_operator, m_traits.caption, QStringLiteral("删除") + m_traits.caption + row.number);
+        if (askFirst)  // a form that asked logs the delete itself
+            write_sys_log(m_operator, m_traits.caption, QStringLiteral("删除") + m_traits.caption + row.number);
         out.status = StepOutcome::Done;
         out.number = row.number;
         return true;

@@ -112,7 +112,8 @@ public:
     // `lineNotes`: MXRecNum → the line's new note.
     StepOutcome reject(int key, const QString& note, const QList<std::pair<int, QString>>& lineNotes = {});
     // Refuses approved headers and those with fulfilled lines; then asks
-    // first unless the caller has asked already.
+    // first and logs, unless the caller (a form that asks and logs) has
+    // asked already.
     StepOutcome remove(int key, bool askFirst = true);
 
     // "单据已审核", "单据已打印未审核" or "单据未打印未审核"; empty when the

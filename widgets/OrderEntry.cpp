@@ -334,7 +334,9 @@ bool TFrmOrderEntry::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == DaohuoDate) {
         const bool valid = OrderExpectedDate(DaohuoDate->text()).isValid();
-        if (event->type() == QEvent::FocusOut && !valid)
+        if (event->type() == QEvent::FocusIn && !valid && !DaohuoDate->isReadOnly())
+            DaohuoDate->setText(QStringLiteral("0000-00-00"));
+        else if (event->type() == QEvent::FocusOut && !valid)
             DaohuoDate->clear();
         else if (event->type() == QEvent::MouseButtonDblClick && DaohuoDate->isEnabled() && !valid)
             DaohuoDate->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));

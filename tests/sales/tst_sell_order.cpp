@@ -13,6 +13,8 @@
 #include "widgets/ScopedCombo.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
@@ -256,6 +258,24 @@ private slots:
         QCOMPARE(form->DaohuoDate->text(), QStringLiteral("2027-01-15"));
     }
 
+    // Entered, an invalid expected date becomes "0000-00-00"; left invalid,
+    // it is cleared; a double click on it gives today.
+    void expectedDateEdit()
+    {
+        auto form = openForm();
+        QLineEdit* date = form->DaohuoDate;
+        QFocusEvent in(QEvent::FocusIn), out(QEvent::FocusOut);
+        QApplication::sendEvent(date, &in);
+        QCOMPARE(date->text(), QStringLiteral("0000-00-00"));
+        QApplication::sendEvent(date, &out);
+        QVERIFY(!OrderExpectedDate(date->text()).isValid());
+        QCOMPARE(date->text().trimmed(), QStringLiteral("--"));
+        QTest::mouseDClick(date, Qt::LeftButton);
+        QCOMPARE(date->text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QApplication::sendEvent(date, &out);
+        QCOMPARE(OrderExpectedDate(date->text()), QDate::currentDate());
+    }
+
     void clearingLinesLeavesNone_data()
     {
         QTest::addColumn<int>("lines");
@@ -287,6 +307,7 @@ private slots:
         QCOMPARE(messages->texts(), QStringList{QStringLiteral("数据删除后不能恢复,是否确定删除?")});
         QCOMPARE(value(db(), QStringLiteral("select count(*) from OrderInOut")).toInt(), 0);
         QCOMPARE(value(db(), QStringLiteral("select count(*) from OrderInOutDetail")).toInt(), 0);
+        QCOMPARE(value(db(), QStringLiteral("select count(*) from z_sys_log where c_remarks like '删除销售订单%'")).toInt(), 1);
     }
 
     void printRendersTheOrder()
