@@ -1,5 +1,7 @@
 #include "sales/Registrations.h"
 
+#include "sales/UntSellOrder.h"
+#include "sales/UntSellOrderChaXun.h"
 #include "sales/UntSellOut.h"
 #include "sales/UntSellTypeSet.h"
 #include "sales/UntShoukuanSell.h"
@@ -20,4 +22,16 @@ void RegisterSalesTargets()
     Openers::registerRoutine(QStringLiteral("ShowSalesDocument"), [](const QStringList& a) {
         ShowSalesDocument(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
+    Openers::registerDocked<TFrmSellOrder>(QStringLiteral("TFrmSellOrder"));
+    Openers::registerDocked<TFrmSellOrderChaXun>(QStringLiteral("TFrmSellOrderChaXun"));
+    // (order key, edit-on-open flag, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowSalesOrderEntry"), [](const QStringList& a) {
+        ShowSalesOrderEntry(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+    // (mode): the number picked is the routine's to hand on; callers in this
+    // subsystem call PickSalesOrder
+    Openers::registerRoutine(QStringLiteral("PickSalesOrder"), [](const QStringList& a) {
+        PickSalesOrder(a.value(0).toInt());
+    });
+    SetSalesOrderPicker([](int mode) { return PickSalesOrder(mode); });
 }
