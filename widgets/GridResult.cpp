@@ -114,26 +114,29 @@ bool parameterText(const QVariant& value, QByteArray* text, bool* isNull)
 }
 
 // The statement with its '?' placeholders numbered $1, $2, …; a '?' inside a
-// quoted literal or identifier stays.
+// quoted literal or identifier stays.  Worked on the UTF-8 bytes: the three
+// characters looked for are ASCII, which no other character's bytes contain.
 QByteArray numberedPlaceholders(const QString& sql)
 {
-    QString out;
-    out.reserve(sql.size() + 16);
-    QChar quote;
+    const QByteArray in = sql.toUtf8();
+    QByteArray out;
+    out.reserve(in.size() + 16);
+    char quote = 0;
     int number = 0;
-    for (const QChar c : sql) {
-        if (!quote.isNull()) {
+    for (const char c : in) {
+        if (quote) {
             if (c == quote)
-                quote = QChar();
-        } else if (c == u'\'' || c == u'"') {
+                quote = 0;
+        } else if (c == '\'' || c == '"') {
             quote = c;
-        } else if (c == u'?') {
-            out += u'$' + QString::number(++number);
+        } else if (c == '?') {
+            out += '$';
+            out += QByteArray::number(++number);
             continue;
         }
         out += c;
     }
-    return out.toUtf8();
+    return out;
 }
 
 PGconn* connectionOf(const QSqlDatabase& db)
