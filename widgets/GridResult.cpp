@@ -113,23 +113,36 @@ bool parameterText(const QVariant& value, QByteArray* text, bool* isNull)
     }
 }
 
-// The statement with its '?' placeholders numbered $1, $2, …; a '?' inside a
-// quoted literal or identifier stays.  Worked on the UTF-8 bytes: the three
-// characters looked for are ASCII, which no other character's bytes contain.
+bool isNameByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The statement with its placeholders numbered $1, $2, … in order: each '?'
+// and each ":name" (not a "::" cast), as QSqlQuery takes them with values
+// bound in order; inside a quoted literal or identifier they stay.  Worked on
+// the UTF-8 bytes: the characters looked for are ASCII, which no other
+// character's bytes contain.
 QByteArray numberedPlaceholders(const QString& sql)
 {
     const QByteArray in = sql.toUtf8();
+    const qsizetype size = in.size();
     QByteArray out;
-    out.reserve(in.size() + 16);
+    out.reserve(size + 16);
     char quote = 0;
     int number = 0;
-    for (const char c : in) {
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = in[i];
         if (quote) {
             if (c == quote)
                 quote = 0;
         } else if (c == '\'' || c == '"') {
             quote = c;
-        } else if (c == '?') {
+        } else if (c == '?' || (c == ':' && (i == 0 || in[i - 1] != ':') && i + 1 < size && isNameByte(in[i + 1]))) {
+            if (c == ':') {
+                while (i + 1 < size && isNameByte(in[i + 1]))
+                    ++i;
+            }
             out += '$';
             out += QByteArray::number(++number);
             continue;

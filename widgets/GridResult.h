@@ -51,7 +51,7 @@ struct GridReading
 };
 
 // Runs a statement on the libpq connection under `db` in one round trip: its
-// '?' placeholders (outside quotes) numbered, every value bound as text by the
+// placeholders ('?' or ":name", outside quotes) numbered, every value bound as text by the
 // rules of BindableValue.  It runs in whatever transaction the connection has
 // open, as a QSqlQuery on it would.  Values of date-time, time, bytes and other
 // kinds whose text the Qt driver writes its own way are left to QSqlQuery.

@@ -171,11 +171,21 @@ private slots:
         QCOMPARE(differenceOf(qt, *grid.gridModel()), QString());
     }
 
-    // A '?' in a quoted name is no placeholder either (the Qt driver would
-    // number it).
-    void questionMarkInAQuotedName()
+    // Named placeholders take the values in order, as QSqlQuery takes them;
+    // a cast is none, nor is anything quoted (a '?' in a quoted name the Qt
+    // driver would number).
+    void placeholdersInOrder()
     {
+        const QString sql = QStringLiteral("select :code::text as \"Code\", ?::int as \"Number\", "
+                                           "':x ?' as \"Literal\", :code::text || '!' as \"Again\"");
+        const QVariantList values{QStringLiteral("A"), 7, QStringLiteral("B")};
+        GridModel qt;
+        QVERIFY(loadThroughQt(qt, sql, values));
         DataGrid grid;
+        QVERIFY(grid.open(sql, values));
+        QCOMPARE(differenceOf(qt, *grid.gridModel()), QString());
+        QCOMPARE(grid.gridModel()->value(0, 3).toString(), QStringLiteral("B!"));
+
         QVERIFY(grid.open("select \"?\" as \"Who?\", ? as \"Value\" from (select 1 as \"?\") t", {7}));
         QCOMPARE(grid.gridModel()->fields()[0].name, QStringLiteral("Who?"));
         QCOMPARE(grid.gridModel()->value(0, 1).toString(), QStringLiteral("7"));
