@@ -1,6 +1,7 @@
 #include "sales/Registrations.h"
 
 #include "sales/UntSellOut.h"
+#include "sales/UntSellTuiDan.h"
 #include "sales/UntSellTypeSet.h"
 #include "sales/UntShoukuanSell.h"
 #include "widgets/Openers.h"
@@ -19,5 +20,10 @@ void RegisterSalesTargets()
     // (document key, edit-on-open flag, modal flag)
     Openers::registerRoutine(QStringLiteral("ShowSalesDocument"), [](const QStringList& a) {
         ShowSalesDocument(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+    Openers::registerDocked<TFrmSellTuiDan>(QStringLiteral("TFrmSellTuiDan"));
+    // (document key, edit-on-open flag, modal flag, source sales document key)
+    Openers::registerRoutine(QStringLiteral("ShowSalesReturn"), [](const QStringList& a) {
+        ShowSalesReturn(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt(), a.value(3).toInt());
     });
 }

@@ -218,7 +218,7 @@ TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent
     m_columns = m_config.columns.isEmpty() ? FamilyLineColumns(m_config.inColumns) : m_config.columns;
     setCaption(m_config.caption);
 
-    auto* toolbar = new QHBoxLayout;
+    auto* toolbar = m_toolbar = new QHBoxLayout;
     auto button = [this, toolbar](const char* name, const QString& text, void (TFrmDocumentEntry::*slot)()) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
@@ -346,6 +346,11 @@ TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent
 }
 
 TFrmDocumentEntry::~TFrmDocumentEntry() = default;
+
+void TFrmDocumentEntry::addToolbarWidget(QWidget* widget, QWidget* before)
+{
+    m_toolbar->insertWidget(m_toolbar->indexOf(before ? before : BtnExit), widget);
+}
 
 void TFrmDocumentEntry::addLineGrid(const LineGridSpec& spec)
 {

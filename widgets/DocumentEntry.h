@@ -333,6 +333,10 @@ protected:
     // there are no lines.
     void lockWhileLines(ScopedComboBox* combo, const QString& refusal);
 
+    // Puts a member's control into the toolbar before `before` (null: before
+    // "退出").
+    void addToolbarWidget(QWidget* widget, QWidget* before = nullptr);
+
     // The header grid the member fills with its labelled controls.
     QGridLayout* headerLayout() const { return m_headerLayout; }
     // Adds a label and its control (a widget or a layout) at a place of the
@@ -391,6 +395,7 @@ private:
     std::vector<LineGrid> m_grids;
     DocumentLines* m_lines = nullptr;
     QGridLayout* m_headerLayout;
+    QHBoxLayout* m_toolbar;
     DocumentListRows m_rows;
     int m_row = -1;          // the shown row of the list; -1: a new document or none
     bool m_newDocument = false;
