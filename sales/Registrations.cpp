@@ -1,5 +1,6 @@
 #include "sales/Registrations.h"
 
+#include "sales/UntSellCheck.h"
 #include "sales/UntSellOut.h"
 #include "sales/UntSellTuiDan.h"
 #include "sales/UntSellTypeSet.h"
@@ -25,5 +26,10 @@ void RegisterSalesTargets()
     // (document key, edit-on-open flag, modal flag, source sales document key)
     Openers::registerRoutine(QStringLiteral("ShowSalesReturn"), [](const QStringList& a) {
         ShowSalesReturn(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt(), a.value(3).toInt());
+    });
+    Openers::registerDocked<TFrmSellCheck>(QStringLiteral("TFrmSellCheck"));
+    // (document key, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowSalesCheck"), [](const QStringList& a) {
+        ShowSalesCheck(a.value(0).toInt(), a.value(1).toInt());
     });
 }
