@@ -6,7 +6,7 @@
 #include "core/SqlBinding.h"
 #include "sales/UntSellTuiDetail.h"
 #include "widgets/ModuleForm.h"
-#include "widgets/Openers.h"
+#include "widgets/DocumentCheck.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QLabel>
@@ -17,7 +17,6 @@
 
 namespace {
 const QString PromptTitle = QStringLiteral("系统提示");
-const QString SalesDocumentPickerKey = QStringLiteral("PickSalesDocument");
 
 // One row of a statement with its values; an empty record when none or
 // when the read failed (logged).
@@ -48,23 +47,15 @@ TFrmSellTuiDan::TFrmSellTuiDan(QWidget* parent)
     : TFrmSalesDocumentEntry(entryConfig(), QStringLiteral("销售退货单"), false, parent)
 {
     setObjectName(QStringLiteral("FrmSellTuiDan"));
-    LblInOutNoCode = new QLabel(QStringLiteral("按销售单号退货→"), this);
-    InOutNoCode = new QLineEdit(this);
-    InOutNoCode->setObjectName(QStringLiteral("InOutNoCode"));
-    InOutNoCode->setMaxLength(50);
-    BtnInOutNoCode = new QPushButton(QStringLiteral("..."), this);
-    BtnInOutNoCode->setObjectName(QStringLiteral("BtnInOutNoCode"));
-    BtnInOutNoCode->setFixedWidth(24);
-    BtnInOutNoCode->setFocusPolicy(Qt::NoFocus);
-    BtnQuery = new QPushButton(QStringLiteral("查询"), this);
-    BtnQuery->setObjectName(QStringLiteral("BtnQuery"));
-    for (QWidget* w : QList<QWidget*>{LblInOutNoCode, InOutNoCode, BtnInOutNoCode, BtnQuery})
+    // the sales queries' picker, mode 2: printed sales documents
+    const NumberLookupBar bar(this, QStringLiteral("按销售单号退货→"), QStringLiteral("PickSalesDocument"),
+                              QStringLiteral("2"), [this] { BtnQueryClick(); });
+    LblInOutNoCode = bar.label;
+    InOutNoCode = bar.number;
+    BtnInOutNoCode = bar.picker;
+    BtnQuery = bar.query;
+    for (QWidget* w : bar.widgets())
         addToolbarWidget(w, BtnAdd);
-    // until the sales queries give their picker
-    BtnInOutNoCode->setEnabled(Openers::isRegistered(SalesDocumentPickerKey));
-    connect(BtnQuery, &QPushButton::clicked, this, &TFrmSellTuiDan::BtnQueryClick);
-    connect(InOutNoCode, &QLineEdit::returnPressed, this, &TFrmSellTuiDan::BtnQueryClick);
-    connect(BtnInOutNoCode, &QPushButton::clicked, this, &TFrmSellTuiDan::BtnInOutNoCodeClick);
 
     // a return needs only a store for its lines, priced at the list price
     setLineEditor([](int goods, int store, const QString& state, DocumentLines& lines) {
@@ -101,16 +92,6 @@ void TFrmSellTuiDan::showEvent(QShowEvent* event)
         m_sourceSalesDocument = 0;
         fillFromSalesDocument(source);
     }
-}
-
-void TFrmSellTuiDan::BtnInOutNoCodeClick()
-{
-    if (!Openers::isRegistered(SalesDocumentPickerKey))
-        return;
-    InOutNoCode->setFocus();
-    Openers::open(SalesDocumentPickerKey, {QStringLiteral("2")});
-    if (!InOutNoCode->text().trimmed().isEmpty())
-        BtnQueryClick();
 }
 
 void TFrmSellTuiDan::BtnQueryClick()

@@ -34,9 +34,6 @@ public slots:
     // "查询" or Enter in the number: a printed sales document of the
     // operator's scopes, else "该单号不存在！".
     void BtnQueryClick();
-    // The sales queries' picker (opener "PickSalesDocument", mode 2) writes
-    // the chosen number into the focused number edit; disabled without it.
-    void BtnInOutNoCodeClick();
 
 protected:
     void showHeader(const QSqlRecord* row) override;

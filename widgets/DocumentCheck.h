@@ -8,7 +8,25 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlRecord>
+#include <functional>
 #include <utility>
+
+// A toolbar's look-up by document number: the label, the number edit, its
+// "..." and "查询".  The "..." opens a picker opener (with its fixed mode)
+// that writes the chosen number into the focused number edit, and is
+// disabled while that opener is not registered; "查询", Enter and a picked
+// number run `lookUp`.
+struct NumberLookupBar
+{
+    NumberLookupBar(QWidget* parent, const QString& labelText, const QString& pickerKey, const QString& pickerMode,
+                    std::function<void()> lookUp);
+    QList<QWidget*> widgets() const { return {label, number, picker, query}; }
+
+    QLabel* label;
+    QLineEdit* number;
+    QPushButton* picker;
+    QPushButton* query;
+};
 
 // What a member of the document check family states besides its entry
 // form: the toolbar's label, the "not found" message naming the state its
@@ -42,22 +60,14 @@ public:
     explicit TFrmDocumentCheck(DocumentCheckSpec spec, Args&&... args)
         : Entry(std::forward<Args>(args)...), m_spec(std::move(spec))
     {
-        LblInOutNoCode = new QLabel(m_spec.numberLabel, this);
-        InOutNoCode = new QLineEdit(this);
-        InOutNoCode->setObjectName(QStringLiteral("InOutNoCode"));
-        InOutNoCode->setMaxLength(50);
-        BtnInOutNoCode = new QPushButton(QStringLiteral("..."), this);
-        BtnInOutNoCode->setObjectName(QStringLiteral("BtnInOutNoCode"));
-        BtnInOutNoCode->setFixedWidth(24);
-        BtnInOutNoCode->setFocusPolicy(Qt::NoFocus);
-        BtnInOutNoCode->setEnabled(!m_spec.pickerKey.isEmpty() && Openers::isRegistered(m_spec.pickerKey));
-        BtnQuery = new QPushButton(QStringLiteral("查询"), this);
-        BtnQuery->setObjectName(QStringLiteral("BtnQuery"));
-        for (QWidget* w : QList<QWidget*>{LblInOutNoCode, InOutNoCode, BtnInOutNoCode, BtnQuery})
+        const NumberLookupBar bar(this, m_spec.numberLabel, m_spec.pickerKey, m_spec.pickerMode,
+                                  [this] { BtnQueryClick(); });
+        LblInOutNoCode = bar.label;
+        InOutNoCode = bar.number;
+        BtnInOutNoCode = bar.picker;
+        BtnQuery = bar.query;
+        for (QWidget* w : bar.widgets())
             this->addToolbarWidget(w, this->BtnCheck);
-        QObject::connect(BtnQuery, &QPushButton::clicked, this, [this] { BtnQueryClick(); });
-        QObject::connect(InOutNoCode, &QLineEdit::returnPressed, this, [this] { BtnQueryClick(); });
-        QObject::connect(BtnInOutNoCode, &QPushButton::clicked, this, [this] { BtnInOutNoCodeClick(); });
     }
 
     // "查询" or Enter: the document of the number the look-up finds, else
@@ -72,15 +82,6 @@ public:
         this->readList();
         if (this->currentKey() <= 0)
             ShowMessage(m_spec.notFound, QStringLiteral("系统提示"), MsgIcon::Information);
-    }
-    void BtnInOutNoCodeClick()
-    {
-        if (m_spec.pickerKey.isEmpty() || !Openers::isRegistered(m_spec.pickerKey))
-            return;
-        InOutNoCode->setFocus();
-        Openers::open(m_spec.pickerKey, {m_spec.pickerMode});
-        if (!InOutNoCode->text().trimmed().isEmpty())
-            BtnQueryClick();
     }
 
     QLabel* LblInOutNoCode;
