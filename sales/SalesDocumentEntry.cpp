@@ -100,7 +100,7 @@ TFrmSalesDocumentEntry::TFrmSalesDocumentEntry(const DocumentEntryConfig& config
     addHeaderField(4, 2, QStringLiteral("介绍人"), Introducer);
     LblReceMoneys = addHeaderField(4, 3, QStringLiteral("实退金额"), ReceMoneys);
     addHeaderField(5, 0, QStringLiteral("送货日期"), Delivery->makeLayout());
-    addHeaderField(5, 1, QStringLiteral("安装日期"), Installation->makeLayout());
+    LblInstallation = addHeaderField(5, 1, QStringLiteral("安装日期"), Installation->makeLayout());
 
     try {
         FillPersonCombo(CMBSellMan2, 1);

@@ -55,6 +55,7 @@ public:
     QLineEdit* Introducer;
     QLineEdit* ReceMoneys;
     QLabel* LblReceMoneys;
+    QLabel* LblInstallation;
     TickedDate* Delivery;      // "需送货" and "送货日期"
     TickedDate* Installation;  // "需安装" and "安装日期"
 

@@ -28,6 +28,7 @@ TFrmSellCheck::TFrmSellCheck(QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmSellCheck"));
     // the check shows no installation and names the received amount
+    LblInstallation->hide();
     Installation->tick->hide();
     Installation->date->hide();
     LblReceMoneys->setText(QStringLiteral("实收金额"));

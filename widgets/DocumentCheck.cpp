@@ -7,6 +7,7 @@ NumberLookupBar::NumberLookupBar(QWidget* parent, const QString& labelText, cons
     number = new QLineEdit(parent);
     number->setObjectName(QStringLiteral("InOutNoCode"));
     number->setMaxLength(50);
+    number->setFixedWidth(160);
     picker = new QPushButton(QStringLiteral("..."), parent);
     picker->setObjectName(QStringLiteral("BtnInOutNoCode"));
     picker->setFixedWidth(24);
