@@ -2,7 +2,9 @@
 
 #include "sales/UntSellOrder.h"
 #include "sales/UntSellOrderChaXun.h"
+#include "sales/UntSellCheck.h"
 #include "sales/UntSellOut.h"
+#include "sales/UntSellTuiDan.h"
 #include "sales/UntSellTypeSet.h"
 #include "sales/UntShoukuanSell.h"
 #include "widgets/Openers.h"
@@ -34,4 +36,14 @@ void RegisterSalesTargets()
         PickSalesOrder(a.value(0).toInt());
     });
     SetSalesOrderPicker([](int mode) { return PickSalesOrder(mode); });
+    Openers::registerDocked<TFrmSellTuiDan>(QStringLiteral("TFrmSellTuiDan"));
+    // (document key, edit-on-open flag, modal flag, source sales document key)
+    Openers::registerRoutine(QStringLiteral("ShowSalesReturn"), [](const QStringList& a) {
+        ShowSalesReturn(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt(), a.value(3).toInt());
+    });
+    Openers::registerDocked<TFrmSellCheck>(QStringLiteral("TFrmSellCheck"));
+    // (document key, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowSalesCheck"), [](const QStringList& a) {
+        ShowSalesCheck(a.value(0).toInt(), a.value(1).toInt());
+    });
 }
