@@ -1,5 +1,6 @@
 #include "sales/Registrations.h"
 
+#include "sales/UntSellInfoDataInPut.h"
 #include "sales/UntSellOut.h"
 #include "sales/UntSellTypeSet.h"
 #include "sales/UntShoukuanSell.h"
@@ -20,4 +21,5 @@ void RegisterSalesTargets()
     Openers::registerRoutine(QStringLiteral("ShowSalesDocument"), [](const QStringList& a) {
         ShowSalesDocument(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
+    Openers::registerRoutine(QStringLiteral("ShowSalesImport"), [](const QStringList&) { ShowSalesImport(); });
 }
