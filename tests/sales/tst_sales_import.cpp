@@ -402,6 +402,21 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 16 and Note = 'B1'")), 0);
     }
 
+    // A database error in the last document takes back the ones before.
+    void databaseErrorWritesNothing()
+    {
+        run(QStringLiteral("create function refuse_c1() returns trigger language plpgsql as $$ begin "
+                           "if new.Note = 'C1' then raise exception 'C1 refused by the test'; end if; return new; end $$"));
+        run(QStringLiteral("create trigger refuse_c1 before insert on StoreGoodsInOut for each row "
+                           "execute function refuse_c1()"));
+        const ImportResult result = importFile(xlsx(QStringLiteral("error.xlsx"), threeDocuments()));
+        run(QStringLiteral("drop trigger refuse_c1 on StoreGoodsInOut"));
+        run(QStringLiteral("drop function refuse_c1()"));
+        QVERIFY(result.failed);
+        QVERIFY2(result.text().contains(QStringLiteral("C1 refused by the test")), qPrintable(result.text()));
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 16")), 0);
+    }
+
     // The same rows as .csv in GBK and in UTF-8 with a byte-order mark.
     void csvEncodings()
     {
