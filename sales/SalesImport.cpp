@@ -186,6 +186,7 @@ SalesImportSink::~SalesImportSink() = default;
 
 bool SalesImportSink::prepare(QSqlDatabase db, QString* error)
 {
+    m_steps = std::make_unique<SalesSteps>(db, m_settings);
     m_docs.clear();
     m_docOfSource.clear();
     m_docOfRow.clear();
@@ -376,8 +377,8 @@ ImportSink::Outcome SalesImportSink::write(QSqlDatabase db, const QVariantMap& r
     pending.refused = false;
     pending.key = 0;
     pending.doc.extra.insert(QStringLiteral("ReceMoneys"), QVariant::fromValue(DocumentMoney(pending.doc.lines)));
-    SalesSteps steps(db, m_settings);
-    const StepOutcome out = steps.save(pending.doc);
+    Q_UNUSED(db);  // the steps run on the connection they were made on, the run's
+    const StepOutcome out = m_steps->save(pending.doc);
     switch (out.status) {
     case StepOutcome::Done:
         pending.saved = true;

@@ -106,6 +106,7 @@ private:
     int departOf(const QString& text, QString* reason) const;
 
     SalesStepSettings m_settings;
+    std::unique_ptr<SalesSteps> m_steps;  // on the run's connection, made in prepare
     SalesImport::Scope m_scope;
     int m_storeId;
     bool m_grouped;  // the source number is mapped
