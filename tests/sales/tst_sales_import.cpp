@@ -11,6 +11,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/ZipFixture.h"
 #include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
 
@@ -286,6 +287,40 @@ private slots:
         QCOMPARE(FormDriver::control<QComboBox>(&again, QStringLiteral("CmbCMBFixOrderDate"))->currentText(),
                  QStringLiteral("M"));
         QVERIFY(!FormDriver::control<QCheckBox>(&again, QStringLiteral("ChkCMBInOutNo"))->isChecked());
+    }
+
+    // A workbook of three sheets offers the three names.
+    void threeSheets()
+    {
+        const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+        QByteArray sheets, rels;
+        ZipFixture::Members members;
+        const QStringList names{QStringLiteral("一月"), QStringLiteral("二月"), QStringLiteral("三月")};
+        for (int i = 1; i <= 3; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            sheets += "<sheet name=\"" + names[i - 1].toUtf8() + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+            rels += "<Relationship Id=\"rId" + n + "\" Type=\"worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+            members.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i),
+                             "<worksheet xmlns=\"" + main + "\"><sheetData><row r=\"1\"><c r=\"A1\"><v>" + n
+                                 + "</v></c></row></sheetData></worksheet>"});
+        }
+        members.prepend({QStringLiteral("xl/_rels/workbook.xml.rels"),
+                         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rels
+                             + "</Relationships>"});
+        members.prepend({QStringLiteral("xl/workbook.xml"),
+                         "<workbook xmlns=\"" + main
+                             + "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                               "<sheets>" + sheets + "</sheets></workbook>"});
+        MessageRecorder messages;
+        TFrmSellDataInPut form;
+        form.show();
+        open(&form, file(QStringLiteral("months.xlsx"), ZipFixture::zipOf(members)));
+        QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.last().text));
+        auto* sheet = FormDriver::control<QComboBox>(&form, QStringLiteral("CmbSheet"));
+        QStringList shown;
+        for (int i = 0; i < sheet->count(); ++i)
+            shown << sheet->itemText(i);
+        QCOMPARE(shown, names);
     }
 
     // A map written without the source number's key keeps its other keys.
