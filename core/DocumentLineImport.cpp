@@ -266,6 +266,18 @@ ImportSink::Outcome DocumentLineImportSink::write(QSqlDatabase db, const QVarian
     return Outcome::Written;
 }
 
+std::optional<DocumentLine> DocumentLineImportSink::convertedLine(int sheetRow) const
+{
+    const auto found = m_converted.constFind(sheetRow);
+    return found == m_converted.cend() ? std::nullopt : std::optional<DocumentLine>(*found);
+}
+
+std::optional<GoodsLookup::Goods> DocumentLineImportSink::goodsOf(const QString& selfCode) const
+{
+    const auto found = m_goods.constFind(selfCode.trimmed().toLower());
+    return found == m_goods.cend() ? std::nullopt : std::optional<GoodsLookup::Goods>(*found);
+}
+
 ImportResult ImportLinesOfSheet(QSqlDatabase db, const SpreadsheetReader& sheet, const QList<ImportField>& fields,
                                 int firstRow, int lastRow, int kind, LineSink& lines,
                                 const std::function<void(int done, int total)>& progress)

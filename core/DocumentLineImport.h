@@ -62,6 +62,10 @@ public:
 
     // The lines written by the run, in sheet order.
     QList<DocumentLine> lines() const { return m_written.values(); }
+    // The line a row was converted to; none when the row was refused.
+    std::optional<DocumentLine> convertedLine(int sheetRow) const;
+    // The goods item a converted line names (its list price, …).
+    std::optional<GoodsLookup::Goods> goodsOf(const QString& selfCode) const;
 
 private:
     int m_kind;

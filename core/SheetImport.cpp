@@ -48,7 +48,9 @@ QString ImportResult::text() const
 {
     if (failed)
         return QStringLiteral("导入失败，没有导入任何数据：%1").arg(error);
-    QStringList lines{QStringLiteral("导入完成：导入 %1 条，跳过 %2 条。").arg(imported).arg(skipped.size())};
+    QStringList lines{summary.isEmpty()
+                          ? QStringLiteral("导入完成：导入 %1 条，跳过 %2 条。").arg(imported).arg(skipped.size())
+                          : summary};
     if (clamped)
         lines << QStringLiteral("导入终止行超过工作表的行数，只读到第%1行。").arg(lastRowRead);
     for (const ImportProblem& problem : skipped)
@@ -168,12 +170,12 @@ bool ImportDateTime(const QVariant& cell, QVariant* dateTime)
     return true;
 }
 
-bool PersonLookup::load(QSqlDatabase db, QString* error)
+bool PersonLookup::load(QSqlDatabase db, QString* error, const QString& condition)
 {
     m_byCode.clear();
     m_byName.clear();
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select C_code, C_name from DepartPeson"))) {
+    if (!q.exec(QStringLiteral("select C_code, C_name from DepartPeson where 1 = 1") + condition)) {
         if (error)
             *error = q.lastError().text();
         return false;
@@ -302,12 +304,13 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
                 if (progress)
                     progress(rows + int((i + 1) * rows / records.size()), 2 * rows);
             }
-            return true;
+            return sink.finish(db, result, &stepError);
         },
         &dbError);
     if (!ok) {
         result.imported = 0;
         result.skipped.clear();
+        result.summary.clear();
         return fail(dbError.text().trimmed().isEmpty() ? QStringLiteral("数据库出错") : dbError.text());
     }
     result.skipped.append(writeSkips);

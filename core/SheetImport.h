@@ -71,6 +71,8 @@ public:
     QString text(const QString& key) const;
 };
 
+struct ImportResult;
+
 // Turns rows into records and writes them; one per import kind.
 class ImportSink
 {
@@ -91,6 +93,18 @@ public:
     // reason) must leave nothing written for the row; Failed (with the
     // database error) rolls the whole run back.
     virtual Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) = 0;
+    // After the last write, inside the run's transaction (again when the
+    // run is retried): a sink whose records gather into larger pieces (the
+    // rows of one document) writes what is left here and may restate the
+    // result in its own pieces (`imported`, `summary`).  False with the
+    // database error rolls the whole run back.
+    virtual bool finish(QSqlDatabase db, ImportResult& result, QSqlError* error)
+    {
+        Q_UNUSED(db);
+        Q_UNUSED(result);
+        Q_UNUSED(error);
+        return true;
+    }
 };
 
 struct ImportProblem
@@ -107,6 +121,7 @@ struct ImportResult
     QList<ImportProblem> skipped;
     int lastRowRead = 0;  // below the asked last row when the sheet ends first
     bool clamped = false;
+    QString summary;      // a sink's own first line instead of the count of rows
 
     // "导入完成：导入 N 条，跳过 M 条。", the note of a last row beyond the
     // sheet, and one line per skipped row; or the failure.
@@ -160,7 +175,9 @@ bool ImportTexts(const ImportRow& row, const QList<ImportTextColumn>& columns, Q
 class PersonLookup
 {
 public:
-    bool load(QSqlDatabase db, QString* error);
+    // `condition`: the program's own text beginning with " and " (a role,
+    // a scope) that narrows the persons found.
+    bool load(QSqlDatabase db, QString* error, const QString& condition = {});
     // The person's code, or empty with a reason.
     QString codeOf(const QString& codeOrName, QString* reason) const;
 

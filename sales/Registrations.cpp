@@ -3,6 +3,7 @@
 #include "sales/UntSellOrder.h"
 #include "sales/UntSellOrderChaXun.h"
 #include "sales/UntSellCheck.h"
+#include "sales/UntSellInfoDataInPut.h"
 #include "sales/UntSellOut.h"
 #include "sales/UntSellTuiDan.h"
 #include "sales/UntSellTypeSet.h"
@@ -46,4 +47,5 @@ void RegisterSalesTargets()
     Openers::registerRoutine(QStringLiteral("ShowSalesCheck"), [](const QStringList& a) {
         ShowSalesCheck(a.value(0).toInt(), a.value(1).toInt());
     });
+    Openers::registerRoutine(QStringLiteral("ShowSalesImport"), [](const QStringList&) { ShowSalesImport(); });
 }

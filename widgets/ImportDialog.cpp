@@ -332,6 +332,8 @@ void TFrmImportDialog::BtnImportClick()
         ShowWarning(QStringLiteral("导入起始行和导入终止行不正确！"));
         return;
     }
+    if (!canImport())
+        return;
     const QList<ImportField> fields = m_editor->fields();
     std::unique_ptr<ImportSink> sink = createSink(fields);
     m_progress->setValue(0);

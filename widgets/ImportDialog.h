@@ -99,6 +99,9 @@ protected:
         return true;
     }
     virtual QString savedMessage() const { return QStringLiteral("保存设置成功！"); }
+    // Before a run, after the file and rows are checked: the member's own
+    // choices (a store); false, having said why, runs nothing.
+    virtual bool canImport() { return true; }
     // After a run that wrote rows.
     virtual void imported(const ImportResult& result) { Q_UNUSED(result); }
 

@@ -1,3 +1,4 @@
+#include "core/Messages.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/system/SettingsFolder.h"
 #include "tests/support/FormDriver.h"
@@ -66,6 +67,59 @@ public:
 
 protected:
     std::unique_ptr<ImportSink> createSink(const QList<ImportField>&) override { return std::make_unique<NoteSink>(); }
+};
+// Gathers the codes and writes them as one row when the run finishes; the
+// result is restated as that one piece.  A code "FAIL" fails the finish.
+class GatherSink : public ImportSink
+{
+public:
+    bool convert(const ImportRow& row, QVariantMap* record, QString*) override
+    {
+        record->insert(QStringLiteral("code"), row.text(QStringLiteral("Code")));
+        return true;
+    }
+    Outcome write(QSqlDatabase, const QVariantMap& record, QString*, QSqlError*) override
+    {
+        m_codes << record.value(QStringLiteral("code")).toString();
+        return Outcome::Written;
+    }
+    bool finish(QSqlDatabase db, ImportResult& result, QSqlError* error) override
+    {
+        QSqlQuery q(db);
+        q.prepare(m_codes.contains(QStringLiteral("FAIL"))
+                      ? QStringLiteral("insert into no_such_table values (?, ?)")
+                      : QStringLiteral("insert into import_probe (code, amount) values (?, ?)"));
+        q.addBindValue(m_codes.join(QLatin1Char('+')));
+        q.addBindValue(m_codes.size());
+        if (!q.exec()) {
+            *error = q.lastError();
+            return false;
+        }
+        result.imported = 1;
+        result.summary = QStringLiteral("合并导入 1 条。");
+        return true;
+    }
+
+private:
+    QStringList m_codes;
+};
+
+class TFrmGatherImport : public TFrmProbeImport
+{
+public:
+    bool allowed = false;
+
+protected:
+    std::unique_ptr<ImportSink> createSink(const QList<ImportField>&) override
+    {
+        return std::make_unique<GatherSink>();
+    }
+    bool canImport() override
+    {
+        if (!allowed)
+            ShowWarning(QStringLiteral("不导入"));
+        return allowed;
+    }
 };
 } // namespace
 
@@ -175,6 +229,38 @@ private slots:
         QVERIFY(again.lastResult().failed);
         QCOMPARE(messages.last().icon, MsgIcon::Error);
         QCOMPARE(session->value(QStringLiteral("select count(*) from import_probe")).toInt(), 2);
+    }
+
+    // A member may refuse a run on its own choices; a sink that gathers its
+    // rows writes them when the run finishes and restates the result, and a
+    // failed finish takes back the whole run.
+    void memberRefusesAndSinkFinishes()
+    {
+        QVERIFY(session->database().exec(QStringLiteral("delete from import_probe")));
+        MessageRecorder messages;
+        TFrmGatherImport form;
+        form.show();
+        open(&form, csv(QStringLiteral("gather.csv"), "编号,数量\nG1,1\nG2,2\n"));
+        choose(&form, QStringLiteral("Code"), QStringLiteral("A"));
+        FormDriver::click(&form, QStringLiteral("BtnImport"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("不导入")});
+        QCOMPARE(session->value(QStringLiteral("select count(*) from import_probe")).toInt(), 0);
+
+        form.allowed = true;
+        FormDriver::click(&form, QStringLiteral("BtnImport"));
+        QCOMPARE(form.lastResult().imported, 1);
+        QCOMPARE(form.lastResult().text(), QStringLiteral("合并导入 1 条。"));
+        QCOMPARE(session->value(QStringLiteral("select code from import_probe")).toString(), QStringLiteral("G1+G2"));
+
+        TFrmGatherImport failing;
+        failing.allowed = true;
+        failing.show();
+        open(&failing, csv(QStringLiteral("fail.csv"), "编号\nF1\nFAIL\n"));
+        choose(&failing, QStringLiteral("Code"), QStringLiteral("A"));
+        FormDriver::click(&failing, QStringLiteral("BtnImport"));
+        QVERIFY(failing.lastResult().failed);
+        QCOMPARE(failing.lastResult().summary, QString());
+        QCOMPARE(session->value(QStringLiteral("select count(*) from import_probe")).toInt(), 1);
     }
 
     // "导入终止行" beyond the sheet reads the sheet's rows and says so; the

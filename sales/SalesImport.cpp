@@ -1,0 +1,440 @@
+#include "sales/SalesImport.h"
+
+#include "core/ColumnLengths.h"
+#include "core/DataScope.h"
+#include "core/PriceDiscount.h"
+#include "core/QueryServices.h"
+#include "platform/inifile/IniFile.h"
+#include "platform/spreadsheet/SpreadsheetReader.h"
+#include "platform/system/SettingsFolder.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+const QString SalesImport::Section = QStringLiteral("SetSellInfoQuery");
+const QString SalesImport::SourceKey = QStringLiteral("CMBInOutNo");
+const QString SalesImport::DateKey = QStringLiteral("CMBInOutDate");
+const QString SalesImport::PartnerKey = QStringLiteral("CMBClientID");
+const QString SalesImport::DepartKey = QStringLiteral("CMBDepartID");
+const QString SalesImport::SellManKey = QStringLiteral("CMBSellMan");
+const QString SalesImport::MemoKey = QStringLiteral("CMBMemos");
+const QString SalesImport::DeliveryKey = QStringLiteral("CMBSonghuoDate");
+const QString SalesImport::InstallKey = QStringLiteral("CMBFixOrderDate");
+
+namespace {
+const QString LineNoteKey = QStringLiteral("CMBNotes");
+
+// The header texts: field key, caption, column of StoreGoodsInOut.
+struct HeaderText
+{
+    const char* key;
+    const char* caption;
+    const char* column;
+};
+const HeaderText HeaderTexts[] = {
+    {"CMBUserName", "用户姓名", "UserName"},
+    {"CMBUserTele", "电话", "UserTele"},
+    {"CMBUserAddress", "地址", "UserAddress"},
+    {"CMBInvoice", "发票号码", "Invoice"},
+};
+
+constexpr int SalesPersonRole = 2;  // role bit of salespersons
+constexpr int IgnoreRoleParam = 3;  // parameter 3: every role may be chosen
+} // namespace
+
+QList<ImportField> SalesImport::fields()
+{
+    return MakeImportFields({
+        {"CMBInOutNo", "原单号", false},
+        {"CMBInOutDate", "销售日期", true},
+        {"CMBClientID", "门店", true},
+        {"CMBUserName", "用户姓名", false},
+        {"CMBUserTele", "电话", false},
+        {"CMBDepartID", "部门", false},
+        {"CMBUserAddress", "地址", false},
+        {"CMBInvoice", "发票号码", false},
+        {"CMBSonghuoDate", "送货日期", false},
+        {"CMBSellMan", "销售人员", false},
+        {"CMBMemos", "备注", false},
+        {"CMBSelfCode", "商品编码", true},
+        {"CMBAmount", "数量", true},
+        {"CMBSalePrice", "单价", true},
+        {"CMBGoodsState", "商品状态", false},
+        {"CMBNotes", "说明", false},
+        {"CMBFixOrderDate", "安装日期", false},
+    });
+}
+
+bool SalesImport::hasRequiredColumns(const QList<ImportField>& fields)
+{
+    for (const ImportField& f : fields)
+        if (f.required && (!f.ticked || f.column.trimmed().isEmpty()))
+            return false;
+    return true;
+}
+
+SalesImport::Scope SalesImport::Scope::ofLogin()
+{
+    Scope scope;
+    scope.partners = PartnerScopeCondition(PartnerKinds::Stores);
+    scope.departs = DepartScopeCondition();
+    scope.sellMen = QStringLiteral(" and I_signed = 1") + DepartScopeCondition();
+    if (GetSysParam(IgnoreRoleParam) == 0)
+        scope.sellMen += QStringLiteral(" and UserClass & %1 = %1").arg(SalesPersonRole);
+    return scope;
+}
+
+bool SalesImportFieldMapStore::load(QList<ImportField>& fields, QString* error)
+{
+    IniFile ini(SettingsFolder::file(QStringLiteral("SYS.INI")));
+    ini.load();
+    bool added = false;
+    for (const ImportField& field : SalesImport::fields())
+        if (!ini.hasKey(section(), field.key)) {
+            ini.writeString(section(), field.key, QString());
+            added = true;
+        }
+    if (added && !ini.save()) {
+        if (error)
+            *error = QStringLiteral("无法写入 %1").arg(ini.path());
+        return false;
+    }
+    return IniFieldMapStore::load(fields, error);
+}
+
+// ---- the run ---------------------------------------------------------------
+
+struct SalesImportSink::Pending
+{
+    QString source;
+    int firstRow = 0;
+    StockDocument doc;
+    int problemRow = 0;  // the row of the reason it cannot be written
+    QString problem;
+    // of the current attempt of the run
+    bool saved = false;
+    bool refused = false;
+    int key = 0;
+};
+
+namespace {
+QStringList fieldKeysOf(const QList<ImportField>& fields)
+{
+    QStringList keys;
+    for (const ImportField& f : fields)
+        if (f.isUsed())
+            keys << f.key;
+    return keys;
+}
+
+// The line fields under the keys of the line import (its note key differs).
+QList<ImportField> lineFieldsOf(const QList<ImportField>& fields)
+{
+    QList<ImportField> lines = LineImport::fields();
+    for (ImportField& line : lines) {
+        const QString key = line.key == LineImport::NoteKey ? LineNoteKey : line.key;
+        for (const ImportField& f : fields)
+            if (f.key == key) {
+                line.column = f.column;
+                line.ticked = f.ticked;
+            }
+    }
+    return lines;
+}
+
+bool loadNames(QSqlDatabase db, const QString& sql, QHash<QString, QList<int>>* byCode,
+               QHash<QString, QList<int>>* byName, QString* error)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        if (byCode) {
+            const QString code = q.value(2).toString().trimmed().toLower();
+            if (!code.isEmpty())
+                (*byCode)[code].append(id);
+        }
+        const QString name = q.value(1).toString().trimmed();
+        if (!name.isEmpty())
+            (*byName)[name].append(id);
+    }
+    return true;
+}
+
+QString sourceText(const QString& source)
+{
+    return source.isEmpty() ? QString() : QStringLiteral("原单号“%1”：").arg(source);
+}
+} // namespace
+
+SalesImportSink::SalesImportSink(SalesStepSettings settings, SalesImport::Scope scope, int storeId,
+                                 const SpreadsheetReader& sheet, const QList<ImportField>& fields, int firstRow,
+                                 int lastRow)
+    : m_settings(std::move(settings)),
+      m_scope(std::move(scope)),
+      m_storeId(storeId),
+      m_grouped(fieldKeysOf(fields).contains(SalesImport::SourceKey)),
+      m_lines(9, sheet, lineFieldsOf(fields), firstRow, lastRow)
+{
+}
+
+SalesImportSink::~SalesImportSink() = default;
+
+bool SalesImportSink::prepare(QSqlDatabase db, QString* error)
+{
+    m_steps = std::make_unique<SalesSteps>(db, m_settings);
+    m_docs.clear();
+    m_docOfSource.clear();
+    m_docOfRow.clear();
+    m_partnersByCode.clear();
+    m_partnersByName.clear();
+    m_departs.clear();
+    m_lengths.clear();
+    for (const HeaderText& text : HeaderTexts)
+        m_lengths.insert(QLatin1String(text.column),
+                         ColumnMaxLength(db, QStringLiteral("StoreGoodsInOut"), QLatin1String(text.column)));
+    m_lengths.insert(QStringLiteral("Note"), ColumnMaxLength(db, QStringLiteral("StoreGoodsInOut"), QStringLiteral("Note")));
+    return m_lines.prepare(db, error)
+           && loadNames(db,
+                        QStringLiteral("select ClientID, ClientName, ClientCode from ClientInfo where LeixingFlag = 1")
+                            + m_scope.partners,
+                        &m_partnersByCode, &m_partnersByName, error)
+           && loadNames(db, QStringLiteral("select DepartID, DepartName from Department where 1 = 1") + m_scope.departs,
+                        nullptr, &m_departs, error)
+           && m_sellMen.load(db, error, m_scope.sellMen);
+}
+
+int SalesImportSink::partnerOf(const QString& text, QString* reason) const
+{
+    QList<int> ids = m_partnersByCode.value(text.toLower());
+    if (ids.isEmpty())
+        ids = m_partnersByName.value(text);
+    if (ids.size() == 1)
+        return ids.first();
+    *reason = ids.isEmpty() ? QStringLiteral("找不到门店“%1”").arg(text)
+                            : QStringLiteral("门店“%1”重名，请填写门店编号").arg(text);
+    return 0;
+}
+
+int SalesImportSink::departOf(const QString& text, QString* reason) const
+{
+    const QList<int> ids = m_departs.value(text);
+    if (ids.size() == 1)
+        return ids.first();
+    *reason = ids.isEmpty() ? QStringLiteral("找不到部门“%1”").arg(text) : QStringLiteral("部门“%1”重名").arg(text);
+    return 0;
+}
+
+bool SalesImportSink::header(const ImportRow& row, Pending& pending, QString* reason) const
+{
+    StockDocument& doc = pending.doc;
+    doc.storeId = m_storeId;
+    auto dateOf = [&row, reason](const QString& key, const QString& caption, QDateTime* value) {
+        QVariant cell;
+        if (!ImportDateTime(row.value(key), &cell)) {
+            *reason = QStringLiteral("%1“%2”不正确").arg(caption, row.text(key));
+            return false;
+        }
+        *value = cell.toDateTime();
+        return true;
+    };
+    if (!dateOf(SalesImport::DateKey, QStringLiteral("销售日期"), &doc.date))
+        return false;
+    if (!doc.date.isValid()) {
+        *reason = QStringLiteral("销售日期为空");
+        return false;
+    }
+    const QString partner = row.text(SalesImport::PartnerKey);
+    if (partner.isEmpty()) {
+        *reason = QStringLiteral("门店为空");
+        return false;
+    }
+    doc.clientId = partnerOf(partner, reason);
+    if (doc.clientId == 0)
+        return false;
+    if (const QString depart = row.text(SalesImport::DepartKey); !depart.isEmpty()) {
+        doc.departId = departOf(depart, reason);
+        if (doc.departId == 0)
+            return false;
+    }
+    if (const QString sellMan = row.text(SalesImport::SellManKey); !sellMan.isEmpty()) {
+        doc.sellMan = m_sellMen.codeOf(sellMan, reason);
+        if (doc.sellMan.isEmpty())
+            return false;
+    }
+
+    QStringList texts;
+    for (const HeaderText& text : HeaderTexts) {
+        const QString value = row.text(QLatin1String(text.key));
+        const int length = m_lengths.value(QLatin1String(text.column));
+        if (length > 0 && value.size() > length) {
+            *reason = QStringLiteral("%1超过%2个字").arg(QString::fromUtf8(text.caption)).arg(length);
+            return false;
+        }
+        texts << value;
+    }
+    doc.userName = texts[0];
+    doc.userTele = texts[1];
+    doc.userAddress = texts[2];
+    doc.extra.insert(QStringLiteral("Invoice"), texts[3]);
+    // the source number first, then the remark of the row
+    QStringList note;
+    for (const QString& part : {pending.source, row.text(SalesImport::MemoKey)})
+        if (!part.isEmpty())
+            note << part;
+    doc.note = note.join(QLatin1Char(' '));
+    if (const int length = m_lengths.value(QStringLiteral("Note")); length > 0 && doc.note.size() > length) {
+        *reason = QStringLiteral("备注超过%1个字").arg(length);
+        return false;
+    }
+
+    QDateTime delivery, installation;
+    if (!dateOf(SalesImport::DeliveryKey, QStringLiteral("送货日期"), &delivery)
+        || !dateOf(SalesImport::InstallKey, QStringLiteral("安装日期"), &installation))
+        return false;
+    doc.yewuFlag = (delivery.isValid() ? yfDelivery : 0) | (installation.isValid() ? yfInstallation : 0);
+    doc.songhuoDate = delivery;
+    doc.extra.insert(QStringLiteral("FixOrderDate"), installation.isValid() ? QVariant(installation) : QVariant());
+    doc.extra.insert(QStringLiteral("SellMan2"), QVariant());
+    doc.extra.insert(QStringLiteral("CustomID"), QVariant());
+    return true;
+}
+
+bool SalesImportSink::line(const ImportRow& row, Pending& pending, QString* reason)
+{
+    ImportRow lineRow = row;
+    if (lineRow.cells.contains(LineNoteKey))
+        lineRow.cells.insert(LineImport::NoteKey, lineRow.cells.take(LineNoteKey));
+    QVariantMap record;
+    if (!m_lines.convert(lineRow, &record, reason))
+        return false;
+    DocumentLine line = *m_lines.convertedLine(row.sheetRow);
+    const std::optional<GoodsLookup::Goods> goods = m_lines.goodsOf(line.selfCode);
+    const Decimal4 listPrice = goods ? Decimal4::fromDouble(goods->salePrice) : Decimal4();
+    line.extra.insert(QStringLiteral("OldSalePrice"), QVariant::fromValue(listPrice));
+    const QString discount = PriceDiscount::discountText(listPrice.toString(), line.salePrice.toString());
+    line.extra.insert(QStringLiteral("Discount"), QVariant::fromValue(Decimal4::parse(discount).value_or(Decimal4())));
+    line.moneys = line.amount * line.salePrice;
+    pending.doc.lines.append(line);
+    return true;
+}
+
+bool SalesImportSink::convert(const ImportRow& row, QVariantMap* record, QString* reason)
+{
+    Q_UNUSED(reason);
+    record->insert(QStringLiteral("row"), row.sheetRow);
+    // a row without a goods number is passed over
+    if (row.text(LineImport::SelfCodeKey).isEmpty())
+        return true;
+    const QString source = m_grouped ? row.text(SalesImport::SourceKey) : QString();
+    int index = source.isEmpty() ? -1 : m_docOfSource.value(source, -1);
+    QString why;
+    if (index < 0) {
+        index = int(m_docs.size());
+        auto pending = std::make_shared<Pending>();
+        pending->source = source;
+        pending->firstRow = row.sheetRow;
+        if (!header(row, *pending, &why)) {
+            pending->problemRow = row.sheetRow;
+            pending->problem = why;
+        }
+        m_docs.append(pending);
+        if (!source.isEmpty())
+            m_docOfSource.insert(source, index);
+    }
+    m_docOfRow.insert(row.sheetRow, index);
+    Pending& pending = *m_docs[index];
+    if (pending.problem.isEmpty() && !line(row, pending, &why)) {
+        pending.problemRow = row.sheetRow;
+        pending.problem = why;
+    }
+    return true;
+}
+
+ImportSink::Outcome SalesImportSink::write(QSqlDatabase db, const QVariantMap& record, QString* reason,
+                                           QSqlError* error)
+{
+    const int row = record.value(QStringLiteral("row")).toInt();
+    const auto index = m_docOfRow.constFind(row);
+    if (index == m_docOfRow.cend())
+        return Outcome::Written;
+    Pending& pending = *m_docs[*index];
+    if (!pending.problem.isEmpty()) {
+        if (row != pending.problemRow)
+            return Outcome::Written;  // listed once, at the row of its reason
+        *reason = sourceText(pending.source) + pending.problem;
+        return Outcome::Skipped;
+    }
+    if (row != pending.firstRow)
+        return Outcome::Written;  // gathered into its document
+
+    // The whole document at its first row: every row was converted before.
+    pending.saved = false;
+    pending.refused = false;
+    pending.key = 0;
+    pending.doc.extra.insert(QStringLiteral("ReceMoneys"), QVariant::fromValue(DocumentMoney(pending.doc.lines)));
+    Q_UNUSED(db);  // the steps run on the connection they were made on, the run's
+    const StepOutcome out = m_steps->save(pending.doc);
+    switch (out.status) {
+    case StepOutcome::Done:
+        pending.saved = true;
+        pending.key = out.key;
+        return Outcome::Written;
+    case StepOutcome::Refused:
+        pending.refused = true;
+        *reason = sourceText(pending.source) + out.message;
+        return Outcome::Skipped;
+    case StepOutcome::Failed:
+        break;
+    }
+    *error = out.error.isValid() ? out.error
+                                 : QSqlError(out.message, QString(), QSqlError::TransactionError);
+    return Outcome::Failed;
+}
+
+SalesImport::Counts SalesImportSink::counts() const
+{
+    SalesImport::Counts counts;
+    for (const auto& pending : m_docs) {
+        if (pending->saved)
+            ++counts.written;
+        else if (pending->refused || !pending->problem.isEmpty())
+            ++counts.refused;
+    }
+    return counts;
+}
+
+QList<int> SalesImportSink::writtenKeys() const
+{
+    QList<int> keys;
+    for (const auto& pending : m_docs)
+        if (pending->saved)
+            keys << pending->key;
+    return keys;
+}
+
+bool SalesImportSink::finish(QSqlDatabase db, ImportResult& result, QSqlError* error)
+{
+    Q_UNUSED(db);
+    Q_UNUSED(error);
+    const SalesImport::Counts c = counts();
+    result.imported = c.written;
+    result.summary = QStringLiteral("导入完成：导入销售单 %1 张，未导入 %2 张。").arg(c.written).arg(c.refused);
+    return true;
+}
+
+ImportResult ImportSalesDocuments(QSqlDatabase db, const SalesStepSettings& settings, const SalesImport::Scope& scope,
+                                  int storeId, const SpreadsheetReader& sheet, const QList<ImportField>& fields,
+                                  int firstRow, int lastRow, const std::function<void(int done, int total)>& progress,
+                                  SalesImport::Counts* counts)
+{
+    SalesImportSink sink(settings, scope, storeId, sheet, fields, firstRow, lastRow);
+    const ImportResult result = RunImport(db, sheet, fields, firstRow, lastRow, sink, progress);
+    if (counts)
+        *counts = result.failed ? SalesImport::Counts{} : sink.counts();
+    return result;
+}

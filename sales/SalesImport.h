@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/DocumentLineImport.h"
+#include "core/SheetImport.h"
+#include "sales/SalesSteps.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class SpreadsheetReader;
+
+// Importing sales documents from a sheet: which column holds which field
+// ("SYS.INI", section "SetSellInfoQuery") and the run that turns the rows
+// into documents saved through the sales steps, as the sales form saves them.
+namespace SalesImport {
+
+extern const QString Section;
+// The keys of the section, which are also the field keys.
+extern const QString SourceKey;     // 原单号
+extern const QString DateKey;       // 销售日期
+extern const QString PartnerKey;    // 门店
+extern const QString DepartKey;     // 部门
+extern const QString SellManKey;    // 销售人员
+extern const QString MemoKey;       // 备注
+extern const QString DeliveryKey;   // 送货日期
+extern const QString InstallKey;    // 安装日期
+
+// The 17 fields in the order of the map; required: date, store partner,
+// goods number, quantity and price.
+QList<ImportField> fields();
+// Every required field shows a column.
+bool hasRequiredColumns(const QList<ImportField>& fields);
+
+// Which store partners, departments and salespersons an import may name: the
+// program's own conditions beginning with " and " (empty: any).
+struct Scope
+{
+    QString partners;  // over ClientInfo
+    QString departs;   // over Department
+    QString sellMen;   // over DepartPeson
+    // The logged-in operator's scopes; salespersons of the salesperson role
+    // (unless parameter 3 lists every role), in use.
+    static Scope ofLogin();
+};
+
+// Counts of a run in documents.
+struct Counts
+{
+    int written = 0;
+    int refused = 0;
+};
+
+} // namespace SalesImport
+
+// The section "SetSellInfoQuery": a key that is missing is written empty
+// before the map is read, one by one, so that a map saved without some
+// column keeps the others.
+class SalesImportFieldMapStore : public IniFieldMapStore
+{
+public:
+    SalesImportFieldMapStore() : IniFieldMapStore(SalesImport::Section) {}
+    bool load(QList<ImportField>& fields, QString* error) override;
+};
+
+// The rows become sales documents: grouped by source number when that column
+// is mapped (rows of one number need not be consecutive), else one document a
+// row; a row without a goods number is passed over.  A document's header is
+// its first row's (date, store partner, department, salesperson, texts,
+// delivery and installation dates; the source number goes into the remark),
+// its store the one given; its lines are checked as the line import checks
+// them, at the goods' list price as the original price.  Every row is
+// converted before any write; at the write of a document's first row the
+// whole document is saved through the sales steps under a savepoint of the
+// run's transaction.  A document with a value that cannot be used, or one the
+// save refuses (stock short, …), is not written and is listed once with its
+// source number, row and reason; a database error rolls the whole run back.
+class SalesImportSink : public ImportSink
+{
+public:
+    SalesImportSink(SalesStepSettings settings, SalesImport::Scope scope, int storeId, const SpreadsheetReader& sheet,
+                    const QList<ImportField>& fields, int firstRow, int lastRow);
+    ~SalesImportSink() override;
+
+    bool prepare(QSqlDatabase db, QString* error) override;
+    bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
+    bool finish(QSqlDatabase db, ImportResult& result, QSqlError* error) override;
+
+    SalesImport::Counts counts() const;
+    // The saved documents' keys, in the order of their first rows.
+    QList<int> writtenKeys() const;
+
+private:
+    struct Pending;
+    struct Partner
+    {
+        int id = 0;
+        QString name;
+    };
+    bool header(const ImportRow& row, Pending& doc, QString* reason) const;
+    bool line(const ImportRow& row, Pending& doc, QString* reason);
+    int partnerOf(const QString& text, QString* reason) const;
+    int departOf(const QString& text, QString* reason) const;
+
+    SalesStepSettings m_settings;
+    std::unique_ptr<SalesSteps> m_steps;  // on the run's connection, made in prepare
+    SalesImport::Scope m_scope;
+    int m_storeId;
+    bool m_grouped;  // the source number is mapped
+    DocumentLineImportSink m_lines;
+    PersonLookup m_sellMen;
+    QHash<QString, QList<int>> m_partnersByCode;  // lower-case code → ids
+    QHash<QString, QList<int>> m_partnersByName;
+    QHash<QString, QList<int>> m_departs;  // name → ids
+    QHash<QString, int> m_lengths;         // header column → its width
+    QList<std::shared_ptr<Pending>> m_docs;
+    QHash<QString, int> m_docOfSource;
+    QHash<int, int> m_docOfRow;  // sheet row → document
+};
+
+// The whole import without a window: `storeId` the store of every
+// document, `settings` those of the sales steps, `scope` what it may name.
+ImportResult ImportSalesDocuments(QSqlDatabase db, const SalesStepSettings& settings, const SalesImport::Scope& scope,
+                                  int storeId,
+                                  const SpreadsheetReader& sheet, const QList<ImportField>& fields, int firstRow,
+                                  int lastRow, const std::function<void(int done, int total)>& progress = {},
+                                  SalesImport::Counts* counts = nullptr);

@@ -1,0 +1,509 @@
+#include "core/QueryServices.h"
+#include "platform/inifile/IniFile.h"
+#include "platform/spreadsheet/SpreadsheetReader.h"
+#include "platform/spreadsheet/SpreadsheetWriter.h"
+#include "platform/system/SettingsFolder.h"
+#include "sales/Registrations.h"
+#include "sales/SalesImport.h"
+#include "sales/UntSellInfoDataInPut.h"
+#include "tests/sales/SalesFixture.h"
+#include "tests/support/FormDriver.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "tests/support/ZipFixture.h"
+#include "widgets/Openers.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace SalesFixture;
+
+namespace {
+IniFile settingsIni()
+{
+    IniFile ini(SettingsFolder::file(QStringLiteral("SYS.INI")));
+    ini.load();
+    return ini;
+}
+
+// The sheet's columns follow the fields: 原单号 in A … 安装日期 in Q.
+using SheetRow = QStringList;
+SheetRow sheetRow(const QString& source, const QString& date, const QString& partner, const QString& goods,
+                  const QString& amount, const QString& price)
+{
+    SheetRow row(17);
+    row[0] = source;
+    row[1] = date;
+    row[2] = partner;
+    row[9] = QStringLiteral("P1");
+    row[11] = goods;
+    row[12] = amount;
+    row[13] = price;
+    return row;
+}
+
+// Three source numbers over seven rows, not consecutive, and a row without
+// a goods number.
+QList<SheetRow> threeDocuments()
+{
+    QList<SheetRow> rows{
+        sheetRow("A1", "2026-03-01 10:30", "MD1", "S1", "2", "120"),
+        sheetRow("A1", "", "", "s2", "1", "90"),
+        sheetRow("B1", "2026-03-02", "一号门店", "S1", "1", "100"),
+        sheetRow("C1", "2026-03-03", "MD1", "S3", "2", "80"),
+        sheetRow("B1", "", "", "S2", "3", "100"),
+        sheetRow("C1", "", "", "S1", "1", "100"),
+        sheetRow("B1", "", "", "S3", "1", "80"),
+        sheetRow("B1", "", "", "", "", ""),
+    };
+    rows[0][3] = QStringLiteral("张三");
+    rows[0][4] = QStringLiteral("13800000000");
+    rows[0][5] = QStringLiteral("销售部");
+    rows[0][6] = QStringLiteral("人民路1号");
+    rows[0][7] = QStringLiteral("FP001");
+    rows[0][8] = QStringLiteral("2026-03-05");
+    rows[0][15] = QStringLiteral("小心轻放");
+    rows[2][9] = QStringLiteral("王销售");
+    rows[2][14] = QStringLiteral("成品");
+    rows[3][16] = QStringLiteral("2026-03-10 09:00");
+    return rows;
+}
+
+QList<ImportField> allColumns()
+{
+    QList<ImportField> fields = SalesImport::fields();
+    for (int i = 0; i < fields.size(); ++i) {
+        fields[i].column = ColumnLetters(i + 1);
+        fields[i].ticked = true;
+    }
+    return fields;
+}
+
+QByteArray csvText(const QList<SheetRow>& rows)
+{
+    QStringList lines{QStringLiteral("原单号,日期,门店,姓名,电话,部门,地址,发票,送货,销售,备注,编码,数量,单价,状态,说明,安装")};
+    for (const SheetRow& row : rows)
+        lines << row.join(QLatin1Char(','));
+    return lines.join(QLatin1Char('\n')).toUtf8() + '\n';
+}
+} // namespace
+
+// The sales document import: its column map, and documents gathered by
+// source number and saved through the sales steps.
+class TestSalesImport : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+    QTemporaryDir folder;
+    QSqlDatabase db() { return session->dm().db(); }
+    int count(const QString& sql, const QVariantList& values = {}) { return value(db(), sql, values).toInt(); }
+    QString text(const QString& sql, const QVariantList& values = {}) { return value(db(), sql, values).toString(); }
+    void run(const QString& sql, const QVariantList& values = {}) { QVERIFY2(exec(db(), sql, values), qPrintable(sql)); }
+
+    static SalesStepSettings settings()
+    {
+        SalesStepSettings s;
+        s.document.operatorId = QStringLiteral("ADMIN");
+        return s;
+    }
+    QString xlsx(const QString& name, const QList<SheetRow>& rows)
+    {
+        const QString path = folder.filePath(name);
+        SpreadsheetWriter book(path, QStringLiteral("销售"));
+        for (int c = 0; c < 17; ++c)
+            book.writeText(0, c, SalesImport::fields()[c].caption);
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c) {
+                bool number = false;
+                const double figure = rows[r][c].toDouble(&number);
+                if (number && (c == 12 || c == 13))
+                    book.writeNumber(r + 1, c, figure);
+                else if (!rows[r][c].isEmpty())
+                    book.writeText(r + 1, c, rows[r][c]);
+            }
+        if (!book.close())
+            qWarning("%s", qPrintable(book.error()));
+        return path;
+    }
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = folder.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+    ImportResult importFile(const QString& path, SalesImport::Counts* counts = nullptr)
+    {
+        auto sheet = SpreadsheetReader::forFile(path);
+        if (!sheet->open(path) || !sheet->readSheet(0)) {
+            ImportResult failed;
+            failed.failed = true;
+            failed.error = sheet->error();
+            return failed;
+        }
+        return ImportSalesDocuments(db(), settings(), SalesImport::Scope::ofLogin(), 1, *sheet, allColumns(), 2,
+                                    sheet->rowCount(), {}, counts);
+    }
+    // The imported documents: remark, then the lines as goods:quantity@price.
+    QStringList documents()
+    {
+        QSqlQuery q(db());
+        const bool read = q.exec(QStringLiteral(
+            "select coalesce(h.Note, '') || ' ' || string_agg(g.SelfCode || ':' || d.Amount::float8 || '@' || d.SalePrice::float8, ' ' "
+            "order by d.MXRecNum) from StoreGoodsInOut h join StoreGoodsInOutDetail d using (InOutRecnum) "
+            "join GoodsInfoList g using (GoodsCode) where h.InOutType = 16 group by h.InOutRecnum, h.Note order by coalesce(h.Note, '')"));
+        if (!read)
+            qWarning("%s", qPrintable(q.lastError().text()));
+        QStringList docs;
+        while (q.next())
+            docs << q.value(0).toString();
+        return docs;
+    }
+    static void open(TFrmImportDialog* form, const QString& path)
+    {
+        form->setOpenFileProvider([path] { return path; });
+        QVERIFY(FormDriver::click(form, QStringLiteral("BtnFilePath")));
+        QVERIFY(FormDriver::pressEnter(form, QStringLiteral("EdtFilePath")));
+    }
+    static void choose(QWidget* form, const QString& key, const QString& column)
+    {
+        FormDriver::control<QCheckBox>(form, QStringLiteral("Chk") + key)->setChecked(!column.isEmpty());
+        auto* combo = FormDriver::control<QComboBox>(form, QStringLiteral("Cmb") + key);
+        combo->setCurrentIndex(combo->findText(column));
+    }
+    static void clearSection()
+    {
+        IniFile ini = settingsIni();
+        ini.eraseSection(SalesImport::Section);
+        QVERIFY(ini.save());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(addCompany(db()));
+        run(QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass, ywtc, I_signed) values "
+                           "('P1', '王销售', 2, 10, 1), ('P3', '库管', 1, 0, 1)"));
+        run(QStringLiteral("insert into Department (DepartID, DepartCode, DepartName) values (7, 'D7', '销售部')"));
+        run(QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, SalePrice, BuyPrice, MuluID, "
+                           "GoodsFlag) overriding system value values (5, 'S5', '停用像', 100, 150, 3, 1)"));
+        // the partner's commission rule: 15 % of the price
+        run(QStringLiteral("insert into SellTypeSet (SetClassID, ClientID, GoodsCode, SetValue) values (2, 1, 1, 15)"));
+        run(QStringLiteral("update Sysbase set ValueInt = 0 where SysID = 45"));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        RegisterSalesTargets();
+    }
+
+    void init()
+    {
+        run(QStringLiteral("delete from StoreGoodsInOut"));
+        run(QStringLiteral("delete from StoreGoodsShu"));
+        // in stock at store 1: 100 of goods 1 and 2 at 50, 5 of goods 3
+        const int in = count(QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutFlags, StoreID) "
+                                            "values (0, 0, 1) returning InOutRecnum"));
+        run(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
+                           "values (?, 1, '成品', 100, 50), (?, 2, '成品', 100, 50), (?, 3, '成品', 5, 50)"),
+            {in, in, in});
+        run(QStringLiteral("update StoreGoodsInOut set InOutFlags = 6, CheckDate = now() where InOutRecnum = ?"), {in});
+    }
+
+    void cleanupTestCase() { session.reset(); }
+
+    void registered() { QVERIFY(Openers::isRegistered(QStringLiteral("ShowSalesImport"))); }
+
+    // The first showing writes the 17 keys empty; "保存设置" saves only with
+    // the five required columns and otherwise says nothing; the map comes
+    // back ticked; a sheet 30 columns wide offers "A" … "AD" in every list.
+    void columnMap()
+    {
+        clearSection();
+        MessageRecorder messages;
+        QStringList keys;
+        for (const ImportField& f : SalesImport::fields())
+            keys << f.key;
+        QByteArray wide;
+        for (int r = 0; r < 3; ++r) {
+            QStringList cells;
+            for (int c = 0; c < 30; ++c)
+                cells << QStringLiteral("r%1c%2").arg(r).arg(c);
+            wide += cells.join(QLatin1Char(',')).toUtf8() + '\n';
+        }
+        {
+            TFrmSellDataInPut form;
+            form.show();
+            QCOMPARE(form.windowTitle(), QStringLiteral("导入销售单"));
+            QCOMPARE(settingsIni().keys(SalesImport::Section), keys);
+            open(&form, file(QStringLiteral("wide.csv"), wide));
+            for (const QString& key : keys) {
+                auto* combo = FormDriver::control<QComboBox>(&form, QStringLiteral("Cmb") + key);
+                QCOMPARE(combo->count(), 30);
+                QCOMPARE(combo->itemText(29), QStringLiteral("AD"));
+                QVERIFY(!combo->isEnabled());
+            }
+            const QStringList required{QStringLiteral("CMBInOutDate"), QStringLiteral("CMBClientID"),
+                                       QStringLiteral("CMBSelfCode"), QStringLiteral("CMBAmount"),
+                                       QStringLiteral("CMBSalePrice")};
+            for (const QString& missing : required) {
+                for (int i = 0; i < required.size(); ++i)
+                    choose(&form, required[i], required[i] == missing ? QString() : ColumnLetters(i + 1));
+                QVERIFY(FormDriver::click(&form, QStringLiteral("BtnSaveSet")));
+                QVERIFY(messages.messages().isEmpty());
+                QCOMPARE(settingsIni().readString(SalesImport::Section, QStringLiteral("CMBAmount")), QString());
+            }
+            for (int i = 0; i < required.size(); ++i)
+                choose(&form, required[i], ColumnLetters(i + 1));
+            choose(&form, SalesImport::InstallKey, QStringLiteral("M"));
+            QVERIFY(FormDriver::click(&form, QStringLiteral("BtnSaveSet")));
+            QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存设置成功！")});
+            // unticking empties and disables the list
+            FormDriver::control<QCheckBox>(&form, QStringLiteral("ChkCMBFixOrderDate"))->setChecked(false);
+            auto* install = FormDriver::control<QComboBox>(&form, QStringLiteral("CmbCMBFixOrderDate"));
+            QCOMPARE(install->currentText(), QString());
+            QVERIFY(!install->isEnabled());
+        }
+        IniFile ini = settingsIni();
+        QCOMPARE(ini.keys(SalesImport::Section), keys);
+        QCOMPARE(ini.readString(SalesImport::Section, QStringLiteral("CMBAmount")), QStringLiteral("D"));
+        QCOMPARE(ini.readString(SalesImport::Section, SalesImport::InstallKey), QStringLiteral("M"));
+        QCOMPARE(ini.readString(SalesImport::Section, SalesImport::SourceKey), QString());
+
+        TFrmSellDataInPut again;
+        again.show();
+        open(&again, file(QStringLiteral("wide2.csv"), wide));
+        QVERIFY(FormDriver::control<QCheckBox>(&again, QStringLiteral("ChkCMBFixOrderDate"))->isChecked());
+        QCOMPARE(FormDriver::control<QComboBox>(&again, QStringLiteral("CmbCMBFixOrderDate"))->currentText(),
+                 QStringLiteral("M"));
+        QVERIFY(!FormDriver::control<QCheckBox>(&again, QStringLiteral("ChkCMBInOutNo"))->isChecked());
+    }
+
+    // A workbook of three sheets offers the three names.
+    void threeSheets()
+    {
+        const QByteArray main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+        QByteArray sheets, rels;
+        ZipFixture::Members members;
+        const QStringList names{QStringLiteral("一月"), QStringLiteral("二月"), QStringLiteral("三月")};
+        for (int i = 1; i <= 3; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            sheets += "<sheet name=\"" + names[i - 1].toUtf8() + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+            rels += "<Relationship Id=\"rId" + n + "\" Type=\"worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+            members.append({QStringLiteral("xl/worksheets/sheet%1.xml").arg(i),
+                             "<worksheet xmlns=\"" + main + "\"><sheetData><row r=\"1\"><c r=\"A1\"><v>" + n
+                                 + "</v></c></row></sheetData></worksheet>"});
+        }
+        members.prepend({QStringLiteral("xl/_rels/workbook.xml.rels"),
+                         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rels
+                             + "</Relationships>"});
+        members.prepend({QStringLiteral("xl/workbook.xml"),
+                         "<workbook xmlns=\"" + main
+                             + "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                               "<sheets>" + sheets + "</sheets></workbook>"});
+        MessageRecorder messages;
+        TFrmSellDataInPut form;
+        form.show();
+        open(&form, file(QStringLiteral("months.xlsx"), ZipFixture::zipOf(members)));
+        QVERIFY2(messages.messages().isEmpty(), qPrintable(messages.last().text));
+        auto* sheet = FormDriver::control<QComboBox>(&form, QStringLiteral("CmbSheet"));
+        QStringList shown;
+        for (int i = 0; i < sheet->count(); ++i)
+            shown << sheet->itemText(i);
+        QCOMPARE(shown, names);
+    }
+
+    // A map written without the source number's key keeps its other keys.
+    void mapWithoutSourceNumber()
+    {
+        clearSection();
+        {
+            IniFile ini = settingsIni();
+            ini.writeString(SalesImport::Section, QStringLiteral("CMBSelfCode"), QStringLiteral("L"));
+            ini.writeString(SalesImport::Section, QStringLiteral("CMBAmount"), QStringLiteral("M"));
+            QVERIFY(ini.save());
+        }
+        TFrmSellDataInPut form;
+        form.show();
+        QVERIFY(FormDriver::control<QCheckBox>(&form, QStringLiteral("ChkCMBSelfCode"))->isChecked());
+        QCOMPARE(FormDriver::control<QComboBox>(&form, QStringLiteral("CmbCMBSelfCode"))->currentText(),
+                 QStringLiteral("L"));
+        IniFile ini = settingsIni();
+        QCOMPARE(ini.keys(SalesImport::Section).size(), 17);
+        QVERIFY(ini.hasKey(SalesImport::Section, SalesImport::SourceKey));
+        QCOMPARE(ini.readString(SalesImport::Section, QStringLiteral("CMBAmount")), QStringLiteral("M"));
+    }
+
+    // Three source numbers over seven rows: three unprinted documents of
+    // series 7 with the sheet's lines, the source number as remark, cost
+    // and commission as the form's save fills them.
+    void importsDocuments()
+    {
+        SalesImport::Counts counts;
+        const ImportResult result = importFile(xlsx(QStringLiteral("three.xlsx"), threeDocuments()), &counts);
+        QVERIFY2(!result.failed, qPrintable(result.error));
+        QCOMPARE(counts.written, 3);
+        QCOMPARE(counts.refused, 0);
+        QVERIFY2(result.text().startsWith(QStringLiteral("导入完成：导入销售单 3 张，未导入 0 张。")),
+                 qPrintable(result.text()));
+        QCOMPARE(documents(), (QStringList{QStringLiteral("A1 S1:2@120 S2:1@90"),
+                                           QStringLiteral("B1 S1:1@100 S2:3@100 S3:1@80"),
+                                           QStringLiteral("C1 S3:2@80 S1:1@100")}));
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 16 and PrintDate is null "
+                                      "and InOutFlags = 1 and InOutNo like 'XS%' and StoreID = 1 and ClientID = 1 "
+                                      "and SellMan = 'P1'")),
+                 3);
+        QCOMPARE(count(QStringLiteral("select count(distinct InOutNo) from StoreGoodsInOut where InOutType = 16")), 3);
+        QCOMPARE(text(QStringLiteral("select concat_ws('|', UserName, UserTele, UserAddress, Invoice, DepartID, "
+                                     "YewuFlag, to_char(InOutDate, 'YYYY-MM-DD HH24:MI'), "
+                                     "to_char(SonghuoDate, 'YYYY-MM-DD'), FixOrderDate) "
+                                     "from StoreGoodsInOut where Note = 'A1'")),
+                 QStringLiteral("张三|13800000000|人民路1号|FP001|7|1|2026-03-01 10:30|2026-03-05"));
+        QCOMPARE(text(QStringLiteral("select concat_ws('|', YewuFlag, to_char(FixOrderDate, 'YYYY-MM-DD HH24:MI')) "
+                                     "from StoreGoodsInOut where Note = 'C1'")),
+                 QStringLiteral("2|2026-03-10 09:00"));
+        // the first line of A1: cost at the store's average, the partner's
+        // commission, list price and discount, the note
+        QCOMPARE(text(QStringLiteral(
+                     "select concat_ws('|', d.CBPrice, d.TcMoney, d.OldSalePrice, d.Discount, d.GoodsState, d.Notes) "
+                     "from StoreGoodsInOutDetail d join StoreGoodsInOut h using (InOutRecnum) "
+                     "where h.Note = 'A1' and d.GoodsCode = 1")),
+                 QStringLiteral("50.0000|18.0000|100.0000|1.2000|成品|小心轻放"));
+        QCOMPARE(text(QStringLiteral("select DJMoneys::text from StoreGoodsInOut where Note = 'A1'")),
+                 QStringLiteral("330.0000"));
+    }
+
+    // Without the source number every row is its own document; a remark
+    // follows the source number.
+    void oneDocumentPerRowWithoutSourceNumber()
+    {
+        QList<ImportField> fields = allColumns();
+        fields[0].ticked = false;
+        fields[0].column.clear();
+        QList<SheetRow> rows{sheetRow("", "2026-03-01", "MD1", "S1", "1", "100"),
+                             sheetRow("", "2026-03-01", "MD1", "S2", "1", "100")};
+        rows[1][10] = QStringLiteral("加急");
+        const QString path = xlsx(QStringLiteral("rows.xlsx"), rows);
+        auto sheet = SpreadsheetReader::forFile(path);
+        QVERIFY(sheet->open(path) && sheet->readSheet(0));
+        const ImportResult result = ImportSalesDocuments(db(), settings(), SalesImport::Scope::ofLogin(), 1, *sheet,
+                                                         fields, 2, sheet->rowCount());
+        QCOMPARE(result.imported, 2);
+        QCOMPARE(documents(), (QStringList{QStringLiteral(" S1:1@100"), QStringLiteral("加急 S2:1@100")}));
+    }
+
+    // One refused document is not written, the others are, and the result
+    // names its source number, its row and the reason.
+    void refusals_data()
+    {
+        QTest::addColumn<int>("row");     // index into the rows
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("unknown store partner") << 2 << 2 << "无此门店" << "第4行：原单号“B1”：找不到门店“无此门店”";
+        QTest::newRow("disabled goods") << 4 << 11 << "S5" << "第6行：原单号“B1”：商品编号“S5”不存在或已停用";
+        QTest::newRow("quantity no number") << 4 << 12 << "abc" << "第6行：原单号“B1”：商品数量“abc”输入错误";
+        QTest::newRow("no such date") << 2 << 1 << "31/13/2020" << "第4行：原单号“B1”：销售日期“31/13/2020”不正确";
+        QTest::newRow("not a salesperson") << 2 << 9 << "P3" << "第4行：原单号“B1”：找不到人员“P3”";
+        QTest::newRow("stock short")
+            << 6 << 12 << "10" << "第4行：原单号“B1”：商品编号/名称:S3/雕像3是负库不允许保存！";
+    }
+    void refusals()
+    {
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(QString, cell);
+        QFETCH(QString, line);
+        QList<SheetRow> rows = threeDocuments();
+        rows[row][column] = cell;
+        SalesImport::Counts counts;
+        const ImportResult result = importFile(xlsx(QStringLiteral("refused.xlsx"), rows), &counts);
+        QVERIFY2(!result.failed, qPrintable(result.error));
+        QCOMPARE(counts.written, 2);
+        QCOMPARE(counts.refused, 1);
+        const QStringList lines = result.text().split(QLatin1Char('\n'));
+        QCOMPARE(lines, (QStringList{QStringLiteral("导入完成：导入销售单 2 张，未导入 1 张。"), line}));
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 16")), 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 16 and Note = 'B1'")), 0);
+    }
+
+    // A database error in the last document takes back the ones before.
+    void databaseErrorWritesNothing()
+    {
+        run(QStringLiteral("create function refuse_c1() returns trigger language plpgsql as $$ begin "
+                           "if new.Note = 'C1' then raise exception 'C1 refused by the test'; end if; return new; end $$"));
+        run(QStringLiteral("create trigger refuse_c1 before insert on StoreGoodsInOut for each row "
+                           "execute function refuse_c1()"));
+        const ImportResult result = importFile(xlsx(QStringLiteral("error.xlsx"), threeDocuments()));
+        run(QStringLiteral("drop trigger refuse_c1 on StoreGoodsInOut"));
+        run(QStringLiteral("drop function refuse_c1()"));
+        QVERIFY(result.failed);
+        QVERIFY2(result.text().contains(QStringLiteral("C1 refused by the test")), qPrintable(result.text()));
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 16")), 0);
+    }
+
+    // The same rows as .csv in GBK and in UTF-8 with a byte-order mark.
+    void csvEncodings()
+    {
+        const QByteArray utf8 = csvText(threeDocuments());
+        QStringEncoder gbk("GB18030");
+        const QByteArray gbkBytes = gbk.encode(QString::fromUtf8(utf8));
+        QVERIFY(importFile(file(QStringLiteral("gbk.csv"), gbkBytes)).imported == 3);
+        const QStringList fromGbk = documents();
+        run(QStringLiteral("delete from StoreGoodsInOut where InOutType = 16"));
+        QVERIFY(importFile(file(QStringLiteral("bom.csv"), "\xEF\xBB\xBF" + utf8)).imported == 3);
+        QCOMPARE(documents(), fromGbk);
+        QCOMPARE(fromGbk.size(), 3);
+    }
+
+    // Through the form: a store must be chosen; the run says how many
+    // documents it wrote and logs the file; a damaged workbook says why and
+    // writes nothing.
+    void throughTheForm()
+    {
+        clearSection();
+        MessageRecorder messages;
+        TFrmSellDataInPut form;
+        form.setStepSettings(settings());
+        form.show();
+        const QString path = file(QStringLiteral("form.csv"), csvText(threeDocuments()));
+        open(&form, path);
+        const QList<ImportField> fields = allColumns();
+        for (const ImportField& f : fields)
+            choose(&form, f.key, f.column);
+        QVERIFY(FormDriver::click(&form, QStringLiteral("BtnImport")));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("请选择库房！")});
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 16")), 0);
+
+        ComboSelectID(form.CmbStore, 1);
+        QVERIFY(FormDriver::click(&form, QStringLiteral("BtnImport")));
+        const QString result = FormDriver::control<QPlainTextEdit>(&form, QStringLiteral("MemoResult"))->toPlainText();
+        QCOMPARE(result, QStringLiteral("导入完成：导入销售单 3 张，未导入 0 张。"));
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 16")), 3);
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_remarks = ?"),
+                       {QStringLiteral("导入销售单：%1，导入 3 张，未导入 0 张").arg(path)}),
+                 1);
+
+        messages.clear();
+        TFrmSellDataInPut damaged;
+        damaged.show();
+        open(&damaged, file(QStringLiteral("bad.xlsx"), QByteArray("PK\x03\x04garbage", 11)));
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY2(messages.last().text.contains(QStringLiteral("bad.xlsx")), qPrintable(messages.last().text));
+        QVERIFY(!damaged.isWorkbookOpen());
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 16")), 3);
+    }
+};
+
+VELMORA_TEST_MAIN(TestSalesImport)
+#include "tst_sales_import.moc"
