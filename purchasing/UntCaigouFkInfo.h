@@ -1,11 +1,10 @@
 #pragma once
 
-#include "customers/MoneyVoucherService.h"
-#include "widgets/MoneyVoucher.h"
+#include "customers/DocumentVoucher.h"
 
 // "采购付款": money paid to a supplier for a purchase receipt, return or
 // price change (or for no document), settling the document.
-class TFrmCaigouFkInfo : public TFrmMoneyVoucher
+class TFrmCaigouFkInfo : public TFrmDocumentVoucher
 {
     Q_OBJECT
 public:
@@ -15,12 +14,6 @@ public:
     // The member's write of checked input inside the caller's transaction.
     static MoneyVoucherResult write(QSqlDatabase db, const MoneyVoucherInput& input);
     static MoneyVoucherMember member();
-
-protected:
-    MoneyVoucherResult writeInput(QSqlDatabase db, const MoneyVoucherInput& input) override;
-    void loadSource() override;
-    void sourceCodeLeft() override;
-    QString enterRemark() const override;
 };
 
 // Shows the purchase payment modally; it writes in a transaction of its own.

@@ -1,15 +1,10 @@
 #include "sales/UntShoukuanSell.h"
 
-#include "core/Common.h"
-#include "core/DataModule.h"
-#include "core/StatementCache.h"
 #include "widgets/ScopedCombo.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 
 namespace {
 
@@ -36,17 +31,12 @@ MoneyVoucherConfig salesConfig(int kind)
     return c;
 }
 
-const QString DocumentColumns = QStringLiteral(
-    "select InOutRecnum, InOutNo, CustomCode, UserName, ClientID, DepartID, "
-    "(coalesce(DJMoneys, 0) - coalesce(SYmoneys, 0))::text from StoreGoodsInOut where InOutType in (16, 17) ");
-
 } // namespace
 
 TFrmShoukuanSell::TFrmShoukuanSell(int documentId, int kind, QWidget* parent)
-    : TFrmMoneyVoucher(salesConfig(kind), parent)
+    : TFrmDocumentVoucher(salesConfig(kind), {{16, 17}, QStringLiteral("应收余款：")}, member(), documentId, parent)
 {
     setObjectName(QStringLiteral("TFrmShoukuanSell"));
-    setSource(documentId, {});
     // the customer comes from the document
     EdtCustomCode->setEnabled(false);
     EdtUserName->setReadOnly(false);
@@ -66,73 +56,7 @@ MoneyVoucherResult TFrmShoukuanSell::write(QSqlDatabase db, const MoneyVoucherIn
     return MoneyVouchers::write(db, input, member());
 }
 
-MoneyVoucherResult TFrmShoukuanSell::writeInput(QSqlDatabase db, const MoneyVoucherInput& input)
-{
-    return write(db, input);
-}
-
-void TFrmShoukuanSell::loadSource()
-{
-    if (sourceId() <= 0)
-        return;
-    QSqlError error;
-    QSqlQuery* q = RunCached(DM_data->db(), DocumentColumns + QStringLiteral("and InOutRecnum = :key"),
-                             {{QStringLiteral(":key"), sourceId()}}, &error);
-    if (!q) {
-        LogError(error, objectName(), QStringLiteral("loadSource"), caption());
-        return;
-    }
-    if (!q->next()) {
-        adoptSource(-1);
-        return;
-    }
-    EdtCarCode->setText(q->value(1).toString().trimmed());
-    EdtCustomCode->setText(q->value(2).toString().trimmed());
-    const int partner = q->value(4).toInt();
-    const int depart = q->value(5).toInt();
-    const QString outstanding = q->value(6).toString();
-    q->finish();
-    lockSource();
-    showDocument(partner, depart, QStringLiteral("应收余款："), outstanding);
-}
-
-void TFrmShoukuanSell::sourceCodeLeft()
-{
-    const QString number = EdtCarCode->text().trimmed();
-    if (sourceId() > 0 || number.isEmpty())
-        return;
-    QSqlError error;
-    QSqlQuery* q = RunCached(DM_data->db(), DocumentColumns + QStringLiteral("and InOutNo = :no order by InOutRecnum"),
-                             {{QStringLiteral(":no"), number}}, &error);
-    if (!q) {
-        LogError(error, objectName(), QStringLiteral("sourceCodeLeft"), caption());
-        return;
-    }
-    if (!q->next())
-        return;
-    adoptSource(q->value(0).toInt());
-    EdtCustomCode->setText(q->value(2).toString().trimmed());
-    EdtUserName->setText(q->value(3).toString().trimmed());
-    const int partner = q->value(4).toInt();
-    const int depart = q->value(5).toInt();
-    const QString outstanding = q->value(6).toString();
-    q->finish();
-    showDocument(partner, depart, QStringLiteral("应收余款："), outstanding);
-    lookupMember();
-}
-
-QString TFrmShoukuanSell::enterRemark() const
-{
-    return sourceId() > 0 ? QStringLiteral("进入销售收款 单号：") + EdtCarCode->text().trimmed()
-                          : QStringLiteral("进入销售收款");
-}
-
 void ShowSalesReceipt(int documentId, int kind, const QString& note, Decimal4 fixedAmount)
 {
-    // the dialog frees itself when it closes
-    auto* dialog = new TFrmShoukuanSell(documentId, kind);
-    dialog->setCallerNote(note);
-    dialog->prepare();
-    dialog->setFixedAmount(fixedAmount, true);
-    ModalHost::exec(dialog, QApplication::activeWindow());
+    ExecDocumentVoucher(new TFrmShoukuanSell(documentId, kind), note, fixedAmount);
 }

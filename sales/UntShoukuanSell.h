@@ -1,11 +1,10 @@
 #pragma once
 
-#include "customers/MoneyVoucherService.h"
-#include "widgets/MoneyVoucher.h"
+#include "customers/DocumentVoucher.h"
 
 // "销售收款": money received for a sales document or return (or for no
 // document), settling the document; stored balance and vouchers offered.
-class TFrmShoukuanSell : public TFrmMoneyVoucher
+class TFrmShoukuanSell : public TFrmDocumentVoucher
 {
     Q_OBJECT
 public:
@@ -16,12 +15,6 @@ public:
     // the journal row, its tenders and the document's settlement.
     static MoneyVoucherResult write(QSqlDatabase db, const MoneyVoucherInput& input);
     static MoneyVoucherMember member();
-
-protected:
-    MoneyVoucherResult writeInput(QSqlDatabase db, const MoneyVoucherInput& input) override;
-    void loadSource() override;
-    void sourceCodeLeft() override;
-    QString enterRemark() const override;
 };
 
 // Shows the sales receipt modally; it writes in a transaction of its own.

@@ -1,0 +1,102 @@
+#include "customers/DocumentVoucher.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "core/StatementCache.h"
+#include "widgets/ModuleForm.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+const QString DocumentVoucherColumns = QStringLiteral(
+    "select InOutRecnum, InOutNo, CustomCode, UserName, ClientID, DepartID, "
+    "(coalesce(DJMoneys, 0) - coalesce(SYmoneys, 0))::text from StoreGoodsInOut "
+    "where InOutType = any(cast(:kinds as integer[])) ");
+
+QString KindsArray(const QList<int>& kinds)
+{
+    QStringList parts;
+    for (int k : kinds)
+        parts << QString::number(k);
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+} // namespace
+
+TFrmDocumentVoucher::TFrmDocumentVoucher(const MoneyVoucherConfig& config, Documents documents,
+                                         MoneyVoucherMember member, int documentId, QWidget* parent)
+    : TFrmMoneyVoucher(config, parent), m_documents(std::move(documents)), m_member(std::move(member))
+{
+    setSource(documentId, {});
+}
+
+MoneyVoucherResult TFrmDocumentVoucher::writeInput(QSqlDatabase db, const MoneyVoucherInput& input)
+{
+    return MoneyVouchers::write(db, input, m_member);
+}
+
+bool TFrmDocumentVoucher::readDocument(const QString& condition, const QVariant& value, const char* step)
+{
+    QSqlError error;
+    QSqlQuery* q = RunCached(DM_data->db(), DocumentVoucherColumns + condition,
+                             {{QStringLiteral(":kinds"), KindsArray(m_documents.kinds)},
+                              {QStringLiteral(":value"), value}},
+                             &error);
+    if (!q) {
+        LogError(error, objectName(), QString::fromLatin1(step), caption());
+        return false;
+    }
+    if (!q->next())
+        return false;
+    adoptSource(q->value(0).toInt());
+    EdtCarCode->setText(q->value(1).toString().trimmed());
+    if (config().showsCustomer) {
+        EdtCustomCode->setText(q->value(2).toString().trimmed());
+        EdtUserName->setText(q->value(3).toString().trimmed());
+    }
+    const int partner = q->value(4).toInt();
+    const int depart = q->value(5).toInt();
+    const QString outstanding = q->value(6).toString();
+    q->finish();
+    showDocument(partner, depart, m_documents.outstandingLabel, outstanding);
+    return true;
+}
+
+void TFrmDocumentVoucher::loadSource()
+{
+    if (sourceId() <= 0)
+        return;
+    // a key that names no document of the kinds leaves a free entry
+    if (readDocument(QStringLiteral("and InOutRecnum = :value"), sourceId(), "loadSource"))
+        lockSource();
+    else
+        adoptSource(-1);
+}
+
+void TFrmDocumentVoucher::sourceCodeLeft()
+{
+    const QString number = EdtCarCode->text().trimmed();
+    if (sourceId() > 0 || number.isEmpty())
+        return;
+    if (readDocument(QStringLiteral("and InOutNo = :value order by InOutRecnum"), number, "sourceCodeLeft")
+        && config().showsCustomer)
+        lookupMember();
+}
+
+QString TFrmDocumentVoucher::enterRemark() const
+{
+    const QString entered = QStringLiteral("进入") + config().caption;
+    return sourceId() > 0 ? entered + QStringLiteral(" 单号：") + EdtCarCode->text().trimmed() : entered;
+}
+
+void ExecDocumentVoucher(TFrmMoneyVoucher* dialog, const QString& note, Decimal4 fixedAmount)
+{
+    dialog->setCallerNote(note);
+    dialog->prepare();
+    dialog->setFixedAmount(fixedAmount, true);
+    ModalHost::exec(dialog, QApplication::activeWindow());
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "customers/MoneyVoucherService.h"
+#include "widgets/MoneyVoucher.h"
+
+#include <QList>
+
+// A money voucher that settles a stock document of the member's kinds (the
+// sales receipt, the purchase payment).  Opened with a document it shows
+// that document, partner and number locked; opened free (-1), a typed number
+// of one of the kinds found on leaving the number box becomes its document.
+// Either way the total starts at the document's outstanding amount.
+class TFrmDocumentVoucher : public TFrmMoneyVoucher
+{
+    Q_OBJECT
+public:
+    struct Documents
+    {
+        QList<int> kinds;          // InOutType of the documents it settles
+        QString outstandingLabel;  // "应收余款：", "应付余款："
+    };
+
+protected:
+    TFrmDocumentVoucher(const MoneyVoucherConfig& config, Documents documents, MoneyVoucherMember member,
+                        int documentId, QWidget* parent);
+
+    MoneyVoucherResult writeInput(QSqlDatabase db, const MoneyVoucherInput& input) override;
+    void loadSource() override;
+    void sourceCodeLeft() override;
+    // "进入" + caption, and " 单号：" + the number with a document.
+    QString enterRemark() const override;
+
+private:
+    // The document by key or by number (the first of its kinds); false when
+    // there is none or the look-up failed (logged).
+    bool readDocument(const QString& condition, const QVariant& value, const char* step);
+
+    Documents m_documents;
+    MoneyVoucherMember m_member;
+};
+
+// Shows a voucher of this family modally: it writes in a transaction of its
+// own; the caller's note and a fixed, locked amount as given.  The dialog
+// frees itself when it closes.
+void ExecDocumentVoucher(TFrmMoneyVoucher* dialog, const QString& note, Decimal4 fixedAmount);
