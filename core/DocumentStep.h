@@ -39,4 +39,14 @@ struct StepOutcome
     RenderedReport pages;   // print: what was sent to the printer
 
     bool done() const { return status == Done; }
+
+    // A refusal with the form's message and the field to focus.
+    static StepOutcome refused(const QString& message, const QString& field = {})
+    {
+        StepOutcome out;
+        out.status = Refused;
+        out.message = message;
+        out.field = field;
+        return out;
+    }
 };

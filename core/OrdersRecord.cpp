@@ -80,26 +80,6 @@ const QString FulfilledNoDelete = QStringLiteral("该单已有执行数量,不�
 const QString DeleteQuestion = QStringLiteral("数据删除后不能恢复,是否确定删除?");
 const QString NotThere = QStringLiteral("该单不存在,可能已被删除!");
 
-StepOutcome refusal(const QString& message, const QString& field = {})
-{
-    StepOutcome out;
-    out.status = StepOutcome::Refused;
-    out.message = message;
-    out.field = field;
-    return out;
-}
-
-QVariant idOrNull(int id)
-{
-    return id > 0 ? QVariant(id) : QVariant(QMetaType(QMetaType::Int));
-}
-
-QVariant textOrNull(const QString& text)
-{
-    const QString t = text.trimmed();
-    return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t);
-}
-
 } // namespace
 
 const OrderKindTraits& OrderDocTraitsOf(TOrderDocType kind)
@@ -136,14 +116,14 @@ bool OrdersRecord::lock(int key, Locked& row, QSqlError& error)
 StepOutcome OrdersRecord::save(OrderDocument& doc)
 {
     if (doc.storeId <= 0)
-        return refusal(QStringLiteral("请选择库房!"), QStringLiteral("StoreID"));
+        return StepOutcome::refused(QStringLiteral("请选择库房!"), QStringLiteral("StoreID"));
     if (doc.lines.isEmpty())
-        return refusal(QStringLiteral("商品列表不能为空！"));
+        return StepOutcome::refused(QStringLiteral("商品列表不能为空！"));
     Decimal4 total;
     for (const OrderLine& line : doc.lines)
         total += line.amount * line.price;
     if (!total.isValid())
-        return refusal(AmountOutOfRangeText);
+        return StepOutcome::refused(AmountOutOfRangeText);
 
     StepOutcome out;
     int key = doc.key;
@@ -156,29 +136,29 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
         number = doc.number.trimmed();
         const QVariantList columns{NaiveTime(doc.date),
                                    doc.storeId,
-                                   idOrNull(doc.clientId),
-                                   idOrNull(doc.departId),
-                                   textOrNull(doc.sellMan),
+                                   NullableId(doc.clientId),
+                                   NullableId(doc.departId),
+                                   NullableText(doc.sellMan),
                                    m_operator,
-                                   textOrNull(doc.userName),
-                                   textOrNull(doc.userTele),
-                                   textOrNull(doc.userAddress),
+                                   NullableText(doc.userName),
+                                   NullableText(doc.userTele),
+                                   NullableText(doc.userAddress),
                                    doc.expectedDate.isValid() ? QVariant(doc.expectedDate) : QVariant(QMetaType(QMetaType::QDate)),
-                                   textOrNull(doc.note),
+                                   NullableText(doc.note),
                                    total.toSql(),
                                    m_traits.startFlags,
-                                   idOrNull(doc.planGoods),
+                                   NullableId(doc.planGoods),
                                    doc.planNumber ? doc.planNumber->toSql() : QVariant(QMetaType(QMetaType::QString))};
         if (key > 0) {
             Locked row;
             if (!lock(key, row, error))
                 return false;
             if (!row.found) {
-                out = refusal(NotThere);
+                out = StepOutcome::refused(NotThere);
                 return true;
             }
             if (row.flags & ofChecked) {
-                out = refusal(ApprovedNoChange);
+                out = StepOutcome::refused(ApprovedNoChange);
                 return true;
             }
             number = row.number; // kept from the first save
@@ -225,7 +205,7 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
             rows << QStringLiteral("(?, ?, ?, cast(? as numeric), cast(? as numeric), ?)");
             const QString state = line.goodsState.trimmed();
             values << key << line.goodsCode << (state.isEmpty() ? GoodsStates().first() : state)
-                   << line.amount.toSql() << line.price.toSql() << textOrNull(line.notes);
+                   << line.amount.toSql() << line.price.toSql() << NullableText(line.notes);
         }
         if (!ExecBound(q,
                        QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, GoodsState, Amount, SalePrice, "
@@ -260,11 +240,11 @@ StepOutcome OrdersRecord::markOpen(int key, const QString& approvedText, const Q
         if (!lock(key, row, error))
             return false;
         if (!row.found) {
-            out = refusal(NotThere);
+            out = StepOutcome::refused(NotThere);
             return true;
         }
         if (!approvedText.isEmpty() && (row.flags & ofChecked)) {
-            out = refusal(approvedText);
+            out = StepOutcome::refused(approvedText);
             return true;
         }
         if (!mark(error))
@@ -310,7 +290,7 @@ StepOutcome OrdersRecord::printWith(int key, const QString& approvedText, const 
                                     const Render& render, const PrintOutput& output)
 {
     if (render && !CanPrintTo(output))
-        return refusal(NoPrinterRefusal);
+        return StepOutcome::refused(NoPrinterRefusal);
     RenderedReport pages;
     StepOutcome out = markOpen(key, approvedText, QStringLiteral("打印出错！"), [&](QSqlError& error) {
         if (!RunCached(m_db, markSql, {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error))
@@ -393,7 +373,7 @@ StepOutcome OrdersRecord::approve(int key)
 StepOutcome OrdersRecord::reject(int key, const QString& note, const QList<std::pair<int, QString>>& lineNotes)
 {
     if (note.trimmed().isEmpty())
-        return refusal(QStringLiteral("请输入拒审意见，才能拒审保存！"), QStringLiteral("ReslutNote"));
+        return StepOutcome::refused(QStringLiteral("请输入拒审意见，才能拒审保存！"), QStringLiteral("ReslutNote"));
     return markOpen(key, ApprovedAlready, QStringLiteral("拒核出错！"), [&](QSqlError& error) {
         if (!RunCached(m_db,
                        QStringLiteral("update OrderInOut set InOutFlags = InOutFlags | 128, ReslutMan = :man, "
@@ -407,7 +387,7 @@ StepOutcome OrdersRecord::reject(int key, const QString& note, const QList<std::
             if (!RunCached(m_db,
                            QStringLiteral("update OrderInOutDetail set Notes = :notes "
                                           "where MXRecNum = :line and OrderRecnum = :key"),
-                           {{QStringLiteral(":notes"), textOrNull(text)},
+                           {{QStringLiteral(":notes"), NullableText(text)},
                             {QStringLiteral(":line"), line},
                             {QStringLiteral(":key"), key}},
                            &error))
@@ -420,11 +400,11 @@ StepOutcome OrdersRecord::remove(int key, bool askFirst)
 {
     auto refusalOf = [](const Locked& row) -> std::optional<StepOutcome> {
         if (!row.found)
-            return refusal(NotThere);
+            return StepOutcome::refused(NotThere);
         if (row.flags & ofChecked)
-            return refusal(ApprovedNoDelete);
+            return StepOutcome::refused(ApprovedNoDelete);
         if (row.fulfilled)
-            return refusal(FulfilledNoDelete);
+            return StepOutcome::refused(FulfilledNoDelete);
         return std::nullopt;
     };
     // refuse before asking; ask with no transaction open
@@ -441,7 +421,7 @@ StepOutcome OrdersRecord::remove(int key, bool askFirst)
         if (auto refused = refusalOf(row))
             return *refused;
         if (askFirst && AskYesNo(DeleteQuestion) != IDYES)
-            return refusal(QString());
+            return StepOutcome::refused(QString());
     }
     StepOutcome out;
     const bool done = RunInTransaction(m_db, [&](QSqlError& error) {

@@ -41,3 +41,24 @@ QVariant NaiveTime(const QDateTime& t)
     return t.isValid() ? QVariant(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
                        : QVariant(QMetaType(QMetaType::QString));
 }
+
+QVariant NullInt()
+{
+    return QVariant(QMetaType(QMetaType::Int));
+}
+
+QVariant NullText()
+{
+    return QVariant(QMetaType(QMetaType::QString));
+}
+
+QVariant NullableId(int id)
+{
+    return id > 0 ? QVariant(id) : NullInt();
+}
+
+QVariant NullableText(const QString& text)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? NullText() : QVariant(t);
+}

@@ -21,3 +21,10 @@ void AddBindValue(QSqlQuery& query, const QVariant& value);
 // in the statement), so that it is stored as it stands whatever the time
 // zones of the workstation and the session; NULL when invalid.
 QVariant NaiveTime(const QDateTime& t);
+
+// Typed NULLs, and values that are NULL when they name nothing: a key of 0
+// or below, text that is empty once trimmed (else the trimmed text).
+QVariant NullInt();
+QVariant NullText();
+QVariant NullableId(int id);
+QVariant NullableText(const QString& text);

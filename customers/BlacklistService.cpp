@@ -18,11 +18,6 @@ bool isUniqueViolation(const QSqlError& error)
     return error.nativeErrorCode() == QLatin1String("23505");
 }
 
-QVariant textOrNull(const QString& text)
-{
-    const QString t = text.trimmed();
-    return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t);
-}
 } // namespace
 
 std::optional<Entry> read(QSqlDatabase db, int id)
@@ -82,8 +77,8 @@ SaveResult save(QSqlDatabase db, const Entry& entry, const QString& operatorId)
             }
             AddBindValue(q, entry.name.trimmed());
             AddBindValue(q, entry.number.trimmed());
-            AddBindValue(q, textOrNull(entry.publisher));
-            AddBindValue(q, textOrNull(entry.reason));
+            AddBindValue(q, NullableText(entry.publisher));
+            AddBindValue(q, NullableText(entry.reason));
             AddBindValue(q, NaiveTime(entry.published));
             AddBindValue(q, entry.id == 0 ? QVariant(operatorId) : QVariant(entry.id));
             if (!q.exec()) {

@@ -32,17 +32,6 @@ const QString BaseSelect = QStringLiteral(
     "left join Department d on d.DepartID = a.DepartID "
     "where 1 = 1");
 
-QVariant nullText()
-{
-    return QVariant(QMetaType(QMetaType::QString));
-}
-
-QVariant textOrNull(const QString& text)
-{
-    const QString t = text.trimmed();
-    return t.isEmpty() ? nullText() : QVariant(t);
-}
-
 // A step's failure as the transaction reports it.
 bool failWith(QSqlError& stepError, const QSqlQuery& q)
 {
@@ -64,7 +53,7 @@ bool writeComplaint(QSqlDatabase db, const Complaint& c, const QString& operator
     AddBindValue(q, c.complainant.trimmed());
     AddBindValue(q, NaiveTime(c.date));
     AddBindValue(q, c.phone.trimmed());
-    AddBindValue(q, textOrNull(c.businessCode));
+    AddBindValue(q, NullableText(c.businessCode));
     AddBindValue(q, c.note.trimmed());
     AddBindValue(q, c.accused.trimmed());
     AddBindValue(q, c.recorder.trimmed().isEmpty() ? operatorId : c.recorder.trimmed());
@@ -92,11 +81,11 @@ bool writeHandling(QSqlDatabase db, const Complaint& c, int recnum, QSqlError& s
     q.prepare(QStringLiteral("update Tscl set ChuliMan = ?, ChuliDate = coalesce(?::timestamp, localtimestamp), "
                              "ChuliFangan = ?, ChuliMoney = ?::numeric, ChuliNote = ? where TsRecnum = ?"));
     AddBindValue(q, c.handler.trimmed());
-    AddBindValue(q, handledAt.isValid() ? NaiveTime(handledAt.toDateTime()) : nullText());
+    AddBindValue(q, handledAt.isValid() ? NaiveTime(handledAt.toDateTime()) : NullText());
     AddBindValue(q, c.handlingKind >= 0 && c.handlingKind <= 2 ? QVariant(c.handlingKind)
                                                                 : QVariant(QMetaType(QMetaType::Int)));
-    AddBindValue(q, IsCurrency(amount) ? QVariant(amount) : nullText());
-    AddBindValue(q, textOrNull(c.handlingNote));
+    AddBindValue(q, IsCurrency(amount) ? QVariant(amount) : NullText());
+    AddBindValue(q, NullableText(c.handlingNote));
     AddBindValue(q, recnum);
     return q.exec() || failWith(stepError, q);
 }
@@ -126,7 +115,7 @@ bool writeNumber(QSqlDatabase db, const QString& typed, int recnum, QString& cod
         return false;
     QSqlQuery q(db);
     q.prepare(QStringLiteral("update Tscl set Tscode = ? where TsRecnum = ?"));
-    AddBindValue(q, textOrNull(code));
+    AddBindValue(q, NullableText(code));
     AddBindValue(q, recnum);
     if (!q.exec())
         return failWith(stepError, q);

@@ -8,19 +8,9 @@
 
 namespace {
 
-QVariant nullInt()
-{
-    return QVariant(QMetaType(QMetaType::Int));
-}
-
 QVariant money(const std::optional<Decimal4>& amount)
 {
     return amount ? amount->toSql() : QVariant(QMetaType(QMetaType::QString));
-}
-
-QVariant idOrNull(int id)
-{
-    return id > 0 ? QVariant(id) : nullInt();
 }
 
 const QString InsertSql = QStringLiteral(
@@ -51,8 +41,8 @@ bool insert(QSqlDatabase db, const JournalEntry& e, JournalRow& row, QSqlError* 
         {QStringLiteral(":carCode"), e.sourceCode.trimmed()},
         {QStringLiteral(":customCode"), e.customCode.trimmed()},
         {QStringLiteral(":userName"), e.userName.trimmed()},
-        {QStringLiteral(":client"), idOrNull(e.clientId)},
-        {QStringLiteral(":depart"), idOrNull(e.departId)},
+        {QStringLiteral(":client"), NullableId(e.clientId)},
+        {QStringLiteral(":depart"), NullableId(e.departId)},
         {QStringLiteral(":syMan"), e.syMan.trimmed()},
         {QStringLiteral(":inputMan"), e.inputMan.trimmed()},
         {QStringLiteral(":syDate"), e.syDate.isValid() ? NaiveTime(e.syDate) : QVariant(QMetaType(QMetaType::QString))},
@@ -71,7 +61,7 @@ bool insert(QSqlDatabase db, const JournalEntry& e, JournalRow& row, QSqlError* 
         // an account column is written exactly when its amount is
         const JournalPart& part = e.accounts[i];
         const bool given = part.accountId > 0 && part.amount;
-        values.insert(QString::fromLatin1(ids[i]), given ? QVariant(part.accountId) : nullInt());
+        values.insert(QString::fromLatin1(ids[i]), given ? QVariant(part.accountId) : NullInt());
         values.insert(QString::fromLatin1(amounts[i]), given ? money(part.amount) : money(std::nullopt));
     }
     QSqlQuery* q = RunCached(db, InsertSql, values, error);
@@ -124,7 +114,7 @@ bool undoReconcile(QSqlDatabase db, int recnum, QSqlError* error)
 bool changePartner(QSqlDatabase db, const QString& carCode, int clientId, QSqlError* error)
 {
     return RunCached(db, QStringLiteral("update FinSyInfo set ClientID = :client where CarCode = :no"),
-                     {{QStringLiteral(":client"), idOrNull(clientId)}, {QStringLiteral(":no"), carCode}}, error)
+                     {{QStringLiteral(":client"), NullableId(clientId)}, {QStringLiteral(":no"), carCode}}, error)
            != nullptr;
 }
 

@@ -52,26 +52,6 @@ const QString ApprovedNoDelete = QStringLiteral("该单已经审核不能删除!
 const QString PaidNoDelete = QStringLiteral("该单已有付款记录,不能删除!");
 const QString NotThere = QStringLiteral("该单不存在,可能已被删除!");
 
-StepOutcome refusal(const QString& message, const QString& field = {})
-{
-    StepOutcome out;
-    out.status = StepOutcome::Refused;
-    out.message = message;
-    out.field = field;
-    return out;
-}
-
-QVariant idOrNull(int id)
-{
-    return id > 0 ? QVariant(id) : QVariant(QMetaType(QMetaType::Int));
-}
-
-QVariant textOrNull(const QString& text)
-{
-    const QString t = text.trimmed();
-    return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t);
-}
-
 QVariant dateOrNull(const QDateTime& date)
 {
     if (!date.isValid() || date.date() < FirstShownDate)
@@ -179,44 +159,44 @@ void ProductionOrderRecord::writeLogs(int key, const QString& orderNote, const Q
 StepOutcome ProductionOrderRecord::save(MadeOrder& order)
 {
     if (order.storeId <= 0)
-        return refusal(QStringLiteral("请选择库房！"), QStringLiteral("StoreID"));
+        return StepOutcome::refused(QStringLiteral("请选择库房！"), QStringLiteral("StoreID"));
     if (m_traits.partnerRequired && order.clientId <= 0)
-        return refusal(m_traits.partnerMissingText, QStringLiteral("ClientID"));
+        return StepOutcome::refused(m_traits.partnerMissingText, QStringLiteral("ClientID"));
     if (order.sellMan.trimmed().isEmpty())
-        return refusal(QStringLiteral("请选择总负责人！"), QStringLiteral("SellMan"));
+        return StepOutcome::refused(QStringLiteral("请选择总负责人！"), QStringLiteral("SellMan"));
     if (order.goodsCode <= 0)
-        return refusal(QStringLiteral("请选择商品信息!"), QStringLiteral("MadeGoodscode"));
+        return StepOutcome::refused(QStringLiteral("请选择商品信息!"), QStringLiteral("MadeGoodscode"));
     if (!order.madeNumber || !order.madeNumber->isValid())
-        return refusal(QStringLiteral("生产数量不能为空!"), QStringLiteral("MadeNumber"));
+        return StepOutcome::refused(QStringLiteral("生产数量不能为空!"), QStringLiteral("MadeNumber"));
     const Decimal4 amount = *order.madeNumber * order.madePrice.value_or(Decimal4());
     if (!amount.isValid() || (order.madePrice && !order.madePrice->isValid()))
-        return refusal(AmountOutOfRangeText, QStringLiteral("MadePrice"));
+        return StepOutcome::refused(AmountOutOfRangeText, QStringLiteral("MadePrice"));
     for (const MadeOrderLine& line : order.lines)
         if (!(line.amount * line.price).isValid())
-            return refusal(AmountOutOfRangeText);
+            return StepOutcome::refused(AmountOutOfRangeText);
 
     const QVariantMap header{
         {QStringLiteral(":date"), NaiveTime(order.date)},
         {QStringLiteral(":store"), order.storeId},
-        {QStringLiteral(":client"), idOrNull(order.clientId)},
-        {QStringLiteral(":depart"), idOrNull(order.departId)},
-        {QStringLiteral(":sellman"), textOrNull(order.sellMan)},
-        {QStringLiteral(":safeman"), textOrNull(order.safeMan)},
-        {QStringLiteral(":massman"), textOrNull(order.massMan)},
+        {QStringLiteral(":client"), NullableId(order.clientId)},
+        {QStringLiteral(":depart"), NullableId(order.departId)},
+        {QStringLiteral(":sellman"), NullableText(order.sellMan)},
+        {QStringLiteral(":safeman"), NullableText(order.safeMan)},
+        {QStringLiteral(":massman"), NullableText(order.massMan)},
         {QStringLiteral(":inputman"), m_operator},
-        {QStringLiteral(":username"), textOrNull(order.userName)},
-        {QStringLiteral(":usertele"), textOrNull(order.userTele)},
-        {QStringLiteral(":useraddress"), textOrNull(order.userAddress)},
-        {QStringLiteral(":notes"), textOrNull(order.notes)},
+        {QStringLiteral(":username"), NullableText(order.userName)},
+        {QStringLiteral(":usertele"), NullableText(order.userTele)},
+        {QStringLiteral(":useraddress"), NullableText(order.userAddress)},
+        {QStringLiteral(":notes"), NullableText(order.notes)},
         {QStringLiteral(":goods"), order.goodsCode},
         {QStringLiteral(":madenumber"), order.madeNumber->toSql()},
         {QStringLiteral(":madeprice"), decimalOrNull(order.madePrice)},
         {QStringLiteral(":amount"), amount.toSql()},
         {QStringLiteral(":begin"), dateOrNull(order.beginDate)},
         {QStringLiteral(":end"), dateOrNull(order.endDate)},
-        {QStringLiteral(":plan"), textOrNull(order.planNumber)},
-        {QStringLiteral(":quotation"), textOrNull(order.quotationNumber)},
-        {QStringLiteral(":design"), textOrNull(order.designCode)},
+        {QStringLiteral(":plan"), NullableText(order.planNumber)},
+        {QStringLiteral(":quotation"), NullableText(order.quotationNumber)},
+        {QStringLiteral(":design"), NullableText(order.designCode)},
     };
     // the columns every save writes, after the number and the kind
     static const QString Columns = QStringLiteral(
@@ -243,11 +223,11 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
             if (!lock(key, row, error))
                 return false;
             if (!row.found) {
-                out = refusal(NotThere);
+                out = StepOutcome::refused(NotThere);
                 return true;
             }
             if (row.flags & dsChecked) {
-                out = refusal(ApprovedNoChange);
+                out = StepOutcome::refused(ApprovedNoChange);
                 return true;
             }
             number = row.number; // kept from the first save
@@ -262,7 +242,7 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
         } else {
             if (number.isEmpty() && !NextDocumentCode(m_db, m_traits.series, 0, number, &error))
                 return false;
-            values.insert(QStringLiteral(":number"), textOrNull(number));
+            values.insert(QStringLiteral(":number"), NullableText(number));
             values.insert(QStringLiteral(":kind"), int(m_traits.kind));
             // the key is taken first, so that an order the series gives no
             // number is numbered by its key in the same statement
@@ -297,7 +277,7 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
                 lineValues.insert(QStringLiteral(":s") + n, state.isEmpty() ? GoodsStates().first() : state);
                 lineValues.insert(QStringLiteral(":a") + n, line.amount.toSql());
                 lineValues.insert(QStringLiteral(":p") + n, line.price.toSql());
-                lineValues.insert(QStringLiteral(":n") + n, textOrNull(line.notes));
+                lineValues.insert(QStringLiteral(":n") + n, NullableText(line.notes));
             }
             if (!RunCached(m_db,
                            QStringLiteral("insert into MadeInfo_Stuff (ScRecNum, GoodsCode, GoodsState, Amount, "
@@ -333,7 +313,7 @@ StepOutcome ProductionOrderRecord::print(int key, const PrintOutput& output)
 StepOutcome ProductionOrderRecord::print(int key, const Render& render, const PrintOutput& output)
 {
     if (render && !CanPrintTo(output))
-        return refusal(NoPrinterRefusal);
+        return StepOutcome::refused(NoPrinterRefusal);
     StepOutcome out;
     const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
         out = {};
@@ -341,11 +321,11 @@ StepOutcome ProductionOrderRecord::print(int key, const Render& render, const Pr
         if (!lock(key, row, error))
             return false;
         if (!row.found) {
-            out = refusal(NotThere);
+            out = StepOutcome::refused(NotThere);
             return true;
         }
         if (row.flags & dsChecked) {
-            out = refusal(ApprovedPrintOnlyPrivileged);
+            out = StepOutcome::refused(ApprovedPrintOnlyPrivileged);
             return true;
         }
         if (!RunCached(m_db,
@@ -390,15 +370,15 @@ StepOutcome ProductionOrderRecord::approve(int key)
         if (!lock(key, row, error))
             return false;
         if (!row.found) {
-            out = refusal(NotThere);
+            out = StepOutcome::refused(NotThere);
             return true;
         }
         if (!(row.flags & dsPrinted)) {
-            out = refusal(PrintFirst);
+            out = StepOutcome::refused(PrintFirst);
             return true;
         }
         if (row.flags & dsChecked) {
-            out = refusal(ApprovedAlready);
+            out = StepOutcome::refused(ApprovedAlready);
             return true;
         }
         if (!RunCached(m_db,
@@ -455,11 +435,11 @@ StepOutcome ProductionOrderRecord::remove(int key)
         if (!lock(key, row, error))
             return false;
         if (!row.found) {
-            out = refusal(NotThere);
+            out = StepOutcome::refused(NotThere);
             return true;
         }
         if (row.flags & dsChecked) {
-            out = refusal(ApprovedNoDelete);
+            out = StepOutcome::refused(ApprovedNoDelete);
             return true;
         }
         // paid: an amount on the order, or a payment row of it in the journal
@@ -470,7 +450,7 @@ StepOutcome ProductionOrderRecord::remove(int key)
         if (!payments || !payments->next())
             return false;
         if (row.paid || payments->value(0).toBool()) {
-            out = refusal(PaidNoDelete);
+            out = StepOutcome::refused(PaidNoDelete);
             return true;
         }
         // lines, material movements, step and dispatch rows go by the cascade

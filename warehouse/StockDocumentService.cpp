@@ -46,12 +46,6 @@ QString lineState(const DocumentLine& l)
     return state.isEmpty() ? GoodsStates().first() : state;
 }
 
-QVariant NullableInt(int v) { return v > 0 ? QVariant(v) : QVariant(QMetaType(QMetaType::Int)); }
-QVariant NullableText(const QString& v)
-{
-    const QString t = v.trimmed();
-    return t.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t);
-}
 
 // Runs a cached statement; false with `error` set on failure.
 QSqlQuery* Run(const QSqlDatabase& db, const QString& sql, const QVariantMap& values, QSqlError& error)
@@ -590,8 +584,8 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
                                {QStringLiteral(":type"), int(t.kind)},
                                {QStringLiteral(":date"), NaiveTime(doc.date)},
                                {QStringLiteral(":store"), w.store},
-                               {QStringLiteral(":client"), NullableInt(doc.clientId)},
-                               {QStringLiteral(":depart"), NullableInt(doc.departId)},
+                               {QStringLiteral(":client"), NullableId(doc.clientId)},
+                               {QStringLiteral(":depart"), NullableId(doc.departId)},
                                {QStringLiteral(":sellMan"), doc.sellMan.trimmed()},
                                {QStringLiteral(":shiyongMan"), NullableText(doc.shiyongMan)},
                                {QStringLiteral(":zdMan"), m_settings.operatorId},
@@ -655,7 +649,7 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
             if (storeCost || computedLineValues)
                 values.insert(QStringLiteral(":store"), w.store);
             if (computedLineValues) {
-                values.insert(QStringLiteral(":client"), NullableInt(doc.clientId));
+                values.insert(QStringLiteral(":client"), NullableId(doc.clientId));
                 values.insert(QStringLiteral(":sellMan"), doc.sellMan.trimmed());
                 BindColumns(t.headerColumns, doc.extra, QStringLiteral("h_"), values);
             }
