@@ -12,6 +12,7 @@
 #include "widgets/Openers.h"
 #include "customers/UntHeimingdan.h"
 #include "customers/UntKefuToushu.h"
+#include "customers/UntHuifangList.h"
 
 void RegisterCustomersTargets()
 {
@@ -27,4 +28,5 @@ void RegisterCustomersTargets()
     Openers::registerAction(QStringLiteral("ShowSmsPromotion"), [] { ShowSmsPromotion(); });
     Openers::registerDocked<TFrmHeimingdan>(QStringLiteral("TFrmHeimingdan"));
     Openers::registerDocked<TFrmKefuToushu>(QStringLiteral("TFrmKefuToushu"));
+    Openers::registerDocked<TFrmHuifangList>(QStringLiteral("TFrmHuifangList"));
 }
