@@ -3,6 +3,7 @@
 #include "sales/UntSellOut.h"
 #include "sales/UntSellTypeSet.h"
 #include "sales/UntShoukuanSell.h"
+#include "sales/UntSellResult.h"
 #include "widgets/Openers.h"
 
 void RegisterSalesTargets()
@@ -20,4 +21,6 @@ void RegisterSalesTargets()
     Openers::registerRoutine(QStringLiteral("ShowSalesDocument"), [](const QStringList& a) {
         ShowSalesDocument(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
+    Openers::registerDocked<TFrmSellResult>(QStringLiteral("TFrmSellResult"));
+    Openers::registerDocked<TFrmSellResultNo>(QStringLiteral("TFrmSellResultNo"));
 }
