@@ -57,9 +57,10 @@ bool failWith(QSqlError& stepError, const QSqlQuery& q)
     return false;
 }
 
-QVariant textOrEmpty(const QStringList& ticked)
+// An empty group is stored as an empty text, never NULL.
+QVariant joinedOptions(const QStringList& ticked)
 {
-    return ticked.join(QLatin1Char(','));
+    return ticked.isEmpty() ? QString(QLatin1String("")) : ticked.join(QLatin1Char(','));
 }
 } // namespace
 
@@ -152,7 +153,7 @@ SaveResult save(QSqlDatabase db, const Entry& e)
         AddBindValue(q, e.operatorId);
         AddBindValue(q, result);
         for (const QStringList& ticked : e.ticked)
-            AddBindValue(q, textOrEmpty(ticked));
+            AddBindValue(q, joinedOptions(ticked));
         AddBindValue(q, when);
         AddBindValue(q, sales ? e.subject.documentNumber : QString(QLatin1String("")));
         if (!q.exec())
