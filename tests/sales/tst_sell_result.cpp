@@ -1,7 +1,13 @@
 #include "customers/FollowUpService.h"
 #include "customers/UntHuifangEdit.h"
 #include "core/DataModule.h"
+#include "customers/Registrations.h"
+#include "customers/UntHuifangList.h"
+#include "sales/Registrations.h"
 #include "sales/UntSellResult.h"
+#include "shell/MainShell.h"
+#include "shell/UntMain.h"
+#include "tests/support/FormDriver.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -10,6 +16,7 @@
 #include "widgets/QueryFilterPanel.h"
 #include "widgets/ScopedCombo.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -199,6 +206,27 @@ private slots:
         control<QComboBox>(list, "CmbResult")->setCurrentText(QStringLiteral("不满意"));
         list.QueryClick();
         QCOMPARE(numbers(list), QStringList{QStringLiteral("XS2")});
+    }
+
+    // The three menu items and the dashboard's link open their forms.
+    void menuAndDashboardOpenTheForms()
+    {
+        RegisterCustomersTargets();
+        RegisterSalesTargets();
+        auto main = std::make_unique<TFrmMain>();
+        main->TimerTishi->stop();
+        main->show();
+        for (const char* path : {"客户管理/回访跟踪", "销售管理/销售回访", "提醒管理/回访提醒/销售未回访"}) {
+            QAction* a = MainMenuAction(main.get(), QString::fromUtf8(path));
+            QVERIFY2(a && a->isEnabled(), path);
+            a->trigger();
+        }
+        QVERIFY(main->findChild<TFrmHuifangList*>());
+        QVERIFY(main->findChild<TFrmSellResult*>());
+        QCOMPARE(main->findChildren<TFrmSellResultNo*>().size(), 1);
+        QVERIFY(main->Chakan[17]->isEnabled());
+        QVERIFY(FormDriver::click(main.get(), "Chakan18"));
+        QVERIFY(main->findChildren<TFrmSellResultNo*>().size() >= 1);
     }
 };
 
