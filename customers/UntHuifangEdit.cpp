@@ -226,7 +226,10 @@ void TFrmHuifangEdit::showSubject()
     EdtAddress->setText(s.address);
     CmbType->setCurrentIndex(s.customType > 0 ? ComboIndexOfID(CmbType, s.customType) : -1);
     CmbSex->setCurrentIndex(std::max(0, CmbSex->findText(s.sex)));
-    CmbDepart->setCurrentIndex(s.departId > 0 ? ComboIndexOfID(CmbDepart, s.departId) : -1);
+    if (s.departId > 0)
+        ComboSelectID(CmbDepart, s.departId);
+    else
+        CmbDepart->setCurrentIndex(-1);
     EdtBirthday->setText(s.birthday.isValid() ? s.birthday.toString(QStringLiteral("yyyy-MM-dd")) : QString());
     EdtPoints->setText(MoneyText(s.points));
     EdtBalance->setText(MoneyText(s.balance));

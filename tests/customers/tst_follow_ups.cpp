@@ -7,6 +7,7 @@
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
+#include "widgets/ListToolbar.h"
 #include "widgets/QueryFilterPanel.h"
 
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <memory>
 
@@ -265,6 +267,11 @@ private slots:
         list.FollowUpClick();
         QCOMPARE(followUps, 1);
         SetFollowUpHandler({});
+
+        // the list tools act on the page in view
+        QCOMPARE(list.Toolbar->grid(), list.DBGrid1);
+        list.PageControl->setCurrentIndex(1);
+        QCOMPARE(list.Toolbar->grid(), list.DBGrid2);
 
         qobject_cast<QComboBox*>(list.Panel->control(QStringLiteral("CmbState")))->setCurrentIndex(0);
         list.QueryClick();

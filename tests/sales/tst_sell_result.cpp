@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -206,6 +207,17 @@ private slots:
         control<QComboBox>(list, "CmbResult")->setCurrentText(QStringLiteral("不满意"));
         list.QueryClick();
         QCOMPARE(numbers(list), QStringList{QStringLiteral("XS2")});
+
+        // the customer code is matched whole
+        control<QComboBox>(list, "CmbResult")->setCurrentIndex(0);
+        QVERIFY(SalesFixture::exec(db(), QStringLiteral("update StoreGoodsInOut set CustomCode = InOutNo || '0' "
+                                                        "where InOutNo in ('XS1', 'XS3')")));
+        control<QLineEdit>(list, "CustomCode")->setText(QStringLiteral(" XS10 "));
+        list.QueryClick();
+        QCOMPARE(numbers(list), QStringList{QStringLiteral("XS1")});
+        control<QLineEdit>(list, "CustomCode")->setText(QStringLiteral("XS"));
+        list.QueryClick();
+        QCOMPARE(list.DBGrid1->recordCount(), 0);
     }
 
     // The three menu items and the dashboard's link open their forms.
