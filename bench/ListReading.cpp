@@ -4,8 +4,6 @@
 #include "widgets/GridModel.h"
 #include "widgets/QueryListForm.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTextStream>
 #include <QToolButton>
 #include <memory>
@@ -48,17 +46,10 @@ Figure compareList(QSqlDatabase& db, BareConnection& bare, const QString& name, 
         grid = std::make_unique<DataGrid>();
         grid->setFieldDecimals(decimals);
         return secondsOf([&] {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            bool ok = q.prepare(list.sql);
-            for (const QVariant& v : list.values)
-                q.addBindValue(v);
-            ok = ok && q.exec();
-            if (!ok) {
-                QTextStream(stderr) << name << ": " << q.lastError().text() << "\n";
+            if (!grid->open(db, list.sql, list.values)) {
+                QTextStream(stderr) << name << ": the statement failed (see the error log)\n";
                 return false;
             }
-            grid->open(q);
             oursRows = grid->recordCount();
             return true;
         });

@@ -12,9 +12,8 @@ class TFrmQueryList;
 
 namespace Bench {
 
-// A list read as its grid reads it (DataGrid::open: the statement prepared
-// and run forward-only, every row into the grid's model, the display
-// formats set) against the bare reading of the same statement on the same
+// A list read as its grid reads it (DataGrid::open: the statement run in one
+// round trip, the rows into the grid's model, the display formats set) against the bare reading of the same statement on the same
 // server (BareConnection: one round trip, the rows kept in libpq's result,
 // every cell read).  The grid keeps its rows while the form shows them and
 // the bare side keeps its result: both are freed outside the timing.  Best

@@ -33,7 +33,9 @@
 // * the sales settings: the tree of partner types and store partners, and
 //   the quotation list of one partner;
 // * the blacklist and the complaint list as they open, and a month of
-//   complaints.
+//   complaints;
+// * the sales order query's "查询": its defaults (today's order lines) and a
+//   month of order lines.
 
 #include "bench/ListReading.h"
 #include "bench/StockData.h"
@@ -51,6 +53,7 @@
 #include "sales/UntSellResult.h"
 #include "masterdata/CatalogSpecs.h"
 #include "sales/SellSettings.h"
+#include "sales/UntSellOrderChaXun.h"
 #include "warehouse/PendingQueries.h"
 #include "warehouse/TransferLines.h"
 #include "warehouse/UntDiaoboStoreInfo.h"
@@ -65,6 +68,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDateTimeEdit>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -474,6 +478,30 @@ void benchFollowUpLists(const QString& socketFolder, const QString& database, in
     QSqlDatabase::removeDatabase(QStringLiteral("bench_follow_ups"));
 }
 
+// The sales order query "查询": its defaults (the lines of today's orders)
+// and the lines of a month's orders (制单日期 from a month back).
+void benchSalesOrderQuery(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    if (!logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("sales order query"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    Bench::BareConnection bare(database);
+    const auto form = [](bool month) {
+        return [month]() -> std::unique_ptr<TFrmQueryList> {
+            auto f = std::make_unique<TFrmSellOrderChaXun>();
+            f->show();
+            if (month)
+                qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
+                    ->setDate(QDate::currentDate().addMonths(-1));
+            return f;
+        };
+    };
+    Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales order query, defaults"), form(false), rounds));
+    Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales order query, a month"), form(true), rounds));
+}
+
 // The SMS queue list: its default query (today's submissions) and a
 // month's pending customer messages.
 void benchSmsQueueList(const QString& database, int rounds, QTextStream& out)
@@ -631,8 +659,8 @@ int main(int argc, char** argv)
                        "forms, the pending lists, the operation log viewer (10^5 rows by default), goods\n"
                        "statistics and count lines, the stock queries, the movement query, the voucher list,\n"
                        "the customer list (its \"查询\" until the rows are in the grid), the SMS queue list,\n"
-                       "the sales settings (partner tree, one partner's quotations), the blacklist and the\n"
-                       "complaint list.  Best of 5."),
+                       "the sales settings (partner tree, one partner's quotations), the blacklist, the\n"
+                       "complaint list and the sales order query (today's and a month's order lines).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -665,6 +693,7 @@ int main(int argc, char** argv)
         benchSalesSettings(stockDatabase, rounds, out);
         benchBlacklistAndComplaints(stockDatabase, rounds, out);
         benchFollowUpLists(options->socketFolder(), stockDatabase, rounds, out);
+        benchSalesOrderQuery(options->socketFolder(), stockDatabase, rounds, out);
     }
     return 0;
 }

@@ -1,15 +1,25 @@
 // Member balance changes (top-ups, deductions, points) on ten customers by
 // 8 connections at once through the member account, against the bare SQL of
 // the same work (UPDATE ... RETURNING and the ledger insert) on the same
-// server; then the check that nothing was lost.
+// server; then the check that nothing was lost.  Then the top-up road (the
+// member transaction and its journal receipt in one transaction) against its
+// bare SQL, and a points clearing of 10^5 customers while 8 connections top
+// them up, against the bare set-based statements under the same load, with
+// the check that no top-up was lost.
 
 #include "bench/BenchSupport.h"
 #include "core/StatementCache.h"
+#include "core/DataModule.h"
+#include "core/Transaction.h"
 #include "customers/MemberAccount.h"
+#include "customers/MemberTopUp.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QThread>
 #include <atomic>
 
 namespace {
@@ -46,6 +56,229 @@ const QString BareUpdate = QStringLiteral(
 const QString BareInsert = QStringLiteral(
     "insert into CustomInfo_Xf (XFtype, XFDate, CustomID, OldCzMoneys, CzMoneys, OldJifen, Jifen) "
     "values (:kind, localtimestamp, :id, :om::numeric, :m::numeric, :op::numeric, :p::numeric)");
+
+QVariant one(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+}
+
+// The top-up road: a top-up of 100 with its cash receipt, through the
+// program's step, against the bare SQL of the same rows (no numbering).
+bool benchTopUpRoad(const QList<int>& ids, int total, int rounds, QTextStream& out)
+{
+    int depart = 0;
+    int cash = 0;
+    {
+        QSqlDatabase db = Bench::connect(QStringLiteral("bench_road_setup"), BenchDatabase);
+        depart = one(db, QStringLiteral("insert into Department (DepartCode, DepartName, DepartFlag) "
+                                        "values ('BD', '门店', 0) returning DepartID")).toInt();
+        cash = one(db, QStringLiteral("insert into CanshuInit (KemuCode, KemuName, KemuFlag) "
+                                      "values ('BX', '现金', 2) returning KemuID")).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_road_setup"));
+    std::atomic<int> counter{0};
+    const Bench::Work ours = [&](QSqlDatabase& db) {
+        const int i = counter++ % Customers;
+        MemberTopUp::Request r;
+        r.customerId = ids[i];
+        r.customerText = QStringLiteral("B%1").arg(i);
+        r.departId = depart;
+        r.handlerText = QStringLiteral("ADMIN");
+        r.date = QDateTime::currentDateTime();
+        r.amountText = QStringLiteral("100");
+        MoneyVoucherInput in;
+        in.kind = 1;
+        in.customCode = r.customerText;
+        in.departId = depart;
+        in.comeNote = QStringLiteral("客户充值提现");
+        in.totalText = QStringLiteral("100");
+        in.accounts[0] = {cash, QStringLiteral("100")};
+        return MemberTopUp::save(db, r, in).saved();
+    };
+    const Bench::Work bare = [&](QSqlDatabase& db) {
+        const int id = ids[counter++ % Customers];
+        QSqlQuery* lock = RunCached(db, QStringLiteral("select DanMoneys from CustomInfo where CustomID = :id for update"),
+                                    {{QStringLiteral(":id"), id}});
+        if (!lock || !lock->next())
+            return false;
+        lock->finish();
+        QSqlQuery* row = RunCached(
+            db,
+            QStringLiteral("with x as (insert into CustomInfo_Xf (XFtype, XFDate, CustomID, DepartID, OldCzMoneys, CzMoneys, "
+                           "OldJifen, Jifen) select 1, localtimestamp, CustomID, :depart, DanMoneys, 100, DanJifen, 0 "
+                           "from CustomInfo where CustomID = :id returning XFRecnum), "
+                           "u as (update CustomInfo set DanMoneys = DanMoneys + 100 where CustomID = :id) "
+                           "select XFRecnum from x"),
+            {{QStringLiteral(":id"), id}, {QStringLiteral(":depart"), depart}});
+        if (!row || !row->next())
+            return false;
+        const int recnum = row->value(0).toInt();
+        row->finish();
+        return RunCached(db,
+                         QStringLiteral("insert into FinSyInfo (SyInout, SyType, FixNum, DepartID, SyDate, SumMoneys, "
+                                        "CashID, CashMoney, ComeNote) values (0, 1, :fix, :depart, localtimestamp, 100, "
+                                        ":cash, 100, '客户充值提现')"),
+                         {{QStringLiteral(":fix"), recnum}, {QStringLiteral(":depart"), depart},
+                          {QStringLiteral(":cash"), cash}})
+               != nullptr;
+    };
+    const double oursStatements = Bench::statementsPerUnit(BenchDatabase, 60, ours, Bench::Wrap::OwnTransaction);
+    const double bareStatements = Bench::statementsPerUnit(BenchDatabase, 60, bare);
+    const Bench::Rates rates = Bench::bestRates(BenchDatabase, Threads, total, ours, bare, rounds,
+                                                Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
+    if (rates.ours <= 0 || rates.bare <= 0) {
+        out << "top-up road: failed\n";
+        return false;
+    }
+    out << QStringLiteral("top-up road (member transaction + journal receipt) by %1 connections, %2 per run, best of "
+                          "%3 runs: program %4/s, bare SQL %5/s, ratio %6; statements per top-up %7 (bare %8)\n")
+               .arg(Threads)
+               .arg(total)
+               .arg(rounds)
+               .arg(rates.ours, 0, 'f', 0)
+               .arg(rates.bare, 0, 'f', 0)
+               .arg(rates.bare / rates.ours, 0, 'f', 2)
+               .arg(oursStatements, 0, 'f', 2)
+               .arg(bareStatements, 0, 'f', 2);
+    return true;
+}
+
+// Runs `clearing` while `Threads` connections top up 1 point at a time on
+// the customers of [first, last]; the seconds of the clearing (-1 when it
+// failed) and the top-ups booked while it ran.
+struct RaceResult
+{
+    double seconds = -1;
+    int topUpsDuring = 0;
+    bool failed = false;
+};
+RaceResult raceTopUps(int first, int last, const std::function<bool()>& clearing)
+{
+    std::atomic<bool> stop{false};
+    std::atomic<int> booked{0};
+    std::atomic<bool> failed{false};
+    QList<QThread*> threads;
+    for (int t = 0; t < Threads; ++t) {
+        threads << QThread::create([&, t] {
+            const QString name = QStringLiteral("bench_race_%1").arg(t);
+            {
+                QSqlDatabase db = Bench::connect(name, BenchDatabase);
+                for (int i = 0; !stop; ++i) {
+                    MemberChange change;
+                    change.customerId = first + int((qint64(i) * 7919 + t * 104729) % (last - first + 1));
+                    change.points = Decimal4::fromUnits(Decimal4::Scale);
+                    if (!MemberAccount::book(db, change).booked()) {
+                        failed = true;
+                        break;
+                    }
+                    ++booked;
+                }
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        threads.last()->start();
+    }
+    while (booked < 400 && !failed)
+        QThread::msleep(5);
+    RaceResult result;
+    const int before = booked;
+    result.seconds = Bench::secondsOf(clearing);
+    result.topUpsDuring = booked - before;
+    stop = true;
+    for (QThread* thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+    result.failed = failed;
+    return result;
+}
+
+// 10^5 customers of one type cleared by half while 8 connections top them
+// up: the member account's clearing against the bare statements (an insert
+// of the ledger rows and an update of the points, without the lock) on
+// another 10^5 customers under the same load; then the check on the
+// program's customers that every top-up and every clearing row is kept.
+bool benchClearing(QTextStream& out)
+{
+    constexpr int Cleared = 100000;
+    QSqlDatabase db = Bench::connect(QStringLiteral("bench_clearing"), BenchDatabase);
+    const auto addCustomers = [&](const QString& prefix) {
+        const int type = one(db, QStringLiteral("insert into CustomInfo_Type (TypeName, TypeDis, TypeJifen, TypeFlag) "
+                                                "values ('%1', 1, 0, 0) returning CustomType").arg(prefix)).toInt();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("insert into CustomInfo (CustomCode, CustomName, CustomType, DanJifen) "
+                              "select '%1' || n, '会员' || n, %2, 100 from generate_series(1, %3) n")
+                   .arg(prefix)
+                   .arg(type)
+                   .arg(Cleared));
+        q.exec(QStringLiteral("analyze CustomInfo"));
+        return type;
+    };
+    const int oursType = addCustomers(QStringLiteral("Q"));
+    const int bareType = addCustomers(QStringLiteral("P"));
+    const auto range = [&](int type) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("select min(CustomID), max(CustomID) from CustomInfo where CustomType = %1").arg(type));
+        return q.next() ? qMakePair(q.value(0).toInt(), q.value(1).toInt()) : qMakePair(0, 0);
+    };
+
+    const auto [oursFirst, oursLast] = range(oursType);
+    int cleared = 0;
+    const RaceResult ours = raceTopUps(oursFirst, oursLast, [&] {
+        MemberAccount::PointsClearing c;
+        c.customType = oursType;
+        c.ratio = Decimal4::fromUnits(Decimal4::Scale / 2);
+        c.notes = QStringLiteral("积分对半清理");
+        const MemberAccount::ClearingResult r = MemberAccount::clearPoints(db, c);
+        cleared = r.customers;
+        return r.ok;
+    });
+    const auto [bareFirst, bareLast] = range(bareType);
+    const RaceResult bare = raceTopUps(bareFirst, bareLast, [&] {
+        Transaction tx(db);
+        QSqlQuery q(db);
+        return q.exec(QStringLiteral("insert into CustomInfo_Xf (XFtype, XFDate, CustomID, OldJifen, Jifen, Notes) "
+                                     "select 3, localtimestamp, CustomID, DanJifen, -round(DanJifen * 0.5, 4), 'bare' "
+                                     "from CustomInfo where CustomType = %1 and coalesce(DanJifen, 0) <> 0").arg(bareType))
+               && q.exec(QStringLiteral("update CustomInfo set DanJifen = DanJifen - round(DanJifen * 0.5, 4) "
+                                        "where CustomType = %1 and coalesce(DanJifen, 0) <> 0").arg(bareType))
+               && tx.commit();
+    });
+    if (ours.failed || bare.failed || ours.seconds < 0 || bare.seconds < 0 || cleared != Cleared) {
+        out << "points clearing under top-ups: failed\n";
+        return false;
+    }
+    out << QStringLiteral("points clearing of %1 customers while %2 connections top them up: member account %3 s "
+                          "(%4 top-ups meanwhile), bare insert + update %5 s (%6 top-ups meanwhile), ratio %7\n")
+               .arg(Cleared)
+               .arg(Threads)
+               .arg(ours.seconds, 0, 'f', 3)
+               .arg(ours.topUpsDuring)
+               .arg(bare.seconds, 0, 'f', 3)
+               .arg(bare.topUpsDuring)
+               .arg(ours.seconds / bare.seconds, 0, 'f', 2);
+
+    // per customer in the order of its rows: each starts where the one before
+    // ended, the clearing took half of what stood, the balance is the last end
+    QSqlQuery q(db);
+    q.exec(QStringLiteral(
+        "select (select count(*) from (select XFtype, OldJifen, Jifen, lag(OldJifen + Jifen, 1, 100.0) over w as p "
+        "from CustomInfo_Xf x join CustomInfo c using (CustomID) where c.CustomType = %1 "
+        "window w as (partition by x.CustomID order by x.XFRecnum)) s "
+        "where OldJifen <> p or (XFtype = 3 and Jifen <> -round(OldJifen * 0.5, 4))), "
+        "(select count(*) from CustomInfo c where c.CustomType = %1 and DanJifen <> 100 + "
+        "(select coalesce(sum(Jifen), 0) from CustomInfo_Xf x where x.CustomID = c.CustomID))")
+               .arg(oursType));
+    const bool read = q.next();
+    const int broken = read ? q.value(0).toInt() : -1;
+    const int wrong = read ? q.value(1).toInt() : -1;
+    out << QStringLiteral("check: rows not following the one before: %1; balances off their rows: %2 (%3)\n")
+               .arg(broken)
+               .arg(wrong)
+               .arg(broken == 0 && wrong == 0 ? QStringLiteral("met") : QStringLiteral("missed"));
+    return broken == 0 && wrong == 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -156,6 +389,18 @@ int main(int argc, char** argv)
             status = 1;
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_check"));
+
+    {
+        // the operator and scope of the program's steps
+        TDM_data dm;
+        dm.LoginUserID = QStringLiteral("ADMIN");
+        dm.DepartScope = QStringLiteral("DepartID <> 0");
+        if (!benchTopUpRoad(ids, total, rounds, out))
+            status = 1;
+        if (!benchClearing(out))
+            status = 1;
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_clearing"));
     Bench::dropDatabase(BenchDatabase);
     return status;
 }

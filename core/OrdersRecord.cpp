@@ -1,6 +1,7 @@
 #include "core/OrdersRecord.h"
 
 #include "core/Common.h"
+#include "core/DocumentPrint.h"
 #include "core/Messages.h"
 #include "core/Numbering.h"
 #include "core/QueryServices.h"
@@ -262,7 +263,7 @@ StepOutcome OrdersRecord::markOpen(int key, const QString& approvedText, const Q
             out = refusal(NotThere);
             return true;
         }
-        if (row.flags & ofChecked) {
+        if (!approvedText.isEmpty() && (row.flags & ofChecked)) {
             out = refusal(approvedText);
             return true;
         }
@@ -280,16 +281,100 @@ StepOutcome OrdersRecord::markOpen(int key, const QString& approvedText, const Q
     return out;
 }
 
+namespace {
+const QString PrintMarkSql = QStringLiteral(
+    "update OrderInOut set InOutFlags = InOutFlags | 2, PrintMan = :man, "
+    "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp where OrderRecnum = :key");
+// a privileged print counts, and leaves the state bits as they are
+const QString ReprintCountSql = QStringLiteral(
+    "update OrderInOut set PrintMan = :man, PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp "
+    "where OrderRecnum = :key");
+} // namespace
+
 StepOutcome OrdersRecord::print(int key)
 {
-    return markOpen(key, ApprovedPrintOnlyPrivileged, QStringLiteral("打印出错！"), [&](QSqlError& error) {
-        return RunCached(m_db,
-                         QStringLiteral("update OrderInOut set InOutFlags = InOutFlags | 2, PrintMan = :man, "
-                                        "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp "
-                                        "where OrderRecnum = :key"),
-                         {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error)
-               != nullptr;
+    return printWith(key, ApprovedPrintOnlyPrivileged, PrintMarkSql, {}, {});
+}
+
+StepOutcome OrdersRecord::print(int key, const Render& render, const PrintOutput& output)
+{
+    return printWith(key, ApprovedPrintOnlyPrivileged, PrintMarkSql, render, output);
+}
+
+StepOutcome OrdersRecord::reprint(int key, const Render& render, const PrintOutput& output)
+{
+    return printWith(key, QString(), ReprintCountSql, render, output);
+}
+
+StepOutcome OrdersRecord::printWith(int key, const QString& approvedText, const QString& markSql,
+                                    const Render& render, const PrintOutput& output)
+{
+    if (render && !CanPrintTo(output))
+        return refusal(NoPrinterRefusal);
+    RenderedReport pages;
+    StepOutcome out = markOpen(key, approvedText, QStringLiteral("打印出错！"), [&](QSqlError& error) {
+        if (!RunCached(m_db, markSql, {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error))
+            return false;
+        if (!render)
+            return true;
+        try {
+            pages = render(m_db, key);
+        } catch (const ReportError& e) {
+            error = QSqlError(QString(), QString::fromUtf8(e.what()), QSqlError::UnknownError);
+            return false;
+        }
+        return true;
     });
+    if (out.done() && render) {
+        out.pages = pages;
+        PrintDocument(out.pages, output, approvedText.isEmpty() ? QStringLiteral("打印出错！\n") : SavedButNotPrinted);
+    }
+    return out;
+}
+
+namespace {
+const QString RenderHeaderSql = QStringLiteral(
+    "select a.InOutNo, a.InOutDate, a.CheckDate, a.PrintDate, a.Note, a.UserName, a.UserTele, a.UserAddress, "
+    "a.DaohuoDate, a.DJMoneys, s.TypeName as StoreName, c.ClientName, d.DepartName, p.C_name as SellManName, "
+    "coalesce(z.C_name, a.ZDMan) as ZDMan, coalesce(pm.C_name, a.PrintMan) as PrintMan, "
+    "coalesce(cm.C_name, a.CheckMan) as CheckMan "
+    "from OrderInOut a "
+    "left join YansecimaKf s on s.StoreID = a.StoreID "
+    "left join ClientInfo c on c.ClientID = a.ClientID "
+    "left join Department d on d.DepartID = a.DepartID "
+    "left join DepartPeson p on p.C_code = a.SellMan "
+    "left join DepartPeson z on z.C_code = a.ZDMan "
+    "left join DepartPeson pm on pm.C_code = a.PrintMan "
+    "left join DepartPeson cm on cm.C_code = a.CheckMan "
+    "where a.OrderRecnum = :key");
+
+const QString RenderLinesSql = QStringLiteral(
+    "select b.SelfCode, b.GoodsName, concat_ws(' ', nullif(b.Model, ''), nullif(b.Style, '')) as GoodsSpec, "
+    "b.Unit, a.GoodsState, a.Amount, a.SalePrice, round(a.Amount * a.SalePrice, 4) as Moneys, a.Notes "
+    "from OrderInOutDetail a join GoodsInfoList b on b.GoodsCode = a.GoodsCode "
+    "where a.OrderRecnum = :key order by a.MXRecNum");
+} // namespace
+
+RenderedReport OrdersRecord::render(QSqlDatabase db, int key, const QString& templateName)
+{
+    ReportData data;
+    AddCompanyVariables(data, db);
+    QSqlError error;
+    QSqlQuery* header = RunCached(db, RenderHeaderSql, {{QStringLiteral(":key"), key}}, &error);
+    if (!header)
+        throw ReportError(QStringLiteral("%1: %2").arg(templateName, error.text()));
+    if (!header->next())
+        throw ReportError(QStringLiteral("%1: 单据不存在").arg(templateName));
+    data.master = ReportRecordOf(*header);
+    data.master.insert(QStringLiteral("StateText"), DocumentStateText(header->value(2), header->value(3)));
+    QSqlQuery* lines = RunCached(db, RenderLinesSql, {{QStringLiteral(":key"), key}}, &error);
+    if (!lines)
+        throw ReportError(QStringLiteral("%1: %2").arg(templateName, error.text()));
+    data.addDetail(QStringLiteral("lines"), ReportRowsOf(*lines),
+                   {QStringLiteral("SelfCode"), QStringLiteral("GoodsName"), QStringLiteral("GoodsSpec"),
+                    QStringLiteral("Unit"), QStringLiteral("GoodsState"), QStringLiteral("Amount"),
+                    QStringLiteral("SalePrice"), QStringLiteral("Moneys")});
+    return RenderDocument(templateName, data, db);
 }
 
 StepOutcome OrdersRecord::approve(int key)
@@ -331,7 +416,7 @@ StepOutcome OrdersRecord::reject(int key, const QString& note, const QList<std::
     });
 }
 
-StepOutcome OrdersRecord::remove(int key)
+StepOutcome OrdersRecord::remove(int key, bool askFirst)
 {
     auto refusalOf = [](const Locked& row) -> std::optional<StepOutcome> {
         if (!row.found)
@@ -355,7 +440,7 @@ StepOutcome OrdersRecord::remove(int key)
         }
         if (auto refused = refusalOf(row))
             return *refused;
-        if (AskYesNo(DeleteQuestion) != IDYES)
+        if (askFirst && AskYesNo(DeleteQuestion) != IDYES)
             return refusal(QString());
     }
     StepOutcome out;
@@ -372,7 +457,8 @@ StepOutcome OrdersRecord::remove(int key)
         if (!RunCached(m_db, QStringLiteral("delete from OrderInOut where OrderRecnum = :key"),
                        {{QStringLiteral(":key"), key}}, &error))
             return false;
-        write_sys_log(m_operator, m_traits.caption, QStringLiteral("删除") + m_traits.caption + row.number);
+        if (askFirst)  // a form that asked logs the delete itself
+            write_sys_log(m_operator, m_traits.caption, QStringLiteral("删除") + m_traits.caption + row.number);
         out.status = StepOutcome::Done;
         out.number = row.number;
         return true;

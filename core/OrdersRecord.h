@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/DocumentLine.h"
 #include "core/DocumentStep.h"
+#include "platform/report/ReportOutput.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -98,11 +99,22 @@ public:
     // clears the rejection's operator and date.  Sets doc.key and doc.number.
     StepOutcome save(OrderDocument& doc);
     StepOutcome print(int key);
+    // The print that also renders: refused unless the pages can go out
+    // (CanPrintTo); `render` runs inside the step's transaction after the
+    // mark and the pages go to `output` after the commit.
+    using Render = std::function<RenderedReport(QSqlDatabase db, int key)>;
+    StepOutcome print(int key, const Render& render, const PrintOutput& output);
+    // Privileged print of a printed header, approved or not: rendered and
+    // counted (PrintNum, PrintMan, PrintDate) in one transaction; the pages
+    // go out after the commit.
+    StepOutcome reprint(int key, const Render& render, const PrintOutput& output);
     StepOutcome approve(int key);
     // `lineNotes`: MXRecNum → the line's new note.
     StepOutcome reject(int key, const QString& note, const QList<std::pair<int, QString>>& lineNotes = {});
-    // Asks first; refuses approved headers and those with fulfilled lines.
-    StepOutcome remove(int key);
+    // Refuses approved headers and those with fulfilled lines; then asks
+    // first and logs, unless the caller (a form that asks and logs) has
+    // asked already.
+    StepOutcome remove(int key, bool askFirst = true);
 
     // "单据已审核", "单据已打印未审核" or "单据未打印未审核"; empty when the
     // header is not there.
@@ -114,6 +126,10 @@ public:
     // line with its remaining quantity.  Nothing when there is no such
     // header ("该单不存在或未审核！").
     std::optional<QList<OrderLine>> linesToTake(const QString& number, int parameter23, QSqlError* error = nullptr);
+
+    // The kind's print layout (its caption: "销售订单"): header with the
+    // names, state text and lines ("lines"); throws ReportError.
+    static RenderedReport render(QSqlDatabase db, int key, const QString& templateName);
 
 private:
     struct Locked
@@ -128,6 +144,9 @@ private:
     // re-read, refused when gone or approved (`approvedText`), then `mark`.
     StepOutcome markOpen(int key, const QString& approvedText, const QString& failureText,
                          const std::function<bool(QSqlError&)>& mark);
+    // A print step with pages: the mark, the render, the commit, the pages out.
+    StepOutcome printWith(int key, const QString& approvedText, const QString& markSql, const Render& render,
+                          const PrintOutput& output);
 
     QSqlDatabase m_db;
     const OrderKindTraits& m_traits;

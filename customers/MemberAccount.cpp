@@ -1,6 +1,7 @@
 #include "customers/MemberAccount.h"
 
 #include "core/DataModule.h"
+#include "core/DataScope.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 
@@ -118,6 +119,70 @@ MemberBooking book(QSqlDatabase db, const MemberChange& change)
         return out;
     }
     out.outcome = MemberBooking::Outcome::Booked;
+    return out;
+}
+
+ClearingResult clearPoints(QSqlDatabase db, const PointsClearing& clearing)
+{
+    ClearingResult out;
+    if (!clearing.ratio.isValid() || clearing.ratio.isNegative() || clearing.ratio.units() > Decimal4::Scale) {
+        out.error = QSqlError(QStringLiteral("MemberAccount"), QStringLiteral("invalid clearing ratio"),
+                              QSqlError::StatementError);
+        return out;
+    }
+    // The scope is the program's own text; the rest is bound.
+    QString where = QStringLiteral(" where coalesce(DanJifen, 0) <> 0") + DepartScopeCondition();
+    QVariantMap values;
+    if (clearing.customType > 0) {
+        where += QStringLiteral(" and CustomType = :type");
+        values.insert(QStringLiteral(":type"), clearing.customType);
+    }
+    if (clearing.departId > 0) {
+        where += QStringLiteral(" and DepartID = :depart");
+        values.insert(QStringLiteral(":depart"), clearing.departId);
+    }
+    // Locked in one order, so that two clearings wait for each other instead
+    // of deadlocking; a top-up that committed meanwhile is read as it stands.
+    const QString lockSql = QStringLiteral("select CustomID from CustomInfo") + where
+                            + QStringLiteral(" order by CustomID for update");
+    const QString ledgerSql = QStringLiteral(
+        "insert into CustomInfo_Xf (XFtype, XFDate, CustomID, OldJifen, Jifen, InputMan, JsrMan, Notes)"
+        " select 3, localtimestamp, CustomID, DanJifen, -round(DanJifen * :ratio::numeric, 4), :op, :op, :notes"
+        " from CustomInfo where CustomID = any(:ids::integer[]) and coalesce(DanJifen, 0) <> 0");
+    const QString balanceSql = QStringLiteral(
+        "update CustomInfo set DanJifen = DanJifen - round(DanJifen * :ratio::numeric, 4)"
+        " where CustomID = any(:ids::integer[]) and coalesce(DanJifen, 0) <> 0");
+    const QString op = DM_data ? DM_data->LoginUserID.trimmed() : QString();
+    RunInTransaction(
+        db,
+        [&](QSqlError& failure) {
+            out = ClearingResult();
+            QSqlQuery* lock = RunCached(db, lockSql, values, &failure);
+            if (!lock)
+                return false;
+            QStringList ids;
+            while (lock->next())
+                ids << lock->value(0).toString();
+            lock->finish();
+            if (ids.isEmpty())
+                return false;  // nothing to write
+            const QVariantMap bound{{QStringLiteral(":ids"), QStringLiteral("{") + ids.join(QLatin1Char(',')) + QLatin1Char('}')},
+                                    {QStringLiteral(":ratio"), clearing.ratio.toSql()},
+                                    {QStringLiteral(":op"), op},
+                                    {QStringLiteral(":notes"), clearing.notes.trimmed()}};
+            if (!RunCached(db, ledgerSql, bound, &failure))
+                return false;
+            QVariantMap balanceValues = bound;
+            balanceValues.remove(QStringLiteral(":op"));
+            balanceValues.remove(QStringLiteral(":notes"));
+            if (!RunCached(db, balanceSql, balanceValues, &failure))
+                return false;
+            out.customers = int(ids.size());
+            out.ok = true;
+            return true;
+        },
+        &out.error);
+    out.ok = !out.error.isValid();
     return out;
 }
 

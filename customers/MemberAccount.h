@@ -61,4 +61,28 @@ namespace MemberAccount {
 // failure (the database's error) has aborted it.
 MemberBooking book(QSqlDatabase db, const MemberChange& change);
 
+// A points clearing: the customers of the operator's department scope (and
+// those without a department) with points other than 0, of one type and one
+// department when given (0: any); disabled customers too.
+struct PointsClearing
+{
+    int customType = 0;
+    int departId = 0;
+    Decimal4 ratio;             // 0 to 1: the share of the points cleared
+    QString notes;
+};
+
+struct ClearingResult
+{
+    bool ok = false;
+    int customers = 0;          // the customers cleared; 0: none selected
+    QSqlError error;
+};
+
+// In one transaction, set-based: the selected customers' rows locked, one
+// kind-3 ledger row each (OldJifen as read under the lock, Jifen = −points ×
+// ratio at four decimals, no number), and their points lowered by the same
+// change, so that a top-up racing the clearing is never lost.
+ClearingResult clearPoints(QSqlDatabase db, const PointsClearing& clearing);
+
 } // namespace MemberAccount

@@ -3,6 +3,8 @@
 #include "customers/UntCustomBrth.h"
 #include "customers/UntCustomList.h"
 #include "customers/UntCashCouponInfo.h"
+#include "customers/UntChongzhiDuihuan.h"
+#include "customers/UntJifenClear.h"
 #include "customers/UntCustomListXiaofei.h"
 #include "customers/UntCustomType.h"
 #include "customers/UntDuanxin.h"
@@ -29,4 +31,7 @@ void RegisterCustomersTargets()
     Openers::registerDocked<TFrmHeimingdan>(QStringLiteral("TFrmHeimingdan"));
     Openers::registerDocked<TFrmKefuToushu>(QStringLiteral("TFrmKefuToushu"));
     Openers::registerDocked<TFrmHuifangList>(QStringLiteral("TFrmHuifangList"));
+    Openers::registerRoutine(QStringLiteral("ShowTopUp"),
+                             [](const QStringList& args) { ShowTopUp(args.value(0).toInt(), args.value(1).toInt()); });
+    Openers::registerAction(QStringLiteral("ShowPointsClearing"), [] { ShowPointsClearing(); });
 }

@@ -85,19 +85,47 @@ QString TFrmFinSyInfo::enterRemark() const
     return QStringLiteral("进入收银 单号：") + EdtCarCode->text().trimmed();
 }
 
+namespace {
+
+// Shows the dialog modally once it is prepared (with the department, when
+// given, chosen); `finished` reads it as it closes.
+void showReceiptDialog(TFrmFinSyInfo* dialog, const QString& note, bool locked, Decimal4 fixedAmount, int departId,
+                       const std::function<void()>& finished)
+{
+    dialog->setCallerNote(note);
+    dialog->setQuiet(true);
+    dialog->prepare();
+    if (departId > 0)
+        ComboSelectID(dialog->CmbDepart, departId);
+    dialog->setFixedAmount(fixedAmount, locked);
+    QObject::connect(dialog, &TFrmMoneyVoucher::voucherFinished, dialog, finished);
+    ModalHost::exec(dialog, QApplication::activeWindow());
+}
+
+} // namespace
+
 ReceiptShown ShowReceipt(int recordId, int kind, const QString& note, bool locked, Decimal4 fixedAmount)
 {
     // the dialog frees itself when it closes
     auto* dialog = new TFrmFinSyInfo(recordId, kind);
-    dialog->setCallerNote(note);
-    dialog->setQuiet(true);
-    dialog->prepare();
-    dialog->setFixedAmount(fixedAmount, locked);
     ReceiptShown shown;
-    QObject::connect(dialog, &TFrmMoneyVoucher::voucherFinished, dialog, [dialog, &shown] {
+    showReceiptDialog(dialog, note, locked, fixedAmount, 0, [dialog, &shown] {
         shown.saved = dialog->saved();
         shown.amount = shown.saved ? dialog->receivedAmount() : Decimal4();
     });
-    ModalHost::exec(dialog, QApplication::activeWindow());
     return shown;
+}
+
+std::optional<MoneyVoucherInput> GatherReceipt(const QString& customCode, int departId, int kind, const QString& note,
+                                               bool locked, Decimal4 fixedAmount)
+{
+    auto* dialog = new TFrmFinSyInfo(-1, kind);
+    dialog->setGatherOnly(true);
+    // prepare() looks the code up and shows the name
+    dialog->EdtCustomCode->setText(customCode.trimmed());
+    std::optional<MoneyVoucherInput> gathered;
+    showReceiptDialog(dialog, note, locked, fixedAmount, departId, [dialog, &gathered] {
+        gathered = dialog->gathered();
+    });
+    return gathered;
 }

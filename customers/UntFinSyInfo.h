@@ -34,3 +34,11 @@ struct ReceiptShown
 // ("收款" when empty); a fixed amount is shown read-only, and with `locked`
 // the dialog cannot be closed unsaved.  Closed unsaved: {false, 0}.
 ReceiptShown ShowReceipt(int recordId, int kind, const QString& note, bool locked, Decimal4 fixedAmount);
+
+// The receipt of a member transaction about to be written: the dialog shows
+// the customer's code, name and the department, gathers and checks the input
+// and writes nothing.  The caller writes it inside its own transaction with
+// TFrmFinSyInfo::write, naming the new transaction in sourceId/sourceCode.
+// Closed unsaved: nothing.
+std::optional<MoneyVoucherInput> GatherReceipt(const QString& customCode, int departId, int kind, const QString& note,
+                                               bool locked, Decimal4 fixedAmount);

@@ -65,8 +65,14 @@ SmsKind SmsKindOf(int kind)
     // The labels of the template editor that name the list's own fields.
     if (kind >= 1 && kind <= 3) {
         k.labelFields = {{"用户姓名", "UserName"}, {"联系电话", "UserTele"}};
-    } else if (kind >= 6 && kind <= 8) {
+    } else if (kind == 6) {
         k.labelFields = {{"客户名称", "CustomName"}};
+    } else if (kind == 7 || kind == 8) {
+        // the member transaction as read back after an exchange or a top-up
+        k.labelFields = {{"客户编号", "CustomCode"}, {"客户名称", "CustomName"}, {"原积分", "OldJifen"},
+                         {"充值积分", "Jifen"},      {"客户积分", "SumJifen"},    {"原余额", "OldCzMoneys"},
+                         {"充值金额", "CzMoneys"},   {"客户余额", "SumMoneys"},   {"兑换积分", "DhJifen"},
+                         {"兑换数量", "DhNumber"},   {"兑换商品", "DhGoodsName"}};
     } else if (kind == 9) {
         k.labelFields = {{"员工姓名", "C_name"}, {"员工生日", "DT_birthday"}};
     } else if (kind == 11 || kind == 13 || kind == 14) {
@@ -174,12 +180,13 @@ SmsQueueResult QueueSmsMessages(QSqlDatabase db, const QString& operatorId, cons
             if (!r.ticked)
                 continue;
             const QString phone = r.value(kind.phoneField).toString().trimmed();
-            if (phone.isEmpty()) {
+            if (phone.isEmpty() && !kind.queuesWithoutNumber) {
                 ++result.withoutPhone;
                 continue;
             }
             const QVariantMap values{{":czy", operatorId},
-                                     {":haoma", phone},
+                                     // an empty number, not NULL, for a kind that queues without one
+                                     {":haoma", phone.isEmpty() ? QStringLiteral("") : phone},
                                      {":nr", FillSmsText(text, kind, r, company)},
                                      {":dxlx", kind.kind},
                                      {":YewuCode", documentNumber.trimmed()}};

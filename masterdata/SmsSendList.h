@@ -21,6 +21,9 @@ struct SmsKind
     QString templateColumn;  // of `SysSetInfo`; empty = no template
     // Placeholder labels that stand for a field of the recipient rows.
     QHash<QString, QString> labelFields;
+    // A recipient without a number is queued with an empty one (the member's
+    // own message after a top-up or exchange) instead of being skipped.
+    bool queuesWithoutNumber = false;
 };
 
 // The kind's description; kinds outside 0–14 are the plain "短信发送" list.
@@ -72,8 +75,8 @@ struct SmsQueueResult
     QString error;
 };
 
-// Queues one row per ticked recipient with a phone number, all in one
-// transaction: operator, server time, number, filled text, kind, document.
+// Queues one row per ticked recipient with a phone number (or without one
+// when the kind says so), all in one transaction: operator, server time, number, filled text, kind, document.
 SmsQueueResult QueueSmsMessages(QSqlDatabase db, const QString& operatorId, const SmsKind& kind,
                                 const QString& documentNumber, const QString& text,
                                 const QList<SmsRecipient>& recipients, const SmsCompany& company);

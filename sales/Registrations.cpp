@@ -1,6 +1,10 @@
 #include "sales/Registrations.h"
 
+#include "sales/UntSellOrder.h"
+#include "sales/UntSellOrderChaXun.h"
+#include "sales/UntSellCheck.h"
 #include "sales/UntSellOut.h"
+#include "sales/UntSellTuiDan.h"
 #include "sales/UntSellTypeSet.h"
 #include "sales/UntShoukuanSell.h"
 #include "sales/UntSellResult.h"
@@ -23,4 +27,26 @@ void RegisterSalesTargets()
     });
     Openers::registerDocked<TFrmSellResult>(QStringLiteral("TFrmSellResult"));
     Openers::registerDocked<TFrmSellResultNo>(QStringLiteral("TFrmSellResultNo"));
+    Openers::registerDocked<TFrmSellOrder>(QStringLiteral("TFrmSellOrder"));
+    Openers::registerDocked<TFrmSellOrderChaXun>(QStringLiteral("TFrmSellOrderChaXun"));
+    // (order key, edit-on-open flag, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowSalesOrderEntry"), [](const QStringList& a) {
+        ShowSalesOrderEntry(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+    // (mode): the number picked is the routine's to hand on; callers in this
+    // subsystem call PickSalesOrder
+    Openers::registerRoutine(QStringLiteral("PickSalesOrder"), [](const QStringList& a) {
+        PickSalesOrder(a.value(0).toInt());
+    });
+    SetSalesOrderPicker([](int mode) { return PickSalesOrder(mode); });
+    Openers::registerDocked<TFrmSellTuiDan>(QStringLiteral("TFrmSellTuiDan"));
+    // (document key, edit-on-open flag, modal flag, source sales document key)
+    Openers::registerRoutine(QStringLiteral("ShowSalesReturn"), [](const QStringList& a) {
+        ShowSalesReturn(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt(), a.value(3).toInt());
+    });
+    Openers::registerDocked<TFrmSellCheck>(QStringLiteral("TFrmSellCheck"));
+    // (document key, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowSalesCheck"), [](const QStringList& a) {
+        ShowSalesCheck(a.value(0).toInt(), a.value(1).toInt());
+    });
 }

@@ -89,8 +89,9 @@ std::vector<StockDocTraits> withStoreRule(std::vector<StockDocTraits> table)
         if (t.kind == sdStockPriceAdjust)
             t.steps = StepSave;
         // the sales document's second salesperson, order, customer, invoice,
-        // delivery and installation, and its lines' list price and discount
-        if (t.kind == sdSalesIssue) {
+        // delivery and installation, and its lines' list price and discount;
+        // a return adds the number of the sales document it takes back
+        if (t.kind == sdSalesIssue || t.kind == sdSalesReturn) {
             using C = StockDocColumn;
             t.headerColumns = {{QStringLiteral("SellMan2")},   {QStringLiteral("OldInOutNo")},
                                {QStringLiteral("CustomCode")}, {QStringLiteral("CustomID"), C::Integer},
@@ -100,6 +101,8 @@ std::vector<StockDocTraits> withStoreRule(std::vector<StockDocTraits> table)
                              {QStringLiteral("Discount"), C::Money},
                              {QStringLiteral("TcMoney"), C::Money, SalesCommissionValue(1)},
                              {QStringLiteral("TcMoney2"), C::Money, SalesCommissionValue(2)}};
+            if (t.kind == sdSalesReturn)
+                t.headerColumns << StockDocColumn{QStringLiteral("TuiInOutNo")};
             t.personMissing = QStringLiteral("请选择销售人员！");
             t.partnerMissing = QStringLiteral("请选择销售门店!");
         }
@@ -159,7 +162,7 @@ const std::vector<StockDocTraits>& allTraits()
                T::None, P::None, false, false),
         traits(sdSalesIssue, 7, "销售出库单", {700403, 700404, 700600}, L::leSalesGoods, false, true, T::OutLines,
                P::ByParameters, false, false),
-        traits(sdSalesReturn, 8, "销售退货单", {0, 0, 0}, L::leSalesGoods, false, true, T::None, P::ByParameters,
+        traits(sdSalesReturn, 8, "销售退货单", {700503, 700504, 700600}, L::leSalesGoods, false, true, T::None, P::ByParameters,
                false, false),
         traits(sdMaterialReturn, 45, "生产材料入库", {0, 0, 0}, std::nullopt, false, false, T::None, P::None,
                false, true),

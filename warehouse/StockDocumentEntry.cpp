@@ -183,16 +183,21 @@ SqlCondition TFrmOneRowStockEntry::listCondition() const
     return {QStringLiteral(" where a.InOutFlags & 4 = 0 and a.InOutType = %1").arg(int(kind())), {}};
 }
 
-SqlCondition TFrmOneRowStockEntry::listStatement() const
+SqlCondition TFrmOneRowStockEntry::scopedStatement(SqlCondition condition) const
 {
     const QString a = QStringLiteral("a");
-    SqlCondition list = listCondition();
-    list.sql = documentSelect() + list.sql + DepartScopeCondition(a) + StoreScopeCondition(a)
-               + PartnerScopeCondition(m_header.partnerScope, a);
+    condition.sql = documentSelect() + condition.sql + DepartScopeCondition(a) + StoreScopeCondition(a)
+                    + PartnerScopeCondition(m_header.partnerScope, a);
     if (DM_data->RightOwnOnly) {
-        list.sql += QStringLiteral(" and a.ZDMan = ?");
-        list.values << DM_data->LoginUserID;
+        condition.sql += QStringLiteral(" and a.ZDMan = ?");
+        condition.values << DM_data->LoginUserID;
     }
+    return condition;
+}
+
+SqlCondition TFrmOneRowStockEntry::listStatement() const
+{
+    SqlCondition list = scopedStatement(listCondition());
     list.sql += QStringLiteral(" order by a.InOutRecnum");
     return list;
 }

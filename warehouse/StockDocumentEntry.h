@@ -94,6 +94,9 @@ public:
 protected:
     // The list's condition before the scopes (" where ..." and its values).
     virtual SqlCondition listCondition() const;
+    // The header's select with a condition, the operator's department, store
+    // and partner scopes and, with right 104060, the own-documents rule.
+    SqlCondition scopedStatement(SqlCondition condition) const;
     // Places the customer rows (2 and 3) of the header; row 1 is the member's.
     void placeCustomerRows();
 

@@ -8,6 +8,7 @@
 #include "widgets/FormSkin.h"
 #include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
+#include "widgets/GridResult.h"
 
 #include <QHeaderView>
 #include <QPainter>
@@ -186,31 +187,52 @@ bool DataGrid::open(const QString& sql, const QVariantList& values)
         m_model->clearRows();
         return false;
     }
-    QSqlQuery query(DM_data->db());
-    query.setForwardOnly(true);
-    ReadNumericExactly(query);
-    bool ok = query.prepare(sql);
-    if (ok) {
-        for (const QVariant& v : values)
-            AddBindValue(query, v);
-        ok = query.exec();
+    return open(DM_data->db(), sql, values);
+}
+
+bool DataGrid::open(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    // One round trip through libpq, the rows kept as the server's text.
+    const GridReading reading = ReadGridRows(db, sql, values);
+    if (reading.outcome == GridReading::Read) {
+        m_model->loadResult(reading.rows);
+        showLoadedRows();
+        return true;
     }
-    if (!ok) {
-        // rows of an earlier statement would pass for this one's
-        m_model->clearRows();
-        if (m_quietErrors)
-            LogIgnoredError(query.lastError(), QStringLiteral("DataGrid.open"), sql);
-        else
-            LogError(query.lastError(), QStringLiteral("DataGrid"), QStringLiteral("open"), sql);
-        return false;
+    QSqlError error = reading.error;
+    if (reading.outcome == GridReading::NotHere) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        ReadNumericExactly(query);
+        bool ok = query.prepare(sql);
+        if (ok) {
+            for (const QVariant& v : values)
+                AddBindValue(query, v);
+            ok = query.exec();
+        }
+        if (ok) {
+            open(query);
+            return true;
+        }
+        error = query.lastError();
     }
-    open(query);
-    return true;
+    // rows of an earlier statement would pass for this one's
+    m_model->clearRows();
+    if (m_quietErrors)
+        LogIgnoredError(error, QStringLiteral("DataGrid.open"), sql);
+    else
+        LogError(error, QStringLiteral("DataGrid"), QStringLiteral("open"), sql);
+    return false;
 }
 
 void DataGrid::open(QSqlQuery& query)
 {
     m_model->loadQuery(query);
+    showLoadedRows();
+}
+
+void DataGrid::showLoadedRows()
+{
     if (m_design.isEmpty()) {
         designFromFields();
         if (!m_layoutLoaded && isVisible())

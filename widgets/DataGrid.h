@@ -10,6 +10,7 @@
 #include <functional>
 
 class GridModel;
+class QSqlDatabase;
 class QSqlQuery;
 
 // Paints every cell of a data grid: striped rows, white on the selection
@@ -86,8 +87,11 @@ public:
 
     // Runs a statement on the program's connection and shows its rows; the
     // values are bound in order.  False after a logged error, the grid then
-    // empty.
+    // empty.  One round trip through libpq (ReadGridRows); the rows keep the
+    // server's text until a cell is asked for.
     bool open(const QString& sql, const QVariantList& values = {});
+    // The same on another connection (a benchmark's, a tool's own).
+    bool open(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
     // A failed open is written to the error log without a message box (a
     // list that has already told the operator).
     void setQuietErrors(bool quiet) { m_quietErrors = quiet; }
@@ -121,6 +125,8 @@ protected:
 private:
     void titleClicked(int logicalIndex);
     void designFromFields();
+    // The designed columns from the fields, the layout and the display formats.
+    void showLoadedRows();
 
     GridModel* m_model;
     QList<GridColumn> m_design;

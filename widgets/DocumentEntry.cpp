@@ -218,7 +218,7 @@ TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent
     m_columns = m_config.columns.isEmpty() ? FamilyLineColumns(m_config.inColumns) : m_config.columns;
     setCaption(m_config.caption);
 
-    auto* toolbar = new QHBoxLayout;
+    auto* toolbar = m_toolbar = new QHBoxLayout;
     auto button = [this, toolbar](const char* name, const QString& text, void (TFrmDocumentEntry::*slot)()) {
         auto* b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
@@ -312,6 +312,11 @@ TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent
     }
     status->addStretch();
 
+    if (m_config.readOnly) {
+        for (QPushButton* b : {BtnPrior, BtnNext, BtnAdd, BtnEdit, BtnDelete, BtnCancel, BtnSave, BtnPrint})
+            b->hide();
+        BtnCheck->setVisible(offers(StepApprove));
+    }
     if (m_config.singleNewDocument) {
         BtnSavePrint = new QPushButton(QStringLiteral("保存打印"), this);
         BtnSavePrint->setObjectName(QStringLiteral("BtnSavePrint"));
@@ -346,6 +351,11 @@ TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent
 }
 
 TFrmDocumentEntry::~TFrmDocumentEntry() = default;
+
+void TFrmDocumentEntry::addToolbarWidget(QWidget* widget, QWidget* before)
+{
+    m_toolbar->insertWidget(m_toolbar->indexOf(before ? before : BtnExit), widget);
+}
 
 void TFrmDocumentEntry::addLineGrid(const LineGridSpec& spec)
 {
@@ -735,6 +745,13 @@ void TFrmDocumentEntry::showEvent(QShowEvent* event)
         BtnAddClick();
         return;
     }
+    if (m_config.readOnly) {
+        if (m_documentKey > 0)
+            openList(m_documentKey);
+        else
+            moveTo(-1);
+        return;
+    }
     openList(m_documentKey);
     if (loadsOneDocument()) {
         if (m_row >= 0) {
@@ -900,7 +917,7 @@ QList<DocumentLine> TFrmDocumentEntry::storedLines(int key) const
 void TFrmDocumentEntry::setEditLayout(bool edit)
 {
     // edit mode 0 keeps the edit layout until a save has passed its check
-    m_editing = edit || m_editMode == 0;
+    m_editing = !m_config.readOnly && (edit || m_editMode == 0);
     applyLayout();
 }
 
@@ -1032,6 +1049,8 @@ void TFrmDocumentEntry::BtnNextClick()
 
 void TFrmDocumentEntry::BtnAddClick()
 {
+    if (m_config.readOnly)
+        return;
     m_showingDocument = true;
     m_newDocument = true;
     m_row = -1;
@@ -1140,7 +1159,10 @@ void TFrmDocumentEntry::BtnCheckClick()
     if (outcome.posted)
         logNumber(QStringLiteral("挂账"), outcome.number);
     ShowMessage(QStringLiteral("审核成功!"), PromptTitle, MsgIcon::Information);
-    openList(key);
+    if (m_config.readOnly)
+        requestClose();
+    else
+        openList(key);
 }
 
 void TFrmDocumentEntry::BtnDeleteClick()

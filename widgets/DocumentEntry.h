@@ -106,6 +106,12 @@ struct DocumentEntryConfig
     QStringList lineColumns{};
     // The right "修改" needs; 0: none.
     int editRight = 0;
+    // A read-only copy of the form for the check family: no list moves, no
+    // new document, never the edit layout; the toolbar keeps "审核" (when the
+    // kind offers it) and "退出", and a successful approval closes the form.
+    // The list is read when the member asks (`readList`): the documents its
+    // look-up finds.
+    bool readOnly = false;
 };
 
 // A header control bound to a document field: the base shows the field of
@@ -146,6 +152,7 @@ public:
     void setJobCode(const QString& code) { m_jobCode = code.trimmed(); }
     void setYewuFlag(int flag) { m_yewuFlag = flag; }
     void setJobLookup(int lookup) { m_jobLookup = lookup; }
+    int documentKey() const { return m_documentKey; }
     int editMode() const { return m_editMode; }
     int yewuFlag() const { return m_yewuFlag; }
     QString jobCode() const { return m_jobCode; }
@@ -333,6 +340,13 @@ protected:
     // there are no lines.
     void lockWhileLines(ScopedComboBox* combo, const QString& refusal);
 
+    // Reads the list (or the document of the key set) again and shows the
+    // row of moveToKey, else the first, else none.
+    void readList(int moveToKey = 0) { openList(moveToKey); }
+    // Puts a member's control into the toolbar before `before` (null: before
+    // "退出").
+    void addToolbarWidget(QWidget* widget, QWidget* before = nullptr);
+
     // The header grid the member fills with its labelled controls.
     QGridLayout* headerLayout() const { return m_headerLayout; }
     // Adds a label and its control (a widget or a layout) at a place of the
@@ -391,6 +405,7 @@ private:
     std::vector<LineGrid> m_grids;
     DocumentLines* m_lines = nullptr;
     QGridLayout* m_headerLayout;
+    QHBoxLayout* m_toolbar;
     DocumentListRows m_rows;
     int m_row = -1;          // the shown row of the list; -1: a new document or none
     bool m_newDocument = false;

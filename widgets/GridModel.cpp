@@ -2,6 +2,7 @@
 
 #include "core/DecimalText.h"
 #include "platform/system/SystemInfo.h"
+#include "widgets/GridResult.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -62,6 +63,29 @@ GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void GridModel::setRows(const QList<GridField>& fields, std::vector<Row> rows)
 {
+    std::vector<StoredRow> stored(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+        stored[i].values = std::move(rows[i]);
+    replaceRows(fields, std::move(stored), nullptr);
+}
+
+void GridModel::loadResult(std::shared_ptr<const GridResult> result)
+{
+    QList<GridField> fields;
+    std::vector<StoredRow> rows;
+    if (result) {
+        for (int i = 0; i < result->fieldCount(); ++i)
+            fields << GridField(result->fieldName(i), result->fieldType(i));
+        rows.resize(static_cast<size_t>(result->rowCount()));
+        for (size_t i = 0; i < rows.size(); ++i)
+            rows[i].resultRow = static_cast<int>(i);
+    }
+    replaceRows(fields, std::move(rows), std::move(result));
+}
+
+void GridModel::replaceRows(const QList<GridField>& fields, std::vector<StoredRow> rows,
+                            std::shared_ptr<const GridResult> result)
+{
     // Rows go and come without a model reset, so that the views keep their
     // column widths, order and hidden columns.
     if (!m_rows.empty()) {
@@ -74,6 +98,7 @@ void GridModel::setRows(const QList<GridField>& fields, std::vector<Row> rows)
     m_sortText.clear();
     m_loadedRows.clear();
     m_filtered = false;
+    m_result = std::move(result);
     if (!rows.empty()) {
         beginInsertRows({}, 0, static_cast<int>(rows.size()) - 1);
         m_rows = std::move(rows);
@@ -81,6 +106,27 @@ void GridModel::setRows(const QList<GridField>& fields, std::vector<Row> rows)
     }
     if (!m_columns.isEmpty())
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+QVariant GridModel::cell(const StoredRow& row, int field) const
+{
+    if (row.resultRow < 0)
+        return row.values.value(field);
+    if (row.values.isEmpty())
+        row.values.resize(m_fields.size());
+    QVariant& v = row.values[field];
+    if (!v.isValid())
+        v = m_result->value(row.resultRow, field);
+    return v;
+}
+
+const GridModel::Row& GridModel::wholeRow(const StoredRow& row) const
+{
+    if (row.resultRow >= 0) {
+        for (int f = 0; f < m_fields.size(); ++f)
+            cell(row, f);
+    }
+    return row.values;
 }
 
 void GridModel::loadQuery(QSqlQuery& query)
@@ -122,10 +168,10 @@ void GridModel::setRowFilter(std::function<bool(const Row&)> keep)
 {
     if (!m_filtered)
         m_loadedRows = m_rows;  // rows share their values: no deep copy
-    std::vector<Row> shown;
+    std::vector<StoredRow> shown;
     shown.reserve(m_loadedRows.size());
-    for (const Row& row : m_loadedRows) {
-        if (!keep || keep(row))
+    for (const StoredRow& row : m_loadedRows) {
+        if (!keep || keep(wholeRow(row)))
             shown.push_back(row);
     }
     // as setRows: no model reset, so the views keep their columns
@@ -150,8 +196,8 @@ Decimal4 GridModel::total(const QString& name) const
     Decimal4 sum;
     if (field < 0)
         return sum;
-    for (const Row& row : m_rows) {
-        const QVariant& v = row.at(field);
+    for (const StoredRow& row : m_rows) {
+        const QVariant v = cell(row, field);
         if (!v.isNull())
             sum += DecimalOf(v).value_or(Decimal4::invalid());
     }
@@ -171,7 +217,7 @@ QVariant GridModel::value(int row, int field) const
 {
     if (row < 0 || row >= recordCount() || field < 0 || field >= m_fields.size())
         return {};
-    return m_rows[static_cast<size_t>(row)].value(field);
+    return cell(m_rows[static_cast<size_t>(row)], field);
 }
 
 bool GridModel::isNumeric(const QVariant& value, QMetaType::Type type)
@@ -214,7 +260,13 @@ void GridModel::storeValue(int row, int field, const QVariant& value)
 {
     if (row < 0 || row >= recordCount() || field < 0 || field >= m_fields.size())
         return;
-    m_rows[static_cast<size_t>(row)][field] = value;
+    // an edited row holds plain values
+    StoredRow& stored = m_rows[static_cast<size_t>(row)];
+    wholeRow(stored);
+    stored.resultRow = -1;
+    if (stored.values.size() <= field)
+        stored.values.resize(m_fields.size());
+    stored.values[field] = value;
     for (int c = 0; c < m_columns.size(); ++c) {
         if (m_columns[c] == field)
             emit dataChanged(index(row, c), index(row, c), {Qt::DisplayRole, Qt::EditRole});
@@ -239,35 +291,42 @@ void GridModel::resolveColumns()
         m_columns << (name.isEmpty() ? -1 : fieldIndex(name));
 }
 
+void GridModel::sortRows(std::vector<StoredRow>& rows, int field, Qt::SortOrder order,
+                         std::vector<int>* newRowOf) const
+{
+    const QMetaType::Type type = m_fields[field].type;
+    std::vector<QVariant> keys(rows.size());
+    std::vector<int> byRank(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        keys[i] = cell(rows[i], field);
+        byRank[i] = static_cast<int>(i);
+    }
+    std::stable_sort(byRank.begin(), byRank.end(), [&](int a, int b) {
+        const int c = compareValues(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)], type);
+        return order == Qt::AscendingOrder ? c < 0 : c > 0;
+    });
+    std::vector<StoredRow> sorted;
+    sorted.reserve(rows.size());
+    if (newRowOf)
+        newRowOf->assign(rows.size(), 0);
+    for (size_t i = 0; i < byRank.size(); ++i) {
+        if (newRowOf)
+            (*newRowOf)[static_cast<size_t>(byRank[i])] = static_cast<int>(i);
+        sorted.push_back(std::move(rows[static_cast<size_t>(byRank[i])]));
+    }
+    rows = std::move(sorted);
+}
+
 void GridModel::sortByField(int field, Qt::SortOrder order)
 {
     if (field < 0 || field >= m_fields.size())
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QMetaType::Type type = m_fields[field].type;
-    std::vector<int> byRank(m_rows.size());
-    for (size_t i = 0; i < byRank.size(); ++i)
-        byRank[i] = static_cast<int>(i);
-    std::stable_sort(byRank.begin(), byRank.end(), [&](int a, int b) {
-        const int c = compareValues(m_rows[static_cast<size_t>(a)].value(field),
-                                    m_rows[static_cast<size_t>(b)].value(field), type);
-        return order == Qt::AscendingOrder ? c < 0 : c > 0;
-    });
-    std::vector<Row> sorted;
-    sorted.reserve(m_rows.size());
-    std::vector<int> newRowOf(m_rows.size());
-    for (size_t i = 0; i < byRank.size(); ++i) {
-        newRowOf[static_cast<size_t>(byRank[i])] = static_cast<int>(i);
-        sorted.push_back(std::move(m_rows[static_cast<size_t>(byRank[i])]));
-    }
-    m_rows = std::move(sorted);
-    if (m_filtered) {
-        // the hidden rows take the same order, for when the filter changes
-        std::stable_sort(m_loadedRows.begin(), m_loadedRows.end(), [&](const Row& a, const Row& b) {
-            const int c = compareValues(a.value(field), b.value(field), type);
-            return order == Qt::AscendingOrder ? c < 0 : c > 0;
-        });
-    }
+    std::vector<int> newRowOf;
+    sortRows(m_rows, field, order, &newRowOf);
+    // the hidden rows take the same order, for when the filter changes
+    if (m_filtered)
+        sortRows(m_loadedRows, field, order, nullptr);
     // The current and selected records stay with their rows.
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
@@ -357,5 +416,5 @@ QColor GridModel::rowColor(int row) const
 {
     if (!m_rowColor || row < 0 || row >= recordCount())
         return {};
-    return m_rowColor(m_rows[static_cast<size_t>(row)]);
+    return m_rowColor(wholeRow(m_rows[static_cast<size_t>(row)]));
 }

@@ -11,8 +11,10 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <vector>
 
+class GridResult;
 class QSqlQuery;
 
 // One field of the rows a grid holds: its name, its value type and the
@@ -33,6 +35,11 @@ struct GridField
 // The rows of a grid, read once into memory.  Columns show fields: several
 // columns may show one field and a column may show none.  Sorting and
 // locating work on the rows in memory; no statement runs again.
+//
+// Rows read through libpq (loadResult) keep the server's text; a cell is
+// turned into its value when first asked for (shown, sorted, summed, …) and
+// the value is kept.  Rows given as values (setRows, loadQuery) and rows once
+// edited hold plain values.
 class GridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -46,6 +53,9 @@ public:
     // Reads every row of an executed query.  Numeric columns keep the text
     // the server sent when the query was made with ReadNumericExactly.
     void loadQuery(QSqlQuery& query);
+    // Shows the rows of a libpq reading (ReadGridRows), its values the same
+    // as loadQuery's of the same statement; the result is freed with the rows.
+    void loadResult(std::shared_ptr<const GridResult> result);
     void clearRows();
 
     // Shows only the loaded rows `keep` accepts, without a new query; a null
@@ -98,12 +108,27 @@ protected:
     void storeValue(int row, int field, const QVariant& value);
 
 private:
+    // A row: plain values, or a row of m_result with the cells converted so
+    // far (an invalid value is a cell not converted yet).
+    struct StoredRow
+    {
+        int resultRow = -1;
+        mutable Row values;
+    };
+
+    void replaceRows(const QList<GridField>& fields, std::vector<StoredRow> rows,
+                     std::shared_ptr<const GridResult> result);
+    QVariant cell(const StoredRow& row, int field) const;
+    // Every cell of the row converted.
+    const Row& wholeRow(const StoredRow& row) const;
+    void sortRows(std::vector<StoredRow>& rows, int field, Qt::SortOrder order, std::vector<int>* newRowOf) const;
     void resolveColumns();
 
     QList<GridField> m_fields;
     QStringList m_columnNames;
-    std::vector<Row> m_rows;
-    std::vector<Row> m_loadedRows;  // every loaded row while a row filter holds
+    std::shared_ptr<const GridResult> m_result;
+    std::vector<StoredRow> m_rows;
+    std::vector<StoredRow> m_loadedRows;  // every loaded row while a row filter holds
     bool m_filtered = false;
     QVector<int> m_columns;
     QStringList m_titles;

@@ -334,7 +334,7 @@ void TFrmLineEntry::showEvent(QShowEvent* event)
         if (const DocumentLine* line = m_lines.currentLine()) {
             m_lineGoodsCode = line->goodsCode;
             EdtGoodsCode->setText(line->selfCode);
-            EdtAmount->setText(figureText(line->amount));
+            EdtAmount->setText(figureText(m_config.quantityStoredNegated ? Decimal4() - line->amount : line->amount));
             EdtNotes->setText(line->notes);
             confirmGoods(false);
             if (EdtListPrice) {
@@ -497,7 +497,8 @@ bool TFrmLineEntry::checkQuantity()
 {
     const QString amountText = EdtAmount->text().trimmed();
     const std::optional<Decimal4> amount = IsFloat(amountText) ? Decimal4::parse(amountText) : std::nullopt;
-    if (!amount || (amount->isNegative() && !m_config.allowNegativeQuantity)) {
+    const bool negativeAllowed = m_config.allowNegativeQuantity && !m_config.quantityStoredNegated;
+    if (!amount || (amount->isNegative() && !negativeAllowed)) {
         ShowMessage(msg("%1数量输入错误！"), kLineEntryTitle, MsgIcon::Warning);
         EdtAmount->setFocus();
         return false;
@@ -610,6 +611,8 @@ DocumentLine TFrmLineEntry::lineOfFields() const
     line.unit = g.unit;
     line.goodsState = CmbGoodsState->currentText().trimmed();
     line.amount = Decimal4::parse(EdtAmount->text()).value_or(Decimal4{});
+    if (m_config.quantityStoredNegated)
+        line.amount = Decimal4() - line.amount;
     line.salePrice = Decimal4::parse(EdtPrice->text()).value_or(Decimal4{});
     line.notes = EdtNotes->text();
     if (CmbInGoodsState)

@@ -42,6 +42,10 @@ struct LineEntryConfig
     QString noun = QStringLiteral("商品");     // "辅料" in production
     bool quantityFromStock = false;             // quantity starts as the current stock
     bool allowNegativeQuantity = false;         // only the return kinds
+    // The returns' lines: the quantity is typed positive (a negative one is
+    // refused) and the line stores it negated; an edited line shows it
+    // positive again.
+    bool quantityStoredNegated = false;
     int quantityPlaces = -1;                    // the places a typed quantity may have; -1: any
     // The input rows below the goods code, top to bottom; empty: state,
     // quantity, price and notes.  The check goes through them in this order.

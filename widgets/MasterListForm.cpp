@@ -123,9 +123,27 @@ MasterListForm::MasterListForm(const CatalogTreeSpec& tree, RecordFields fields,
     connect(NDeleteNode, &QAction::triggered, this, &MasterListForm::NDeleteNodeClick);
     connect(NMove, &QAction::triggered, this, &MasterListForm::NMoveClick);
     connect(MasterDataNotifier::instance(), &MasterDataNotifier::changed, this, [this](const QString& table) {
-        if (m_loaded && !m_ownChange && table.compare(m_tree.table, Qt::CaseInsensitive) == 0)
+        if (m_loaded && m_hasTree && !m_ownChange && table.compare(m_tree.table, Qt::CaseInsensitive) == 0)
             reloadTree();
     });
+}
+
+namespace {
+const CatalogTreeSpec& noTree()
+{
+    static const CatalogTreeSpec none;
+    return none;
+}
+} // namespace
+
+MasterListForm::MasterListForm(RecordFields fields, QWidget* parent)
+    : MasterListForm(noTree(), std::move(fields), {}, parent)
+{
+    m_hasTree = false;
+    TreeView1->hide();
+    TreeView1->setContextMenuPolicy(Qt::NoContextMenu);
+    LblNode->hide();
+    NMark->setVisible(false);
 }
 
 void MasterListForm::setNodeLabel(const QString& label)
@@ -166,6 +184,8 @@ bool MasterListForm::eventFilter(QObject* watched, QEvent* event)
 
 int MasterListForm::selectedNode() const
 {
+    if (!m_hasTree)
+        return 0;
     return CatalogTreeSelectedID(TreeView1);
 }
 
@@ -180,6 +200,10 @@ QVariant MasterListForm::currentKey() const
 
 void MasterListForm::refreshTree()
 {
+    if (!m_hasTree) {
+        openNodeList(0);
+        return;
+    }
     m_filling = true;
     FillCatalogTree(TreeView1, CatalogTree::load(DM_data->db(), m_tree));
     makeNodesEditable();
@@ -388,7 +412,7 @@ void MasterListForm::NDeleteNodeClick()
 
 void MasterListForm::NMarkClick()
 {
-    if (!listOpen() && !m_markNeedsNoList)
+    if (!m_hasTree || (!listOpen() && !m_markNeedsNoList))
         return;
     const GridModel* m = DBGrid1->gridModel();
     if (!listOpen() || m->recordCount() == 0) {
@@ -412,6 +436,7 @@ void MasterListForm::NMarkClick()
         mark.keys << m->value(row, keyField);
         mark.codes += m->value(row, codeField).toString().trimmed() + separator;
         mark.names += m->value(row, nameField).toString().trimmed() + separator;
+        mark.labels << m->value(row, codeField).toString().trimmed() + m->value(row, nameField).toString().trimmed();
     }
     m_mark = mark;
     ShowMessage(markMessage(mark), m_texts.markTitle, MsgIcon::Information);

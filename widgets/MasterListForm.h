@@ -30,7 +30,9 @@ class QTreeWidgetItem;
 // an empty tree says how to add the first node.
 //
 // A member describes its records (`RecordFields`), its tree (spec plus the
-// node routines) and its texts, and fills in add, modify and delete.
+// node routines) and its texts, and fills in add, modify and delete.  A list
+// without a tree (the second constructor) shows every record at once as the
+// list of node 0, without node actions, marks or moves.
 class MasterListForm : public ModuleForm
 {
     Q_OBJECT
@@ -70,11 +72,14 @@ public:
         QVariantList keys;
         QString codes;
         QString names;
+        QStringList labels;  // code and name of each row, joined
         bool multi = false;  // several rows: cleared by a successful move
         bool isEmpty() const { return keys.isEmpty(); }
     };
 
     MasterListForm(const CatalogTreeSpec& tree, RecordFields fields, MoveTexts texts, QWidget* parent = nullptr);
+    // A list without a tree.
+    explicit MasterListForm(RecordFields fields, QWidget* parent = nullptr);
 
     CatalogTreeWidget* TreeView1;
     DataGrid* DBGrid1;
@@ -100,7 +105,7 @@ public:
     QAction* NMark;
     QAction* NExit;
 
-    // The selected node; -1 when none.
+    // The selected node; -1 when none; always 0 in a list without a tree.
     int selectedNode() const;
     // Whether a list is open: a node's or a member's search (`openList`).
     bool listOpen() const { return m_listOpen; }
@@ -188,4 +193,5 @@ private:
     QString m_addNeedsNode;
     QString m_nodeLabel = QStringLiteral("当前目录：");
     bool m_emptyHintSet = false;
+    bool m_hasTree = true;
 };

@@ -173,6 +173,10 @@ ReportData widestData()
                    {QStringLiteral("SyDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
                    {QStringLiteral("CarCode"), QStringLiteral("XS20240520000123")},
                    {QStringLiteral("UserName"), QStringLiteral("厦门市思明区城市园林景观工程建设集团有限公司")},
+                   // an order's customer and expected date
+                   {QStringLiteral("UserTele"), QStringLiteral("0592-5550123 13800138000")},
+                   {QStringLiteral("UserAddress"), QStringLiteral("厦门市思明区湖滨南路城市园林景观工程建设集团大厦十八层")},
+                   {QStringLiteral("DaohuoDate"), QDate(2024, 12, 28)},
                    {QStringLiteral("SumMoneys"), widest},
                    {QStringLiteral("CashName"), QStringLiteral("雕塑设计研究院第二工作室备用金")},
                    {QStringLiteral("CashMoney"), QStringLiteral("12800")},

@@ -12,7 +12,7 @@ inline bool AddProductionCompany(TestSession& s)
            && s.exec("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) overriding system value "
                      "values (1, 'MD1', '一号门店', 1), (2, 'GY1', '石材加工厂', 0)")
            && s.exec("insert into GoodsMulu (MuluID, MuluName, ParentID, Paths) overriding system value values "
-                     "(1, '雕塑', 0, ',1,'), (2, '石雕', 1, ',1,2,'), (3, '狮子', 2, ',1,2,3,'), (4, '木雕', 0, ',4,')")
+                     "(1, '雕塑', null, ',1,'), (2, '石雕', 1, ',1,2,'), (3, '狮子', 2, ',1,2,3,'), (4, '木雕', null, ',4,')")
            && s.exec("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, SalePrice, BuyPrice, MuluID) "
                      "overriding system value select g, 'S' || g, '雕像' || g, 100, 150, "
                      "case when g = 5 then 4 else 3 end from generate_series(1, 5) g")

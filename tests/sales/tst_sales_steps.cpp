@@ -295,6 +295,67 @@ private slots:
         QCOMPARE(steps.print(saved.key, {}).message, QStringLiteral("该单已经打印,只能特权打印!"));
     }
 
+    // A return of a printed sale of 3 and 1 pieces at 50 from order XD1:
+    // lines -3 and -1, a negative total and posting, the order's shipped
+    // quantities lowered again; never tested for stock.
+    void salesReturn()
+    {
+        run(QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, Amount, SalePrice) "
+                           "select OrderRecnum, 2, 10, 200 from OrderInOut where InOutNo = 'XD1'"));
+        SalesSteps sales(db(), settings());
+        const StepOutcome sold = sales.save(
+            document({line(1, QStringLiteral("3"), QStringLiteral("50")), line(2, QStringLiteral("1"), QStringLiteral("50"))},
+                     {}, QStringLiteral("XD1")));
+        QVERIFY(sold.done());
+        QVERIFY(sales.print(sold.key, {}).done());
+        QCOMPARE(shipped(), QStringLiteral("4.0000"));
+
+        SalesSteps returns(db(), settings(), sdSalesReturn);
+        StockDocument doc = document({line(1, QStringLiteral("-3"), QStringLiteral("50")),
+                                      line(2, QStringLiteral("-1"), QStringLiteral("50"))},
+                                     {}, QStringLiteral("XD1"));
+        doc.extra.insert(QStringLiteral("TuiInOutNo"), sold.number);
+        const StepOutcome saved = returns.save(doc);
+        QVERIFY2(saved.done(), qPrintable(saved.message + saved.error.text()));
+        QCOMPARE(text(QStringLiteral("select InOutType || ' ' || DJMoneys::text || ' ' || TuiInOutNo "
+                                     "from StoreGoodsInOut where InOutRecnum = ?"), {saved.key}),
+                 QStringLiteral("17 -200.0000 ") + sold.number);
+        QCOMPARE(text(QStringLiteral("select string_agg(Amount::text || ':' || CBPrice::text, ' ' order by MXRecNum) "
+                                     "from StoreGoodsInOutDetail where InOutRecnum = ?"), {saved.key}),
+                 QStringLiteral("-3.0000:50.0000 -1.0000:50.0000"));
+        const StepOutcome printed = returns.print(saved.key, {});
+        QVERIFY2(printed.done(), qPrintable(printed.message + printed.error.text()));
+        QCOMPARE(text(QStringLiteral("select YwMoney::text from ClientYewu where DataType = '销售货款' "
+                                     "and ClientID = 1 and InOutRecnum = ?"), {saved.key}),
+                 QStringLiteral("-200.0000"));
+        QCOMPARE(shipped(), QStringLiteral("0.0000"));
+        QVERIFY(returns.approve(saved.key).done());
+        QCOMPARE(flags(saved.key), 7);
+        // the approved return brings its pieces back (the sale is not approved)
+        QCOMPARE(text(QStringLiteral("select CurrNumber::text from StoreGoodsShu where StoreID = 1 and GoodsCode = 1")),
+                 QStringLiteral("103.0000"));
+    }
+
+    // Goods never in stock come back: saved, printed and approved whatever
+    // parameter 30 says, and printing that approves tests nothing either.
+    void returnWithoutStock_data()
+    {
+        QTest::addColumn<int>("p27");
+        QTest::newRow("approval apart") << 1;
+        QTest::newRow("printing approves") << 0;
+    }
+    void returnWithoutStock()
+    {
+        QFETCH(int, p27);
+        SalesSteps returns(db(), settings(p27, 0, 0, 0, 0), sdSalesReturn);
+        const StepOutcome saved = returns.save(document({line(3, QStringLiteral("-50"))}));
+        QVERIFY2(saved.done(), qPrintable(saved.message));
+        QVERIFY(returns.print(saved.key, {}).done());
+        if (p27 == 1)
+            QVERIFY(returns.approve(saved.key).done());
+        QCOMPARE(flags(saved.key), 7);
+    }
+
     // A new document keeps its number; a printed one is not saved again; a
     // re-save leaves a free receipt's row of its number alone.
     void saveAgain()

@@ -136,7 +136,7 @@ private slots:
         QVERIFY(qAbs(form->DtpInOutDate->dateTime().secsTo(server)) < 120);
         QCOMPARE(form->LblState->text(), QStringLiteral("单据状态：单据未打印未审核"));
         QCOMPARE(form->LblInOutDate->text(), QStringLiteral("销售日期"));
-        QVERIFY(!form->BtnOldInOutNo->isEnabled());  // no order picker registered yet
+        QVERIFY(form->BtnOldInOutNo->isEnabled());  // the order query gives its picker
         QVERIFY(value(db(), QStringLiteral("select count(*) from z_sys_log where c_menu = '销售单' "
                                            "and c_remarks = '进入销售单'"))
                     .toInt()

@@ -13,6 +13,7 @@
 #include "warehouse/UntInStoreInfo.h"
 #include "warehouse/UntOutStoreInfo.h"
 #include "widgets/DataGrid.h"
+#include "widgets/DocumentCheck.h"
 #include "widgets/GridModel.h"
 #include "widgets/LineEntry.h"
 #include "widgets/ScopedCombo.h"
@@ -109,8 +110,8 @@ StockDocTraits testTraits()
 class TestSaleForm : public TFrmOneRowStockEntry
 {
 public:
-    TestSaleForm()
-        : TFrmOneRowStockEntry(config(),
+    explicit TestSaleForm(const DocumentEntryConfig& entry = config())
+        : TFrmOneRowStockEntry(entry,
                                {QStringLiteral("往来单位"), 100, QStringLiteral(" and LeixingFlag <> 0"),
                                 PartnerKinds::NonSuppliers, true},
                                {})
@@ -134,6 +135,33 @@ public:
     }
 
     QLineEdit* EdtSellMan2;
+};
+
+// The test kind's check form: its printed, unapproved documents found by
+// number, approved through the kind's steps; nothing of the entry form is
+// changed for it.
+class TestSaleCheck : public TFrmDocumentCheck<TestSaleForm>
+{
+public:
+    TestSaleCheck()
+        : TFrmDocumentCheck<TestSaleForm>({QStringLiteral("测试单号 → "), QStringLiteral("该单号不存在或已经审核！"),
+                                           QStringLiteral("PickTestSale"), QStringLiteral("1")},
+                                          readOnlyConfig())
+    {
+    }
+    static DocumentEntryConfig readOnlyConfig()
+    {
+        DocumentEntryConfig c = config();
+        c.readOnly = true;
+        return c;
+    }
+
+protected:
+    SqlCondition listCondition() const override
+    {
+        return {QStringLiteral(" where a.InOutFlags & 6 = 2 and a.InOutType = %1 and a.InOutNo = ?").arg(int(TestKind)),
+                {lookupNumber()}};
+    }
 };
 
 // The test kind's line dialog: the family's rows and a commission it
@@ -352,6 +380,45 @@ private slots:
         form->BtnCheckClick();
         QCOMPARE(messages->last().text, QStringLiteral("审核成功!"));
         QCOMPARE(count("select InOutFlags & 6 from StoreGoodsInOut where InOutRecnum = ?", {key}), 6);
+    }
+
+    // The read-only copy: nothing to edit or start, the toolbar's look-up
+    // before "审核", the document found by number or by the routine's key,
+    // and a successful approval closes the form.
+    void checkFormOfAKind()
+    {
+        auto sale = newSale();
+        sale->BtnSaveClick();
+        const int key = sale->currentKey();
+        sale->BtnPrintClick();
+        TestSaleCheck check;
+        check.show();
+        QVERIFY(!check.isEditing() && check.currentKey() == 0 && !check.BtnCheck->isEnabled());
+        QVERIFY(check.BtnAdd->isHidden() && check.BtnSave->isHidden() && !check.BtnCheck->isHidden());
+        QVERIFY(!check.BtnInOutNoCode->isEnabled());
+        check.InOutNoCode->setText(QStringLiteral("TS9999"));
+        check.BtnQueryClick();
+        QCOMPARE(messages->last().text, QStringLiteral("该单号不存在或已经审核！"));
+        check.InOutNoCode->setText(QStringLiteral("TS0001"));
+        check.BtnQueryClick();
+        QCOMPARE(check.currentKey(), key);
+        QVERIFY(!check.CmbStore->isEnabled() && !check.EdtSellMan2->isEnabled());
+        QCOMPARE(check.EdtSellMan2->text(), QStringLiteral("P02"));
+        QCOMPARE(check.lines().count(), 1);
+        check.AddLineClick();
+        QCOMPARE(check.lines().count(), 1);
+        check.BtnCheckClick();
+        QCOMPARE(messages->last().text, QStringLiteral("审核成功!"));
+        QVERIFY(!check.isVisible());
+        QCOMPARE(count("select InOutFlags & 6 from StoreGoodsInOut where InOutRecnum = ?", {key}), 6);
+        // shown by key whatever it holds; approving again is refused
+        TestSaleCheck byKey;
+        byKey.setDocumentKey(key);
+        byKey.show();
+        QCOMPARE(byKey.InOutNoCode->text(), QStringLiteral("TS0001"));
+        byKey.BtnCheckClick();
+        QCOMPARE(messages->last().text, QStringLiteral("该单已审核，不需再审核!"));
+        QVERIFY(byKey.isVisible());
     }
 
     // A computed line column is the server's figure for every line, whatever

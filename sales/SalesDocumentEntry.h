@@ -1,0 +1,115 @@
+#pragma once
+
+#include "core/MoneyVoucher.h"
+#include "warehouse/StockDocumentEntry.h"
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TickedDate;
+
+// What the sales document, the sales return and the sales check forms
+// share: the sales header (store, store partner, department, two
+// salespersons, order number, the customer and its look-up by code,
+// invoice, introducer, received amount, delivery and installation), the
+// list of the kind's open documents, the document as the save writes it and
+// the sales steps (sales/SalesSteps.h) with the receipt gathered before a
+// print or approval.  Members state what differs.
+class TFrmSalesDocumentEntry : public TFrmOneRowStockEntry
+{
+    Q_OBJECT
+public:
+    // `orderPicker`: the order number has a "..." (the sales document's).
+    TFrmSalesDocumentEntry(const DocumentEntryConfig& config, const QString& printTemplate, bool orderPicker,
+                           QWidget* parent = nullptr);
+
+    // The config of a sales kind with the sales line columns (list price and
+    // discount).
+    static DocumentEntryConfig salesConfig(TStockDocType kind, const QString& layoutKey, int importKind);
+
+    StockDocument document(int key) const override;
+
+    // The customer the code names (its id kept from the last look-up that
+    // found the code now typed); 0 for none.
+    int customerId() const;
+
+    // Stand-ins for tests: the customer list as a picker (the code chosen,
+    // empty when none).
+    void setCustomerPicker(std::function<QString()> picker) { m_customerPicker = std::move(picker); }
+    // ... and the sales receipt dialog a print or approval shows before its
+    // transaction (the document's key; the checked input, none when closed
+    // unsaved).
+    using ReceiptGatherer = std::function<std::optional<MoneyVoucherInput>(int key)>;
+    void setReceiptGatherer(ReceiptGatherer gatherer) { m_receiptGatherer = std::move(gatherer); }
+
+    ScopedComboBox* CMBSellMan2;
+    QPushButton* BtnSellMan2;
+    QLineEdit* OldInOutNo;
+    QPushButton* BtnOldInOutNo = nullptr;  // with the order picker only
+    QLineEdit* CustomCode;
+    QPushButton* BtnCustomCode;
+    QLineEdit* Invoice;
+    QLineEdit* Introducer;
+    QLineEdit* ReceMoneys;
+    QLabel* LblReceMoneys;
+    QLabel* LblInstallation;
+    TickedDate* Delivery;      // "需送货" and "送货日期"
+    TickedDate* Installation;  // "需安装" and "安装日期"
+
+public slots:
+    // Leaving the customer code: the member's lock, then the look-up.
+    void CustomCodeExit();
+    void BtnCustomCodeClick();
+
+protected:
+    SqlCondition listCondition() const override;
+    void showHeader(const QSqlRecord* row) override;
+    void prepareNewDocument() override;
+    QList<QWidget*> headerEditors() const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The sales steps of the shown document's kind: the service's, with the
+    // shipped quantities and the receipt in the same transaction.
+    StepOutcome saveDocument(int key) override;
+    StepOutcome printDocument(int key, const PrintOutput& output) override;
+    StepOutcome approveDocument(int key) override;
+
+    // Whether a typed customer code may replace the one held (the sales
+    // document's lock); the member restores what it holds when not.
+    virtual bool acceptCustomerCode(const QString& code, const QString& held)
+    {
+        Q_UNUSED(code);
+        Q_UNUSED(held);
+        return true;
+    }
+    // A double click in the order number or its "..." (with the picker).
+    virtual void orderPickerClick() {}
+    // Whether the step of the shown document asks for the receipt dialog
+    // besides its parameters (the check form leaves split pieces out).
+    virtual bool receiptWanted(int key) const
+    {
+        Q_UNUSED(key);
+        return true;
+    }
+    // The kind of the shown document (the check form shows two), else the
+    // form's.
+    TStockDocType documentKind() const;
+    // The customer id found for the code now typed (a document filled from
+    // another one keeps that one's).
+    void keepCustomer(int id, const QString& code);
+
+private:
+    std::optional<MoneyVoucherInput> gatherReceipt(int key, DocumentStep step);
+    void lookUpCustomer();
+
+    int m_customerId = 0;
+    QString m_customerIdCode;  // the code m_customerId was found by
+    QString m_heldCustomerCode;
+    std::function<QString()> m_customerPicker;
+    ReceiptGatherer m_receiptGatherer;
+};
+
+// Parameter 32: approval is a step of its own.
+bool SalesApprovalStep();

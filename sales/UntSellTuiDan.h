@@ -1,0 +1,53 @@
+#pragma once
+
+#include "sales/SalesDocumentEntry.h"
+
+class QLabel;
+
+// "销售退货单": goods customers bring back (kind 17), a sibling of the sales
+// document whose lines carry negative quantities.  It may start from a
+// printed sales document: its header, and its lines negated.  No order
+// filling, no lock of store partner or customer, no batch discount; a
+// return is never refused for stock.
+class TFrmSellTuiDan : public TFrmSalesDocumentEntry
+{
+    Q_OBJECT
+public:
+    explicit TFrmSellTuiDan(QWidget* parent = nullptr);
+
+    static DocumentEntryConfig entryConfig();
+    StockDocument document(int key) const override;
+
+    // The sales document a new return is filled from once shown (the sales
+    // queries' return command).
+    void setSourceSalesDocument(int key) { m_sourceSalesDocument = key; }
+    // Fills the return being edited from a sales document: the clearing
+    // question when there are lines, its header, its lines negated.
+    void fillFromSalesDocument(int salesKey);
+
+    QLabel* LblInOutNoCode;
+    QLineEdit* InOutNoCode;   // the number of the sales document returned
+    QPushButton* BtnInOutNoCode;
+    QPushButton* BtnQuery;
+
+public slots:
+    // "查询" or Enter in the number: a printed sales document of the
+    // operator's scopes, else "该单号不存在！".
+    void BtnQueryClick();
+
+protected:
+    void showHeader(const QSqlRecord* row) override;
+    void prepareNewDocument() override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int m_sourceSalesDocument = 0;
+};
+
+// Creates the sales return with the states of its entry routine (document
+// key, edit-on-open flag, source sales document), not yet shown.
+TFrmSellTuiDan* CreateSalesReturn(int key, int editOnOpen, int sourceSalesDocument);
+// The entry routine of the sales queries: shows the return modally (a new
+// one filled from the source sales document when given) and returns when it
+// has closed.
+void ShowSalesReturn(int key, int editOnOpen, int modal, int sourceSalesDocument);

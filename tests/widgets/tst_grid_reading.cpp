@@ -1,0 +1,324 @@
+// A grid reads its statement through libpq and keeps the server's text; the
+// values it gives must be those of the Qt driver's reading of the same
+// statement, type for type and cell for cell.
+#include "core/DataModule.h"
+#include "core/SqlBinding.h"
+#include "core/Transaction.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridModel.h"
+#include "widgets/GridResult.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <cmath>
+#include <memory>
+
+namespace {
+// The grid's rows as the Qt driver reads them (what loadQuery keeps).
+bool loadThroughQt(GridModel& model, const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery q(DM_data->db());
+    q.setForwardOnly(true);
+    ReadNumericExactly(q);
+    bool ok = q.prepare(sql);
+    for (const QVariant& v : values)
+        AddBindValue(q, v);
+    ok = ok && q.exec();
+    if (ok)
+        model.loadQuery(q);
+    return ok;
+}
+
+bool loadThroughLibpq(GridModel& model, const QString& sql, const QVariantList& values = {})
+{
+    const GridReading reading = ReadGridRows(DM_data->db(), sql, values);
+    if (reading.outcome != GridReading::Read)
+        return false;
+    model.loadResult(reading.rows);
+    return true;
+}
+
+// Same type, same nullness, same value; a date-time also in the same time spec.
+QString differenceOf(const QVariant& qt, const QVariant& ours)
+{
+    const QString shown = QStringLiteral("Qt %1 (%2), ours %3 (%4)")
+                              .arg(qt.toString(), QString::fromLatin1(qt.typeName()), ours.toString(),
+                                   QString::fromLatin1(ours.typeName()));
+    if (qt.typeId() != ours.typeId() || qt.isNull() != ours.isNull() || qt.isValid() != ours.isValid())
+        return shown;
+    if (qt.typeId() == QMetaType::Double && std::isnan(qt.toDouble()))
+        return std::isnan(ours.toDouble()) ? QString() : shown;
+    if (qt.typeId() == QMetaType::QDateTime) {
+        const QDateTime a = qt.toDateTime(), b = ours.toDateTime();
+        if (a.timeSpec() != b.timeSpec() || a.offsetFromUtc() != b.offsetFromUtc()
+            || a.toString(Qt::ISODateWithMs) != b.toString(Qt::ISODateWithMs))
+            return shown;
+    }
+    return qt == ours ? QString() : shown;
+}
+
+// Field by field and cell by cell; empty when the two models agree.
+QString differenceOf(const GridModel& qt, const GridModel& ours)
+{
+    if (qt.fields().size() != ours.fields().size() || qt.recordCount() != ours.recordCount())
+        return QStringLiteral("%1 fields, %2 rows against %3, %4")
+            .arg(qt.fields().size()).arg(qt.recordCount()).arg(ours.fields().size()).arg(ours.recordCount());
+    for (int f = 0; f < qt.fields().size(); ++f) {
+        if (qt.fields()[f].name != ours.fields()[f].name || qt.fields()[f].type != ours.fields()[f].type)
+            return QStringLiteral("field %1: %2 %3 against %4 %5")
+                .arg(f).arg(qt.fields()[f].name).arg(qt.fields()[f].type).arg(ours.fields()[f].name)
+                .arg(ours.fields()[f].type);
+        for (int r = 0; r < qt.recordCount(); ++r) {
+            const QString d = differenceOf(qt.value(r, f), ours.value(r, f));
+            if (!d.isEmpty())
+                return QStringLiteral("row %1, %2: %3").arg(r).arg(qt.fields()[f].name, d);
+        }
+    }
+    return {};
+}
+} // namespace
+
+class GridReadingTest : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<TestSession> session;
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY(session->database().isValid());
+    }
+
+    // One column of each type the schema uses, a value and a NULL of it.
+    void cellsAsTheQtDriverGivesThem_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("varchar") << "'甲乙 ✓ abc'::varchar(40)";
+        QTest::newRow("empty text") << "''::text";
+        QTest::newRow("citext") << "'AbC'::citext";
+        QTest::newRow("char") << "'ab'::char(3)";
+        QTest::newRow("quote and backslash") << "E'it''s \\\\ here'::varchar";
+        QTest::newRow("integer") << "'-2147483648'::integer";
+        QTest::newRow("smallint") << "-7::smallint";
+        QTest::newRow("bigint") << "9223372036854775807::bigint";
+        QTest::newRow("negative bigint") << "'-9223372036854775808'::bigint";
+        QTest::newRow("numeric") << "'-99999999999999.9999'::numeric(18,4)";
+        QTest::newRow("numeric zero") << "0::numeric(18,4)";
+        QTest::newRow("numeric unbounded") << "'123456789012345678901234567890.123456789'::numeric";
+        QTest::newRow("double") << "-0.1::double precision";
+        QTest::newRow("large double") << "1e300::double precision";
+        QTest::newRow("double NaN") << "'NaN'::double precision";
+        QTest::newRow("double infinity") << "'-Infinity'::double precision";
+        QTest::newRow("real") << "1.5::real";
+        QTest::newRow("money") << "12.34::money";
+        QTest::newRow("boolean true") << "true";
+        QTest::newRow("boolean false") << "false";
+        QTest::newRow("date") << "date '2024-02-29'";
+        QTest::newRow("date before 1970") << "date '1901-12-13'";
+        QTest::newRow("timestamp") << "timestamp '2024-03-05 10:20:30'";
+        QTest::newRow("timestamp with fractions") << "timestamp '2024-03-05 10:20:30.123456'";
+        QTest::newRow("timestamp before 1970") << "timestamp '1969-12-31 23:59:59.5'";
+        QTest::newRow("timestamp with zone") << "timestamptz '2024-07-01 08:00:00+08'";
+        QTest::newRow("time") << "time '23:59:58.25'";
+        QTest::newRow("bytea") << "'\\x00ff41'::bytea";
+        QTest::newRow("interval") << "interval '1 day 02:00'";
+    }
+    void cellsAsTheQtDriverGivesThem()
+    {
+        QFETCH(QString, value);
+        const QString sql = QStringLiteral("select v as \"Value\", v is null as \"IsNull\" from (values (%1), (null)) t(v)")
+                                .arg(value);
+        GridModel qt, ours;
+        QVERIFY(loadThroughQt(qt, sql));
+        QVERIFY(loadThroughLibpq(ours, sql));
+        QCOMPARE(ours.recordCount(), 2);
+        QCOMPARE(differenceOf(qt, ours), QString());
+        // converted once and kept: asked again, the same
+        QCOMPARE(differenceOf(qt, ours), QString());
+    }
+
+    // Values bound by the grid reach the statement as the Qt driver's do,
+    // through BindableValue; '?' inside quotes is no placeholder.
+    void boundValuesAsTheQtDriverBindsThem_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("text") << QVariant(QStringLiteral("甲'乙?"));
+        QTest::newRow("control character stripped") << QVariant(QStringLiteral("a\u0001b\tc"));
+        QTest::newRow("empty text") << QVariant(QStringLiteral(""));
+        QTest::newRow("null text") << QVariant(QString());
+        QTest::newRow("typed null") << QVariant(QMetaType(QMetaType::QString));
+        QTest::newRow("no value") << QVariant();
+        QTest::newRow("integer") << QVariant(-42);
+        QTest::newRow("long") << QVariant(qlonglong(9007199254740993LL));
+        QTest::newRow("boolean") << QVariant(true);
+        QTest::newRow("double") << QVariant(0.1);
+        QTest::newRow("date") << QVariant(QDate(1965, 3, 1));
+        QTest::newRow("date-time, read through QSqlQuery") << QVariant(QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+    }
+    void boundValuesAsTheQtDriverBindsThem()
+    {
+        QFETCH(QVariant, value);
+        const QString sql = QStringLiteral("select ?::text as \"Text\", '?''?' as \"Literal\", ?::text is null as \"IsNull\"");
+        GridModel qt;
+        QVERIFY(loadThroughQt(qt, sql, {value, value}));
+        DataGrid grid;
+        QVERIFY(grid.open(sql, {value, value}));
+        QCOMPARE(differenceOf(qt, *grid.gridModel()), QString());
+    }
+
+    // Named placeholders take the values in order, as QSqlQuery takes them;
+    // a cast is none, nor is anything quoted (a '?' in a quoted name the Qt
+    // driver would number).
+    void placeholdersInOrder()
+    {
+        const QString sql = QStringLiteral("select :code::text as \"Code\", ?::int as \"Number\", "
+                                           "':x ?' as \"Literal\", :code::text || '!' as \"Again\"");
+        const QVariantList values{QStringLiteral("A"), 7, QStringLiteral("B")};
+        GridModel qt;
+        QVERIFY(loadThroughQt(qt, sql, values));
+        DataGrid grid;
+        QVERIFY(grid.open(sql, values));
+        QCOMPARE(differenceOf(qt, *grid.gridModel()), QString());
+        QCOMPARE(grid.gridModel()->value(0, 3).toString(), QStringLiteral("B!"));
+
+        QVERIFY(grid.open("select \"?\" as \"Who?\", ? as \"Value\" from (select 1 as \"?\") t", {7}));
+        QCOMPARE(grid.gridModel()->fields()[0].name, QStringLiteral("Who?"));
+        QCOMPARE(grid.gridModel()->value(0, 1).toString(), QStringLiteral("7"));
+    }
+
+    // A failing statement empties the grid and is logged with the server's
+    // message, in the words the Qt driver uses.
+    void failureEmptiesTheGrid_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<bool>("sameState");
+        QTest::newRow("unknown column") << "select NoSuchColumn from SysUser" << QVariantList{} << true;
+        QTest::newRow("syntax") << "select from where" << QVariantList{} << true;
+        QTest::newRow("at run time") << "select 1 / ?::int as x" << QVariantList{0} << true;
+        QTest::newRow("bad value") << "select ?::int as x" << QVariantList{QStringLiteral("abc")} << true;
+        // the server answers a missing value in its own words for each way
+        QTest::newRow("too few values") << "select ?::int as x, ?::int as y" << QVariantList{1} << false;
+    }
+    void failureEmptiesTheGrid()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(bool, sameState);
+        QSqlQuery q(DM_data->db());
+        q.setForwardOnly(true);
+        bool ok = q.prepare(sql);
+        for (const QVariant& v : values)
+            AddBindValue(q, v);
+        QVERIFY(!(ok && q.exec()));
+        const GridReading reading = ReadGridRows(DM_data->db(), sql, values);
+        QCOMPARE(reading.outcome, GridReading::Failed);
+        QCOMPARE(reading.error.type(), q.lastError().type());
+        if (sameState) {
+            QCOMPARE(reading.error.driverText(), q.lastError().driverText());
+            QCOMPARE(reading.error.nativeErrorCode(), q.lastError().nativeErrorCode());
+        }
+
+        DataGrid grid;
+        QVERIFY(grid.open("select 1 as x"));
+        QCOMPARE(grid.recordCount(), 1);
+        QVERIFY(!grid.open(sql, values));
+        QCOMPARE(grid.recordCount(), 0);
+        QVERIFY(session->errorLog().contains(sql));
+    }
+
+    // The grid reads on the program's connection: it sees the rows of the
+    // transaction the caller has open, and the connection serves the next
+    // statement (of the grid or of QSqlQuery) as before.
+    void readsInTheOpenTransaction()
+    {
+        QVERIFY(session->exec("create temporary table GridSeen (Code varchar(10))"));
+        {
+            Transaction tx(DM_data->db());
+            QVERIFY(tx.isActive());
+            QSqlQuery insert(DM_data->db());
+            QVERIFY(insert.prepare("insert into GridSeen values (?)"));
+            AddBindValue(insert, QStringLiteral("T1"));
+            QVERIFY(insert.exec());
+            DataGrid grid;
+            QVERIFY(grid.open("select Code from GridSeen"));
+            QCOMPARE(grid.recordCount(), 1);
+            QCOMPARE(grid.gridModel()->value(0, 0).toString(), QStringLiteral("T1"));
+        }   // rolled back
+        DataGrid grid;
+        QVERIFY(grid.open("select Code from GridSeen"));
+        QCOMPARE(grid.recordCount(), 0);
+        QCOMPARE(session->count("select count(*) from GridSeen"), 0);
+    }
+
+    // Sorting, totals, row colours, filters and edits see the values the Qt
+    // driver's rows hold.
+    void rowsServeTheGridAsValues()
+    {
+        const QString sql = QStringLiteral(
+            "select i as \"RecNum\", case when i % 3 = 0 then null else ('N' || (10 - i)) end as \"Name\", "
+            "(i * 1.005 - 3)::numeric(18,4) as \"Moneys\", timestamp '1968-05-01 12:00' + i * interval '37 hours' "
+            "as \"InDate\", i % 2 = 0 as \"Flag\" from generate_series(1, 9) i");
+        GridModel qt, ours;
+        QVERIFY(loadThroughQt(qt, sql));
+        QVERIFY(loadThroughLibpq(ours, sql));
+        QCOMPARE(ours.total(QStringLiteral("Moneys")).toString(4), qt.total(QStringLiteral("Moneys")).toString(4));
+
+        for (int field = 0; field < qt.fields().size(); ++field) {
+            for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+                qt.sortByField(field, order);
+                ours.sortByField(field, order);
+                QCOMPARE(differenceOf(qt, ours), QString());
+            }
+        }
+
+        QList<GridModel::Row> qtSeen, oursSeen;
+        qt.setRowColor([&](const GridModel::Row& row) { qtSeen << row; return QColor(Qt::red); });
+        ours.setRowColor([&](const GridModel::Row& row) { oursSeen << row; return QColor(Qt::red); });
+        for (int r = 0; r < qt.recordCount(); ++r)
+            QCOMPARE(ours.rowColor(r), qt.rowColor(r));
+        QCOMPARE(oursSeen, qtSeen);
+
+        const auto flagged = [](const GridModel::Row& row) { return row.value(4).toBool(); };
+        qt.setRowFilter(flagged);
+        ours.setRowFilter(flagged);
+        QCOMPARE(ours.recordCount(), 4);
+        QCOMPARE(differenceOf(qt, ours), QString());
+        qt.setRowFilter({});
+        ours.setRowFilter({});
+        QCOMPARE(differenceOf(qt, ours), QString());
+    }
+
+    // An edited row holds plain values: the edit and the row's other cells.
+    void editedRowKeepsItsValues()
+    {
+        struct EditedModel : GridModel
+        {
+            using GridModel::storeValue;
+        };
+        const QString sql = QStringLiteral("select 'A' || i as \"Code\", (i / 4.0)::numeric(18,4) as \"Price\", "
+                                           "date '1960-01-01' + i as \"Day\" from generate_series(1, 3) i");
+        GridModel qt;
+        EditedModel ours;
+        QVERIFY(loadThroughQt(qt, sql));
+        QVERIFY(loadThroughLibpq(ours, sql));
+        ours.storeValue(1, 1, 9.5);
+        QCOMPARE(ours.value(1, 1), QVariant(9.5));
+        QCOMPARE(differenceOf(qt.value(1, 0), ours.value(1, 0)), QString());
+        QCOMPARE(differenceOf(qt.value(1, 2), ours.value(1, 2)), QString());
+        ours.storeValue(1, 1, QVariant());
+        QVERIFY(!ours.value(1, 1).isValid());
+        ours.sortByField(0, Qt::DescendingOrder);
+        QCOMPARE(ours.value(0, 0).toString(), QStringLiteral("A3"));
+        QCOMPARE(ours.value(1, 0).toString(), QStringLiteral("A2"));
+        QVERIFY(!ours.value(1, 1).isValid());
+    }
+};
+
+VELMORA_TEST_MAIN(GridReadingTest)
+#include "tst_grid_reading.moc"

@@ -1,0 +1,278 @@
+#include "widgets/GridResult.h"
+
+#include "core/SqlBinding.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QTime>
+#include <cmath>
+#include <cstdlib>
+#include <libpq-fe.h>
+#include <limits>
+#include <vector>
+
+namespace {
+// Server type numbers (pg_type.oid) the Qt driver reads as something else than text.
+enum ServerType : unsigned {
+    BoolType = 16, ByteaType = 17, Int8Type = 20, Int2Type = 21, Int4Type = 23, RegprocType = 24,
+    XidType = 28, CidType = 29, Float4Type = 700, Float8Type = 701, AbstimeType = 702, ReltimeType = 703,
+    DateType = 1082, TimeType = 1083, TimestampType = 1114, TimestampTzType = 1184, TimeTzType = 1266,
+    NumericType = 1700, VoidType = 2278,
+};
+
+// The value type the Qt driver gives a field of a server type.
+QMetaType::Type qtTypeOf(unsigned serverType)
+{
+    switch (serverType) {
+    case BoolType:
+        return QMetaType::Bool;
+    case Int8Type:
+        return QMetaType::LongLong;
+    case Int2Type: case Int4Type: case VoidType: case RegprocType: case XidType: case CidType:
+        return QMetaType::Int;
+    case NumericType: case Float4Type: case Float8Type:
+        return QMetaType::Double;
+    case AbstimeType: case ReltimeType: case DateType:
+        return QMetaType::QDate;
+    case TimeType: case TimeTzType:
+        return QMetaType::QTime;
+    case TimestampType: case TimestampTzType:
+        return QMetaType::QDateTime;
+    case ByteaType:
+        return QMetaType::QByteArray;
+    default:
+        return QMetaType::QString;
+    }
+}
+
+QVariant floatValue(const char* text)
+{
+    if (qstricmp(text, "NaN") == 0)
+        return std::numeric_limits<double>::quiet_NaN();
+    if (qstricmp(text, "Infinity") == 0)
+        return std::numeric_limits<double>::infinity();
+    if (qstricmp(text, "-Infinity") == 0)
+        return -std::numeric_limits<double>::infinity();
+    bool ok = false;
+    const double d = QByteArray::fromRawData(text, qstrlen(text)).toDouble(&ok);
+    return ok ? QVariant(d) : QVariant();
+}
+
+QVariant dateTimeValue(const char* text)
+{
+    QString t = QString::fromLatin1(text);
+    if (t.size() < 10)
+        return QDateTime();
+    // a zone offset of whole hours ("+08") as ISO wants it ("+08:00")
+    const QChar sign = t.at(t.size() - 3);
+    if (sign == u'-' || sign == u'+')
+        t += QLatin1String(":00");
+    return QDateTime::fromString(t, Qt::ISODate).toLocalTime();
+}
+
+// The text a value is bound as, as the Qt driver writes it into its EXECUTE;
+// false for a kind it writes its own way (left to QSqlQuery).
+bool parameterText(const QVariant& value, QByteArray* text, bool* isNull)
+{
+    *isNull = false;
+    if (value.isNull()) {
+        *isNull = true;
+        return true;
+    }
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        const QString s = value.toString();
+        *isNull = s.isNull();
+        *text = s.toUtf8();
+        return true;
+    }
+    case QMetaType::Bool:
+        *text = value.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+        return true;
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort:
+        *text = value.toString().toLatin1();
+        return true;
+    case QMetaType::Double: case QMetaType::Float:
+        if (!std::isfinite(value.toDouble()))
+            return false;
+        *text = value.toString().toLatin1();
+        return true;
+    case QMetaType::QDate: {
+        const QDate d = value.toDate();
+        *isNull = !d.isValid();
+        *text = d.toString(Qt::ISODate).toLatin1();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool isNameByte(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The statement with its placeholders numbered $1, $2, … in order: each '?'
+// and each ":name" (not a "::" cast), as QSqlQuery takes them with values
+// bound in order; inside a quoted literal or identifier they stay.  Worked on
+// the UTF-8 bytes: the characters looked for are ASCII, which no other
+// character's bytes contain.
+QByteArray numberedPlaceholders(const QString& sql)
+{
+    const QByteArray in = sql.toUtf8();
+    const qsizetype size = in.size();
+    QByteArray out;
+    out.reserve(size + 16);
+    char quote = 0;
+    int number = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = in[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '?' || (c == ':' && (i == 0 || in[i - 1] != ':') && i + 1 < size && isNameByte(in[i + 1]))) {
+            if (c == ':') {
+                while (i + 1 < size && isNameByte(in[i + 1]))
+                    ++i;
+            }
+            out += '$';
+            out += QByteArray::number(++number);
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+PGconn* connectionOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    const QByteArray type = handle.typeName();
+    if (type != "PGconn*" && type != "pg_conn*")
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+// The error as the Qt driver reports it: a statement the server cannot plan
+// fails when QSqlQuery prepares it, any other when it runs.
+QSqlError errorOf(PGconn* connection, PGresult* result)
+{
+    const QString state = QString::fromLatin1(PQresultErrorField(result, PG_DIAG_SQLSTATE));
+    const bool atPrepare = state.startsWith(QLatin1String("42")) && state != QLatin1String("42501");
+    const QString what = atPrepare ? QCoreApplication::translate("QPSQLResult", "Unable to prepare statement")
+                                   : QCoreApplication::translate("QPSQLResult", "Unable to create query");
+    QString message = QString::fromUtf8(PQerrorMessage(connection));
+    if (!state.isEmpty())
+        message += QStringLiteral("(%1)").arg(state);
+    return QSqlError(QStringLiteral("QPSQL: ") + what, message, QSqlError::StatementError, state);
+}
+} // namespace
+
+GridResult::GridResult(pg_result* result) : m_result(result)
+{
+    const int fields = PQnfields(m_result);
+    m_types.reserve(fields);
+    m_serverTypes.reserve(fields);
+    for (int f = 0; f < fields; ++f) {
+        m_serverTypes << PQftype(m_result, f);
+        m_types << qtTypeOf(m_serverTypes.last());
+    }
+}
+
+GridResult::~GridResult()
+{
+    PQclear(m_result);
+}
+
+int GridResult::rowCount() const
+{
+    return PQntuples(m_result);
+}
+
+QString GridResult::fieldName(int field) const
+{
+    return QString::fromUtf8(PQfname(m_result, field));
+}
+
+QVariant GridResult::value(int row, int field) const
+{
+    if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount())
+        return {};
+    const QMetaType::Type type = m_types[field];
+    if (PQgetisnull(m_result, row, field))
+        return QVariant(QMetaType(type), nullptr);
+    const char* text = PQgetvalue(m_result, row, field);
+    switch (type) {
+    case QMetaType::Bool:
+        return text[0] == 't';
+    case QMetaType::QString:
+        return QString::fromUtf8(text);
+    case QMetaType::LongLong: {
+        const QByteArray digits = QByteArray::fromRawData(text, qstrlen(text));
+        return text[0] == '-' ? QVariant(digits.toLongLong()) : QVariant(digits.toULongLong());
+    }
+    case QMetaType::Int:
+        return std::atoi(text);
+    case QMetaType::Double:
+        // numeric as the server's exact text, as ReadNumericExactly reads it
+        if (m_serverTypes[field] == NumericType)
+            return QString::fromLatin1(text);
+        return floatValue(text);
+    case QMetaType::QDate:
+        return QDate::fromString(QString::fromLatin1(text), Qt::ISODate);
+    case QMetaType::QTime:
+        return QTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+    case QMetaType::QDateTime:
+        return dateTimeValue(text);
+    case QMetaType::QByteArray: {
+        size_t length = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &length);
+        const QByteArray out(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
+        PQfreemem(bytes);
+        return out;
+    }
+    default:
+        return {};
+    }
+}
+
+GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    GridReading reading;
+    PGconn* connection = connectionOf(db);
+    if (!connection)
+        return reading;
+    std::vector<QByteArray> texts(static_cast<size_t>(values.size()));
+    std::vector<const char*> pointers(static_cast<size_t>(values.size()), nullptr);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        bool isNull = false;
+        if (!parameterText(BindableValue(values[static_cast<qsizetype>(i)]), &texts[i], &isNull))
+            return reading;
+        if (!isNull)
+            pointers[i] = texts[i].constData();
+    }
+    PGresult* result = PQexecParams(connection, numberedPlaceholders(sql).constData(), static_cast<int>(texts.size()),
+                                    nullptr, pointers.data(), nullptr, nullptr, 0);
+    const ExecStatusType status = PQresultStatus(result);
+    if (status == PGRES_TUPLES_OK) {
+        reading.outcome = GridReading::Read;
+        reading.rows = std::make_shared<const GridResult>(result);
+        return reading;
+    }
+    if (status == PGRES_COMMAND_OK) {
+        reading.outcome = GridReading::Read;
+    } else {
+        reading.outcome = GridReading::Failed;
+        reading.error = errorOf(connection, result);
+    }
+    PQclear(result);
+    return reading;
+}

@@ -1,0 +1,348 @@
+#include "widgets/OrderEntry.h"
+
+#include "core/DataModule.h"
+#include "core/DataScope.h"
+#include "core/DocumentLines.h"
+#include "core/QueryServices.h"
+#include "core/StatementCache.h"
+#include "widgets/ColumnLimits.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+
+namespace {
+
+PartnerKinds partnerKindsOf(const OrderKindTraits& traits)
+{
+    return traits.partnerKind == 1 ? PartnerKinds::Stores : PartnerKinds::Suppliers;
+}
+
+// The lines of one header, in their order, with the goods' data.
+const QString OrderLinesSql = QStringLiteral(
+    "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount::text, "
+    "a.SalePrice::text, a.GoodsState, a.Notes from OrderInOutDetail a join GoodsInfoList b "
+    "on b.GoodsCode = a.GoodsCode where a.OrderRecnum = :key order by a.MXRecNum");
+
+// Dates before this one are no dates (the old system's empty date).
+const QDate FirstDate(1901, 1, 2);
+
+} // namespace
+
+QDate OrderExpectedDate(const QString& text)
+{
+    const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    return date.isValid() && date >= FirstDate ? date : QDate();
+}
+
+LineEntryConfig OrderLineConfig(const OrderKindTraits& traits)
+{
+    LineEntryConfig c;
+    c.caption = traits.caption + QStringLiteral("明细");
+    c.priceSource = traits.priceField.compare(QStringLiteral("BuyPrice"), Qt::CaseInsensitive) == 0
+                        ? LineEntryConfig::PriceSource::BuyPrice
+                        : LineEntryConfig::PriceSource::SalePrice;
+    c.showOpenQuantity = false;
+    c.allowNegativeQuantity = true;
+    c.quantityPlaces = DM_data ? DM_data->DecimalCount : 2;
+    return c;
+}
+
+DocumentEntryConfig TFrmOrderEntry::orderConfig(const OrderKindTraits& traits, const QString& layoutKey)
+{
+    DocumentEntryConfig c;
+    c.caption = traits.caption;
+    c.inOutType = traits.kind;
+    c.layoutKey = layoutKey;
+    c.editRight = traits.entryRight + 2;
+    c.deleteRight = traits.entryRight + 3;
+    c.printRight = traits.entryRight + 4;
+    c.importKind = traits.importKind > 0 ? traits.importKind : -1;
+    c.steps = StepSave | StepPrint | StepRemove;
+    c.enterRemark = QStringLiteral("进入") + traits.caption;
+    const QString quantity = QStringLiteral("数量：");
+    c.columns = {{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
+                 {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
+                 {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
+                 {QStringLiteral("Model"), QStringLiteral("型号"), 70},
+                 {QStringLiteral("Style"), QStringLiteral("规格"), 70},
+                 {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
+                 {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50},
+                 {QStringLiteral("Amount"), QStringLiteral("数量"), 60, LineColumn::Default, quantity, -1},
+                 {QStringLiteral("SalePrice"), QStringLiteral("价格"), 70},
+                 {QStringLiteral("Moneys"), QStringLiteral("金额"), 80, LineColumn::Default, QStringLiteral("金额：")},
+                 {QStringLiteral("Notes"), QStringLiteral("说明"), 160}};
+    return c;
+}
+
+TFrmOrderEntry::TFrmOrderEntry(TOrderDocType kind, const QString& layoutKey, const OrderHeaderPickers& pickers,
+                               QWidget* parent)
+    : TFrmDocumentEntry(orderConfig(OrderDocTraitsOf(kind), layoutKey), parent), m_traits(OrderDocTraitsOf(kind))
+{
+    m_render = [caption = m_traits.caption](QSqlDatabase db, int key) {
+        return OrdersRecord::render(db, key, caption);
+    };
+    BtnCheck->hide();
+
+    auto edit = [this](const char* name, const char* column) {
+        auto* e = new QLineEdit(PanelHeader);
+        e->setObjectName(QString::fromLatin1(name));
+        if (column)
+            LimitToColumn(e, QStringLiteral("OrderInOut"), QString::fromLatin1(column));
+        return e;
+    };
+
+    // bound in the order the required ones are checked
+    CMBStore = headerCombo("CMBStore");
+    BtnStore = headerPicker("BtnStore");
+    connect(BtnStore, &QPushButton::clicked, this, [this, pickers] {
+        if (pickers.store)
+            pickers.store(CMBStore);
+    });
+    bindHeader({QStringLiteral("StoreID"), CMBStore, HeaderBinding::Id, BtnStore, QStringLiteral("请选择库房！")});
+    if (m_traits.partnerKind >= 0) {
+        CMBClientID = headerCombo("CMBClientID");
+        BtnClient = headerPicker("BtnClient");
+        connect(BtnClient, &QPushButton::clicked, this, [this, pickers] {
+            if (pickers.partner)
+                pickers.partner(CMBClientID, m_traits.partnerKind);
+        });
+        bindHeader({QStringLiteral("ClientID"), CMBClientID, HeaderBinding::Id, BtnClient,
+                    QStringLiteral("请选择") + m_traits.partnerLabel + QStringLiteral("!")});
+    }
+    if (m_traits.personRole >= 0) {
+        CMBSellMan = headerCombo("CMBSellMan", true);
+        BtnSellMan = headerPicker("BtnSellMan");
+        connect(BtnSellMan, &QPushButton::clicked, this, [this, pickers] {
+            if (pickers.person)
+                pickers.person(CMBSellMan, m_traits.personRole, chosenDepartment());
+        });
+        bindHeader({QStringLiteral("SellMan"), CMBSellMan, HeaderBinding::Code, BtnSellMan,
+                    QStringLiteral("请选择责任人！")});
+    }
+    CMBDepartID = headerCombo("CMBDepartID");
+    BtnDepart = headerPicker("BtnDepart");
+    connect(BtnDepart, &QPushButton::clicked, this, [this, pickers] {
+        if (pickers.department)
+            pickers.department(CMBDepartID);
+    });
+    bindHeader({QStringLiteral("DepartID"), CMBDepartID, HeaderBinding::Id, BtnDepart});
+
+    UserName = edit("UserName", "UserName");
+    UserTele = edit("UserTele", "UserTele");
+    DaohuoDate = edit("DaohuoDate", nullptr);
+    DaohuoDate->setInputMask(QStringLiteral("9999-99-99; "));
+    DaohuoDate->installEventFilter(this);
+    Note = edit("Note", "Note");
+    bindHeader({QStringLiteral("UserName"), UserName});
+    bindHeader({QStringLiteral("UserTele"), UserTele});
+    if (m_traits.writesAddress) {
+        UserAddress = edit("UserAddress", "UserAddress");
+        UserAddress->installEventFilter(this);
+        m_region = pickers.region;
+        bindHeader({QStringLiteral("UserAddress"), UserAddress});
+    }
+    bindHeader({QStringLiteral("DaohuoDate"), DaohuoDate});
+    bindHeader({QStringLiteral("Note"), Note});
+
+    addHeaderField(0, 2, QStringLiteral("库房名称"), withPicker(CMBStore, BtnStore));
+    if (CMBClientID)
+        addHeaderField(0, 3, m_traits.partnerLabel, withPicker(CMBClientID, BtnClient));
+    addHeaderField(1, 0, QStringLiteral("部    门"), withPicker(CMBDepartID, BtnDepart));
+    if (CMBSellMan)
+        addHeaderField(1, 1, QStringLiteral("责 任 人"), withPicker(CMBSellMan, BtnSellMan));
+    addHeaderField(1, 2, m_traits.expectedDateLabel, DaohuoDate);
+    addHeaderField(2, 0, m_traits.nameLabel, UserName);
+    addHeaderField(2, 1, m_traits.phoneLabel, UserTele);
+    if (UserAddress)
+        addHeaderField(2, 2, QStringLiteral("用户地址"), UserAddress, 2);
+    addHeaderField(3, 0, QStringLiteral("备注"), Note, 4);
+
+    RBNoCheck = new QGroupBox(QStringLiteral("拒审情况（可重新修改计划保存）"), PanelHeader);
+    RBNoCheck->setObjectName(QStringLiteral("RBNoCheck"));
+    auto* box = new QGridLayout(RBNoCheck);
+    ReslutMan = new QLineEdit(RBNoCheck);
+    ReslutDate = new QLineEdit(RBNoCheck);
+    ReslutNote = new QLineEdit(RBNoCheck);
+    const QList<std::tuple<QLineEdit*, const char*, const char*>> rejection{
+        {ReslutMan, "ReslutMan", "拒审人员"}, {ReslutDate, "ReslutDate", "拒审日期"}, {ReslutNote, "ReslutNote", "拒审意见"}};
+    int column = 0;
+    for (const auto& [e, name, label] : rejection) {
+        e->setObjectName(QString::fromLatin1(name));
+        e->setReadOnly(true);
+        box->addWidget(new QLabel(QString::fromUtf8(label), RBNoCheck), 0, column++);
+        box->addWidget(e, 0, column++, 1, e == ReslutNote ? 3 : 1);
+    }
+    headerLayout()->addWidget(RBNoCheck, 4, 0, 1, 8);
+    RBNoCheck->hide();
+
+    try {
+        FillScopedCombo(CMBStore, sckStores);
+        if (CMBClientID) {
+            if (m_traits.partnerKind == 1)
+                FillScopedCombo(CMBClientID, sckStorePartners);
+            else
+                FillScopedCombo(CMBClientID, sckPartners, {},
+                                QStringLiteral(" and LeixingFlag = %1").arg(m_traits.partnerKind));
+        }
+        FillScopedCombo(CMBDepartID, sckDepartments);
+        if (CMBSellMan)
+            FillPersonCombo(CMBSellMan, m_traits.personRole);
+    } catch (const QueryError& e) {
+        LogIgnoredError(e.error(), metaObject()->className(), QStringLiteral("fillCombos"));
+    }
+}
+
+QString TFrmOrderEntry::documentSelect() const
+{
+    // the key under the family's name, so that the list, the key load and
+    // the read by key are the family's own
+    return QStringLiteral("select a.InOutRecnum, a.InOutNo, a.InOutType, a.InOutFlags, ") + DateColumn(QStringLiteral("InOutDate"))
+           + QStringLiteral(", a.StoreID, a.ClientID, a.DepartID, a.SellMan, a.ZDMan, a.UserName, a.UserTele, "
+                            "a.UserAddress, a.Note, ")
+           + DateColumn(QStringLiteral("DaohuoDate")) + QStringLiteral(", ") + DateColumn(QStringLiteral("PrintDate"))
+           + QStringLiteral(", ") + DateColumn(QStringLiteral("CheckDate")) + QStringLiteral(", a.ReslutMan, ")
+           + DateColumn(QStringLiteral("ReslutDate"))
+           + QStringLiteral(", a.ReslutNote, m.MakerName from (select o.OrderRecnum as InOutRecnum, o.* from OrderInOut o) a "
+                            "left join lateral (select p.C_name as MakerName from DepartPeson p "
+                            "where p.C_code = trim(a.ZDMan)::citext limit 1) m on true");
+}
+
+SqlCondition TFrmOrderEntry::listStatement() const
+{
+    const QString a = QStringLiteral("a");
+    SqlCondition list{documentSelect() + QStringLiteral(" where a.InOutFlags & 4 = 0 and a.InOutType = ?"),
+                      {int(m_traits.kind)}};
+    list.sql += DepartScopeCondition(a) + StoreScopeCondition(a);
+    if (m_traits.partnerKind >= 0)
+        list.sql += PartnerScopeCondition(partnerKindsOf(m_traits), a);
+    if (DM_data->RightOwnOnly) {
+        list.sql += QStringLiteral(" and a.ZDMan = ?");
+        list.values << DM_data->LoginUserID;
+    }
+    list.sql += QStringLiteral(" order by a.InOutRecnum");
+    return list;
+}
+
+void TFrmOrderEntry::showHeader(const QSqlRecord* row)
+{
+    TFrmDocumentEntry::showHeader(row);
+    const QDate expected = row ? OrderExpectedDate(row->value(QStringLiteral("DaohuoDate")).toString().left(10)) : QDate();
+    DaohuoDate->setText(expected.isValid() ? expected.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    const QString rejecter = row ? row->value(QStringLiteral("ReslutMan")).toString().trimmed() : QString();
+    RBNoCheck->setVisible(!rejecter.isEmpty());
+    if (rejecter.isEmpty()) {
+        for (QLineEdit* e : {ReslutMan, ReslutDate, ReslutNote})
+            e->clear();
+        return;
+    }
+    const QString name = personName(rejecter);
+    ReslutMan->setText(name.isEmpty() ? rejecter : name);
+    const QDateTime rejected = row->value(QStringLiteral("ReslutDate")).toDateTime();
+    ReslutDate->setText(rejected.isValid() && rejected.date() >= FirstDate
+                            ? rejected.toString(QStringLiteral("yyyy-MM-dd hh:mm"))
+                            : QString());
+    ReslutNote->setText(row->value(QStringLiteral("ReslutNote")).toString());
+}
+
+void TFrmOrderEntry::loadLines(int key)
+{
+    QList<DocumentLine> read;
+    QSqlError error;
+    QSqlQuery* q = RunCached(DM_data->db(), OrderLinesSql, {{QStringLiteral(":key"), key}}, &error);
+    if (!q) {
+        LogIgnoredError(error, metaObject()->className(), QStringLiteral("loadLines"));
+    } else {
+        while (q->next()) {
+            DocumentLine l;
+            l.selfCode = q->value(0).toString();
+            l.goodsCode = q->value(1).toInt();
+            l.chucangCode = q->value(2).toString();
+            l.goodsName = q->value(3).toString();
+            l.model = q->value(4).toString();
+            l.style = q->value(5).toString();
+            l.unit = q->value(6).toString();
+            l.amount = Decimal4::parse(q->value(7).toString()).value_or(Decimal4());
+            l.salePrice = Decimal4::parse(q->value(8).toString()).value_or(Decimal4());
+            l.goodsState = q->value(9).toString();
+            l.notes = q->value(10).toString();
+            read << l;
+        }
+    }
+    lines().setLines(read);
+}
+
+OrderDocument TFrmOrderEntry::document(int key) const
+{
+    OrderDocument doc;
+    doc.key = key;
+    doc.number = EdtInOutNo->text().trimmed();
+    doc.date = DtpInOutDate->dateTime();
+    const QVariantMap values = headerValues();
+    doc.storeId = values.value(QStringLiteral("StoreID")).toInt();
+    doc.clientId = values.value(QStringLiteral("ClientID")).toInt();
+    doc.departId = values.value(QStringLiteral("DepartID")).toInt();
+    doc.sellMan = values.value(QStringLiteral("SellMan")).toString().trimmed();
+    doc.userName = values.value(QStringLiteral("UserName")).toString();
+    doc.userTele = values.value(QStringLiteral("UserTele")).toString();
+    doc.userAddress = values.value(QStringLiteral("UserAddress")).toString();
+    doc.expectedDate = OrderExpectedDate(DaohuoDate->text());
+    doc.note = values.value(QStringLiteral("Note")).toString();
+    const DocumentLines& typed = lines(0);
+    for (int i = 0; i < typed.count(); ++i) {
+        const DocumentLine& l = typed.at(i);
+        OrderLine line;
+        line.goodsCode = l.goodsCode;
+        line.goodsState = l.goodsState;
+        line.amount = l.amount;
+        line.price = l.salePrice;
+        line.notes = l.notes;
+        doc.lines << line;
+    }
+    return doc;
+}
+
+OrdersRecord TFrmOrderEntry::record() const
+{
+    return OrdersRecord(DM_data->db(), m_traits.kind, DM_data->LoginUserID);
+}
+
+StepOutcome TFrmOrderEntry::saveDocument(int key)
+{
+    OrderDocument doc = document(key);
+    return record().save(doc);
+}
+
+StepOutcome TFrmOrderEntry::printDocument(int key, const PrintOutput& output)
+{
+    return record().print(key, m_render, output);
+}
+
+StepOutcome TFrmOrderEntry::removeDocument(int key)
+{
+    // the family has asked already
+    return record().remove(key, false);
+}
+
+bool TFrmOrderEntry::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DaohuoDate) {
+        const bool valid = OrderExpectedDate(DaohuoDate->text()).isValid();
+        if (event->type() == QEvent::FocusIn && !valid && !DaohuoDate->isReadOnly())
+            DaohuoDate->setText(QStringLiteral("0000-00-00"));
+        else if (event->type() == QEvent::FocusOut && !valid)
+            DaohuoDate->clear();
+        else if (event->type() == QEvent::MouseButtonDblClick && DaohuoDate->isEnabled() && !valid)
+            DaohuoDate->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    } else if (watched == UserAddress && event->type() == QEvent::MouseButtonDblClick && UserAddress->isEnabled()
+               && m_region) {
+        m_region(UserAddress);
+    }
+    return TFrmDocumentEntry::eventFilter(watched, event);
+}

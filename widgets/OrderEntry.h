@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/OrdersRecord.h"
+#include "widgets/DocumentEntry.h"
+#include "widgets/LineEntry.h"
+
+#include <functional>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+
+// The master-data pickers of an order's header; the subsystem passes those of
+// masterdata (widgets cannot reach them).
+struct OrderHeaderPickers
+{
+    std::function<void(QComboBox*)> store;
+    std::function<void(QComboBox*, int partnerKind)> partner;
+    std::function<void(QComboBox*)> department;
+    std::function<void(QComboBox*, int role, int department)> person;
+    std::function<void(QLineEdit*)> region;  // the address's drop-down
+};
+
+// The entry form of plans and orders (sales orders, purchase plans): the
+// document entry family over OrderInOut, parameterised by the kind's traits.
+// The list holds the kind's unapproved headers in the operator's scopes; the
+// header has store, partner, department, responsible person, name, phone,
+// address (kinds that write it), expected date and remark, and the box of a
+// rejection while the shown header has one.  Save, print and delete go
+// through OrdersRecord; there is no approval step here.
+class TFrmOrderEntry : public TFrmDocumentEntry
+{
+    Q_OBJECT
+public:
+    TFrmOrderEntry(TOrderDocType kind, const QString& layoutKey, const OrderHeaderPickers& pickers,
+                   QWidget* parent = nullptr);
+
+    // The family's config of a kind: caption, rights (entry + 2, 3, 4),
+    // save, print and delete, import kind, the order's line columns.
+    static DocumentEntryConfig orderConfig(const OrderKindTraits& traits, const QString& layoutKey);
+
+    const OrderKindTraits& traits() const { return m_traits; }
+    SqlCondition listStatement() const override;
+    QString documentSelect() const override;
+    // The header and lines as typed, as the save writes them.
+    OrderDocument document(int key) const;
+
+    // Stand-in for tests: the print layout (default: the kind's template,
+    // its caption).
+    void setRender(OrdersRecord::Render render) { m_render = std::move(render); }
+
+    ScopedComboBox* CMBStore;
+    QPushButton* BtnStore;
+    ScopedComboBox* CMBClientID = nullptr;  // kinds with a partner
+    QPushButton* BtnClient = nullptr;
+    ScopedComboBox* CMBDepartID;
+    QPushButton* BtnDepart;
+    ScopedComboBox* CMBSellMan = nullptr;  // kinds with a responsible person
+    QPushButton* BtnSellMan = nullptr;
+    QLineEdit* UserName;
+    QLineEdit* UserTele;
+    QLineEdit* UserAddress = nullptr;  // kinds that write the address
+    QLineEdit* DaohuoDate;
+    QLineEdit* Note;
+    QGroupBox* RBNoCheck;  // "拒审情况（可重新修改计划保存）"
+    QLineEdit* ReslutMan;
+    QLineEdit* ReslutDate;
+    QLineEdit* ReslutNote;
+
+protected:
+    void showHeader(const QSqlRecord* row) override;
+    void loadLines(int key) override;
+    StepOutcome saveDocument(int key) override;
+    StepOutcome printDocument(int key, const PrintOutput& output) override;
+    StepOutcome removeDocument(int key) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    OrdersRecord record() const;
+
+    const OrderKindTraits& m_traits;
+    OrdersRecord::Render m_render;
+    std::function<void(QLineEdit*)> m_region;
+};
+
+// The line dialog's config of a kind: caption + "明细", the kind's price, no
+// "开单数", negative quantities allowed, parameter 46's places on quantity
+// and price.
+LineEntryConfig OrderLineConfig(const OrderKindTraits& traits);
+
+// The expected date as typed ("yyyy-MM-dd"); null when it is no valid date.
+QDate OrderExpectedDate(const QString& text);

@@ -1,0 +1,272 @@
+#include "widgets/OrderQuery.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "core/DocumentPrint.h"
+#include "core/Messages.h"
+#include "core/Rights.h"
+#include "widgets/DataGrid.h"
+#include "widgets/ListToolbar.h"
+#include "widgets/PrintOutputChoice.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QToolButton>
+
+namespace {
+
+// One row per line with what the grid shows and the row buttons read (each
+// cell read costs a conversion); names come from keyed joins, one per name,
+// instead of a look-up per row.
+const QString Design = QStringLiteral(
+    "SELECT a.OrderRecnum, a.InOutNo, a.InOutFlags, a.InOutDate, a.UserName, a.UserTele, a.DaohuoDate, a.Note, "
+    "a.PrintDate, a.CheckDate, a.ReslutDate, a.ReslutNote,\n"
+    " b.GoodsState, b.Amount, b.FHAmount, b.SalePrice, b.Notes,\n"
+    " coalesce(b.Amount, 0) - coalesce(b.FHAmount, 0) as SyFHAmount,\n"
+    " c.SelfCode, c.GoodsName, c.Model, c.Style, c.Unit, m.MuluName, st.TypeName as StoreName,\n"
+    " b.Amount * b.SalePrice as Moneyes,\n"
+    " case when a.InOutFlags & 2 = 0 then '未打印' else '已打印' end"
+    " || case when a.InOutFlags & 4 = 0 then '未审核' else '已审核' end as InoutName,\n"
+    " zd.C_name as ZDManName, sm.C_name as SellManName, ck.C_name as CheckManName, pm.C_name as PrintManName, "
+    "rm.C_name as ReslutManName, cl.ClientName, d.DepartName\n"
+    "FROM OrderInOut a JOIN OrderInOutDetail b ON b.OrderRecnum = a.OrderRecnum\n"
+    " JOIN GoodsInfoList c ON c.GoodsCode = b.GoodsCode\n"
+    " LEFT JOIN GoodsMulu m ON m.MuluID = c.MuluID\n"
+    " LEFT JOIN YansecimaKf st ON st.StoreID = a.StoreID\n"
+    " LEFT JOIN DepartPeson zd ON zd.C_code = a.ZDMan\n"
+    " LEFT JOIN DepartPeson sm ON sm.C_code = a.SellMan\n"
+    " LEFT JOIN DepartPeson ck ON ck.C_code = a.CheckMan\n"
+    " LEFT JOIN DepartPeson pm ON pm.C_code = a.PrintMan\n"
+    " LEFT JOIN DepartPeson rm ON rm.C_code = a.ReslutMan\n"
+    " LEFT JOIN ClientInfo cl ON cl.ClientID = a.ClientID\n"
+    " LEFT JOIN Department d ON d.DepartID = a.DepartID\n"
+    "WHERE 1 = 1");
+
+const QString CheckCombo = QStringLiteral("cmbCheck");
+const QString PrintCombo = QStringLiteral("cmbPrint");
+
+QueryListConfig OrderQueryConfig(const OrderQuerySpec& spec, const OrderKindTraits& traits,
+                                 const OrderQueryPickers& pickers)
+{
+    using F = FilterControl;
+    QueryListConfig c;
+    c.objectName = spec.objectName;
+    c.caption = spec.caption;
+    const QList<FilterOption> dateKinds = {{QStringLiteral("制单日期"), QStringLiteral("a.InOutDate")},
+                                           {traits.expectedDateLabel, QStringLiteral("a.DaohuoDate")},
+                                           {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
+                                           {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")},
+                                           {QStringLiteral("拒审日期"), QStringLiteral("a.ReslutDate")}};
+    const QList<FilterOption> persons = {{QStringLiteral("责任人"), QStringLiteral("a.SellMan")},
+                                         {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")},
+                                         {QStringLiteral("拒审人"), QStringLiteral("a.ReslutMan")},
+                                         {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
+                                         {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}};
+    c.filters = {
+        F::dateRange({QStringLiteral("CBDate1"), QStringLiteral("CMBDateKind1"), QStringLiteral("InOutDate1"),
+                      QStringLiteral("InOutDate2")},
+                     QStringLiteral("日期范围"), dateKinds, 0),
+        F::dateRange({QStringLiteral("CBDate2"), QStringLiteral("CMBDateKind2"), QStringLiteral("InOutDate3"),
+                      QStringLiteral("InOutDate4")},
+                     QStringLiteral("日期范围"), dateKinds, 3),
+        F::master(QStringLiteral("CMBStore"), QStringLiteral("库房名称"), QStringLiteral("a.StoreID"), sckStores, {},
+                  pickers.store)};
+    if (traits.partnerKind == 1)
+        c.filters << F::master(QStringLiteral("CMBClientID"), traits.partnerLabel, QStringLiteral("a.ClientID"),
+                               sckStorePartners, {}, pickers.partner);
+    else if (traits.partnerKind >= 0)
+        c.filters << F::master(QStringLiteral("CMBClientID"), traits.partnerLabel, QStringLiteral("a.ClientID"),
+                               sckPartners, QStringLiteral(" and LeixingFlag = %1").arg(traits.partnerKind),
+                               pickers.partner);
+    c.filters
+        << F::master(QStringLiteral("CMBDepartID"), QStringLiteral("部    门"), QStringLiteral("a.DepartID"),
+                     sckDepartments, {}, pickers.department)
+        << F::text(QStringLiteral("SelfCode"), QStringLiteral("商品编号"), QStringLiteral("c.SelfCode"))
+        << F::text(QStringLiteral("GoodsName"), QStringLiteral("商品名称"), QStringLiteral("c.GoodsName"))
+        << F::text(QStringLiteral("Model"), QStringLiteral("商品型号"), QStringLiteral("c.Model"))
+        << F::goodsState(QStringLiteral("CBState"), QStringLiteral("商品状态"), QStringLiteral("b.GoodsState"))
+        << F::catalog(QStringLiteral("CBMGoodsType"), QStringLiteral("商品类别"), QStringLiteral("c.MuluID"))
+        << F::text(QStringLiteral("UserName"), traits.nameLabel, QStringLiteral("a.UserName"))
+        << F::text(QStringLiteral("UserTele"), QStringLiteral("联系电话"), QStringLiteral("a.UserTele"))
+        << F::text(QStringLiteral("InOutNo"), QStringLiteral("订 单 号"), QStringLiteral("a.InOutNo"))
+        << F::text(QStringLiteral("Note"), QStringLiteral("备    注"), QStringLiteral("a.Note"))
+        << F::text(QStringLiteral("Notes"), QStringLiteral("说    明"), QStringLiteral("b.Notes"))
+        << F::choice(CheckCombo, QStringLiteral("拒审审核"),
+                     {QStringLiteral("未审核"), QStringLiteral("已审核"), QStringLiteral("未拒核"), QStringLiteral("已拒核")},
+                     {QStringLiteral(" and a.InOutFlags & 4 = 0 "), QStringLiteral(" and a.InOutFlags & 4 = 4 "),
+                      QStringLiteral(" and a.ReslutMan is null "), QStringLiteral(" and a.ReslutMan is not null ")})
+        << F::choice(PrintCombo, QStringLiteral("打印状态"), {QStringLiteral("未打印"), QStringLiteral("已打印")},
+                     {QStringLiteral(" and a.InOutFlags & 2 = 0 "), QStringLiteral(" and a.InOutFlags & 2 = 2 ")})
+        << F::person(QStringLiteral("SellMan"), QStringLiteral("CBpenson"), persons, 0, pickers.person);
+    c.panelHeight = 146;
+    c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("制单日期"), 120},
+                 {QStringLiteral("InOutNo"), QStringLiteral("订单号"), 110},
+                 {QStringLiteral("StoreName"), QStringLiteral("库房"), 80},
+                 {QStringLiteral("ClientName"), traits.partnerLabel, 100},
+                 {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
+                 {QStringLiteral("DaohuoDate"), traits.expectedDateLabel, 90},
+                 {QStringLiteral("MuluName"), QStringLiteral("商品类别"), 80},
+                 {QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 100},
+                 {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 120},
+                 {QStringLiteral("Model"), QStringLiteral("型号"), 80},
+                 {QStringLiteral("Style"), QStringLiteral("规格"), 80},
+                 {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
+                 {QStringLiteral("GoodsState"), QStringLiteral("商品状态"), 60},
+                 {QStringLiteral("Amount"), QStringLiteral("数量"), 60},
+                 {QStringLiteral("SalePrice"), QStringLiteral("单价"), 70},
+                 {QStringLiteral("Moneyes"), QStringLiteral("金额"), 80},
+                 {QStringLiteral("FHAmount"), QStringLiteral("到货数量"), 60},
+                 {QStringLiteral("SyFHAmount"), QStringLiteral("未到数量"), 60},
+                 {QStringLiteral("Notes"), QStringLiteral("说明"), 100},
+                 {QStringLiteral("InoutName"), QStringLiteral("单据状态"), 100},
+                 {QStringLiteral("ZDManName"), QStringLiteral("制单人"), 60},
+                 {QStringLiteral("SellManName"), QStringLiteral("责任人"), 60},
+                 {QStringLiteral("CheckManName"), QStringLiteral("审核人"), 60},
+                 {QStringLiteral("CheckDate"), QStringLiteral("审核日期"), 120},
+                 {QStringLiteral("PrintManName"), QStringLiteral("打印人"), 60},
+                 {QStringLiteral("PrintDate"), QStringLiteral("打印日期"), 120},
+                 {QStringLiteral("UserName"), traits.nameLabel, 80},
+                 {QStringLiteral("UserTele"), QStringLiteral("联系电话"), 90},
+                 {QStringLiteral("Note"), QStringLiteral("备注"), 150},
+                 {QStringLiteral("ReslutManName"), QStringLiteral("拒审人"), 60},
+                 {QStringLiteral("ReslutNote"), QStringLiteral("拒审说明"), 150},
+                 {QStringLiteral("ReslutDate"), QStringLiteral("拒审日期"), 120}};
+    c.layoutKey = spec.layoutKey;
+    c.exportTitle = spec.exportTitle;
+    return c;
+}
+
+} // namespace
+
+TFrmOrderQuery::TFrmOrderQuery(const OrderQuerySpec& spec, const OrderQueryPickers& pickers, QWidget* parent)
+    : TFrmQueryList(OrderQueryConfig(spec, OrderDocTraitsOf(spec.kind), pickers), parent), m_spec(spec),
+      m_traits(OrderDocTraitsOf(spec.kind))
+{
+    m_render = [caption = m_traits.caption](QSqlDatabase db, int key) {
+        return OrdersRecord::render(db, key, caption);
+    };
+    BtnModify = Toolbar->addButton(QStringLiteral("BtnModify"), QStringLiteral("修改"));
+    BtnPrint = Toolbar->addButton(QStringLiteral("BtnPrint"), QStringLiteral("特权打印"));
+    BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
+    BtnTake = Toolbar->addButton(QStringLiteral("BtnTake"), QStringLiteral("选中返回"));
+    BtnTake->hide();
+    Panel->setFoldButton(BtnFull);
+    BtnModify->setEnabled(false);
+    BtnPrint->setEnabled(false);
+    connect(BtnModify, &QToolButton::clicked, this, &TFrmOrderQuery::ModifyClick);
+    connect(BtnPrint, &QToolButton::clicked, this, &TFrmOrderQuery::PrivilegePrintClick);
+    connect(BtnTake, &QToolButton::clicked, this, &TFrmOrderQuery::TakeClick);
+    connect(BtnQuery, &QToolButton::clicked, this, [this] { m_queried = true; });
+}
+
+QString TFrmOrderQuery::enterRemark() const
+{
+    return QStringLiteral("进入") + caption();
+}
+
+void TFrmOrderQuery::setPickerMode(int mode)
+{
+    m_pickerMode = mode;
+    BtnTake->setVisible(mode > 0);
+    BtnClose->setVisible(mode <= 0);
+}
+
+void TFrmOrderQuery::showEvent(QShowEvent* event)
+{
+    TFrmQueryList::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    m_rightEdit = HasRight(m_traits.entryRight + 2);
+    m_rightPrint = HasRight(m_traits.entryRight + 4);
+    if (auto* ticked = qobject_cast<QCheckBox*>(Panel->control(QStringLiteral("CBDate1"))))
+        ticked->setChecked(true);
+    if (m_pickerMode > 0) {
+        auto* check = qobject_cast<QComboBox*>(Panel->control(CheckCombo));
+        auto* print = qobject_cast<QComboBox*>(Panel->control(PrintCombo));
+        check->setCurrentIndex(m_pickerMode);
+        check->setEnabled(false);
+        print->setCurrentIndex(2);  // "已打印"
+        print->setEnabled(false);
+    }
+    updateRowButtons();
+}
+
+SqlCondition TFrmOrderQuery::statementOf(TOrderDocType kind, const std::function<void(FilterBuilder&)>& panel)
+{
+    const OrderKindTraits& traits = OrderDocTraitsOf(kind);
+    FilterBuilder f;
+    f.add(QStringLiteral(" and a.InOutType = ?"), {int(kind)});
+    if (panel)
+        panel(f);
+    f.departScope(QStringLiteral("a")).storeScope(QStringLiteral("a"));
+    if (traits.partnerKind >= 0)
+        f.partnerScope(traits.partnerKind == 1 ? PartnerKinds::Stores : PartnerKinds::Suppliers, QStringLiteral("a"));
+    f.goodsScope(QStringLiteral("c")).ownDocuments(QStringLiteral("a.ZDMan"));
+    // the header and line keep an order's lines together and in their order
+    return f.appended(Design, QStringLiteral(" ORDER BY a.InOutDate DESC, a.OrderRecnum, b.MXRecNum"));
+}
+
+SqlCondition TFrmOrderQuery::statement() const
+{
+    return statementOf(m_traits.kind, [this](FilterBuilder& f) { Panel->appendConditions(f); });
+}
+
+QString TFrmOrderQuery::sumsText() const
+{
+    const int places = m_spec.amountPlaces >= 0 ? m_spec.amountPlaces : (DM_data ? DM_data->DecimalCount : 2);
+    return QStringLiteral("数量：") + money(fieldSum(QStringLiteral("Amount"))) + QStringLiteral("  金额：")
+           + fieldSum(QStringLiteral("Moneyes")).toString(places);
+}
+
+void TFrmOrderQuery::updateRowButtons()
+{
+    const QVariant key = current(QStringLiteral("OrderRecnum"));
+    const int flags = current(QStringLiteral("InOutFlags")).toInt();
+    BtnPrint->setEnabled(key.isValid() && (flags & ofPrinted) && m_rightPrint);
+    BtnModify->setEnabled(key.isValid() && !(flags & ofChecked) && m_rightEdit && m_modify);
+}
+
+void TFrmOrderQuery::ModifyClick()
+{
+    updateRowButtons();
+    if (!BtnModify->isEnabled())
+        return;
+    m_modify(current(QStringLiteral("OrderRecnum")).toInt());
+    QueryClick();
+}
+
+void TFrmOrderQuery::PrivilegePrintClick()
+{
+    updateRowButtons();
+    if (!BtnPrint->isEnabled())
+        return;
+    const std::optional<PrintOutput> output = ChoosePrintOutput(this, NoPrinterRefusal);
+    if (!output)
+        return;
+    OrdersRecord record(DM_data->db(), m_traits.kind, DM_data->LoginUserID);
+    const StepOutcome out = record.reprint(current(QStringLiteral("OrderRecnum")).toInt(), m_render, *output);
+    if (out.status == StepOutcome::Refused) {
+        ShowMessage(out.message, QStringLiteral("系统提示"), MsgIcon::Warning);
+        return;
+    }
+    if (!out.done()) {
+        LogIgnoredError(out.error, metaObject()->className(), out.message);
+        ShowMessage(out.message, QStringLiteral("系统提示"), MsgIcon::Error);
+        return;
+    }
+    write_sys_log(DM_data->LoginUserID, caption(), QStringLiteral("特权打印") + m_traits.caption + QStringLiteral("号：") + out.number);
+    QueryClick();
+}
+
+void TFrmOrderQuery::TakeClick()
+{
+    if (!m_queried) {
+        ShowMessage(QStringLiteral("请选择一张单据！"), QStringLiteral("系统提示"), MsgIcon::Warning);
+        return;
+    }
+    m_taken = current(QStringLiteral("InOutNo")).toString().trimmed();
+    emit picked(m_taken);
+    requestClose();
+}
