@@ -507,6 +507,8 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
         return false;
     if (!AddCustomers(socketFolder, database, size.customers, size.memberTransactions, log))
         return false;
+    if (!AddSalesFollowUps(socketFolder, database, size.salesDocuments, log))
+        return false;
     log << "done (" << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
     return true;
 }
@@ -702,5 +704,52 @@ bool AddCustomers(const QString& socketFolder, const QString& database, int cust
         return false;
     log << "customers: " << added << " added to " << existing << ", " << db.value("select count(*) from CustomInfo_Xf")
         << " member transactions (" << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
+    return true;
+}
+
+bool AddSalesFollowUps(const QString& socketFolder, const QString& database, int documents, QTextStream& log)
+{
+    StockConnection db(socketFolder, database, log);
+    if (!db.ok())
+        return false;
+    const QByteArray n = QByteArray::number(documents);
+    const QByteArray goods = db.value("select greatest(count(*), 1) from GoodsInfoList");
+    const QByteArray stores = db.value("select greatest(count(*), 1) from YansecimaKf");
+    const QByteArray customers = db.value("select greatest(max(CustomID), 1) from CustomInfo");
+    const bool good =
+        db.exec("begin") && db.exec("alter table StoreGoodsInOut disable trigger user")
+        && db.exec("alter table StoreGoodsInOutDetail disable trigger user")
+        && db.exec("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, SellMan, SellMan2, "
+                   "ZDMan, UserName, UserTele, UserAddress, CustomID, YewuFlag, PrintMan, PrintDate, PrintNum, "
+                   "YewuHuifangResult, EndHuifangDate, EndHuifangMan) "
+                   "select 'XS' || lpad(n::text, 8, '0'), case when n % 10 = 0 then 17 else 16 end, "
+                   "2 | case when n % 2 = 0 then 32 else 0 end | case when n % 50 = 1 then 64 else 0 end, d, "
+                   "1 + n % " + stores + ", 'P' || lpad((1 + n % 30)::text, 3, '0'), "
+                   "case when n % 4 = 0 then 'P' || lpad((1 + n % 29)::text, 3, '0') end, 'admin', "
+                   "'顾客' || n % 997, '139' || lpad(n::text, 8, '0'), '滨江路' || n % 500 || '号', "
+                   "case when n % 3 <> 0 then 1 + n % " + customers + " end, n % 4, 'admin', d, 1, "
+                   "case when n % 2 = 0 then (array['非常满意', '满意', '一般', '不满意', '非常不满意'])[1 + n % 5] end, "
+                   "case when n % 2 = 0 then d + interval '2 days' end, case when n % 2 = 0 then 'ADMIN' end "
+                   "from (select n, localtimestamp - (n % 1095) * interval '1 day' - (n % 480) * interval '1 minute' "
+                   "as d from generate_series(1, " + n + ") n) v")
+        && db.exec("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice, "
+                   "OldSalePrice, Discount) "
+                   "select a.InOutRecnum, 1 + (a.InOutRecnum * 7 + k * 13) % " + goods + ", '成品', k, 100, 100, 1 "
+                   "from StoreGoodsInOut a, generate_series(1, 5) k where a.InOutType in (16, 17) "
+                   "and a.InOutNo like 'XS%'")
+        && db.exec("insert into CustomInfo_Hf (HuifangFlag, ZhuRecNum, CustomID, HuifangDate, HuifangMan, "
+                   "YewuHuifangResult, HuifangNote1, HuifangNote2, HuifangNote3, Notes, Dancode) "
+                   "select 0, InOutRecnum, CustomID, EndHuifangDate, 'ADMIN', YewuHuifangResult, '态度好', '', '', "
+                   "'电话回访', InOutNo from StoreGoodsInOut where InOutType in (16, 17) and InOutFlags & 32 = 32")
+        && db.exec("insert into CustomInfo_Hf (HuifangFlag, CustomID, HuifangDate, HuifangMan, YewuHuifangResult, "
+                   "HuifangNote1, HuifangNote2, HuifangNote3, Notes, Dancode) "
+                   "select 1, CustomID, localtimestamp - (CustomID % 1095) * interval '1 day', 'ADMIN', '满意', '', '', "
+                   "'多联系', '回访' || CustomID % 50, '' from CustomInfo where CustomID % 5 = 0")
+        && db.exec("alter table StoreGoodsInOut enable trigger user")
+        && db.exec("alter table StoreGoodsInOutDetail enable trigger user") && db.exec("commit")
+        && db.exec("vacuum analyze StoreGoodsInOut, StoreGoodsInOutDetail, CustomInfo_Hf");
+    if (!good)
+        return false;
+    log << "sales documents: " << n << ", follow-ups: " << db.value("select count(*) from CustomInfo_Hf") << Qt::endl;
     return true;
 }

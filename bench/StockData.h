@@ -25,6 +25,7 @@ struct StockDataSize
     int productionOrders = 20000; // production and outsourcing orders (bench/ProductionData.h)
     int blacklist = 10000;
     int complaints = 100000;
+    int salesDocuments = 20000; // sales documents and returns, five lines each, half followed up
 };
 
 // Creates `database` on the test cluster at `socketFolder` from the
@@ -47,3 +48,10 @@ bool StockDatabaseExists(const QString& socketFolder, const QString& database);
 // database with as many already keeps its own.  Loaded by COPY.
 bool AddCustomers(const QString& socketFolder, const QString& database, int customers, int transactions,
                   QTextStream& log);
+
+// Sales documents (a tenth of them returns) over three years, printed, not
+// approved, five lines each; two in three name a customer, one in fifty is a
+// split piece; half are followed up (bit 32, the follow-up's row and the
+// document's result), and every fifth customer has a customer follow-up.
+// Loaded by INSERT … SELECT after the customers.
+bool AddSalesFollowUps(const QString& socketFolder, const QString& database, int documents, QTextStream& log);

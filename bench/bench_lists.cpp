@@ -49,6 +49,8 @@
 #include "customers/BlacklistService.h"
 #include "customers/ComplaintService.h"
 #include "customers/VoucherService.h"
+#include "customers/FollowUpService.h"
+#include "sales/UntSellResult.h"
 #include "masterdata/CatalogSpecs.h"
 #include "sales/SellSettings.h"
 #include "sales/UntSellOrderChaXun.h"
@@ -442,6 +444,40 @@ void benchCustomerList(const QString& socketFolder, const QString& database, int
                                           rounds));
 }
 
+// The follow-up lists as they open: "未回访" (every document not followed
+// up, split pieces left out), "销售回访" with its defaults (today's documents
+// not followed up) and over a month, and the customer follow-up list's two
+// pages with the default customer conditions and a month of follow-ups.
+void benchFollowUpLists(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    if (!logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("follow-up lists"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    const QDate today = QDate::currentDate();
+    const auto noPieces = [](FilterBuilder& f) { f.add(QStringLiteral(" and a.InOutFlags & 64 = 0 ")); };
+    const auto salesList = [&](int days) {
+        return SellFollowUpQuery(false).statement([&](FilterBuilder& f) {
+            f.dateRange(QStringLiteral("a.InOutDate"), today.addDays(-days), today)
+                .add(QStringLiteral(" and a.InOutFlags & 32 = 0 "));
+            noPieces(f);
+        });
+    };
+    FollowUp::ListFilter month;
+    month.from = today.addMonths(-1);
+    month.to = today;
+    {
+        Section section(QStringLiteral("bench_follow_ups"), database, rounds, out);
+        section.compare(QStringLiteral("未回访 as it opens"), SellFollowUpQuery(true).statement(noPieces));
+        section.compare(QStringLiteral("销售回访, defaults"), salesList(0));
+        section.compare(QStringLiteral("销售回访, a month not followed up"), salesList(30));
+        section.compare(QStringLiteral("客户回访, customers"), FollowUp::customersStatement(month));
+        section.compare(QStringLiteral("客户回访, a month of follow-ups"), FollowUp::followUpsStatement(month));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_follow_ups"));
+}
+
 // The sales order query "查询": its defaults (the lines of today's orders)
 // and the lines of a month's orders (制单日期 from a month back).
 void benchSalesOrderQuery(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
@@ -656,6 +692,7 @@ int main(int argc, char** argv)
         benchSmsQueueList(stockDatabase, rounds, out);
         benchSalesSettings(stockDatabase, rounds, out);
         benchBlacklistAndComplaints(stockDatabase, rounds, out);
+        benchFollowUpLists(options->socketFolder(), stockDatabase, rounds, out);
         benchSalesOrderQuery(options->socketFolder(), stockDatabase, rounds, out);
     }
     return 0;

@@ -53,9 +53,8 @@ void addPhonePrefix(FilterBuilder& b, const QString& alias, const QString& phone
           {pattern, pattern});
 }
 
-SqlCondition statement(const Filter& f)
+void addConditions(FilterBuilder& b, const Filter& f)
 {
-    FilterBuilder b;
     b.departScope(QStringLiteral("a"));
     if (f.byDate)
         b.dateRange(QStringLiteral("a.InPutDate"), f.from, f.to);
@@ -74,6 +73,12 @@ SqlCondition statement(const Filter& f)
         addBirthdayWindow(b, QStringLiteral("a.BirthDate"), f.birthday - 1, f.today);
     b.choice(f.consumption, {QStringLiteral(" and ") + SoldTo + QLatin1Char(' '),
                              QStringLiteral(" and not ") + SoldTo + QLatin1Char(' ')});
+}
+
+SqlCondition statement(const Filter& f)
+{
+    FilterBuilder b;
+    addConditions(b, f);
     SqlCondition s = b.appended(ListDesign.arg(BirthdayDaysColumn(QStringLiteral("a.BirthDate"))),
                                 QStringLiteral(" order by a.CustomCode, a.CustomName"));
     s.values.prepend(BirthdayDayValue(f.today));

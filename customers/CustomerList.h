@@ -45,6 +45,10 @@ struct Filter
     QDate today;                // null: the server's date
 };
 
+// The filters' conditions on the customers (alias a), in the panel's order,
+// after the department scope (customers without a department always listed).
+void addConditions(FilterBuilder& b, const Filter& filter);
+
 // The statement of the list: the department scope (customers without a
 // department always listed), then the filters in the panel's order, ordered
 // by code and name.

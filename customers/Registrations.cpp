@@ -14,6 +14,7 @@
 #include "widgets/Openers.h"
 #include "customers/UntHeimingdan.h"
 #include "customers/UntKefuToushu.h"
+#include "customers/UntHuifangList.h"
 
 void RegisterCustomersTargets()
 {
@@ -29,6 +30,7 @@ void RegisterCustomersTargets()
     Openers::registerAction(QStringLiteral("ShowSmsPromotion"), [] { ShowSmsPromotion(); });
     Openers::registerDocked<TFrmHeimingdan>(QStringLiteral("TFrmHeimingdan"));
     Openers::registerDocked<TFrmKefuToushu>(QStringLiteral("TFrmKefuToushu"));
+    Openers::registerDocked<TFrmHuifangList>(QStringLiteral("TFrmHuifangList"));
     Openers::registerRoutine(QStringLiteral("ShowTopUp"),
                              [](const QStringList& args) { ShowTopUp(args.value(0).toInt(), args.value(1).toInt()); });
     Openers::registerAction(QStringLiteral("ShowPointsClearing"), [] { ShowPointsClearing(); });

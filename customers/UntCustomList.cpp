@@ -20,6 +20,33 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+QList<GridColumn> CustomerListColumns()
+{
+    return {{QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
+            {QStringLiteral("TypeName"), QStringLiteral("客户类型"), 80},
+            {QStringLiteral("CustomCode"), QStringLiteral("客户编号"), 90},
+            {QStringLiteral("CustomName"), QStringLiteral("客户名称"), 90},
+            {QStringLiteral("CustomSex"), QStringLiteral("性别"), 40},
+            {QStringLiteral("CustomTel"), QStringLiteral("电话"), 100},
+            {QStringLiteral("CustomByTel"), QStringLiteral("备用电话"), 100},
+            {QStringLiteral("CustomAdder"), QStringLiteral("客户地址"), 150},
+            {QStringLiteral("Zhengjian"), QStringLiteral("证件名称"), 70},
+            {QStringLiteral("ZhengjianCode"), QStringLiteral("证件号码"), 120},
+            {QStringLiteral("BirthDate"), QStringLiteral("生日"), 80},
+            {QStringLiteral("BirthDay"), QStringLiteral("距生日天数"), 70},
+            {QStringLiteral("DisCount"), QStringLiteral("折扣"), 50},
+            {QStringLiteral("InitMoneys"), QStringLiteral("初始金额"), 80},
+            {QStringLiteral("DanMoneys"), QStringLiteral("当前金额"), 80},
+            {QStringLiteral("InitJifen"), QStringLiteral("初始积分"), 70},
+            {QStringLiteral("DanJifen"), QStringLiteral("当前积分"), 70},
+            {QStringLiteral("CustomGs"), QStringLiteral("公司名称"), 120},
+            {QStringLiteral("GSBankInfo"), QStringLiteral("公司账户"), 120},
+            {QStringLiteral("DanbaoRen"), QStringLiteral("担保人"), 60},
+            {QStringLiteral("JszCode"), QStringLiteral("介绍人员"), 60},
+            {QStringLiteral("CustomFlagName"), QStringLiteral("状态"), 40},
+            {QStringLiteral("Notes"), QStringLiteral("备注"), 150}};
+}
+
 namespace {
 constexpr int RightAdd = 300101;
 constexpr int RightModify = 300102;
@@ -61,29 +88,7 @@ QueryListConfig CustomListConfig()
                   {QStringLiteral("有消费"), QStringLiteral("无消费")}, {}),
     };
     c.panelHeight = 110;
-    c.columns = {{QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
-                 {QStringLiteral("TypeName"), QStringLiteral("客户类型"), 80},
-                 {QStringLiteral("CustomCode"), QStringLiteral("客户编号"), 90},
-                 {QStringLiteral("CustomName"), QStringLiteral("客户名称"), 90},
-                 {QStringLiteral("CustomSex"), QStringLiteral("性别"), 40},
-                 {QStringLiteral("CustomTel"), QStringLiteral("电话"), 100},
-                 {QStringLiteral("CustomByTel"), QStringLiteral("备用电话"), 100},
-                 {QStringLiteral("CustomAdder"), QStringLiteral("客户地址"), 150},
-                 {QStringLiteral("Zhengjian"), QStringLiteral("证件名称"), 70},
-                 {QStringLiteral("ZhengjianCode"), QStringLiteral("证件号码"), 120},
-                 {QStringLiteral("BirthDate"), QStringLiteral("生日"), 80},
-                 {QStringLiteral("BirthDay"), QStringLiteral("距生日天数"), 70},
-                 {QStringLiteral("DisCount"), QStringLiteral("折扣"), 50},
-                 {QStringLiteral("InitMoneys"), QStringLiteral("初始金额"), 80},
-                 {QStringLiteral("DanMoneys"), QStringLiteral("当前金额"), 80},
-                 {QStringLiteral("InitJifen"), QStringLiteral("初始积分"), 70},
-                 {QStringLiteral("DanJifen"), QStringLiteral("当前积分"), 70},
-                 {QStringLiteral("CustomGs"), QStringLiteral("公司名称"), 120},
-                 {QStringLiteral("GSBankInfo"), QStringLiteral("公司账户"), 120},
-                 {QStringLiteral("DanbaoRen"), QStringLiteral("担保人"), 60},
-                 {QStringLiteral("JszCode"), QStringLiteral("介绍人员"), 60},
-                 {QStringLiteral("CustomFlagName"), QStringLiteral("状态"), 40},
-                 {QStringLiteral("Notes"), QStringLiteral("备注"), 150}};
+    c.columns = CustomerListColumns();
     c.layoutKey = QStringLiteral("DBGrid1_CustomList");
     c.exportTitle = QStringLiteral("客户信息表");
     return c;

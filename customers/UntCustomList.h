@@ -7,6 +7,9 @@
 
 class QToolButton;
 
+// The customer columns of the lists of customers.
+QList<GridColumn> CustomerListColumns();
+
 // "客户档案": the customers within the operator's department scope, opened
 // empty; the entry point of adding, editing, deleting and importing
 // customers, of their money and points and of mass messages.  In picker

@@ -8,6 +8,7 @@
 #include "sales/UntSellTuiDan.h"
 #include "sales/UntSellTypeSet.h"
 #include "sales/UntShoukuanSell.h"
+#include "sales/UntSellResult.h"
 #include "widgets/Openers.h"
 
 void RegisterSalesTargets()
@@ -25,6 +26,8 @@ void RegisterSalesTargets()
     Openers::registerRoutine(QStringLiteral("ShowSalesDocument"), [](const QStringList& a) {
         ShowSalesDocument(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
+    Openers::registerDocked<TFrmSellResult>(QStringLiteral("TFrmSellResult"));
+    Openers::registerDocked<TFrmSellResultNo>(QStringLiteral("TFrmSellResultNo"));
     Openers::registerDocked<TFrmSellOrder>(QStringLiteral("TFrmSellOrder"));
     Openers::registerDocked<TFrmSellOrderChaXun>(QStringLiteral("TFrmSellOrderChaXun"));
     // (order key, edit-on-open flag, modal flag)

@@ -52,6 +52,11 @@ ListToolbar::ListToolbar(DataGrid* grid, QWidget* parent) : QWidget(parent), m_g
     connect(BtnExit, &QToolButton::clicked, this, &ListToolbar::BtnExitClick);
 }
 
+void ListToolbar::setGrid(DataGrid* grid)
+{
+    m_grid = grid;
+}
+
 DataGrid* ListToolbar::grid() const
 {
     return m_grid;

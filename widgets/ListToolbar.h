@@ -45,6 +45,8 @@ public:
     }
 
     DataGrid* grid() const;
+    // The grid the tools act on (a form with pages: the page in view).
+    void setGrid(DataGrid* grid);
 
     QToolButton* BtnSearch;
     QToolButton* BtnColumns;

@@ -49,6 +49,19 @@ TFrmPendingCheckList::TFrmPendingCheckList(PendingListConfig config, QWidget* pa
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
     BtnQuery = Toolbar->addButton(QStringLiteral("BtnQuery"), QStringLiteral("查询"));
     BtnCheck = Toolbar->addButton(QStringLiteral("BtnCheck"), QStringLiteral("立即审核"));
+    BtnCheck->setVisible(bool(m_config.approve));
+    BtnAction = Toolbar->addButton(m_config.action.objectName.isEmpty() ? QStringLiteral("BtnAction")
+                                                                         : m_config.action.objectName,
+                                   m_config.action.caption);
+    BtnAction->setVisible(bool(m_config.action.run));
+    connect(BtnAction, &QToolButton::clicked, this, [this] {
+        if (m_config.action.run)
+            m_config.action.run(*this);
+    });
+    for (const PendingCommand& command : m_config.commands) {
+        QToolButton* button = Toolbar->addButton(command.objectName, command.caption);
+        connect(button, &QToolButton::clicked, this, [this, run = command.run] { run(*this); });
+    }
     BtnDetail = Toolbar->addButton(QStringLiteral("BtnDetail"), QStringLiteral("单据详情"));
     BtnDetail->setVisible(bool(m_config.showDetail));
     BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
@@ -94,13 +107,22 @@ void TFrmPendingCheckList::showEvent(QShowEvent* event)
         LogError(e.error(), objectName(), QStringLiteral("FormShow"), m_config.caption);
     }
     Panel->resetDefaults();
+    if (m_config.panelDefaults)
+        m_config.panelDefaults(*Panel);
     BtnCheck->setEnabled(HasRight(m_config.approveRight));
-    QueryClick();
+    if (m_config.foldedOnShow)
+        Panel->setFolded(true);
+    if (m_config.queryOnShow)
+        QueryClick();
 }
 
 SqlCondition TFrmPendingCheckList::statement() const
 {
-    return m_config.query.statement([this](FilterBuilder& f) { Panel->appendConditions(f); });
+    return m_config.query.statement([this](FilterBuilder& f) {
+        Panel->appendConditions(f);
+        if (m_config.memberConditions)
+            m_config.memberConditions(*Panel, f);
+    });
 }
 
 void TFrmPendingCheckList::QueryClick()
@@ -165,6 +187,13 @@ void TFrmPendingCheckList::DetailClick()
 
 void TFrmPendingCheckList::gridDoubleClicked()
 {
+    if (!m_config.approve) {
+        if (m_config.action.run)
+            m_config.action.run(*this);
+        else
+            DetailClick();
+        return;
+    }
     // The approval right guards every way to the approval.
     if (HasRight(m_config.approveRight))
         CheckClick();

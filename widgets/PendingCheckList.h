@@ -22,6 +22,16 @@ struct PendingApproval
     bool posted = false;
 };
 
+class TFrmPendingCheckList;
+
+// A member's own command on the list ("执行回访", "短信").
+struct PendingCommand
+{
+    QString objectName;
+    QString caption;
+    std::function<void(TFrmPendingCheckList& list)> run;
+};
+
 // What a member of the pending-check family differs in.
 struct PendingListConfig
 {
@@ -43,6 +53,16 @@ struct PendingListConfig
     QString postingLogText;                // + number, when the approval posted
     QString postingLogModule;              // the posting's module; empty: the approval's
     std::function<void(int key)> showDetail;  // null: no "单据详情"
+    // A list without approval: its action (also the double click) and other
+    // commands, shown before "单据详情".
+    PendingCommand action;
+    QList<PendingCommand> commands;
+    // Conditions the panel's controls do not make (bound values), after theirs.
+    std::function<void(const TQueryFilterPanel& panel, FilterBuilder& filters)> memberConditions;
+    // Defaults beyond the panel's own (a ticked date range), at first show.
+    std::function<void(TQueryFilterPanel& panel)> panelDefaults;
+    bool queryOnShow = true;               // false: waits for "查询"
+    bool foldedOnShow = false;             // the panel folded to its tool bar at first show
 };
 
 // The family of lists of documents waiting for approval: a filter panel, the
@@ -56,6 +76,8 @@ public:
     TFrmPendingCheckList(PendingListConfig config, QWidget* parent = nullptr);
 
     const PendingListConfig& config() const { return m_config; }
+    // The current document's key; 0 when there is none.
+    int currentKey() const;
     // The statement "查询" opens with the panel as it stands.
     SqlCondition statement() const;
     // Stands in for the details dialog (tests).
@@ -65,6 +87,7 @@ public:
     ListToolbar* Toolbar;
     QToolButton* BtnQuery;
     QToolButton* BtnCheck;
+    QToolButton* BtnAction;  // the member's action; hidden without one
     QToolButton* BtnDetail;
     QToolButton* BtnFull;
     DataGrid* DBGrid1;
@@ -80,7 +103,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    int currentKey() const;
     void showLines();
     void gridDoubleClicked();
 
