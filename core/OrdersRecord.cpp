@@ -62,7 +62,20 @@ const std::vector<OrderKindTraits>& orderKinds()
         production.series = xnProductionPlan;
         production.startFlags = ofPrinted; // stays printed across saves
         production.caption = QStringLiteral("生产计划单");
+        production.partnerKind = 1;
+        production.partnerScope = &TDM_data::PartnerScopeStore;
+        production.personRole = 6;  // production workers
+        production.partnerLabel = QStringLiteral("门店");
+        production.nameLabel = QStringLiteral("用户姓名");
+        production.phoneLabel = QStringLiteral("用户电话");
+        production.expectedDateLabel = QStringLiteral("预计完成日期");
         production.writesAddress = true;
+        production.partnerRequired = false;
+        production.linesRequired = false;
+        production.plansGoods = true;
+        production.importKind = 11;
+        production.priceField = QStringLiteral("BuyPrice");
+        production.lineNoun = QStringLiteral("辅料");
         production.entryRight = 200400;
         production.approveRight = 200500;
         production.queryRight = 200600;
@@ -137,8 +150,11 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
 {
     if (doc.storeId <= 0)
         return refusal(QStringLiteral("请选择库房!"), QStringLiteral("StoreID"));
-    if (doc.lines.isEmpty())
+    if (m_traits.linesRequired && doc.lines.isEmpty())
         return refusal(QStringLiteral("商品列表不能为空！"));
+    // a planned product is one that exists: the lists join the goods on it
+    if (m_traits.plansGoods && doc.planGoods <= 0)
+        return refusal(QStringLiteral("请选择商品信息!"), QStringLiteral("PlanGoodscode"));
     Decimal4 total;
     for (const OrderLine& line : doc.lines)
         total += line.amount * line.price;
@@ -219,6 +235,10 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
         }
         if (!ExecBound(q, QStringLiteral("delete from OrderInOutDetail where OrderRecnum = ?"), {key}, error))
             return false;
+        if (doc.lines.isEmpty()) {
+            out.status = StepOutcome::Done;
+            return true;
+        }
         QStringList rows;
         QVariantList values;
         for (const OrderLine& line : doc.lines) {
@@ -337,7 +357,8 @@ const QString RenderHeaderSql = QStringLiteral(
     "select a.InOutNo, a.InOutDate, a.CheckDate, a.PrintDate, a.Note, a.UserName, a.UserTele, a.UserAddress, "
     "a.DaohuoDate, a.DJMoneys, s.TypeName as StoreName, c.ClientName, d.DepartName, p.C_name as SellManName, "
     "coalesce(z.C_name, a.ZDMan) as ZDMan, coalesce(pm.C_name, a.PrintMan) as PrintMan, "
-    "coalesce(cm.C_name, a.CheckMan) as CheckMan "
+    "coalesce(cm.C_name, a.CheckMan) as CheckMan, g.SelfCode as PlanSelfCode, "
+    "concat(g.GoodsName, g.Model, g.Style) as PlanGoodsName, a.PlanNumber "
     "from OrderInOut a "
     "left join YansecimaKf s on s.StoreID = a.StoreID "
     "left join ClientInfo c on c.ClientID = a.ClientID "
@@ -346,6 +367,7 @@ const QString RenderHeaderSql = QStringLiteral(
     "left join DepartPeson z on z.C_code = a.ZDMan "
     "left join DepartPeson pm on pm.C_code = a.PrintMan "
     "left join DepartPeson cm on cm.C_code = a.CheckMan "
+    "left join GoodsInfoList g on g.GoodsCode = a.PlanGoodscode "
     "where a.OrderRecnum = :key");
 
 const QString RenderLinesSql = QStringLiteral(

@@ -367,9 +367,9 @@ void TFrmDocumentEntry::addLineGrid(const LineGridSpec& spec)
         return a;
     };
     auto command = [this, index](LineCommand c) { return [this, index, c] { runLineCommand(index, c); }; };
-    action("ActAddLine", QStringLiteral("新增商品"), command(LineCommand::Add));
-    action("ActEditLine", QStringLiteral("修改商品"), command(LineCommand::Edit));
-    action("ActDeleteLine", QStringLiteral("删除商品"), command(LineCommand::Delete));
+    action("ActAddLine", QStringLiteral("新增") + m_config.lineNoun, command(LineCommand::Add));
+    action("ActEditLine", QStringLiteral("修改") + m_config.lineNoun, command(LineCommand::Edit));
+    action("ActDeleteLine", QStringLiteral("删除") + m_config.lineNoun, command(LineCommand::Delete));
     action("ActClearLines", QStringLiteral("清空明细"), command(LineCommand::Clear));
     g.popup->addSeparator();
     if (spec.importKind >= 0)

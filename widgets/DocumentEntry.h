@@ -106,6 +106,8 @@ struct DocumentEntryConfig
     QStringList lineColumns{};
     // The right "修改" needs; 0: none.
     int editRight = 0;
+    // What a line holds, in the pop-up's "新增商品", "修改商品", "删除商品".
+    QString lineNoun = QStringLiteral("商品");
 };
 
 // A header control bound to a document field: the base shows the field of

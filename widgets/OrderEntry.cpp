@@ -45,6 +45,7 @@ LineEntryConfig OrderLineConfig(const OrderKindTraits& traits)
 {
     LineEntryConfig c;
     c.caption = traits.caption + QStringLiteral("明细");
+    c.noun = traits.lineNoun;
     c.priceSource = traits.priceField.compare(QStringLiteral("BuyPrice"), Qt::CaseInsensitive) == 0
                         ? LineEntryConfig::PriceSource::BuyPrice
                         : LineEntryConfig::PriceSource::SalePrice;
@@ -66,6 +67,7 @@ DocumentEntryConfig TFrmOrderEntry::orderConfig(const OrderKindTraits& traits, c
     c.importKind = traits.importKind > 0 ? traits.importKind : -1;
     c.steps = StepSave | StepPrint | StepRemove;
     c.enterRemark = QStringLiteral("进入") + traits.caption;
+    c.lineNoun = traits.lineNoun;
     const QString quantity = QStringLiteral("数量：");
     c.columns = {{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
                  {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
@@ -114,7 +116,8 @@ TFrmOrderEntry::TFrmOrderEntry(TOrderDocType kind, const QString& layoutKey, con
                 pickers.partner(CMBClientID, m_traits.partnerKind);
         });
         bindHeader({QStringLiteral("ClientID"), CMBClientID, HeaderBinding::Id, BtnClient,
-                    QStringLiteral("请选择") + m_traits.partnerLabel + QStringLiteral("!")});
+                    m_traits.partnerRequired ? QStringLiteral("请选择") + m_traits.partnerLabel + QStringLiteral("!")
+                                             : QString()});
     }
     if (m_traits.personRole >= 0) {
         CMBSellMan = headerCombo("CMBSellMan", true);
@@ -162,7 +165,7 @@ TFrmOrderEntry::TFrmOrderEntry(TOrderDocType kind, const QString& layoutKey, con
     addHeaderField(2, 1, m_traits.phoneLabel, UserTele);
     if (UserAddress)
         addHeaderField(2, 2, QStringLiteral("用户地址"), UserAddress, 2);
-    addHeaderField(3, 0, QStringLiteral("备注"), Note, 4);
+    addHeaderField(MemberHeaderRow + 1, 0, QStringLiteral("备注"), Note, 4);
 
     RBNoCheck = new QGroupBox(QStringLiteral("拒审情况（可重新修改计划保存）"), PanelHeader);
     RBNoCheck->setObjectName(QStringLiteral("RBNoCheck"));
@@ -179,7 +182,7 @@ TFrmOrderEntry::TFrmOrderEntry(TOrderDocType kind, const QString& layoutKey, con
         box->addWidget(new QLabel(QString::fromUtf8(label), RBNoCheck), 0, column++);
         box->addWidget(e, 0, column++, 1, e == ReslutNote ? 3 : 1);
     }
-    headerLayout()->addWidget(RBNoCheck, 4, 0, 1, 8);
+    headerLayout()->addWidget(RBNoCheck, MemberHeaderRow + 2, 0, 1, 8);
     RBNoCheck->hide();
 
     try {
@@ -209,7 +212,7 @@ QString TFrmOrderEntry::documentSelect() const
            + DateColumn(QStringLiteral("DaohuoDate")) + QStringLiteral(", ") + DateColumn(QStringLiteral("PrintDate"))
            + QStringLiteral(", ") + DateColumn(QStringLiteral("CheckDate")) + QStringLiteral(", a.ReslutMan, ")
            + DateColumn(QStringLiteral("ReslutDate"))
-           + QStringLiteral(", a.ReslutNote, m.MakerName from (select o.OrderRecnum as InOutRecnum, o.* from OrderInOut o) a "
+           + QStringLiteral(", a.ReslutNote, a.PlanGoodscode, a.PlanNumber::text as PlanNumber, m.MakerName from (select o.OrderRecnum as InOutRecnum, o.* from OrderInOut o) a "
                             "left join lateral (select p.C_name as MakerName from DepartPeson p "
                             "where p.C_code = trim(a.ZDMan)::citext limit 1) m on true");
 }
@@ -226,6 +229,10 @@ SqlCondition TFrmOrderEntry::listStatement() const
         list.sql += QStringLiteral(" and a.ZDMan = ?");
         list.values << DM_data->LoginUserID;
     }
+    // a plan is listed with its product, in the goods scope
+    if (m_traits.plansGoods)
+        list.sql += QStringLiteral(" and exists (select 1 from GoodsInfoList c where c.GoodsCode = a.PlanGoodscode")
+                    + GoodsScopeCondition(QStringLiteral("c")) + QStringLiteral(")");
     list.sql += QStringLiteral(" order by a.InOutRecnum");
     return list;
 }
@@ -305,6 +312,7 @@ OrderDocument TFrmOrderEntry::document(int key) const
         line.notes = l.notes;
         doc.lines << line;
     }
+    completeDocument(doc);
     return doc;
 }
 
