@@ -29,6 +29,7 @@ TFrmMadePlane::TFrmMadePlane(QWidget* parent)
     : TFrmOrderEntry(odProductionPlan, QStringLiteral("DBGrid1_MadePlaneKd"), OrderEntryPickers(), parent)
 {
     setObjectName(QStringLiteral("FrmMadePlane"));
+    setEditWithoutLineAdds(true);
     setLineEditor([](int goodsCode, int storeId, const QString& state, DocumentLines& lines) {
         EditProductionPlanLine(goodsCode, storeId, state, lines);
     });

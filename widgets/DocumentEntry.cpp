@@ -1220,8 +1220,11 @@ void TFrmDocumentEntry::runLineCommand(int grid, LineCommand command)
         if (!checkLineStores(grid))
             break;
         const int line = lineOfGridRow(grid);
-        if (line < 0 || line >= gridLines.count())
+        if (line < 0 || line >= gridLines.count()) {
+            if (m_config.editWithoutLineAdds && gridLines.count() == 0)
+                editLine(grid, 0, nullptr);
             break;
+        }
         gridLines.setCurrentRow(line);
         const DocumentLine l = gridLines.at(line);
         editLine(grid, l.goodsCode, &l);

@@ -108,6 +108,8 @@ struct DocumentEntryConfig
     int editRight = 0;
     // What a line holds, in the pop-up's "新增商品", "修改商品", "删除商品".
     QString lineNoun = QStringLiteral("商品");
+    // "修改商品" with no line to change opens the line dialog for a new one.
+    bool editWithoutLineAdds = false;
 };
 
 // A header control bound to a document field: the base shows the field of
@@ -334,6 +336,9 @@ protected:
     // document's (none for a new one) and follows every change made while
     // there are no lines.
     void lockWhileLines(ScopedComboBox* combo, const QString& refusal);
+
+    // "修改商品" with no line to change adds one (see the config).
+    void setEditWithoutLineAdds(bool on) { m_config.editWithoutLineAdds = on; }
 
     // The header grid the member fills with its labelled controls.
     QGridLayout* headerLayout() const { return m_headerLayout; }
