@@ -102,6 +102,22 @@ StepOutcome refusal(const QString& message, const QString& field = {})
     return out;
 }
 
+// A statement of fixed text, prepared once per connection, with its values
+// bound in order; null when it failed.
+QSqlQuery* execCached(const QSqlDatabase& db, const QString& sql, const QVariantList& values, QSqlError& error)
+{
+    QSqlQuery* q = CachedStatement(db, sql, &error);
+    if (!q)
+        return nullptr;
+    for (int i = 0; i < values.size(); ++i)
+        BindValue(*q, i, values.at(i));
+    if (!q->exec()) {
+        error = q->lastError();
+        return nullptr;
+    }
+    return q;
+}
+
 QVariant idOrNull(int id)
 {
     return id > 0 ? QVariant(id) : QVariant(QMetaType(QMetaType::Int));
@@ -202,7 +218,7 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
             // rejection's operator and date go (its note stays)
             QVariantList values = columns;
             values << key;
-            if (!ExecBound(q,
+            if (!execCached(m_db,
                            QStringLiteral("update OrderInOut set InOutDate = cast(? as timestamp), StoreID = ?, ClientID = ?, DepartID = ?, "
                                           "SellMan = ?, ZDMan = ?, UserName = ?, UserTele = ?, UserAddress = ?, "
                                           "DaohuoDate = ?, Note = ?, DJMoneys = cast(? as numeric), InOutFlags = ?, "
@@ -218,7 +234,7 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
             values << columns;
             // the key is taken first, so that a header the series gives no
             // number is numbered by its key in the same statement
-            if (!ExecBound(q,
+            QSqlQuery* inserted = execCached(m_db,
                            QStringLiteral("with k as (select nextval(pg_get_serial_sequence('orderinout', 'orderrecnum')) as id) "
                                           "insert into OrderInOut (OrderRecnum, InOutNo, InOutType, InOutDate, StoreID, "
                                           "ClientID, DepartID, SellMan, ZDMan, UserName, UserTele, UserAddress, DaohuoDate, "
@@ -226,14 +242,15 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
                                           "select id, coalesce(cast(? as varchar), cast(id as varchar)), ?, cast(? as timestamp), ?, ?, ?, ?, ?, "
                                           "?, ?, ?, ?, ?, cast(? as numeric), ?, ?, cast(? as numeric) from k "
                                           "returning OrderRecnum, InOutNo"),
-                           values, error))
+                           values, error);
+            if (!inserted || !inserted->next())
                 return false;
-            if (!q.next())
-                return false;
-            key = q.value(0).toInt();
-            number = q.value(1).toString();
+            key = inserted->value(0).toInt();
+            number = inserted->value(1).toString();
+            inserted->finish();
         }
-        if (!ExecBound(q, QStringLiteral("delete from OrderInOutDetail where OrderRecnum = ?"), {key}, error))
+        // a stored header's lines are written anew; a new one has none yet
+        if (doc.key > 0 && !execCached(m_db, QStringLiteral("delete from OrderInOutDetail where OrderRecnum = ?"), {key}, error))
             return false;
         if (doc.lines.isEmpty()) {
             out.status = StepOutcome::Done;
