@@ -69,9 +69,9 @@ DocumentEntryConfig TFrmOrderEntry::orderConfig(const OrderKindTraits& traits, c
     c.enterRemark = QStringLiteral("进入") + traits.caption;
     c.lineNoun = traits.lineNoun;
     const QString quantity = QStringLiteral("数量：");
-    c.columns = {{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
+    c.columns = {{QStringLiteral("SelfCode"), traits.lineNoun + QStringLiteral("编号"), 90},
                  {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
-                 {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
+                 {QStringLiteral("GoodsName"), traits.lineNoun + QStringLiteral("名称"), 130},
                  {QStringLiteral("Model"), QStringLiteral("型号"), 70},
                  {QStringLiteral("Style"), QStringLiteral("规格"), 70},
                  {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
