@@ -467,9 +467,9 @@ void benchSalesOrderQuery(const QString& socketFolder, const QString& database, 
     Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales order query, a month"), form(true), rounds));
 }
 
-// The production plan form's open list (unapproved plans whose product
-// exists in the goods scope) over 5000 plans made for the run and taken away
-// after it.
+// The production plan form's open list over 5000 plans of five lines made
+// for the run (a fifth approved) and taken away after it, measured as the
+// stock documents' open lists are.
 void benchProductionPlanList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
 {
     const QString name = QStringLiteral("production plan open list");
@@ -479,23 +479,32 @@ void benchProductionPlanList(const QString& socketFolder, const QString& databas
         return;
     }
     QSqlDatabase db = dm.db();
-    const bool made = run(db, QStringLiteral(
-        "insert into OrderInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, ZDMan, Note, "
-        "PlanGoodscode, PlanNumber) select 'BENCHJH' || n, 2, case when n % 5 = 0 then 6 else 2 end, "
-        "localtimestamp - n * interval '1 hour', (select min(StoreID) from YansecimaKf), null, 'ADMIN', '计划', "
-        "GoodsCode, 3 from (select GoodsCode, row_number() over (order by GoodsCode) as n from GoodsInfoList "
-        "limit 5000) g"));
-    if (made) {
-        SqlCondition list;
-        {
-            TFrmMadePlane form;
-            list = form.listStatement();
-        }
-        Section section(QStringLiteral("bench_production_plans"), database, rounds, out);
-        section.compare(name, list);
-    } else {
+    const bool made =
+        run(db, QStringLiteral("insert into OrderInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ZDMan, Note, "
+                               "PlanGoodscode, PlanNumber) select 'BENCHJH' || n, 2, case when n % 5 = 0 then 6 else 2 end, "
+                               "localtimestamp - n * interval '1 hour', (select min(StoreID) from YansecimaKf), 'ADMIN', "
+                               "'计划', GoodsCode, 3 from (select GoodsCode, row_number() over (order by GoodsCode) as n "
+                               "from GoodsInfoList limit 5000) g"))
+        && run(db, QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
+                                  "select o.OrderRecnum, o.PlanGoodscode, '成品', i, 10 from OrderInOut o, "
+                                  "generate_series(1, 5) i where o.InOutType = 2 and o.InOutNo like 'BENCHJH%'"));
+    if (made)
+        openDocumentList(socketFolder, database, 4 * rounds,
+                         {QStringLiteral("production plan"),
+                          [] {
+                              auto* f = new TFrmMadePlane;
+                              f->setJobLookup(1);
+                              return f;
+                          },
+                          [] {
+                              auto* f = new TFrmMadePlane;
+                              f->setDocumentKey(std::numeric_limits<int>::max());
+                              return f;
+                          },
+                          QString(TFrmOrderEntry::LinesSql).replace(QStringLiteral(":key"), QStringLiteral("$1"))},
+                         out);
+    else
         Bench::printFailed(out, name, QStringLiteral("the plans"));
-    }
     run(db, QStringLiteral("delete from OrderInOut where InOutType = 2 and InOutNo like 'BENCHJH%'"));
 }
 

@@ -24,11 +24,14 @@ PartnerKinds partnerKindsOf(const OrderKindTraits& traits)
     return traits.partnerKind == 1 ? PartnerKinds::Stores : PartnerKinds::Suppliers;
 }
 
-// The lines of one header, in their order, with the goods' data.
-const QString OrderLinesSql = QStringLiteral(
+} // namespace
+
+const QString TFrmOrderEntry::LinesSql = QStringLiteral(
     "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount::text, "
     "a.SalePrice::text, a.GoodsState, a.Notes from OrderInOutDetail a join GoodsInfoList b "
     "on b.GoodsCode = a.GoodsCode where a.OrderRecnum = :key order by a.MXRecNum");
+
+namespace {
 
 // Dates before this one are no dates (the old system's empty date).
 const QDate FirstDate(1901, 1, 2);
@@ -262,7 +265,7 @@ void TFrmOrderEntry::loadLines(int key)
 {
     QList<DocumentLine> read;
     QSqlError error;
-    QSqlQuery* q = RunCached(DM_data->db(), OrderLinesSql, {{QStringLiteral(":key"), key}}, &error);
+    QSqlQuery* q = RunCached(DM_data->db(), LinesSql, {{QStringLiteral(":key"), key}}, &error);
     if (!q) {
         LogIgnoredError(error, metaObject()->className(), QStringLiteral("loadLines"));
     } else {

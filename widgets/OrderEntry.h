@@ -40,6 +40,8 @@ public:
     static DocumentEntryConfig orderConfig(const OrderKindTraits& traits, const QString& layoutKey);
 
     const OrderKindTraits& traits() const { return m_traits; }
+    // The lines of one header (:key), in their order, with the goods' data.
+    static const QString LinesSql;
     SqlCondition listStatement() const override;
     QString documentSelect() const override;
     // The header and lines as typed, as the save writes them.
