@@ -52,6 +52,7 @@
 #include "customers/FollowUpService.h"
 #include "sales/UntSellResult.h"
 #include "masterdata/CatalogSpecs.h"
+#include "production/UntMadePlane.h"
 #include "sales/SellSettings.h"
 #include "sales/UntSellOrderChaXun.h"
 #include "warehouse/PendingQueries.h"
@@ -502,6 +503,47 @@ void benchSalesOrderQuery(const QString& socketFolder, const QString& database, 
     Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales order query, a month"), form(true), rounds));
 }
 
+// The production plan form's open list over 5000 plans of five lines made
+// for the run (a fifth approved) and taken away after it, measured as the
+// stock documents' open lists are.
+void benchProductionPlanList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("production plan open list");
+    TDM_data dm;
+    if (!logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    QSqlDatabase db = dm.db();
+    const bool made =
+        run(db, QStringLiteral("insert into OrderInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ZDMan, Note, "
+                               "PlanGoodscode, PlanNumber) select 'BENCHJH' || n, 2, case when n % 5 = 0 then 6 else 2 end, "
+                               "localtimestamp - n * interval '1 hour', (select min(StoreID) from YansecimaKf), 'ADMIN', "
+                               "'计划', GoodsCode, 3 from (select GoodsCode, row_number() over (order by GoodsCode) as n "
+                               "from GoodsInfoList limit 5000) g"))
+        && run(db, QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
+                                  "select o.OrderRecnum, o.PlanGoodscode, '成品', i, 10 from OrderInOut o, "
+                                  "generate_series(1, 5) i where o.InOutType = 2 and o.InOutNo like 'BENCHJH%'"));
+    if (made)
+        openDocumentList(socketFolder, database, 4 * rounds,
+                         {QStringLiteral("production plan"),
+                          [] {
+                              auto* f = new TFrmMadePlane;
+                              f->setJobLookup(1);
+                              return f;
+                          },
+                          [] {
+                              auto* f = new TFrmMadePlane;
+                              f->setDocumentKey(std::numeric_limits<int>::max());
+                              return f;
+                          },
+                          QString(TFrmOrderEntry::LinesSql).replace(QStringLiteral(":key"), QStringLiteral("$1"))},
+                         out);
+    else
+        Bench::printFailed(out, name, QStringLiteral("the plans"));
+    run(db, QStringLiteral("delete from OrderInOut where InOutType = 2 and InOutNo like 'BENCHJH%'"));
+}
+
 // The SMS queue list: its default query (today's submissions) and a
 // month's pending customer messages.
 void benchSmsQueueList(const QString& database, int rounds, QTextStream& out)
@@ -660,7 +702,8 @@ int main(int argc, char** argv)
                        "statistics and count lines, the stock queries, the movement query, the voucher list,\n"
                        "the customer list (its \"查询\" until the rows are in the grid), the SMS queue list,\n"
                        "the sales settings (partner tree, one partner's quotations), the blacklist, the\n"
-                       "complaint list and the sales order query (today's and a month's order lines).  Best of 5."),
+                       "complaint list, the sales order query (today's and a month's order lines) and the\n"
+                       "production plan form's open list (5000 plans made for the run).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -694,6 +737,7 @@ int main(int argc, char** argv)
         benchBlacklistAndComplaints(stockDatabase, rounds, out);
         benchFollowUpLists(options->socketFolder(), stockDatabase, rounds, out);
         benchSalesOrderQuery(options->socketFolder(), stockDatabase, rounds, out);
+        benchProductionPlanList(options->socketFolder(), stockDatabase, rounds, out);
     }
     return 0;
 }

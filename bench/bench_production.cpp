@@ -1,6 +1,6 @@
 // The road of one production order: a five-line order saved, printed and
 // approved, each step one transaction, by 1 and 8 connections on the same
-// server.
+// server; and a five-line production plan saved and printed.
 //
 // Ours: the production order record's save, print (marks) and approval (the
 // plan's and the quotation's fulfilled quantities), each with its order-log
@@ -11,6 +11,7 @@
 // PDF file after it (ours alone: the bare prints nothing); with the
 // statements each step sends, our print rendering to a PDF file.
 #include "bench/BenchSupport.h"
+#include "core/OrdersRecord.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "platform/system/SettingsFolder.h"
@@ -204,6 +205,48 @@ bool bareApprove(QSqlDatabase& db, int key)
            && bareLogs(db, key, QStringLiteral("审核生产单"), QStringLiteral("审核生产单号：") + number) && tx.commit();
 }
 
+// A five-line production plan of a product picked at random: the bare
+// save numbers it from series 4 and writes header and lines; the bare print
+// locks, checks and marks it.
+bool barePlanSave(QSqlDatabase& db, int* key)
+{
+    const int goods = 1 + QRandomGenerator::global()->bounded(Goods - 5);
+    Transaction tx(db);
+    QSqlQuery* q = nullptr;
+    if (!tx.isActive()
+        || !run(db,
+                QStringLiteral("insert into OrderInOut (InOutNo, InOutType, InOutDate, StoreID, ClientID, SellMan, ZDMan, "
+                               "Note, DJMoneys, InOutFlags, PlanGoodscode, PlanNumber) values (fn_TakeDanCode("
+                               "localtimestamp, 4), 2, localtimestamp, :store, 1, 'P01', :op, '路线', 100, 2, :goods, 3) "
+                               "returning OrderRecnum"),
+                {{QStringLiteral(":store"), 1 + goods % Stores}, {QStringLiteral(":op"), Operator},
+                 {QStringLiteral(":goods"), goods}},
+                &q)
+        || !q->next())
+        return false;
+    *key = q->value(0).toInt();
+    return run(db,
+               QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
+                              "select :key, :goods + i, '成品', 2, 10 from generate_series(1, 5) i"),
+               {{QStringLiteral(":key"), *key}, {QStringLiteral(":goods"), goods}})
+           && tx.commit();
+}
+
+bool barePlanPrint(QSqlDatabase& db, int key)
+{
+    Transaction tx(db);
+    QSqlQuery* q = nullptr;
+    return tx.isActive()
+           && run(db, QStringLiteral("select InOutFlags from OrderInOut where OrderRecnum = :key for update"),
+                  {{QStringLiteral(":key"), key}}, &q)
+           && q->next() && (q->value(0).toInt() & 4) == 0
+           && run(db,
+                  QStringLiteral("update OrderInOut set InOutFlags = InOutFlags | 2, PrintMan = :op, "
+                                 "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp where OrderRecnum = :key"),
+                  {{QStringLiteral(":op"), Operator}, {QStringLiteral(":key"), key}})
+           && tx.commit();
+}
+
 // ---- our side --------------------------------------------------------------
 
 QString pdfFolder;
@@ -242,6 +285,30 @@ bool oursApprove(QSqlDatabase& db, int key)
     return done(ProductionOrderRecord(db, moProductionOrder, Operator).approve(key));
 }
 
+bool oursPlanSave(QSqlDatabase& db, int* key)
+{
+    const int goods = 1 + QRandomGenerator::global()->bounded(Goods - 5);
+    OrderDocument plan;
+    plan.date = QDateTime::currentDateTime();
+    plan.storeId = 1 + goods % Stores;
+    plan.clientId = 1;
+    plan.sellMan = QStringLiteral("P01");
+    plan.note = QStringLiteral("路线");
+    plan.planGoods = goods;
+    plan.planNumber = units(3);
+    for (int i = 1; i <= 5; ++i)
+        plan.lines << OrderLine{0, goods + i, QStringLiteral("成品"), units(2), units(10), {}, {}};
+    if (!done(OrdersRecord(db, odProductionPlan, Operator).save(plan)))
+        return false;
+    *key = plan.key;
+    return true;
+}
+
+bool oursPlanPrint(QSqlDatabase& db, int key)
+{
+    return done(OrdersRecord(db, odProductionPlan, Operator).print(key));
+}
+
 // ---- orders made beforehand for the print and approval runs -----------------
 
 // Orders in the state a step starts from (flags 0: to print; 2: to
@@ -251,14 +318,7 @@ class OrderPool
 public:
     bool fill(int count, int flags)
     {
-        m_keys.clear();
-        m_next = 0;
-        const QString name = QStringLiteral("bench_production_pool");
-        bool ok = false;
-        {
-            QSqlDatabase db = Bench::connect(name, BenchDatabase);
-            QSqlQuery q(db);
-            ok = q.exec(QStringLiteral(
+        return fillWith(count, QStringLiteral(
                 "with o as (insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, "
                 "SellMan, InputMan, MadeGoodscode, MadeNumber, MadePrice, DJMoneys, OldInOutNo, MadeBaoCode, PrintMan, "
                 "PrintNum, PrintDate) "
@@ -270,13 +330,20 @@ public:
                 "select ScRecNum, MadeGoodscode + i, '成品', 2, 10 from o, generate_series(1, 5) i) "
                 "select ScRecNum from o order by ScRecNum")
                             .arg(flags).arg(Stores).arg(Goods - 5).arg(count));
-            while (ok && q.next())
-                m_keys.push_back(q.value(0).toInt());
-            if (!ok)
-                QTextStream(stderr) << q.lastError().text() << "\n";
-        }
-        QSqlDatabase::removeDatabase(name);
-        return ok && int(m_keys.size()) == count;
+    }
+    // Saved five-line production plans, to print.
+    bool fillPlans(int count)
+    {
+        return fillWith(count, QStringLiteral(
+            "with o as (insert into OrderInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, SellMan, "
+            "ZDMan, DJMoneys, PlanGoodscode, PlanNumber) "
+            "select 'PP' || nextval(pg_get_serial_sequence('orderinout', 'orderrecnum')), 2, 2, localtimestamp, "
+            "1 + n % %1, 1, 'P01', 'ADMIN', 100, 1 + n % %2, 3 from generate_series(1, %3) n "
+            "returning OrderRecnum, PlanGoodscode) "
+            ", l as (insert into OrderInOutDetail (OrderRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
+            "select OrderRecnum, PlanGoodscode + i, '成品', 2, 10 from o, generate_series(1, 5) i) "
+            "select OrderRecnum from o order by OrderRecnum")
+                                  .arg(Stores).arg(Goods - 5).arg(count));
     }
     int next()
     {
@@ -285,6 +352,25 @@ public:
     }
 
 private:
+    bool fillWith(int count, const QString& sql)
+    {
+        m_keys.clear();
+        m_next = 0;
+        const QString name = QStringLiteral("bench_production_pool");
+        bool ok = false;
+        {
+            QSqlDatabase db = Bench::connect(name, BenchDatabase);
+            QSqlQuery q(db);
+            ok = q.exec(sql);
+            while (ok && q.next())
+                m_keys.push_back(q.value(0).toInt());
+            if (!ok)
+                QTextStream(stderr) << q.lastError().text() << "\n";
+        }
+        QSqlDatabase::removeDatabase(name);
+        return ok && int(m_keys.size()) == count;
+    }
+
     std::vector<int> m_keys;
     std::atomic<int> m_next{0};
 };
@@ -337,6 +423,43 @@ StepCounts countSteps(int units)
     return counts;
 }
 
+// The statements of a plan's save and print, ours and bare, averaged over
+// `units` plans after a first one.
+void countPlanSteps(QTextStream& out, int units)
+{
+    const QString name = QStringLiteral("bench_production_plan_steps");
+    double ours[2] = {-1, -1}, bare[2] = {-1, -1};
+    {
+        QSqlDatabase db = Bench::connect(name, BenchDatabase);
+        const auto count = [&](const Step& save, const std::function<bool(QSqlDatabase&, int)>& print, double* perStep) {
+            int key = 0;
+            if (!db.isOpen() || !save(db, &key) || !print(db, key))
+                return;
+            Bench::StatementCounter counter(db);
+            long long sums[2] = {0, 0};
+            for (int u = 0; u < units && counter.isValid(); ++u) {
+                long long before = counter.count();
+                if (!save(db, &key))
+                    return;
+                sums[0] += counter.count() - before;
+                before = counter.count();
+                if (!print(db, key))
+                    return;
+                sums[1] += counter.count() - before;
+            }
+            for (int s = 0; s < 2 && counter.isValid(); ++s)
+                perStep[s] = double(sums[s]) / units;
+        };
+        count(oursPlanSave, oursPlanPrint, ours);
+        count(barePlanSave, barePlanPrint, bare);
+    }
+    QSqlDatabase::removeDatabase(name);
+    Bench::print(out, {QStringLiteral("plan: statements to save"), Bench::Unit::Statements, ours[0], bare[0],
+                       Bench::Goal::none()});
+    Bench::print(out, {QStringLiteral("plan: statements to print"), Bench::Unit::Statements, ours[1], bare[1],
+                       Bench::Goal::none()});
+}
+
 void measure(QTextStream& out, int total, int rounds)
 {
     Bench::printHead(out);
@@ -351,6 +474,7 @@ void measure(QTextStream& out, int total, int rounds)
     }
     Bench::print(out, {QStringLiteral("statements per order"), Bench::Unit::Statements, oursTotal, bareTotal,
                        Bench::Goal::oursAtMost(30)});
+    countPlanSteps(out, 20);
 
     OrderPool oursPool, barePool;
     for (int threads : {1, 8}) {
@@ -390,6 +514,19 @@ void measure(QTextStream& out, int total, int rounds)
                  [&](QSqlDatabase& db) { return bareApprove(db, barePool.next()); });
         else
             Bench::printFailed(out, QStringLiteral("approve"), QStringLiteral("the orders to approve"));
+        rate(QStringLiteral("plan save"), [](QSqlDatabase& db) {
+                 int k = 0;
+                 return oursPlanSave(db, &k);
+             },
+             [](QSqlDatabase& db) {
+                 int k = 0;
+                 return barePlanSave(db, &k);
+             });
+        if (oursPool.fillPlans(perRun * rounds) && barePool.fillPlans(perRun * rounds))
+            rate(QStringLiteral("plan print"), [&](QSqlDatabase& db) { return oursPlanPrint(db, oursPool.next()); },
+                 [&](QSqlDatabase& db) { return barePlanPrint(db, barePool.next()); });
+        else
+            Bench::printFailed(out, QStringLiteral("plan print"), QStringLiteral("the plans to print"));
         rate(QStringLiteral("road (save, print, approve)"),
              [&](QSqlDatabase& db) {
                  int k = 0;
@@ -415,8 +552,10 @@ int main(int argc, char** argv)
                        "the production order record against the bare writes of the same steps (every statement\n"
                        "prepared once), each step on its own and the whole road, by 1 and 8 connections; the print\n"
                        "again with the order rendered to a PDF file (no bare twin of the render); the statements\n"
-                       "of each step.  Defaults: 200 orders per run, best of 3 runs."),
-        {QStringLiteral("each step and the road per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
+                       "of each step; five-line production plans saved and printed (the plans and orders record)\n"
+                       "the same way.  Defaults: 200 orders per run, best of 3 runs."),
+        {QStringLiteral("each step, the road and the plan's save and print per second, 1 and 8 connections: "
+                        "rate ratio ours/bare >= 0.5"),
          QStringLiteral("statements per order (save, print, approve): ours <= 30")},
         true};
     int exitCode = 0;

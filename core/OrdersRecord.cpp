@@ -62,7 +62,20 @@ const std::vector<OrderKindTraits>& orderKinds()
         production.series = xnProductionPlan;
         production.startFlags = ofPrinted; // stays printed across saves
         production.caption = QStringLiteral("生产计划单");
+        production.partnerKind = 1;
+        production.partnerScope = &TDM_data::PartnerScopeStore;
+        production.personRole = 6;  // production workers
+        production.partnerLabel = QStringLiteral("门店");
+        production.nameLabel = QStringLiteral("用户姓名");
+        production.phoneLabel = QStringLiteral("用户电话");
+        production.expectedDateLabel = QStringLiteral("预计完成日期");
         production.writesAddress = true;
+        production.partnerRequired = false;
+        production.linesRequired = false;
+        production.plansGoods = true;
+        production.importKind = 11;
+        production.priceField = QStringLiteral("BuyPrice");
+        production.lineNoun = QStringLiteral("辅料");
         production.entryRight = 200400;
         production.approveRight = 200500;
         production.queryRight = 200600;
@@ -79,6 +92,22 @@ const QString ApprovedNoDelete = QStringLiteral("该单已经审核不能删除!
 const QString FulfilledNoDelete = QStringLiteral("该单已有执行数量,不能删除!");
 const QString DeleteQuestion = QStringLiteral("数据删除后不能恢复,是否确定删除?");
 const QString NotThere = QStringLiteral("该单不存在,可能已被删除!");
+
+// A statement of fixed text, prepared once per connection, with its values
+// bound in order; null when it failed.
+QSqlQuery* execCached(const QSqlDatabase& db, const QString& sql, const QVariantList& values, QSqlError& error)
+{
+    QSqlQuery* q = CachedStatement(db, sql, &error);
+    if (!q)
+        return nullptr;
+    for (int i = 0; i < values.size(); ++i)
+        BindValue(*q, i, values.at(i));
+    if (!q->exec()) {
+        error = q->lastError();
+        return nullptr;
+    }
+    return q;
+}
 
 } // namespace
 
@@ -117,8 +146,11 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
 {
     if (doc.storeId <= 0)
         return StepOutcome::refused(QStringLiteral("请选择库房!"), QStringLiteral("StoreID"));
-    if (doc.lines.isEmpty())
+    if (m_traits.linesRequired && doc.lines.isEmpty())
         return StepOutcome::refused(QStringLiteral("商品列表不能为空！"));
+    // a planned product is one that exists: the lists join the goods on it
+    if (m_traits.plansGoods && doc.planGoods <= 0)
+        return StepOutcome::refused(QStringLiteral("请选择商品信息!"), QStringLiteral("PlanGoodscode"));
     Decimal4 total;
     for (const OrderLine& line : doc.lines)
         total += line.amount * line.price;
@@ -166,7 +198,7 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
             // rejection's operator and date go (its note stays)
             QVariantList values = columns;
             values << key;
-            if (!ExecBound(q,
+            if (!execCached(m_db,
                            QStringLiteral("update OrderInOut set InOutDate = cast(? as timestamp), StoreID = ?, ClientID = ?, DepartID = ?, "
                                           "SellMan = ?, ZDMan = ?, UserName = ?, UserTele = ?, UserAddress = ?, "
                                           "DaohuoDate = ?, Note = ?, DJMoneys = cast(? as numeric), InOutFlags = ?, "
@@ -182,7 +214,7 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
             values << columns;
             // the key is taken first, so that a header the series gives no
             // number is numbered by its key in the same statement
-            if (!ExecBound(q,
+            QSqlQuery* inserted = execCached(m_db,
                            QStringLiteral("with k as (select nextval(pg_get_serial_sequence('orderinout', 'orderrecnum')) as id) "
                                           "insert into OrderInOut (OrderRecnum, InOutNo, InOutType, InOutDate, StoreID, "
                                           "ClientID, DepartID, SellMan, ZDMan, UserName, UserTele, UserAddress, DaohuoDate, "
@@ -190,15 +222,20 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
                                           "select id, coalesce(cast(? as varchar), cast(id as varchar)), ?, cast(? as timestamp), ?, ?, ?, ?, ?, "
                                           "?, ?, ?, ?, ?, cast(? as numeric), ?, ?, cast(? as numeric) from k "
                                           "returning OrderRecnum, InOutNo"),
-                           values, error))
+                           values, error);
+            if (!inserted || !inserted->next())
                 return false;
-            if (!q.next())
-                return false;
-            key = q.value(0).toInt();
-            number = q.value(1).toString();
+            key = inserted->value(0).toInt();
+            number = inserted->value(1).toString();
+            inserted->finish();
         }
-        if (!ExecBound(q, QStringLiteral("delete from OrderInOutDetail where OrderRecnum = ?"), {key}, error))
+        // a stored header's lines are written anew; a new one has none yet
+        if (doc.key > 0 && !execCached(m_db, QStringLiteral("delete from OrderInOutDetail where OrderRecnum = ?"), {key}, error))
             return false;
+        if (doc.lines.isEmpty()) {
+            out.status = StepOutcome::Done;
+            return true;
+        }
         QStringList rows;
         QVariantList values;
         for (const OrderLine& line : doc.lines) {
@@ -317,7 +354,8 @@ const QString RenderHeaderSql = QStringLiteral(
     "select a.InOutNo, a.InOutDate, a.CheckDate, a.PrintDate, a.Note, a.UserName, a.UserTele, a.UserAddress, "
     "a.DaohuoDate, a.DJMoneys, s.TypeName as StoreName, c.ClientName, d.DepartName, p.C_name as SellManName, "
     "coalesce(z.C_name, a.ZDMan) as ZDMan, coalesce(pm.C_name, a.PrintMan) as PrintMan, "
-    "coalesce(cm.C_name, a.CheckMan) as CheckMan "
+    "coalesce(cm.C_name, a.CheckMan) as CheckMan, g.SelfCode as PlanSelfCode, "
+    "concat(g.GoodsName, g.Model, g.Style) as PlanGoodsName, a.PlanNumber "
     "from OrderInOut a "
     "left join YansecimaKf s on s.StoreID = a.StoreID "
     "left join ClientInfo c on c.ClientID = a.ClientID "
@@ -326,6 +364,7 @@ const QString RenderHeaderSql = QStringLiteral(
     "left join DepartPeson z on z.C_code = a.ZDMan "
     "left join DepartPeson pm on pm.C_code = a.PrintMan "
     "left join DepartPeson cm on cm.C_code = a.CheckMan "
+    "left join GoodsInfoList g on g.GoodsCode = a.PlanGoodscode "
     "where a.OrderRecnum = :key");
 
 const QString RenderLinesSql = QStringLiteral(

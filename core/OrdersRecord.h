@@ -42,9 +42,13 @@ struct OrderKindTraits
     int personRole = -1;   // role kind of the responsible person (FillPersonCombo); -1: none
     QString partnerLabel, nameLabel, phoneLabel, expectedDateLabel;
     bool writesAddress = false;
+    bool partnerRequired = true;  // the save wants a partner (kinds with one)
+    bool linesRequired = true;    // "商品列表不能为空！"
+    bool plansGoods = false;      // one planned product (PlanGoodscode) in the header
     int entryRight = 0, approveRight = 0, queryRight = 0, pendingRight = 0;
     int importKind = 0;    // document-line import kind; 0: none
     QString priceField;    // the goods' price a new line starts from
+    QString lineNoun = QStringLiteral("商品");  // what a line holds ("新增" + noun)
 };
 
 const OrderKindTraits& OrderDocTraitsOf(TOrderDocType kind);

@@ -2,6 +2,7 @@
 
 #include "production/CheckItemForms.h"
 #include "production/StepForms.h"
+#include "production/UntMadePlane.h"
 #include "widgets/Openers.h"
 
 void RegisterProductionTargets()
@@ -9,4 +10,8 @@ void RegisterProductionTargets()
     Openers::registerDocked<TFrmMadeTypeSet>("TFrmMadeTypeSet");
     Openers::registerDocked<TFrmMadeSafeClass>("TFrmMadeSafeClass");
     Openers::registerDocked<TFrmMadeMassClass>("TFrmMadeMassClass");
+    Openers::registerDocked<TFrmMadePlane>("TFrmMadePlane");
+    Openers::registerRoutine(QStringLiteral("ShowProductionPlan"), [](const QStringList& a) {
+        ShowProductionPlan(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
 }

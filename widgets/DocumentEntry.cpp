@@ -377,9 +377,9 @@ void TFrmDocumentEntry::addLineGrid(const LineGridSpec& spec)
         return a;
     };
     auto command = [this, index](LineCommand c) { return [this, index, c] { runLineCommand(index, c); }; };
-    action("ActAddLine", QStringLiteral("新增商品"), command(LineCommand::Add));
-    action("ActEditLine", QStringLiteral("修改商品"), command(LineCommand::Edit));
-    action("ActDeleteLine", QStringLiteral("删除商品"), command(LineCommand::Delete));
+    action("ActAddLine", QStringLiteral("新增") + m_config.lineNoun, command(LineCommand::Add));
+    action("ActEditLine", QStringLiteral("修改") + m_config.lineNoun, command(LineCommand::Edit));
+    action("ActDeleteLine", QStringLiteral("删除") + m_config.lineNoun, command(LineCommand::Delete));
     action("ActClearLines", QStringLiteral("清空明细"), command(LineCommand::Clear));
     g.popup->addSeparator();
     if (spec.importKind >= 0)
@@ -1242,8 +1242,11 @@ void TFrmDocumentEntry::runLineCommand(int grid, LineCommand command)
         if (!checkLineStores(grid))
             break;
         const int line = lineOfGridRow(grid);
-        if (line < 0 || line >= gridLines.count())
+        if (line < 0 || line >= gridLines.count()) {
+            if (m_config.editWithoutLineAdds && gridLines.count() == 0)
+                editLine(grid, 0, nullptr);
             break;
+        }
         gridLines.setCurrentRow(line);
         const DocumentLine l = gridLines.at(line);
         editLine(grid, l.goodsCode, &l);

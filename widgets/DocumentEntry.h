@@ -112,6 +112,10 @@ struct DocumentEntryConfig
     // The list is read when the member asks (`readList`): the documents its
     // look-up finds.
     bool readOnly = false;
+    // What a line holds, in the pop-up's "新增商品", "修改商品", "删除商品".
+    QString lineNoun = QStringLiteral("商品");
+    // "修改商品" with no line to change opens the line dialog for a new one.
+    bool editWithoutLineAdds = false;
 };
 
 // A header control bound to a document field: the base shows the field of
@@ -346,6 +350,8 @@ protected:
     // Puts a member's control into the toolbar before `before` (null: before
     // "退出").
     void addToolbarWidget(QWidget* widget, QWidget* before = nullptr);
+    // "修改商品" with no line to change adds one (see the config).
+    void setEditWithoutLineAdds(bool on) { m_config.editWithoutLineAdds = on; }
 
     // The header grid the member fills with its labelled controls.
     QGridLayout* headerLayout() const { return m_headerLayout; }

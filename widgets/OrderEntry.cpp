@@ -24,11 +24,14 @@ PartnerKinds partnerKindsOf(const OrderKindTraits& traits)
     return traits.partnerKind == 1 ? PartnerKinds::Stores : PartnerKinds::Suppliers;
 }
 
-// The lines of one header, in their order, with the goods' data.
-const QString OrderLinesSql = QStringLiteral(
+} // namespace
+
+const QString TFrmOrderEntry::LinesSql = QStringLiteral(
     "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount::text, "
     "a.SalePrice::text, a.GoodsState, a.Notes from OrderInOutDetail a join GoodsInfoList b "
     "on b.GoodsCode = a.GoodsCode where a.OrderRecnum = :key order by a.MXRecNum");
+
+namespace {
 
 // Dates before this one are no dates (the old system's empty date).
 const QDate FirstDate(1901, 1, 2);
@@ -45,6 +48,7 @@ LineEntryConfig OrderLineConfig(const OrderKindTraits& traits)
 {
     LineEntryConfig c;
     c.caption = traits.caption + QStringLiteral("明细");
+    c.noun = traits.lineNoun;
     c.priceSource = traits.priceField.compare(QStringLiteral("BuyPrice"), Qt::CaseInsensitive) == 0
                         ? LineEntryConfig::PriceSource::BuyPrice
                         : LineEntryConfig::PriceSource::SalePrice;
@@ -66,10 +70,11 @@ DocumentEntryConfig TFrmOrderEntry::orderConfig(const OrderKindTraits& traits, c
     c.importKind = traits.importKind > 0 ? traits.importKind : -1;
     c.steps = StepSave | StepPrint | StepRemove;
     c.enterRemark = QStringLiteral("进入") + traits.caption;
+    c.lineNoun = traits.lineNoun;
     const QString quantity = QStringLiteral("数量：");
-    c.columns = {{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
+    c.columns = {{QStringLiteral("SelfCode"), traits.lineNoun + QStringLiteral("编号"), 90},
                  {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
-                 {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
+                 {QStringLiteral("GoodsName"), traits.lineNoun + QStringLiteral("名称"), 130},
                  {QStringLiteral("Model"), QStringLiteral("型号"), 70},
                  {QStringLiteral("Style"), QStringLiteral("规格"), 70},
                  {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
@@ -114,7 +119,8 @@ TFrmOrderEntry::TFrmOrderEntry(TOrderDocType kind, const QString& layoutKey, con
                 pickers.partner(CMBClientID, m_traits.partnerKind);
         });
         bindHeader({QStringLiteral("ClientID"), CMBClientID, HeaderBinding::Id, BtnClient,
-                    QStringLiteral("请选择") + m_traits.partnerLabel + QStringLiteral("!")});
+                    m_traits.partnerRequired ? QStringLiteral("请选择") + m_traits.partnerLabel + QStringLiteral("!")
+                                             : QString()});
     }
     if (m_traits.personRole >= 0) {
         CMBSellMan = headerCombo("CMBSellMan", true);
@@ -162,7 +168,7 @@ TFrmOrderEntry::TFrmOrderEntry(TOrderDocType kind, const QString& layoutKey, con
     addHeaderField(2, 1, m_traits.phoneLabel, UserTele);
     if (UserAddress)
         addHeaderField(2, 2, QStringLiteral("用户地址"), UserAddress, 2);
-    addHeaderField(3, 0, QStringLiteral("备注"), Note, 4);
+    addHeaderField(MemberHeaderRow + 1, 0, QStringLiteral("备注"), Note, 4);
 
     RBNoCheck = new QGroupBox(QStringLiteral("拒审情况（可重新修改计划保存）"), PanelHeader);
     RBNoCheck->setObjectName(QStringLiteral("RBNoCheck"));
@@ -179,7 +185,7 @@ TFrmOrderEntry::TFrmOrderEntry(TOrderDocType kind, const QString& layoutKey, con
         box->addWidget(new QLabel(QString::fromUtf8(label), RBNoCheck), 0, column++);
         box->addWidget(e, 0, column++, 1, e == ReslutNote ? 3 : 1);
     }
-    headerLayout()->addWidget(RBNoCheck, 4, 0, 1, 8);
+    headerLayout()->addWidget(RBNoCheck, MemberHeaderRow + 2, 0, 1, 8);
     RBNoCheck->hide();
 
     try {
@@ -209,7 +215,7 @@ QString TFrmOrderEntry::documentSelect() const
            + DateColumn(QStringLiteral("DaohuoDate")) + QStringLiteral(", ") + DateColumn(QStringLiteral("PrintDate"))
            + QStringLiteral(", ") + DateColumn(QStringLiteral("CheckDate")) + QStringLiteral(", a.ReslutMan, ")
            + DateColumn(QStringLiteral("ReslutDate"))
-           + QStringLiteral(", a.ReslutNote, m.MakerName from (select o.OrderRecnum as InOutRecnum, o.* from OrderInOut o) a "
+           + QStringLiteral(", a.ReslutNote, a.PlanGoodscode, a.PlanNumber::text as PlanNumber, m.MakerName from (select o.OrderRecnum as InOutRecnum, o.* from OrderInOut o) a "
                             "left join lateral (select p.C_name as MakerName from DepartPeson p "
                             "where p.C_code = trim(a.ZDMan)::citext limit 1) m on true");
 }
@@ -226,6 +232,10 @@ SqlCondition TFrmOrderEntry::listStatement() const
         list.sql += QStringLiteral(" and a.ZDMan = ?");
         list.values << DM_data->LoginUserID;
     }
+    // a plan is listed with its product, in the goods scope
+    if (m_traits.plansGoods)
+        list.sql += QStringLiteral(" and exists (select 1 from GoodsInfoList c where c.GoodsCode = a.PlanGoodscode")
+                    + GoodsScopeCondition(QStringLiteral("c")) + QStringLiteral(")");
     list.sql += QStringLiteral(" order by a.InOutRecnum");
     return list;
 }
@@ -255,7 +265,7 @@ void TFrmOrderEntry::loadLines(int key)
 {
     QList<DocumentLine> read;
     QSqlError error;
-    QSqlQuery* q = RunCached(DM_data->db(), OrderLinesSql, {{QStringLiteral(":key"), key}}, &error);
+    QSqlQuery* q = RunCached(DM_data->db(), LinesSql, {{QStringLiteral(":key"), key}}, &error);
     if (!q) {
         LogIgnoredError(error, metaObject()->className(), QStringLiteral("loadLines"));
     } else {
@@ -305,6 +315,7 @@ OrderDocument TFrmOrderEntry::document(int key) const
         line.notes = l.notes;
         doc.lines << line;
     }
+    completeDocument(doc);
     return doc;
 }
 

@@ -21,7 +21,7 @@ struct OrderHeaderPickers
     std::function<void(QLineEdit*)> region;  // the address's drop-down
 };
 
-// The entry form of plans and orders (sales orders, purchase plans): the
+// The entry form of plans and orders (sales orders, purchase and production plans): the
 // document entry family over OrderInOut, parameterised by the kind's traits.
 // The list holds the kind's unapproved headers in the operator's scopes; the
 // header has store, partner, department, responsible person, name, phone,
@@ -40,10 +40,15 @@ public:
     static DocumentEntryConfig orderConfig(const OrderKindTraits& traits, const QString& layoutKey);
 
     const OrderKindTraits& traits() const { return m_traits; }
+    // The lines of one header (:key), in their order, with the goods' data.
+    static const QString LinesSql;
     SqlCondition listStatement() const override;
     QString documentSelect() const override;
     // The header and lines as typed, as the save writes them.
     OrderDocument document(int key) const;
+    // A kind's own header controls in the header's row 3 (a plan's product);
+    // empty for the others.
+    static constexpr int MemberHeaderRow = 3;
 
     // Stand-in for tests: the print layout (default: the kind's template,
     // its caption).
@@ -68,6 +73,9 @@ public:
     QLineEdit* ReslutNote;
 
 protected:
+    // What a kind's own header controls add to the document (a plan's
+    // product and quantity).
+    virtual void completeDocument(OrderDocument& doc) const { Q_UNUSED(doc); }
     void showHeader(const QSqlRecord* row) override;
     void loadLines(int key) override;
     StepOutcome saveDocument(int key) override;

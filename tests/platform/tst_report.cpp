@@ -208,6 +208,10 @@ ReportData widestData()
                    {QStringLiteral("MadeBaoCode"), QStringLiteral("BJ20240520000123")},
                    {QStringLiteral("UserTele"), QStringLiteral("0592-5550123 13800138000")},
                    {QStringLiteral("UserAddress"), QStringLiteral("厦门市思明区滨海街道环岛南路城市园林景观工程建设项目部")},
+                   // a production plan's product
+                   {QStringLiteral("PlanSelfCode"), QStringLiteral("SP2024052000123")},
+                   {QStringLiteral("PlanGoodsName"), QStringLiteral("不锈钢抽象景观雕塑（城市广场主题）镜面抛光3000×1200×4500mm")},
+                   {QStringLiteral("PlanNumber"), widest},
                    // a complaint
                    {QStringLiteral("Tscode"), QStringLiteral("TS20240520000123")},
                    {QStringLiteral("TsDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},

@@ -108,6 +108,7 @@ private slots:
         QVERIFY(exec(db(), QStringLiteral("delete from SetXuhaoNo where XuNo = 4")));
         OrdersRecord plans(db(), odProductionPlan, QStringLiteral("U1"));
         OrderDocument doc = document();
+        doc.planGoods = 1;  // a plan names its product
         const StepOutcome out = plans.save(doc);
         QVERIFY(exec(db(), QStringLiteral("insert into SetXuhaoNo select * from kept_series")));
         QVERIFY(exec(db(), QStringLiteral("drop table kept_series")));
@@ -135,6 +136,7 @@ private slots:
         QFETCH(QString, state);
         OrdersRecord orders(db(), TOrderDocType(kind), QStringLiteral("U1"));
         OrderDocument doc = document();
+        doc.planGoods = 1;
         QVERIFY(orders.save(doc).done());
         QCOMPARE(column(doc.key, QStringLiteral("InOutFlags")).toInt(), flags);
         QCOMPARE(orders.stateText(doc.key), QStringLiteral("单据未打印未审核"));
