@@ -8,6 +8,8 @@ SqlCondition PendingListQuery::statement(const std::function<void(FilterBuilder&
     filters.departScope(QStringLiteral("a")).storeScope(QStringLiteral("a"));
     if (partnerScope)
         filters.partnerScope(*partnerScope, QStringLiteral("a"));
+    if (goodsScope)
+        filters.goodsScope(QStringLiteral("c"));
     filters.ownDocuments(QStringLiteral("a.ZDMan"));
     return filters.appended(baseText, orderBy);
 }

@@ -14,6 +14,7 @@ struct PendingListQuery
     QString baseText;                          // ends inside its WHERE clause
     QString kindCondition;                     // " and InOutType = 1 "
     std::optional<PartnerKinds> partnerScope;  // none: the list has no partners
+    bool goodsScope = false;                   // the goods (alias c) in the operator's goods scope
     QString orderBy = QStringLiteral(" ORDER BY a.InOutDate DESC ");
 
     SqlCondition statement(const std::function<void(FilterBuilder&)>& panel) const;

@@ -4,6 +4,7 @@
 #include "sales/UntSellOrderChaXun.h"
 #include "sales/UntSellCheck.h"
 #include "sales/UntSellInfoDataInPut.h"
+#include "sales/UntSellNoCheck.h"
 #include "sales/UntSellOut.h"
 #include "sales/UntSellTuiDan.h"
 #include "sales/UntSellTypeSet.h"
@@ -48,4 +49,5 @@ void RegisterSalesTargets()
         ShowSalesCheck(a.value(0).toInt(), a.value(1).toInt());
     });
     Openers::registerRoutine(QStringLiteral("ShowSalesImport"), [](const QStringList&) { ShowSalesImport(); });
+    Openers::registerDocked<TFrmSellNoCheck>(QStringLiteral("TFrmSellNoCheck"));
 }

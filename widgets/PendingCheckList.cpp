@@ -48,7 +48,8 @@ TFrmPendingCheckList::TFrmPendingCheckList(PendingListConfig config, QWidget* pa
     Toolbar = new ListToolbar(DBGrid1, this);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
     BtnQuery = Toolbar->addButton(QStringLiteral("BtnQuery"), QStringLiteral("查询"));
-    BtnCheck = Toolbar->addButton(QStringLiteral("BtnCheck"), QStringLiteral("立即审核"));
+    BtnCheck = Toolbar->addButton(QStringLiteral("BtnCheck"),
+                                  m_config.action ? m_config.action->caption : QStringLiteral("立即审核"));
     BtnDetail = Toolbar->addButton(QStringLiteral("BtnDetail"), QStringLiteral("单据详情"));
     BtnDetail->setVisible(bool(m_config.showDetail));
     BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
@@ -94,8 +95,14 @@ void TFrmPendingCheckList::showEvent(QShowEvent* event)
         LogError(e.error(), objectName(), QStringLiteral("FormShow"), m_config.caption);
     }
     Panel->resetDefaults();
-    BtnCheck->setEnabled(HasRight(m_config.approveRight));
-    QueryClick();
+    BtnCheck->setEnabled(!m_config.action && HasRight(m_config.approveRight));
+    if (m_config.queryOnShow)
+        QueryClick();
+}
+
+int TFrmPendingCheckList::buttonRight() const
+{
+    return m_config.action ? m_config.action->right : m_config.approveRight;
 }
 
 SqlCondition TFrmPendingCheckList::statement() const
@@ -119,12 +126,19 @@ int TFrmPendingCheckList::currentKey() const
     const int row = DBGrid1->currentIndex().row();
     if (row < 0 || row >= model->recordCount())
         return 0;
-    return model->value(row, model->fieldIndex(QStringLiteral("InOutRecnum"))).toInt();
+    return model->value(row, model->fieldIndex(m_config.keyField)).toInt();
 }
 
 void TFrmPendingCheckList::showLines()
 {
     const int key = currentKey();
+    if (m_config.action) {
+        const GridModel* model = DBGrid1->gridModel();
+        const int flags = model->fieldIndex(QStringLiteral("InOutFlags"));
+        const bool allowed = key > 0 && (!m_config.action->allowsRow || flags < 0
+                                         || m_config.action->allowsRow(model->value(DBGrid1->currentIndex().row(), flags).toInt()));
+        BtnCheck->setEnabled(allowed && HasRight(m_config.action->right));
+    }
     if (key <= 0)
         DBGridLines->gridModel()->clearRows();
     else
@@ -134,7 +148,15 @@ void TFrmPendingCheckList::showLines()
 void TFrmPendingCheckList::CheckClick()
 {
     const int key = currentKey();
-    if (key <= 0 || !HasRight(m_config.approveRight) || !m_config.approve)
+    if (key <= 0 || !BtnCheck->isEnabled() || !HasRight(buttonRight()))
+        return;
+    if (m_config.action) {
+        if (m_config.action->run)
+            m_config.action->run(key);
+        QueryClick();
+        return;
+    }
+    if (!m_config.approve)
         return;
     const PendingApproval outcome = m_config.approve(key);
     switch (outcome.status) {
@@ -166,7 +188,7 @@ void TFrmPendingCheckList::DetailClick()
 void TFrmPendingCheckList::gridDoubleClicked()
 {
     // The approval right guards every way to the approval.
-    if (HasRight(m_config.approveRight))
+    if (HasRight(buttonRight()))
         CheckClick();
     else
         DetailClick();

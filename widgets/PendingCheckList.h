@@ -6,6 +6,7 @@
 #include "widgets/QueryFilterPanel.h"
 
 #include <functional>
+#include <optional>
 
 class DataGrid;
 class ListToolbar;
@@ -20,6 +21,18 @@ struct PendingApproval
     QString message;  // a refusal's text
     QString number;   // the document's number, for the log rows
     bool posted = false;
+};
+
+// A member's own button instead of the approval in place ("进入审核"): it
+// runs the routine with the current row's key (a form of its own, say) and
+// the list queries again afterwards.  Enabled for a row the predicate
+// allows, with the right.
+struct PendingListAction
+{
+    QString caption;
+    int right = 0;
+    std::function<void(int key)> run;
+    std::function<bool(int flags)> allowsRow;  // by the row's InOutFlags; null: every row
 };
 
 // What a member of the pending-check family differs in.
@@ -43,6 +56,11 @@ struct PendingListConfig
     QString postingLogText;                // + number, when the approval posted
     QString postingLogModule;              // the posting's module; empty: the approval's
     std::function<void(int key)> showDetail;  // null: no "单据详情"
+    QString keyField = QStringLiteral("InOutRecnum");  // the list's key column
+    // Set: the button runs the action instead of `approve` (its right
+    // instead of `approveRight`).
+    std::optional<PendingListAction> action;
+    bool queryOnShow = true;               // false: the list stays empty until "查询"
 };
 
 // The family of lists of documents waiting for approval: a filter panel, the
@@ -81,6 +99,7 @@ protected:
 
 private:
     int currentKey() const;
+    int buttonRight() const;
     void showLines();
     void gridDoubleClicked();
 

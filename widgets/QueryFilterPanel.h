@@ -37,6 +37,7 @@ struct FilterControl
     QList<FilterOption> options;  // date kinds or person kinds
     QStringList items;            // choice: the items after the empty first one
     QStringList fragments;        // choice: the fragment of each item
+    bool exact = false;           // text: equals the trimmed text instead of containing it
     int defaultIndex = 0;         // the item chosen at show (choice, date or person kind); check: 1 ticked
     int comboKind = -1;           // master: the scoped combo's kind (ScopedComboKind)
     QString extraSql;             // master: the fill's extra condition (program text)
@@ -51,6 +52,8 @@ struct FilterControl
                                 const QString& extraSql = {}, std::function<void(QComboBox*)> picker = {});
     // An edit whose trimmed text is contained in the column.
     static FilterControl text(const QString& name, const QString& label, const QString& column);
+    // An edit whose trimmed text the column equals (a code).
+    static FilterControl exactText(const QString& name, const QString& label, const QString& column);
     // "", "成品", "半成品", "样品": the chosen state equals the column.
     static FilterControl goodsState(const QString& name, const QString& label, const QString& column);
     // The goods catalog drop-down; the node and its subtree.
