@@ -32,3 +32,12 @@ QString PendingStockHeaderText(bool withAmount)
         text.replace(QStringLiteral(" a.DJMoneys,"), QString());
     return text;
 }
+
+QString PendingStockLinesText()
+{
+    return QStringLiteral(
+        "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount, "
+        "a.SalePrice, a.GoodsState, a.Notes, a.Discount, a.OldSalePrice, (a.Amount * a.SalePrice) as Moneys "
+        "from StoreGoodsInOutDetail a, GoodsInfoList b where a.GoodsCode = b.GoodsCode and a.InOutRecnum = ? "
+        "order by a.MXRecNum");
+}

@@ -24,3 +24,7 @@ struct PendingListQuery
 // headers over headers, lines and goods, not approved.  Without the amount,
 // the list has no document-amount column.
 QString PendingStockHeaderText(bool withAmount = true);
+
+// The lines of one stock document (one "?": its key) with the goods and the
+// amount `Moneys`, in their order.
+QString PendingStockLinesText();

@@ -5,6 +5,8 @@
 #include "sales/UntSellCheck.h"
 #include "sales/UntSellInfoDataInPut.h"
 #include "sales/UntSellNoCheck.h"
+#include "sales/UntSellOrderCheck.h"
+#include "sales/UntSellOrderNoCheck.h"
 #include "sales/UntSellOut.h"
 #include "sales/UntSellTuiDan.h"
 #include "sales/UntSellTypeSet.h"
@@ -50,4 +52,10 @@ void RegisterSalesTargets()
     });
     Openers::registerRoutine(QStringLiteral("ShowSalesImport"), [](const QStringList&) { ShowSalesImport(); });
     Openers::registerDocked<TFrmSellNoCheck>(QStringLiteral("TFrmSellNoCheck"));
+    Openers::registerDocked<TFrmSellOrderCheck>(QStringLiteral("TFrmSellOrderCheck"));
+    // (order key, mode, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowSalesOrderCheck"), [](const QStringList& a) {
+        ShowSalesOrderCheck(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+    Openers::registerDocked<TFrmSellOrderNoCheck>(QStringLiteral("TFrmSellOrderNoCheck"));
 }

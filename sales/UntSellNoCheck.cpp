@@ -144,9 +144,8 @@ PendingListConfig SalesPendingConfig()
                  {QStringLiteral("Note"), QStringLiteral("备注"), 150}};
     c.layoutKey = QStringLiteral("DBGrid1_SellNoCheckCX");
     c.exportTitle = QStringLiteral("销售出库未审核信息表");
-    const PendingListConfig stock = OtherIssuePendingConfig();
-    c.linesSql = stock.linesSql;
-    c.lineColumns = stock.lineColumns;
+    c.linesSql = PendingStockLinesText();
+    c.lineColumns = PendingLineColumns();
     c.approveRight = 700600;
     c.approve = SalesDocApprover();
     c.approvalLogModule = QStringLiteral("出库审核");

@@ -112,6 +112,10 @@ struct DocumentEntryConfig
     // The list is read when the member asks (`readList`): the documents its
     // look-up finds.
     bool readOnly = false;
+    // Line fields typed in the first grid's cells even when read-only (the
+    // approver's remarks), painted light yellow; the grid holds the typed
+    // values (`DBGrid1`'s model) until the member reads them.
+    QStringList editableLineFields{};
 };
 
 // A header control bound to a document field: the base shows the field of

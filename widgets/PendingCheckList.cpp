@@ -25,6 +25,21 @@ void ShowPendingMessage(const QString& text, MsgIcon icon)
 }
 } // namespace
 
+QList<GridColumn> PendingLineColumns()
+{
+    return {{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 100},
+            {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 90},
+            {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 120},
+            {QStringLiteral("Model"), QStringLiteral("型号"), 80},
+            {QStringLiteral("Style"), QStringLiteral("规格"), 80},
+            {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
+            {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50},
+            {QStringLiteral("Amount"), QStringLiteral("数量"), 60},
+            {QStringLiteral("SalePrice"), QStringLiteral("价格"), 70},
+            {QStringLiteral("Moneys"), QStringLiteral("金额"), 80},
+            {QStringLiteral("Notes"), QStringLiteral("说明"), 150}};
+}
+
 TFrmPendingCheckList::TFrmPendingCheckList(PendingListConfig config, QWidget* parent)
     : ModuleForm(parent), m_config(std::move(config))
 {

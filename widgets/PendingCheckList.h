@@ -63,6 +63,10 @@ struct PendingListConfig
     bool queryOnShow = true;               // false: the list stays empty until "查询"
 };
 
+// The lower grid's columns of goods lines: 商品编号, 出厂编码, 商品名称, 型号,
+// 规格, 单位, 状态, 数量, 价格, 金额 (`Moneys`), 说明.
+QList<GridColumn> PendingLineColumns();
+
 // The family of lists of documents waiting for approval: a filter panel, the
 // documents, the lines of the current one, and approval in place.  A member
 // is a config.  "立即审核" and the double click approve only with the
