@@ -14,8 +14,8 @@
 //   ("调拨单", lines paired out and in) and assembly ("组装拆分单", two line
 //   grids): the open-document list until the first document is shown (the
 //   window alone, a form with no document, is timed apart and taken off);
-// * other-issue, other-receipt and transfer pending lists: with the panel's
-//   defaults and with a month of print dates;
+// * other-issue, other-receipt, transfer, sales-document and sales-order
+//   pending lists: with the panel's defaults and with a month of print dates;
 // * operation log viewer: 10^5 log rows of the listed category by 20
 //   operators over three years (a database of its own);
 // * goods statistics of a month per store and over every store, and the
@@ -51,7 +51,9 @@
 #include "customers/VoucherService.h"
 #include "masterdata/CatalogSpecs.h"
 #include "sales/SellSettings.h"
+#include "sales/UntSellNoCheck.h"
 #include "sales/UntSellOrderChaXun.h"
+#include "widgets/OrderPendingList.h"
 #include "warehouse/PendingQueries.h"
 #include "warehouse/TransferLines.h"
 #include "warehouse/UntDiaoboStoreInfo.h"
@@ -267,7 +269,7 @@ struct Section
     }
 };
 
-// The pending list of other issues as an unrestricted operator sees it.
+// The pending lists as an unrestricted operator sees them.
 void benchPendingList(const QString& database, int rounds, QTextStream& out)
 {
     TDM_data dm;
@@ -276,12 +278,16 @@ void benchPendingList(const QString& database, int rounds, QTextStream& out)
     dm.StoreScope = QStringLiteral("StoreID <> 0");
     dm.PartnerScopeNonSupplier = QStringLiteral("ClientID <> 0");
     dm.PartnerScopeSupplier = QStringLiteral("ClientID <> 0");
+    dm.PartnerScopeStore = QStringLiteral("ClientID <> 0");
+    dm.GoodsScope = QStringLiteral("GoodsCode <> 0");
     {
         Section section(QStringLiteral("bench_pending"), database, rounds, out);
         const QList<QPair<QString, PendingListQuery>> lists{
             {QStringLiteral("other-issue"), OtherIssuePendingQuery()},
             {QStringLiteral("other-receipt"), OtherReceiptPendingQuery()},
-            {QStringLiteral("transfer"), TransferPendingQuery()}};
+            {QStringLiteral("transfer"), TransferPendingQuery()},
+            {QStringLiteral("sales-document"), SalesPendingQuery()},
+            {QStringLiteral("sales-order"), OrderPendingQuery(odSalesOrder)}};
         for (const auto& [name, query] : lists) {
             const SqlCondition defaults = query.statement([](FilterBuilder& f) {
                 f.choice(1, ApprovalStateFragments()).choice(2, PrintStateFragments());
