@@ -36,9 +36,11 @@ PendingListQuery SalesPendingQuery()
     return q;
 }
 
-std::function<PendingApproval(int key)> SalesDocApprover()
+std::function<PendingApproval(int key)> SalesDocApprover(ReceiptGatherer gather)
 {
-    return [](int key) {
+    if (!gather)
+        gather = [](int key) { return GatherSalesReceipt(key); };
+    return [gather](int key) {
         PendingApproval result;
         QSqlError error;
         QSqlQuery* q = RunCached(DM_data->db(),
@@ -58,7 +60,7 @@ std::function<PendingApproval(int key)> SalesDocApprover()
         SalesSteps steps = SalesSteps::ofLogin(kind);
         std::optional<MoneyVoucherInput> receipt;
         if (steps.receiptAt(StepApprove) && !splitPiece)
-            receipt = GatherSalesReceipt(key);
+            receipt = gather(key);
         const StepOutcome step = steps.approve(key, receipt);
         result.status = step.done() ? PendingApproval::Done
                         : step.status == StepOutcome::Refused ? PendingApproval::Refused

@@ -231,6 +231,36 @@ private slots:
                  1);
     }
 
+    // Parameter 34 = 2: the receipt is gathered before the approval of a
+    // whole document, not of a split piece.
+    void receiptOnlyForWholeDocuments_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("whole") << "XN1" << 1;
+        QTest::newRow("split piece") << "XN1-1" << 0;
+    }
+    void receiptOnlyForWholeDocuments()
+    {
+        QFETCH(QString, number);
+        dm().SysParams[34] = 2;
+        const int key = addDocument(number, 17, 3, {1}, QStringLiteral("2026-03-02 10:00"), QStringLiteral("-1"));
+        int asked = 0;
+        PendingListConfig config = SalesPendingConfig();
+        config.approve = SalesDocApprover([&asked](int) {
+            ++asked;
+            return std::optional<MoneyVoucherInput>();  // closed unsaved: the approval goes on
+        });
+        MessageRecorder messages;
+        TFrmPendingCheckList form(config);
+        form.setOpenedFromOtherForm(true);
+        form.show();
+        QVERIFY(FormDriver::click(&form, "BtnCheck"));
+        QCOMPARE(messages.last().text, QStringLiteral("审核成功!"));
+        QCOMPARE(flags(key), 7);
+        QTEST(asked, "asked");
+    }
+
     // The menu item and the dashboard's link open the list.
     void menuItemOpensTheList()
     {
