@@ -14,8 +14,9 @@
 //   ("调拨单", lines paired out and in) and assembly ("组装拆分单", two line
 //   grids): the open-document list until the first document is shown (the
 //   window alone, a form with no document, is timed apart and taken off);
-// * other-issue, other-receipt and transfer pending lists: with the panel's
-//   defaults and with a month of print dates;
+// * other-issue, other-receipt, transfer, sales-order and sales-document
+//   pending lists (every other issue of an even key a sales document for
+//   the run): with the panel's defaults and with a month of print dates;
 // * operation log viewer: 10^5 log rows of the listed category by 20
 //   operators over three years (a database of its own);
 // * goods statistics of a month per store and over every store, and the
@@ -54,7 +55,9 @@
 #include "masterdata/CatalogSpecs.h"
 #include "production/UntMadePlane.h"
 #include "sales/SellSettings.h"
+#include "sales/UntSellNoCheck.h"
 #include "sales/UntSellOrderChaXun.h"
+#include "widgets/OrderPendingList.h"
 #include "warehouse/PendingQueries.h"
 #include "warehouse/TransferLines.h"
 #include "warehouse/UntDiaoboStoreInfo.h"
@@ -270,7 +273,7 @@ struct Section
     }
 };
 
-// The pending list of other issues as an unrestricted operator sees it.
+// The pending lists as an unrestricted operator sees them.
 void benchPendingList(const QString& database, int rounds, QTextStream& out)
 {
     TDM_data dm;
@@ -279,13 +282,11 @@ void benchPendingList(const QString& database, int rounds, QTextStream& out)
     dm.StoreScope = QStringLiteral("StoreID <> 0");
     dm.PartnerScopeNonSupplier = QStringLiteral("ClientID <> 0");
     dm.PartnerScopeSupplier = QStringLiteral("ClientID <> 0");
+    dm.PartnerScopeStore = QStringLiteral("ClientID <> 0");
+    dm.GoodsScope = QStringLiteral("GoodsCode <> 0");
     {
         Section section(QStringLiteral("bench_pending"), database, rounds, out);
-        const QList<QPair<QString, PendingListQuery>> lists{
-            {QStringLiteral("other-issue"), OtherIssuePendingQuery()},
-            {QStringLiteral("other-receipt"), OtherReceiptPendingQuery()},
-            {QStringLiteral("transfer"), TransferPendingQuery()}};
-        for (const auto& [name, query] : lists) {
+        const auto measure = [&section](const QString& name, const PendingListQuery& query) {
             const SqlCondition defaults = query.statement([](FilterBuilder& f) {
                 f.choice(1, ApprovalStateFragments()).choice(2, PrintStateFragments());
             });
@@ -297,7 +298,22 @@ void benchPendingList(const QString& database, int rounds, QTextStream& out)
             });
             section.compare(name + QStringLiteral(" pending list, defaults"), defaults);
             section.compare(name + QStringLiteral(" pending list, a month of print dates"), month);
-        }
+        };
+        const QList<QPair<QString, PendingListQuery>> lists{
+            {QStringLiteral("other-issue"), OtherIssuePendingQuery()},
+            {QStringLiteral("other-receipt"), OtherReceiptPendingQuery()},
+            {QStringLiteral("transfer"), TransferPendingQuery()},
+            {QStringLiteral("sales-order"), OrderPendingQuery(odSalesOrder)}};
+        for (const auto& [name, query] : lists)
+            measure(name, query);
+        // the company has no sales documents: every other issue of an even
+        // key is one for the run (committed, both connections read it) and
+        // put back afterwards
+        if (run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = 16 "
+                                           "where InOutType = 1 and InOutRecnum % 2 = 0")))
+            measure(QStringLiteral("sales-document"), SalesPendingQuery());
+        run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = 1 "
+                                       "where InOutType = 16 and InOutRecnum % 2 = 0"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_pending"));
 }

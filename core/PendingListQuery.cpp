@@ -8,6 +8,8 @@ SqlCondition PendingListQuery::statement(const std::function<void(FilterBuilder&
     filters.departScope(QStringLiteral("a")).storeScope(QStringLiteral("a"));
     if (partnerScope)
         filters.partnerScope(*partnerScope, QStringLiteral("a"));
+    if (goodsScope)
+        filters.goodsScope(QStringLiteral("c"));
     filters.ownDocuments(QStringLiteral("a.ZDMan"));
     return filters.appended(baseText, orderBy);
 }
@@ -29,4 +31,13 @@ QString PendingStockHeaderText(bool withAmount)
     if (!withAmount)
         text.replace(QStringLiteral(" a.DJMoneys,"), QString());
     return text;
+}
+
+QString PendingStockLinesText()
+{
+    return QStringLiteral(
+        "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount, "
+        "a.SalePrice, a.GoodsState, a.Notes, a.Discount, a.OldSalePrice, (a.Amount * a.SalePrice) as Moneys "
+        "from StoreGoodsInOutDetail a, GoodsInfoList b where a.GoodsCode = b.GoodsCode and a.InOutRecnum = ? "
+        "order by a.MXRecNum");
 }

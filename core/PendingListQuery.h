@@ -14,6 +14,7 @@ struct PendingListQuery
     QString baseText;                          // ends inside its WHERE clause
     QString kindCondition;                     // " and InOutType = 1 "
     std::optional<PartnerKinds> partnerScope;  // none: the list has no partners
+    bool goodsScope = false;                   // the goods (alias c) in the operator's goods scope
     QString orderBy = QStringLiteral(" ORDER BY a.InOutDate DESC ");
 
     SqlCondition statement(const std::function<void(FilterBuilder&)>& panel) const;
@@ -23,3 +24,7 @@ struct PendingListQuery
 // headers over headers, lines and goods, not approved.  Without the amount,
 // the list has no document-amount column.
 QString PendingStockHeaderText(bool withAmount = true);
+
+// The lines of one stock document (one "?": its key) with the goods and the
+// amount `Moneys`, in their order.
+QString PendingStockLinesText();

@@ -4,6 +4,9 @@
 #include "sales/UntSellOrderChaXun.h"
 #include "sales/UntSellCheck.h"
 #include "sales/UntSellInfoDataInPut.h"
+#include "sales/UntSellNoCheck.h"
+#include "sales/UntSellOrderCheck.h"
+#include "sales/UntSellOrderNoCheck.h"
 #include "sales/UntSellOut.h"
 #include "sales/UntSellTuiDan.h"
 #include "sales/UntSellTypeSet.h"
@@ -51,4 +54,11 @@ void RegisterSalesTargets()
         ShowSalesCheck(a.value(0).toInt(), a.value(1).toInt());
     });
     Openers::registerRoutine(QStringLiteral("ShowSalesImport"), [](const QStringList&) { ShowSalesImport(); });
+    Openers::registerDocked<TFrmSellNoCheck>(QStringLiteral("TFrmSellNoCheck"));
+    Openers::registerDocked<TFrmSellOrderCheck>(QStringLiteral("TFrmSellOrderCheck"));
+    // (order key, mode, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowSalesOrderCheck"), [](const QStringList& a) {
+        ShowSalesOrderCheck(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+    Openers::registerDocked<TFrmSellOrderNoCheck>(QStringLiteral("TFrmSellOrderNoCheck"));
 }

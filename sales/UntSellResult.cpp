@@ -185,12 +185,11 @@ PendingListConfig SellFollowUpConfig(bool notFollowedOnly)
                     if (key <= 0)
                         return;
                     ShowFollowUp(key, fuSalesDocument, list.DBGrid1);
-                    list.QueryClick();
-                }};
+                }, 0, {}};
     c.commands = {{QStringLiteral("BtnSms"), QStringLiteral("短信"), [](TFrmPendingCheckList& list) {
                        if (list.DBGrid1->recordCount() > 0)
                            ShowSmsSendList(*list.DBGrid1->gridModel(), SmsSalesFollowUp, QString());
-                   }}};
+                   }, 0, {}}};
     c.memberConditions = SellFollowUpConditions;
     c.panelDefaults = [notFollowedOnly](TQueryFilterPanel& panel) {
         qobject_cast<QComboBox*>(panel.control(QStringLiteral("CBpenson")))->setPlaceholderText(QStringLiteral("责任人"));

@@ -101,22 +101,8 @@ PendingListConfig OtherIssuePendingConfig()
                  {QStringLiteral("Note"), QStringLiteral("备注"), 150}};
     c.layoutKey = QStringLiteral("DBGrid1_OntherOutNoCheckCX");
     c.exportTitle = QStringLiteral("其他出库未审核信息表");
-    c.linesSql = QStringLiteral(
-        "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount, "
-        "a.SalePrice, a.GoodsState, a.Notes, a.Discount, a.OldSalePrice, (a.Amount * a.SalePrice) as Moneys "
-        "from StoreGoodsInOutDetail a, GoodsInfoList b where a.GoodsCode = b.GoodsCode and a.InOutRecnum = ? "
-        "order by a.MXRecNum");
-    c.lineColumns = {{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 100},
-                     {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 90},
-                     {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 120},
-                     {QStringLiteral("Model"), QStringLiteral("型号"), 80},
-                     {QStringLiteral("Style"), QStringLiteral("规格"), 80},
-                     {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
-                     {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50},
-                     {QStringLiteral("Amount"), QStringLiteral("数量"), 60},
-                     {QStringLiteral("SalePrice"), QStringLiteral("价格"), 70},
-                     {QStringLiteral("Moneys"), QStringLiteral("金额"), 80},
-                     {QStringLiteral("Notes"), QStringLiteral("说明"), 150}};
+    c.linesSql = PendingStockLinesText();
+    c.lineColumns = PendingLineColumns();
     c.approveRight = 800204;
     c.approve = StockDocApprover(sdOtherIssue);
     c.approvalLogModule = QStringLiteral("出库审核");

@@ -12,6 +12,7 @@
 #include "core/StatementCache.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
+#include "widgets/EditableGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GoodMxDataInPut.h"
 #include "widgets/GridModel.h"
@@ -360,13 +361,24 @@ void TFrmDocumentEntry::addToolbarWidget(QWidget* widget, QWidget* before)
 void TFrmDocumentEntry::addLineGrid(const LineGridSpec& spec)
 {
     const int index = lineGridCount();
-    LineGrid g{spec, new DocumentLines(this), new DataGrid(this), new QMenu(this)};
+    const bool typedCells = index == 0 && !m_config.editableLineFields.isEmpty();
+    EditableDataGrid* typed = typedCells ? new EditableDataGrid(this) : nullptr;
+    LineGrid g{spec, new DocumentLines(this), typed ? typed : new DataGrid(this), new QMenu(this)};
     g.grid->setObjectName(spec.objectName);
     g.grid->setLayoutKey(spec.layoutKey);
     QList<GridColumn> columns;
     for (const LineColumn& c : m_columns)
         columns.append({c.field, c.title, c.width});
     g.grid->setColumns(columns);
+    if (typed) {
+        typed->editableModel()->setKeyFields({QStringLiteral("LineNo")});
+        for (const QString& field : m_config.editableLineFields) {
+            typed->editableModel()->setEditableField(field);
+            for (int c = 0; c < m_columns.size(); ++c)
+                if (m_columns.at(c).field.compare(field, Qt::CaseInsensitive) == 0)
+                    typed->highlightColumn(c);
+        }
+    }
     g.grid->setContextMenuPolicy(Qt::CustomContextMenu);
     g.popup->setObjectName(index == 0 ? QStringLiteral("PopupLines") : QStringLiteral("Popup") + spec.objectName);
 

@@ -116,6 +116,10 @@ struct DocumentEntryConfig
     QString lineNoun = QStringLiteral("商品");
     // "修改商品" with no line to change opens the line dialog for a new one.
     bool editWithoutLineAdds = false;
+    // Line fields typed in the first grid's cells even when read-only (the
+    // approver's remarks), painted light yellow; the grid holds the typed
+    // values (`DBGrid1`'s model) until the member reads them.
+    QStringList editableLineFields{};
 };
 
 // A header control bound to a document field: the base shows the field of

@@ -28,7 +28,7 @@ PartnerKinds partnerKindsOf(const OrderKindTraits& traits)
 
 const QString TFrmOrderEntry::LinesSql = QStringLiteral(
     "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount::text, "
-    "a.SalePrice::text, a.GoodsState, a.Notes from OrderInOutDetail a join GoodsInfoList b "
+    "a.SalePrice::text, a.GoodsState, a.Notes, a.MXRecNum from OrderInOutDetail a join GoodsInfoList b "
     "on b.GoodsCode = a.GoodsCode where a.OrderRecnum = :key order by a.MXRecNum");
 
 namespace {
@@ -88,7 +88,13 @@ DocumentEntryConfig TFrmOrderEntry::orderConfig(const OrderKindTraits& traits, c
 
 TFrmOrderEntry::TFrmOrderEntry(TOrderDocType kind, const QString& layoutKey, const OrderHeaderPickers& pickers,
                                QWidget* parent)
-    : TFrmDocumentEntry(orderConfig(OrderDocTraitsOf(kind), layoutKey), parent), m_traits(OrderDocTraitsOf(kind))
+    : TFrmOrderEntry(kind, orderConfig(OrderDocTraitsOf(kind), layoutKey), pickers, parent)
+{
+}
+
+TFrmOrderEntry::TFrmOrderEntry(TOrderDocType kind, const DocumentEntryConfig& config, const OrderHeaderPickers& pickers,
+                               QWidget* parent)
+    : TFrmDocumentEntry(config, parent), m_traits(OrderDocTraitsOf(kind))
 {
     m_render = [caption = m_traits.caption](QSqlDatabase db, int key) {
         return OrdersRecord::render(db, key, caption);
@@ -220,11 +226,16 @@ QString TFrmOrderEntry::documentSelect() const
                             "where p.C_code = trim(a.ZDMan)::citext limit 1) m on true");
 }
 
+SqlCondition TFrmOrderEntry::listPredicate() const
+{
+    return {QStringLiteral(" where a.InOutFlags & 4 = 0 and a.InOutType = ?"), {int(m_traits.kind)}};
+}
+
 SqlCondition TFrmOrderEntry::listStatement() const
 {
     const QString a = QStringLiteral("a");
-    SqlCondition list{documentSelect() + QStringLiteral(" where a.InOutFlags & 4 = 0 and a.InOutType = ?"),
-                      {int(m_traits.kind)}};
+    const SqlCondition predicate = listPredicate();
+    SqlCondition list{documentSelect() + predicate.sql, predicate.values};
     list.sql += DepartScopeCondition(a) + StoreScopeCondition(a);
     if (m_traits.partnerKind >= 0)
         list.sql += PartnerScopeCondition(partnerKindsOf(m_traits), a);
@@ -282,6 +293,7 @@ void TFrmOrderEntry::loadLines(int key)
             l.salePrice = Decimal4::parse(q->value(8).toString()).value_or(Decimal4());
             l.goodsState = q->value(9).toString();
             l.notes = q->value(10).toString();
+            l.extra.insert(QStringLiteral("MXRecNum"), q->value(11).toInt());
             read << l;
         }
     }

@@ -34,6 +34,10 @@ class TFrmOrderEntry : public TFrmDocumentEntry
 public:
     TFrmOrderEntry(TOrderDocType kind, const QString& layoutKey, const OrderHeaderPickers& pickers,
                    QWidget* parent = nullptr);
+    // A form of the kind with a config of its own (the approval form's
+    // read-only copy).
+    TFrmOrderEntry(TOrderDocType kind, const DocumentEntryConfig& config, const OrderHeaderPickers& pickers,
+                   QWidget* parent = nullptr);
 
     // The family's config of a kind: caption, rights (entry + 2, 3, 4),
     // save, print and delete, import kind, the order's line columns.
@@ -76,7 +80,11 @@ protected:
     // What a kind's own header controls add to the document (a plan's
     // product and quantity).
     virtual void completeDocument(OrderDocument& doc) const { Q_UNUSED(doc); }
+    // The list's state and kind condition, " where …" (the entry form: the
+    // kind's unapproved headers); the scopes and own documents follow.
+    virtual SqlCondition listPredicate() const;
     void showHeader(const QSqlRecord* row) override;
+    // The stored lines; each carries its MXRecNum in `extra`.
     void loadLines(int key) override;
     StepOutcome saveDocument(int key) override;
     StepOutcome printDocument(int key, const PrintOutput& output) override;

@@ -49,56 +49,22 @@ const QString PrintCombo = QStringLiteral("cmbPrint");
 QueryListConfig OrderQueryConfig(const OrderQuerySpec& spec, const OrderKindTraits& traits,
                                  const OrderQueryPickers& pickers)
 {
-    using F = FilterControl;
     QueryListConfig c;
     c.objectName = spec.objectName;
     c.caption = spec.caption;
-    const QList<FilterOption> dateKinds = {{QStringLiteral("制单日期"), QStringLiteral("a.InOutDate")},
-                                           {traits.expectedDateLabel, QStringLiteral("a.DaohuoDate")},
-                                           {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
-                                           {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")},
-                                           {QStringLiteral("拒审日期"), QStringLiteral("a.ReslutDate")}};
-    const QList<FilterOption> persons = {{QStringLiteral("责任人"), QStringLiteral("a.SellMan")},
-                                         {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")},
-                                         {QStringLiteral("拒审人"), QStringLiteral("a.ReslutMan")},
-                                         {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
-                                         {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}};
-    c.filters = {
-        F::dateRange({QStringLiteral("CBDate1"), QStringLiteral("CMBDateKind1"), QStringLiteral("InOutDate1"),
-                      QStringLiteral("InOutDate2")},
-                     QStringLiteral("日期范围"), dateKinds, 0),
-        F::dateRange({QStringLiteral("CBDate2"), QStringLiteral("CMBDateKind2"), QStringLiteral("InOutDate3"),
-                      QStringLiteral("InOutDate4")},
-                     QStringLiteral("日期范围"), dateKinds, 3),
-        F::master(QStringLiteral("CMBStore"), QStringLiteral("库房名称"), QStringLiteral("a.StoreID"), sckStores, {},
-                  pickers.store)};
-    if (traits.partnerKind == 1)
-        c.filters << F::master(QStringLiteral("CMBClientID"), traits.partnerLabel, QStringLiteral("a.ClientID"),
-                               sckStorePartners, {}, pickers.partner);
-    else if (traits.partnerKind >= 0)
-        c.filters << F::master(QStringLiteral("CMBClientID"), traits.partnerLabel, QStringLiteral("a.ClientID"),
-                               sckPartners, QStringLiteral(" and LeixingFlag = %1").arg(traits.partnerKind),
-                               pickers.partner);
-    c.filters
-        << F::master(QStringLiteral("CMBDepartID"), QStringLiteral("部    门"), QStringLiteral("a.DepartID"),
-                     sckDepartments, {}, pickers.department)
-        << F::text(QStringLiteral("SelfCode"), QStringLiteral("商品编号"), QStringLiteral("c.SelfCode"))
-        << F::text(QStringLiteral("GoodsName"), QStringLiteral("商品名称"), QStringLiteral("c.GoodsName"))
-        << F::text(QStringLiteral("Model"), QStringLiteral("商品型号"), QStringLiteral("c.Model"))
-        << F::goodsState(QStringLiteral("CBState"), QStringLiteral("商品状态"), QStringLiteral("b.GoodsState"))
-        << F::catalog(QStringLiteral("CBMGoodsType"), QStringLiteral("商品类别"), QStringLiteral("c.MuluID"))
-        << F::text(QStringLiteral("UserName"), traits.nameLabel, QStringLiteral("a.UserName"))
-        << F::text(QStringLiteral("UserTele"), QStringLiteral("联系电话"), QStringLiteral("a.UserTele"))
-        << F::text(QStringLiteral("InOutNo"), QStringLiteral("订 单 号"), QStringLiteral("a.InOutNo"))
-        << F::text(QStringLiteral("Note"), QStringLiteral("备    注"), QStringLiteral("a.Note"))
-        << F::text(QStringLiteral("Notes"), QStringLiteral("说    明"), QStringLiteral("b.Notes"))
-        << F::choice(CheckCombo, QStringLiteral("拒审审核"),
-                     {QStringLiteral("未审核"), QStringLiteral("已审核"), QStringLiteral("未拒核"), QStringLiteral("已拒核")},
-                     {QStringLiteral(" and a.InOutFlags & 4 = 0 "), QStringLiteral(" and a.InOutFlags & 4 = 4 "),
-                      QStringLiteral(" and a.ReslutMan is null "), QStringLiteral(" and a.ReslutMan is not null ")})
-        << F::choice(PrintCombo, QStringLiteral("打印状态"), {QStringLiteral("未打印"), QStringLiteral("已打印")},
-                     {QStringLiteral(" and a.InOutFlags & 2 = 0 "), QStringLiteral(" and a.InOutFlags & 2 = 2 ")})
-        << F::person(QStringLiteral("SellMan"), QStringLiteral("CBpenson"), persons, 0, pickers.person);
+    OrderFilterChoices choices;
+    choices.dateKinds = {{QStringLiteral("制单日期"), QStringLiteral("a.InOutDate")},
+                         {traits.expectedDateLabel, QStringLiteral("a.DaohuoDate")},
+                         {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
+                         {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")},
+                         {QStringLiteral("拒审日期"), QStringLiteral("a.ReslutDate")}};
+    choices.secondDateKind = 3;
+    choices.persons = {{QStringLiteral("责任人"), QStringLiteral("a.SellMan")},
+                       {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")},
+                       {QStringLiteral("拒审人"), QStringLiteral("a.ReslutMan")},
+                       {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
+                       {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}};
+    c.filters = OrderFilterControls(traits, pickers, choices);
     c.panelHeight = 146;
     c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("制单日期"), 120},
                  {QStringLiteral("InOutNo"), QStringLiteral("订单号"), 110},
@@ -138,6 +104,51 @@ QueryListConfig OrderQueryConfig(const OrderQuerySpec& spec, const OrderKindTrai
 }
 
 } // namespace
+
+QList<FilterControl> OrderFilterControls(const OrderKindTraits& traits, const OrderQueryPickers& pickers,
+                                         const OrderFilterChoices& choices)
+{
+    using F = FilterControl;
+    QList<FilterControl> filters = {
+        F::dateRange({QStringLiteral("CBDate1"), QStringLiteral("CMBDateKind1"), QStringLiteral("InOutDate1"),
+                      QStringLiteral("InOutDate2")},
+                     QStringLiteral("日期范围"), choices.dateKinds, 0),
+        F::dateRange({QStringLiteral("CBDate2"), QStringLiteral("CMBDateKind2"), QStringLiteral("InOutDate3"),
+                      QStringLiteral("InOutDate4")},
+                     QStringLiteral("日期范围"), choices.dateKinds, choices.secondDateKind),
+        F::master(QStringLiteral("CMBStore"), QStringLiteral("库房名称"), QStringLiteral("a.StoreID"), sckStores, {},
+                  pickers.store)};
+    if (traits.partnerKind == 1)
+        filters << F::master(QStringLiteral("CMBClientID"), traits.partnerLabel, QStringLiteral("a.ClientID"),
+                             sckStorePartners, {}, pickers.partner);
+    else if (traits.partnerKind >= 0)
+        filters << F::master(QStringLiteral("CMBClientID"), traits.partnerLabel, QStringLiteral("a.ClientID"),
+                             sckPartners, QStringLiteral(" and LeixingFlag = %1").arg(traits.partnerKind),
+                             pickers.partner);
+    filters
+        << F::master(QStringLiteral("CMBDepartID"), QStringLiteral("部    门"), QStringLiteral("a.DepartID"),
+                     sckDepartments, {}, pickers.department)
+        << F::text(QStringLiteral("SelfCode"), QStringLiteral("商品编号"), QStringLiteral("c.SelfCode"))
+        << F::text(QStringLiteral("GoodsName"), QStringLiteral("商品名称"), QStringLiteral("c.GoodsName"))
+        << F::text(QStringLiteral("Model"), QStringLiteral("商品型号"), QStringLiteral("c.Model"))
+        << F::goodsState(QStringLiteral("CBState"), QStringLiteral("商品状态"), QStringLiteral("b.GoodsState"))
+        << F::catalog(QStringLiteral("CBMGoodsType"), QStringLiteral("商品类别"), QStringLiteral("c.MuluID"))
+        << F::text(QStringLiteral("UserName"), traits.nameLabel, QStringLiteral("a.UserName"))
+        << F::text(QStringLiteral("UserTele"), QStringLiteral("联系电话"), QStringLiteral("a.UserTele"))
+        << F::text(QStringLiteral("InOutNo"), QStringLiteral("订 单 号"), QStringLiteral("a.InOutNo"))
+        << F::text(QStringLiteral("Note"), QStringLiteral("备    注"), QStringLiteral("a.Note"))
+        << F::text(QStringLiteral("Notes"), QStringLiteral("说    明"), QStringLiteral("b.Notes"))
+        << F::choice(CheckCombo, QStringLiteral("拒审审核"),
+                     {QStringLiteral("未审核"), QStringLiteral("已审核"), QStringLiteral("未拒核"), QStringLiteral("已拒核")},
+                     {QStringLiteral(" and a.InOutFlags & 4 = 0 "), QStringLiteral(" and a.InOutFlags & 4 = 4 "),
+                      QStringLiteral(" and a.ReslutMan is null "), QStringLiteral(" and a.ReslutMan is not null ")},
+                     choices.checkDefault)
+        << F::choice(PrintCombo, QStringLiteral("打印状态"), {QStringLiteral("未打印"), QStringLiteral("已打印")},
+                     {QStringLiteral(" and a.InOutFlags & 2 = 0 "), QStringLiteral(" and a.InOutFlags & 2 = 2 ")},
+                     choices.printDefault)
+        << F::person(QStringLiteral("SellMan"), QStringLiteral("CBpenson"), choices.persons, 0, pickers.person);
+    return filters;
+}
 
 TFrmOrderQuery::TFrmOrderQuery(const OrderQuerySpec& spec, const OrderQueryPickers& pickers, QWidget* parent)
     : TFrmQueryList(OrderQueryConfig(spec, OrderDocTraitsOf(spec.kind), pickers), parent), m_spec(spec),

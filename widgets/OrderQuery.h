@@ -17,6 +17,21 @@ struct OrderQueryPickers
     std::function<void(QComboBox*)> person;
 };
 
+// The panel of the order lists (query, pending list) in the statement's
+// order: two date ranges by kind (the first on the first kind), store,
+// partner (kinds with one), department, goods, state, catalog node, texts,
+// 拒审审核 "cmbCheck", 打印状态 "cmbPrint", a person by kind.
+struct OrderFilterChoices
+{
+    QList<FilterOption> dateKinds;
+    int secondDateKind = 0;
+    QList<FilterOption> persons;
+    int checkDefault = 0;  // item chosen at show
+    int printDefault = 0;
+};
+QList<FilterControl> OrderFilterControls(const OrderKindTraits& traits, const OrderQueryPickers& pickers,
+                                         const OrderFilterChoices& choices);
+
 // What an order query differs in besides its kind: names, layout, export.
 struct OrderQuerySpec
 {

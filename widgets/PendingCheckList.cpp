@@ -25,6 +25,21 @@ void ShowPendingMessage(const QString& text, MsgIcon icon)
 }
 } // namespace
 
+QList<GridColumn> PendingLineColumns()
+{
+    return {{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 100},
+            {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 90},
+            {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 120},
+            {QStringLiteral("Model"), QStringLiteral("型号"), 80},
+            {QStringLiteral("Style"), QStringLiteral("规格"), 80},
+            {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
+            {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50},
+            {QStringLiteral("Amount"), QStringLiteral("数量"), 60},
+            {QStringLiteral("SalePrice"), QStringLiteral("价格"), 70},
+            {QStringLiteral("Moneys"), QStringLiteral("金额"), 80},
+            {QStringLiteral("Notes"), QStringLiteral("说明"), 150}};
+}
+
 TFrmPendingCheckList::TFrmPendingCheckList(PendingListConfig config, QWidget* parent)
     : ModuleForm(parent), m_config(std::move(config))
 {
@@ -48,16 +63,11 @@ TFrmPendingCheckList::TFrmPendingCheckList(PendingListConfig config, QWidget* pa
     Toolbar = new ListToolbar(DBGrid1, this);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
     BtnQuery = Toolbar->addButton(QStringLiteral("BtnQuery"), QStringLiteral("查询"));
-    BtnCheck = Toolbar->addButton(QStringLiteral("BtnCheck"), QStringLiteral("立即审核"));
-    BtnCheck->setVisible(bool(m_config.approve));
-    BtnAction = Toolbar->addButton(m_config.action.objectName.isEmpty() ? QStringLiteral("BtnAction")
-                                                                         : m_config.action.objectName,
-                                   m_config.action.caption);
-    BtnAction->setVisible(bool(m_config.action.run));
-    connect(BtnAction, &QToolButton::clicked, this, [this] {
-        if (m_config.action.run)
-            m_config.action.run(*this);
-    });
+    const bool acts = bool(m_config.action.run);
+    BtnCheck = Toolbar->addButton(acts && !m_config.action.objectName.isEmpty() ? m_config.action.objectName
+                                                                                : QStringLiteral("BtnCheck"),
+                                  acts ? m_config.action.caption : QStringLiteral("立即审核"));
+    BtnCheck->setVisible(acts || bool(m_config.approve));
     for (const PendingCommand& command : m_config.commands) {
         QToolButton* button = Toolbar->addButton(command.objectName, command.caption);
         connect(button, &QToolButton::clicked, this, [this, run = command.run] { run(*this); });
@@ -109,11 +119,16 @@ void TFrmPendingCheckList::showEvent(QShowEvent* event)
     Panel->resetDefaults();
     if (m_config.panelDefaults)
         m_config.panelDefaults(*Panel);
-    BtnCheck->setEnabled(HasRight(m_config.approveRight));
+    BtnCheck->setEnabled(!m_config.action.run && HasRight(m_config.approveRight));
     if (m_config.foldedOnShow)
         Panel->setFolded(true);
     if (m_config.queryOnShow)
         QueryClick();
+}
+
+int TFrmPendingCheckList::buttonRight() const
+{
+    return m_config.action.run ? m_config.action.right : m_config.approveRight;
 }
 
 SqlCondition TFrmPendingCheckList::statement() const
@@ -141,12 +156,19 @@ int TFrmPendingCheckList::currentKey() const
     const int row = DBGrid1->currentIndex().row();
     if (row < 0 || row >= model->recordCount())
         return 0;
-    return model->value(row, model->fieldIndex(QStringLiteral("InOutRecnum"))).toInt();
+    return model->value(row, model->fieldIndex(m_config.keyField)).toInt();
 }
 
 void TFrmPendingCheckList::showLines()
 {
     const int key = currentKey();
+    if (m_config.action.run) {
+        const GridModel* model = DBGrid1->gridModel();
+        const int flags = model->fieldIndex(QStringLiteral("InOutFlags"));
+        const bool allowed = key > 0 && (!m_config.action.allowsRow || flags < 0
+                                         || m_config.action.allowsRow(model->value(DBGrid1->currentIndex().row(), flags).toInt()));
+        BtnCheck->setEnabled(allowed && (m_config.action.right == 0 || HasRight(m_config.action.right)));
+    }
     if (key <= 0)
         DBGridLines->gridModel()->clearRows();
     else
@@ -156,7 +178,14 @@ void TFrmPendingCheckList::showLines()
 void TFrmPendingCheckList::CheckClick()
 {
     const int key = currentKey();
-    if (key <= 0 || !HasRight(m_config.approveRight) || !m_config.approve)
+    if (key <= 0 || !BtnCheck->isEnabled() || (buttonRight() != 0 && !HasRight(buttonRight())))
+        return;
+    if (m_config.action.run) {
+        m_config.action.run(*this);
+        QueryClick();
+        return;
+    }
+    if (!m_config.approve)
         return;
     const PendingApproval outcome = m_config.approve(key);
     switch (outcome.status) {
@@ -187,15 +216,8 @@ void TFrmPendingCheckList::DetailClick()
 
 void TFrmPendingCheckList::gridDoubleClicked()
 {
-    if (!m_config.approve) {
-        if (m_config.action.run)
-            m_config.action.run(*this);
-        else
-            DetailClick();
-        return;
-    }
-    // The approval right guards every way to the approval.
-    if (HasRight(m_config.approveRight))
+    // The approval's (or the action's) right guards every way to it.
+    if ((m_config.approve || m_config.action.run) && BtnCheck->isEnabled())
         CheckClick();
     else
         DetailClick();

@@ -6,6 +6,7 @@
 #include "widgets/QueryFilterPanel.h"
 
 #include <functional>
+#include <optional>
 
 class DataGrid;
 class ListToolbar;
@@ -24,12 +25,16 @@ struct PendingApproval
 
 class TFrmPendingCheckList;
 
-// A member's own command on the list ("执行回访", "短信").
+// A member's own command on the list ("执行回访", "短信", "进入审核"): its
+// button, the right it needs (0: none) and the rows it acts on, by their
+// InOutFlags (null: every row).
 struct PendingCommand
 {
     QString objectName;
     QString caption;
     std::function<void(TFrmPendingCheckList& list)> run;
+    int right = 0;
+    std::function<bool(int flags)> allowsRow;
 };
 
 // What a member of the pending-check family differs in.
@@ -53,17 +58,24 @@ struct PendingListConfig
     QString postingLogText;                // + number, when the approval posted
     QString postingLogModule;              // the posting's module; empty: the approval's
     std::function<void(int key)> showDetail;  // null: no "单据详情"
-    // A list without approval: its action (also the double click) and other
-    // commands, shown before "单据详情".
+    QString keyField = QStringLiteral("InOutRecnum");  // the list's key column
+    // A list without approval in place: its action takes the approval
+    // button's place ("BtnCheck", also the double click; enabled for an
+    // allowed row with the right) and the list queries again after it; other
+    // commands follow, before "单据详情".
     PendingCommand action;
     QList<PendingCommand> commands;
     // Conditions the panel's controls do not make (bound values), after theirs.
     std::function<void(const TQueryFilterPanel& panel, FilterBuilder& filters)> memberConditions;
     // Defaults beyond the panel's own (a ticked date range), at first show.
     std::function<void(TQueryFilterPanel& panel)> panelDefaults;
-    bool queryOnShow = true;               // false: waits for "查询"
+    bool queryOnShow = true;               // false: the list stays empty until "查询"
     bool foldedOnShow = false;             // the panel folded to its tool bar at first show
 };
+
+// The lower grid's columns of goods lines: 商品编号, 出厂编码, 商品名称, 型号,
+// 规格, 单位, 状态, 数量, 价格, 金额 (`Moneys`), 说明.
+QList<GridColumn> PendingLineColumns();
 
 // The family of lists of documents waiting for approval: a filter panel, the
 // documents, the lines of the current one, and approval in place.  A member
@@ -86,8 +98,7 @@ public:
     TQueryFilterPanel* Panel;
     ListToolbar* Toolbar;
     QToolButton* BtnQuery;
-    QToolButton* BtnCheck;
-    QToolButton* BtnAction;  // the member's action; hidden without one
+    QToolButton* BtnCheck;   // "立即审核", or the member's action
     QToolButton* BtnDetail;
     QToolButton* BtnFull;
     DataGrid* DBGrid1;
@@ -103,6 +114,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    int buttonRight() const;
     void showLines();
     void gridDoubleClicked();
 

@@ -37,12 +37,12 @@ struct FilterControl
     QList<FilterOption> options;  // date kinds or person kinds
     QStringList items;            // choice: the items after the empty first one
     QStringList fragments;        // choice: the fragment of each item
+    bool exact = false;           // text: equals the trimmed text instead of containing it
     int defaultIndex = 0;         // the item chosen at show (choice, date or person kind); check: 1 ticked
     int comboKind = -1;           // master: the scoped combo's kind (ScopedComboKind)
     QString extraSql;             // master: the fill's extra condition (program text)
     QString idFragment;           // master: its own fragment, the chosen id bound at every "?"
     std::function<void(QComboBox*)> picker;  // master, person: the "..." button's picker
-    bool exact = false;           // text: equals the trimmed text instead of containing it
 
     // Tick box with caption, kind combo and two date pickers (set to now).
     static FilterControl dateRange(const QStringList& names, const QString& caption,

@@ -108,11 +108,13 @@ private slots:
         QCOMPARE(numbers(list), (QStringList{QStringLiteral("TH1"), QStringLiteral("XS1")}));
         QCOMPARE(list.StatusTotal->text(), QStringLiteral("合计：2条"));
         QCOMPARE(list.DBGridLines->recordCount(), 2);
-        QVERIFY(!list.BtnCheck->isVisible());
+        // the follow-up takes the approval button's place
+        QCOMPARE(list.BtnCheck->objectName(), QStringLiteral("BtnFollowUp"));
+        QCOMPARE(list.BtnCheck->text(), QStringLiteral("执行回访"));
         int row = 0;
         while (list.currentKey() != sale)
             list.DBGrid1->setCurrentRow(++row);
-        list.BtnAction->click();
+        list.BtnCheck->click();
         QCOMPARE(numbers(list), QStringList{QStringLiteral("TH1")});
     }
 

@@ -1,0 +1,118 @@
+#include "widgets/OrderCheck.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "widgets/GridModel.h"
+#include "widgets/ModuleForm.h"
+
+#include <QPlainTextEdit>
+
+namespace {
+const QString Title = QStringLiteral("系统提示");
+} // namespace
+
+DocumentEntryConfig TFrmOrderCheck::checkConfig(const OrderCheckSpec& spec)
+{
+    DocumentEntryConfig c = orderConfig(OrderDocTraitsOf(spec.kind), spec.layoutKey);
+    c.caption = spec.caption;
+    c.enterRemark = QStringLiteral("进入") + spec.caption;
+    c.steps = 0;  // its own buttons only
+    c.readOnly = true;
+    c.editableLineFields = {QStringLiteral("Notes")};
+    return c;
+}
+
+TFrmOrderCheck::TFrmOrderCheck(const OrderCheckSpec& spec, const OrderHeaderPickers& pickers, QWidget* parent)
+    : TFrmDocumentCheck<TFrmOrderEntry>({spec.numberLabel, QStringLiteral("该单号不存在或已经审核！"), spec.pickerKey,
+                                         QStringLiteral("1")},
+                                        spec.kind, checkConfig(spec), pickers, parent),
+      m_spec(spec)
+{
+    setObjectName(spec.objectName);
+    BtnReject = addAction("BtnReject", QStringLiteral("拒审"));
+    BtnApprove = addAction("BtnApprove", QStringLiteral("审核"));
+    RejectNote = new QPlainTextEdit(PanelHeader);
+    RejectNote->setObjectName(QStringLiteral("RejectNote"));
+    RejectNote->setMaximumHeight(60);
+    addHeaderField(5, 0, QStringLiteral("拒审意见"), RejectNote, 4);
+    connect(BtnApprove, &QPushButton::clicked, this, &TFrmOrderCheck::BtnApproveClick);
+    connect(BtnReject, &QPushButton::clicked, this, &TFrmOrderCheck::BtnRejectClick);
+}
+
+// printed and not approved, by the number looked up
+SqlCondition TFrmOrderCheck::listPredicate() const
+{
+    return {QStringLiteral(" where a.InOutFlags & %1 = %2 and a.InOutType = ? and a.InOutNo = ?")
+                .arg(ofPrinted | ofChecked)
+                .arg(int(ofPrinted)),
+            {int(traits().kind), lookupNumber()}};
+}
+
+OrdersRecord TFrmOrderCheck::record() const
+{
+    return OrdersRecord(DM_data->db(), traits().kind, DM_data->LoginUserID);
+}
+
+QList<std::pair<int, QString>> TFrmOrderCheck::typedLineNotes() const
+{
+    QList<std::pair<int, QString>> notes;
+    const GridModel* model = DBGrid1->gridModel();
+    const int lineField = model->fieldIndex(QStringLiteral("LineNo"));
+    const int notesField = model->fieldIndex(QStringLiteral("Notes"));
+    const DocumentLines& shown = lines(0);
+    for (int row = 0; row < model->recordCount(); ++row) {
+        const int line = model->value(row, lineField).toInt();
+        if (line < 0 || line >= shown.count())
+            continue;
+        notes.append({shown.at(line).extra.value(QStringLiteral("MXRecNum")).toInt(),
+                      model->value(row, notesField).toString()});
+    }
+    return notes;
+}
+
+bool TFrmOrderCheck::stillOpen(int key)
+{
+    // the record re-reads the flags under lock as it writes; this is the
+    // test before anything else is asked
+    if (record().stateText(key) != QStringLiteral("单据已审核"))
+        return true;
+    ShowMessage(QStringLiteral("该单已审核，不需再操作!"), Title, MsgIcon::Information);
+    return false;
+}
+
+void TFrmOrderCheck::BtnApproveClick()
+{
+    const int key = currentKey();
+    if (key <= 0 || !stillOpen(key))
+        return;
+    const StepOutcome out = record().approve(key);
+    if (!out.done()) {
+        ShowMessage(out.status == StepOutcome::Refused ? out.message : QStringLiteral("审核出错！"), Title,
+                    out.status == StepOutcome::Refused ? MsgIcon::Information : MsgIcon::Error);
+        return;
+    }
+    write_sys_log(DM_data->LoginUserID, m_spec.logModule, m_spec.approvedLogText + out.number);
+    ShowMessage(QStringLiteral("审核成功!"), Title, MsgIcon::Information);
+    requestClose();
+}
+
+void TFrmOrderCheck::BtnRejectClick()
+{
+    const int key = currentKey();
+    if (key <= 0 || !stillOpen(key))
+        return;
+    if (auto* grid = qobject_cast<EditableDataGrid*>(DBGrid1); grid && !grid->finishEditing())
+        return;
+    const StepOutcome out = record().reject(key, RejectNote->toPlainText(), typedLineNotes());
+    if (!out.done()) {
+        const bool refused = out.status == StepOutcome::Refused;
+        ShowMessage(refused ? out.message : QStringLiteral("拒核出错！"), Title,
+                    refused ? MsgIcon::Information : MsgIcon::Error);
+        if (refused && out.field == QStringLiteral("ReslutNote"))
+            RejectNote->setFocus();
+        return;
+    }
+    write_sys_log(DM_data->LoginUserID, m_spec.logModule, m_spec.rejectedLogText + out.number);
+    ShowMessage(QStringLiteral("拒核成功!"), Title, MsgIcon::Information);
+    requestClose();
+}

@@ -1,0 +1,81 @@
+#include "widgets/OrderPendingList.h"
+
+PendingListQuery OrderPendingQuery(TOrderDocType kind)
+{
+    const OrderKindTraits& traits = OrderDocTraitsOf(kind);
+    PendingListQuery q;
+    q.baseText = QStringLiteral(
+        "SELECT DISTINCT a.InOutDate, a.OrderRecnum, a.InOutNo, a.PrintDate, a.UserName, a.UserTele,\n"
+        "a.Note, a.ReslutNote, a.ReslutDate, a.InOutFlags, a.DaohuoDate,\n"
+        "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
+        "(select x.C_name from DepartPeson x where x.C_code = a.ZDMan limit 1) as ZDManName,\n"
+        "(select x.C_name from DepartPeson x where x.C_code = a.SellMan limit 1) as SellManName,\n"
+        "(select x.C_name from DepartPeson x where x.C_code = a.PrintMan limit 1) as PrintManName,\n"
+        "(select x.C_name from DepartPeson x where x.C_code = a.ReslutMan limit 1) as ReslutManName,\n"
+        "(select x.ClientName from ClientInfo x where x.ClientID = a.ClientID limit 1) as ClientName,\n"
+        "(select x.DepartName from Department x where x.DepartID = a.DepartID limit 1) as DepartName\n"
+        "FROM OrderInOut a, OrderInOutDetail b, GoodsInfoList c WHERE\n"
+        "b.GoodsCode = c.GoodsCode and a.OrderRecnum = b.OrderRecnum");
+    q.kindCondition = QStringLiteral(" and a.InOutType = %1").arg(int(kind));
+    if (traits.partnerKind == 1)
+        q.partnerScope = PartnerKinds::Stores;
+    else if (traits.partnerKind == 0)
+        q.partnerScope = PartnerKinds::Suppliers;
+    q.goodsScope = true;
+    return q;
+}
+
+PendingListConfig OrderPendingConfig(const OrderPendingSpec& spec, const OrderQueryPickers& pickers,
+                                     std::function<void(int key)> openApproval)
+{
+    const OrderKindTraits& traits = OrderDocTraitsOf(spec.kind);
+    PendingListConfig c;
+    c.objectName = spec.objectName;
+    c.caption = spec.caption;
+    c.query = OrderPendingQuery(spec.kind);
+    OrderFilterChoices choices;
+    choices.dateKinds = {{QStringLiteral("制单日期"), QStringLiteral("a.InOutDate")},
+                         {traits.expectedDateLabel, QStringLiteral("a.DaohuoDate")},
+                         {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
+                         {QStringLiteral("拒审日期"), QStringLiteral("a.ReslutDate")}};
+    choices.secondDateKind = 3;
+    choices.persons = {{QStringLiteral("责任人"), QStringLiteral("a.SellMan")},
+                       {QStringLiteral("拒审人"), QStringLiteral("a.ReslutMan")},
+                       {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
+                       {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}};
+    choices.checkDefault = 1;  // 未审核
+    choices.printDefault = 2;  // 已打印
+    c.filters = OrderFilterControls(traits, pickers, choices);
+    c.panelHeight = 146;
+    c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("制单日期"), 120},
+                 {QStringLiteral("InOutNo"), QStringLiteral("订单号"), 110},
+                 {QStringLiteral("StoreName"), QStringLiteral("库房"), 80},
+                 {QStringLiteral("ClientName"), traits.partnerLabel, 100},
+                 {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
+                 {QStringLiteral("ZDManName"), QStringLiteral("制单人"), 60},
+                 {QStringLiteral("SellManName"), QStringLiteral("责任人"), 60},
+                 {QStringLiteral("PrintManName"), QStringLiteral("打印人"), 60},
+                 {QStringLiteral("PrintDate"), QStringLiteral("打印日期"), 120},
+                 {QStringLiteral("UserName"), traits.nameLabel, 80},
+                 {QStringLiteral("UserTele"), QStringLiteral("联系电话"), 90},
+                 {QStringLiteral("Note"), QStringLiteral("备注"), 150},
+                 {QStringLiteral("ReslutManName"), QStringLiteral("拒审人"), 60},
+                 {QStringLiteral("ReslutNote"), QStringLiteral("拒审说明"), 150},
+                 {QStringLiteral("ReslutDate"), QStringLiteral("拒审日期"), 120},
+                 {QStringLiteral("DaohuoDate"), traits.expectedDateLabel, 90}};
+    c.layoutKey = spec.layoutKey;
+    c.exportTitle = spec.exportTitle;
+    c.linesSql = QStringLiteral(
+        "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount, "
+        "a.SalePrice, a.GoodsState, a.Notes, (a.Amount * a.SalePrice) as Moneys "
+        "from OrderInOutDetail a, GoodsInfoList b where a.GoodsCode = b.GoodsCode and a.OrderRecnum = ? "
+        "order by a.MXRecNum");
+    c.lineColumns = PendingLineColumns();
+    c.keyField = QStringLiteral("OrderRecnum");
+    c.approveRight = traits.approveRight;
+    c.action = {QStringLiteral("BtnCheck"), QStringLiteral("进入审核"),
+                [open = std::move(openApproval)](TFrmPendingCheckList& list) { open(list.currentKey()); },
+                traits.approveRight, [](int flags) { return (flags & ofChecked) == 0; }};
+    c.queryOnShow = false;
+    return c;
+}
