@@ -2,6 +2,7 @@
 
 #include "sales/UntSellOrder.h"
 #include "sales/UntSellOrderChaXun.h"
+#include "sales/UntSellChaXun.h"
 #include "sales/UntSellCheck.h"
 #include "sales/UntSellInfoDataInPut.h"
 #include "sales/UntSellOut.h"
@@ -9,6 +10,10 @@
 #include "sales/UntSellTypeSet.h"
 #include "sales/UntShoukuanSell.h"
 #include "widgets/Openers.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
 
 void RegisterSalesTargets()
 {
@@ -48,4 +53,12 @@ void RegisterSalesTargets()
         ShowSalesCheck(a.value(0).toInt(), a.value(1).toInt());
     });
     Openers::registerRoutine(QStringLiteral("ShowSalesImport"), [](const QStringList&) { ShowSalesImport(); });
+    Openers::registerDocked<TFrmSellChaXun>(QStringLiteral("TFrmSellChaXun"));
+    // (mode): the number picked goes into the line edit that has the focus
+    Openers::registerRoutine(QStringLiteral("PickSalesDocument"), [](const QStringList& a) {
+        QPointer<QLineEdit> target = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        const QString number = PickSalesDocument(a.value(0).toInt());
+        if (target && !number.isEmpty())
+            target->setText(number);
+    });
 }

@@ -55,6 +55,13 @@ FilterControl FilterControl::text(const QString& name, const QString& label, con
     return c;
 }
 
+FilterControl FilterControl::exactText(const QString& name, const QString& label, const QString& column)
+{
+    FilterControl c = text(name, label, column);
+    c.exact = true;
+    return c;
+}
+
 FilterControl FilterControl::goodsState(const QString& name, const QString& label, const QString& column)
 {
     FilterControl c = text(name, label, column);
@@ -409,7 +416,10 @@ void TQueryFilterPanel::appendOne(const FilterControl& spec, FilterBuilder& filt
         return;
     }
     case FilterControl::Kind::Text:
-        filters.contains(spec.column, qobject_cast<QLineEdit*>(main)->text());
+        if (spec.exact)
+            filters.equals(spec.column, qobject_cast<QLineEdit*>(main)->text());
+        else
+            filters.contains(spec.column, qobject_cast<QLineEdit*>(main)->text());
         return;
     case FilterControl::Kind::GoodsState:
         filters.equals(spec.column, qobject_cast<QComboBox*>(main)->currentText());

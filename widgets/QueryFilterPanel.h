@@ -42,6 +42,7 @@ struct FilterControl
     QString extraSql;             // master: the fill's extra condition (program text)
     QString idFragment;           // master: its own fragment, the chosen id bound at every "?"
     std::function<void(QComboBox*)> picker;  // master, person: the "..." button's picker
+    bool exact = false;           // text: the trimmed text equals the column
 
     // Tick box with caption, kind combo and two date pickers (set to now).
     static FilterControl dateRange(const QStringList& names, const QString& caption,
@@ -51,6 +52,8 @@ struct FilterControl
                                 const QString& extraSql = {}, std::function<void(QComboBox*)> picker = {});
     // An edit whose trimmed text is contained in the column.
     static FilterControl text(const QString& name, const QString& label, const QString& column);
+    // An edit whose trimmed text equals the column (a code).
+    static FilterControl exactText(const QString& name, const QString& label, const QString& column);
     // "", "成品", "半成品", "样品": the chosen state equals the column.
     static FilterControl goodsState(const QString& name, const QString& label, const QString& column);
     // The goods catalog drop-down; the node and its subtree.
