@@ -4,6 +4,7 @@
 #include "sales/UntSellOrderChaXun.h"
 #include "sales/UntSellChaXun.h"
 #include "sales/UntSellCheck.h"
+#include "sales/UntSellUpdate.h"
 #include "sales/UntSellInfoDataInPut.h"
 #include "sales/UntSellOut.h"
 #include "sales/UntSellTuiDan.h"
@@ -60,5 +61,9 @@ void RegisterSalesTargets()
         const QString number = PickSalesDocument(a.value(0).toInt());
         if (target && !number.isEmpty())
             target->setText(number);
+    });
+    // (document key, mode, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowSalesPrivilegedEdit"), [](const QStringList& a) {
+        ShowSalesPrivilegedEdit(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
 }
