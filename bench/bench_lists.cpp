@@ -35,7 +35,9 @@
 // * the blacklist and the complaint list as they open, and a month of
 //   complaints;
 // * the sales order query's "查询": its defaults (today's order lines) and a
-//   month of order lines.
+//   month of order lines;
+// * the sales query's "查询": its defaults (today's sales lines), a month's
+//   and one customer code's over every date.
 
 #include "bench/ListReading.h"
 #include "bench/StockData.h"
@@ -51,6 +53,7 @@
 #include "customers/VoucherService.h"
 #include "masterdata/CatalogSpecs.h"
 #include "sales/SellSettings.h"
+#include "sales/UntSellChaXun.h"
 #include "sales/UntSellOrderChaXun.h"
 #include "warehouse/PendingQueries.h"
 #include "warehouse/TransferLines.h"
@@ -68,6 +71,7 @@
 #include <QDate>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -466,6 +470,46 @@ void benchSalesOrderQuery(const QString& socketFolder, const QString& database, 
     Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales order query, a month"), form(true), rounds));
 }
 
+// The sales query "查询": its defaults (the lines of today's sales documents
+// and returns), a month's (销售日期 from a month back) and one customer
+// code's over every date (the date range unticked).  The generated company
+// has no customer codes: every sales document gets one of 5000 for the run.
+void benchSalesQuery(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    if (!logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("sales query"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    QSqlQuery codes(dm.db());
+    if (!codes.exec(QStringLiteral("update StoreGoodsInOut set CustomCode = 'KH' || (InOutRecnum % 5000) "
+                                   "where InOutType in (16, 17) and CustomCode is null"))
+        || !codes.exec(QStringLiteral("analyze StoreGoodsInOut"))) {
+        Bench::printFailed(out, QStringLiteral("sales query"), codes.lastError().text());
+        return;
+    }
+    Bench::BareConnection bare(database);
+    enum class Search { Today, Month, Customer };
+    const auto form = [](Search search) {
+        return [search]() -> std::unique_ptr<TFrmQueryList> {
+            auto f = std::make_unique<TFrmSellChaXun>();
+            f->show();
+            if (search == Search::Month)
+                qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
+                    ->setDate(QDate::currentDate().addMonths(-1));
+            if (search == Search::Customer) {
+                qobject_cast<QCheckBox*>(f->Panel->control(QStringLiteral("CBDate1")))->setChecked(false);
+                qobject_cast<QLineEdit*>(f->Panel->control(QStringLiteral("CustomCode")))->setText(QStringLiteral("KH42"));
+            }
+            return f;
+        };
+    };
+    Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales query, defaults"), form(Search::Today), rounds));
+    Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales query, a month"), form(Search::Month), rounds));
+    Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales query, a customer code"), form(Search::Customer),
+                                          rounds));
+}
+
 // The SMS queue list: its default query (today's submissions) and a
 // month's pending customer messages.
 void benchSmsQueueList(const QString& database, int rounds, QTextStream& out)
@@ -624,7 +668,8 @@ int main(int argc, char** argv)
                        "statistics and count lines, the stock queries, the movement query, the voucher list,\n"
                        "the customer list (its \"查询\" until the rows are in the grid), the SMS queue list,\n"
                        "the sales settings (partner tree, one partner's quotations), the blacklist, the\n"
-                       "complaint list and the sales order query (today's and a month's order lines).  Best of 5."),
+                       "complaint list, the sales order query (today's and a month's order lines) and the sales\n"
+                       "query (today's and a month's sales lines, one customer code's).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -657,6 +702,7 @@ int main(int argc, char** argv)
         benchSalesSettings(stockDatabase, rounds, out);
         benchBlacklistAndComplaints(stockDatabase, rounds, out);
         benchSalesOrderQuery(options->socketFolder(), stockDatabase, rounds, out);
+        benchSalesQuery(options->socketFolder(), stockDatabase, rounds, out);
     }
     return 0;
 }
