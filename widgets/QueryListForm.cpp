@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "core/StatementCache.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -126,21 +127,21 @@ void TFrmQueryList::QueryClick()
 bool TFrmQueryList::openWithTimeout(const SqlCondition& s)
 {
     QSqlDatabase db = DM_data ? DM_data->db() : QSqlDatabase();
+    const QString setLimit = QStringLiteral("select current_setting('statement_timeout'), "
+                                            "set_config('statement_timeout', :limit, false)");
     QString previous;
     if (db.isOpen()) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("select current_setting('statement_timeout'), "
-                                 "set_config('statement_timeout', ?, false)"));
-        q.addBindValue(QString::number(m_config.statementTimeout * 1000));
-        if (q.exec() && q.next())
-            previous = q.value(0).toString();
+        if (QSqlQuery* q = RunCached(db, setLimit, {{QStringLiteral(":limit"),
+                                                     QString::number(m_config.statementTimeout * 1000)}});
+            q && q->next()) {
+            previous = q->value(0).toString();
+            q->finish();
+        }
     }
     const bool opened = DBGrid1->open(s.sql, s.values);
     if (!previous.isEmpty()) {
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("select set_config('statement_timeout', ?, false)"));
-        q.addBindValue(previous);
-        q.exec();
+        if (QSqlQuery* q = RunCached(db, setLimit, {{QStringLiteral(":limit"), previous}}))
+            q->finish();
     }
     return opened;
 }

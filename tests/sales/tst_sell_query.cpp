@@ -162,11 +162,14 @@ private slots:
         QCOMPARE(numbers(*form), rows);
     }
 
+    // The query runs under its own limit; the connection's stays after it.
     void totalsAndColumns()
     {
+        const QString limit = value(db(), QStringLiteral("select current_setting('statement_timeout')")).toString();
         auto form = open();
         QVERIFY(FormDriver::setText(form.get(), "InOutNo", QStringLiteral("XS-B")));
         QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(value(db(), QStringLiteral("select current_setting('statement_timeout')")).toString(), limit);
         QCOMPARE(form->StatusTotal->text(), QStringLiteral("合计：2条"));
         QCOMPARE(form->StatusSums->text(), QStringLiteral("数量：3.00  金额：251.00"));
         QCOMPARE(cell(*form, 0, "InoutName").toString(), QStringLiteral("已打印未审核"));
