@@ -473,7 +473,9 @@ void benchSalesOrderQuery(const QString& socketFolder, const QString& database, 
 // The sales query "查询": its defaults (the lines of today's sales documents
 // and returns), a month's (销售日期 from a month back) and one customer
 // code's over every date (the date range unticked).  The generated company
-// has no customer codes: every sales document gets one of 5000 for the run.
+// has no sales documents: its other issues are copied as unapproved sales
+// documents, each with one of 5000 customer codes, for the run and removed
+// after it.
 void benchSalesQuery(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
 {
     TDM_data dm;
@@ -481,11 +483,26 @@ void benchSalesQuery(const QString& socketFolder, const QString& database, int r
         Bench::printFailed(out, QStringLiteral("sales query"), QStringLiteral("no login on ") + database);
         return;
     }
-    QSqlQuery codes(dm.db());
-    if (!codes.exec(QStringLiteral("update StoreGoodsInOut set CustomCode = 'KH' || (InOutRecnum % 5000) "
-                                   "where InOutType in (16, 17) and CustomCode is null"))
-        || !codes.exec(QStringLiteral("analyze StoreGoodsInOut"))) {
-        Bench::printFailed(out, QStringLiteral("sales query"), codes.lastError().text());
+    constexpr int CopyOffset = 100000000;
+    QSqlQuery copy(dm.db());
+    const QString removeCopies =
+        QStringLiteral("delete from StoreGoodsInOut where InOutType = 16 and InOutRecnum > %1").arg(CopyOffset);
+    if (!copy.exec(removeCopies)
+        || !copy.exec(QStringLiteral("insert into StoreGoodsInOut (InOutRecnum, InOutNo, InOutType, InOutFlags, "
+                                     "InOutDate, StoreID, ClientID, SellMan, ZDMan, DJMoneys, PrintMan, PrintDate, "
+                                     "CustomCode) select InOutRecnum + %1, 'XS' || InOutNo, 16, InOutFlags & 3, "
+                                     "InOutDate, StoreID, ClientID, SellMan, ZDMan, DJMoneys, PrintMan, PrintDate, "
+                                     "'KH' || (InOutRecnum % 5000) from StoreGoodsInOut where InOutType = 1")
+                          .arg(CopyOffset))
+        || !copy.exec(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
+                                     "SalePrice, CBPrice) select d.InOutRecnum + %1, d.GoodsCode, d.GoodsState, "
+                                     "d.Amount, d.SalePrice, d.CBPrice from StoreGoodsInOutDetail d join StoreGoodsInOut h "
+                                     "on h.InOutRecnum = d.InOutRecnum where h.InOutType = 1")
+                          .arg(CopyOffset))
+        || !copy.exec(QStringLiteral("analyze StoreGoodsInOut"))
+        || !copy.exec(QStringLiteral("analyze StoreGoodsInOutDetail"))) {
+        Bench::printFailed(out, QStringLiteral("sales query"), copy.lastError().text());
+        copy.exec(removeCopies);
         return;
     }
     Bench::BareConnection bare(database);
@@ -508,6 +525,7 @@ void benchSalesQuery(const QString& socketFolder, const QString& database, int r
     Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales query, a month"), form(Search::Month), rounds));
     Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales query, a customer code"), form(Search::Customer),
                                           rounds));
+    copy.exec(removeCopies);
 }
 
 // The SMS queue list: its default query (today's submissions) and a
