@@ -36,7 +36,9 @@
 // * the blacklist and the complaint list as they open, and a month of
 //   complaints;
 // * the sales order query's "查询": its defaults (today's order lines) and a
-//   month of order lines.
+//   month of order lines;
+// * the sales query's "查询": its defaults (today's sales lines), a month's
+//   and one customer code's over every date.
 
 #include "bench/ListReading.h"
 #include "bench/StockData.h"
@@ -56,6 +58,7 @@
 #include "production/UntMadePlane.h"
 #include "sales/SellSettings.h"
 #include "sales/UntSellNoCheck.h"
+#include "sales/UntSellChaXun.h"
 #include "sales/UntSellOrderChaXun.h"
 #include "widgets/OrderPendingList.h"
 #include "warehouse/PendingQueries.h"
@@ -74,6 +77,7 @@
 #include <QDate>
 #include <QDateTimeEdit>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
@@ -560,6 +564,64 @@ void benchProductionPlanList(const QString& socketFolder, const QString& databas
     run(db, QStringLiteral("delete from OrderInOut where InOutType = 2 and InOutNo like 'BENCHJH%'"));
 }
 
+// The sales query "查询": its defaults (the lines of today's sales documents
+// and returns), a month's (销售日期 from a month back) and one customer
+// code's over every date (the date range unticked).  The generated company
+// has no sales documents: its other issues are copied as unapproved sales
+// documents, each with one of 5000 customer codes, for the run and removed
+// after it.
+void benchSalesQuery(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    if (!logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("sales query"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    constexpr int CopyOffset = 100000000;
+    QSqlQuery copy(dm.db());
+    const QString removeCopies =
+        QStringLiteral("delete from StoreGoodsInOut where InOutType = 16 and InOutRecnum > %1").arg(CopyOffset);
+    if (!copy.exec(removeCopies)
+        || !copy.exec(QStringLiteral("insert into StoreGoodsInOut (InOutRecnum, InOutNo, InOutType, InOutFlags, "
+                                     "InOutDate, StoreID, ClientID, SellMan, ZDMan, DJMoneys, PrintMan, PrintDate, "
+                                     "CustomCode) select InOutRecnum + %1, 'XS' || InOutNo, 16, InOutFlags & 3, "
+                                     "InOutDate, StoreID, ClientID, SellMan, ZDMan, DJMoneys, PrintMan, PrintDate, "
+                                     "'KH' || (InOutRecnum % 5000) from StoreGoodsInOut where InOutType = 1")
+                          .arg(CopyOffset))
+        || !copy.exec(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
+                                     "SalePrice, CBPrice) select d.InOutRecnum + %1, d.GoodsCode, d.GoodsState, "
+                                     "d.Amount, d.SalePrice, d.CBPrice from StoreGoodsInOutDetail d join StoreGoodsInOut h "
+                                     "on h.InOutRecnum = d.InOutRecnum where h.InOutType = 1")
+                          .arg(CopyOffset))
+        || !copy.exec(QStringLiteral("analyze StoreGoodsInOut"))
+        || !copy.exec(QStringLiteral("analyze StoreGoodsInOutDetail"))) {
+        Bench::printFailed(out, QStringLiteral("sales query"), copy.lastError().text());
+        copy.exec(removeCopies);
+        return;
+    }
+    Bench::BareConnection bare(database);
+    enum class Search { Today, Month, Customer };
+    const auto form = [](Search search) {
+        return [search]() -> std::unique_ptr<TFrmQueryList> {
+            auto f = std::make_unique<TFrmSellChaXun>();
+            f->show();
+            if (search == Search::Month)
+                qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
+                    ->setDate(QDate::currentDate().addMonths(-1));
+            if (search == Search::Customer) {
+                qobject_cast<QCheckBox*>(f->Panel->control(QStringLiteral("CBDate1")))->setChecked(false);
+                qobject_cast<QLineEdit*>(f->Panel->control(QStringLiteral("CustomCode")))->setText(QStringLiteral("KH42"));
+            }
+            return f;
+        };
+    };
+    Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales query, defaults"), form(Search::Today), rounds));
+    Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales query, a month"), form(Search::Month), rounds));
+    Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales query, a customer code"), form(Search::Customer),
+                                          rounds));
+    copy.exec(removeCopies);
+}
+
 // The SMS queue list: its default query (today's submissions) and a
 // month's pending customer messages.
 void benchSmsQueueList(const QString& database, int rounds, QTextStream& out)
@@ -718,8 +780,9 @@ int main(int argc, char** argv)
                        "statistics and count lines, the stock queries, the movement query, the voucher list,\n"
                        "the customer list (its \"查询\" until the rows are in the grid), the SMS queue list,\n"
                        "the sales settings (partner tree, one partner's quotations), the blacklist, the\n"
-                       "complaint list, the sales order query (today's and a month's order lines) and the\n"
-                       "production plan form's open list (5000 plans made for the run).  Best of 5."),
+                       "complaint list, the sales order query (today's and a month's order lines), the\n"
+                       "production plan form's open list (5000 plans made for the run) and the sales query\n"
+                       "(today's and a month's sales lines, one customer code's).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -754,6 +817,7 @@ int main(int argc, char** argv)
         benchFollowUpLists(options->socketFolder(), stockDatabase, rounds, out);
         benchSalesOrderQuery(options->socketFolder(), stockDatabase, rounds, out);
         benchProductionPlanList(options->socketFolder(), stockDatabase, rounds, out);
+        benchSalesQuery(options->socketFolder(), stockDatabase, rounds, out);
     }
     return 0;
 }

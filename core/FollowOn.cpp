@@ -245,6 +245,18 @@ bool CheckCouponTender(QSqlDatabase db, const QString& codes, Decimal4 amount, b
     return true;
 }
 
+bool ReleaseCoupons(QSqlDatabase db, const QString& codes, const QString& docCode, QSqlError* error)
+{
+    for (const QString& code : SplitCouponCodes(codes)) {
+        if (!RunCached(db,
+                       QStringLiteral("update CashCouponInfo set DjFlag = DjFlag & ~1, SyDate = null, SyDepartID = null, "
+                                      "SyDanCode = null where DjCode = :code and DjFlag & 1 = 1 and SyDanCode = :doc"),
+                       {{QStringLiteral(":code"), code}, {QStringLiteral(":doc"), docCode}}, error))
+            return false;
+    }
+    return true;
+}
+
 bool MarkCouponsUsed(QSqlDatabase db, const QString& codes, const QString& docCode, int departId,
                      QSqlError* error)
 {

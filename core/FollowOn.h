@@ -81,3 +81,6 @@ bool CheckCouponTender(QSqlDatabase db, const QString& codes, Decimal4 amount, b
 // voided meanwhile (at another workstation, or named twice) is a failure too.
 bool MarkCouponsUsed(QSqlDatabase db, const QString& codes, const QString& docCode, int departId,
                      QSqlError* error = nullptr);
+// The document `docCode` that used the vouchers is deleted: those it marked
+// used are usable again (their use cleared); others stay as they are.
+bool ReleaseCoupons(QSqlDatabase db, const QString& codes, const QString& docCode, QSqlError* error = nullptr);

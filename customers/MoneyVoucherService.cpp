@@ -231,6 +231,57 @@ MoneyVoucherSettle documentSettlement(TLedgerDataType ledgerKind, int ledgerPara
     };
 }
 
+bool reverseMemberTenders(QSqlDatabase db, const QString& carCode, const QString& operatorId, QSqlError* error)
+{
+    struct Tender
+    {
+        QString code, customCode, voucherCodes;
+        Decimal4 balance;
+        int departId = 0;
+    };
+    QList<Tender> tenders;
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select DanJucode, trim(CustomCode), HYMoney::text, DJQCodeList, DepartID "
+                                            "from FinSyInfo where CarCode = :no and coalesce(DanJucode, '') not like '%HC' "
+                                            "and (coalesce(HYMoney, 0) <> 0 or coalesce(trim(DJQCodeList), '') <> '') "
+                                            "order by SyRecnum"),
+                             {{QStringLiteral(":no"), carCode}}, error);
+    if (!q)
+        return false;
+    while (q->next())
+        tenders << Tender{q->value(0).toString(), q->value(1).toString(), q->value(3).toString(),
+                          Decimal4::parse(q->value(2).toString()).value_or(Decimal4()), q->value(4).toInt()};
+    q->finish();
+    for (const Tender& t : std::as_const(tenders)) {
+        if (!t.balance.isZero()) {
+            bool ok = false;
+            const int customerId = customerOfCode(db, t.customCode, error, &ok);
+            if (!ok)
+                return false;
+            if (customerId <= 0)
+                return Failed(error, QSqlError(QStringLiteral("客户%1不存在").arg(t.customCode), QString(),
+                                               QSqlError::TransactionError));
+            MemberChange change;
+            change.customerId = customerId;
+            change.kind = mtTopUp;
+            change.money = t.balance;
+            change.departId = t.departId > 0 ? t.departId : -1;
+            change.handler = operatorId;
+            change.notes = QStringLiteral("冲回抵扣余额");
+            change.mayGoNegativeMoney = true;
+            const MemberBooking booking = MemberAccount::book(db, change);
+            if (!booking.booked())
+                return Failed(error, booking.error.isValid()
+                                         ? booking.error
+                                         : QSqlError(QStringLiteral("客户%1不存在").arg(t.customCode), QString(),
+                                                     QSqlError::TransactionError));
+        }
+        if (!t.voucherCodes.trimmed().isEmpty() && !ReleaseCoupons(db, t.voucherCodes, t.code, error))
+            return false;
+    }
+    return true;
+}
+
 RenderedReport render(QSqlDatabase db, int recnum, const QString& templateName)
 {
     QSqlError error;

@@ -47,6 +47,16 @@ using MoneyVoucherSettle = decltype(MoneyVoucherMember::settle);
 // kind settles nothing and refuses the write).
 MoneyVoucherSettle documentSettlement(TLedgerDataType ledgerKind, int ledgerParam, const QList<int>& documentKinds);
 
+// A document is deleted: the tenders its receipts took from members go
+// back, inside the caller's transaction.  For every journal row of the
+// document number (its reversal copies left out): the stored-balance part
+// returns to the member of the row's customer code through the member
+// account (kind 1, "冲回抵扣余额"), and the vouchers the row used are usable
+// again.  False on a failure (the database's error) or when a balance part
+// names no member.
+bool reverseMemberTenders(QSqlDatabase db, const QString& carCode, const QString& operatorId,
+                          QSqlError* error = nullptr);
+
 // The printed voucher of a journal row (ReportError on a bad template).
 RenderedReport render(QSqlDatabase db, int recnum, const QString& templateName);
 

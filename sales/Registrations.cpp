@@ -2,7 +2,9 @@
 
 #include "sales/UntSellOrder.h"
 #include "sales/UntSellOrderChaXun.h"
+#include "sales/UntSellChaXun.h"
 #include "sales/UntSellCheck.h"
+#include "sales/UntSellUpdate.h"
 #include "sales/UntSellInfoDataInPut.h"
 #include "sales/UntSellNoCheck.h"
 #include "sales/UntSellOrderCheck.h"
@@ -13,6 +15,10 @@
 #include "sales/UntShoukuanSell.h"
 #include "sales/UntSellResult.h"
 #include "widgets/Openers.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
 
 void RegisterSalesTargets()
 {
@@ -61,4 +67,16 @@ void RegisterSalesTargets()
         ShowSalesOrderCheck(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
     Openers::registerDocked<TFrmSellOrderNoCheck>(QStringLiteral("TFrmSellOrderNoCheck"));
+    Openers::registerDocked<TFrmSellChaXun>(QStringLiteral("TFrmSellChaXun"));
+    // (mode): the number picked goes into the line edit that has the focus
+    Openers::registerRoutine(QStringLiteral("PickSalesDocument"), [](const QStringList& a) {
+        QPointer<QLineEdit> target = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        const QString number = PickSalesDocument(a.value(0).toInt());
+        if (target && !number.isEmpty())
+            target->setText(number);
+    });
+    // (document key, mode, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowSalesPrivilegedEdit"), [](const QStringList& a) {
+        ShowSalesPrivilegedEdit(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
 }

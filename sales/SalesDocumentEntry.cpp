@@ -219,6 +219,11 @@ StepOutcome TFrmSalesDocumentEntry::approveDocument(int key)
     return SalesSteps::ofLogin(documentKind()).approve(key, receipt);
 }
 
+StepOutcome TFrmSalesDocumentEntry::removeDocument(int key)
+{
+    return SalesSteps::ofLogin(documentKind()).remove(key);
+}
+
 void TFrmSalesDocumentEntry::BtnCustomCodeClick()
 {
     if (!CustomCode->isEnabled() || !m_customerPicker)

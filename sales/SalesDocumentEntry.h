@@ -75,6 +75,7 @@ protected:
     StepOutcome saveDocument(int key) override;
     StepOutcome printDocument(int key, const PrintOutput& output) override;
     StepOutcome approveDocument(int key) override;
+    StepOutcome removeDocument(int key) override;
 
     // Whether a typed customer code may replace the one held (the sales
     // document's lock); the member restores what it holds when not.

@@ -5,6 +5,7 @@
 #include "core/FollowOn.h"
 #include "core/OrdersRecord.h"
 #include "core/StatementCache.h"
+#include "customers/MoneyVoucherService.h"
 #include "sales/UntShoukuanSell.h"
 #include "widgets/ModuleForm.h"
 
@@ -18,8 +19,8 @@ namespace {
 constexpr int SalesReceiptKind = 12;
 
 // The stored document's order number and lines: the shipped quantities
-// follow what was saved, not what a form shows.
-bool ShipStoredLines(StockDocStep& step)
+// follow what was saved, not what a form shows (`sign` -1 takes them back).
+bool ShipStoredLines(StockDocStep& step, int sign = 1)
 {
     QSqlQuery* q = RunCached(step.db,
                              QStringLiteral("select trim(h.OldInOutNo), d.GoodsCode, d.GoodsState, d.Amount::text "
@@ -33,8 +34,8 @@ bool ShipStoredLines(StockDocStep& step)
     QList<ShippedLine> lines;
     while (q->next()) {
         order = q->value(0).toString();
-        lines << ShippedLine{q->value(1).toInt(), q->value(2).toString(),
-                             Decimal4::parse(q->value(3).toString()).value_or(Decimal4())};
+        const Decimal4 amount = Decimal4::parse(q->value(3).toString()).value_or(Decimal4());
+        lines << ShippedLine{q->value(1).toInt(), q->value(2).toString(), sign < 0 ? Decimal4() - amount : amount};
     }
     return lines.isEmpty() || AddShippedAmounts(step.db, lines, order, odSalesOrder, &step.error);
 }
@@ -122,6 +123,28 @@ StepOutcome SalesSteps::approve(int key, const std::optional<MoneyVoucherInput>&
     const StepOutcome out = m_service.approve(key, writes(StepApprove, receipt, receiptPages));
     if (out.done() && receipt && receipt->print && receiptPages)
         PrintDocument(*receiptPages, receipt->output);
+    return out;
+}
+
+StepOutcome SalesSteps::remove(int key)
+{
+    const int p31 = m_settings.fulfilOnApproval;
+    StepOutcome out = m_service.remove(key, [p31](StockDocStep& s) {
+        QSqlQuery* q = RunCached(s.db, QStringLiteral("select InOutFlags, InOutNo from StoreGoodsInOut where InOutRecnum = :key"),
+                                 {{QStringLiteral(":key"), s.keys.value(0)}}, &s.error);
+        if (!q || !q->next())
+            return false;
+        const int flags = q->value(0).toInt();
+        const QString number = q->value(1).toString().trimmed();
+        q->finish();
+        const bool printed = flags & dsPrinted;
+        const bool shipped = (p31 == 0 && printed) || (p31 == 1 && printed && (flags & dsChecked));
+        if (shipped && !ShipStoredLines(s, -1))
+            return false;
+        return number.isEmpty() || MoneyVouchers::reverseMemberTenders(s.db, number, s.operatorId, &s.error);
+    });
+    if (out.status == StepOutcome::Failed)
+        out.message = QStringLiteral("删除出错！");
     return out;
 }
 

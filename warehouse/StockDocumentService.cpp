@@ -821,7 +821,7 @@ StepOutcome StockDocumentService::approve(int key, const StepWrites& writes)
     return finish(ok, out, error, QStringLiteral("审核出错！"));
 }
 
-StepOutcome StockDocumentService::remove(int key)
+StepOutcome StockDocumentService::remove(int key, const StepWrites& writes)
 {
     StepOutcome out;
     if (refuseMissingStep(StepRemove, out))
@@ -847,6 +847,11 @@ StepOutcome StockDocumentService::remove(int key)
         out.key = rows.main.key;
         out.inKey = m_traits->twoRows ? rows.inKey() : 0;
         out.number = rows.number;
+        if (writes) {
+            StockDocStep step{StepRemove, m_db, nullptr, rows.keys(), out, failure, m_settings.operatorId};
+            if (!writes(step))
+                return false;
+        }
         if (!rows.number.isEmpty()) {
             if (PartnerLedger::writeReversals(m_db, rows.number, &failure) < 0)
                 return false;

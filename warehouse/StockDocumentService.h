@@ -70,7 +70,9 @@ public:
     StepOutcome print(int key, const Render& render, const PrintOutput& output = {}, const StepWrites& writes = {});
 
     StepOutcome approve(int key, const StepWrites& writes = {});
-    StepOutcome remove(int key);
+    // `writes` run after the approval test, before the reversal copies and
+    // the delete (the lines are still there to read).
+    StepOutcome remove(int key, const StepWrites& writes = {});
 
     // The refusal texts of the stock tests.
     static QString shortageText(const QString& selfCode, const QString& goodsName, const QString& tail);

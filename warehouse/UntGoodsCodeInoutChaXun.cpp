@@ -6,6 +6,7 @@
 #include "core/Rights.h"
 #include "masterdata/UntPickers.h"
 #include "warehouse/StockMovements.h"
+#include "warehouse/TradeDocumentQuery.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
@@ -234,18 +235,7 @@ void TFrmGoodsCodeInoutChaXun::PrivilegePrintClick()
     updateRowButtons();
     if (!BtnPrint->isEnabled())
         return;
-    const std::optional<PrintOutput> output = ChoosePrintOutput(this, NoPrinterRefusal);
-    if (!output)
-        return;
-    const StockMovements::Reprint r =
-        StockMovements::reprint(DM_data->db(), current(QStringLiteral("InOutRecnum")).toInt(), m_materials, *output);
-    const QString failure = QStringLiteral("打印出错！\n");
-    if (r.refused)
-        ShowMessage(r.message, QStringLiteral("系统提示"), MsgIcon::Warning);
-    else if (!r.done)
-        ShowError(r.message.isEmpty() ? failure.trimmed() : failure + r.message);
-    else
-        PrintDocument(r.pages, *output, failure);
+    PrivilegeReprint(this, current(QStringLiteral("InOutRecnum")).toInt(), m_materials);
 }
 
 TFrmGoodsCodeClChaXun::TFrmGoodsCodeClChaXun(QWidget* parent) : TFrmGoodsCodeInoutChaXun(true, parent) {}

@@ -966,6 +966,7 @@ void TFrmDocumentEntry::applyLayout()
     for (const auto& [b, step] : steps)
         if (!offers(step))
             b->setEnabled(false);
+    layoutApplied();
 }
 
 void TFrmDocumentEntry::showLines(int grid)

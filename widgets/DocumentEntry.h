@@ -293,6 +293,9 @@ protected:
     }
     // A new document's header after it was emptied (the job code).
     virtual void prepareNewDocument() {}
+    // After the buttons and header editors follow the edit or browse state
+    // (a member that edits some fields of a shown document enables them).
+    virtual void layoutApplied() {}
     // Where the store is chosen ("请选择库房!" focuses it): the "StoreID"
     // binding.
     virtual QWidget* storeControl() const;

@@ -160,15 +160,11 @@ TFrmOrderQuery::TFrmOrderQuery(const OrderQuerySpec& spec, const OrderQueryPicke
     BtnModify = Toolbar->addButton(QStringLiteral("BtnModify"), QStringLiteral("修改"));
     BtnPrint = Toolbar->addButton(QStringLiteral("BtnPrint"), QStringLiteral("特权打印"));
     BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
-    BtnTake = Toolbar->addButton(QStringLiteral("BtnTake"), QStringLiteral("选中返回"));
-    BtnTake->hide();
     Panel->setFoldButton(BtnFull);
     BtnModify->setEnabled(false);
     BtnPrint->setEnabled(false);
     connect(BtnModify, &QToolButton::clicked, this, &TFrmOrderQuery::ModifyClick);
     connect(BtnPrint, &QToolButton::clicked, this, &TFrmOrderQuery::PrivilegePrintClick);
-    connect(BtnTake, &QToolButton::clicked, this, &TFrmOrderQuery::TakeClick);
-    connect(BtnQuery, &QToolButton::clicked, this, [this] { m_queried = true; });
 }
 
 QString TFrmOrderQuery::enterRemark() const
@@ -179,8 +175,7 @@ QString TFrmOrderQuery::enterRemark() const
 void TFrmOrderQuery::setPickerMode(int mode)
 {
     m_pickerMode = mode;
-    BtnTake->setVisible(mode > 0);
-    BtnClose->setVisible(mode <= 0);
+    setPicking(mode > 0);
 }
 
 void TFrmOrderQuery::showEvent(QShowEvent* event)
@@ -269,15 +264,4 @@ void TFrmOrderQuery::PrivilegePrintClick()
     }
     write_sys_log(DM_data->LoginUserID, caption(), QStringLiteral("特权打印") + m_traits.caption + QStringLiteral("号：") + out.number);
     QueryClick();
-}
-
-void TFrmOrderQuery::TakeClick()
-{
-    if (!m_queried) {
-        ShowMessage(QStringLiteral("请选择一张单据！"), QStringLiteral("系统提示"), MsgIcon::Warning);
-        return;
-    }
-    m_taken = current(QStringLiteral("InOutNo")).toString().trimmed();
-    emit picked(m_taken);
-    requestClose();
 }

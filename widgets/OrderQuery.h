@@ -68,8 +68,6 @@ public:
     // "已打印", both locked; "选中返回" instead of "关闭".
     void setPickerMode(int mode);
     bool isPicker() const { return m_pickerMode > 0; }
-    // The number "选中返回" took; empty until then.
-    QString takenNumber() const { return m_taken; }
 
     // The entry routine 修改 opens (key); the subsystem gives it.
     void setModifier(std::function<void(int key)> modifier) { m_modify = std::move(modifier); }
@@ -79,16 +77,10 @@ public:
     QToolButton* BtnModify;
     QToolButton* BtnPrint;
     QToolButton* BtnFull;
-    QToolButton* BtnTake;  // "选中返回", picker only
-
-signals:
-    // "选中返回" took a row's number.
-    void picked(const QString& number);
 
 public slots:
     void ModifyClick();
     void PrivilegePrintClick();
-    void TakeClick();
     void updateRowButtons() override;
 
 protected:
@@ -99,10 +91,8 @@ private:
     OrderQuerySpec m_spec;
     const OrderKindTraits& m_traits;
     int m_pickerMode = 0;
-    bool m_queried = false;
     bool m_shownOnce = false;
     bool m_rightEdit = false, m_rightPrint = false;
-    QString m_taken;
     std::function<void(int)> m_modify;
     OrdersRecord::Render m_render;
 };

@@ -1,7 +1,10 @@
 #include "widgets/QueryListForm.h"
 
 #include "core/Common.h"
+#include "core/DataModule.h"
+#include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "core/StatementCache.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -11,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -33,6 +37,8 @@ TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleFo
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
     BtnQuery = Toolbar->addButton(QStringLiteral("BtnQuery"), QStringLiteral("查询"));
     BtnClose = Toolbar->addButton(QStringLiteral("BtnClose"), QStringLiteral("关闭"));
+    BtnTake = Toolbar->addButton(QStringLiteral("BtnTake"), QStringLiteral("选中返回"));
+    BtnTake->hide();
     // a form without a layout key has nothing to set
     Toolbar->BtnColumns->setVisible(!m_config.layoutKey.isEmpty());
 
@@ -61,6 +67,7 @@ TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleFo
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { updateRowButtons(); });
     connect(BtnClose, &QToolButton::clicked, this, &ModuleForm::requestClose);
+    connect(BtnTake, &QToolButton::clicked, this, &TFrmQueryList::TakeClick);
     QStringList boxes = m_config.refilterBoxes;
     if (!m_config.rowFilterBox.isEmpty() && !boxes.contains(m_config.rowFilterBox))
         boxes << m_config.rowFilterBox;
@@ -85,14 +92,58 @@ void TFrmQueryList::showEvent(QShowEvent* event)
     Panel->resetDefaults();
 }
 
+void TFrmQueryList::setPicking(bool picking, const QString& numberField, const QString& notQueried)
+{
+    m_picking = picking;
+    m_pickField = numberField;
+    m_notQueried = notQueried;
+    BtnTake->setVisible(picking);
+    BtnClose->setVisible(!picking);
+}
+
+void TFrmQueryList::TakeClick()
+{
+    if (!m_queried) {
+        ShowMessage(m_notQueried, QStringLiteral("系统提示"), MsgIcon::Warning);
+        return;
+    }
+    m_taken = current(m_pickField).toString().trimmed();
+    emit picked(m_taken);
+    requestClose();
+}
+
 void TFrmQueryList::QueryClick()
 {
+    m_queried = true;
     const SqlCondition s = statement();
     // a failed query leaves the grid empty (the grid logs it) and nothing to sum
-    const bool opened = DBGrid1->open(s.sql, s.values);
+    const bool opened = m_config.statementTimeout > 0 ? openWithTimeout(s) : DBGrid1->open(s.sql, s.values);
     StatusSums->setText(opened ? sumsText() : QString());
     applyRowFilter();
     updateRowButtons();
+}
+
+// The limit holds for this statement only: the connection's own is put back.
+bool TFrmQueryList::openWithTimeout(const SqlCondition& s)
+{
+    QSqlDatabase db = DM_data ? DM_data->db() : QSqlDatabase();
+    const QString setLimit = QStringLiteral("select current_setting('statement_timeout'), "
+                                            "set_config('statement_timeout', :limit, false)");
+    QString previous;
+    if (db.isOpen()) {
+        if (QSqlQuery* q = RunCached(db, setLimit, {{QStringLiteral(":limit"),
+                                                     QString::number(m_config.statementTimeout * 1000)}});
+            q && q->next()) {
+            previous = q->value(0).toString();
+            q->finish();
+        }
+    }
+    const bool opened = DBGrid1->open(s.sql, s.values);
+    if (!previous.isEmpty()) {
+        if (QSqlQuery* q = RunCached(db, setLimit, {{QStringLiteral(":limit"), previous}}))
+            q->finish();
+    }
+    return opened;
 }
 
 void TFrmQueryList::applyRowFilter()

@@ -29,6 +29,9 @@ struct QueryListConfig
     // Boxes whose click applies the row filter again at once (the row
     // filter's own box is always one).
     QStringList refilterBoxes;
+    // The longest the query may run on the server, in seconds; 0: the
+    // connection's own limit.
+    int statementTimeout = 0;
 };
 
 // The family of read-only query forms over one grid: a filter panel under
@@ -53,9 +56,23 @@ public:
     DataGrid* DBGrid1;
     QLabel* StatusSums;
     QLabel* StatusTotal;
+    QToolButton* BtnTake;  // "选中返回", picker only
+
+    // Picker mode: "选中返回" instead of "关闭"; it takes the current row's
+    // `numberField`, and refuses with `notQueried` before the first query.
+    void setPicking(bool picking, const QString& numberField = QStringLiteral("InOutNo"),
+                    const QString& notQueried = QStringLiteral("请选择一张单据！"));
+    bool isPicking() const { return m_picking; }
+    // The number "选中返回" took; empty until then (or when no row was current).
+    QString takenNumber() const { return m_taken; }
+
+signals:
+    // "选中返回" took a row's number.
+    void picked(const QString& number);
 
 public slots:
     void QueryClick();
+    void TakeClick();
     // Applies the row filter box to the loaded rows and counts them.
     void applyRowFilter();
     // Sets the buttons that act on the current row; runs after every query
@@ -77,6 +94,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    bool openWithTimeout(const SqlCondition& s);
+
     QueryListConfig m_config;
     bool m_prepared = false;
+    bool m_picking = false;
+    bool m_queried = false;
+    QString m_pickField, m_notQueried, m_taken;
 };

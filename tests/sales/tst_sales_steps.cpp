@@ -465,6 +465,137 @@ private slots:
         QCOMPARE(text(QStringLiteral("select sum(Amount)::text from StoreGoodsInOutDetail where InOutRecnum = ?"), {saved.key}),
                  QStringLiteral("2.0000"));
     }
+
+    // The delete: an approved document refused; the ledger's and journal's
+    // rows reversed one copy each with every part negated; the order's
+    // shipped quantities lowered only when this document's shipping ran.
+    void remove_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("receipts");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("approved") << "approved" << 0 << "该单已经审核不能删除!";
+        QTest::newRow("two receipts") << "printed" << 2 << "";
+        QTest::newRow("none") << "saved" << 0 << "";
+    }
+    void remove()
+    {
+        QFETCH(QString, state);
+        QFETCH(int, receipts);
+        SalesSteps steps(db(), settings());
+        const StepOutcome saved = steps.save(document({line(1, QStringLiteral("2"))}));
+        QVERIFY(saved.done());
+        if (state != QLatin1String("saved"))
+            QVERIFY(steps.print(saved.key, {}).done());
+        if (state == QLatin1String("approved"))
+            QVERIFY(steps.approve(saved.key).done());
+        for (int r = 1; r <= receipts; ++r) {
+            run(QStringLiteral("insert into FinSyInfo (DanJucode, SyInout, SyType, CarCode, ClientID, SumMoneys, CashID, "
+                               "CashMoney, BankMoney, HYMoney, DJQMoney, OnthMoney) "
+                               "values (?, 0, 12, ?, 1, 100, ?, 60, 20, 0, 10, 10)"),
+                {QStringLiteral("SK%1").arg(r), saved.number, cash});
+            run(QStringLiteral("insert into ClientYewu (DanCode, ClientID, SkMoney, DataType) values (?, 1, 100, '销售收款')"),
+                {saved.number});
+        }
+        const int ledgerRows = count(QStringLiteral("select count(*) from ClientYewu where DanCode = ?"), {saved.number});
+        const StepOutcome out = steps.remove(saved.key);
+        QTEST(out.message, "message");
+        if (!out.message.isEmpty()) {
+            QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutRecnum = ?"), {saved.key}), 1);
+            return;
+        }
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOutDetail where InOutRecnum = ?"), {saved.key}), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo where DanJucode like '%HC'")), receipts);
+        QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo where DanJucode like '%HC' and SumMoneys = -100 "
+                                      "and CashMoney = -60 and BankMoney = -20 and HYMoney = 0 and DJQMoney = -10 "
+                                      "and OnthMoney = -10 and CarCode = ?"),
+                       {saved.number}),
+                 receipts);
+        QCOMPARE(count(QStringLiteral("select count(*) from ClientYewu where DanCode = ?"), {saved.number + "HC"}),
+                 ledgerRows);
+        // each row and its copy cancel out
+        QCOMPARE(count(QStringLiteral("select count(*) from ClientYewu where DanCode in (?, ?) having "
+                                      "coalesce(sum(YwMoney), 0) <> 0 or coalesce(sum(SkMoney), 0) <> 0"),
+                       {saved.number, saved.number + "HC"}),
+                 0);
+    }
+
+    // Shipped quantities come back only when this document shipped them:
+    // printed while parameter 31 is 0; never for one not printed.
+    void removeLowersShippedOnlyAfterShipping_data()
+    {
+        QTest::addColumn<int>("p31");
+        QTest::addColumn<bool>("print");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("printed, 31 = 0") << 0 << true << "2.0000" << "0.0000";
+        QTest::newRow("not printed, 31 = 0") << 0 << false << "0" << "0";
+        QTest::newRow("printed, 31 = 1") << 1 << true << "0" << "0";
+    }
+    void removeLowersShippedOnlyAfterShipping()
+    {
+        QFETCH(int, p31);
+        QFETCH(bool, print);
+        SalesSteps steps(db(), settings(1, 0, p31));
+        const StepOutcome saved = steps.save(document({line(1, QStringLiteral("2"))}, {}, QStringLiteral("XD1")));
+        QVERIFY(saved.done());
+        if (print)
+            QVERIFY(steps.print(saved.key, {}).done());
+        QTEST(shipped(), "before");
+        QVERIFY(steps.remove(saved.key).done());
+        QTEST(shipped(), "after");
+    }
+
+    // A receipt paid from the member's stored value and with a voucher: the
+    // delete gives the balance back (one ledger row) and frees the voucher,
+    // in the same transaction.
+    void removeGivesMemberTendersBack()
+    {
+        run(QStringLiteral("delete from CashCouponInfo"));
+        run(QStringLiteral("insert into CustomInfo (CustomCode, CustomName, DanMoneys) values ('HY1', '会员', 10)"));
+        SalesSteps steps(db(), settings());
+        const StepOutcome saved = steps.save(document({line(1, QStringLiteral("1"))}));
+        QVERIFY(saved.done());
+        run(QStringLiteral("insert into FinSyInfo (DanJucode, SyInout, SyType, CarCode, CustomCode, ClientID, SumMoneys, "
+                           "HYMoney, DJQCodeList, DJQMoney) values ('SK9', 0, 12, ?, 'HY1', 1, 150, 50, 'A01', 100)"),
+            {saved.number});
+        run(QStringLiteral("insert into CashCouponInfo (DjCode, Moneys, DjFlag, SyDanCode, BeginDate, EndDate) "
+                           "values ('A01', 100, 1, 'SK9', '2026-01-01', '2099-01-01'), "
+                           "('A02', 100, 1, 'OTHER', '2026-01-01', '2099-01-01')"));
+        const int before = count(QStringLiteral("select count(*) from CustomInfo_Xf"));
+        QVERIFY(steps.remove(saved.key).done());
+        QCOMPARE(text(QStringLiteral("select DanMoneys::text from CustomInfo where CustomCode = 'HY1'")),
+                 QStringLiteral("60.0000"));
+        QCOMPARE(count(QStringLiteral("select count(*) from CustomInfo_Xf")), before + 1);
+        QCOMPARE(text(QStringLiteral("select Notes || '|' || CzMoneys::text from CustomInfo_Xf order by XFRecnum desc limit 1")),
+                 QStringLiteral("冲回抵扣余额|50.0000"));
+        QCOMPARE(text(QStringLiteral("select string_agg(DjCode || ':' || DjFlag || ':' || coalesce(SyDanCode, '-'), ',' "
+                                     "order by DjCode) from CashCouponInfo")),
+                 QStringLiteral("A01:0:-,A02:1:OTHER"));
+        run(QStringLiteral("delete from CustomInfo_Xf"));
+        run(QStringLiteral("delete from CustomInfo"));
+    }
+
+    // A failure anywhere in the delete rolls it all back and says so.
+    void removeFailureRollsBack()
+    {
+        SalesSteps steps(db(), settings());
+        const StepOutcome saved = steps.save(document({line(1, QStringLiteral("1"))}));
+        QVERIFY(saved.done());
+        run(QStringLiteral("insert into ClientYewu (DanCode, ClientID, SkMoney, DataType) values (?, 1, 50, '销售收款')"),
+            {saved.number});
+        run(QStringLiteral("create function fail_remove() returns trigger language plpgsql as "
+                           "$$ begin raise exception 'no'; end $$"));
+        run(QStringLiteral("create trigger fail_remove before delete on StoreGoodsInOut for each row "
+                           "execute function fail_remove()"));
+        const StepOutcome out = steps.remove(saved.key);
+        run(QStringLiteral("drop trigger fail_remove on StoreGoodsInOut"));
+        run(QStringLiteral("drop function fail_remove()"));
+        QCOMPARE(out.status, StepOutcome::Failed);
+        QCOMPARE(out.message, QStringLiteral("删除出错！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from ClientYewu where DanCode like '%HC'")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutRecnum = ?"), {saved.key}), 1);
+    }
 };
 
 VELMORA_TEST_MAIN(TestSalesSteps)

@@ -125,7 +125,7 @@ private slots:
         QVERIFY(!form->BtnCheck->isHidden() && !form->BtnCheck->isEnabled());
         for (QPushButton* b : {form->BtnAdd, form->BtnEdit, form->BtnSave, form->BtnPrint, form->BtnPrior})
             QVERIFY(b->isHidden());
-        QVERIFY(!form->BtnInOutNoCode->isEnabled());  // no sales document picker yet
+        QVERIFY(form->BtnInOutNoCode->isEnabled());  // the sales document picker
         QVERIFY(form->Installation->tick->isHidden());
         QCOMPARE(form->LblReceMoneys->text(), QStringLiteral("实收金额"));
         QVERIFY(value(db(), QStringLiteral("select count(*) from z_sys_log where c_menu = '出库审核' "

@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(form->caption(), QStringLiteral("销售退货单"));
         QVERIFY(form->isEditing());
         QVERIFY(form->LblState->text().isEmpty() || form->LblState->text() == QStringLiteral("单据状态："));
-        QVERIFY(!form->BtnInOutNoCode->isEnabled());  // no sales document picker yet
+        QVERIFY(form->BtnInOutNoCode->isEnabled());  // the sales document picker
         QVERIFY(form->findChild<QAction*>(QStringLiteral("ActBatchDiscount")) == nullptr);
     }
 

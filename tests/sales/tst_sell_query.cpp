@@ -1,0 +1,274 @@
+#include "sales/Registrations.h"
+#include "sales/UntSellChaXun.h"
+#include "tests/sales/SalesFixture.h"
+#include "tests/support/FormDriver.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestMain.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridModel.h"
+#include "widgets/Openers.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <memory>
+
+using namespace SalesFixture;
+
+// "销售查询" and the sales document picker.
+class TestSellQuery : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+    std::unique_ptr<MessageRecorder> messages;
+    QSqlDatabase db() { return session->dm().db(); }
+
+    static std::unique_ptr<TFrmSellChaXun> open(int pickerMode = 0)
+    {
+        auto form = std::make_unique<TFrmSellChaXun>();
+        if (pickerMode != 0)
+            form->setPickerMode(pickerMode);
+        form->show();
+        return form;
+    }
+    static QVariant cell(const TFrmSellChaXun& form, int row, const char* field)
+    {
+        const GridModel* m = form.DBGrid1->gridModel();
+        return m->value(row, m->fieldIndex(QString::fromLatin1(field)));
+    }
+    // The documents listed, each once, sorted.
+    static QStringList numbers(const TFrmSellChaXun& form)
+    {
+        QStringList out;
+        for (int r = 0; r < form.DBGrid1->recordCount(); ++r) {
+            const QString n = cell(form, r, "InOutNo").toString();
+            if (!out.contains(n))
+                out << n;
+        }
+        out.sort();
+        return out;
+    }
+    static int rowOf(const TFrmSellChaXun& form, const QString& number)
+    {
+        for (int r = 0; r < form.DBGrid1->recordCount(); ++r)
+            if (cell(form, r, "InOutNo").toString() == number)
+                return r;
+        return -1;
+    }
+    void addDocument(const QString& number, int kind, int flags, const QString& sellMan, const QString& sellMan2,
+                     const QString& zdMan, const QString& note, const QString& money = {},
+                     const QString& received = {}, bool paid = false)
+    {
+        const int key = value(db(),
+                              QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, ClientID, "
+                                             "SellMan, SellMan2, ZDMan, Note, CustomCode, DJMoneys, SYmoneys, SYDate, "
+                                             "InOutDate) values (?, ?, ?, 1, 1, ?, nullif(?, ''), ?, nullif(?, ''), ?, "
+                                             "cast(nullif(?, '') as numeric), cast(nullif(?, '') as numeric), "
+                                             "case when ? then localtimestamp end, localtimestamp) returning InOutRecnum"),
+                              {number, kind, flags, sellMan, sellMan2, zdMan, note, QStringLiteral("K") + number,
+                               money, received, paid})
+                            .toInt();
+        QVERIFY(exec(db(), QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
+                                          "SalePrice, CBPrice) values (?, 1, '成品', 2, 100.5, 60), (?, 2, '成品', 1, 50, 30)"),
+                     {key, key}));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(addCompany(db()));
+        QVERIFY(exec(db(), QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass) values "
+                                          "('P1', '王销售', 2), ('P2', '李销售', 2)")));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        session->dm().DecimalCount = 2;
+        // XS-C is a split source (8 | 16) with its piece XS-C-1 (64); XS-D
+        // is followed up (32) and partly paid
+        addDocument(QStringLiteral("XS-A"), 16, 0, QStringLiteral("P1"), {}, QStringLiteral("ADMIN"),
+                    QStringLiteral("a'b%c_d\\e 雕塑"));
+        addDocument(QStringLiteral("XS-B"), 16, 2, QStringLiteral("P2"), QStringLiteral("P1"), QStringLiteral("OTHER"),
+                    QStringLiteral("c-d ab xe"), QStringLiteral("100"), QStringLiteral("40"));
+        addDocument(QStringLiteral("XS-C"), 16, 2 | 8 | 16, QStringLiteral("P2"), {}, QStringLiteral("ADMIN"), {},
+                    QStringLiteral("100"), QStringLiteral("0"));
+        addDocument(QStringLiteral("XS-C-1"), 16, 2 | 64, QStringLiteral("P2"), {}, QStringLiteral("ADMIN"), {},
+                    QStringLiteral("50"), QStringLiteral("0"));
+        addDocument(QStringLiteral("XS-D"), 16, 2 | 32, QStringLiteral("P2"), {}, QStringLiteral("ADMIN"), {},
+                    QStringLiteral("100"), QStringLiteral("50"));
+        addDocument(QStringLiteral("XS-E"), 16, 2, QStringLiteral("P2"), {}, QStringLiteral("ADMIN"), {},
+                    QStringLiteral("100"), QStringLiteral("100"), true);
+        addDocument(QStringLiteral("TH-A"), 17, 0, QStringLiteral("P2"), {}, QStringLiteral("ADMIN"), {});
+        RegisterSalesTargets();
+    }
+    void init()
+    {
+        messages = std::make_unique<MessageRecorder>();
+        session->dm().RightOwnOnly = false;
+        session->dm().RightCostPrice = true;
+    }
+    void cleanup() { messages.reset(); }
+    void cleanupTestCase() { session.reset(); }
+
+    void filters_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList all{"TH-A", "XS-A", "XS-B", "XS-C-1", "XS-D", "XS-E"};
+        QTest::newRow("defaults: today, no split source") << "" << "" << all;
+        QTest::newRow("split sources without 含分批原单") << "cmbType" << "销售分批原单" << QStringList{};
+        QTest::newRow("split sources with 含分批原单") << "cmbType+sources" << "销售分批原单" << QStringList{"XS-C"};
+        QTest::newRow("split pieces") << "cmbType" << "销售分批单" << QStringList{"XS-C-1"};
+        QTest::newRow("followed up") << "cmbHuifang" << "已回访" << QStringList{"XS-D"};
+        QTest::newRow("returns") << "cmbType" << "销售退货单" << QStringList{"TH-A"};
+        QTest::newRow("either salesperson") << "SellMan" << "P1" << QStringList{"XS-A", "XS-B"};
+        QTest::newRow("a range on 全款日期") << "CMBDateKind1" << "全款日期" << QStringList{"XS-E"};
+        QTest::newRow("customer code is equal") << "CustomCode" << "KXS-A" << QStringList{"XS-A"};
+        QTest::newRow("customer code in part") << "CustomCode" << "KXS" << QStringList{};
+        QTest::newRow("quote") << "Note" << "a'b" << QStringList{"XS-A"};
+        QTest::newRow("percent") << "Note" << "%" << QStringList{"XS-A"};
+        QTest::newRow("underscore") << "Note" << "c_d" << QStringList{"XS-A"};
+        QTest::newRow("backslash") << "Note" << "\\e" << QStringList{"XS-A"};
+        QTest::newRow("CJK") << "Note" << "雕塑" << QStringList{"XS-A"};
+        QTest::newRow("any case") << "Note" << "AB X" << QStringList{"XS-B"};
+        QTest::newRow("unpaid and partly paid") << "cmbMoney" << "未收和收部分" << QStringList{"XS-B", "XS-C-1", "XS-D"};
+    }
+    void filters()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, text);
+        QFETCH(QStringList, rows);
+        auto form = open();
+        if (control == QLatin1String("SellMan")) {
+            FormDriver::control<QComboBox>(form.get(), "CBpenson")->setCurrentIndex(0);
+            auto* person = FormDriver::control<QComboBox>(form.get(), "SellMan");
+            person->setCurrentIndex(person->findData(text));
+            QVERIFY(person->currentIndex() >= 0);
+        } else if (control == QLatin1String("cmbType+sources")) {
+            FormDriver::control<QComboBox>(form.get(), "cmbType")->setCurrentText(text);
+            FormDriver::control<QCheckBox>(form.get(), "CBSplitSources")->setChecked(true);
+        } else if (control.startsWith(QLatin1String("cmb")) || control.startsWith(QLatin1String("CMB"))) {
+            FormDriver::control<QComboBox>(form.get(), control)->setCurrentText(text);
+        } else if (!control.isEmpty()) {
+            QVERIFY(FormDriver::setText(form.get(), control, text));
+        }
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(numbers(*form), rows);
+    }
+
+    // The query runs under its own limit; the connection's stays after it.
+    void totalsAndColumns()
+    {
+        const QString limit = value(db(), QStringLiteral("select current_setting('statement_timeout')")).toString();
+        auto form = open();
+        QVERIFY(FormDriver::setText(form.get(), "InOutNo", QStringLiteral("XS-B")));
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(value(db(), QStringLiteral("select current_setting('statement_timeout')")).toString(), limit);
+        QCOMPARE(form->StatusTotal->text(), QStringLiteral("合计：2条"));
+        QCOMPARE(form->StatusSums->text(), QStringLiteral("数量：3.00  金额：251.00"));
+        QCOMPARE(cell(*form, 0, "InoutName").toString(), QStringLiteral("已打印未审核"));
+        QCOMPARE(cell(*form, 0, "InOutTypeName").toString(), QStringLiteral("销售单"));
+        QCOMPARE(cell(*form, 0, "SellManName2").toString(), QStringLiteral("王销售"));
+        QCOMPARE(cell(*form, 0, "WKmoneys").toDouble(), 60.0);
+    }
+
+    // With 104060 only the operator's documents, in the picker too.
+    void ownDocumentsOnly()
+    {
+        session->dm().RightOwnOnly = true;
+        for (int mode : {0, -1}) {
+            auto form = open(mode);
+            QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+            QVERIFY(!numbers(*form).contains(QStringLiteral("XS-B")));
+            QVERIFY(numbers(*form).contains(QStringLiteral("XS-A")));
+        }
+    }
+
+    // Without 104030 the cost columns stay withheld after a column choice.
+    void costColumnsFollowTheRight()
+    {
+        session->dm().RightCostPrice = false;
+        auto form = open();
+        DataGrid* grid = form->DBGrid1;
+        QList<GridColumn> all = grid->columns();
+        for (GridColumn& c : all)
+            c.visible = true;
+        grid->applyColumns(all);
+        for (const GridColumn& c : grid->columns())
+            if (c.field == QLatin1String("CBPrice") || c.field == QLatin1String("CBMoneyes"))
+                QVERIFY(!c.visible);
+    }
+
+    // Mode 100: printed, money outstanding, no split piece; a split source
+    // and a followed-up, partly paid document are offered.
+    void receiptPicker()
+    {
+        auto form = open(100);
+        auto* check = FormDriver::control<QComboBox>(form.get(), "cmbCheck");
+        auto* money = FormDriver::control<QComboBox>(form.get(), "cmbMoney");
+        auto* sources = FormDriver::control<QCheckBox>(form.get(), "CBSplitSources");
+        QCOMPARE(check->currentText(), QStringLiteral("已打印"));
+        QCOMPARE(money->currentText(), QStringLiteral("未收和收部分"));
+        QVERIFY(sources->isChecked());
+        QVERIFY(!check->isEnabled() && !money->isEnabled() && !sources->isEnabled());
+        QVERIFY(form->BtnTake->isVisible() && !form->BtnClose->isVisible());
+        form->TakeClick();
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("请选择一张出库单！")});
+        QVERIFY(form->takenNumber().isEmpty());
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(numbers(*form), (QStringList{"XS-B", "XS-C", "XS-D"}));
+        form->DBGrid1->setCurrentRow(rowOf(*form, QStringLiteral("XS-D")));
+        form->TakeClick();
+        QCOMPARE(form->takenNumber(), QStringLiteral("XS-D"));
+    }
+
+    void pickerPresets_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("check");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("privileged edit") << -1 << "" << "";
+        QTest::newRow("check") << 1 << "未审核" << "";
+        QTest::newRow("return") << 2 << "已审核" << "销售单";
+        QTest::newRow("split") << 5 << "已打印未审核" << "销售单";
+    }
+    void pickerPresets()
+    {
+        QFETCH(int, mode);
+        auto form = open(mode);
+        auto* check = FormDriver::control<QComboBox>(form.get(), "cmbCheck");
+        auto* type = FormDriver::control<QComboBox>(form.get(), "cmbType");
+        QTEST(check->currentText(), "check");
+        QTEST(type->currentText(), "type");
+        QVERIFY(!check->isEnabled());
+        QCOMPARE(type->isEnabled(), mode != 2 && mode != 5);
+    }
+
+    // The row's operations by its state; 特权删除 writes the log row.
+    void rowOperations()
+    {
+        auto form = open();
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        form->DBGrid1->setCurrentRow(rowOf(*form, QStringLiteral("XS-B")));
+        QVERIFY(form->BtnPrint->isEnabled() && form->ActCheck->isEnabled() && form->ActPrivDelete->isEnabled());
+        QVERIFY(!form->ActReturn->isEnabled());
+        form->DBGrid1->setCurrentRow(rowOf(*form, QStringLiteral("TH-A")));
+        QVERIFY(!form->BtnPrint->isEnabled() && !form->ActCheck->isEnabled());
+        form->PrivilegedDeleteClick();
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("数据删除后不能恢复,是否确定删除?")});
+        QVERIFY(!numbers(*form).contains(QStringLiteral("TH-A")));
+        QCOMPARE(value(db(), QStringLiteral("select count(*) from z_sys_log where c_remarks = '删除销售单号：TH-A'")).toInt(), 1);
+    }
+
+    // The receipt, return and check forms' "..." find the picker.
+    void pickerIsRegistered() { QVERIFY(Openers::isRegistered(QStringLiteral("PickSalesDocument"))); }
+};
+
+VELMORA_TEST_MAIN(TestSellQuery)
+#include "tst_sell_query.moc"

@@ -1,0 +1,193 @@
+#include "warehouse/TradeDocumentQuery.h"
+
+#include "core/DataModule.h"
+#include "core/DocumentPrint.h"
+#include "core/Messages.h"
+#include "core/Rights.h"
+#include "warehouse/StockDocument.h"
+#include "warehouse/StockMovements.h"
+#include "warehouse/UntGoodscodeInoutInfo.h"
+#include "widgets/DataGrid.h"
+#include "widgets/ListToolbar.h"
+#include "widgets/PrintOutputChoice.h"
+
+#include <QCheckBox>
+#include <QToolButton>
+
+namespace {
+
+const QStringList TradeCostFields = {QStringLiteral("CBPrice"), QStringLiteral("CBMoneyes")};
+
+// Names come from keyed joins, one per name, instead of a look-up per row;
+// %1 is the kinds' names.
+const QString TradeDesign = QStringLiteral(
+    "SELECT a.InOutRecnum, a.InOutNo, a.InOutType, a.InOutFlags, a.YewuFlag, a.InOutDate, a.StoreID, a.ClientID, "
+    "a.DepartID, a.SellMan, a.SellMan2, a.ZDMan, a.CheckMan, a.CheckDate, a.PrintMan, a.PrintDate, a.OldInOutNo, "
+    "a.CustomCode, a.UserName, a.UserTele, a.UserAddress, a.SonghuoDate, a.FixOrderDate, a.DJMoneys, a.SYmoneys, "
+    "a.NextSkDate, a.SYDate, a.EndHuifangDate, a.YewuHuifangResult, a.HuifangEnd, a.Introducer, a.Invoice, a.Note,\n"
+    " b.MXRecNum, b.GoodsCode, b.GoodsState, b.Amount, b.SalePrice, b.CBPrice, b.Notes,\n"
+    " c.SelfCode, c.GoodsName, c.Model, c.Style, c.Unit, c.ChucangCode, m.MuluName, st.TypeName as StoreName,\n"
+    " b.Amount * b.SalePrice as Moneyes,\n"
+    " case when a.InOutFlags & 1 = 1 then b.Amount * coalesce(b.CBPrice, 0) end as CBMoneyes,\n"
+    " coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) as WKmoneys,\n"
+    " case a.InOutType %1 end as InOutTypeName,\n"
+    " case when a.YewuFlag & 1 = 1 then '需送货' else '' end"
+    " || case when a.InOutFlags & 2 = 0 then '未打印' else '已打印' end"
+    " || case when a.InOutFlags & 4 = 0 then '未审核' else '已审核' end as InoutName,\n"
+    " zd.C_name as ZDManName, sm.C_name as SellManName, sm2.C_name as SellManName2, ck.C_name as CheckManName, "
+    "pm.C_name as PrintManName, hf.C_name as EndHuifangManName, cl.ClientName, d.DepartName\n"
+    "FROM StoreGoodsInOut a JOIN StoreGoodsInOutDetail b ON b.InOutRecnum = a.InOutRecnum\n"
+    " JOIN GoodsInfoList c ON c.GoodsCode = b.GoodsCode\n"
+    " LEFT JOIN GoodsMulu m ON m.MuluID = c.MuluID\n"
+    " LEFT JOIN YansecimaKf st ON st.StoreID = a.StoreID\n"
+    " LEFT JOIN DepartPeson zd ON zd.C_code = a.ZDMan\n"
+    " LEFT JOIN DepartPeson sm ON sm.C_code = a.SellMan\n"
+    " LEFT JOIN DepartPeson sm2 ON sm2.C_code = a.SellMan2\n"
+    " LEFT JOIN DepartPeson ck ON ck.C_code = a.CheckMan\n"
+    " LEFT JOIN DepartPeson pm ON pm.C_code = a.PrintMan\n"
+    " LEFT JOIN DepartPeson hf ON hf.C_code = a.EndHuifangMan\n"
+    " LEFT JOIN ClientInfo cl ON cl.ClientID = a.ClientID\n"
+    " LEFT JOIN Department d ON d.DepartID = a.DepartID\n"
+    "WHERE 1 = 1");
+
+QueryListConfig TradeWithTimeout(QueryListConfig c)
+{
+    c.statementTimeout = 300;
+    return c;
+}
+
+} // namespace
+
+TFrmTradeDocumentQuery::TFrmTradeDocumentQuery(TradeQuerySpec spec, QWidget* parent)
+    : TFrmQueryList(TradeWithTimeout(spec.list), parent), m_spec(std::move(spec))
+{
+    BtnModify = Toolbar->addButton(QStringLiteral("BtnModify"), QStringLiteral("修改"));
+    BtnDetail = Toolbar->addButton(QStringLiteral("BtnDetail"), QStringLiteral("单据详情"));
+    BtnPrint = Toolbar->addButton(QStringLiteral("BtnPrint"), QStringLiteral("特权打印"));
+    BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
+    Panel->setFoldButton(BtnFull);
+    BtnModify->setEnabled(false);
+    BtnDetail->setEnabled(false);
+    BtnPrint->setEnabled(false);
+    connect(BtnDetail, &QToolButton::clicked, this, &TFrmTradeDocumentQuery::DetailClick);
+    connect(BtnPrint, &QToolButton::clicked, this, &TFrmTradeDocumentQuery::PrivilegePrintClick);
+}
+
+QString TFrmTradeDocumentQuery::logModule() const
+{
+    return m_spec.logModule;
+}
+
+QString TFrmTradeDocumentQuery::enterRemark() const
+{
+    return QStringLiteral("进入") + m_spec.logModule;
+}
+
+void TFrmTradeDocumentQuery::showEvent(QShowEvent* event)
+{
+    TFrmQueryList::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    m_rightPrint = HasRight(m_spec.printRight);
+    m_rightDetail = HasRight(m_spec.detailRight);
+    BtnDetail->setEnabled(m_rightDetail);
+    if (auto* first = qobject_cast<QCheckBox*>(Panel->control(QStringLiteral("CBDate1"))))
+        first->setChecked(true);
+    // the cost columns follow the cost right, also after a column choice
+    DBGrid1->setWithheldFields(DM_data->RightCostPrice ? QStringList() : TradeCostFields);
+    prepareShown();
+    updateRowButtons();
+}
+
+SqlCondition TFrmTradeDocumentQuery::statementOf(const TradeQuerySpec& spec,
+                                                 const std::function<void(FilterBuilder&)>& panel)
+{
+    QStringList kinds, names;
+    for (const auto& [kind, name] : spec.kinds) {
+        kinds << QString::number(kind);
+        names << QStringLiteral("when %1 then '%2'").arg(kind).arg(name);
+    }
+    FilterBuilder f(QStringLiteral(" and a.InOutType in (%1) ").arg(kinds.join(QStringLiteral(", "))));
+    if (panel)
+        panel(f);
+    f.departScope(QStringLiteral("a"))
+        .storeScope(QStringLiteral("a"))
+        .partnerScope(spec.partners, QStringLiteral("a"))
+        .goodsScope(QStringLiteral("c"))
+        .ownDocuments(QStringLiteral("a.ZDMan"));
+    // the key and line keep a document's lines together and in their order
+    return f.appended(TradeDesign.arg(names.join(QLatin1Char(' '))),
+                      QStringLiteral(" ORDER BY a.InOutDate DESC, a.InOutRecnum, b.MXRecNum"));
+}
+
+SqlCondition TFrmTradeDocumentQuery::statement() const
+{
+    return statementOf(m_spec, [this](FilterBuilder& f) {
+        appendLeadConditions(f);
+        Panel->appendConditions(f);
+    });
+}
+
+QString TFrmTradeDocumentQuery::sumsText() const
+{
+    return QStringLiteral("数量：") + money(fieldSum(QStringLiteral("Amount"))) + QStringLiteral("  金额：")
+           + money(fieldSum(QStringLiteral("Moneyes")));
+}
+
+int TFrmTradeDocumentQuery::currentKey() const
+{
+    return current(QStringLiteral("InOutRecnum")).toInt();
+}
+
+int TFrmTradeDocumentQuery::currentFlags() const
+{
+    return current(QStringLiteral("InOutFlags")).toInt();
+}
+
+int TFrmTradeDocumentQuery::currentKind() const
+{
+    return current(QStringLiteral("InOutType")).toInt();
+}
+
+void TFrmTradeDocumentQuery::updateRowButtons()
+{
+    bool listed = false;
+    for (const auto& kind : m_spec.kinds)
+        listed = listed || kind.first == currentKind();
+    BtnPrint->setEnabled(currentKey() > 0 && (currentFlags() & dsPrinted) && listed && m_rightPrint);
+}
+
+void TFrmTradeDocumentQuery::DetailClick()
+{
+    const int key = currentKey();
+    if (!m_rightDetail || key <= 0)
+        return;
+    if (m_detail)
+        m_detail(key);
+    else
+        ShowInOutDetail(key);
+}
+
+void TFrmTradeDocumentQuery::PrivilegePrintClick()
+{
+    updateRowButtons();
+    if (!BtnPrint->isEnabled())
+        return;
+    PrivilegeReprint(this, currentKey(), false);
+}
+
+void PrivilegeReprint(QWidget* parent, int key, bool renderFirst)
+{
+    const std::optional<PrintOutput> output = ChoosePrintOutput(parent, NoPrinterRefusal);
+    if (!output)
+        return;
+    const StockMovements::Reprint r = StockMovements::reprint(DM_data->db(), key, renderFirst, *output);
+    const QString failure = QStringLiteral("打印出错！\n");
+    if (r.refused)
+        ShowMessage(r.message, QStringLiteral("系统提示"), MsgIcon::Warning);
+    else if (!r.done)
+        ShowError(r.message.isEmpty() ? failure.trimmed() : failure + r.message);
+    else
+        PrintDocument(r.pages, *output, failure);
+}
