@@ -30,6 +30,9 @@ const std::vector<OrderKindTraits>& orderKinds()
         plan.nameLabel = QStringLiteral("联系人");
         plan.phoneLabel = QStringLiteral("联系电话");
         plan.expectedDateLabel = QStringLiteral("预计到货");
+        plan.expectedDateTitle = QStringLiteral("预计到货日期");
+        plan.numberTitle = QStringLiteral("计划单号");
+        plan.numberFilterLabel = QStringLiteral("计划单号");
         plan.entryRight = 600100;
         plan.approveRight = 600200;
         plan.queryRight = 600300;
