@@ -12,6 +12,7 @@
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
 #include "tests/sales/SalesFixture.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
 #include "widgets/Openers.h"
@@ -119,6 +120,19 @@ private slots:
         QVERIFY(found);
         for (const char* routine : {"ShowPurchasePlanEntry", "ShowPurchasePlanCheck", "PickPurchasePlan"})
             QVERIFY(Openers::isRegistered(QString::fromLatin1(routine)));
+    }
+
+    // The dashboard's purchase-plan [查看] opens the pending list.
+    void dashboardLinkOpensThePendingList()
+    {
+        TFrmMain main;
+        main.show();
+        QVERIFY(main.Chakan[2]->isEnabled());
+        QVERIFY(FormDriver::click(&main, "Chakan03"));
+        bool found = false;
+        for (ModuleForm* f : main.findChildren<ModuleForm*>())
+            found = found || f->caption() == QStringLiteral("采购计划未审核");
+        QVERIFY(found);
     }
 
     void headerOfAPlan()
