@@ -14,7 +14,7 @@
 //   ("调拨单", lines paired out and in) and assembly ("组装拆分单", two line
 //   grids): the open-document list until the first document is shown (the
 //   window alone, a form with no document, is timed apart and taken off);
-// * other-issue, other-receipt, transfer, sales-order and sales-document
+// * other-issue, other-receipt, transfer, sales-order, purchase-plan and sales-document
 //   pending lists (every other issue of an even key a sales document for
 //   the run): with the panel's defaults and with a month of print dates;
 // * operation log viewer: 10^5 log rows of the listed category by 20
@@ -35,8 +35,8 @@
 //   the quotation list of one partner;
 // * the blacklist and the complaint list as they open, and a month of
 //   complaints;
-// * the sales order query's "查询": its defaults (today's order lines) and a
-//   month of order lines;
+// * the sales order query's and the purchase plan query's "查询": its
+//   defaults (today's lines) and a month of lines;
 // * the sales query's "查询": its defaults (today's sales lines), a month's
 //   and one customer code's over every date.
 
@@ -59,6 +59,7 @@
 #include "sales/SellSettings.h"
 #include "sales/UntSellNoCheck.h"
 #include "sales/UntSellChaXun.h"
+#include "purchasing/UntOrderInOutChaXun.h"
 #include "sales/UntSellOrderChaXun.h"
 #include "widgets/OrderPendingList.h"
 #include "warehouse/PendingQueries.h"
@@ -307,7 +308,8 @@ void benchPendingList(const QString& database, int rounds, QTextStream& out)
             {QStringLiteral("other-issue"), OtherIssuePendingQuery()},
             {QStringLiteral("other-receipt"), OtherReceiptPendingQuery()},
             {QStringLiteral("transfer"), TransferPendingQuery()},
-            {QStringLiteral("sales-order"), OrderPendingQuery(odSalesOrder)}};
+            {QStringLiteral("sales-order"), OrderPendingQuery(odSalesOrder)},
+            {QStringLiteral("purchase-plan"), OrderPendingQuery(odPurchasePlan)}};
         for (const auto& [name, query] : lists)
             measure(name, query);
         // the company has no sales documents: every other issue of an even
@@ -499,19 +501,22 @@ void benchFollowUpLists(const QString& socketFolder, const QString& database, in
     QSqlDatabase::removeDatabase(QStringLiteral("bench_follow_ups"));
 }
 
-// The sales order query "查询": its defaults (the lines of today's orders)
-// and the lines of a month's orders (制单日期 from a month back).
-void benchSalesOrderQuery(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+// An order query's "查询" (the sales orders', the purchase plans'): its
+// defaults (the lines of today's headers) and the lines of a month's
+// headers (制单日期 from a month back).
+template <class QueryForm>
+void benchOrderQuery(const QString& name, const QString& socketFolder, const QString& database, int rounds,
+                     QTextStream& out)
 {
     TDM_data dm;
     if (!logIn(dm, socketFolder, database)) {
-        Bench::printFailed(out, QStringLiteral("sales order query"), QStringLiteral("no login on ") + database);
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
     Bench::BareConnection bare(database);
     const auto form = [](bool month) {
         return [month]() -> std::unique_ptr<TFrmQueryList> {
-            auto f = std::make_unique<TFrmSellOrderChaXun>();
+            auto f = std::make_unique<QueryForm>();
             f->show();
             if (month)
                 qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
@@ -519,8 +524,8 @@ void benchSalesOrderQuery(const QString& socketFolder, const QString& database, 
             return f;
         };
     };
-    Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales order query, defaults"), form(false), rounds));
-    Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales order query, a month"), form(true), rounds));
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", defaults"), form(false), rounds));
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a month"), form(true), rounds));
 }
 
 // The production plan form's open list over 5000 plans of five lines made
@@ -780,7 +785,7 @@ int main(int argc, char** argv)
                        "statistics and count lines, the stock queries, the movement query, the voucher list,\n"
                        "the customer list (its \"查询\" until the rows are in the grid), the SMS queue list,\n"
                        "the sales settings (partner tree, one partner's quotations), the blacklist, the\n"
-                       "complaint list, the sales order query (today's and a month's order lines), the\n"
+                       "complaint list, the sales order and purchase plan queries (today's and a month's lines), the\n"
                        "production plan form's open list (5000 plans made for the run) and the sales query\n"
                        "(today's and a month's sales lines, one customer code's).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
@@ -815,7 +820,10 @@ int main(int argc, char** argv)
         benchSalesSettings(stockDatabase, rounds, out);
         benchBlacklistAndComplaints(stockDatabase, rounds, out);
         benchFollowUpLists(options->socketFolder(), stockDatabase, rounds, out);
-        benchSalesOrderQuery(options->socketFolder(), stockDatabase, rounds, out);
+        benchOrderQuery<TFrmSellOrderChaXun>(QStringLiteral("sales order query"), options->socketFolder(),
+                                             stockDatabase, rounds, out);
+        benchOrderQuery<TFrmOrderInOutChaXun>(QStringLiteral("purchase plan query"), options->socketFolder(),
+                                              stockDatabase, rounds, out);
         benchProductionPlanList(options->socketFolder(), stockDatabase, rounds, out);
         benchSalesQuery(options->socketFolder(), stockDatabase, rounds, out);
     }

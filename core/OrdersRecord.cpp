@@ -30,6 +30,9 @@ const std::vector<OrderKindTraits>& orderKinds()
         plan.nameLabel = QStringLiteral("联系人");
         plan.phoneLabel = QStringLiteral("联系电话");
         plan.expectedDateLabel = QStringLiteral("预计到货");
+        plan.expectedDateTitle = QStringLiteral("预计到货日期");
+        plan.numberTitle = QStringLiteral("计划单号");
+        plan.numberFilterLabel = QStringLiteral("计划单号");
         plan.entryRight = 600100;
         plan.approveRight = 600200;
         plan.queryRight = 600300;
@@ -195,12 +198,16 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
             }
             number = row.number; // kept from the first save
             // a rejected header saved again keeps what was typed; only the
-            // rejection's operator and date go (its note stays)
+            // rejection's operator and date go (its note stays); a kind
+            // without an address keeps the stored one
+            constexpr int addressColumn = 8;
             QVariantList values = columns;
+            values.insert(addressColumn, m_traits.writesAddress);
             values << key;
             if (!execCached(m_db,
                            QStringLiteral("update OrderInOut set InOutDate = cast(? as timestamp), StoreID = ?, ClientID = ?, DepartID = ?, "
-                                          "SellMan = ?, ZDMan = ?, UserName = ?, UserTele = ?, UserAddress = ?, "
+                                          "SellMan = ?, ZDMan = ?, UserName = ?, UserTele = ?, "
+                                          "UserAddress = case when cast(? as boolean) then cast(? as varchar) else UserAddress end, "
                                           "DaohuoDate = ?, Note = ?, DJMoneys = cast(? as numeric), InOutFlags = ?, "
                                           "PlanGoodscode = ?, PlanNumber = cast(? as numeric), "
                                           "ReslutMan = null, ReslutDate = null where OrderRecnum = ?"),

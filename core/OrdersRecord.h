@@ -41,6 +41,10 @@ struct OrderKindTraits
     QString TDM_data::*partnerScope = nullptr; // the operator's scope text for the partner
     int personRole = -1;   // role kind of the responsible person (FillPersonCombo); -1: none
     QString partnerLabel, nameLabel, phoneLabel, expectedDateLabel;
+    QString expectedDateTitle{};  // the lists' date kind and column; empty: expectedDateLabel
+    QString expectedDateInLists() const { return expectedDateTitle.isEmpty() ? expectedDateLabel : expectedDateTitle; }
+    QString numberTitle = QStringLiteral("订单号");         // the lists' number column
+    QString numberFilterLabel = QStringLiteral("订 单 号");  // the query panel's number filter
     bool writesAddress = false;
     bool partnerRequired = true;  // the save wants a partner (kinds with one)
     bool linesRequired = true;    // "商品列表不能为空！"

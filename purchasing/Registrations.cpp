@@ -1,6 +1,10 @@
 #include "purchasing/Registrations.h"
 
 #include "purchasing/UntCaigouFkInfo.h"
+#include "purchasing/UntInOrderCheck.h"
+#include "purchasing/UntInOrderInfo.h"
+#include "purchasing/UntOrderInNoCheck.h"
+#include "purchasing/UntOrderInOutChaXun.h"
 #include "widgets/Openers.h"
 
 void RegisterPurchasingTargets()
@@ -9,4 +13,21 @@ void RegisterPurchasingTargets()
         ShowPurchasePayment(a.value(0).toInt(), a.value(1).toInt(), a.value(2),
                             Decimal4::parse(a.value(3)).value_or(Decimal4()));
     });
+    Openers::registerDocked<TFrmInOrderInfo>(QStringLiteral("TFrmInOrderInfo"));
+    // (plan key, edit-on-open flag, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowPurchasePlanEntry"), [](const QStringList& a) {
+        ShowPurchasePlanEntry(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+    Openers::registerDocked<TFrmInOrderCheck>(QStringLiteral("TFrmInOrderCheck"));
+    // (plan key, mode, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowPurchasePlanCheck"), [](const QStringList& a) {
+        ShowPurchasePlanCheck(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+    Openers::registerDocked<TFrmOrderInOutChaXun>(QStringLiteral("TFrmOrderInOutChaXun"));
+    // (mode): the number picked is the routine's to hand on; callers in this
+    // subsystem call PickPurchasePlan
+    Openers::registerRoutine(QStringLiteral("PickPurchasePlan"), [](const QStringList& a) {
+        PickPurchasePlan(a.value(0).toInt());
+    });
+    Openers::registerDocked<TFrmOrderInNoCheck>(QStringLiteral("TFrmOrderInNoCheck"));
 }

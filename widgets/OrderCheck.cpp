@@ -9,13 +9,18 @@
 
 namespace {
 const QString Title = QStringLiteral("系统提示");
+
+QString sessionModuleOf(const OrderCheckSpec& spec)
+{
+    return spec.sessionModule.isEmpty() ? spec.caption : spec.sessionModule;
+}
 } // namespace
 
 DocumentEntryConfig TFrmOrderCheck::checkConfig(const OrderCheckSpec& spec)
 {
     DocumentEntryConfig c = orderConfig(OrderDocTraitsOf(spec.kind), spec.layoutKey);
     c.caption = spec.caption;
-    c.enterRemark = QStringLiteral("进入") + spec.caption;
+    c.enterRemark = QStringLiteral("进入") + sessionModuleOf(spec);
     c.steps = 0;  // its own buttons only
     c.readOnly = true;
     c.editableLineFields = {QStringLiteral("Notes")};
@@ -46,6 +51,11 @@ SqlCondition TFrmOrderCheck::listPredicate() const
                 .arg(ofPrinted | ofChecked)
                 .arg(int(ofPrinted)),
             {int(traits().kind), lookupNumber()}};
+}
+
+QString TFrmOrderCheck::logModule() const
+{
+    return sessionModuleOf(m_spec);
 }
 
 OrdersRecord TFrmOrderCheck::record() const

@@ -17,6 +17,7 @@ struct OrderCheckSpec
     QString logModule;        // "销售订单": the module of the approval's and rejection's rows
     QString approvedLogText;  // "审核销售订单号：" + number
     QString rejectedLogText;  // "拒审销售订单号：" + number
+    QString sessionModule{};  // the module of the entry and exit rows; empty: the caption
 };
 
 // The approval form of plans and orders, a member of the document check
@@ -46,6 +47,7 @@ public slots:
 
 protected:
     SqlCondition listPredicate() const override;
+    QString logModule() const override;
 
 private:
     // The approval test both buttons start with: false (and the message)

@@ -35,7 +35,7 @@ PendingListConfig OrderPendingConfig(const OrderPendingSpec& spec, const OrderQu
     c.query = OrderPendingQuery(spec.kind);
     OrderFilterChoices choices;
     choices.dateKinds = {{QStringLiteral("制单日期"), QStringLiteral("a.InOutDate")},
-                         {traits.expectedDateLabel, QStringLiteral("a.DaohuoDate")},
+                         {traits.expectedDateInLists(), QStringLiteral("a.DaohuoDate")},
                          {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
                          {QStringLiteral("拒审日期"), QStringLiteral("a.ReslutDate")}};
     choices.secondDateKind = 3;
@@ -48,7 +48,7 @@ PendingListConfig OrderPendingConfig(const OrderPendingSpec& spec, const OrderQu
     c.filters = OrderFilterControls(traits, pickers, choices);
     c.panelHeight = 146;
     c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("制单日期"), 120},
-                 {QStringLiteral("InOutNo"), QStringLiteral("订单号"), 110},
+                 {QStringLiteral("InOutNo"), traits.numberTitle, 110},
                  {QStringLiteral("StoreName"), QStringLiteral("库房"), 80},
                  {QStringLiteral("ClientName"), traits.partnerLabel, 100},
                  {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
@@ -62,7 +62,7 @@ PendingListConfig OrderPendingConfig(const OrderPendingSpec& spec, const OrderQu
                  {QStringLiteral("ReslutManName"), QStringLiteral("拒审人"), 60},
                  {QStringLiteral("ReslutNote"), QStringLiteral("拒审说明"), 150},
                  {QStringLiteral("ReslutDate"), QStringLiteral("拒审日期"), 120},
-                 {QStringLiteral("DaohuoDate"), traits.expectedDateLabel, 90}};
+                 {QStringLiteral("DaohuoDate"), traits.expectedDateInLists(), 90}};
     c.layoutKey = spec.layoutKey;
     c.exportTitle = spec.exportTitle;
     c.linesSql = QStringLiteral(

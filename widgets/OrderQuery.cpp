@@ -54,7 +54,7 @@ QueryListConfig OrderQueryConfig(const OrderQuerySpec& spec, const OrderKindTrai
     c.caption = spec.caption;
     OrderFilterChoices choices;
     choices.dateKinds = {{QStringLiteral("制单日期"), QStringLiteral("a.InOutDate")},
-                         {traits.expectedDateLabel, QStringLiteral("a.DaohuoDate")},
+                         {traits.expectedDateInLists(), QStringLiteral("a.DaohuoDate")},
                          {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
                          {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")},
                          {QStringLiteral("拒审日期"), QStringLiteral("a.ReslutDate")}};
@@ -67,11 +67,11 @@ QueryListConfig OrderQueryConfig(const OrderQuerySpec& spec, const OrderKindTrai
     c.filters = OrderFilterControls(traits, pickers, choices);
     c.panelHeight = 146;
     c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("制单日期"), 120},
-                 {QStringLiteral("InOutNo"), QStringLiteral("订单号"), 110},
+                 {QStringLiteral("InOutNo"), traits.numberTitle, 110},
                  {QStringLiteral("StoreName"), QStringLiteral("库房"), 80},
                  {QStringLiteral("ClientName"), traits.partnerLabel, 100},
                  {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
-                 {QStringLiteral("DaohuoDate"), traits.expectedDateLabel, 90},
+                 {QStringLiteral("DaohuoDate"), traits.expectedDateInLists(), 90},
                  {QStringLiteral("MuluName"), QStringLiteral("商品类别"), 80},
                  {QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 100},
                  {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 120},
@@ -98,6 +98,8 @@ QueryListConfig OrderQueryConfig(const OrderQuerySpec& spec, const OrderKindTrai
                  {QStringLiteral("ReslutManName"), QStringLiteral("拒审人"), 60},
                  {QStringLiteral("ReslutNote"), QStringLiteral("拒审说明"), 150},
                  {QStringLiteral("ReslutDate"), QStringLiteral("拒审日期"), 120}};
+    if (!spec.expectedDateColumn)
+        c.columns.removeIf([](const auto& column) { return column.field == QStringLiteral("DaohuoDate"); });
     c.layoutKey = spec.layoutKey;
     c.exportTitle = spec.exportTitle;
     return c;
@@ -135,7 +137,7 @@ QList<FilterControl> OrderFilterControls(const OrderKindTraits& traits, const Or
         << F::catalog(QStringLiteral("CBMGoodsType"), QStringLiteral("商品类别"), QStringLiteral("c.MuluID"))
         << F::text(QStringLiteral("UserName"), traits.nameLabel, QStringLiteral("a.UserName"))
         << F::text(QStringLiteral("UserTele"), QStringLiteral("联系电话"), QStringLiteral("a.UserTele"))
-        << F::text(QStringLiteral("InOutNo"), QStringLiteral("订 单 号"), QStringLiteral("a.InOutNo"))
+        << F::text(QStringLiteral("InOutNo"), traits.numberFilterLabel, QStringLiteral("a.InOutNo"))
         << F::text(QStringLiteral("Note"), QStringLiteral("备    注"), QStringLiteral("a.Note"))
         << F::text(QStringLiteral("Notes"), QStringLiteral("说    明"), QStringLiteral("b.Notes"))
         << F::choice(CheckCombo, QStringLiteral("拒审审核"),

@@ -41,6 +41,7 @@ struct OrderQuerySpec
     QString layoutKey;     // "DBGrid1_SellOrderlnfoCX"
     QString exportTitle;   // "销售订单信息表"
     int amountPlaces = 2;  // "金额：" places; -1: parameter 46's
+    bool expectedDateColumn = true;  // the grid lists the expected date
 };
 
 // The query and picker of plans and orders: one row per line of the kind's

@@ -176,6 +176,33 @@ private slots:
         QCOMPARE(plans.approve(doc.key).status, StepOutcome::Refused);
     }
 
+    // A save again writes the typed address of the kinds that have one
+    // (cleared too); a purchase plan keeps the stored one.
+    void addressAtASaveAgain_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("sales order") << int(odSalesOrder) << "新地址" << "新地址";
+        QTest::newRow("sales order, cleared") << int(odSalesOrder) << "" << "NULL";
+        QTest::newRow("purchase plan") << int(odPurchasePlan) << "新地址" << "旧地址";
+    }
+    void addressAtASaveAgain()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        OrdersRecord orders(db(), TOrderDocType(kind), QStringLiteral("U1"));
+        OrderDocument doc = document();
+        QVERIFY(orders.save(doc).done());
+        QVERIFY(exec(db(), QStringLiteral("update OrderInOut set UserAddress = '旧地址' where OrderRecnum = ?"), {doc.key}));
+        doc.userAddress = typed;
+        QVERIFY(orders.save(doc).done());
+        QCOMPARE(value(db(), QStringLiteral("select coalesce(UserAddress, 'NULL') from OrderInOut where OrderRecnum = ?"),
+                       {doc.key}).toString(),
+                 stored);
+    }
+
     // Two workstations approve one order at once: one of them is refused.
     void approvedOnce()
     {
