@@ -3,7 +3,14 @@
 #include "production/CheckItemForms.h"
 #include "production/StepForms.h"
 #include "production/UntMadePlane.h"
+#include "production/UntMadePlaneCheck.h"
+#include "production/UntMadePlaneCx.h"
+#include "production/UntMadePlaneNoCheck.h"
 #include "widgets/Openers.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
 
 void RegisterProductionTargets()
 {
@@ -13,5 +20,19 @@ void RegisterProductionTargets()
     Openers::registerDocked<TFrmMadePlane>("TFrmMadePlane");
     Openers::registerRoutine(QStringLiteral("ShowProductionPlan"), [](const QStringList& a) {
         ShowProductionPlan(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+    Openers::registerDocked<TFrmMadePlaneCheck>("TFrmMadePlaneCheck");
+    // (plan key, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowProductionPlanCheck"), [](const QStringList& a) {
+        ShowProductionPlanCheck(a.value(0).toInt(), a.value(1).toInt());
+    });
+    Openers::registerDocked<TFrmMadePlaneCx>("TFrmMadePlaneCx");
+    Openers::registerDocked<TFrmMadePlaneNoCheck>("TFrmMadePlaneNoCheck");
+    // (item): the number picked goes into the line edit that has the focus
+    Openers::registerRoutine(QStringLiteral("PickProductionPlan"), [](const QStringList& a) {
+        QPointer<QLineEdit> target = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        const QString number = PickProductionPlan(a.value(0).toInt());
+        if (target && !number.isEmpty())
+            target->setText(number);
     });
 }
