@@ -525,7 +525,8 @@ void benchSalesOrderQuery(const QString& socketFolder, const QString& database, 
 
 // The production plan form's open list over 5000 plans of five lines made
 // for the run (a fifth approved) and taken away after it, measured as the
-// stock documents' open lists are.
+// stock documents' open lists are; then the plan query and the unapproved
+// plan list over them.
 void benchProductionPlanList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
 {
     const QString name = QStringLiteral("production plan open list");
@@ -561,6 +562,24 @@ void benchProductionPlanList(const QString& socketFolder, const QString& databas
                          out);
     else
         Bench::printFailed(out, name, QStringLiteral("the plans"));
+    if (made) {
+        // the plan query ("查询" with its defaults, and a month of plan dates)
+        // and the unapproved list's defaults over the same plans
+        run(db, QStringLiteral("analyze OrderInOut"));
+        Section section(QStringLiteral("bench_plans"), database, rounds, out);
+        const PendingListQuery plans = OrderPendingQuery(odProductionPlan);
+        const QDate today = QDate::currentDate();
+        section.compare(QStringLiteral("production plan query, defaults"), plans.statement([today](FilterBuilder& f) {
+            f.dateRange(QStringLiteral("a.InOutDate"), today, today);
+        }));
+        section.compare(QStringLiteral("production plan query, a month"), plans.statement([today](FilterBuilder& f) {
+            f.dateRange(QStringLiteral("a.InOutDate"), today.addMonths(-1), today);
+        }));
+        section.compare(QStringLiteral("production plan pending list, defaults"), plans.statement([](FilterBuilder& f) {
+            f.choice(1, ApprovalStateFragments()).choice(2, PrintStateFragments());
+        }));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_plans"));
     run(db, QStringLiteral("delete from OrderInOut where InOutType = 2 and InOutNo like 'BENCHJH%'"));
 }
 
@@ -781,7 +800,8 @@ int main(int argc, char** argv)
                        "the customer list (its \"查询\" until the rows are in the grid), the SMS queue list,\n"
                        "the sales settings (partner tree, one partner's quotations), the blacklist, the\n"
                        "complaint list, the sales order query (today's and a month's order lines), the\n"
-                       "production plan form's open list (5000 plans made for the run) and the sales query\n"
+                       "production plan form's open list, the plan query (today's and a month's plans) and the\n"
+                       "unapproved plan list over 5000 plans made for the run, and the sales query\n"
                        "(today's and a month's sales lines, one customer code's).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
