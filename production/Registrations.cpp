@@ -8,10 +8,6 @@
 #include "production/UntMadePlaneNoCheck.h"
 #include "widgets/Openers.h"
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QPointer>
-
 void RegisterProductionTargets()
 {
     Openers::registerDocked<TFrmMadeTypeSet>("TFrmMadeTypeSet");
@@ -28,11 +24,5 @@ void RegisterProductionTargets()
     });
     Openers::registerDocked<TFrmMadePlaneCx>("TFrmMadePlaneCx");
     Openers::registerDocked<TFrmMadePlaneNoCheck>("TFrmMadePlaneNoCheck");
-    // (item): the number picked goes into the line edit that has the focus
-    Openers::registerRoutine(QStringLiteral("PickProductionPlan"), [](const QStringList& a) {
-        QPointer<QLineEdit> target = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        const QString number = PickProductionPlan(a.value(0).toInt());
-        if (target && !number.isEmpty())
-            target->setText(number);
-    });
+    Openers::registerPicker(QStringLiteral("PickProductionPlan"), PickProductionPlan);
 }

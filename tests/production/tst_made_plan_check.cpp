@@ -186,6 +186,28 @@ private slots:
         QCOMPARE(logRows(QStringLiteral("生产计划单审核"), QStringLiteral("进入生产计划单审核")), 1);
     }
 
+    // The number box's "..." opens the plan picker (unapproved plans) and
+    // looks the number taken up.
+    void pickerButtonLooksUp()
+    {
+        const int key = addPlan({QStringLiteral("JH11")});
+        int askedItem = 0;
+        Openers::registerPicker(QStringLiteral("PickProductionPlan"), [&askedItem](int item) {
+            askedItem = item;
+            return QStringLiteral("JH11");
+        });
+        std::unique_ptr<TFrmMadePlaneCheck> form(CreateProductionPlanCheck(0));
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(form->BtnInOutNoCode->isEnabled());
+        form->BtnInOutNoCode->click();
+        RegisterProductionTargets();
+        QCOMPARE(askedItem, 1);
+        QCOMPARE(form->InOutNoCode->text(), QStringLiteral("JH11"));
+        QCOMPARE(form->currentKey(), key);
+    }
+
     // A rejected plan not saved again is found and approved; it keeps bit
     // 128 and its rejection columns.
     void approvesARejectedPlan()
