@@ -545,24 +545,8 @@ void benchProductionPlanList(const QString& socketFolder, const QString& databas
         && run(db, QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
                                   "select o.OrderRecnum, o.PlanGoodscode, '成品', i, 10 from OrderInOut o, "
                                   "generate_series(1, 5) i where o.InOutType = 2 and o.InOutNo like 'BENCHJH%'"));
-    if (made)
-        openDocumentList(socketFolder, database, 4 * rounds,
-                         {QStringLiteral("production plan"),
-                          [] {
-                              auto* f = new TFrmMadePlane;
-                              f->setJobLookup(1);
-                              return f;
-                          },
-                          [] {
-                              auto* f = new TFrmMadePlane;
-                              f->setDocumentKey(std::numeric_limits<int>::max());
-                              return f;
-                          },
-                          QString(TFrmOrderEntry::LinesSql).replace(QStringLiteral(":key"), QStringLiteral("$1"))},
-                         out);
-    else
-        Bench::printFailed(out, name, QStringLiteral("the plans"));
     if (made) {
+        // (before the open list, whose login of its own ends this one's)
         // the plan query ("查询" with its defaults, and a month of plan dates)
         // and the unapproved list's defaults over the same plans
         run(db, QStringLiteral("analyze OrderInOut"));
@@ -580,6 +564,23 @@ void benchProductionPlanList(const QString& socketFolder, const QString& databas
         }));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_plans"));
+    if (made)
+        openDocumentList(socketFolder, database, 4 * rounds,
+                         {QStringLiteral("production plan"),
+                          [] {
+                              auto* f = new TFrmMadePlane;
+                              f->setJobLookup(1);
+                              return f;
+                          },
+                          [] {
+                              auto* f = new TFrmMadePlane;
+                              f->setDocumentKey(std::numeric_limits<int>::max());
+                              return f;
+                          },
+                          QString(TFrmOrderEntry::LinesSql).replace(QStringLiteral(":key"), QStringLiteral("$1"))},
+                         out);
+    else
+        Bench::printFailed(out, name, QStringLiteral("the plans"));
     run(db, QStringLiteral("delete from OrderInOut where InOutType = 2 and InOutNo like 'BENCHJH%'"));
 }
 
