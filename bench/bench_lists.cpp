@@ -530,7 +530,8 @@ void benchOrderQuery(const QString& name, const QString& socketFolder, const QSt
 
 // The production plan form's open list over 5000 plans of five lines made
 // for the run (a fifth approved) and taken away after it, measured as the
-// stock documents' open lists are.
+// stock documents' open lists are; then the plan query and the unapproved
+// plan list over them.
 void benchProductionPlanList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
 {
     const QString name = QStringLiteral("production plan open list");
@@ -549,6 +550,25 @@ void benchProductionPlanList(const QString& socketFolder, const QString& databas
         && run(db, QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
                                   "select o.OrderRecnum, o.PlanGoodscode, '成品', i, 10 from OrderInOut o, "
                                   "generate_series(1, 5) i where o.InOutType = 2 and o.InOutNo like 'BENCHJH%'"));
+    if (made) {
+        // (before the open list, whose login of its own ends this one's)
+        // the plan query ("查询" with its defaults, and a month of plan dates)
+        // and the unapproved list's defaults over the same plans
+        run(db, QStringLiteral("analyze OrderInOut"));
+        Section section(QStringLiteral("bench_plans"), database, rounds, out);
+        const PendingListQuery plans = OrderPendingQuery(odProductionPlan);
+        const QDate today = QDate::currentDate();
+        section.compare(QStringLiteral("production plan query, defaults"), plans.statement([today](FilterBuilder& f) {
+            f.dateRange(QStringLiteral("a.InOutDate"), today, today);
+        }));
+        section.compare(QStringLiteral("production plan query, a month"), plans.statement([today](FilterBuilder& f) {
+            f.dateRange(QStringLiteral("a.InOutDate"), today.addMonths(-1), today);
+        }));
+        section.compare(QStringLiteral("production plan pending list, defaults"), plans.statement([](FilterBuilder& f) {
+            f.choice(1, ApprovalStateFragments()).choice(2, PrintStateFragments());
+        }));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_plans"));
     if (made)
         openDocumentList(socketFolder, database, 4 * rounds,
                          {QStringLiteral("production plan"),
@@ -786,7 +806,8 @@ int main(int argc, char** argv)
                        "the customer list (its \"查询\" until the rows are in the grid), the SMS queue list,\n"
                        "the sales settings (partner tree, one partner's quotations), the blacklist, the\n"
                        "complaint list, the sales order and purchase plan queries (today's and a month's lines), the\n"
-                       "production plan form's open list (5000 plans made for the run) and the sales query\n"
+                       "production plan form's open list, the production plan query (today's and a month's plans)\n"
+                       "and the unapproved production plan list over 5000 plans made for the run, and the sales query\n"
                        "(today's and a month's sales lines, one customer code's).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};

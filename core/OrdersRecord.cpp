@@ -65,6 +65,7 @@ const std::vector<OrderKindTraits>& orderKinds()
         production.series = xnProductionPlan;
         production.startFlags = ofPrinted; // stays printed across saves
         production.caption = QStringLiteral("生产计划单");
+        production.numberFilterLabel = QStringLiteral("计划单号");
         production.partnerKind = 1;
         production.partnerScope = &TDM_data::PartnerScopeStore;
         production.personRole = 6;  // production workers
@@ -79,6 +80,7 @@ const std::vector<OrderKindTraits>& orderKinds()
         production.importKind = 11;
         production.priceField = QStringLiteral("BuyPrice");
         production.lineNoun = QStringLiteral("辅料");
+        production.reprintKeepsPrinter = true;
         production.entryRight = 200400;
         production.approveRight = 200500;
         production.queryRight = 200600;
@@ -275,7 +277,7 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
 }
 
 StepOutcome OrdersRecord::markOpen(int key, const QString& approvedText, const QString& failureText,
-                                   const std::function<bool(QSqlError&)>& mark)
+                                   const std::function<bool(QSqlError&)>& mark, const OrderStepLog& log)
 {
     StepOutcome out;
     const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
@@ -292,6 +294,15 @@ StepOutcome OrdersRecord::markOpen(int key, const QString& approvedText, const Q
             return true;
         }
         if (!mark(error))
+            return false;
+        if (!log.module.isEmpty()
+            && !RunCached(m_db,
+                          QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) "
+                                         "values (:man, :module, :remark, '')"),
+                          {{QStringLiteral(":man"), m_operator.trimmed()},
+                           {QStringLiteral(":module"), log.module},
+                           {QStringLiteral(":remark"), log.remark + row.number.trimmed()}},
+                          &error))
             return false;
         out.status = StepOutcome::Done;
         out.number = row.number;
@@ -313,6 +324,8 @@ const QString PrintMarkSql = QStringLiteral(
 const QString ReprintCountSql = QStringLiteral(
     "update OrderInOut set PrintMan = :man, PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp "
     "where OrderRecnum = :key");
+const QString ReprintNumberOnlySql = QStringLiteral(
+    "update OrderInOut set PrintNum = coalesce(PrintNum, 0) + 1 where OrderRecnum = :key");
 } // namespace
 
 StepOutcome OrdersRecord::print(int key)
@@ -327,7 +340,8 @@ StepOutcome OrdersRecord::print(int key, const Render& render, const PrintOutput
 
 StepOutcome OrdersRecord::reprint(int key, const Render& render, const PrintOutput& output)
 {
-    return printWith(key, QString(), ReprintCountSql, render, output);
+    return printWith(key, QString(), m_traits.reprintKeepsPrinter ? ReprintNumberOnlySql : ReprintCountSql, render,
+                     output);
 }
 
 StepOutcome OrdersRecord::printWith(int key, const QString& approvedText, const QString& markSql,
@@ -403,7 +417,7 @@ RenderedReport OrdersRecord::render(QSqlDatabase db, int key, const QString& tem
     return RenderDocument(templateName, data, db);
 }
 
-StepOutcome OrdersRecord::approve(int key)
+StepOutcome OrdersRecord::approve(int key, const OrderStepLog& log)
 {
     StepOutcome out = markOpen(key, ApprovedAlready, QStringLiteral("审核出错！"), [&](QSqlError& error) {
         return RunCached(m_db,
@@ -411,12 +425,13 @@ StepOutcome OrdersRecord::approve(int key)
                                         "CheckDate = localtimestamp where OrderRecnum = :key"),
                          {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error)
                != nullptr;
-    });
+    }, log);
     out.approved = out.done();
     return out;
 }
 
-StepOutcome OrdersRecord::reject(int key, const QString& note, const QList<std::pair<int, QString>>& lineNotes)
+StepOutcome OrdersRecord::reject(int key, const QString& note, const QList<std::pair<int, QString>>& lineNotes,
+                                 const OrderStepLog& log)
 {
     if (note.trimmed().isEmpty())
         return StepOutcome::refused(QStringLiteral("请输入拒审意见，才能拒审保存！"), QStringLiteral("ReslutNote"));
@@ -439,7 +454,7 @@ StepOutcome OrdersRecord::reject(int key, const QString& note, const QList<std::
                            &error))
                 return false;
         return true;
-    });
+    }, log);
 }
 
 StepOutcome OrdersRecord::remove(int key, bool askFirst)

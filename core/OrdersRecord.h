@@ -53,6 +53,7 @@ struct OrderKindTraits
     int importKind = 0;    // document-line import kind; 0: none
     QString priceField;    // the goods' price a new line starts from
     QString lineNoun = QStringLiteral("商品");  // what a line holds ("新增" + noun)
+    bool reprintKeepsPrinter = false;  // a privileged print counts only PrintNum
 };
 
 const OrderKindTraits& OrderDocTraitsOf(TOrderDocType kind);
@@ -92,6 +93,14 @@ struct OrderDocument
 // A line's remaining quantity, SyFHAmount.
 inline constexpr char OrderRemainderSql[] = "coalesce(Amount, 0) - coalesce(FHAmount, 0)";
 
+// An operation-log row a step writes inside its transaction: the module and
+// the remark before the header's number.  An empty module writes none.
+struct OrderStepLog
+{
+    QString module;
+    QString remark;
+};
+
 // The steps of one kind.  Each runs in one transaction that first re-reads
 // the header's InOutFlags under a row lock, so a header approved meanwhile
 // at another workstation is refused; each returns what the form shows.
@@ -113,12 +122,15 @@ public:
     using Render = std::function<RenderedReport(QSqlDatabase db, int key)>;
     StepOutcome print(int key, const Render& render, const PrintOutput& output);
     // Privileged print of a printed header, approved or not: rendered and
-    // counted (PrintNum, PrintMan, PrintDate) in one transaction; the pages
-    // go out after the commit.
+    // counted (PrintNum, PrintMan, PrintDate; PrintNum alone for kinds whose
+    // traits keep the printer) in one transaction; the pages go out after
+    // the commit.
     StepOutcome reprint(int key, const Render& render, const PrintOutput& output);
-    StepOutcome approve(int key);
+    // `log`: the operation-log row written with the step (rolled back with it).
+    StepOutcome approve(int key, const OrderStepLog& log = {});
     // `lineNotes`: MXRecNum → the line's new note.
-    StepOutcome reject(int key, const QString& note, const QList<std::pair<int, QString>>& lineNotes = {});
+    StepOutcome reject(int key, const QString& note, const QList<std::pair<int, QString>>& lineNotes = {},
+                       const OrderStepLog& log = {});
     // Refuses approved headers and those with fulfilled lines; then asks
     // first and logs, unless the caller (a form that asks and logs) has
     // asked already.
@@ -151,7 +163,7 @@ private:
     // A mark on an open header in one transaction: the row locked and
     // re-read, refused when gone or approved (`approvedText`), then `mark`.
     StepOutcome markOpen(int key, const QString& approvedText, const QString& failureText,
-                         const std::function<bool(QSqlError&)>& mark);
+                         const std::function<bool(QSqlError&)>& mark, const OrderStepLog& log = {});
     // A print step with pages: the mark, the render, the commit, the pages out.
     StepOutcome printWith(int key, const QString& approvedText, const QString& markSql, const Render& render,
                           const PrintOutput& output);

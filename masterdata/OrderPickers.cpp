@@ -1,6 +1,7 @@
 #include "masterdata/OrderPickers.h"
 
 #include "masterdata/UntDiqu.h"
+#include "masterdata/UntGoodsSelect.h"
 #include "masterdata/UntPickers.h"
 
 #include <QLineEdit>
@@ -13,6 +14,11 @@ OrderHeaderPickers OrderEntryPickers()
     p.department = [](QComboBox* combo) { SelectDepartment(combo); };
     p.person = [](QComboBox* combo, int role, int department) { SelectPerson(combo, role, department); };
     p.region = [](QLineEdit* edit) { DropDownRegion(edit, edit->width()); };
+    p.goods = [] {
+        QString code;
+        SelectGoods(code);
+        return code;
+    };
     return p;
 }
 

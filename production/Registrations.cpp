@@ -3,6 +3,9 @@
 #include "production/CheckItemForms.h"
 #include "production/StepForms.h"
 #include "production/UntMadePlane.h"
+#include "production/UntMadePlaneCheck.h"
+#include "production/UntMadePlaneCx.h"
+#include "production/UntMadePlaneNoCheck.h"
 #include "widgets/Openers.h"
 
 void RegisterProductionTargets()
@@ -14,4 +17,12 @@ void RegisterProductionTargets()
     Openers::registerRoutine(QStringLiteral("ShowProductionPlan"), [](const QStringList& a) {
         ShowProductionPlan(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
+    Openers::registerDocked<TFrmMadePlaneCheck>("TFrmMadePlaneCheck");
+    // (plan key, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowProductionPlanCheck"), [](const QStringList& a) {
+        ShowProductionPlanCheck(a.value(0).toInt(), a.value(1).toInt());
+    });
+    Openers::registerDocked<TFrmMadePlaneCx>("TFrmMadePlaneCx");
+    Openers::registerDocked<TFrmMadePlaneNoCheck>("TFrmMadePlaneNoCheck");
+    Openers::registerPicker(QStringLiteral("PickProductionPlan"), PickProductionPlan);
 }

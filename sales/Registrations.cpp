@@ -16,10 +16,6 @@
 #include "sales/UntSellResult.h"
 #include "widgets/Openers.h"
 
-#include <QApplication>
-#include <QLineEdit>
-#include <QPointer>
-
 void RegisterSalesTargets()
 {
     Openers::registerDocked<TFrmSellTypeSet>("TFrmSellTypeSet");
@@ -43,11 +39,9 @@ void RegisterSalesTargets()
     Openers::registerRoutine(QStringLiteral("ShowSalesOrderEntry"), [](const QStringList& a) {
         ShowSalesOrderEntry(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
-    // (mode): the number picked is the routine's to hand on; callers in this
-    // subsystem call PickSalesOrder
-    Openers::registerRoutine(QStringLiteral("PickSalesOrder"), [](const QStringList& a) {
-        PickSalesOrder(a.value(0).toInt());
-    });
+    // (mode): the approval form's "..." gets the number; the sales document
+    // calls PickSalesOrder through its own hook
+    Openers::registerPicker(QStringLiteral("PickSalesOrder"), PickSalesOrder);
     SetSalesOrderPicker([](int mode) { return PickSalesOrder(mode); });
     Openers::registerDocked<TFrmSellTuiDan>(QStringLiteral("TFrmSellTuiDan"));
     // (document key, edit-on-open flag, modal flag, source sales document key)
@@ -68,13 +62,7 @@ void RegisterSalesTargets()
     });
     Openers::registerDocked<TFrmSellOrderNoCheck>(QStringLiteral("TFrmSellOrderNoCheck"));
     Openers::registerDocked<TFrmSellChaXun>(QStringLiteral("TFrmSellChaXun"));
-    // (mode): the number picked goes into the line edit that has the focus
-    Openers::registerRoutine(QStringLiteral("PickSalesDocument"), [](const QStringList& a) {
-        QPointer<QLineEdit> target = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        const QString number = PickSalesDocument(a.value(0).toInt());
-        if (target && !number.isEmpty())
-            target->setText(number);
-    });
+    Openers::registerPicker(QStringLiteral("PickSalesDocument"), PickSalesDocument);
     // (document key, mode, modal flag)
     Openers::registerRoutine(QStringLiteral("ShowSalesPrivilegedEdit"), [](const QStringList& a) {
         ShowSalesPrivilegedEdit(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());

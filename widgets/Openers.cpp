@@ -1,6 +1,9 @@
 #include "widgets/Openers.h"
 
+#include <QApplication>
 #include <QHash>
+#include <QLineEdit>
+#include <QPointer>
 
 namespace {
 Openers::DockedHost g_dockedHost;
@@ -20,6 +23,16 @@ void Openers::registerRoutine(const QString& key, Routine routine)
 void Openers::registerAction(const QString& key, std::function<void()> action)
 {
     registerRoutine(key, [action = std::move(action)](const QStringList&) { action(); });
+}
+
+void Openers::registerPicker(const QString& key, std::function<QString(int mode)> pick)
+{
+    registerRoutine(key, [pick = std::move(pick)](const QStringList& a) {
+        QPointer<QLineEdit> target = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        const QString number = pick(a.value(0).toInt());
+        if (target && !number.isEmpty())
+            target->setText(number);
+    });
 }
 
 ModuleForm* Openers::openDocked(const QMetaObject& formClass, const FormFactory& create)

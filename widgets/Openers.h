@@ -22,6 +22,10 @@ using Routine = std::function<void(const QStringList& args)>;
 
 void registerRoutine(const QString& key, Routine routine);
 void registerAction(const QString& key, std::function<void()> action);
+// A document picker's routine (mode): the number `pick` returns goes into the
+// line edit that had the focus when it opened (a look-up bar's number box);
+// an empty number leaves it as it was.
+void registerPicker(const QString& key, std::function<QString(int mode)> pick);
 
 // Opens form class T as a docked tab of the main window's work area.
 template <class T>

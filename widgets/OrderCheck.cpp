@@ -95,13 +95,13 @@ void TFrmOrderCheck::BtnApproveClick()
     const int key = currentKey();
     if (key <= 0 || !stillOpen(key))
         return;
-    const StepOutcome out = record().approve(key);
+    // the log row goes with the approval's transaction
+    const StepOutcome out = record().approve(key, {m_spec.logModule, m_spec.approvedLogText});
     if (!out.done()) {
         ShowMessage(out.status == StepOutcome::Refused ? out.message : QStringLiteral("审核出错！"), Title,
                     out.status == StepOutcome::Refused ? MsgIcon::Information : MsgIcon::Error);
         return;
     }
-    write_sys_log(DM_data->LoginUserID, m_spec.logModule, m_spec.approvedLogText + out.number);
     ShowMessage(QStringLiteral("审核成功!"), Title, MsgIcon::Information);
     requestClose();
 }
@@ -113,7 +113,8 @@ void TFrmOrderCheck::BtnRejectClick()
         return;
     if (auto* grid = qobject_cast<EditableDataGrid*>(DBGrid1); grid && !grid->finishEditing())
         return;
-    const StepOutcome out = record().reject(key, RejectNote->toPlainText(), typedLineNotes());
+    const StepOutcome out =
+        record().reject(key, RejectNote->toPlainText(), typedLineNotes(), {m_spec.logModule, m_spec.rejectedLogText});
     if (!out.done()) {
         const bool refused = out.status == StepOutcome::Refused;
         ShowMessage(refused ? out.message : QStringLiteral("拒核出错！"), Title,
@@ -122,7 +123,6 @@ void TFrmOrderCheck::BtnRejectClick()
             RejectNote->setFocus();
         return;
     }
-    write_sys_log(DM_data->LoginUserID, m_spec.logModule, m_spec.rejectedLogText + out.number);
     ShowMessage(QStringLiteral("拒核成功!"), Title, MsgIcon::Information);
     requestClose();
 }

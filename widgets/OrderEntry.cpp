@@ -2,10 +2,12 @@
 
 #include "core/DataModule.h"
 #include "core/DataScope.h"
+#include "core/Messages.h"
 #include "core/DocumentLines.h"
 #include "core/QueryServices.h"
 #include "core/StatementCache.h"
 #include "widgets/ColumnLimits.h"
+#include "widgets/NumberInput.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QDateTimeEdit>
@@ -42,6 +44,16 @@ QDate OrderExpectedDate(const QString& text)
 {
     const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
     return date.isValid() && date >= FirstDate ? date : QDate();
+}
+
+int PlanGoodsOfCode(QSqlDatabase db, const QString& selfCode)
+{
+    const QString code = selfCode.trimmed();
+    if (code.isEmpty())
+        return 0;
+    QSqlQuery* q = RunCached(db, QStringLiteral("select GoodsCode from GoodsInfoList where SelfCode = :code limit 1"),
+                             {{QStringLiteral(":code"), code}});
+    return q && q->next() ? q->value(0).toInt() : 0;
 }
 
 LineEntryConfig OrderLineConfig(const OrderKindTraits& traits)
@@ -162,6 +174,8 @@ TFrmOrderEntry::TFrmOrderEntry(TOrderDocType kind, const DocumentEntryConfig& co
     }
     bindHeader({QStringLiteral("DaohuoDate"), DaohuoDate});
     bindHeader({QStringLiteral("Note"), Note});
+    if (m_traits.plansGoods)
+        addPlannedGoods(pickers);
 
     addHeaderField(0, 2, QStringLiteral("库房名称"), withPicker(CMBStore, BtnStore));
     if (CMBClientID)
@@ -211,6 +225,70 @@ TFrmOrderEntry::TFrmOrderEntry(TOrderDocType kind, const DocumentEntryConfig& co
     }
 }
 
+void TFrmOrderEntry::addPlannedGoods(const OrderHeaderPickers& pickers)
+{
+    EdtGoodsCode = new QLineEdit(PanelHeader);
+    EdtGoodsCode->setObjectName(QStringLiteral("EdtGoodsCode"));
+    LimitToColumn(EdtGoodsCode, QStringLiteral("GoodsInfoList"), QStringLiteral("SelfCode"));
+    EdtGoodsCode->installEventFilter(this);
+    BtnGoods = headerPicker("BtnGoods");
+    connect(BtnGoods, &QPushButton::clicked, this, [this, pick = pickers.goods] {
+        EdtGoodsCode->setFocus();
+        if (pick)
+            EdtGoodsCode->setText(pick());
+    });
+    EdtGoodsName = new QLineEdit(PanelHeader);
+    EdtGoodsName->setObjectName(QStringLiteral("EdtGoodsName"));
+    EdtGoodsName->setReadOnly(true);
+    EdtPlanNumber = new QLineEdit(PanelHeader);
+    EdtPlanNumber->setObjectName(QStringLiteral("EdtPlanNumber"));
+    SetNumberInput(EdtPlanNumber, NumberInput::decimals());
+    // checked after the store and the responsible person
+    bindHeader({QStringLiteral("PlanSelfCode"), EdtGoodsCode, HeaderBinding::Text, BtnGoods,
+                QStringLiteral("请选择商品信息!")});
+    bindHeader({QStringLiteral("PlanNumber"), EdtPlanNumber, HeaderBinding::Text, nullptr,
+                QStringLiteral("计划数量不能为空!")});
+    addHeaderField(MemberHeaderRow, 0, QStringLiteral("商品编号"), withPicker(EdtGoodsCode, BtnGoods));
+    addHeaderField(MemberHeaderRow, 1, QStringLiteral("商品名称"), EdtGoodsName, 2);
+    addHeaderField(MemberHeaderRow, 3, QStringLiteral("计划数量"), EdtPlanNumber);
+}
+
+void TFrmOrderEntry::showPlanGoods(int goodsCode)
+{
+    EdtGoodsCode->clear();
+    EdtGoodsName->clear();
+    if (goodsCode <= 0)
+        return;
+    QSqlQuery* q = RunCached(DM_data->db(),
+                             QStringLiteral("select SelfCode, concat(GoodsName, Model, Style) from GoodsInfoList "
+                                            "where GoodsCode = :goods"),
+                             {{QStringLiteral(":goods"), goodsCode}});
+    if (q && q->next()) {
+        EdtGoodsCode->setText(q->value(0).toString());
+        EdtGoodsName->setText(q->value(1).toString());
+    }
+}
+
+void TFrmOrderEntry::GoodsCodeExit()
+{
+    if (!EdtGoodsCode || EdtGoodsCode->text().trimmed().isEmpty())
+        return;
+    const int goods = PlanGoodsOfCode(DM_data->db(), EdtGoodsCode->text());
+    if (goods <= 0) {
+        ShowInfo(QStringLiteral("请重新输入，你输入的信息不存在.."));
+        return;
+    }
+    showPlanGoods(goods);
+}
+
+QList<QWidget*> TFrmOrderEntry::headerEditors() const
+{
+    QList<QWidget*> editors = TFrmDocumentEntry::headerEditors();
+    if (EdtGoodsName)
+        editors << EdtGoodsName;
+    return editors;
+}
+
 QString TFrmOrderEntry::documentSelect() const
 {
     // the key under the family's name, so that the list, the key load and
@@ -256,6 +334,12 @@ void TFrmOrderEntry::showHeader(const QSqlRecord* row)
     TFrmDocumentEntry::showHeader(row);
     const QDate expected = row ? OrderExpectedDate(row->value(QStringLiteral("DaohuoDate")).toString().left(10)) : QDate();
     DaohuoDate->setText(expected.isValid() ? expected.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    if (m_traits.plansGoods) {
+        showPlanGoods(row ? row->value(QStringLiteral("PlanGoodscode")).toInt() : 0);
+        const auto planned = row ? Decimal4::parse(row->value(QStringLiteral("PlanNumber")).toString())
+                                 : std::optional<Decimal4>();
+        EdtPlanNumber->setText(planned ? planned->toShortString() : QString());
+    }
     const QString rejecter = row ? row->value(QStringLiteral("ReslutMan")).toString().trimmed() : QString();
     RBNoCheck->setVisible(!rejecter.isEmpty());
     if (rejecter.isEmpty()) {
@@ -327,6 +411,12 @@ OrderDocument TFrmOrderEntry::document(int key) const
         line.notes = l.notes;
         doc.lines << line;
     }
+    if (m_traits.plansGoods) {
+        // the product of the code as it stands, never one found before it
+        doc.planGoods = PlanGoodsOfCode(DM_data->db(), EdtGoodsCode->text());
+        // a quantity that is no figure (".") is stored as none
+        doc.planNumber = Decimal4::parse(EdtPlanNumber->text().trimmed());
+    }
     completeDocument(doc);
     return doc;
 }
@@ -363,6 +453,8 @@ bool TFrmOrderEntry::eventFilter(QObject* watched, QEvent* event)
             DaohuoDate->clear();
         else if (event->type() == QEvent::MouseButtonDblClick && DaohuoDate->isEnabled() && !valid)
             DaohuoDate->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    } else if (watched == EdtGoodsCode && event->type() == QEvent::FocusOut && isEditing()) {
+        GoodsCodeExit();
     } else if (watched == UserAddress && event->type() == QEvent::MouseButtonDblClick && UserAddress->isEnabled()
                && m_region) {
         m_region(UserAddress);

@@ -4,6 +4,7 @@
 #include "widgets/DocumentEntry.h"
 #include "widgets/LineEntry.h"
 
+#include <QSqlDatabase>
 #include <functional>
 
 class QComboBox;
@@ -19,7 +20,11 @@ struct OrderHeaderPickers
     std::function<void(QComboBox*)> department;
     std::function<void(QComboBox*, int role, int department)> person;
     std::function<void(QLineEdit*)> region;  // the address's drop-down
+    std::function<QString()> goods;          // a planned product's code (kinds planning one); empty: none chosen
 };
+
+// The goods a planned product's code (its SelfCode) names; 0 when none does.
+int PlanGoodsOfCode(QSqlDatabase db, const QString& selfCode);
 
 // The entry form of plans and orders (sales orders, purchase and production plans): the
 // document entry family over OrderInOut, parameterised by the kind's traits.
@@ -50,8 +55,8 @@ public:
     QString documentSelect() const override;
     // The header and lines as typed, as the save writes them.
     OrderDocument document(int key) const;
-    // A kind's own header controls in the header's row 3 (a plan's product);
-    // empty for the others.
+    // The header's row 3: the planned product and quantity of the kinds
+    // planning one (`plansGoods`); empty for the others.
     static constexpr int MemberHeaderRow = 3;
 
     // Stand-in for tests: the print layout (default: the kind's template,
@@ -75,6 +80,15 @@ public:
     QLineEdit* ReslutMan;
     QLineEdit* ReslutDate;
     QLineEdit* ReslutNote;
+    // kinds planning one product
+    QLineEdit* EdtGoodsCode = nullptr;   // 商品编号
+    QPushButton* BtnGoods = nullptr;
+    QLineEdit* EdtGoodsName = nullptr;   // 商品名称: name, model and style of the product found
+    QLineEdit* EdtPlanNumber = nullptr;  // 计划数量
+
+public slots:
+    // Leaving 商品编号: the code typed is looked up and its product shown.
+    void GoodsCodeExit();
 
 protected:
     // What a kind's own header controls add to the document (a plan's
@@ -84,6 +98,7 @@ protected:
     // kind's unapproved headers); the scopes and own documents follow.
     virtual SqlCondition listPredicate() const;
     void showHeader(const QSqlRecord* row) override;
+    QList<QWidget*> headerEditors() const override;
     // The stored lines; each carries its MXRecNum in `extra`.
     void loadLines(int key) override;
     StepOutcome saveDocument(int key) override;
@@ -93,6 +108,8 @@ protected:
 
 private:
     OrdersRecord record() const;
+    void addPlannedGoods(const OrderHeaderPickers& pickers);
+    void showPlanGoods(int goodsCode);
 
     const OrderKindTraits& m_traits;
     OrdersRecord::Render m_render;

@@ -1,10 +1,31 @@
 #include "widgets/OrderPendingList.h"
 
+namespace {
+// Plans of one product: one row per plan with its product (alias c), names
+// by keyed joins.
+const QString PlannedGoodsText = QStringLiteral(
+    "SELECT a.OrderRecnum, a.InOutNo, a.InOutFlags, a.InOutDate, a.PlanNumber, a.UserName, a.UserTele, "
+    "a.UserAddress, a.PrintDate, a.CheckDate, a.ReslutNote, a.ReslutDate, a.DaohuoDate, a.Note, a.ClientID,\n"
+    " c.SelfCode, c.GoodsCode, c.ChucangCode, c.GoodsName, c.Model, c.Style, st.TypeName as StoreName,\n"
+    " zd.C_name as ZDManName, sm.C_name as SellManName, pm.C_name as PrintManName, rm.C_name as ReslutManName,\n"
+    " ck.C_name as CheckManName, cl.ClientName, d.DepartName\n"
+    "FROM OrderInOut a JOIN GoodsInfoList c ON c.GoodsCode = a.PlanGoodscode\n"
+    " LEFT JOIN YansecimaKf st ON st.StoreID = a.StoreID\n"
+    " LEFT JOIN DepartPeson zd ON zd.C_code = a.ZDMan\n"
+    " LEFT JOIN DepartPeson sm ON sm.C_code = a.SellMan\n"
+    " LEFT JOIN DepartPeson pm ON pm.C_code = a.PrintMan\n"
+    " LEFT JOIN DepartPeson rm ON rm.C_code = a.ReslutMan\n"
+    " LEFT JOIN DepartPeson ck ON ck.C_code = a.CheckMan\n"
+    " LEFT JOIN ClientInfo cl ON cl.ClientID = a.ClientID\n"
+    " LEFT JOIN Department d ON d.DepartID = a.DepartID\n"
+    "WHERE 1 = 1");
+} // namespace
+
 PendingListQuery OrderPendingQuery(TOrderDocType kind)
 {
     const OrderKindTraits& traits = OrderDocTraitsOf(kind);
     PendingListQuery q;
-    q.baseText = QStringLiteral(
+    q.baseText = traits.plansGoods ? PlannedGoodsText : QStringLiteral(
         "SELECT DISTINCT a.InOutDate, a.OrderRecnum, a.InOutNo, a.PrintDate, a.UserName, a.UserTele,\n"
         "a.Note, a.ReslutNote, a.ReslutDate, a.InOutFlags, a.DaohuoDate,\n"
         "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
@@ -25,6 +46,14 @@ PendingListQuery OrderPendingQuery(TOrderDocType kind)
     return q;
 }
 
+QList<FilterOption> OrderPendingPersons()
+{
+    return {{QStringLiteral("责任人"), QStringLiteral("a.SellMan")},
+            {QStringLiteral("拒审人"), QStringLiteral("a.ReslutMan")},
+            {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
+            {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}};
+}
+
 PendingListConfig OrderPendingConfig(const OrderPendingSpec& spec, const OrderQueryPickers& pickers,
                                      std::function<void(int key)> openApproval)
 {
@@ -39,10 +68,7 @@ PendingListConfig OrderPendingConfig(const OrderPendingSpec& spec, const OrderQu
                          {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
                          {QStringLiteral("拒审日期"), QStringLiteral("a.ReslutDate")}};
     choices.secondDateKind = 3;
-    choices.persons = {{QStringLiteral("责任人"), QStringLiteral("a.SellMan")},
-                       {QStringLiteral("拒审人"), QStringLiteral("a.ReslutMan")},
-                       {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
-                       {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}};
+    choices.persons = OrderPendingPersons();
     choices.checkDefault = 1;  // 未审核
     choices.printDefault = 2;  // 已打印
     c.filters = OrderFilterControls(traits, pickers, choices);

@@ -8,8 +8,13 @@
 // a window (the form and the benchmark read the same one): one row per
 // header of the kind over its lines and goods, with the rejection columns
 // and the names of store, persons, partner and department; the operator's
-// department, store, partner and goods scopes and own documents.
+// department, store, partner and goods scopes and own documents.  Kinds
+// planning one product list one row per header with that product (alias
+// c), whatever its lines.
 PendingListQuery OrderPendingQuery(TOrderDocType kind);
+
+// The person kinds of the pending lists' panel: 责任人, 拒审人, 制单员, 打印员.
+QList<FilterOption> OrderPendingPersons();
 
 // What a member of the order pending lists states besides its kind.
 struct OrderPendingSpec

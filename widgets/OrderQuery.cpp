@@ -132,14 +132,23 @@ QList<FilterControl> OrderFilterControls(const OrderKindTraits& traits, const Or
                      sckDepartments, {}, pickers.department)
         << F::text(QStringLiteral("SelfCode"), QStringLiteral("商品编号"), QStringLiteral("c.SelfCode"))
         << F::text(QStringLiteral("GoodsName"), QStringLiteral("商品名称"), QStringLiteral("c.GoodsName"))
-        << F::text(QStringLiteral("Model"), QStringLiteral("商品型号"), QStringLiteral("c.Model"))
-        << F::goodsState(QStringLiteral("CBState"), QStringLiteral("商品状态"), QStringLiteral("b.GoodsState"))
-        << F::catalog(QStringLiteral("CBMGoodsType"), QStringLiteral("商品类别"), QStringLiteral("c.MuluID"))
-        << F::text(QStringLiteral("UserName"), traits.nameLabel, QStringLiteral("a.UserName"))
-        << F::text(QStringLiteral("UserTele"), QStringLiteral("联系电话"), QStringLiteral("a.UserTele"))
-        << F::text(QStringLiteral("InOutNo"), traits.numberFilterLabel, QStringLiteral("a.InOutNo"))
-        << F::text(QStringLiteral("Note"), QStringLiteral("备    注"), QStringLiteral("a.Note"))
-        << F::text(QStringLiteral("Notes"), QStringLiteral("说    明"), QStringLiteral("b.Notes"))
+        << F::text(QStringLiteral("Model"), QStringLiteral("商品型号"), QStringLiteral("c.Model"));
+    if (!traits.plansGoods)
+        filters << F::goodsState(QStringLiteral("CBState"), QStringLiteral("商品状态"), QStringLiteral("b.GoodsState"));
+    filters << F::catalog(QStringLiteral("CBMGoodsType"), QStringLiteral("商品类别"), QStringLiteral("c.MuluID"))
+            << F::text(QStringLiteral("UserName"), traits.nameLabel, QStringLiteral("a.UserName"))
+            << F::text(QStringLiteral("UserTele"), QStringLiteral("联系电话"), QStringLiteral("a.UserTele"));
+    if (traits.plansGoods)
+        filters << F::exactText(QStringLiteral("UserAddress"), QStringLiteral("联系地址"), QStringLiteral("a.UserAddress"));
+    filters << F::text(QStringLiteral("InOutNo"), traits.numberFilterLabel, QStringLiteral("a.InOutNo"))
+            << F::text(QStringLiteral("Note"), QStringLiteral("备    注"), QStringLiteral("a.Note"));
+    if (traits.plansGoods)
+        filters << F::textWithin(QStringLiteral("Notes"), QStringLiteral("说    明"), QStringLiteral("d.Notes"),
+                                 QStringLiteral(" and a.OrderRecnum in (select d.OrderRecnum from OrderInOutDetail d "
+                                                "where %1) "));
+    else
+        filters << F::text(QStringLiteral("Notes"), QStringLiteral("说    明"), QStringLiteral("b.Notes"));
+    filters
         << F::choice(CheckCombo, QStringLiteral("拒审审核"),
                      {QStringLiteral("未审核"), QStringLiteral("已审核"), QStringLiteral("未拒核"), QStringLiteral("已拒核")},
                      {QStringLiteral(" and a.InOutFlags & 4 = 0 "), QStringLiteral(" and a.InOutFlags & 4 = 4 "),
@@ -248,22 +257,29 @@ void TFrmOrderQuery::ModifyClick()
 void TFrmOrderQuery::PrivilegePrintClick()
 {
     updateRowButtons();
-    if (!BtnPrint->isEnabled())
-        return;
-    const std::optional<PrintOutput> output = ChoosePrintOutput(this, NoPrinterRefusal);
+    if (BtnPrint->isEnabled()
+        && PrivilegedOrderPrint(this, m_traits.kind, current(QStringLiteral("OrderRecnum")).toInt(), m_render, caption()))
+        QueryClick();
+}
+
+bool PrivilegedOrderPrint(QWidget* parent, TOrderDocType kind, int key, const OrdersRecord::Render& render,
+                          const QString& logModule)
+{
+    const std::optional<PrintOutput> output = ChoosePrintOutput(parent, NoPrinterRefusal);
     if (!output)
-        return;
-    OrdersRecord record(DM_data->db(), m_traits.kind, DM_data->LoginUserID);
-    const StepOutcome out = record.reprint(current(QStringLiteral("OrderRecnum")).toInt(), m_render, *output);
+        return false;
+    OrdersRecord record(DM_data->db(), kind, DM_data->LoginUserID);
+    const StepOutcome out = record.reprint(key, render, *output);
     if (out.status == StepOutcome::Refused) {
         ShowMessage(out.message, QStringLiteral("系统提示"), MsgIcon::Warning);
-        return;
+        return false;
     }
     if (!out.done()) {
-        LogIgnoredError(out.error, metaObject()->className(), out.message);
+        LogIgnoredError(out.error, QStringLiteral("PrivilegedOrderPrint"), out.message);
         ShowMessage(out.message, QStringLiteral("系统提示"), MsgIcon::Error);
-        return;
+        return false;
     }
-    write_sys_log(DM_data->LoginUserID, caption(), QStringLiteral("特权打印") + m_traits.caption + QStringLiteral("号：") + out.number);
-    QueryClick();
+    write_sys_log(DM_data->LoginUserID, logModule,
+                  QStringLiteral("特权打印") + record.traits().caption + QStringLiteral("号：") + out.number);
+    return true;
 }

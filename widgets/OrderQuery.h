@@ -29,8 +29,17 @@ struct OrderFilterChoices
     int checkDefault = 0;  // item chosen at show
     int printDefault = 0;
 };
+// Kinds planning one product (`plansGoods`): the goods fields are the
+// product's (alias c), there is no goods state, 联系地址 matches the whole
+// address and 说明 any line's remark (the header listed once).
 QList<FilterControl> OrderFilterControls(const OrderKindTraits& traits, const OrderQueryPickers& pickers,
                                          const OrderFilterChoices& choices);
+
+// 特权打印 of a printed header (approved or not): asks for the output, then
+// OrdersRecord::reprint; logs "特权打印" + caption + "号：" + number under
+// `logModule`.  True when it printed.
+bool PrivilegedOrderPrint(QWidget* parent, TOrderDocType kind, int key, const OrdersRecord::Render& render,
+                          const QString& logModule);
 
 // What an order query differs in besides its kind: names, layout, export.
 struct OrderQuerySpec

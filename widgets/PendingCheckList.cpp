@@ -70,8 +70,17 @@ TFrmPendingCheckList::TFrmPendingCheckList(PendingListConfig config, QWidget* pa
     BtnCheck->setVisible(acts || bool(m_config.approve));
     for (const PendingCommand& command : m_config.commands) {
         QToolButton* button = Toolbar->addButton(command.objectName, command.caption);
-        connect(button, &QToolButton::clicked, this, [this, run = command.run] { run(*this); });
+        connect(button, &QToolButton::clicked, this, [this, button, run = command.run] {
+            if (button->isEnabled())
+                run(*this);
+        });
+        if (command.right != 0 || command.allowsRow) {
+            button->setEnabled(false);
+            m_rowCommands.append({button, command});
+        }
     }
+    BtnTake = Toolbar->addButton(QStringLiteral("BtnTake"), QStringLiteral("选中返回"));
+    BtnTake->hide();
     BtnDetail = Toolbar->addButton(QStringLiteral("BtnDetail"), QStringLiteral("单据详情"));
     BtnDetail->setVisible(bool(m_config.showDetail));
     BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
@@ -99,6 +108,7 @@ TFrmPendingCheckList::TFrmPendingCheckList(PendingListConfig config, QWidget* pa
     connect(BtnQuery, &QToolButton::clicked, this, &TFrmPendingCheckList::QueryClick);
     connect(BtnCheck, &QToolButton::clicked, this, &TFrmPendingCheckList::CheckClick);
     connect(BtnDetail, &QToolButton::clicked, this, &TFrmPendingCheckList::DetailClick);
+    connect(BtnTake, &QToolButton::clicked, this, &TFrmPendingCheckList::TakeClick);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &TFrmPendingCheckList::showLines);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TFrmPendingCheckList::gridDoubleClicked);
@@ -144,6 +154,7 @@ void TFrmPendingCheckList::QueryClick()
 {
     const SqlCondition s = statement();
     DBGrid1->open(s.sql, s.values);
+    m_queried = true;
     if (DBGrid1->recordCount() > 0)
         DBGrid1->setCurrentRow(0);
     showLines();
@@ -159,16 +170,23 @@ int TFrmPendingCheckList::currentKey() const
     return model->value(row, model->fieldIndex(m_config.keyField)).toInt();
 }
 
+bool TFrmPendingCheckList::commandAllows(const PendingCommand& command, int key, const QVariant& flags)
+{
+    const bool allowed = key > 0 && (!command.allowsRow || !flags.isValid() || command.allowsRow(flags.toInt()));
+    return allowed && (command.right == 0 || HasRight(command.right));
+}
+
 void TFrmPendingCheckList::showLines()
 {
     const int key = currentKey();
-    if (m_config.action.run) {
-        const GridModel* model = DBGrid1->gridModel();
-        const int flags = model->fieldIndex(QStringLiteral("InOutFlags"));
-        const bool allowed = key > 0 && (!m_config.action.allowsRow || flags < 0
-                                         || m_config.action.allowsRow(model->value(DBGrid1->currentIndex().row(), flags).toInt()));
-        BtnCheck->setEnabled(allowed && (m_config.action.right == 0 || HasRight(m_config.action.right)));
-    }
+    const GridModel* model = DBGrid1->gridModel();
+    const int flagsField = model->fieldIndex(QStringLiteral("InOutFlags"));
+    const QVariant flags = key > 0 && flagsField >= 0 ? model->value(DBGrid1->currentIndex().row(), flagsField)
+                                                      : QVariant();
+    if (m_config.action.run)
+        BtnCheck->setEnabled(commandAllows(m_config.action, key, flags));
+    for (const auto& [button, command] : std::as_const(m_rowCommands))
+        button->setEnabled(commandAllows(command, key, flags));
     if (key <= 0)
         DBGridLines->gridModel()->clearRows();
     else
@@ -212,6 +230,29 @@ void TFrmPendingCheckList::DetailClick()
     const int key = currentKey();
     if (key > 0 && m_config.showDetail)
         m_config.showDetail(key);
+}
+
+void TFrmPendingCheckList::setPicking(const QString& numberField, const QString& notQueried)
+{
+    m_picking = true;
+    m_pickField = numberField;
+    m_notQueried = notQueried;
+    BtnTake->show();
+}
+
+void TFrmPendingCheckList::TakeClick()
+{
+    if (!m_queried) {
+        ShowPendingMessage(m_notQueried, MsgIcon::Warning);
+        return;
+    }
+    const GridModel* model = DBGrid1->gridModel();
+    const int row = DBGrid1->currentIndex().row();
+    m_taken = row >= 0 && row < model->recordCount()
+                  ? model->value(row, model->fieldIndex(m_pickField)).toString().trimmed()
+                  : QString();
+    emit picked(m_taken);
+    requestClose();
 }
 
 void TFrmPendingCheckList::gridDoubleClicked()

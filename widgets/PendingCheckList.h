@@ -27,7 +27,9 @@ class TFrmPendingCheckList;
 
 // A member's own command on the list ("执行回访", "短信", "进入审核"): its
 // button, the right it needs (0: none) and the rows it acts on, by their
-// InOutFlags (null: every row).
+// InOutFlags (null: every row).  A command with a right or a row test is
+// enabled only for a current row it allows, with the right; one with
+// neither is always enabled.
 struct PendingCommand
 {
     QString objectName;
@@ -92,6 +94,14 @@ public:
     int currentKey() const;
     // The statement "查询" opens with the panel as it stands.
     SqlCondition statement() const;
+    // Picker mode: "选中返回" takes the current row's `numberField` (empty when
+    // the list is empty) and closes the form; before the first query it
+    // refuses with `notQueried`.
+    void setPicking(const QString& numberField = QStringLiteral("InOutNo"),
+                    const QString& notQueried = QStringLiteral("请选择一张单据！"));
+    bool isPicking() const { return m_picking; }
+    // The number "选中返回" took; empty until then.
+    QString takenNumber() const { return m_taken; }
     // Stands in for the details dialog (tests).
     void setDetailHandler(std::function<void(int key)> handler) { m_config.showDetail = std::move(handler); }
 
@@ -99,16 +109,22 @@ public:
     ListToolbar* Toolbar;
     QToolButton* BtnQuery;
     QToolButton* BtnCheck;   // "立即审核", or the member's action
+    QToolButton* BtnTake;    // "选中返回", picker only
     QToolButton* BtnDetail;
     QToolButton* BtnFull;
     DataGrid* DBGrid1;
     DataGrid* DBGridLines;
     QLabel* StatusTotal;
 
+signals:
+    // "选中返回" took a row's number.
+    void picked(const QString& number);
+
 public slots:
     void QueryClick();
     void CheckClick();
     void DetailClick();
+    void TakeClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -118,6 +134,13 @@ private:
     void showLines();
     void gridDoubleClicked();
 
+    // Whether a command may act on the current row (key, its flags).
+    static bool commandAllows(const PendingCommand& command, int key, const QVariant& flags);
+
     PendingListConfig m_config;
     bool m_prepared = false;
+    QList<std::pair<QToolButton*, PendingCommand>> m_rowCommands;
+    bool m_picking = false;
+    bool m_queried = false;
+    QString m_pickField, m_notQueried, m_taken;
 };

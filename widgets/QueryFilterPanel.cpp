@@ -55,6 +55,14 @@ FilterControl FilterControl::text(const QString& name, const QString& label, con
     return c;
 }
 
+FilterControl FilterControl::textWithin(const QString& name, const QString& label, const QString& column,
+                                        const QString& within)
+{
+    FilterControl c = text(name, label, column);
+    c.within = within;
+    return c;
+}
+
 FilterControl FilterControl::exactText(const QString& name, const QString& label, const QString& column)
 {
     FilterControl c = text(name, label, column);
@@ -416,9 +424,13 @@ void TQueryFilterPanel::appendOne(const FilterControl& spec, FilterBuilder& filt
         return;
     }
     case FilterControl::Kind::Text:
-        if (spec.exact)
+        if (spec.exact) {
             filters.equals(spec.column, qobject_cast<QLineEdit*>(main)->text());
-        else
+        } else if (!spec.within.isEmpty()) {
+            const SqlCondition c = ContainsCondition({spec.column}, qobject_cast<QLineEdit*>(main)->text());
+            if (!c.isEmpty())
+                filters.add(spec.within.arg(c.sql), c.values);
+        } else
             filters.contains(spec.column, qobject_cast<QLineEdit*>(main)->text());
         return;
     case FilterControl::Kind::GoodsState:

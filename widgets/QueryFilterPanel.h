@@ -38,6 +38,7 @@ struct FilterControl
     QStringList items;            // choice: the items after the empty first one
     QStringList fragments;        // choice: the fragment of each item
     bool exact = false;           // text: equals the trimmed text instead of containing it
+    QString within;               // text: program text holding the condition at "%1" (a subquery)
     int defaultIndex = 0;         // the item chosen at show (choice, date or person kind); check: 1 ticked
     int comboKind = -1;           // master: the scoped combo's kind (ScopedComboKind)
     QString extraSql;             // master: the fill's extra condition (program text)
@@ -52,6 +53,10 @@ struct FilterControl
                                 const QString& extraSql = {}, std::function<void(QComboBox*)> picker = {});
     // An edit whose trimmed text is contained in the column.
     static FilterControl text(const QString& name, const QString& label, const QString& column);
+    // An edit whose trimmed text is contained in the column of a subquery:
+    // `within` holds the condition at "%1" (" and a.Key in (select … where %1)").
+    static FilterControl textWithin(const QString& name, const QString& label, const QString& column,
+                                    const QString& within);
     // An edit whose trimmed text equals the column (a code).
     static FilterControl exactText(const QString& name, const QString& label, const QString& column);
     // "", "成品", "半成品", "样品": the chosen state equals the column.
