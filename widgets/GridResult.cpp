@@ -259,6 +259,12 @@ GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVari
         if (!isNull)
             pointers[i] = texts[i].constData();
     }
+    // A query of the driver's that was left before its last row may still
+    // stream rows on the connection; as the driver does before its own next
+    // statement, those rows are dropped, or the statement below would be
+    // refused as "another command is already in progress".
+    while (PGresult* pending = PQgetResult(connection))
+        PQclear(pending);
     PGresult* result = PQexecParams(connection, numberedPlaceholders(sql).constData(), static_cast<int>(texts.size()),
                                     nullptr, pointers.data(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(result);

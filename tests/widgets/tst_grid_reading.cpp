@@ -256,6 +256,23 @@ private slots:
         QCOMPARE(session->count("select count(*) from GridSeen"), 0);
     }
 
+    // A forward-only query left before its last row does not keep the grid
+    // from reading, as it would not keep the driver's next statement.
+    void readsAfterAnUnfinishedForwardQuery()
+    {
+        QSqlQuery open(DM_data->db());
+        open.setForwardOnly(true);
+        QVERIFY(open.prepare("select g from generate_series(1, ?) g"));
+        AddBindValue(open, 1000);
+        QVERIFY(open.exec());
+        QVERIFY(open.next());
+        DataGrid grid;
+        QVERIFY(grid.open("select 'after' as Code"));
+        QCOMPARE(grid.recordCount(), 1);
+        QCOMPARE(grid.gridModel()->value(0, 0).toString(), QStringLiteral("after"));
+        QCOMPARE(session->count("select 2"), 2);
+    }
+
     // Sorting, totals, row colours, filters and edits see the values the Qt
     // driver's rows hold.
     void rowsServeTheGridAsValues()
