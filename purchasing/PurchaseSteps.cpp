@@ -60,6 +60,16 @@ StepOutcome PurchaseSteps::approve(int key, const std::optional<MoneyVoucherInpu
     return out;
 }
 
+StepOutcome PurchaseSteps::remove(int key)
+{
+    const int p31 = m_settings.fulfilOnApproval;
+    StepOutcome out =
+        m_service.remove(key, [p31](StockDocStep& s) { return TakeBackFulfilment(s, p31, odPurchasePlan); });
+    if (out.status == StepOutcome::Failed)
+        out.message = QStringLiteral("删除出错！");
+    return out;
+}
+
 std::optional<MoneyVoucherInput> GatherPurchasePayment(int documentId, TStockDocType kind)
 {
     const StockDocTraits* traits = StockDocTraitsOf(kind);

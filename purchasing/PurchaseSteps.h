@@ -41,6 +41,11 @@ public:
     StepOutcome print(int key, const StockDocumentService::Render& render, const PrintOutput& output = {},
                       const std::optional<MoneyVoucherInput>& payment = std::nullopt);
     StepOutcome approve(int key, const std::optional<MoneyVoucherInput>& payment = std::nullopt);
+    // The delete of a receipt not approved, in one transaction: the
+    // service's (refusal of an approved one, the ledger's and journal's
+    // reversal copies, the rows) and the plan's received quantities lowered
+    // when this receipt's had been added.  A failure says "删除出错！".
+    StepOutcome remove(int key);
 
     const StockDocumentService& service() const { return m_service; }
 

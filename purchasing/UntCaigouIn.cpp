@@ -200,6 +200,11 @@ StepOutcome TFrmCaigouIn::approveDocument(int key)
     return PurchaseSteps::ofLogin(kind()).approve(key, payment);
 }
 
+StepOutcome TFrmCaigouIn::removeDocument(int key)
+{
+    return PurchaseSteps::ofLogin(kind()).remove(key);
+}
+
 TFrmCaigouIn* CreatePurchaseReceipt(int key, int mode)
 {
     auto* form = new TFrmCaigouIn;

@@ -49,6 +49,7 @@ protected:
     StepOutcome saveDocument(int key) override;
     StepOutcome printDocument(int key, const PrintOutput& output) override;
     StepOutcome approveDocument(int key) override;
+    StepOutcome removeDocument(int key) override;
 
 private:
     std::optional<MoneyVoucherInput> gatherPayment(int key, DocumentStep step);

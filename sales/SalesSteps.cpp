@@ -68,18 +68,9 @@ StepOutcome SalesSteps::remove(int key)
 {
     const int p31 = m_settings.fulfilOnApproval;
     StepOutcome out = m_service.remove(key, [p31](StockDocStep& s) {
-        QSqlQuery* q = RunCached(s.db, QStringLiteral("select InOutFlags, InOutNo from StoreGoodsInOut where InOutRecnum = :key"),
-                                 {{QStringLiteral(":key"), s.keys.value(0)}}, &s.error);
-        if (!q || !q->next())
-            return false;
-        const int flags = q->value(0).toInt();
-        const QString number = q->value(1).toString().trimmed();
-        q->finish();
-        const bool printed = flags & dsPrinted;
-        const bool shipped = (p31 == 0 && printed) || (p31 == 1 && printed && (flags & dsChecked));
-        if (shipped && !FulfilStoredLines(s, odSalesOrder, -1))
-            return false;
-        return number.isEmpty() || MoneyVouchers::reverseMemberTenders(s.db, number, s.operatorId, &s.error);
+        QString number;
+        return TakeBackFulfilment(s, p31, odSalesOrder, &number)
+               && (number.isEmpty() || MoneyVouchers::reverseMemberTenders(s.db, number, s.operatorId, &s.error));
     });
     if (out.status == StepOutcome::Failed)
         out.message = QStringLiteral("删除出错！");

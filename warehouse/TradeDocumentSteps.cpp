@@ -38,6 +38,21 @@ bool FulfilStoredLines(StockDocStep& step, TOrderDocType orderKind, int sign)
     return lines.isEmpty() || AddShippedAmounts(step.db, lines, order, orderKind, &step.error);
 }
 
+bool TakeBackFulfilment(StockDocStep& step, int rule, TOrderDocType orderKind, QString* number)
+{
+    QSqlQuery* q = RunCached(step.db, QStringLiteral("select InOutFlags, InOutNo from StoreGoodsInOut where InOutRecnum = :key"),
+                             {{QStringLiteral(":key"), step.keys.value(0)}}, &step.error);
+    if (!q || !q->next())
+        return false;
+    const int flags = q->value(0).toInt();
+    if (number)
+        *number = q->value(1).toString().trimmed();
+    q->finish();
+    const bool printed = flags & dsPrinted;
+    const bool ran = (rule == 0 && printed) || (rule == 1 && printed && (flags & dsChecked));
+    return !ran || FulfilStoredLines(step, orderKind, -1);
+}
+
 StockDocumentService::StepWrites FulfilAndVoucherWrites(bool fulfils, TOrderDocType orderKind,
                                                         MoneyVoucherWrite write,
                                                         const std::optional<MoneyVoucherInput>& voucher,

@@ -22,6 +22,12 @@ bool FulfilAt(int rule, int approveSeparately, DocumentStep step);
 // (`sign` -1 takes them back): what was saved, not what a form shows.
 bool FulfilStoredLines(StockDocStep& step, TOrderDocType orderKind, int sign = 1);
 
+// The delete's writes: reads the stored document's flags and number (into
+// `number` when given) and takes its lines back from the order or plan when
+// its fulfilment ran (printed while the rule is 0, printed and approved
+// while it is 1).
+bool TakeBackFulfilment(StockDocStep& step, int rule, TOrderDocType orderKind, QString* number = nullptr);
+
 // Writes a money voucher's checked input inside a step's transaction.
 using MoneyVoucherWrite = MoneyVoucherResult (*)(QSqlDatabase db, const MoneyVoucherInput& input);
 

@@ -222,6 +222,33 @@ private slots:
         QTEST(pending(), "afterApproval");
     }
 
+    // A printed receipt deleted gives its quantities back to the plan when
+    // they had been added; an approved one is refused.
+    void removeTakesBackTheReceipt_data()
+    {
+        QTest::addColumn<int>("p31");
+        QTest::addColumn<QString>("afterRemove");
+        QTest::newRow("received at print") << 0 << "10.0000";
+        QTest::newRow("received at approval, not yet") << 1 << "10.0000";
+    }
+    void removeTakesBackTheReceipt()
+    {
+        QFETCH(int, p31);
+        const int key = saved(receipt({line(1, QStringLiteral("6"))}, QStringLiteral("CG1")));
+        PurchaseSteps steps(db(), settings(1, 0, p31));
+        QVERIFY(steps.print(key, {}).done());
+        const StepOutcome removed = steps.remove(key);
+        QVERIFY2(removed.done(), qPrintable(removed.message + removed.error.text()));
+        QTEST(pending(), "afterRemove");
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutRecnum = ?"), {key}), 0);
+
+        const int approved = saved(receipt({line(1, QStringLiteral("6"))}, QStringLiteral("CG1")));
+        QVERIFY(steps.print(approved, {}).done());
+        QVERIFY(steps.approve(approved).done());
+        QCOMPARE(steps.remove(approved).status, StepOutcome::Refused);
+        QCOMPARE(pending(), QStringLiteral("4.0000"));
+    }
+
     // The payment dialog's rule: 22 = 1 at print; 22 = 2 at approval, or at
     // print when printing approves.
     void paymentRule_data()
