@@ -32,14 +32,9 @@ QString arrayOf(const QStringList& items)
     return QLatin1Char('{') + items.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-} // namespace
-
-Outcome save(QSqlDatabase& db, const StockDocument& doc, const QString& op, int series, int* key, const Road& road)
+// Locks the balance rows of the lines in order and tests what they hold free.
+Outcome testStock(QSqlDatabase& db, const StockDocument& doc)
 {
-    Transaction tx(db);
-    if (!tx.isActive())
-        return failed();
-    // The balance rows of the lines, locked in order, and what they hold free.
     QHash<QString, double> wanted;
     QStringList goods, states;
     for (const DocumentLine& l : doc.lines) {
@@ -65,20 +60,35 @@ Outcome save(QSqlDatabase& db, const StockDocument& doc, const QString& op, int 
     }
     if (found < wanted.size())
         return Outcome::Refused;
+    return Outcome::Done;
+}
 
-    q = RunCached(db,
-                  QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutFlags, InOutDate, StoreID, ClientID, "
-                                 "SellMan, ZDMan, Note, YewuFlag, DJMoneys, OldInOutNo) values (:type, 1, localtimestamp, "
-                                 ":store, :client, :sellMan, :op, :note, 0, cast(:money as numeric(18,4)), :order) "
-                                 "returning InOutRecnum"),
-                  {{QStringLiteral(":type"), int(road.kind)},
-                   {QStringLiteral(":order"), doc.extra.value(QStringLiteral("OldInOutNo")).toString()},
-                   {QStringLiteral(":store"), doc.storeId},
-                   {QStringLiteral(":client"), doc.clientId},
-                   {QStringLiteral(":sellMan"), doc.sellMan},
-                   {QStringLiteral(":op"), op},
-                   {QStringLiteral(":note"), doc.note},
-                   {QStringLiteral(":money"), DocumentMoney(doc.lines).toSql()}});
+} // namespace
+
+Outcome save(QSqlDatabase& db, const StockDocument& doc, const QString& op, int series, int* key, const Road& road)
+{
+    Transaction tx(db);
+    if (!tx.isActive())
+        return failed();
+    // an issue's balance rows, locked in order, and what they hold free
+    if (!road.receipt) {
+        if (const Outcome tested = testStock(db, doc); tested != Outcome::Done)
+            return tested;
+    }
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutFlags, InOutDate, StoreID, ClientID, "
+                                            "SellMan, ZDMan, Note, YewuFlag, DJMoneys, OldInOutNo) values (:type, :flags, localtimestamp, "
+                                            ":store, :client, :sellMan, :op, :note, 0, cast(:money as numeric(18,4)), :order) "
+                                            "returning InOutRecnum"),
+                             {{QStringLiteral(":type"), int(road.kind)},
+                              {QStringLiteral(":flags"), road.receipt ? 0 : 1},
+                              {QStringLiteral(":order"), doc.extra.value(QStringLiteral("OldInOutNo")).toString()},
+                              {QStringLiteral(":store"), doc.storeId},
+                              {QStringLiteral(":client"), doc.clientId},
+                              {QStringLiteral(":sellMan"), doc.sellMan},
+                              {QStringLiteral(":op"), op},
+                              {QStringLiteral(":note"), doc.note},
+                              {QStringLiteral(":money"), DocumentMoney(doc.lines).toSql()}});
     if (!q || !q->next())
         return failed();
     *key = q->value(0).toInt();
@@ -87,10 +97,11 @@ Outcome save(QSqlDatabase& db, const StockDocument& doc, const QString& op, int 
                        QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
                                       "SalePrice, CBPrice, Notes, TcMoney, TcMoney2) values (:doc, :goods, :state, "
                                       "cast(:amount as numeric(18,4)), cast(:price as numeric(18,4)), "
-                                      "coalesce((select AvePrice from StoreGoodsShu where StoreID = :store "
-                                      "and GoodsCode = :goods and GoodsState = :state), 0), :notes, "
+                                      "case when :cost then coalesce((select AvePrice from StoreGoodsShu where StoreID = :store "
+                                      "and GoodsCode = :goods and GoodsState = :state), 0) end, :notes, "
                                       "cast(:tc as numeric(18,4)), 0)"),
                        {{QStringLiteral(":doc"), *key},
+                        {QStringLiteral(":cost"), !road.receipt},
                         {QStringLiteral(":tc"), road.sales ? l.extra.value(QStringLiteral("TcMoney"), 0).toString()
                                                            : QStringLiteral("0")},
                         {QStringLiteral(":goods"), l.goodsCode},
@@ -145,22 +156,41 @@ Outcome print(QSqlDatabase& db, int key, const QString& op, const Road& road)
                        {QStringLiteral(":op"), op}}))
         return failed();
     // the lines' quantities onto the first order line of each goods
-    if (road.sales
+    if ((road.sales || road.receipt)
         && !RunCached(db,
                       QStringLiteral("update OrderInOutDetail d set FHAmount = coalesce(d.FHAmount, 0) + s.amount "
                                      "from (select (select o.MXRecNum from OrderInOutDetail o join OrderInOut h "
-                                     "on h.OrderRecnum = o.OrderRecnum where h.InOutNo = a.OldInOutNo and h.InOutType = 1 "
+                                     "on h.OrderRecnum = o.OrderRecnum where h.InOutNo = a.OldInOutNo and h.InOutType = :orderType "
                                      "and o.GoodsCode = b.GoodsCode order by o.MXRecNum limit 1) as mx, "
                                      "sum(b.Amount) as amount from StoreGoodsInOut a join StoreGoodsInOutDetail b "
                                      "on b.InOutRecnum = a.InOutRecnum where a.InOutRecnum = :key "
                                      "group by a.OldInOutNo, b.GoodsCode) s where d.MXRecNum = s.mx"),
-                      {{QStringLiteral(":key"), key}}))
+                      {{QStringLiteral(":key"), key}, {QStringLiteral(":orderType"), road.sales ? 1 : 0}}))
         return failed();
     return tx.commit() ? Outcome::Done : failed();
 }
 
-Outcome approve(QSqlDatabase& db, int key, const QString& op)
+Outcome approve(QSqlDatabase& db, int key, const QString& op, const Road& road)
 {
+    if (road.receipt) {
+        // no stock to test: the row alone, locked
+        Transaction tx(db);
+        if (!tx.isActive())
+            return failed();
+        QSqlQuery* q = RunCached(db,
+                                 QStringLiteral("select InOutFlags from StoreGoodsInOut where InOutRecnum = :key for update"),
+                                 {{QStringLiteral(":key"), key}});
+        if (!q)
+            return failed();
+        if (!q->next() || (q->value(0).toInt() & 6) != 2)
+            return Outcome::Refused;
+        if (!RunCached(db,
+                       QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 4, CheckMan = :op, "
+                                      "CheckDate = localtimestamp where InOutRecnum = :key"),
+                       {{QStringLiteral(":op"), op}, {QStringLiteral(":key"), key}}))
+            return failed();
+        return tx.commit() ? Outcome::Done : failed();
+    }
     Transaction tx(db);
     if (!tx.isActive())
         return failed();

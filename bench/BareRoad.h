@@ -24,6 +24,9 @@ struct Road
     // sales: the order number and each line's commission (a literal, as the
     // program computed it) at save; the order's shipped quantities at print
     bool sales = false;
+    // a purchase receipt: written on the in side (flags 0) without a stock
+    // test or cost; the plan's received quantities at print
+    bool receipt = false;
 };
 
 // Saves a new document with its lines; *key is its row.
@@ -31,8 +34,9 @@ Outcome save(QSqlDatabase& db, const StockDocument& doc, const QString& op, int 
              const Road& road = {});
 // Marks it printed and posts its amount to the partner's ledger.
 Outcome print(QSqlDatabase& db, int key, const QString& op, const Road& road = {});
-// Tests the stock of its lines and marks it approved (the triggers move the balances).
-Outcome approve(QSqlDatabase& db, int key, const QString& op);
+// Tests the stock of its lines (not a receipt's) and marks it approved (the
+// triggers move the balances).
+Outcome approve(QSqlDatabase& db, int key, const QString& op, const Road& road = {});
 
 // Whether a step of the service (the other side) is done; when not, says
 // why on stderr, so that a failed figure names its cause.

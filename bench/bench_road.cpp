@@ -1,11 +1,15 @@
-// The road of one other issue and of one sales document: a five-line
+// The road of one other issue, one sales document and one purchase
+// receipt: a five-line
 // document saved, printed and approved, three transactions as the user's
 // three steps, by 1 and 8 connections on the same server.
 //
 // The sales road: the sales steps (sales/SalesSteps.h) with cost and
 // commission in the lines' insert, the '销售货款' posting and the shipped
 // quantities of its sales order at print; its bare twin writes the same with
-// the commission as a literal.
+// the commission as a literal.  The receipt road: the purchase steps
+// (purchasing/PurchaseSteps.h), in-side lines without cost or stock test,
+// the '采购入库货款' posting and the received quantities of its plan at
+// print.
 //
 // Ours: the stock document service's save, print (marks and the partner
 // ledger posting, no render) and approve.  Bare: bench/BareRoad.h, the same
@@ -18,6 +22,7 @@
 #include "bench/BenchSupport.h"
 #include "core/DocumentPrint.h"
 #include "platform/system/SettingsFolder.h"
+#include "purchasing/PurchaseSteps.h"
 #include "sales/SalesSteps.h"
 #include "warehouse/StockDocumentPrint.h"
 #include "warehouse/StockDocumentService.h"
@@ -68,7 +73,13 @@ bool prepareCompany(QSqlDatabase& db)
                                       "values ('XD1', 1, 1, 1, 7)"))
            && exec(db, QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, Amount, SalePrice) "
                                       "select o.OrderRecnum, g, 1000000, 1280 from OrderInOut o, "
-                                      "generate_series(1, %1) g").arg(Goods))
+                                      "generate_series(1, %1) g where o.InOutNo = 'XD1'").arg(Goods))
+           // the receipt road's purchase plan of every goods
+           && exec(db, QStringLiteral("insert into OrderInOut (InOutNo, InOutType, StoreID, ClientID, InOutFlags) "
+                                      "values ('CG1', 0, 1, 1, 7)"))
+           && exec(db, QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, Amount, SalePrice) "
+                                      "select o.OrderRecnum, g, 1000000, 1280 from OrderInOut o, "
+                                      "generate_series(1, %1) g where o.InOutNo = 'CG1'").arg(Goods))
            && exec(db, QStringLiteral("insert into SellTypeSet (SetClassID, ClientID, GoodsCode, SetValue) "
                                       "select 2, 1, g, 5 from generate_series(1, %1) g").arg(Goods))
            && exec(db, QStringLiteral("analyze YansecimaKf, GoodsInfoList, StoreGoodsInOut, StoreGoodsInOutDetail, "
@@ -113,6 +124,16 @@ SalesStepSettings salesSettings()
     s.document = roadSettings();
     s.fulfilOnApproval = 0;
     s.receiptAfter = 0;
+    return s;
+}
+
+// The receipt road receives against its plan at print and opens no payment.
+PurchaseStepSettings purchaseSettings()
+{
+    PurchaseStepSettings s;
+    s.document = roadSettings();
+    s.fulfilOnApproval = 0;
+    s.paymentAfter = 0;
     return s;
 }
 
@@ -161,6 +182,25 @@ const RoadKind& salesRoad()
     return road;
 }
 
+// A purchase receipt of the plan CG1.
+StockDocument receiptDocument()
+{
+    StockDocument doc = roadDocument();
+    doc.extra.insert(QStringLiteral("OldInOutNo"), QStringLiteral("CG1"));
+    return doc;
+}
+
+const RoadKind& receiptRoad()
+{
+    static const RoadKind road{
+        QStringLiteral("purchase receipts"), 2, {sdPurchaseReceipt, QStringLiteral("采购入库货款"), false, true},
+        receiptDocument,
+        [](QSqlDatabase& db, const StockDocument& doc) { return PurchaseSteps(db, purchaseSettings()).save(doc); },
+        [](QSqlDatabase& db, int key) { return PurchaseSteps(db, purchaseSettings()).print(key, {}); },
+        [](QSqlDatabase& db, int key) { return PurchaseSteps(db, purchaseSettings()).approve(key); }};
+    return road;
+}
+
 // The road being measured.
 const RoadKind* road = &otherIssueRoad();
 
@@ -178,7 +218,7 @@ bool bare(QSqlDatabase& db)
     int key = 0;
     return BareRoad::save(db, road->document(), op, road->series, &key, road->bare) == BareRoad::Outcome::Done
            && BareRoad::print(db, key, op, road->bare) == BareRoad::Outcome::Done
-           && BareRoad::approve(db, key, op) == BareRoad::Outcome::Done;
+           && BareRoad::approve(db, key, op, road->bare) == BareRoad::Outcome::Done;
 }
 
 // The statements of each step of our road and of the bare one, averaged
@@ -211,7 +251,7 @@ StepCounts countSteps(int units)
                        == BareRoad::Outcome::Done;
             },
             [&](int* key) { return BareRoad::print(db, *key, op, road->bare) == BareRoad::Outcome::Done; },
-            [&](int* key) { return BareRoad::approve(db, *key, op) == BareRoad::Outcome::Done; }};
+            [&](int* key) { return BareRoad::approve(db, *key, op, road->bare) == BareRoad::Outcome::Done; }};
         const auto count = [&](const QList<Step>& steps, double* perStep) {
             for (int warm = 0, key = 0; warm < 3; ++warm)
                 if (!steps[warm](&key))
@@ -284,9 +324,10 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     const Bench::Usage usage{
         QStringLiteral("bench_road"), QStringLiteral("<socket-folder> [documents-per-run] [rounds]"),
-        QStringLiteral("Five-line other issues, then sales documents, saved, printed and approved (three\n"
-                       "transactions) per second by 1 and 8 connections: the stock document service (the sales\n"
-                       "steps, with commission and shipped quantities) against its bare twin (bench/BareRoad.h:\n"
+        QStringLiteral("Five-line other issues, then sales documents, then purchase receipts, saved, printed and\n"
+                       "approved (three transactions) per second by 1 and 8 connections: the stock document service\n"
+                       "(the sales steps, with commission and shipped quantities; the purchase steps, with the\n"
+                       "plan's received quantities) against its bare twin (bench/BareRoad.h:\n"
                        "the same effect, locks and lock order, the number taken last, prepared statements);\n"
                        "the statements of each step; the render of a printed document to a PDF file apart\n"
                        "(no bare twin).  Defaults: 400 documents per run, best of 3 runs."),
@@ -317,7 +358,7 @@ int main(int argc, char** argv)
     }
 
     Bench::forEachDurability(*options, out, [&] {
-        for (const RoadKind* kind : {&otherIssueRoad(), &salesRoad()}) {
+        for (const RoadKind* kind : {&otherIssueRoad(), &salesRoad(), &receiptRoad()}) {
             road = kind;
             out << "five-line " << road->title << ", " << total << " per run, best of " << rounds << " runs\n";
             Bench::printHead(out);

@@ -564,3 +564,60 @@ std::optional<QList<OrderLine>> OrdersRecord::linesToTake(const QString& number,
     }
     return lines;
 }
+
+std::optional<OrderFill> FillFromOrder(const QSqlDatabase& db, const QString& number, TOrderDocType kind, int parameter23,
+                                       QSqlError* error)
+{
+    QSqlError failure;
+    QSqlQuery* h = RunCached(db,
+                             QStringLiteral("select StoreID, coalesce(ClientID, 0), coalesce(DepartID, 0), SellMan, "
+                                            "Note, UserName, UserTele from OrderInOut where InOutNo = :no "
+                                            "and InOutType = :kind and InOutFlags & 4 = 4 order by OrderRecnum limit 1"),
+                             {{QStringLiteral(":no"), number.trimmed()}, {QStringLiteral(":kind"), int(kind)}},
+                             &failure);
+    if (!h) {
+        Failed(error, failure);
+        return std::nullopt;
+    }
+    if (!h->next())
+        return std::nullopt;
+    OrderFill fill;
+    fill.storeId = h->value(0).toInt();
+    fill.clientId = h->value(1).toInt();
+    fill.departId = h->value(2).toInt();
+    fill.sellMan = h->value(3).toString().trimmed();
+    fill.note = h->value(4).toString();
+    fill.userName = h->value(5).toString();
+    fill.userTele = h->value(6).toString();
+
+    OrdersRecord orders(db, kind, QString());
+    const std::optional<QList<OrderLine>> taken = orders.linesToTake(number, parameter23, error);
+    if (!taken)
+        return std::nullopt;
+    for (const OrderLine& o : *taken) {
+        QSqlQuery* g = RunCached(db,
+                                 QStringLiteral("select SelfCode, ChucangCode, GoodsName, Model, Style, Unit "
+                                                "from GoodsInfoList where GoodsCode = :goods"),
+                                 {{QStringLiteral(":goods"), o.goodsCode}}, &failure);
+        if (!g) {
+            Failed(error, failure);
+            return std::nullopt;
+        }
+        DocumentLine line;
+        line.goodsCode = o.goodsCode;
+        if (g->next()) {
+            line.selfCode = g->value(0).toString();
+            line.chucangCode = g->value(1).toString();
+            line.goodsName = g->value(2).toString();
+            line.model = g->value(3).toString();
+            line.style = g->value(4).toString();
+            line.unit = g->value(5).toString();
+        }
+        line.goodsState = o.goodsState;
+        line.amount = o.amount;
+        line.salePrice = o.price;
+        line.notes = o.notes;
+        fill.lines << line;
+    }
+    return fill;
+}

@@ -172,3 +172,21 @@ private:
     const OrderKindTraits& m_traits;
     QString m_operator;
 };
+
+// What a stock document takes from an approved order or plan of a kind: its
+// store, partner, department, responsible person, remark, user name and
+// phone, and its lines by parameter 23 (OrdersRecord::linesToTake) at the
+// order's prices with the goods' fields.
+struct OrderFill
+{
+    int storeId = 0;
+    int clientId = 0;  // 0: none
+    int departId = 0;  // 0: none
+    QString sellMan, note, userName, userTele;
+    QList<DocumentLine> lines;
+};
+
+// Nothing when no approved order of the kind has that number (or the read
+// failed: `error` says so).
+std::optional<OrderFill> FillFromOrder(const QSqlDatabase& db, const QString& number, TOrderDocType kind,
+                                       int parameter23, QSqlError* error = nullptr);

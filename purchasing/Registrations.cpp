@@ -1,6 +1,7 @@
 #include "purchasing/Registrations.h"
 
 #include "purchasing/UntCaigouFkInfo.h"
+#include "purchasing/UntCaigouIn.h"
 #include "purchasing/UntInOrderCheck.h"
 #include "purchasing/UntInOrderInfo.h"
 #include "purchasing/UntOrderInNoCheck.h"
@@ -30,4 +31,9 @@ void RegisterPurchasingTargets()
         PickPurchasePlan(a.value(0).toInt());
     });
     Openers::registerDocked<TFrmOrderInNoCheck>(QStringLiteral("TFrmOrderInNoCheck"));
+    Openers::registerDocked<TFrmCaigouIn>(QStringLiteral("TFrmCaigouIn"));
+    // (receipt key, mode, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowPurchaseReceiptEntry"), [](const QStringList& a) {
+        ShowPurchaseReceiptEntry(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
 }

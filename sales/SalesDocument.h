@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DocumentLine.h"
+#include "core/OrdersRecord.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -20,14 +21,7 @@ Decimal4 sellPrice(const QSqlDatabase& db, int storePartner, int customer, int g
 // store partner, department, salesperson, remark, user name and phone, and
 // its lines by parameter 23 (OrdersRecord::linesToTake) at the order's
 // prices, as list prices at discount 1.
-struct OrderFill
-{
-    int storeId = 0;
-    int clientId = 0;  // 0: none
-    int departId = 0;  // 0: none
-    QString sellMan, note, userName, userTele;
-    QList<DocumentLine> lines;
-};
+using OrderFill = ::OrderFill;
 
 // Nothing when no approved sales order has that number (or the read failed:
 // `error` says so).

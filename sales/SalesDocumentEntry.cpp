@@ -200,9 +200,7 @@ StepOutcome TFrmSalesDocumentEntry::saveDocument(int key)
 // about (the step re-reads them and decides).
 std::optional<MoneyVoucherInput> TFrmSalesDocumentEntry::gatherReceipt(int key, DocumentStep step)
 {
-    const int flags = currentRecord().isEmpty() ? 0 : currentRecord().value(QStringLiteral("InOutFlags")).toInt();
-    const bool refused = step == StepPrint ? (flags & dsPrinted) != 0 : (flags & (dsPrinted | dsChecked)) != dsPrinted;
-    if (refused || !m_receiptGatherer || !SalesSteps::ofLogin(documentKind()).receiptAt(step) || !receiptWanted(key))
+    if (shownFlagsRefuse(step) || !m_receiptGatherer || !SalesSteps::ofLogin(documentKind()).receiptAt(step) || !receiptWanted(key))
         return std::nullopt;
     return m_receiptGatherer(key);
 }

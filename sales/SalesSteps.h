@@ -55,9 +55,6 @@ public:
     const StockDocumentService& service() const { return m_service; }
 
 private:
-    StockDocumentService::StepWrites writes(DocumentStep step, const std::optional<MoneyVoucherInput>& receipt,
-                                            std::optional<RenderedReport>& receiptPages) const;
-
     QSqlDatabase m_db;
     SalesStepSettings m_settings;
     StockDocumentService m_service;

@@ -105,6 +105,16 @@ std::vector<StockDocTraits> withStoreRule(std::vector<StockDocTraits> table)
                 t.headerColumns << StockDocColumn{QStringLiteral("TuiInOutNo")};
             t.personMissing = QStringLiteral("请选择销售人员！");
             t.partnerMissing = QStringLiteral("请选择销售门店!");
+            t.moneyVoucherKind = 12;
+        }
+        // a purchase receipt or return names the plan it was received
+        // against; a return also the receipt it takes back
+        if (t.kind == sdPurchaseReceipt || t.kind == sdPurchaseReturn) {
+            t.headerColumns = {{QStringLiteral("OldInOutNo")}};
+            if (t.kind == sdPurchaseReturn)
+                t.headerColumns << StockDocColumn{QStringLiteral("TuiInOutNo")};
+            t.partnerMissing = QStringLiteral("请选择供应商!");
+            t.moneyVoucherKind = 11;
         }
     }
     return table;
@@ -154,7 +164,7 @@ const std::vector<StockDocTraits>& allTraits()
         // the kinds of sales, purchasing and production: their own forms decide
         // on negative quantities; the purchase price change posts in its own
         // save (its after-marks hook), production posts nothing
-        traits(sdPurchaseReceipt, 2, "采购入库单", {0, 0, 0}, L::lePurchaseGoods, false, false, T::None,
+        traits(sdPurchaseReceipt, 2, "采购入库单", {600403, 600404, 600600}, L::lePurchaseGoods, false, false, T::None,
                P::ByParameters, false, false),
         traits(sdPurchaseReturn, 3, "采购退货单", {0, 0, 0}, L::lePurchaseReturnGoods, false, false, T::None,
                P::ByParameters, false, false),

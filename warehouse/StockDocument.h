@@ -185,6 +185,9 @@ struct StockDocTraits
     QList<StockDocColumn> headerColumns;
     QList<StockDocColumn> lineColumns;
     StockDocHooks hooks;
+    // The kind the money voucher handed off at its print or approval opens
+    // with (the sales receipt's, the purchase payment's); 0: none.
+    int moneyVoucherKind = 0;
 
     bool offers(DocumentStep step) const { return (steps & step) != 0; }
 };

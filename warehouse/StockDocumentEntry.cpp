@@ -119,6 +119,13 @@ ScopedComboBox* TFrmStockDocumentEntry::personField(const char* name, const char
     return combo;
 }
 
+bool TFrmStockDocumentEntry::shownFlagsRefuse(DocumentStep step) const
+{
+    const QSqlRecord row = currentRecord();
+    const int flags = row.isEmpty() ? 0 : row.value(QStringLiteral("InOutFlags")).toInt();
+    return step == StepPrint ? (flags & dsPrinted) != 0 : (flags & (dsPrinted | dsChecked)) != dsPrinted;
+}
+
 // ---- one row
 
 TFrmOneRowStockEntry::TFrmOneRowStockEntry(const DocumentEntryConfig& config, const OneRowHeaderSpec& header,

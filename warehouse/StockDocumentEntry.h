@@ -31,6 +31,9 @@ protected:
     TStockDocType kind() const { return static_cast<TStockDocType>(config().inOutType); }
     StockDocumentService service() const { return StockDocumentService::ofLogin(kind()); }
     const StockDocumentService::Render& render() const { return m_render; }
+    // Whether the shown row's flags already refuse the print or approval (a
+    // money dialog is not asked for then: the step re-reads them and says so).
+    bool shownFlagsRefuse(DocumentStep step) const;
 
     StepOutcome saveDocument(int key) override;
     StepOutcome printDocument(int key, const PrintOutput& output) override;

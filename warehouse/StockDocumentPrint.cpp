@@ -12,7 +12,7 @@
 namespace {
 const QString HeaderSql = QStringLiteral(
     "select a.InOutNo, a.InOutDate, a.InOutType, a.InOutFlags, a.YewuFlag, a.CheckDate, a.PrintDate, a.Note, "
-    "a.YewuCode, a.UserName, a.UserTele, a.UserAddress, s.TypeName as StoreName, c.ClientName, d.DepartName, "
+    "a.YewuCode, a.OldInOutNo, a.UserName, a.UserTele, a.UserAddress, s.TypeName as StoreName, c.ClientName, d.DepartName, "
     "p.C_name as SellManName, r.C_name as ShiyongManName, coalesce(z.C_name, a.ZDMan) as ZDMan, "
     "coalesce(pm.C_name, a.PrintMan) as PrintMan, coalesce(cm.C_name, a.CheckMan) as CheckMan "
     "from StoreGoodsInOut a "

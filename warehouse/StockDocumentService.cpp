@@ -14,6 +14,20 @@
 
 namespace {
 
+bool isPurchaseGoods(TStockDocType kind)
+{
+    return kind == sdPurchaseReceipt || kind == sdPurchaseReturn;
+}
+
+// The postings a save of the kind removes before it writes again: its own
+// kind's (a purchase document's either goods kind), never a settlement's.
+QList<TLedgerDataType> postingKinds(const StockDocTraits& t)
+{
+    if (isPurchaseGoods(t.kind))
+        return {TLedgerDataType::lePurchaseGoods, TLedgerDataType::lePurchaseReturnGoods};
+    return {*t.ledger};
+}
+
 const QString KindPrintedRefusal = QStringLiteral("该单已经打印,不能再做修改操作！");
 
 // Arrays travel as one bound text each, cast on the server.
@@ -398,8 +412,11 @@ bool StockDocumentService::post(const Rows& rows, StepOutcome& out, QSqlError& e
 {
     if (m_traits->posting != LedgerPosting::ByParameters || !m_traits->ledger || rows.main.clientId <= 0)
         return true;
+    // a purchase receipt and return count each other's posting as their own
     const PartnerLedger::Outcome posted =
-        PartnerLedger::postDocument(m_db, rows.main.key, *m_traits->ledger, m_settings.operatorId, &error);
+        isPurchaseGoods(m_traits->kind)
+            ? PartnerLedger::postPurchaseDocument(m_db, rows.main.key, m_settings.operatorId, &error)
+            : PartnerLedger::postDocument(m_db, rows.main.key, *m_traits->ledger, m_settings.operatorId, &error);
     if (posted == PartnerLedger::Outcome::Failed)
         return false;
     out.posted = posted == PartnerLedger::Outcome::Posted;
@@ -555,7 +572,7 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
                     return false;
             // only this kind's own postings: settlements under the number stay
             if (t.ledger && t.posting == LedgerPosting::ByParameters && !stored.number.isEmpty()
-                && PartnerLedger::removeDocumentPostings(m_db, stored.number, {*t.ledger}, &failure) < 0)
+                && PartnerLedger::removeDocumentPostings(m_db, stored.number, postingKinds(t), &failure) < 0)
                 return false;
         }
         StockDocStep step{StepSave, m_db, &doc, {}, out, failure, m_settings.operatorId};

@@ -13,7 +13,9 @@
 #include "widgets/PrintOutputChoice.h"
 #include "widgets/ScopedCombo.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -596,4 +598,17 @@ void TFrmMoneyVoucher::closeEvent(QCloseEvent* event)
         m_finished = true;
         emit voucherFinished();
     }
+}
+
+std::optional<MoneyVoucherInput> GatherVoucherInput(TFrmMoneyVoucher* dialog)
+{
+    // its input is taken as it closes, before it frees itself
+    QPointer<TFrmMoneyVoucher> guarded = dialog;
+    std::optional<MoneyVoucherInput> gathered;
+    QObject::connect(dialog, &TFrmMoneyVoucher::voucherFinished, dialog,
+                     [&gathered, guarded] { gathered = guarded->gathered(); });
+    dialog->setGatherOnly(true);
+    dialog->prepare();
+    ModalHost::exec(dialog, QApplication::activeWindow());
+    return gathered;
 }

@@ -186,3 +186,8 @@ private:
 // Account boxes keep the picked KemuID in their "Tag" property; typing into
 // one forgets it.
 int MoneyVoucherAccountId(const QLineEdit* edit);
+
+// Shows a voucher dialog gathering only, modally over the active window, and
+// returns its checked input; none when it was closed unsaved.  The dialog
+// frees itself when it closes.
+std::optional<MoneyVoucherInput> GatherVoucherInput(TFrmMoneyVoucher* dialog);

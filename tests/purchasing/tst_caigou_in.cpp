@@ -1,0 +1,332 @@
+#include "core/DocumentLines.h"
+#include "purchasing/Registrations.h"
+#include "purchasing/UntCaigouIn.h"
+#include "purchasing/UntCaigouInDetail.h"
+#include "shell/MainShell.h"
+#include "shell/ShellTargets.h"
+#include "shell/UntMain.h"
+#include "tests/sales/SalesFixture.h"
+#include "tests/support/FormDriver.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestMain.h"
+#include "widgets/Openers.h"
+#include "widgets/PrintOutputChoice.h"
+#include "widgets/ScopedCombo.h"
+#include "widgets/TickedDate.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace SalesFixture;
+
+// "采购入库单" driven as a storekeeper drives it: the menu, the list, the
+// plan a receipt starts from, the pick-up, the payment before the step and
+// the line dialog.
+class TestCaigouIn : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+    std::unique_ptr<MessageRecorder> messages;
+    QSqlDatabase db() { return session->dm().db(); }
+    TDM_data& dm() { return session->dm(); }
+    int count(const QString& sql, const QVariantList& values = {}) { return value(db(), sql, values).toInt(); }
+    QString text(const QString& sql, const QVariantList& values = {}) { return value(db(), sql, values).toString(); }
+
+    static std::unique_ptr<TFrmCaigouIn> openForm()
+    {
+        auto form = std::make_unique<TFrmCaigouIn>();
+        form->setPaymentGatherer([](int) { return std::nullopt; });
+        form->show();
+        return form;
+    }
+    static void fillHeader(TFrmCaigouIn& form)
+    {
+        form.CmbStore->setCurrentIndex(ComboIndexOfID(form.CmbStore, 1));
+        form.CmbClient->setCurrentIndex(ComboIndexOfID(form.CmbClient, 2));
+        ComboSelectCode(form.CmbSellMan, QStringLiteral("K01"));
+    }
+    static DocumentLine line(int goods, const QString& amount)
+    {
+        DocumentLine l;
+        l.goodsCode = goods;
+        l.selfCode = QStringLiteral("S%1").arg(goods);
+        l.goodsState = QStringLiteral("成品");
+        l.amount = *Decimal4::parse(amount);
+        l.salePrice = *Decimal4::parse(QStringLiteral("150"));
+        return l;
+    }
+    // An approved purchase plan CG1 of goods 1 (10, 6 received), 2 (4, all
+    // received) and 3 (2, 3 received); an unapproved plan CG2.
+    void addPlans()
+    {
+        const int plan = count(QStringLiteral("insert into OrderInOut (InOutNo, InOutType, StoreID, ClientID, SellMan, "
+                                              "Note, UserName, InOutFlags) values ('CG1', 0, 1, 2, 'K01', '急用', "
+                                              "'陈经理', 7) returning OrderRecnum"));
+        QVERIFY(exec(db(), QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, Amount, FHAmount, "
+                                          "SalePrice) values (?, 1, 10, 6, 120), (?, 2, 4, 4, 80), (?, 3, 2, 3, 90)"),
+                     {plan, plan, plan}));
+        QVERIFY(exec(db(), QStringLiteral("insert into OrderInOut (InOutNo, InOutType, StoreID, InOutFlags) "
+                                          "values ('CG2', 0, 1, 1)")));
+    }
+    static void printToPdf(TFrmCaigouIn& form, QTemporaryDir& folder)
+    {
+        SetPrintPdfPathProvider([&](const QString&) { return folder.filePath(QStringLiteral("采购入库单")); });
+        ReportOutput::setPrinterCheck([] { return false; });
+        form.BtnPrintClick();
+        ReportOutput::setPrinterCheck(nullptr);
+        SetPrintPdfPathProvider(nullptr);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(addCompany(db()));
+        QVERIFY(exec(db(), QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass) values "
+                                          "('K01', '王库管', 8)")));
+        QVERIFY(exec(db(), QStringLiteral("insert into CanshuInit (KemuCode, KemuName, KemuFlag) values ('XJ', '现金', 2)")));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        dm().DecimalCount = 2;
+        dm().SysParams[46] = 2;
+        RegisterShellTargets();
+        RegisterPurchasingTargets();
+    }
+    void init()
+    {
+        messages = std::make_unique<MessageRecorder>();
+        QVERIFY(exec(db(), QStringLiteral("delete from StoreGoodsInOut")));
+        QVERIFY(exec(db(), QStringLiteral("delete from OrderInOut")));
+        QVERIFY(exec(db(), QStringLiteral("delete from ClientYewu")));
+        QVERIFY(exec(db(), QStringLiteral("delete from FinSyInfo")));
+        dm().SysParams[22] = 0;
+        dm().SysParams[23] = 0;
+        dm().SysParams[27] = 1;
+        dm().SysParams[28] = 0;
+        dm().SysParams[31] = 0;
+        dm().SysParams[32] = 1;
+    }
+    void cleanup() { messages.reset(); }
+    void cleanupTestCase() { session.reset(); }
+
+    void menuStartsANewReceipt()
+    {
+        TFrmMain main;
+        main.show();
+        QAction* item = MainMenuAction(&main, QStringLiteral("采购管理/采购入库"));
+        QVERIFY(item && item->isEnabled());
+        QVERIFY(Openers::isRegistered(QStringLiteral("ShowPurchaseReceiptEntry")));
+        item->trigger();
+        auto* form = main.findChild<TFrmCaigouIn*>();
+        QVERIFY(form);
+        QCOMPARE(form->caption(), QStringLiteral("采购入库单"));
+        QVERIFY(form->isEditing());
+        QVERIFY(!form->BtnPrint->isEnabled());
+        QVERIFY(!form->EdtUserAddress->isEnabled());  // until 需拉货 is ticked
+        form->Pickup->tick->setChecked(true);
+        QVERIFY(form->EdtUserAddress->isEnabled());
+    }
+
+    // Open receipts: not approved, or with parameter 32 = 0 not printed (and
+    // no 审核 then).
+    void openReceipts_data()
+    {
+        QTest::addColumn<int>("p32");
+        QTest::addColumn<int>("listed");
+        QTest::newRow("approval step") << 1 << 2;
+        QTest::newRow("no approval step") << 0 << 1;
+    }
+    void openReceipts()
+    {
+        QFETCH(int, p32);
+        dm().SysParams[32] = p32;
+        for (int flags : {0, 2, 6})
+            QVERIFY(exec(db(), QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, "
+                                              "ClientID, SellMan) values ('CR' || ?, 11, ?, 1, 2, 'K01')"),
+                         {flags, flags}));
+        QVERIFY(exec(db(), QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID) "
+                                          "values ('QR1', 0, 0, 1)")));
+        auto form = openForm();
+        QTEST(form->listCount(), "listed");
+        QCOMPARE(form->BtnCheck->isHidden(), p32 == 0);
+    }
+
+    void fillFromAPlan_data()
+    {
+        QTest::addColumn<int>("p23");
+        QTest::addColumn<QStringList>("amounts");
+        QTest::newRow("remainders") << 0 << QStringList{QStringLiteral("4.0000")};
+        QTest::newRow("every line in full") << 1 << QStringList{"10.0000", "4.0000", "2.0000"};
+        QTest::newRow("every remainder") << 2 << QStringList{"4.0000", "0.0000", "-1.0000"};
+    }
+    void fillFromAPlan()
+    {
+        QFETCH(int, p23);
+        QFETCH(QStringList, amounts);
+        dm().SysParams[23] = p23;
+        addPlans();
+        auto form = openForm();
+        form->OldInOutNo->setText(QStringLiteral("CG2"));
+        form->OldInOutNoEnter();
+        QCOMPARE(messages->last().text, QStringLiteral("该单不存在或未审核！"));
+        QCOMPARE(form->lines().count(), 0);
+        form->OldInOutNo->setText(QStringLiteral("CG1"));
+        form->OldInOutNoEnter();
+        QCOMPARE(form->CmbClient->selectedID(), 2);
+        QCOMPARE(form->CmbSellMan->selectedCode(), QStringLiteral("K01"));
+        QCOMPARE(form->EdtUserName->text(), QStringLiteral("陈经理"));
+        QStringList taken;
+        for (const DocumentLine& l : form->lines().lines())
+            taken << l.amount.toString();
+        QCOMPARE(taken, amounts);
+        QCOMPARE(form->lines().at(0).salePrice.toString(), QStringLiteral("120.0000"));
+        messages->answerNext(IDNO);
+        form->OldInOutNoEnter();
+        QCOMPARE(messages->last().text, QStringLiteral("商品列表已录入数据是否清除，不清除将新增添加？"));
+        QCOMPARE(form->lines().count(), 2 * amounts.size());
+    }
+
+    // Every plan line received: no lines, and the save says so.
+    void fullyReceivedPlanLeavesNothingToSave()
+    {
+        addPlans();
+        QVERIFY(exec(db(), QStringLiteral("update OrderInOutDetail set FHAmount = Amount")));
+        auto form = openForm();
+        form->OldInOutNo->setText(QStringLiteral("CG1"));
+        form->OldInOutNoEnter();
+        QCOMPARE(form->lines().count(), 0);
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("商品列表不能为空！"));
+        QVERIFY(form->isEditing());
+    }
+
+    // The pick-up's date and address go only with its tick; a blank date is
+    // null.
+    void pickup_data()
+    {
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("ticked, dated") << true << "2026-06-01 09:00" << "1|2026-06-01 09:00:00|石材厂";
+        QTest::newRow("ticked, blank date") << true << "" << "1|null|石材厂";
+        QTest::newRow("not ticked") << false << "2026-06-01 09:00" << "0|null|null";
+    }
+    void pickup()
+    {
+        QFETCH(bool, ticked);
+        QFETCH(QString, date);
+        auto form = openForm();
+        fillHeader(*form);
+        form->Pickup->tick->setChecked(true);
+        form->Pickup->date->setText(date);
+        form->EdtUserAddress->setText(QStringLiteral("石材厂"));
+        form->Pickup->tick->setChecked(ticked);
+        form->lines().appendLine(line(1, QStringLiteral("2")));
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        QTEST(text(QStringLiteral("select YewuFlag || '|' || coalesce(SonghuoDate::text, 'null') || '|' "
+                                  "|| coalesce(UserAddress, 'null') from StoreGoodsInOut")),
+              "stored");
+        QCOMPARE(text(QStringLiteral("select coalesce(ShiyongMan, 'null') from StoreGoodsInOut")), QStringLiteral("null"));
+    }
+
+    // Saved from a plan, printed: the plan's remainder drops, the supplier is
+    // posted, the payment gathered before the print commits with it.
+    void printReceivesPostsAndPays()
+    {
+        dm().SysParams[22] = 1;
+        addPlans();
+        const int cash = count(QStringLiteral("select KemuID from CanshuInit where KemuCode = 'XJ'"));
+        auto form = openForm();
+        int asked = 0;
+        form->setPaymentGatherer([&](int key) -> std::optional<MoneyVoucherInput> {
+            ++asked;
+            MoneyVoucherInput in;
+            in.payment = true;
+            in.kind = 11;
+            in.sourceId = key;
+            in.sourceCode = text(QStringLiteral("select InOutNo from StoreGoodsInOut where InOutRecnum = ?"), {key});
+            in.clientId = 2;
+            in.dateText = QStringLiteral("2026-03-01 10:30");
+            in.comeNote = QStringLiteral("采购付款");
+            in.totalText = QStringLiteral("480");
+            in.accounts[0] = {cash, QStringLiteral("480")};
+            return in;
+        });
+        form->OldInOutNo->setText(QStringLiteral("CG1"));
+        form->OldInOutNoEnter();
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        const int key = form->currentKey();
+        QCOMPARE(text(QStringLiteral("select OldInOutNo from StoreGoodsInOut where InOutRecnum = ?"), {key}),
+                 QStringLiteral("CG1"));
+        QTemporaryDir folder;
+        printToPdf(*form, folder);
+        QCOMPARE(asked, 1);
+        QCOMPARE(count(QStringLiteral("select InOutFlags from StoreGoodsInOut where InOutRecnum = ?"), {key}), 2);
+        QCOMPARE(text(QStringLiteral("select (Amount - FHAmount)::text from OrderInOutDetail where GoodsCode = 1")),
+                 QStringLiteral("0.0000"));
+        QCOMPARE(text(QStringLiteral("select YwMoney::text from ClientYewu where DataType = '采购入库货款'")),
+                 QStringLiteral("480.0000"));
+        QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo")), 1);
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("采购入库单.pdf"))));
+    }
+
+    void failedSaveKeepsTheInput()
+    {
+        auto form = openForm();
+        fillHeader(*form);
+        form->EdtNote->setText(QStringLiteral("留着"));
+        form->lines().appendLine(line(1, QStringLiteral("2")));
+        QVERIFY(exec(db(), QStringLiteral("create or replace function fail_lines() returns trigger language plpgsql as "
+                                          "$$ begin raise exception 'forced'; end $$")));
+        QVERIFY(exec(db(), QStringLiteral("create trigger fail_lines before insert on StoreGoodsInOutDetail "
+                                          "for each row execute function fail_lines()")));
+        form->BtnSaveClick();
+        QVERIFY(exec(db(), QStringLiteral("drop trigger fail_lines on StoreGoodsInOutDetail")));
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存出错！"));
+        QVERIFY(form->isEditing());
+        QCOMPARE(form->lines().count(), 1);
+        QCOMPARE(form->EdtNote->text(), QStringLiteral("留着"));
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut")), 0);
+    }
+
+    // The line dialog prices from the purchase price; a changed code takes
+    // the new goods' price, an unchanged one keeps the typed price.
+    void lineDialogPricesFromThePurchasePrice()
+    {
+        QVERIFY(exec(db(), QStringLiteral("update GoodsInfoList set BuyPrice = 75 where GoodsCode = 2")));
+        DocumentLines lines;
+        {
+            TFrmCaigouInDetail dialog(0, 1, QString(), lines);
+            dialog.show();
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("采购入库明细添加"));
+            dialog.EdtGoodsCode->setText(QStringLiteral("S1"));
+            dialog.EdtGoodsCodeExit();
+            QCOMPARE(dialog.EdtPrice->text(), QStringLiteral("150.00"));
+            dialog.EdtAmount->setText(QStringLiteral("2"));
+            dialog.EdtPrice->setText(QStringLiteral("140"));
+            dialog.BtnSaveCloseClick();
+        }
+        QCOMPARE(lines.count(), 1);
+        lines.setCurrentRow(0);
+        TFrmCaigouInDetail dialog(1, 1, QStringLiteral("成品"), lines);
+        dialog.show();
+        dialog.EdtGoodsCodeExit();
+        QCOMPARE(dialog.EdtPrice->text(), QStringLiteral("140.00"));
+        dialog.EdtGoodsCode->setText(QStringLiteral("S2"));
+        dialog.EdtGoodsCodeExit();
+        QCOMPARE(dialog.EdtPrice->text(), QStringLiteral("75.00"));
+    }
+};
+
+VELMORA_TEST_MAIN(TestCaigouIn)
+#include "tst_caigou_in.moc"
