@@ -134,7 +134,11 @@ function(velmora_test name)
   endif()
 
   add_test(NAME ${name} COMMAND ${binary} ${class})
-  set(env "QT_QPA_PLATFORM=offscreen" "VELMORA_TEST_CLUSTER=${VELMORA_TEST_CLUSTER}")
+  # The tests' server keeps Asia/Shanghai's wall clock (db/TestCluster.cpp);
+  # the test processes keep the same zone, so that a form's date of today and
+  # the server's timestamps fall on one day at any hour of the run.  Tests of
+  # a zone gap set TZ themselves.
+  set(env "QT_QPA_PLATFORM=offscreen" "VELMORA_TEST_CLUSTER=${VELMORA_TEST_CLUSTER}" "TZ=Asia/Shanghai")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
   if(ARG_DATABASE)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED velmora_pg)
