@@ -36,6 +36,30 @@ QDateTime dateOf(const QLineEdit* edit)
     return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
 }
 
+// Material lines as the order's and the plan's lines statements read them
+// (code, goods, factory code, name, model, style, unit, amount, price,
+// state, notes).
+QList<DocumentLine> readLines(QSqlQuery* q)
+{
+    QList<DocumentLine> read;
+    while (q && q->next()) {
+        DocumentLine l;
+        l.selfCode = q->value(0).toString();
+        l.goodsCode = q->value(1).toInt();
+        l.chucangCode = q->value(2).toString();
+        l.goodsName = q->value(3).toString();
+        l.model = q->value(4).toString();
+        l.style = q->value(5).toString();
+        l.unit = q->value(6).toString();
+        l.amount = Decimal4::parse(q->value(7).toString()).value_or(Decimal4());
+        l.salePrice = Decimal4::parse(q->value(8).toString()).value_or(Decimal4());
+        l.goodsState = q->value(9).toString();
+        l.notes = q->value(10).toString();
+        read << l;
+    }
+    return read;
+}
+
 } // namespace
 
 const QString TFrmMadeOrderEntry::LinesSql = QStringLiteral(
@@ -303,7 +327,7 @@ void TFrmMadeOrderEntry::showHeader(const QSqlRecord* row)
 
 QList<QWidget*> TFrmMadeOrderEntry::headerEditors() const
 {
-    return TFrmDocumentEntry::headerEditors() << BeginDate << EndDate;
+    return TFrmDocumentEntry::headerEditors() << EdtGoodsName << BeginDate << EndDate;
 }
 
 void TFrmMadeOrderEntry::layoutApplied()
@@ -320,27 +344,11 @@ void TFrmMadeOrderEntry::layoutApplied()
 
 void TFrmMadeOrderEntry::loadLines(int key)
 {
-    QList<DocumentLine> read;
     QSqlError error;
     QSqlQuery* q = RunCached(DM_data->db(), LinesSql, {{QStringLiteral(":key"), key}}, &error);
     if (!q)
         LogIgnoredError(error, metaObject()->className(), QStringLiteral("loadLines"));
-    while (q && q->next()) {
-        DocumentLine l;
-        l.selfCode = q->value(0).toString();
-        l.goodsCode = q->value(1).toInt();
-        l.chucangCode = q->value(2).toString();
-        l.goodsName = q->value(3).toString();
-        l.model = q->value(4).toString();
-        l.style = q->value(5).toString();
-        l.unit = q->value(6).toString();
-        l.amount = Decimal4::parse(q->value(7).toString()).value_or(Decimal4());
-        l.salePrice = Decimal4::parse(q->value(8).toString()).value_or(Decimal4());
-        l.goodsState = q->value(9).toString();
-        l.notes = q->value(10).toString();
-        read << l;
-    }
-    lines().setLines(read);
+    lines().setLines(readLines(q));
 }
 
 void TFrmMadeOrderEntry::LoadPlan()
@@ -377,21 +385,8 @@ void TFrmMadeOrderEntry::LoadPlan()
                == IDYES)
         lines().setLines({});
     QSqlQuery* l = RunCached(DM_data->db(), TFrmOrderEntry::LinesSql, {{QStringLiteral(":key"), plan}});
-    while (l && l->next()) {
-        DocumentLine line;
-        line.selfCode = l->value(0).toString();
-        line.goodsCode = l->value(1).toInt();
-        line.chucangCode = l->value(2).toString();
-        line.goodsName = l->value(3).toString();
-        line.model = l->value(4).toString();
-        line.style = l->value(5).toString();
-        line.unit = l->value(6).toString();
-        line.amount = Decimal4::parse(l->value(7).toString()).value_or(Decimal4());
-        line.salePrice = Decimal4::parse(l->value(8).toString()).value_or(Decimal4());
-        line.goodsState = l->value(9).toString();
-        line.notes = l->value(10).toString();
+    for (const DocumentLine& line : readLines(l))
         lines().appendLine(line);
-    }
 }
 
 MadeOrder TFrmMadeOrderEntry::order(int key) const

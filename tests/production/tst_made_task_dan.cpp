@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -426,6 +427,29 @@ private slots:
             QTest::keyClicks(edit, QStringLiteral("-1.2345"));
             QCOMPARE(edit->text(), QStringLiteral("-1.234"));
         }
+    }
+
+    void screenshot()
+    {
+        const QString path = qEnvironmentVariable("VELMORA_MADE_ORDER_SCREENSHOT");
+        if (path.isEmpty())
+            QSKIP("VELMORA_MADE_ORDER_SCREENSHOT not set");
+        auto form = openForm();
+        fillHeader(*form);
+        form->EdtMadePrice->setText(QStringLiteral("2800"));
+        form->CMBClientID->setCurrentIndex(ComboIndexOfID(form->CMBClientID, 1));
+        form->BeginDate->setText(QStringLiteral("2026-12-14"));
+        form->EndDate->setText(QStringLiteral("2027-01-20"));
+        form->UserName->setText(QStringLiteral("张先生"));
+        form->UserAddress->setText(QStringLiteral("厦门市思明区园林路 8 号"));
+        form->Note->setText(QStringLiteral("汉白玉石狮一对，门口摆放"));
+        for (int g = 2; g <= 4; ++g)
+            form->lines().appendLine(line(g, QStringLiteral("35.5"), QStringLiteral("4")));
+        form->BtnSaveClick();
+        form->resize(1100, 600);
+        QTest::qWait(600);
+        const QRect frame = form->frameGeometry();
+        QVERIFY(form->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(path));
     }
 };
 
