@@ -134,7 +134,9 @@ function(velmora_test name)
   endif()
 
   add_test(NAME ${name} COMMAND ${binary} ${class})
-  set(env "QT_QPA_PLATFORM=offscreen" "VELMORA_TEST_CLUSTER=${VELMORA_TEST_CLUSTER}")
+  # the workstation in the test server's zone (db/TestCluster.cpp), so that
+  # the client's today is the server's at every hour of the day
+  set(env "QT_QPA_PLATFORM=offscreen" "VELMORA_TEST_CLUSTER=${VELMORA_TEST_CLUSTER}" "TZ=Asia/Shanghai")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
   if(ARG_DATABASE)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED velmora_pg)
