@@ -56,6 +56,7 @@
 #include "sales/UntSellResult.h"
 #include "masterdata/CatalogSpecs.h"
 #include "production/UntMadePlane.h"
+#include "production/UntMadeTaskDan.h"
 #include "sales/SellSettings.h"
 #include "sales/UntSellNoCheck.h"
 #include "sales/UntSellChaXun.h"
@@ -589,6 +590,49 @@ void benchProductionPlanList(const QString& socketFolder, const QString& databas
     run(db, QStringLiteral("delete from OrderInOut where InOutType = 2 and InOutNo like 'BENCHJH%'"));
 }
 
+// The production order form's open list over 5000 orders of five material
+// lines made for the run (a fifth approved) and taken away after it,
+// measured as the stock documents' open lists are.
+void benchProductionOrderList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("production order open list");
+    TDM_data dm;
+    if (!logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    QSqlDatabase db = dm.db();
+    const bool made =
+        run(db, QStringLiteral("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, SellMan, "
+                               "InputMan, Notes, MadeGoodscode, MadeNumber) select 'BENCHSC' || n, 0, "
+                               "case when n % 5 = 0 then 6 else 2 end, localtimestamp - n * interval '1 hour', "
+                               "(select min(StoreID) from YansecimaKf), 'ADMIN', 'ADMIN', '生产', GoodsCode, 3 from "
+                               "(select GoodsCode, row_number() over (order by GoodsCode) as n from GoodsInfoList "
+                               "limit 5000) g"))
+        && run(db, QStringLiteral("insert into MadeInfo_Stuff (ScRecNum, GoodsCode, GoodsState, Amount, SalePrice) "
+                                  "select m.ScRecNum, m.MadeGoodscode, '成品', i, 10 from MadeInfoMaster m, "
+                                  "generate_series(1, 5) i where m.InOutNo like 'BENCHSC%'"))
+        && run(db, QStringLiteral("analyze MadeInfoMaster"));
+    if (made)
+        openDocumentList(socketFolder, database, 4 * rounds,
+                         {QStringLiteral("production order"),
+                          [] {
+                              auto* f = new TFrmMadeTaskDan;
+                              f->setJobLookup(1);
+                              return f;
+                          },
+                          [] {
+                              auto* f = new TFrmMadeTaskDan;
+                              f->setDocumentKey(std::numeric_limits<int>::max());
+                              return f;
+                          },
+                          QString(TFrmMadeOrderEntry::LinesSql).replace(QStringLiteral(":key"), QStringLiteral("$1"))},
+                         out);
+    else
+        Bench::printFailed(out, name, QStringLiteral("the orders"));
+    run(db, QStringLiteral("delete from MadeInfoMaster where InOutNo like 'BENCHSC%'"));
+}
+
 // The sales query "查询": its defaults (the lines of today's sales documents
 // and returns), a month's (销售日期 from a month back) and one customer
 // code's over every date (the date range unticked).  The generated company
@@ -846,6 +890,7 @@ int main(int argc, char** argv)
         benchOrderQuery<TFrmOrderInOutChaXun>(QStringLiteral("purchase plan query"), options->socketFolder(),
                                               stockDatabase, rounds, out);
         benchProductionPlanList(options->socketFolder(), stockDatabase, rounds, out);
+        benchProductionOrderList(options->socketFolder(), stockDatabase, rounds, out);
         benchSalesQuery(options->socketFolder(), stockDatabase, rounds, out);
     }
     return 0;

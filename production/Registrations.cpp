@@ -6,6 +6,7 @@
 #include "production/UntMadePlaneCheck.h"
 #include "production/UntMadePlaneCx.h"
 #include "production/UntMadePlaneNoCheck.h"
+#include "production/UntMadeTaskDan.h"
 #include "widgets/Openers.h"
 
 void RegisterProductionTargets()
@@ -25,4 +26,9 @@ void RegisterProductionTargets()
     Openers::registerDocked<TFrmMadePlaneCx>("TFrmMadePlaneCx");
     Openers::registerDocked<TFrmMadePlaneNoCheck>("TFrmMadePlaneNoCheck");
     Openers::registerPicker(QStringLiteral("PickProductionPlan"), PickProductionPlan);
+    Openers::registerDocked<TFrmMadeTaskDan>("TFrmMadeTaskDan");
+    // (order key, edit-on-open flag, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowProductionOrder"), [](const QStringList& a) {
+        ShowProductionOrder(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
 }

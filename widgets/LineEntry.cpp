@@ -29,25 +29,27 @@
 namespace {
 const QString kLineEntryTitle = QStringLiteral("系统提示");
 
-int lineEntryDecimals()
+int lineEntryDecimals(const LineEntryConfig& config)
 {
+    if (config.pricePlaces >= 0)
+        return config.pricePlaces;
     return DM_data ? DM_data->DecimalCount : 2;
 }
 
 // A stored figure with every place it has and at least parameter 46's, so
 // that a line saved untouched keeps its figures: the parameter limits what
 // is typed, not what is kept.
-QString figureText(Decimal4 value)
+QString figureText(Decimal4 value, int minimumPlaces)
 {
     const QString shortest = value.toShortString();
     const qsizetype point = shortest.indexOf(QLatin1Char('.'));
     const int places = point < 0 ? 0 : int(shortest.size() - point - 1);
-    return value.toString(std::max(places, lineEntryDecimals()));
+    return value.toString(std::max(places, minimumPlaces));
 }
 
-QString priceText(double value)
+QString priceText(double value, int minimumPlaces)
 {
-    return figureText(Decimal4::fromDouble(value));
+    return figureText(Decimal4::fromDouble(value), minimumPlaces);
 }
 } // namespace
 
@@ -182,7 +184,7 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
     // The drop-down floats over the dialog under the code edit.
     DBGridSearch = new GoodsDropDown(EdtGoodsCode, this);
     DBGridSearch->setObjectName(QStringLiteral("DBGridSearch"));
-    DBGridSearch->setPriceDecimals(lineEntryDecimals());
+    DBGridSearch->setPriceDecimals(lineEntryDecimals(m_config));
     DBGridSearch->setColumns({{QStringLiteral("SelfCode"), noun + QStringLiteral("编号"), 90},
                               {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
                               {QStringLiteral("GoodsName"), noun + QStringLiteral("名称"), 130},
@@ -194,11 +196,11 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
     });
 
     SetNumberInput(EdtAmount, NumberInput::price(m_config.quantityPlaces));
-    SetNumberInput(EdtPrice, NumberInput::price(lineEntryDecimals()));
+    SetNumberInput(EdtPrice, NumberInput::price(lineEntryDecimals(m_config)));
     if (EdtInPrice)
-        SetNumberInput(EdtInPrice, NumberInput::price(lineEntryDecimals()));
+        SetNumberInput(EdtInPrice, NumberInput::price(lineEntryDecimals(m_config)));
     if (EdtListPrice) {
-        SetNumberInput(EdtListPrice, NumberInput::price(lineEntryDecimals()));
+        SetNumberInput(EdtListPrice, NumberInput::price(lineEntryDecimals(m_config)));
         SetNumberInput(EdtDiscount, NumberInput::price(4));
         connect(EdtListPrice, &QLineEdit::textChanged, this, [this] { priceFromDiscount(); });
         connect(EdtDiscount, &QLineEdit::editingFinished, this, &TFrmLineEntry::EdtDiscountExit);
@@ -334,7 +336,7 @@ void TFrmLineEntry::showEvent(QShowEvent* event)
         if (const DocumentLine* line = m_lines.currentLine()) {
             m_lineGoodsCode = line->goodsCode;
             EdtGoodsCode->setText(line->selfCode);
-            EdtAmount->setText(figureText(m_config.quantityStoredNegated ? Decimal4() - line->amount : line->amount));
+            EdtAmount->setText(figureText(m_config.quantityStoredNegated ? Decimal4() - line->amount : line->amount, lineEntryDecimals(m_config)));
             EdtNotes->setText(line->notes);
             confirmGoods(false);
             if (EdtListPrice) {
@@ -342,13 +344,13 @@ void TFrmLineEntry::showEvent(QShowEvent* event)
                 // anew), then the line's own price
                 EdtDiscount->setText(PriceDiscount::extraFigure(line->extra.value(QStringLiteral("Discount"))).toString(4));
                 EdtListPrice->setText(
-                    figureText(PriceDiscount::extraFigure(line->extra.value(QStringLiteral("OldSalePrice")))));
+                    figureText(PriceDiscount::extraFigure(line->extra.value(QStringLiteral("OldSalePrice"))), lineEntryDecimals(m_config)));
             }
             // a read-only price is the member's figure as it shows it
             EdtPrice->setText(EdtPrice->isReadOnly() ? line->salePrice.toShortString()
-                                                     : figureText(line->salePrice));
+                                                     : figureText(line->salePrice, lineEntryDecimals(m_config)));
             if (EdtInPrice)
-                EdtInPrice->setText(figureText(line->inSalePrice));
+                EdtInPrice->setText(figureText(line->inSalePrice, lineEntryDecimals(m_config)));
         }
     }
     // The figures wait for a confirmed number or a chosen state.
@@ -386,8 +388,8 @@ void TFrmLineEntry::showGoods()
     LblModel->setText(g.model);
     LblStyle->setText(g.style);
     LblUnit->setText(g.unit);
-    LblSalePrice->setText(m_goods ? priceText(g.salePrice) : QString());
-    LblBuyPrice->setText(m_goods ? priceText(g.buyPrice) : QString());
+    LblSalePrice->setText(m_goods ? priceText(g.salePrice, lineEntryDecimals(m_config)) : QString());
+    LblBuyPrice->setText(m_goods ? priceText(g.buyPrice, lineEntryDecimals(m_config)) : QString());
 }
 
 bool TFrmLineEntry::confirmGoods(bool warn, bool mayRefill)
@@ -417,7 +419,7 @@ bool TFrmLineEntry::confirmGoods(bool warn, bool mayRefill)
     } else if (refill) {
         const QString price = priceText(m_config.priceSource == LineEntryConfig::PriceSource::BuyPrice
                                             ? found->buyPrice
-                                            : found->salePrice);
+                                            : found->salePrice, lineEntryDecimals(m_config));
         EdtPrice->setText(price);
         if (EdtInPrice)
             EdtInPrice->setText(price);
@@ -425,7 +427,7 @@ bool TFrmLineEntry::confirmGoods(bool warn, bool mayRefill)
             // the member's price when it has one, at its discount of the list price
             EdtListPrice->setText(price);
             const Decimal4 selling = sellingPrice(*found);
-            EdtPrice->setText(selling.isZero() || !selling.isValid() ? price : figureText(selling));
+            EdtPrice->setText(selling.isZero() || !selling.isValid() ? price : figureText(selling, lineEntryDecimals(m_config)));
             EdtPriceExit();
         }
     }
@@ -537,7 +539,7 @@ void TFrmLineEntry::EdtDiscountExit()
 void TFrmLineEntry::priceFromDiscount()
 {
     if (EdtListPrice)
-        EdtPrice->setText(PriceDiscount::priceText(EdtListPrice->text(), EdtDiscount->text(), lineEntryDecimals()));
+        EdtPrice->setText(PriceDiscount::priceText(EdtListPrice->text(), EdtDiscount->text(), lineEntryDecimals(m_config)));
 }
 
 // After the price: the discount, then the list price (both made whole first:

@@ -47,6 +47,7 @@ struct LineEntryConfig
     // positive again.
     bool quantityStoredNegated = false;
     int quantityPlaces = -1;                    // the places a typed quantity may have; -1: any
+    int pricePlaces = -1;                       // the places of a price, typed or proposed; -1: parameter 46's
     // The input rows below the goods code, top to bottom; empty: state,
     // quantity, price and notes.  The check goes through them in this order.
     QList<LineInputRow> rows{};

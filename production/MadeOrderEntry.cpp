@@ -1,0 +1,476 @@
+#include "production/MadeOrderEntry.h"
+
+#include "core/DataModule.h"
+#include "core/DataScope.h"
+#include "core/DocumentLines.h"
+#include "core/Messages.h"
+#include "core/QueryServices.h"
+#include "core/Rights.h"
+#include "core/StatementCache.h"
+#include "masterdata/UntFixImageInfo.h"
+#include "production/UntMadePlaneCx.h"
+#include "widgets/ColumnLimits.h"
+#include "widgets/NumberInput.h"
+#include "widgets/OrderEntry.h"
+#include "widgets/Openers.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+
+namespace {
+
+// The persons of a production order are of role 6.
+constexpr int MadePersonRole = 6;
+constexpr int MaterialImportKind = 12;
+
+QDateTime dateOf(const QLineEdit* edit)
+{
+    const QDate date = OrderExpectedDate(edit->text());
+    return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
+}
+
+// Material lines as the order's and the plan's lines statements read them
+// (code, goods, factory code, name, model, style, unit, amount, price,
+// state, notes).
+QList<DocumentLine> readLines(QSqlQuery* q)
+{
+    QList<DocumentLine> read;
+    while (q && q->next()) {
+        DocumentLine l;
+        l.selfCode = q->value(0).toString();
+        l.goodsCode = q->value(1).toInt();
+        l.chucangCode = q->value(2).toString();
+        l.goodsName = q->value(3).toString();
+        l.model = q->value(4).toString();
+        l.style = q->value(5).toString();
+        l.unit = q->value(6).toString();
+        l.amount = Decimal4::parse(q->value(7).toString()).value_or(Decimal4());
+        l.salePrice = Decimal4::parse(q->value(8).toString()).value_or(Decimal4());
+        l.goodsState = q->value(9).toString();
+        l.notes = q->value(10).toString();
+        read << l;
+    }
+    return read;
+}
+
+} // namespace
+
+const QString TFrmMadeOrderEntry::LinesSql = QStringLiteral(
+    "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount::text, "
+    "a.SalePrice::text, a.GoodsState, a.Notes from MadeInfo_Stuff a join GoodsInfoList b "
+    "on b.GoodsCode = a.GoodsCode where a.ScRecNum = :key order by a.RecNum");
+
+DocumentEntryConfig TFrmMadeOrderEntry::madeConfig(const MadeOrderTraits& traits, const QString& layoutKey)
+{
+    DocumentEntryConfig c;
+    c.caption = traits.caption;
+    c.inOutType = traits.kind;
+    c.layoutKey = layoutKey;
+    c.editRight = traits.modifyRight();
+    c.deleteRight = traits.deleteRight();
+    c.printRight = traits.printRight();
+    c.approveRight = traits.approveRight();
+    c.importKind = MaterialImportKind;
+    c.steps = StepSave | StepPrint | StepApprove | StepRemove;
+    c.enterRemark = QStringLiteral("进入") + traits.caption;
+    c.lineNoun = QStringLiteral("辅料");
+    c.editWithoutLineAdds = true;
+    c.columns = {{QStringLiteral("SelfCode"), QStringLiteral("辅料编号"), 90},
+                 {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
+                 {QStringLiteral("GoodsName"), QStringLiteral("辅料名称"), 130},
+                 {QStringLiteral("Model"), QStringLiteral("型号"), 70},
+                 {QStringLiteral("Style"), QStringLiteral("规格"), 70},
+                 {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
+                 {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50},
+                 {QStringLiteral("Amount"), QStringLiteral("数量"), 60, LineColumn::Default, QStringLiteral("数量："), -1},
+                 {QStringLiteral("SalePrice"), QStringLiteral("价格"), 70},
+                 {QStringLiteral("Moneys"), QStringLiteral("金额"), 80, LineColumn::Default, QStringLiteral("金额：")},
+                 {QStringLiteral("Notes"), QStringLiteral("说明"), 160}};
+    return c;
+}
+
+TFrmMadeOrderEntry::TFrmMadeOrderEntry(TMadeOrderType kind, const QString& layoutKey,
+                                       const OrderHeaderPickers& pickers, QWidget* parent)
+    : TFrmDocumentEntry(madeConfig(MadeOrderTraitsOf(kind), layoutKey), parent), m_traits(MadeOrderTraitsOf(kind)),
+      m_region(pickers.region)
+{
+    m_render = [this](QSqlDatabase db, int key) { return record().render(db, key); };
+    m_planPicker = [] { return PickProductionPlan(2); };
+
+    auto edit = [this](const char* name, const char* column) {
+        auto* e = new QLineEdit(PanelHeader);
+        e->setObjectName(QString::fromLatin1(name));
+        if (column)
+            LimitToColumn(e, QStringLiteral("MadeInfoMaster"), QString::fromLatin1(column));
+        return e;
+    };
+    auto combo = [this](const char* name, const char* button, bool person, auto pick) {
+        auto* c = headerCombo(name, person);
+        auto* b = headerPicker(button);
+        connect(b, &QPushButton::clicked, this, [c, pick] { pick(c); });
+        return std::pair{c, b};
+    };
+    auto personPicker = [this, pickers](QComboBox* c) {
+        if (pickers.person)
+            pickers.person(c, MadePersonRole, chosenDepartment());
+    };
+
+    std::tie(CMBStore, BtnStore) = combo("CMBStore", "BtnStore", false, [pickers](QComboBox* c) {
+        if (pickers.store)
+            pickers.store(c);
+    });
+    std::tie(CMBClientID, BtnClient) = combo("CMBClientID", "BtnClient", false, [this, pickers](QComboBox* c) {
+        if (pickers.partner)
+            pickers.partner(c, m_traits.partnerKind);
+    });
+    std::tie(CMBDepartID, BtnDepart) = combo("CMBDepartID", "BtnDepart", false, [pickers](QComboBox* c) {
+        if (pickers.department)
+            pickers.department(c);
+    });
+    std::tie(CMBSellMan, BtnSellMan) = combo("CMBSellMan", "BtnSellMan", true, personPicker);
+    std::tie(CMBSafeMan, BtnSafeMan) = combo("CMBSafeMan", "BtnSafeMan", true, personPicker);
+    std::tie(CMBMassMan, BtnMassMan) = combo("CMBMassMan", "BtnMassMan", true, personPicker);
+
+    EdtGoodsCode = new QLineEdit(PanelHeader);
+    EdtGoodsCode->setObjectName(QStringLiteral("EdtGoodsCode"));
+    LimitToColumn(EdtGoodsCode, QStringLiteral("GoodsInfoList"), QStringLiteral("SelfCode"));
+    EdtGoodsCode->installEventFilter(this);
+    BtnGoods = headerPicker("BtnGoods");
+    connect(BtnGoods, &QPushButton::clicked, this, [this, pick = pickers.goods] {
+        EdtGoodsCode->setFocus();
+        if (pick)
+            EdtGoodsCode->setText(pick());
+        GoodsCodeExit();
+    });
+    EdtGoodsName = edit("EdtGoodsName", nullptr);
+    EdtGoodsName->setReadOnly(true);
+    EdtMadeNumber = edit("EdtMadeNumber", nullptr);
+    EdtMadePrice = edit("EdtMadePrice", nullptr);
+    SetNumberInput(EdtMadeNumber, NumberInput::decimals());
+    SetNumberInput(EdtMadePrice, NumberInput::decimals());
+    EdtPlanNo = edit("EdtPlanNo", "OldInOutNo");
+    EdtPlanNo->installEventFilter(this);
+    BtnPlan = headerPicker("BtnPlan");
+    connect(BtnPlan, &QPushButton::clicked, this, [this] {
+        const QString number = m_planPicker ? m_planPicker() : QString();
+        if (number.trimmed().isEmpty())
+            return;
+        EdtPlanNo->setText(number.trimmed());
+        LoadPlan();
+    });
+    EdtBaoCode = edit("EdtBaoCode", "MadeBaoCode");
+    EdtDesignCode = edit("EdtDesignCode", "DesignCode");
+    BeginDate = edit("BeginDate", nullptr);
+    EndDate = edit("EndDate", nullptr);
+    for (QLineEdit* e : {BeginDate, EndDate}) {
+        e->setInputMask(QStringLiteral("9999-99-99; "));
+        e->installEventFilter(this);
+    }
+    UserName = edit("UserName", "UserName");
+    UserTele = edit("UserTele", "UserTele");
+    UserAddress = edit("UserAddress", "UserAddress");
+    UserAddress->installEventFilter(this);
+    Note = edit("Note", "Notes");
+
+    // the record checks store, person, product and quantity in this order
+    // and names the field it refuses
+    bindHeader({QStringLiteral("StoreID"), CMBStore, HeaderBinding::Id, BtnStore});
+    bindHeader({QStringLiteral("ClientID"), CMBClientID, HeaderBinding::Id, BtnClient});
+    bindHeader({QStringLiteral("DepartID"), CMBDepartID, HeaderBinding::Id, BtnDepart});
+    bindHeader({QStringLiteral("SellMan"), CMBSellMan, HeaderBinding::Code, BtnSellMan});
+    bindHeader({QStringLiteral("SafeMan"), CMBSafeMan, HeaderBinding::Code, BtnSafeMan});
+    bindHeader({QStringLiteral("MassMan"), CMBMassMan, HeaderBinding::Code, BtnMassMan});
+    bindHeader({QStringLiteral("MadeGoodscode"), EdtGoodsCode, HeaderBinding::Text, BtnGoods});
+    bindHeader({QStringLiteral("MadeNumber"), EdtMadeNumber});
+    bindHeader({QStringLiteral("MadePrice"), EdtMadePrice});
+    bindHeader({QStringLiteral("OldInOutNo"), EdtPlanNo, HeaderBinding::Text, BtnPlan});
+    bindHeader({QStringLiteral("MadeBaoCode"), EdtBaoCode});
+    bindHeader({QStringLiteral("DesignCode"), EdtDesignCode});
+    bindHeader({QStringLiteral("UserName"), UserName});
+    bindHeader({QStringLiteral("UserTele"), UserTele});
+    bindHeader({QStringLiteral("UserAddress"), UserAddress});
+    bindHeader({QStringLiteral("Notes"), Note});
+
+    addHeaderField(0, 2, QStringLiteral("库房名称"), withPicker(CMBStore, BtnStore));
+    addHeaderField(0, 3, QStringLiteral("门    店"), withPicker(CMBClientID, BtnClient));
+    addHeaderField(1, 0, QStringLiteral("部    门"), withPicker(CMBDepartID, BtnDepart));
+    addHeaderField(1, 1, QStringLiteral("商品编号"), withPicker(EdtGoodsCode, BtnGoods));
+    addHeaderField(1, 2, QStringLiteral("商品名称"), EdtGoodsName, 2);
+    addHeaderField(2, 0, QStringLiteral("生产数量"), EdtMadeNumber);
+    addHeaderField(2, 1, QStringLiteral("生产单价"), EdtMadePrice);
+    addHeaderField(2, 2, QStringLiteral("计划单号"), withPicker(EdtPlanNo, BtnPlan));
+    addHeaderField(2, 3, QStringLiteral("报价单号"), EdtBaoCode);
+    addHeaderField(3, 0, QStringLiteral("设计单号"), EdtDesignCode);
+    addHeaderField(3, 1, QStringLiteral("开工日期"), BeginDate);
+    addHeaderField(3, 2, QStringLiteral("完成日期"), EndDate);
+    addHeaderField(4, 0, QStringLiteral("用户姓名"), UserName);
+    addHeaderField(4, 1, QStringLiteral("用户电话"), UserTele);
+    addHeaderField(4, 2, QStringLiteral("用户地址"), UserAddress, 2);
+    addHeaderField(5, 0, QStringLiteral("总负责人"), withPicker(CMBSellMan, BtnSellMan));
+    addHeaderField(5, 1, QStringLiteral("安 全 员"), withPicker(CMBSafeMan, BtnSafeMan));
+    addHeaderField(5, 2, QStringLiteral("质 检 员"), withPicker(CMBMassMan, BtnMassMan));
+    addHeaderField(6, 0, QStringLiteral("备    注"), Note, 4);
+
+    BtnTracking = new QPushButton(QStringLiteral("信息跟踪"), this);
+    BtnTracking->setObjectName(QStringLiteral("BtnTracking"));
+    BtnPictures = new QPushButton(QStringLiteral("图片"), this);
+    BtnPictures->setObjectName(QStringLiteral("BtnPictures"));
+    addToolbarWidget(BtnTracking);
+    addToolbarWidget(BtnPictures);
+    connect(BtnTracking, &QPushButton::clicked, this, [this] {
+        Openers::open(QStringLiteral("ShowOrderTrackingLog"),
+                      {QString::number(currentKey()), EdtInOutNo->text().trimmed(), QStringLiteral("1")});
+    });
+    connect(BtnPictures, &QPushButton::clicked, this, [this] {
+        ShowPictures(currentKey(), EdtInOutNo->text().trimmed(), 5, 0);
+    });
+
+    try {
+        FillScopedCombo(CMBStore, sckStores);
+        if (m_traits.partnerKind == 1)
+            FillScopedCombo(CMBClientID, sckStorePartners);
+        else
+            FillScopedCombo(CMBClientID, sckPartners, {},
+                            QStringLiteral(" and LeixingFlag = %1").arg(m_traits.partnerKind));
+        FillScopedCombo(CMBDepartID, sckDepartments);
+        for (ScopedComboBox* person : {CMBSellMan, CMBSafeMan, CMBMassMan})
+            FillPersonCombo(person, MadePersonRole);
+    } catch (const QueryError& e) {
+        LogIgnoredError(e.error(), metaObject()->className(), QStringLiteral("fillCombos"));
+    }
+}
+
+QString TFrmMadeOrderEntry::documentSelect() const
+{
+    // the key under the family's name, so that the list, the key load and
+    // the read by key are the family's own
+    return QStringLiteral("select a.InOutRecnum, a.InOutNo, a.InOutType, a.InOutFlags, ") + DateColumn(QStringLiteral("InOutDate"))
+           + QStringLiteral(", a.StoreID, a.ClientID, a.DepartID, a.SellMan, a.SafeMan, a.MassMan, a.ZDMan, "
+                            "a.UserName, a.UserTele, a.UserAddress, a.Notes, a.MadeGoodscode, "
+                            "a.MadeNumber::text as MadeNumber, a.MadePrice::text as MadePrice, a.OldInOutNo, "
+                            "a.MadeBaoCode, a.DesignCode, ")
+           + DateColumn(QStringLiteral("BeginDate")) + QStringLiteral(", ") + DateColumn(QStringLiteral("EndDate"))
+           + QStringLiteral(", ") + DateColumn(QStringLiteral("PrintDate")) + QStringLiteral(", ")
+           + DateColumn(QStringLiteral("CheckDate"))
+           + QStringLiteral(", m.MakerName from (select o.ScRecNum as InOutRecnum, o.InputMan as ZDMan, o.* "
+                            "from MadeInfoMaster o) a "
+                            "left join lateral (select p.C_name as MakerName from DepartPeson p "
+                            "where p.C_code = trim(a.ZDMan)::citext limit 1) m on true");
+}
+
+SqlCondition TFrmMadeOrderEntry::listStatement() const
+{
+    const QString a = QStringLiteral("a");
+    SqlCondition list{documentSelect() + QStringLiteral(" where a.InOutFlags & 4 = 0 and a.InOutType = ?"),
+                      {int(m_traits.kind)}};
+    list.sql += DepartScopeCondition(a) + StoreScopeCondition(a)
+                + PartnerScopeCondition(m_traits.partnerKind == 1 ? PartnerKinds::Stores : PartnerKinds::Suppliers, a);
+    if (DM_data->RightOwnOnly) {
+        list.sql += QStringLiteral(" and a.ZDMan = ?");
+        list.values << DM_data->LoginUserID;
+    }
+    // an order is listed with its product, in the goods scope
+    list.sql += QStringLiteral(" and exists (select 1 from GoodsInfoList c where c.GoodsCode = a.MadeGoodscode")
+                + GoodsScopeCondition(QStringLiteral("c")) + QStringLiteral(") order by a.InOutRecnum");
+    return list;
+}
+
+void TFrmMadeOrderEntry::showGoods(int goodsCode)
+{
+    EdtGoodsCode->clear();
+    EdtGoodsName->clear();
+    if (goodsCode <= 0)
+        return;
+    QSqlQuery* q = RunCached(DM_data->db(),
+                             QStringLiteral("select SelfCode, concat(GoodsName, Model, Style) from GoodsInfoList "
+                                            "where GoodsCode = :goods"),
+                             {{QStringLiteral(":goods"), goodsCode}});
+    if (q && q->next()) {
+        EdtGoodsCode->setText(q->value(0).toString());
+        EdtGoodsName->setText(q->value(1).toString());
+    }
+}
+
+void TFrmMadeOrderEntry::GoodsCodeExit()
+{
+    if (EdtGoodsCode->text().trimmed().isEmpty())
+        return;
+    const int goods = PlanGoodsOfCode(DM_data->db(), EdtGoodsCode->text());
+    if (goods <= 0) {
+        EdtGoodsName->clear();
+        ShowInfo(QStringLiteral("请重新输入，你输入的信息不存在.."));
+        return;
+    }
+    showGoods(goods);
+}
+
+void TFrmMadeOrderEntry::showHeader(const QSqlRecord* row)
+{
+    TFrmDocumentEntry::showHeader(row);
+    showGoods(row ? row->value(QStringLiteral("MadeGoodscode")).toInt() : 0);
+    for (const QString& field : {QStringLiteral("MadeNumber"), QStringLiteral("MadePrice")}) {
+        const auto figure = row ? Decimal4::parse(row->value(field).toString()) : std::optional<Decimal4>();
+        static_cast<QLineEdit*>(boundControl(field))->setText(figure ? figure->toShortString() : QString());
+    }
+    for (auto [edit, field] : {std::pair{BeginDate, "BeginDate"}, std::pair{EndDate, "EndDate"}}) {
+        const QDate date = row ? OrderExpectedDate(row->value(QString::fromLatin1(field)).toString().left(10)) : QDate();
+        edit->setText(date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    }
+}
+
+QList<QWidget*> TFrmMadeOrderEntry::headerEditors() const
+{
+    return TFrmDocumentEntry::headerEditors() << EdtGoodsName << BeginDate << EndDate;
+}
+
+void TFrmMadeOrderEntry::layoutApplied()
+{
+    const bool shown = !isEditing() && currentKey() > 0 && !EdtInOutNo->text().trimmed().isEmpty();
+    BtnTracking->setEnabled(shown && HasRight(m_traits.trackingRight())
+                            && Openers::isRegistered(QStringLiteral("ShowOrderTrackingLog")));
+    BtnPictures->setEnabled(shown && HasRight(m_traits.picturesRight()));
+    // a blank number leaves nothing to change, delete, print or approve
+    if (EdtInOutNo->text().trimmed().isEmpty() && !isEditing())
+        for (QPushButton* b : {BtnEdit, BtnDelete, BtnPrint, BtnCheck})
+            b->setEnabled(false);
+}
+
+void TFrmMadeOrderEntry::loadLines(int key)
+{
+    QSqlError error;
+    QSqlQuery* q = RunCached(DM_data->db(), LinesSql, {{QStringLiteral(":key"), key}}, &error);
+    if (!q)
+        LogIgnoredError(error, metaObject()->className(), QStringLiteral("loadLines"));
+    lines().setLines(readLines(q));
+}
+
+void TFrmMadeOrderEntry::LoadPlan()
+{
+    const QString number = EdtPlanNo->text().trimmed();
+    if (number.isEmpty())
+        return;
+    QSqlQuery* q = RunCached(DM_data->db(),
+                             QStringLiteral("select OrderRecnum, StoreID, ClientID, DepartID, SellMan, Note, UserName, "
+                                            "UserTele, UserAddress, PlanNumber::text, PlanGoodscode from OrderInOut "
+                                            "where InOutNo = :number and InOutType = 2 and InOutFlags & 4 <> 0 "
+                                            "order by OrderRecnum limit 1"),
+                             {{QStringLiteral(":number"), number}});
+    if (!q || !q->next()) {
+        ShowMessage(QStringLiteral("该单不存在或未审核！"), QStringLiteral("系统提示"), MsgIcon::Information);
+        return;
+    }
+    const int plan = q->value(0).toInt();
+    selectId(CMBStore, q->value(1).toInt());
+    selectId(CMBClientID, q->value(2).toInt());
+    selectId(CMBDepartID, q->value(3).toInt());
+    selectCode(CMBSellMan, q->value(4).toString().trimmed());
+    Note->setText(q->value(5).toString());
+    UserName->setText(q->value(6).toString());
+    UserTele->setText(q->value(7).toString());
+    UserAddress->setText(q->value(8).toString());
+    const auto planned = Decimal4::parse(q->value(9).toString());
+    EdtMadeNumber->setText(planned ? planned->toShortString() : QString());
+    showGoods(q->value(10).toInt());
+
+    if (lines().count() > 0
+        && ShowMessage(QStringLiteral("辅料列表已录入数据是否清除，不清除将新增添加？"), QStringLiteral("系统提示"),
+                       MsgIcon::Question, MsgButtons::YesNo)
+               == IDYES)
+        lines().setLines({});
+    QSqlQuery* l = RunCached(DM_data->db(), TFrmOrderEntry::LinesSql, {{QStringLiteral(":key"), plan}});
+    for (const DocumentLine& line : readLines(l))
+        lines().appendLine(line);
+}
+
+MadeOrder TFrmMadeOrderEntry::order(int key) const
+{
+    MadeOrder o;
+    o.key = key;
+    o.number = EdtInOutNo->text().trimmed();
+    o.date = DtpInOutDate->dateTime();
+    const QVariantMap values = headerValues();
+    o.storeId = values.value(QStringLiteral("StoreID")).toInt();
+    o.clientId = values.value(QStringLiteral("ClientID")).toInt();
+    o.departId = values.value(QStringLiteral("DepartID")).toInt();
+    o.sellMan = values.value(QStringLiteral("SellMan")).toString().trimmed();
+    o.safeMan = values.value(QStringLiteral("SafeMan")).toString().trimmed();
+    o.massMan = values.value(QStringLiteral("MassMan")).toString().trimmed();
+    o.userName = UserName->text();
+    o.userTele = UserTele->text();
+    o.userAddress = UserAddress->text();
+    o.notes = Note->text();
+    // the product of the code as it stands, never one found before it
+    o.goodsCode = PlanGoodsOfCode(DM_data->db(), EdtGoodsCode->text());
+    // a figure that is no number (".") is stored as none
+    o.madeNumber = Decimal4::parse(EdtMadeNumber->text().trimmed());
+    o.madePrice = Decimal4::parse(EdtMadePrice->text().trimmed());
+    o.beginDate = dateOf(BeginDate);
+    o.endDate = dateOf(EndDate);
+    o.planNumber = EdtPlanNo->text().trimmed();
+    o.quotationNumber = EdtBaoCode->text().trimmed();
+    o.designCode = EdtDesignCode->text().trimmed();
+    const DocumentLines& typed = lines(0);
+    for (int i = 0; i < typed.count(); ++i) {
+        const DocumentLine& l = typed.at(i);
+        o.lines << MadeOrderLine{0, l.goodsCode, l.goodsState, l.amount, l.salePrice, l.notes};
+    }
+    return o;
+}
+
+ProductionOrderRecord TFrmMadeOrderEntry::record() const
+{
+    return ProductionOrderRecord(DM_data->db(), m_traits.kind, DM_data->LoginUserID);
+}
+
+StepOutcome TFrmMadeOrderEntry::saveDocument(int key)
+{
+    MadeOrder o = order(key);
+    return record().save(o);
+}
+
+StepOutcome TFrmMadeOrderEntry::printDocument(int key, const PrintOutput& output)
+{
+    return record().print(key, m_render, output);
+}
+
+StepOutcome TFrmMadeOrderEntry::approveDocument(int key)
+{
+    return record().approve(key);
+}
+
+StepOutcome TFrmMadeOrderEntry::removeDocument(int key)
+{
+    // the family has asked already
+    return record().remove(key);
+}
+
+bool TFrmMadeOrderEntry::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == BeginDate || watched == EndDate) {
+        auto* e = static_cast<QLineEdit*>(watched);
+        const bool valid = OrderExpectedDate(e->text()).isValid();
+        if (event->type() == QEvent::FocusOut && !valid)
+            e->clear();
+        else if (event->type() == QEvent::MouseButtonDblClick && e->isEnabled())
+            e->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    } else if (watched == EdtGoodsCode && event->type() == QEvent::FocusOut && isEditing()) {
+        GoodsCodeExit();
+    } else if (watched == EdtGoodsCode && event->type() == QEvent::MouseButtonDblClick && isEditing()) {
+        BtnGoods->click();
+    } else if (watched == EdtPlanNo && event->type() == QEvent::KeyPress && isEditing()) {
+        const int k = static_cast<QKeyEvent*>(event)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter)
+            LoadPlan();
+    } else if (watched == UserAddress && event->type() == QEvent::MouseButtonDblClick && UserAddress->isEnabled()
+               && m_region) {
+        m_region(UserAddress);
+    }
+    return TFrmDocumentEntry::eventFilter(watched, event);
+}

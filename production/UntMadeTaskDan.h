@@ -1,0 +1,39 @@
+#pragma once
+
+#include "production/MadeOrderEntry.h"
+#include "widgets/LineEntry.h"
+
+class DocumentLines;
+
+// "生产单": one product to be made in a quantity at a price, for a store and
+// a shop, from an approved production plan or not, with the materials (辅料)
+// that go into it.  The production member of the order entry family.
+class TFrmMadeTaskDan : public TFrmMadeOrderEntry
+{
+    Q_OBJECT
+public:
+    explicit TFrmMadeTaskDan(QWidget* parent = nullptr);
+};
+
+// Creates the order form with the states of its entry routine (order key,
+// edit-on-open flag), not yet shown.
+TFrmMadeTaskDan* CreateProductionOrderEntry(int key, int editOnOpen);
+// The entry routine of the order lists: shows the order modally and returns
+// when the form has closed; the work area's tabs are never touched.
+void ShowProductionOrder(int key, int editOnOpen, int modal);
+
+// "生产辅料明细": a production order's material line.  The production plan's
+// line dialog with three places on quantity and price.
+class TFrmMadeTaskDetail : public TFrmLineEntry
+{
+    Q_OBJECT
+public:
+    TFrmMadeTaskDetail(int goodsCode, int storeId, const QString& goodsState, LineSink& lines,
+                       QWidget* parent = nullptr);
+
+    static LineEntryConfig config();
+};
+
+// Adds lines (goodsCode 0) or edits the current line of `lines` of a
+// production order of that store; modal.
+void EditOrderMaterialLine(int goodsCode, int storeId, const QString& goodsState, DocumentLines& lines);
