@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// The statements behind the pages of an approved order's view, each one
+// query with its names by join (never a query per row), bound by :key.
+namespace ApprovedOrderPages {
+
+// The order's material lines with who prepared, issued, used and returned
+// them and the remaining quantity 剩余数量 (`YuAmount`) by the material
+// control parameter (1: issued, else issued, prepared or ordered).
+QString linesSql(int materialControl);
+
+// The steps of a category (:node) with this order's progress (:key) and
+// `WcMixOf` = `SetMixOf` × 0.01 × `SetIDMixOf`.  The order is a condition of
+// the join: a step other orders have progressed on, but not this one, is
+// still listed.
+extern const QString StepsSql;
+
+// The order's system entries (SFlag 0), newest first.
+extern const QString OrderLogSql;
+
+}  // namespace ApprovedOrderPages

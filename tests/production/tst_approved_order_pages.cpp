@@ -1,0 +1,114 @@
+#include "production/ApprovedOrderPages.h"
+#include "tests/production/ProductionFixture.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <memory>
+
+// The pages of an approved order's view, read as the view reads them.
+class TestApprovedOrderPages : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+    int order = 0;
+    int other = 0;
+
+    int addOrder(const QString& number)
+    {
+        return session->count("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, StoreID, SellMan, InputMan, "
+                              "InOutDate, MadeGoodscode, MadeNumber) values (?, 0, 7, 1, 'P6', 'ADMIN', "
+                              "localtimestamp, 1, 3) returning ScRecNum",
+                              {number});
+    }
+    // One column of every row, joined by ",".
+    QString column(const QString& sql, const QString& field, int node = 0)
+    {
+        QSqlQuery q(session->dm().db());
+        if (!q.prepare(sql))
+            return q.lastError().text();
+        q.bindValue(QStringLiteral(":key"), order);
+        if (sql.contains(QStringLiteral(":node")))
+            q.bindValue(QStringLiteral(":node"), node);
+        if (!q.exec())
+            return q.lastError().text();
+        QStringList values;
+        while (q.next())
+            values << q.value(field).toString();
+        return values.join(QLatin1Char(','));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(AddProductionCompany(*session));
+        QVERIFY(session->exec("insert into DepartPeson (C_code, C_name, UserClass) values ('P6', '张师傅', 64)"));
+        order = addOrder(QStringLiteral("SC-1"));
+        other = addOrder(QStringLiteral("SC-2"));
+        QVERIFY(order > 0 && other > 0);
+    }
+
+    void remainingQuantity_data()
+    {
+        QTest::addColumn<int>("control");
+        QTest::addColumn<QString>("issued");
+        QTest::addColumn<QString>("prepared");
+        QTest::addColumn<QString>("used");
+        QTest::addColumn<QString>("returned");
+        QTest::addColumn<QString>("left");
+        QTest::newRow("control, issued") << 1 << "10" << "" << "3" << "2" << "5";
+        QTest::newRow("no control, ordered") << 0 << "" << "" << "3" << "" << "5";
+        QTest::newRow("no control, prepared") << 0 << "" << "6" << "3" << "" << "3";
+    }
+    void remainingQuantity()
+    {
+        QFETCH(int, control);
+        QFETCH(QString, issued);
+        QFETCH(QString, prepared);
+        QFETCH(QString, used);
+        QFETCH(QString, returned);
+        QFETCH(QString, left);
+        QVERIFY(session->exec("delete from MadeInfo_Stuff"));
+        QVERIFY(session->exec("insert into MadeInfo_Stuff (ScRecNum, GoodsCode, GoodsState, Amount, SalePrice, LYAmount, "
+                              "ZBAmount, SYAmount, TJAmount, LYMan) values (?, 2, '成品', 8, 10, "
+                              "nullif(?, '')::numeric, nullif(?, '')::numeric, nullif(?, '')::numeric, "
+                              "nullif(?, '')::numeric, 'P6')",
+                              {order, issued, prepared, used, returned}));
+        const QString sql = ApprovedOrderPages::linesSql(control);
+        QCOMPARE(column(sql, QStringLiteral("YuAmount")), left);
+        QCOMPARE(column(sql, QStringLiteral("LYManName")), QStringLiteral("张师傅"));
+    }
+
+    void stepsListOneWithOnlyAnotherOrdersProgress()
+    {
+        QVERIFY(session->exec("insert into MadeTypeSet (SetID, MuluID, MadeTypeCode, MadeTypeName, SetMixOf) "
+                              "overriding system value values (1, 3, '01', '打坯', 40), (2, 3, '02', '打磨', 60)"));
+        QVERIFY(session->exec("insert into MadeType_Detail (ScRecNum, SetID, SetIDMixOf, UpdateMan) values "
+                              "(?, 1, 50, 'P6'), (?, 2, 100, 'P6')",
+                              {order, other}));
+        QCOMPARE(column(ApprovedOrderPages::StepsSql, QStringLiteral("MadeTypeName"), 3), QStringLiteral("打坯,打磨"));
+        QCOMPARE(column(ApprovedOrderPages::StepsSql, QStringLiteral("WcMixOf"), 3), QStringLiteral("20,0"));
+        QCOMPARE(column(ApprovedOrderPages::StepsSql, QStringLiteral("UpdateManName"), 3), QStringLiteral("张师傅,"));
+    }
+
+    void orderLogShowsSystemEntriesNewestFirst()
+    {
+        QVERIFY(session->exec("insert into MadeInfo_Log (ScRecNum, LogNote, SFlag, InputMan) values "
+                              "(?, '建立生产单', 0, 'P6'), (?, '打印生产单', 0, 'P6'), (?, '电话催货', 1, 'P6'), "
+                              "(?, '审核生产单', 0, 'P6'), (?, '建立生产单', 0, 'P6')",
+                              {order, order, order, order, other}));
+        QCOMPARE(column(ApprovedOrderPages::OrderLogSql, QStringLiteral("LogNote")),
+                 QStringLiteral("审核生产单,打印生产单,建立生产单"));
+        QCOMPARE(column(ApprovedOrderPages::OrderLogSql, QStringLiteral("ZdManName")),
+                 QStringLiteral("张师傅,张师傅,张师傅"));
+    }
+};
+
+VELMORA_TEST_MAIN(TestApprovedOrderPages)
+#include "tst_approved_order_pages.moc"
