@@ -38,4 +38,22 @@ const QString OrderLogSql = QStringLiteral(
     "order by a.RecNum desc")
                                 .arg(personName(QStringLiteral("a.InputMan")));
 
+const QString MovementsSql = QStringLiteral(
+    "select a.MXRecNum, a.GoodsState, a.Amount, a.SalePrice, a.InputDate, a.Notes, %1 as InputManName, b.SelfCode, "
+    "a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount * a.SalePrice as Moneys "
+    "from MadeChangeStuff a join GoodsInfoList b on b.GoodsCode = a.GoodsCode "
+    "where a.ScRecNum = :key and a.ChangeFlag = :flag order by a.InputDate, a.GoodsCode, a.MXRecNum")
+                                 .arg(personName(QStringLiteral("a.InputMan")));
+
+const QString StockRecordsSql = QStringLiteral(
+    "select a.InOutDate, a.InOutNo, (select x.DepartName from Department x where x.DepartID = a.DepartID limit 1) "
+    "as DepartName, b.GoodsState, b.Amount, g.Unit, b.SalePrice, b.Amount * b.SalePrice as Moneyes, b.CBPrice, "
+    "case when a.InOutFlags & 1 = 1 then b.Amount * coalesce(b.CBPrice, 0) end as CBMoneyes, "
+    "case a.InOutType when 18 then '材料入库单' when 19 then '材料出库单' when 20 then '生产入库单' end as InOutTypeName, "
+    "%1 as ZDManName, %2 as SellManName, a.Note "
+    "from StoreGoodsInOut a join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum "
+    "left join GoodsInfoList g on g.GoodsCode = b.GoodsCode "
+    "where a.YewuCode = :number and a.InOutType in (18, 19, 20) order by a.InOutDate desc, a.InOutRecnum, b.MXRecNum")
+                                    .arg(personName(QStringLiteral("a.ZDMan")), personName(QStringLiteral("a.SellMan")));
+
 }  // namespace ApprovedOrderPages

@@ -20,4 +20,14 @@ extern const QString StepsSql;
 // The order's system entries (SFlag 0), newest first.
 extern const QString OrderLogSql;
 
+// The order's material movements of one kind (:flag: 0 prepared, 1 issued,
+// 2 used, 3 returned) with the goods and the name of who entered them.
+extern const QString MovementsSql;
+
+// One row per line of the order's stock documents (:number), newest first:
+// material receipts (18), issues (19) and finished goods receipts (20)
+// only, so a document of another kind citing the same number never shows.
+// The cost amount `CBMoneyes` is given on the out side only.
+extern const QString StockRecordsSql;
+
 }  // namespace ApprovedOrderPages

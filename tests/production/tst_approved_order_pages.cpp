@@ -25,20 +25,25 @@ private:
                               "localtimestamp, 1, 3) returning ScRecNum",
                               {number});
     }
-    // One column of every row, joined by ",".
+    // One column of every row, joined by ","; `node` also gives :flag.
     QString column(const QString& sql, const QString& field, int node = 0)
     {
         QSqlQuery q(session->dm().db());
         if (!q.prepare(sql))
             return q.lastError().text();
-        q.bindValue(QStringLiteral(":key"), order);
+        if (sql.contains(QStringLiteral(":key")))
+            q.bindValue(QStringLiteral(":key"), order);
         if (sql.contains(QStringLiteral(":node")))
             q.bindValue(QStringLiteral(":node"), node);
+        if (sql.contains(QStringLiteral(":flag")))
+            q.bindValue(QStringLiteral(":flag"), node);
+        if (sql.contains(QStringLiteral(":number")))
+            q.bindValue(QStringLiteral(":number"), QStringLiteral("SC-1"));
         if (!q.exec())
             return q.lastError().text();
         QStringList values;
         while (q.next())
-            values << q.value(field).toString();
+            values << (q.isNull(field) ? QString() : q.value(field).toString());
         return values.join(QLatin1Char(','));
     }
 
@@ -107,6 +112,34 @@ private slots:
                  QStringLiteral("审核生产单,打印生产单,建立生产单"));
         QCOMPARE(column(ApprovedOrderPages::OrderLogSql, QStringLiteral("ZdManName")),
                  QStringLiteral("张师傅,张师傅,张师傅"));
+    }
+
+    void movementsOfEachKindOnTheirOwnPage()
+    {
+        const int line = session->count("insert into MadeInfo_Stuff (ScRecNum, GoodsCode, Amount, SalePrice) "
+                                        "values (?, 2, 8, 10) returning RecNum",
+                                        {order});
+        QVERIFY(session->exec("insert into MadeChangeStuff (ScRecNum, RecNum, GoodsCode, Amount, SalePrice, "
+                              "ChangeFlag, InputMan) select ?, ?, 2, f + 1, 10, f, 'P6' from generate_series(0, 3) f",
+                              {order, line}));
+        for (int flag = 0; flag < 4; ++flag) {
+            QCOMPARE(column(ApprovedOrderPages::MovementsSql, QStringLiteral("Amount"), flag), QString::number(flag + 1));
+            QCOMPARE(column(ApprovedOrderPages::MovementsSql, QStringLiteral("InputManName"), flag),
+                     QStringLiteral("张师傅"));
+        }
+    }
+
+    void stockRecordsOfTheOrdersKindsOnly()
+    {
+        QVERIFY(session->exec("insert into StoreGoodsInOut (InOutRecnum, InOutNo, InOutType, InOutFlags, StoreID, "
+                              "YewuCode, InOutDate) values (501, 'CL-1', 18, 4, 1, 'SC-1', '2026-01-01'), "
+                              "(502, 'CL-2', 19, 5, 1, 'SC-1', '2026-01-02'), (503, 'SC-IN', 20, 4, 1, 'SC-1', "
+                              "'2026-01-03'), (504, 'QT-1', 3, 5, 1, 'SC-1', '2026-01-04')"));
+        QVERIFY(session->exec("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, Amount, SalePrice, CBPrice) "
+                              "select d, 2, 2, 10, 6 from generate_series(501, 504) d"));
+        QCOMPARE(column(ApprovedOrderPages::StockRecordsSql, QStringLiteral("InOutTypeName")),
+                 QStringLiteral("生产入库单,材料出库单,材料入库单"));
+        QCOMPARE(column(ApprovedOrderPages::StockRecordsSql, QStringLiteral("CBMoneyes")), QStringLiteral(",12,"));
     }
 };
 
