@@ -20,6 +20,15 @@ extern const QString StepsSql;
 // The order's system entries (SFlag 0), newest first.
 extern const QString OrderLogSql;
 
+// The order's dispatched work rows with the period's name (dictionary 24)
+// and the worker's and the enterer's names, by date, period and worker.
+extern const QString DispatchSql;
+
+// The quality checks (:kind 1) or safety inspections (:kind 0) citing the
+// order's number (:number), newest first, with the department's, the
+// handler's and the inspection type's (dictionary 33) names.
+extern const QString InspectionsSql;
+
 // The order's material movements of one kind (:flag: 0 prepared, 1 issued,
 // 2 used, 3 returned) with the goods and the name of who entered them.
 extern const QString MovementsSql;

@@ -25,7 +25,7 @@ private:
                               "localtimestamp, 1, 3) returning ScRecNum",
                               {number});
     }
-    // One column of every row, joined by ","; `node` also gives :flag.
+    // One column of every row, joined by ","; `node` also gives :flag and :kind.
     QString column(const QString& sql, const QString& field, int node = 0)
     {
         QSqlQuery q(session->dm().db());
@@ -37,6 +37,8 @@ private:
             q.bindValue(QStringLiteral(":node"), node);
         if (sql.contains(QStringLiteral(":flag")))
             q.bindValue(QStringLiteral(":flag"), node);
+        if (sql.contains(QStringLiteral(":kind")))
+            q.bindValue(QStringLiteral(":kind"), node);
         if (sql.contains(QStringLiteral(":number")))
             q.bindValue(QStringLiteral(":number"), QStringLiteral("SC-1"));
         if (!q.exec())
@@ -140,6 +142,38 @@ private slots:
         QCOMPARE(column(ApprovedOrderPages::StockRecordsSql, QStringLiteral("InOutTypeName")),
                  QStringLiteral("生产入库单,材料出库单,材料入库单"));
         QCOMPARE(column(ApprovedOrderPages::StockRecordsSql, QStringLiteral("CBMoneyes")), QStringLiteral(",12,"));
+    }
+
+    void dispatchByDatePeriodAndWorker()
+    {
+        QVERIFY(session->exec("insert into SBItemValue (ItemID, SBValues, ValueOrder) values (24, '上午', 1), "
+                              "(24, '下午', 2)"));
+        QVERIFY(session->exec("insert into MadeManListGs (ScRecNum, SellMan, BeginDate, WorkTimeDuan, TypeFlag) values "
+                              "(?, 'P6', '2026-01-02', 2, 0), (?, 'P6', '2026-01-02', 1, 0), (?, 'P6', '2026-01-01', 2, 0), "
+                              "(?, 'P6', '2026-01-01', 1, 0)",
+                              {order, order, order, other}));
+        QCOMPARE(column(ApprovedOrderPages::DispatchSql, QStringLiteral("WorkTimeName")),
+                 QStringLiteral("下午,上午,下午"));
+        QCOMPARE(column(ApprovedOrderPages::DispatchSql, QStringLiteral("SellManName")),
+                 QStringLiteral("张师傅,张师傅,张师傅"));
+    }
+
+    void inspectionsOfOneKindNewestFirst_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("numbers");
+        QTest::newRow("quality") << 1 << QStringLiteral("ZJ-2,ZJ-1");
+        QTest::newRow("safety") << 0 << QStringLiteral("AQ-1");
+    }
+    void inspectionsOfOneKindNewestFirst()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, numbers);
+        if (session->count("select count(*) from Made_FuzhuInfo") == 0)
+            QVERIFY(session->exec("insert into Made_FuzhuInfo (Danhao, DanjuType, InfoCode, DanDate) values "
+                                  "('ZJ-1', 1, 'SC-1', '2026-01-01'), ('ZJ-2', 1, 'SC-1', '2026-01-03'), "
+                                  "('AQ-1', 0, 'SC-1', '2026-01-02'), ('ZJ-3', 1, 'SC-2', '2026-01-04')"));
+        QCOMPARE(column(ApprovedOrderPages::InspectionsSql, QStringLiteral("Danhao"), kind), numbers);
     }
 };
 
