@@ -7,6 +7,7 @@
 #include "production/UntMadePlaneCx.h"
 #include "production/UntMadePlaneNoCheck.h"
 #include "production/UntMadeTaskDan.h"
+#include "production/UntRepChangeEdit.h"
 #include "widgets/Openers.h"
 
 void RegisterProductionTargets()
@@ -30,5 +31,9 @@ void RegisterProductionTargets()
     // (order key, edit-on-open flag, modal flag)
     Openers::registerRoutine(QStringLiteral("ShowProductionOrder"), [](const QStringList& a) {
         ShowProductionOrder(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+    // (order key, order number, entry kind)
+    Openers::registerRoutine(QStringLiteral("ShowOrderTrackingLog"), [](const QStringList& a) {
+        ShowOrderTrackingLog(a.value(0).toInt(), a.value(1), a.value(2).toInt());
     });
 }
