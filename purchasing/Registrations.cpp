@@ -2,6 +2,7 @@
 
 #include "purchasing/UntCaigouFkInfo.h"
 #include "purchasing/UntCaigouIn.h"
+#include "purchasing/UntCaigouYukuan.h"
 #include "purchasing/UntInOrderCheck.h"
 #include "purchasing/UntInOrderInfo.h"
 #include "purchasing/UntOrderInNoCheck.h"
@@ -25,6 +26,8 @@ void RegisterPurchasingTargets()
         ShowPurchasePlanCheck(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
     Openers::registerDocked<TFrmOrderInOutChaXun>(QStringLiteral("TFrmOrderInOutChaXun"));
+    Openers::registerDocked<TFrmCaigouYukuan>(QStringLiteral("TFrmCaigouYukuan"));
+    Openers::registerDocked<TFrmCaigouYuYue>(QStringLiteral("TFrmCaigouYuYue"));
     // (mode): the number picked is the routine's to hand on; callers in this
     // subsystem call PickPurchasePlan
     Openers::registerRoutine(QStringLiteral("PickPurchasePlan"), [](const QStringList& a) {
