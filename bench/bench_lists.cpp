@@ -59,7 +59,10 @@
 #include "production/UntMadeTaskDan.h"
 #include "sales/SellSettings.h"
 #include "sales/UntSellNoCheck.h"
+#include "sales/UntSellYukuan.h"
 #include "sales/UntSellChaXun.h"
+#include "purchasing/UntCaigouFkChaXun.h"
+#include "purchasing/UntCaigouYukuan.h"
 #include "purchasing/UntOrderInOutChaXun.h"
 #include "sales/UntSellOrderChaXun.h"
 #include "widgets/OrderPendingList.h"
@@ -318,9 +321,21 @@ void benchPendingList(const QString& database, int rounds, QTextStream& out)
         // put back afterwards
         if (run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = 16 "
                                            "where InOutType = 1 and InOutRecnum % 2 = 0")))
+        {
             measure(QStringLiteral("sales-document"), SalesPendingQuery());
+            // the lists of money outstanding over the same documents
+            section.compare(QStringLiteral("sales balances"), SalesBalanceQuery().statement({}));
+            section.compare(QStringLiteral("agreed receipts"), SalesBalanceQuery().statement([](FilterBuilder& f) {
+                AddAgreedDateDue(f, 3);
+            }));
+        }
         run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = 1 "
                                        "where InOutType = 16 and InOutRecnum % 2 = 0"));
+        section.compare(QStringLiteral("unpaid purchases"), PurchaseBalanceQuery().statement({}));
+        section.compare(QStringLiteral("agreed payments"), PurchaseBalanceQuery().statement([](FilterBuilder& f) {
+            AddAgreedDateDue(f, 3);
+        }));
+        section.compare(QStringLiteral("purchase payment query"), PurchasePaymentStatement({}));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_pending"));
 }

@@ -2,6 +2,8 @@
 
 #include "purchasing/UntCaigouFkInfo.h"
 #include "purchasing/UntCaigouIn.h"
+#include "purchasing/UntCaigouFkChaXun.h"
+#include "purchasing/UntCaigouYukuan.h"
 #include "purchasing/UntInOrderCheck.h"
 #include "purchasing/UntInOrderInfo.h"
 #include "purchasing/UntOrderInNoCheck.h"
@@ -25,6 +27,9 @@ void RegisterPurchasingTargets()
         ShowPurchasePlanCheck(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
     Openers::registerDocked<TFrmOrderInOutChaXun>(QStringLiteral("TFrmOrderInOutChaXun"));
+    Openers::registerDocked<TFrmCaigouYukuan>(QStringLiteral("TFrmCaigouYukuan"));
+    Openers::registerDocked<TFrmCaigouYuYue>(QStringLiteral("TFrmCaigouYuYue"));
+    Openers::registerDocked<TFrmCaigouFkChaXun>(QStringLiteral("TFrmCaigouFkChaXun"));
     // (mode): the number picked is the routine's to hand on; callers in this
     // subsystem call PickPurchasePlan
     Openers::registerRoutine(QStringLiteral("PickPurchasePlan"), [](const QStringList& a) {

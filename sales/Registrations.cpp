@@ -7,6 +7,7 @@
 #include "sales/UntSellUpdate.h"
 #include "sales/UntSellInfoDataInPut.h"
 #include "sales/UntSellNoCheck.h"
+#include "sales/UntSellYukuan.h"
 #include "sales/UntSellOrderCheck.h"
 #include "sales/UntSellOrderNoCheck.h"
 #include "sales/UntSellOut.h"
@@ -55,6 +56,8 @@ void RegisterSalesTargets()
     });
     Openers::registerRoutine(QStringLiteral("ShowSalesImport"), [](const QStringList&) { ShowSalesImport(); });
     Openers::registerDocked<TFrmSellNoCheck>(QStringLiteral("TFrmSellNoCheck"));
+    Openers::registerDocked<TFrmSellYukuan>(QStringLiteral("TFrmSellYukuan"));
+    Openers::registerDocked<TFrmSellYuYue>(QStringLiteral("TFrmSellYuYue"));
     Openers::registerDocked<TFrmSellOrderCheck>(QStringLiteral("TFrmSellOrderCheck"));
     // (order key, mode, modal flag)
     Openers::registerRoutine(QStringLiteral("ShowSalesOrderCheck"), [](const QStringList& a) {

@@ -1,0 +1,64 @@
+#include "purchasing/PaymentBatch.h"
+
+#include "core/Common.h"
+#include "core/StatementCache.h"
+#include "core/Transaction.h"
+#include "customers/MoneyVoucherService.h"
+#include "masterdata/Journal.h"
+#include "masterdata/PrintRegistration.h"
+
+#include <QSqlQuery>
+
+PaymentBatchResult RunPaymentBatch(QSqlDatabase db, PaymentBatchOp op, const QList<int>& recnums,
+                                   const QString& operatorId)
+{
+    const QString module = QStringLiteral("采购付款查询");
+    const QString remark = op == PaymentBatchOp::Print       ? QStringLiteral("批量打印")
+                           : op == PaymentBatchOp::Reconcile ? QStringLiteral("批量过账")
+                                                             : QStringLiteral("批量反过账");
+    PaymentBatchResult result;
+    int failed = 0;
+    QString reason;
+    QSqlError error;
+    const bool ok = RunInTransaction(db, [&](QSqlError& stepError) {
+        result.pages.clear();
+        for (int recnum : recnums) {
+            failed = recnum;
+            bool done = false;
+            try {
+                if (op == PaymentBatchOp::Print) {
+                    RegisterPrint(QString::number(recnum), 24);
+                    result.pages << MoneyVouchers::render(db, recnum, QStringLiteral("采购付款单"));
+                    done = true;
+                } else if (op == PaymentBatchOp::Reconcile) {
+                    done = Journal::reconcile(db, recnum, operatorId, &stepError);
+                } else {
+                    done = Journal::undoReconcile(db, recnum, &stepError);
+                }
+            } catch (const std::exception& e) {
+                reason = QString::fromUtf8(e.what());
+            }
+            if (!done)
+                return false;
+            write_sys_log(db, operatorId, module, remark);
+        }
+        failed = 0;
+        write_sys_log(db, operatorId, module, remark);
+        return true;
+    }, &error);
+    result.ok = ok;
+    if (!ok) {
+        result.pages.clear();
+        if (reason.isEmpty())
+            reason = error.text();
+        QString number = QString::number(failed);
+        if (QSqlQuery* q = RunCached(db, QStringLiteral("select trim(DanJucode) from FinSyInfo where SyRecnum = :key"),
+                                     {{QStringLiteral(":key"), failed}});
+            q && q->next() && !q->value(0).toString().isEmpty()) {
+            number = q->value(0).toString();
+            q->finish();
+        }
+        result.message = QStringLiteral("付款记录 %1 处理失败，本批全部未处理：%2").arg(number, reason);
+    }
+    return result;
+}

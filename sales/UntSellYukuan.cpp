@@ -1,0 +1,159 @@
+#include "sales/UntSellYukuan.h"
+
+#include "core/DataModule.h"
+#include "masterdata/UntPickers.h"
+#include "sales/UntShoukuanSell.h"
+#include "warehouse/UntGoodscodeInoutInfo.h"
+#include "warehouse/UntOntherOutNoCheck.h"
+#include "widgets/DataGrid.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QCheckBox>
+
+PendingListQuery SalesBalanceQuery()
+{
+    PendingListQuery q;
+    q.baseText = QStringLiteral(
+        "SELECT DISTINCT a.InOutRecnum, a.InOutType, a.InOutDate, a.InOutNo, a.CustomCode, a.UserName,\n"
+        "a.UserTele, a.UserAddress, a.SonghuoDate, a.OldInOutNo, a.CheckDate, a.PrintDate, a.HuifangEnd,\n"
+        "a.YewuHuifangResult, a.EndHuifangDate, a.Note, a.msgflag, a.DJMoneys, a.SYmoneys, a.NextSkDate,\n"
+        "a.FixOrderDate, a.InOutFlags, coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) as WKmoneys,\n"
+        "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
+        "(case a.InOutType when 16 then '销售单' when 17 then '退货单' end) as InOutTypeName,\n"
+        "(case when a.YewuFlag & 1 = 1 then '需送货' else '' end)\n"
+        " || (case when a.InOutFlags & 2 = 2 then '已打印' else '未打印' end)\n"
+        " || (case when a.InOutFlags & 4 = 4 then '已审核' else '未审核' end) as InoutName,\n"
+        "(select x.C_name from DepartPeson x where x.C_code = a.ZDMan limit 1) as ZDManName,\n"
+        "(select x.C_name from DepartPeson x where x.C_code = a.SellMan limit 1) as SellManName,\n"
+        "(select x.C_name from DepartPeson x where x.C_code = a.SellMan2 limit 1) as SellManName2,\n"
+        "(select x.C_name from DepartPeson x where x.C_code = a.CheckMan limit 1) as CheckManName,\n"
+        "(select x.C_name from DepartPeson x where x.C_code = a.PrintMan limit 1) as PrintManName,\n"
+        "(select x.C_name from DepartPeson x where x.C_code = a.EndHuifangMan limit 1) as EndHuifangManName,\n"
+        "(select x.ClientName from ClientInfo x where x.ClientID = a.ClientID limit 1) as ClientName,\n"
+        "(select x.DepartName from Department x where x.DepartID = a.DepartID limit 1) as DepartName\n"
+        "FROM StoreGoodsInOut a, StoreGoodsInOutDetail b, GoodsInfoList c WHERE\n"
+        "b.GoodsCode = c.GoodsCode and a.InOutRecnum = b.InOutRecnum\n"
+        "and a.SYDate is null and coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) <> 0");
+    q.kindCondition = QStringLiteral(" and a.InOutType in (16, 17) and a.InOutFlags & 64 = 0 ");
+    q.partnerScope = PartnerKinds::Stores;
+    return q;
+}
+
+void AddAgreedDateDue(FilterBuilder& filters, int daysAhead)
+{
+    filters.add(QStringLiteral(" and a.NextSkDate is not null and a.NextSkDate::date - current_date <= cast(? as integer) "),
+                {daysAhead});
+}
+
+PendingListConfig SalesBalanceConfig(bool agreedOnly)
+{
+    using F = FilterControl;
+    const QList<FilterOption> dateKinds{{QStringLiteral("销售日期"), QStringLiteral("a.InOutDate")},
+                                        {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
+                                        {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")},
+                                        {QStringLiteral("送货日期"), QStringLiteral("a.SonghuoDate")},
+                                        {QStringLiteral("回访日期"), QStringLiteral("a.EndHuifangDate")},
+                                        {QStringLiteral("约定收款日期"), QStringLiteral("a.NextSkDate")},
+                                        {QStringLiteral("安装日期"), QStringLiteral("a.FixOrderDate")}};
+    PendingListConfig c;
+    c.objectName = agreedOnly ? QStringLiteral("FrmSellYuYue") : QStringLiteral("FrmSellYukuan");
+    c.caption = agreedOnly ? QStringLiteral("约定收款") : QStringLiteral("余款处理");
+    c.query = SalesBalanceQuery();
+    c.filters = {
+        F::dateRange({QStringLiteral("CBZhidan"), QStringLiteral("CBDate"), QStringLiteral("InOutDate1"),
+                      QStringLiteral("InOutDate2")},
+                     QStringLiteral("销售日期"), dateKinds, 0),
+        F::dateRange({QStringLiteral("CBZhidan2"), QStringLiteral("CBDate2"), QStringLiteral("InOutDate3"),
+                      QStringLiteral("InOutDate4")},
+                     QStringLiteral("约定收款日期"), dateKinds, 5),
+        F::master(QStringLiteral("CMBStore"), QStringLiteral("库房名称"), QStringLiteral("a.StoreID"), sckStores, {},
+                  [](QComboBox* combo) { SelectStore(combo); }),
+        F::master(QStringLiteral("CMBClientID"), QStringLiteral("门    店"), QStringLiteral("a.ClientID"),
+                  sckStorePartners, {}, [](QComboBox* combo) { SelectPartner(combo, 1); }),
+        F::master(QStringLiteral("CMBDepartID"), QStringLiteral("部    门"), QStringLiteral("a.DepartID"),
+                  sckDepartments, {}, [](QComboBox* combo) { SelectDepartment(combo); }),
+    };
+    c.filters += PendingGoodsFilters();
+    c.filters += {
+        F::text(QStringLiteral("UserName"), QStringLiteral("用户姓名"), QStringLiteral("a.UserName")),
+        F::text(QStringLiteral("UserTele"), QStringLiteral("联系电话"), QStringLiteral("a.UserTele")),
+        F::text(QStringLiteral("UserAddress"), QStringLiteral("用户地址"), QStringLiteral("a.UserAddress")),
+        F::text(QStringLiteral("OldInOutNo"), QStringLiteral("订 单 号"), QStringLiteral("a.OldInOutNo")),
+        F::text(QStringLiteral("InOutNo"), QStringLiteral("销售单号"), QStringLiteral("a.InOutNo")),
+        F::text(QStringLiteral("Note"), QStringLiteral("备    注"), QStringLiteral("a.Note")),
+        F::text(QStringLiteral("Notes"), QStringLiteral("说    明"), QStringLiteral("b.Notes")),
+        F::exactText(QStringLiteral("CustomCode"), QStringLiteral("客户编号"), QStringLiteral("a.CustomCode")),
+        F::choice(QStringLiteral("YewuFlag"), QStringLiteral("送货安装"),
+                  {QStringLiteral("需送货"), QStringLiteral("不需送货")},
+                  {QStringLiteral(" and a.YewuFlag & 1 = 1 "), QStringLiteral(" and a.YewuFlag & 1 = 0 ")}),
+        F::choice(QStringLiteral("COMcheck"), QStringLiteral("审核状态"),
+                  {QStringLiteral("未审核"), QStringLiteral("已审核")}, ApprovalStateFragments()),
+        F::choice(QStringLiteral("cmbPrint"), QStringLiteral("打印状态"),
+                  {QStringLiteral("未打印"), QStringLiteral("已打印")}, PrintStateFragments()),
+        F::choice(QStringLiteral("InOutType"), QStringLiteral("单据类型"),
+                  {QStringLiteral("销售单"), QStringLiteral("销售退货单")},
+                  {QStringLiteral(" and a.InOutType = 16 "), QStringLiteral(" and a.InOutType = 17 ")}),
+        F::person(QStringLiteral("SellMan"), QStringLiteral("CBpenson"),
+                  {{QStringLiteral("销售员"), QStringLiteral("a.SellMan"), true},
+                   {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")},
+                   {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
+                   {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")},
+                   {QStringLiteral("回访员"), QStringLiteral("a.EndHuifangMan")}},
+                  0, [](QComboBox* combo) { SelectPerson(combo); }),
+    };
+    c.panelHeight = 170;
+    c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("销售日期"), 130},
+                 {QStringLiteral("InOutNo"), QStringLiteral("销售单号"), 100},
+                 {QStringLiteral("StoreName"), QStringLiteral("库房"), 80},
+                 {QStringLiteral("ClientName"), QStringLiteral("门店"), 100},
+                 {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
+                 {QStringLiteral("DJMoneys"), QStringLiteral("销售金额"), 80},
+                 {QStringLiteral("SYmoneys"), QStringLiteral("已收金额"), 80},
+                 {QStringLiteral("WKmoneys"), QStringLiteral("未收金额"), 80},
+                 {QStringLiteral("NextSkDate"), QStringLiteral("约定收款日期"), 130},
+                 {QStringLiteral("CustomCode"), QStringLiteral("客户编号"), 80},
+                 {QStringLiteral("UserName"), QStringLiteral("用户姓名"), 70},
+                 {QStringLiteral("UserTele"), QStringLiteral("联系电话"), 90},
+                 {QStringLiteral("UserAddress"), QStringLiteral("送货地址"), 150},
+                 {QStringLiteral("SonghuoDate"), QStringLiteral("送货日期"), 130},
+                 {QStringLiteral("OldInOutNo"), QStringLiteral("订单号"), 100},
+                 {QStringLiteral("InoutName"), QStringLiteral("单据状态"), 120},
+                 {QStringLiteral("ZDManName"), QStringLiteral("制单人"), 60},
+                 {QStringLiteral("SellManName"), QStringLiteral("销售员"), 60},
+                 {QStringLiteral("SellManName2"), QStringLiteral("销售员二"), 60},
+                 {QStringLiteral("CheckManName"), QStringLiteral("审核人"), 60},
+                 {QStringLiteral("CheckDate"), QStringLiteral("审核日期"), 130},
+                 {QStringLiteral("PrintManName"), QStringLiteral("打印人"), 60},
+                 {QStringLiteral("PrintDate"), QStringLiteral("打印日期"), 130},
+                 {QStringLiteral("EndHuifangManName"), QStringLiteral("回访人员"), 60},
+                 {QStringLiteral("HuifangEnd"), QStringLiteral("送货员回访"), 100},
+                 {QStringLiteral("YewuHuifangResult"), QStringLiteral("销售员回访"), 100},
+                 {QStringLiteral("EndHuifangDate"), QStringLiteral("回访日期"), 130},
+                 {QStringLiteral("Note"), QStringLiteral("备注"), 150}};
+    c.layoutKey = agreedOnly ? QStringLiteral("DBGrid1_SellYuYueCX") : QStringLiteral("DBGrid1_SellYukuanCX");
+    c.exportTitle = agreedOnly ? QStringLiteral("约定收款信息表") : QStringLiteral("余款处理信息表");
+    c.linesSql = PendingStockLinesText();
+    c.lineColumns = PendingLineColumns();
+    c.lineColumns.insert(8, {QStringLiteral("OldSalePrice"), QStringLiteral("原价"), 70});
+    c.lineColumns.insert(9, {QStringLiteral("Discount"), QStringLiteral("折扣"), 50});
+    c.showDetail = [](int key) { ShowInOutDetail(key); };
+    c.action = {QStringLiteral("BtnReceive"), QStringLiteral("立即收款"), [](TFrmPendingCheckList& list) {
+                    const int key = list.currentKey();
+                    if (key > 0)
+                        ShowSalesReceipt(key, 12, QString(), Decimal4());
+                }, 0, {}};
+    if (agreedOnly)
+        c.memberConditions = [](const TQueryFilterPanel&, FilterBuilder& filters) {
+            AddAgreedDateDue(filters, DM_data->SysParams[14]);
+        };
+    else
+        c.panelDefaults = [](TQueryFilterPanel& panel) {
+            qobject_cast<QCheckBox*>(panel.control(QStringLiteral("CBZhidan")))->setChecked(true);
+        };
+    c.queryOnShow = agreedOnly;
+    return c;
+}
+
+TFrmSellYukuan::TFrmSellYukuan(QWidget* parent) : TFrmPendingCheckList(SalesBalanceConfig(false), parent) {}
+
+TFrmSellYuYue::TFrmSellYuYue(QWidget* parent) : TFrmPendingCheckList(SalesBalanceConfig(true), parent) {}
