@@ -326,6 +326,31 @@ private slots:
         dialog.EdtGoodsCodeExit();
         QCOMPARE(dialog.EdtPrice->text(), QStringLiteral("75.00"));
     }
+    // The return's line: typed 5, stored -5, shown 5 again; a negative typed
+    // quantity is refused.
+    void returnLineQuantityTypedPositive()
+    {
+        DocumentLines lines;
+        {
+            TFrmCaigouOutDetail dialog(0, 1, QString(), lines);
+            dialog.show();
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("采购退货明细添加"));
+            dialog.EdtGoodsCode->setText(QStringLiteral("S1"));
+            dialog.EdtGoodsCodeExit();
+            dialog.EdtAmount->setText(QStringLiteral("-5"));
+            dialog.BtnSaveCloseClick();
+            QCOMPARE(messages->last().text, QStringLiteral("商品数量输入错误！"));
+            QCOMPARE(lines.count(), 0);
+            dialog.EdtAmount->setText(QStringLiteral("5"));
+            dialog.BtnSaveCloseClick();
+        }
+        QCOMPARE(lines.count(), 1);
+        QCOMPARE(lines.at(0).amount.toString(), QStringLiteral("-5.0000"));
+        lines.setCurrentRow(0);
+        TFrmCaigouOutDetail reopened(1, 1, QStringLiteral("成品"), lines);
+        reopened.show();
+        QCOMPARE(reopened.EdtAmount->text(), QStringLiteral("5.00"));
+    }
 };
 
 VELMORA_TEST_MAIN(TestCaigouIn)
