@@ -2,6 +2,7 @@
 
 #include "purchasing/UntCaigouFkInfo.h"
 #include "purchasing/UntCaigouIn.h"
+#include "purchasing/UntCaigouOut.h"
 #include "purchasing/UntInOrderCheck.h"
 #include "purchasing/UntInOrderInfo.h"
 #include "purchasing/UntOrderInNoCheck.h"
@@ -35,5 +36,10 @@ void RegisterPurchasingTargets()
     // (receipt key, mode, modal flag)
     Openers::registerRoutine(QStringLiteral("ShowPurchaseReceiptEntry"), [](const QStringList& a) {
         ShowPurchaseReceiptEntry(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+    Openers::registerDocked<TFrmCaigouOut>(QStringLiteral("TFrmCaigouOut"));
+    // (return key, mode, modal flag, source receipt key)
+    Openers::registerRoutine(QStringLiteral("ShowPurchaseReturnEntry"), [](const QStringList& a) {
+        ShowPurchaseReturnEntry(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt(), a.value(3).toInt());
     });
 }

@@ -49,10 +49,17 @@ DocumentEntryConfig TFrmCaigouIn::entryConfig()
 }
 
 TFrmCaigouIn::TFrmCaigouIn(QWidget* parent)
+    : TFrmCaigouIn(entryConfig(), QStringLiteral("采购入库单"), &EditPurchaseReceiptLine, 1, parent)
+{
+}
+
+TFrmCaigouIn::TFrmCaigouIn(const DocumentEntryConfig& config, const QString& printCaption, LineEditor lineEditor,
+                           int fillSign, QWidget* parent)
     : TFrmOneRowStockEntry(
-          entryConfig(), ReceiptHeader,
-          [](QSqlDatabase db, int document) { return RenderStockDocument(db, document, QStringLiteral("采购入库单")); },
-          parent)
+          config, ReceiptHeader,
+          [printCaption](QSqlDatabase db, int document) { return RenderStockDocument(db, document, printCaption); },
+          parent),
+      m_fillSign(fillSign)
 {
     setObjectName(QStringLiteral("FrmCaigouIn"));
     OldInOutNo = headerEdit("OldInOutNo", "OldInOutNo", [this](QLineEdit*) { BtnOldInOutNoClick(); });
@@ -72,11 +79,9 @@ TFrmCaigouIn::TFrmCaigouIn(QWidget* parent)
     if (!ApprovalStep())
         BtnCheck->hide();
 
-    setLineEditor([](int goods, int store, const QString& state, DocumentLines& lines) {
-        EditPurchaseReceiptLine(goods, store, state, lines);
-    });
+    setLineEditor(std::move(lineEditor));
     m_planPicker = [](int mode) { return PickPurchasePlan(mode); };
-    m_paymentGatherer = [](int key) { return GatherPurchasePayment(key); };
+    m_paymentGatherer = [kind = kind()](int key) { return GatherPurchasePayment(key, kind); };
     ApplyFormSkin(this);
     resize(1000, 620);
 }
@@ -171,7 +176,11 @@ void TFrmCaigouIn::OldInOutNoEnter()
     EdtNote->setText(plan->note);
     EdtUserName->setText(plan->userName);
     EdtUserTele->setText(plan->userTele);
-    lines().appendLines(plan->lines);
+    QList<DocumentLine> filled = plan->lines;
+    for (DocumentLine& line : filled)
+        if (m_fillSign < 0)
+            line.amount = Decimal4() - line.amount;
+    lines().appendLines(filled);
 }
 
 StepOutcome TFrmCaigouIn::saveDocument(int key)

@@ -2,6 +2,8 @@
 #include "purchasing/Registrations.h"
 #include "purchasing/UntCaigouIn.h"
 #include "purchasing/UntCaigouInDetail.h"
+#include "purchasing/UntCaigouOut.h"
+#include "purchasing/PurchaseSteps.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
@@ -350,6 +352,73 @@ private slots:
         TFrmCaigouOutDetail reopened(1, 1, QStringLiteral("成品"), lines);
         reopened.show();
         QCOMPARE(reopened.EdtAmount->text(), QStringLiteral("5.00"));
+    }
+    void menuStartsANewReturn()
+    {
+        TFrmMain main;
+        main.show();
+        QAction* item = MainMenuAction(&main, QStringLiteral("采购管理/采购退货"));
+        QVERIFY(item && item->isEnabled());
+        QVERIFY(Openers::isRegistered(QStringLiteral("ShowPurchaseReturnEntry")));
+        item->trigger();
+        auto* form = main.findChild<TFrmCaigouOut*>();
+        QVERIFY(form);
+        QCOMPARE(form->caption(), QStringLiteral("采购退货单"));
+        QVERIFY(form->isEditing());
+        QVERIFY(form->TuiInOutNo->isEnabled());
+    }
+
+    // Only a printed and checked receipt is found; the return takes its
+    // header and plan number and its lines negated, and its approval lowers
+    // the plan's received quantities (parameter 31 = 1).
+    void returnFromAReceipt()
+    {
+        addPlans();
+        dm().SysParams[31] = 1;
+        QVERIFY(exec(db(), QStringLiteral("insert into StoreGoodsInOut (InOutRecnum, InOutNo, InOutType, InOutFlags, "
+                                          "StoreID, ClientID, SellMan, OldInOutNo) values "
+                                          "(700, 'RK1', 11, 6, 1, 2, 'K01', 'CG1'), (701, 'RK2', 11, 2, 1, 2, 'K01', 'CG1')")));
+        QVERIFY(exec(db(), QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
+                                          "SalePrice) values (700, 1, '成品', 4, 150), (701, 1, '成品', 4, 150)")));
+        auto form = std::make_unique<TFrmCaigouOut>();
+        form->setPaymentGatherer([](int) { return std::nullopt; });
+        form->show();
+        form->TuiInOutNo->setText(QStringLiteral("RK2"));
+        form->BtnQueryClick();
+        QCOMPARE(messages->last().text, QStringLiteral("该单号不存在！"));
+        QCOMPARE(form->lines().count(), 0);
+        form->TuiInOutNo->setText(QStringLiteral("RK1"));
+        form->BtnQueryClick();
+        QCOMPARE(form->CmbClient->selectedID(), 2);
+        QCOMPARE(form->OldInOutNo->text(), QStringLiteral("CG1"));
+        QCOMPARE(form->lines().count(), 1);
+        QCOMPARE(form->lines().at(0).amount.toString(), QStringLiteral("-4.0000"));
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        const int key = form->currentKey();
+        QCOMPARE(text(QStringLiteral("select TuiInOutNo || '/' || OldInOutNo || '/' || DJMoneys::text || '/' || InOutType "
+                                     "from StoreGoodsInOut where InOutRecnum = ?"), {key}),
+                 QStringLiteral("RK1/CG1/-600.0000/12"));
+        PurchaseSteps steps = PurchaseSteps::ofLogin(sdPurchaseReturn);
+        QVERIFY(steps.print(key, {}).done());
+        QVERIFY(steps.approve(key).done());
+        QCOMPARE(text(QStringLiteral("select FHAmount::text from OrderInOutDetail where GoodsCode = 1")),
+                 QStringLiteral("2.0000"));
+    }
+
+    // A plan's quantities come into a return negated.
+    void returnFromAPlanNegates()
+    {
+        dm().SysParams[23] = 1;
+        addPlans();
+        auto form = std::make_unique<TFrmCaigouOut>();
+        form->show();
+        form->OldInOutNo->setText(QStringLiteral("CG1"));
+        form->OldInOutNoEnter();
+        QStringList taken;
+        for (const DocumentLine& l : form->lines().lines())
+            taken << l.amount.toString();
+        QCOMPARE(taken, (QStringList{"-10.0000", "-4.0000", "-2.0000"}));
     }
 };
 
