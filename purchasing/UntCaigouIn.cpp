@@ -164,11 +164,7 @@ void TFrmCaigouIn::OldInOutNoEnter()
         ShowMessage(QStringLiteral("该单不存在或未审核！"), PromptTitle, MsgIcon::Information);
         return;
     }
-    if (lines().count() > 0
-        && ShowMessage(QStringLiteral("商品列表已录入数据是否清除，不清除将新增添加？"), QStringLiteral("提示"),
-                       MsgIcon::Question, MsgButtons::YesNo)
-               == IDYES)
-        lines().clear();
+    askToClearLines();
     selectId(CmbStore, plan->storeId);
     selectId(CmbClient, plan->clientId);
     selectId(CmbDepart, plan->departId);
@@ -176,11 +172,7 @@ void TFrmCaigouIn::OldInOutNoEnter()
     EdtNote->setText(plan->note);
     EdtUserName->setText(plan->userName);
     EdtUserTele->setText(plan->userTele);
-    QList<DocumentLine> filled = plan->lines;
-    for (DocumentLine& line : filled)
-        if (m_fillSign < 0)
-            line.amount = Decimal4() - line.amount;
-    lines().appendLines(filled);
+    lines().appendLines(m_fillSign < 0 ? negatedLines(plan->lines) : plan->lines);
 }
 
 StepOutcome TFrmCaigouIn::saveDocument(int key)

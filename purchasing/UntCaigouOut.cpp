@@ -3,7 +3,6 @@
 #include "core/DataModule.h"
 #include "core/DocumentLines.h"
 #include "core/Messages.h"
-#include "core/SqlBinding.h"
 #include "purchasing/UntCaigouInDetail.h"
 #include "widgets/DocumentCheck.h"
 #include "widgets/ModuleForm.h"
@@ -11,8 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlError>
-#include <QSqlQuery>
 
 DocumentEntryConfig TFrmCaigouOut::entryConfig()
 {
@@ -64,19 +61,6 @@ void TFrmCaigouOut::showEvent(QShowEvent* event)
     }
 }
 
-QSqlRecord TFrmCaigouOut::readOne(const SqlCondition& statement) const
-{
-    QSqlQuery q(DM_data->db());
-    q.prepare(statement.sql);
-    for (int i = 0; i < statement.values.size(); ++i)
-        BindValue(q, i, statement.values[i]);
-    if (!q.exec()) {
-        LogIgnoredError(q.lastError(), metaObject()->className(), statement.sql);
-        return {};
-    }
-    return q.next() ? q.record() : QSqlRecord();
-}
-
 void TFrmCaigouOut::BtnQueryClick()
 {
     const QString number = TuiInOutNo->text().trimmed();
@@ -87,7 +71,7 @@ void TFrmCaigouOut::BtnQueryClick()
              .arg(int(dsPrinted | dsChecked))
              .arg(int(sdPurchaseReceipt)),
          {number}});
-    const QSqlRecord found = readOne(lookup);
+    const QSqlRecord found = readRecord(lookup);
     if (found.isEmpty()) {
         ShowMessage(QStringLiteral("该单号不存在！"), QStringLiteral("系统提示"), MsgIcon::Information);
         return;
@@ -99,23 +83,16 @@ void TFrmCaigouOut::fillFromReceipt(int receiptKey)
 {
     if (!isEditing())
         return;
-    const QSqlRecord receipt = readOne({documentSelect() + QStringLiteral(" where a.InOutRecnum = ?"), {receiptKey}});
+    const QSqlRecord receipt = readRecord({documentSelect() + QStringLiteral(" where a.InOutRecnum = ?"), {receiptKey}});
     if (receipt.isEmpty())
         return;
-    if (lines().count() > 0
-        && ShowMessage(QStringLiteral("商品列表已录入数据是否清除，不清除将新增添加？"), QStringLiteral("提示"),
-                       MsgIcon::Question, MsgButtons::YesNo)
-               == IDYES)
-        lines().clear();
+    askToClearLines();
     // the receipt's header with its plan number; the return keeps its own
     // state and takes the receipt's number as the one it returns
     TFrmCaigouIn::showHeader(&receipt);
     TuiInOutNo->setText(receipt.value(QStringLiteral("InOutNo")).toString().trimmed());
     prepareNewDocument();
-    QList<DocumentLine> returned = storedLines(receiptKey);
-    for (DocumentLine& line : returned)
-        line.amount = Decimal4() - line.amount;
-    lines().appendLines(returned);
+    lines().appendLines(negatedLines(storedLines(receiptKey)));
 }
 
 TFrmCaigouOut* CreatePurchaseReturn(int key, int mode, int sourceReceipt)

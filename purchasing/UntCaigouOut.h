@@ -40,8 +40,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QSqlRecord readOne(const SqlCondition& statement) const;
-
     int m_sourceReceipt = 0;
 };
 
