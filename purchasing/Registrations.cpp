@@ -1,5 +1,6 @@
 #include "purchasing/Registrations.h"
 
+#include "purchasing/UntCaigouCheck.h"
 #include "purchasing/UntCaigouFkInfo.h"
 #include "purchasing/UntCaigouIn.h"
 #include "purchasing/UntCaigouOut.h"
@@ -41,5 +42,10 @@ void RegisterPurchasingTargets()
     // (return key, mode, modal flag, source receipt key)
     Openers::registerRoutine(QStringLiteral("ShowPurchaseReturnEntry"), [](const QStringList& a) {
         ShowPurchaseReturnEntry(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt(), a.value(3).toInt());
+    });
+    Openers::registerDocked<TFrmCaigouCheck>(QStringLiteral("TFrmCaigouCheck"));
+    // (document key, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowPurchaseCheck"), [](const QStringList& a) {
+        ShowPurchaseCheck(a.value(0).toInt(), a.value(1).toInt());
     });
 }

@@ -81,7 +81,7 @@ TFrmCaigouIn::TFrmCaigouIn(const DocumentEntryConfig& config, const QString& pri
 
     setLineEditor(std::move(lineEditor));
     m_planPicker = [](int mode) { return PickPurchasePlan(mode); };
-    m_paymentGatherer = [kind = kind()](int key) { return GatherPurchasePayment(key, kind); };
+    m_paymentGatherer = [this](int key) { return GatherPurchasePayment(key, documentKind()); };
     ApplyFormSkin(this);
     resize(1000, 620);
 }
@@ -184,7 +184,7 @@ StepOutcome TFrmCaigouIn::saveDocument(int key)
 // waits on the cashier.
 std::optional<MoneyVoucherInput> TFrmCaigouIn::gatherPayment(int key, DocumentStep step)
 {
-    if (shownFlagsRefuse(step) || !m_paymentGatherer || !PurchaseSteps::ofLogin(kind()).paymentAt(step))
+    if (shownFlagsRefuse(step) || !m_paymentGatherer || !PurchaseSteps::ofLogin(documentKind()).paymentAt(step))
         return std::nullopt;
     return m_paymentGatherer(key);
 }
@@ -192,18 +192,18 @@ std::optional<MoneyVoucherInput> TFrmCaigouIn::gatherPayment(int key, DocumentSt
 StepOutcome TFrmCaigouIn::printDocument(int key, const PrintOutput& output)
 {
     const std::optional<MoneyVoucherInput> payment = gatherPayment(key, StepPrint);
-    return PurchaseSteps::ofLogin(kind()).print(key, render(), output, payment);
+    return PurchaseSteps::ofLogin(documentKind()).print(key, render(), output, payment);
 }
 
 StepOutcome TFrmCaigouIn::approveDocument(int key)
 {
     const std::optional<MoneyVoucherInput> payment = gatherPayment(key, StepApprove);
-    return PurchaseSteps::ofLogin(kind()).approve(key, payment);
+    return PurchaseSteps::ofLogin(documentKind()).approve(key, payment);
 }
 
 StepOutcome TFrmCaigouIn::removeDocument(int key)
 {
-    return PurchaseSteps::ofLogin(kind()).remove(key);
+    return PurchaseSteps::ofLogin(documentKind()).remove(key);
 }
 
 TFrmCaigouIn* CreatePurchaseReceipt(int key, int mode)

@@ -3,6 +3,7 @@
 #include "purchasing/UntCaigouIn.h"
 #include "purchasing/UntCaigouInDetail.h"
 #include "purchasing/UntCaigouOut.h"
+#include "purchasing/UntCaigouCheck.h"
 #include "purchasing/PurchaseSteps.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
@@ -419,6 +420,102 @@ private slots:
         for (const DocumentLine& l : form->lines().lines())
             taken << l.amount.toString();
         QCOMPARE(taken, (QStringList{"-10.0000", "-4.0000", "-2.0000"}));
+    }
+    // A purchase document of goods 2 (no stock) of that kind, flags and
+    // quantity at 8 from supplier 2, named after plan CG1.
+    int addPurchaseDocument(const QString& number, int kind, int flags, const QString& amount)
+    {
+        const int key = count(QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, "
+                                             "ClientID, SellMan, ZDMan, OldInOutNo, DJMoneys) values "
+                                             "(?, ?, ?, 1, 2, 'K01', 'ADMIN', 'CG1', 8 * ?::numeric) "
+                                             "returning InOutRecnum"),
+                              {number, kind, flags, amount});
+        exec(db(), QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
+                                  "SalePrice) values (?, 2, '成品', ?::numeric, 8)"),
+             {key, amount});
+        return key;
+    }
+    std::unique_ptr<TFrmCaigouCheck> openCheck(int key = 0)
+    {
+        std::unique_ptr<TFrmCaigouCheck> form(CreatePurchaseCheck(key));
+        form->setPaymentGatherer([](int) { return std::nullopt; });
+        form->show();
+        return form;
+    }
+
+    void menuOpensTheCheckForm()
+    {
+        TFrmMain main;
+        main.show();
+        QAction* item = MainMenuAction(&main, QStringLiteral("采购管理/入库审核"));
+        QVERIFY(item && item->isEnabled());
+        QVERIFY(Openers::isRegistered(QStringLiteral("ShowPurchaseCheck")));
+        item->trigger();
+        auto* form = main.findChild<TFrmCaigouCheck*>();
+        QVERIFY(form);
+        QCOMPARE(form->caption(), QStringLiteral("入库审核"));
+        QVERIFY(!form->isEditing());
+    }
+
+    // Only printed, unapproved receipts and returns are found.
+    void checkFindsPrintedUnapproved_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("printed receipt") << 11 << 2 << true;
+        QTest::newRow("printed return") << 12 << 2 << true;
+        QTest::newRow("unprinted receipt") << 11 << 0 << false;
+        QTest::newRow("approved receipt") << 11 << 6 << false;
+        QTest::newRow("price change") << 13 << 2 << false;
+    }
+    void checkFindsPrintedUnapproved()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, flags);
+        QFETCH(bool, found);
+        const int key = addPurchaseDocument(QStringLiteral("CK1"), kind, flags, kind == 12 ? "-1" : "1");
+        auto form = openCheck();
+        form->InOutNoCode->setText(QStringLiteral("CK1"));
+        form->BtnQueryClick();
+        QCOMPARE(form->currentKey(), found ? key : 0);
+        if (!found)
+            QCOMPARE(messages->last().text, QStringLiteral("该单号不存在或已经审核！"));
+    }
+
+    // A receipt approves, posts once (parameter 28 = 1) and the form closes;
+    // a return short of stock is refused and the form stays; an unprinted
+    // document shown by its key is refused.
+    void checkApproves_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("receipt") << 11 << 2 << "审核成功!";
+        QTest::newRow("return short of stock") << 12 << 2 << "商品编号/名称:S2/雕像2是负库不允许审核！";
+        QTest::newRow("unprinted") << 11 << 0 << "该单未打印!";
+    }
+    void checkApproves()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, flags);
+        QFETCH(QString, message);
+        addPlans();
+        dm().SysParams[28] = 1;
+        dm().SysParams[31] = 1;
+        const int key = addPurchaseDocument(QStringLiteral("CK2"), kind, flags, kind == 12 ? "-5" : "5");
+        auto form = openCheck(key);
+        QCOMPARE(form->currentKey(), key);
+        form->BtnCheckClick();
+        QTEST(messages->last().text, "message");
+        const bool done = message == QStringLiteral("审核成功!");
+        QCOMPARE(form->isVisible(), !done);
+        QCOMPARE(count(QStringLiteral("select InOutFlags from StoreGoodsInOut where InOutRecnum = ?"), {key}),
+                 done ? 6 : flags);
+        QCOMPARE(count(QStringLiteral("select count(*) from ClientYewu where DataType = '采购入库货款'")), done ? 1 : 0);
+        // parameter 31 = 1: the plan's received quantity grows with the approval
+        QCOMPARE(text(QStringLiteral("select FHAmount::text from OrderInOutDetail where GoodsCode = 2")),
+                 done ? QStringLiteral("9.0000") : QStringLiteral("4.0000"));
     }
 };
 
