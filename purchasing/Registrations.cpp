@@ -1,9 +1,11 @@
 #include "purchasing/Registrations.h"
 
+#include "purchasing/UntCaigouCheck.h"
 #include "purchasing/UntCaigouFkInfo.h"
 #include "purchasing/UntCaigouIn.h"
 #include "purchasing/UntCaigouFkChaXun.h"
 #include "purchasing/UntCaigouYukuan.h"
+#include "purchasing/UntCaigouOut.h"
 #include "purchasing/UntInOrderCheck.h"
 #include "purchasing/UntInOrderInfo.h"
 #include "purchasing/UntOrderInNoCheck.h"
@@ -40,5 +42,15 @@ void RegisterPurchasingTargets()
     // (receipt key, mode, modal flag)
     Openers::registerRoutine(QStringLiteral("ShowPurchaseReceiptEntry"), [](const QStringList& a) {
         ShowPurchaseReceiptEntry(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+    Openers::registerDocked<TFrmCaigouOut>(QStringLiteral("TFrmCaigouOut"));
+    // (return key, mode, modal flag, source receipt key)
+    Openers::registerRoutine(QStringLiteral("ShowPurchaseReturnEntry"), [](const QStringList& a) {
+        ShowPurchaseReturnEntry(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt(), a.value(3).toInt());
+    });
+    Openers::registerDocked<TFrmCaigouCheck>(QStringLiteral("TFrmCaigouCheck"));
+    // (document key, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowPurchaseCheck"), [](const QStringList& a) {
+        ShowPurchaseCheck(a.value(0).toInt(), a.value(1).toInt());
     });
 }

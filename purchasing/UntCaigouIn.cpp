@@ -49,10 +49,17 @@ DocumentEntryConfig TFrmCaigouIn::entryConfig()
 }
 
 TFrmCaigouIn::TFrmCaigouIn(QWidget* parent)
+    : TFrmCaigouIn(entryConfig(), QStringLiteral("采购入库单"), &EditPurchaseReceiptLine, 1, parent)
+{
+}
+
+TFrmCaigouIn::TFrmCaigouIn(const DocumentEntryConfig& config, const QString& printCaption, LineEditor lineEditor,
+                           int fillSign, QWidget* parent)
     : TFrmOneRowStockEntry(
-          entryConfig(), ReceiptHeader,
-          [](QSqlDatabase db, int document) { return RenderStockDocument(db, document, QStringLiteral("采购入库单")); },
-          parent)
+          config, ReceiptHeader,
+          [printCaption](QSqlDatabase db, int document) { return RenderStockDocument(db, document, printCaption); },
+          parent),
+      m_fillSign(fillSign)
 {
     setObjectName(QStringLiteral("FrmCaigouIn"));
     OldInOutNo = headerEdit("OldInOutNo", "OldInOutNo", [this](QLineEdit*) { BtnOldInOutNoClick(); });
@@ -72,11 +79,9 @@ TFrmCaigouIn::TFrmCaigouIn(QWidget* parent)
     if (!ApprovalStep())
         BtnCheck->hide();
 
-    setLineEditor([](int goods, int store, const QString& state, DocumentLines& lines) {
-        EditPurchaseReceiptLine(goods, store, state, lines);
-    });
+    setLineEditor(std::move(lineEditor));
     m_planPicker = [](int mode) { return PickPurchasePlan(mode); };
-    m_paymentGatherer = [](int key) { return GatherPurchasePayment(key); };
+    m_paymentGatherer = [this](int key) { return GatherPurchasePayment(key, documentKind()); };
     ApplyFormSkin(this);
     resize(1000, 620);
 }
@@ -159,11 +164,7 @@ void TFrmCaigouIn::OldInOutNoEnter()
         ShowMessage(QStringLiteral("该单不存在或未审核！"), PromptTitle, MsgIcon::Information);
         return;
     }
-    if (lines().count() > 0
-        && ShowMessage(QStringLiteral("商品列表已录入数据是否清除，不清除将新增添加？"), QStringLiteral("提示"),
-                       MsgIcon::Question, MsgButtons::YesNo)
-               == IDYES)
-        lines().clear();
+    askToClearLines();
     selectId(CmbStore, plan->storeId);
     selectId(CmbClient, plan->clientId);
     selectId(CmbDepart, plan->departId);
@@ -171,7 +172,7 @@ void TFrmCaigouIn::OldInOutNoEnter()
     EdtNote->setText(plan->note);
     EdtUserName->setText(plan->userName);
     EdtUserTele->setText(plan->userTele);
-    lines().appendLines(plan->lines);
+    lines().appendLines(m_fillSign < 0 ? negatedLines(plan->lines) : plan->lines);
 }
 
 StepOutcome TFrmCaigouIn::saveDocument(int key)
@@ -183,7 +184,7 @@ StepOutcome TFrmCaigouIn::saveDocument(int key)
 // waits on the cashier.
 std::optional<MoneyVoucherInput> TFrmCaigouIn::gatherPayment(int key, DocumentStep step)
 {
-    if (shownFlagsRefuse(step) || !m_paymentGatherer || !PurchaseSteps::ofLogin(kind()).paymentAt(step))
+    if (shownFlagsRefuse(step) || !m_paymentGatherer || !PurchaseSteps::ofLogin(documentKind()).paymentAt(step))
         return std::nullopt;
     return m_paymentGatherer(key);
 }
@@ -191,18 +192,18 @@ std::optional<MoneyVoucherInput> TFrmCaigouIn::gatherPayment(int key, DocumentSt
 StepOutcome TFrmCaigouIn::printDocument(int key, const PrintOutput& output)
 {
     const std::optional<MoneyVoucherInput> payment = gatherPayment(key, StepPrint);
-    return PurchaseSteps::ofLogin(kind()).print(key, render(), output, payment);
+    return PurchaseSteps::ofLogin(documentKind()).print(key, render(), output, payment);
 }
 
 StepOutcome TFrmCaigouIn::approveDocument(int key)
 {
     const std::optional<MoneyVoucherInput> payment = gatherPayment(key, StepApprove);
-    return PurchaseSteps::ofLogin(kind()).approve(key, payment);
+    return PurchaseSteps::ofLogin(documentKind()).approve(key, payment);
 }
 
 StepOutcome TFrmCaigouIn::removeDocument(int key)
 {
-    return PurchaseSteps::ofLogin(kind()).remove(key);
+    return PurchaseSteps::ofLogin(documentKind()).remove(key);
 }
 
 TFrmCaigouIn* CreatePurchaseReceipt(int key, int mode)

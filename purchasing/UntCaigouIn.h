@@ -41,6 +41,12 @@ public slots:
     void BtnOldInOutNoClick();
 
 protected:
+    // A member of the receipt's twin kinds (the return): its config, print
+    // caption and line dialog; quantities filled from a plan are multiplied
+    // by `fillSign`.
+    TFrmCaigouIn(const DocumentEntryConfig& config, const QString& printCaption, LineEditor lineEditor,
+                 int fillSign, QWidget* parent);
+
     SqlCondition listCondition() const override;
     void showHeader(const QSqlRecord* row) override;
     void prepareNewDocument() override;
@@ -57,6 +63,7 @@ private:
 
     std::function<QString(int mode)> m_planPicker;
     PaymentGatherer m_paymentGatherer;
+    int m_fillSign = 1;
 };
 
 // Creates the purchase receipt with the states of its entry routine

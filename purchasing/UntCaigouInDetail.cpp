@@ -15,7 +15,13 @@ LineEntryConfig TFrmCaigouInDetail::entryConfig()
 
 TFrmCaigouInDetail::TFrmCaigouInDetail(int goodsCode, int storeId, const QString& goodsState, DocumentLines& lines,
                                        QWidget* parent)
-    : TFrmLineEntry(entryConfig(), goodsCode, storeId, goodsState, lines, parent)
+    : TFrmCaigouInDetail(entryConfig(), goodsCode, storeId, goodsState, lines, parent)
+{
+}
+
+TFrmCaigouInDetail::TFrmCaigouInDetail(const LineEntryConfig& config, int goodsCode, int storeId,
+                                       const QString& goodsState, DocumentLines& lines, QWidget* parent)
+    : TFrmLineEntry(config, goodsCode, storeId, goodsState, lines, parent)
 {
     setObjectName(QStringLiteral("FrmCaigouInDetail"));
     setGoodsPicker([] {
@@ -25,9 +31,37 @@ TFrmCaigouInDetail::TFrmCaigouInDetail(int goodsCode, int storeId, const QString
     });
 }
 
-void EditPurchaseReceiptLine(int goodsCode, int storeId, const QString& goodsState, DocumentLines& lines)
+LineEntryConfig TFrmCaigouOutDetail::entryConfig()
 {
-    TFrmCaigouInDetail dialog(goodsCode, storeId, goodsState, lines);
+    LineEntryConfig config = TFrmCaigouInDetail::entryConfig();
+    config.caption = QStringLiteral("采购退货明细");
+    config.quantityStoredNegated = true;
+    return config;
+}
+
+TFrmCaigouOutDetail::TFrmCaigouOutDetail(int goodsCode, int storeId, const QString& goodsState, DocumentLines& lines,
+                                         QWidget* parent)
+    : TFrmCaigouInDetail(entryConfig(), goodsCode, storeId, goodsState, lines, parent)
+{
+    setObjectName(QStringLiteral("FrmCaigouOutDetail"));
+}
+
+namespace {
+template <class Dialog>
+void EditLine(int goodsCode, int storeId, const QString& goodsState, DocumentLines& lines)
+{
+    Dialog dialog(goodsCode, storeId, goodsState, lines);
     PlaceOverOwner(&dialog, nullptr, true);
     dialog.exec();
+}
+} // namespace
+
+void EditPurchaseReceiptLine(int goodsCode, int storeId, const QString& goodsState, DocumentLines& lines)
+{
+    EditLine<TFrmCaigouInDetail>(goodsCode, storeId, goodsState, lines);
+}
+
+void EditPurchaseReturnLine(int goodsCode, int storeId, const QString& goodsState, DocumentLines& lines)
+{
+    EditLine<TFrmCaigouOutDetail>(goodsCode, storeId, goodsState, lines);
 }

@@ -162,12 +162,6 @@ int TFrmSalesDocumentEntry::customerId() const
     return sameCode && !m_customerIdCode.isEmpty() ? m_customerId : 0;
 }
 
-TStockDocType TFrmSalesDocumentEntry::documentKind() const
-{
-    const QSqlRecord row = currentRecord();
-    return row.isEmpty() ? kind() : static_cast<TStockDocType>(row.value(QStringLiteral("InOutType")).toInt());
-}
-
 StockDocument TFrmSalesDocumentEntry::document(int key) const
 {
     StockDocument doc = TFrmOneRowStockEntry::document(key);

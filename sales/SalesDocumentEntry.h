@@ -94,9 +94,6 @@ protected:
         Q_UNUSED(key);
         return true;
     }
-    // The kind of the shown document (the check form shows two), else the
-    // form's.
-    TStockDocType documentKind() const;
     // The customer id found for the code now typed (a document filled from
     // another one keeps that one's).
     void keepCustomer(int id, const QString& code);

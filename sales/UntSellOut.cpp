@@ -119,11 +119,7 @@ void TFrmSellOut::OldInOutNoEnter()
         ShowMessage(QStringLiteral("该单不存在或未审核！"), PromptTitle, MsgIcon::Information);
         return;
     }
-    if (lines().count() > 0
-        && ShowMessage(QStringLiteral("商品列表已录入数据是否清除，不清除将新增添加？"), QStringLiteral("提示"),
-                       MsgIcon::Question, MsgButtons::YesNo)
-               == IDYES)
-        lines().clear();
+    askToClearLines();
     selectId(CmbStore, order->storeId);
     selectId(CmbClient, order->clientId);
     selectId(CmbDepart, order->departId);

@@ -17,21 +17,6 @@
 
 namespace {
 const QString PromptTitle = QStringLiteral("系统提示");
-
-// One row of a statement with its values; an empty record when none or
-// when the read failed (logged).
-QSqlRecord readOne(const SqlCondition& statement, const char* where)
-{
-    QSqlQuery q(DM_data->db());
-    q.prepare(statement.sql);
-    for (int i = 0; i < statement.values.size(); ++i)
-        BindValue(q, i, statement.values[i]);
-    if (!q.exec()) {
-        LogIgnoredError(q.lastError(), "TFrmSellTuiDan", QString::fromLatin1(where));
-        return {};
-    }
-    return q.next() ? q.record() : QSqlRecord();
-}
 } // namespace
 
 DocumentEntryConfig TFrmSellTuiDan::entryConfig()
@@ -105,7 +90,7 @@ void TFrmSellTuiDan::BtnQueryClick()
              .arg(int(dsPrinted))
              .arg(int(sdSalesIssue)),
          {number}});
-    const QSqlRecord found = readOne(lookup, "BtnQueryClick");
+    const QSqlRecord found = readRecord(lookup);
     if (found.isEmpty()) {
         ShowMessage(QStringLiteral("该单号不存在！"), PromptTitle, MsgIcon::Information);
         return;
@@ -118,14 +103,10 @@ void TFrmSellTuiDan::fillFromSalesDocument(int salesKey)
     if (!isEditing())
         return;
     const QSqlRecord sale =
-        readOne({documentSelect() + QStringLiteral(" where a.InOutRecnum = ?"), {salesKey}}, "fillFromSalesDocument");
+        readRecord({documentSelect() + QStringLiteral(" where a.InOutRecnum = ?"), {salesKey}});
     if (sale.isEmpty())
         return;
-    if (lines().count() > 0
-        && ShowMessage(QStringLiteral("商品列表已录入数据是否清除，不清除将新增添加？"), QStringLiteral("提示"),
-                       MsgIcon::Question, MsgButtons::YesNo)
-               == IDYES)
-        lines().clear();
+    askToClearLines();
     // the sales document's header, but not its number, state, address or
     // received amount: the refund defaults to the return's own total
     TFrmSalesDocumentEntry::showHeader(&sale);
@@ -133,10 +114,7 @@ void TFrmSellTuiDan::fillFromSalesDocument(int salesKey)
     ReceMoneys->clear();
     InOutNoCode->setText(sale.value(QStringLiteral("InOutNo")).toString().trimmed());
     showMakerAndState(DM_data->LoginUserName, QString());
-    QList<DocumentLine> returned = storedLines(salesKey);
-    for (DocumentLine& line : returned)
-        line.amount = Decimal4() - line.amount;
-    lines().appendLines(returned);
+    lines().appendLines(negatedLines(storedLines(salesKey)));
 }
 
 TFrmSellTuiDan* CreateSalesReturn(int key, int editOnOpen, int sourceSalesDocument)

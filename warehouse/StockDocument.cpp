@@ -166,8 +166,8 @@ const std::vector<StockDocTraits>& allTraits()
         // save (its after-marks hook), production posts nothing
         traits(sdPurchaseReceipt, 2, "采购入库单", {600403, 600404, 600600}, L::lePurchaseGoods, false, false, T::None,
                P::ByParameters, false, false),
-        traits(sdPurchaseReturn, 3, "采购退货单", {0, 0, 0}, L::lePurchaseReturnGoods, false, false, T::None,
-               P::ByParameters, false, false),
+        traits(sdPurchaseReturn, 3, "采购退货单", {600503, 600504, 600600}, L::lePurchaseReturnGoods, false, false,
+               T::NegatedInLines, P::ByParameters, false, false),
         traits(sdPurchasePriceChange, 41, "采购调价单", {0, 0, 0}, L::lePurchasePriceChange, false, false,
                T::None, P::None, false, false),
         traits(sdSalesIssue, 7, "销售出库单", {700403, 700404, 700600}, L::leSalesGoods, false, true, T::OutLines,

@@ -70,6 +70,7 @@ enum class StockTest {
     None,          // in documents
     OutLines,      // save: KC - KD - quantity (GoodsFlag & 2 exempt); approval: KC - quantity unless parameter 30 = 1
     CurrentStock,  // at save, always: KC - quantity (price adjustment)
+    NegatedInLines,  // as OutLines, on in lines whose negative quantities take stock away (purchase return)
 };
 
 // When a kind posts its amount to the partner ledger.  A posting that needs

@@ -119,6 +119,12 @@ ScopedComboBox* TFrmStockDocumentEntry::personField(const char* name, const char
     return combo;
 }
 
+TStockDocType TFrmStockDocumentEntry::documentKind() const
+{
+    const QSqlRecord row = currentRecord();
+    return row.isEmpty() ? kind() : static_cast<TStockDocType>(row.value(QStringLiteral("InOutType")).toInt());
+}
+
 bool TFrmStockDocumentEntry::shownFlagsRefuse(DocumentStep step) const
 {
     const QSqlRecord row = currentRecord();

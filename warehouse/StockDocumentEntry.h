@@ -29,6 +29,9 @@ public:
 
 protected:
     TStockDocType kind() const { return static_cast<TStockDocType>(config().inOutType); }
+    // The kind of the shown document (a check form shows two), else the
+    // form's.
+    TStockDocType documentKind() const;
     StockDocumentService service() const { return StockDocumentService::ofLogin(kind()); }
     const StockDocumentService::Render& render() const { return m_render; }
     // Whether the shown row's flags already refuse the print or approval (a

@@ -299,8 +299,8 @@ struct StockDocumentService::Rows
 
 StockDocumentService::Balances StockDocumentService::approvalBalances() const
 {
-    return m_traits->test == StockTest::OutLines && m_settings.allowNegativeStock != 1 ? Balances::LockAndTest
-                                                                                     : Balances::Lock;
+    const bool tests = m_traits->test == StockTest::OutLines || m_traits->test == StockTest::NegatedInLines;
+    return tests && m_settings.allowNegativeStock != 1 ? Balances::LockAndTest : Balances::Lock;
 }
 
 StockDocumentService StockDocumentService::ofLogin(TStockDocType kind)
@@ -363,10 +363,12 @@ bool StockDocumentService::lockRows(int key, Rows& rows, QSqlError& error, Balan
         // the rows are locked before the balances: d is read whole first
         sql = QStringLiteral("with d as materialized (") + documentRows
               + QStringLiteral("), t as (select * from stock_approval_test(array(select InOutRecnum from d), "
-                               "array(select InOutRecnum from d where InOutFlags & 1 = 1), :run)) "
+                               "array(select InOutRecnum from d where InOutFlags & 1 = 1 or :inRows), :run)) "
                                "select d.*, (select SelfCode from t), (select GoodsName from t) from d "
                                "order by d.InOutRecnum");
         values.insert(QStringLiteral(":run"), balances == Balances::LockAndTest);
+        // a kind whose in lines take stock away has its in rows tested too
+        values.insert(QStringLiteral(":inRows"), m_traits->test == StockTest::NegatedInLines);
     }
     QSqlQuery* q = Run(m_db, sql, values, error);
     if (!q)
@@ -512,12 +514,22 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
         states << lineState(l);
         amounts << l.amount;
     }
+    // in lines that take stock away are tested by the quantity they take
+    if (t.test == StockTest::NegatedInLines) {
+        for (const DocumentLine& l : inLines) {
+            goods << l.goodsCode;
+            states << lineState(l);
+            amounts << (l.amount.isNegative() ? Decimal4() - l.amount : l.amount);
+        }
+    }
     for (const DocumentLine& l : inLines) {
         lockStores << inStore;
         lockGoods << l.goodsCode;
         lockStates << lineState(l);
     }
-    const int testMode = t.test == StockTest::OutLines ? 1 : t.test == StockTest::CurrentStock ? 2 : 0;
+    const int testMode = t.test == StockTest::OutLines || t.test == StockTest::NegatedInLines ? 1
+                         : t.test == StockTest::CurrentStock                                 ? 2
+                                                                                            : 0;
     const bool computedLineValues = std::any_of(t.lineColumns.cbegin(), t.lineColumns.cend(),
                                                 [](const StockDocColumn& c) { return !c.value.isEmpty(); });
     const QString shortageTail =

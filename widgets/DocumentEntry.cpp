@@ -888,6 +888,35 @@ void TFrmDocumentEntry::loadLines(int key)
     m_lines->setLines(storedLines(key));
 }
 
+void TFrmDocumentEntry::askToClearLines()
+{
+    if (lines().count() > 0
+        && ShowMessage(QStringLiteral("商品列表已录入数据是否清除，不清除将新增添加？"), QStringLiteral("提示"),
+                       MsgIcon::Question, MsgButtons::YesNo)
+               == IDYES)
+        lines().clear();
+}
+
+QList<DocumentLine> TFrmDocumentEntry::negatedLines(QList<DocumentLine> lines)
+{
+    for (DocumentLine& line : lines)
+        line.amount = Decimal4() - line.amount;
+    return lines;
+}
+
+QSqlRecord TFrmDocumentEntry::readRecord(const SqlCondition& statement) const
+{
+    QSqlQuery q(DM_data->db());
+    q.prepare(statement.sql);
+    for (int i = 0; i < statement.values.size(); ++i)
+        BindValue(q, i, statement.values[i]);
+    if (!q.exec()) {
+        LogIgnoredError(q.lastError(), metaObject()->className(), statement.sql);
+        return {};
+    }
+    return q.next() ? q.record() : QSqlRecord();
+}
+
 QList<DocumentLine> TFrmDocumentEntry::storedLines(int key) const
 {
     QList<DocumentLine> lines;

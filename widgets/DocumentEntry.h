@@ -374,6 +374,16 @@ protected:
     virtual void loadLines(int key);
     // The stored lines of one row (:key), in their order.
     QList<DocumentLine> storedLines(int key) const;
+    // Before a document's lines are taken into the one being edited: when
+    // lines are there already, asks whether to clear them (Yes clears, No
+    // keeps them and the taken lines follow).
+    void askToClearLines();
+    // Lines with their quantities negated (a return's, taken from the
+    // document it returns).
+    static QList<DocumentLine> negatedLines(QList<DocumentLine> lines);
+    // One row of a statement with its values; an empty record when none or
+    // when the read failed (logged).
+    QSqlRecord readRecord(const SqlCondition& statement) const;
     // The status bar's figures after every change of the lines: the count
     // and the sums of the columns (Amount into LblAmount, Moneys into
     // LblMoney, InMoneys into LblInMoney, others into LblSums); members with

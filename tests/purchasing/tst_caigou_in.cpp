@@ -2,6 +2,9 @@
 #include "purchasing/Registrations.h"
 #include "purchasing/UntCaigouIn.h"
 #include "purchasing/UntCaigouInDetail.h"
+#include "purchasing/UntCaigouOut.h"
+#include "purchasing/UntCaigouCheck.h"
+#include "purchasing/PurchaseSteps.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
@@ -325,6 +328,194 @@ private slots:
         dialog.EdtGoodsCode->setText(QStringLiteral("S2"));
         dialog.EdtGoodsCodeExit();
         QCOMPARE(dialog.EdtPrice->text(), QStringLiteral("75.00"));
+    }
+    // The return's line: typed 5, stored -5, shown 5 again; a negative typed
+    // quantity is refused.
+    void returnLineQuantityTypedPositive()
+    {
+        DocumentLines lines;
+        {
+            TFrmCaigouOutDetail dialog(0, 1, QString(), lines);
+            dialog.show();
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("采购退货明细添加"));
+            dialog.EdtGoodsCode->setText(QStringLiteral("S1"));
+            dialog.EdtGoodsCodeExit();
+            dialog.EdtAmount->setText(QStringLiteral("-5"));
+            dialog.BtnSaveCloseClick();
+            QCOMPARE(messages->last().text, QStringLiteral("商品数量输入错误！"));
+            QCOMPARE(lines.count(), 0);
+            dialog.EdtAmount->setText(QStringLiteral("5"));
+            dialog.BtnSaveCloseClick();
+        }
+        QCOMPARE(lines.count(), 1);
+        QCOMPARE(lines.at(0).amount.toString(), QStringLiteral("-5.0000"));
+        lines.setCurrentRow(0);
+        TFrmCaigouOutDetail reopened(1, 1, QStringLiteral("成品"), lines);
+        reopened.show();
+        QCOMPARE(reopened.EdtAmount->text(), QStringLiteral("5.00"));
+    }
+    void menuStartsANewReturn()
+    {
+        TFrmMain main;
+        main.show();
+        QAction* item = MainMenuAction(&main, QStringLiteral("采购管理/采购退货"));
+        QVERIFY(item && item->isEnabled());
+        QVERIFY(Openers::isRegistered(QStringLiteral("ShowPurchaseReturnEntry")));
+        item->trigger();
+        auto* form = main.findChild<TFrmCaigouOut*>();
+        QVERIFY(form);
+        QCOMPARE(form->caption(), QStringLiteral("采购退货单"));
+        QVERIFY(form->isEditing());
+        QVERIFY(form->TuiInOutNo->isEnabled());
+    }
+
+    // Only a printed and checked receipt is found; the return takes its
+    // header and plan number and its lines negated, and its approval lowers
+    // the plan's received quantities (parameter 31 = 1).
+    void returnFromAReceipt()
+    {
+        addPlans();
+        dm().SysParams[31] = 1;
+        QVERIFY(exec(db(), QStringLiteral("insert into StoreGoodsInOut (InOutRecnum, InOutNo, InOutType, InOutFlags, "
+                                          "StoreID, ClientID, SellMan, OldInOutNo) values "
+                                          "(700, 'RK1', 11, 6, 1, 2, 'K01', 'CG1'), (701, 'RK2', 11, 2, 1, 2, 'K01', 'CG1')")));
+        QVERIFY(exec(db(), QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
+                                          "SalePrice) values (700, 1, '成品', 4, 150), (701, 1, '成品', 4, 150)")));
+        auto form = std::make_unique<TFrmCaigouOut>();
+        form->setPaymentGatherer([](int) { return std::nullopt; });
+        form->show();
+        form->TuiInOutNo->setText(QStringLiteral("RK2"));
+        form->BtnQueryClick();
+        QCOMPARE(messages->last().text, QStringLiteral("该单号不存在！"));
+        QCOMPARE(form->lines().count(), 0);
+        form->TuiInOutNo->setText(QStringLiteral("RK1"));
+        form->BtnQueryClick();
+        QCOMPARE(form->CmbClient->selectedID(), 2);
+        QCOMPARE(form->OldInOutNo->text(), QStringLiteral("CG1"));
+        QCOMPARE(form->lines().count(), 1);
+        QCOMPARE(form->lines().at(0).amount.toString(), QStringLiteral("-4.0000"));
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        const int key = form->currentKey();
+        QCOMPARE(text(QStringLiteral("select TuiInOutNo || '/' || OldInOutNo || '/' || DJMoneys::text || '/' || InOutType "
+                                     "from StoreGoodsInOut where InOutRecnum = ?"), {key}),
+                 QStringLiteral("RK1/CG1/-600.0000/12"));
+        PurchaseSteps steps = PurchaseSteps::ofLogin(sdPurchaseReturn);
+        QVERIFY(steps.print(key, {}).done());
+        QVERIFY(steps.approve(key).done());
+        QCOMPARE(text(QStringLiteral("select FHAmount::text from OrderInOutDetail where GoodsCode = 1")),
+                 QStringLiteral("2.0000"));
+    }
+
+    // A plan's quantities come into a return negated.
+    void returnFromAPlanNegates()
+    {
+        dm().SysParams[23] = 1;
+        addPlans();
+        auto form = std::make_unique<TFrmCaigouOut>();
+        form->show();
+        form->OldInOutNo->setText(QStringLiteral("CG1"));
+        form->OldInOutNoEnter();
+        QStringList taken;
+        for (const DocumentLine& l : form->lines().lines())
+            taken << l.amount.toString();
+        QCOMPARE(taken, (QStringList{"-10.0000", "-4.0000", "-2.0000"}));
+    }
+    // A purchase document of goods 2 (no stock) of that kind, flags and
+    // quantity at 8 from supplier 2, named after plan CG1.
+    int addPurchaseDocument(const QString& number, int kind, int flags, const QString& amount)
+    {
+        const int key = count(QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, "
+                                             "ClientID, SellMan, ZDMan, OldInOutNo, DJMoneys) values "
+                                             "(?, ?, ?, 1, 2, 'K01', 'ADMIN', 'CG1', 8 * ?::numeric) "
+                                             "returning InOutRecnum"),
+                              {number, kind, flags, amount});
+        exec(db(), QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
+                                  "SalePrice) values (?, 2, '成品', ?::numeric, 8)"),
+             {key, amount});
+        return key;
+    }
+    std::unique_ptr<TFrmCaigouCheck> openCheck(int key = 0)
+    {
+        std::unique_ptr<TFrmCaigouCheck> form(CreatePurchaseCheck(key));
+        form->setPaymentGatherer([](int) { return std::nullopt; });
+        form->show();
+        return form;
+    }
+
+    void menuOpensTheCheckForm()
+    {
+        TFrmMain main;
+        main.show();
+        QAction* item = MainMenuAction(&main, QStringLiteral("采购管理/入库审核"));
+        QVERIFY(item && item->isEnabled());
+        QVERIFY(Openers::isRegistered(QStringLiteral("ShowPurchaseCheck")));
+        item->trigger();
+        auto* form = main.findChild<TFrmCaigouCheck*>();
+        QVERIFY(form);
+        QCOMPARE(form->caption(), QStringLiteral("入库审核"));
+        QVERIFY(!form->isEditing());
+    }
+
+    // Only printed, unapproved receipts and returns are found.
+    void checkFindsPrintedUnapproved_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("printed receipt") << 11 << 2 << true;
+        QTest::newRow("printed return") << 12 << 2 << true;
+        QTest::newRow("unprinted receipt") << 11 << 0 << false;
+        QTest::newRow("approved receipt") << 11 << 6 << false;
+        QTest::newRow("price change") << 13 << 2 << false;
+    }
+    void checkFindsPrintedUnapproved()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, flags);
+        QFETCH(bool, found);
+        const int key = addPurchaseDocument(QStringLiteral("CK1"), kind, flags, kind == 12 ? "-1" : "1");
+        auto form = openCheck();
+        form->InOutNoCode->setText(QStringLiteral("CK1"));
+        form->BtnQueryClick();
+        QCOMPARE(form->currentKey(), found ? key : 0);
+        if (!found)
+            QCOMPARE(messages->last().text, QStringLiteral("该单号不存在或已经审核！"));
+    }
+
+    // A receipt approves, posts once (parameter 28 = 1) and the form closes;
+    // a return short of stock is refused and the form stays; an unprinted
+    // document shown by its key is refused.
+    void checkApproves_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("receipt") << 11 << 2 << "审核成功!";
+        QTest::newRow("return short of stock") << 12 << 2 << "商品编号/名称:S2/雕像2是负库不允许审核！";
+        QTest::newRow("unprinted") << 11 << 0 << "该单未打印!";
+    }
+    void checkApproves()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, flags);
+        QFETCH(QString, message);
+        addPlans();
+        dm().SysParams[28] = 1;
+        dm().SysParams[31] = 1;
+        const int key = addPurchaseDocument(QStringLiteral("CK2"), kind, flags, kind == 12 ? "-5" : "5");
+        auto form = openCheck(key);
+        QCOMPARE(form->currentKey(), key);
+        form->BtnCheckClick();
+        QTEST(messages->last().text, "message");
+        const bool done = message == QStringLiteral("审核成功!");
+        QCOMPARE(form->isVisible(), !done);
+        QCOMPARE(count(QStringLiteral("select InOutFlags from StoreGoodsInOut where InOutRecnum = ?"), {key}),
+                 done ? 6 : flags);
+        QCOMPARE(count(QStringLiteral("select count(*) from ClientYewu where DataType = '采购入库货款'")), done ? 1 : 0);
+        // parameter 31 = 1: the plan's received quantity grows with the approval
+        QCOMPARE(text(QStringLiteral("select FHAmount::text from OrderInOutDetail where GoodsCode = 2")),
+                 done ? QStringLiteral("9.0000") : QStringLiteral("4.0000"));
     }
 };
 

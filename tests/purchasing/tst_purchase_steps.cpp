@@ -98,6 +98,8 @@ private slots:
         run(QStringLiteral("delete from ClientYewu"));
         run(QStringLiteral("delete from FinSyInfo"));
         run(QStringLiteral("delete from OrderInOut"));
+        run(QStringLiteral("update GoodsInfoList set GoodsFlag = 0"));
+        run(QStringLiteral("delete from StoreGoodsShu"));
         // an approved purchase plan CG1 of 10 pieces of goods 1
         const int plan = count(QStringLiteral("insert into OrderInOut (InOutNo, InOutType, StoreID, ClientID, InOutFlags) "
                                               "values ('CG1', 0, 1, 2, 7) returning OrderRecnum"));
@@ -317,6 +319,95 @@ private slots:
         QCOMPARE(o.status, StepOutcome::Refused);
         QCOMPARE(o.message, QStringLiteral("该单已经打印,不能再做修改操作！"));
         QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOutDetail where InOutRecnum = ?"), {key}), 1);
+    }
+    // Stock 10 of goods 1 in store 1 with an open issue of 3; goods 1 may go
+    // negative or not as the case says.
+    void stockWithOpenIssue(int goodsFlag)
+    {
+        run(QStringLiteral("update GoodsInfoList set GoodsFlag = ? where GoodsCode = 1"), {goodsFlag});
+        run(QStringLiteral("insert into StoreGoodsInOut (InOutRecnum, InOutNo, InOutType, InOutFlags, StoreID) "
+                           "values (900, 'QT1', 0, 6, 1), (901, 'CK1', 1, 1, 1)"));
+        run(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
+                           "values (900, 1, '成品', 10, 100), (901, 1, '成品', 3, 100)"));
+    }
+
+    // A return takes the goods back out: at save the stock less the open
+    // out quantities must cover it (goods allowed to go negative exempt), at
+    // approval the stock alone, unless parameter 30 is 1; the quantities of
+    // one goods are taken together.
+    void returnStockTests_data()
+    {
+        QTest::addColumn<QStringList>("amounts");
+        QTest::addColumn<int>("goodsFlag");
+        QTest::addColumn<int>("p30");
+        QTest::addColumn<QString>("atSave");
+        QTest::addColumn<QString>("atApproval");
+        const QString noSave = QStringLiteral("商品编号/名称:S1/雕像1是负库不允许保存！");
+        const QString noApproval = QStringLiteral("商品编号/名称:S1/雕像1是负库不允许审核！");
+        QTest::newRow("within stock") << QStringList{"-7"} << 0 << 0 << QString() << QString();
+        QTest::newRow("beyond the open stock") << QStringList{"-8"} << 0 << 0 << noSave << QString();
+        QTest::newRow("may go negative: saved, not approved") << QStringList{"-12"} << 2 << 0 << QString() << noApproval;
+        QTest::newRow("may go negative, parameter 30") << QStringList{"-12"} << 2 << 1 << QString() << QString();
+        QTest::newRow("two lines together") << QStringList{"-6", "-6"} << 0 << 0 << noSave << QString();
+    }
+    void returnStockTests()
+    {
+        QFETCH(QStringList, amounts);
+        QFETCH(int, goodsFlag);
+        QFETCH(int, p30);
+        QFETCH(QString, atSave);
+        stockWithOpenIssue(goodsFlag);
+        QList<DocumentLine> lines;
+        for (const QString& a : amounts)
+            lines << line(1, a, QStringLiteral("8"));
+        PurchaseStepSettings s = settings(1, 1);
+        s.document.allowNegativeStock = p30;
+        PurchaseSteps steps(db(), s, sdPurchaseReturn);
+        const StepOutcome saved = steps.save(receipt(lines));
+        QCOMPARE(saved.message, atSave);
+        if (!atSave.isEmpty()) {
+            QCOMPARE(saved.status, StepOutcome::Refused);
+            QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 12")), 0);
+            return;
+        }
+        QVERIFY(saved.done());
+        QVERIFY(steps.print(saved.key, {}).done());
+        const StepOutcome approved = steps.approve(saved.key);
+        QTEST(approved.message, "atApproval");
+        QCOMPARE(flags(saved.key), approved.done() ? 6 : 2);
+    }
+
+    // A re-save does not count the return's own open lines as taken.
+    void returnResave()
+    {
+        stockWithOpenIssue(0);
+        PurchaseSteps steps(db(), settings(), sdPurchaseReturn);
+        StockDocument doc = receipt({line(1, QStringLiteral("-7"), QStringLiteral("8"))});
+        const StepOutcome first = steps.save(doc);
+        QVERIFY(first.done());
+        doc.key = first.key;
+        const StepOutcome again = steps.save(doc);
+        QVERIFY2(again.done(), qPrintable(again.message));
+    }
+
+    // Series 3, flags 0, a negative total and a negative posting.
+    void returnNumbersAndPosting()
+    {
+        stockWithOpenIssue(0);
+        PurchaseSteps steps(db(), settings(1, 1), sdPurchaseReturn);
+        const StepOutcome saved = steps.save(receipt({line(1, QStringLiteral("-5"), QStringLiteral("8"))}));
+        QVERIFY(saved.done());
+        QCOMPARE(flags(saved.key), 0);
+        QCOMPARE(text(QStringLiteral("select DJMoneys::text from StoreGoodsInOut where InOutRecnum = ?"), {saved.key}),
+                 QStringLiteral("-40.0000"));
+        QCOMPARE(text(QStringLiteral("select Amount::text from StoreGoodsInOutDetail where InOutRecnum = ?"), {saved.key}),
+                 QStringLiteral("-5.0000"));
+        QVERIFY(steps.print(saved.key, {}).done());
+        QVERIFY(steps.approve(saved.key).done());
+        QCOMPARE(text(QStringLiteral("select YwMoney::text from ClientYewu where DataType = '采购退货货款'")),
+                 QStringLiteral("-40.0000"));
+        QCOMPARE(text(QStringLiteral("select CurrNumber::text from StoreGoodsShu where StoreID = 1 and GoodsCode = 1")),
+                 QStringLiteral("5.0000"));
     }
 };
 
