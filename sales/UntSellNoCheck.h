@@ -19,6 +19,12 @@ using ReceiptGatherer = std::function<std::optional<MoneyVoucherInput>(int key)>
 std::function<PendingApproval(int key)> SalesDocApprover(ReceiptGatherer gather = {});
 
 // "销售出库未审核": printed sales documents and returns waiting for approval.
+// The filters the sales document lists share: store, store partner and
+// department with their pickers; and, after the goods, the texts (user name,
+// phone, address, order number, number, remark, line note, customer code).
+QList<FilterControl> SalesPartyFilters();
+QList<FilterControl> SalesTextFilters();
+
 PendingListConfig SalesPendingConfig();
 
 class TFrmSellNoCheck : public TFrmPendingCheckList

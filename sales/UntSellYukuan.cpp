@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "masterdata/UntPickers.h"
+#include "sales/UntSellNoCheck.h"
 #include "sales/UntShoukuanSell.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
 #include "warehouse/UntOntherOutNoCheck.h"
@@ -66,23 +67,11 @@ PendingListConfig SalesBalanceConfig(bool agreedOnly)
         F::dateRange({QStringLiteral("CBZhidan2"), QStringLiteral("CBDate2"), QStringLiteral("InOutDate3"),
                       QStringLiteral("InOutDate4")},
                      QStringLiteral("约定收款日期"), dateKinds, 5),
-        F::master(QStringLiteral("CMBStore"), QStringLiteral("库房名称"), QStringLiteral("a.StoreID"), sckStores, {},
-                  [](QComboBox* combo) { SelectStore(combo); }),
-        F::master(QStringLiteral("CMBClientID"), QStringLiteral("门    店"), QStringLiteral("a.ClientID"),
-                  sckStorePartners, {}, [](QComboBox* combo) { SelectPartner(combo, 1); }),
-        F::master(QStringLiteral("CMBDepartID"), QStringLiteral("部    门"), QStringLiteral("a.DepartID"),
-                  sckDepartments, {}, [](QComboBox* combo) { SelectDepartment(combo); }),
     };
+    c.filters += SalesPartyFilters();
     c.filters += PendingGoodsFilters();
+    c.filters += SalesTextFilters();
     c.filters += {
-        F::text(QStringLiteral("UserName"), QStringLiteral("用户姓名"), QStringLiteral("a.UserName")),
-        F::text(QStringLiteral("UserTele"), QStringLiteral("联系电话"), QStringLiteral("a.UserTele")),
-        F::text(QStringLiteral("UserAddress"), QStringLiteral("用户地址"), QStringLiteral("a.UserAddress")),
-        F::text(QStringLiteral("OldInOutNo"), QStringLiteral("订 单 号"), QStringLiteral("a.OldInOutNo")),
-        F::text(QStringLiteral("InOutNo"), QStringLiteral("销售单号"), QStringLiteral("a.InOutNo")),
-        F::text(QStringLiteral("Note"), QStringLiteral("备    注"), QStringLiteral("a.Note")),
-        F::text(QStringLiteral("Notes"), QStringLiteral("说    明"), QStringLiteral("b.Notes")),
-        F::exactText(QStringLiteral("CustomCode"), QStringLiteral("客户编号"), QStringLiteral("a.CustomCode")),
         F::choice(QStringLiteral("YewuFlag"), QStringLiteral("送货安装"),
                   {QStringLiteral("需送货"), QStringLiteral("不需送货")},
                   {QStringLiteral(" and a.YewuFlag & 1 = 1 "), QStringLiteral(" and a.YewuFlag & 1 = 0 ")}),
