@@ -57,9 +57,20 @@ std::unique_ptr<QMessageBox> CreateMessageBox(const QString& text, const QString
     box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     box->setWindowTitle(MessageBoxTitle(title, icon));
     box->setText(text);
-    // wide enough that the window manager shows the title whole
-    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
-        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(box->windowTitle()) + 120);
+    // Wide enough that the window manager shows the title whole, and the
+    // text as the skin's font draws it (measured once polished; a text
+    // wider than the cap wraps).
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        label->ensurePolished();
+        const QFontMetrics metrics = label->fontMetrics();
+        int widest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            widest = qMax(widest, metrics.horizontalAdvance(line));
+        constexpr int widestUnwrapped = 480;
+        label->setWordWrap(widest > widestUnwrapped);
+        label->setMinimumWidth(
+            qMax(metrics.horizontalAdvance(box->windowTitle()) + 120, qMin(widest + 8, widestUnwrapped)));
+    }
     switch (icon) {
     case MsgIcon::NoIcon: box->setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::Information: box->setIcon(QMessageBox::Information); break;

@@ -3,6 +3,8 @@
 #include "widgets/MessageBoxes.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
@@ -104,6 +106,23 @@ private slots:
             CreateMessageBox(QStringLiteral("文本"), title, static_cast<MsgIcon>(icon), MsgButtons::Ok);
         QTEST(box->windowTitle(), "shown");
         QTEST(int(box->icon()), "boxIcon");
+    }
+
+    // The text is measured in the font the skin gives the label, so none of
+    // it is cut off; a text wider than the box may grow wraps.
+    void textWhole()
+    {
+        qApp->setStyleSheet(QStringLiteral("QLabel { font-size: 20px; }"));
+        const QString text = QStringLiteral("请重新输入，你输入的信息不存在..");
+        const std::unique_ptr<QMessageBox> box = CreateMessageBox(text, QString(), MsgIcon::Information, MsgButtons::Ok);
+        auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label);
+        QVERIFY(label->minimumWidth() >= label->fontMetrics().horizontalAdvance(text));
+        QVERIFY(!label->wordWrap());
+        const std::unique_ptr<QMessageBox> longer =
+            CreateMessageBox(text.repeated(6), QString(), MsgIcon::Information, MsgButtons::Ok);
+        QVERIFY(longer->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))->wordWrap());
+        qApp->setStyleSheet(QString());
     }
 
     // Nothing is appended to window titles by Qt.
