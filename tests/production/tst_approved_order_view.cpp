@@ -337,6 +337,20 @@ private slots:
         QCOMPARE(form->approvedView(), alone);
         QCOMPARE(form->BtnExport->isVisible(), alone);
     }
+
+    void screenshot()
+    {
+        const QString path = qEnvironmentVariable("VELMORA_APPROVED_ORDER_SCREENSHOT");
+        if (path.isEmpty())
+            QSKIP("VELMORA_APPROVED_ORDER_SCREENSHOT not set");
+        const int key = addOrder(QStringLiteral("SC-20261212-01"), 7, 3);
+        QVERIFY(session->exec("update MadeInfoMaster set UserName = '张先生', Notes = '汉白玉石狮一对' where ScRecNum = ?",
+                              {key}));
+        auto form = openForm(key);
+        form->resize(1200, 640);
+        QTest::qWait(300);
+        QVERIFY(form->grab().save(path));
+    }
 };
 
 VELMORA_TEST_MAIN(TestApprovedOrderView)
