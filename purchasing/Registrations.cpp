@@ -1,11 +1,13 @@
 #include "purchasing/Registrations.h"
 
+#include "purchasing/UntCaigouChaXun.h"
 #include "purchasing/UntCaigouCheck.h"
 #include "purchasing/UntCaigouFkInfo.h"
 #include "purchasing/UntCaigouIn.h"
 #include "purchasing/UntCaigouFkChaXun.h"
 #include "purchasing/UntCaigouYukuan.h"
 #include "purchasing/UntCaigouOut.h"
+#include "purchasing/UntCaigouUpdate.h"
 #include "purchasing/UntInOrderCheck.h"
 #include "purchasing/UntInOrderInfo.h"
 #include "purchasing/UntOrderInNoCheck.h"
@@ -52,5 +54,11 @@ void RegisterPurchasingTargets()
     // (document key, modal flag)
     Openers::registerRoutine(QStringLiteral("ShowPurchaseCheck"), [](const QStringList& a) {
         ShowPurchaseCheck(a.value(0).toInt(), a.value(1).toInt());
+    });
+    Openers::registerDocked<TFrmCaigouChaXun>(QStringLiteral("TFrmCaigouChaXun"));
+    Openers::registerPicker(QStringLiteral("PickPurchaseDocument"), PickPurchaseDocument);
+    // (document key, mode, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowPurchasePrivilegedEdit"), [](const QStringList& a) {
+        ShowPurchasePrivilegedEdit(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
 }
