@@ -170,8 +170,6 @@ void TFrmCaigouChaXun::prepareShown()
     m_rightPrivEdit = HasRight(601300);
     if (!isPicking())
         return;
-    // the approval item of the mode's own position; 100 takes printed ones
-    lockChoice(CheckCombo, pickerMode() == 100 ? 4 : std::max(pickerMode(), 0));
     if (pickerMode() == 2)
         lockChoice(TypeCombo, 1);
     if (pickerMode() == 100)

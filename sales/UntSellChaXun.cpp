@@ -201,8 +201,6 @@ void TFrmSellChaXun::prepareShown()
     m_rightPrivEdit = HasRight(700800);
     if (!isPicking())
         return;
-    // the approval item of the mode's own position; 100 takes printed ones
-    lockChoice(QueryCheckCombo, pickerMode() == 100 ? 4 : std::max(pickerMode(), 0));
     if (pickerMode() == 2 || pickerMode() == 5)
         lockChoice(QueryTypeCombo, 1);
     if (pickerMode() == 100) {

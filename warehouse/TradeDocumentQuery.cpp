@@ -144,6 +144,8 @@ void TFrmTradeDocumentQuery::showEvent(QShowEvent* event)
         first->setChecked(true);
     // the cost columns follow the cost right, also after a column choice
     DBGrid1->setWithheldFields(DM_data->RightCostPrice ? QStringList() : TradeCostFields);
+    if (isPicking())
+        lockChoice(m_spec.approvalChoice, m_pickerMode == 100 ? 4 : std::max(m_pickerMode, 0));
     prepareShown();
     updateRowButtons();
 }

@@ -29,6 +29,9 @@ struct TradeQuerySpec
     int deleteRight = 0;                   // "特权删除"
     QString deleteLogText;                 // its log row: this text + the number
     QString wishWord = QStringLiteral("需送货");  // the status text of YewuFlag bit 1
+    // The approval-state choice a picker locks: the item at the mode's own
+    // position, for mode 100 the fourth ("已打印").
+    QString approvalChoice = QStringLiteral("cmbCheck");
 };
 
 // The money states of a trade document's "收款状态"/"付款状态" after the blank
@@ -62,7 +65,8 @@ public:
     void setDetailHandler(std::function<void(int key)> handler) { m_detail = std::move(handler); }
 
     // Picker mode: "选中返回" instead of "关闭" (refusing "请选择一张出库单！"
-    // before a search); the member locks its presets at the first show.
+    // before a search); at the first show the approval choice is locked at
+    // the mode's item and the member locks its other presets.
     void setPickerMode(int mode);
     int pickerMode() const { return m_pickerMode; }
 
