@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -92,6 +93,12 @@ TFrmProductionReport::TFrmProductionReport(QueryListConfig config, int firstDate
 {
     BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
     Panel->setFoldButton(BtnFull);
+    // the pages follow once the rows are shown, and a run of row moves
+    // (the arrow keys held down) loads them once, for the row it ends on
+    m_pagesTimer = new QTimer(this);
+    m_pagesTimer->setSingleShot(true);
+    m_pagesTimer->setInterval(0);
+    connect(m_pagesTimer, &QTimer::timeout, this, &TFrmProductionReport::pagesDue);
     // a new result (a query, a closed one) loads the pages again
     connect(DBGrid1->gridModel(), &QAbstractItemModel::modelReset, this, [this] { m_pagesFor = {}; });
 }
@@ -195,7 +202,14 @@ void TFrmProductionReport::updateRowButtons()
         m_pagesFor = {};
         return;
     }
-    if (m_pagesFor == key)
+    if (m_pagesFor != key)
+        m_pagesTimer->start();
+}
+
+void TFrmProductionReport::pagesDue()
+{
+    const QVariant key = current(QStringLiteral("ScRecNum"));
+    if (!key.isValid() || key.isNull() || m_pagesFor == key)
         return;
     m_pagesFor = key;
     loadLowerPages();

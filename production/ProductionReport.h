@@ -4,6 +4,7 @@
 #include "widgets/QueryListForm.h"
 
 class QTabWidget;
+class QTimer;
 
 // The shape of the production order query and the production reports: a
 // query form over orders and their product whose panel is the production
@@ -47,11 +48,15 @@ protected:
     // A page under the grid; its grid is emptied whenever no row is current.
     DataGrid* addLowerPage(const QString& objectName, const QString& title, const QList<GridColumn>& columns,
                            const QString& layoutKey = {});
-    // Fills the pages for the current row (called once per row after each query).
+    // Fills the pages for the current row: once per row after each query,
+    // when the events of the move are done.
     virtual void loadLowerPages() {}
 
 private:
+    void pagesDue();
+
     QList<DataGrid*> m_pageGrids;
     QVariant m_pagesFor;
+    QTimer* m_pagesTimer;
     bool m_shownOnce = false;
 };

@@ -285,10 +285,10 @@ private slots:
         QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：2条"));
         QVERIFY(form.Toolbar->BtnExport->isEnabled());
         form.DBGrid1->setCurrentRow(rowOf(&form, QStringLiteral("R1")));
-        QCOMPARE(form.DBGridStuff->recordCount(), 1);
+        QTRY_COMPARE(form.DBGridStuff->recordCount(), 1);
         QCOMPARE(form.DBGridStock->recordCount(), 1);
         form.DBGrid1->setCurrentRow(rowOf(&form, QStringLiteral("R2")));
-        QCOMPARE(form.DBGridStuff->recordCount(), 0);
+        QTRY_COMPARE(form.DBGridStuff->recordCount(), 0);
 
         FormDriver::setText(&form, QStringLiteral("InOutNo"), QStringLiteral("无此单"));
         QVERIFY(FormDriver::click(&form, "BtnQuery"));
