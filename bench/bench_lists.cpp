@@ -39,6 +39,8 @@
 //   complaints;
 // * the sales order query's and the purchase plan query's "查询": its
 //   defaults (today's lines) and a month of lines;
+// * the production order query's "查询" (the pages follow after it): its
+//   defaults (today's orders) and a month of orders;
 // * the sales query's "查询": its defaults (today's sales lines), a month's
 //   and one customer code's over every date; the purchase query's: its
 //   defaults, a month's and one supplier's over every date;
@@ -61,6 +63,7 @@
 #include "sales/UntSellResult.h"
 #include "masterdata/CatalogSpecs.h"
 #include "production/UntMadePlane.h"
+#include "production/UntMadeTaskCx.h"
 #include "production/UntMadeTaskDan.h"
 #include "sales/SellSettings.h"
 #include "sales/UntSellNoCheck.h"
@@ -979,10 +982,10 @@ int main(int argc, char** argv)
                        "the sales settings (partner tree, one partner's quotations), the blacklist, the\n"
                        "complaint list, the sales order and purchase plan queries (today's and a month's lines), the\n"
                        "production plan form's open list, the production plan query (today's and a month's plans)\n"
-                       "and the unapproved production plan list over 5000 plans made for the run, the sales query\n"
-                       "(today's and a month's sales lines, one customer code's), the purchase query (today's and a\n"
-                       "month's lines, one supplier's), the daily sales report of a month in each report type and the\n"
-                       "daily purchase report of a month.  Best of 5."),
+                       "and the unapproved production plan list over 5000 plans made for the run, the production order\n"
+                       "query (today's and a month's orders), the sales query (today's and a month's sales lines, one\n"
+                       "customer code's), the purchase query (today's and a month's lines, one supplier's), the daily\n"
+                       "sales report of a month in each report type and the daily purchase report of a month.  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -1021,6 +1024,8 @@ int main(int argc, char** argv)
                                               stockDatabase, rounds, out);
         benchProductionPlanList(options->socketFolder(), stockDatabase, rounds, out);
         benchProductionOrderList(options->socketFolder(), stockDatabase, rounds, out);
+        benchOrderQuery<TFrmMadeTaskCx>(QStringLiteral("production order query"), options->socketFolder(),
+                                        stockDatabase, rounds, out);
         benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(PurchaseQueryBench(), options->socketFolder(), stockDatabase, rounds, out);

@@ -194,6 +194,7 @@ bool DataGrid::open(const QSqlDatabase& db, const QString& sql, const QVariantLi
 {
     // One round trip through libpq, the rows kept as the server's text.
     const GridReading reading = ReadGridRows(db, sql, values);
+    m_lastError = QSqlError();
     if (reading.outcome == GridReading::Read) {
         m_model->loadResult(reading.rows);
         showLoadedRows();
@@ -218,6 +219,7 @@ bool DataGrid::open(const QSqlDatabase& db, const QString& sql, const QVariantLi
     }
     // rows of an earlier statement would pass for this one's
     m_model->clearRows();
+    m_lastError = error;
     if (m_quietErrors)
         LogIgnoredError(error, QStringLiteral("DataGrid.open"), sql);
     else

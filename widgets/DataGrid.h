@@ -3,6 +3,7 @@
 #include "widgets/GridLayout.h"
 
 #include <QList>
+#include <QSqlError>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -98,6 +99,9 @@ public:
     // A failed open is written to the error log without a message box (a
     // list that has already told the operator).
     void setQuietErrors(bool quiet) { m_quietErrors = quiet; }
+    // The error of the last failed open (the database's message); cleared by
+    // an open that succeeds.
+    const QSqlError& lastError() const { return m_lastError; }
     // Shows the rows of an executed query.
     void open(QSqlQuery& query);
     int recordCount() const;
@@ -142,6 +146,7 @@ private:
     bool m_layoutReset = false;
     bool m_quietErrors = false;
     bool m_titleSort = true;
+    QSqlError m_lastError;
 };
 
 // Toggles the sort of a grid on the field of the column at a position:
