@@ -8,6 +8,7 @@
 class DataGrid;
 class GridModel;
 class ListToolbar;
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 
@@ -32,6 +33,8 @@ struct QueryListConfig
     // The longest the query may run on the server, in seconds; 0: the
     // connection's own limit.
     int statementTimeout = 0;
+    // Tick boxes of the panel (a date range's) ticked at show.
+    QStringList tickedAtShow;
 };
 
 // Opens a statement in a grid with the longest it may run on the server, in
@@ -94,11 +97,15 @@ protected:
     static QString money(Decimal4 value);
     // A field of the current row; null when no row is current.
     QVariant current(const QString& field) const;
+    // Places a widget of the member's (a choice of report type) after the
+    // tool bar's buttons.
+    void addBarWidget(QWidget* widget);
 
     void showEvent(QShowEvent* event) override;
 
 private:
     QueryListConfig m_config;
+    QHBoxLayout* m_bar = nullptr;
     bool m_prepared = false;
     bool m_picking = false;
     bool m_queried = false;
