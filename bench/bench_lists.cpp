@@ -933,7 +933,12 @@ void benchTargetsAndCommissions(const QString& socketFolder, const QString& data
     constexpr int SalesOffset = 100000000;
     QSqlQuery copy(dm.db());
     const QString removeTargets = QStringLiteral("delete from SellTypeSet where SetClassID = 3 and Notes = 'bench'");
+    // the generated documents name salespersons the person list lacks: added for the run
+    const QString removePersons = QStringLiteral("delete from DepartPeson where C_name = 'bench'");
     if (!copyOtherIssues(copy, 16, SalesOffset) || !copy.exec(removeTargets)
+        || !copy.exec(QStringLiteral("insert into DepartPeson (C_code, C_name) select distinct SellMan, 'bench' "
+                                     "from StoreGoodsInOut where InOutType = 16 and SellMan is not null "
+                                     "on conflict do nothing"))
         || !copy.exec(QStringLiteral("insert into SellTypeSet (SetClassID, SellMan, BeginDate, EndDate, SetNumber, "
                                      "SetValue, Notes) select 3, p.man, current_date - 90 * (1 + n % 4), "
                                      "current_date - 90 * (n % 4), 100, 100000, 'bench' "
@@ -958,6 +963,7 @@ void benchTargetsAndCommissions(const QString& socketFolder, const QString& data
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_targets"));
     copy.exec(removeTargets);
+    copy.exec(removePersons);
     removeCopies(copy, 16, SalesOffset);
 }
 
