@@ -8,39 +8,31 @@
 
 SqlCondition SalesTargetStatement(const FilterBuilder& filters)
 {
-    // The documents a person takes part in: one row per document and person
-    // (a person named twice once), with the person's share.
-    static const QString PersonDocuments = QStringLiteral(
-        "select x.InOutRecnum, x.InOutDate, x.DJMoneys, p.man,\n"
-        "  case when nullif(trim(x.SellMan), '') is not null and nullif(trim(x.SellMan2), '') is not null\n"
-        "        and trim(x.SellMan) <> trim(x.SellMan2) then 0.5 else 1 end as share\n"
-        "from StoreGoodsInOut x\n"
-        "cross join lateral (values (nullif(trim(x.SellMan), '')),\n"
-        "  (case when trim(x.SellMan2) <> coalesce(trim(x.SellMan), '') then nullif(trim(x.SellMan2), '') end)) p(man)\n"
-        "where x.InOutType in (16, 17) and x.InOutFlags & 64 = 0 and p.man is not null");
-    const QString design =
-        QStringLiteral("select a.SetID, dp.DepartName, b.C_code, b.C_name, to_char(a.BeginDate, 'YYYY-MM-DD') as BeginDate,\n"
-                       "to_char(a.EndDate, 'YYYY-MM-DD') as EndDate, a.SetNumber, a.SetValue, a.Notes, s.SellNumber,\n"
-                       "s.SellMoney,\n"
-                       "case when coalesce(a.SetNumber, 0) <> 0 then round(coalesce(s.SellNumber, 0) * 100.0 / a.SetNumber, 2)"
-                       " end as NumberLv,\n"
-                       "case when coalesce(a.SetValue, 0) <> 0 then round(coalesce(s.SellMoney, 0) * 100.0 / a.SetValue, 2)"
-                       " end as MoneysLv\n"
-                       "from SellTypeSet a\n"
-                       "join DepartPeson b on b.C_code = a.SellMan::citext\n"
-                       "left join Department dp on dp.DepartID = b.DepartID\n"
-                       "left join (select t.SetID, sum(d.share * coalesce(q.Amount, 0)) as SellNumber,\n"
-                       "  sum(d.share * coalesce(d.DJMoneys, 0)) as SellMoney\n"
-                       "  from SellTypeSet t join (")
-        + PersonDocuments
-        + QStringLiteral(") d on d.man = trim(t.SellMan)\n"
-                         // the whole end day counts
-                         "    and d.InOutDate >= t.BeginDate and d.InOutDate < t.EndDate + 1\n"
-                         "  left join lateral (select sum(l.Amount) as Amount from StoreGoodsInOutDetail l\n"
-                         "    where l.InOutRecnum = d.InOutRecnum) q on true\n"
-                         "  where t.SetClassID = 3 group by t.SetID) s on s.SetID = a.SetID\n"
-                         "where a.SetClassID = 3 %s\n"
-                         "order by dp.DepartName, b.C_code, b.C_name, a.SetID");
+    // Per target, its person's documents within its days (the whole end day
+    // counts), each once, with the person's share.
+    const QString design = QStringLiteral(
+        "select a.SetID, dp.DepartName, b.C_code, b.C_name, to_char(a.BeginDate, 'YYYY-MM-DD') as BeginDate,\n"
+        "to_char(a.EndDate, 'YYYY-MM-DD') as EndDate, a.SetNumber, a.SetValue, a.Notes, s.SellNumber, s.SellMoney,\n"
+        "case when coalesce(a.SetNumber, 0) <> 0 then round(coalesce(s.SellNumber, 0) * 100.0 / a.SetNumber, 2) end"
+        " as NumberLv,\n"
+        "case when coalesce(a.SetValue, 0) <> 0 then round(coalesce(s.SellMoney, 0) * 100.0 / a.SetValue, 2) end"
+        " as MoneysLv\n"
+        "from SellTypeSet a\n"
+        "join DepartPeson b on b.C_code = a.SellMan::citext\n"
+        "left join Department dp on dp.DepartID = b.DepartID\n"
+        "left join lateral (\n"
+        "  select sum(d.share * coalesce(q.Amount, 0)) as SellNumber, sum(d.share * coalesce(d.DJMoneys, 0)) as SellMoney\n"
+        "  from (select x.InOutRecnum, x.DJMoneys,\n"
+        "    case when nullif(trim(x.SellMan), '') is not null and nullif(trim(x.SellMan2), '') is not null\n"
+        "          and trim(x.SellMan) <> trim(x.SellMan2) then 0.5 else 1 end as share\n"
+        "    from StoreGoodsInOut x\n"
+        "    where x.InOutType in (16, 17) and x.InOutFlags & 64 = 0\n"
+        "      and x.InOutDate >= a.BeginDate and x.InOutDate < a.EndDate + 1\n"
+        "      and (trim(x.SellMan) = trim(a.SellMan) or trim(x.SellMan2) = trim(a.SellMan))) d\n"
+        "  left join lateral (select sum(l.Amount) as Amount from StoreGoodsInOutDetail l\n"
+        "    where l.InOutRecnum = d.InOutRecnum) q on true) s on true\n"
+        "where a.SetClassID = 3 %s\n"
+        "order by dp.DepartName, b.C_code, b.C_name, a.SetID");
     return filters.placeholder(design, {});
 }
 
