@@ -45,7 +45,9 @@
 //   and one customer code's over every date; the purchase query's: its
 //   defaults, a month's and one supplier's over every date;
 // * the daily sales report of a month in each report type and the daily
-//   purchase report of a month.
+//   purchase report of a month;
+// * the sales target analysis over 200 targets of a quarter each and the
+//   commission statistics of a quarter in each report type.
 
 #include "bench/ListReading.h"
 #include "bench/StockData.h"
@@ -70,6 +72,8 @@
 #include "sales/UntSellYukuan.h"
 #include "sales/UntSellChaXun.h"
 #include "sales/UntSellFenxi.h"
+#include "sales/UntSellRenwuFenxi.h"
+#include "sales/UntSellmanSumList.h"
 #include "purchasing/UntCaogouFenxi.h"
 #include "purchasing/UntCaigouChaXun.h"
 #include "widgets/ScopedCombo.h"
@@ -965,6 +969,54 @@ void benchPeriodReports(const QString& socketFolder, const QString& database, in
     removeCopies(copy, 11, PurchaseOffset);
 }
 
+// The sales target analysis (200 targets of a quarter each, made for the
+// run over the persons of the copied sales documents) and the commission
+// statistics of a quarter in each report type, over the other issues copied
+// as sales documents.
+void benchTargetsAndCommissions(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    if (!logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("targets and commissions"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    constexpr int SalesOffset = 100000000;
+    QSqlQuery copy(dm.db());
+    const QString removeTargets = QStringLiteral("delete from SellTypeSet where SetClassID = 3 and Notes = 'bench'");
+    // the generated documents name salespersons the person list lacks: added for the run
+    const QString removePersons = QStringLiteral("delete from DepartPeson where C_name = 'bench'");
+    if (!copyStockDocuments(copy, 16, SalesOffset) || !copy.exec(removeTargets)
+        || !copy.exec(QStringLiteral("insert into DepartPeson (C_code, C_name) select distinct SellMan, 'bench' "
+                                     "from StoreGoodsInOut where InOutType = 16 and SellMan is not null "
+                                     "on conflict do nothing"))
+        || !copy.exec(QStringLiteral("insert into SellTypeSet (SetClassID, SellMan, BeginDate, EndDate, SetNumber, "
+                                     "SetValue, Notes) select 3, p.man, current_date - 90 * (1 + n % 4), "
+                                     "current_date - 90 * (n % 4), 100, 100000, 'bench' "
+                                     "from generate_series(0, 199) n join (select man, row_number() over (order by man) "
+                                     "as k, count(*) over () as c from (select distinct SellMan as man from "
+                                     "StoreGoodsInOut where InOutType = 16 and SellMan is not null) m) p "
+                                     "on p.k = 1 + n % p.c"))) {
+        Bench::printFailed(out, QStringLiteral("targets and commissions"), copy.lastError().text());
+    } else {
+        Section section(QStringLiteral("bench_targets"), database, rounds, out);
+        FilterBuilder targets;
+        targets.departScope(QStringLiteral("b"));
+        section.compare(QStringLiteral("销售任务分析, 200 targets of a quarter"), SalesTargetStatement(targets));
+        const QDate today = QDate::currentDate();
+        FilterBuilder quarter;
+        quarter.dateRange(QStringLiteral("a.InOutDate"), today.addMonths(-3), today);
+        AppendSalesReportScope(quarter);
+        const QStringList types{QStringLiteral("汇总表"), QStringLiteral("商品汇总表"), QStringLiteral("明细表")};
+        for (int type = 0; type < types.size(); ++type)
+            section.compare(QStringLiteral("销售提成统计, a quarter, ") + types.at(type),
+                            SalesCommissionStatement(static_cast<CommissionReport>(type), quarter));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_targets"));
+    copy.exec(removeTargets);
+    copy.exec(removePersons);
+    removeCopies(copy, 16, SalesOffset);
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -985,7 +1037,8 @@ int main(int argc, char** argv)
                        "and the unapproved production plan list over 5000 plans made for the run, the production order\n"
                        "query (today's and a month's orders), the sales query (today's and a month's sales lines, one\n"
                        "customer code's), the purchase query (today's and a month's lines, one supplier's), the daily\n"
-                       "sales report of a month in each report type and the daily purchase report of a month.  Best of 5."),
+                       "sales report of a month in each report type and the daily purchase report of a month, the target\n"
+                       "analysis (200 targets) and the commission statistics of a quarter.  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -1029,6 +1082,7 @@ int main(int argc, char** argv)
         benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(PurchaseQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
+        benchTargetsAndCommissions(options->socketFolder(), stockDatabase, rounds, out);
     }
     return 0;
 }
