@@ -1,6 +1,7 @@
 #include "purchasing/Registrations.h"
 
 #include "purchasing/UntCaigouCheck.h"
+#include "purchasing/UntCaigouNoCheck.h"
 #include "purchasing/UntCaigouFkInfo.h"
 #include "purchasing/UntCaigouIn.h"
 #include "purchasing/UntCaigouFkChaXun.h"
@@ -53,4 +54,5 @@ void RegisterPurchasingTargets()
     Openers::registerRoutine(QStringLiteral("ShowPurchaseCheck"), [](const QStringList& a) {
         ShowPurchaseCheck(a.value(0).toInt(), a.value(1).toInt());
     });
+    Openers::registerDocked<TFrmCaigouNoCheck>(QStringLiteral("TFrmCaigouNoCheck"));
 }
