@@ -6,6 +6,7 @@
 #include "production/UntMadePlaneCheck.h"
 #include "production/UntMadePlaneCx.h"
 #include "production/UntMadePlaneNoCheck.h"
+#include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
 #include "production/UntRepChangeEdit.h"
 #include "widgets/Openers.h"
@@ -31,6 +32,11 @@ void RegisterProductionTargets()
     // (order key, edit-on-open flag, modal flag)
     Openers::registerRoutine(QStringLiteral("ShowProductionOrder"), [](const QStringList& a) {
         ShowProductionOrder(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+    Openers::registerDocked<TFrmMadeEntrustDan>("TFrmMadeEntrustDan");
+    // (order key, edit-on-open flag, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowOutsourcingOrder"), [](const QStringList& a) {
+        ShowOutsourcingOrder(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
     // (order key, order number, entry kind)
     Openers::registerRoutine(QStringLiteral("ShowOrderTrackingLog"), [](const QStringList& a) {
