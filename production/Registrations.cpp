@@ -6,6 +6,7 @@
 #include "production/UntMadePlaneCheck.h"
 #include "production/UntMadePlaneCx.h"
 #include "production/UntMadePlaneNoCheck.h"
+#include "production/UntEntrustFkInfo.h"
 #include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
 #include "production/UntRepChangeEdit.h"
@@ -37,6 +38,11 @@ void RegisterProductionTargets()
     // (order key, edit-on-open flag, modal flag)
     Openers::registerRoutine(QStringLiteral("ShowOutsourcingOrder"), [](const QStringList& a) {
         ShowOutsourcingOrder(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+    // (order key or -1, payment type, note, fixed amount)
+    Openers::registerRoutine(QStringLiteral("ShowOutsourcePayment"), [](const QStringList& a) {
+        ShowOutsourcePayment(a.value(0).toInt(), a.value(1).toInt(), a.value(2),
+                             Decimal4::parse(a.value(3)).value_or(Decimal4()));
     });
     // (order key, order number, entry kind)
     Openers::registerRoutine(QStringLiteral("ShowOrderTrackingLog"), [](const QStringList& a) {

@@ -333,14 +333,15 @@ private slots:
         QFETCH(QString, message);
         QFETCH(bool, called);
         const int key = addOrder(flags);
-        QVERIFY(!openForm(true, key, 0)->BtnPay->isEnabled());  // until the payment routine is registered
+        Openers::unregister(QStringLiteral("ShowOutsourcePayment"));
+        QVERIFY(!openForm(true, key, 0)->BtnPay->isEnabled());  // only while the payment routine is registered
         QStringList args;
         Openers::registerRoutine(QStringLiteral("ShowOutsourcePayment"), [&args](const QStringList& a) { args = a; });
         auto form = openForm(true, key, 0);
         QVERIFY(form->BtnPay->isEnabled());
         messages->clear();
         form->BtnPay->click();
-        Openers::unregister(QStringLiteral("ShowOutsourcePayment"));
+        RegisterProductionTargets();  // the dialog's routine again
         QCOMPARE(messages->texts(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(args, called ? (QStringList{QString::number(key), QStringLiteral("13"), QString(), QStringLiteral("0")})
                               : QStringList());
