@@ -1,7 +1,8 @@
 // The road of one production order: a five-line order saved, printed and
 // approved, each step one transaction, by 1 and 8 connections on the same
-// server; the same road of an outsourcing order; and a five-line production
-// plan saved and printed.
+// server; the same road of an outsourcing order; a payment of an
+// outsourcing order in two parts; and a five-line production plan saved and
+// printed.
 //
 // Ours: the production order record's save, print (marks) and approval (the
 // plan's and the quotation's fulfilled quantities), each with its order-log
@@ -17,6 +18,7 @@
 #include "core/Transaction.h"
 #include "platform/system/SettingsFolder.h"
 #include "production/ProductionOrderRecord.h"
+#include "production/UntEntrustFkInfo.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -33,6 +35,8 @@ const QString BenchDatabase = QStringLiteral("velmora_bench_production");
 const QString Operator = QStringLiteral("ADMIN");
 constexpr int Goods = 2000;
 constexpr int Stores = 8;
+constexpr int CashAccount = 901;
+constexpr int BankAccount = 902;
 
 bool exec(QSqlDatabase& db, const QString& sql)
 {
@@ -61,6 +65,10 @@ bool prepareCompany(QSqlDatabase& db)
                                .arg(Goods))
            && exec(db, QStringLiteral("insert into MadeBaoPrice (MadeBaoCode, GoodsCode, BaoNumber, BaoPrice) "
                                       "select 'BJ' || g, g, 1000, 12.5 from generate_series(1, %1) g").arg(Goods))
+           && exec(db, QStringLiteral("insert into CanshuInit (KemuID, KemuCode, KemuName, KemuFlag) overriding system "
+                                      "value values (%1, 'XJ', '现金', 2), (%2, 'YH', '银行', 3)")
+                               .arg(CashAccount)
+                               .arg(BankAccount))
            && exec(db, QStringLiteral("analyze YansecimaKf, GoodsInfoList, OrderInOut, MadeBaoPrice"));
 }
 
@@ -213,6 +221,34 @@ bool bareApprove(QSqlDatabase& db, int key, TMadeOrderType kind)
            && bareLogs(db, key, kind, QStringLiteral("审核"), number) && tx.commit();
 }
 
+// A payment of 300 in two parts (100 cash, 200 bank) of an outsourcing
+// order: the journal row numbered from series 27 in its insert, the order's
+// paid amount, dates and its log entry, one transaction.
+bool barePayment(QSqlDatabase& db, int key)
+{
+    Transaction tx(db);
+    return tx.isActive()
+           && run(db,
+                  QStringLiteral("insert into FinSyInfo (SyInout, SyType, FixNum, CarCode, ClientID, SyMan, InputMan, "
+                                 "SyDate, SumMoneys, CashID, CashMoney, BankID, BankMoney, ComeNote, DanJucode) values "
+                                 "(1, 13, :key, cast(:key as varchar), 2, 'P01', :op, localtimestamp, 300, :cash, 100, "
+                                 ":bank, 200, '委托付款', fn_TakeDanCode(localtimestamp, 27))"),
+                  {{QStringLiteral(":key"), key},
+                   {QStringLiteral(":op"), Operator},
+                   {QStringLiteral(":cash"), CashAccount},
+                   {QStringLiteral(":bank"), BankAccount}})
+           && run(db,
+                  QStringLiteral("update MadeInfoMaster set SYDate = case when coalesce(DJMoneys, 0) - "
+                                 "coalesce(SYmoneys, 0) - 300 = 0 then localtimestamp end, SYmoneys = "
+                                 "coalesce(SYmoneys, 0) + 300, NextSkDate = null where ScRecNum = :key"),
+                  {{QStringLiteral(":key"), key}})
+           && run(db,
+                  QStringLiteral("insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, PcName, SFlag) "
+                                 "values (:key, '委托付款 金额：300', :op, 'bench', 0)"),
+                  {{QStringLiteral(":key"), key}, {QStringLiteral(":op"), Operator}})
+           && tx.commit();
+}
+
 // A five-line production plan of a product picked at random: the bare
 // save numbers it from series 4 and writes header and lines; the bare print
 // locks, checks and marks it.
@@ -293,6 +329,33 @@ bool oursApprove(QSqlDatabase& db, int key, TMadeOrderType kind)
     return done(ProductionOrderRecord(db, kind, Operator).approve(key));
 }
 
+// The same payment through the outsourcing payment's write, in the
+// transaction its dialog runs it in.
+bool oursPayment(QSqlDatabase& db, int key)
+{
+    MoneyVoucherInput in;
+    in.payment = true;
+    in.kind = 13;
+    in.sourceId = key;
+    in.sourceCode = QString::number(key);
+    in.clientId = 2;
+    in.person = QStringLiteral("P01");
+    in.dateText = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    in.comeNote = QStringLiteral("委托付款");
+    in.totalText = QStringLiteral("300");
+    in.accounts[0] = {CashAccount, QStringLiteral("100")};
+    in.accounts[1] = {BankAccount, QStringLiteral("200")};
+    MoneyVoucherResult result;
+    const bool saved = RunInTransaction(db, [&](QSqlError& failure) {
+        result = TFrmEntrustFkInfo::write(db, in);
+        failure = result.error;
+        return result.saved();
+    });
+    if (!saved)
+        QTextStream(stderr) << "payment: " << result.message << " " << result.error.text() << "\n";
+    return saved;
+}
+
 bool oursPlanSave(QSqlDatabase& db, int* key)
 {
     const int goods = 1 + QRandomGenerator::global()->bounded(Goods - 5);
@@ -324,20 +387,20 @@ bool oursPlanPrint(QSqlDatabase& db, int key)
 class OrderPool
 {
 public:
-    bool fill(int count, int flags)
+    bool fill(int count, int flags, TMadeOrderType kind = moProductionOrder)
     {
         return fillWith(count, QStringLiteral(
                 "with o as (insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, "
                 "SellMan, InputMan, MadeGoodscode, MadeNumber, MadePrice, DJMoneys, OldInOutNo, MadeBaoCode, PrintMan, "
                 "PrintNum, PrintDate) "
-                "select 'PB' || nextval(pg_get_serial_sequence('madeinfomaster', 'screcnum')), 0, %1, localtimestamp, "
-                "1 + n % %2, 1, 'P01', 'ADMIN', 1 + n % %3, 3, 12.5, 37.5, 'JH' || (1 + n % %3), 'BJ' || (1 + n % %3), "
+                "select 'PB' || nextval(pg_get_serial_sequence('madeinfomaster', 'screcnum')), %5, %1, localtimestamp, "
+                "1 + n % %2, 1 + %5, 'P01', 'ADMIN', 1 + n % %3, 3, 12.5, 37.5, 'JH' || (1 + n % %3), 'BJ' || (1 + n % %3), "
                 "case when %1 = 2 then 'ADMIN' end, case when %1 = 2 then 1 end, "
                 "case when %1 = 2 then localtimestamp end from generate_series(1, %4) n returning ScRecNum, MadeGoodscode) "
                 ", l as (insert into MadeInfo_Stuff (ScRecNum, GoodsCode, GoodsState, Amount, SalePrice) "
                 "select ScRecNum, MadeGoodscode + i, '成品', 2, 10 from o, generate_series(1, 5) i) "
                 "select ScRecNum from o order by ScRecNum")
-                            .arg(flags).arg(Stores).arg(Goods - 5).arg(count));
+                            .arg(flags).arg(Stores).arg(Goods - 5).arg(count).arg(int(kind)));
     }
     // Saved five-line production plans, to print.
     bool fillPlans(int count)
@@ -488,8 +551,17 @@ void measure(QTextStream& out, int total, int rounds)
                            bareTotal, Bench::Goal::oursAtMost(30)});
     }
     countPlanSteps(out, 20);
-
     OrderPool oursPool, barePool;
+    if (oursPool.fill(21, 6, moOutsourcingOrder) && barePool.fill(21, 6, moOutsourcingOrder))
+        Bench::print(out, {QStringLiteral("outsourcing payment: statements"), Bench::Unit::Statements,
+                           Bench::statementsPerUnit(BenchDatabase, 20,
+                                                    [&](QSqlDatabase& db) { return oursPayment(db, oursPool.next()); },
+                                                    Bench::Wrap::OwnTransaction),
+                           Bench::statementsPerUnit(BenchDatabase, 20,
+                                                    [&](QSqlDatabase& db) { return barePayment(db, barePool.next()); },
+                                                    Bench::Wrap::OwnTransaction),
+                           Bench::Goal::none()});
+
     for (int threads : {1, 8}) {
         const int perRun = total / threads * threads;
         const auto rate = [&](const QString& step, const Bench::Work& ours, const Bench::Work& bare) {
@@ -536,6 +608,12 @@ void measure(QTextStream& out, int total, int rounds)
                  int k = 0;
                  return barePlanSave(db, &k);
              });
+        if (oursPool.fill(perRun * rounds, 6, moOutsourcingOrder) && barePool.fill(perRun * rounds, 6, moOutsourcingOrder))
+            rate(QStringLiteral("outsourcing payment in two parts"),
+                 [&](QSqlDatabase& db) { return oursPayment(db, oursPool.next()); },
+                 [&](QSqlDatabase& db) { return barePayment(db, barePool.next()); });
+        else
+            Bench::printFailed(out, QStringLiteral("outsourcing payment"), QStringLiteral("the orders to pay"));
         if (oursPool.fillPlans(perRun * rounds) && barePool.fillPlans(perRun * rounds))
             rate(QStringLiteral("plan print"), [&](QSqlDatabase& db) { return oursPlanPrint(db, oursPool.next()); },
                  [&](QSqlDatabase& db) { return barePlanPrint(db, barePool.next()); });
@@ -569,10 +647,12 @@ int main(int argc, char** argv)
                        "prepared once), each step on its own and the whole road, by 1 and 8 connections (the road\n"
                        "and the statements of each step also for five-line outsourcing orders); the print\n"
                        "again with the order rendered to a PDF file (no bare twin of the render); the statements\n"
-                       "of each step; five-line production plans saved and printed (the plans and orders record)\n"
+                       "of each step; an outsourcing order's payment of 300 in two parts through the payment's write\n"
+                       "(journal row, number, the order settled) against its bare SQL; five-line production plans\n"
+                       "saved and printed (the plans and orders record)\n"
                        "the same way.  Defaults: 200 orders per run, best of 3 runs."),
-        {QStringLiteral("each step, the roads and the plan's save and print per second, 1 and 8 connections: "
-                        "rate ratio ours/bare >= 0.5"),
+        {QStringLiteral("each step, the roads, the payment and the plan's save and print per second, 1 and 8 "
+                        "connections: rate ratio ours/bare >= 0.5"),
          QStringLiteral("statements per order (save, print, approve), of either kind: ours <= 30")},
         true};
     int exitCode = 0;
