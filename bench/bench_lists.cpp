@@ -66,6 +66,7 @@
 #include "masterdata/CatalogSpecs.h"
 #include "production/UntMadePlane.h"
 #include "production/UntMadeTaskCx.h"
+#include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
 #include "sales/SellSettings.h"
 #include "sales/UntSellNoCheck.h"
@@ -628,12 +629,16 @@ void benchProductionPlanList(const QString& socketFolder, const QString& databas
     run(db, QStringLiteral("delete from OrderInOut where InOutType = 2 and InOutNo like 'BENCHJH%'"));
 }
 
-// The production order form's open list over 5000 orders of five material
-// lines made for the run (a fifth approved) and taken away after it,
-// measured as the stock documents' open lists are.
-void benchProductionOrderList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+// An order form's open list (production or outsourcing orders) over 5000
+// orders of five material lines made for the run (a fifth approved) and
+// taken away after it, measured as the stock documents' open lists are.
+template <class Form>
+void benchMadeOrderList(const QString& socketFolder, const QString& database, int rounds, TMadeOrderType kind,
+                        QTextStream& out)
 {
-    const QString name = QStringLiteral("production order open list");
+    const QString caption = kind == moOutsourcingOrder ? QStringLiteral("outsourcing order")
+                                                        : QStringLiteral("production order");
+    const QString name = caption + QStringLiteral(" open list");
     TDM_data dm;
     if (!logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
@@ -642,25 +647,25 @@ void benchProductionOrderList(const QString& socketFolder, const QString& databa
     QSqlDatabase db = dm.db();
     const bool made =
         run(db, QStringLiteral("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, SellMan, "
-                               "InputMan, Notes, MadeGoodscode, MadeNumber) select 'BENCHSC' || n, 0, "
+                               "InputMan, Notes, MadeGoodscode, MadeNumber) select 'BENCHSC' || n, %1, "
                                "case when n % 5 = 0 then 6 else 2 end, localtimestamp - n * interval '1 hour', "
                                "(select min(StoreID) from YansecimaKf), 'ADMIN', 'ADMIN', '生产', GoodsCode, 3 from "
                                "(select GoodsCode, row_number() over (order by GoodsCode) as n from GoodsInfoList "
-                               "limit 5000) g"))
+                               "limit 5000) g").arg(int(kind)))
         && run(db, QStringLiteral("insert into MadeInfo_Stuff (ScRecNum, GoodsCode, GoodsState, Amount, SalePrice) "
                                   "select m.ScRecNum, m.MadeGoodscode, '成品', i, 10 from MadeInfoMaster m, "
                                   "generate_series(1, 5) i where m.InOutNo like 'BENCHSC%'"))
         && run(db, QStringLiteral("analyze MadeInfoMaster"));
     if (made)
         openDocumentList(socketFolder, database, 4 * rounds,
-                         {QStringLiteral("production order"),
+                         {caption,
                           [] {
-                              auto* f = new TFrmMadeTaskDan;
+                              auto* f = new Form;
                               f->setJobLookup(1);
                               return f;
                           },
                           [] {
-                              auto* f = new TFrmMadeTaskDan;
+                              auto* f = new Form;
                               f->setDocumentKey(std::numeric_limits<int>::max());
                               return f;
                           },
@@ -1034,7 +1039,8 @@ int main(int argc, char** argv)
                        "the sales settings (partner tree, one partner's quotations), the blacklist, the\n"
                        "complaint list, the sales order and purchase plan queries (today's and a month's lines), the\n"
                        "production plan form's open list, the production plan query (today's and a month's plans)\n"
-                       "and the unapproved production plan list over 5000 plans made for the run, the production order\n"
+                       "and the unapproved production plan list over 5000 plans made for the run, the production\n"
+                       "and outsourcing order forms' open lists over 5000 orders made for the run, the production order\n"
                        "query (today's and a month's orders), the sales query (today's and a month's sales lines, one\n"
                        "customer code's), the purchase query (today's and a month's lines, one supplier's), the daily\n"
                        "sales report of a month in each report type and the daily purchase report of a month, the target\n"
@@ -1076,7 +1082,9 @@ int main(int argc, char** argv)
         benchOrderQuery<TFrmOrderInOutChaXun>(QStringLiteral("purchase plan query"), options->socketFolder(),
                                               stockDatabase, rounds, out);
         benchProductionPlanList(options->socketFolder(), stockDatabase, rounds, out);
-        benchProductionOrderList(options->socketFolder(), stockDatabase, rounds, out);
+        benchMadeOrderList<TFrmMadeTaskDan>(options->socketFolder(), stockDatabase, rounds, moProductionOrder, out);
+        benchMadeOrderList<TFrmMadeEntrustDan>(options->socketFolder(), stockDatabase, rounds, moOutsourcingOrder,
+                                               out);
         benchOrderQuery<TFrmMadeTaskCx>(QStringLiteral("production order query"), options->socketFolder(),
                                         stockDatabase, rounds, out);
         benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);

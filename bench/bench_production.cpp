@@ -1,6 +1,8 @@
 // The road of one production order: a five-line order saved, printed and
 // approved, each step one transaction, by 1 and 8 connections on the same
-// server; and a five-line production plan saved and printed.
+// server; the same road of an outsourcing order; a payment of an
+// outsourcing order in two parts; and a five-line production plan saved and
+// printed.
 //
 // Ours: the production order record's save, print (marks) and approval (the
 // plan's and the quotation's fulfilled quantities), each with its order-log
@@ -16,6 +18,7 @@
 #include "core/Transaction.h"
 #include "platform/system/SettingsFolder.h"
 #include "production/ProductionOrderRecord.h"
+#include "production/UntEntrustFkInfo.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -32,6 +35,8 @@ const QString BenchDatabase = QStringLiteral("velmora_bench_production");
 const QString Operator = QStringLiteral("ADMIN");
 constexpr int Goods = 2000;
 constexpr int Stores = 8;
+constexpr int CashAccount = 901;
+constexpr int BankAccount = 902;
 
 bool exec(QSqlDatabase& db, const QString& sql)
 {
@@ -42,8 +47,8 @@ bool exec(QSqlDatabase& db, const QString& sql)
     return false;
 }
 
-// Stores, goods, a store partner, a person, an approved production plan and
-// a quotation of every goods item.
+// Stores, goods, a store partner, a supplier, a person, an approved
+// production plan and a quotation of every goods item.
 bool prepareCompany(QSqlDatabase& db)
 {
     return exec(db, QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) overriding system value "
@@ -52,13 +57,18 @@ bool prepareCompany(QSqlDatabase& db)
                                       "overriding system value "
                                       "select g, 'G' || g, '雕像' || g, '件', 10 from generate_series(1, %1) g").arg(Goods))
            && exec(db, QStringLiteral("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) "
-                                      "overriding system value values (1, 'C1', '城市门店', 1)"))
+                                      "overriding system value values (1, 'C1', '城市门店', 1), "
+                                      "(2, 'C2', '石材加工厂', 0)"))
            && exec(db, QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass) values ('P01', '王师傅', 64)"))
            && exec(db, QStringLiteral("insert into OrderInOut (InOutNo, InOutType, InOutFlags, StoreID, PlanGoodscode, "
                                       "PlanNumber) select 'JH' || g, 2, 6, 1, g, 1000 from generate_series(1, %1) g")
                                .arg(Goods))
            && exec(db, QStringLiteral("insert into MadeBaoPrice (MadeBaoCode, GoodsCode, BaoNumber, BaoPrice) "
                                       "select 'BJ' || g, g, 1000, 12.5 from generate_series(1, %1) g").arg(Goods))
+           && exec(db, QStringLiteral("insert into CanshuInit (KemuID, KemuCode, KemuName, KemuFlag) overriding system "
+                                      "value values (%1, 'XJ', '现金', 2), (%2, 'YH', '银行', 3)")
+                               .arg(CashAccount)
+                               .arg(BankAccount))
            && exec(db, QStringLiteral("analyze YansecimaKf, GoodsInfoList, OrderInOut, MadeBaoPrice"));
 }
 
@@ -68,15 +78,16 @@ Decimal4 units(qint64 n)
 }
 
 // Five material lines for a product picked at random, citing its plan and
-// its quotation, so that the connections seldom wait on one another.
-MadeOrder roadOrder()
+// its quotation, so that the connections seldom wait on one another; an
+// outsourcing order goes to the supplier.
+MadeOrder roadOrder(TMadeOrderType kind)
 {
     QRandomGenerator* random = QRandomGenerator::global();
     const int goods = 1 + random->bounded(Goods - 5);
     MadeOrder o;
     o.date = QDateTime::currentDateTime();
     o.storeId = 1 + random->bounded(Stores);
-    o.clientId = 1;
+    o.clientId = kind == moOutsourcingOrder ? 2 : 1;
     o.sellMan = QStringLiteral("P01");
     o.goodsCode = goods;
     o.madeNumber = units(3);
@@ -99,33 +110,38 @@ bool run(QSqlDatabase& db, const QString& sql, const QVariantMap& values, QSqlQu
     return q != nullptr;
 }
 
-// The two log rows of a step, inside its transaction.
-bool bareLogs(QSqlDatabase& db, int key, const QString& orderNote, const QString& operationNote)
+// The two log rows of a step of the kind ("审核" + "生产单", …), inside its
+// transaction.
+bool bareLogs(QSqlDatabase& db, int key, TMadeOrderType kind, const QString& step, const QString& number)
 {
+    const QString caption = MadeOrderTraitsOf(kind).caption;
     return run(db,
                QStringLiteral("with l as (insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, PcName, SFlag) "
                               "values (:key, :note, :op, 'bench', 0)) "
-                              "insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) values (:op, '生产单', :remark, '')"),
+                              "insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) values (:op, :module, :remark, '')"),
                {{QStringLiteral(":key"), key},
-                {QStringLiteral(":note"), orderNote},
+                {QStringLiteral(":note"), (step.isEmpty() ? QStringLiteral("建立") : step) + caption},
                 {QStringLiteral(":op"), Operator},
-                {QStringLiteral(":remark"), operationNote}});
+                {QStringLiteral(":module"), caption},
+                {QStringLiteral(":remark"), step + caption + QStringLiteral("号：") + number}});
 }
 
-bool bareSave(QSqlDatabase& db, int* key)
+bool bareSave(QSqlDatabase& db, int* key, TMadeOrderType kind)
 {
-    const MadeOrder o = roadOrder();
+    const MadeOrder o = roadOrder(kind);
     Transaction tx(db);
     QSqlQuery* q = nullptr;
     if (!tx.isActive()
         || !run(db,
                 QStringLiteral("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, "
                                "SellMan, InputMan, Notes, MadeGoodscode, MadeNumber, MadePrice, DJMoneys, OldInOutNo, "
-                               "MadeBaoCode) values (fn_TakeDanCode(localtimestamp, 5), 0, 0, localtimestamp, :store, "
+                               "MadeBaoCode) values (fn_TakeDanCode(localtimestamp, :series), :kind, 0, localtimestamp, :store, "
                                ":client, :sellman, :op, :notes, :goods, cast(:n as numeric), cast(:p as numeric), "
                                "cast(:n as numeric) * cast(:p as numeric), :plan, :quotation) "
                                "returning ScRecNum, InOutNo"),
-                {{QStringLiteral(":store"), o.storeId},
+                {{QStringLiteral(":series"), MadeOrderTraitsOf(kind).series},
+                 {QStringLiteral(":kind"), int(kind)},
+                 {QStringLiteral(":store"), o.storeId},
                  {QStringLiteral(":client"), o.clientId},
                  {QStringLiteral(":sellman"), o.sellMan},
                  {QStringLiteral(":op"), Operator},
@@ -147,10 +163,10 @@ bool bareSave(QSqlDatabase& db, int* key)
                QStringLiteral("insert into MadeInfo_Stuff (ScRecNum, GoodsCode, GoodsState, Amount, SalePrice) "
                               "select :key, g, '成品', 2, 10 from unnest(cast(:goods as integer[])) g"),
                {{QStringLiteral(":key"), *key}, {QStringLiteral(":goods"), QLatin1Char('{') + goods.join(',') + QLatin1Char('}')}})
-           && bareLogs(db, *key, QStringLiteral("建立生产单"), QStringLiteral("生产单号：") + number) && tx.commit();
+           && bareLogs(db, *key, kind, QString(), number) && tx.commit();
 }
 
-bool barePrint(QSqlDatabase& db, int key)
+bool barePrint(QSqlDatabase& db, int key, TMadeOrderType kind)
 {
     Transaction tx(db);
     QSqlQuery* q = nullptr;
@@ -165,10 +181,10 @@ bool barePrint(QSqlDatabase& db, int key)
                QStringLiteral("update MadeInfoMaster set InOutFlags = InOutFlags | 2, PrintMan = :op, "
                               "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp where ScRecNum = :key"),
                {{QStringLiteral(":op"), Operator}, {QStringLiteral(":key"), key}})
-           && bareLogs(db, key, QStringLiteral("打印生产单"), QStringLiteral("打印生产单号：") + number) && tx.commit();
+           && bareLogs(db, key, kind, QStringLiteral("打印"), number) && tx.commit();
 }
 
-bool bareApprove(QSqlDatabase& db, int key)
+bool bareApprove(QSqlDatabase& db, int key, TMadeOrderType kind)
 {
     Transaction tx(db);
     QSqlQuery* q = nullptr;
@@ -199,10 +215,38 @@ bool bareApprove(QSqlDatabase& db, int key)
                                  "where MadeBaoCode = :no and GoodsCode = :goods"),
                   {{QStringLiteral(":n"), made},
                    {QStringLiteral(":p"), price},
-                   {QStringLiteral(":note"), QStringLiteral("生产单：") + number},
+                   {QStringLiteral(":note"), MadeOrderTraitsOf(kind).caption + QStringLiteral("：") + number},
                    {QStringLiteral(":no"), quotation},
                    {QStringLiteral(":goods"), goods}})
-           && bareLogs(db, key, QStringLiteral("审核生产单"), QStringLiteral("审核生产单号：") + number) && tx.commit();
+           && bareLogs(db, key, kind, QStringLiteral("审核"), number) && tx.commit();
+}
+
+// A payment of 300 in two parts (100 cash, 200 bank) of an outsourcing
+// order: the journal row numbered from series 27 in its insert, the order's
+// paid amount, dates and its log entry, one transaction.
+bool barePayment(QSqlDatabase& db, int key)
+{
+    Transaction tx(db);
+    return tx.isActive()
+           && run(db,
+                  QStringLiteral("insert into FinSyInfo (SyInout, SyType, FixNum, CarCode, ClientID, SyMan, InputMan, "
+                                 "SyDate, SumMoneys, CashID, CashMoney, BankID, BankMoney, ComeNote, DanJucode) values "
+                                 "(1, 13, :key, cast(:key as varchar), 2, 'P01', :op, localtimestamp, 300, :cash, 100, "
+                                 ":bank, 200, '委托付款', fn_TakeDanCode(localtimestamp, 27))"),
+                  {{QStringLiteral(":key"), key},
+                   {QStringLiteral(":op"), Operator},
+                   {QStringLiteral(":cash"), CashAccount},
+                   {QStringLiteral(":bank"), BankAccount}})
+           && run(db,
+                  QStringLiteral("update MadeInfoMaster set SYDate = case when coalesce(DJMoneys, 0) - "
+                                 "coalesce(SYmoneys, 0) - 300 = 0 then localtimestamp end, SYmoneys = "
+                                 "coalesce(SYmoneys, 0) + 300, NextSkDate = null where ScRecNum = :key"),
+                  {{QStringLiteral(":key"), key}})
+           && run(db,
+                  QStringLiteral("insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, PcName, SFlag) "
+                                 "values (:key, '委托付款 金额：300', :op, 'bench', 0)"),
+                  {{QStringLiteral(":key"), key}, {QStringLiteral(":op"), Operator}})
+           && tx.commit();
 }
 
 // A five-line production plan of a product picked at random: the bare
@@ -263,10 +307,10 @@ bool done(const StepOutcome& step)
     return step.done();
 }
 
-bool oursSave(QSqlDatabase& db, int* key)
+bool oursSave(QSqlDatabase& db, int* key, TMadeOrderType kind)
 {
-    MadeOrder o = roadOrder();
-    if (!done(ProductionOrderRecord(db, moProductionOrder, Operator).save(o)))
+    MadeOrder o = roadOrder(kind);
+    if (!done(ProductionOrderRecord(db, kind, Operator).save(o)))
         return false;
     *key = o.key;
     return true;
@@ -274,15 +318,42 @@ bool oursSave(QSqlDatabase& db, int* key)
 
 // The print step's marks and logs; with `pdf` also the order rendered
 // inside the step and written as a PDF file after it.
-bool oursPrint(QSqlDatabase& db, int key, bool pdf = false)
+bool oursPrint(QSqlDatabase& db, int key, TMadeOrderType kind, bool pdf = false)
 {
-    ProductionOrderRecord record(db, moProductionOrder, Operator);
+    ProductionOrderRecord record(db, kind, Operator);
     return done(pdf ? record.print(key, pdfOf(key)) : record.print(key, ProductionOrderRecord::Render{}));
 }
 
-bool oursApprove(QSqlDatabase& db, int key)
+bool oursApprove(QSqlDatabase& db, int key, TMadeOrderType kind)
 {
-    return done(ProductionOrderRecord(db, moProductionOrder, Operator).approve(key));
+    return done(ProductionOrderRecord(db, kind, Operator).approve(key));
+}
+
+// The same payment through the outsourcing payment's write, in the
+// transaction its dialog runs it in.
+bool oursPayment(QSqlDatabase& db, int key)
+{
+    MoneyVoucherInput in;
+    in.payment = true;
+    in.kind = 13;
+    in.sourceId = key;
+    in.sourceCode = QString::number(key);
+    in.clientId = 2;
+    in.person = QStringLiteral("P01");
+    in.dateText = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    in.comeNote = QStringLiteral("委托付款");
+    in.totalText = QStringLiteral("300");
+    in.accounts[0] = {CashAccount, QStringLiteral("100")};
+    in.accounts[1] = {BankAccount, QStringLiteral("200")};
+    MoneyVoucherResult result;
+    const bool saved = RunInTransaction(db, [&](QSqlError& failure) {
+        result = TFrmEntrustFkInfo::write(db, in);
+        failure = result.error;
+        return result.saved();
+    });
+    if (!saved)
+        QTextStream(stderr) << "payment: " << result.message << " " << result.error.text() << "\n";
+    return saved;
 }
 
 bool oursPlanSave(QSqlDatabase& db, int* key)
@@ -316,20 +387,20 @@ bool oursPlanPrint(QSqlDatabase& db, int key)
 class OrderPool
 {
 public:
-    bool fill(int count, int flags)
+    bool fill(int count, int flags, TMadeOrderType kind = moProductionOrder)
     {
         return fillWith(count, QStringLiteral(
                 "with o as (insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, "
                 "SellMan, InputMan, MadeGoodscode, MadeNumber, MadePrice, DJMoneys, OldInOutNo, MadeBaoCode, PrintMan, "
                 "PrintNum, PrintDate) "
-                "select 'PB' || nextval(pg_get_serial_sequence('madeinfomaster', 'screcnum')), 0, %1, localtimestamp, "
-                "1 + n % %2, 1, 'P01', 'ADMIN', 1 + n % %3, 3, 12.5, 37.5, 'JH' || (1 + n % %3), 'BJ' || (1 + n % %3), "
+                "select 'PB' || nextval(pg_get_serial_sequence('madeinfomaster', 'screcnum')), %5, %1, localtimestamp, "
+                "1 + n % %2, 1 + %5, 'P01', 'ADMIN', 1 + n % %3, 3, 12.5, 37.5, 'JH' || (1 + n % %3), 'BJ' || (1 + n % %3), "
                 "case when %1 = 2 then 'ADMIN' end, case when %1 = 2 then 1 end, "
                 "case when %1 = 2 then localtimestamp end from generate_series(1, %4) n returning ScRecNum, MadeGoodscode) "
                 ", l as (insert into MadeInfo_Stuff (ScRecNum, GoodsCode, GoodsState, Amount, SalePrice) "
                 "select ScRecNum, MadeGoodscode + i, '成品', 2, 10 from o, generate_series(1, 5) i) "
                 "select ScRecNum from o order by ScRecNum")
-                            .arg(flags).arg(Stores).arg(Goods - 5).arg(count));
+                            .arg(flags).arg(Stores).arg(Goods - 5).arg(count).arg(int(kind)));
     }
     // Saved five-line production plans, to print.
     bool fillPlans(int count)
@@ -386,16 +457,18 @@ struct StepCounts
 
 using Step = std::function<bool(QSqlDatabase& db, int* key)>;
 
-StepCounts countSteps(int units)
+StepCounts countSteps(int units, TMadeOrderType kind)
 {
     StepCounts counts;
     const QString name = QStringLiteral("bench_production_steps");
     {
         QSqlDatabase db = Bench::connect(name, BenchDatabase);
-        const QList<Step> ourSteps{oursSave, [](QSqlDatabase& c, int* key) { return oursPrint(c, *key, true); },
-                                   [](QSqlDatabase& c, int* key) { return oursApprove(c, *key); }};
-        const QList<Step> bareSteps{bareSave, [](QSqlDatabase& c, int* key) { return barePrint(c, *key); },
-                                    [](QSqlDatabase& c, int* key) { return bareApprove(c, *key); }};
+        const QList<Step> ourSteps{[kind](QSqlDatabase& c, int* key) { return oursSave(c, key, kind); },
+                                   [kind](QSqlDatabase& c, int* key) { return oursPrint(c, *key, kind, true); },
+                                   [kind](QSqlDatabase& c, int* key) { return oursApprove(c, *key, kind); }};
+        const QList<Step> bareSteps{[kind](QSqlDatabase& c, int* key) { return bareSave(c, key, kind); },
+                                    [kind](QSqlDatabase& c, int* key) { return barePrint(c, *key, kind); },
+                                    [kind](QSqlDatabase& c, int* key) { return bareApprove(c, *key, kind); }};
         const auto count = [&](const QList<Step>& steps, double* perStep) {
             for (int warm = 0, key = 0; warm < 3; ++warm)
                 if (!steps[warm](db, &key))
@@ -463,20 +536,32 @@ void countPlanSteps(QTextStream& out, int units)
 void measure(QTextStream& out, int total, int rounds)
 {
     Bench::printHead(out);
-    const StepCounts steps = countSteps(20);
-    const char* stepNames[3] = {"save", "print", "approve"};
-    double oursTotal = 0, bareTotal = 0;
-    for (int s = 0; s < 3; ++s) {
-        Bench::print(out, {QStringLiteral("statements to %1").arg(QLatin1String(stepNames[s])), Bench::Unit::Statements,
-                           steps.ours[s], steps.bare[s], Bench::Goal::none()});
-        oursTotal = oursTotal < 0 || steps.ours[s] < 0 ? -1 : oursTotal + steps.ours[s];
-        bareTotal = bareTotal < 0 || steps.bare[s] < 0 ? -1 : bareTotal + steps.bare[s];
+    for (TMadeOrderType kind : {moProductionOrder, moOutsourcingOrder}) {
+        const QString prefix = kind == moOutsourcingOrder ? QStringLiteral("outsourcing: ") : QString();
+        const StepCounts steps = countSteps(20, kind);
+        const char* stepNames[3] = {"save", "print", "approve"};
+        double oursTotal = 0, bareTotal = 0;
+        for (int s = 0; s < 3; ++s) {
+            Bench::print(out, {prefix + QStringLiteral("statements to %1").arg(QLatin1String(stepNames[s])),
+                               Bench::Unit::Statements, steps.ours[s], steps.bare[s], Bench::Goal::none()});
+            oursTotal = oursTotal < 0 || steps.ours[s] < 0 ? -1 : oursTotal + steps.ours[s];
+            bareTotal = bareTotal < 0 || steps.bare[s] < 0 ? -1 : bareTotal + steps.bare[s];
+        }
+        Bench::print(out, {prefix + QStringLiteral("statements per order"), Bench::Unit::Statements, oursTotal,
+                           bareTotal, Bench::Goal::oursAtMost(30)});
     }
-    Bench::print(out, {QStringLiteral("statements per order"), Bench::Unit::Statements, oursTotal, bareTotal,
-                       Bench::Goal::oursAtMost(30)});
     countPlanSteps(out, 20);
-
     OrderPool oursPool, barePool;
+    if (oursPool.fill(21, 6, moOutsourcingOrder) && barePool.fill(21, 6, moOutsourcingOrder))
+        Bench::print(out, {QStringLiteral("outsourcing payment: statements"), Bench::Unit::Statements,
+                           Bench::statementsPerUnit(BenchDatabase, 20,
+                                                    [&](QSqlDatabase& db) { return oursPayment(db, oursPool.next()); },
+                                                    Bench::Wrap::OwnTransaction),
+                           Bench::statementsPerUnit(BenchDatabase, 20,
+                                                    [&](QSqlDatabase& db) { return barePayment(db, barePool.next()); },
+                                                    Bench::Wrap::OwnTransaction),
+                           Bench::Goal::none()});
+
     for (int threads : {1, 8}) {
         const int perRun = total / threads * threads;
         const auto rate = [&](const QString& step, const Bench::Work& ours, const Bench::Work& bare) {
@@ -485,33 +570,34 @@ void measure(QTextStream& out, int total, int rounds)
             Bench::print(out, {QStringLiteral("%1, orders per second, %2 connection(s)").arg(step).arg(threads),
                                Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5)});
         };
+        const TMadeOrderType p = moProductionOrder;
         rate(QStringLiteral("save"),
              [](QSqlDatabase& db) {
                  int k = 0;
-                 return oursSave(db, &k);
+                 return oursSave(db, &k, p);
              },
              [](QSqlDatabase& db) {
                  int k = 0;
-                 return bareSave(db, &k);
+                 return bareSave(db, &k, p);
              });
         if (oursPool.fill(perRun * rounds, 0) && barePool.fill(perRun * rounds, 0))
-            rate(QStringLiteral("print"), [&](QSqlDatabase& db) { return oursPrint(db, oursPool.next()); },
-                 [&](QSqlDatabase& db) { return barePrint(db, barePool.next()); });
+            rate(QStringLiteral("print"), [&](QSqlDatabase& db) { return oursPrint(db, oursPool.next(), p); },
+                 [&](QSqlDatabase& db) { return barePrint(db, barePool.next(), p); });
         else
             Bench::printFailed(out, QStringLiteral("print"), QStringLiteral("the orders to print"));
         // the same with the order rendered and written as a PDF file: the
         // render is ours alone (the bare prints nothing), so no goal
         if (oursPool.fill(perRun * rounds, 0) && barePool.fill(perRun * rounds, 0)) {
             const Bench::Rates r = Bench::bestRates(
-                BenchDatabase, threads, total, [&](QSqlDatabase& db) { return oursPrint(db, oursPool.next(), true); },
-                [&](QSqlDatabase& db) { return barePrint(db, barePool.next()); }, rounds, Bench::Wrap::OwnTransaction,
+                BenchDatabase, threads, total, [&](QSqlDatabase& db) { return oursPrint(db, oursPool.next(), p, true); },
+                [&](QSqlDatabase& db) { return barePrint(db, barePool.next(), p); }, rounds, Bench::Wrap::OwnTransaction,
                 Bench::Wrap::OwnTransaction);
             Bench::print(out, {QStringLiteral("print to a PDF file, orders per second, %1 connection(s)").arg(threads),
                                Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::none()});
         }
         if (oursPool.fill(perRun * rounds, 2) && barePool.fill(perRun * rounds, 2))
-            rate(QStringLiteral("approve"), [&](QSqlDatabase& db) { return oursApprove(db, oursPool.next()); },
-                 [&](QSqlDatabase& db) { return bareApprove(db, barePool.next()); });
+            rate(QStringLiteral("approve"), [&](QSqlDatabase& db) { return oursApprove(db, oursPool.next(), p); },
+                 [&](QSqlDatabase& db) { return bareApprove(db, barePool.next(), p); });
         else
             Bench::printFailed(out, QStringLiteral("approve"), QStringLiteral("the orders to approve"));
         rate(QStringLiteral("plan save"), [](QSqlDatabase& db) {
@@ -522,20 +608,28 @@ void measure(QTextStream& out, int total, int rounds)
                  int k = 0;
                  return barePlanSave(db, &k);
              });
+        if (oursPool.fill(perRun * rounds, 6, moOutsourcingOrder) && barePool.fill(perRun * rounds, 6, moOutsourcingOrder))
+            rate(QStringLiteral("outsourcing payment in two parts"),
+                 [&](QSqlDatabase& db) { return oursPayment(db, oursPool.next()); },
+                 [&](QSqlDatabase& db) { return barePayment(db, barePool.next()); });
+        else
+            Bench::printFailed(out, QStringLiteral("outsourcing payment"), QStringLiteral("the orders to pay"));
         if (oursPool.fillPlans(perRun * rounds) && barePool.fillPlans(perRun * rounds))
             rate(QStringLiteral("plan print"), [&](QSqlDatabase& db) { return oursPlanPrint(db, oursPool.next()); },
                  [&](QSqlDatabase& db) { return barePlanPrint(db, barePool.next()); });
         else
             Bench::printFailed(out, QStringLiteral("plan print"), QStringLiteral("the plans to print"));
-        rate(QStringLiteral("road (save, print, approve)"),
-             [&](QSqlDatabase& db) {
-                 int k = 0;
-                 return oursSave(db, &k) && oursPrint(db, k) && oursApprove(db, k);
-             },
-             [&](QSqlDatabase& db) {
-                 int k = 0;
-                 return bareSave(db, &k) && barePrint(db, k) && bareApprove(db, k);
-             });
+        for (TMadeOrderType kind : {moProductionOrder, moOutsourcingOrder})
+            rate(kind == moOutsourcingOrder ? QStringLiteral("outsourcing road (save, print, approve)")
+                                            : QStringLiteral("road (save, print, approve)"),
+                 [kind](QSqlDatabase& db) {
+                     int k = 0;
+                     return oursSave(db, &k, kind) && oursPrint(db, k, kind) && oursApprove(db, k, kind);
+                 },
+                 [kind](QSqlDatabase& db) {
+                     int k = 0;
+                     return bareSave(db, &k, kind) && barePrint(db, k, kind) && bareApprove(db, k, kind);
+                 });
     }
 }
 } // namespace
@@ -550,13 +644,16 @@ int main(int argc, char** argv)
         QStringLiteral("bench_production"), QStringLiteral("<socket-folder> [orders-per-run] [rounds]"),
         QStringLiteral("Five-line production orders saved, printed and approved (plan and quotation raised) by\n"
                        "the production order record against the bare writes of the same steps (every statement\n"
-                       "prepared once), each step on its own and the whole road, by 1 and 8 connections; the print\n"
+                       "prepared once), each step on its own and the whole road, by 1 and 8 connections (the road\n"
+                       "and the statements of each step also for five-line outsourcing orders); the print\n"
                        "again with the order rendered to a PDF file (no bare twin of the render); the statements\n"
-                       "of each step; five-line production plans saved and printed (the plans and orders record)\n"
+                       "of each step; an outsourcing order's payment of 300 in two parts through the payment's write\n"
+                       "(journal row, number, the order settled) against its bare SQL; five-line production plans\n"
+                       "saved and printed (the plans and orders record)\n"
                        "the same way.  Defaults: 200 orders per run, best of 3 runs."),
-        {QStringLiteral("each step, the road and the plan's save and print per second, 1 and 8 connections: "
-                        "rate ratio ours/bare >= 0.5"),
-         QStringLiteral("statements per order (save, print, approve): ours <= 30")},
+        {QStringLiteral("each step, the roads, the payment and the plan's save and print per second, 1 and 8 "
+                        "connections: rate ratio ours/bare >= 0.5"),
+         QStringLiteral("statements per order (save, print, approve), of either kind: ours <= 30")},
         true};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);

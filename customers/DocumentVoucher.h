@@ -4,6 +4,7 @@
 #include "widgets/MoneyVoucher.h"
 
 #include <QList>
+#include <functional>
 
 // A money voucher that settles a stock document of the member's kinds (the
 // sales receipt, the purchase payment).  Opened with a document it shows
@@ -18,6 +19,13 @@ public:
     {
         QList<int> kinds;          // InOutType of the documents it settles
         QString outstandingLabel;  // "应收余款：", "应付余款："
+        // The documents' read: key (InOutRecnum), number, customer code, user
+        // name, partner, department, outstanding amount as text, of rows
+        // whose InOutType is one of :kinds; empty: the stock documents.
+        QString select{};
+        // What a free entry's look-up by number requires beyond it (the
+        // operator's scopes; `:me` is the operator); empty: nothing.
+        std::function<QString()> lookupScope{};
     };
 
 protected:

@@ -7,6 +7,8 @@
 #include "production/UntMadePlaneCx.h"
 #include "production/UntMadePlaneNoCheck.h"
 #include "production/UntMadeTaskCx.h"
+#include "production/UntEntrustFkInfo.h"
+#include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
 #include "production/UntRepChangeEdit.h"
 #include "widgets/Openers.h"
@@ -35,6 +37,16 @@ void RegisterProductionTargets()
     });
     Openers::registerDocked<TFrmMadeTaskCx>("TFrmMadeTaskCx");
     Openers::registerPicker(QStringLiteral("PickProductionOrder"), PickProductionOrder);
+    Openers::registerDocked<TFrmMadeEntrustDan>("TFrmMadeEntrustDan");
+    // (order key, edit-on-open flag, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowOutsourcingOrder"), [](const QStringList& a) {
+        ShowOutsourcingOrder(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+    // (order key or -1, payment type, note, fixed amount)
+    Openers::registerRoutine(QStringLiteral("ShowOutsourcePayment"), [](const QStringList& a) {
+        ShowOutsourcePayment(a.value(0).toInt(), a.value(1).toInt(), a.value(2),
+                             Decimal4::parse(a.value(3)).value_or(Decimal4()));
+    });
     // (order key, order number, entry kind)
     Openers::registerRoutine(QStringLiteral("ShowOrderTrackingLog"), [](const QStringList& a) {
         ShowOrderTrackingLog(a.value(0).toInt(), a.value(1), a.value(2).toInt());

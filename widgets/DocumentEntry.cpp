@@ -1130,6 +1130,8 @@ int TFrmDocumentEntry::lineOfGridRow(int grid) const
 
 void TFrmDocumentEntry::logNumber(const QString& prefix, const QString& number)
 {
+    if (m_config.stepsWriteLogRows)
+        return;  // written by the step, in its transaction
     write_sys_log(DM_data->LoginUserID, caption(), prefix + caption() + QStringLiteral("号：") + number);
 }
 

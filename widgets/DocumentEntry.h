@@ -121,6 +121,9 @@ struct DocumentEntryConfig
     // approver's remarks), painted light yellow; the grid holds the typed
     // values (`DBGrid1`'s model) until the member reads them.
     QStringList editableLineFields{};
+    // The steps write their "号：" operation-log rows in their own
+    // transaction (the base writes them otherwise).
+    bool stepsWriteLogRows = false;
     // The title of the lines' page when a member adds pages beside them
     // (`addPage`): the lines become the first page of `Pages`; empty: the
     // lines without pages.
