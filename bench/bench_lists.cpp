@@ -14,9 +14,11 @@
 //   ("调拨单", lines paired out and in) and assembly ("组装拆分单", two line
 //   grids): the open-document list until the first document is shown (the
 //   window alone, a form with no document, is timed apart and taken off);
-// * other-issue, other-receipt, transfer, sales-order, purchase-plan and sales-document
-//   pending lists (every other issue of an even key a sales document for
-//   the run): with the panel's defaults and with a month of print dates;
+// * other-issue, other-receipt, transfer, sales-order, purchase-plan,
+//   sales-document and purchase-document pending lists (every other issue of
+//   an even key a sales document, every other receipt of an even key a
+//   purchase receipt for the run): with the panel's defaults and with a
+//   month of print dates;
 // * operation log viewer: 10^5 log rows of the listed category by 20
 //   operators over three years (a database of its own);
 // * goods statistics of a month per store and over every store, and the
@@ -65,6 +67,7 @@
 #include "purchasing/UntCaigouChaXun.h"
 #include "widgets/ScopedCombo.h"
 #include "purchasing/UntCaigouFkChaXun.h"
+#include "purchasing/UntCaigouNoCheck.h"
 #include "purchasing/UntCaigouYukuan.h"
 #include "purchasing/UntOrderInOutChaXun.h"
 #include "sales/UntSellOrderChaXun.h"
@@ -334,6 +337,12 @@ void benchPendingList(const QString& database, int rounds, QTextStream& out)
         }
         run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = 1 "
                                        "where InOutType = 16 and InOutRecnum % 2 = 0"));
+        // nor purchase receipts: every other receipt of an even key is one
+        if (run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = 11 "
+                                           "where InOutType = 0 and InOutRecnum % 2 = 0")))
+            measure(QStringLiteral("purchase-document"), PurchasePendingQuery());
+        run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = 0 "
+                                       "where InOutType = 11 and InOutRecnum % 2 = 0"));
         section.compare(QStringLiteral("unpaid purchases"), PurchaseBalanceQuery().statement({}));
         section.compare(QStringLiteral("agreed payments"), PurchaseBalanceQuery().statement([](FilterBuilder& f) {
             AddAgreedDateDue(f, 3);

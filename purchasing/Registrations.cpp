@@ -2,6 +2,7 @@
 
 #include "purchasing/UntCaigouChaXun.h"
 #include "purchasing/UntCaigouCheck.h"
+#include "purchasing/UntCaigouNoCheck.h"
 #include "purchasing/UntCaigouFkInfo.h"
 #include "purchasing/UntCaigouIn.h"
 #include "purchasing/UntCaigouFkChaXun.h"
@@ -61,4 +62,5 @@ void RegisterPurchasingTargets()
     Openers::registerRoutine(QStringLiteral("ShowPurchasePrivilegedEdit"), [](const QStringList& a) {
         ShowPurchasePrivilegedEdit(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
+    Openers::registerDocked<TFrmCaigouNoCheck>(QStringLiteral("TFrmCaigouNoCheck"));
 }
