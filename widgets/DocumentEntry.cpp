@@ -373,7 +373,7 @@ void TFrmDocumentEntry::addLineGrid(const LineGridSpec& spec)
     if (typed) {
         typed->editableModel()->setKeyFields({QStringLiteral("LineNo")});
         for (const QString& field : m_config.editableLineFields) {
-            typed->editableModel()->setEditableField(field);
+            typed->editableModel()->setEditableField(field, m_config.editableLineRules.value(field, CellRule::text()));
             for (int c = 0; c < m_columns.size(); ++c)
                 if (m_columns.at(c).field.compare(field, Qt::CaseInsensitive) == 0)
                     typed->highlightColumn(c);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CellChanges.h"
 #include "core/DocumentStep.h"
 #include "core/SqlFilters.h"
 #include "platform/report/ReportOutput.h"
@@ -120,6 +121,8 @@ struct DocumentEntryConfig
     // approver's remarks), painted light yellow; the grid holds the typed
     // values (`DBGrid1`'s model) until the member reads them.
     QStringList editableLineFields{};
+    // What an editable field's cells take (default: any text).
+    QHash<QString, CellRule> editableLineRules{};
 };
 
 // A header control bound to a document field: the base shows the field of
