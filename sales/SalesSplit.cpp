@@ -17,13 +17,13 @@ namespace {
 
 const QString NotFound = QStringLiteral("该单号不存在或已经分批！");
 
-// A piece: the source's header with the piece's own number, store, wishes,
-// dates, remark and amount; made by the operator, marked as a piece.
+// A piece: the source's header with the piece's own number, marks, store,
+// wishes, dates, remark and amount; made by the operator.
 const QString InsertPieceSql = QStringLiteral(
     "insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, DepartID, SellMan, "
     "SellMan2, CustomCode, CustomID, Invoice, OldInOutNo, PrintMan, PrintDate, PrintNum, UserName, UserTele, "
     "UserAddress, YewuFlag, SonghuoDate, FixOrderDate, Note, DJMoneys, ZDMan) "
-    "select :no, InOutType, (InOutFlags & ~:followed) | :piece, InOutDate, :store, ClientID, DepartID, SellMan, "
+    "select :no, InOutType, :flags, InOutDate, :store, ClientID, DepartID, SellMan, "
     "SellMan2, CustomCode, CustomID, Invoice, OldInOutNo, PrintMan, PrintDate, PrintNum, UserName, UserTele, "
     "UserAddress, :wishes, cast(:songhuo as timestamp), cast(:fix as timestamp), :note, cast(:money as numeric), :op "
     "from StoreGoodsInOut where InOutRecnum = :source returning InOutRecnum");
@@ -157,10 +157,11 @@ StepOutcome split(QSqlDatabase db, const SplitRequest& r, const QString& operato
                        {{QStringLiteral(":base"), base}}, &failure))
             return false;
         q = RunCached(db,
-                      QStringLiteral("select coalesce(max(cast(s.suffix as integer)), 0) from (select substr(InOutNo, "
-                                     "length(:base) + 2) as suffix from StoreGoodsInOut where InOutType = :kind "
-                                     "and InOutNo like :pattern escape '\\' and left(InOutNo, length(:base) + 1) = "
-                                     ":base || '-') s where s.suffix ~ '^[0-9]{1,9}$'"),
+                      QStringLiteral("select coalesce(max(cast(s.suffix as integer)), 0) from (select "
+                                     "substr(a.InOutNo, length(b.base) + 2) as suffix from StoreGoodsInOut a, "
+                                     "(select cast(:base as text) as base) b where a.InOutType = :kind and a.InOutNo "
+                                     "like :pattern escape '\\' and left(a.InOutNo, length(b.base) + 1) = b.base || '-') s "
+                                     "where length(s.suffix) between 1 and 9 and s.suffix !~ '[^0-9]'"),
                       {{QStringLiteral(":base"), base},
                        {QStringLiteral(":kind"), int(sdSalesIssue)},
                        {QStringLiteral(":pattern"), EscapeLikeText(base) + QStringLiteral("-%")}},
@@ -172,6 +173,8 @@ StepOutcome split(QSqlDatabase db, const SplitRequest& r, const QString& operato
         out.number = QStringLiteral("%1-%2").arg(base).arg(last + 1);
         remainderNumber = QStringLiteral("%1-%2").arg(base).arg(last + 2);
 
+        // the source's marks as read, a piece's own, never the follow-up's
+        const int pieceFlags = (flags & ~int(dsFollowedUp)) | dsSplitPiece;
         // the source first: it no longer holds its goods, the pieces do
         if (!RunCached(db,
                        QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | :marks where InOutRecnum = :key"),
@@ -183,8 +186,7 @@ StepOutcome split(QSqlDatabase db, const SplitRequest& r, const QString& operato
             const int wishes = (p.delivery ? yfDelivery : 0) | (p.installation ? yfInstallation : 0);
             QSqlQuery* h = RunCached(db, InsertPieceSql,
                                      {{QStringLiteral(":no"), no},
-                                      {QStringLiteral(":followed"), int(dsFollowedUp)},
-                                      {QStringLiteral(":piece"), int(dsSplitPiece)},
+                                      {QStringLiteral(":flags"), pieceFlags},
                                       {QStringLiteral(":store"), p.storeId},
                                       {QStringLiteral(":wishes"), wishes},
                                       {QStringLiteral(":songhuo"), CorrectionDate(p.delivery, p.deliveryDate)},
