@@ -1,5 +1,6 @@
 #include "purchasing/Registrations.h"
 
+#include "purchasing/UntCGChangePrice.h"
 #include "purchasing/UntCaigouChaXun.h"
 #include "purchasing/UntCaigouCheck.h"
 #include "purchasing/UntCaigouNoCheck.h"
@@ -63,4 +64,9 @@ void RegisterPurchasingTargets()
         ShowPurchasePrivilegedEdit(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
     Openers::registerDocked<TFrmCaigouNoCheck>(QStringLiteral("TFrmCaigouNoCheck"));
+    Openers::registerDocked<TFrmCGChangePrice>(QStringLiteral("TFrmCGChangePrice"));
+    // (document key, mode, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowPurchasePriceChange"), [](const QStringList& a) {
+        ShowPurchasePriceChange(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
 }
