@@ -137,28 +137,20 @@ Decimal4 TFrmCGChangePrice::difference() const
 
 void TFrmCGChangePrice::ChangeSaveClick()
 {
-    if (currentKey() <= 0 || !finishLineEditing())
+    if (!finishLineEditing())
         return;
-    const QString title = QStringLiteral("系统提示");
-    const PurchaseStepSettings settings = PurchaseStepSettings::fromLogin();
-    std::optional<MoneyVoucherInput> payment;
-    // gathered before the transaction, so that no lock waits on the cashier
-    const Decimal4 due = difference();
-    if (PurchasePriceChange::wantsPayment(settings, due) && m_payment)
-        payment = m_payment(ComboSelectedID(CmbClient), std::max(0, ComboSelectedID(CmbDepart)), due);
-    const StepOutcome out = PurchasePriceChange::save(DM_data->db(), request(), settings, payment);
-    if (out.status == StepOutcome::Refused) {
-        ShowMessage(out.message, title, MsgIcon::Information);
-        return;
-    }
-    if (!out.done()) {
-        LogIgnoredError(out.error, metaObject()->className(), out.message);
-        ShowMessage(out.message, title, MsgIcon::Error);
-        return;
-    }
-    EdtInOutNo->setText(out.number);
-    ShowMessage(QStringLiteral("调价成功!"), title, MsgIcon::Information);
-    requestClose();
+    runSave(
+        0,
+        [this] {
+            const PurchaseStepSettings settings = PurchaseStepSettings::fromLogin();
+            std::optional<MoneyVoucherInput> payment;
+            // gathered before the transaction, so that no lock waits on the cashier
+            const Decimal4 due = difference();
+            if (PurchasePriceChange::wantsPayment(settings, due) && m_payment)
+                payment = m_payment(ComboSelectedID(CmbClient), std::max(0, ComboSelectedID(CmbDepart)), due);
+            return PurchasePriceChange::save(DM_data->db(), request(), settings, payment);
+        },
+        {}, QStringLiteral("调价成功!"));
 }
 
 void ShowPurchasePriceChange(int key, int mode, int modal)

@@ -78,7 +78,7 @@ void TFrmCaigouUpdate::UpdateSaveClick()
 {
     if (!finishLineEditing())
         return;
-    runPrivilegedSave(
+    runSave(
         601300, [this] { return PurchasePrivilegedEdit::save(DM_data->db(), correction(), DM_data->LoginUserID); },
         {{QStringLiteral("SellMan"), CmbSellMan}, {QStringLiteral("ClientID"), CmbClient}},
         QStringLiteral("特权修改成功!"));

@@ -4,6 +4,7 @@
 #include "sales/UntSellOrderChaXun.h"
 #include "sales/UntSellChaXun.h"
 #include "sales/UntSellCheck.h"
+#include "sales/UntSellFenPi.h"
 #include "sales/UntSellUpdate.h"
 #include "sales/UntSellInfoDataInPut.h"
 #include "sales/UntSellNoCheck.h"
@@ -70,4 +71,5 @@ void RegisterSalesTargets()
     Openers::registerRoutine(QStringLiteral("ShowSalesPrivilegedEdit"), [](const QStringList& a) {
         ShowSalesPrivilegedEdit(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
+    Openers::registerDocked<TFrmSellFenPi>(QStringLiteral("TFrmSellFenPi"));
 }

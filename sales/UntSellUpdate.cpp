@@ -91,7 +91,7 @@ SalesCorrection TFrmSellUpdate::correction()
 
 void TFrmSellUpdate::UpdateSaveClick()
 {
-    runPrivilegedSave(
+    runSave(
         700800, [this] { return SalesPrivilegedEdit::save(DM_data->db(), correction(), DM_data->LoginUserID); },
         {{QStringLiteral("SellMan"), CmbSellMan}, {QStringLiteral("ClientID"), CmbClient}},
         QStringLiteral("特权修改成功!"));

@@ -108,18 +108,18 @@ protected:
         return b;
     }
 
-    // A privileged save of the shown document: the member's own right
-    // tested first (the form may be opened without its caller's test:
+    // The member's own save of the shown document: its right tested first
+    // when it has one (the form may be opened without its caller's test:
     // "没有修改权限,不能操作！"), then `save`; a refusal shows its text and
     // focuses the field it names, a failure its message; success says
-    // `doneText` and closes the form.
-    void runPrivilegedSave(int right, const std::function<StepOutcome()>& save, const QMap<QString, QWidget*>& fields,
+    // `doneText` (empty: the outcome's message) and closes the form.
+    void runSave(int right, const std::function<StepOutcome()>& save, const QMap<QString, QWidget*>& fields,
                            const QString& doneText)
     {
         const QString title = QStringLiteral("系统提示");
         if (this->currentKey() <= 0)
             return;
-        if (!HasRight(right)) {
+        if (right > 0 && !HasRight(right)) {
             ShowMessage(QStringLiteral("没有修改权限,不能操作！"), title, MsgIcon::Warning);
             return;
         }
@@ -135,7 +135,7 @@ protected:
             ShowMessage(out.message, title, MsgIcon::Error);
             return;
         }
-        ShowMessage(doneText, title, MsgIcon::Information);
+        ShowMessage(doneText.isEmpty() ? out.message : doneText, title, MsgIcon::Information);
         this->requestClose();
     }
 

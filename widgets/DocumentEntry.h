@@ -111,7 +111,8 @@ struct DocumentEntryConfig
     // new document, never the edit layout; the toolbar keeps "审核" (when the
     // kind offers it) and "退出", and a successful approval closes the form.
     // The list is read when the member asks (`readList`): the documents its
-    // look-up finds.
+    // look-up finds.  The line pop-up offers only what changes no line:
+    // 导出明细 (titled with the document's number), 列设置, 恢复列, 快速定位.
     bool readOnly = false;
     // What a line holds, in the pop-up's "新增商品", "修改商品", "删除商品".
     QString lineNoun = QStringLiteral("商品");
