@@ -2,7 +2,6 @@
 
 #include "core/Common.h"
 #include "core/StatementCache.h"
-#include "core/Transaction.h"
 #include "masterdata/PartnerLedger.h"
 #include "purchasing/UntCaigouFkInfo.h"
 #include "warehouse/StockDocumentService.h"
@@ -15,14 +14,6 @@ namespace PurchasePriceChange {
 namespace {
 
 const QString NotFound = QStringLiteral("该单号不存在或已经调过价！");
-
-StepOutcome refused(const QString& message)
-{
-    StepOutcome out;
-    out.status = StepOutcome::Refused;
-    out.message = message;
-    return out;
-}
 
 DocumentLine pairLine(const DocumentLine& l, Decimal4 amount, Decimal4 price, Decimal4 other, int flag,
                       const QString& notes)
@@ -68,19 +59,14 @@ StepOutcome save(QSqlDatabase db, const PriceChangeRequest& r, const PurchaseSte
     for (qsizetype i = 0; i < r.newPrices.size(); ++i) {
         const std::optional<Decimal4> price = Decimal4::parse(r.newPrices.at(i).trimmed());
         if (!price)
-            return refused(QStringLiteral("第%1行新价格输入错误！").arg(i + 1));
+            return StepOutcome::refused(QStringLiteral("第%1行新价格输入错误！").arg(i + 1));
         newPrices << *price;
     }
 
-    StepOutcome out;
     std::optional<RenderedReport> paymentPages;
-    QSqlError error;
-    const bool ok = RunInTransaction(db, [&](QSqlError& failure) {
-        out = StepOutcome();
-        out.status = StepOutcome::Failed;
+    const StepOutcome result = RunStep(db, QStringLiteral("调价出错！"), [&](StepOutcome& out, QSqlError& failure) {
         auto refuse = [&out](const QString& message) {
-            out.status = StepOutcome::Refused;
-            out.message = message;
+            out = StepOutcome::refused(message);
             return false;
         };
         QSqlQuery* q = RunCached(
@@ -167,22 +153,11 @@ StepOutcome save(QSqlDatabase db, const PriceChangeRequest& r, const PurchaseSte
                              {{QStringLiteral(":key"), r.sourceKey}}, &step.error)
                    != nullptr;
         };
-        const StepOutcome saved = StockDocumentService(db, sdPurchasePriceChange, s.document).save(doc, {}, {}, writes);
-        out = saved;
-        if (!saved.done()) {
-            failure = saved.error;
-            return false;
-        }
-        return true;
-    }, &error);
-    if (!ok && out.status != StepOutcome::Refused) {
-        out.status = StepOutcome::Failed;
-        if (!out.error.isValid())
-            out.error = error;
-        out.message = QStringLiteral("调价出错！");
-    }
-    PrintVoucherAfter(out, payment, paymentPages);
-    return out;
+        out = StockDocumentService(db, sdPurchasePriceChange, s.document).save(doc, {}, {}, writes);
+        return out.done();
+    });
+    PrintVoucherAfter(result, payment, paymentPages);
+    return result;
 }
 
 } // namespace PurchasePriceChange

@@ -32,20 +32,21 @@ DocumentEntryConfig TFrmCGChangePrice::entryConfig()
     c.enterRemark = QStringLiteral("进入采购调价");
     c.readOnly = true;
     c.steps = StepSave;  // its own button only
-    c.columns = {{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
-                 {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
-                 {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
-                 {QStringLiteral("Model"), QStringLiteral("型号"), 70},
-                 {QStringLiteral("Style"), QStringLiteral("规格"), 70},
-                 {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
-                 {QStringLiteral("GoodsState"), QStringLiteral("状态"), 60},
-                 {QStringLiteral("Amount"), QStringLiteral("原数量"), 60, C::Default, QStringLiteral("原数量："), -1},
-                 {QStringLiteral("SalePrice"), QStringLiteral("原单价"), 70},
-                 {QStringLiteral("Moneys"), QStringLiteral("原金额"), 80, C::Default, QStringLiteral("原金额：")},
-                 {NewAmount, QStringLiteral("调价数量"), 60, C::Quantity, QStringLiteral("调价数量："), -1},
-                 {NewPrice, QStringLiteral("新价格"), 70, C::Money},
-                 {NewMoneys, QStringLiteral("新金额"), 80, C::Money, QStringLiteral("调价金额：")},
-                 {QStringLiteral("Notes"), QStringLiteral("说明"), 160}};
+    // the family's columns as the old figures, the new ones before the note
+    c.columns = FamilyLineColumns();
+    const QList<std::pair<QString, QString>> old{{QStringLiteral("原数量"), QStringLiteral("原数量：")},
+                                                 {QStringLiteral("原单价"), QString()},
+                                                 {QStringLiteral("原金额"), QStringLiteral("原金额：")}};
+    for (int i = 0; i < old.size(); ++i) {
+        c.columns[7 + i].title = old[i].first;
+        c.columns[7 + i].sumLabel = old[i].second;
+    }
+    const QList<LineColumn> changed{
+        {NewAmount, QStringLiteral("调价数量"), 60, C::Quantity, QStringLiteral("调价数量："), -1},
+        {NewPrice, QStringLiteral("新价格"), 70, C::Money},
+        {NewMoneys, QStringLiteral("新金额"), 80, C::Money, QStringLiteral("调价金额：")}};
+    for (const LineColumn& column : changed)
+        c.columns.insert(c.columns.size() - 1, column);
     // the quantity changed is the old one, so that the amount is the pairs'
     c.editableLineFields = {NewPrice, QStringLiteral("Notes")};
     c.editableLineRules.insert(NewPrice, CellRule::money());

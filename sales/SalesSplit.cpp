@@ -5,7 +5,6 @@
 #include "core/SqlBinding.h"
 #include "core/SqlFilters.h"
 #include "core/StatementCache.h"
-#include "core/Transaction.h"
 #include "warehouse/DocumentCorrection.h"
 #include "warehouse/StockDocument.h"
 
@@ -45,15 +44,6 @@ struct SourceLine
     QString selfCode;
 };
 
-StepOutcome refused(const QString& message, const QString& field = {})
-{
-    StepOutcome out;
-    out.status = StepOutcome::Refused;
-    out.message = message;
-    out.field = field;
-    return out;
-}
-
 QString lineRefusal(qsizetype line)
 {
     return QStringLiteral("第%1行本次分批数量输入错误！").arg(line + 1);
@@ -71,31 +61,26 @@ QString pieceBase(const QString& number)
 StepOutcome split(QSqlDatabase db, const SplitRequest& r, const QString& operatorId)
 {
     if (r.batch.storeId <= 0)
-        return refused(QStringLiteral("请选择本次库房！"), QStringLiteral("StoreID"));
+        return StepOutcome::refused(QStringLiteral("请选择本次库房！"), QStringLiteral("StoreID"));
     if (r.remainder.storeId <= 0)
-        return refused(QStringLiteral("请选择剩余库房！"), QStringLiteral("StoreID2"));
+        return StepOutcome::refused(QStringLiteral("请选择剩余库房！"), QStringLiteral("StoreID2"));
     QList<Decimal4> batch;
     Decimal4 batchCount;
     for (qsizetype i = 0; i < r.quantities.size(); ++i) {
         const QString typed = r.quantities.at(i).trimmed();
         const std::optional<Decimal4> q = typed.isEmpty() ? Decimal4() : Decimal4::parse(typed);
         if (!q)
-            return refused(lineRefusal(i));
+            return StepOutcome::refused(lineRefusal(i));
         batch << *q;
         batchCount += *q;
     }
     if (batchCount.isZero())
-        return refused(QStringLiteral("本次分批数量不能为0！"));
+        return StepOutcome::refused(QStringLiteral("本次分批数量不能为0！"));
 
-    StepOutcome out;
     QString remainderNumber;
-    QSqlError error;
-    const bool ok = RunInTransaction(db, [&](QSqlError& failure) {
-        out = StepOutcome();
-        out.status = StepOutcome::Failed;
+    StepOutcome result = RunStep(db, QStringLiteral("分批出错！"), [&](StepOutcome& out, QSqlError& failure) {
         auto refuse = [&out](const QString& message) {
-            out.status = StepOutcome::Refused;
-            out.message = message;
+            out = StepOutcome::refused(message);
             return false;
         };
         QSqlQuery* q = RunCached(db,
@@ -213,16 +198,10 @@ StepOutcome split(QSqlDatabase db, const SplitRequest& r, const QString& operato
             return false;
         write_sys_log(db, operatorId, QStringLiteral("分批单"), QStringLiteral("执行分批 销售单号：") + number);
         return true;
-    }, &error);
-    if (ok) {
-        out.status = StepOutcome::Done;
-        out.message = QStringLiteral("分批成功!新单号：") + out.number + QLatin1Char(',') + remainderNumber;
-    } else if (out.status != StepOutcome::Refused) {
-        out.status = StepOutcome::Failed;
-        out.error = error;
-        out.message = QStringLiteral("分批出错！");
-    }
-    return out;
+    });
+    if (result.done())
+        result.message = QStringLiteral("分批成功!新单号：") + result.number + QLatin1Char(',') + remainderNumber;
+    return result;
 }
 
 } // namespace SalesSplit

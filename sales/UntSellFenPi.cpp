@@ -33,18 +33,10 @@ DocumentEntryConfig TFrmSellFenPi::entryConfig()
     c.readOnly = true;
     c.steps = StepSave;  // its own button only
     c.lineColumns << BatchQuantity;
-    c.columns = {{QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 90},
-                 {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
-                 {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 130},
-                 {QStringLiteral("Model"), QStringLiteral("型号"), 70},
-                 {QStringLiteral("Style"), QStringLiteral("规格"), 70},
-                 {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
-                 {QStringLiteral("GoodsState"), QStringLiteral("状态"), 60},
-                 {QStringLiteral("Amount"), QStringLiteral("原数量"), 60, C::Default, QStringLiteral("数量："), -1},
-                 {QStringLiteral("SalePrice"), QStringLiteral("价格"), 70},
-                 {QStringLiteral("Moneys"), QStringLiteral("金额"), 80},
-                 {BatchQuantity, QStringLiteral("本次分批数量"), 90, C::Quantity},
-                 {QStringLiteral("Notes"), QStringLiteral("说明"), 160}};
+    // the family's columns, the batch quantity before the note
+    c.columns = FamilyLineColumns();
+    c.columns[7].title = QStringLiteral("原数量");
+    c.columns.insert(c.columns.size() - 1, {BatchQuantity, QStringLiteral("本次分批数量"), 90, C::Quantity});
     c.editableLineFields = {BatchQuantity, QStringLiteral("Notes")};
     c.editableLineRules.insert(BatchQuantity, CellRule::money());
     return c;
