@@ -5,7 +5,6 @@
 #include "purchasing/UntCaigouFkInfo.h"
 #include "purchasing/UntCaigouInDetail.h"
 #include "widgets/EditableGrid.h"
-#include "widgets/ModuleForm.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QLineEdit>
@@ -158,7 +157,5 @@ void ShowPurchasePriceChange(int key, int mode, int modal)
 {
     Q_UNUSED(mode);
     Q_UNUSED(modal);  // always modal over the caller
-    auto* form = new TFrmCGChangePrice;
-    form->setDocumentKey(std::max(0, key));
-    ModalHost::exec(form, nullptr);
+    ShowCheckFormModally<TFrmCGChangePrice>(key);
 }

@@ -4,6 +4,7 @@
 #include "core/QueryServices.h"
 #include "core/Rights.h"
 #include "widgets/DocumentEntry.h"
+#include "widgets/ModuleForm.h"
 #include "widgets/Openers.h"
 
 #include <QLabel>
@@ -158,3 +159,13 @@ private:
     QString m_number;
     QList<QPushButton*> m_actions;
 };
+
+// The entry routine of a check form: the document (key) on a new form,
+// modally over the caller; no tab of the work area is touched.
+template <class Form>
+void ShowCheckFormModally(int key)
+{
+    auto* form = new Form;
+    form->setDocumentKey(std::max(0, key));
+    ModalHost::exec(form, nullptr);
+}
