@@ -68,8 +68,18 @@ bool TFrmDocumentVoucher::readDocument(const QString& condition, const QVariant&
     return true;
 }
 
+void TFrmDocumentVoucher::setComingDocument(int partner, int depart, Decimal4 due)
+{
+    m_coming = Coming{partner, depart, due};
+}
+
 void TFrmDocumentVoucher::loadSource()
 {
+    if (m_coming) {
+        showDocument(m_coming->partner, m_coming->depart, m_documents.outstandingLabel, m_coming->due.toString());
+        lockSource();
+        return;
+    }
     if (sourceId() <= 0)
         return;
     // a key that names no document of the kinds leaves a free entry

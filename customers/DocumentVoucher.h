@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <functional>
+#include <optional>
 
 // A money voucher that settles a stock document of the member's kinds (the
 // sales receipt, the purchase payment).  Opened with a document it shows
@@ -28,6 +29,12 @@ public:
         std::function<QString()> lookupScope{};
     };
 
+    // A document the caller's step is about to write (it has no key yet):
+    // its partner, department and amount due are shown and locked, the
+    // number box stays empty; the step names the document in the input it
+    // writes.  Call before prepare().
+    void setComingDocument(int partner, int depart, Decimal4 due);
+
 protected:
     TFrmDocumentVoucher(const MoneyVoucherConfig& config, Documents documents, MoneyVoucherMember member,
                         int documentId, QWidget* parent);
@@ -45,6 +52,12 @@ private:
 
     Documents m_documents;
     MoneyVoucherMember m_member;
+    struct Coming
+    {
+        int partner, depart;
+        Decimal4 due;
+    };
+    std::optional<Coming> m_coming;
 };
 
 // Shows a voucher of this family modally: it writes in a transaction of its

@@ -1,5 +1,6 @@
 #include "purchasing/Registrations.h"
 
+#include "purchasing/UntCGChangePrice.h"
 #include "purchasing/UntCaigouChaXun.h"
 #include "purchasing/UntCaigouCheck.h"
 #include "purchasing/UntCaigouNoCheck.h"
@@ -60,11 +61,22 @@ void RegisterPurchasingTargets()
     Openers::registerRoutine(QStringLiteral("ShowPurchaseCheck"), [](const QStringList& a) {
         ShowPurchaseCheck(a.value(0).toInt(), a.value(1).toInt());
     });
+<<<<<<< HEAD
     Openers::registerDocked<TFrmCaigouNoCheck>(QStringLiteral("TFrmCaigouNoCheck"));
+=======
+>>>>>>> 85d5afd
     Openers::registerDocked<TFrmCaigouChaXun>(QStringLiteral("TFrmCaigouChaXun"));
     Openers::registerPicker(QStringLiteral("PickPurchaseDocument"), PickPurchaseDocument);
     // (document key, mode, modal flag)
     Openers::registerRoutine(QStringLiteral("ShowPurchasePrivilegedEdit"), [](const QStringList& a) {
         ShowPurchasePrivilegedEdit(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
+<<<<<<< HEAD
+=======
+    Openers::registerDocked<TFrmCGChangePrice>(QStringLiteral("TFrmCGChangePrice"));
+    // (document key, mode, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowPurchasePriceChange"), [](const QStringList& a) {
+        ShowPurchasePriceChange(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+>>>>>>> 85d5afd
 }

@@ -7,6 +7,7 @@
 #include "sales/UntSellRenwuFenxi.h"
 #include "sales/UntSellmanSumList.h"
 #include "sales/UntSellCheck.h"
+#include "sales/UntSellFenPi.h"
 #include "sales/UntSellUpdate.h"
 #include "sales/UntSellInfoDataInPut.h"
 #include "sales/UntSellNoCheck.h"
@@ -78,4 +79,5 @@ void RegisterSalesTargets()
     Openers::registerRoutine(QStringLiteral("ShowSalesPrivilegedEdit"), [](const QStringList& a) {
         ShowSalesPrivilegedEdit(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
+    Openers::registerDocked<TFrmSellFenPi>(QStringLiteral("TFrmSellFenPi"));
 }

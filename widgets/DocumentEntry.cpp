@@ -111,6 +111,14 @@ GridField ModelField(const QString& name, FieldKind kind, const QString& money)
 }
 
 // A kind's column as its format says; the family's formats are its own.
+// The pop-up's actions that change no line.
+bool IsViewingAction(const QAction* a)
+{
+    static const QStringList names{QStringLiteral("ActExportLines"), QStringLiteral("ActChooseColumns"),
+                                   QStringLiteral("ActResetColumns"), QStringLiteral("ActLocate")};
+    return names.contains(a->objectName());
+}
+
 FieldKind KindOf(LineColumn::Format format)
 {
     switch (format) {
@@ -423,7 +431,7 @@ void TFrmDocumentEntry::addLineGrid(const LineGridSpec& spec)
     if (typed) {
         typed->editableModel()->setKeyFields({QStringLiteral("LineNo")});
         for (const QString& field : m_config.editableLineFields) {
-            typed->editableModel()->setEditableField(field);
+            typed->editableModel()->setEditableField(field, m_config.editableLineRules.value(field, CellRule::text()));
             for (int c = 0; c < m_columns.size(); ++c)
                 if (m_columns.at(c).field.compare(field, Qt::CaseInsensitive) == 0)
                     typed->highlightColumn(c);
@@ -456,8 +464,9 @@ void TFrmDocumentEntry::addLineGrid(const LineGridSpec& spec)
     action("ActResetColumns", QStringLiteral("恢复列"), [grid] { grid->resetLayout(); });
     action("ActLocate", QStringLiteral("快速定位"), [grid] { QuickLocate(grid, grid->currentPosition()); });
     QMenu* popup = g.popup;
+    // a read-only form offers what changes no line: export, columns, locate
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid, popup](const QPoint& at) {
-        if (m_editing)
+        if (m_editing || m_config.readOnly)
             popup->popup(grid->viewport()->mapToGlobal(at));
     });
     m_grids.push_back(g);
@@ -1043,7 +1052,7 @@ void TFrmDocumentEntry::applyLayout()
     BtnCancel->setEnabled(m_editing);
     for (const LineGrid& g : m_grids)
         for (QAction* a : g.popup->actions())
-            a->setEnabled(m_editing);
+            a->setEnabled(m_editing || (m_config.readOnly && IsViewingAction(a)));
     for (QWidget* w : headerEditors())
         w->setEnabled(m_editing);
     DtpInOutDate->setEnabled(m_editing && !m_config.singleNewDocument && DM_data && DM_data->SysParams[26] != 0);
@@ -1343,7 +1352,8 @@ void TFrmDocumentEntry::editLine(int grid, int goodsCode, const DocumentLine* li
 
 void TFrmDocumentEntry::runLineCommand(int grid, LineCommand command)
 {
-    if (!m_editing || grid < 0 || grid >= lineGridCount())
+    const bool viewing = m_config.readOnly && command == LineCommand::Export;
+    if ((!m_editing && !viewing) || grid < 0 || grid >= lineGridCount())
         return;
     DocumentLines& gridLines = lines(grid);
     const LineGridSpec& spec = m_grids[grid].spec;
@@ -1384,7 +1394,10 @@ void TFrmDocumentEntry::runLineCommand(int grid, LineCommand command)
             ImportDocumentLines(gridLines, spec.importKind);
         break;
     case LineCommand::Export:
-        m_grids[grid].grid->setExportTitle(caption() + spec.exportTitle);
+        // a read-only form's export names its document
+        m_grids[grid].grid->setExportTitle(caption() + spec.exportTitle
+                                           + (m_config.readOnly ? QStringLiteral("(%1)").arg(EdtInOutNo->text().trimmed())
+                                                                : QString()));
         ExportGridAsking(m_grids[grid].grid, m_exportPath);
         break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CellChanges.h"
 #include "core/DocumentStep.h"
 #include "core/SqlFilters.h"
 #include "platform/report/ReportOutput.h"
@@ -111,7 +112,8 @@ struct DocumentEntryConfig
     // new document, never the edit layout; the toolbar keeps "审核" (when the
     // kind offers it) and "退出", and a successful approval closes the form.
     // The list is read when the member asks (`readList`): the documents its
-    // look-up finds.
+    // look-up finds.  The line pop-up offers only what changes no line:
+    // 导出明细 (titled with the document's number), 列设置, 恢复列, 快速定位.
     bool readOnly = false;
     // What a line holds, in the pop-up's "新增商品", "修改商品", "删除商品".
     QString lineNoun = QStringLiteral("商品");
@@ -128,6 +130,8 @@ struct DocumentEntryConfig
     // (`addPage`): the lines become the first page of `Pages`; empty: the
     // lines without pages.
     QString linesPage{};
+    // What an editable field's cells take (default: any text).
+    QHash<QString, CellRule> editableLineRules{};
 };
 
 // A header control bound to a document field: the base shows the field of
