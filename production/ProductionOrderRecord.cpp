@@ -312,6 +312,16 @@ StepOutcome ProductionOrderRecord::print(int key, const PrintOutput& output)
 
 StepOutcome ProductionOrderRecord::print(int key, const Render& render, const PrintOutput& output)
 {
+    return printStep(key, false, render, output);
+}
+
+StepOutcome ProductionOrderRecord::reprint(int key, const Render& render, const PrintOutput& output)
+{
+    return printStep(key, true, render, output);
+}
+
+StepOutcome ProductionOrderRecord::printStep(int key, bool privileged, const Render& render, const PrintOutput& output)
+{
     if (render && !CanPrintTo(output))
         return StepOutcome::refused(NoPrinterRefusal);
     StepOutcome out;
@@ -324,15 +334,22 @@ StepOutcome ProductionOrderRecord::print(int key, const Render& render, const Pr
             out = StepOutcome::refused(NotThere);
             return true;
         }
-        if (row.flags & dsChecked) {
+        if ((row.flags & dsChecked) && !privileged) {
             out = StepOutcome::refused(ApprovedPrintOnlyPrivileged);
             return true;
         }
-        if (!RunCached(m_db,
-                       QStringLiteral("update MadeInfoMaster set InOutFlags = InOutFlags | 2, PrintMan = :man, "
-                                      "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp "
-                                      "where ScRecNum = :key"),
-                       {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error))
+        // a privileged print only counts: flags, printer and print date stay
+        const bool marked =
+            privileged ? RunCached(m_db,
+                                   QStringLiteral("update MadeInfoMaster set PrintNum = coalesce(PrintNum, 0) + 1 "
+                                                  "where ScRecNum = :key"),
+                                   {{QStringLiteral(":key"), key}}, &error)
+                       : RunCached(m_db,
+                                   QStringLiteral("update MadeInfoMaster set InOutFlags = InOutFlags | 2, PrintMan = :man, "
+                                                  "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp "
+                                                  "where ScRecNum = :key"),
+                                   {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error);
+        if (!marked)
             return false;
         if (render) {
             try {
@@ -342,8 +359,8 @@ StepOutcome ProductionOrderRecord::print(int key, const Render& render, const Pr
                 return false;
             }
         }
-        writeLogs(key, QStringLiteral("打印") + m_traits.caption,
-                  QStringLiteral("打印") + m_traits.caption + QStringLiteral("号：") + row.number);
+        const QString step = privileged ? QStringLiteral("特权打印") : QStringLiteral("打印");
+        writeLogs(key, step + m_traits.caption, step + m_traits.caption + QStringLiteral("号：") + row.number);
         out.status = StepOutcome::Done;
         out.number = row.number;
         return true;

@@ -124,6 +124,11 @@ public:
     StepOutcome print(int key, const PrintOutput& output = {});
     StepOutcome print(int key, const Render& render, const PrintOutput& output = {});
 
+    // The privileged print: the order printed again whatever its state,
+    // counting PrintNum only (flags, printer and print date stay); logged
+    // "特权打印" + caption.
+    StepOutcome reprint(int key, const Render& render, const PrintOutput& output = {});
+
     // Approves a printed order and adds its quantity to the production
     // plan's and the quotation's fulfilled quantities.
     StepOutcome approve(int key);
@@ -142,6 +147,7 @@ public:
 private:
     struct Locked;
     bool lock(int key, Locked& row, QSqlError& error);
+    StepOutcome printStep(int key, bool privileged, const Render& render, const PrintOutput& output);
     void writeLogs(int key, const QString& orderNote, const QString& operationNote);
 
     QSqlDatabase m_db;

@@ -6,6 +6,7 @@
 #include "production/UntMadePlaneCheck.h"
 #include "production/UntMadePlaneCx.h"
 #include "production/UntMadePlaneNoCheck.h"
+#include "production/UntMadeTaskCx.h"
 #include "production/UntMadeTaskDan.h"
 #include "production/UntRepChangeEdit.h"
 #include "widgets/Openers.h"
@@ -32,6 +33,8 @@ void RegisterProductionTargets()
     Openers::registerRoutine(QStringLiteral("ShowProductionOrder"), [](const QStringList& a) {
         ShowProductionOrder(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
+    Openers::registerDocked<TFrmMadeTaskCx>("TFrmMadeTaskCx");
+    Openers::registerPicker(QStringLiteral("PickProductionOrder"), PickProductionOrder);
     // (order key, order number, entry kind)
     Openers::registerRoutine(QStringLiteral("ShowOrderTrackingLog"), [](const QStringList& a) {
         ShowOrderTrackingLog(a.value(0).toInt(), a.value(1), a.value(2).toInt());

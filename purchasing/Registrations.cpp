@@ -1,12 +1,15 @@
 #include "purchasing/Registrations.h"
 
+#include "purchasing/UntCaigouChaXun.h"
 #include "purchasing/UntCaigouCheck.h"
 #include "purchasing/UntCaigouNoCheck.h"
+#include "purchasing/UntCaogouFenxi.h"
 #include "purchasing/UntCaigouFkInfo.h"
 #include "purchasing/UntCaigouIn.h"
 #include "purchasing/UntCaigouFkChaXun.h"
 #include "purchasing/UntCaigouYukuan.h"
 #include "purchasing/UntCaigouOut.h"
+#include "purchasing/UntCaigouUpdate.h"
 #include "purchasing/UntInOrderCheck.h"
 #include "purchasing/UntInOrderInfo.h"
 #include "purchasing/UntOrderInNoCheck.h"
@@ -33,6 +36,9 @@ void RegisterPurchasingTargets()
     Openers::registerDocked<TFrmCaigouYukuan>(QStringLiteral("TFrmCaigouYukuan"));
     Openers::registerDocked<TFrmCaigouYuYue>(QStringLiteral("TFrmCaigouYuYue"));
     Openers::registerDocked<TFrmCaigouFkChaXun>(QStringLiteral("TFrmCaigouFkChaXun"));
+    Openers::registerDocked<TFrmCaogouFenxi>(QStringLiteral("TFrmCaogouFenxi"));
+    Openers::registerDocked<TFrmCaogouWeeks>(QStringLiteral("TFrmCaogouWeeks"));
+    Openers::registerDocked<TFrmCaogouMonths>(QStringLiteral("TFrmCaogouMonths"));
     // (mode): the number picked is the routine's to hand on; callers in this
     // subsystem call PickPurchasePlan
     Openers::registerRoutine(QStringLiteral("PickPurchasePlan"), [](const QStringList& a) {
@@ -55,4 +61,10 @@ void RegisterPurchasingTargets()
         ShowPurchaseCheck(a.value(0).toInt(), a.value(1).toInt());
     });
     Openers::registerDocked<TFrmCaigouNoCheck>(QStringLiteral("TFrmCaigouNoCheck"));
+    Openers::registerDocked<TFrmCaigouChaXun>(QStringLiteral("TFrmCaigouChaXun"));
+    Openers::registerPicker(QStringLiteral("PickPurchaseDocument"), PickPurchaseDocument);
+    // (document key, mode, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowPurchasePrivilegedEdit"), [](const QStringList& a) {
+        ShowPurchasePrivilegedEdit(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
 }

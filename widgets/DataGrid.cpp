@@ -193,10 +193,12 @@ bool DataGrid::open(const QString& sql, const QVariantList& values)
 bool DataGrid::open(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {
     QSqlError error;
+    m_lastError = QSqlError();
     if (LoadGridRows(*m_model, db, sql, values, &error)) {
         showLoadedRows();
         return true;
     }
+    m_lastError = error;
     if (m_quietErrors)
         LogIgnoredError(error, QStringLiteral("DataGrid.open"), sql);
     else
@@ -318,6 +320,8 @@ bool DataGrid::exportTo(const QString& path, QString* error) const
 
 void DataGrid::titleClicked(int logicalIndex)
 {
+    if (!m_titleSort)
+        return;
     GridTitleSort(this, horizontalHeader()->visualIndex(logicalIndex));
 }
 

@@ -3,6 +3,7 @@
 #include "widgets/GridLayout.h"
 
 #include <QList>
+#include <QSqlError>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -84,6 +85,9 @@ public:
     // paints); an invalid colour keeps the grid's.
     // Decimals for the display formats of money and date fields.
     void setFieldDecimals(int decimals) { m_decimals = decimals; }
+    // Whether a title click sorts the rows (on unless told; reports whose
+    // row order is their meaning turn it off).
+    void setTitleSort(bool sorts) { m_titleSort = sorts; }
 
     // Runs a statement on the program's connection and shows its rows; the
     // values are bound in order.  False after a logged error, the grid then
@@ -95,6 +99,9 @@ public:
     // A failed open is written to the error log without a message box (a
     // list that has already told the operator).
     void setQuietErrors(bool quiet) { m_quietErrors = quiet; }
+    // The error of the last failed open (the database's message); cleared by
+    // an open that succeeds.
+    const QSqlError& lastError() const { return m_lastError; }
     // Shows the rows of an executed query.
     void open(QSqlQuery& query);
     int recordCount() const;
@@ -138,6 +145,8 @@ private:
     bool m_layoutLoaded = false;
     bool m_layoutReset = false;
     bool m_quietErrors = false;
+    bool m_titleSort = true;
+    QSqlError m_lastError;
 };
 
 // Toggles the sort of a grid on the field of the column at a position:

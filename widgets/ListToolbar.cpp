@@ -116,15 +116,33 @@ void ListToolbar::BtnSearchClick()
 
 void ListToolbar::NSetColumnsClick()
 {
-    if (!m_grid)
-        return;
-    const QString key = m_grid->layoutKey();
-    ChooseGridColumns(m_grid, key);
+    if (m_grid)
+        ChooseAndStoreColumns(m_grid);
+}
+
+void ChooseAndStoreColumns(DataGrid* grid)
+{
+    const QString key = grid->layoutKey();
+    ChooseGridColumns(grid, key);
     // After "默认" the forgotten layout stays forgotten until the form is reopened.
-    if (!key.isEmpty() && !m_grid->layoutWasReset()) {
-        SaveGridLayout(m_grid->columns(), key);
-        WriteGridColumns(m_grid->columns(), key + QStringLiteral("_sx"));
+    if (!key.isEmpty() && !grid->layoutWasReset()) {
+        SaveGridLayout(grid->columns(), key);
+        WriteGridColumns(grid->columns(), key + QStringLiteral("_sx"));
     }
+}
+
+void ListToolbar::addColumnActions(DataGrid* grid, const QString& chooseCaption, const QString& resetCaption)
+{
+    QMenu* menu = BtnColumns->menu();
+    QPointer<DataGrid> target(grid);
+    connect(menu->addAction(chooseCaption), &QAction::triggered, grid, [target] {
+        if (target)
+            ChooseAndStoreColumns(target);
+    });
+    connect(menu->addAction(resetCaption), &QAction::triggered, grid, [target] {
+        if (target)
+            target->resetLayout();
+    });
 }
 
 void ListToolbar::NResetColumnsClick()

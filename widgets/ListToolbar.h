@@ -44,6 +44,10 @@ public:
         m_exportPath = std::move(provider);
     }
 
+    // Two more items of "列设置" for a second grid of the form (its own
+    // layout key): choose its columns and store them, forget its layout.
+    void addColumnActions(DataGrid* grid, const QString& chooseCaption, const QString& resetCaption);
+
     DataGrid* grid() const;
     // The grid the tools act on (a form with pages: the page in view).
     void setGrid(DataGrid* grid);
@@ -73,6 +77,10 @@ private:
     std::function<void()> m_exit;
     std::function<QString(const QString&)> m_exportPath;
 };
+
+// "设置显示列" of a grid: the column chooser, then the choice stored under
+// the grid's layout key.
+void ChooseAndStoreColumns(DataGrid* grid);
 
 // Writes a grid's shown rows to a file, when it has any; shows an error when
 // the file cannot be written.  True when a file was written.

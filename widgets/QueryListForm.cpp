@@ -32,6 +32,8 @@ TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleFo
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // the form tells the operator itself
+    DBGrid1->setQuietErrors(m_config.showDatabaseMessage);
 
     Toolbar = new ListToolbar(DBGrid1, this);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
@@ -92,9 +94,16 @@ void TFrmQueryList::showEvent(QShowEvent* event)
     Panel->resetDefaults();
 }
 
-void TFrmQueryList::setPicking(bool picking, const QString& numberField, const QString& notQueried)
+void TFrmQueryList::setLowerPart(QWidget* part)
+{
+    auto* box = static_cast<QVBoxLayout*>(layout());
+    box->insertWidget(box->indexOf(DBGrid1) + 1, part, 1);
+}
+
+void TFrmQueryList::setPicking(bool picking, const QString& numberField, const QString& notQueried, bool rowRequired)
 {
     m_picking = picking;
+    m_rowRequired = rowRequired;
     m_pickField = numberField;
     m_notQueried = notQueried;
     BtnTake->setVisible(picking);
@@ -103,7 +112,7 @@ void TFrmQueryList::setPicking(bool picking, const QString& numberField, const Q
 
 void TFrmQueryList::TakeClick()
 {
-    if (!m_queried) {
+    if (!m_queried || (m_rowRequired && !current(m_pickField).isValid())) {
         ShowMessage(m_notQueried, QStringLiteral("系统提示"), MsgIcon::Warning);
         return;
     }
@@ -117,28 +126,33 @@ void TFrmQueryList::QueryClick()
     m_queried = true;
     const SqlCondition s = statement();
     // a failed query leaves the grid empty (the grid logs it) and nothing to sum
-    const bool opened = m_config.statementTimeout > 0 ? openWithTimeout(s) : DBGrid1->open(s.sql, s.values);
+    const bool opened = OpenGridWithTimeout(DBGrid1, s, m_config.statementTimeout);
     StatusSums->setText(opened ? sumsText() : QString());
+    if (!opened && m_config.showDatabaseMessage) {
+        const QSqlError& error = DBGrid1->lastError();
+        ShowError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+    }
     applyRowFilter();
     updateRowButtons();
 }
 
 // The limit holds for this statement only: the connection's own is put back.
-bool TFrmQueryList::openWithTimeout(const SqlCondition& s)
+bool OpenGridWithTimeout(DataGrid* grid, const SqlCondition& s, int seconds)
 {
+    if (seconds <= 0)
+        return grid->open(s.sql, s.values);
     QSqlDatabase db = DM_data ? DM_data->db() : QSqlDatabase();
     const QString setLimit = QStringLiteral("select current_setting('statement_timeout'), "
                                             "set_config('statement_timeout', :limit, false)");
     QString previous;
     if (db.isOpen()) {
-        if (QSqlQuery* q = RunCached(db, setLimit, {{QStringLiteral(":limit"),
-                                                     QString::number(m_config.statementTimeout * 1000)}});
+        if (QSqlQuery* q = RunCached(db, setLimit, {{QStringLiteral(":limit"), QString::number(seconds * 1000)}});
             q && q->next()) {
             previous = q->value(0).toString();
             q->finish();
         }
     }
-    const bool opened = DBGrid1->open(s.sql, s.values);
+    const bool opened = grid->open(s.sql, s.values);
     if (!previous.isEmpty()) {
         if (QSqlQuery* q = RunCached(db, setLimit, {{QStringLiteral(":limit"), previous}}))
             q->finish();

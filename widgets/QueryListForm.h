@@ -32,7 +32,14 @@ struct QueryListConfig
     // The longest the query may run on the server, in seconds; 0: the
     // connection's own limit.
     int statementTimeout = 0;
+    // A failed query shows the database's own message (a time-out, say)
+    // instead of the general one.
+    bool showDatabaseMessage = false;
 };
+
+// Opens a statement in a grid with the longest it may run on the server, in
+// seconds (0: the connection's own limit), which then holds again.
+bool OpenGridWithTimeout(DataGrid* grid, const SqlCondition& s, int seconds);
 
 // The family of read-only query forms over one grid: a filter panel under
 // the tool bar ("查询", "关闭", "搜索", "列设置", "导出", "退出"), the rows,
@@ -59,9 +66,10 @@ public:
     QToolButton* BtnTake;  // "选中返回", picker only
 
     // Picker mode: "选中返回" instead of "关闭"; it takes the current row's
-    // `numberField`, and refuses with `notQueried` before the first query.
+    // `numberField`, and refuses with `notQueried` before the first query
+    // (with `rowRequired`, also while no row is current).
     void setPicking(bool picking, const QString& numberField = QStringLiteral("InOutNo"),
-                    const QString& notQueried = QStringLiteral("请选择一张单据！"));
+                    const QString& notQueried = QStringLiteral("请选择一张单据！"), bool rowRequired = false);
     bool isPicking() const { return m_picking; }
     // The number "选中返回" took; empty until then (or when no row was current).
     QString takenNumber() const { return m_taken; }
@@ -92,13 +100,14 @@ protected:
     QVariant current(const QString& field) const;
 
     void showEvent(QShowEvent* event) override;
+    // Puts a member's lower part (pages of the current row) under the grid.
+    void setLowerPart(QWidget* part);
 
 private:
-    bool openWithTimeout(const SqlCondition& s);
-
     QueryListConfig m_config;
     bool m_prepared = false;
     bool m_picking = false;
     bool m_queried = false;
+    bool m_rowRequired = false;
     QString m_pickField, m_notQueried, m_taken;
 };
