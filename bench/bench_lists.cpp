@@ -196,12 +196,13 @@ void openDocumentList(const QString& socketFolder, const QString& stockDatabase,
             shownLines += form->lines(g).count();
         delete form;
 
-        // ours are cached statements: the bare ones are prepared once
+        // ours read the list as a grid does, in one round trip, and its lines
+        // by a cached statement: the bare lines are prepared once
         if (!prepared)
-            prepared = bare.prepare(QStringLiteral("list"), list.sql) && bare.prepare(QStringLiteral("lines"), c.bareLinesSql);
+            prepared = bare.prepare(QStringLiteral("lines"), c.bareLinesSql);
         bare.clear();
         timer.restart();
-        bareRows = prepared ? bare.runPrepared(QStringLiteral("list"), list.values) : -1;
+        bareRows = prepared ? bare.run(list.sql, list.values) : -1;
         // InOutRecnum is the first column of the list's rows
         const QString firstKey = bare.value(0, 0);
         const int lines = bareRows > 0 ? bare.runPrepared(QStringLiteral("lines"), {firstKey}) : 0;
@@ -334,27 +335,34 @@ void benchPendingList(const QString& database, int rounds, QTextStream& out)
             {QStringLiteral("purchase-plan"), OrderPendingQuery(odPurchasePlan)}};
         for (const auto& [name, query] : lists)
             measure(name, query);
-        // the company has no sales documents: every other issue of an even
-        // key is one for the run (committed, both connections read it) and
-        // put back afterwards
-        if (run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = 16 "
-                                           "where InOutType = 1 and InOutRecnum % 2 = 0")))
-        {
+        // Documents of one kind lent another for a measure (committed, both
+        // connections read them): every other one of an even key, given back
+        // by their keys, so that documents the company has of the other kind
+        // keep theirs.
+        const auto lendKind = [&section](int kind, int lentAs, const std::function<void()>& measureLent) {
+            if (run(section.db, QStringLiteral("create temporary table bench_lent as select InOutRecnum "
+                                               "from StoreGoodsInOut where InOutType = %1 and InOutRecnum % 2 = 0")
+                                    .arg(kind))
+                && run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = %1 "
+                                                  "where InOutRecnum in (select InOutRecnum from bench_lent)")
+                                       .arg(lentAs)))
+                measureLent();
+            run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = %1 "
+                                           "where InOutRecnum in (select InOutRecnum from bench_lent)")
+                                .arg(kind));
+            run(section.db, QStringLiteral("drop table if exists bench_lent"));
+        };
+        // other issues join the sales documents, other receipts make
+        // purchase receipts
+        lendKind(1, 16, [&] {
             measure(QStringLiteral("sales-document"), SalesPendingQuery());
             // the lists of money outstanding over the same documents
             section.compare(QStringLiteral("sales balances"), SalesBalanceQuery().statement({}));
             section.compare(QStringLiteral("agreed receipts"), SalesBalanceQuery().statement([](FilterBuilder& f) {
                 AddAgreedDateDue(f, 3);
             }));
-        }
-        run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = 1 "
-                                       "where InOutType = 16 and InOutRecnum % 2 = 0"));
-        // nor purchase receipts: every other receipt of an even key is one
-        if (run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = 11 "
-                                           "where InOutType = 0 and InOutRecnum % 2 = 0")))
-            measure(QStringLiteral("purchase-document"), PurchasePendingQuery());
-        run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = 0 "
-                                       "where InOutType = 11 and InOutRecnum % 2 = 0"));
+        });
+        lendKind(0, 11, [&] { measure(QStringLiteral("purchase-document"), PurchasePendingQuery()); });
         section.compare(QStringLiteral("unpaid purchases"), PurchaseBalanceQuery().statement({}));
         section.compare(QStringLiteral("agreed payments"), PurchaseBalanceQuery().statement([](FilterBuilder& f) {
             AddAgreedDateDue(f, 3);
