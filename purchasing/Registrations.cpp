@@ -6,6 +6,8 @@
 #include "purchasing/UntCaogouFenxi.h"
 #include "purchasing/UntCaigouFkInfo.h"
 #include "purchasing/UntCaigouIn.h"
+#include "purchasing/UntCaigouOrderList.h"
+#include "purchasing/UntStoreQuehuo.h"
 #include "purchasing/UntCaigouFkChaXun.h"
 #include "purchasing/UntCaigouYukuan.h"
 #include "purchasing/UntCaigouOut.h"
@@ -39,6 +41,8 @@ void RegisterPurchasingTargets()
     Openers::registerDocked<TFrmCaogouFenxi>(QStringLiteral("TFrmCaogouFenxi"));
     Openers::registerDocked<TFrmCaogouWeeks>(QStringLiteral("TFrmCaogouWeeks"));
     Openers::registerDocked<TFrmCaogouMonths>(QStringLiteral("TFrmCaogouMonths"));
+    Openers::registerDocked<TFrmCaigouOrderList>(QStringLiteral("TFrmCaigouOrderList"));
+    Openers::registerDocked<TFrmStoreQuehuo>(QStringLiteral("TFrmStoreQuehuo"));
     // (mode): the number picked is the routine's to hand on; callers in this
     // subsystem call PickPurchasePlan
     Openers::registerRoutine(QStringLiteral("PickPurchasePlan"), [](const QStringList& a) {

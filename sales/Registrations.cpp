@@ -4,6 +4,8 @@
 #include "sales/UntSellOrderChaXun.h"
 #include "sales/UntSellChaXun.h"
 #include "sales/UntSellFenxi.h"
+#include "sales/UntSellMaoliList.h"
+#include "sales/UntSellOrderList.h"
 #include "sales/UntSellCheck.h"
 #include "sales/UntSellUpdate.h"
 #include "sales/UntSellInfoDataInPut.h"
@@ -69,6 +71,8 @@ void RegisterSalesTargets()
     Openers::registerDocked<TFrmSellFenxi>(QStringLiteral("TFrmSellFenxi"));
     Openers::registerDocked<TFrmSellWeeks>(QStringLiteral("TFrmSellWeeks"));
     Openers::registerDocked<TFrmSellMonths>(QStringLiteral("TFrmSellMonths"));
+    Openers::registerDocked<TFrmSellOrderList>(QStringLiteral("TFrmSellOrderList"));
+    Openers::registerDocked<TFrmSellMaoliList>(QStringLiteral("TFrmSellMaoliList"));
     Openers::registerPicker(QStringLiteral("PickSalesDocument"), PickSalesDocument);
     // (document key, mode, modal flag)
     Openers::registerRoutine(QStringLiteral("ShowSalesPrivilegedEdit"), [](const QStringList& a) {
