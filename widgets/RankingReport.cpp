@@ -227,7 +227,7 @@ SqlCondition TFrmRankingReport::statement() const
     if (m_config.memberConditions)
         m_config.memberConditions(*Panel, filters);
     if (detailShown())
-        return filters.appended(m_config.detail.design, m_config.detail.orderBy);
+        return filters.placeholder(m_config.detail.design, {});
     return RankingStatement(m_config.spec, CBBoxType->currentIndex(), qMax(0, RzCBPX->currentIndex()), filters);
 }
 

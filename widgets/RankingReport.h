@@ -29,8 +29,7 @@ struct RankingPane
 struct RankingDetail
 {
     QString caption;           // the key's item ("明细表")
-    QString design;            // "select … from … where …", ending inside its WHERE clause
-    QString orderBy;
+    QString design;            // the statement with "%s" where the filters go (FilterBuilder::placeholder)
     QList<GridColumn> columns;
     QString layoutKey;         // its column choice is kept under this key
     QString exportTitle;
