@@ -76,6 +76,8 @@
 #include "sales/UntSellRenwuFenxi.h"
 #include "sales/UntSellmanSumList.h"
 #include "purchasing/UntCaogouFenxi.h"
+#include "purchasing/UntCaigouOrderList.h"
+#include "sales/UntSellOrderList.h"
 #include "purchasing/UntCaigouChaXun.h"
 #include "widgets/ScopedCombo.h"
 #include "purchasing/UntCaigouFkChaXun.h"
@@ -449,14 +451,19 @@ void benchStockQueries(const QString& database, int rounds, QTextStream& out)
         section.compare(QStringLiteral("stock distribution"),
                         StockQueries::stockDistribution(StockQueries::distributionStores(section.db), {}, {}));
         section.compare(QStringLiteral("in/out summary, a month"), month);
-        // levels for the alarm, given for the run only: both connections
-        // must see them, so they are committed and put back afterwards
+        // levels for the alarm and the shortage, given for the run only: both
+        // connections must see them, so they are committed and put back afterwards
         if (run(section.db, QStringLiteral("create table bench_alarm_levels as select GoodsCode, MaxNumber, MinNumber "
-                                           "from GoodsInfoList where GoodsCode % 5 = 0"))
+                                           "from GoodsInfoList"))
             && run(section.db, QStringLiteral("update GoodsInfoList set MaxNumber = 20 + GoodsCode % 40, "
                                               "MinNumber = GoodsCode % 7 where GoodsCode % 5 = 0"))) {
             section.compare(QStringLiteral("stock alarm"),
                             StockQueries::stockAlarm({}, StockQueries::AlarmTest::Either, {}));
+            // every goods item with a minimum: goods × stores in use
+            if (run(section.db, QStringLiteral("update GoodsInfoList set MinNumber = 1 + GoodsCode % 7"))) {
+                section.compare(QStringLiteral("shortage analysis, per store"), StockQueries::shortage({}, true, {}));
+                section.compare(QStringLiteral("shortage analysis, all stores"), StockQueries::shortage({}, false, {}));
+            }
             run(section.db, QStringLiteral("update GoodsInfoList g set MaxNumber = b.MaxNumber, MinNumber = b.MinNumber "
                                            "from bench_alarm_levels b where b.GoodsCode = g.GoodsCode"));
         }
@@ -944,6 +951,18 @@ void benchSalesSettings(const QString& database, int rounds, QTextStream& out)
 
 } // namespace
 
+namespace {
+// The place of a ranking's key by its caption.
+int rankingKey(const RankingSpec& spec, const QString& caption)
+{
+    for (int k = 0; k < spec.keys.size(); ++k) {
+        if (spec.keys.at(k).caption == caption)
+            return k;
+    }
+    return 0;
+}
+} // namespace
+
 // The period reports of a month (the daily sales report in each report
 // type, the daily purchase report by month) over the other issues copied as
 // sales documents and as purchase receipts, against the bare reading of the
@@ -976,6 +995,18 @@ void benchPeriodReports(const QString& socketFolder, const QString& database, in
         section.compare(QStringLiteral("采购日报, a month by 年月"),
                         PeriodReportStatement(PurchasePeriodSpec(PeriodBucket::Day), 0, 2,
                                               month(AppendPurchaseReportScope)));
+        const RankingSpec salesRanking = SalesRankingSpec();
+        const RankingSpec purchaseRanking = PurchaseRankingSpec();
+        for (const QString& key : {QStringLiteral("门店"), QStringLiteral("商品")}) {
+            section.compare(QStringLiteral("销售排行榜, a month by ") + key,
+                            RankingStatement(salesRanking, rankingKey(salesRanking, key), 1,
+                                             month(AppendSalesReportScope)));
+        }
+        for (const QString& key : {QStringLiteral("供应商"), QStringLiteral("商品")}) {
+            section.compare(QStringLiteral("采购排行榜, a month by ") + key,
+                            RankingStatement(purchaseRanking, rankingKey(purchaseRanking, key), 1,
+                                             month(AppendPurchaseReportScope)));
+        }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_period_reports"));
     removeCopies(copy, 16, SalesOffset);
@@ -1052,7 +1083,9 @@ int main(int argc, char** argv)
                        "query (today's and a month's orders), the sales query (today's and a month's sales lines, one\n"
                        "customer code's), the purchase query (today's and a month's lines, one supplier's), the daily\n"
                        "sales report of a month in each report type and the daily purchase report of a month, the target\n"
-                       "analysis (200 targets) and the commission statistics of a quarter.  Best of 5."),
+                       "analysis (200 targets), the commission statistics of a quarter, the sales and purchase rankings\n"
+                       "of a month (by store or supplier and by goods) and the shortage analysis (every goods item with a\n"
+                       "minimum).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;

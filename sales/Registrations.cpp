@@ -6,6 +6,8 @@
 #include "sales/UntSellFenxi.h"
 #include "sales/UntSellRenwuFenxi.h"
 #include "sales/UntSellmanSumList.h"
+#include "sales/UntSellMaoliList.h"
+#include "sales/UntSellOrderList.h"
 #include "sales/UntSellCheck.h"
 #include "sales/UntSellFenPi.h"
 #include "sales/UntSellUpdate.h"
@@ -74,6 +76,8 @@ void RegisterSalesTargets()
     Openers::registerDocked<TFrmSellMonths>(QStringLiteral("TFrmSellMonths"));
     Openers::registerDocked<TFrmSellRenwuFenxi>(QStringLiteral("TFrmSellRenwuFenxi"));
     Openers::registerDocked<TFrmSellmanSumList>(QStringLiteral("TFrmSellmanSumList"));
+    Openers::registerDocked<TFrmSellOrderList>(QStringLiteral("TFrmSellOrderList"));
+    Openers::registerDocked<TFrmSellMaoliList>(QStringLiteral("TFrmSellMaoliList"));
     Openers::registerPicker(QStringLiteral("PickSalesDocument"), PickSalesDocument);
     // (document key, mode, modal flag)
     Openers::registerRoutine(QStringLiteral("ShowSalesPrivilegedEdit"), [](const QStringList& a) {

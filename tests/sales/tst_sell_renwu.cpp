@@ -38,7 +38,7 @@ private:
         const int key = value(db(),
                               QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, "
                                              "ClientID, SellMan, SellMan2, ZDMan, InOutDate, DJMoneys) values "
-                                             "('XS' || ?, ?, ?, 1, 1, ?, ?, 'ADMIN', cast(? as timestamp), "
+                                             "('XS' || ? || '-' || (select coalesce(max(InOutRecnum), 0) + 1 from StoreGoodsInOut), ?, ?, 1, 1, ?, ?, 'ADMIN', cast(? as timestamp), "
                                              "cast(? as numeric) * cast(? as numeric)) returning InOutRecnum"),
                               {date, kind, flags, seller, seller2, date, quantity, price})
                             .toInt();
