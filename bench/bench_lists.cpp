@@ -14,9 +14,11 @@
 //   ("调拨单", lines paired out and in) and assembly ("组装拆分单", two line
 //   grids): the open-document list until the first document is shown (the
 //   window alone, a form with no document, is timed apart and taken off);
-// * other-issue, other-receipt, transfer, sales-order, purchase-plan and sales-document
-//   pending lists (every other issue of an even key a sales document for
-//   the run): with the panel's defaults and with a month of print dates;
+// * other-issue, other-receipt, transfer, sales-order, purchase-plan,
+//   sales-document and purchase-document pending lists (every other issue of
+//   an even key a sales document, every other receipt of an even key a
+//   purchase receipt for the run): with the panel's defaults and with a
+//   month of print dates;
 // * operation log viewer: 10^5 log rows of the listed category by 20
 //   operators over three years (a database of its own);
 // * goods statistics of a month per store and over every store, and the
@@ -40,7 +42,9 @@
 // * the production order query's "查询" (the pages follow after it): its
 //   defaults (today's orders) and a month of orders;
 // * the sales query's "查询": its defaults (today's sales lines), a month's
-//   and one customer code's over every date.
+//   and one customer code's over every date;
+// * the daily sales report of a month in each report type and the daily
+//   purchase report of a month.
 
 #include "bench/ListReading.h"
 #include "bench/StockData.h"
@@ -64,7 +68,10 @@
 #include "sales/UntSellNoCheck.h"
 #include "sales/UntSellYukuan.h"
 #include "sales/UntSellChaXun.h"
+#include "sales/UntSellFenxi.h"
+#include "purchasing/UntCaogouFenxi.h"
 #include "purchasing/UntCaigouFkChaXun.h"
+#include "purchasing/UntCaigouNoCheck.h"
 #include "purchasing/UntCaigouYukuan.h"
 #include "purchasing/UntOrderInOutChaXun.h"
 #include "sales/UntSellOrderChaXun.h"
@@ -334,6 +341,12 @@ void benchPendingList(const QString& database, int rounds, QTextStream& out)
         }
         run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = 1 "
                                        "where InOutType = 16 and InOutRecnum % 2 = 0"));
+        // nor purchase receipts: every other receipt of an even key is one
+        if (run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = 11 "
+                                           "where InOutType = 0 and InOutRecnum % 2 = 0")))
+            measure(QStringLiteral("purchase-document"), PurchasePendingQuery());
+        run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = 0 "
+                                       "where InOutType = 11 and InOutRecnum % 2 = 0"));
         section.compare(QStringLiteral("unpaid purchases"), PurchaseBalanceQuery().statement({}));
         section.compare(QStringLiteral("agreed payments"), PurchaseBalanceQuery().statement([](FilterBuilder& f) {
             AddAgreedDateDue(f, 3);
@@ -651,6 +664,36 @@ void benchProductionOrderList(const QString& socketFolder, const QString& databa
     run(db, QStringLiteral("delete from MadeInfoMaster where InOutNo like 'BENCHSC%'"));
 }
 
+// The generated company has no trade documents: its other issues are copied
+// as unapproved documents of `kind` (keys above `offset`, each with one of
+// 5000 customer codes and, on every fourth, a second salesperson) for a run.
+bool copyOtherIssues(QSqlQuery& copy, int kind, int offset)
+{
+    return copy.exec(QStringLiteral("delete from StoreGoodsInOut where InOutType = %1 and InOutRecnum > %2")
+                         .arg(kind)
+                         .arg(offset))
+           && copy.exec(QStringLiteral("insert into StoreGoodsInOut (InOutRecnum, InOutNo, InOutType, InOutFlags, "
+                                       "InOutDate, StoreID, ClientID, SellMan, SellMan2, ZDMan, DJMoneys, PrintMan, "
+                                       "PrintDate, CustomCode) select InOutRecnum + %1, 'XS' || InOutNo, %2, "
+                                       "InOutFlags & 3, InOutDate, StoreID, ClientID, SellMan, "
+                                       "case when InOutRecnum % 4 = 0 then ZDMan end, ZDMan, DJMoneys, PrintMan, "
+                                       "PrintDate, 'KH' || (InOutRecnum % 5000) from StoreGoodsInOut "
+                                       "where InOutType = 1")
+                            .arg(offset)
+                            .arg(kind))
+           && copy.exec(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
+                                       "SalePrice, CBPrice) select d.InOutRecnum + %1, d.GoodsCode, d.GoodsState, "
+                                       "d.Amount, d.SalePrice, d.CBPrice from StoreGoodsInOutDetail d join "
+                                       "StoreGoodsInOut h on h.InOutRecnum = d.InOutRecnum where h.InOutType = 1")
+                            .arg(offset))
+           && copy.exec(QStringLiteral("analyze StoreGoodsInOut")) && copy.exec(QStringLiteral("analyze StoreGoodsInOutDetail"));
+}
+
+void removeCopies(QSqlQuery& copy, int kind, int offset)
+{
+    copy.exec(QStringLiteral("delete from StoreGoodsInOut where InOutType = %1 and InOutRecnum > %2").arg(kind).arg(offset));
+}
+
 // The sales query "查询": its defaults (the lines of today's sales documents
 // and returns), a month's (销售日期 from a month back) and one customer
 // code's over every date (the date range unticked).  The generated company
@@ -666,24 +709,9 @@ void benchSalesQuery(const QString& socketFolder, const QString& database, int r
     }
     constexpr int CopyOffset = 100000000;
     QSqlQuery copy(dm.db());
-    const QString removeCopies =
-        QStringLiteral("delete from StoreGoodsInOut where InOutType = 16 and InOutRecnum > %1").arg(CopyOffset);
-    if (!copy.exec(removeCopies)
-        || !copy.exec(QStringLiteral("insert into StoreGoodsInOut (InOutRecnum, InOutNo, InOutType, InOutFlags, "
-                                     "InOutDate, StoreID, ClientID, SellMan, ZDMan, DJMoneys, PrintMan, PrintDate, "
-                                     "CustomCode) select InOutRecnum + %1, 'XS' || InOutNo, 16, InOutFlags & 3, "
-                                     "InOutDate, StoreID, ClientID, SellMan, ZDMan, DJMoneys, PrintMan, PrintDate, "
-                                     "'KH' || (InOutRecnum % 5000) from StoreGoodsInOut where InOutType = 1")
-                          .arg(CopyOffset))
-        || !copy.exec(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
-                                     "SalePrice, CBPrice) select d.InOutRecnum + %1, d.GoodsCode, d.GoodsState, "
-                                     "d.Amount, d.SalePrice, d.CBPrice from StoreGoodsInOutDetail d join StoreGoodsInOut h "
-                                     "on h.InOutRecnum = d.InOutRecnum where h.InOutType = 1")
-                          .arg(CopyOffset))
-        || !copy.exec(QStringLiteral("analyze StoreGoodsInOut"))
-        || !copy.exec(QStringLiteral("analyze StoreGoodsInOutDetail"))) {
+    if (!copyOtherIssues(copy, 16, CopyOffset)) {
         Bench::printFailed(out, QStringLiteral("sales query"), copy.lastError().text());
-        copy.exec(removeCopies);
+        removeCopies(copy, 16, CopyOffset);
         return;
     }
     Bench::BareConnection bare(database);
@@ -706,7 +734,7 @@ void benchSalesQuery(const QString& socketFolder, const QString& database, int r
     Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales query, a month"), form(Search::Month), rounds));
     Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales query, a customer code"), form(Search::Customer),
                                           rounds));
-    copy.exec(removeCopies);
+    removeCopies(copy, 16, CopyOffset);
 }
 
 // The SMS queue list: its default query (today's submissions) and a
@@ -852,6 +880,44 @@ void benchSalesSettings(const QString& database, int rounds, QTextStream& out)
 
 } // namespace
 
+// The period reports of a month (the daily sales report in each report
+// type, the daily purchase report by month) over the other issues copied as
+// sales documents and as purchase receipts, against the bare reading of the
+// same aggregate.
+void benchPeriodReports(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    if (!logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("period reports"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    constexpr int SalesOffset = 100000000;
+    constexpr int PurchaseOffset = 200000000;
+    QSqlQuery copy(dm.db());
+    if (!copyOtherIssues(copy, 16, SalesOffset) || !copyOtherIssues(copy, 11, PurchaseOffset)) {
+        Bench::printFailed(out, QStringLiteral("period reports"), copy.lastError().text());
+    } else {
+        Section section(QStringLiteral("bench_period_reports"), database, rounds, out);
+        const QDate today = QDate::currentDate();
+        const auto month = [&](const std::function<void(FilterBuilder&)>& scope) {
+            FilterBuilder f;
+            f.dateRange(QStringLiteral("a.InOutDate"), today.addMonths(-1), today);
+            scope(f);
+            return f;
+        };
+        const PeriodReportSpec sales = SalesPeriodSpec(PeriodBucket::Day, true);
+        for (int type = 0; type < sales.groupings.size(); ++type)
+            section.compare(QStringLiteral("销售日报, a month by ") + sales.groupings.at(type).caption,
+                            PeriodReportStatement(sales, type, 2, month(AppendSalesReportScope)));
+        section.compare(QStringLiteral("采购日报, a month by 年月"),
+                        PeriodReportStatement(PurchasePeriodSpec(PeriodBucket::Day), 0, 2,
+                                              month(AppendPurchaseReportScope)));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_period_reports"));
+    removeCopies(copy, 16, SalesOffset);
+    removeCopies(copy, 11, PurchaseOffset);
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -870,8 +936,9 @@ int main(int argc, char** argv)
                        "complaint list, the sales order and purchase plan queries (today's and a month's lines), the\n"
                        "production plan form's open list, the production plan query (today's and a month's plans)\n"
                        "and the unapproved production plan list over 5000 plans made for the run, the production order\n"
-                       "query (today's and a month's orders), and the sales query\n"
-                       "(today's and a month's sales lines, one customer code's).  Best of 5."),
+                       "query (today's and a month's orders), the sales query (today's and a month's sales lines,\n"
+                       "one customer code's), the daily sales report of a month in each report type and the daily\n"
+                       "purchase report of a month.  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -913,6 +980,7 @@ int main(int argc, char** argv)
         benchOrderQuery<TFrmMadeTaskCx>(QStringLiteral("production order query"), options->socketFolder(),
                                         stockDatabase, rounds, out);
         benchSalesQuery(options->socketFolder(), stockDatabase, rounds, out);
+        benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);
     }
     return 0;
 }

@@ -14,7 +14,7 @@ SqlCondition PendingListQuery::statement(const std::function<void(FilterBuilder&
     return filters.appended(baseText, orderBy);
 }
 
-QString PendingStockHeaderText(bool withAmount)
+QString PendingStockHeaderText(bool withAmount, const QString& moreColumns)
 {
     QString text = QStringLiteral(
         "SELECT DISTINCT a.InOutRecnum, a.InOutType, a.InOutDate, a.InOutNo, a.UserName,\n"
@@ -30,6 +30,8 @@ QString PendingStockHeaderText(bool withAmount)
         "and a.CheckDate is null");
     if (!withAmount)
         text.replace(QStringLiteral(" a.DJMoneys,"), QString());
+    if (!moreColumns.isEmpty())
+        text.replace(QStringLiteral(" a.StoreID,\n"), QStringLiteral(" a.StoreID, ") + moreColumns + QStringLiteral(",\n"));
     return text;
 }
 

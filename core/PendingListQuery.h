@@ -22,8 +22,9 @@ struct PendingListQuery
 
 // The header text every member of stock documents shares: DISTINCT
 // headers over headers, lines and goods, not approved.  Without the amount,
-// the list has no document-amount column.
-QString PendingStockHeaderText(bool withAmount = true);
+// the list has no document-amount column; `moreColumns` ("a.SonghuoDate,
+// a.OldInOutNo") are header columns a member lists besides.
+QString PendingStockHeaderText(bool withAmount = true, const QString& moreColumns = {});
 
 // The lines of one stock document (one "?": its key) with the goods and the
 // amount `Moneys`, in their order.

@@ -2,6 +2,7 @@
 
 #include "customers/UntCustomBrth.h"
 #include "customers/UntCustomList.h"
+#include "customers/UntMsginfoSum.h"
 #include "customers/UntCashCouponInfo.h"
 #include "customers/UntChongzhiDuihuan.h"
 #include "customers/UntJifenClear.h"
@@ -22,6 +23,7 @@ void RegisterCustomersTargets()
                              [](const QStringList& args) { ShowCustomTypes(args.value(0).toInt()); });
     Openers::registerDocked<TFrmCustomListXiaofei>(QStringLiteral("TFrmCustomListXiaofei"));
     Openers::registerDocked<TFrmCustomList>(QStringLiteral("TFrmCustomList"));
+    Openers::registerDocked<TFrmMsginfoSum>(QStringLiteral("TFrmMsginfoSum"));
     Openers::registerDocked<TFrmCustomBrth>(QStringLiteral("TFrmCustomBrth"));
     Openers::registerDocked<TFrmPensonBrth>(QStringLiteral("TFrmPensonBrth"));
     Openers::registerDocked<TFrmCashCouponInfo>(QStringLiteral("TFrmCashCouponInfo"));

@@ -8,8 +8,12 @@
 #include "core/Rights.h"
 #include "core/StatementCache.h"
 #include "masterdata/UntFixImageInfo.h"
+#include "production/ApprovedOrderPages.h"
 #include "production/UntMadePlaneCx.h"
 #include "widgets/ColumnLimits.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridModel.h"
+#include "widgets/ListToolbar.h"
 #include "widgets/NumberInput.h"
 #include "widgets/OrderEntry.h"
 #include "widgets/Openers.h"
@@ -21,8 +25,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QTabWidget>
 
 namespace {
 
@@ -60,7 +66,120 @@ QList<DocumentLine> readLines(QSqlQuery* q)
     return read;
 }
 
+// InOutFlags of an approved order.
+constexpr int ApprovedBit = 4;
+// The material control parameter: what 剩余数量 counts.
+constexpr int MaterialControlParameter = 42;
+
+GridColumn pageColumn(const char* field, const char* title, int width = 80)
+{
+    return {QString::fromLatin1(field), QString::fromUtf8(title), width};
+}
+
+// What a page is: its title, its grid's name, whether it shows with every
+// order, the movements it lists (-1: none) and its columns.
+struct PageSpec
+{
+    OrderPage which;
+    const char* grid;
+    const char* title;
+    bool always = false;
+    int changeFlag = -1;
+};
+
+const QList<PageSpec>& pageSpecs()
+{
+    static const QList<PageSpec> specs{{OrderPage::Steps, "DBGridSteps", "工序明细", true},
+                                       {OrderPage::Dispatch, "DBGridDispatch", "派工工时"},
+                                       {OrderPage::Prepared, "DBGridPrepared", "备料明细", false, 0},
+                                       {OrderPage::Issued, "DBGridIssued", "领料明细", false, 1},
+                                       {OrderPage::Used, "DBGridUsed", "用料明细", false, 2},
+                                       {OrderPage::Returned, "DBGridReturned", "退料明细", false, 3},
+                                       {OrderPage::QualityChecks, "DBGridQuality", "质量检验"},
+                                       {OrderPage::SafetyInspections, "DBGridSafety", "安全情况"},
+                                       {OrderPage::StockRecords, "DBGridStock", "出入库记录"},
+                                       {OrderPage::OrderLog, "DBGridLog", "生产日志", true}};
+    return specs;
+}
+
+const PageSpec& specOf(OrderPage page)
+{
+    for (const PageSpec& s : pageSpecs())
+        if (s.which == page)
+            return s;
+    return pageSpecs().front();
+}
+
+QList<GridColumn> pageColumns(OrderPage page)
+{
+    const QList<GridColumn> movements{pageColumn("SelfCode", "辅料编号", 90), pageColumn("GoodsName", "辅料名称", 130),
+                                      pageColumn("Model", "型号", 70), pageColumn("Style", "规格", 70),
+                                      pageColumn("Unit", "单位", 40), pageColumn("GoodsState", "状态", 50),
+                                      pageColumn("Amount", "数量", 60), pageColumn("SalePrice", "价格", 70),
+                                      pageColumn("Moneys", "金额"), pageColumn("InputManName", "录入人员"),
+                                      pageColumn("InputDate", "录入日期"), pageColumn("Notes", "说明", 160)};
+    switch (page) {
+    case OrderPage::Steps:
+        return {pageColumn("MadeTypeCode", "工序编号"), pageColumn("MadeTypeName", "工序名称", 110),
+                pageColumn("MadeTypeNote", "工序描述", 140), pageColumn("SetPrice", "工序单价", 70),
+                pageColumn("SetMixOf", "进度占比(%)", 80), pageColumn("DepartName", "负责部门"),
+                pageColumn("SellManName", "负责人", 70), pageColumn("BeginDate", "开始日期"), pageColumn("EndDate", "结束日期"),
+                pageColumn("SetIDMixOf", "进度(%)", 60), pageColumn("WcMixOf", "总进度(%)", 70),
+                pageColumn("UpdateManName", "跟进人员", 70), pageColumn("UpdateDate", "跟进日期"),
+                pageColumn("TypeNote", "跟进说明", 160)};
+    case OrderPage::Dispatch:
+        return {pageColumn("BeginDate", "派工日期"), pageColumn("WorkTimeName", "工作时段"),
+                pageColumn("SellManName", "工作人员"), pageColumn("WorkNotes", "工作内容", 160),
+                pageColumn("WorkMoneys", "工时", 60), pageColumn("InputManName", "录入人员"), pageColumn("InputDate", "录入日期")};
+    case OrderPage::Prepared:
+    case OrderPage::Issued:
+    case OrderPage::Used:
+    case OrderPage::Returned:
+        return movements;
+    case OrderPage::QualityChecks:
+        return {pageColumn("DepartName", "部门"), pageColumn("DanDate", "制单日期"), pageColumn("Danhao", "单据编号"),
+                pageColumn("BeginDate", "检查日期"), pageColumn("EndDate", "结束日期"), pageColumn("DanLianxiName", "检查人员"),
+                pageColumn("ChuliMan", "负责人", 70), pageColumn("CheckNumber", "检查数量", 70),
+                pageColumn("HegeNumber", "合格数量", 70), pageColumn("ChuliResult", "检查结果", 120),
+                pageColumn("FuNotes", "检查说明", 140), pageColumn("JsManName", "经办人", 70), pageColumn("Notes", "备注", 140)};
+    case OrderPage::SafetyInspections:
+        return {pageColumn("DepartName", "部门"), pageColumn("DanDate", "制单日期"), pageColumn("Danhao", "单据编号"),
+                pageColumn("BeginDate", "巡检日期"), pageColumn("EndDate", "结束日期"), pageColumn("TypeName", "巡检类型"),
+                pageColumn("DanLianxiName", "巡检人员"), pageColumn("ChuliMan", "负责人", 70),
+                pageColumn("FuNotes", "巡检说明", 140), pageColumn("ChuliResult", "巡检结果", 120),
+                pageColumn("JsManName", "经办人", 70), pageColumn("Notes", "备注", 140)};
+    case OrderPage::StockRecords:
+        return {pageColumn("InOutDate", "出入日期"), pageColumn("InOutNo", "出入单号", 110), pageColumn("DepartName", "部门"),
+                pageColumn("GoodsState", "商品状态", 60), pageColumn("Amount", "数量", 60), pageColumn("Unit", "单位", 40),
+                pageColumn("SalePrice", "单价", 70), pageColumn("Moneyes", "金额"), pageColumn("CBPrice", "成本价", 70),
+                pageColumn("CBMoneyes", "成本金额"), pageColumn("InOutTypeName", "单据类型"), pageColumn("ZDManName", "制单人", 70),
+                pageColumn("SellManName", "责任人", 70), pageColumn("Note", "备注", 160)};
+    case OrderPage::OrderLog:
+        return {pageColumn("ZdManName", "操作员"), pageColumn("InputDate", "操作日期", 130), pageColumn("PcName", "操作电脑", 100),
+                pageColumn("LogNote", "具体内容", 300)};
+    }
+    return {};
+}
+
+// The cost columns of the stock records, withheld without the cost right.
+const QStringList StockCostFields{QStringLiteral("CBPrice"), QStringLiteral("CBMoneyes")};
+
+// The routine that shows an inspection record read-only (id, view flag 1).
+QString inspectionRoutine(OrderPage page)
+{
+    return page == OrderPage::QualityChecks ? QStringLiteral("ShowQualityCheck")
+                                            : QStringLiteral("ShowSafetyInspection");
+}
+
 } // namespace
+
+QList<OrderPage> AllOrderPages()
+{
+    QList<OrderPage> pages;
+    for (const PageSpec& s : pageSpecs())
+        pages << s.which;
+    return pages;
+}
 
 const QString TFrmMadeOrderEntry::LinesSql = QStringLiteral(
     "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount::text, "
@@ -82,6 +201,7 @@ DocumentEntryConfig TFrmMadeOrderEntry::madeConfig(const MadeOrderTraits& traits
     c.enterRemark = QStringLiteral("进入") + traits.caption;
     c.lineNoun = QStringLiteral("辅料");
     c.editWithoutLineAdds = true;
+    c.linesPage = QStringLiteral("辅料明细");
     c.columns = {{QStringLiteral("SelfCode"), QStringLiteral("辅料编号"), 90},
                  {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
                  {QStringLiteral("GoodsName"), QStringLiteral("辅料名称"), 130},
@@ -97,7 +217,8 @@ DocumentEntryConfig TFrmMadeOrderEntry::madeConfig(const MadeOrderTraits& traits
 }
 
 TFrmMadeOrderEntry::TFrmMadeOrderEntry(TMadeOrderType kind, const QString& layoutKey,
-                                       const OrderHeaderPickers& pickers, QWidget* parent)
+                                       const OrderHeaderPickers& pickers, const QList<OrderPage>& pages,
+                                       QWidget* parent)
     : TFrmDocumentEntry(madeConfig(MadeOrderTraitsOf(kind), layoutKey), parent), m_traits(MadeOrderTraitsOf(kind)),
       m_region(pickers.region)
 {
@@ -232,6 +353,8 @@ TFrmMadeOrderEntry::TFrmMadeOrderEntry(TMadeOrderType kind, const QString& layou
         ShowPictures(currentKey(), EdtInOutNo->text().trimmed(), 5, 0);
     });
 
+    addPages(pages);
+
     try {
         FillScopedCombo(CMBStore, sckStores);
         if (m_traits.partnerKind == 1)
@@ -286,16 +409,192 @@ void TFrmMadeOrderEntry::showGoods(int goodsCode)
 {
     EdtGoodsCode->clear();
     EdtGoodsName->clear();
-    if (goodsCode <= 0)
-        return;
-    QSqlQuery* q = RunCached(DM_data->db(),
-                             QStringLiteral("select SelfCode, concat(GoodsName, Model, Style) from GoodsInfoList "
-                                            "where GoodsCode = :goods"),
-                             {{QStringLiteral(":goods"), goodsCode}});
+    m_stepNode = -1;
+    // the product's step category comes with it: the step page is one query
+    QSqlQuery* q = goodsCode <= 0
+                       ? nullptr
+                       : RunCached(DM_data->db(),
+                                   QStringLiteral("select SelfCode, concat(GoodsName, Model, Style), "
+                                                  "fn_GetMadeTypeSetID(GoodsCode) from GoodsInfoList "
+                                                  "where GoodsCode = :goods"),
+                                   {{QStringLiteral(":goods"), goodsCode}});
     if (q && q->next()) {
         EdtGoodsCode->setText(q->value(0).toString());
         EdtGoodsName->setText(q->value(1).toString());
+        m_stepNode = q->value(2).toInt();
     }
+    readSteps();
+}
+
+void TFrmMadeOrderEntry::addPages(const QList<OrderPage>& pages)
+{
+    DBGrid2 = new DataGrid(this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setLayoutKey(QStringLiteral("DBGrid2_MadeTaskCX"));
+    DBGrid2->setColumns({pageColumn("SelfCode", "辅料编号", 90), pageColumn("GoodsName", "辅料名称", 130),
+                         pageColumn("Model", "型号", 70), pageColumn("Style", "规格", 70), pageColumn("Unit", "单位", 40),
+                         pageColumn("GoodsState", "状态", 50), pageColumn("Amount", "数量", 60),
+                         pageColumn("SalePrice", "价格", 70), pageColumn("Moneys", "金额"),
+                         pageColumn("ZBManName", "备件人", 70), pageColumn("ZBDate", "备件日期"),
+                         pageColumn("ZBAmount", "备件数量", 70), pageColumn("LYManName", "领用人", 70),
+                         pageColumn("LYDate", "领料日期"), pageColumn("LYAmount", "领用数量", 70),
+                         pageColumn("SYManName", "用料人", 70), pageColumn("SYDate", "用料日期"),
+                         pageColumn("SYAmount", "用料数量", 70), pageColumn("TJManName", "退料人", 70),
+                         pageColumn("TJDate", "退料日期"), pageColumn("TJAmount", "退料数量", 70),
+                         pageColumn("YuAmount", "剩余数量", 70), pageColumn("Notes", "说明", 160)});
+    DBGrid2->hide();  // until an approved order takes the lines' place
+
+    BtnExport = new QPushButton(QStringLiteral("导出数据"), this);
+    BtnExport->setObjectName(QStringLiteral("BtnExport"));
+    PopupExport = new QMenu(BtnExport);
+    PopupExport->setObjectName(QStringLiteral("PopupExport"));
+    BtnExport->setMenu(PopupExport);
+    BtnExport->hide();
+    addToolbarWidget(BtnExport);
+    auto exportItem = [this](const QString& title, DataGrid* grid, int page) {
+        connect(PopupExport->addAction(title), &QAction::triggered, this,
+                [this, title, grid, page] { exportPage(grid, page, title); });
+    };
+    exportItem(config().linesPage, DBGrid2, -1);
+
+    for (OrderPage which : pages) {
+        const PageSpec& spec = specOf(which);
+        auto* grid = new DataGrid(this);
+        grid->setObjectName(QString::fromLatin1(spec.grid));
+        grid->setColumns(pageColumns(which));
+        const int index = addPage(QString::fromUtf8(spec.title), grid);
+        m_pages.push_back({which, index, grid});
+        // the material items show their page first, which reads it
+        exportItem(QString::fromUtf8(spec.title), grid, spec.changeFlag >= 0 ? index : -1);
+        if (which == OrderPage::StockRecords && !(DM_data && DM_data->RightCostPrice))
+            grid->setWithheldFields(StockCostFields);
+        if (which == OrderPage::QualityChecks || which == OrderPage::SafetyInspections)
+            connect(grid, &DataGrid::doubleClicked, this,
+                    [this, which](const QModelIndex& index) { openInspection(which, index); });
+    }
+}
+
+DataGrid* TFrmMadeOrderEntry::pageGrid(OrderPage page) const
+{
+    for (const Page& p : m_pages)
+        if (p.which == page)
+            return p.grid;
+    return nullptr;
+}
+
+int TFrmMadeOrderEntry::pageIndex(OrderPage page) const
+{
+    for (const Page& p : m_pages)
+        if (p.which == page)
+            return p.index;
+    return -1;
+}
+
+// The pages of the order shown: the step and log pages always, the others
+// in the approved view; each read by one query, the material pages when
+// first shown.
+void TFrmMadeOrderEntry::showPages()
+{
+    for (Page& p : m_pages) {
+        const PageSpec& spec = specOf(p.which);
+        const bool shown = spec.always || m_approvedView;
+        setPageShown(p.index, shown);
+        p.read = false;
+        if (p.which == OrderPage::Steps)
+            continue;  // read with the product
+        if (!shown || m_shownKey <= 0)
+            p.grid->gridModel()->clearRows();
+        else if (spec.changeFlag < 0 || Pages->currentIndex() == p.index)
+            readPage(p);
+    }
+}
+
+void TFrmMadeOrderEntry::readPage(Page& p)
+{
+    using namespace ApprovedOrderPages;
+    p.read = true;
+    const int flag = specOf(p.which).changeFlag;
+    switch (p.which) {
+    case OrderPage::Steps:
+        readSteps();
+        break;
+    case OrderPage::Dispatch:
+        p.grid->open(DispatchSql, {m_shownKey});
+        break;
+    case OrderPage::Prepared:
+    case OrderPage::Issued:
+    case OrderPage::Used:
+    case OrderPage::Returned:
+        p.grid->open(MovementsSql, {m_shownKey, flag});
+        break;
+    case OrderPage::QualityChecks:
+        p.grid->open(InspectionsSql, {1, m_shownNumber});
+        break;
+    case OrderPage::SafetyInspections:
+        p.grid->open(InspectionsSql, {0, m_shownNumber});
+        break;
+    case OrderPage::StockRecords:
+        p.grid->open(StockRecordsSql, {m_shownNumber});
+        break;
+    case OrderPage::OrderLog:
+        p.grid->open(OrderLogSql, {m_shownKey});
+        break;
+    }
+}
+
+void TFrmMadeOrderEntry::readSteps()
+{
+    DataGrid* steps = pageGrid(OrderPage::Steps);
+    if (!steps)
+        return;
+    if (m_stepNode < 1)
+        steps->gridModel()->clearRows();
+    else
+        steps->open(ApprovedOrderPages::StepsSql, {m_shownKey, m_stepNode});
+}
+
+void TFrmMadeOrderEntry::pageShown(int page)
+{
+    for (Page& p : m_pages)
+        if (p.index == page && !p.read && specOf(p.which).changeFlag >= 0 && m_approvedView && m_shownKey > 0)
+            readPage(p);
+}
+
+void TFrmMadeOrderEntry::exportPage(DataGrid* grid, int page, const QString& title)
+{
+    if (page >= 0)
+        Pages->setCurrentIndex(page);
+    grid->setExportTitle(title + QStringLiteral("表(单号:") + m_shownNumber + QStringLiteral(")"));
+    ExportGridAsking(grid, exportPathProvider());
+}
+
+void TFrmMadeOrderEntry::openInspection(OrderPage page, const QModelIndex& index)
+{
+    const DataGrid* grid = pageGrid(page);
+    if (!grid || !index.isValid() || grid->recordCount() == 0)
+        return;
+    const GridModel* m = grid->gridModel();
+    const QString id = m->value(index.row(), m->fieldIndex(QStringLiteral("FuRecNum"))).toString();
+    // nothing while the routine is not registered; its errors are not ours
+    try {
+        Openers::open(inspectionRoutine(page), {id, QStringLiteral("1")});
+    } catch (const QueryError& e) {
+        LogIgnoredError(e.error(), metaObject()->className(), inspectionRoutine(page));
+    }
+}
+
+int TFrmMadeOrderEntry::shownAfterApproval(int key)
+{
+    // the form of one order shows it again in the approved view; the list
+    // holds unapproved orders only
+    return documentKey() > 0 ? key : 0;
+}
+
+void TFrmMadeOrderEntry::showTotals()
+{
+    TFrmDocumentEntry::showTotals();
+    if (m_approvedView)
+        LblCount->setText(QStringLiteral("合计：%1").arg(DBGrid2->recordCount()));
 }
 
 void TFrmMadeOrderEntry::GoodsCodeExit()
@@ -314,6 +613,13 @@ void TFrmMadeOrderEntry::GoodsCodeExit()
 void TFrmMadeOrderEntry::showHeader(const QSqlRecord* row)
 {
     TFrmDocumentEntry::showHeader(row);
+    m_shownKey = row ? row->value(QStringLiteral("InOutRecnum")).toInt() : 0;
+    m_shownNumber = row ? row->value(QStringLiteral("InOutNo")).toString().trimmed() : QString();
+    m_approvedView = row && (row->value(QStringLiteral("InOutFlags")).toInt() & ApprovedBit) != 0;
+    showInPlaceOfLines(m_approvedView ? DBGrid2 : nullptr);
+    if (!m_approvedView)
+        DBGrid2->gridModel()->clearRows();
+    showPages();
     showGoods(row ? row->value(QStringLiteral("MadeGoodscode")).toInt() : 0);
     for (const QString& field : {QStringLiteral("MadeNumber"), QStringLiteral("MadePrice")}) {
         const auto figure = row ? Decimal4::parse(row->value(field).toString()) : std::optional<Decimal4>();
@@ -332,6 +638,12 @@ QList<QWidget*> TFrmMadeOrderEntry::headerEditors() const
 
 void TFrmMadeOrderEntry::layoutApplied()
 {
+    // the approved view only shows: no moves, no steps, the export instead
+    for (QPushButton* b : {BtnPrior, BtnNext, BtnAdd, BtnEdit, BtnDelete, BtnCancel, BtnSave, BtnPrint, BtnCheck})
+        b->setVisible(!m_approvedView);
+    BtnExport->setVisible(m_approvedView);
+    LblAmount->setVisible(!m_approvedView);
+    LblMoney->setVisible(!m_approvedView);
     const bool shown = !isEditing() && currentKey() > 0 && !EdtInOutNo->text().trimmed().isEmpty();
     BtnTracking->setEnabled(shown && HasRight(m_traits.trackingRight())
                             && Openers::isRegistered(QStringLiteral("ShowOrderTrackingLog")));
@@ -344,6 +656,12 @@ void TFrmMadeOrderEntry::layoutApplied()
 
 void TFrmMadeOrderEntry::loadLines(int key)
 {
+    if (m_approvedView) {
+        // the progress of the lines in their place; none to edit
+        DBGrid2->open(ApprovedOrderPages::linesSql(DM_data->SysParams[MaterialControlParameter]), {key});
+        lines().setLines({});
+        return;
+    }
     QSqlError error;
     QSqlQuery* q = RunCached(DM_data->db(), LinesSql, {{QStringLiteral(":key"), key}}, &error);
     if (!q)

@@ -4,8 +4,30 @@
 #include "production/ProductionOrderRecord.h"
 #include "widgets/DocumentEntry.h"
 
+#include <vector>
+
+class DataGrid;
 class QLineEdit;
+class QMenu;
+class QModelIndex;
 class QPushButton;
+
+// The pages under an order's header beside its material lines.  The step
+// and log pages show with every order, the others with an approved one;
+// the four material movement pages are read when first shown.
+enum class OrderPage {
+    Steps,              // 工序明细
+    Dispatch,           // 派工工时
+    Prepared,           // 备料明细
+    Issued,             // 领料明细
+    Used,               // 用料明细
+    Returned,           // 退料明细
+    QualityChecks,      // 质量检验
+    SafetyInspections,  // 安全情况
+    StockRecords,       // 出入库记录
+    OrderLog,           // 生产日志
+};
+QList<OrderPage> AllOrderPages();
 
 // The entry form of production and outsourcing orders: the document entry
 // family over MadeInfoMaster, parameterised by the kind's traits.  The list
@@ -13,13 +35,16 @@ class QPushButton;
 // exists in the goods scope; the header has the order's product, quantity
 // and price, the plan, quotation and design it comes from, the dates, the
 // customer and the three responsible persons.  Save, print, approve and
-// delete go through ProductionOrderRecord.
+// delete go through ProductionOrderRecord.  An approved order is only shown
+// (the approved view): the material progress in place of the lines, the
+// pages the kind's form lists, each read by one query, and "导出数据" with
+// an item per page.
 class TFrmMadeOrderEntry : public TFrmDocumentEntry
 {
     Q_OBJECT
 public:
     TFrmMadeOrderEntry(TMadeOrderType kind, const QString& layoutKey, const OrderHeaderPickers& pickers,
-                       QWidget* parent = nullptr);
+                       const QList<OrderPage>& pages, QWidget* parent = nullptr);
 
     // The family's config of a kind: caption, rights (entry + 2 … 5), the
     // four steps, import kind 12, the material line columns.
@@ -32,6 +57,13 @@ public:
     QString documentSelect() const override;
     // The header and lines as typed, as the save writes them.
     MadeOrder order(int key) const;
+
+    // Whether the shown order is approved and so only shown.
+    bool approvedView() const { return m_approvedView; }
+    // A page's grid and its index in Pages; null and -1 when the kind's form
+    // lacks the page.
+    DataGrid* pageGrid(OrderPage page) const;
+    int pageIndex(OrderPage page) const;
 
     // Stand-ins for tests: the print layout (default: the kind's template)
     // and the plan picker (default: approved production plans).
@@ -67,6 +99,9 @@ public:
     QLineEdit* Note;
     QPushButton* BtnPictures;  // 图片
     QPushButton* BtnTracking;  // 信息跟踪
+    QPushButton* BtnExport;    // 导出数据 (approved view)
+    QMenu* PopupExport;
+    DataGrid* DBGrid2;         // an approved order's material progress
 
 public slots:
     // Leaving 商品编号: the code typed is looked up and its product shown.
@@ -84,14 +119,36 @@ protected:
     StepOutcome approveDocument(int key) override;
     StepOutcome removeDocument(int key) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void pageShown(int page) override;
+    bool editable() const override { return !m_approvedView; }
+    int shownAfterApproval(int key) override;
+    void showTotals() override;
 
 private:
+    struct Page
+    {
+        OrderPage which;
+        int index;
+        DataGrid* grid;
+        bool read = false;  // for the order shown
+    };
     ProductionOrderRecord record() const;
     void showGoods(int goodsCode);
+    void addPages(const QList<OrderPage>& pages);
+    void showPages();
+    void readPage(Page& page);
+    void readSteps();
+    void exportPage(DataGrid* grid, int pageIndex, const QString& title);
+    void openInspection(OrderPage page, const QModelIndex& index);
 
     const MadeOrderTraits& m_traits;
     ProductionOrderRecord::Render m_render;
     std::function<QString()> m_planPicker;
     std::function<void(QLineEdit*)> m_region;
+    std::vector<Page> m_pages;
+    bool m_approvedView = false;
+    int m_shownKey = 0;      // the order shown (0: a new one)
+    QString m_shownNumber;
+    int m_stepNode = -1;     // the product's step category (fn_GetMadeTypeSetID)
 };
 

@@ -7,7 +7,8 @@
 #include "widgets/WindowPlacement.h"
 
 TFrmMadeTaskDan::TFrmMadeTaskDan(QWidget* parent)
-    : TFrmMadeOrderEntry(moProductionOrder, QStringLiteral("DBGrid1_MadeTaskDanKd"), OrderEntryPickers(), parent)
+    : TFrmMadeOrderEntry(moProductionOrder, QStringLiteral("DBGrid1_MadeTaskDanKd"), OrderEntryPickers(),
+                         AllOrderPages(), parent)
 {
     setObjectName(QStringLiteral("FrmMadeTaskDan"));
     setLineEditor([](int goodsCode, int storeId, const QString& state, DocumentLines& lines) {
@@ -19,7 +20,8 @@ TFrmMadeTaskDan* CreateProductionOrderEntry(int key, int editOnOpen)
 {
     auto* form = new TFrmMadeTaskDan;
     form->setDocumentKey(key);
-    form->setEditMode(editOnOpen);
+    // 0 opens the order to view, any other flag to change it at once
+    form->setEditMode(editOnOpen == 0 ? TFrmDocumentEntry::ViewOnly : editOnOpen);
     return form;
 }
 

@@ -16,7 +16,8 @@ public:
 };
 
 // Creates the order form with the states of its entry routine (order key,
-// edit-on-open flag), not yet shown.
+// edit-on-open flag: 0 views the order, any other changes it at once), not
+// yet shown.
 TFrmMadeTaskDan* CreateProductionOrderEntry(int key, int editOnOpen);
 // The entry routine of the order lists: shows the order modally and returns
 // when the form has closed; the work area's tabs are never touched.

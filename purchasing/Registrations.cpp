@@ -1,6 +1,8 @@
 #include "purchasing/Registrations.h"
 
 #include "purchasing/UntCaigouCheck.h"
+#include "purchasing/UntCaigouNoCheck.h"
+#include "purchasing/UntCaogouFenxi.h"
 #include "purchasing/UntCaigouFkInfo.h"
 #include "purchasing/UntCaigouIn.h"
 #include "purchasing/UntCaigouFkChaXun.h"
@@ -32,6 +34,9 @@ void RegisterPurchasingTargets()
     Openers::registerDocked<TFrmCaigouYukuan>(QStringLiteral("TFrmCaigouYukuan"));
     Openers::registerDocked<TFrmCaigouYuYue>(QStringLiteral("TFrmCaigouYuYue"));
     Openers::registerDocked<TFrmCaigouFkChaXun>(QStringLiteral("TFrmCaigouFkChaXun"));
+    Openers::registerDocked<TFrmCaogouFenxi>(QStringLiteral("TFrmCaogouFenxi"));
+    Openers::registerDocked<TFrmCaogouWeeks>(QStringLiteral("TFrmCaogouWeeks"));
+    Openers::registerDocked<TFrmCaogouMonths>(QStringLiteral("TFrmCaogouMonths"));
     // (mode): the number picked is the routine's to hand on; callers in this
     // subsystem call PickPurchasePlan
     Openers::registerRoutine(QStringLiteral("PickPurchasePlan"), [](const QStringList& a) {
@@ -53,4 +58,5 @@ void RegisterPurchasingTargets()
     Openers::registerRoutine(QStringLiteral("ShowPurchaseCheck"), [](const QStringList& a) {
         ShowPurchaseCheck(a.value(0).toInt(), a.value(1).toInt());
     });
+    Openers::registerDocked<TFrmCaigouNoCheck>(QStringLiteral("TFrmCaigouNoCheck"));
 }

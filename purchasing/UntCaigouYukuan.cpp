@@ -20,9 +20,38 @@ PendingListQuery PurchaseBalanceQuery()
     return q;
 }
 
-PendingListConfig PurchaseBalanceConfig(bool agreedOnly)
+void MakePurchaseTwinFilter(FilterControl& f)
 {
     using F = FilterControl;
+    if (f.name == QStringLiteral("CMBClientID")) {
+        f = F::master(QStringLiteral("CMBClientID"), QStringLiteral("供 应 商"), QStringLiteral("a.ClientID"),
+                      sckPartners, QStringLiteral(" and LeixingFlag = 0"),
+                      [](QComboBox* combo) { SelectPartner(combo, 0); });
+    } else if (f.name == QStringLiteral("UserName")) {
+        f.label = QStringLiteral("联 系 人");
+    } else if (f.name == QStringLiteral("UserAddress")) {
+        f.label = QStringLiteral("拉货地址");
+    } else if (f.name == QStringLiteral("OldInOutNo")) {
+        f.label = QStringLiteral("计划单号");
+    } else if (f.name == QStringLiteral("InOutNo")) {
+        f.label = QStringLiteral("采购单号");
+    } else if (f.name == QStringLiteral("CustomCode")) {
+        f = F::choice(QStringLiteral("cmbMoney"), QStringLiteral("付款状态"),
+                      {QStringLiteral("未付款"), QStringLiteral("已付部分")},
+                      {QStringLiteral(" and coalesce(a.SYmoneys, 0) = 0 "),
+                       QStringLiteral(" and coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) <> 0 ")});
+    } else if (f.name == QStringLiteral("YewuFlag")) {
+        f.label = QStringLiteral("拉货情况");
+        f.items = {QStringLiteral("需拉货"), QStringLiteral("不需拉货")};
+    } else if (f.name == QStringLiteral("InOutType")) {
+        f.items = {QStringLiteral("采购入库单"), QStringLiteral("采购退货单"), QStringLiteral("采购调价单")};
+        f.fragments = {QStringLiteral(" and a.InOutType = 11 "), QStringLiteral(" and a.InOutType = 12 "),
+                       QStringLiteral(" and a.InOutType = 13 ")};
+    }
+}
+
+PendingListConfig PurchaseBalanceConfig(bool agreedOnly)
+{
     const QList<FilterOption> dateKinds{{QStringLiteral("采购日期"), QStringLiteral("a.InOutDate")},
                                         {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
                                         {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")},
@@ -33,35 +62,11 @@ PendingListConfig PurchaseBalanceConfig(bool agreedOnly)
     c.caption = agreedOnly ? QStringLiteral("约定付款") : QStringLiteral("未付款处理");
     c.query = PurchaseBalanceQuery();
     for (FilterControl& f : c.filters) {
+        MakePurchaseTwinFilter(f);
         if (f.kind == FilterControl::Kind::DateRange) {
             f.label = f.name == QStringLiteral("CBZhidan") ? QStringLiteral("采购日期") : QStringLiteral("约定付款日期");
             f.options = dateKinds;
             f.defaultIndex = f.name == QStringLiteral("CBZhidan") ? 0 : 4;
-        } else if (f.name == QStringLiteral("CMBClientID")) {
-            f = F::master(QStringLiteral("CMBClientID"), QStringLiteral("供 应 商"), QStringLiteral("a.ClientID"),
-                          sckPartners, QStringLiteral(" and LeixingFlag = 0"),
-                          [](QComboBox* combo) { SelectPartner(combo, 0); });
-        } else if (f.name == QStringLiteral("UserName")) {
-            f.label = QStringLiteral("联 系 人");
-        } else if (f.name == QStringLiteral("UserAddress")) {
-            f.label = QStringLiteral("拉货地址");
-        } else if (f.name == QStringLiteral("OldInOutNo")) {
-            f.label = QStringLiteral("计划单号");
-        } else if (f.name == QStringLiteral("InOutNo")) {
-            f.label = QStringLiteral("采购单号");
-        } else if (f.name == QStringLiteral("CustomCode")) {
-            // "已付部分" is every listed document: it adds nothing
-            f = F::choice(QStringLiteral("cmbMoney"), QStringLiteral("付款状态"),
-                          {QStringLiteral("未付款"), QStringLiteral("已付部分")},
-                          {QStringLiteral(" and coalesce(a.SYmoneys, 0) = 0 "),
-                           QStringLiteral(" and coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) <> 0 ")});
-        } else if (f.name == QStringLiteral("YewuFlag")) {
-            f.label = QStringLiteral("拉货情况");
-            f.items = {QStringLiteral("需拉货"), QStringLiteral("不需拉货")};
-        } else if (f.name == QStringLiteral("InOutType")) {
-            f.items = {QStringLiteral("采购入库单"), QStringLiteral("采购退货单"), QStringLiteral("采购调价单")};
-            f.fragments = {QStringLiteral(" and a.InOutType = 11 "), QStringLiteral(" and a.InOutType = 12 "),
-                           QStringLiteral(" and a.InOutType = 13 ")};
         } else if (f.kind == FilterControl::Kind::Person) {
             f.options = {{QStringLiteral("责任人"), QStringLiteral("a.SellMan")},
                          {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")},

@@ -3,6 +3,7 @@
 #include "sales/UntSellOrder.h"
 #include "sales/UntSellOrderChaXun.h"
 #include "sales/UntSellChaXun.h"
+#include "sales/UntSellFenxi.h"
 #include "sales/UntSellCheck.h"
 #include "sales/UntSellUpdate.h"
 #include "sales/UntSellInfoDataInPut.h"
@@ -65,6 +66,9 @@ void RegisterSalesTargets()
     });
     Openers::registerDocked<TFrmSellOrderNoCheck>(QStringLiteral("TFrmSellOrderNoCheck"));
     Openers::registerDocked<TFrmSellChaXun>(QStringLiteral("TFrmSellChaXun"));
+    Openers::registerDocked<TFrmSellFenxi>(QStringLiteral("TFrmSellFenxi"));
+    Openers::registerDocked<TFrmSellWeeks>(QStringLiteral("TFrmSellWeeks"));
+    Openers::registerDocked<TFrmSellMonths>(QStringLiteral("TFrmSellMonths"));
     Openers::registerPicker(QStringLiteral("PickSalesDocument"), PickSalesDocument);
     // (document key, mode, modal flag)
     Openers::registerRoutine(QStringLiteral("ShowSalesPrivilegedEdit"), [](const QStringList& a) {

@@ -61,14 +61,7 @@ std::function<PendingApproval(int key)> SalesDocApprover(ReceiptGatherer gather)
         std::optional<MoneyVoucherInput> receipt;
         if (steps.receiptAt(StepApprove) && !splitPiece)
             receipt = gather(key);
-        const StepOutcome step = steps.approve(key, receipt);
-        result.status = step.done() ? PendingApproval::Done
-                        : step.status == StepOutcome::Refused ? PendingApproval::Refused
-                                                               : PendingApproval::Failed;
-        result.message = step.message;
-        result.number = step.number;
-        result.posted = step.posted;
-        return result;
+        return PendingApprovalOf(steps.approve(key, receipt));
     };
 }
 

@@ -7,19 +7,21 @@
 #include "warehouse/UntGoodscodeInoutInfo.h"
 #include "widgets/ScopedCombo.h"
 
+PendingApproval PendingApprovalOf(const StepOutcome& step)
+{
+    PendingApproval result;
+    result.status = step.done() ? PendingApproval::Done
+                    : step.status == StepOutcome::Refused ? PendingApproval::Refused
+                                                           : PendingApproval::Failed;
+    result.message = step.message;
+    result.number = step.number;
+    result.posted = step.posted;
+    return result;
+}
+
 std::function<PendingApproval(int key)> StockDocApprover(TStockDocType kind)
 {
-    return [kind](int key) {
-        const StepOutcome step = StockDocumentService::ofLogin(kind).approve(key);
-        PendingApproval result;
-        result.status = step.done() ? PendingApproval::Done
-                        : step.status == StepOutcome::Refused ? PendingApproval::Refused
-                                                               : PendingApproval::Failed;
-        result.message = step.message;
-        result.number = step.number;
-        result.posted = step.posted;
-        return result;
-    };
+    return [kind](int key) { return PendingApprovalOf(StockDocumentService::ofLogin(kind).approve(key)); };
 }
 
 QList<FilterControl> PendingDateRanges(const QString& label)

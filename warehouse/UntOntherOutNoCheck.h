@@ -3,6 +3,9 @@
 #include "warehouse/StockDocument.h"
 #include "widgets/PendingCheckList.h"
 
+// What a document step's outcome reports to the pending list.
+PendingApproval PendingApprovalOf(const StepOutcome& step);
+
 // Approval in place of a pending list through the stock document service,
 // with the operator's parameters 27, 28 and 30.
 std::function<PendingApproval(int key)> StockDocApprover(TStockDocType kind);

@@ -341,6 +341,8 @@ bool DataGrid::exportTo(const QString& path, QString* error) const
 
 void DataGrid::titleClicked(int logicalIndex)
 {
+    if (!m_titleSort)
+        return;
     GridTitleSort(this, horizontalHeader()->visualIndex(logicalIndex));
 }
 

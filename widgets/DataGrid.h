@@ -85,6 +85,9 @@ public:
     // paints); an invalid colour keeps the grid's.
     // Decimals for the display formats of money and date fields.
     void setFieldDecimals(int decimals) { m_decimals = decimals; }
+    // Whether a title click sorts the rows (on unless told; reports whose
+    // row order is their meaning turn it off).
+    void setTitleSort(bool sorts) { m_titleSort = sorts; }
 
     // Runs a statement on the program's connection and shows its rows; the
     // values are bound in order.  False after a logged error, the grid then
@@ -143,6 +146,7 @@ private:
     bool m_layoutReset = false;
     bool m_quietErrors = false;
     QSqlError m_lastError;
+    bool m_titleSort = true;
 };
 
 // Toggles the sort of a grid on the field of the column at a position:

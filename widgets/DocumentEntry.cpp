@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -330,16 +331,37 @@ TFrmDocumentEntry::TFrmDocumentEntry(DocumentEntryConfig config, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(toolbar);
     layout->addWidget(PanelHeader);
+    // the line grids in one area, which a read-only view of the lines may
+    // take the place of (showInPlaceOfLines)
+    auto* linesPage = new QWidget(this);
+    auto* linesPageLayout = new QVBoxLayout(linesPage);
+    linesPageLayout->setContentsMargins(0, 0, 0, 0);
+    m_linesArea = new QWidget(linesPage);
+    auto* gridsLayout = new QVBoxLayout(m_linesArea);
+    gridsLayout->setContentsMargins(0, 0, 0, 0);
+    linesPageLayout->addWidget(m_linesArea, 1);
     for (const LineGrid& g : m_grids) {
         if (g.spec.group.isEmpty()) {
-            layout->addWidget(g.grid, 1);
+            gridsLayout->addWidget(g.grid, 1);
             continue;
         }
-        auto* box = new QGroupBox(g.spec.group, this);
+        auto* box = new QGroupBox(g.spec.group, m_linesArea);
         auto* inner = new QVBoxLayout(box);
         inner->setContentsMargins(2, 2, 2, 2);
         inner->addWidget(g.grid);
-        layout->addWidget(box, 1);
+        gridsLayout->addWidget(box, 1);
+    }
+    if (m_config.linesPage.isEmpty()) {
+        layout->addWidget(linesPage, 1);
+    } else {
+        Pages = new QTabWidget(this);
+        Pages->setObjectName(QStringLiteral("Pages"));
+        Pages->addTab(linesPage, m_config.linesPage);
+        connect(Pages, &QTabWidget::currentChanged, this, [this](int page) {
+            if (page >= 0)
+                pageShown(page);
+        });
+        layout->addWidget(Pages, 1);
     }
     layout->addLayout(status);
 
@@ -356,6 +378,34 @@ TFrmDocumentEntry::~TFrmDocumentEntry() = default;
 void TFrmDocumentEntry::addToolbarWidget(QWidget* widget, QWidget* before)
 {
     m_toolbar->insertWidget(m_toolbar->indexOf(before ? before : BtnExit), widget);
+}
+
+int TFrmDocumentEntry::addPage(const QString& title, QWidget* content)
+{
+    if (!Pages)
+        return -1;
+    return Pages->addTab(content, title);
+}
+
+void TFrmDocumentEntry::setPageShown(int page, bool shown)
+{
+    if (!Pages || page <= 0 || page >= Pages->count())
+        return;
+    if (!shown && Pages->currentIndex() == page)
+        Pages->setCurrentIndex(0);
+    Pages->setTabVisible(page, shown);
+}
+
+void TFrmDocumentEntry::showInPlaceOfLines(QWidget* other)
+{
+    if (m_inPlaceOfLines && m_inPlaceOfLines != other)
+        m_inPlaceOfLines->hide();
+    m_inPlaceOfLines = other;
+    if (other && other->parentWidget() != m_linesArea->parentWidget())
+        m_linesArea->parentWidget()->layout()->addWidget(other);
+    m_linesArea->setVisible(!other);
+    if (other)
+        other->show();
 }
 
 void TFrmDocumentEntry::addLineGrid(const LineGridSpec& spec)
@@ -768,7 +818,7 @@ void TFrmDocumentEntry::showEvent(QShowEvent* event)
     if (loadsOneDocument()) {
         if (m_row >= 0) {
             m_yewuFlag = m_rows.value(m_row, QStringLiteral("YewuFlag")).toInt();
-            if (m_editMode != 0)
+            if (m_editMode != 0 && m_editMode != ViewOnly)
                 BtnEditClick();
         }
     } else if (m_jobLookup == 0) {
@@ -1112,7 +1162,7 @@ void TFrmDocumentEntry::BtnAddClick()
 
 void TFrmDocumentEntry::BtnEditClick()
 {
-    if ((m_row < 0 && !m_newDocument) || !held(m_config.editRight))
+    if ((m_row < 0 && !m_newDocument) || !held(m_config.editRight) || (!m_newDocument && !editable()))
         return;
     if (EdtInOutNo->text().trimmed().isEmpty())
         showServerDate();
@@ -1204,7 +1254,7 @@ void TFrmDocumentEntry::BtnCheckClick()
     if (m_config.readOnly)
         requestClose();
     else
-        openList(key);
+        openList(shownAfterApproval(key));
 }
 
 void TFrmDocumentEntry::BtnDeleteClick()

@@ -25,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QTabWidget;
 class ScopedComboBox;
 
 // The rows of a document list as read: one shape, the values of each row (a
@@ -120,6 +121,10 @@ struct DocumentEntryConfig
     // approver's remarks), painted light yellow; the grid holds the typed
     // values (`DBGrid1`'s model) until the member reads them.
     QStringList editableLineFields{};
+    // The title of the lines' page when a member adds pages beside them
+    // (`addPage`): the lines become the first page of `Pages`; empty: the
+    // lines without pages.
+    QString linesPage{};
 };
 
 // A header control bound to a document field: the base shows the field of
@@ -152,9 +157,11 @@ public:
 
     // The form state an entry routine sets before the form is shown.
     // Key > 0: that document alone.  Edit mode 0: the edit layout until a
-    // save has passed its check; non-zero: after a key load, modify.  The job
+    // save has passed its check; ViewOnly: a key load is shown in the browse
+    // layout; any other: after a key load, modify.  The job
     // code fills "业务单号" of new documents; with a follow-on flag > 0 and job
     // lookup, the list holds that job's documents and no new one starts.
+    static constexpr int ViewOnly = -2;
     void setDocumentKey(int key) { m_documentKey = key; }
     void setEditMode(int mode) { m_editMode = mode; }
     void setJobCode(const QString& code) { m_jobCode = code.trimmed(); }
@@ -248,6 +255,9 @@ public:
     QList<QLabel*> LblSums;
     QLabel* LblMaker;
     QLabel* LblState;
+    // The pages under the header with the lines first (config().linesPage);
+    // null without.
+    QTabWidget* Pages = nullptr;
 
 public slots:
     void BtnPriorClick();
@@ -357,6 +367,26 @@ protected:
     // Puts a member's control into the toolbar before `before` (null: before
     // "退出").
     void addToolbarWidget(QWidget* widget, QWidget* before = nullptr);
+    // A member's page after the lines' and the pages added before (with
+    // config().linesPage only); its index in `Pages`.
+    int addPage(const QString& title, QWidget* content);
+    // Shows or hides a page's tab; a hidden current page gives way to the lines.
+    void setPageShown(int page, bool shown);
+    // A page became the current one (the operator chose it, or the form did);
+    // the lines' page is 0.  A member reads a page when first shown here.
+    virtual void pageShown(int page) { Q_UNUSED(page); }
+    // Shows `other` where the line grids are (a read-only view of the lines
+    // of a document that is no longer edited); null: the line grids again.
+    void showInPlaceOfLines(QWidget* other);
+    // Whether the shown document may be changed ("修改"); a member's
+    // approved document is only shown.
+    virtual bool editable() const { return true; }
+    // The document to show after a successful approval (0: the list's first
+    // row); by default the approved one, read by its key when the list no
+    // longer holds it.
+    virtual int shownAfterApproval(int key) { return key; }
+    // Where the exports of the lines and a member's pages go.
+    const ExportPathProvider& exportPathProvider() const { return m_exportPath; }
     // "修改商品" with no line to change adds one (see the config).
     void setEditWithoutLineAdds(bool on) { m_config.editWithoutLineAdds = on; }
 
@@ -427,6 +457,8 @@ private:
     QList<QPair<LineColumn, QLabel*>> m_sums;
     std::vector<LineGrid> m_grids;
     DocumentLines* m_lines = nullptr;
+    QWidget* m_linesArea = nullptr;      // the line grids (with their frames)
+    QWidget* m_inPlaceOfLines = nullptr; // shown instead of them
     QGridLayout* m_headerLayout;
     QHBoxLayout* m_toolbar;
     DocumentListRows m_rows;

@@ -346,6 +346,16 @@ void GridModel::setFieldFormats(int decimals)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
 }
 
+void GridModel::setFloatFormat(const QString& format)
+{
+    for (GridField& f : m_fields) {
+        if (isFloatType(f.type))
+            f.displayFormat = format;
+    }
+    if (!m_rows.empty() && !m_columns.isEmpty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
 int GridModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : recordCount();
@@ -365,6 +375,8 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
+        if (m_blankZeros && isNumberType(m_fields[field].type) && CompareDecimal(value(index.row(), field), 0) == 0)
+            return QString();
         return displayText(index.row(), field);
     case Qt::EditRole:
         return value(index.row(), field);

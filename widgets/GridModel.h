@@ -68,6 +68,11 @@ public:
     // The text colour of a row by its values (a disabled record in red, say);
     // an invalid colour keeps the grid's own.
     void setRowColor(std::function<QColor(const Row&)> color) { m_rowColor = std::move(color); }
+    // Numeric cells holding 0 show nothing, as empty ones (the cross-tab reports).
+    void setBlankZeros(bool blank) { m_blankZeros = blank; }
+    // The display format of every floating-point field ("#0.00"; empty: the
+    // value as the server gave it), until the next load sets the usual ones.
+    void setFloatFormat(const QString& format);
     QColor rowColor(int row) const;
 
     const QList<GridField>& fields() const { return m_fields; }
@@ -130,6 +135,7 @@ private:
     std::vector<StoredRow> m_rows;
     std::vector<StoredRow> m_loadedRows;  // every loaded row while a row filter holds
     bool m_filtered = false;
+    bool m_blankZeros = false;
     QVector<int> m_columns;
     QStringList m_titles;
     QString m_sortText;

@@ -126,7 +126,7 @@ void TFrmQueryList::QueryClick()
     m_queried = true;
     const SqlCondition s = statement();
     // a failed query leaves the grid empty (the grid logs it) and nothing to sum
-    const bool opened = m_config.statementTimeout > 0 ? openWithTimeout(s) : DBGrid1->open(s.sql, s.values);
+    const bool opened = OpenGridWithTimeout(DBGrid1, s, m_config.statementTimeout);
     StatusSums->setText(opened ? sumsText() : QString());
     if (!opened && m_config.showDatabaseMessage) {
         const QSqlError& error = DBGrid1->lastError();
@@ -137,21 +137,22 @@ void TFrmQueryList::QueryClick()
 }
 
 // The limit holds for this statement only: the connection's own is put back.
-bool TFrmQueryList::openWithTimeout(const SqlCondition& s)
+bool OpenGridWithTimeout(DataGrid* grid, const SqlCondition& s, int seconds)
 {
+    if (seconds <= 0)
+        return grid->open(s.sql, s.values);
     QSqlDatabase db = DM_data ? DM_data->db() : QSqlDatabase();
     const QString setLimit = QStringLiteral("select current_setting('statement_timeout'), "
                                             "set_config('statement_timeout', :limit, false)");
     QString previous;
     if (db.isOpen()) {
-        if (QSqlQuery* q = RunCached(db, setLimit, {{QStringLiteral(":limit"),
-                                                     QString::number(m_config.statementTimeout * 1000)}});
+        if (QSqlQuery* q = RunCached(db, setLimit, {{QStringLiteral(":limit"), QString::number(seconds * 1000)}});
             q && q->next()) {
             previous = q->value(0).toString();
             q->finish();
         }
     }
-    const bool opened = DBGrid1->open(s.sql, s.values);
+    const bool opened = grid->open(s.sql, s.values);
     if (!previous.isEmpty()) {
         if (QSqlQuery* q = RunCached(db, setLimit, {{QStringLiteral(":limit"), previous}}))
             q->finish();

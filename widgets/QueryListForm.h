@@ -37,6 +37,10 @@ struct QueryListConfig
     bool showDatabaseMessage = false;
 };
 
+// Opens a statement in a grid with the longest it may run on the server, in
+// seconds (0: the connection's own limit), which then holds again.
+bool OpenGridWithTimeout(DataGrid* grid, const SqlCondition& s, int seconds);
+
 // The family of read-only query forms over one grid: a filter panel under
 // the tool bar ("查询", "关闭", "搜索", "列设置", "导出", "退出"), the rows,
 // and a status line of sums and the shown rows' count.  A member gives its
@@ -100,8 +104,6 @@ protected:
     void setLowerPart(QWidget* part);
 
 private:
-    bool openWithTimeout(const SqlCondition& s);
-
     QueryListConfig m_config;
     bool m_prepared = false;
     bool m_picking = false;

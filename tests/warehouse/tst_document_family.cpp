@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTest>
 #include <memory>
 
@@ -135,6 +136,35 @@ public:
     }
 
     QLineEdit* EdtSellMan2;
+};
+
+// The test kind's form with a page beside its lines and a view that may
+// take the lines' place; it records the pages shown.
+class TestSaleWithPages : public TestSaleForm
+{
+public:
+    TestSaleWithPages() : TestSaleForm(pagedConfig())
+    {
+        notesPage = addPage(QStringLiteral("备注"), new QLabel(QStringLiteral("备注页")));
+        Progress = new QLabel(QStringLiteral("进度"), this);
+        Progress->hide();
+    }
+    static DocumentEntryConfig pagedConfig()
+    {
+        DocumentEntryConfig c = config();
+        c.linesPage = QStringLiteral("商品明细");
+        return c;
+    }
+
+    using TFrmDocumentEntry::setPageShown;
+    using TFrmDocumentEntry::showInPlaceOfLines;
+
+    int notesPage = -1;
+    QLabel* Progress;
+    QList<int> shown;
+
+protected:
+    void pageShown(int page) override { shown << page; }
 };
 
 // The test kind's check form: its printed, unapproved documents found by
@@ -631,6 +661,31 @@ private slots:
         QCOMPARE(messages->last().text, QStringLiteral("请输入业务员2！"));
         QCOMPARE(form->focusWidget(), static_cast<QWidget*>(form->EdtSellMan2));
         QCOMPARE(kindRows(), 0);
+    }
+
+    // Pages beside the lines: the lines first under the config's title, a
+    // member's page after them, reported when shown; a view in the lines'
+    // place and back.
+    void pagesBesideTheLines()
+    {
+        TestSaleForm plain;
+        QVERIFY(!plain.Pages);
+        TestSaleWithPages form;
+        form.show();
+        QCOMPARE(form.Pages->count(), 2);
+        QCOMPARE(form.Pages->tabText(0), QStringLiteral("商品明细"));
+        QCOMPARE(form.Pages->tabText(form.notesPage), QStringLiteral("备注"));
+        QVERIFY(form.Pages->widget(0)->isAncestorOf(form.DBGrid1));
+        form.Pages->setCurrentIndex(form.notesPage);
+        form.setPageShown(form.notesPage, false);
+        QCOMPARE(form.shown, (QList<int>{form.notesPage, 0}));
+        QVERIFY(!form.Pages->isTabVisible(form.notesPage));
+
+        form.showInPlaceOfLines(form.Progress);
+        QVERIFY(form.Progress->isVisible() && !form.DBGrid1->isVisible());
+        QVERIFY(form.Pages->widget(0)->isAncestorOf(form.Progress));
+        form.showInPlaceOfLines(nullptr);
+        QVERIFY(!form.Progress->isVisible() && form.DBGrid1->isVisible());
     }
 
     // A kind that offers the save alone: the service refuses the others and

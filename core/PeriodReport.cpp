@@ -1,0 +1,126 @@
+#include "core/PeriodReport.h"
+
+namespace {
+// Non-blank text in a person column.
+QString present(const QString& column)
+{
+    return QStringLiteral("nullif(trim(%1), '') is not null").arg(column);
+}
+
+// The bucket sums over the derived rows k (bucket n, value v).
+QString bucketColumns(PeriodBucket bucket)
+{
+    QString sql;
+    for (int n = 1; n <= PeriodBucketCount(bucket); ++n)
+        sql += QStringLiteral(", sum(k.v) filter (where k.n = %1) as day%1").arg(n);
+    return sql;
+}
+} // namespace
+
+QString PeriodBucketSql(PeriodBucket bucket, const QString& dateColumn)
+{
+    switch (bucket) {
+    case PeriodBucket::Day:
+        return QStringLiteral("extract(day from %1)::int").arg(dateColumn);
+    case PeriodBucket::Month:
+        return QStringLiteral("extract(month from %1)::int").arg(dateColumn);
+    case PeriodBucket::Week:
+        break;
+    }
+    // days before it in the year plus the weekday of 1 January (Sunday 0), in whole weeks
+    return QStringLiteral("((extract(doy from %1)::int - 1 + extract(dow from date_trunc('year', %1))::int) / 7 + 1)")
+        .arg(dateColumn);
+}
+
+int PeriodBucketCount(PeriodBucket bucket)
+{
+    switch (bucket) {
+    case PeriodBucket::Day:
+        return 31;
+    case PeriodBucket::Week:
+        return 56;
+    case PeriodBucket::Month:
+        return 12;
+    }
+    return 0;
+}
+
+QString PeriodBucketTitle(PeriodBucket bucket, int number)
+{
+    const QString unit = bucket == PeriodBucket::Day    ? QStringLiteral("日")
+                         : bucket == PeriodBucket::Week ? QStringLiteral("周")
+                                                        : QStringLiteral("月");
+    return QString::number(number) + unit;
+}
+
+QString PeriodLabelSql(PeriodBucket bucket, const QString& dateColumn)
+{
+    const QString year = QStringLiteral("extract(year from %1)::int || '年'").arg(dateColumn);
+    if (bucket != PeriodBucket::Day)
+        return QStringLiteral("(%1)").arg(year);
+    return QStringLiteral("(%1 || extract(month from %2)::int || '月')").arg(year, dateColumn);
+}
+
+PeriodGrouping PeriodGrouping::period(PeriodBucket bucket, const QString& dateColumn)
+{
+    return {bucket == PeriodBucket::Day ? QStringLiteral("年月") : QStringLiteral("年"),
+            PeriodLabelSql(bucket, dateColumn), {}, {}};
+}
+
+PeriodGrouping PeriodGrouping::keyed(const QString& caption, const QString& column, const QString& nameLookup)
+{
+    return {caption, column, nameLookup, {}};
+}
+
+PeriodGrouping PeriodGrouping::person(const QString& caption, const QString& column)
+{
+    return {caption, QStringLiteral("nullif(trim(%1), '')").arg(column),
+            QStringLiteral("(select x.C_name from DepartPeson x where x.C_code = %1::citext limit 1)"), {}};
+}
+
+PeriodGrouping PeriodGrouping::shared(const QString& caption, const QStringList& columns)
+{
+    PeriodGrouping g = person(caption, {});
+    g.key.clear();
+    g.shares = columns;
+    return g;
+}
+
+SqlCondition PeriodReportStatement(const PeriodReportSpec& spec, int grouping, int measure,
+                                   const FilterBuilder& filters)
+{
+    const PeriodGrouping& g = spec.groupings.at(grouping);
+    const QString value = spec.measures.at(measure).value;
+    const QString bucket = PeriodBucketSql(spec.bucket, spec.dateColumn);
+    // "%s" is where the filters go (FilterBuilder::placeholder), once per reading of the source
+    const QString filtered = QLatin1Char(' ') + spec.source + QStringLiteral(" %s");
+
+    QString rows;  // the derived rows of the group part: bucket n, key g, value v
+    QString totalCondition;
+    if (g.shares.isEmpty()) {
+        rows = QStringLiteral("select %1 as n, %2 as g, %3 as v").arg(bucket, g.key, value) + filtered;
+    } else {
+        QStringList counted, present_;
+        for (const QString& column : g.shares) {
+            counted << QStringLiteral("(case when %1 then 1 else 0 end)").arg(present(column));
+            present_ << present(column);
+        }
+        const QString persons = counted.join(QStringLiteral(" + "));
+        QStringList parts;
+        for (const QString& column : g.shares)
+            parts << QStringLiteral("select %1 as n, trim(%2) as g, (%3)::numeric / (%4) as v")
+                             .arg(bucket, column, value, persons)
+                         + filtered + QStringLiteral(" and ") + present(column);
+        rows = parts.join(QStringLiteral("\nunion all\n"));
+        totalCondition = QStringLiteral(" and (%1)").arg(present_.join(QStringLiteral(" or ")));
+    }
+    const QString label = g.label.isEmpty() ? QStringLiteral("k.g") : g.label.arg(QStringLiteral("k.g"));
+    const QString buckets = bucketColumns(spec.bucket);
+    const QString design =
+        QStringLiteral("select 0 as PXID, k.g as GroupKey, %1 as hj, sum(k.v) as SumDay").arg(label) + buckets
+        + QStringLiteral("\nfrom (") + rows + QStringLiteral(") k group by k.g\nunion all\n")
+        + QStringLiteral("select 1 as PXID, NULL as GroupKey, '合计' as hj, sum(k.v) as SumDay") + buckets
+        + QStringLiteral("\nfrom (select %1 as n, %2 as v").arg(bucket, value) + filtered + totalCondition
+        + QStringLiteral(") k\norder by PXID, ") + spec.orderBy;
+    return filters.placeholder(design, {});
+}

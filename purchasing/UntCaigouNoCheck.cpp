@@ -1,0 +1,95 @@
+#include "purchasing/UntCaigouNoCheck.h"
+
+#include "core/DataModule.h"
+#include "core/StatementCache.h"
+#include "purchasing/PurchaseSteps.h"
+#include "purchasing/UntCaigouYukuan.h"
+#include "sales/UntSellNoCheck.h"
+#include "warehouse/UntOntherOutNoCheck.h"
+
+#include <QSqlQuery>
+
+PendingListQuery PurchasePendingQuery()
+{
+    PendingListQuery q;
+    q.baseText = PendingStockHeaderText(true, QStringLiteral("a.SonghuoDate, a.OldInOutNo"));
+    q.kindCondition = QStringLiteral(" and a.InOutType in (11, 12) ");
+    q.partnerScope = PartnerKinds::Suppliers;
+    return q;
+}
+
+std::function<PendingApproval(int key)> PurchaseDocApprover(TFrmCaigouIn::PaymentGatherer gather)
+{
+    return [gather](int key) {
+        QSqlError error;
+        QSqlQuery* q = RunCached(DM_data->db(),
+                                 QStringLiteral("select InOutType, InOutFlags from StoreGoodsInOut "
+                                                "where InOutRecnum = :key"),
+                                 {{QStringLiteral(":key"), key}}, &error);
+        if (!q)
+            return PendingApproval{};
+        if (!q->next()) {
+            PendingApproval gone;
+            gone.status = PendingApproval::Refused;
+            gone.message = QStringLiteral("该单据已不存在！");
+            return gone;
+        }
+        const auto kind = static_cast<TStockDocType>(q->value(0).toInt());
+        const bool waiting = (q->value(1).toInt() & (dsPrinted | dsChecked)) == dsPrinted;
+        q->finish();
+        PurchaseSteps steps = PurchaseSteps::ofLogin(kind);
+        std::optional<MoneyVoucherInput> payment;
+        if (waiting && steps.paymentAt(StepApprove))
+            payment = gather ? gather(key) : GatherPurchasePayment(key, kind);
+        return PendingApprovalOf(steps.approve(key, payment));
+    };
+}
+
+PendingListConfig PurchasePendingConfig()
+{
+    const QList<FilterOption> dateKinds{{QStringLiteral("采购日期"), QStringLiteral("a.InOutDate")},
+                                        {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
+                                        {QStringLiteral("拉货日期"), QStringLiteral("a.SonghuoDate")},
+                                        {QStringLiteral("约定付款日期"), QStringLiteral("a.NextSkDate")}};
+    PendingListConfig c = SalesPendingConfig();
+    c.objectName = QStringLiteral("FrmCaigouNoCheck");
+    c.caption = QStringLiteral("采购入库未审核");
+    c.query = PurchasePendingQuery();
+    for (FilterControl& f : c.filters) {
+        MakePurchaseTwinFilter(f);
+        if (f.kind == FilterControl::Kind::DateRange)
+            f.options = dateKinds;
+        else if (f.kind == FilterControl::Kind::Person)
+            f.options = {{QStringLiteral("责任人"), QStringLiteral("a.SellMan")},
+                         {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
+                         {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}};
+    }
+    c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("采购日期"), 130},
+                 {QStringLiteral("InOutNo"), QStringLiteral("采购单号"), 100},
+                 {QStringLiteral("StoreName"), QStringLiteral("库房"), 80},
+                 {QStringLiteral("ClientName"), QStringLiteral("供应商"), 100},
+                 {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
+                 {QStringLiteral("UserName"), QStringLiteral("联系人"), 70},
+                 {QStringLiteral("UserTele"), QStringLiteral("联系电话"), 90},
+                 {QStringLiteral("UserAddress"), QStringLiteral("拉货地址"), 150},
+                 {QStringLiteral("SonghuoDate"), QStringLiteral("拉货日期"), 130},
+                 {QStringLiteral("DJMoneys"), QStringLiteral("采购金额"), 80},
+                 {QStringLiteral("OldInOutNo"), QStringLiteral("计划单号"), 100},
+                 {QStringLiteral("ZDManName"), QStringLiteral("制单人"), 60},
+                 {QStringLiteral("SellManName"), QStringLiteral("责任人"), 60},
+                 {QStringLiteral("PrintManName"), QStringLiteral("打印人"), 60},
+                 {QStringLiteral("PrintDate"), QStringLiteral("打印日期"), 130},
+                 {QStringLiteral("Note"), QStringLiteral("备注"), 150}};
+    c.layoutKey = QStringLiteral("DBGrid1_CaigouNoCheckCX");
+    c.exportTitle = QStringLiteral("采购入库未审核表");
+    c.approveRight = 600600;
+    c.approve = PurchaseDocApprover();
+    c.approvalLogModule = QStringLiteral("采购审核");
+    c.approvalLogText = QStringLiteral("审核采购单号：");
+    c.postingLogText = QStringLiteral("挂账采购单号：");
+    return c;
+}
+
+TFrmCaigouNoCheck::TFrmCaigouNoCheck(QWidget* parent) : TFrmPendingCheckList(PurchasePendingConfig(), parent)
+{
+}

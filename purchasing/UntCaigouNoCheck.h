@@ -1,0 +1,27 @@
+#pragma once
+
+#include "purchasing/UntCaigouIn.h"
+#include "widgets/PendingCheckList.h"
+
+// The statement of the purchase pending list, without a window (the form and
+// the benchmark read the same one): purchase receipts and returns not yet
+// approved, one row per document, with the pick-up date and plan number.
+PendingListQuery PurchasePendingQuery();
+
+// Approval in place through the purchase steps of the document's kind (the
+// return's stock test, posting, plan quantities).  The payment is gathered
+// first when parameter 22 asks for it at approval, and only for a printed,
+// unapproved document (the steps refuse the others without a dialog).
+// `gather`: the payment dialog (tests stand in for it); null: the purchase one.
+std::function<PendingApproval(int key)> PurchaseDocApprover(TFrmCaigouIn::PaymentGatherer gather = {});
+
+// "采购入库未审核": the sales pending list's twin over purchase receipts and
+// returns; it states only what differs.
+PendingListConfig PurchasePendingConfig();
+
+class TFrmCaigouNoCheck : public TFrmPendingCheckList
+{
+    Q_OBJECT
+public:
+    explicit TFrmCaigouNoCheck(QWidget* parent = nullptr);
+};

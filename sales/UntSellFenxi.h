@@ -1,0 +1,41 @@
+#pragma once
+
+#include "widgets/PeriodReport.h"
+
+// The sales lines the period reports spread (sales and returns, returns with
+// their negative quantities; split pieces out, split sources and followed-up
+// documents in), bucketed by the document date, with the report types and
+// measures of the sales reports; the margin only `withMargin`.  Without a
+// window: the benchmark reads the same statement.
+PeriodReportSpec SalesPeriodSpec(PeriodBucket bucket, bool withMargin);
+// The operator's department, store, store-partner and goods scopes and the
+// own-documents rule of the sales reports (aliases a and c).
+void AppendSalesReportScope(FilterBuilder& filters);
+
+// The daily, weekly or monthly sales report: its caption, panel and spec;
+// the margin is offered only with the cost right.
+PeriodReportConfig SalesPeriodConfig(PeriodBucket bucket);
+
+// "销售日报"
+class TFrmSellFenxi : public TFrmPeriodReport
+{
+    Q_OBJECT
+public:
+    explicit TFrmSellFenxi(QWidget* parent = nullptr);
+};
+
+// "销售周报"
+class TFrmSellWeeks : public TFrmPeriodReport
+{
+    Q_OBJECT
+public:
+    explicit TFrmSellWeeks(QWidget* parent = nullptr);
+};
+
+// "销售月报"
+class TFrmSellMonths : public TFrmPeriodReport
+{
+    Q_OBJECT
+public:
+    explicit TFrmSellMonths(QWidget* parent = nullptr);
+};

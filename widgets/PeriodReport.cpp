@@ -1,0 +1,178 @@
+#include "widgets/PeriodReport.h"
+
+#include "core/Common.h"
+#include "core/QueryServices.h"
+#include "widgets/DataGrid.h"
+#include "widgets/FormSkin.h"
+#include "widgets/GridModel.h"
+#include "widgets/ListToolbar.h"
+#include "widgets/QueryListForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// The longest a report may run on the server, in seconds.
+constexpr int ReportTimeout = 300;
+
+bool countsRows(const PeriodMeasure& m)
+{
+    return m.value.trimmed() == QStringLiteral("1");
+}
+} // namespace
+
+TFrmPeriodReport::TFrmPeriodReport(PeriodReportConfig config, QWidget* parent)
+    : ModuleForm(parent), m_config(std::move(config))
+{
+    setObjectName(m_config.objectName);
+    setCaption(m_config.caption);
+
+    DBGrid1 = new DataGrid(this);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setTitleSort(m_config.titleSort);
+    DBGrid1->setFieldDecimals(0);  // money measures at two places
+    DBGrid1->gridModel()->setBlankZeros(true);
+
+    Toolbar = new ListToolbar(DBGrid1, this);
+    Toolbar->setObjectName(QStringLiteral("Toolbar"));
+    BtnQuery = Toolbar->addButton(QStringLiteral("BtnQuery"), QStringLiteral("查询"));
+    BtnClose = Toolbar->addButton(QStringLiteral("BtnClose"), QStringLiteral("关闭"));
+    BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
+    m_buttons = {BtnQuery, BtnClose, Toolbar->BtnSearch, Toolbar->BtnExport, BtnFull, Toolbar->BtnExit};
+    Toolbar->setButtons(m_buttons);
+
+    CBBoxType = new QComboBox(this);
+    CBBoxType->setObjectName(QStringLiteral("CBBoxType"));
+    for (const PeriodGrouping& g : std::as_const(m_config.spec.groupings))
+        CBBoxType->addItem(g.caption);
+    RzCBPX = new QComboBox(this);
+    RzCBPX->setObjectName(QStringLiteral("RzCBPX"));
+    for (const PeriodMeasure& m : std::as_const(m_config.spec.measures))
+        RzCBPX->addItem(m.caption);
+    RzCBPX->setCurrentIndex(qBound(0, m_config.defaultMeasure, RzCBPX->count() - 1));
+
+    auto* bar = new QWidget(this);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 4, 0);
+    barLayout->addWidget(Toolbar);
+    barLayout->addWidget(new QLabel(m_config.groupingLabel, bar));
+    barLayout->addWidget(CBBoxType);
+    // a single measure is no choice
+    auto* measureLabel = new QLabel(QStringLiteral("  分析内容 → "), bar);
+    barLayout->addWidget(measureLabel);
+    barLayout->addWidget(RzCBPX);
+    barLayout->addStretch(1);
+    measureLabel->setVisible(RzCBPX->count() > 1);
+    RzCBPX->setVisible(RzCBPX->count() > 1);
+
+    Panel = new TQueryFilterPanel(m_config.filters, this);
+    Panel->setTopBar(bar);
+    Panel->setExpandedHeight(m_config.panelHeight);
+    Panel->setFoldButton(BtnFull);
+
+    StatusTotal = new QLabel(QStringLiteral("合计："), this);
+    StatusTotal->setObjectName(QStringLiteral("StatusTotal"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel);
+    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(StatusTotal);
+
+    DBGrid1->setColumns(gridColumns());
+    DBGrid1->setExportTitle(exportTitle());
+    Toolbar->setExportEnabled(false);
+
+    connect(BtnQuery, &QToolButton::clicked, this, &TFrmPeriodReport::QueryClick);
+    connect(BtnClose, &QToolButton::clicked, this, &ModuleForm::requestClose);
+    connect(CBBoxType, &QComboBox::currentIndexChanged, this, &TFrmPeriodReport::choiceChanged);
+    connect(RzCBPX, &QComboBox::currentIndexChanged, this, &TFrmPeriodReport::choiceChanged);
+    ApplyFormSkin(this);
+}
+
+QToolButton* TFrmPeriodReport::addToolButton(const QString& objectName, const QString& caption)
+{
+    QToolButton* button = Toolbar->addButton(objectName, caption);
+    m_buttons.insert(m_buttons.size() - 1, button);
+    Toolbar->setButtons(m_buttons);
+    return button;
+}
+
+void TFrmPeriodReport::showEvent(QShowEvent* event)
+{
+    ModuleForm::showEvent(event);
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    try {
+        Panel->fillCombos();
+    } catch (const QueryError& e) {
+        LogError(e.error(), objectName(), QStringLiteral("FormShow"), m_config.caption);
+    }
+    resetFilters();
+}
+
+void TFrmPeriodReport::resetFilters()
+{
+    Panel->resetDefaults();
+    for (const QString& name : std::as_const(m_config.tickedAtShow)) {
+        if (auto* box = qobject_cast<QCheckBox*>(Panel->control(name)))
+            box->setChecked(true);
+    }
+}
+
+QList<GridColumn> TFrmPeriodReport::gridColumns() const
+{
+    const PeriodMeasure& measure = m_config.spec.measures.at(qMax(0, RzCBPX->currentIndex()));
+    const int width = countsRows(measure) ? m_config.countBucketWidth : m_config.bucketWidth;
+    QList<GridColumn> columns{{QStringLiteral("hj"), CBBoxType->currentText(), 100},
+                              {QStringLiteral("SumDay"), QStringLiteral("总") + measure.caption, 80}};
+    for (int n = 1; n <= PeriodBucketCount(m_config.spec.bucket); ++n)
+        columns << GridColumn{QStringLiteral("day%1").arg(n), PeriodBucketTitle(m_config.spec.bucket, n), width};
+    return columns;
+}
+
+QString TFrmPeriodReport::exportTitle() const
+{
+    if (!m_config.exportTitle.isEmpty())
+        return m_config.exportTitle;
+    return m_config.caption + QStringLiteral("按") + CBBoxType->currentText() + QLatin1Char('(')
+           + RzCBPX->currentText() + QStringLiteral(")表");
+}
+
+void TFrmPeriodReport::choiceChanged()
+{
+    DBGrid1->gridModel()->clearRows();
+    DBGrid1->applyColumns(gridColumns());
+    DBGrid1->setExportTitle(exportTitle());
+    Toolbar->setExportEnabled(false);
+    StatusTotal->setText(QStringLiteral("合计："));
+}
+
+SqlCondition TFrmPeriodReport::statement() const
+{
+    FilterBuilder filters;
+    Panel->appendConditions(filters);
+    if (m_config.memberConditions)
+        m_config.memberConditions(*Panel, filters);
+    return PeriodReportStatement(m_config.spec, CBBoxType->currentIndex(), RzCBPX->currentIndex(), filters);
+}
+
+void TFrmPeriodReport::QueryClick()
+{
+    // a failed statement shows the server's message and leaves the grid empty
+    const bool opened = OpenGridWithTimeout(DBGrid1, statement(), ReportTimeout);
+    if (opened && !m_config.spec.measures.at(RzCBPX->currentIndex()).money)
+        DBGrid1->gridModel()->setFloatFormat({});
+    const int rows = DBGrid1->recordCount();
+    Toolbar->setExportEnabled(rows > 0);
+    StatusTotal->setText(QStringLiteral("合计：") + QString::number(rows) + QStringLiteral("条"));
+}
