@@ -11,16 +11,20 @@
 // own (the orders it works on made beforehand), and the whole road; the
 // print once more with the order rendered inside the step and written as a
 // PDF file after it (ours alone: the bare prints nothing); with the
-// statements each step sends, our print rendering to a PDF file.
+// statements each step sends, our print rendering to a PDF file.  Then a
+// five-line material issue of an approved order with its material issue
+// document, through the issue step and bare.
 #include "bench/BenchSupport.h"
 #include "core/OrdersRecord.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "platform/system/SettingsFolder.h"
+#include "production/MaterialMovement.h"
 #include "production/ProductionOrderRecord.h"
 #include "production/UntEntrustFkInfo.h"
 
 #include <QDir>
+#include <QHash>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -291,6 +295,91 @@ bool barePlanPrint(QSqlDatabase& db, int key)
            && tx.commit();
 }
 
+// The material lines of the approved orders made for the issue runs, by order.
+QHash<int, QList<int>> issueLines;
+
+bool readIssueLines()
+{
+    issueLines.clear();
+    const QString name = QStringLiteral("bench_production_lines");
+    bool ok = false;
+    {
+        QSqlDatabase db = Bench::connect(name, BenchDatabase);
+        QSqlQuery q(db);
+        ok = q.exec(QStringLiteral("select a.ScRecNum, a.RecNum from MadeInfo_Stuff a join MadeInfoMaster m "
+                                   "on m.ScRecNum = a.ScRecNum where m.InOutFlags = 6 order by a.RecNum"));
+        while (ok && q.next())
+            issueLines[q.value(0).toInt()] << q.value(1).toInt();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// A five-line issue of one piece a line with its material issue document
+// (series 46, printed and approved, out lines at the store's cost): the
+// order and its lines locked, the movements, totals and log entries in one
+// statement, the header numbered in its insert, the lines in one insert,
+// the operation log row.
+bool bareIssue(QSqlDatabase& db, int key)
+{
+    const QList<int> lines = issueLines.value(key);
+    QStringList recs;
+    for (int rec : lines)
+        recs << QString::number(rec);
+    const QString array = QLatin1Char('{') + recs.join(QLatin1Char(',')) + QLatin1Char('}');
+    Transaction tx(db);
+    QSqlQuery* q = nullptr;
+    if (!tx.isActive()
+        || !run(db,
+                QStringLiteral("select InOutNo, StoreID, SellMan from MadeInfoMaster where ScRecNum = :key "
+                               "and InOutFlags & 4 = 4 for update"),
+                {{QStringLiteral(":key"), key}}, &q)
+        || !q->next())
+        return false;
+    const QString number = q->value(0).toString();
+    const int store = q->value(1).toInt();
+    const QString sellMan = q->value(2).toString();
+    if (!run(db, QStringLiteral("select RecNum from MadeInfo_Stuff where ScRecNum = :key order by RecNum for update"),
+             {{QStringLiteral(":key"), key}})
+        || !run(db,
+                QStringLiteral("with l as (select * from MadeInfo_Stuff where RecNum = any(cast(:recs as integer[]))), "
+                               "m as (insert into MadeChangeStuff (ScRecNum, RecNum, GoodsCode, GoodsState, Amount, "
+                               "SalePrice, InputMan, ChangeFlag) select ScRecNum, RecNum, GoodsCode, GoodsState, 1, "
+                               "SalePrice, :op, 1 from l), "
+                               "t as (update MadeInfo_Stuff s set LYAmount = coalesce(s.LYAmount, 0) + 1, LYMan = :op, "
+                               "LYDate = localtimestamp from l where s.RecNum = l.RecNum) "
+                               "insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, PcName, SFlag) "
+                               "select ScRecNum, '领料：' || GoodsCode || ' 1', :op, 'bench', 0 from l"),
+                {{QStringLiteral(":recs"), array}, {QStringLiteral(":op"), Operator}})
+        || !run(db,
+                QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, SellMan, "
+                               "ZDMan, PrintMan, CheckMan, PrintNum, PrintDate, CheckDate, YewuCode, DJMoneys) "
+                               "values (fn_TakeDanCode(localtimestamp, 46), 19, 7, localtimestamp, :store, :sellman, :op, "
+                               ":op, :op, 1, localtimestamp, localtimestamp, :no, "
+                               "(select sum(SalePrice) from MadeInfo_Stuff where RecNum = any(cast(:recs as integer[])))) "
+                               "returning InOutRecnum"),
+                {{QStringLiteral(":store"), store},
+                 {QStringLiteral(":sellman"), sellMan},
+                 {QStringLiteral(":op"), Operator},
+                 {QStringLiteral(":no"), number},
+                 {QStringLiteral(":recs"), array}},
+                &q)
+        || !q->next())
+        return false;
+    const int document = q->value(0).toInt();
+    return run(db,
+               QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice, "
+                              "CBPrice) select :doc, GoodsCode, GoodsState, 1, SalePrice, "
+                              "fn_StoreNumber_CB(:store, GoodsCode, GoodsState, 1) from MadeInfo_Stuff "
+                              "where RecNum = any(cast(:recs as integer[])) order by RecNum"),
+               {{QStringLiteral(":doc"), document}, {QStringLiteral(":store"), store}, {QStringLiteral(":recs"), array}})
+           && run(db,
+                  QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) "
+                                 "values (:op, '生产单', :remark, '')"),
+                  {{QStringLiteral(":op"), Operator}, {QStringLiteral(":remark"), QStringLiteral("领料生产单号：") + number}})
+           && tx.commit();
+}
+
 // ---- our side --------------------------------------------------------------
 
 QString pdfFolder;
@@ -378,6 +467,15 @@ bool oursPlanSave(QSqlDatabase& db, int* key)
 bool oursPlanPrint(QSqlDatabase& db, int key)
 {
     return done(OrdersRecord(db, odProductionPlan, Operator).print(key));
+}
+
+// The same issue through the issue step (parameter 43 = 1: with its document).
+bool oursIssue(QSqlDatabase& db, int key)
+{
+    QList<MaterialMoveEntry> entries;
+    for (int rec : issueLines.value(key))
+        entries.append({rec, units(1), {}});
+    return done(MaterialMovement(db, mmIssue, {Operator, 0, 1, {}}).save(key, entries));
 }
 
 // ---- orders made beforehand for the print and approval runs -----------------
@@ -533,6 +631,36 @@ void countPlanSteps(QTextStream& out, int units)
                        Bench::Goal::none()});
 }
 
+// The statements of a five-line issue with its document, ours and bare,
+// averaged over `units` orders after a first one.
+void countIssueStatements(QTextStream& out, int units)
+{
+    OrderPool pool;
+    double ours = -1, bare = -1;
+    if (pool.fill(2 * (units + 1), 6) && readIssueLines()) {
+        const QString name = QStringLiteral("bench_production_issue_steps");
+        {
+            QSqlDatabase db = Bench::connect(name, BenchDatabase);
+            const auto count = [&](const std::function<bool(QSqlDatabase&, int)>& issue, double* perIssue) {
+                if (!db.isOpen() || !issue(db, pool.next()))
+                    return;
+                Bench::StatementCounter counter(db);
+                const long long before = counter.count();
+                for (int u = 0; u < units && counter.isValid(); ++u)
+                    if (!issue(db, pool.next()))
+                        return;
+                if (counter.isValid())
+                    *perIssue = double(counter.count() - before) / units;
+            };
+            count(oursIssue, &ours);
+            count(bareIssue, &bare);
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    Bench::print(out, {QStringLiteral("material issue: statements"), Bench::Unit::Statements, ours, bare,
+                       Bench::Goal::oursAtMost(30)});
+}
+
 void measure(QTextStream& out, int total, int rounds)
 {
     Bench::printHead(out);
@@ -551,6 +679,8 @@ void measure(QTextStream& out, int total, int rounds)
                            bareTotal, Bench::Goal::oursAtMost(30)});
     }
     countPlanSteps(out, 20);
+    countIssueStatements(out, 20);
+
     OrderPool oursPool, barePool;
     if (oursPool.fill(21, 6, moOutsourcingOrder) && barePool.fill(21, 6, moOutsourcingOrder))
         Bench::print(out, {QStringLiteral("outsourcing payment: statements"), Bench::Unit::Statements,
@@ -630,6 +760,12 @@ void measure(QTextStream& out, int total, int rounds)
                      int k = 0;
                      return bareSave(db, &k, kind) && barePrint(db, k, kind) && bareApprove(db, k, kind);
                  });
+        if (oursPool.fill(perRun * rounds, 6) && barePool.fill(perRun * rounds, 6) && readIssueLines())
+            rate(QStringLiteral("material issue with its document"),
+                 [&](QSqlDatabase& db) { return oursIssue(db, oursPool.next()); },
+                 [&](QSqlDatabase& db) { return bareIssue(db, barePool.next()); });
+        else
+            Bench::printFailed(out, QStringLiteral("material issue"), QStringLiteral("the orders to issue from"));
     }
 }
 } // namespace
@@ -649,11 +785,14 @@ int main(int argc, char** argv)
                        "again with the order rendered to a PDF file (no bare twin of the render); the statements\n"
                        "of each step; an outsourcing order's payment of 300 in two parts through the payment's write\n"
                        "(journal row, number, the order settled) against its bare SQL; five-line production plans\n"
-                       "saved and printed (the plans and orders record)\n"
-                       "the same way.  Defaults: 200 orders per run, best of 3 runs."),
+                       "saved and printed (the plans and orders record) the same way; five-line material issues of\n"
+                       "approved orders with their material issue document against the bare writes of the same.\n"
+                       "Defaults: 200 orders per run, best of 3 runs."),
         {QStringLiteral("each step, the roads, the payment and the plan's save and print per second, 1 and 8 "
                         "connections: rate ratio ours/bare >= 0.5"),
-         QStringLiteral("statements per order (save, print, approve), of either kind: ours <= 30")},
+         QStringLiteral("statements per order (save, print, approve), of either kind: ours <= 30"),
+         QStringLiteral("material issue per second, 1 and 8 connections: rate ratio ours/bare >= 0.5; "
+                        "statements per issue: ours <= 30")},
         true};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);

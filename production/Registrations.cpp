@@ -1,6 +1,7 @@
 #include "production/Registrations.h"
 
 #include "production/CheckItemForms.h"
+#include "production/MaterialMovementForms.h"
 #include "production/StepForms.h"
 #include "production/UntMadePlane.h"
 #include "production/UntMadePlaneCheck.h"
@@ -47,6 +48,18 @@ void RegisterProductionTargets()
         ShowOutsourcePayment(a.value(0).toInt(), a.value(1).toInt(), a.value(2),
                              Decimal4::parse(a.value(3)).value_or(Decimal4()));
     });
+    Openers::registerDocked<TFrmMadeBeiLiao>("TFrmMadeBeiLiao");
+    Openers::registerDocked<TFrmMadeLingLiao>("TFrmMadeLingLiao");
+    Openers::registerDocked<TFrmMadeJinLiao>("TFrmMadeJinLiao");
+    Openers::registerDocked<TFrmMadeTuiLiao>("TFrmMadeTuiLiao");
+    // (order key, modal flag)
+    for (const auto& [key, routine] : {std::pair{"ShowMaterialPreparation", &ShowMaterialPreparation},
+                                       std::pair{"ShowMaterialIssue", &ShowMaterialIssue},
+                                       std::pair{"ShowMaterialUse", &ShowMaterialUse},
+                                       std::pair{"ShowMaterialReturn", &ShowMaterialReturn}})
+        Openers::registerRoutine(QString::fromLatin1(key), [routine](const QStringList& a) {
+            routine(a.value(0).toInt(), a.value(1).toInt());
+        });
     // (order key, order number, entry kind)
     Openers::registerRoutine(QStringLiteral("ShowOrderTrackingLog"), [](const QStringList& a) {
         ShowOrderTrackingLog(a.value(0).toInt(), a.value(1), a.value(2).toInt());
