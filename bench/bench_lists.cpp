@@ -42,7 +42,8 @@
 // * the production order query's "查询" (the pages follow after it): its
 //   defaults (today's orders) and a month of orders;
 // * the sales query's "查询": its defaults (today's sales lines), a month's
-//   and one customer code's over every date;
+//   and one customer code's over every date; the purchase query's: its
+//   defaults, a month's and one supplier's over every date;
 // * the daily sales report of a month in each report type and the daily
 //   purchase report of a month.
 
@@ -70,6 +71,8 @@
 #include "sales/UntSellChaXun.h"
 #include "sales/UntSellFenxi.h"
 #include "purchasing/UntCaogouFenxi.h"
+#include "purchasing/UntCaigouChaXun.h"
+#include "widgets/ScopedCombo.h"
 #include "purchasing/UntCaigouFkChaXun.h"
 #include "purchasing/UntCaigouNoCheck.h"
 #include "purchasing/UntCaigouYukuan.h"
@@ -667,25 +670,28 @@ void benchProductionOrderList(const QString& socketFolder, const QString& databa
 // The generated company has no trade documents: its other issues are copied
 // as unapproved documents of `kind` (keys above `offset`, each with one of
 // 5000 customer codes and, on every fourth, a second salesperson) for a run.
-bool copyOtherIssues(QSqlQuery& copy, int kind, int offset)
+bool copyStockDocuments(QSqlQuery& copy, int kind, int offset, int sourceKind = 1, const QString& prefix = QStringLiteral("XS"))
 {
     return copy.exec(QStringLiteral("delete from StoreGoodsInOut where InOutType = %1 and InOutRecnum > %2")
                          .arg(kind)
                          .arg(offset))
            && copy.exec(QStringLiteral("insert into StoreGoodsInOut (InOutRecnum, InOutNo, InOutType, InOutFlags, "
                                        "InOutDate, StoreID, ClientID, SellMan, SellMan2, ZDMan, DJMoneys, PrintMan, "
-                                       "PrintDate, CustomCode) select InOutRecnum + %1, 'XS' || InOutNo, %2, "
+                                       "PrintDate, CustomCode) select InOutRecnum + %1, '%4' || InOutNo, %2, "
                                        "InOutFlags & 3, InOutDate, StoreID, ClientID, SellMan, "
                                        "case when InOutRecnum % 4 = 0 then ZDMan end, ZDMan, DJMoneys, PrintMan, "
                                        "PrintDate, 'KH' || (InOutRecnum % 5000) from StoreGoodsInOut "
-                                       "where InOutType = 1")
+                                       "where InOutType = %3")
                             .arg(offset)
-                            .arg(kind))
+                            .arg(kind)
+                            .arg(sourceKind)
+                            .arg(prefix))
            && copy.exec(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
                                        "SalePrice, CBPrice) select d.InOutRecnum + %1, d.GoodsCode, d.GoodsState, "
                                        "d.Amount, d.SalePrice, d.CBPrice from StoreGoodsInOutDetail d join "
-                                       "StoreGoodsInOut h on h.InOutRecnum = d.InOutRecnum where h.InOutType = 1")
-                            .arg(offset))
+                                       "StoreGoodsInOut h on h.InOutRecnum = d.InOutRecnum where h.InOutType = %2")
+                            .arg(offset)
+                            .arg(sourceKind))
            && copy.exec(QStringLiteral("analyze StoreGoodsInOut")) && copy.exec(QStringLiteral("analyze StoreGoodsInOutDetail"));
 }
 
@@ -694,47 +700,88 @@ void removeCopies(QSqlQuery& copy, int kind, int offset)
     copy.exec(QStringLiteral("delete from StoreGoodsInOut where InOutType = %1 and InOutRecnum > %2").arg(kind).arg(offset));
 }
 
-// The sales query "查询": its defaults (the lines of today's sales documents
-// and returns), a month's (销售日期 from a month back) and one customer
-// code's over every date (the date range unticked).  The generated company
-// has no sales documents: its other issues are copied as unapproved sales
-// documents, each with one of 5000 customer codes, for the run and removed
-// after it.
-void benchSalesQuery(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+// What a trade document query's benchmark differs in: its kind, the kind
+// of the generated company's documents copied as its documents for the run
+// (with their lines; removed after it), the form and its third search.
+struct TradeQueryBench
+{
+    QString name;                 // "sales query"
+    int kind = 0;
+    int sourceKind = 0;
+    QString numberPrefix;
+    std::function<std::unique_ptr<TFrmTradeDocumentQuery>()> make;
+    QString thirdSearch;          // "a customer code"
+    std::function<void(TFrmTradeDocumentQuery&)> third;  // sets it, the date range unticked
+};
+
+// A trade document query's "查询": its defaults (the lines of today's
+// documents), a month's (the first date from a month back) and a third
+// search over every date.  The generated company has no sales or purchase
+// documents: other issues or receipts are copied as unapproved documents of
+// the kind (each with one of 5000 customer codes) for the run.
+void benchTradeQuery(const TradeQueryBench& b, const QString& socketFolder, const QString& database, int rounds,
+                     QTextStream& out)
 {
     TDM_data dm;
     if (!logIn(dm, socketFolder, database)) {
-        Bench::printFailed(out, QStringLiteral("sales query"), QStringLiteral("no login on ") + database);
+        Bench::printFailed(out, b.name, QStringLiteral("no login on ") + database);
         return;
     }
     constexpr int CopyOffset = 100000000;
     QSqlQuery copy(dm.db());
-    if (!copyOtherIssues(copy, 16, CopyOffset)) {
-        Bench::printFailed(out, QStringLiteral("sales query"), copy.lastError().text());
-        removeCopies(copy, 16, CopyOffset);
+    if (!copyStockDocuments(copy, b.kind, CopyOffset, b.sourceKind, b.numberPrefix)) {
+        Bench::printFailed(out, b.name, copy.lastError().text());
+        removeCopies(copy, b.kind, CopyOffset);
         return;
     }
     Bench::BareConnection bare(database);
-    enum class Search { Today, Month, Customer };
-    const auto form = [](Search search) {
-        return [search]() -> std::unique_ptr<TFrmQueryList> {
-            auto f = std::make_unique<TFrmSellChaXun>();
+    enum class Search { Today, Month, Third };
+    const auto form = [&b](Search search) {
+        return [&b, search]() -> std::unique_ptr<TFrmQueryList> {
+            std::unique_ptr<TFrmTradeDocumentQuery> f = b.make();
             f->show();
             if (search == Search::Month)
                 qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
                     ->setDate(QDate::currentDate().addMonths(-1));
-            if (search == Search::Customer) {
+            if (search == Search::Third) {
                 qobject_cast<QCheckBox*>(f->Panel->control(QStringLiteral("CBDate1")))->setChecked(false);
-                qobject_cast<QLineEdit*>(f->Panel->control(QStringLiteral("CustomCode")))->setText(QStringLiteral("KH42"));
+                b.third(*f);
             }
             return f;
         };
     };
-    Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales query, defaults"), form(Search::Today), rounds));
-    Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales query, a month"), form(Search::Month), rounds));
-    Bench::print(out, Bench::compareQuery(bare, QStringLiteral("sales query, a customer code"), form(Search::Customer),
+    Bench::print(out, Bench::compareQuery(bare, b.name + QStringLiteral(", defaults"), form(Search::Today), rounds));
+    Bench::print(out, Bench::compareQuery(bare, b.name + QStringLiteral(", a month"), form(Search::Month), rounds));
+    Bench::print(out, Bench::compareQuery(bare, b.name + QStringLiteral(", ") + b.thirdSearch, form(Search::Third),
                                           rounds));
-    removeCopies(copy, 16, CopyOffset);
+    removeCopies(copy, b.kind, CopyOffset);
+}
+
+// The sales query: its third search one customer code's.
+TradeQueryBench SalesQueryBench()
+{
+    return {QStringLiteral("sales query"), 16, 1, QStringLiteral("XS"),
+            [] { return std::make_unique<TFrmSellChaXun>(); }, QStringLiteral("a customer code"),
+            [](TFrmTradeDocumentQuery& f) {
+                qobject_cast<QLineEdit*>(f.Panel->control(QStringLiteral("CustomCode")))->setText(QStringLiteral("KH42"));
+            }};
+}
+
+// The purchase query (other receipts copied as purchase receipts): its
+// third search one supplier's, the supplier with the most of them.
+TradeQueryBench PurchaseQueryBench()
+{
+    return {QStringLiteral("purchase query"), 11, 0, QStringLiteral("CG"),
+            [] { return std::make_unique<TFrmCaigouChaXun>(); }, QStringLiteral("a supplier"),
+            [](TFrmTradeDocumentQuery& f) {
+                QSqlQuery most(DM_data->db());
+                auto* supplier = qobject_cast<QComboBox*>(f.Panel->control(QStringLiteral("CMBClientID")));
+                if (most.exec(QStringLiteral("select a.ClientID from StoreGoodsInOut a join ClientInfo c on "
+                                             "c.ClientID = a.ClientID and c.LeixingFlag = 0 where a.InOutType = 11 "
+                                             "group by a.ClientID order by count(*) desc limit 1"))
+                    && most.next())
+                    ComboSelectID(supplier, most.value(0).toInt());
+            }};
 }
 
 // The SMS queue list: its default query (today's submissions) and a
@@ -894,7 +941,7 @@ void benchPeriodReports(const QString& socketFolder, const QString& database, in
     constexpr int SalesOffset = 100000000;
     constexpr int PurchaseOffset = 200000000;
     QSqlQuery copy(dm.db());
-    if (!copyOtherIssues(copy, 16, SalesOffset) || !copyOtherIssues(copy, 11, PurchaseOffset)) {
+    if (!copyStockDocuments(copy, 16, SalesOffset) || !copyStockDocuments(copy, 11, PurchaseOffset)) {
         Bench::printFailed(out, QStringLiteral("period reports"), copy.lastError().text());
     } else {
         Section section(QStringLiteral("bench_period_reports"), database, rounds, out);
@@ -936,9 +983,9 @@ int main(int argc, char** argv)
                        "complaint list, the sales order and purchase plan queries (today's and a month's lines), the\n"
                        "production plan form's open list, the production plan query (today's and a month's plans)\n"
                        "and the unapproved production plan list over 5000 plans made for the run, the production order\n"
-                       "query (today's and a month's orders), the sales query (today's and a month's sales lines,\n"
-                       "one customer code's), the daily sales report of a month in each report type and the daily\n"
-                       "purchase report of a month.  Best of 5."),
+                       "query (today's and a month's orders), the sales query (today's and a month's sales lines, one\n"
+                       "customer code's), the purchase query (today's and a month's lines, one supplier's), the daily\n"
+                       "sales report of a month in each report type and the daily purchase report of a month.  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -979,8 +1026,9 @@ int main(int argc, char** argv)
         benchProductionOrderList(options->socketFolder(), stockDatabase, rounds, out);
         benchOrderQuery<TFrmMadeTaskCx>(QStringLiteral("production order query"), options->socketFolder(),
                                         stockDatabase, rounds, out);
-        benchSalesQuery(options->socketFolder(), stockDatabase, rounds, out);
         benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);
+        benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
+        benchTradeQuery(PurchaseQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "purchasing/Registrations.h"
 
+#include "purchasing/UntCaigouChaXun.h"
 #include "purchasing/UntCaigouCheck.h"
 #include "purchasing/UntCaigouNoCheck.h"
 #include "purchasing/UntCaogouFenxi.h"
@@ -8,6 +9,7 @@
 #include "purchasing/UntCaigouFkChaXun.h"
 #include "purchasing/UntCaigouYukuan.h"
 #include "purchasing/UntCaigouOut.h"
+#include "purchasing/UntCaigouUpdate.h"
 #include "purchasing/UntInOrderCheck.h"
 #include "purchasing/UntInOrderInfo.h"
 #include "purchasing/UntOrderInNoCheck.h"
@@ -59,4 +61,10 @@ void RegisterPurchasingTargets()
         ShowPurchaseCheck(a.value(0).toInt(), a.value(1).toInt());
     });
     Openers::registerDocked<TFrmCaigouNoCheck>(QStringLiteral("TFrmCaigouNoCheck"));
+    Openers::registerDocked<TFrmCaigouChaXun>(QStringLiteral("TFrmCaigouChaXun"));
+    Openers::registerPicker(QStringLiteral("PickPurchaseDocument"), PickPurchaseDocument);
+    // (document key, mode, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowPurchasePrivilegedEdit"), [](const QStringList& a) {
+        ShowPurchasePrivilegedEdit(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
 }

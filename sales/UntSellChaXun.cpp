@@ -20,13 +20,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QMenu>
 #include <QToolButton>
 
 namespace {
 
 const QString QueryCaption = QStringLiteral("销售查询");
-const QString QueryPromptTitle = QStringLiteral("系统提示");
 const QString SplitSourcesBox = QStringLiteral("CBSplitSources");
 const QString QueryCheckCombo = QStringLiteral("cmbCheck");
 const QString QueryTypeCombo = QStringLiteral("cmbType");
@@ -104,11 +102,7 @@ QueryListConfig SalesQueryConfig()
                   QueryFragments({" and a.InOutFlags & 4 = 0 ", " and a.InOutFlags & 4 = 4 ", " and a.InOutFlags & 2 = 0 ",
                              " and a.InOutFlags & 2 = 2 ", " and a.InOutFlags & 6 = 2 "})),
         F::choice(QueryMoneyCombo, QStringLiteral("收款状态"), QueryFragments({"未收款", "已收部分", "未收和收部分", "全款"}),
-                  QueryFragments({" and coalesce(a.SYmoneys, 0) = 0 and coalesce(a.DJMoneys, 0) <> 0 ",
-                             " and coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) <> 0 "
-                             "and coalesce(a.DJMoneys, 0) <> 0 ",
-                             " and a.SYDate is null and coalesce(a.DJMoneys, 0) <> 0",
-                             " and (a.SYDate is not null or coalesce(a.DJMoneys, 0) = 0) "})),
+                  TradeMoneyStateFragments()),
         // a split piece carries bit 64; bit 32 means followed up
         F::choice(QueryTypeCombo, QStringLiteral("单据类型"), QueryFragments({"销售单", "销售退货单", "销售分批原单", "销售分批单"}),
                   QueryFragments({" and a.InOutType = 16 ", " and a.InOutType = 17 ",
@@ -182,6 +176,8 @@ TradeQuerySpec TFrmSellChaXun::salesSpec()
     s.logModule = QueryCaption;
     s.printRight = 700902;
     s.detailRight = 700903;
+    s.deleteRight = 700904;
+    s.deleteLogText = QStringLiteral("删除销售单号：");
     return s;
 }
 
@@ -189,23 +185,11 @@ TFrmSellChaXun::TFrmSellChaXun(QWidget* parent) : TFrmTradeDocumentQuery(salesSp
 {
     if (auto* kind = qobject_cast<QComboBox*>(Panel->control(QStringLiteral("CBpenson"))))
         kind->setPlaceholderText(QStringLiteral("责任人"));
-    PopupMenu = new QMenu(this);
-    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
     ActCheck = PopupMenu->addAction(QStringLiteral("出库审核"), this, &TFrmSellChaXun::CheckClick);
     ActReturn = PopupMenu->addAction(QStringLiteral("销售退货"), this, &TFrmSellChaXun::ReturnClick);
     ActPrivEdit = PopupMenu->addAction(QStringLiteral("特权修改"), this, &TFrmSellChaXun::PrivilegedEditClick);
-    PopupMenu->addSeparator();
-    ActPrivDelete = PopupMenu->addAction(QStringLiteral("特权删除"), this, &TFrmSellChaXun::PrivilegedDeleteClick);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupMenu->popup(DBGrid1->viewport()->mapToGlobal(at)); });
+    addPrivilegedDelete();
     connect(BtnModify, &QToolButton::clicked, this, &TFrmSellChaXun::ModifyClick);
-}
-
-void TFrmSellChaXun::setPickerMode(int mode)
-{
-    m_pickerMode = mode;
-    setPicking(true, QStringLiteral("InOutNo"), QStringLiteral("请选择一张出库单！"));
 }
 
 void TFrmSellChaXun::prepareShown()
@@ -215,20 +199,12 @@ void TFrmSellChaXun::prepareShown()
     m_rightReturn = HasRight(700500);
     m_rightCheck = HasRight(700600);
     m_rightPrivEdit = HasRight(700800);
-    m_rightPrivDelete = HasRight(700904);
     if (!isPicking())
         return;
-    auto lock = [this](const QString& name, int index) {
-        auto* combo = qobject_cast<QComboBox*>(Panel->control(name));
-        combo->setCurrentIndex(index);
-        combo->setEnabled(false);
-    };
-    // the approval item of the mode's own position; 100 takes printed ones
-    lock(QueryCheckCombo, m_pickerMode == 100 ? 4 : std::max(m_pickerMode, 0));
-    if (m_pickerMode == 2 || m_pickerMode == 5)
-        lock(QueryTypeCombo, 1);
-    if (m_pickerMode == 100) {
-        lock(QueryMoneyCombo, 3);
+    if (pickerMode() == 2 || pickerMode() == 5)
+        lockChoice(QueryTypeCombo, 1);
+    if (pickerMode() == 100) {
+        lockChoice(QueryMoneyCombo, 3);
         auto* sources = qobject_cast<QCheckBox*>(Panel->control(SplitSourcesBox));
         sources->setChecked(true);
         sources->setEnabled(false);
@@ -240,7 +216,7 @@ void TFrmSellChaXun::appendLeadConditions(FilterBuilder& f) const
     if (!Panel->isTicked(SplitSourcesBox))
         f.add(QStringLiteral(" and a.InOutFlags & 16 = 0"));
     // the receipt dialog takes no split piece: its money is its source's
-    if (m_pickerMode == 100)
+    if (pickerMode() == 100)
         f.add(QStringLiteral(" and a.InOutFlags & 64 = 0"));
 }
 
@@ -256,79 +232,41 @@ void TFrmSellChaXun::updateRowButtons()
     const bool modifyRight = (kind == sdSalesIssue && m_rightModifySale) || (kind == sdSalesReturn && m_rightModifyReturn);
     BtnModify->setEnabled(row && open && modifyRight);
     ActReturn->setEnabled(row && approved && kind == sdSalesIssue && m_rightReturn);
-    ActPrivDelete->setEnabled(row && !approved && m_rightPrivDelete);
     ActPrivEdit->setEnabled(row && m_rightPrivEdit && Openers::isRegistered(QStringLiteral("ShowSalesPrivilegedEdit")));
     ActCheck->setEnabled(row && printed && !approved && m_rightCheck);
 }
 
 void TFrmSellChaXun::ModifyClick()
 {
-    updateRowButtons();
-    if (!BtnModify->isEnabled())
-        return;
-    if (currentKind() == sdSalesIssue)
-        ShowSalesDocument(currentKey(), -1, 1);
-    else
-        ShowSalesReturn(currentKey(), -1, 1, 0);
-    QueryClick();
+    runForRow(BtnModify, [this] {
+        if (currentKind() == sdSalesIssue)
+            ShowSalesDocument(currentKey(), -1, 1);
+        else
+            ShowSalesReturn(currentKey(), -1, 1, 0);
+    });
 }
 
 void TFrmSellChaXun::CheckClick()
 {
-    updateRowButtons();
-    if (!ActCheck->isEnabled())
-        return;
-    ShowSalesCheck(currentKey(), 1);
-    QueryClick();
+    runForRow(ActCheck, [this] { ShowSalesCheck(currentKey(), 1); });
 }
 
 void TFrmSellChaXun::ReturnClick()
 {
-    updateRowButtons();
-    if (!ActReturn->isEnabled())
-        return;
-    ShowSalesReturn(-1, 0, 1, currentKey());
-    QueryClick();
+    runForRow(ActReturn, [this] { ShowSalesReturn(-1, 0, 1, currentKey()); });
 }
 
 void TFrmSellChaXun::PrivilegedEditClick()
 {
-    updateRowButtons();
-    if (!ActPrivEdit->isEnabled())
-        return;
-    Openers::open(QStringLiteral("ShowSalesPrivilegedEdit"),
-                  {QString::number(currentKey()), QStringLiteral("0"), QStringLiteral("1")});
-    QueryClick();
+    openOnRow(ActPrivEdit, QStringLiteral("ShowSalesPrivilegedEdit"));
 }
 
-void TFrmSellChaXun::PrivilegedDeleteClick()
+StepOutcome TFrmSellChaXun::removeDocument(int key, int kind)
 {
-    updateRowButtons();
-    if (!ActPrivDelete->isEnabled())
-        return;
-    const int key = currentKey();
-    const auto kind = TStockDocType(currentKind());
-    if (ShowMessage(QStringLiteral("数据删除后不能恢复,是否确定删除?"), QueryPromptTitle, MsgIcon::Question,
-                    MsgButtons::YesNo)
-        != IDYES)
-        return;
-    const StepOutcome out = SalesSteps::ofLogin(kind).remove(key);
-    if (out.done())
-        write_sys_log(DM_data->LoginUserID, QueryCaption, QStringLiteral("删除销售单号：") + out.number);
-    if (out.status == StepOutcome::Failed)
-        LogIgnoredError(out.error, metaObject()->className(), out.message);
-    if (!out.done())
-        ShowMessage(out.message, QueryPromptTitle,
-                    out.status == StepOutcome::Refused ? MsgIcon::Information : MsgIcon::Error);
-    QueryClick();
+    return SalesSteps::ofLogin(TStockDocType(kind)).remove(key);
 }
 
 QString PickSalesDocument(int mode)
 {
-    auto* form = new TFrmSellChaXun;
-    form->setPickerMode(mode);
-    QString number;
-    QObject::connect(form, &TFrmQueryList::picked, form, [&number](const QString& n) { number = n; });
-    ModalHost::exec(form, nullptr);
-    return number;
+    return PickTradeDocument(new TFrmSellChaXun, mode);
 }

@@ -3,7 +3,6 @@
 #include "warehouse/TradeDocumentQuery.h"
 
 class QAction;
-class QMenu;
 
 // "销售查询": every sales document and return line by line, and the sales
 // document picker.  From a row: 修改 in its entry form, 单据详情, 出库审核,
@@ -18,33 +17,28 @@ public:
     // The panel, grid and names (the benchmark reads the same statement).
     static TradeQuerySpec salesSpec();
 
-    // Picker mode (-1, 1, 2, 5 or 100): the approval, type, money and split
-    // source presets of the mode, locked; "选中返回" instead of "关闭".
-    void setPickerMode(int mode);
-    int pickerMode() const { return m_pickerMode; }
+    // Picker modes (-1, 1, 2, 5 or 100) lock the approval, type, money and
+    // split source presets of the mode.
 
-    QMenu* PopupMenu;
     QAction* ActCheck;         // "出库审核"
     QAction* ActReturn;        // "销售退货"
     QAction* ActPrivEdit;      // "特权修改"
-    QAction* ActPrivDelete;    // "特权删除"
 
 public slots:
     void ModifyClick();
     void CheckClick();
     void ReturnClick();
     void PrivilegedEditClick();
-    void PrivilegedDeleteClick();
     void updateRowButtons() override;
 
 protected:
     void appendLeadConditions(FilterBuilder& f) const override;
     void prepareShown() override;
+    StepOutcome removeDocument(int key, int kind) override;
 
 private:
-    int m_pickerMode = 0;
     bool m_rightModifySale = false, m_rightModifyReturn = false, m_rightReturn = false, m_rightCheck = false;
-    bool m_rightPrivEdit = false, m_rightPrivDelete = false;
+    bool m_rightPrivEdit = false;
 };
 
 // The picker of a sales document number (mode as setPickerMode); the number

@@ -3,8 +3,6 @@
 #include "core/DataModule.h"
 #include "core/DocumentLines.h"
 #include "core/Messages.h"
-#include "core/QueryServices.h"
-#include "core/Rights.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ModuleForm.h"
 #include "widgets/ScopedCombo.h"
@@ -16,7 +14,6 @@
 
 namespace {
 const QString UpdateCaption = QStringLiteral("销售特权修改");
-const QString UpdatePromptTitle = QStringLiteral("系统提示");
 } // namespace
 
 DocumentEntryConfig TFrmSellUpdate::entryConfig()
@@ -94,29 +91,10 @@ SalesCorrection TFrmSellUpdate::correction()
 
 void TFrmSellUpdate::UpdateSaveClick()
 {
-    if (currentKey() <= 0)
-        return;
-    // the form's own right: it may be opened without the query
-    if (!HasRight(700800)) {
-        ShowMessage(QStringLiteral("没有修改权限,不能操作！"), UpdatePromptTitle, MsgIcon::Warning);
-        return;
-    }
-    const StepOutcome out = SalesPrivilegedEdit::save(DM_data->db(), correction(), DM_data->LoginUserID);
-    if (out.status == StepOutcome::Refused) {
-        ShowMessage(out.message, UpdatePromptTitle, MsgIcon::Information);
-        if (out.field == QLatin1String("SellMan"))
-            CmbSellMan->setFocus();
-        else if (out.field == QLatin1String("ClientID"))
-            CmbClient->setFocus();
-        return;
-    }
-    if (!out.done()) {
-        LogIgnoredError(out.error, metaObject()->className(), out.message);
-        ShowMessage(out.message, UpdatePromptTitle, MsgIcon::Error);
-        return;
-    }
-    ShowMessage(QStringLiteral("特权修改成功!"), UpdatePromptTitle, MsgIcon::Information);
-    requestClose();
+    runPrivilegedSave(
+        700800, [this] { return SalesPrivilegedEdit::save(DM_data->db(), correction(), DM_data->LoginUserID); },
+        {{QStringLiteral("SellMan"), CmbSellMan}, {QStringLiteral("ClientID"), CmbClient}},
+        QStringLiteral("特权修改成功!"));
 }
 
 void TFrmSellUpdate::EditNoteClick()

@@ -1,17 +1,24 @@
 #include "warehouse/TradeDocumentQuery.h"
 
+#include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
+#include "core/QueryServices.h"
 #include "core/Rights.h"
 #include "warehouse/StockDocument.h"
 #include "warehouse/StockMovements.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ListToolbar.h"
+#include "widgets/ModuleForm.h"
+#include "widgets/Openers.h"
 #include "widgets/PrintOutputChoice.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QMenu>
 #include <QToolButton>
 
 namespace {
@@ -19,19 +26,19 @@ namespace {
 const QStringList TradeCostFields = {QStringLiteral("CBPrice"), QStringLiteral("CBMoneyes")};
 
 // Names come from keyed joins, one per name, instead of a look-up per row;
-// %1 is the kinds' names.
+// %1 is the kinds' names, %2 the word of YewuFlag bit 1.
 const QString TradeDesign = QStringLiteral(
     "SELECT a.InOutRecnum, a.InOutNo, a.InOutType, a.InOutFlags, a.YewuFlag, a.InOutDate, a.StoreID, a.ClientID, "
     "a.DepartID, a.SellMan, a.SellMan2, a.ZDMan, a.CheckMan, a.CheckDate, a.PrintMan, a.PrintDate, a.OldInOutNo, "
     "a.CustomCode, a.UserName, a.UserTele, a.UserAddress, a.SonghuoDate, a.FixOrderDate, a.DJMoneys, a.SYmoneys, "
-    "a.NextSkDate, a.SYDate, a.EndHuifangDate, a.YewuHuifangResult, a.HuifangEnd, a.Introducer, a.Invoice, a.Note,\n"
+    "a.NextSkDate, a.SYDate, a.ChangePriceDate, a.EndHuifangDate, a.YewuHuifangResult, a.HuifangEnd, a.Introducer, a.Invoice, a.Note,\n"
     " b.MXRecNum, b.GoodsCode, b.GoodsState, b.Amount, b.SalePrice, b.CBPrice, b.Notes,\n"
     " c.SelfCode, c.GoodsName, c.Model, c.Style, c.Unit, c.ChucangCode, m.MuluName, st.TypeName as StoreName,\n"
     " b.Amount * b.SalePrice as Moneyes,\n"
     " case when a.InOutFlags & 1 = 1 then b.Amount * coalesce(b.CBPrice, 0) end as CBMoneyes,\n"
     " coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) as WKmoneys,\n"
     " case a.InOutType %1 end as InOutTypeName,\n"
-    " case when a.YewuFlag & 1 = 1 then '需送货' else '' end"
+    " case when a.YewuFlag & 1 = 1 then '%2' else '' end"
     " || case when a.InOutFlags & 2 = 0 then '未打印' else '已打印' end"
     " || case when a.InOutFlags & 4 = 0 then '未审核' else '已审核' end as InoutName,\n"
     " zd.C_name as ZDManName, sm.C_name as SellManName, sm2.C_name as SellManName2, ck.C_name as CheckManName, "
@@ -58,6 +65,14 @@ QueryListConfig TradeWithTimeout(QueryListConfig c)
 
 } // namespace
 
+QStringList TradeMoneyStateFragments()
+{
+    return {QStringLiteral(" and coalesce(a.SYmoneys, 0) = 0 and coalesce(a.DJMoneys, 0) <> 0 "),
+            QStringLiteral(" and coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) <> 0 and coalesce(a.DJMoneys, 0) <> 0 "),
+            QStringLiteral(" and a.SYDate is null and coalesce(a.DJMoneys, 0) <> 0"),
+            QStringLiteral(" and (a.SYDate is not null or coalesce(a.DJMoneys, 0) = 0) ")};
+}
+
 TFrmTradeDocumentQuery::TFrmTradeDocumentQuery(TradeQuerySpec spec, QWidget* parent)
     : TFrmQueryList(TradeWithTimeout(spec.list), parent), m_spec(std::move(spec))
 {
@@ -71,6 +86,38 @@ TFrmTradeDocumentQuery::TFrmTradeDocumentQuery(TradeQuerySpec spec, QWidget* par
     BtnPrint->setEnabled(false);
     connect(BtnDetail, &QToolButton::clicked, this, &TFrmTradeDocumentQuery::DetailClick);
     connect(BtnPrint, &QToolButton::clicked, this, &TFrmTradeDocumentQuery::PrivilegePrintClick);
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu->popup(DBGrid1->viewport()->mapToGlobal(at)); });
+}
+
+void TFrmTradeDocumentQuery::addPrivilegedDelete()
+{
+    PopupMenu->addSeparator();
+    ActPrivDelete = PopupMenu->addAction(QStringLiteral("特权删除"), this, &TFrmTradeDocumentQuery::PrivilegedDeleteClick);
+    ActPrivDelete->setEnabled(false);
+}
+
+void TFrmTradeDocumentQuery::setPickerMode(int mode)
+{
+    m_pickerMode = mode;
+    setPicking(true, QStringLiteral("InOutNo"), QStringLiteral("请选择一张出库单！"));
+}
+
+void TFrmTradeDocumentQuery::lockChoice(const QString& name, int index)
+{
+    auto* combo = qobject_cast<QComboBox*>(Panel->control(name));
+    combo->setCurrentIndex(index);
+    combo->setEnabled(false);
+}
+
+void TFrmTradeDocumentQuery::openOnRow(const QAction* action, const QString& routine)
+{
+    runForRow(action, [&] {
+        Openers::open(routine, {QString::number(currentKey()), QStringLiteral("0"), QStringLiteral("1")});
+    });
 }
 
 QString TFrmTradeDocumentQuery::logModule() const
@@ -91,11 +138,14 @@ void TFrmTradeDocumentQuery::showEvent(QShowEvent* event)
     m_shownOnce = true;
     m_rightPrint = HasRight(m_spec.printRight);
     m_rightDetail = HasRight(m_spec.detailRight);
+    m_rightDelete = HasRight(m_spec.deleteRight);
     BtnDetail->setEnabled(m_rightDetail);
     if (auto* first = qobject_cast<QCheckBox*>(Panel->control(QStringLiteral("CBDate1"))))
         first->setChecked(true);
     // the cost columns follow the cost right, also after a column choice
     DBGrid1->setWithheldFields(DM_data->RightCostPrice ? QStringList() : TradeCostFields);
+    if (isPicking())
+        lockChoice(m_spec.approvalChoice, m_pickerMode == 100 ? 4 : std::max(m_pickerMode, 0));
     prepareShown();
     updateRowButtons();
 }
@@ -117,7 +167,7 @@ SqlCondition TFrmTradeDocumentQuery::statementOf(const TradeQuerySpec& spec,
         .goodsScope(QStringLiteral("c"))
         .ownDocuments(QStringLiteral("a.ZDMan"));
     // the key and line keep a document's lines together and in their order
-    return f.appended(TradeDesign.arg(names.join(QLatin1Char(' '))),
+    return f.appended(TradeDesign.arg(names.join(QLatin1Char(' ')), spec.wishWord),
                       QStringLiteral(" ORDER BY a.InOutDate DESC, a.InOutRecnum, b.MXRecNum"));
 }
 
@@ -156,6 +206,8 @@ void TFrmTradeDocumentQuery::updateRowButtons()
     for (const auto& kind : m_spec.kinds)
         listed = listed || kind.first == currentKind();
     BtnPrint->setEnabled(currentKey() > 0 && (currentFlags() & dsPrinted) && listed && m_rightPrint);
+    if (ActPrivDelete)
+        ActPrivDelete->setEnabled(currentKey() > 0 && !(currentFlags() & dsChecked) && m_rightDelete);
 }
 
 void TFrmTradeDocumentQuery::DetailClick()
@@ -175,6 +227,34 @@ void TFrmTradeDocumentQuery::PrivilegePrintClick()
     if (!BtnPrint->isEnabled())
         return;
     PrivilegeReprint(this, currentKey(), false);
+}
+
+void TFrmTradeDocumentQuery::PrivilegedDeleteClick()
+{
+    updateRowButtons();
+    if (!ActPrivDelete || !ActPrivDelete->isEnabled())
+        return;
+    const QString title = QStringLiteral("系统提示");
+    if (ShowMessage(QStringLiteral("数据删除后不能恢复,是否确定删除?"), title, MsgIcon::Question, MsgButtons::YesNo)
+        != IDYES)
+        return;
+    const StepOutcome out = removeDocument(currentKey(), currentKind());
+    if (out.done())
+        write_sys_log(DM_data->LoginUserID, m_spec.logModule, m_spec.deleteLogText + out.number);
+    if (out.status == StepOutcome::Failed)
+        LogIgnoredError(out.error, metaObject()->className(), out.message);
+    if (!out.done())
+        ShowMessage(out.message, title, out.status == StepOutcome::Refused ? MsgIcon::Information : MsgIcon::Error);
+    QueryClick();
+}
+
+QString PickTradeDocument(TFrmTradeDocumentQuery* form, int mode)
+{
+    form->setPickerMode(mode);
+    QString number;
+    QObject::connect(form, &TFrmQueryList::picked, form, [&number](const QString& n) { number = n; });
+    ModalHost::exec(form, nullptr);
+    return number;
 }
 
 void PrivilegeReprint(QWidget* parent, int key, bool renderFirst)

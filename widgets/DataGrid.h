@@ -147,8 +147,8 @@ private:
     bool m_layoutLoaded = false;
     bool m_layoutReset = false;
     bool m_quietErrors = false;
-    QSqlError m_lastError;
     bool m_titleSort = true;
+    QSqlError m_lastError;
 };
 
 // Toggles the sort of a grid on the field of the column at a position:

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/Messages.h"
+#include "core/QueryServices.h"
+#include "core/Rights.h"
 #include "widgets/DocumentEntry.h"
 #include "widgets/Openers.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <functional>
@@ -103,6 +106,37 @@ protected:
         this->addToolbarWidget(b);
         m_actions << b;
         return b;
+    }
+
+    // A privileged save of the shown document: the member's own right
+    // tested first (the form may be opened without its caller's test:
+    // "没有修改权限,不能操作！"), then `save`; a refusal shows its text and
+    // focuses the field it names, a failure its message; success says
+    // `doneText` and closes the form.
+    void runPrivilegedSave(int right, const std::function<StepOutcome()>& save, const QMap<QString, QWidget*>& fields,
+                           const QString& doneText)
+    {
+        const QString title = QStringLiteral("系统提示");
+        if (this->currentKey() <= 0)
+            return;
+        if (!HasRight(right)) {
+            ShowMessage(QStringLiteral("没有修改权限,不能操作！"), title, MsgIcon::Warning);
+            return;
+        }
+        const StepOutcome out = save();
+        if (out.status == StepOutcome::Refused) {
+            ShowMessage(out.message, title, MsgIcon::Information);
+            if (QWidget* field = fields.value(out.field))
+                field->setFocus();
+            return;
+        }
+        if (!out.done()) {
+            LogIgnoredError(out.error, this->metaObject()->className(), out.message);
+            ShowMessage(out.message, title, MsgIcon::Error);
+            return;
+        }
+        ShowMessage(doneText, title, MsgIcon::Information);
+        this->requestClose();
     }
 
     void showHeader(const QSqlRecord* row) override

@@ -475,6 +475,26 @@ const DocumentLines& TFrmDocumentEntry::lines(int grid) const
     return *m_grids.at(grid).lines;
 }
 
+QList<QVariant> TFrmDocumentEntry::typedLineValues(const QString& field) const
+{
+    QList<QVariant> values(lines(0).count());
+    const GridModel* m = DBGrid1->gridModel();
+    const int lineField = m->fieldIndex(QStringLiteral("LineNo"));
+    const int valueField = m->fieldIndex(field);
+    for (int row = 0; row < m->recordCount(); ++row) {
+        const int line = m->value(row, lineField).toInt();
+        if (line >= 0 && line < values.size())
+            values[line] = m->value(row, valueField);
+    }
+    return values;
+}
+
+bool TFrmDocumentEntry::finishLineEditing()
+{
+    auto* grid = qobject_cast<EditableDataGrid*>(DBGrid1);
+    return !grid || grid->finishEditing();
+}
+
 DataGrid* TFrmDocumentEntry::lineGrid(int grid) const
 {
     return m_grids.at(grid).grid;

@@ -180,6 +180,12 @@ public:
     const DocumentLines& lines(int grid) const;
     int lineGridCount() const { return static_cast<int>(m_grids.size()); }
     DataGrid* lineGrid(int grid) const;
+    // A line field as the first grid holds it (an editable column's typed
+    // values): one value per line, in the lines' order.
+    QList<QVariant> typedLineValues(const QString& field) const;
+    // Commits the cell being typed in, if any; false when the cell's rule
+    // refused it (the grid has said why).
+    bool finishLineEditing();
     QMenu* linePopup(int grid) const;
     // The shown document's key; 0 for a new one or none.
     int currentKey() const;

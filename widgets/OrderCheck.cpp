@@ -66,17 +66,9 @@ OrdersRecord TFrmOrderCheck::record() const
 QList<std::pair<int, QString>> TFrmOrderCheck::typedLineNotes() const
 {
     QList<std::pair<int, QString>> notes;
-    const GridModel* model = DBGrid1->gridModel();
-    const int lineField = model->fieldIndex(QStringLiteral("LineNo"));
-    const int notesField = model->fieldIndex(QStringLiteral("Notes"));
-    const DocumentLines& shown = lines(0);
-    for (int row = 0; row < model->recordCount(); ++row) {
-        const int line = model->value(row, lineField).toInt();
-        if (line < 0 || line >= shown.count())
-            continue;
-        notes.append({shown.at(line).extra.value(QStringLiteral("MXRecNum")).toInt(),
-                      model->value(row, notesField).toString()});
-    }
+    const QList<QVariant> typed = typedLineValues(QStringLiteral("Notes"));
+    for (int line = 0; line < typed.size(); ++line)
+        notes.append({lines(0).at(line).extra.value(QStringLiteral("MXRecNum")).toInt(), typed.at(line).toString()});
     return notes;
 }
 
@@ -111,7 +103,7 @@ void TFrmOrderCheck::BtnRejectClick()
     const int key = currentKey();
     if (key <= 0 || !stillOpen(key))
         return;
-    if (auto* grid = qobject_cast<EditableDataGrid*>(DBGrid1); grid && !grid->finishEditing())
+    if (!finishLineEditing())
         return;
     const StepOutcome out =
         record().reject(key, RejectNote->toPlainText(), typedLineNotes(), {m_spec.logModule, m_spec.rejectedLogText});

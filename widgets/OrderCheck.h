@@ -34,7 +34,7 @@ public:
     TFrmOrderCheck(const OrderCheckSpec& spec, const OrderHeaderPickers& pickers, QWidget* parent = nullptr);
 
     static DocumentEntryConfig checkConfig(const OrderCheckSpec& spec);
-    // The line remarks as they stand in the grid: (MXRecNum, text), in grid order.
+    // The line remarks as they stand in the grid: (MXRecNum, text), in line order.
     QList<std::pair<int, QString>> typedLineNotes() const;
 
     QPushButton* BtnReject;

@@ -224,21 +224,25 @@ private slots:
         QTEST(pending(), "afterApproval");
     }
 
-    // A printed receipt deleted gives its quantities back to the plan when
-    // they had been added; an approved one is refused.
+    // A receipt deleted gives its quantities back to the plan only when they
+    // had been added (printed while 31 = 0); an approved one is refused.
     void removeTakesBackTheReceipt_data()
     {
         QTest::addColumn<int>("p31");
+        QTest::addColumn<bool>("print");
         QTest::addColumn<QString>("afterRemove");
-        QTest::newRow("received at print") << 0 << "10.0000";
-        QTest::newRow("received at approval, not yet") << 1 << "10.0000";
+        QTest::newRow("received at print") << 0 << true << "10.0000";
+        QTest::newRow("never printed") << 0 << false << "10.0000";
+        QTest::newRow("received at approval, not yet") << 1 << true << "10.0000";
     }
     void removeTakesBackTheReceipt()
     {
         QFETCH(int, p31);
+        QFETCH(bool, print);
         const int key = saved(receipt({line(1, QStringLiteral("6"))}, QStringLiteral("CG1")));
         PurchaseSteps steps(db(), settings(1, 0, p31));
-        QVERIFY(steps.print(key, {}).done());
+        if (print)
+            QVERIFY(steps.print(key, {}).done());
         const StepOutcome removed = steps.remove(key);
         QVERIFY2(removed.done(), qPrintable(removed.message + removed.error.text()));
         QTEST(pending(), "afterRemove");
@@ -249,6 +253,37 @@ private slots:
         QVERIFY(steps.approve(approved).done());
         QCOMPARE(steps.remove(approved).status, StepOutcome::Refused);
         QCOMPARE(pending(), QStringLiteral("4.0000"));
+    }
+
+    // A paid receipt deleted: one negated "HC" copy of each payment's
+    // journal row and of each ledger row of its number, the payable and the
+    // payments alike.
+    void removeReversesPayments()
+    {
+        const int key = saved(receipt({line(1, QStringLiteral("2"))}));
+        PurchaseSteps steps(db(), settings(1, 0));
+        QVERIFY(steps.print(key, {}).done());
+        const QString number = text(QStringLiteral("select InOutNo from StoreGoodsInOut where InOutRecnum = ?"), {key});
+        for (int p = 1; p <= 2; ++p) {
+            run(QStringLiteral("insert into FinSyInfo (DanJucode, SyInout, SyType, FixNum, CarCode, ClientID, SumMoneys, "
+                               "CashID, CashMoney, BankMoney, BankMoney2, BankMoney3, OnthMoney) "
+                               "values (?, 1, 11, ?, ?, 2, 100, ?, 60, 20, 5, 5, 10)"),
+                {QStringLiteral("FK%1").arg(p), key, number, cash});
+            run(QStringLiteral("insert into ClientYewu (DanCode, ClientID, SkMoney, DataType) values (?, 2, 100, '采购付款')"),
+                {number});
+        }
+        QCOMPARE(postings(), 1);
+        QVERIFY(steps.remove(key).done());
+        QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo where DanJucode in ('FK1HC', 'FK2HC') and "
+                                      "SumMoneys = -100 and CashMoney = -60 and BankMoney = -20 and BankMoney2 = -5 "
+                                      "and BankMoney3 = -5 and OnthMoney = -10 and CarCode = ?"),
+                       {number}),
+                 2);
+        QCOMPARE(text(QStringLiteral("select string_agg(DataType || coalesce(YwMoney, 0)::text || '/' || "
+                                     "coalesce(SkMoney, 0)::text, ',' order by DataType, SkMoney) "
+                                     "from ClientYewu where DanCode = ?"),
+                      {number + "HC"}),
+                 QStringLiteral("采购付款0/-100.0000,采购付款0/-100.0000,采购入库货款-300.0000/0"));
     }
 
     // The payment dialog's rule: 22 = 1 at print; 22 = 2 at approval, or at

@@ -1,0 +1,93 @@
+#include "warehouse/DocumentCorrection.h"
+
+#include "core/Common.h"
+#include "core/StatementCache.h"
+#include "core/Transaction.h"
+#include "masterdata/Journal.h"
+#include "masterdata/PartnerLedger.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+QVariant CorrectionText(const QString& text)
+{
+    return text.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(text.trimmed());
+}
+
+QVariant CorrectionDate(bool wanted, const QString& text)
+{
+    const QDateTime at = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd hh:mm"));
+    return wanted && at.isValid() ? QVariant(at.toString(QStringLiteral("yyyy-MM-dd hh:mm:00")))
+                                  : QVariant(QMetaType(QMetaType::QString));
+}
+
+StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, const QString& operatorId)
+{
+    QStringList kinds;
+    for (int kind : c.kinds)
+        kinds << QString::number(kind);
+    StepOutcome out;
+    QSqlError error;
+    const bool ok = RunInTransaction(db, [&](QSqlError& failure) {
+        out = StepOutcome();
+        out.status = StepOutcome::Failed;
+        QSqlQuery* q = RunCached(db,
+                                 QStringLiteral("select InOutNo, coalesce(ClientID, 0) from StoreGoodsInOut "
+                                                "where InOutRecnum = :key and InOutType in (%1) for update")
+                                     .arg(kinds.join(QStringLiteral(", "))),
+                                 {{QStringLiteral(":key"), c.key}}, &failure);
+        if (!q)
+            return false;
+        if (!q->next()) {
+            out.status = StepOutcome::Refused;
+            out.message = QStringLiteral("该单号不存在！");
+            return false;
+        }
+        out.key = c.key;
+        out.number = q->value(0).toString().trimmed();
+        const int oldClient = q->value(1).toInt();
+        q->finish();
+        QVariantMap header = c.values;
+        header.insert(QStringLiteral(":key"), c.key);
+        header.insert(QStringLiteral(":client"), c.clientId);
+        if (!RunCached(db,
+                       QStringLiteral("update StoreGoodsInOut set ClientID = :client, %1 where InOutRecnum = :key")
+                           .arg(c.assignments),
+                       header, &failure))
+            return false;
+        // the n-th note goes to the n-th line, as the lines were shown
+        for (qsizetype n = 0; n < c.lineNotes.size(); ++n) {
+            if (!RunCached(db,
+                           QStringLiteral("update StoreGoodsInOutDetail set Notes = :notes where MXRecNum = "
+                                          "(select MXRecNum from StoreGoodsInOutDetail where InOutRecnum = :key "
+                                          "order by MXRecNum offset :n limit 1)"),
+                           {{QStringLiteral(":notes"), c.lineNotes.at(n)}, {QStringLiteral(":key"), c.key},
+                            {QStringLiteral(":n"), int(n)}},
+                           &failure))
+                return false;
+        }
+        if (c.clientId != oldClient && !out.number.isEmpty()) {
+            if (!PartnerLedger::changePartner(db, out.number, c.clientId, &failure)
+                || !Journal::changePartner(db, out.number, c.clientId, &failure))
+                return false;
+        }
+        QSqlQuery* names = RunCached(db,
+                                     QStringLiteral("select coalesce((select ClientName from ClientInfo where ClientID = :old), ''), "
+                                                    "coalesce((select ClientName from ClientInfo where ClientID = :new), '')"),
+                                     {{QStringLiteral(":old"), oldClient}, {QStringLiteral(":new"), c.clientId}}, &failure);
+        if (!names || !names->next())
+            return false;
+        const QString remark = c.logText.arg(out.number, names->value(0).toString(), names->value(1).toString());
+        names->finish();
+        write_sys_log(db, operatorId, c.logModule, remark);
+        return true;
+    }, &error);
+    if (ok) {
+        out.status = StepOutcome::Done;
+    } else if (out.status != StepOutcome::Refused) {
+        out.status = StepOutcome::Failed;
+        out.error = error;
+        out.message = QStringLiteral("特权修改出错！");
+    }
+    return out;
+}
