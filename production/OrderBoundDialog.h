@@ -11,6 +11,9 @@ class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 
+// The title of the step forms' messages.
+inline const QString OrderStepTitle = QStringLiteral("系统提示");
+
 // What a step form on one order states besides its lower part and action.
 struct OrderBoundSpec
 {
