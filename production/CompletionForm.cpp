@@ -1,6 +1,7 @@
 #include "production/CompletionForm.h"
 
 #include "core/Common.h"
+#include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "masterdata/UntPickers.h"
@@ -82,11 +83,10 @@ TFrmMadeEndChengben::TFrmMadeEndChengben(QWidget* parent) : TFrmOrderBoundDialog
     place(QStringLiteral("完工说明"), SuccEndNote = edit(panel, "SuccEndNote"));
     place(QStringLiteral("核算日期"), CBHSDate = dateBox(panel, "CBHSDate"));
     place(QStringLiteral("成本核算员"), personCell(panel, CMBCBHSMan, "CMBCBHSMan", 2));
-    const char* names[6] = {"CLCB", "GSCB", "YSCB", "OTCB", "OTCB2", "OTCB3"};
     const QStringList labels{QStringLiteral("材料成本"), QStringLiteral("人工成本"), QStringLiteral("运输成本"),
                              QStringLiteral("损耗成本"), QStringLiteral("其他成本"), QStringLiteral("其他成本2")};
     for (int i = 0; i < 6; ++i) {
-        CostParts[size_t(i)] = edit(panel, names[i]);
+        CostParts[size_t(i)] = edit(panel, CompletionCostColumns()[size_t(i)]);
         place(labels.at(i), CostParts[size_t(i)]);
         connect(CostParts[size_t(i)], &QLineEdit::textChanged, this, &TFrmMadeEndChengben::showTotal);
     }
@@ -158,9 +158,20 @@ void TFrmMadeEndChengben::ActionClick()
         return;
     }
     if (ShowMessage(QStringLiteral("生产完工处理成功，是否打印完工单？"), OrderStepTitle, MsgIcon::Question, MsgButtons::YesNo)
-            == IDYES
-        && m_print)
-        m_print(orderKey());
+        == IDYES) {
+        QVariantMap values{{QStringLiteral("SuccEndDate"), e.endDate.date()},
+                           {QStringLiteral("SuccEndMan"), CMBSuccEndMan->currentText().trimmed()},
+                           {QStringLiteral("SHLV"), e.damaged},
+                           {QStringLiteral("SuccEndNote"), e.endNote},
+                           {QStringLiteral("CBHSDate"), e.costDate.date()},
+                           {QStringLiteral("CBHSMan"), CMBCBHSMan->currentText().trimmed()},
+                           {QStringLiteral("CBMoneys"), CBMoneys->text()},
+                           {QStringLiteral("CBNote"), e.costNote},
+                           {QStringLiteral("ZDName"), DM_data->LoginUserName}};
+        for (size_t i = 0; i < e.costParts.size(); ++i)
+            values.insert(QString::fromLatin1(CompletionCostColumns()[i]), e.costParts[i]);
+        printStep(QStringLiteral("生产完工单"), values);
+    }
     requestClose();
 }
 

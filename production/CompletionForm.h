@@ -18,9 +18,6 @@ class TFrmMadeEndChengben : public TFrmOrderBoundDialog
 public:
     explicit TFrmMadeEndChengben(QWidget* parent = nullptr);
 
-    // Stand-in for tests: what 是否打印 does with the completed order.
-    void setPrinter(std::function<void(int orderKey)> print) { m_print = std::move(print); }
-
     QDateTimeEdit* SuccEndDate;
     ScopedComboBox* CMBSuccEndMan;
     QLineEdit* SHLV;
@@ -43,7 +40,6 @@ private:
     void showTotal();
 
     bool m_filled = false;
-    std::function<void(int)> m_print;
 };
 
 // The entry routine (modal; the order loads only when it passes the look-up).

@@ -6,9 +6,13 @@
 
 #include <QSqlQuery>
 
-namespace {
-const char* const CostColumns[6] = {"CLCB", "GSCB", "YSCB", "OTCB", "OTCB2", "OTCB3"};
+const std::array<const char*, 6>& CompletionCostColumns()
+{
+    static const std::array<const char*, 6> columns{"CLCB", "GSCB", "YSCB", "OTCB", "OTCB2", "OTCB3"};
+    return columns;
+}
 
+namespace {
 // A figure as typed: its exact text, or null when it is no number.
 QVariant figure(const QString& typed)
 {
@@ -65,7 +69,7 @@ StepOutcome OrderCompletion::complete(const CompletionEntry& e)
             sql += QStringLiteral(", CBHSDate = coalesce(cast(:costDate as timestamp), localtimestamp), "
                                   "CBHSMan = :costMan, CBMoneys = cast(:total as numeric), CBNote = :costNote");
             for (int i = 0; i < 6; ++i) {
-                const QString column = QString::fromLatin1(CostColumns[i]);
+                const QString column = QString::fromLatin1(CompletionCostColumns()[size_t(i)]);
                 sql += QStringLiteral(", %1 = coalesce(cast(:%1 as numeric), %1)").arg(column);
                 values.insert(QLatin1Char(':') + column, figure(e.costParts.at(size_t(i))));
             }

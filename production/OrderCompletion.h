@@ -24,6 +24,9 @@ struct CompletionEntry
     QString costNote;
 };
 
+// The order's columns of the six cost parts, in the entry's order.
+const std::array<const char*, 6>& CompletionCostColumns();
+
 // The total cost: the sum of the parts that are numbers, at four places.
 Decimal4 CompletionTotalCost(const std::array<QString, 6>& parts);
 

@@ -156,9 +156,22 @@ void TFrmReceiptDialog::ActionClick()
             Number->setFocus();
         return;
     }
-    if (ShowMessage(QStringLiteral("生产入库成功，是否打印入库单？"), OrderStepTitle, MsgIcon::Question, MsgButtons::YesNo) == IDYES
-        && m_print)
-        m_print(out.number);
+    if (ShowMessage(QStringLiteral("生产入库成功，是否打印入库单？"), OrderStepTitle, MsgIcon::Question, MsgButtons::YesNo)
+        == IDYES) {
+        // the order's figures as they were before this receipt
+        const Decimal4 price = e.goodsState == QStringLiteral("成品")
+                                   ? StoredDecimal(order().value(QStringLiteral("MadePrice")))
+                                   : Decimal4();
+        printStep(m_conversion ? QStringLiteral("半成品转成品单") : QStringLiteral("生产入库单"),
+                  {{QStringLiteral("NewInOutNo"), out.number},
+                   {QStringLiteral("NewNote"), e.note},
+                   {QStringLiteral("NewInOutDate"), e.date.date()},
+                   {QStringLiteral("NewSellMan"), CMBSellMan2->currentText().trimmed()},
+                   {QStringLiteral("NewNumber"), e.quantity.toShortString()},
+                   {QStringLiteral("NewMoneys"), (e.quantity * price).toString(4)},
+                   {QStringLiteral("GoodsState"), m_conversion ? QString() : e.goodsState},
+                   {QStringLiteral("ZDName"), DM_data->LoginUserName}});
+    }
     // the counters as they are now; 责任人, quantity and note stay for the next receipt
     loadOrder(orderKey());
 }

@@ -18,9 +18,6 @@ public:
     TFrmReceiptDialog(bool conversion, const QString& goodsState, QWidget* parent = nullptr);
 
     QString goodsState() const { return m_state; }
-    // Stand-in for tests: what 是否打印 does with a saved document (number).
-    void setPrinter(std::function<void(const QString& number)> print) { m_print = std::move(print); }
-
     QLineEdit* SuccNumber;
     QLineEdit* NoSuccNumber;
     QLineEdit* BanCengNumber;
@@ -42,7 +39,6 @@ private:
     bool m_conversion;
     QString m_state;
     bool m_filled = false;
-    std::function<void(const QString&)> m_print;
 };
 
 // "生产成品入库" / "生产半成品入库".

@@ -8,6 +8,7 @@
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
+#include "tests/platform/PdfTools.h"
 #include "tests/production/ProductionFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -27,6 +29,7 @@ class TestReceiptForms : public QObject
 private:
     std::unique_ptr<TestSession> session;
     std::unique_ptr<MessageRecorder> messages;
+    QTemporaryDir pdfFolder;
     int order = 0;
 
     static bool choose(QComboBox* combo, const QString& code)
@@ -109,6 +112,57 @@ private slots:
         QCOMPARE(ComboSelectedCode(form.CMBSellMan2), QStringLiteral("P3"));
         QCOMPARE(session->text("select concat_ws('|', InOutNo, SellMan, Note) from StoreGoodsInOut"),
                  QStringLiteral("SC001-1|P3|第一批"));
+    }
+
+    // The printed receipt: the order's figures as they were before it, the
+    // receipt's own values, a partner name with an apostrophe intact.
+    void printedReceipt()
+    {
+        QVERIFY(session->exec("update ClientInfo set ClientName = 'O''Neil 门店' where ClientID = 1"));
+        QVERIFY(session->exec("update MadeInfoMaster set ClientID = 1"));
+        const QString pdf = pdfFolder.filePath(QStringLiteral("receipt.pdf"));
+        TFrmMadeChengpinIn form;
+        form.setOpenedFromOtherForm(true);
+        form.setPrintOutput(PrintOutput{pdf});
+        form.setOrderKey(order);
+        form.show();
+        QVERIFY(choose(form.CMBSellMan2, QStringLiteral("P3")));
+        form.Number->setText(QStringLiteral("3"));
+        form.ActionClick();  // yes to the print
+        const QString text = PdfTools::text(pdf);
+        for (const char* shown : {"生产入库单", "SC001-1", "O'Neil", "库管员", "已入库数"})
+            QVERIFY2(text.contains(QString::fromUtf8(shown)), qPrintable(text));
+        // received 6 before this receipt of 3: the print shows 6, never 9
+        QVERIFY2(text.contains(QStringLiteral("6.00")) && !text.contains(QStringLiteral("9.00")), qPrintable(text));
+    }
+
+    // The conversion's and the completion's templates render too.
+    void otherTemplates()
+    {
+        QVERIFY(session->exec("update MadeInfoMaster set BanCengNumber = 2"));
+        const QString conversionPdf = pdfFolder.filePath(QStringLiteral("conversion.pdf"));
+        {
+            TFrmMadeChangeIn form;
+            form.setOpenedFromOtherForm(true);
+            form.setPrintOutput(PrintOutput{conversionPdf});
+            form.setOrderKey(order);
+            form.show();
+            QVERIFY(choose(form.CMBSellMan2, QStringLiteral("P3")));
+            form.Number->setText(QStringLiteral("2"));
+            form.ActionClick();
+        }
+        QVERIFY(PdfTools::text(conversionPdf).contains(QStringLiteral("半成品转成品单")));
+        const QString completionPdf = pdfFolder.filePath(QStringLiteral("completion.pdf"));
+        TFrmMadeEndChengben form;
+        form.setOpenedFromOtherForm(true);
+        form.setPrintOutput(PrintOutput{completionPdf});
+        form.setOrderKey(order);
+        form.show();
+        QVERIFY(choose(form.CMBSuccEndMan, QStringLiteral("P6")));
+        form.SuccEndNote->setText(QStringLiteral("按期完工"));
+        form.ActionClick();
+        const QString text = PdfTools::text(completionPdf);
+        QVERIFY2(text.contains(QStringLiteral("生产完工单")) && text.contains(QStringLiteral("按期完工")), qPrintable(text));
     }
 
     // The conversion's shortage; the entry routine's look-up.
