@@ -12,12 +12,16 @@
 #include "tests/production/ProductionFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
+#include "platform/report/ReportOutput.h"
 #include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -134,6 +138,28 @@ private slots:
             QVERIFY2(text.contains(QString::fromUtf8(shown)), qPrintable(text));
         // received 6 before this receipt of 3: the print shows 6, never 9
         QVERIFY2(text.contains(QStringLiteral("6.00")) && !text.contains(QStringLiteral("9.00")), qPrintable(text));
+    }
+
+    // A template that cannot be rendered: the message, and the receipt stays saved.
+    void renderErrorKeepsTheReceipt()
+    {
+        const QString broken = ReportFolders::savePath(QStringLiteral("生产入库单"));
+        QDir().mkpath(QFileInfo(broken).path());
+        QFile file(broken);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<report><band type=\"master\" height=\"5000\"><field value=\"NoSuchField\"/></band></report>");
+        file.close();
+        TFrmMadeChengpinIn form;
+        form.setOpenedFromOtherForm(true);
+        form.setPrintOutput(PrintOutput{pdfFolder.filePath(QStringLiteral("broken.pdf"))});
+        form.setOrderKey(order);
+        form.show();
+        QVERIFY(choose(form.CMBSellMan2, QStringLiteral("P3")));
+        form.Number->setText(QStringLiteral("1"));
+        form.ActionClick();
+        QFile::remove(broken);
+        QVERIFY(messages->texts().contains(QStringLiteral("打印出现错误，请检查原因！")));
+        QCOMPARE(session->count("select count(*) from StoreGoodsInOut"), 1);
     }
 
     // The conversion's and the completion's templates render too.
