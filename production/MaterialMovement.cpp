@@ -88,11 +88,6 @@ QString openSql(TMaterialMoveType kind, int control)
                                      "coalesce(a.TJAmount, 0)");
 }
 
-Decimal4 decimalOf(const QVariant& value)
-{
-    return value.isNull() ? Decimal4() : Decimal4::parse(value.toString()).value_or(Decimal4::invalid());
-}
-
 // A line of the order as locked for the save.
 struct LockedLine
 {
@@ -211,11 +206,11 @@ StepOutcome MaterialMovement::save(int orderKey, const QList<MaterialMoveEntry>&
             l.recNum = q->value(0).toInt();
             l.goodsCode = q->value(1).toInt();
             l.goodsState = q->value(2).toString();
-            l.price = decimalOf(q->value(3));
-            l.prepared = decimalOf(q->value(4));
-            l.issued = decimalOf(q->value(5));
-            l.used = decimalOf(q->value(6));
-            l.returned = decimalOf(q->value(7));
+            l.price = StoredDecimal(q->value(3));
+            l.prepared = StoredDecimal(q->value(4));
+            l.issued = StoredDecimal(q->value(5));
+            l.used = StoredDecimal(q->value(6));
+            l.returned = StoredDecimal(q->value(7));
             l.selfCode = q->value(8).toString();
             l.goodsName = q->value(9).toString();
             l.model = q->value(10).toString();

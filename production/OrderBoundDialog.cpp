@@ -6,6 +6,7 @@
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
 #include "production/ProductionOrderRecord.h"
+#include "production/StepPrint.h"
 #include "widgets/DocumentCheck.h"
 #include "widgets/FormSkin.h"
 
@@ -26,13 +27,17 @@ QString headerSql(bool partnersOfBothKinds)
 {
     return QStringLiteral(
                "select a.*, c.SelfCode, concat(c.GoodsName, c.Model, c.Style) as GoodsFullName, st.TypeName as StoreName, "
-               "cl.ClientName, d.DepartName, sm.C_name as SellManName, zd.C_name as MakerName "
+               "cl.ClientName, d.DepartName, sm.C_name as SellManName, zd.C_name as MakerName, "
+               "mm.C_name as MassManName, sf.C_name as SafeManName, "
+               "coalesce(a.MadeNumber, 0) - coalesce(a.SuccNumber, 0) as NoSuccNumber "
                "from MadeInfoMaster a join GoodsInfoList c on c.GoodsCode = a.MadeGoodscode "
                "left join YansecimaKf st on st.StoreID = a.StoreID %1 "
                "left join Department d on d.DepartID = a.DepartID %2 "
                "left join ClientInfo cl on cl.ClientID = a.ClientID and cl.LeixingFlag in (%3) %4 "
                "left join DepartPeson sm on sm.C_code = a.SellMan "
                "left join DepartPeson zd on zd.C_code = a.InputMan "
+               "left join DepartPeson mm on mm.C_code = a.MassMan "
+               "left join DepartPeson sf on sf.C_code = a.SafeMan "
                "where a.ScRecNum = ?")
         .arg(StoreScopeCondition(QStringLiteral("st")), DepartScopeCondition(QStringLiteral("d")),
              partnersOfBothKinds ? QStringLiteral("0, 1") : QStringLiteral("1"),
@@ -154,7 +159,7 @@ void TFrmOrderBoundDialog::showEvent(QShowEvent* event)
     if (IsAcceptedOrder(DM_data->db(), m_spec.state, m_pendingKey))
         loadOrder(m_pendingKey);
     else
-        ShowMessage(m_spec.notFound, QStringLiteral("系统提示"), MsgIcon::Information);
+        ShowMessage(m_spec.notFound, OrderStepTitle, MsgIcon::Information);
 }
 
 void TFrmOrderBoundDialog::BtnQueryClick()
@@ -164,7 +169,7 @@ void TFrmOrderBoundDialog::BtnQueryClick()
         return;
     const int key = AcceptedOrderKey(DM_data->db(), m_spec.state, number);
     if (key <= 0) {
-        ShowMessage(m_spec.notFound, QStringLiteral("系统提示"), MsgIcon::Information);
+        ShowMessage(m_spec.notFound, OrderStepTitle, MsgIcon::Information);
         return;
     }
     loadOrder(key);
@@ -180,6 +185,7 @@ bool TFrmOrderBoundDialog::loadOrder(int key)
         return false;
     }
     m_order = q.record();
+    m_orderValues = ReportRecordOf(q);
     m_key = key;
     const auto text = [this](const char* field) { return m_order.value(QString::fromLatin1(field)).toString().trimmed(); };
     EdtInOutNo->setText(text("InOutNo"));
@@ -212,6 +218,20 @@ bool TFrmOrderBoundDialog::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return ModuleForm::eventFilter(watched, event);
+}
+
+void TFrmOrderBoundDialog::printStep(const QString& templateName, const QVariantMap& values)
+{
+    RenderedReport pages;
+    try {
+        pages = RenderOrderStep(templateName, m_orderValues, values);
+    } catch (const ReportError& e) {
+        LogIgnoredError(QSqlError(QString(), QString::fromUtf8(e.what()), QSqlError::UnknownError),
+                        QStringLiteral("TFrmOrderBoundDialog.printStep"), templateName);
+        ShowMessage(QStringLiteral("打印出现错误，请检查原因！"), OrderStepTitle, MsgIcon::Information);
+        return;
+    }
+    PrintDocument(pages, m_output, QStringLiteral("打印出现错误，请检查原因！\n"));
 }
 
 void TFrmOrderBoundDialog::showFor(TFrmOrderBoundDialog* form, int orderKey)

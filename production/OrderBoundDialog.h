@@ -1,15 +1,20 @@
 #pragma once
 
+#include "platform/report/ReportOutput.h"
 #include "production/OrderAcceptance.h"
 #include "widgets/ModuleForm.h"
 
 #include <QSqlRecord>
+#include <QVariantMap>
 
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+
+// The title of the step forms' messages.
+inline const QString OrderStepTitle = QStringLiteral("系统提示");
 
 // What a step form on one order states besides its lower part and action.
 struct OrderBoundSpec
@@ -45,8 +50,12 @@ public:
     void setOrderKey(int key) { m_pendingKey = key; }
     // The loaded order; 0 while none is.
     int orderKey() const { return m_key; }
-    // The loaded order's row (MadeInfoMaster with the names shown).
+    // The loaded order's row (MadeInfoMaster with the names shown), and the
+    // same as a print takes it (figures exact).
     const QSqlRecord& order() const { return m_order; }
+    const QVariantMap& orderValues() const { return m_orderValues; }
+    // Where a step's print goes (default: the printer, without a dialog).
+    void setPrintOutput(const PrintOutput& output) { m_output = output; }
 
     // Shows a member modally for an order and returns when it has closed.
     static void showFor(TFrmOrderBoundDialog* form, int orderKey);
@@ -85,6 +94,10 @@ protected:
     void setLowerPart(QWidget* part);
     // A status pane, left of "制单：".
     QLabel* addStatusPane(const char* name);
+    // Prints the step on its template: the order as loaded before the step
+    // and the step's values; a failure says "打印出现错误，请检查原因！" and
+    // what was saved stays saved.
+    void printStep(const QString& templateName, const QVariantMap& values);
     // The member fills its lower part for the loaded order.
     virtual void orderLoaded() = 0;
 
@@ -97,6 +110,8 @@ private:
     QVBoxLayout* m_layout;
     QHBoxLayout* m_status;
     QSqlRecord m_order;
+    QVariantMap m_orderValues;
+    PrintOutput m_output;
     int m_key = 0;
     int m_pendingKey = 0;
     bool m_shownOnce = false;
