@@ -3,6 +3,7 @@
 #include "production/CheckItemForms.h"
 #include "production/StepForms.h"
 #include "production/UntMadePlane.h"
+#include "production/UntMadeSafe.h"
 #include "production/UntMadePlaneCheck.h"
 #include "production/UntMadePlaneCx.h"
 #include "production/UntMadePlaneNoCheck.h"
@@ -38,5 +39,10 @@ void RegisterProductionTargets()
     // (order key, order number, entry kind)
     Openers::registerRoutine(QStringLiteral("ShowOrderTrackingLog"), [](const QStringList& a) {
         ShowOrderTrackingLog(a.value(0).toInt(), a.value(1), a.value(2).toInt());
+    });
+    Openers::registerDocked<TFrmMadeSafe>("TFrmMadeSafe");
+    // (inspection key, view flag)
+    Openers::registerRoutine(QStringLiteral("ShowSafetyInspection"), [](const QStringList& a) {
+        ShowSafetyInspection(a.value(0).toInt(), a.value(1).toInt());
     });
 }
