@@ -33,7 +33,7 @@ struct RegisterTraits
     QString numberColumn;     // "Danhao"
     int series = 0;           // numbering series (TXuhaoNo); 0: the number is typed
     int printKind = -1;       // TPrintCounterKind; -1: no counter
-    QString templateName;     // default print template; empty: no print
+    QString templateName;     // default print template ("安全巡检记录"); empty: no print
     int rightsBase = 0;       // B: the menu right; B + 1 … B + 5 add … approve
     RegisterStateModel state = RegisterStateModel::Bits;
     QString operatorColumn = QStringLiteral("InputMan");  // the saving operator; empty: the member writes it

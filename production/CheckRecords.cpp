@@ -40,7 +40,7 @@ RenderedReport renderSafetyInspection(QSqlDatabase db, const QSqlRecord& row)
         throw ReportError(QStringLiteral("安全巡检记录"));
     data.addDetail(QStringLiteral("results"), ReportRowsOf(*d));
     d->finish();
-    return RenderDocument(QStringLiteral("Report/安全巡检记录.rmf"), data, db);
+    return RenderDocument(SafetyInspectionTraits().templateName, data, db);
 }
 
 bool approveSafety(QSqlDatabase db, const QSqlRecord& row, QSqlError& error)
@@ -77,7 +77,7 @@ RegisterTraits SafetyInspectionTraits()
     t.numberColumn = QStringLiteral("Danhao");
     t.series = xnProductionCheck;
     t.printKind = pcProductionCheck;
-    t.templateName = QStringLiteral("Report/安全巡检记录.rmf");
+    t.templateName = QStringLiteral("安全巡检记录");
     t.rightsBase = 201100;
     t.state = RegisterStateModel::Bits;
     t.approveLogPrefix = QStringLiteral("审核安全巡检单号：");

@@ -19,7 +19,7 @@ enum TProductionCheckType : int {
 inline constexpr int diProductionCheckType = 33;
 
 // The register of safety inspections: series 47, print kind 26 with
-// "Report/安全巡检记录.rmf", rights 201101 … 201105; approval writes the
+// "Report/安全巡检记录.rmf" (template "安全巡检记录"), rights 201101 … 201105; approval writes the
 // linked order's NexCkeckDate (when NextDate is set) and SafeCkeckDate
 // (from BeginDate).
 RegisterTraits SafetyInspectionTraits();

@@ -66,6 +66,8 @@ public:
 
     // The current row's key; 0 when none.
     int currentKey() const;
+    // Tests stand in for the dialog.
+    void setEditor(std::function<void(int key, bool view)> editor) { m_spec.openEditor = std::move(editor); }
 
 public slots:
     void BtnAddClick();
