@@ -211,9 +211,20 @@ RenderedReport RegisterBook::renderRecord(QSqlDatabase db, const QString& templa
 
 StepOutcome RegisterBook::print(int key, const PrintOutput& output)
 {
+    const QString name = m_traits.templateName;
+    return print(key,
+                 m_traits.render ? m_traits.render
+                                 : Render([name](QSqlDatabase db, const QSqlRecord& row) {
+                                       return renderRecord(db, name, row);
+                                   }),
+                 output);
+}
+
+StepOutcome RegisterBook::print(int key, const Render& render, const PrintOutput& output)
+{
     if (!m_traits.prints())
         return StepOutcome::refused(QStringLiteral("该单据不能打印！"));
-    if (!CanPrintTo(output))
+    if (render && !CanPrintTo(output))
         return StepOutcome::refused(NoPrinterRefusal);
     StepOutcome out;
     const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
@@ -227,14 +238,14 @@ StepOutcome RegisterBook::print(int key, const PrintOutput& output)
         }
         out.number = row.value(m_traits.numberColumn).toString();
         try {
-            out.pages = m_traits.render ? m_traits.render(m_db, row)
-                                        : renderRecord(m_db, m_traits.templateName, row);
+            if (render)
+                out.pages = render(m_db, row);
         } catch (const ReportError& e) {
             error = QSqlError(e.message(), {}, QSqlError::UnknownError);
             return false;
         }
         if (m_traits.printKind >= 0)
-            AddPrintCount(out.number, m_traits.printKind);
+            AddPrintCount(m_db, out.number, m_traits.printKind, m_operator);
         out.status = StepOutcome::Done;
         return true;
     }, &out.error);
@@ -242,7 +253,8 @@ StepOutcome RegisterBook::print(int key, const PrintOutput& output)
         return registerFailed(QStringLiteral("打印出错！"), out.error);
     if (out.done()) {
         out.key = key;
-        PrintDocument(out.pages, output);
+        if (render)
+            PrintDocument(out.pages, output);
     }
     return out;
 }

@@ -97,6 +97,10 @@ public:
     // Renders the record and counts the print (RegisterPrint's counter) in
     // one transaction, then sends the pages; "打印出错！" rolls it back.
     StepOutcome print(int key, const PrintOutput& output = {});
+    // The same with another render; none counts without rendering (what a
+    // benchmark of the marks measures).
+    using Render = std::function<RenderedReport(QSqlDatabase db, const QSqlRecord& record)>;
+    StepOutcome print(int key, const Render& render, const PrintOutput& output);
     // "该单已审核，不需再审核!", "请先打印后审核!"; failed: "审核出错！".
     StepOutcome approve(int key);
     // Refused for an approved record ("该单已审核，不能删除!"); the record's
