@@ -690,8 +690,8 @@ void benchSafetyList(const QString& socketFolder, const QString& database, int r
                                "case when n % 3 = 0 or n % 10 = 0 then 'ADMIN' end, case when n % 10 = 0 then "
                                "localtimestamp end, case when n % 10 = 0 then 'ADMIN' end, 'ADMIN', 'ADMIN', GoodsCode, "
                                "case when n % 3 = 0 then 'SC' || n end, 1 + n % 2, '王工', '例行巡检' from "
-                               "(select GoodsCode, row_number() over (order by GoodsCode) as n from GoodsInfoList) g, "
-                               "generate_series(0, 1) k where n + k * 10000 <= 20000"))
+                               "(select GoodsCode, row_number() over (order by GoodsCode) as r from GoodsInfoList) g, "
+                               "generate_series(0, 1) k, lateral (select r + k * 10000 as n) x where x.n <= 20000"))
         && run(db, QStringLiteral("analyze Made_FuzhuInfo"));
     if (made) {
         Bench::BareConnection bare(database);
