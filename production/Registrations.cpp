@@ -6,6 +6,7 @@
 #include "production/ReceiptForms.h"
 #include "production/StepForms.h"
 #include "production/UntMadePlane.h"
+#include "production/UntMadeSafe.h"
 #include "production/UntMadePlaneCheck.h"
 #include "production/UntMadePlaneCx.h"
 #include "production/UntMadePlaneNoCheck.h"
@@ -74,5 +75,10 @@ void RegisterProductionTargets()
     // (order key, order number, entry kind)
     Openers::registerRoutine(QStringLiteral("ShowOrderTrackingLog"), [](const QStringList& a) {
         ShowOrderTrackingLog(a.value(0).toInt(), a.value(1), a.value(2).toInt());
+    });
+    Openers::registerDocked<TFrmMadeSafe>("TFrmMadeSafe");
+    // (inspection key, view flag)
+    Openers::registerRoutine(QStringLiteral("ShowSafetyInspection"), [](const QStringList& a) {
+        ShowSafetyInspection(a.value(0).toInt(), a.value(1).toInt());
     });
 }
