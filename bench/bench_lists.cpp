@@ -18,7 +18,8 @@
 //   sales-document and purchase-document pending lists (every other issue of
 //   an even key a sales document, every other receipt of an even key a
 //   purchase receipt for the run): with the panel's defaults and with a
-//   month of print dates;
+//   month of print dates; the lists of money outstanding, the purchase and
+//   the outsourcing payment queries;
 // * operation log viewer: 10^5 log rows of the listed category by 20
 //   operators over three years (a database of its own);
 // * goods statistics of a month per store and over every store, and the
@@ -65,6 +66,8 @@
 #include "sales/UntSellResult.h"
 #include "masterdata/CatalogSpecs.h"
 #include "production/UntMadePlane.h"
+#include "production/UntMadeEntrustCx.h"
+#include "production/UntMadeEntrustYukuan.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
@@ -370,6 +373,20 @@ void benchPendingList(const QString& database, int rounds, QTextStream& out)
             AddAgreedDateDue(f, 3);
         }));
         section.compare(QStringLiteral("purchase payment query"), PurchasePaymentStatement({}));
+        // the outsourcing orders owing money (their defaults: approved, made
+        // in the last month) and due, and the outsourcing payments
+        const QDate today = QDate::currentDate();
+        section.compare(QStringLiteral("outsourcing balances"),
+                        OutsourcingBalanceQuery().statement([today](FilterBuilder& f) {
+                            f.dateRange(QStringLiteral("a.InOutDate"), today.addMonths(-1), today)
+                                .choice(2, ApprovalStateFragments());
+                        }));
+        section.compare(QStringLiteral("outsourcing payments due"),
+                        OutsourcingBalanceQuery().statement([](FilterBuilder& f) {
+                            f.choice(2, ApprovalStateFragments());
+                            AddAgreedDateDue(f, 3);
+                        }));
+        section.compare(QStringLiteral("outsourcing payment query"), OutsourcingPaymentStatement({}));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_pending"));
 }

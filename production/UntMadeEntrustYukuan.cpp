@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "masterdata/UntPickers.h"
 #include "production/ApprovedOrderPages.h"
+#include "production/UntMadeTaskCx.h"
 #include "sales/UntSellYukuan.h"
 #include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
@@ -140,29 +141,7 @@ PendingListConfig OutsourcingBalanceConfig(bool dueOnly)
     c.exportTitle = dueOnly ? QStringLiteral("委托约定付款表") : QStringLiteral("委托付余款表");
     c.keyField = QStringLiteral("ScRecNum");
     c.linesSql = ApprovedOrderPages::linesSql(DM_data ? DM_data->SysParams[42] : 0);
-    c.lineColumns = {{QStringLiteral("SelfCode"), QStringLiteral("辅料编号"), 100},
-                     {QStringLiteral("GoodsName"), QStringLiteral("辅料名称"), 120},
-                     {QStringLiteral("Model"), QStringLiteral("型号"), 80},
-                     {QStringLiteral("Style"), QStringLiteral("规格"), 80},
-                     {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
-                     {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50},
-                     {QStringLiteral("Amount"), QStringLiteral("数量"), 60},
-                     {QStringLiteral("SalePrice"), QStringLiteral("价格"), 70},
-                     {QStringLiteral("Moneys"), QStringLiteral("金额"), 80},
-                     {QStringLiteral("ZBManName"), QStringLiteral("备件人"), 60},
-                     {QStringLiteral("ZBDate"), QStringLiteral("备件日期"), 90},
-                     {QStringLiteral("ZBAmount"), QStringLiteral("备件数量"), 60},
-                     {QStringLiteral("LYManName"), QStringLiteral("领用人"), 60},
-                     {QStringLiteral("LYDate"), QStringLiteral("领料日期"), 90},
-                     {QStringLiteral("LYAmount"), QStringLiteral("领用数量"), 60},
-                     {QStringLiteral("SYManName"), QStringLiteral("用料人"), 60},
-                     {QStringLiteral("SYDate"), QStringLiteral("用料日期"), 90},
-                     {QStringLiteral("SYAmount"), QStringLiteral("用料数量"), 60},
-                     {QStringLiteral("TJManName"), QStringLiteral("退料人"), 60},
-                     {QStringLiteral("TJDate"), QStringLiteral("退料日期"), 90},
-                     {QStringLiteral("TJAmount"), QStringLiteral("退料数量"), 60},
-                     {QStringLiteral("YuAmount"), QStringLiteral("剩余数量"), 60},
-                     {QStringLiteral("Notes"), QStringLiteral("说明"), 150}};
+    c.lineColumns = MadeOrderMaterialColumns();
     // the payment dialog settles the order; the list queries again after it
     c.action = {QStringLiteral("BtnPay"), QStringLiteral("立即付款"), [](TFrmPendingCheckList& list) {
                     const int key = list.currentKey();
