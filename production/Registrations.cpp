@@ -1,6 +1,9 @@
 #include "production/Registrations.h"
 
 #include "production/CheckItemForms.h"
+#include "production/CompletionForm.h"
+#include "production/MaterialMovementForms.h"
+#include "production/ReceiptForms.h"
 #include "production/StepForms.h"
 #include "production/UntMadePlane.h"
 #include "production/UntMadePlaneCheck.h"
@@ -52,6 +55,27 @@ void RegisterProductionTargets()
     Openers::registerDocked<TFrmMadeEntrustCX>("TFrmMadeEntrustCX");
     Openers::registerDocked<TFrmMadeEntrustYukuan>("TFrmMadeEntrustYukuan");
     Openers::registerDocked<TFrmMadeEntrustYuyue>("TFrmMadeEntrustYuyue");
+    Openers::registerDocked<TFrmMadeBeiLiao>("TFrmMadeBeiLiao");
+    Openers::registerDocked<TFrmMadeLingLiao>("TFrmMadeLingLiao");
+    Openers::registerDocked<TFrmMadeJinLiao>("TFrmMadeJinLiao");
+    Openers::registerDocked<TFrmMadeTuiLiao>("TFrmMadeTuiLiao");
+    // (order key, modal flag)
+    for (const auto& [key, routine] : {std::pair{"ShowMaterialPreparation", &ShowMaterialPreparation},
+                                       std::pair{"ShowMaterialIssue", &ShowMaterialIssue},
+                                       std::pair{"ShowMaterialUse", &ShowMaterialUse},
+                                       std::pair{"ShowMaterialReturn", &ShowMaterialReturn}})
+        Openers::registerRoutine(QString::fromLatin1(key), [routine](const QStringList& a) {
+            routine(a.value(0).toInt(), a.value(1).toInt());
+        });
+    // (order key or -1, goods state "半成品" | "成品")
+    Openers::registerRoutine(QStringLiteral("ShowProductionReceipt"), [](const QStringList& a) {
+        ShowProductionReceipt(a.value(0).toInt(), a.value(1));
+    });
+    // (order key or -1)
+    Openers::registerRoutine(QStringLiteral("ShowSemiToFinished"),
+                             [](const QStringList& a) { ShowSemiToFinished(a.value(0).toInt()); });
+    Openers::registerRoutine(QStringLiteral("ShowCompletionCost"),
+                             [](const QStringList& a) { ShowCompletionCost(a.value(0).toInt()); });
     // (order key, order number, entry kind)
     Openers::registerRoutine(QStringLiteral("ShowOrderTrackingLog"), [](const QStringList& a) {
         ShowOrderTrackingLog(a.value(0).toInt(), a.value(1), a.value(2).toInt());
