@@ -18,7 +18,8 @@
 //   sales-document and purchase-document pending lists (every other issue of
 //   an even key a sales document, every other receipt of an even key a
 //   purchase receipt for the run): with the panel's defaults and with a
-//   month of print dates;
+//   month of print dates; the lists of money outstanding, the purchase and
+//   the outsourcing payment queries;
 // * operation log viewer: 10^5 log rows of the listed category by 20
 //   operators over three years (a database of its own);
 // * goods statistics of a month per store and over every store, and the
@@ -66,6 +67,8 @@
 #include "masterdata/CatalogSpecs.h"
 #include "production/UntMadePlane.h"
 #include "production/UntMadeSafe.h"
+#include "production/UntMadeEntrustCx.h"
+#include "production/UntMadeEntrustYukuan.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
@@ -371,6 +374,20 @@ void benchPendingList(const QString& database, int rounds, QTextStream& out)
             AddAgreedDateDue(f, 3);
         }));
         section.compare(QStringLiteral("purchase payment query"), PurchasePaymentStatement({}));
+        // the outsourcing orders owing money (their defaults: approved, made
+        // in the last month) and due, and the outsourcing payments
+        const QDate today = QDate::currentDate();
+        section.compare(QStringLiteral("outsourcing balances"),
+                        OutsourcingBalanceQuery().statement([today](FilterBuilder& f) {
+                            f.dateRange(QStringLiteral("a.InOutDate"), today.addMonths(-1), today)
+                                .choice(2, ApprovalStateFragments());
+                        }));
+        section.compare(QStringLiteral("outsourcing payments due"),
+                        OutsourcingBalanceQuery().statement([](FilterBuilder& f) {
+                            f.choice(2, ApprovalStateFragments());
+                            AddAgreedDateDue(f, 3);
+                        }));
+        section.compare(QStringLiteral("outsourcing payment query"), OutsourcingPaymentStatement({}));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_pending"));
 }
@@ -1132,7 +1149,7 @@ int main(int argc, char** argv)
                        "sales report of a month in each report type and the daily purchase report of a month, the target\n"
                        "analysis (200 targets), the commission statistics of a quarter, the sales and purchase rankings\n"
                        "of a month (by store or supplier and by goods) and the shortage analysis (every goods item with a\n"
-                       "minimum).  Best of 5."),
+                       "minimum), the outsourcing payment query.  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
