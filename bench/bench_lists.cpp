@@ -574,6 +574,25 @@ void benchFollowUpLists(const QString& socketFolder, const QString& database, in
     QSqlDatabase::removeDatabase(QStringLiteral("bench_follow_ups"));
 }
 
+// A query form's "查询" with its panel's defaults and with its first date
+// from a month back.
+template <class QueryForm>
+void compareDefaultsAndMonth(Bench::BareConnection& bare, const QString& name, int rounds, QTextStream& out)
+{
+    const auto form = [](bool month) {
+        return [month]() -> std::unique_ptr<TFrmQueryList> {
+            auto f = std::make_unique<QueryForm>();
+            f->show();
+            if (month)
+                qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
+                    ->setDate(QDate::currentDate().addMonths(-1));
+            return f;
+        };
+    };
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", defaults"), form(false), rounds));
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a month"), form(true), rounds));
+}
+
 // An order query's "查询" (the sales orders', the purchase plans'): its
 // defaults (the lines of today's headers) and the lines of a month's
 // headers (制单日期 from a month back).
@@ -587,18 +606,7 @@ void benchOrderQuery(const QString& name, const QString& socketFolder, const QSt
         return;
     }
     Bench::BareConnection bare(database);
-    const auto form = [](bool month) {
-        return [month]() -> std::unique_ptr<TFrmQueryList> {
-            auto f = std::make_unique<QueryForm>();
-            f->show();
-            if (month)
-                qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
-                    ->setDate(QDate::currentDate().addMonths(-1));
-            return f;
-        };
-    };
-    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", defaults"), form(false), rounds));
-    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a month"), form(true), rounds));
+    compareDefaultsAndMonth<QueryForm>(bare, name, rounds, out);
 }
 
 // The production plan form's open list over 5000 plans of five lines made
@@ -736,18 +744,7 @@ void benchSafetyList(const QString& socketFolder, const QString& database, int r
         && run(db, QStringLiteral("analyze Made_FuzhuInfo"));
     if (made) {
         Bench::BareConnection bare(database);
-        const auto form = [](bool month) {
-            return [month]() -> std::unique_ptr<TFrmQueryList> {
-                auto f = std::make_unique<TFrmMadeSafe>();
-                f->show();
-                if (month)
-                    qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
-                        ->setDate(QDate::currentDate().addMonths(-1));
-                return f;
-            };
-        };
-        Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", defaults"), form(false), rounds));
-        Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a month"), form(true), rounds));
+        compareDefaultsAndMonth<TFrmMadeSafe>(bare, name, rounds, out);
     } else {
         Bench::printFailed(out, name, QStringLiteral("the inspections"));
     }
