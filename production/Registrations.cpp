@@ -8,6 +8,8 @@
 #include "production/UntMadePlaneNoCheck.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntEntrustFkInfo.h"
+#include "production/UntMadeFenxi.h"
+#include "production/UntMadeOrderList.h"
 #include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
 #include "production/UntRepChangeEdit.h"
@@ -47,6 +49,10 @@ void RegisterProductionTargets()
         ShowOutsourcePayment(a.value(0).toInt(), a.value(1).toInt(), a.value(2),
                              Decimal4::parse(a.value(3)).value_or(Decimal4()));
     });
+    Openers::registerDocked<TFrmMadeFenxi>("TFrmMadeFenxi");
+    Openers::registerDocked<TFrmMadeWeeks>("TFrmMadeWeeks");
+    Openers::registerDocked<TFrmMadeMonths>("TFrmMadeMonths");
+    Openers::registerDocked<TFrmMadeOrderList>("TFrmMadeOrderList");
     // (order key, order number, entry kind)
     Openers::registerRoutine(QStringLiteral("ShowOrderTrackingLog"), [](const QStringList& a) {
         ShowOrderTrackingLog(a.value(0).toInt(), a.value(1), a.value(2).toInt());
