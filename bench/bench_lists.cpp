@@ -18,7 +18,8 @@
 //   sales-document and purchase-document pending lists (every other issue of
 //   an even key a sales document, every other receipt of an even key a
 //   purchase receipt for the run): with the panel's defaults and with a
-//   month of print dates;
+//   month of print dates; the lists of money outstanding, the purchase and
+//   the outsourcing payment queries;
 // * operation log viewer: 10^5 log rows of the listed category by 20
 //   operators over three years (a database of its own);
 // * goods statistics of a month per store and over every store, and the
@@ -65,6 +66,9 @@
 #include "sales/UntSellResult.h"
 #include "masterdata/CatalogSpecs.h"
 #include "production/UntMadePlane.h"
+#include "production/UntMadeSafe.h"
+#include "production/UntMadeEntrustCx.h"
+#include "production/UntMadeEntrustYukuan.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
@@ -372,6 +376,20 @@ void benchPendingList(const QString& database, int rounds, QTextStream& out)
             AddAgreedDateDue(f, 3);
         }));
         section.compare(QStringLiteral("purchase payment query"), PurchasePaymentStatement({}));
+        // the outsourcing orders owing money (their defaults: approved, made
+        // in the last month) and due, and the outsourcing payments
+        const QDate today = QDate::currentDate();
+        section.compare(QStringLiteral("outsourcing balances"),
+                        OutsourcingBalanceQuery().statement([today](FilterBuilder& f) {
+                            f.dateRange(QStringLiteral("a.InOutDate"), today.addMonths(-1), today)
+                                .choice(2, ApprovalStateFragments());
+                        }));
+        section.compare(QStringLiteral("outsourcing payments due"),
+                        OutsourcingBalanceQuery().statement([](FilterBuilder& f) {
+                            f.choice(2, ApprovalStateFragments());
+                            AddAgreedDateDue(f, 3);
+                        }));
+        section.compare(QStringLiteral("outsourcing payment query"), OutsourcingPaymentStatement({}));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_pending"));
 }
@@ -691,6 +709,51 @@ void benchMadeOrderList(const QString& socketFolder, const QString& database, in
     else
         Bench::printFailed(out, name, QStringLiteral("the orders"));
     run(db, QStringLiteral("delete from MadeInfoMaster where InOutNo like 'BENCHSC%'"));
+}
+
+// The safety inspection list over 20000 inspections made for the run (one
+// per hour back, a third linked to an order number and printed, a tenth
+// approved) and taken away after it: "查询" with its defaults (today by
+// inspection date) and a month of inspection dates.
+void benchSafetyList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("safety inspection list");
+    TDM_data dm;
+    if (!logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    QSqlDatabase db = dm.db();
+    const bool made =
+        run(db, QStringLiteral("insert into Made_FuzhuInfo (Danhao, DanjuType, DanDate, BeginDate, DanjuFlag, PrintDate, "
+                               "PrintMan, CheckDate, CheckMan, JsMan, InputMan, GoodsCode, InfoCode, RanyouType, "
+                               "DanLianxiName, FuNotes) select 'BENCHAQ' || n, 0, localtimestamp - n * interval '1 hour', "
+                               "localtimestamp - n * interval '1 hour', case when n % 10 = 0 then 3 when n % 3 = 0 "
+                               "then 1 else 0 end, case when n % 3 = 0 or n % 10 = 0 then localtimestamp end, "
+                               "case when n % 3 = 0 or n % 10 = 0 then 'ADMIN' end, case when n % 10 = 0 then "
+                               "localtimestamp end, case when n % 10 = 0 then 'ADMIN' end, 'ADMIN', 'ADMIN', GoodsCode, "
+                               "case when n % 3 = 0 then 'SC' || n end, 1 + n % 2, '王工', '例行巡检' from "
+                               "(select GoodsCode, row_number() over (order by GoodsCode) as r from GoodsInfoList) g, "
+                               "generate_series(0, 1) k, lateral (select r + k * 10000 as n) x where x.n <= 20000"))
+        && run(db, QStringLiteral("analyze Made_FuzhuInfo"));
+    if (made) {
+        Bench::BareConnection bare(database);
+        const auto form = [](bool month) {
+            return [month]() -> std::unique_ptr<TFrmQueryList> {
+                auto f = std::make_unique<TFrmMadeSafe>();
+                f->show();
+                if (month)
+                    qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
+                        ->setDate(QDate::currentDate().addMonths(-1));
+                return f;
+            };
+        };
+        Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", defaults"), form(false), rounds));
+        Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a month"), form(true), rounds));
+    } else {
+        Bench::printFailed(out, name, QStringLiteral("the inspections"));
+    }
+    run(db, QStringLiteral("delete from Made_FuzhuInfo where Danhao like 'BENCHAQ%'"));
 }
 
 // The generated company has no trade documents: its other issues are copied
@@ -1133,14 +1196,15 @@ int main(int argc, char** argv)
                        "production plan form's open list, the production plan query (today's and a month's plans)\n"
                        "and the unapproved production plan list over 5000 plans made for the run, the production\n"
                        "and outsourcing order forms' open lists over 5000 orders made for the run, the production order\n"
-                       "query (today's and a month's orders), the sales query (today's and a month's sales lines, one\n"
+                       "query (today's and a month's orders), the safety inspection list over 20000 inspections made for\n"
+                       "the run (today's and a month's), the sales query (today's and a month's sales lines, one\n"
                        "customer code's), the purchase query (today's and a month's lines, one supplier's), the daily\n"
                        "sales report of a month in each report type and the daily purchase report of a month, the daily\n"
                        "production report of a month (by 年月 and by 负责人) and the production ranking (its defaults and a\n"
                        "month) over 20000 orders made for the run, the target\n"
                        "analysis (200 targets), the commission statistics of a quarter, the sales and purchase rankings\n"
                        "of a month (by store or supplier and by goods) and the shortage analysis (every goods item with a\n"
-                       "minimum).  Best of 5."),
+                       "minimum), the outsourcing payment query.  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -1183,6 +1247,7 @@ int main(int argc, char** argv)
                                                out);
         benchOrderQuery<TFrmMadeTaskCx>(QStringLiteral("production order query"), options->socketFolder(),
                                         stockDatabase, rounds, out);
+        benchSafetyList(options->socketFolder(), stockDatabase, rounds, out);
         benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);
         benchProductionReports(options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);

@@ -11,16 +11,27 @@
 // own (the orders it works on made beforehand), and the whole road; the
 // print once more with the order rendered inside the step and written as a
 // PDF file after it (ours alone: the bare prints nothing); with the
-// statements each step sends, our print rendering to a PDF file.
+// statements each step sends, our print rendering to a PDF file.  Then a
+// five-line material issue of an approved order with its material issue
+// document, through the issue step and bare; a finished receipt and a
+// conversion of one piece through the receipt service and bare; the road of
+// one safety inspection with five results (save, print, approve writing its
+// order's dates) through the register's rules against the bare writes, with
+// the statements of each.
 #include "bench/BenchSupport.h"
 #include "core/OrdersRecord.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "platform/system/SettingsFolder.h"
+#include "production/MaterialMovement.h"
+#include "production/ProductionReceipt.h"
+#include "core/SqlBinding.h"
+#include "production/CheckRecords.h"
 #include "production/ProductionOrderRecord.h"
 #include "production/UntEntrustFkInfo.h"
 
 #include <QDir>
+#include <QHash>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -37,6 +48,7 @@ constexpr int Goods = 2000;
 constexpr int Stores = 8;
 constexpr int CashAccount = 901;
 constexpr int BankAccount = 902;
+constexpr int SafetyOrders = 64;
 
 bool exec(QSqlDatabase& db, const QString& sql)
 {
@@ -69,7 +81,13 @@ bool prepareCompany(QSqlDatabase& db)
                                       "value values (%1, 'XJ', '现金', 2), (%2, 'YH', '银行', 3)")
                                .arg(CashAccount)
                                .arg(BankAccount))
-           && exec(db, QStringLiteral("analyze YansecimaKf, GoodsInfoList, OrderInOut, MadeBaoPrice"));
+           && exec(db, QStringLiteral("insert into MadeSafeClass (TypeName, MinTypeName, SuccessName, ErrorName) "
+                                      "select '防护', '项目' || i, '通过', '未通过' from generate_series(1, 5) i"))
+           && exec(db, QStringLiteral("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, "
+                                      "SellMan, InputMan, MadeGoodscode, MadeNumber) select 'SAFE' || i, 0, 6, "
+                                      "localtimestamp, 1, 'P01', 'ADMIN', i, 1 from generate_series(1, %1) i").arg(SafetyOrders))
+           && exec(db, QStringLiteral("analyze YansecimaKf, GoodsInfoList, OrderInOut, MadeBaoPrice, MadeSafeClass, "
+                                      "MadeInfoMaster"));
 }
 
 Decimal4 units(qint64 n)
@@ -112,18 +130,26 @@ bool run(QSqlDatabase& db, const QString& sql, const QVariantMap& values, QSqlQu
 
 // The two log rows of a step of the kind ("审核" + "生产单", …), inside its
 // transaction.
-bool bareLogs(QSqlDatabase& db, int key, TMadeOrderType kind, const QString& step, const QString& number)
+// The order's log entry and the operation log row, in one statement.
+bool bareLogNotes(QSqlDatabase& db, int key, const QString& orderNote, const QString& operationNote,
+                  const QString& module = QStringLiteral("生产单"))
 {
-    const QString caption = MadeOrderTraitsOf(kind).caption;
     return run(db,
                QStringLiteral("with l as (insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, PcName, SFlag) "
                               "values (:key, :note, :op, 'bench', 0)) "
                               "insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) values (:op, :module, :remark, '')"),
                {{QStringLiteral(":key"), key},
-                {QStringLiteral(":note"), (step.isEmpty() ? QStringLiteral("建立") : step) + caption},
+                {QStringLiteral(":note"), orderNote},
                 {QStringLiteral(":op"), Operator},
-                {QStringLiteral(":module"), caption},
-                {QStringLiteral(":remark"), step + caption + QStringLiteral("号：") + number}});
+                {QStringLiteral(":module"), module},
+                {QStringLiteral(":remark"), operationNote}});
+}
+
+bool bareLogs(QSqlDatabase& db, int key, TMadeOrderType kind, const QString& step, const QString& number)
+{
+    const QString caption = MadeOrderTraitsOf(kind).caption;
+    return bareLogNotes(db, key, (step.isEmpty() ? QStringLiteral("建立") : step) + caption,
+                        step + caption + QStringLiteral("号：") + number, caption);
 }
 
 bool bareSave(QSqlDatabase& db, int* key, TMadeOrderType kind)
@@ -291,6 +317,149 @@ bool barePlanPrint(QSqlDatabase& db, int key)
            && tx.commit();
 }
 
+// The material lines of the approved orders made for the step runs, by order.
+QHash<int, QList<int>> issueLines;
+
+// The approved orders made for a run: their lines read, and semi-finished
+// goods given to convert.
+bool prepareStepOrders()
+{
+    issueLines.clear();
+    const QString name = QStringLiteral("bench_production_lines");
+    bool ok = false;
+    {
+        QSqlDatabase db = Bench::connect(name, BenchDatabase);
+        QSqlQuery q(db);
+        ok = q.exec(QStringLiteral("update MadeInfoMaster set BanCengNumber = 1000 where InOutFlags = 6 "
+                                   "and BanCengNumber is null"))
+             && q.exec(QStringLiteral("select a.ScRecNum, a.RecNum from MadeInfo_Stuff a join MadeInfoMaster m "
+                                      "on m.ScRecNum = a.ScRecNum where m.InOutFlags = 6 order by a.RecNum"));
+        while (ok && q.next())
+            issueLines[q.value(0).toInt()] << q.value(1).toInt();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// A five-line issue of one piece a line with its material issue document
+// (series 46, printed and approved, out lines at the store's cost): the
+// order and its lines locked, the movements, totals and log entries in one
+// statement, the header numbered in its insert, the lines in one insert,
+// the operation log row.
+bool bareIssue(QSqlDatabase& db, int key)
+{
+    const QList<int> lines = issueLines.value(key);
+    QStringList recs;
+    for (int rec : lines)
+        recs << QString::number(rec);
+    const QString array = QLatin1Char('{') + recs.join(QLatin1Char(',')) + QLatin1Char('}');
+    Transaction tx(db);
+    QSqlQuery* q = nullptr;
+    if (!tx.isActive()
+        || !run(db,
+                QStringLiteral("select InOutNo, StoreID, SellMan from MadeInfoMaster where ScRecNum = :key "
+                               "and InOutFlags & 4 = 4 for update"),
+                {{QStringLiteral(":key"), key}}, &q)
+        || !q->next())
+        return false;
+    const QString number = q->value(0).toString();
+    const int store = q->value(1).toInt();
+    const QString sellMan = q->value(2).toString();
+    if (!run(db, QStringLiteral("select RecNum from MadeInfo_Stuff where ScRecNum = :key order by RecNum for update"),
+             {{QStringLiteral(":key"), key}})
+        || !run(db,
+                QStringLiteral("with l as (select * from MadeInfo_Stuff where RecNum = any(cast(:recs as integer[]))), "
+                               "m as (insert into MadeChangeStuff (ScRecNum, RecNum, GoodsCode, GoodsState, Amount, "
+                               "SalePrice, InputMan, ChangeFlag) select ScRecNum, RecNum, GoodsCode, GoodsState, 1, "
+                               "SalePrice, :op, 1 from l), "
+                               "t as (update MadeInfo_Stuff s set LYAmount = coalesce(s.LYAmount, 0) + 1, LYMan = :op, "
+                               "LYDate = localtimestamp from l where s.RecNum = l.RecNum) "
+                               "insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, PcName, SFlag) "
+                               "select ScRecNum, '领料：' || GoodsCode || ' 1', :op, 'bench', 0 from l"),
+                {{QStringLiteral(":recs"), array}, {QStringLiteral(":op"), Operator}})
+        || !run(db,
+                QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, SellMan, "
+                               "ZDMan, PrintMan, CheckMan, PrintNum, PrintDate, CheckDate, YewuCode, DJMoneys) "
+                               "values (fn_TakeDanCode(localtimestamp, 46), 19, 7, localtimestamp, :store, :sellman, :op, "
+                               ":op, :op, 1, localtimestamp, localtimestamp, :no, "
+                               "(select sum(SalePrice) from MadeInfo_Stuff where RecNum = any(cast(:recs as integer[])))) "
+                               "returning InOutRecnum"),
+                {{QStringLiteral(":store"), store},
+                 {QStringLiteral(":sellman"), sellMan},
+                 {QStringLiteral(":op"), Operator},
+                 {QStringLiteral(":no"), number},
+                 {QStringLiteral(":recs"), array}},
+                &q)
+        || !q->next())
+        return false;
+    const int document = q->value(0).toInt();
+    return run(db,
+               QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice, "
+                              "CBPrice) select :doc, GoodsCode, GoodsState, 1, SalePrice, "
+                              "fn_StoreNumber_CB(:store, GoodsCode, GoodsState, 1) from MadeInfo_Stuff "
+                              "where RecNum = any(cast(:recs as integer[])) order by RecNum"),
+               {{QStringLiteral(":doc"), document}, {QStringLiteral(":store"), store}, {QStringLiteral(":recs"), array}})
+           && run(db,
+                  QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) "
+                                 "values (:op, '生产单', :remark, '')"),
+                  {{QStringLiteral(":op"), Operator}, {QStringLiteral(":remark"), QStringLiteral("领料生产单号：") + number}})
+           && tx.commit();
+}
+
+// A finished receipt of one piece (or a conversion of one semi-finished
+// piece): the order locked, the next sub-number after the order's number
+// under the same advisory lock, the document written printed and approved
+// with its line(s), the order's counter(s), the two log rows.
+bool bareReceipt(QSqlDatabase& db, int key, bool conversion)
+{
+    Transaction tx(db);
+    QSqlQuery* q = nullptr;
+    if (!tx.isActive()
+        || !run(db,
+                QStringLiteral("select InOutNo, StoreID, MadeGoodscode, MadePrice::text from MadeInfoMaster "
+                               "where ScRecNum = :key for update"),
+                {{QStringLiteral(":key"), key}}, &q)
+        || !q->next())
+        return false;
+    const QString order = q->value(0).toString();
+    const int store = q->value(1).toInt();
+    const int goods = q->value(2).toInt();
+    const QString price = q->value(3).toString();
+    if (!run(db, QStringLiteral("select pg_advisory_xact_lock(hashtext('StoreGoodsInOut.InOutNo'), hashtext(:prefix))"),
+             {{QStringLiteral(":prefix"), order}})
+        || !run(db,
+                QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, SellMan, "
+                               "ZDMan, PrintMan, CheckMan, PrintNum, PrintDate, CheckDate, YewuCode, DJMoneys) "
+                               "select :head || (coalesce(max(substring(InOutNo from length(:head) + 1)::integer), 0) + 1), "
+                               "20, 6, localtimestamp, :store, 'P01', :op, :op, :op, 1, localtimestamp, localtimestamp, "
+                               ":order, cast(:price as numeric) from StoreGoodsInOut where InOutNo like :pattern "
+                               "returning InOutRecnum, InOutNo"),
+                {{QStringLiteral(":head"), order + QLatin1Char('-')},
+                 {QStringLiteral(":pattern"), order + QStringLiteral("-%")},
+                 {QStringLiteral(":store"), store},
+                 {QStringLiteral(":op"), Operator},
+                 {QStringLiteral(":order"), order},
+                 {QStringLiteral(":price"), price}},
+                &q)
+        || !q->next())
+        return false;
+    const int document = q->value(0).toInt();
+    const QString number = q->value(1).toString();
+    const QString lines = conversion
+                              ? QStringLiteral("(:doc, :goods, '半成品', -1, 0), (:doc, :goods, '成品', 1, cast(:price as numeric))")
+                              : QStringLiteral("(:doc, :goods, '成品', 1, cast(:price as numeric))");
+    const QString counters = conversion ? QStringLiteral("SuccNumber = coalesce(SuccNumber, 0) + 1, "
+                                                         "BanCengNumber = coalesce(BanCengNumber, 0) - 1")
+                                        : QStringLiteral("SuccNumber = coalesce(SuccNumber, 0) + 1");
+    return run(db,
+               QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
+                              "values %1").arg(lines),
+               {{QStringLiteral(":doc"), document}, {QStringLiteral(":goods"), goods}, {QStringLiteral(":price"), price}})
+           && run(db, QStringLiteral("update MadeInfoMaster set %1 where ScRecNum = :key").arg(counters),
+                  {{QStringLiteral(":key"), key}})
+           && tx.commit() && bareLogNotes(db, key, QStringLiteral("入库 单号：") + number, QStringLiteral("生产入库单号：") + number);
+}
+
 // ---- our side --------------------------------------------------------------
 
 QString pdfFolder;
@@ -378,6 +547,184 @@ bool oursPlanSave(QSqlDatabase& db, int* key)
 bool oursPlanPrint(QSqlDatabase& db, int key)
 {
     return done(OrdersRecord(db, odProductionPlan, Operator).print(key));
+}
+
+// The same issue through the issue step (parameter 43 = 1: with its document).
+bool oursIssue(QSqlDatabase& db, int key)
+{
+    QList<MaterialMoveEntry> entries;
+    for (int rec : issueLines.value(key))
+        entries.append({rec, units(1), {}});
+    return done(MaterialMovement(db, mmIssue, {Operator, 0, 1, {}}).save(key, entries));
+}
+
+// The same through the production receipt service.
+bool oursReceipt(QSqlDatabase& db, int key, bool conversion)
+{
+    ReceiptEntry e;
+    e.orderKey = key;
+    e.sellMan = QStringLiteral("P01");
+    e.quantity = units(1);
+    ProductionReceipt receipt(db, Operator);
+    return done(conversion ? receipt.convert(e) : receipt.receive(e));
+}
+
+// ---- the safety inspection road ---------------------------------------------
+
+// An order picked at random among the approved ones the company holds.
+int safetyOrder(QSqlDatabase& db)
+{
+    QSqlQuery* q = nullptr;
+    const QString number = QStringLiteral("SAFE%1").arg(1 + QRandomGenerator::global()->bounded(SafetyOrders));
+    if (!run(db, QStringLiteral("select ScRecNum from MadeInfoMaster where InOutNo = :no"),
+             {{QStringLiteral(":no"), number}}, &q)
+        || !q->next())
+        return 0;
+    const int key = q->value(0).toInt();
+    q->finish();
+    return key;
+}
+
+QList<int> safetyItems(QSqlDatabase& db)
+{
+    QList<int> items;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("select CheckID from MadeSafeClass order by CheckID limit 5")))
+        while (q.next())
+            items << q.value(0).toInt();
+    return items;
+}
+
+bool oursSafety(QSqlDatabase& db)
+{
+    static const QList<int> items = safetyItems(db);
+    const int order = safetyOrder(db);
+    RegisterSave record;
+    const QDateTime now = QDateTime::currentDateTime();
+    record.fields = {{QStringLiteral("DanDate"), NaiveTime(now)},
+                     {QStringLiteral("JsMan"), QStringLiteral("P01")},
+                     {QStringLiteral("DepartID"), NullInt()},
+                     {QStringLiteral("Notes"), NullText()},
+                     {QStringLiteral("GoodsCode"), 1 + order % Goods},
+                     {QStringLiteral("FuNotes"), QStringLiteral("例行巡检")},
+                     {QStringLiteral("InfoCode"), QStringLiteral("SAFE")},
+                     {QStringLiteral("ScRecNum"), order},
+                     {QStringLiteral("RanyouType"), 1},
+                     {QStringLiteral("DanLianxiName"), QStringLiteral("王工")},
+                     {QStringLiteral("ChuliMan"), NullText()},
+                     {QStringLiteral("ChuliResult"), QStringLiteral("合格")},
+                     {QStringLiteral("BeginDate"), NaiveTime(now)},
+                     {QStringLiteral("EndDate"), NullText()},
+                     {QStringLiteral("NextDate"), NaiveTime(now.addDays(7))}};
+    QList<CheckResult> results;
+    for (int i = 0; i < items.size(); ++i)
+        results << CheckResult{items[i], 1 + i % 2, QStringLiteral("意见"), {}};
+    record.writeLines = [&results](QSqlDatabase c, int key, bool created, QSqlError& error) {
+        return WriteCheckResults(c, QStringLiteral("MadeSafe_Detail"), key, created, results, error);
+    };
+    RegisterBook book(db, SafetyInspectionTraits(), Operator);
+    return done(book.save(record)) && done(book.print(record.key, RegisterBook::Render{}, {}))
+           && done(book.approve(record.key));
+}
+
+bool bareSafety(QSqlDatabase& db)
+{
+    static const QList<int> items = safetyItems(db);
+    const int order = safetyOrder(db);
+    QStringList ids;
+    for (int id : items)
+        ids << QString::number(id);
+    int key = 0;
+    QString number;
+    {
+        Transaction tx(db);
+        QSqlQuery* q = nullptr;
+        if (!tx.isActive()
+            || !run(db,
+                    QStringLiteral("insert into Made_FuzhuInfo (Danhao, DanjuType, DanDate, JsMan, GoodsCode, FuNotes, "
+                                   "InfoCode, ScRecNum, RanyouType, DanLianxiName, ChuliResult, BeginDate, NextDate, "
+                                   "InputMan) values (fn_TakeDanCode(localtimestamp, 47), 0, localtimestamp, 'P01', "
+                                   ":goods, '例行巡检', 'SAFE', :order, 1, '王工', '合格', localtimestamp, "
+                                   "localtimestamp + interval '7 days', :op) returning FuRecNum, Danhao"),
+                    {{QStringLiteral(":goods"), 1 + order % Goods}, {QStringLiteral(":order"), order},
+                     {QStringLiteral(":op"), Operator}},
+                    &q)
+            || !q->next())
+            return false;
+        key = q->value(0).toInt();
+        number = q->value(1).toString();
+        if (!run(db,
+                 QStringLiteral("insert into MadeSafe_Detail (FuRecNum, CheckID, ResultFlag, ResultNote) "
+                                "select :key, c, 1 + (o - 1) % 2, '意见' from unnest(cast(:items as integer[])) "
+                                "with ordinality u(c, o)"),
+                 {{QStringLiteral(":key"), key}, {QStringLiteral(":items"), QLatin1Char('{') + ids.join(',') + QLatin1Char('}')}})
+            || !tx.commit())
+            return false;
+    }
+    {
+        Transaction tx(db);
+        if (!tx.isActive()
+            || !run(db,
+                    QStringLiteral("update Made_FuzhuInfo set PrintNum = coalesce(PrintNum, 0) + 1, "
+                                   "DanjuFlag = DanjuFlag | 1, PrintMan = coalesce(PrintMan, :op), "
+                                   "PrintDate = coalesce(PrintDate, localtimestamp) where Danhao = :no"),
+                    {{QStringLiteral(":op"), Operator}, {QStringLiteral(":no"), number}})
+            || !tx.commit())
+            return false;
+    }
+    Transaction tx(db);
+    QSqlQuery* q = nullptr;
+    if (!tx.isActive()
+        || !run(db,
+                QStringLiteral("select DanjuFlag, ScRecNum, BeginDate::date::text, NextDate::date::text "
+                               "from Made_FuzhuInfo where FuRecNum = :key for update"),
+                {{QStringLiteral(":key"), key}}, &q)
+        || !q->next() || (q->value(0).toInt() & 2))
+        return false;
+    const QVariantMap dates{{QStringLiteral(":order"), q->value(1).toInt()},
+                            {QStringLiteral(":begin"), q->value(2).toString()},
+                            {QStringLiteral(":next"), q->value(3).toString()}};
+    q->finish();
+    return run(db,
+               QStringLiteral("update Made_FuzhuInfo set DanjuFlag = DanjuFlag | 2, CheckMan = :op, "
+                              "CheckDate = localtimestamp where FuRecNum = :key"),
+               {{QStringLiteral(":op"), Operator}, {QStringLiteral(":key"), key}})
+           && run(db,
+                  QStringLiteral("update MadeInfoMaster set SafeCkeckDate = cast(:begin as timestamp), "
+                                 "NexCkeckDate = cast(:next as timestamp) where ScRecNum = :order"),
+                  dates)
+           && run(db,
+                  QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) "
+                                 "values (:op, '安全巡检', :remark, '')"),
+                  {{QStringLiteral(":op"), Operator}, {QStringLiteral(":remark"), QStringLiteral("审核安全巡检单号：") + number}})
+           && tx.commit();
+}
+
+// The statements of one safety road, ours and bare, averaged over `units`
+// roads after a first one.
+void countSafetySteps(QTextStream& out, int units)
+{
+    const QString name = QStringLiteral("bench_production_safety_steps");
+    double ours = -1, bare = -1;
+    {
+        QSqlDatabase db = Bench::connect(name, BenchDatabase);
+        const auto count = [&](const Bench::Work& road, double* perRoad) {
+            if (!db.isOpen() || !road(db))
+                return;
+            Bench::StatementCounter counter(db);
+            const long long before = counter.count();
+            for (int u = 0; u < units && counter.isValid(); ++u)
+                if (!road(db))
+                    return;
+            if (counter.isValid())
+                *perRoad = double(counter.count() - before) / units;
+        };
+        count(oursSafety, &ours);
+        count(bareSafety, &bare);
+    }
+    QSqlDatabase::removeDatabase(name);
+    Bench::print(out, {QStringLiteral("safety inspection: statements per record (save, print, approve)"),
+                       Bench::Unit::Statements, ours, bare, Bench::Goal::none()});
 }
 
 // ---- orders made beforehand for the print and approval runs -----------------
@@ -533,6 +880,36 @@ void countPlanSteps(QTextStream& out, int units)
                        Bench::Goal::none()});
 }
 
+// The statements of a step on approved orders, ours and bare, averaged
+// over `units` orders after a first one.
+void countOrderStepStatements(QTextStream& out, const QString& name, const std::function<bool(QSqlDatabase&, int)>& ours,
+                              const std::function<bool(QSqlDatabase&, int)>& bare, int units, const Bench::Goal& goal)
+{
+    OrderPool pool;
+    double oursCount = -1, bareCount = -1;
+    if (pool.fill(2 * (units + 1), 6) && prepareStepOrders()) {
+        const QString connection = QStringLiteral("bench_production_step_statements");
+        {
+            QSqlDatabase db = Bench::connect(connection, BenchDatabase);
+            const auto count = [&](const std::function<bool(QSqlDatabase&, int)>& step, double* perStep) {
+                if (!db.isOpen() || !step(db, pool.next()))
+                    return;
+                Bench::StatementCounter counter(db);
+                const long long before = counter.count();
+                for (int u = 0; u < units && counter.isValid(); ++u)
+                    if (!step(db, pool.next()))
+                        return;
+                if (counter.isValid())
+                    *perStep = double(counter.count() - before) / units;
+            };
+            count(ours, &oursCount);
+            count(bare, &bareCount);
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+    Bench::print(out, {name, Bench::Unit::Statements, oursCount, bareCount, goal});
+}
+
 void measure(QTextStream& out, int total, int rounds)
 {
     Bench::printHead(out);
@@ -551,6 +928,20 @@ void measure(QTextStream& out, int total, int rounds)
                            bareTotal, Bench::Goal::oursAtMost(30)});
     }
     countPlanSteps(out, 20);
+    countOrderStepStatements(out, QStringLiteral("material issue: statements"), oursIssue, bareIssue, 20,
+                             Bench::Goal::oursAtMost(30));
+    const auto receipt = [](bool conversion) {
+        return [conversion](QSqlDatabase& db, int key) { return oursReceipt(db, key, conversion); };
+    };
+    const auto bareReceiptOf = [](bool conversion) {
+        return [conversion](QSqlDatabase& db, int key) { return bareReceipt(db, key, conversion); };
+    };
+    countOrderStepStatements(out, QStringLiteral("finished receipt: statements"), receipt(false), bareReceiptOf(false),
+                             20, Bench::Goal::none());
+    countOrderStepStatements(out, QStringLiteral("conversion: statements"), receipt(true), bareReceiptOf(true), 20,
+                             Bench::Goal::none());
+    countSafetySteps(out, 20);
+
     OrderPool oursPool, barePool;
     if (oursPool.fill(21, 6, moOutsourcingOrder) && barePool.fill(21, 6, moOutsourcingOrder))
         Bench::print(out, {QStringLiteral("outsourcing payment: statements"), Bench::Unit::Statements,
@@ -630,6 +1021,22 @@ void measure(QTextStream& out, int total, int rounds)
                      int k = 0;
                      return bareSave(db, &k, kind) && barePrint(db, k, kind) && bareApprove(db, k, kind);
                  });
+        if (oursPool.fill(perRun * rounds, 6) && barePool.fill(perRun * rounds, 6) && prepareStepOrders())
+            rate(QStringLiteral("material issue with its document"),
+                 [&](QSqlDatabase& db) { return oursIssue(db, oursPool.next()); },
+                 [&](QSqlDatabase& db) { return bareIssue(db, barePool.next()); });
+        else
+            Bench::printFailed(out, QStringLiteral("material issue"), QStringLiteral("the orders to issue from"));
+        for (const bool conversion : {false, true}) {
+            if (oursPool.fill(perRun * rounds, 6) && barePool.fill(perRun * rounds, 6) && prepareStepOrders())
+                rate(conversion ? QStringLiteral("conversion") : QStringLiteral("finished receipt"),
+                     [&](QSqlDatabase& db) { return oursReceipt(db, oursPool.next(), conversion); },
+                     [&](QSqlDatabase& db) { return bareReceipt(db, barePool.next(), conversion); });
+            else
+                Bench::printFailed(out, QStringLiteral("receipt"), QStringLiteral("the orders to receive on"));
+        }
+        rate(QStringLiteral("safety inspection road (save with five results, print, approve)"), oursSafety,
+             bareSafety);
     }
 }
 } // namespace
@@ -649,11 +1056,18 @@ int main(int argc, char** argv)
                        "again with the order rendered to a PDF file (no bare twin of the render); the statements\n"
                        "of each step; an outsourcing order's payment of 300 in two parts through the payment's write\n"
                        "(journal row, number, the order settled) against its bare SQL; five-line production plans\n"
-                       "saved and printed (the plans and orders record)\n"
-                       "the same way.  Defaults: 200 orders per run, best of 3 runs."),
+                       "saved and printed (the plans and orders record) the same way; five-line material issues of\n"
+                       "approved orders with their material issue document against the bare writes of the same;\n"
+                       "finished receipts and conversions of one piece (numbered after the order); the road of one\n"
+                       "safety inspection with five results.  Defaults: 200 orders per run, best of 3 runs."),
         {QStringLiteral("each step, the roads, the payment and the plan's save and print per second, 1 and 8 "
                         "connections: rate ratio ours/bare >= 0.5"),
-         QStringLiteral("statements per order (save, print, approve), of either kind: ours <= 30")},
+         QStringLiteral("statements per order (save, print, approve), of either kind: ours <= 30"),
+         QStringLiteral("material issue per second, 1 and 8 connections: rate ratio ours/bare >= 0.5; "
+                        "statements per issue: ours <= 30"),
+         QStringLiteral("receipt and conversion per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
+         QStringLiteral("safety inspection road (five results) per second, 1 and 8 connections: rate ratio "
+                        "ours/bare >= 0.5")},
         true};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);

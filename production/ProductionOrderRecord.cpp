@@ -71,12 +71,12 @@ QVariant decimalOrNull(const std::optional<Decimal4>& value)
     return value ? value->toSql() : QVariant(QMetaType(QMetaType::QString));
 }
 
-Decimal4 decimalOf(const QVariant& text)
+} // namespace
+
+Decimal4 StoredDecimal(const QVariant& text)
 {
     return text.isNull() ? Decimal4() : Decimal4::parse(text.toString()).value_or(Decimal4());
 }
-
-} // namespace
 
 const MadeOrderTraits& MadeOrderTraitsOf(TMadeOrderType kind)
 {
@@ -150,9 +150,9 @@ bool ProductionOrderRecord::lock(int key, Locked& row, QSqlError& error)
     row.number = q->value(1).toString();
     row.planNumber = q->value(2).toString().trimmed();
     row.quotationNumber = q->value(3).toString().trimmed();
-    row.madeNumber = decimalOf(q->value(4));
+    row.madeNumber = StoredDecimal(q->value(4));
     if (!q->value(5).isNull())
-        row.madePrice = decimalOf(q->value(5));
+        row.madePrice = StoredDecimal(q->value(5));
     row.goodsCode = q->value(6).toInt();
     row.paid = q->value(7).toBool();
     return true;

@@ -92,6 +92,9 @@ struct MadeOrder
     QList<MadeOrderLine> lines;
 };
 
+// A stored figure read as text (numeric::text): NULL as 0.
+Decimal4 StoredDecimal(const QVariant& text);
+
 // Stored dates before this day are shown as empty.
 inline const QDate FirstShownDate(1901, 1, 2);
 // A stored date as the forms show it: NULL for none and for the old

@@ -84,7 +84,7 @@ QueryListConfig TFrmProductionReport::configOf(const QString& objectName, const 
     c.objectName = objectName;
     c.caption = caption;
     c.panelHeight = 147;
-    c.statementTimeout = 300;
+    c.statementTimeout = ReportQueryTimeout;
     c.showDatabaseMessage = true;
     return c;
 }

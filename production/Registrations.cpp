@@ -1,8 +1,12 @@
 #include "production/Registrations.h"
 
 #include "production/CheckItemForms.h"
+#include "production/CompletionForm.h"
+#include "production/MaterialMovementForms.h"
+#include "production/ReceiptForms.h"
 #include "production/StepForms.h"
 #include "production/UntMadePlane.h"
+#include "production/UntMadeSafe.h"
 #include "production/UntMadePlaneCheck.h"
 #include "production/UntMadePlaneCx.h"
 #include "production/UntMadePlaneNoCheck.h"
@@ -10,7 +14,9 @@
 #include "production/UntEntrustFkInfo.h"
 #include "production/UntMadeFenxi.h"
 #include "production/UntMadeOrderList.h"
+#include "production/UntMadeEntrustCx.h"
 #include "production/UntMadeEntrustDan.h"
+#include "production/UntMadeEntrustYukuan.h"
 #include "production/UntMadeTaskDan.h"
 #include "production/UntRepChangeEdit.h"
 #include "widgets/Openers.h"
@@ -53,8 +59,37 @@ void RegisterProductionTargets()
     Openers::registerDocked<TFrmMadeWeeks>("TFrmMadeWeeks");
     Openers::registerDocked<TFrmMadeMonths>("TFrmMadeMonths");
     Openers::registerDocked<TFrmMadeOrderList>("TFrmMadeOrderList");
+    Openers::registerDocked<TFrmMadeEntrustCX>("TFrmMadeEntrustCX");
+    Openers::registerDocked<TFrmMadeEntrustYukuan>("TFrmMadeEntrustYukuan");
+    Openers::registerDocked<TFrmMadeEntrustYuyue>("TFrmMadeEntrustYuyue");
+    Openers::registerDocked<TFrmMadeBeiLiao>("TFrmMadeBeiLiao");
+    Openers::registerDocked<TFrmMadeLingLiao>("TFrmMadeLingLiao");
+    Openers::registerDocked<TFrmMadeJinLiao>("TFrmMadeJinLiao");
+    Openers::registerDocked<TFrmMadeTuiLiao>("TFrmMadeTuiLiao");
+    // (order key, modal flag)
+    for (const auto& [key, routine] : {std::pair{"ShowMaterialPreparation", &ShowMaterialPreparation},
+                                       std::pair{"ShowMaterialIssue", &ShowMaterialIssue},
+                                       std::pair{"ShowMaterialUse", &ShowMaterialUse},
+                                       std::pair{"ShowMaterialReturn", &ShowMaterialReturn}})
+        Openers::registerRoutine(QString::fromLatin1(key), [routine](const QStringList& a) {
+            routine(a.value(0).toInt(), a.value(1).toInt());
+        });
+    // (order key or -1, goods state "半成品" | "成品")
+    Openers::registerRoutine(QStringLiteral("ShowProductionReceipt"), [](const QStringList& a) {
+        ShowProductionReceipt(a.value(0).toInt(), a.value(1));
+    });
+    // (order key or -1)
+    Openers::registerRoutine(QStringLiteral("ShowSemiToFinished"),
+                             [](const QStringList& a) { ShowSemiToFinished(a.value(0).toInt()); });
+    Openers::registerRoutine(QStringLiteral("ShowCompletionCost"),
+                             [](const QStringList& a) { ShowCompletionCost(a.value(0).toInt()); });
     // (order key, order number, entry kind)
     Openers::registerRoutine(QStringLiteral("ShowOrderTrackingLog"), [](const QStringList& a) {
         ShowOrderTrackingLog(a.value(0).toInt(), a.value(1), a.value(2).toInt());
+    });
+    Openers::registerDocked<TFrmMadeSafe>("TFrmMadeSafe");
+    // (inspection key, view flag)
+    Openers::registerRoutine(QStringLiteral("ShowSafetyInspection"), [](const QStringList& a) {
+        ShowSafetyInspection(a.value(0).toInt(), a.value(1).toInt());
     });
 }

@@ -186,7 +186,8 @@ const std::vector<StockDocTraits>& allTraits()
                false, false),
         traits(sdMaterialReturn, 45, "生产材料入库", {0, 0, 0}, std::nullopt, false, false, T::None, P::None,
                false, true),
-        traits(sdMaterialIssue, 46, "生产材料单", {0, 0, 0}, std::nullopt, false, true, T::OutLines, P::None,
+        // the material steps never test stock: what production takes is recorded as taken
+        traits(sdMaterialIssue, 46, "生产材料单", {0, 0, 0}, std::nullopt, false, true, T::None, P::None,
                false, true),
         traits(sdProductionReceipt, 0, "生产入库单", {0, 0, 0}, std::nullopt, false, false, T::None, P::None,
                false, true),

@@ -39,14 +39,14 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 }
 
 HighlightedColumnDelegate::HighlightedColumnDelegate(int column, Qt::Alignment alignment, QObject* parent)
-    : GridCellDelegate(parent), m_column(column), m_alignment(alignment)
+    : GridCellDelegate(parent), m_columns{column}, m_alignment(alignment)
 {
 }
 
 void HighlightedColumnDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const
 {
-    if (index.column() != m_column) {
+    if (!m_columns.contains(index.column())) {
         GridCellDelegate::paint(painter, option, index);
         return;
     }
@@ -62,7 +62,7 @@ void HighlightedColumnDelegate::paint(QPainter* painter, const QStyleOptionViewI
 void HighlightedColumnDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     GridCellDelegate::initStyleOption(option, index);
-    if (index.column() == m_column && m_alignment)
+    if (m_alignment && m_columns.contains(index.column()))
         option->displayAlignment = m_alignment;
 }
 

@@ -494,12 +494,14 @@ void TFrmDocumentEntry::addLineGrid(const LineGridSpec& spec)
     g.grid->setColumns(columns);
     if (typed) {
         typed->editableModel()->setKeyFields({QStringLiteral("LineNo")});
+        QList<int> typedColumns;
         for (const QString& field : m_config.editableLineFields) {
             typed->editableModel()->setEditableField(field, m_config.editableLineRules.value(field, CellRule::text()));
             for (int c = 0; c < m_columns.size(); ++c)
                 if (m_columns.at(c).field.compare(field, Qt::CaseInsensitive) == 0)
-                    typed->highlightColumn(c);
+                    typedColumns << c;
         }
+        typed->highlightColumns(typedColumns);
     }
     g.grid->setContextMenuPolicy(Qt::CustomContextMenu);
     g.popup->setObjectName(index == 0 ? QStringLiteral("PopupLines") : QStringLiteral("Popup") + spec.objectName);

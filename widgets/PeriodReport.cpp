@@ -17,7 +17,6 @@
 
 namespace {
 // The longest a report may run on the server, in seconds.
-constexpr int ReportTimeout = 300;
 
 bool countsRows(const PeriodMeasure& m)
 {
@@ -179,7 +178,7 @@ SqlCondition TFrmPeriodReport::statement() const
 void TFrmPeriodReport::QueryClick()
 {
     // a failed statement shows the server's message and leaves the grid empty
-    const bool opened = OpenGridWithTimeout(DBGrid1, statement(), ReportTimeout);
+    const bool opened = OpenGridWithTimeout(DBGrid1, statement(), ReportQueryTimeout);
     if (opened && !m_config.spec.measures.at(RzCBPX->currentIndex()).money)
         DBGrid1->gridModel()->setFloatFormat({});
     const int rows = DBGrid1->recordCount();

@@ -22,7 +22,6 @@
 
 namespace {
 // The longest a report may run on the server, in seconds.
-constexpr int ReportTimeout = 300;
 
 DataGrid* makeGrid(QWidget* parent, const QString& name, const QList<GridColumn>& columns)
 {
@@ -233,7 +232,7 @@ void TFrmRankingReport::QueryClick()
 {
     // a failed statement shows the server's message and leaves the grid empty
     DataGrid* grid = shownGrid();
-    const bool opened = OpenGridWithTimeout(grid, statement(), ReportTimeout);
+    const bool opened = OpenGridWithTimeout(grid, statement(), ReportQueryTimeout);
     const int rows = grid->recordCount();
     grid->setExportTitle(exportTitle());
     Toolbar->setExportEnabled(rows > 0);

@@ -208,6 +208,40 @@ ReportData widestData()
                    {QStringLiteral("MadeBaoCode"), QStringLiteral("BJ20240520000123")},
                    {QStringLiteral("UserTele"), QStringLiteral("0592-5550123 13800138000")},
                    {QStringLiteral("UserAddress"), QStringLiteral("厦门市思明区滨海街道环岛南路城市园林景观工程建设项目部")},
+                   // a production order's receipt, conversion and completion
+                   {QStringLiteral("DesignCode"), QStringLiteral("SJ20240520000123")},
+                   {QStringLiteral("GoodsFullName"), QStringLiteral("不锈钢抽象景观雕塑（城市广场主题）镜面抛光3000×1200×4500mm")},
+                   {QStringLiteral("ClientCode"), QStringLiteral("MD2024052000123")},
+                   {QStringLiteral("Connector"), person},
+                   {QStringLiteral("TelePhone"), QStringLiteral("0592-5550123 13800138000")},
+                   {QStringLiteral("MobilePhone"), QStringLiteral("13800138000 13900139000")},
+                   {QStringLiteral("Fax"), QStringLiteral("0592-5550123 0592-5550124")},
+                   {QStringLiteral("Address"), QStringLiteral("厦门市思明区湖滨南路城市园林景观工程建设集团大厦十八层")},
+                   {QStringLiteral("SuccNumber"), widest},
+                   {QStringLiteral("NoSuccNumber"), widest},
+                   {QStringLiteral("BanCengNumber"), widest},
+                   {QStringLiteral("ZDName"), person},
+                   {QStringLiteral("NewInOutNo"), QStringLiteral("SC20240520000123-123")},
+                   {QStringLiteral("NewInOutDate"), QDate(2024, 12, 28)},
+                   {QStringLiteral("NewSellMan"), person},
+                   {QStringLiteral("NewNumber"), widest},
+                   {QStringLiteral("NewMoneys"), QStringLiteral("12800")},
+                   {QStringLiteral("NewNote"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
+                   {QStringLiteral("GoodsState"), QStringLiteral("半成品")},
+                   {QStringLiteral("SuccEndDate"), QDate(2024, 12, 28)},
+                   {QStringLiteral("SuccEndMan"), person},
+                   {QStringLiteral("SHLV"), widest},
+                   {QStringLiteral("SuccEndNote"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
+                   {QStringLiteral("CBHSDate"), QDate(2024, 12, 28)},
+                   {QStringLiteral("CBHSMan"), person},
+                   {QStringLiteral("CBMoneys"), QStringLiteral("12800")},
+                   {QStringLiteral("CLCB"), widest},
+                   {QStringLiteral("GSCB"), widest},
+                   {QStringLiteral("YSCB"), widest},
+                   {QStringLiteral("OTCB"), widest},
+                   {QStringLiteral("OTCB2"), widest},
+                   {QStringLiteral("OTCB3"), widest},
+                   {QStringLiteral("CBNote"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
                    // a production plan's product
                    {QStringLiteral("PlanSelfCode"), QStringLiteral("SP2024052000123")},
                    {QStringLiteral("PlanGoodsName"), QStringLiteral("不锈钢抽象景观雕塑（城市广场主题）镜面抛光3000×1200×4500mm")},
@@ -229,7 +263,16 @@ ReportData widestData()
                    {QStringLiteral("ChuliNote"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
                    {QStringLiteral("PrintManName"), person},
                    {QStringLiteral("PrintDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
-                   {QStringLiteral("PrintNum"), widest}};
+                   {QStringLiteral("PrintNum"), widest},
+                   // a safety inspection
+                   {QStringLiteral("Danhao"), QStringLiteral("JC20240520000123")},
+                   {QStringLiteral("RanyouTypeName"), QStringLiteral("季度专项安全巡检")},
+                   {QStringLiteral("InfoCode"), QStringLiteral("SC20240520000123")},
+                   {QStringLiteral("DanLianxiName"), QStringLiteral("欧阳").repeated(5)},
+                   {QStringLiteral("ChuliMan"), person},
+                   {QStringLiteral("NextDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("FuNotes"), QStringLiteral("车间设备与消防通道例行巡检，").repeated(5).left(60)},
+                   {QStringLiteral("ChuliResult"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)}};
     const auto row = [](const QString& amount, const QString& price, const QString& money, const QString& oldPrice,
                         const QString& newPrice) {
         return QVariantMap{{QStringLiteral("SelfCode"), QStringLiteral("XQ-2024-05-00123")},
@@ -255,6 +298,12 @@ ReportData widestData()
                               QStringLiteral("12800"))};
     for (const char* table : {"lines", "outLines", "inLines"})
         data.addDetail(QString::fromLatin1(table), rows);
+    const QVariantMap result{{QStringLiteral("TypeName"), QStringLiteral("电气设备安全防护")},
+                             {QStringLiteral("MinTypeName"), QStringLiteral("漏电保护与接地")},
+                             {QStringLiteral("Notes"), QStringLiteral("配电箱漏电保护器动作正常，接地可靠")},
+                             {QStringLiteral("ResultName"), QStringLiteral("未通过")},
+                             {QStringLiteral("ResultNote"), QStringLiteral("防护罩松动，需在下次巡检前紧固并复查")}};
+    data.addDetail(QStringLiteral("results"), {result, result});
     return data;
 }
 
@@ -703,8 +752,10 @@ private slots:
                         if (labels.contains(op.text) || fullSize.contains(op.text))
                             QVERIFY2(op.font.pointSizeF() == size, qPrintable(file + u' ' + op.text));
                 }
-                // a complaint has one amount, no lines of goods
-                const QStringList figures = file == QStringLiteral("投诉处理单.rmf")
+                // a complaint has one amount, no lines of goods; an
+                // inspection has none
+                const QStringList figures = file == QStringLiteral("安全巡检记录.rmf") ? QStringList{}
+                                            : file == QStringLiteral("投诉处理单.rmf")
                                                 ? QStringList{QStringLiteral("100,000,000,000,000.00")}
                                                 : QStringList{QStringLiteral("100,000,000,000,000.00"),
                                                               QStringLiteral("12,800.00")};
@@ -728,6 +779,7 @@ private slots:
         QTest::newRow("production order") << "生产单" << QStringList{"生产单", "门店：", "汉白玉石狮（对）", "37.50", "6,400.00"};
         QTest::newRow("outsourcing order") << "委托加工单" << QStringList{"委托加工单", "委托单位：", "石材加工厂", "7,320.00"};
         QTest::newRow("complaint") << "投诉处理单" << QStringList{"投诉处理单", "TS00000012", "周琳", "200.00"};
+        QTest::newRow("safety inspection") << "安全巡检记录" << QStringList{"安全巡检记录", "JC00000012", "日常巡检", "防护罩松动"};
     }
     void defaultTemplates()
     {
