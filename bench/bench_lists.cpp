@@ -72,6 +72,8 @@
 #include "production/UntMadeTaskCx.h"
 #include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
+#include "production/UntMadeFenxi.h"
+#include "production/UntMadeOrderList.h"
 #include "sales/SellSettings.h"
 #include "sales/UntSellNoCheck.h"
 #include "sales/UntSellYukuan.h"
@@ -1073,6 +1075,57 @@ void benchPeriodReports(const QString& socketFolder, const QString& database, in
     removeCopies(copy, 11, PurchaseOffset);
 }
 
+// The production daily report over a month (by 年月 and by 负责人) and the
+// production ranking with its defaults (today, 日期和商品, 数量) and over a
+// month, on 20000 orders of the last 40 days made for the run and taken
+// away after it, against the bare reading of the same aggregate.
+void benchProductionReports(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("production reports");
+    TDM_data dm;
+    if (!logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    QSqlDatabase db = dm.db();
+    const bool made =
+        run(db, QStringLiteral("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, SellMan, "
+                               "InputMan, MadeGoodscode, MadeNumber, SuccNumber, DJMoneys, CBMoneys) select 'BENCHBB' || n, "
+                               "n % 2, 2, localtimestamp - (n % 40) * interval '1 day' - (n % 24) * interval '1 hour', "
+                               "(select min(StoreID) from YansecimaKf), (array(select C_code from DepartPeson "
+                               "order by C_code limit 20))[1 + n % 20], 'ADMIN', GoodsCode, 1 + n % 7, n % 5, "
+                               "10 * (1 + n % 7), 6 * (1 + n % 7) from (select GoodsCode, row_number() over "
+                               "(order by GoodsCode) as n from GoodsInfoList limit 20000) g"))
+        && run(db, QStringLiteral("analyze MadeInfoMaster"));
+    if (made) {
+        Section section(QStringLiteral("bench_production_reports"), database, rounds, out);
+        const QDate today = QDate::currentDate();
+        const auto since = [&](const QDate& from) {
+            MadeOrderFilter m;
+            m.first = {true, 0, from, today};
+            const SqlCondition c = BuildMadeOrderFilter(m);
+            FilterBuilder f;
+            f.add(c.sql, c.values);
+            return f;
+        };
+        const PeriodReportSpec daily = MadePeriodSpec(PeriodBucket::Day, true);
+        for (int type : {0, 4})
+            section.compare(QStringLiteral("生产日报, a month by ") + daily.groupings.at(type).caption,
+                            PeriodReportStatement(daily, type, 1, since(today.addMonths(-1))));
+        const RankingSpec ranking = MadeRankingSpec();
+        const RankingReportConfig defaults = MadeRankingConfig();
+        section.compare(QStringLiteral("生产排行榜, defaults"),
+                        RankingStatement(ranking, defaults.defaultKey, defaults.defaultMeasure, since(today)));
+        section.compare(QStringLiteral("生产排行榜, a month by 日期和商品"),
+                        RankingStatement(ranking, defaults.defaultKey, defaults.defaultMeasure,
+                                         since(today.addMonths(-1))));
+    } else {
+        Bench::printFailed(out, name, QStringLiteral("the orders"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_production_reports"));
+    run(db, QStringLiteral("delete from MadeInfoMaster where InOutNo like 'BENCHBB%'"));
+}
+
 // The sales target analysis (200 targets of a quarter each, made for the
 // run over the persons of the copied sales documents) and the commission
 // statistics of a quarter in each report type, over the other issues copied
@@ -1143,7 +1196,9 @@ int main(int argc, char** argv)
                        "query (today's and a month's orders), the safety inspection list over 20000 inspections made for\n"
                        "the run (today's and a month's), the sales query (today's and a month's sales lines, one\n"
                        "customer code's), the purchase query (today's and a month's lines, one supplier's), the daily\n"
-                       "sales report of a month in each report type and the daily purchase report of a month, the target\n"
+                       "sales report of a month in each report type and the daily purchase report of a month, the daily\n"
+                       "production report of a month (by 年月 and by 负责人) and the production ranking (its defaults and a\n"
+                       "month) over 20000 orders made for the run, the target\n"
                        "analysis (200 targets), the commission statistics of a quarter, the sales and purchase rankings\n"
                        "of a month (by store or supplier and by goods) and the shortage analysis (every goods item with a\n"
                        "minimum), the outsourcing payment query.  Best of 5."),
@@ -1191,6 +1246,7 @@ int main(int argc, char** argv)
                                         stockDatabase, rounds, out);
         benchSafetyList(options->socketFolder(), stockDatabase, rounds, out);
         benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);
+        benchProductionReports(options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(PurchaseQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
         benchTargetsAndCommissions(options->socketFolder(), stockDatabase, rounds, out);

@@ -12,6 +12,8 @@
 #include "production/UntMadePlaneNoCheck.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntEntrustFkInfo.h"
+#include "production/UntMadeFenxi.h"
+#include "production/UntMadeOrderList.h"
 #include "production/UntMadeEntrustCx.h"
 #include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeEntrustYukuan.h"
@@ -53,6 +55,10 @@ void RegisterProductionTargets()
         ShowOutsourcePayment(a.value(0).toInt(), a.value(1).toInt(), a.value(2),
                              Decimal4::parse(a.value(3)).value_or(Decimal4()));
     });
+    Openers::registerDocked<TFrmMadeFenxi>("TFrmMadeFenxi");
+    Openers::registerDocked<TFrmMadeWeeks>("TFrmMadeWeeks");
+    Openers::registerDocked<TFrmMadeMonths>("TFrmMadeMonths");
+    Openers::registerDocked<TFrmMadeOrderList>("TFrmMadeOrderList");
     Openers::registerDocked<TFrmMadeEntrustCX>("TFrmMadeEntrustCX");
     Openers::registerDocked<TFrmMadeEntrustYukuan>("TFrmMadeEntrustYukuan");
     Openers::registerDocked<TFrmMadeEntrustYuyue>("TFrmMadeEntrustYuyue");

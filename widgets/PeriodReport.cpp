@@ -24,6 +24,19 @@ bool countsRows(const PeriodMeasure& m)
 }
 } // namespace
 
+FilterBuilder ReportPanelFilters(const TQueryFilterPanel& panel, const ReportConditions& panelConditions,
+                                 const ReportConditions& memberConditions)
+{
+    FilterBuilder filters;
+    if (panelConditions)
+        panelConditions(panel, filters);
+    else
+        panel.appendConditions(filters);
+    if (memberConditions)
+        memberConditions(panel, filters);
+    return filters;
+}
+
 TFrmPeriodReport::TFrmPeriodReport(PeriodReportConfig config, QWidget* parent)
     : ModuleForm(parent), m_config(std::move(config))
 {
@@ -158,11 +171,8 @@ void TFrmPeriodReport::choiceChanged()
 
 SqlCondition TFrmPeriodReport::statement() const
 {
-    FilterBuilder filters;
-    Panel->appendConditions(filters);
-    if (m_config.memberConditions)
-        m_config.memberConditions(*Panel, filters);
-    return PeriodReportStatement(m_config.spec, CBBoxType->currentIndex(), RzCBPX->currentIndex(), filters);
+    return PeriodReportStatement(m_config.spec, CBBoxType->currentIndex(), RzCBPX->currentIndex(),
+                                 ReportPanelFilters(*Panel, m_config.panelConditions, m_config.memberConditions));
 }
 
 void TFrmPeriodReport::QueryClick()

@@ -40,6 +40,7 @@ void RankingReportConfig::usePanelOf(const PeriodReportConfig& period)
 {
     filters = period.filters;
     panelHeight = period.panelHeight;
+    panelConditions = period.panelConditions;
     memberConditions = period.memberConditions;
     tickedAtShow = period.tickedAtShow;
 }
@@ -221,10 +222,7 @@ void TFrmRankingReport::measureChanged()
 
 SqlCondition TFrmRankingReport::statement() const
 {
-    FilterBuilder filters;
-    Panel->appendConditions(filters);
-    if (m_config.memberConditions)
-        m_config.memberConditions(*Panel, filters);
+    const FilterBuilder filters = ReportPanelFilters(*Panel, m_config.panelConditions, m_config.memberConditions);
     if (detailShown())
         return filters.placeholder(m_config.detail.design, {});
     return RankingStatement(m_config.spec, CBBoxType->currentIndex(), qMax(0, RzCBPX->currentIndex()), filters);
