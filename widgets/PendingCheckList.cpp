@@ -121,12 +121,7 @@ void TFrmPendingCheckList::showEvent(QShowEvent* event)
     if (m_prepared)
         return;
     m_prepared = true;
-    try {
-        Panel->fillCombos();
-    } catch (const QueryError& e) {
-        LogError(e.error(), objectName(), QStringLiteral("FormShow"), m_config.caption);
-    }
-    Panel->resetDefaults();
+    Panel->prepareAtFirstShow(objectName(), m_config.caption);
     if (m_config.panelDefaults)
         m_config.panelDefaults(*Panel);
     BtnCheck->setEnabled(!m_config.action.run && HasRight(m_config.approveRight));

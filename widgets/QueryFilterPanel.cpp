@@ -1,5 +1,7 @@
 #include "widgets/QueryFilterPanel.h"
 
+#include "core/Common.h"
+#include "core/QueryServices.h"
 #include "widgets/ScopedCombo.h"
 #include "widgets/TreeDropDown.h"
 
@@ -338,9 +340,23 @@ void TQueryFilterPanel::fillCombos()
     }
 }
 
-void TQueryFilterPanel::resetDefaults()
+void TQueryFilterPanel::resetDefaults(const QStringList& ticked)
 {
     resetControls(true);
+    for (const QString& name : ticked) {
+        if (auto* box = qobject_cast<QCheckBox*>(control(name)))
+            box->setChecked(true);
+    }
+}
+
+void TQueryFilterPanel::prepareAtFirstShow(const QString& formName, const QString& caption, const QStringList& ticked)
+{
+    try {
+        fillCombos();
+    } catch (const QueryError& e) {
+        LogError(e.error(), formName, QStringLiteral("FormShow"), caption);
+    }
+    resetDefaults(ticked);
 }
 
 void TQueryFilterPanel::clearConditions()

@@ -103,8 +103,12 @@ public:
 
     // Fills the master and person combos (throws QueryError).
     void fillCombos();
-    // Dates := now, tick boxes off, edits empty, combos at their defaults.
-    void resetDefaults();
+    // Dates := now, tick boxes off, edits empty, combos at their defaults;
+    // then the named tick boxes (a date range's) ticked.
+    void resetDefaults(const QStringList& ticked = {});
+    // A form's first show: the combos filled (a failure is logged under the
+    // form's name and caption; the panel stays usable) and the defaults set.
+    void prepareAtFirstShow(const QString& formName, const QString& caption, const QStringList& ticked = {});
     // "清除条件": edits empty, combos without a choice (a state combo at its
     // empty first item, no catalog node), date and person kinds at their
     // first item; tick boxes and dates stay as they are.
