@@ -70,19 +70,7 @@ TFrmPeriodReport::TFrmPeriodReport(PeriodReportConfig config, QWidget* parent)
         RzCBPX->addItem(m.caption);
     RzCBPX->setCurrentIndex(qBound(0, m_config.defaultMeasure, RzCBPX->count() - 1));
 
-    auto* bar = new QWidget(this);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(0, 0, 4, 0);
-    barLayout->addWidget(Toolbar);
-    barLayout->addWidget(new QLabel(m_config.groupingLabel, bar));
-    barLayout->addWidget(CBBoxType);
-    // a single measure is no choice
-    auto* measureLabel = new QLabel(QStringLiteral("  分析内容 → "), bar);
-    barLayout->addWidget(measureLabel);
-    barLayout->addWidget(RzCBPX);
-    barLayout->addStretch(1);
-    measureLabel->setVisible(RzCBPX->count() > 1);
-    RzCBPX->setVisible(RzCBPX->count() > 1);
+    QWidget* bar = ReportChoiceBar(this, Toolbar, m_config.groupingLabel, CBBoxType, QStringLiteral("  分析内容 → "), RzCBPX);
 
     Panel = new TQueryFilterPanel(m_config.filters, this);
     Panel->setTopBar(bar);
@@ -125,6 +113,24 @@ void TFrmPeriodReport::showEvent(QShowEvent* event)
         return;
     m_prepared = true;
     Panel->prepareAtFirstShow(objectName(), m_config.caption, m_config.tickedAtShow);
+}
+
+QWidget* ReportChoiceBar(QWidget* parent, QWidget* toolbar, const QString& keyLabel, QComboBox* key,
+                         const QString& measureLabel, QComboBox* measure)
+{
+    auto* bar = new QWidget(parent);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 4, 0);
+    barLayout->addWidget(toolbar);
+    barLayout->addWidget(new QLabel(keyLabel, bar));
+    barLayout->addWidget(key);
+    auto* measureCaption = new QLabel(measureLabel, bar);
+    barLayout->addWidget(measureCaption);
+    barLayout->addWidget(measure);
+    barLayout->addStretch(1);
+    measureCaption->setVisible(measure->count() > 1);
+    measure->setVisible(measure->count() > 1);
+    return bar;
 }
 
 void TFrmPeriodReport::resetFilters()

@@ -88,3 +88,9 @@ private:
     QList<QToolButton*> m_buttons;
     bool m_prepared = false;
 };
+
+// The bar over a report's panel: its tool bar, then "label → " with the
+// report's key combo and "label → " with its measure combo (hidden with a
+// single measure: no choice).
+QWidget* ReportChoiceBar(QWidget* parent, QWidget* toolbar, const QString& keyLabel, QComboBox* key,
+                         const QString& measureLabel, QComboBox* measure);

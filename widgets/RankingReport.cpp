@@ -88,19 +88,7 @@ TFrmRankingReport::TFrmRankingReport(RankingReportConfig config, QWidget* parent
         RzCBPX->addItem(m.caption);
     RzCBPX->setCurrentIndex(qBound(0, m_config.defaultMeasure, RzCBPX->count() - 1));
 
-    auto* bar = new QWidget(this);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(0, 0, 4, 0);
-    barLayout->addWidget(Toolbar);
-    barLayout->addWidget(new QLabel(m_config.keyLabel, bar));
-    barLayout->addWidget(CBBoxType);
-    // a single measure is no choice
-    auto* measureLabel = new QLabel(m_config.measureLabel, bar);
-    barLayout->addWidget(measureLabel);
-    barLayout->addWidget(RzCBPX);
-    barLayout->addStretch(1);
-    measureLabel->setVisible(RzCBPX->count() > 1);
-    RzCBPX->setVisible(RzCBPX->count() > 1);
+    QWidget* bar = ReportChoiceBar(this, Toolbar, m_config.keyLabel, CBBoxType, m_config.measureLabel, RzCBPX);
 
     Panel = new TQueryFilterPanel(m_config.filters, this);
     Panel->setTopBar(bar);
