@@ -5,6 +5,8 @@
 #include "production/MaterialMovementForms.h"
 #include "production/ReceiptForms.h"
 #include "production/StepForms.h"
+#include "production/StepProgressForm.h"
+#include "production/WorkDispatchForm.h"
 #include "production/UntMadePlane.h"
 #include "production/UntMadePlaneCheck.h"
 #include "production/UntMadePlaneCx.h"
