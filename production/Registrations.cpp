@@ -77,4 +77,12 @@ void RegisterProductionTargets()
     Openers::registerRoutine(QStringLiteral("ShowOrderTrackingLog"), [](const QStringList& a) {
         ShowOrderTrackingLog(a.value(0).toInt(), a.value(1), a.value(2).toInt());
     });
+    Openers::registerDocked<TFrmMadeGXRate>("TFrmMadeGXRate");
+    // (order key, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowStepProgress"),
+                             [](const QStringList& a) { ShowStepProgress(a.value(0).toInt(), a.value(1).toInt()); });
+    // (order key or -1, 0, modal flag) from the menu; (order key, modal flag) from the workflow menu
+    Openers::registerRoutine(QStringLiteral("ShowWorkDispatch"), [](const QStringList& a) {
+        ShowWorkDispatch(a.value(0).toInt(), a.value(a.size() - 1).toInt());
+    });
 }

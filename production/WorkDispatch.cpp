@@ -6,6 +6,7 @@
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 
+#include <QMap>
 #include <QSqlQuery>
 
 namespace {
@@ -25,6 +26,20 @@ QString WorkDispatch::workersSql(bool byDepartment)
 
 StepOutcome WorkDispatch::save(const DispatchRequest& r)
 {
+    // one row a worker (the last typed for him), in the order of their
+    // codes, so that two dispatches of the same workers wait on one another
+    // instead of deadlocking
+    QMap<QString, DispatchEntry> byWorker;
+    for (const DispatchEntry& w : r.workers)
+        byWorker.insert(w.worker, w);
+    QStringList workers, contents;
+    QVariantList hours;
+    for (const DispatchEntry& w : std::as_const(byWorker)) {
+        const std::optional<Decimal4> h = Decimal4::parse(w.hours);
+        workers << w.worker;
+        hours << (h ? h->toSql() : QVariant());
+        contents << w.content;
+    }
     StepOutcome out;
     const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
         out = {};
@@ -42,27 +57,28 @@ StepOutcome WorkDispatch::save(const DispatchRequest& r)
         }
         out.number = order->value(0).toString();
         order->finish();
-        for (const DispatchEntry& w : r.workers) {
-            const std::optional<Decimal4> hours = Decimal4::parse(w.hours);
-            if (!RunCached(m_db,
-                           QStringLiteral("insert into MadeManListGs (TypeFlag, ScRecNum, SellMan, WorkTimeDuan, BeginDate, "
-                                          "WorkMoneys, WorkNotes, InputMan, InputDate) values (0, :key, :worker, :period, "
-                                          "cast(:begin as timestamp), cast(:hours as numeric), :content, :man, localtimestamp) "
-                                          "on conflict (ScRecNum, (BeginDate::date), SellMan, coalesce(WorkTimeDuan, -1)) "
-                                          "where TypeFlag = 0 do update set WorkTimeDuan = excluded.WorkTimeDuan, "
-                                          "BeginDate = excluded.BeginDate, WorkMoneys = excluded.WorkMoneys, "
-                                          "WorkNotes = excluded.WorkNotes, InputMan = excluded.InputMan, "
-                                          "InputDate = excluded.InputDate"),
-                           {{QStringLiteral(":key"), r.orderKey},
-                            {QStringLiteral(":worker"), w.worker},
-                            {QStringLiteral(":period"), r.period},
-                            {QStringLiteral(":begin"), NaiveTime(r.dispatchTime)},
-                            {QStringLiteral(":hours"), hours ? hours->toSql() : NullText()},
-                            {QStringLiteral(":content"), w.content},
-                            {QStringLiteral(":man"), m_operator}},
-                           &error))
-                return false;
-        }
+        if (!workers.isEmpty()
+            && !RunCached(m_db,
+                          QStringLiteral("insert into MadeManListGs (TypeFlag, ScRecNum, SellMan, WorkTimeDuan, BeginDate, "
+                                         "WorkMoneys, WorkNotes, InputMan, InputDate) "
+                                         "select 0, :key, w.worker, :period, cast(:begin as timestamp), "
+                                         "cast(w.hours as numeric), w.content, :man, localtimestamp "
+                                         "from unnest(cast(:workers as text[]), cast(:hours as text[]), "
+                                         "cast(:contents as text[])) as w(worker, hours, content) "
+                                         "on conflict (ScRecNum, (BeginDate::date), SellMan, coalesce(WorkTimeDuan, -1)) "
+                                         "where TypeFlag = 0 do update set WorkTimeDuan = excluded.WorkTimeDuan, "
+                                         "BeginDate = excluded.BeginDate, WorkMoneys = excluded.WorkMoneys, "
+                                         "WorkNotes = excluded.WorkNotes, InputMan = excluded.InputMan, "
+                                         "InputDate = excluded.InputDate"),
+                          {{QStringLiteral(":key"), r.orderKey},
+                           {QStringLiteral(":period"), r.period},
+                           {QStringLiteral(":begin"), NaiveTime(r.dispatchTime)},
+                           {QStringLiteral(":workers"), TextArray(workers)},
+                           {QStringLiteral(":hours"), ArrayOf(hours)},
+                           {QStringLiteral(":contents"), TextArray(contents)},
+                           {QStringLiteral(":man"), m_operator}},
+                          &error))
+            return false;
         AddProductionLog(m_db, r.orderKey, QStringLiteral("生产派工") + r.periodText.trimmed(), m_operator,
                          QStringLiteral("生产单"), QStringLiteral("生产派工及工时 单号：") + out.number);
         out.status = StepOutcome::Done;
