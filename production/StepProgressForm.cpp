@@ -77,6 +77,7 @@ TFrmMadeGXRate::TFrmMadeGXRate(QWidget* parent) : TFrmOrderBoundDialog(progressS
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
     ProgressBar->setFormat(QStringLiteral("%v%"));
+    ProgressBar->setMaximumWidth(240);
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
     addStatusWidget(ProgressBar);
