@@ -14,10 +14,11 @@
 // statements each step sends, our print rendering to a PDF file.  Then a
 // five-line material issue of an approved order with its material issue
 // document, through the issue step and bare; a finished receipt and a
-// conversion of one piece through the receipt service and bare; the road of
-// one safety inspection with five results (save, print, approve writing its
-// order's dates) through the register's rules against the bare writes, with
-// the statements of each.
+// conversion of one piece through the receipt service and bare; a dispatch
+// of five workers with their hours through the work dispatch and bare; the
+// road of one safety inspection with five results (save, print, approve
+// writing its order's dates) through the register's rules against the bare
+// writes, with the statements of each.
 #include "bench/BenchSupport.h"
 #include "core/OrdersRecord.h"
 #include "core/StatementCache.h"
@@ -29,6 +30,7 @@
 #include "production/CheckRecords.h"
 #include "production/ProductionOrderRecord.h"
 #include "production/UntEntrustFkInfo.h"
+#include "production/WorkDispatch.h"
 
 #include <QDir>
 #include <QHash>
@@ -71,7 +73,9 @@ bool prepareCompany(QSqlDatabase& db)
            && exec(db, QStringLiteral("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) "
                                       "overriding system value values (1, 'C1', '城市门店', 1), "
                                       "(2, 'C2', '石材加工厂', 0)"))
-           && exec(db, QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass) values ('P01', '王师傅', 64)"))
+           && exec(db, QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass) values ('P01', '王师傅', 64), "
+                                      "('P02', '李师傅', 64), ('P03', '赵师傅', 64), ('P04', '钱师傅', 64), "
+                                      "('P05', '孙师傅', 64)"))
            && exec(db, QStringLiteral("insert into OrderInOut (InOutNo, InOutType, InOutFlags, StoreID, PlanGoodscode, "
                                       "PlanNumber) select 'JH' || g, 2, 6, 1, g, 1000 from generate_series(1, %1) g")
                                .arg(Goods))
@@ -460,6 +464,32 @@ bool bareReceipt(QSqlDatabase& db, int key, bool conversion)
            && tx.commit() && bareLogNotes(db, key, QStringLiteral("入库 单号：") + number, QStringLiteral("生产入库单号：") + number);
 }
 
+// A dispatch of five workers with their hours to an approved order: the
+// order read under a share lock, the five rows written or replaced in one
+// statement, the two log rows in one statement.
+bool bareDispatch(QSqlDatabase& db, int key)
+{
+    Transaction tx(db);
+    QSqlQuery* q = nullptr;
+    if (!tx.isActive()
+        || !run(db,
+                QStringLiteral("select InOutNo from MadeInfoMaster where ScRecNum = :key and InOutFlags & 4 = 4 for share"),
+                {{QStringLiteral(":key"), key}}, &q)
+        || !q->next())
+        return false;
+    const QString number = q->value(0).toString();
+    return run(db,
+               QStringLiteral("insert into MadeManListGs (TypeFlag, ScRecNum, SellMan, WorkTimeDuan, BeginDate, WorkMoneys, "
+                              "WorkNotes, InputMan, InputDate) select 0, :key, 'P0' || i, 1, localtimestamp, 4, '打磨', :op, "
+                              "localtimestamp from generate_series(1, 5) i "
+                              "on conflict (ScRecNum, (BeginDate::date), SellMan, coalesce(WorkTimeDuan, -1)) "
+                              "where TypeFlag = 0 do update set WorkMoneys = excluded.WorkMoneys, "
+                              "WorkNotes = excluded.WorkNotes, InputDate = excluded.InputDate"),
+               {{QStringLiteral(":key"), key}, {QStringLiteral(":op"), Operator}})
+           && bareLogNotes(db, key, QStringLiteral("生产派工上午"), QStringLiteral("生产派工及工时 单号：") + number)
+           && tx.commit();
+}
+
 // ---- our side --------------------------------------------------------------
 
 QString pdfFolder;
@@ -567,6 +597,19 @@ bool oursReceipt(QSqlDatabase& db, int key, bool conversion)
     e.quantity = units(1);
     ProductionReceipt receipt(db, Operator);
     return done(conversion ? receipt.convert(e) : receipt.receive(e));
+}
+
+// The same dispatch through the work dispatch.
+bool oursDispatch(QSqlDatabase& db, int key)
+{
+    DispatchRequest r;
+    r.orderKey = key;
+    r.dispatchTime = QDateTime::currentDateTime();
+    r.period = 1;
+    r.periodText = QStringLiteral("上午");
+    for (int i = 1; i <= 5; ++i)
+        r.workers.append({QStringLiteral("P0%1").arg(i), QStringLiteral("4"), QStringLiteral("打磨")});
+    return done(WorkDispatch(db, Operator).save(r));
 }
 
 // ---- the safety inspection road ---------------------------------------------
@@ -940,6 +983,8 @@ void measure(QTextStream& out, int total, int rounds)
                              20, Bench::Goal::none());
     countOrderStepStatements(out, QStringLiteral("conversion: statements"), receipt(true), bareReceiptOf(true), 20,
                              Bench::Goal::none());
+    countOrderStepStatements(out, QStringLiteral("work dispatch of five workers: statements"), oursDispatch, bareDispatch,
+                             20, Bench::Goal::none());
     countSafetySteps(out, 20);
 
     OrderPool oursPool, barePool;
@@ -1027,6 +1072,12 @@ void measure(QTextStream& out, int total, int rounds)
                  [&](QSqlDatabase& db) { return bareIssue(db, barePool.next()); });
         else
             Bench::printFailed(out, QStringLiteral("material issue"), QStringLiteral("the orders to issue from"));
+        if (oursPool.fill(perRun * rounds, 6) && barePool.fill(perRun * rounds, 6))
+            rate(QStringLiteral("work dispatch of five workers"),
+                 [&](QSqlDatabase& db) { return oursDispatch(db, oursPool.next()); },
+                 [&](QSqlDatabase& db) { return bareDispatch(db, barePool.next()); });
+        else
+            Bench::printFailed(out, QStringLiteral("work dispatch"), QStringLiteral("the orders to dispatch to"));
         for (const bool conversion : {false, true}) {
             if (oursPool.fill(perRun * rounds, 6) && barePool.fill(perRun * rounds, 6) && prepareStepOrders())
                 rate(conversion ? QStringLiteral("conversion") : QStringLiteral("finished receipt"),
@@ -1058,14 +1109,16 @@ int main(int argc, char** argv)
                        "(journal row, number, the order settled) against its bare SQL; five-line production plans\n"
                        "saved and printed (the plans and orders record) the same way; five-line material issues of\n"
                        "approved orders with their material issue document against the bare writes of the same;\n"
-                       "finished receipts and conversions of one piece (numbered after the order); the road of one\n"
-                       "safety inspection with five results.  Defaults: 200 orders per run, best of 3 runs."),
+                       "finished receipts and conversions of one piece (numbered after the order); dispatches of\n"
+                       "five workers with their hours to approved orders; the road of one safety inspection with five\n"
+                       "results.  Defaults: 200 orders per run, best of 3 runs."),
         {QStringLiteral("each step, the roads, the payment and the plan's save and print per second, 1 and 8 "
                         "connections: rate ratio ours/bare >= 0.5"),
          QStringLiteral("statements per order (save, print, approve), of either kind: ours <= 30"),
          QStringLiteral("material issue per second, 1 and 8 connections: rate ratio ours/bare >= 0.5; "
                         "statements per issue: ours <= 30"),
          QStringLiteral("receipt and conversion per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
+         QStringLiteral("work dispatch of five workers per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
          QStringLiteral("safety inspection road (five results) per second, 1 and 8 connections: rate ratio "
                         "ours/bare >= 0.5")},
         true};

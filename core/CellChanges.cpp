@@ -4,6 +4,7 @@
 #include "core/SqlBinding.h"
 #include "core/Transaction.h"
 
+#include <QDate>
 #include <QSqlQuery>
 #include <cmath>
 #include <limits>
@@ -60,6 +61,17 @@ std::optional<Decimal4> numberOf(const QVariant& value)
     return Decimal4::fromDouble(v);
 }
 
+// A cell's date: a date or time value, or "yyyy-mm-dd" text; invalid for
+// anything else.
+QDate dateOf(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDate || value.typeId() == QMetaType::QDateTime)
+        return value.toDate();
+    return QDate::fromString(value.toString().trimmed().left(10), Qt::ISODate);
+}
+
 QString msg(const char* pattern, const QString& title)
 {
     return QString::fromUtf8(pattern).arg(title);
@@ -70,6 +82,13 @@ CellRule CellRule::text(int maxLength)
 {
     CellRule rule;
     rule.maxLength = maxLength;
+    return rule;
+}
+
+CellRule CellRule::date()
+{
+    CellRule rule;
+    rule.kind = Kind::Date;
     return rule;
 }
 
@@ -105,6 +124,12 @@ std::optional<QVariant> CellRule::accept(const QVariant& typed, const QString& t
             *refusal = reason;
         return std::nullopt;
     };
+    if (kind == Kind::Date) {
+        const QDate date = dateOf(typed);
+        if (date.isValid() || typed.toString().trimmed().isEmpty())
+            return date.isValid() ? QVariant(date) : QVariant(QMetaType::fromType<QDate>());
+        return refuse(msg("%1不是有效的日期！", title));
+    }
     if (kind == Kind::Text) {
         const QString text = typed.toString();
         if (maxLength > 0 && text.size() > maxLength)
@@ -150,6 +175,8 @@ std::optional<QVariant> CellRule::accept(const QVariant& typed, const QString& t
 
 QString CellRule::editText(const QVariant& value) const
 {
+    if (kind == Kind::Date)
+        return dateOf(value).toString(Qt::ISODate);
     if (kind == Kind::Text)
         return value.toString();
     const std::optional<Decimal4> number = numberOf(value);
@@ -158,6 +185,8 @@ QString CellRule::editText(const QVariant& value) const
 
 bool CellRule::same(const QVariant& a, const QVariant& b) const
 {
+    if (kind == Kind::Date)
+        return dateOf(a) == dateOf(b);
     if (kind == Kind::Text)
         return a.toString() == b.toString();
     return numberOf(a) == numberOf(b);

@@ -32,7 +32,7 @@ bool SaveCellChanges(QSqlDatabase db, const QString& table, const QStringList& k
 // typed value against its column's rule; a member only declares the rule.
 struct CellRule
 {
-    enum class Kind { Text, Number };
+    enum class Kind { Text, Number, Date };
     // What a blank number cell stores.
     enum class Blank { Refused, Zero, Null };
 
@@ -51,6 +51,8 @@ struct CellRule
     static CellRule integer();
     // Numbers between the bounds at the given places.
     static CellRule number(int places, Decimal4 minimum, Decimal4 maximum, Blank blank);
+    // A date column, chosen in a date picker; a blank cell is null.
+    static CellRule date();
 
     // The value to write for what was typed, or nothing and the reason,
     // which names the column by its title.  A number with places is written

@@ -66,22 +66,8 @@ TFrmMaterialMovement::TFrmMaterialMovement(TMaterialMoveType kind, QWidget* pare
     DBGrid1->highlightColumns(typed);
     setLowerPart(DBGrid1);
 
-    PopupLines = new QMenu(this);
+    PopupLines = addGridPopup(DBGrid1);
     PopupLines->setObjectName(QStringLiteral("PopupLines"));
-    connect(PopupLines->addAction(QStringLiteral("导出明细")), &QAction::triggered, this, [this] {
-        DBGrid1->setExportTitle(caption() + QStringLiteral("明细表(") + EdtInOutNo->text() + QStringLiteral(")"));
-        ExportGridAsking(DBGrid1, m_exportPath);
-    });
-    connect(PopupLines->addAction(QStringLiteral("快速定位")), &QAction::triggered, this,
-            [this] { QuickLocate(DBGrid1, DBGrid1->currentPosition()); });
-    connect(PopupLines->addAction(QStringLiteral("列设置")), &QAction::triggered, this,
-            [this] { ChooseAndStoreColumns(DBGrid1); });
-    QAction* reset = PopupLines->addAction(QStringLiteral("恢复列"));
-    reset->setObjectName(QStringLiteral("ActResetColumns"));
-    connect(reset, &QAction::triggered, this, [this] { DBGrid1->resetLayout(); });
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupLines->popup(DBGrid1->viewport()->mapToGlobal(at)); });
 
     LblCount = addStatusPane("LblCount");
     LblAmount = addStatusPane("LblAmount");

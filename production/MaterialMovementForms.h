@@ -19,8 +19,6 @@ public:
     explicit TFrmMaterialMovement(TMaterialMoveType kind, QWidget* parent = nullptr);
 
     const MaterialMoveTraits& traits() const { return m_traits; }
-    // Stand-in for tests: where 导出明细 writes.
-    void setExportPath(std::function<QString(const QString& title)> path) { m_exportPath = std::move(path); }
 
     EditableDataGrid* DBGrid1;
     QMenu* PopupLines;
@@ -40,7 +38,6 @@ private:
     QList<MaterialMoveEntry> typedEntries() const;
 
     const MaterialMoveTraits& m_traits;
-    std::function<QString(const QString&)> m_exportPath;
 };
 
 class TFrmMadeBeiLiao : public TFrmMaterialMovement

@@ -7,14 +7,19 @@
 #include "core/SqlBinding.h"
 #include "production/ProductionOrderRecord.h"
 #include "production/StepPrint.h"
+#include "widgets/DataGrid.h"
 #include "widgets/DocumentCheck.h"
 #include "widgets/FormSkin.h"
+#include "widgets/ListToolbar.h"
+#include "widgets/UntDingwei.h"
 
+#include <QAction>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
@@ -143,8 +148,32 @@ QLabel* TFrmOrderBoundDialog::addStatusPane(const char* name)
 {
     auto* pane = new QLabel(this);
     pane->setObjectName(QString::fromLatin1(name));
-    m_status->insertWidget(m_status->indexOf(LblMaker), pane);
+    addStatusWidget(pane);
     return pane;
+}
+
+void TFrmOrderBoundDialog::addStatusWidget(QWidget* widget)
+{
+    m_status->insertWidget(m_status->indexOf(LblMaker), widget);
+}
+
+QMenu* TFrmOrderBoundDialog::addGridPopup(DataGrid* grid)
+{
+    auto* popup = new QMenu(this);
+    connect(popup->addAction(QStringLiteral("导出明细")), &QAction::triggered, this, [this, grid] {
+        grid->setExportTitle(caption() + QStringLiteral("明细表(") + EdtInOutNo->text() + QStringLiteral(")"));
+        ExportGridAsking(grid, m_exportPath);
+    });
+    connect(popup->addAction(QStringLiteral("快速定位")), &QAction::triggered, this,
+            [grid] { QuickLocate(grid, grid->currentPosition()); });
+    connect(popup->addAction(QStringLiteral("列设置")), &QAction::triggered, this, [grid] { ChooseAndStoreColumns(grid); });
+    QAction* reset = popup->addAction(QStringLiteral("恢复列"));
+    reset->setObjectName(QStringLiteral("ActResetColumns"));
+    connect(reset, &QAction::triggered, this, [grid] { grid->resetLayout(); });
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [popup, grid](const QPoint& at) { popup->popup(grid->viewport()->mapToGlobal(at)); });
+    return popup;
 }
 
 void TFrmOrderBoundDialog::showEvent(QShowEvent* event)

@@ -6,9 +6,12 @@
 
 #include <QSqlRecord>
 #include <QVariantMap>
+#include <functional>
 
+class DataGrid;
 class QHBoxLayout;
 class QLabel;
+class QMenu;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
@@ -56,6 +59,8 @@ public:
     const QVariantMap& orderValues() const { return m_orderValues; }
     // Where a step's print goes (default: the printer, without a dialog).
     void setPrintOutput(const PrintOutput& output) { m_output = output; }
+    // Stand-in for tests: where 导出明细 writes.
+    void setExportPath(std::function<QString(const QString& title)> path) { m_exportPath = std::move(path); }
 
     // Shows a member modally for an order and returns when it has closed.
     static void showFor(TFrmOrderBoundDialog* form, int orderKey);
@@ -94,6 +99,12 @@ protected:
     void setLowerPart(QWidget* part);
     // A status pane, left of "制单：".
     QLabel* addStatusPane(const char* name);
+    // Any other widget of the status bar (a progress bar), in the same place.
+    void addStatusWidget(QWidget* widget);
+    // The pop-up of the member's grid: 导出明细 (titled caption + "明细表(" +
+    // number + ")"), 快速定位, 列设置 and 恢复列 (`ActResetColumns`) on the
+    // grid's own layout key.
+    QMenu* addGridPopup(DataGrid* grid);
     // Prints the step on its template: the order as loaded before the step
     // and the step's values; a failure says "打印出现错误，请检查原因！" and
     // what was saved stays saved.
@@ -112,6 +123,7 @@ private:
     QSqlRecord m_order;
     QVariantMap m_orderValues;
     PrintOutput m_output;
+    std::function<QString(const QString&)> m_exportPath;
     int m_key = 0;
     int m_pendingKey = 0;
     bool m_shownOnce = false;

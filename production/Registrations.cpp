@@ -5,6 +5,8 @@
 #include "production/MaterialMovementForms.h"
 #include "production/ReceiptForms.h"
 #include "production/StepForms.h"
+#include "production/StepProgressForm.h"
+#include "production/WorkDispatchForm.h"
 #include "production/UntMadePlane.h"
 #include "production/UntMadeSafe.h"
 #include "production/UntMadePlaneCheck.h"
@@ -91,5 +93,13 @@ void RegisterProductionTargets()
     // (inspection key, view flag)
     Openers::registerRoutine(QStringLiteral("ShowSafetyInspection"), [](const QStringList& a) {
         ShowSafetyInspection(a.value(0).toInt(), a.value(1).toInt());
+    });
+    Openers::registerDocked<TFrmMadeGXRate>("TFrmMadeGXRate");
+    // (order key, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowStepProgress"),
+                             [](const QStringList& a) { ShowStepProgress(a.value(0).toInt(), a.value(1).toInt()); });
+    // (order key or -1, 0, modal flag) from the menu; (order key, modal flag) from the workflow menu
+    Openers::registerRoutine(QStringLiteral("ShowWorkDispatch"), [](const QStringList& a) {
+        ShowWorkDispatch(a.value(0).toInt(), a.value(a.size() - 1).toInt());
     });
 }

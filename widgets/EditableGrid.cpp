@@ -1,7 +1,9 @@
 #include "widgets/EditableGrid.h"
 
 #include "core/Messages.h"
+#include "widgets/NullableDateEdit.h"
 
+#include <QDate>
 #include <QLineEdit>
 #include <utility>
 
@@ -112,6 +114,17 @@ bool EditableGridModel::setTyped(const QModelIndex& index, const QVariant& typed
     return true;
 }
 
+void EditableGridModel::computeDerivedFields()
+{
+    for (auto it = m_derived.cbegin(); it != m_derived.cend(); ++it) {
+        const int field = fieldIndex(it.key());
+        if (field < 0)
+            continue;
+        for (int row = 0; row < recordCount(); ++row)
+            storeValue(row, field, it.value()(*this, row));
+    }
+}
+
 // Paints as the grid's delegate and edits every editable cell in a line
 // edit under its column's rule; a refusal waits for the grid to show it.
 class EditableCellDelegate : public HighlightedColumnDelegate
@@ -130,6 +143,11 @@ public:
         const CellRule* rule = modelOf(index) ? modelOf(index)->ruleOf(index) : nullptr;
         if (!rule)
             return HighlightedColumnDelegate::createEditor(parent, option, index);
+        if (rule->kind == CellRule::Kind::Date) {
+            auto* picker = new NullableDateEdit(parent);
+            picker->setCalendarPopup(true);
+            return picker;
+        }
         auto* edit = new QLineEdit(parent);
         edit->setFrame(false);
         if (rule->kind == CellRule::Kind::Number)
@@ -142,7 +160,10 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         auto* edit = qobject_cast<QLineEdit*>(editor);
-        if (edit && modelOf(index))
+        auto* picker = qobject_cast<NullableDateEdit*>(editor);
+        if (picker && modelOf(index))
+            picker->setValue(QDate::fromString(modelOf(index)->editText(index), Qt::ISODate));
+        else if (edit && modelOf(index))
             edit->setText(modelOf(index)->editText(index));
         else
             HighlightedColumnDelegate::setEditorData(editor, index);
@@ -151,13 +172,14 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         auto* edit = qobject_cast<QLineEdit*>(editor);
+        auto* picker = qobject_cast<NullableDateEdit*>(editor);
         auto* editable = qobject_cast<EditableGridModel*>(model);
-        if (!edit || !editable) {
+        if ((!edit && !picker) || !editable) {
             HighlightedColumnDelegate::setModelData(editor, model, index);
             return;
         }
         QString refusal;
-        if (!editable->setTyped(index, edit->text(), &refusal))
+        if (!editable->setTyped(index, picker ? picker->value() : QVariant(edit->text()), &refusal))
             m_refusal = refusal;
     }
 
@@ -176,6 +198,11 @@ EditableDataGrid::EditableDataGrid(QWidget* parent)
     setItemDelegate(m_delegate);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
                     | QAbstractItemView::AnyKeyPressed);
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        const CellRule* rule = editableModel()->ruleOf(index);
+        if (rule && rule->kind == CellRule::Kind::Date)
+            edit(index);
+    });
 }
 
 EditableGridModel* EditableDataGrid::editableModel() const

@@ -35,6 +35,8 @@ public:
     {
         m_derived.insert(name.toLower(), std::move(compute));
     }
+    // Computes the derived fields of every row (after rows were read).
+    void computeDerivedFields();
 
     QList<CellChange> changes() const;
     bool hasChanges() const { return !m_changes.isEmpty(); }
@@ -65,7 +67,7 @@ private:
 
 // The data grid with an editable model: cells of editable fields open a
 // text editor on a double click or typing, starting with every place of the
-// stored number.  What the field's rule refuses is dropped with a message
+// stored number; date cells open a date picker over the cell at a click.  What the field's rule refuses is dropped with a message
 // naming the column, shown once the editor has closed.
 class EditableDataGrid : public DataGrid
 {

@@ -7,6 +7,7 @@
 #include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/EditableGrid.h"
+#include "widgets/NullableDateEdit.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridLayout.h"
 #include "widgets/GridModel.h"
@@ -1005,6 +1006,46 @@ private slots:
         QCOMPARE(g.model->changes().size(), 1);
         QVERIFY(g.grid.finishEditing());  // nothing open
         QCOMPARE(messages.texts().size(), 1);
+    }
+
+    // A click on a date cell opens its picker, blank while the cell holds
+    // no date; the picker's date is written as a date, a blank cell as none.
+    // Derived fields are computed for rows read, too.
+    void dateCellsAndDerivedFields()
+    {
+        MessageRecorder messages;
+        EditableDataGrid grid;
+        grid.setColumns({{QStringLiteral("Id"), QStringLiteral("编号"), 40},
+                         {QStringLiteral("Day"), QStringLiteral("日期"), 100},
+                         {QStringLiteral("Twice"), QStringLiteral("两倍"), 60}});
+        std::vector<GridModel::Row> rows{{3, QVariant(QMetaType::fromType<QDate>()), 0}};
+        grid.gridModel()->setRows({{QStringLiteral("Id"), QMetaType::Int},
+                                   {QStringLiteral("Day"), QMetaType::QDate},
+                                   {QStringLiteral("Twice"), QMetaType::Int}},
+                                  std::move(rows));
+        EditableGridModel* m = grid.editableModel();
+        m->setKeyFields({QStringLiteral("Id")});
+        m->setEditableField(QStringLiteral("Day"), CellRule::date());
+        m->setDerivedField(QStringLiteral("Twice"), [](const GridModel& g, int row) { return g.value(row, 0).toInt() * 2; });
+        m->computeDerivedFields();
+        QCOMPARE(m->value(0, 2).toInt(), 6);
+        grid.resize(300, 120);
+        grid.show();
+        const QModelIndex day = m->index(0, 1);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(day).center());
+        auto* picker = qobject_cast<NullableDateEdit*>(grid.indexWidget(day));
+        QVERIFY(picker);
+        QVERIFY(picker->isNull());
+        picker->setValue(QDate(2026, 3, 1));
+        QVERIFY(grid.finishEditing());
+        QCOMPARE(m->changes().size(), 1);
+        QCOMPARE(m->changes().at(0).value.toDate(), QDate(2026, 3, 1));
+        QString refusal;
+        QVERIFY(!m->setTyped(day, QStringLiteral("2026-13-01"), &refusal));
+        QCOMPARE(refusal, QStringLiteral("日期不是有效的日期！"));
+        QVERIFY(m->setTyped(day, QString(), &refusal));
+        QVERIFY(m->value(0, 1).isNull());
+        QVERIFY(messages.texts().isEmpty());
     }
 
     void editsKeepColumnLengths()
