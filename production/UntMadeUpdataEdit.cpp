@@ -189,8 +189,10 @@ void TFrmMadeUpdataEdit::orderLoaded()
     ComboShowStoredCode(CMBSellMan, text("SellMan"), text("SellManName"));
     ComboShowStoredCode(CMBMassMan, text("MassMan"), text("MassManName"));
     ComboShowStoredCode(CMBSafeMan, text("SafeMan"), text("SafeManName"));
-    ComboShowStoredCode(CMBSuccEndMan, text("SuccEndMan"), QString());
-    ComboShowStoredCode(CMBCBHSMan, text("CBHSMan"), QString());
+    for (auto [combo, field] : {std::pair{CMBSuccEndMan, "SuccEndMan"}, std::pair{CMBCBHSMan, "CBHSMan"}}) {
+        const QString code = text(field);
+        ComboShowStoredCode(combo, code, code.isEmpty() ? QString() : GetPersonName(code));
+    }
     EdtDesignCode->setText(text("DesignCode"));
     MadeNumber->setText(figureText(value("MadeNumber")));
     SuccNumber->setText(figureText(value("SuccNumber")));

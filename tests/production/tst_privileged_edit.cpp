@@ -226,6 +226,9 @@ private slots:
         f.setOrderKey(order);
         f.show();
         QCOMPARE(f.orderKey(), order);
+        // the editable controls stand in the header fields' places
+        QVERIFY(f.EdtUserName->isHidden() && f.UserName->isVisible());
+        QCOMPARE(f.UserName->parentWidget(), f.EdtUserName->parentWidget());
         QCOMPARE(f.MadePrice->text(), QStringLiteral("12.5"));
         QCOMPARE(f.CBMoneys->text(), QStringLiteral("7"));
         f.CostParts[1]->setText(QStringLiteral("2.5"));
