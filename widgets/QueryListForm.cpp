@@ -101,6 +101,10 @@ void TFrmQueryList::showEvent(QShowEvent* event)
         if (auto* box = qobject_cast<QCheckBox*>(Panel->control(name)))
             box->setChecked(true);
     }
+    if (m_config.queryOnShow) {
+        Panel->setFolded(true);
+        QueryClick();
+    }
 }
 
 void TFrmQueryList::addBarWidget(QWidget* widget)
