@@ -79,7 +79,7 @@ MovementQuerySpec ProductionMovementSpec()
     MovementQuerySpec spec;
     spec.config = c;
     spec.logModule = QStringLiteral("生产出入库查询");
-    spec.kindCondition = QStringLiteral(" and a.InOutType in (18, 19, 20) ");
+    spec.kindCondition = ProductionMovementKinds();
     spec.printRight = 202302;
     spec.detailRight = 202303;
     spec.modify = false;
@@ -87,6 +87,11 @@ MovementQuerySpec ProductionMovementSpec()
 }
 
 } // namespace
+
+QString ProductionMovementKinds()
+{
+    return QStringLiteral(" and a.InOutType in (18, 19, 20) ");
+}
 
 TFrmMadeInoutChaXun::TFrmMadeInoutChaXun(QWidget* parent) : TFrmGoodsCodeInoutChaXun(ProductionMovementSpec(), parent)
 {
