@@ -23,7 +23,8 @@ struct MovementQuerySpec
 // their headers.  From a row: the document viewer, modify (a document not
 // yet approved, in its own entry form, through the opener registry) and the
 // privileged print of a printed document.  The twin "材料出入查询"
-// (TFrmGoodsCodeClChaXun) lists receipts and issues only.
+// (TFrmGoodsCodeClChaXun) lists receipts and issues only; a member of
+// another subsystem gives its own MovementQuerySpec.
 class TFrmGoodsCodeInoutChaXun : public TFrmQueryList
 {
     Q_OBJECT
