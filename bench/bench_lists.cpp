@@ -69,6 +69,7 @@
 #include "production/UntMadeSafe.h"
 #include "production/UntMadeEntrustCx.h"
 #include "production/UntMadeEntrustYukuan.h"
+#include "production/UntMadeInoutChaXun.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
@@ -947,6 +948,39 @@ void benchMovementQuery(const QString& database, int rounds, QTextStream& out)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_movements"));
 }
+// Production's lists of the generated company: its stock movements (today,
+// a month) and the two reminders over open orders with windows a week and
+// a month wide.
+void benchProductionLists(const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    dm.LoginUserID = QStringLiteral("ADMIN");
+    dm.DepartScope = QStringLiteral("DepartID <> 0");
+    dm.StoreScope = QStringLiteral("StoreID <> 0");
+    dm.GoodsScope = QStringLiteral("MuluID <> 0");
+    dm.PartnerScopeAll = QStringLiteral("ClientID <> 0");
+    dm.PartnerScope01 = QStringLiteral("ClientID <> 0");
+    {
+        Section section(QStringLiteral("bench_production_lists"), database, rounds, out);
+        const QDate today = QDate::currentDate();
+        const auto movements = [](const QDate& from) {
+            return StockMovements::statement([from](FilterBuilder& f) {
+                f.add(ProductionMovementKinds());
+                f.dateRange(QStringLiteral("a.InOutDate"), from, QDate::currentDate());
+            });
+        };
+        section.compare(QStringLiteral("production movements, today"), movements(today));
+        section.compare(QStringLiteral("production movements, a month"), movements(today.addMonths(-1)));
+        for (const int days : {7, 30}) {
+            section.compare(QStringLiteral("orders falling due, %1 days").arg(days),
+                            OrderReminderStatement(OrderReminder::Due, days));
+            section.compare(QStringLiteral("orders due for inspection, %1 days").arg(days),
+                            OrderReminderStatement(OrderReminder::SafetyInspection, days));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_production_lists"));
+}
+
 // The sales settings list: its tree of partner types and store partners
 // (types given to the partners for the run) and the quotation list of the
 // partner with the most quotations.
@@ -1194,7 +1228,8 @@ int main(int argc, char** argv)
                        "and the unapproved production plan list over 5000 plans made for the run, the production\n"
                        "and outsourcing order forms' open lists over 5000 orders made for the run, the production order\n"
                        "query (today's and a month's orders), the safety inspection list over 20000 inspections made for\n"
-                       "the run (today's and a month's), the sales query (today's and a month's sales lines, one\n"
+                       "the run (today's and a month's), production's stock movements (today's and a month's lines) and the\n"
+                       "reminders of orders falling due and due for safety inspection (7 and 30 days), the sales query (today's and a month's sales lines, one\n"
                        "customer code's), the purchase query (today's and a month's lines, one supplier's), the daily\n"
                        "sales report of a month in each report type and the daily purchase report of a month, the daily\n"
                        "production report of a month (by 年月 and by 负责人) and the production ranking (its defaults and a\n"
@@ -1245,6 +1280,7 @@ int main(int argc, char** argv)
         benchOrderQuery<TFrmMadeTaskCx>(QStringLiteral("production order query"), options->socketFolder(),
                                         stockDatabase, rounds, out);
         benchSafetyList(options->socketFolder(), stockDatabase, rounds, out);
+        benchProductionLists(stockDatabase, rounds, out);
         benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);
         benchProductionReports(options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);

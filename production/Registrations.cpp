@@ -9,6 +9,8 @@
 #include "production/WorkDispatchForm.h"
 #include "production/UntMadePlane.h"
 #include "production/UntMadeSafe.h"
+#include "production/UntMadeInoutChaXun.h"
+#include "production/UntMadeTaskChaoshi.h"
 #include "production/UntMadePlaneCheck.h"
 #include "production/UntMadePlaneCx.h"
 #include "production/UntMadePlaneNoCheck.h"
@@ -90,6 +92,9 @@ void RegisterProductionTargets()
         ShowOrderTrackingLog(a.value(0).toInt(), a.value(1), a.value(2).toInt());
     });
     Openers::registerDocked<TFrmMadeSafe>("TFrmMadeSafe");
+    Openers::registerDocked<TFrmMadeInoutChaXun>("TFrmMadeInoutChaXun");
+    Openers::registerDocked<TFrmMadeTaskChaoshi>("TFrmMadeTaskChaoshi");
+    Openers::registerDocked<TFrmMadeSafeXunjian>("TFrmMadeSafeXunjian");
     // (inspection key, view flag)
     Openers::registerRoutine(QStringLiteral("ShowSafetyInspection"), [](const QStringList& a) {
         ShowSafetyInspection(a.value(0).toInt(), a.value(1).toInt());

@@ -21,26 +21,6 @@
 
 namespace {
 
-// Names come from keyed joins, one per name, instead of a look-up per row.
-const QString Design = QStringLiteral(
-    "SELECT a.*, c.SelfCode, c.GoodsCode, c.ChucangCode, c.GoodsName, c.Model, c.Style, st.TypeName as StoreName,\n"
-    " zd.C_name as ZDManName, sm.C_name as SellManName, pm.C_name as PrintManName, mm.C_name as MassManName,\n"
-    " sf.C_name as SafeManName, ck.C_name as CheckManName, se.C_name as SuccEndManName, cb.C_name as CBHSManName,\n"
-    " cl.ClientName, d.DepartName\n"
-    "FROM MadeInfoMaster a JOIN GoodsInfoList c ON c.GoodsCode = a.MadeGoodscode\n"
-    " LEFT JOIN YansecimaKf st ON st.StoreID = a.StoreID\n"
-    " LEFT JOIN DepartPeson zd ON zd.C_code = a.InputMan\n"
-    " LEFT JOIN DepartPeson sm ON sm.C_code = a.SellMan\n"
-    " LEFT JOIN DepartPeson pm ON pm.C_code = a.PrintMan\n"
-    " LEFT JOIN DepartPeson mm ON mm.C_code = a.MassMan\n"
-    " LEFT JOIN DepartPeson sf ON sf.C_code = a.SafeMan\n"
-    " LEFT JOIN DepartPeson ck ON ck.C_code = a.CheckMan\n"
-    " LEFT JOIN DepartPeson se ON se.C_code = a.SuccEndMan\n"
-    " LEFT JOIN DepartPeson cb ON cb.C_code = a.CBHSMan\n"
-    " LEFT JOIN ClientInfo cl ON cl.ClientID = a.ClientID\n"
-    " LEFT JOIN Department d ON d.DepartID = a.DepartID\n"
-    "WHERE 1 = 1");
-
 const int CostColumnsRight = 201402;
 const QStringList CostFields = {QStringLiteral("CBHSManName"), QStringLiteral("CBHSDate"), QStringLiteral("CBMoneys"),
                                 QStringLiteral("CLCB"),        QStringLiteral("GSCB"),     QStringLiteral("YSCB"),
@@ -175,7 +155,7 @@ void TFrmMadeTaskCx::showEvent(QShowEvent* event)
 SqlCondition TFrmMadeTaskCx::statementOf(const MadeOrderFilter& filter)
 {
     SqlCondition s = BuildMadeOrderFilter(filter);
-    s.sql = Design + s.sql + QStringLiteral("\n ORDER BY a.InOutDate DESC, a.ScRecNum DESC");
+    s.sql = MadeOrderListDesign() + s.sql + QStringLiteral("\n ORDER BY a.InOutDate DESC, a.ScRecNum DESC");
     return s;
 }
 
