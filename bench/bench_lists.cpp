@@ -45,7 +45,9 @@
 //   and one customer code's over every date; the purchase query's: its
 //   defaults, a month's and one supplier's over every date;
 // * the daily sales report of a month in each report type and the daily
-//   purchase report of a month.
+//   purchase report of a month;
+// * the sales target analysis over 200 targets of a quarter each and the
+//   commission statistics of a quarter in each report type.
 
 #include "bench/ListReading.h"
 #include "bench/StockData.h"
@@ -65,13 +67,18 @@
 #include "production/UntMadePlane.h"
 #include "production/UntMadeSafe.h"
 #include "production/UntMadeTaskCx.h"
+#include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
 #include "sales/SellSettings.h"
 #include "sales/UntSellNoCheck.h"
 #include "sales/UntSellYukuan.h"
 #include "sales/UntSellChaXun.h"
 #include "sales/UntSellFenxi.h"
+#include "sales/UntSellRenwuFenxi.h"
+#include "sales/UntSellmanSumList.h"
 #include "purchasing/UntCaogouFenxi.h"
+#include "purchasing/UntCaigouOrderList.h"
+#include "sales/UntSellOrderList.h"
 #include "purchasing/UntCaigouChaXun.h"
 #include "widgets/ScopedCombo.h"
 #include "purchasing/UntCaigouFkChaXun.h"
@@ -192,12 +199,13 @@ void openDocumentList(const QString& socketFolder, const QString& stockDatabase,
             shownLines += form->lines(g).count();
         delete form;
 
-        // ours are cached statements: the bare ones are prepared once
+        // ours read the list as a grid does, in one round trip, and its lines
+        // by a cached statement: the bare lines are prepared once
         if (!prepared)
-            prepared = bare.prepare(QStringLiteral("list"), list.sql) && bare.prepare(QStringLiteral("lines"), c.bareLinesSql);
+            prepared = bare.prepare(QStringLiteral("lines"), c.bareLinesSql);
         bare.clear();
         timer.restart();
-        bareRows = prepared ? bare.runPrepared(QStringLiteral("list"), list.values) : -1;
+        bareRows = prepared ? bare.run(list.sql, list.values) : -1;
         // InOutRecnum is the first column of the list's rows
         const QString firstKey = bare.value(0, 0);
         const int lines = bareRows > 0 ? bare.runPrepared(QStringLiteral("lines"), {firstKey}) : 0;
@@ -330,27 +338,34 @@ void benchPendingList(const QString& database, int rounds, QTextStream& out)
             {QStringLiteral("purchase-plan"), OrderPendingQuery(odPurchasePlan)}};
         for (const auto& [name, query] : lists)
             measure(name, query);
-        // the company has no sales documents: every other issue of an even
-        // key is one for the run (committed, both connections read it) and
-        // put back afterwards
-        if (run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = 16 "
-                                           "where InOutType = 1 and InOutRecnum % 2 = 0")))
-        {
+        // Documents of one kind lent another for a measure (committed, both
+        // connections read them): every other one of an even key, given back
+        // by their keys, so that documents the company has of the other kind
+        // keep theirs.
+        const auto lendKind = [&section](int kind, int lentAs, const std::function<void()>& measureLent) {
+            if (run(section.db, QStringLiteral("create temporary table bench_lent as select InOutRecnum "
+                                               "from StoreGoodsInOut where InOutType = %1 and InOutRecnum % 2 = 0")
+                                    .arg(kind))
+                && run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = %1 "
+                                                  "where InOutRecnum in (select InOutRecnum from bench_lent)")
+                                       .arg(lentAs)))
+                measureLent();
+            run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = %1 "
+                                           "where InOutRecnum in (select InOutRecnum from bench_lent)")
+                                .arg(kind));
+            run(section.db, QStringLiteral("drop table if exists bench_lent"));
+        };
+        // other issues join the sales documents, other receipts make
+        // purchase receipts
+        lendKind(1, 16, [&] {
             measure(QStringLiteral("sales-document"), SalesPendingQuery());
             // the lists of money outstanding over the same documents
             section.compare(QStringLiteral("sales balances"), SalesBalanceQuery().statement({}));
             section.compare(QStringLiteral("agreed receipts"), SalesBalanceQuery().statement([](FilterBuilder& f) {
                 AddAgreedDateDue(f, 3);
             }));
-        }
-        run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = 1 "
-                                       "where InOutType = 16 and InOutRecnum % 2 = 0"));
-        // nor purchase receipts: every other receipt of an even key is one
-        if (run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = 11 "
-                                           "where InOutType = 0 and InOutRecnum % 2 = 0")))
-            measure(QStringLiteral("purchase-document"), PurchasePendingQuery());
-        run(section.db, QStringLiteral("update StoreGoodsInOut set InOutType = 0 "
-                                       "where InOutType = 11 and InOutRecnum % 2 = 0"));
+        });
+        lendKind(0, 11, [&] { measure(QStringLiteral("purchase-document"), PurchasePendingQuery()); });
         section.compare(QStringLiteral("unpaid purchases"), PurchaseBalanceQuery().statement({}));
         section.compare(QStringLiteral("agreed payments"), PurchaseBalanceQuery().statement([](FilterBuilder& f) {
             AddAgreedDateDue(f, 3);
@@ -437,14 +452,19 @@ void benchStockQueries(const QString& database, int rounds, QTextStream& out)
         section.compare(QStringLiteral("stock distribution"),
                         StockQueries::stockDistribution(StockQueries::distributionStores(section.db), {}, {}));
         section.compare(QStringLiteral("in/out summary, a month"), month);
-        // levels for the alarm, given for the run only: both connections
-        // must see them, so they are committed and put back afterwards
+        // levels for the alarm and the shortage, given for the run only: both
+        // connections must see them, so they are committed and put back afterwards
         if (run(section.db, QStringLiteral("create table bench_alarm_levels as select GoodsCode, MaxNumber, MinNumber "
-                                           "from GoodsInfoList where GoodsCode % 5 = 0"))
+                                           "from GoodsInfoList"))
             && run(section.db, QStringLiteral("update GoodsInfoList set MaxNumber = 20 + GoodsCode % 40, "
                                               "MinNumber = GoodsCode % 7 where GoodsCode % 5 = 0"))) {
             section.compare(QStringLiteral("stock alarm"),
                             StockQueries::stockAlarm({}, StockQueries::AlarmTest::Either, {}));
+            // every goods item with a minimum: goods × stores in use
+            if (run(section.db, QStringLiteral("update GoodsInfoList set MinNumber = 1 + GoodsCode % 7"))) {
+                section.compare(QStringLiteral("shortage analysis, per store"), StockQueries::shortage({}, true, {}));
+                section.compare(QStringLiteral("shortage analysis, all stores"), StockQueries::shortage({}, false, {}));
+            }
             run(section.db, QStringLiteral("update GoodsInfoList g set MaxNumber = b.MaxNumber, MinNumber = b.MinNumber "
                                            "from bench_alarm_levels b where b.GoodsCode = g.GoodsCode"));
         }
@@ -625,12 +645,16 @@ void benchProductionPlanList(const QString& socketFolder, const QString& databas
     run(db, QStringLiteral("delete from OrderInOut where InOutType = 2 and InOutNo like 'BENCHJH%'"));
 }
 
-// The production order form's open list over 5000 orders of five material
-// lines made for the run (a fifth approved) and taken away after it,
-// measured as the stock documents' open lists are.
-void benchProductionOrderList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+// An order form's open list (production or outsourcing orders) over 5000
+// orders of five material lines made for the run (a fifth approved) and
+// taken away after it, measured as the stock documents' open lists are.
+template <class Form>
+void benchMadeOrderList(const QString& socketFolder, const QString& database, int rounds, TMadeOrderType kind,
+                        QTextStream& out)
 {
-    const QString name = QStringLiteral("production order open list");
+    const QString caption = kind == moOutsourcingOrder ? QStringLiteral("outsourcing order")
+                                                        : QStringLiteral("production order");
+    const QString name = caption + QStringLiteral(" open list");
     TDM_data dm;
     if (!logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
@@ -639,25 +663,25 @@ void benchProductionOrderList(const QString& socketFolder, const QString& databa
     QSqlDatabase db = dm.db();
     const bool made =
         run(db, QStringLiteral("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, SellMan, "
-                               "InputMan, Notes, MadeGoodscode, MadeNumber) select 'BENCHSC' || n, 0, "
+                               "InputMan, Notes, MadeGoodscode, MadeNumber) select 'BENCHSC' || n, %1, "
                                "case when n % 5 = 0 then 6 else 2 end, localtimestamp - n * interval '1 hour', "
                                "(select min(StoreID) from YansecimaKf), 'ADMIN', 'ADMIN', '生产', GoodsCode, 3 from "
                                "(select GoodsCode, row_number() over (order by GoodsCode) as n from GoodsInfoList "
-                               "limit 5000) g"))
+                               "limit 5000) g").arg(int(kind)))
         && run(db, QStringLiteral("insert into MadeInfo_Stuff (ScRecNum, GoodsCode, GoodsState, Amount, SalePrice) "
                                   "select m.ScRecNum, m.MadeGoodscode, '成品', i, 10 from MadeInfoMaster m, "
                                   "generate_series(1, 5) i where m.InOutNo like 'BENCHSC%'"))
         && run(db, QStringLiteral("analyze MadeInfoMaster"));
     if (made)
         openDocumentList(socketFolder, database, 4 * rounds,
-                         {QStringLiteral("production order"),
+                         {caption,
                           [] {
-                              auto* f = new TFrmMadeTaskDan;
+                              auto* f = new Form;
                               f->setJobLookup(1);
                               return f;
                           },
                           [] {
-                              auto* f = new TFrmMadeTaskDan;
+                              auto* f = new Form;
                               f->setDocumentKey(std::numeric_limits<int>::max());
                               return f;
                           },
@@ -973,6 +997,18 @@ void benchSalesSettings(const QString& database, int rounds, QTextStream& out)
 
 } // namespace
 
+namespace {
+// The place of a ranking's key by its caption.
+int rankingKey(const RankingSpec& spec, const QString& caption)
+{
+    for (int k = 0; k < spec.keys.size(); ++k) {
+        if (spec.keys.at(k).caption == caption)
+            return k;
+    }
+    return 0;
+}
+} // namespace
+
 // The period reports of a month (the daily sales report in each report
 // type, the daily purchase report by month) over the other issues copied as
 // sales documents and as purchase receipts, against the bare reading of the
@@ -1005,10 +1041,70 @@ void benchPeriodReports(const QString& socketFolder, const QString& database, in
         section.compare(QStringLiteral("采购日报, a month by 年月"),
                         PeriodReportStatement(PurchasePeriodSpec(PeriodBucket::Day), 0, 2,
                                               month(AppendPurchaseReportScope)));
+        const RankingSpec salesRanking = SalesRankingSpec();
+        const RankingSpec purchaseRanking = PurchaseRankingSpec();
+        for (const QString& key : {QStringLiteral("门店"), QStringLiteral("商品")}) {
+            section.compare(QStringLiteral("销售排行榜, a month by ") + key,
+                            RankingStatement(salesRanking, rankingKey(salesRanking, key), 1,
+                                             month(AppendSalesReportScope)));
+        }
+        for (const QString& key : {QStringLiteral("供应商"), QStringLiteral("商品")}) {
+            section.compare(QStringLiteral("采购排行榜, a month by ") + key,
+                            RankingStatement(purchaseRanking, rankingKey(purchaseRanking, key), 1,
+                                             month(AppendPurchaseReportScope)));
+        }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_period_reports"));
     removeCopies(copy, 16, SalesOffset);
     removeCopies(copy, 11, PurchaseOffset);
+}
+
+// The sales target analysis (200 targets of a quarter each, made for the
+// run over the persons of the copied sales documents) and the commission
+// statistics of a quarter in each report type, over the other issues copied
+// as sales documents.
+void benchTargetsAndCommissions(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    if (!logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("targets and commissions"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    constexpr int SalesOffset = 100000000;
+    QSqlQuery copy(dm.db());
+    const QString removeTargets = QStringLiteral("delete from SellTypeSet where SetClassID = 3 and Notes = 'bench'");
+    // the generated documents name salespersons the person list lacks: added for the run
+    const QString removePersons = QStringLiteral("delete from DepartPeson where C_name = 'bench'");
+    if (!copyStockDocuments(copy, 16, SalesOffset) || !copy.exec(removeTargets)
+        || !copy.exec(QStringLiteral("insert into DepartPeson (C_code, C_name) select distinct SellMan, 'bench' "
+                                     "from StoreGoodsInOut where InOutType = 16 and SellMan is not null "
+                                     "on conflict do nothing"))
+        || !copy.exec(QStringLiteral("insert into SellTypeSet (SetClassID, SellMan, BeginDate, EndDate, SetNumber, "
+                                     "SetValue, Notes) select 3, p.man, current_date - 90 * (1 + n % 4), "
+                                     "current_date - 90 * (n % 4), 100, 100000, 'bench' "
+                                     "from generate_series(0, 199) n join (select man, row_number() over (order by man) "
+                                     "as k, count(*) over () as c from (select distinct SellMan as man from "
+                                     "StoreGoodsInOut where InOutType = 16 and SellMan is not null) m) p "
+                                     "on p.k = 1 + n % p.c"))) {
+        Bench::printFailed(out, QStringLiteral("targets and commissions"), copy.lastError().text());
+    } else {
+        Section section(QStringLiteral("bench_targets"), database, rounds, out);
+        FilterBuilder targets;
+        targets.departScope(QStringLiteral("b"));
+        section.compare(QStringLiteral("销售任务分析, 200 targets of a quarter"), SalesTargetStatement(targets));
+        const QDate today = QDate::currentDate();
+        FilterBuilder quarter;
+        quarter.dateRange(QStringLiteral("a.InOutDate"), today.addMonths(-3), today);
+        AppendSalesReportScope(quarter);
+        const QStringList types{QStringLiteral("汇总表"), QStringLiteral("商品汇总表"), QStringLiteral("明细表")};
+        for (int type = 0; type < types.size(); ++type)
+            section.compare(QStringLiteral("销售提成统计, a quarter, ") + types.at(type),
+                            SalesCommissionStatement(static_cast<CommissionReport>(type), quarter));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_targets"));
+    copy.exec(removeTargets);
+    copy.exec(removePersons);
+    removeCopies(copy, 16, SalesOffset);
 }
 
 int main(int argc, char** argv)
@@ -1028,11 +1124,15 @@ int main(int argc, char** argv)
                        "the sales settings (partner tree, one partner's quotations), the blacklist, the\n"
                        "complaint list, the sales order and purchase plan queries (today's and a month's lines), the\n"
                        "production plan form's open list, the production plan query (today's and a month's plans)\n"
-                       "and the unapproved production plan list over 5000 plans made for the run, the production order\n"
-                       "query (today's and a month's orders), the safety inspection list over 20000 inspections made for the\n"
-                       "run (today's and a month's), the sales query (today's and a month's sales lines, one\n"
+                       "and the unapproved production plan list over 5000 plans made for the run, the production\n"
+                       "and outsourcing order forms' open lists over 5000 orders made for the run, the production order\n"
+                       "query (today's and a month's orders), the safety inspection list over 20000 inspections made for\n"
+                       "the run (today's and a month's), the sales query (today's and a month's sales lines, one\n"
                        "customer code's), the purchase query (today's and a month's lines, one supplier's), the daily\n"
-                       "sales report of a month in each report type and the daily purchase report of a month.  Best of 5."),
+                       "sales report of a month in each report type and the daily purchase report of a month, the target\n"
+                       "analysis (200 targets), the commission statistics of a quarter, the sales and purchase rankings\n"
+                       "of a month (by store or supplier and by goods) and the shortage analysis (every goods item with a\n"
+                       "minimum).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -1070,13 +1170,16 @@ int main(int argc, char** argv)
         benchOrderQuery<TFrmOrderInOutChaXun>(QStringLiteral("purchase plan query"), options->socketFolder(),
                                               stockDatabase, rounds, out);
         benchProductionPlanList(options->socketFolder(), stockDatabase, rounds, out);
-        benchProductionOrderList(options->socketFolder(), stockDatabase, rounds, out);
+        benchMadeOrderList<TFrmMadeTaskDan>(options->socketFolder(), stockDatabase, rounds, moProductionOrder, out);
+        benchMadeOrderList<TFrmMadeEntrustDan>(options->socketFolder(), stockDatabase, rounds, moOutsourcingOrder,
+                                               out);
         benchOrderQuery<TFrmMadeTaskCx>(QStringLiteral("production order query"), options->socketFolder(),
                                         stockDatabase, rounds, out);
         benchSafetyList(options->socketFolder(), stockDatabase, rounds, out);
         benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(PurchaseQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
+        benchTargetsAndCommissions(options->socketFolder(), stockDatabase, rounds, out);
     }
     return 0;
 }

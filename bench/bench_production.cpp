@@ -1,6 +1,8 @@
 // The road of one production order: a five-line order saved, printed and
 // approved, each step one transaction, by 1 and 8 connections on the same
-// server; and a five-line production plan saved and printed.
+// server; the same road of an outsourcing order; a payment of an
+// outsourcing order in two parts; and a five-line production plan saved and
+// printed.
 //
 // Ours: the production order record's save, print (marks) and approval (the
 // plan's and the quotation's fulfilled quantities), each with its order-log
@@ -9,7 +11,10 @@
 // own (the orders it works on made beforehand), and the whole road; the
 // print once more with the order rendered inside the step and written as a
 // PDF file after it (ours alone: the bare prints nothing); with the
-// statements each step sends, our print rendering to a PDF file.  Then the
+// statements each step sends, our print rendering to a PDF file.  Then a
+// five-line material issue of an approved order with its material issue
+// document, through the issue step and bare; a finished receipt and a
+// conversion of one piece through the receipt service and bare.  Then the
 // road of one safety inspection with five results (save, print, approve
 // writing its order's dates) through the register's rules against the bare
 // writes, with the statements of each.
@@ -20,9 +25,13 @@
 #include "platform/system/SettingsFolder.h"
 #include "core/SqlBinding.h"
 #include "production/CheckRecords.h"
+#include "production/MaterialMovement.h"
+#include "production/ProductionReceipt.h"
 #include "production/ProductionOrderRecord.h"
+#include "production/UntEntrustFkInfo.h"
 
 #include <QDir>
+#include <QHash>
 #include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -38,6 +47,8 @@ const QString Operator = QStringLiteral("ADMIN");
 constexpr int Goods = 2000;
 constexpr int Stores = 8;
 constexpr int SafetyOrders = 64;
+constexpr int CashAccount = 901;
+constexpr int BankAccount = 902;
 
 bool exec(QSqlDatabase& db, const QString& sql)
 {
@@ -48,8 +59,8 @@ bool exec(QSqlDatabase& db, const QString& sql)
     return false;
 }
 
-// Stores, goods, a store partner, a person, an approved production plan and
-// a quotation of every goods item.
+// Stores, goods, a store partner, a supplier, a person, an approved
+// production plan and a quotation of every goods item.
 bool prepareCompany(QSqlDatabase& db)
 {
     return exec(db, QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) overriding system value "
@@ -58,13 +69,18 @@ bool prepareCompany(QSqlDatabase& db)
                                       "overriding system value "
                                       "select g, 'G' || g, '雕像' || g, '件', 10 from generate_series(1, %1) g").arg(Goods))
            && exec(db, QStringLiteral("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) "
-                                      "overriding system value values (1, 'C1', '城市门店', 1)"))
+                                      "overriding system value values (1, 'C1', '城市门店', 1), "
+                                      "(2, 'C2', '石材加工厂', 0)"))
            && exec(db, QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass) values ('P01', '王师傅', 64)"))
            && exec(db, QStringLiteral("insert into OrderInOut (InOutNo, InOutType, InOutFlags, StoreID, PlanGoodscode, "
                                       "PlanNumber) select 'JH' || g, 2, 6, 1, g, 1000 from generate_series(1, %1) g")
                                .arg(Goods))
            && exec(db, QStringLiteral("insert into MadeBaoPrice (MadeBaoCode, GoodsCode, BaoNumber, BaoPrice) "
                                       "select 'BJ' || g, g, 1000, 12.5 from generate_series(1, %1) g").arg(Goods))
+           && exec(db, QStringLiteral("insert into CanshuInit (KemuID, KemuCode, KemuName, KemuFlag) overriding system "
+                                      "value values (%1, 'XJ', '现金', 2), (%2, 'YH', '银行', 3)")
+                               .arg(CashAccount)
+                               .arg(BankAccount))
            && exec(db, QStringLiteral("insert into MadeSafeClass (TypeName, MinTypeName, SuccessName, ErrorName) "
                                       "select '防护', '项目' || i, '通过', '未通过' from generate_series(1, 5) i"))
            && exec(db, QStringLiteral("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, "
@@ -80,15 +96,16 @@ Decimal4 units(qint64 n)
 }
 
 // Five material lines for a product picked at random, citing its plan and
-// its quotation, so that the connections seldom wait on one another.
-MadeOrder roadOrder()
+// its quotation, so that the connections seldom wait on one another; an
+// outsourcing order goes to the supplier.
+MadeOrder roadOrder(TMadeOrderType kind)
 {
     QRandomGenerator* random = QRandomGenerator::global();
     const int goods = 1 + random->bounded(Goods - 5);
     MadeOrder o;
     o.date = QDateTime::currentDateTime();
     o.storeId = 1 + random->bounded(Stores);
-    o.clientId = 1;
+    o.clientId = kind == moOutsourcingOrder ? 2 : 1;
     o.sellMan = QStringLiteral("P01");
     o.goodsCode = goods;
     o.madeNumber = units(3);
@@ -111,33 +128,46 @@ bool run(QSqlDatabase& db, const QString& sql, const QVariantMap& values, QSqlQu
     return q != nullptr;
 }
 
-// The two log rows of a step, inside its transaction.
-bool bareLogs(QSqlDatabase& db, int key, const QString& orderNote, const QString& operationNote)
+// The two log rows of a step of the kind ("审核" + "生产单", …), inside its
+// transaction.
+// The order's log entry and the operation log row, in one statement.
+bool bareLogNotes(QSqlDatabase& db, int key, const QString& orderNote, const QString& operationNote,
+                  const QString& module = QStringLiteral("生产单"))
 {
     return run(db,
                QStringLiteral("with l as (insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, PcName, SFlag) "
                               "values (:key, :note, :op, 'bench', 0)) "
-                              "insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) values (:op, '生产单', :remark, '')"),
+                              "insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) values (:op, :module, :remark, '')"),
                {{QStringLiteral(":key"), key},
                 {QStringLiteral(":note"), orderNote},
                 {QStringLiteral(":op"), Operator},
+                {QStringLiteral(":module"), module},
                 {QStringLiteral(":remark"), operationNote}});
 }
 
-bool bareSave(QSqlDatabase& db, int* key)
+bool bareLogs(QSqlDatabase& db, int key, TMadeOrderType kind, const QString& step, const QString& number)
 {
-    const MadeOrder o = roadOrder();
+    const QString caption = MadeOrderTraitsOf(kind).caption;
+    return bareLogNotes(db, key, (step.isEmpty() ? QStringLiteral("建立") : step) + caption,
+                        step + caption + QStringLiteral("号：") + number, caption);
+}
+
+bool bareSave(QSqlDatabase& db, int* key, TMadeOrderType kind)
+{
+    const MadeOrder o = roadOrder(kind);
     Transaction tx(db);
     QSqlQuery* q = nullptr;
     if (!tx.isActive()
         || !run(db,
                 QStringLiteral("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, "
                                "SellMan, InputMan, Notes, MadeGoodscode, MadeNumber, MadePrice, DJMoneys, OldInOutNo, "
-                               "MadeBaoCode) values (fn_TakeDanCode(localtimestamp, 5), 0, 0, localtimestamp, :store, "
+                               "MadeBaoCode) values (fn_TakeDanCode(localtimestamp, :series), :kind, 0, localtimestamp, :store, "
                                ":client, :sellman, :op, :notes, :goods, cast(:n as numeric), cast(:p as numeric), "
                                "cast(:n as numeric) * cast(:p as numeric), :plan, :quotation) "
                                "returning ScRecNum, InOutNo"),
-                {{QStringLiteral(":store"), o.storeId},
+                {{QStringLiteral(":series"), MadeOrderTraitsOf(kind).series},
+                 {QStringLiteral(":kind"), int(kind)},
+                 {QStringLiteral(":store"), o.storeId},
                  {QStringLiteral(":client"), o.clientId},
                  {QStringLiteral(":sellman"), o.sellMan},
                  {QStringLiteral(":op"), Operator},
@@ -159,10 +189,10 @@ bool bareSave(QSqlDatabase& db, int* key)
                QStringLiteral("insert into MadeInfo_Stuff (ScRecNum, GoodsCode, GoodsState, Amount, SalePrice) "
                               "select :key, g, '成品', 2, 10 from unnest(cast(:goods as integer[])) g"),
                {{QStringLiteral(":key"), *key}, {QStringLiteral(":goods"), QLatin1Char('{') + goods.join(',') + QLatin1Char('}')}})
-           && bareLogs(db, *key, QStringLiteral("建立生产单"), QStringLiteral("生产单号：") + number) && tx.commit();
+           && bareLogs(db, *key, kind, QString(), number) && tx.commit();
 }
 
-bool barePrint(QSqlDatabase& db, int key)
+bool barePrint(QSqlDatabase& db, int key, TMadeOrderType kind)
 {
     Transaction tx(db);
     QSqlQuery* q = nullptr;
@@ -177,10 +207,10 @@ bool barePrint(QSqlDatabase& db, int key)
                QStringLiteral("update MadeInfoMaster set InOutFlags = InOutFlags | 2, PrintMan = :op, "
                               "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp where ScRecNum = :key"),
                {{QStringLiteral(":op"), Operator}, {QStringLiteral(":key"), key}})
-           && bareLogs(db, key, QStringLiteral("打印生产单"), QStringLiteral("打印生产单号：") + number) && tx.commit();
+           && bareLogs(db, key, kind, QStringLiteral("打印"), number) && tx.commit();
 }
 
-bool bareApprove(QSqlDatabase& db, int key)
+bool bareApprove(QSqlDatabase& db, int key, TMadeOrderType kind)
 {
     Transaction tx(db);
     QSqlQuery* q = nullptr;
@@ -211,10 +241,38 @@ bool bareApprove(QSqlDatabase& db, int key)
                                  "where MadeBaoCode = :no and GoodsCode = :goods"),
                   {{QStringLiteral(":n"), made},
                    {QStringLiteral(":p"), price},
-                   {QStringLiteral(":note"), QStringLiteral("生产单：") + number},
+                   {QStringLiteral(":note"), MadeOrderTraitsOf(kind).caption + QStringLiteral("：") + number},
                    {QStringLiteral(":no"), quotation},
                    {QStringLiteral(":goods"), goods}})
-           && bareLogs(db, key, QStringLiteral("审核生产单"), QStringLiteral("审核生产单号：") + number) && tx.commit();
+           && bareLogs(db, key, kind, QStringLiteral("审核"), number) && tx.commit();
+}
+
+// A payment of 300 in two parts (100 cash, 200 bank) of an outsourcing
+// order: the journal row numbered from series 27 in its insert, the order's
+// paid amount, dates and its log entry, one transaction.
+bool barePayment(QSqlDatabase& db, int key)
+{
+    Transaction tx(db);
+    return tx.isActive()
+           && run(db,
+                  QStringLiteral("insert into FinSyInfo (SyInout, SyType, FixNum, CarCode, ClientID, SyMan, InputMan, "
+                                 "SyDate, SumMoneys, CashID, CashMoney, BankID, BankMoney, ComeNote, DanJucode) values "
+                                 "(1, 13, :key, cast(:key as varchar), 2, 'P01', :op, localtimestamp, 300, :cash, 100, "
+                                 ":bank, 200, '委托付款', fn_TakeDanCode(localtimestamp, 27))"),
+                  {{QStringLiteral(":key"), key},
+                   {QStringLiteral(":op"), Operator},
+                   {QStringLiteral(":cash"), CashAccount},
+                   {QStringLiteral(":bank"), BankAccount}})
+           && run(db,
+                  QStringLiteral("update MadeInfoMaster set SYDate = case when coalesce(DJMoneys, 0) - "
+                                 "coalesce(SYmoneys, 0) - 300 = 0 then localtimestamp end, SYmoneys = "
+                                 "coalesce(SYmoneys, 0) + 300, NextSkDate = null where ScRecNum = :key"),
+                  {{QStringLiteral(":key"), key}})
+           && run(db,
+                  QStringLiteral("insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, PcName, SFlag) "
+                                 "values (:key, '委托付款 金额：300', :op, 'bench', 0)"),
+                  {{QStringLiteral(":key"), key}, {QStringLiteral(":op"), Operator}})
+           && tx.commit();
 }
 
 // A five-line production plan of a product picked at random: the bare
@@ -259,6 +317,149 @@ bool barePlanPrint(QSqlDatabase& db, int key)
            && tx.commit();
 }
 
+// The material lines of the approved orders made for the step runs, by order.
+QHash<int, QList<int>> issueLines;
+
+// The approved orders made for a run: their lines read, and semi-finished
+// goods given to convert.
+bool prepareStepOrders()
+{
+    issueLines.clear();
+    const QString name = QStringLiteral("bench_production_lines");
+    bool ok = false;
+    {
+        QSqlDatabase db = Bench::connect(name, BenchDatabase);
+        QSqlQuery q(db);
+        ok = q.exec(QStringLiteral("update MadeInfoMaster set BanCengNumber = 1000 where InOutFlags = 6 "
+                                   "and BanCengNumber is null"))
+             && q.exec(QStringLiteral("select a.ScRecNum, a.RecNum from MadeInfo_Stuff a join MadeInfoMaster m "
+                                      "on m.ScRecNum = a.ScRecNum where m.InOutFlags = 6 order by a.RecNum"));
+        while (ok && q.next())
+            issueLines[q.value(0).toInt()] << q.value(1).toInt();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// A five-line issue of one piece a line with its material issue document
+// (series 46, printed and approved, out lines at the store's cost): the
+// order and its lines locked, the movements, totals and log entries in one
+// statement, the header numbered in its insert, the lines in one insert,
+// the operation log row.
+bool bareIssue(QSqlDatabase& db, int key)
+{
+    const QList<int> lines = issueLines.value(key);
+    QStringList recs;
+    for (int rec : lines)
+        recs << QString::number(rec);
+    const QString array = QLatin1Char('{') + recs.join(QLatin1Char(',')) + QLatin1Char('}');
+    Transaction tx(db);
+    QSqlQuery* q = nullptr;
+    if (!tx.isActive()
+        || !run(db,
+                QStringLiteral("select InOutNo, StoreID, SellMan from MadeInfoMaster where ScRecNum = :key "
+                               "and InOutFlags & 4 = 4 for update"),
+                {{QStringLiteral(":key"), key}}, &q)
+        || !q->next())
+        return false;
+    const QString number = q->value(0).toString();
+    const int store = q->value(1).toInt();
+    const QString sellMan = q->value(2).toString();
+    if (!run(db, QStringLiteral("select RecNum from MadeInfo_Stuff where ScRecNum = :key order by RecNum for update"),
+             {{QStringLiteral(":key"), key}})
+        || !run(db,
+                QStringLiteral("with l as (select * from MadeInfo_Stuff where RecNum = any(cast(:recs as integer[]))), "
+                               "m as (insert into MadeChangeStuff (ScRecNum, RecNum, GoodsCode, GoodsState, Amount, "
+                               "SalePrice, InputMan, ChangeFlag) select ScRecNum, RecNum, GoodsCode, GoodsState, 1, "
+                               "SalePrice, :op, 1 from l), "
+                               "t as (update MadeInfo_Stuff s set LYAmount = coalesce(s.LYAmount, 0) + 1, LYMan = :op, "
+                               "LYDate = localtimestamp from l where s.RecNum = l.RecNum) "
+                               "insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, PcName, SFlag) "
+                               "select ScRecNum, '领料：' || GoodsCode || ' 1', :op, 'bench', 0 from l"),
+                {{QStringLiteral(":recs"), array}, {QStringLiteral(":op"), Operator}})
+        || !run(db,
+                QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, SellMan, "
+                               "ZDMan, PrintMan, CheckMan, PrintNum, PrintDate, CheckDate, YewuCode, DJMoneys) "
+                               "values (fn_TakeDanCode(localtimestamp, 46), 19, 7, localtimestamp, :store, :sellman, :op, "
+                               ":op, :op, 1, localtimestamp, localtimestamp, :no, "
+                               "(select sum(SalePrice) from MadeInfo_Stuff where RecNum = any(cast(:recs as integer[])))) "
+                               "returning InOutRecnum"),
+                {{QStringLiteral(":store"), store},
+                 {QStringLiteral(":sellman"), sellMan},
+                 {QStringLiteral(":op"), Operator},
+                 {QStringLiteral(":no"), number},
+                 {QStringLiteral(":recs"), array}},
+                &q)
+        || !q->next())
+        return false;
+    const int document = q->value(0).toInt();
+    return run(db,
+               QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice, "
+                              "CBPrice) select :doc, GoodsCode, GoodsState, 1, SalePrice, "
+                              "fn_StoreNumber_CB(:store, GoodsCode, GoodsState, 1) from MadeInfo_Stuff "
+                              "where RecNum = any(cast(:recs as integer[])) order by RecNum"),
+               {{QStringLiteral(":doc"), document}, {QStringLiteral(":store"), store}, {QStringLiteral(":recs"), array}})
+           && run(db,
+                  QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) "
+                                 "values (:op, '生产单', :remark, '')"),
+                  {{QStringLiteral(":op"), Operator}, {QStringLiteral(":remark"), QStringLiteral("领料生产单号：") + number}})
+           && tx.commit();
+}
+
+// A finished receipt of one piece (or a conversion of one semi-finished
+// piece): the order locked, the next sub-number after the order's number
+// under the same advisory lock, the document written printed and approved
+// with its line(s), the order's counter(s), the two log rows.
+bool bareReceipt(QSqlDatabase& db, int key, bool conversion)
+{
+    Transaction tx(db);
+    QSqlQuery* q = nullptr;
+    if (!tx.isActive()
+        || !run(db,
+                QStringLiteral("select InOutNo, StoreID, MadeGoodscode, MadePrice::text from MadeInfoMaster "
+                               "where ScRecNum = :key for update"),
+                {{QStringLiteral(":key"), key}}, &q)
+        || !q->next())
+        return false;
+    const QString order = q->value(0).toString();
+    const int store = q->value(1).toInt();
+    const int goods = q->value(2).toInt();
+    const QString price = q->value(3).toString();
+    if (!run(db, QStringLiteral("select pg_advisory_xact_lock(hashtext('StoreGoodsInOut.InOutNo'), hashtext(:prefix))"),
+             {{QStringLiteral(":prefix"), order}})
+        || !run(db,
+                QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, SellMan, "
+                               "ZDMan, PrintMan, CheckMan, PrintNum, PrintDate, CheckDate, YewuCode, DJMoneys) "
+                               "select :head || (coalesce(max(substring(InOutNo from length(:head) + 1)::integer), 0) + 1), "
+                               "20, 6, localtimestamp, :store, 'P01', :op, :op, :op, 1, localtimestamp, localtimestamp, "
+                               ":order, cast(:price as numeric) from StoreGoodsInOut where InOutNo like :pattern "
+                               "returning InOutRecnum, InOutNo"),
+                {{QStringLiteral(":head"), order + QLatin1Char('-')},
+                 {QStringLiteral(":pattern"), order + QStringLiteral("-%")},
+                 {QStringLiteral(":store"), store},
+                 {QStringLiteral(":op"), Operator},
+                 {QStringLiteral(":order"), order},
+                 {QStringLiteral(":price"), price}},
+                &q)
+        || !q->next())
+        return false;
+    const int document = q->value(0).toInt();
+    const QString number = q->value(1).toString();
+    const QString lines = conversion
+                              ? QStringLiteral("(:doc, :goods, '半成品', -1, 0), (:doc, :goods, '成品', 1, cast(:price as numeric))")
+                              : QStringLiteral("(:doc, :goods, '成品', 1, cast(:price as numeric))");
+    const QString counters = conversion ? QStringLiteral("SuccNumber = coalesce(SuccNumber, 0) + 1, "
+                                                         "BanCengNumber = coalesce(BanCengNumber, 0) - 1")
+                                        : QStringLiteral("SuccNumber = coalesce(SuccNumber, 0) + 1");
+    return run(db,
+               QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
+                              "values %1").arg(lines),
+               {{QStringLiteral(":doc"), document}, {QStringLiteral(":goods"), goods}, {QStringLiteral(":price"), price}})
+           && run(db, QStringLiteral("update MadeInfoMaster set %1 where ScRecNum = :key").arg(counters),
+                  {{QStringLiteral(":key"), key}})
+           && tx.commit() && bareLogNotes(db, key, QStringLiteral("入库 单号：") + number, QStringLiteral("生产入库单号：") + number);
+}
+
 // ---- our side --------------------------------------------------------------
 
 QString pdfFolder;
@@ -275,10 +476,10 @@ bool done(const StepOutcome& step)
     return step.done();
 }
 
-bool oursSave(QSqlDatabase& db, int* key)
+bool oursSave(QSqlDatabase& db, int* key, TMadeOrderType kind)
 {
-    MadeOrder o = roadOrder();
-    if (!done(ProductionOrderRecord(db, moProductionOrder, Operator).save(o)))
+    MadeOrder o = roadOrder(kind);
+    if (!done(ProductionOrderRecord(db, kind, Operator).save(o)))
         return false;
     *key = o.key;
     return true;
@@ -286,15 +487,42 @@ bool oursSave(QSqlDatabase& db, int* key)
 
 // The print step's marks and logs; with `pdf` also the order rendered
 // inside the step and written as a PDF file after it.
-bool oursPrint(QSqlDatabase& db, int key, bool pdf = false)
+bool oursPrint(QSqlDatabase& db, int key, TMadeOrderType kind, bool pdf = false)
 {
-    ProductionOrderRecord record(db, moProductionOrder, Operator);
+    ProductionOrderRecord record(db, kind, Operator);
     return done(pdf ? record.print(key, pdfOf(key)) : record.print(key, ProductionOrderRecord::Render{}));
 }
 
-bool oursApprove(QSqlDatabase& db, int key)
+bool oursApprove(QSqlDatabase& db, int key, TMadeOrderType kind)
 {
-    return done(ProductionOrderRecord(db, moProductionOrder, Operator).approve(key));
+    return done(ProductionOrderRecord(db, kind, Operator).approve(key));
+}
+
+// The same payment through the outsourcing payment's write, in the
+// transaction its dialog runs it in.
+bool oursPayment(QSqlDatabase& db, int key)
+{
+    MoneyVoucherInput in;
+    in.payment = true;
+    in.kind = 13;
+    in.sourceId = key;
+    in.sourceCode = QString::number(key);
+    in.clientId = 2;
+    in.person = QStringLiteral("P01");
+    in.dateText = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    in.comeNote = QStringLiteral("委托付款");
+    in.totalText = QStringLiteral("300");
+    in.accounts[0] = {CashAccount, QStringLiteral("100")};
+    in.accounts[1] = {BankAccount, QStringLiteral("200")};
+    MoneyVoucherResult result;
+    const bool saved = RunInTransaction(db, [&](QSqlError& failure) {
+        result = TFrmEntrustFkInfo::write(db, in);
+        failure = result.error;
+        return result.saved();
+    });
+    if (!saved)
+        QTextStream(stderr) << "payment: " << result.message << " " << result.error.text() << "\n";
+    return saved;
 }
 
 bool oursPlanSave(QSqlDatabase& db, int* key)
@@ -319,6 +547,26 @@ bool oursPlanSave(QSqlDatabase& db, int* key)
 bool oursPlanPrint(QSqlDatabase& db, int key)
 {
     return done(OrdersRecord(db, odProductionPlan, Operator).print(key));
+}
+
+// The same issue through the issue step (parameter 43 = 1: with its document).
+bool oursIssue(QSqlDatabase& db, int key)
+{
+    QList<MaterialMoveEntry> entries;
+    for (int rec : issueLines.value(key))
+        entries.append({rec, units(1), {}});
+    return done(MaterialMovement(db, mmIssue, {Operator, 0, 1, {}}).save(key, entries));
+}
+
+// The same through the production receipt service.
+bool oursReceipt(QSqlDatabase& db, int key, bool conversion)
+{
+    ReceiptEntry e;
+    e.orderKey = key;
+    e.sellMan = QStringLiteral("P01");
+    e.quantity = units(1);
+    ProductionReceipt receipt(db, Operator);
+    return done(conversion ? receipt.convert(e) : receipt.receive(e));
 }
 
 // ---- the safety inspection road ---------------------------------------------
@@ -486,20 +734,20 @@ void countSafetySteps(QTextStream& out, int units)
 class OrderPool
 {
 public:
-    bool fill(int count, int flags)
+    bool fill(int count, int flags, TMadeOrderType kind = moProductionOrder)
     {
         return fillWith(count, QStringLiteral(
                 "with o as (insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, "
                 "SellMan, InputMan, MadeGoodscode, MadeNumber, MadePrice, DJMoneys, OldInOutNo, MadeBaoCode, PrintMan, "
                 "PrintNum, PrintDate) "
-                "select 'PB' || nextval(pg_get_serial_sequence('madeinfomaster', 'screcnum')), 0, %1, localtimestamp, "
-                "1 + n % %2, 1, 'P01', 'ADMIN', 1 + n % %3, 3, 12.5, 37.5, 'JH' || (1 + n % %3), 'BJ' || (1 + n % %3), "
+                "select 'PB' || nextval(pg_get_serial_sequence('madeinfomaster', 'screcnum')), %5, %1, localtimestamp, "
+                "1 + n % %2, 1 + %5, 'P01', 'ADMIN', 1 + n % %3, 3, 12.5, 37.5, 'JH' || (1 + n % %3), 'BJ' || (1 + n % %3), "
                 "case when %1 = 2 then 'ADMIN' end, case when %1 = 2 then 1 end, "
                 "case when %1 = 2 then localtimestamp end from generate_series(1, %4) n returning ScRecNum, MadeGoodscode) "
                 ", l as (insert into MadeInfo_Stuff (ScRecNum, GoodsCode, GoodsState, Amount, SalePrice) "
                 "select ScRecNum, MadeGoodscode + i, '成品', 2, 10 from o, generate_series(1, 5) i) "
                 "select ScRecNum from o order by ScRecNum")
-                            .arg(flags).arg(Stores).arg(Goods - 5).arg(count));
+                            .arg(flags).arg(Stores).arg(Goods - 5).arg(count).arg(int(kind)));
     }
     // Saved five-line production plans, to print.
     bool fillPlans(int count)
@@ -556,16 +804,18 @@ struct StepCounts
 
 using Step = std::function<bool(QSqlDatabase& db, int* key)>;
 
-StepCounts countSteps(int units)
+StepCounts countSteps(int units, TMadeOrderType kind)
 {
     StepCounts counts;
     const QString name = QStringLiteral("bench_production_steps");
     {
         QSqlDatabase db = Bench::connect(name, BenchDatabase);
-        const QList<Step> ourSteps{oursSave, [](QSqlDatabase& c, int* key) { return oursPrint(c, *key, true); },
-                                   [](QSqlDatabase& c, int* key) { return oursApprove(c, *key); }};
-        const QList<Step> bareSteps{bareSave, [](QSqlDatabase& c, int* key) { return barePrint(c, *key); },
-                                    [](QSqlDatabase& c, int* key) { return bareApprove(c, *key); }};
+        const QList<Step> ourSteps{[kind](QSqlDatabase& c, int* key) { return oursSave(c, key, kind); },
+                                   [kind](QSqlDatabase& c, int* key) { return oursPrint(c, *key, kind, true); },
+                                   [kind](QSqlDatabase& c, int* key) { return oursApprove(c, *key, kind); }};
+        const QList<Step> bareSteps{[kind](QSqlDatabase& c, int* key) { return bareSave(c, key, kind); },
+                                    [kind](QSqlDatabase& c, int* key) { return barePrint(c, *key, kind); },
+                                    [kind](QSqlDatabase& c, int* key) { return bareApprove(c, *key, kind); }};
         const auto count = [&](const QList<Step>& steps, double* perStep) {
             for (int warm = 0, key = 0; warm < 3; ++warm)
                 if (!steps[warm](db, &key))
@@ -630,24 +880,79 @@ void countPlanSteps(QTextStream& out, int units)
                        Bench::Goal::none()});
 }
 
+// The statements of a step on approved orders, ours and bare, averaged
+// over `units` orders after a first one.
+void countOrderStepStatements(QTextStream& out, const QString& name, const std::function<bool(QSqlDatabase&, int)>& ours,
+                              const std::function<bool(QSqlDatabase&, int)>& bare, int units, const Bench::Goal& goal)
+{
+    OrderPool pool;
+    double oursCount = -1, bareCount = -1;
+    if (pool.fill(2 * (units + 1), 6) && prepareStepOrders()) {
+        const QString connection = QStringLiteral("bench_production_step_statements");
+        {
+            QSqlDatabase db = Bench::connect(connection, BenchDatabase);
+            const auto count = [&](const std::function<bool(QSqlDatabase&, int)>& step, double* perStep) {
+                if (!db.isOpen() || !step(db, pool.next()))
+                    return;
+                Bench::StatementCounter counter(db);
+                const long long before = counter.count();
+                for (int u = 0; u < units && counter.isValid(); ++u)
+                    if (!step(db, pool.next()))
+                        return;
+                if (counter.isValid())
+                    *perStep = double(counter.count() - before) / units;
+            };
+            count(ours, &oursCount);
+            count(bare, &bareCount);
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+    Bench::print(out, {name, Bench::Unit::Statements, oursCount, bareCount, goal});
+}
+
 void measure(QTextStream& out, int total, int rounds)
 {
     Bench::printHead(out);
-    const StepCounts steps = countSteps(20);
-    const char* stepNames[3] = {"save", "print", "approve"};
-    double oursTotal = 0, bareTotal = 0;
-    for (int s = 0; s < 3; ++s) {
-        Bench::print(out, {QStringLiteral("statements to %1").arg(QLatin1String(stepNames[s])), Bench::Unit::Statements,
-                           steps.ours[s], steps.bare[s], Bench::Goal::none()});
-        oursTotal = oursTotal < 0 || steps.ours[s] < 0 ? -1 : oursTotal + steps.ours[s];
-        bareTotal = bareTotal < 0 || steps.bare[s] < 0 ? -1 : bareTotal + steps.bare[s];
+    for (TMadeOrderType kind : {moProductionOrder, moOutsourcingOrder}) {
+        const QString prefix = kind == moOutsourcingOrder ? QStringLiteral("outsourcing: ") : QString();
+        const StepCounts steps = countSteps(20, kind);
+        const char* stepNames[3] = {"save", "print", "approve"};
+        double oursTotal = 0, bareTotal = 0;
+        for (int s = 0; s < 3; ++s) {
+            Bench::print(out, {prefix + QStringLiteral("statements to %1").arg(QLatin1String(stepNames[s])),
+                               Bench::Unit::Statements, steps.ours[s], steps.bare[s], Bench::Goal::none()});
+            oursTotal = oursTotal < 0 || steps.ours[s] < 0 ? -1 : oursTotal + steps.ours[s];
+            bareTotal = bareTotal < 0 || steps.bare[s] < 0 ? -1 : bareTotal + steps.bare[s];
+        }
+        Bench::print(out, {prefix + QStringLiteral("statements per order"), Bench::Unit::Statements, oursTotal,
+                           bareTotal, Bench::Goal::oursAtMost(30)});
     }
-    Bench::print(out, {QStringLiteral("statements per order"), Bench::Unit::Statements, oursTotal, bareTotal,
-                       Bench::Goal::oursAtMost(30)});
     countPlanSteps(out, 20);
     countSafetySteps(out, 20);
+    countOrderStepStatements(out, QStringLiteral("material issue: statements"), oursIssue, bareIssue, 20,
+                             Bench::Goal::oursAtMost(30));
+    const auto receipt = [](bool conversion) {
+        return [conversion](QSqlDatabase& db, int key) { return oursReceipt(db, key, conversion); };
+    };
+    const auto bareReceiptOf = [](bool conversion) {
+        return [conversion](QSqlDatabase& db, int key) { return bareReceipt(db, key, conversion); };
+    };
+    countOrderStepStatements(out, QStringLiteral("finished receipt: statements"), receipt(false), bareReceiptOf(false),
+                             20, Bench::Goal::none());
+    countOrderStepStatements(out, QStringLiteral("conversion: statements"), receipt(true), bareReceiptOf(true), 20,
+                             Bench::Goal::none());
 
     OrderPool oursPool, barePool;
+    if (oursPool.fill(21, 6, moOutsourcingOrder) && barePool.fill(21, 6, moOutsourcingOrder))
+        Bench::print(out, {QStringLiteral("outsourcing payment: statements"), Bench::Unit::Statements,
+                           Bench::statementsPerUnit(BenchDatabase, 20,
+                                                    [&](QSqlDatabase& db) { return oursPayment(db, oursPool.next()); },
+                                                    Bench::Wrap::OwnTransaction),
+                           Bench::statementsPerUnit(BenchDatabase, 20,
+                                                    [&](QSqlDatabase& db) { return barePayment(db, barePool.next()); },
+                                                    Bench::Wrap::OwnTransaction),
+                           Bench::Goal::none()});
+
     for (int threads : {1, 8}) {
         const int perRun = total / threads * threads;
         const auto rate = [&](const QString& step, const Bench::Work& ours, const Bench::Work& bare) {
@@ -656,33 +961,34 @@ void measure(QTextStream& out, int total, int rounds)
             Bench::print(out, {QStringLiteral("%1, orders per second, %2 connection(s)").arg(step).arg(threads),
                                Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5)});
         };
+        const TMadeOrderType p = moProductionOrder;
         rate(QStringLiteral("save"),
              [](QSqlDatabase& db) {
                  int k = 0;
-                 return oursSave(db, &k);
+                 return oursSave(db, &k, p);
              },
              [](QSqlDatabase& db) {
                  int k = 0;
-                 return bareSave(db, &k);
+                 return bareSave(db, &k, p);
              });
         if (oursPool.fill(perRun * rounds, 0) && barePool.fill(perRun * rounds, 0))
-            rate(QStringLiteral("print"), [&](QSqlDatabase& db) { return oursPrint(db, oursPool.next()); },
-                 [&](QSqlDatabase& db) { return barePrint(db, barePool.next()); });
+            rate(QStringLiteral("print"), [&](QSqlDatabase& db) { return oursPrint(db, oursPool.next(), p); },
+                 [&](QSqlDatabase& db) { return barePrint(db, barePool.next(), p); });
         else
             Bench::printFailed(out, QStringLiteral("print"), QStringLiteral("the orders to print"));
         // the same with the order rendered and written as a PDF file: the
         // render is ours alone (the bare prints nothing), so no goal
         if (oursPool.fill(perRun * rounds, 0) && barePool.fill(perRun * rounds, 0)) {
             const Bench::Rates r = Bench::bestRates(
-                BenchDatabase, threads, total, [&](QSqlDatabase& db) { return oursPrint(db, oursPool.next(), true); },
-                [&](QSqlDatabase& db) { return barePrint(db, barePool.next()); }, rounds, Bench::Wrap::OwnTransaction,
+                BenchDatabase, threads, total, [&](QSqlDatabase& db) { return oursPrint(db, oursPool.next(), p, true); },
+                [&](QSqlDatabase& db) { return barePrint(db, barePool.next(), p); }, rounds, Bench::Wrap::OwnTransaction,
                 Bench::Wrap::OwnTransaction);
             Bench::print(out, {QStringLiteral("print to a PDF file, orders per second, %1 connection(s)").arg(threads),
                                Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::none()});
         }
         if (oursPool.fill(perRun * rounds, 2) && barePool.fill(perRun * rounds, 2))
-            rate(QStringLiteral("approve"), [&](QSqlDatabase& db) { return oursApprove(db, oursPool.next()); },
-                 [&](QSqlDatabase& db) { return bareApprove(db, barePool.next()); });
+            rate(QStringLiteral("approve"), [&](QSqlDatabase& db) { return oursApprove(db, oursPool.next(), p); },
+                 [&](QSqlDatabase& db) { return bareApprove(db, barePool.next(), p); });
         else
             Bench::printFailed(out, QStringLiteral("approve"), QStringLiteral("the orders to approve"));
         rate(QStringLiteral("plan save"), [](QSqlDatabase& db) {
@@ -693,22 +999,44 @@ void measure(QTextStream& out, int total, int rounds)
                  int k = 0;
                  return barePlanSave(db, &k);
              });
+        if (oursPool.fill(perRun * rounds, 6, moOutsourcingOrder) && barePool.fill(perRun * rounds, 6, moOutsourcingOrder))
+            rate(QStringLiteral("outsourcing payment in two parts"),
+                 [&](QSqlDatabase& db) { return oursPayment(db, oursPool.next()); },
+                 [&](QSqlDatabase& db) { return barePayment(db, barePool.next()); });
+        else
+            Bench::printFailed(out, QStringLiteral("outsourcing payment"), QStringLiteral("the orders to pay"));
         if (oursPool.fillPlans(perRun * rounds) && barePool.fillPlans(perRun * rounds))
             rate(QStringLiteral("plan print"), [&](QSqlDatabase& db) { return oursPlanPrint(db, oursPool.next()); },
                  [&](QSqlDatabase& db) { return barePlanPrint(db, barePool.next()); });
         else
             Bench::printFailed(out, QStringLiteral("plan print"), QStringLiteral("the plans to print"));
+        for (TMadeOrderType kind : {moProductionOrder, moOutsourcingOrder})
+            rate(kind == moOutsourcingOrder ? QStringLiteral("outsourcing road (save, print, approve)")
+                                            : QStringLiteral("road (save, print, approve)"),
+                 [kind](QSqlDatabase& db) {
+                     int k = 0;
+                     return oursSave(db, &k, kind) && oursPrint(db, k, kind) && oursApprove(db, k, kind);
+                 },
+                 [kind](QSqlDatabase& db) {
+                     int k = 0;
+                     return bareSave(db, &k, kind) && barePrint(db, k, kind) && bareApprove(db, k, kind);
+                 });
+        if (oursPool.fill(perRun * rounds, 6) && barePool.fill(perRun * rounds, 6) && prepareStepOrders())
+            rate(QStringLiteral("material issue with its document"),
+                 [&](QSqlDatabase& db) { return oursIssue(db, oursPool.next()); },
+                 [&](QSqlDatabase& db) { return bareIssue(db, barePool.next()); });
+        else
+            Bench::printFailed(out, QStringLiteral("material issue"), QStringLiteral("the orders to issue from"));
+        for (const bool conversion : {false, true}) {
+            if (oursPool.fill(perRun * rounds, 6) && barePool.fill(perRun * rounds, 6) && prepareStepOrders())
+                rate(conversion ? QStringLiteral("conversion") : QStringLiteral("finished receipt"),
+                     [&](QSqlDatabase& db) { return oursReceipt(db, oursPool.next(), conversion); },
+                     [&](QSqlDatabase& db) { return bareReceipt(db, barePool.next(), conversion); });
+            else
+                Bench::printFailed(out, QStringLiteral("receipt"), QStringLiteral("the orders to receive on"));
+        }
         rate(QStringLiteral("safety inspection road (save with five results, print, approve)"), oursSafety,
              bareSafety);
-        rate(QStringLiteral("road (save, print, approve)"),
-             [&](QSqlDatabase& db) {
-                 int k = 0;
-                 return oursSave(db, &k) && oursPrint(db, k) && oursApprove(db, k);
-             },
-             [&](QSqlDatabase& db) {
-                 int k = 0;
-                 return bareSave(db, &k) && barePrint(db, k) && bareApprove(db, k);
-             });
     }
 }
 } // namespace
@@ -723,13 +1051,23 @@ int main(int argc, char** argv)
         QStringLiteral("bench_production"), QStringLiteral("<socket-folder> [orders-per-run] [rounds]"),
         QStringLiteral("Five-line production orders saved, printed and approved (plan and quotation raised) by\n"
                        "the production order record against the bare writes of the same steps (every statement\n"
-                       "prepared once), each step on its own and the whole road, by 1 and 8 connections; the print\n"
+                       "prepared once), each step on its own and the whole road, by 1 and 8 connections (the road\n"
+                       "and the statements of each step also for five-line outsourcing orders); the print\n"
                        "again with the order rendered to a PDF file (no bare twin of the render); the statements\n"
-                       "of each step; five-line production plans saved and printed (the plans and orders record)\n"
-                       "the same way.  Defaults: 200 orders per run, best of 3 runs."),
-        {QStringLiteral("each step, the road and the plan's save and print per second, 1 and 8 connections: "
-                        "rate ratio ours/bare >= 0.5"),
-         QStringLiteral("statements per order (save, print, approve): ours <= 30"),
+                       "of each step; an outsourcing order's payment of 300 in two parts through the payment's write\n"
+                       "(journal row, number, the order settled) against its bare SQL; five-line production plans\n"
+                       "saved and printed (the plans and orders record) the same way; five-line material issues of\n"
+                       "approved orders with their material issue document against the bare writes of the same;\n"
+                       "finished receipts and conversions of one piece (numbered after the order); safety\n"
+                       "inspections with five results saved, printed and approved (the order's dates written).\n"
+                       "Defaults: 200\n"
+                       "orders per run, best of 3 runs."),
+        {QStringLiteral("each step, the roads, the payment and the plan's save and print per second, 1 and 8 "
+                        "connections: rate ratio ours/bare >= 0.5"),
+         QStringLiteral("statements per order (save, print, approve), of either kind: ours <= 30"),
+         QStringLiteral("material issue per second, 1 and 8 connections: rate ratio ours/bare >= 0.5; "
+                        "statements per issue: ours <= 30"),
+         QStringLiteral("receipt and conversion per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
          QStringLiteral("safety inspection road (five results) per second, 1 and 8 connections: rate ratio "
                         "ours/bare >= 0.5")},
         true};

@@ -2,9 +2,11 @@
 
 #include "platform/report/ReportEngine.h"
 
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 // "单据已审核", "单据已打印未审核" or "单据未打印未审核": decided on the dates,
 // never on the bits.
@@ -50,3 +52,11 @@ struct StepOutcome
         return out;
     }
 };
+
+// A document operation in one transaction (RunInTransaction): `step` starts
+// from a failed outcome and fills it; to refuse it sets the status Refused
+// with the message and returns false (everything rolls back).  Committed,
+// the outcome is Done; any other end is Failed with the database's error
+// and `failureText`.
+StepOutcome RunStep(QSqlDatabase db, const QString& failureText,
+                    const std::function<bool(StepOutcome& out, QSqlError& error)>& step);

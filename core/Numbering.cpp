@@ -1,5 +1,6 @@
 #include "core/Numbering.h"
 
+#include "core/SqlFilters.h"
 #include "core/StatementCache.h"
 
 #include <QRegularExpression>
@@ -41,13 +42,15 @@ bool NextInOutNo(QSqlDatabase db, const QString& prefix, QString& number, QSqlEr
                    {{QStringLiteral(":prefix"), prefix}}, &failure))
         return Failed(error, failure);
     // The text after prefix + "-" is the sub-number, so a prefix holding "-"
-    // or wildcard characters cannot break it.  A sub-number that is not a
+    // or wildcard characters cannot break it; the escaped prefix pattern
+    // lets the server read the numbers by index.  A sub-number that is not a
     // number fails the caller's save rather than being skipped and reused.
     const QString head = prefix + QLatin1Char('-');
     QSqlQuery* q = RunCached(db, QStringLiteral(
         "select substring(InOutNo from cast(:start as integer)) from StoreGoodsInOut "
-        "where left(InOutNo, cast(:length as integer)) = :head"),
+        "where InOutNo like :pattern escape '\\' and left(InOutNo, cast(:length as integer)) = :head"),
         {{QStringLiteral(":start"), head.size() + 1},
+         {QStringLiteral(":pattern"), EscapeLikeText(head) + QLatin1Char('%')},
          {QStringLiteral(":length"), head.size()},
          {QStringLiteral(":head"), head}},
         &failure);

@@ -62,3 +62,32 @@ QVariant NullableText(const QString& text)
     const QString t = text.trimmed();
     return t.isEmpty() ? NullText() : QVariant(t);
 }
+
+QString IntArray(const QList<int>& values)
+{
+    QStringList parts;
+    for (int v : values)
+        parts << QString::number(v);
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+QString ArrayOf(const QVariantList& values)
+{
+    QStringList parts;
+    for (const QVariant& v : values) {
+        if (v.isNull() || !v.isValid()) {
+            parts << QStringLiteral("NULL");
+            continue;
+        }
+        QString t = v.toString();
+        t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        t.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        parts << QLatin1Char('"') + t + QLatin1Char('"');
+    }
+    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+}
+
+QString TextArray(const QStringList& values)
+{
+    return ArrayOf(QVariantList(values.cbegin(), values.cend()));
+}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 class QSqlQuery;
@@ -28,3 +30,10 @@ QVariant NullInt();
 QVariant NullText();
 QVariant NullableId(int id);
 QVariant NullableText(const QString& text);
+
+// Arrays travel as one bound text each, cast on the server
+// ("cast(:goods as integer[])"): integers; any values, nulls as NULL and the
+// rest quoted; texts.
+QString IntArray(const QList<int>& values);
+QString ArrayOf(const QVariantList& values);
+QString TextArray(const QStringList& values);

@@ -42,9 +42,11 @@ MoneyVoucherResult TFrmDocumentVoucher::writeInput(QSqlDatabase db, const MoneyV
 bool TFrmDocumentVoucher::readDocument(const QString& condition, const QVariant& value, const char* step)
 {
     QSqlError error;
-    QSqlQuery* q = RunCached(DM_data->db(), DocumentVoucherColumns + condition,
+    const QString select = m_documents.select.isEmpty() ? DocumentVoucherColumns : m_documents.select;
+    QSqlQuery* q = RunCached(DM_data->db(), select + condition,
                              {{QStringLiteral(":kinds"), KindsArray(m_documents.kinds)},
-                              {QStringLiteral(":value"), value}},
+                              {QStringLiteral(":value"), value},
+                              {QStringLiteral(":me"), DM_data->LoginUserID.trimmed()}},
                              &error);
     if (!q) {
         LogError(error, objectName(), QString::fromLatin1(step), caption());
@@ -66,8 +68,18 @@ bool TFrmDocumentVoucher::readDocument(const QString& condition, const QVariant&
     return true;
 }
 
+void TFrmDocumentVoucher::setComingDocument(int partner, int depart, Decimal4 due)
+{
+    m_coming = Coming{partner, depart, due};
+}
+
 void TFrmDocumentVoucher::loadSource()
 {
+    if (m_coming) {
+        showDocument(m_coming->partner, m_coming->depart, m_documents.outstandingLabel, m_coming->due.toString());
+        lockSource();
+        return;
+    }
     if (sourceId() <= 0)
         return;
     // a key that names no document of the kinds leaves a free entry
@@ -82,7 +94,9 @@ void TFrmDocumentVoucher::sourceCodeLeft()
     const QString number = EdtCarCode->text().trimmed();
     if (sourceId() > 0 || number.isEmpty())
         return;
-    if (readDocument(QStringLiteral("and InOutNo = :value order by InOutRecnum"), number, "sourceCodeLeft")
+    const QString scope = m_documents.lookupScope ? m_documents.lookupScope() : QString();
+    if (readDocument(QStringLiteral("and InOutNo = :value") + scope + QStringLiteral(" order by InOutRecnum"), number,
+                     "sourceCodeLeft")
         && config().showsCustomer)
         lookupMember();
 }

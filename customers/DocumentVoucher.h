@@ -4,6 +4,8 @@
 #include "widgets/MoneyVoucher.h"
 
 #include <QList>
+#include <functional>
+#include <optional>
 
 // A money voucher that settles a stock document of the member's kinds (the
 // sales receipt, the purchase payment).  Opened with a document it shows
@@ -18,7 +20,20 @@ public:
     {
         QList<int> kinds;          // InOutType of the documents it settles
         QString outstandingLabel;  // "应收余款：", "应付余款："
+        // The documents' read: key (InOutRecnum), number, customer code, user
+        // name, partner, department, outstanding amount as text, of rows
+        // whose InOutType is one of :kinds; empty: the stock documents.
+        QString select{};
+        // What a free entry's look-up by number requires beyond it (the
+        // operator's scopes; `:me` is the operator); empty: nothing.
+        std::function<QString()> lookupScope{};
     };
+
+    // A document the caller's step is about to write (it has no key yet):
+    // its partner, department and amount due are shown and locked, the
+    // number box stays empty; the step names the document in the input it
+    // writes.  Call before prepare().
+    void setComingDocument(int partner, int depart, Decimal4 due);
 
 protected:
     TFrmDocumentVoucher(const MoneyVoucherConfig& config, Documents documents, MoneyVoucherMember member,
@@ -37,6 +52,12 @@ private:
 
     Documents m_documents;
     MoneyVoucherMember m_member;
+    struct Coming
+    {
+        int partner, depart;
+        Decimal4 due;
+    };
+    std::optional<Coming> m_coming;
 };
 
 // Shows a voucher of this family modally: it writes in a transaction of its

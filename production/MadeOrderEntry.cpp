@@ -9,6 +9,7 @@
 #include "core/StatementCache.h"
 #include "masterdata/UntFixImageInfo.h"
 #include "production/ApprovedOrderPages.h"
+#include "production/UntMadeTaskDan.h"
 #include "production/UntMadePlaneCx.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
@@ -202,6 +203,7 @@ DocumentEntryConfig TFrmMadeOrderEntry::madeConfig(const MadeOrderTraits& traits
     c.lineNoun = QStringLiteral("辅料");
     c.editWithoutLineAdds = true;
     c.linesPage = QStringLiteral("辅料明细");
+    c.stepsWriteLogRows = true;  // the record logs each step inside it
     c.columns = {{QStringLiteral("SelfCode"), QStringLiteral("辅料编号"), 90},
                  {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
                  {QStringLiteral("GoodsName"), QStringLiteral("辅料名称"), 130},
@@ -306,7 +308,8 @@ TFrmMadeOrderEntry::TFrmMadeOrderEntry(TMadeOrderType kind, const QString& layou
     bindHeader({QStringLiteral("ClientID"), CMBClientID, HeaderBinding::Id, BtnClient});
     bindHeader({QStringLiteral("DepartID"), CMBDepartID, HeaderBinding::Id, BtnDepart});
     bindHeader({QStringLiteral("SellMan"), CMBSellMan, HeaderBinding::Code, BtnSellMan});
-    bindHeader({QStringLiteral("SafeMan"), CMBSafeMan, HeaderBinding::Code, BtnSafeMan});
+    if (m_traits.safetyOfficer)
+        bindHeader({QStringLiteral("SafeMan"), CMBSafeMan, HeaderBinding::Code, BtnSafeMan});
     bindHeader({QStringLiteral("MassMan"), CMBMassMan, HeaderBinding::Code, BtnMassMan});
     bindHeader({QStringLiteral("MadeGoodscode"), EdtGoodsCode, HeaderBinding::Text, BtnGoods});
     bindHeader({QStringLiteral("MadeNumber"), EdtMadeNumber});
@@ -320,7 +323,7 @@ TFrmMadeOrderEntry::TFrmMadeOrderEntry(TMadeOrderType kind, const QString& layou
     bindHeader({QStringLiteral("Notes"), Note});
 
     addHeaderField(0, 2, QStringLiteral("库房名称"), withPicker(CMBStore, BtnStore));
-    addHeaderField(0, 3, QStringLiteral("门    店"), withPicker(CMBClientID, BtnClient));
+    addHeaderField(0, 3, m_traits.partnerLabel, withPicker(CMBClientID, BtnClient));
     addHeaderField(1, 0, QStringLiteral("部    门"), withPicker(CMBDepartID, BtnDepart));
     addHeaderField(1, 1, QStringLiteral("商品编号"), withPicker(EdtGoodsCode, BtnGoods));
     addHeaderField(1, 2, QStringLiteral("商品名称"), EdtGoodsName, 2);
@@ -335,8 +338,13 @@ TFrmMadeOrderEntry::TFrmMadeOrderEntry(TMadeOrderType kind, const QString& layou
     addHeaderField(4, 1, QStringLiteral("用户电话"), UserTele);
     addHeaderField(4, 2, QStringLiteral("用户地址"), UserAddress, 2);
     addHeaderField(5, 0, QStringLiteral("总负责人"), withPicker(CMBSellMan, BtnSellMan));
-    addHeaderField(5, 1, QStringLiteral("安 全 员"), withPicker(CMBSafeMan, BtnSafeMan));
-    addHeaderField(5, 2, QStringLiteral("质 检 员"), withPicker(CMBMassMan, BtnMassMan));
+    if (m_traits.safetyOfficer) {
+        addHeaderField(5, 1, QStringLiteral("安 全 员"), withPicker(CMBSafeMan, BtnSafeMan));
+    } else {
+        CMBSafeMan->hide();
+        BtnSafeMan->hide();
+    }
+    addHeaderField(5, m_traits.safetyOfficer ? 2 : 1, m_traits.inspectorLabel, withPicker(CMBMassMan, BtnMassMan));
     addHeaderField(6, 0, QStringLiteral("备    注"), Note, 4);
 
     BtnTracking = new QPushButton(QStringLiteral("信息跟踪"), this);
@@ -345,6 +353,16 @@ TFrmMadeOrderEntry::TFrmMadeOrderEntry(TMadeOrderType kind, const QString& layou
     BtnPictures->setObjectName(QStringLiteral("BtnPictures"));
     addToolbarWidget(BtnTracking);
     addToolbarWidget(BtnPictures);
+    BtnPay = nullptr;
+    if (m_traits.paymentRight > 0) {
+        BtnPay = new QPushButton(QStringLiteral("付款"), this);
+        BtnPay->setObjectName(QStringLiteral("BtnPay"));
+        addToolbarWidget(BtnPay);
+        connect(BtnPay, &QPushButton::clicked, this, &TFrmMadeOrderEntry::PayClick);
+    }
+    setLineEditor([](int goodsCode, int storeId, const QString& state, DocumentLines& lines) {
+        EditOrderMaterialLine(goodsCode, storeId, state, lines);
+    });
     connect(BtnTracking, &QPushButton::clicked, this, [this] {
         Openers::open(QStringLiteral("ShowOrderTrackingLog"),
                       {QString::number(currentKey()), EdtInOutNo->text().trimmed(), QStringLiteral("1")});
@@ -364,7 +382,8 @@ TFrmMadeOrderEntry::TFrmMadeOrderEntry(TMadeOrderType kind, const QString& layou
                             QStringLiteral(" and LeixingFlag = %1").arg(m_traits.partnerKind));
         FillScopedCombo(CMBDepartID, sckDepartments);
         for (ScopedComboBox* person : {CMBSellMan, CMBSafeMan, CMBMassMan})
-            FillPersonCombo(person, MadePersonRole);
+            if (person != CMBSafeMan || m_traits.safetyOfficer)
+                FillPersonCombo(person, MadePersonRole);
     } catch (const QueryError& e) {
         LogIgnoredError(e.error(), metaObject()->className(), QStringLiteral("fillCombos"));
     }
@@ -585,9 +604,28 @@ void TFrmMadeOrderEntry::openInspection(OrderPage page, const QModelIndex& index
 
 int TFrmMadeOrderEntry::shownAfterApproval(int key)
 {
+    if (m_traits.approvedShownAlone) {
+        setDocumentKey(key);
+        setEditMode(ViewOnly);
+        return key;
+    }
     // the form of one order shows it again in the approved view; the list
     // holds unapproved orders only
     return documentKey() > 0 ? key : 0;
+}
+
+void TFrmMadeOrderEntry::PayClick()
+{
+    const int key = currentKey();
+    if (!BtnPay || isEditing() || key <= 0 || !HasRight(m_traits.paymentRight))
+        return;
+    // the flags as they stand now, not as the order was read
+    if (!record().isApproved(key)) {
+        ShowMessage(QStringLiteral("该单未审核!"), QStringLiteral("系统提示"), MsgIcon::Information);
+        return;
+    }
+    Openers::open(QStringLiteral("ShowOutsourcePayment"),
+                  {QString::number(key), QStringLiteral("13"), QString(), QStringLiteral("0")});
 }
 
 void TFrmMadeOrderEntry::showTotals()
@@ -648,6 +686,9 @@ void TFrmMadeOrderEntry::layoutApplied()
     BtnTracking->setEnabled(shown && HasRight(m_traits.trackingRight())
                             && Openers::isRegistered(QStringLiteral("ShowOrderTrackingLog")));
     BtnPictures->setEnabled(shown && HasRight(m_traits.picturesRight()));
+    if (BtnPay)
+        BtnPay->setEnabled(shown && HasRight(m_traits.paymentRight)
+                           && Openers::isRegistered(QStringLiteral("ShowOutsourcePayment")));
     // a blank number leaves nothing to change, delete, print or approve
     if (EdtInOutNo->text().trimmed().isEmpty() && !isEditing())
         for (QPushButton* b : {BtnEdit, BtnDelete, BtnPrint, BtnCheck})
@@ -718,7 +759,10 @@ MadeOrder TFrmMadeOrderEntry::order(int key) const
     o.clientId = values.value(QStringLiteral("ClientID")).toInt();
     o.departId = values.value(QStringLiteral("DepartID")).toInt();
     o.sellMan = values.value(QStringLiteral("SellMan")).toString().trimmed();
-    o.safeMan = values.value(QStringLiteral("SafeMan")).toString().trimmed();
+    // a kind without a safety officer keeps a stored order's, a new one none
+    o.safeMan = m_traits.safetyOfficer ? values.value(QStringLiteral("SafeMan")).toString().trimmed()
+                : key > 0 ? currentRecord().value(QStringLiteral("SafeMan")).toString().trimmed()
+                          : QString();
     o.massMan = values.value(QStringLiteral("MassMan")).toString().trimmed();
     o.userName = UserName->text();
     o.userTele = UserTele->text();

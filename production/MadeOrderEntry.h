@@ -99,6 +99,7 @@ public:
     QLineEdit* Note;
     QPushButton* BtnPictures;  // 图片
     QPushButton* BtnTracking;  // 信息跟踪
+    QPushButton* BtnPay;       // 付款 (kinds paid for; else null)
     QPushButton* BtnExport;    // 导出数据 (approved view)
     QMenu* PopupExport;
     DataGrid* DBGrid2;         // an approved order's material progress
@@ -108,6 +109,8 @@ public slots:
     void GoodsCodeExit();
     // Loads the approved production plan whose number is in 计划单号.
     void LoadPlan();
+    // 付款: the payment dialog of an approved order ("该单未审核!" else).
+    void PayClick();
 
 protected:
     void showHeader(const QSqlRecord* row) override;
@@ -123,6 +126,19 @@ protected:
     bool editable() const override { return !m_approvedView; }
     int shownAfterApproval(int key) override;
     void showTotals() override;
+
+public:
+    // Creates a member's form with the states of its entry routine (order
+    // key, edit-on-open flag: 0 views the order, any other changes it at
+    // once), not yet shown.
+    template <class Form>
+    static Form* create(int key, int editOnOpen)
+    {
+        auto* form = new Form;
+        form->setDocumentKey(key);
+        form->setEditMode(editOnOpen == 0 ? ViewOnly : editOnOpen);
+        return form;
+    }
 
 private:
     struct Page

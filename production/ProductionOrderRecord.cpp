@@ -28,6 +28,8 @@ const std::vector<MadeOrderTraits>& madeKinds()
         production.partnerRequired = false;
         production.entryRight = 200700;
         production.templateName = QStringLiteral("生产单");
+        production.partnerLabel = QStringLiteral("门    店");
+        production.inspectorLabel = QStringLiteral("质 检 员");
 
         MadeOrderTraits outsourcing;
         outsourcing.kind = moOutsourcingOrder;
@@ -39,6 +41,11 @@ const std::vector<MadeOrderTraits>& madeKinds()
         outsourcing.partnerMissingText = QStringLiteral("请选择委托单位！");
         outsourcing.entryRight = 201500;
         outsourcing.templateName = QStringLiteral("委托加工单");
+        outsourcing.partnerLabel = QStringLiteral("委托单位");
+        outsourcing.safetyOfficer = false;
+        outsourcing.inspectorLabel = QStringLiteral("总质检员");
+        outsourcing.paymentRight = 201600;
+        outsourcing.approvedShownAlone = true;
         return std::vector<MadeOrderTraits>{production, outsourcing};
     }();
     return kinds;
@@ -64,12 +71,12 @@ QVariant decimalOrNull(const std::optional<Decimal4>& value)
     return value ? value->toSql() : QVariant(QMetaType(QMetaType::QString));
 }
 
-Decimal4 decimalOf(const QVariant& text)
+} // namespace
+
+Decimal4 StoredDecimal(const QVariant& text)
 {
     return text.isNull() ? Decimal4() : Decimal4::parse(text.toString()).value_or(Decimal4());
 }
-
-} // namespace
 
 const MadeOrderTraits& MadeOrderTraitsOf(TMadeOrderType kind)
 {
@@ -143,9 +150,9 @@ bool ProductionOrderRecord::lock(int key, Locked& row, QSqlError& error)
     row.number = q->value(1).toString();
     row.planNumber = q->value(2).toString().trimmed();
     row.quotationNumber = q->value(3).toString().trimmed();
-    row.madeNumber = decimalOf(q->value(4));
+    row.madeNumber = StoredDecimal(q->value(4));
     if (!q->value(5).isNull())
-        row.madePrice = decimalOf(q->value(5));
+        row.madePrice = StoredDecimal(q->value(5));
     row.goodsCode = q->value(6).toInt();
     row.paid = q->value(7).toBool();
     return true;
@@ -490,6 +497,15 @@ StepOutcome ProductionOrderRecord::remove(int key)
         write_sys_log(m_db, m_operator, m_traits.caption,
                       QStringLiteral("删除") + m_traits.caption + QStringLiteral("号：") + out.number);
     return out;
+}
+
+bool ProductionOrderRecord::isApproved(int key)
+{
+    QSqlQuery* q = RunCached(m_db,
+                             QStringLiteral("select InOutFlags from MadeInfoMaster "
+                                            "where ScRecNum = :key and InOutType = :kind"),
+                             {{QStringLiteral(":key"), key}, {QStringLiteral(":kind"), int(m_traits.kind)}});
+    return q && q->next() && (q->value(0).toInt() & dsChecked) != 0;
 }
 
 QString ProductionOrderRecord::stateText(int key)

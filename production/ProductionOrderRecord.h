@@ -39,6 +39,15 @@ struct MadeOrderTraits
     QString partnerMissingText; // the refusal when a required partner is missing
     int entryRight = 0;        // the menu right; the buttons add 2..7 (modify … pictures)
     QString templateName;      // the default print template, "Report/<name>.rmf"
+    // What the entry form shows of the kind: the partner's label, whether a
+    // safety officer is entered and the quality inspector's label.
+    QString partnerLabel;
+    bool safetyOfficer = true;
+    QString inspectorLabel;
+    int paymentRight = 0;      // "付款" of an approved order; 0: none
+    // After its approval the form shows the order alone (else the list
+    // drops it, unless the form was opened for that order).
+    bool approvedShownAlone = false;
 
     int modifyRight() const { return entryRight + 2; }
     int deleteRight() const { return entryRight + 3; }
@@ -82,6 +91,9 @@ struct MadeOrder
     QString designCode;
     QList<MadeOrderLine> lines;
 };
+
+// A stored figure read as text (numeric::text): NULL as 0.
+Decimal4 StoredDecimal(const QVariant& text);
 
 // Stored dates before this day are shown as empty.
 inline const QDate FirstShownDate(1901, 1, 2);
@@ -136,6 +148,10 @@ public:
     // Deletes an order that is neither approved nor paid, with its lines,
     // step and dispatch rows, log entries and pictures.  Asks nothing.
     StepOutcome remove(int key);
+
+    // Whether the order is approved as the database holds it now (false
+    // when it is not there or cannot be read).
+    bool isApproved(int key);
 
     // "单据已审核", "单据已打印未审核" or "单据未打印未审核"; empty when the
     // order is not there.

@@ -1,6 +1,9 @@
 #include "production/Registrations.h"
 
 #include "production/CheckItemForms.h"
+#include "production/CompletionForm.h"
+#include "production/MaterialMovementForms.h"
+#include "production/ReceiptForms.h"
 #include "production/StepForms.h"
 #include "production/UntMadePlane.h"
 #include "production/UntMadeSafe.h"
@@ -8,6 +11,8 @@
 #include "production/UntMadePlaneCx.h"
 #include "production/UntMadePlaneNoCheck.h"
 #include "production/UntMadeTaskCx.h"
+#include "production/UntEntrustFkInfo.h"
+#include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
 #include "production/UntRepChangeEdit.h"
 #include "widgets/Openers.h"
@@ -36,6 +41,37 @@ void RegisterProductionTargets()
     });
     Openers::registerDocked<TFrmMadeTaskCx>("TFrmMadeTaskCx");
     Openers::registerPicker(QStringLiteral("PickProductionOrder"), PickProductionOrder);
+    Openers::registerDocked<TFrmMadeEntrustDan>("TFrmMadeEntrustDan");
+    // (order key, edit-on-open flag, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowOutsourcingOrder"), [](const QStringList& a) {
+        ShowOutsourcingOrder(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+    // (order key or -1, payment type, note, fixed amount)
+    Openers::registerRoutine(QStringLiteral("ShowOutsourcePayment"), [](const QStringList& a) {
+        ShowOutsourcePayment(a.value(0).toInt(), a.value(1).toInt(), a.value(2),
+                             Decimal4::parse(a.value(3)).value_or(Decimal4()));
+    });
+    Openers::registerDocked<TFrmMadeBeiLiao>("TFrmMadeBeiLiao");
+    Openers::registerDocked<TFrmMadeLingLiao>("TFrmMadeLingLiao");
+    Openers::registerDocked<TFrmMadeJinLiao>("TFrmMadeJinLiao");
+    Openers::registerDocked<TFrmMadeTuiLiao>("TFrmMadeTuiLiao");
+    // (order key, modal flag)
+    for (const auto& [key, routine] : {std::pair{"ShowMaterialPreparation", &ShowMaterialPreparation},
+                                       std::pair{"ShowMaterialIssue", &ShowMaterialIssue},
+                                       std::pair{"ShowMaterialUse", &ShowMaterialUse},
+                                       std::pair{"ShowMaterialReturn", &ShowMaterialReturn}})
+        Openers::registerRoutine(QString::fromLatin1(key), [routine](const QStringList& a) {
+            routine(a.value(0).toInt(), a.value(1).toInt());
+        });
+    // (order key or -1, goods state "半成品" | "成品")
+    Openers::registerRoutine(QStringLiteral("ShowProductionReceipt"), [](const QStringList& a) {
+        ShowProductionReceipt(a.value(0).toInt(), a.value(1));
+    });
+    // (order key or -1)
+    Openers::registerRoutine(QStringLiteral("ShowSemiToFinished"),
+                             [](const QStringList& a) { ShowSemiToFinished(a.value(0).toInt()); });
+    Openers::registerRoutine(QStringLiteral("ShowCompletionCost"),
+                             [](const QStringList& a) { ShowCompletionCost(a.value(0).toInt()); });
     // (order key, order number, entry kind)
     Openers::registerRoutine(QStringLiteral("ShowOrderTrackingLog"), [](const QStringList& a) {
         ShowOrderTrackingLog(a.value(0).toInt(), a.value(1), a.value(2).toInt());

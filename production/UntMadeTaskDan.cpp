@@ -11,18 +11,11 @@ TFrmMadeTaskDan::TFrmMadeTaskDan(QWidget* parent)
                          AllOrderPages(), parent)
 {
     setObjectName(QStringLiteral("FrmMadeTaskDan"));
-    setLineEditor([](int goodsCode, int storeId, const QString& state, DocumentLines& lines) {
-        EditOrderMaterialLine(goodsCode, storeId, state, lines);
-    });
 }
 
 TFrmMadeTaskDan* CreateProductionOrderEntry(int key, int editOnOpen)
 {
-    auto* form = new TFrmMadeTaskDan;
-    form->setDocumentKey(key);
-    // 0 opens the order to view, any other flag to change it at once
-    form->setEditMode(editOnOpen == 0 ? TFrmDocumentEntry::ViewOnly : editOnOpen);
-    return form;
+    return TFrmMadeOrderEntry::create<TFrmMadeTaskDan>(key, editOnOpen);
 }
 
 void ShowProductionOrder(int key, int editOnOpen, int modal)

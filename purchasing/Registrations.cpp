@@ -1,11 +1,14 @@
 #include "purchasing/Registrations.h"
 
+#include "purchasing/UntCGChangePrice.h"
 #include "purchasing/UntCaigouChaXun.h"
 #include "purchasing/UntCaigouCheck.h"
 #include "purchasing/UntCaigouNoCheck.h"
 #include "purchasing/UntCaogouFenxi.h"
 #include "purchasing/UntCaigouFkInfo.h"
 #include "purchasing/UntCaigouIn.h"
+#include "purchasing/UntCaigouOrderList.h"
+#include "purchasing/UntStoreQuehuo.h"
 #include "purchasing/UntCaigouFkChaXun.h"
 #include "purchasing/UntCaigouYukuan.h"
 #include "purchasing/UntCaigouOut.h"
@@ -39,6 +42,8 @@ void RegisterPurchasingTargets()
     Openers::registerDocked<TFrmCaogouFenxi>(QStringLiteral("TFrmCaogouFenxi"));
     Openers::registerDocked<TFrmCaogouWeeks>(QStringLiteral("TFrmCaogouWeeks"));
     Openers::registerDocked<TFrmCaogouMonths>(QStringLiteral("TFrmCaogouMonths"));
+    Openers::registerDocked<TFrmCaigouOrderList>(QStringLiteral("TFrmCaigouOrderList"));
+    Openers::registerDocked<TFrmStoreQuehuo>(QStringLiteral("TFrmStoreQuehuo"));
     // (mode): the number picked is the routine's to hand on; callers in this
     // subsystem call PickPurchasePlan
     Openers::registerRoutine(QStringLiteral("PickPurchasePlan"), [](const QStringList& a) {
@@ -66,5 +71,10 @@ void RegisterPurchasingTargets()
     // (document key, mode, modal flag)
     Openers::registerRoutine(QStringLiteral("ShowPurchasePrivilegedEdit"), [](const QStringList& a) {
         ShowPurchasePrivilegedEdit(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+    Openers::registerDocked<TFrmCGChangePrice>(QStringLiteral("TFrmCGChangePrice"));
+    // (document key, mode, modal flag)
+    Openers::registerRoutine(QStringLiteral("ShowPurchasePriceChange"), [](const QStringList& a) {
+        ShowPurchasePriceChange(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
 }

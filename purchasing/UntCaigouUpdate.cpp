@@ -3,7 +3,6 @@
 #include "core/DataModule.h"
 #include "core/DocumentLines.h"
 #include "purchasing/UntCaigouInDetail.h"
-#include "widgets/ModuleForm.h"
 #include "widgets/ScopedCombo.h"
 #include "widgets/TickedDate.h"
 
@@ -78,7 +77,7 @@ void TFrmCaigouUpdate::UpdateSaveClick()
 {
     if (!finishLineEditing())
         return;
-    runPrivilegedSave(
+    runSave(
         601300, [this] { return PurchasePrivilegedEdit::save(DM_data->db(), correction(), DM_data->LoginUserID); },
         {{QStringLiteral("SellMan"), CmbSellMan}, {QStringLiteral("ClientID"), CmbClient}},
         QStringLiteral("特权修改成功!"));
@@ -88,7 +87,5 @@ void ShowPurchasePrivilegedEdit(int key, int mode, int modal)
 {
     Q_UNUSED(mode);
     Q_UNUSED(modal);  // always modal over the caller
-    auto* form = new TFrmCaigouUpdate;
-    form->setDocumentKey(std::max(0, key));
-    ModalHost::exec(form, nullptr);
+    ShowCheckFormModally<TFrmCaigouUpdate>(key);
 }

@@ -4,7 +4,12 @@
 #include "sales/UntSellOrderChaXun.h"
 #include "sales/UntSellChaXun.h"
 #include "sales/UntSellFenxi.h"
+#include "sales/UntSellRenwuFenxi.h"
+#include "sales/UntSellmanSumList.h"
+#include "sales/UntSellMaoliList.h"
+#include "sales/UntSellOrderList.h"
 #include "sales/UntSellCheck.h"
+#include "sales/UntSellFenPi.h"
 #include "sales/UntSellUpdate.h"
 #include "sales/UntSellInfoDataInPut.h"
 #include "sales/UntSellNoCheck.h"
@@ -69,9 +74,14 @@ void RegisterSalesTargets()
     Openers::registerDocked<TFrmSellFenxi>(QStringLiteral("TFrmSellFenxi"));
     Openers::registerDocked<TFrmSellWeeks>(QStringLiteral("TFrmSellWeeks"));
     Openers::registerDocked<TFrmSellMonths>(QStringLiteral("TFrmSellMonths"));
+    Openers::registerDocked<TFrmSellRenwuFenxi>(QStringLiteral("TFrmSellRenwuFenxi"));
+    Openers::registerDocked<TFrmSellmanSumList>(QStringLiteral("TFrmSellmanSumList"));
+    Openers::registerDocked<TFrmSellOrderList>(QStringLiteral("TFrmSellOrderList"));
+    Openers::registerDocked<TFrmSellMaoliList>(QStringLiteral("TFrmSellMaoliList"));
     Openers::registerPicker(QStringLiteral("PickSalesDocument"), PickSalesDocument);
     // (document key, mode, modal flag)
     Openers::registerRoutine(QStringLiteral("ShowSalesPrivilegedEdit"), [](const QStringList& a) {
         ShowSalesPrivilegedEdit(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
     });
+    Openers::registerDocked<TFrmSellFenPi>(QStringLiteral("TFrmSellFenPi"));
 }

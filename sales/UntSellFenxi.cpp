@@ -47,30 +47,13 @@ void AppendSalesReportScope(FilterBuilder& filters)
         .ownDocuments(QStringLiteral("a.ZDMan"));
 }
 
-PeriodReportConfig SalesPeriodConfig(PeriodBucket bucket)
+QList<FilterControl> SalesReportFilters()
 {
     using F = FilterControl;
     const QList<FilterOption> dateKinds{{QStringLiteral("销售日期"), QStringLiteral("a.InOutDate")},
                                         {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
                                         {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")}};
-    PeriodReportConfig c;
-    switch (bucket) {
-    case PeriodBucket::Day:
-        c.objectName = QStringLiteral("FrmSellFenxi");
-        c.caption = QStringLiteral("销售日报");
-        break;
-    case PeriodBucket::Week:
-        c.objectName = QStringLiteral("FrmSellWeeks");
-        c.caption = QStringLiteral("销售周报");
-        break;
-    case PeriodBucket::Month:
-        c.objectName = QStringLiteral("FrmSellMonths");
-        c.caption = QStringLiteral("销售月报");
-        c.bucketWidth = c.countBucketWidth = 60;
-        break;
-    }
-    c.spec = SalesPeriodSpec(bucket, DM_data->RightCostPrice);
-    c.filters = {
+    QList<FilterControl> filters{
         F::dateRange({QStringLiteral("CBZhidan"), QStringLiteral("CBDate"), QStringLiteral("InOutDate1"),
                       QStringLiteral("InOutDate2")},
                      QStringLiteral("销售日期"), dateKinds, 0),
@@ -78,21 +61,21 @@ PeriodReportConfig SalesPeriodConfig(PeriodBucket bucket)
                       QStringLiteral("InOutDate4")},
                      QStringLiteral("审核日期"), dateKinds, 2),
     };
-    c.filters += SalesPartyFilters();
-    c.filters += PendingGoodsFilters();
-    c.filters.insert(c.filters.size() - 1,
-                     F::goodsState(QStringLiteral("CBGoodsState"), QStringLiteral("商品状态"), QStringLiteral("b.GoodsState")));
+    filters += SalesPartyFilters();
+    filters += PendingGoodsFilters();
+    filters.insert(filters.size() - 1,
+                   F::goodsState(QStringLiteral("CBGoodsState"), QStringLiteral("商品状态"), QStringLiteral("b.GoodsState")));
     // the shared texts without the customer code
     for (const FilterControl& f : SalesTextFilters()) {
         if (f.name == QStringLiteral("CustomCode"))
             continue;
-        c.filters << f;
+        filters << f;
         if (f.name == QStringLiteral("UserName"))
-            c.filters.last().label = QStringLiteral("联 系 人");
+            filters.last().label = QStringLiteral("联 系 人");
         else if (f.name == QStringLiteral("UserAddress"))
-            c.filters.last().label = QStringLiteral("送货地址");
+            filters.last().label = QStringLiteral("送货地址");
     }
-    c.filters += {
+    filters += {
         F::choice(QStringLiteral("YewuFlag"), QStringLiteral("送货安装"),
                   {QStringLiteral("需送货"), QStringLiteral("不需送货"), QStringLiteral("需安装"), QStringLiteral("不需安装"),
                    QStringLiteral("需送货不安装"), QStringLiteral("需安装不送货"), QStringLiteral("需送货安装"),
@@ -115,6 +98,29 @@ PeriodReportConfig SalesPeriodConfig(PeriodBucket bucket)
                    {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}},
                   0, [](QComboBox* combo) { SelectPerson(combo); }),
     };
+    return filters;
+}
+
+PeriodReportConfig SalesPeriodConfig(PeriodBucket bucket)
+{
+    PeriodReportConfig c;
+    switch (bucket) {
+    case PeriodBucket::Day:
+        c.objectName = QStringLiteral("FrmSellFenxi");
+        c.caption = QStringLiteral("销售日报");
+        break;
+    case PeriodBucket::Week:
+        c.objectName = QStringLiteral("FrmSellWeeks");
+        c.caption = QStringLiteral("销售周报");
+        break;
+    case PeriodBucket::Month:
+        c.objectName = QStringLiteral("FrmSellMonths");
+        c.caption = QStringLiteral("销售月报");
+        c.bucketWidth = c.countBucketWidth = 60;
+        break;
+    }
+    c.spec = SalesPeriodSpec(bucket, DM_data->RightCostPrice);
+    c.filters = SalesReportFilters();
     c.memberConditions = [](const TQueryFilterPanel&, FilterBuilder& filters) { AppendSalesReportScope(filters); };
     return c;
 }

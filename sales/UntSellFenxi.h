@@ -12,6 +12,12 @@ PeriodReportSpec SalesPeriodSpec(PeriodBucket bucket, bool withMargin);
 // own-documents rule of the sales reports (aliases a and c).
 void AppendSalesReportScope(FilterBuilder& filters);
 
+// The filter panel of the sales reports: two date ranges by 销售日期, 打印日期
+// or 审核日期, store, store partner, department, goods, goods state and
+// catalog, the texts, 送货安装, approval and print states, 单据类型 and a
+// person by kind (销售员: either salesperson).
+QList<FilterControl> SalesReportFilters();
+
 // The daily, weekly or monthly sales report: its caption, panel and spec;
 // the margin is offered only with the cost right.
 PeriodReportConfig SalesPeriodConfig(PeriodBucket bucket);

@@ -4,7 +4,6 @@
 #include "core/DocumentLines.h"
 #include "core/Messages.h"
 #include "widgets/DataGrid.h"
-#include "widgets/ModuleForm.h"
 #include "widgets/ScopedCombo.h"
 #include "widgets/TickedDate.h"
 
@@ -91,7 +90,7 @@ SalesCorrection TFrmSellUpdate::correction()
 
 void TFrmSellUpdate::UpdateSaveClick()
 {
-    runPrivilegedSave(
+    runSave(
         700800, [this] { return SalesPrivilegedEdit::save(DM_data->db(), correction(), DM_data->LoginUserID); },
         {{QStringLiteral("SellMan"), CmbSellMan}, {QStringLiteral("ClientID"), CmbClient}},
         QStringLiteral("特权修改成功!"));
@@ -124,7 +123,5 @@ void ShowSalesPrivilegedEdit(int key, int mode, int modal)
 {
     Q_UNUSED(mode);
     Q_UNUSED(modal);  // always modal over the caller
-    auto* form = new TFrmSellUpdate;
-    form->setDocumentKey(std::max(0, key));
-    ModalHost::exec(form, nullptr);
+    ShowCheckFormModally<TFrmSellUpdate>(key);
 }

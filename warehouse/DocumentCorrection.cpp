@@ -2,7 +2,6 @@
 
 #include "core/Common.h"
 #include "core/StatementCache.h"
-#include "core/Transaction.h"
 #include "masterdata/Journal.h"
 #include "masterdata/PartnerLedger.h"
 
@@ -26,11 +25,7 @@ StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, con
     QStringList kinds;
     for (int kind : c.kinds)
         kinds << QString::number(kind);
-    StepOutcome out;
-    QSqlError error;
-    const bool ok = RunInTransaction(db, [&](QSqlError& failure) {
-        out = StepOutcome();
-        out.status = StepOutcome::Failed;
+    return RunStep(db, QStringLiteral("特权修改出错！"), [&](StepOutcome& out, QSqlError& failure) {
         QSqlQuery* q = RunCached(db,
                                  QStringLiteral("select InOutNo, coalesce(ClientID, 0) from StoreGoodsInOut "
                                                 "where InOutRecnum = :key and InOutType in (%1) for update")
@@ -39,8 +34,7 @@ StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, con
         if (!q)
             return false;
         if (!q->next()) {
-            out.status = StepOutcome::Refused;
-            out.message = QStringLiteral("该单号不存在！");
+            out = StepOutcome::refused(QStringLiteral("该单号不存在！"));
             return false;
         }
         out.key = c.key;
@@ -81,13 +75,5 @@ StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, con
         names->finish();
         write_sys_log(db, operatorId, c.logModule, remark);
         return true;
-    }, &error);
-    if (ok) {
-        out.status = StepOutcome::Done;
-    } else if (out.status != StepOutcome::Refused) {
-        out.status = StepOutcome::Failed;
-        out.error = error;
-        out.message = QStringLiteral("特权修改出错！");
-    }
-    return out;
+    });
 }

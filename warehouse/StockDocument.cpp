@@ -86,7 +86,7 @@ std::vector<StockDocTraits> withStoreRule(std::vector<StockDocTraits> table)
         t.inLinesRequired = t.kind == sdAssembly;
         t.costIsLinePrice = t.kind == sdStockPriceAdjust;
         // written printed and approved by its save, without a list
-        if (t.kind == sdStockPriceAdjust)
+        if (t.kind == sdStockPriceAdjust || t.kind == sdPurchasePriceChange)
             t.steps = StepSave;
         // the sales document's second salesperson, order, customer, invoice,
         // delivery and installation, and its lines' list price and discount;
@@ -116,6 +116,14 @@ std::vector<StockDocTraits> withStoreRule(std::vector<StockDocTraits> table)
             t.partnerMissing = QStringLiteral("请选择供应商!");
             t.moneyVoucherKind = 11;
         }
+        // a purchase price change names the document it re-prices; each of
+        // its lines says which of a pair it is and carries the other price
+        if (t.kind == sdPurchasePriceChange) {
+            using C = StockDocColumn;
+            t.headerColumns = {{QStringLiteral("TuiInOutNo")}};
+            t.lineColumns = {{QStringLiteral("MXFlag"), C::Integer}, {QStringLiteral("CBPrice"), C::Money}};
+            t.moneyVoucherKind = 11;
+        }
     }
     return table;
 }
@@ -136,10 +144,12 @@ const QStringList& declarableHeaderColumns()
     return names;
 }
 
+// CBPrice only for an in-side kind: the family writes it on out lines.
 const QStringList& declarableLineColumns()
 {
     static const QStringList names{QStringLiteral("OldSalePrice"), QStringLiteral("Discount"),
-                                   QStringLiteral("TcMoney"), QStringLiteral("TcMoney2"), QStringLiteral("MXFlag")};
+                                   QStringLiteral("TcMoney"),      QStringLiteral("TcMoney2"),
+                                   QStringLiteral("MXFlag"),       QStringLiteral("CBPrice")};
     return names;
 }
 
@@ -169,14 +179,15 @@ const std::vector<StockDocTraits>& allTraits()
         traits(sdPurchaseReturn, 3, "采购退货单", {600503, 600504, 600600}, L::lePurchaseReturnGoods, false, false,
                T::NegatedInLines, P::ByParameters, false, false),
         traits(sdPurchasePriceChange, 41, "采购调价单", {0, 0, 0}, L::lePurchasePriceChange, false, false,
-               T::None, P::None, false, false),
+               T::None, P::None, false, true),
         traits(sdSalesIssue, 7, "销售出库单", {700403, 700404, 700600}, L::leSalesGoods, false, true, T::OutLines,
                P::ByParameters, false, false),
         traits(sdSalesReturn, 8, "销售退货单", {700503, 700504, 700600}, L::leSalesGoods, false, true, T::None, P::ByParameters,
                false, false),
         traits(sdMaterialReturn, 45, "生产材料入库", {0, 0, 0}, std::nullopt, false, false, T::None, P::None,
                false, true),
-        traits(sdMaterialIssue, 46, "生产材料单", {0, 0, 0}, std::nullopt, false, true, T::OutLines, P::None,
+        // the material steps never test stock: what production takes is recorded as taken
+        traits(sdMaterialIssue, 46, "生产材料单", {0, 0, 0}, std::nullopt, false, true, T::None, P::None,
                false, true),
         traits(sdProductionReceipt, 0, "生产入库单", {0, 0, 0}, std::nullopt, false, false, T::None, P::None,
                false, true),
@@ -210,9 +221,12 @@ bool RegisterStockDocKind(const StockDocTraits& traits, QString* refusal)
     for (const StockDocColumn& c : traits.headerColumns)
         if (!IsDeclarableStockColumn(c.name, true))
             return refuse(QStringLiteral("unknown header column %1").arg(c.name));
-    for (const StockDocColumn& c : traits.lineColumns)
+    for (const StockDocColumn& c : traits.lineColumns) {
         if (!IsDeclarableStockColumn(c.name, false))
             return refuse(QStringLiteral("unknown line column %1").arg(c.name));
+        if ((traits.outSide || traits.twoRows) && c.name.compare(QStringLiteral("CBPrice"), Qt::CaseInsensitive) == 0)
+            return refuse(QStringLiteral("CBPrice is the family's on out lines"));
+    }
     registeredTraits().push_back(traits);
     return true;
 }

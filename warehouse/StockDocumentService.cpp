@@ -30,22 +30,6 @@ QList<TLedgerDataType> postingKinds(const StockDocTraits& t)
 
 const QString KindPrintedRefusal = QStringLiteral("该单已经打印,不能再做修改操作！");
 
-// Arrays travel as one bound text each, cast on the server.
-QString IntArray(const QList<int>& values)
-{
-    QStringList parts;
-    for (int v : values)
-        parts << QString::number(v);
-    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
-QString ArrayOf(const QVariantList& values);
-
-QString TextArray(const QStringList& values)
-{
-    return ArrayOf(QVariantList(values.cbegin(), values.cend()));
-}
-
 QString NumericArray(const QList<Decimal4>& values)
 {
     QStringList parts;
@@ -145,23 +129,6 @@ QString UpdateHeaderSql(const QList<StockDocColumn>& more)
     for (const StockDocColumn& c : more)
         updates += QStringLiteral(", ") + c.name + QStringLiteral(" = ") + ColumnValue(c, QStringLiteral("h_"));
     return QStringLiteral("update StoreGoodsInOut set %1 where InOutRecnum = :key and InOutType = :type").arg(updates);
-}
-
-// An array of any values as one bound text: nulls as NULL, the rest quoted.
-QString ArrayOf(const QVariantList& values)
-{
-    QStringList parts;
-    for (const QVariant& v : values) {
-        if (v.isNull() || !v.isValid()) {
-            parts << QStringLiteral("NULL");
-            continue;
-        }
-        QString t = v.toString();
-        t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-        t.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-        parts << QLatin1Char('"') + t + QLatin1Char('"');
-    }
-    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
 QString ArrayType(StockDocColumn::Type type)

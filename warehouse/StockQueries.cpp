@@ -140,7 +140,10 @@ AlarmTest alarmTestOf(bool maxOnly, bool minOnly)
     return maxOnly ? AlarmTest::MaxOnly : AlarmTest::MinOnly;
 }
 
-SqlCondition stockAlarm(const QString& goodsState, AlarmTest test, const PanelConditions& panel)
+namespace {
+// Goods with a level (the member's condition over alias a), per store in use
+// and in scope: the store's stock of the state against the levels.
+SqlCondition levelsPerStore(const QString& goodsState, const QString& levels, const PanelConditions& panel)
 {
     SqlCondition inner{QStringLiteral("SELECT a.SelfCode, a.GoodsName, a.Model, a.Style, a.Unit, a.ChucangCode, "
                                       "b.TypeName, a.BuyPrice, a.SalePrice, m.MuluName, s.WHNumber, a.MaxNumber, "
@@ -157,13 +160,46 @@ SqlCondition stockAlarm(const QString& goodsState, AlarmTest test, const PanelCo
     }
     inner.sql += QStringLiteral(" group by x.StoreID, x.GoodsCode) s ON s.StoreID = b.StoreID and s.GoodsCode = "
                                 "a.GoodsCode\n"
-                                "WHERE b.ZTFlags = 0 and (coalesce(a.MaxNumber, 0) <> 0 or coalesce(a.MinNumber, 0) "
-                                "<> 0) ");
+                                "WHERE b.ZTFlags = 0 and ")
+                 + levels;
     FilterBuilder f;
     if (panel)
         panel(f);
     f.storeScope(QStringLiteral("b")).goodsScope(GoodsAlias);
-    inner = joined(inner, f.conditions());
+    return joined(inner, f.conditions());
+}
+
+// Goods with a minimum over every store of the operator's scope (disabled
+// ones too): one grouped read of the balances.
+SqlCondition minimumOverStores(const QString& goodsState, const PanelConditions& panel)
+{
+    SqlCondition inner{QStringLiteral("SELECT a.SelfCode, a.GoodsName, a.Model, a.Style, a.Unit, a.ChucangCode, "
+                                      "'所有库房'::varchar as TypeName, a.BuyPrice, a.SalePrice, m.MuluName, "
+                                      "s.WHNumber, a.MaxNumber, a.MinNumber\nFROM GoodsInfoList a")
+                           + CatalogJoin
+                           + QStringLiteral("\nLEFT JOIN (select x.GoodsCode, sum(x.CurrNumber) as WHNumber "
+                                            "from StoreGoodsShu x where 1 = 1"),
+                       {}};
+    const QString state = goodsState.trimmed();
+    if (!state.isEmpty()) {
+        inner.sql += QStringLiteral(" and x.GoodsState = ?");
+        inner.values << state;
+    }
+    inner.sql += StoreScopeCondition(QStringLiteral("x"))
+                 + QStringLiteral(" group by x.GoodsCode) s ON s.GoodsCode = a.GoodsCode\n"
+                                  "WHERE coalesce(a.MinNumber, 0) <> 0 ");
+    FilterBuilder f;
+    if (panel)
+        panel(f);
+    f.goodsScope(GoodsAlias);
+    return joined(inner, f.conditions());
+}
+} // namespace
+
+SqlCondition stockAlarm(const QString& goodsState, AlarmTest test, const PanelConditions& panel)
+{
+    const SqlCondition inner = levelsPerStore(
+        goodsState, QStringLiteral("(coalesce(a.MaxNumber, 0) <> 0 or coalesce(a.MinNumber, 0) <> 0) "), panel);
 
     FilterBuilder outer;
     switch (test) {
@@ -181,6 +217,15 @@ SqlCondition stockAlarm(const QString& goodsState, AlarmTest test, const PanelCo
     return FilterBuilder::wrapped(QStringLiteral("select aa.*, coalesce(WHNumber, 0) - coalesce(MaxNumber, 0) as "
                                                  "MaxChayi, coalesce(WHNumber, 0) - coalesce(MinNumber, 0) as MinChayi"),
                                   inner, outer, QStringLiteral(" ORDER BY aa.SelfCode ASC "));
+}
+
+SqlCondition shortage(const QString& goodsState, bool perStore, const PanelConditions& panel)
+{
+    const SqlCondition inner = perStore ? levelsPerStore(goodsState, QStringLiteral("coalesce(a.MinNumber, 0) <> 0 "), panel)
+                                        : minimumOverStores(goodsState, panel);
+    return FilterBuilder::wrapped(
+        QStringLiteral("select aa.*, coalesce(MinNumber, 0) - coalesce(WHNumber, 0) as MinChayi"), inner,
+        FilterBuilder(), QStringLiteral(" ORDER BY aa.SelfCode ASC "));
 }
 
 } // namespace StockQueries

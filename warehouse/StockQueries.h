@@ -50,4 +50,12 @@ AlarmTest alarmTestOf(bool maxOnly, bool minOnly);
 // the levels, the rows that reach the maximum or fall to the minimum.
 SqlCondition stockAlarm(const QString& goodsState, AlarmTest test, const PanelConditions& panel);
 
+// Goods with a minimum (not 0) against their stock of the state (every
+// state when blank), `perStore`: every goods with every store in use and in
+// the operator's scope (the store's balance, empty when it never held the
+// goods); else one row per goods labelled "所有库房" over every store of the
+// scope.  MinChayi = minimum − stock (negative above the minimum); by goods
+// number.
+SqlCondition shortage(const QString& goodsState, bool perStore, const PanelConditions& panel);
+
 } // namespace StockQueries

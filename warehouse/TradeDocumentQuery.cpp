@@ -150,14 +150,20 @@ void TFrmTradeDocumentQuery::showEvent(QShowEvent* event)
     updateRowButtons();
 }
 
+QString TFrmTradeDocumentQuery::linesDesign(const TradeQuerySpec& spec)
+{
+    QStringList names;
+    for (const auto& [kind, name] : spec.kinds)
+        names << QStringLiteral("when %1 then '%2'").arg(kind).arg(name);
+    return TradeDesign.arg(names.join(QLatin1Char(' ')), spec.wishWord);
+}
+
 SqlCondition TFrmTradeDocumentQuery::statementOf(const TradeQuerySpec& spec,
                                                  const std::function<void(FilterBuilder&)>& panel)
 {
-    QStringList kinds, names;
-    for (const auto& [kind, name] : spec.kinds) {
-        kinds << QString::number(kind);
-        names << QStringLiteral("when %1 then '%2'").arg(kind).arg(name);
-    }
+    QStringList kinds;
+    for (const auto& kind : spec.kinds)
+        kinds << QString::number(kind.first);
     FilterBuilder f(QStringLiteral(" and a.InOutType in (%1) ").arg(kinds.join(QStringLiteral(", "))));
     if (panel)
         panel(f);
@@ -167,8 +173,7 @@ SqlCondition TFrmTradeDocumentQuery::statementOf(const TradeQuerySpec& spec,
         .goodsScope(QStringLiteral("c"))
         .ownDocuments(QStringLiteral("a.ZDMan"));
     // the key and line keep a document's lines together and in their order
-    return f.appended(TradeDesign.arg(names.join(QLatin1Char(' ')), spec.wishWord),
-                      QStringLiteral(" ORDER BY a.InOutDate DESC, a.InOutRecnum, b.MXRecNum"));
+    return f.appended(linesDesign(spec), QStringLiteral(" ORDER BY a.InOutDate DESC, a.InOutRecnum, b.MXRecNum"));
 }
 
 SqlCondition TFrmTradeDocumentQuery::statement() const

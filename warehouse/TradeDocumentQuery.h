@@ -57,6 +57,9 @@ public:
 
     // The statement for a panel's conditions (the benchmark reads the same).
     static SqlCondition statementOf(const TradeQuerySpec& spec, const std::function<void(FilterBuilder&)>& panel);
+    // Its lines with headers, goods and names, ending inside the WHERE clause
+    // (no kind or scope yet): what a report over the same lines reads.
+    static QString linesDesign(const TradeQuerySpec& spec);
     SqlCondition statement() const override;
     QString logModule() const override;
     QString enterRemark() const override;

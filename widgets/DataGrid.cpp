@@ -39,14 +39,14 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
 }
 
 HighlightedColumnDelegate::HighlightedColumnDelegate(int column, Qt::Alignment alignment, QObject* parent)
-    : GridCellDelegate(parent), m_column(column), m_alignment(alignment)
+    : GridCellDelegate(parent), m_columns{column}, m_alignment(alignment)
 {
 }
 
 void HighlightedColumnDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                       const QModelIndex& index) const
 {
-    if (index.column() != m_column) {
+    if (!m_columns.contains(index.column())) {
         GridCellDelegate::paint(painter, option, index);
         return;
     }
@@ -62,7 +62,7 @@ void HighlightedColumnDelegate::paint(QPainter* painter, const QStyleOptionViewI
 void HighlightedColumnDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
 {
     GridCellDelegate::initStyleOption(option, index);
-    if (index.column() == m_column && m_alignment)
+    if (m_alignment && m_columns.contains(index.column()))
         option->displayAlignment = m_alignment;
 }
 
@@ -192,33 +192,12 @@ bool DataGrid::open(const QString& sql, const QVariantList& values)
 
 bool DataGrid::open(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
 {
-    // One round trip through libpq, the rows kept as the server's text.
-    const GridReading reading = ReadGridRows(db, sql, values);
+    QSqlError error;
     m_lastError = QSqlError();
-    if (reading.outcome == GridReading::Read) {
-        m_model->loadResult(reading.rows);
+    if (LoadGridRows(*m_model, db, sql, values, &error)) {
         showLoadedRows();
         return true;
     }
-    QSqlError error = reading.error;
-    if (reading.outcome == GridReading::NotHere) {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        ReadNumericExactly(query);
-        bool ok = query.prepare(sql);
-        if (ok) {
-            for (const QVariant& v : values)
-                AddBindValue(query, v);
-            ok = query.exec();
-        }
-        if (ok) {
-            open(query);
-            return true;
-        }
-        error = query.lastError();
-    }
-    // rows of an earlier statement would pass for this one's
-    m_model->clearRows();
     m_lastError = error;
     if (m_quietErrors)
         LogIgnoredError(error, QStringLiteral("DataGrid.open"), sql);

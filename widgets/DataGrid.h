@@ -32,6 +32,8 @@ class HighlightedColumnDelegate : public GridCellDelegate
     Q_OBJECT
 public:
     HighlightedColumnDelegate(int column, Qt::Alignment alignment, QObject* parent);
+    // More than one column typed in (the alignment holds for each).
+    void setColumns(const QList<int>& columns) { m_columns = columns; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
@@ -39,7 +41,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
-    int m_column;
+    QList<int> m_columns;
     Qt::Alignment m_alignment;
 };
 

@@ -4,6 +4,7 @@
 #include "core/QueryServices.h"
 #include "core/Rights.h"
 #include "widgets/DocumentEntry.h"
+#include "widgets/ModuleForm.h"
 #include "widgets/Openers.h"
 
 #include <QLabel>
@@ -108,18 +109,18 @@ protected:
         return b;
     }
 
-    // A privileged save of the shown document: the member's own right
-    // tested first (the form may be opened without its caller's test:
+    // The member's own save of the shown document: its right tested first
+    // when it has one (the form may be opened without its caller's test:
     // "没有修改权限,不能操作！"), then `save`; a refusal shows its text and
     // focuses the field it names, a failure its message; success says
-    // `doneText` and closes the form.
-    void runPrivilegedSave(int right, const std::function<StepOutcome()>& save, const QMap<QString, QWidget*>& fields,
+    // `doneText` (empty: the outcome's message) and closes the form.
+    void runSave(int right, const std::function<StepOutcome()>& save, const QMap<QString, QWidget*>& fields,
                            const QString& doneText)
     {
         const QString title = QStringLiteral("系统提示");
         if (this->currentKey() <= 0)
             return;
-        if (!HasRight(right)) {
+        if (right > 0 && !HasRight(right)) {
             ShowMessage(QStringLiteral("没有修改权限,不能操作！"), title, MsgIcon::Warning);
             return;
         }
@@ -135,7 +136,7 @@ protected:
             ShowMessage(out.message, title, MsgIcon::Error);
             return;
         }
-        ShowMessage(doneText, title, MsgIcon::Information);
+        ShowMessage(doneText.isEmpty() ? out.message : doneText, title, MsgIcon::Information);
         this->requestClose();
     }
 
@@ -158,3 +159,13 @@ private:
     QString m_number;
     QList<QPushButton*> m_actions;
 };
+
+// The entry routine of a check form: the document (key) on a new form,
+// modally over the caller; no tab of the work area is touched.
+template <class Form>
+void ShowCheckFormModally(int key)
+{
+    auto* form = new Form;
+    form->setDocumentKey(std::max(0, key));
+    ModalHost::exec(form, nullptr);
+}

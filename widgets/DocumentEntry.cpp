@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -111,6 +112,14 @@ GridField ModelField(const QString& name, FieldKind kind, const QString& money)
 }
 
 // A kind's column as its format says; the family's formats are its own.
+// The pop-up's actions that change no line.
+bool IsViewingAction(const QAction* a)
+{
+    static const QStringList names{QStringLiteral("ActExportLines"), QStringLiteral("ActChooseColumns"),
+                                   QStringLiteral("ActResetColumns"), QStringLiteral("ActLocate")};
+    return names.contains(a->objectName());
+}
+
 FieldKind KindOf(LineColumn::Format format)
 {
     switch (format) {
@@ -164,18 +173,81 @@ QList<LineColumn> FamilyLineColumns(bool twoSided)
             {QStringLiteral("Notes"), QStringLiteral("说明"), 160}};
 }
 
+struct DocumentListRows::Reading
+{
+    GridModel rows;
+    QVector<int> from;  // the reading's field of each field of the shape; -1: none
+    int first = 0;      // the list's row of the reading's first row
+};
+
+DocumentListRows::DocumentListRows() = default;
+DocumentListRows::~DocumentListRows() = default;
+
+void DocumentListRows::clear()
+{
+    m_readings.clear();
+    m_size = 0;
+}
+
+bool DocumentListRows::append(const SqlCondition& statement, QSqlError* error)
+{
+    auto reading = std::make_unique<Reading>();
+    if (!LoadGridRows(reading->rows, DM_data->db(), statement.sql, statement.values, error))
+        return false;
+    const QList<GridField>& fields = reading->rows.fields();
+    if (m_shape.isEmpty()) {
+        for (const GridField& f : fields)
+            m_shape.append(QSqlField(f.name, QMetaType(f.type)));
+    }
+    const int count = m_shape.count();
+    reading->from.resize(count);
+    for (int f = 0; f < count; ++f)
+        reading->from[f] = fields.size() == count && fields[f].name == m_shape.fieldName(f)
+                               ? f
+                               : reading->rows.fieldIndex(m_shape.fieldName(f));
+    reading->first = m_size;
+    m_size += reading->rows.recordCount();
+    m_readings.push_back(std::move(reading));
+    return true;
+}
+
+std::pair<const DocumentListRows::Reading*, int> DocumentListRows::locate(int row) const
+{
+    if (row < 0 || row >= m_size)
+        return {nullptr, -1};
+    for (auto it = m_readings.rbegin(); it != m_readings.rend(); ++it)
+        if (row >= (*it)->first)
+            return {it->get(), row - (*it)->first};
+    return {nullptr, -1};
+}
+
+QVariant DocumentListRows::cell(const Reading& reading, int row, int field) const
+{
+    const int from = reading.from.value(field, -1);
+    if (from < 0)
+        return QVariant();
+    const QVariant v = reading.rows.value(row, from);
+    // the grid keeps a numeric as the server's text; the list's readers
+    // (header fields, flags, keys) take it as a plain query gives it
+    if (m_shape.field(field).metaType().id() == QMetaType::Double && v.typeId() == QMetaType::QString)
+        return v.toString().toDouble();
+    return v;
+}
+
 QVariant DocumentListRows::value(int row, const QString& field) const
 {
-    const int f = shape.indexOf(field);
-    return f < 0 || row < 0 || row >= size() ? QVariant() : values[row][f];
+    const auto [reading, at] = locate(row);
+    const int f = m_shape.indexOf(field);
+    return reading && f >= 0 ? cell(*reading, at, f) : QVariant();
 }
 
 QSqlRecord DocumentListRows::record(int row) const
 {
-    QSqlRecord r = shape;
-    if (row >= 0 && row < size())
+    QSqlRecord r = m_shape;
+    const auto [reading, at] = locate(row);
+    if (reading)
         for (int f = 0; f < r.count(); ++f)
-            r.setValue(f, values[row][f]);
+            r.setValue(f, cell(*reading, at, f));
     return r;
 }
 
@@ -422,12 +494,14 @@ void TFrmDocumentEntry::addLineGrid(const LineGridSpec& spec)
     g.grid->setColumns(columns);
     if (typed) {
         typed->editableModel()->setKeyFields({QStringLiteral("LineNo")});
+        QList<int> typedColumns;
         for (const QString& field : m_config.editableLineFields) {
-            typed->editableModel()->setEditableField(field);
+            typed->editableModel()->setEditableField(field, m_config.editableLineRules.value(field, CellRule::text()));
             for (int c = 0; c < m_columns.size(); ++c)
                 if (m_columns.at(c).field.compare(field, Qt::CaseInsensitive) == 0)
-                    typed->highlightColumn(c);
+                    typedColumns << c;
         }
+        typed->highlightColumns(typedColumns);
     }
     g.grid->setContextMenuPolicy(Qt::CustomContextMenu);
     g.popup->setObjectName(index == 0 ? QStringLiteral("PopupLines") : QStringLiteral("Popup") + spec.objectName);
@@ -456,8 +530,9 @@ void TFrmDocumentEntry::addLineGrid(const LineGridSpec& spec)
     action("ActResetColumns", QStringLiteral("恢复列"), [grid] { grid->resetLayout(); });
     action("ActLocate", QStringLiteral("快速定位"), [grid] { QuickLocate(grid, grid->currentPosition()); });
     QMenu* popup = g.popup;
+    // a read-only form offers what changes no line: export, columns, locate
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid, popup](const QPoint& at) {
-        if (m_editing)
+        if (m_editing || m_config.readOnly)
             popup->popup(grid->viewport()->mapToGlobal(at));
     });
     m_grids.push_back(g);
@@ -852,40 +927,10 @@ void TFrmDocumentEntry::showEvent(QShowEvent* event)
 void TFrmDocumentEntry::openList(int moveToKey)
 {
     const SqlCondition byKey = TFrmDocumentEntry::oneDocumentStatement();
-    // read as often as the operator moves: prepared once per connection
     auto read = [this](const SqlCondition& statement, DocumentListRows& rows) {
         QSqlError error;
-        QSqlQuery* q = CachedStatement(DM_data->db(), statement.sql, &error);
-        if (q) {
-            for (int i = 0; i < statement.values.size(); ++i)
-                BindValue(*q, i, statement.values[i]);
-            if (!q->exec())
-                error = q->lastError();
-        }
-        if (!q || error.isValid()) {
+        if (!rows.append(statement, &error))
             LogIgnoredError(error, metaObject()->className(), QStringLiteral("openList"));
-            return;
-        }
-        const QSqlRecord shape = q->record();
-        if (rows.shape.isEmpty()) {
-            rows.shape = shape;
-            rows.shape.clearValues();
-        }
-        // a read of another shape (a member's list of its own) fills the
-        // fields of the same names
-        const int fields = rows.shape.count();
-        QVector<int> from(fields);
-        for (int f = 0; f < fields; ++f)
-            from[f] = shape.count() == fields && shape.fieldName(f) == rows.shape.fieldName(f)
-                          ? f
-                          : shape.indexOf(rows.shape.fieldName(f));
-        while (q->next()) {
-            QVector<QVariant> row(fields);
-            for (int f = 0; f < fields; ++f)
-                if (from[f] >= 0)
-                    row[f] = q->value(from[f]);
-            rows.values.push_back(std::move(row));
-        }
     };
     m_rows.clear();
     if (loadsOneDocument()) {
@@ -1043,7 +1088,7 @@ void TFrmDocumentEntry::applyLayout()
     BtnCancel->setEnabled(m_editing);
     for (const LineGrid& g : m_grids)
         for (QAction* a : g.popup->actions())
-            a->setEnabled(m_editing);
+            a->setEnabled(m_editing || (m_config.readOnly && IsViewingAction(a)));
     for (QWidget* w : headerEditors())
         w->setEnabled(m_editing);
     DtpInOutDate->setEnabled(m_editing && !m_config.singleNewDocument && DM_data && DM_data->SysParams[26] != 0);
@@ -1130,6 +1175,8 @@ int TFrmDocumentEntry::lineOfGridRow(int grid) const
 
 void TFrmDocumentEntry::logNumber(const QString& prefix, const QString& number)
 {
+    if (m_config.stepsWriteLogRows)
+        return;  // written by the step, in its transaction
     write_sys_log(DM_data->LoginUserID, caption(), prefix + caption() + QStringLiteral("号：") + number);
 }
 
@@ -1341,7 +1388,8 @@ void TFrmDocumentEntry::editLine(int grid, int goodsCode, const DocumentLine* li
 
 void TFrmDocumentEntry::runLineCommand(int grid, LineCommand command)
 {
-    if (!m_editing || grid < 0 || grid >= lineGridCount())
+    const bool viewing = m_config.readOnly && command == LineCommand::Export;
+    if ((!m_editing && !viewing) || grid < 0 || grid >= lineGridCount())
         return;
     DocumentLines& gridLines = lines(grid);
     const LineGridSpec& spec = m_grids[grid].spec;
@@ -1382,7 +1430,10 @@ void TFrmDocumentEntry::runLineCommand(int grid, LineCommand command)
             ImportDocumentLines(gridLines, spec.importKind);
         break;
     case LineCommand::Export:
-        m_grids[grid].grid->setExportTitle(caption() + spec.exportTitle);
+        // a read-only form's export names its document
+        m_grids[grid].grid->setExportTitle(caption() + spec.exportTitle
+                                           + (m_config.readOnly ? QStringLiteral("(%1)").arg(EdtInOutNo->text().trimmed())
+                                                                : QString()));
         ExportGridAsking(m_grids[grid].grid, m_exportPath);
         break;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CellChanges.h"
 #include "core/DocumentStep.h"
 #include "core/SqlFilters.h"
 #include "platform/report/ReportOutput.h"
@@ -13,6 +14,7 @@
 #include <QVector>
 #include <vector>
 #include <functional>
+#include <memory>
 
 class DataGrid;
 class DocumentLines;
@@ -23,23 +25,41 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QSqlError;
 class QMenu;
 class QPushButton;
 class QTabWidget;
 class ScopedComboBox;
 
-// The rows of a document list as read: one shape, the values of each row (a
-// record is made only for the row shown).
-struct DocumentListRows
+// The rows of a document list, read as every grid reads (LoadGridRows: the
+// server's text kept, a cell converted when asked for), in the shape of the
+// first reading; a record is made only for the row shown.  Values are those
+// of a plain QSqlQuery: a numeric as a double.
+class DocumentListRows
 {
-    QSqlRecord shape;
-    std::vector<QVector<QVariant>> values;
+public:
+    DocumentListRows();
+    ~DocumentListRows();
 
-    int size() const { return static_cast<int>(values.size()); }
-    bool isEmpty() const { return values.empty(); }
-    void clear() { values.clear(); }
+    int size() const { return m_size; }
+    bool isEmpty() const { return m_size == 0; }
+    void clear();
+    // Appends a statement's rows; a reading of another shape (a member's
+    // list of its own) fills the fields of the same names.  False when it
+    // failed, `error` saying why.
+    bool append(const SqlCondition& statement, QSqlError* error);
     QVariant value(int row, const QString& field) const;
     QSqlRecord record(int row) const;
+
+private:
+    struct Reading;
+    // The reading holding a row, and the row's place in it.
+    std::pair<const Reading*, int> locate(int row) const;
+    QVariant cell(const Reading& reading, int row, int field) const;
+
+    QSqlRecord m_shape;
+    std::vector<std::unique_ptr<Reading>> m_readings;
+    int m_size = 0;
 };
 
 // One line grid of a document form: its own lines, pop-up, layout, import
@@ -111,7 +131,8 @@ struct DocumentEntryConfig
     // new document, never the edit layout; the toolbar keeps "审核" (when the
     // kind offers it) and "退出", and a successful approval closes the form.
     // The list is read when the member asks (`readList`): the documents its
-    // look-up finds.
+    // look-up finds.  The line pop-up offers only what changes no line:
+    // 导出明细 (titled with the document's number), 列设置, 恢复列, 快速定位.
     bool readOnly = false;
     // What a line holds, in the pop-up's "新增商品", "修改商品", "删除商品".
     QString lineNoun = QStringLiteral("商品");
@@ -121,10 +142,15 @@ struct DocumentEntryConfig
     // approver's remarks), painted light yellow; the grid holds the typed
     // values (`DBGrid1`'s model) until the member reads them.
     QStringList editableLineFields{};
+    // The steps write their "号：" operation-log rows in their own
+    // transaction (the base writes them otherwise).
+    bool stepsWriteLogRows = false;
     // The title of the lines' page when a member adds pages beside them
     // (`addPage`): the lines become the first page of `Pages`; empty: the
     // lines without pages.
     QString linesPage{};
+    // What an editable field's cells take (default: any text).
+    QHash<QString, CellRule> editableLineRules{};
 };
 
 // A header control bound to a document field: the base shows the field of

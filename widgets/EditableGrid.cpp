@@ -191,6 +191,14 @@ void EditableDataGrid::highlightColumn(int column, Qt::Alignment alignment)
     old->deleteLater();
 }
 
+void EditableDataGrid::highlightColumns(const QList<int>& columns)
+{
+    if (columns.isEmpty())
+        return;
+    highlightColumn(columns.first());
+    m_delegate->setColumns(columns);
+}
+
 bool EditableDataGrid::finishEditing()
 {
     if (state() != QAbstractItemView::EditingState)

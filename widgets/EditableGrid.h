@@ -76,6 +76,8 @@ public:
     // Paints the column the user types in on light yellow (an alignment,
     // when given, is the column's own).
     void highlightColumn(int column, Qt::Alignment alignment = {});
+    // The same for several columns.
+    void highlightColumns(const QList<int>& columns);
     // Commits the cell being edited, if any (before a save); false when
     // what was typed there was refused.
     bool finishEditing();

@@ -1,12 +1,14 @@
 #include "widgets/GridModel.h"
 
 #include "core/DecimalText.h"
+#include "core/SqlBinding.h"
 #include "platform/system/SystemInfo.h"
 #include "widgets/GridResult.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -157,6 +159,37 @@ void GridModel::loadQuery(QSqlQuery& query)
 void ReadNumericExactly(QSqlQuery& query)
 {
     query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+}
+
+bool LoadGridRows(GridModel& model, const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                  QSqlError* error)
+{
+    const GridReading reading = ReadGridRows(db, sql, values);
+    if (reading.outcome == GridReading::Read) {
+        model.loadResult(reading.rows);
+        return true;
+    }
+    QSqlError failure = reading.error;
+    if (reading.outcome == GridReading::NotHere) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        ReadNumericExactly(query);
+        bool ok = query.prepare(sql);
+        if (ok) {
+            for (const QVariant& v : values)
+                AddBindValue(query, v);
+            ok = query.exec();
+        }
+        if (ok) {
+            model.loadQuery(query);
+            return true;
+        }
+        failure = query.lastError();
+    }
+    model.clearRows();
+    if (error)
+        *error = failure;
+    return false;
 }
 
 void GridModel::clearRows()

@@ -15,6 +15,8 @@
 #include <vector>
 
 class GridResult;
+class QSqlDatabase;
+class QSqlError;
 class QSqlQuery;
 
 // One field of the rows a grid holds: its name, its value type and the
@@ -145,6 +147,14 @@ private:
 // Makes a query, before its prepare or exec, return numeric columns as the
 // server's exact text instead of a double: what every grid reads.
 void ReadNumericExactly(QSqlQuery& query);
+
+// Reads a statement's rows into `model` the way every grid reads them: one
+// round trip through libpq (ReadGridRows, a cell converted when first asked
+// for), else through QSqlQuery with numerics exact.  On failure the model's
+// rows are cleared (rows of an earlier statement would pass for this one's)
+// and `error` says why.
+bool LoadGridRows(GridModel& model, const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                  QSqlError* error = nullptr);
 
 // The display format `SetFieldFormats` gives a field: "#0.00", "#0.000" or
 // "#0.0000" for money and price fields, "yyyy-MM-dd" (or "yyyy-MM-dd hh:nn"

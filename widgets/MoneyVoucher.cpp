@@ -343,7 +343,7 @@ void TFrmMoneyVoucher::pickDocument()
     if (m_sourceId > 0)
         return;
     EdtCarCode->setFocus();
-    if (!Openers::open(m_config.documentPicker, {QStringLiteral("100")}))
+    if (!Openers::open(m_config.documentPicker, {m_config.documentPickerMode}))
         return;
     sourceCodeLeft();
 }

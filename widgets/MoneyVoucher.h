@@ -48,9 +48,10 @@ struct MoneyVoucherConfig
     QString partnerLabel;
     QString sourceTitle = QStringLiteral("客户信息>>");
     QString tendersTitle = QStringLiteral("收银明细>>");
-    // The opener key of the document picker of a free entry (mode 100); the
-    // button works once that key is registered.
+    // The opener key of the document picker of a free entry and its mode;
+    // the button works once that key is registered.
     QString documentPicker;
+    QString documentPickerMode = QStringLiteral("100");
 };
 
 // The money voucher dialog family: one receipt or payment as one journal row,

@@ -44,8 +44,13 @@ TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleFo
     // a form without a layout key has nothing to set
     Toolbar->BtnColumns->setVisible(!m_config.layoutKey.isEmpty());
 
+    auto* bar = new QWidget(this);
+    m_bar = new QHBoxLayout(bar);
+    m_bar->setContentsMargins(0, 0, 0, 0);
+    m_bar->addWidget(Toolbar);
+    m_bar->addStretch(1);
     Panel = new TQueryFilterPanel(m_config.filters, this);
-    Panel->setTopBar(Toolbar);
+    Panel->setTopBar(bar);
     Panel->setExpandedHeight(m_config.panelHeight);
 
     StatusSums = new QLabel(this);
@@ -92,6 +97,15 @@ void TFrmQueryList::showEvent(QShowEvent* event)
         LogError(e.error(), objectName(), QStringLiteral("FormShow"), m_config.caption);
     }
     Panel->resetDefaults();
+    for (const QString& name : std::as_const(m_config.tickedAtShow)) {
+        if (auto* box = qobject_cast<QCheckBox*>(Panel->control(name)))
+            box->setChecked(true);
+    }
+}
+
+void TFrmQueryList::addBarWidget(QWidget* widget)
+{
+    m_bar->insertWidget(m_bar->count() - 1, widget);
 }
 
 void TFrmQueryList::setLowerPart(QWidget* part)

@@ -8,6 +8,7 @@
 class DataGrid;
 class GridModel;
 class ListToolbar;
+class QHBoxLayout;
 class QLabel;
 class QToolButton;
 
@@ -35,6 +36,8 @@ struct QueryListConfig
     // A failed query shows the database's own message (a time-out, say)
     // instead of the general one.
     bool showDatabaseMessage = false;
+    // Tick boxes of the panel (a date range's) ticked at show.
+    QStringList tickedAtShow;
 };
 
 // Opens a statement in a grid with the longest it may run on the server, in
@@ -98,6 +101,9 @@ protected:
     static QString money(Decimal4 value);
     // A field of the current row; null when no row is current.
     QVariant current(const QString& field) const;
+    // Places a widget of the member's (a choice of report type) after the
+    // tool bar's buttons.
+    void addBarWidget(QWidget* widget);
 
     void showEvent(QShowEvent* event) override;
     // Puts a member's lower part (pages of the current row) under the grid.
@@ -105,6 +111,7 @@ protected:
 
 private:
     QueryListConfig m_config;
+    QHBoxLayout* m_bar = nullptr;
     bool m_prepared = false;
     bool m_picking = false;
     bool m_queried = false;

@@ -388,11 +388,20 @@ private slots:
         const QString b1 = QString::number(session->count("select ScRecNum from MadeInfoMaster where InOutNo = 'B1'"));
         const QString b2 = QString::number(session->count("select ScRecNum from MadeInfoMaster where InOutNo = 'B2'"));
         QCOMPARE(opened, (QList<QStringList>{{b2, "0", "1"}, {b1, "-1", "1"}}));
-        // the outsourcing form is not there yet: 修改 stays off for its rows
-        addOrder({.number = QStringLiteral("B3"), .kind = 1});
+        // an outsourcing row opens the outsourcing form, and only while it is registered
+        const int b3 = addOrder({.number = QStringLiteral("B3"), .kind = 1});
+        Openers::unregister(QStringLiteral("ShowOutsourcingOrder"));
         QVERIFY(FormDriver::click(&form, "BtnQuery"));
         form.DBGrid1->setCurrentRow(rowOf(&form, QStringLiteral("B3")));
         QVERIFY(!form.BtnModify->isEnabled());
+        QList<QStringList> outsourcing;
+        Openers::registerRoutine(QStringLiteral("ShowOutsourcingOrder"),
+                                 [&outsourcing](const QStringList& a) { outsourcing << a; });
+        QVERIFY(FormDriver::click(&form, "BtnQuery"));
+        form.DBGrid1->setCurrentRow(rowOf(&form, QStringLiteral("B3")));
+        QVERIFY(form.BtnModify->isEnabled());
+        form.ModifyClick();
+        QCOMPARE(outsourcing, (QList<QStringList>{{QString::number(b3), "-1", "1"}}));
         RegisterProductionTargets();
     }
 

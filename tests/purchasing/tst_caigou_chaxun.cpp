@@ -99,10 +99,6 @@ private slots:
         addDocument(QStringLiteral("TH-A"), 12, 6, QStringLiteral("ADMIN"), {});
         QVERIFY(exec(db(), QStringLiteral("update StoreGoodsInOut set SYDate = localtimestamp where InOutNo = 'CG-C'")));
         RegisterPurchasingTargets();
-        // the price change's form comes with its own issue; the query only
-        // needs its routine
-        if (!Openers::isRegistered(QStringLiteral("ShowPurchasePriceChange")))
-            Openers::registerRoutine(QStringLiteral("ShowPurchasePriceChange"), [](const QStringList&) {});
     }
     void init()
     {

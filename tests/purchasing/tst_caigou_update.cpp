@@ -2,6 +2,7 @@
 #include "purchasing/Registrations.h"
 #include "purchasing/UntCaigouUpdate.h"
 #include "tests/sales/SalesFixture.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
 #include "widgets/EditableGrid.h"
@@ -171,10 +172,8 @@ private slots:
         QCOMPARE(form->currentKey(), key);
         QVERIFY(form->CmbClient->isEnabled() && form->EdtUserAddress->isEnabled() && form->BtnUpdateSave->isEnabled());
         QVERIFY(!form->CmbStore->isEnabled());
-        auto* grid = qobject_cast<EditableDataGrid*>(form->DBGrid1);
-        QVERIFY(grid);
-        EditableGridModel* m = grid->editableModel();
-        QVERIFY(m->setData(m->index(1, m->fieldIndex(QStringLiteral("Notes"))), QStringLiteral("b改")));
+        QVERIFY(FormDriver::typeInCell(qobject_cast<EditableDataGrid*>(form->DBGrid1), 1, QStringLiteral("Notes"),
+                                       QStringLiteral("b改")));
         form->Pickup->tick->setChecked(false);
         QVERIFY(!form->EdtUserAddress->isEnabled());
         form->UpdateSaveClick();

@@ -45,7 +45,7 @@ private:
         const int key = value(db(),
                               QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, "
                                              "ClientID, SellMan, SellMan2, ZDMan, InOutDate, CheckDate) values "
-                                             "('XS', ?, ?, 1, ?, ?, ?, 'ADMIN', cast(? as timestamp), "
+                                             "('XS' || (select coalesce(max(InOutRecnum), 0) + 1 from StoreGoodsInOut), ?, ?, 1, ?, ?, ?, 'ADMIN', cast(? as timestamp), "
                                              "cast(? as timestamp) + interval '40 days') returning InOutRecnum"),
                               {kind, flags, client, seller, seller2, date, date})
                             .toInt();

@@ -1,5 +1,7 @@
 #include "tests/support/FormDriver.h"
 
+#include "widgets/EditableGrid.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -66,6 +68,17 @@ bool pressEnter(QWidget* root, const QString& objectName)
         w = combo->lineEdit();
     QTest::keyClick(w, Qt::Key_Return);
     return true;
+}
+
+bool typeInCell(EditableDataGrid* grid, int row, const QString& field, const QVariant& typed)
+{
+    EditableGridModel* m = grid ? grid->editableModel() : nullptr;
+    if (!m)
+        return false;
+    for (int c = 0; c < m->columnCount(); ++c)
+        if (m->fieldNameOfColumn(c).compare(field, Qt::CaseInsensitive) == 0)
+            return m->setData(m->index(row, c), typed);
+    return false;
 }
 
 } // namespace FormDriver

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
+class EditableDataGrid;
 class QAbstractButton;
 
 // Drives a form headless by the objectName of its controls.
@@ -23,5 +25,8 @@ bool setText(QWidget* root, const QString& objectName, const QString& text);
 QString text(QWidget* root, const QString& objectName);
 // Presses Enter in a control.
 bool pressEnter(QWidget* root, const QString& objectName);
+// Types into the cell of a row's field as its editor would; false when the
+// field is not shown, not editable, or its rule refuses the value.
+bool typeInCell(EditableDataGrid* grid, int row, const QString& field, const QVariant& typed);
 
 } // namespace FormDriver

@@ -362,7 +362,8 @@ private slots:
         QTest::newRow("unknown header column") << 22 << "Bogus" << "";
         QTest::newRow("a column the family writes") << 22 << "InOutFlags" << "";
         QTest::newRow("text in a name") << 22 << "" << "TcMoney) values (1); --";
-        QTest::newRow("unknown line column") << 22 << "" << "CBPrice";
+        QTest::newRow("unknown line column") << 22 << "" << "Bogus";
+        QTest::newRow("the family's cost on out lines") << 22 << "" << "CBPrice";
         QTest::newRow("kind held already") << 1 << "" << "";
     }
     void unknownDeclarationsAreRefused()

@@ -7,11 +7,13 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
+#include "widgets/DocumentEntry.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridResult.h"
 
 #include <QDateTime>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QTest>
 #include <cmath>
@@ -140,6 +142,56 @@ private slots:
         QCOMPARE(differenceOf(qt, ours), QString());
         // converted once and kept: asked again, the same
         QCOMPARE(differenceOf(qt, ours), QString());
+    }
+
+    // A document form's list, read as a grid reads it, gives its readers
+    // the values of a plain QSqlQuery (a numeric as a double), by value and
+    // in the record of a row.
+    void documentListAsAPlainQuery_data() { cellsAsTheQtDriverGivesThem_data(); }
+    void documentListAsAPlainQuery()
+    {
+        QFETCH(QString, value);
+        const QString sql = QStringLiteral("select v as \"Value\", v is null as \"IsNull\" from (values (%1), (null)) t(v)")
+                                .arg(value);
+        QSqlQuery plain(DM_data->db());
+        QVERIFY(plain.exec(sql));
+        DocumentListRows rows;
+        QVERIFY(rows.append({sql, {}}, nullptr));
+        QCOMPARE(rows.size(), 2);
+        for (int r = 0; plain.next(); ++r) {
+            const QSqlRecord record = rows.record(r);
+            for (int f = 0; f < 2; ++f) {
+                const QString name = plain.record().fieldName(f);
+                QCOMPARE(differenceOf(plain.value(f), rows.value(r, name)), QString());
+                QCOMPARE(differenceOf(plain.value(f), record.value(name)), QString());
+                QCOMPARE(record.field(name).metaType(), plain.record().field(f).metaType());
+            }
+        }
+    }
+
+    // A later reading of another shape (a document read by its key after
+    // the list) fills the fields of the same names; a failed one adds no row.
+    void documentListOfTwoReadings()
+    {
+        DocumentListRows rows;
+        QVERIFY(rows.append({QStringLiteral("select 1 as \"InOutRecnum\", 'A' as \"InOutNo\", "
+                                            "2.5::numeric(18,4) as \"DJMoneys\""),
+                             {}},
+                            nullptr));
+        QVERIFY(rows.append({QStringLiteral("select ?::text as \"InOutNo\", 7 as \"InOutRecnum\""),
+                             {QStringLiteral("B")}},
+                            nullptr));
+        QSqlError error;
+        QVERIFY(!rows.append({QStringLiteral("select NoSuchColumn from SysUser"), {}}, &error));
+        QVERIFY(error.isValid());
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.value(0, QStringLiteral("DJMoneys")), QVariant(2.5));
+        QCOMPARE(rows.value(1, QStringLiteral("inoutrecnum")).toInt(), 7);
+        QCOMPARE(rows.record(1).value(QStringLiteral("InOutNo")).toString(), QStringLiteral("B"));
+        QVERIFY(!rows.value(1, QStringLiteral("DJMoneys")).isValid());
+        QVERIFY(!rows.value(2, QStringLiteral("InOutNo")).isValid());
+        rows.clear();
+        QVERIFY(rows.isEmpty());
     }
 
     // Values bound by the grid reach the statement as the Qt driver's do,

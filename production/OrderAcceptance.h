@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/SqlFilters.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// Which orders a step on one order takes: approved ones (the material steps,
+// receipts, step progress, dispatch), approved ones not yet completed (the
+// completion), printed ones (the privileged edit).
+enum class OrderStepState { Approved, ApprovedOpen, Printed };
+
+// The look-up of a step form: the order of a number, or an order by key,
+// when it is in that state, its department, store and partner (kinds 0 and
+// 1) lie in the operator's scopes (none passes), its product in his goods
+// scope and, with the own-documents right, he entered it.
+SqlCondition AcceptedOrderStatement(OrderStepState state, const QString& number);
+SqlCondition AcceptedOrderStatement(OrderStepState state, int key);
+
+// The key of the accepted order of a number; 0 when there is none (or the
+// read failed, logged).
+int AcceptedOrderKey(QSqlDatabase db, OrderStepState state, const QString& number);
+// Whether the order of a key is accepted: an entry routine's test.
+bool IsAcceptedOrder(QSqlDatabase db, OrderStepState state, int key);

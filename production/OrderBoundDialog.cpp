@@ -1,0 +1,241 @@
+#include "production/OrderBoundDialog.h"
+
+#include "core/DataModule.h"
+#include "core/DataScope.h"
+#include "core/Messages.h"
+#include "core/QueryServices.h"
+#include "core/SqlBinding.h"
+#include "production/ProductionOrderRecord.h"
+#include "production/StepPrint.h"
+#include "widgets/DocumentCheck.h"
+#include "widgets/FormSkin.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace {
+
+// The order with the names its header shows: store, department and partner
+// only when they lie in the operator's scope, as the header's lists would.
+QString headerSql(bool partnersOfBothKinds)
+{
+    return QStringLiteral(
+               "select a.*, c.SelfCode, concat(c.GoodsName, c.Model, c.Style) as GoodsFullName, st.TypeName as StoreName, "
+               "cl.ClientName, d.DepartName, sm.C_name as SellManName, zd.C_name as MakerName, "
+               "mm.C_name as MassManName, sf.C_name as SafeManName, "
+               "coalesce(a.MadeNumber, 0) - coalesce(a.SuccNumber, 0) as NoSuccNumber "
+               "from MadeInfoMaster a join GoodsInfoList c on c.GoodsCode = a.MadeGoodscode "
+               "left join YansecimaKf st on st.StoreID = a.StoreID %1 "
+               "left join Department d on d.DepartID = a.DepartID %2 "
+               "left join ClientInfo cl on cl.ClientID = a.ClientID and cl.LeixingFlag in (%3) %4 "
+               "left join DepartPeson sm on sm.C_code = a.SellMan "
+               "left join DepartPeson zd on zd.C_code = a.InputMan "
+               "left join DepartPeson mm on mm.C_code = a.MassMan "
+               "left join DepartPeson sf on sf.C_code = a.SafeMan "
+               "where a.ScRecNum = ?")
+        .arg(StoreScopeCondition(QStringLiteral("st")), DepartScopeCondition(QStringLiteral("d")),
+             partnersOfBothKinds ? QStringLiteral("0, 1") : QStringLiteral("1"),
+             PartnerScopeCondition(partnersOfBothKinds ? PartnerKinds::SuppliersAndStores : PartnerKinds::Stores,
+                                   QStringLiteral("cl")));
+}
+
+QString dayText(const QVariant& stored)
+{
+    const QVariant shown = ShownOrderDate(stored);
+    return shown.isValid() ? shown.toDateTime().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QLineEdit* readOnlyEdit(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setReadOnly(true);
+    return e;
+}
+
+} // namespace
+
+TFrmOrderBoundDialog::TFrmOrderBoundDialog(OrderBoundSpec spec, QWidget* parent)
+    : ModuleForm(parent), m_spec(std::move(spec))
+{
+    setObjectName(m_spec.objectName);
+    setCaption(m_spec.caption);
+
+    const NumberLookupBar bar(this, QStringLiteral("生产单号 → "), QStringLiteral("PickProductionOrder"),
+                              QString::number(m_spec.pickerMode), [this] { BtnQueryClick(); });
+    LblInOutNoCode = bar.label;
+    InOutNoCode = bar.number;
+    BtnInOutNoCode = bar.picker;
+    BtnQuery = bar.query;
+    InOutNoCode->installEventFilter(this);
+    BtnAction = new QPushButton(m_spec.actionCaption, this);
+    BtnAction->setObjectName(m_spec.actionName);
+    BtnAction->setEnabled(false);
+    BtnExit = new QPushButton(QStringLiteral("退出"), this);
+    BtnExit->setObjectName(QStringLiteral("BtnExit"));
+    auto* toolbar = new QHBoxLayout;
+    toolbar->setContentsMargins(4, 2, 4, 2);
+    for (QWidget* w : bar.widgets())
+        toolbar->addWidget(w);
+    toolbar->addWidget(BtnAction);
+    toolbar->addWidget(BtnExit);
+    toolbar->addStretch();
+
+    auto* header = new QWidget(this);
+    header->setObjectName(QStringLiteral("PanelHeader"));
+    auto* grid = new QGridLayout(header);
+    grid->setContentsMargins(4, 2, 4, 2);
+    int placed = 0;
+    const auto field = [&](const QString& label, QLineEdit* edit, int span = 1) {
+        const int row = placed / 4, column = (placed % 4) * 2;
+        grid->addWidget(new QLabel(label, header), row, column);
+        grid->addWidget(edit, row, column + 1, 1, span * 2 - 1);
+        placed += span;
+    };
+    field(QStringLiteral("单 据 号"), EdtInOutNo = readOnlyEdit(header, "EdtInOutNo"));
+    field(QStringLiteral("单据日期"), EdtInOutDate = readOnlyEdit(header, "EdtInOutDate"));
+    field(QStringLiteral("库房名称"), EdtStore = readOnlyEdit(header, "EdtStore"));
+    field(m_spec.partnersOfBothKinds ? QStringLiteral("门店委托") : QStringLiteral("门    店"),
+          EdtClient = readOnlyEdit(header, "EdtClient"));
+    field(QStringLiteral("部    门"), EdtDepart = readOnlyEdit(header, "EdtDepart"));
+    field(QStringLiteral("总负责人"), EdtSellMan = readOnlyEdit(header, "EdtSellMan"));
+    field(QStringLiteral("商品编号"), EdtGoodsCode = readOnlyEdit(header, "EdtGoodsCode"));
+    field(QStringLiteral("商品名称"), EdtGoodsName = readOnlyEdit(header, "EdtGoodsName"));
+    field(QStringLiteral("生产数量"), EdtMadeNumber = readOnlyEdit(header, "EdtMadeNumber"));
+    field(QStringLiteral("开工日期"), EdtBeginDate = readOnlyEdit(header, "EdtBeginDate"));
+    field(QStringLiteral("完成日期"), EdtEndDate = readOnlyEdit(header, "EdtEndDate"));
+    field(QStringLiteral("用户姓名"), EdtUserName = readOnlyEdit(header, "EdtUserName"));
+    field(QStringLiteral("用户电话"), EdtUserTele = readOnlyEdit(header, "EdtUserTele"));
+    field(QStringLiteral("备    注"), EdtNote = readOnlyEdit(header, "EdtNote"), 3);
+
+    LblMaker = new QLabel(QStringLiteral("制单："), this);
+    LblMaker->setObjectName(QStringLiteral("LblMaker"));
+    m_status = new QHBoxLayout;
+    m_status->setContentsMargins(4, 0, 4, 0);
+    m_status->setSpacing(16);
+    m_status->addWidget(LblMaker);
+    m_status->addStretch();
+
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addLayout(toolbar);
+    m_layout->addWidget(header);
+    m_layout->addLayout(m_status);
+
+    connect(BtnAction, &QPushButton::clicked, this, &TFrmOrderBoundDialog::ActionClick);
+    connect(BtnExit, &QPushButton::clicked, this, &ModuleForm::requestClose);
+    ApplyFormSkin(this);
+}
+
+void TFrmOrderBoundDialog::setLowerPart(QWidget* part)
+{
+    m_layout->insertWidget(m_layout->count() - 1, part, 1);
+}
+
+QLabel* TFrmOrderBoundDialog::addStatusPane(const char* name)
+{
+    auto* pane = new QLabel(this);
+    pane->setObjectName(QString::fromLatin1(name));
+    m_status->insertWidget(m_status->indexOf(LblMaker), pane);
+    return pane;
+}
+
+void TFrmOrderBoundDialog::showEvent(QShowEvent* event)
+{
+    ModuleForm::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (m_pendingKey <= 0)
+        return;
+    // whoever opened the form, the order must pass the look-up
+    if (IsAcceptedOrder(DM_data->db(), m_spec.state, m_pendingKey))
+        loadOrder(m_pendingKey);
+    else
+        ShowMessage(m_spec.notFound, OrderStepTitle, MsgIcon::Information);
+}
+
+void TFrmOrderBoundDialog::BtnQueryClick()
+{
+    const QString number = InOutNoCode->text().trimmed();
+    if (number.isEmpty())
+        return;
+    const int key = AcceptedOrderKey(DM_data->db(), m_spec.state, number);
+    if (key <= 0) {
+        ShowMessage(m_spec.notFound, OrderStepTitle, MsgIcon::Information);
+        return;
+    }
+    loadOrder(key);
+}
+
+bool TFrmOrderBoundDialog::loadOrder(int key)
+{
+    QSqlQuery q(DM_data->db());
+    q.setForwardOnly(true);
+    const QString sql = headerSql(m_spec.partnersOfBothKinds);
+    if (!q.prepare(sql) || (AddBindValue(q, key), !q.exec()) || !q.next()) {
+        LogIgnoredError(q.lastError(), QStringLiteral("TFrmOrderBoundDialog.loadOrder"), sql);
+        return false;
+    }
+    m_order = q.record();
+    m_orderValues = ReportRecordOf(q);
+    m_key = key;
+    const auto text = [this](const char* field) { return m_order.value(QString::fromLatin1(field)).toString().trimmed(); };
+    EdtInOutNo->setText(text("InOutNo"));
+    InOutNoCode->setText(text("InOutNo"));
+    EdtInOutDate->setText(dayText(m_order.value(QStringLiteral("InOutDate"))));
+    EdtStore->setText(text("StoreName"));
+    EdtClient->setText(text("ClientName"));
+    EdtDepart->setText(text("DepartName"));
+    EdtSellMan->setText(text("SellManName"));
+    EdtGoodsCode->setText(text("SelfCode"));
+    EdtGoodsName->setText(text("GoodsFullName"));
+    const QVariant made = m_order.value(QStringLiteral("MadeNumber"));
+    EdtMadeNumber->setText(made.isNull() ? QString()
+                                         : Decimal4::parse(made.toString()).value_or(Decimal4()).toShortString());
+    EdtBeginDate->setText(dayText(m_order.value(QStringLiteral("BeginDate"))));
+    EdtEndDate->setText(dayText(m_order.value(QStringLiteral("EndDate"))));
+    EdtUserName->setText(text("UserName"));
+    EdtUserTele->setText(text("UserTele"));
+    EdtNote->setText(text("Notes"));
+    LblMaker->setText(QStringLiteral("制单：") + text("MakerName"));
+    orderLoaded();
+    BtnAction->setEnabled(true);
+    return true;
+}
+
+bool TFrmOrderBoundDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == InOutNoCode && event->type() == QEvent::MouseButtonDblClick && BtnInOutNoCode->isEnabled()) {
+        BtnInOutNoCode->click();
+        return true;
+    }
+    return ModuleForm::eventFilter(watched, event);
+}
+
+void TFrmOrderBoundDialog::printStep(const QString& templateName, const QVariantMap& values)
+{
+    RenderedReport pages;
+    try {
+        pages = RenderOrderStep(templateName, m_orderValues, values);
+    } catch (const ReportError& e) {
+        LogIgnoredError(QSqlError(QString(), QString::fromUtf8(e.what()), QSqlError::UnknownError),
+                        QStringLiteral("TFrmOrderBoundDialog.printStep"), templateName);
+        ShowMessage(QStringLiteral("打印出现错误，请检查原因！"), OrderStepTitle, MsgIcon::Information);
+        return;
+    }
+    PrintDocument(pages, m_output, QStringLiteral("打印出现错误，请检查原因！\n"));
+}
+
+void TFrmOrderBoundDialog::showFor(TFrmOrderBoundDialog* form, int orderKey)
+{
+    form->setOrderKey(orderKey);
+    ModalHost::exec(form, nullptr);
+}

@@ -1,0 +1,118 @@
+#include "production/UntEntrustFkInfo.h"
+
+#include "core/DataModule.h"
+#include "core/DataScope.h"
+#include "core/FollowOn.h"
+#include "core/SqlBinding.h"
+#include "core/StatementCache.h"
+#include "production/ProductionOrderRecord.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// An outsourcing order as the family reads a document: key, number, no
+// customer code, user name, supplier, department and its balance.
+const QString OrderSelect = QStringLiteral(
+    "select a.InOutRecnum, a.InOutNo, null::text as CustomCode, a.UserName, a.ClientID, a.DepartID, a.Outstanding "
+    "from (select ScRecNum as InOutRecnum, InOutNo, UserName, ClientID, DepartID, InOutType, InputMan, "
+    "(coalesce(DJMoneys, 0) - coalesce(SYmoneys, 0))::text as Outstanding from MadeInfoMaster) a "
+    "where a.InOutType = any(cast(:kinds as integer[])) ");
+
+// A typed number finds only the orders the operator may see: his department
+// and supplier scopes, and his own orders under 104060.
+QString lookupScope()
+{
+    const QString a = QStringLiteral("a");
+    QString scope = DepartScopeCondition(a) + PartnerScopeCondition(PartnerKinds::Suppliers, a);
+    if (DM_data && DM_data->RightOwnOnly)
+        scope += QStringLiteral(" and a.InputMan = :me");
+    return scope;
+}
+
+MoneyVoucherConfig paymentConfig(int kind)
+{
+    MoneyVoucherConfig c;
+    c.caption = QStringLiteral("委托付款");
+    c.kind = kind;
+    c.rules.payment = true;
+    c.rules.leads = {{MoneyVoucherField::Partner, QStringLiteral("请选择委托单位！")},
+                     {MoneyVoucherField::Department, QStringLiteral("请选择部门！")}};
+    c.defaultNote = QStringLiteral("委托付款");
+    c.sourceLabel = QStringLiteral("委托单号");
+    c.sourceEditable = true;
+    c.showsCustomer = false;
+    c.hasSummary = true;
+    c.showsNextDate = true;
+    c.partnerComboKind = sckPartners;
+    c.partnerComboCondition = QStringLiteral(" and LeixingFlag = 0");
+    c.partnerPickerKind = 0;
+    c.partnerLabel = QStringLiteral("委托单位");
+    c.sourceTitle = QStringLiteral("付款对象>>");
+    c.tendersTitle = QStringLiteral("付款明细>>");
+    c.documentPicker = QStringLiteral("PickProductionOrder");
+    c.documentPickerMode = QStringLiteral("-2");
+    return c;
+}
+
+} // namespace
+
+TFrmEntrustFkInfo::TFrmEntrustFkInfo(int orderId, int kind, QWidget* parent)
+    : TFrmDocumentVoucher(paymentConfig(kind),
+                          {{int(moOutsourcingOrder)}, QStringLiteral("应付余款："), OrderSelect, lookupScope},
+                          member(), orderId, parent)
+{
+    setObjectName(QStringLiteral("TFrmEntrustFkInfo"));
+}
+
+MoneyVoucherMember TFrmEntrustFkInfo::member()
+{
+    MoneyVoucherMember m;
+    m.printKind = 28;
+    m.templateName = QStringLiteral("委托付款单");
+    m.settle = OutsourcingPaymentSettlement();
+    return m;
+}
+
+MoneyVoucherResult TFrmEntrustFkInfo::write(QSqlDatabase db, const MoneyVoucherInput& input)
+{
+    return MoneyVouchers::write(db, input, member());
+}
+
+MoneyVouchers::MoneyVoucherSettle OutsourcingPaymentSettlement()
+{
+    return [](QSqlDatabase db, const MoneyVoucherInput& in, const JournalRow&, MoneyVoucherResult& result) {
+        if (in.sourceId <= 0)
+            return true;  // a free payment settles nothing
+        const QDateTime next = MoneyVoucherDate(in.nextDateText);
+        // one statement: the row is locked by it, and its right-hand sides
+        // read the paid amount before this payment, compared as numeric
+        QSqlQuery* q = RunCached(
+            db,
+            QStringLiteral("update MadeInfoMaster set SYDate = case when coalesce(DJMoneys, 0) - coalesce(SYmoneys, 0) "
+                           "- cast(:total as numeric) = 0 then localtimestamp end, "
+                           "SYmoneys = coalesce(SYmoneys, 0) + cast(:total as numeric), "
+                           "NextSkDate = cast(:next as timestamp) where ScRecNum = :order and InOutType = :kind"),
+            {{QStringLiteral(":total"), result.amount.toString()},
+             {QStringLiteral(":next"), next.isValid() ? NaiveTime(next) : QVariant(QMetaType(QMetaType::QString))},
+             {QStringLiteral(":order"), in.sourceId},
+             {QStringLiteral(":kind"), int(moOutsourcingOrder)}},
+            &result.error);
+        if (!q)
+            return false;
+        if (q->numRowsAffected() == 0) {
+            result.status = MoneyVoucherResult::Status::Refused;
+            result.message = QStringLiteral("该单据已不存在！");
+            return false;
+        }
+        const QString operatorId = DM_data ? DM_data->LoginUserID.trimmed() : QString();
+        AddProductionLog(db, in.sourceId, QStringLiteral("委托付款 金额：") + in.totalText.trimmed(), operatorId);
+        return true;
+    };
+}
+
+void ShowOutsourcePayment(int orderId, int kind, const QString& note, Decimal4 fixedAmount)
+{
+    ExecDocumentVoucher(new TFrmEntrustFkInfo(orderId, kind), note, fixedAmount);
+}

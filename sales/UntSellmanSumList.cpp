@@ -1,0 +1,172 @@
+#include "sales/UntSellmanSumList.h"
+
+#include "sales/UntSellFenxi.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridModel.h"
+#include "widgets/ListToolbar.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+
+namespace {
+// A grouping column of the rows and the report types that show it.
+struct CommissionKey
+{
+    const char* column;
+    const char* expression;
+    CommissionReport from;
+};
+
+const CommissionKey Keys[] = {
+    {"InOutNo", "a.InOutNo", CommissionReport::Detail},
+    {"InOutDate", "a.InOutDate", CommissionReport::Detail},
+    {"MuluName", "(select m.MuluName from GoodsMulu m where m.MuluID = c.MuluID limit 1)", CommissionReport::ByGoods},
+    {"GoodsCode", "c.GoodsCode", CommissionReport::ByGoods},
+    {"LSelfCode", "c.SelfCode", CommissionReport::ByGoods},
+    {"LGoodsName", "c.GoodsName", CommissionReport::ByGoods},
+    {"LModel", "c.Model", CommissionReport::ByGoods},
+    {"LStyle", "c.Style", CommissionReport::ByGoods},
+    {"LUnit", "c.Unit", CommissionReport::ByGoods},
+};
+
+bool shows(CommissionReport report, CommissionReport from)
+{
+    return static_cast<int>(report) >= static_cast<int>(from);
+}
+
+QStringList reportTypes()
+{
+    return {QStringLiteral("汇总表"), QStringLiteral("商品汇总表"), QStringLiteral("明细表")};
+}
+
+const QString SecondSalesman = QStringLiteral("nullif(trim(a.SellMan2), '') is not null");
+} // namespace
+
+SqlCondition SalesCommissionStatement(CommissionReport report, const FilterBuilder& filters)
+{
+    QString keys, groupKeys;
+    for (const CommissionKey& k : Keys) {
+        const QString column = QString::fromLatin1(k.column);
+        keys += (shows(report, k.from) ? QString::fromLatin1(k.expression) : QStringLiteral("NULL")) + QStringLiteral(" as ")
+                + column + QStringLiteral(", ");
+        groupKeys += QStringLiteral(", t.") + column;
+    }
+    const QString source = QStringLiteral(
+        " from StoreGoodsInOut a join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum\n"
+        " join GoodsInfoList c on c.GoodsCode = b.GoodsCode\n"
+        " where a.InOutType in (16, 17) and a.InOutFlags & 64 = 0 %s");
+    const QString share = QStringLiteral("(case when %1 then 0.5 else 1 end)").arg(SecondSalesman);
+    const QString first = QStringLiteral("select nullif(trim(a.SellMan), '') as SellMan, ") + keys + share
+                          + QStringLiteral(" as dan, b.Amount * ") + share + QStringLiteral(" as qty, b.Amount * b.SalePrice * ")
+                          + share + QStringLiteral(" as money, b.Amount * coalesce(b.TcMoney, 0) as tc") + source;
+    const QString second = QStringLiteral("select trim(a.SellMan2), ") + keys
+                           + QStringLiteral("0.5, b.Amount * 0.5, b.Amount * b.SalePrice * 0.5, "
+                                            "b.Amount * coalesce(b.TcMoney2, 0)")
+                           + source + QStringLiteral(" and ") + SecondSalesman;
+    QString outerKeys = groupKeys;
+    outerKeys.remove(0, 2);
+    const QString design =
+        QStringLiteral("select row_number() over (order by sum(t.tc) desc, t.SellMan") + groupKeys
+        + QStringLiteral(") as mc, t.SellMan,\n"
+                         "(select x.C_name from DepartPeson x where x.C_code = t.SellMan::citext limit 1) as SellManName, ")
+        + outerKeys
+        + QStringLiteral(",\nsum(t.dan) as SumDan, sum(t.qty) as SumAmount, sum(t.money) as SumMoneyes, sum(t.tc) as TcMoney,\n"
+                         "case when sum(t.qty) <> 0 then sum(t.money) / sum(t.qty) end as AvePrice\n"
+                         "from (")
+        + first + QStringLiteral("\nunion all\n") + second + QStringLiteral(") t\ngroup by t.SellMan") + groupKeys
+        + QStringLiteral("\norder by mc");
+    return filters.placeholder(design, {});
+}
+
+namespace {
+QueryListConfig commissionConfig()
+{
+    using F = FilterControl;
+    QueryListConfig c;
+    c.objectName = QStringLiteral("FrmSellmanSumList");
+    c.caption = QStringLiteral("销售提成统计");
+    for (const FilterControl& f : SalesReportFilters()) {
+        if (f.name == QStringLiteral("cmbPrint"))
+            continue;
+        if (f.name == QStringLiteral("COMcheck")) {
+            // one box for both states
+            c.filters << F::choice(QStringLiteral("COMcheck"), QStringLiteral("打印审核"),
+                                   {QStringLiteral("未审核"), QStringLiteral("已审核"), QStringLiteral("未打印"),
+                                    QStringLiteral("已打印")},
+                                   ApprovalStateFragments() + PrintStateFragments());
+            continue;
+        }
+        c.filters << f;
+        if (f.name == QStringLiteral("Notes"))
+            c.filters << F::text(QStringLiteral("Introducer"), QStringLiteral("介 绍 人"), QStringLiteral("a.Introducer"));
+    }
+    c.tickedAtShow = {QStringLiteral("CBZhidan")};
+    c.panelHeight = 170;
+    c.columns = {{QStringLiteral("mc"), QStringLiteral("名次"), 40},
+                 {QStringLiteral("SellManName"), QStringLiteral("销售人员"), 70},
+                 {QStringLiteral("InOutNo"), QStringLiteral("销售单号"), 100},
+                 {QStringLiteral("InOutDate"), QStringLiteral("销售日期"), 130},
+                 {QStringLiteral("MuluName"), QStringLiteral("商品类别"), 80},
+                 {QStringLiteral("LSelfCode"), QStringLiteral("商品编号"), 80},
+                 {QStringLiteral("LGoodsName"), QStringLiteral("商品名称"), 120},
+                 {QStringLiteral("LModel"), QStringLiteral("型号"), 70},
+                 {QStringLiteral("LStyle"), QStringLiteral("规格"), 70},
+                 {QStringLiteral("LUnit"), QStringLiteral("单位"), 40},
+                 {QStringLiteral("SumDan"), QStringLiteral("笔数"), 50},
+                 {QStringLiteral("SumAmount"), QStringLiteral("总数量"), 60},
+                 {QStringLiteral("AvePrice"), QStringLiteral("均价"), 70},
+                 {QStringLiteral("SumMoneyes"), QStringLiteral("总金额"), 80},
+                 {QStringLiteral("TcMoney"), QStringLiteral("提成金额"), 80}};
+    c.decimals = 0;
+    c.statementTimeout = 300;
+    return c;
+}
+} // namespace
+
+TFrmSellmanSumList::TFrmSellmanSumList(QWidget* parent) : TFrmQueryList(commissionConfig(), parent)
+{
+    BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
+    Panel->setFoldButton(BtnFull);
+    CBBoxType = new QComboBox(this);
+    CBBoxType->setObjectName(QStringLiteral("CBBoxType"));
+    CBBoxType->addItems(reportTypes());
+    CBBoxType->setCurrentIndex(static_cast<int>(CommissionReport::Detail));
+    addBarWidget(new QLabel(QStringLiteral("报表类型 → "), this));
+    addBarWidget(CBBoxType);
+    connect(CBBoxType, &QComboBox::currentIndexChanged, this, &TFrmSellmanSumList::reportTypeChanged);
+    reportTypeChanged();
+}
+
+void TFrmSellmanSumList::reportTypeChanged()
+{
+    const auto report = static_cast<CommissionReport>(CBBoxType->currentIndex());
+    const QList<GridColumn> columns = DBGrid1->columns();
+    for (int position = 0; position < columns.size(); ++position) {
+        for (const CommissionKey& k : Keys) {
+            if (columns.at(position).field == QLatin1String(k.column))
+                DBGrid1->setColumnVisibleAt(position, shows(report, k.from));
+        }
+    }
+    DBGrid1->gridModel()->clearRows();
+    DBGrid1->setExportTitle(QStringLiteral("销售提成统计") + CBBoxType->currentText());
+    StatusTotal->clear();
+    StatusSums->clear();
+}
+
+SqlCondition TFrmSellmanSumList::statement() const
+{
+    FilterBuilder filters;
+    Panel->appendConditions(filters);
+    AppendSalesReportScope(filters);
+    return SalesCommissionStatement(static_cast<CommissionReport>(CBBoxType->currentIndex()), filters);
+}
+
+QString TFrmSellmanSumList::sumsText() const
+{
+    // a half count is rounded half away from zero in the total of lines
+    return QStringLiteral("数量：") + money(fieldSum(QStringLiteral("SumAmount"))) + QStringLiteral("    笔数：")
+           + fieldSum(QStringLiteral("SumDan")).toString(0) + QStringLiteral("    金额：")
+           + money(fieldSum(QStringLiteral("SumMoneyes"))) + QStringLiteral("    提成：")
+           + money(fieldSum(QStringLiteral("TcMoney")));
+}

@@ -1,0 +1,282 @@
+#include "widgets/RankingReport.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "core/DecimalText.h"
+#include "core/Messages.h"
+#include "core/QueryServices.h"
+#include "widgets/DataGrid.h"
+#include "widgets/FormSkin.h"
+#include "widgets/GridModel.h"
+#include "widgets/ListToolbar.h"
+#include "widgets/PeriodReport.h"
+#include "widgets/QueryListForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+// The longest a report may run on the server, in seconds.
+constexpr int RankingReportTimeout = 300;
+
+DataGrid* makeGrid(QWidget* parent, const QString& name, const QList<GridColumn>& columns)
+{
+    auto* grid = new DataGrid(parent);
+    grid->setObjectName(name);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setFieldDecimals(0);
+    grid->setColumns(columns);
+    return grid;
+}
+} // namespace
+
+void RankingReportConfig::usePanelOf(const PeriodReportConfig& period)
+{
+    filters = period.filters;
+    panelHeight = period.panelHeight;
+    memberConditions = period.memberConditions;
+    tickedAtShow = period.tickedAtShow;
+}
+
+TFrmRankingReport::TFrmRankingReport(RankingReportConfig config, QWidget* parent)
+    : ModuleForm(parent), m_config(std::move(config))
+{
+    setObjectName(m_config.objectName);
+    setCaption(m_config.caption);
+    const bool mayCost = DM_data && DM_data->RightCostPrice;
+    const QStringList withheld = mayCost ? QStringList() : m_config.costFields;
+
+    DBGrid1 = makeGrid(this, QStringLiteral("DBGrid1"), m_config.columns);
+    DBGrid1->setWithheldFields(withheld);
+    DBGrid2 = nullptr;
+    if (m_config.hasDetail) {
+        DBGrid2 = makeGrid(this, QStringLiteral("DBGrid2"), m_config.detail.columns);
+        DBGrid2->setLayoutKey(m_config.detail.layoutKey);
+        DBGrid2->setExportTitle(m_config.detail.exportTitle);
+        DBGrid2->setWithheldFields(withheld);
+    }
+
+    Toolbar = new ListToolbar(DBGrid1, this);
+    Toolbar->setObjectName(QStringLiteral("Toolbar"));
+    BtnQuery = Toolbar->addButton(QStringLiteral("BtnQuery"), QStringLiteral("查询"));
+    BtnClose = Toolbar->addButton(QStringLiteral("BtnClose"), QStringLiteral("关闭"));
+    BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
+    QList<QToolButton*> buttons{BtnQuery, BtnClose, Toolbar->BtnSearch};
+    // the column choice is the detail view's
+    if (DBGrid2 && !m_config.detail.layoutKey.isEmpty())
+        buttons << Toolbar->BtnColumns;
+    buttons << Toolbar->BtnExport << BtnFull << Toolbar->BtnExit;
+    Toolbar->setButtons(buttons);
+
+    CBBoxType = new QComboBox(this);
+    CBBoxType->setObjectName(QStringLiteral("CBBoxType"));
+    for (const RankingKey& k : std::as_const(m_config.spec.keys))
+        CBBoxType->addItem(k.caption);
+    if (DBGrid2)
+        CBBoxType->addItem(m_config.detail.caption);
+    CBBoxType->setCurrentIndex(qBound(0, m_config.defaultKey, CBBoxType->count() - 1));
+    RzCBPX = new QComboBox(this);
+    RzCBPX->setObjectName(QStringLiteral("RzCBPX"));
+    for (const RankingMeasure& m : std::as_const(m_config.spec.measures))
+        RzCBPX->addItem(m.caption);
+    RzCBPX->setCurrentIndex(qBound(0, m_config.defaultMeasure, RzCBPX->count() - 1));
+
+    auto* bar = new QWidget(this);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 4, 0);
+    barLayout->addWidget(Toolbar);
+    barLayout->addWidget(new QLabel(m_config.keyLabel, bar));
+    barLayout->addWidget(CBBoxType);
+    // a single measure is no choice
+    auto* measureLabel = new QLabel(m_config.measureLabel, bar);
+    barLayout->addWidget(measureLabel);
+    barLayout->addWidget(RzCBPX);
+    barLayout->addStretch(1);
+    measureLabel->setVisible(RzCBPX->count() > 1);
+    RzCBPX->setVisible(RzCBPX->count() > 1);
+
+    Panel = new TQueryFilterPanel(m_config.filters, this);
+    Panel->setTopBar(bar);
+    Panel->setExpandedHeight(m_config.panelHeight);
+    Panel->setFoldButton(BtnFull);
+
+    StatusTotal = new QLabel(this);
+    StatusTotal->setObjectName(QStringLiteral("StatusTotal"));
+    auto* status = new QHBoxLayout;
+    status->setContentsMargins(4, 0, 4, 0);
+    status->setSpacing(16);
+    status->addWidget(StatusTotal);
+    for (const RankingPane& pane : std::as_const(m_config.panes)) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QStringLiteral("Status") + pane.field);
+        label->setVisible(!withheld.contains(pane.field, Qt::CaseInsensitive));
+        status->addWidget(label);
+        m_panes << label;
+    }
+    status->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Panel);
+    layout->addWidget(DBGrid1, 1);
+    if (DBGrid2)
+        layout->addWidget(DBGrid2, 1);
+    layout->addLayout(status);
+
+    keyChanged();
+
+    connect(BtnQuery, &QToolButton::clicked, this, &TFrmRankingReport::QueryClick);
+    connect(BtnClose, &QToolButton::clicked, this, &ModuleForm::requestClose);
+    connect(CBBoxType, &QComboBox::currentIndexChanged, this, &TFrmRankingReport::keyChanged);
+    connect(RzCBPX, &QComboBox::currentIndexChanged, this, &TFrmRankingReport::measureChanged);
+    ApplyFormSkin(this);
+}
+
+void TFrmRankingReport::showEvent(QShowEvent* event)
+{
+    ModuleForm::showEvent(event);
+    if (m_prepared)
+        return;
+    m_prepared = true;
+    try {
+        Panel->fillCombos();
+    } catch (const QueryError& e) {
+        LogError(e.error(), objectName(), QStringLiteral("FormShow"), m_config.caption);
+    }
+    Panel->resetDefaults();
+    for (const QString& name : std::as_const(m_config.tickedAtShow)) {
+        if (auto* box = qobject_cast<QCheckBox*>(Panel->control(name)))
+            box->setChecked(true);
+    }
+}
+
+bool TFrmRankingReport::detailShown() const
+{
+    return DBGrid2 && CBBoxType->currentIndex() >= m_config.spec.keys.size();
+}
+
+DataGrid* TFrmRankingReport::shownGrid() const
+{
+    return detailShown() ? DBGrid2 : DBGrid1;
+}
+
+QString TFrmRankingReport::exportTitle() const
+{
+    if (detailShown())
+        return m_config.detail.exportTitle;
+    QString title = m_config.caption + QStringLiteral("按") + CBBoxType->currentText();
+    if (RzCBPX->count() > 1)
+        title += QLatin1Char('(') + RzCBPX->currentText() + QStringLiteral(")表");
+    return title;
+}
+
+void TFrmRankingReport::clearResult()
+{
+    DBGrid1->gridModel()->clearRows();
+    if (DBGrid2)
+        DBGrid2->gridModel()->clearRows();
+    DBGrid1->setExportTitle(exportTitle());
+    Toolbar->setExportEnabled(false);
+    StatusTotal->setText(QStringLiteral("合计："));
+    for (int i = 0; i < m_panes.size(); ++i)
+        m_panes[i]->setText(m_config.panes[i].caption);
+}
+
+void TFrmRankingReport::keyChanged()
+{
+    const bool detail = detailShown();
+    if (DBGrid2) {
+        DBGrid2->setVisible(detail);
+        Toolbar->BtnColumns->setEnabled(detail);
+    }
+    DBGrid1->setVisible(!detail);
+    Toolbar->setGrid(shownGrid());
+    if (!detail) {
+        const QStringList shown = m_config.alwaysShown + m_config.spec.keys.at(CBBoxType->currentIndex()).shownFields();
+        QList<GridColumn> columns = DBGrid1->columns();
+        for (GridColumn& c : columns)
+            c.visible = shown.contains(c.field, Qt::CaseInsensitive);
+        DBGrid1->applyColumns(columns);
+    }
+    clearResult();
+}
+
+void TFrmRankingReport::measureChanged()
+{
+    const bool mayCost = DM_data && DM_data->RightCostPrice;
+    if (!mayCost && RzCBPX->currentIndex() == m_config.costMeasure) {
+        ShowInfo(m_config.costRefusal);
+        const QSignalBlocker block(RzCBPX);
+        RzCBPX->setCurrentIndex(m_config.refusedMeasure);
+    }
+    clearResult();
+}
+
+SqlCondition TFrmRankingReport::statement() const
+{
+    FilterBuilder filters;
+    Panel->appendConditions(filters);
+    if (m_config.memberConditions)
+        m_config.memberConditions(*Panel, filters);
+    if (detailShown())
+        return filters.placeholder(m_config.detail.design, {});
+    return RankingStatement(m_config.spec, CBBoxType->currentIndex(), qMax(0, RzCBPX->currentIndex()), filters);
+}
+
+void TFrmRankingReport::QueryClick()
+{
+    // a failed statement shows the server's message and leaves the grid empty
+    DataGrid* grid = shownGrid();
+    const bool opened = OpenGridWithTimeout(grid, statement(), RankingReportTimeout);
+    const int rows = grid->recordCount();
+    grid->setExportTitle(exportTitle());
+    Toolbar->setExportEnabled(rows > 0);
+    if (rows > 0)
+        grid->setCurrentRow(0);
+    StatusTotal->setText(QStringLiteral("合计：") + QString::number(rows) + QStringLiteral("条"));
+    if (opened)
+        showPanes();
+}
+
+void TFrmRankingReport::showPanes()
+{
+    const GridModel* model = shownGrid()->gridModel();
+    for (int i = 0; i < m_panes.size(); ++i) {
+        const RankingPane& pane = m_config.panes[i];
+        const Decimal4 sum = model->total(pane.field);
+        QString figure;
+        switch (pane.kind) {
+        case RankingPane::Kind::Money:
+            figure = sum.toString(2);
+            break;
+        case RankingPane::Kind::Whole:
+            figure = sum.toString(0);
+            break;
+        case RankingPane::Kind::Rate:
+            figure = FormatPercent(sum, model->total(pane.of), 2);
+            if (!figure.isEmpty())
+                figure += QLatin1Char('%');
+            break;
+        }
+        m_panes[i]->setText(pane.caption + figure);
+    }
+}
+
+QString TFrmRankingReport::paneText(const QString& caption) const
+{
+    if (caption == QStringLiteral("合计："))
+        return StatusTotal->text();
+    for (int i = 0; i < m_panes.size(); ++i) {
+        if (m_config.panes[i].caption == caption)
+            return m_panes[i]->text();
+    }
+    return {};
+}
