@@ -6,7 +6,7 @@
 #include "production/ReceiptForms.h"
 #include "production/StepForms.h"
 #include "production/UntMadePlane.h"
-#include "production/UntMadeSafe.h"
+#include "production/CheckRecordForms.h"
 #include "production/UntMadePlaneCheck.h"
 #include "production/UntMadePlaneCx.h"
 #include "production/UntMadePlaneNoCheck.h"
@@ -80,5 +80,10 @@ void RegisterProductionTargets()
     // (inspection key, view flag)
     Openers::registerRoutine(QStringLiteral("ShowSafetyInspection"), [](const QStringList& a) {
         ShowSafetyInspection(a.value(0).toInt(), a.value(1).toInt());
+    });
+    Openers::registerDocked<TFrmMadeMass>("TFrmMadeMass");
+    // (check key, view flag)
+    Openers::registerRoutine(QStringLiteral("ShowQualityCheck"), [](const QStringList& a) {
+        ShowQualityCheck(a.value(0).toInt(), a.value(1).toInt());
     });
 }

@@ -4,7 +4,7 @@
 #include "production/CheckRecords.h"
 #include "production/CheckResultGrid.h"
 #include "production/Registrations.h"
-#include "production/UntMadeSafe.h"
+#include "production/CheckRecordForms.h"
 #include "tests/production/ProductionFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
