@@ -23,43 +23,6 @@
 #include <QToolButton>
 
 namespace {
-const QString SafetyUnknownGoods = QStringLiteral("请重新输入，你输入的信息不存在..");
-
-// The goods shown beside a code: name, model and style joined.
-QString safetyGoodsText(int goods, QString* code = nullptr)
-{
-    QSqlQuery* q = RunCached(DM_data->db(),
-                             QStringLiteral("select SelfCode, concat(GoodsName, Model, Style) from GoodsInfoList "
-                                            "where GoodsCode = :goods"),
-                             {{QStringLiteral(":goods"), goods}});
-    if (!q || !q->next())
-        return {};
-    if (code)
-        *code = q->value(0).toString();
-    const QString text = q->value(1).toString();
-    q->finish();
-    return text;
-}
-
-// A line edit with the "..." button beside it.
-QWidget* safetyWithButton(QLineEdit* edit, QObject* receiver, const std::function<void()>& click)
-{
-    auto* box = new QWidget(edit->parentWidget());
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    row->addWidget(edit, 1);
-    auto* button = new QToolButton(box);
-    button->setObjectName(edit->objectName() + QStringLiteral("Pick"));
-    button->setText(QStringLiteral("..."));
-    button->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(button);
-    QObject::connect(button, &QToolButton::clicked, receiver, [edit, click] {
-        if (!edit->isReadOnly())
-            click();
-    });
-    return box;
-}
 
 const QString CheckListSelect = QStringLiteral(
     "select a.FuRecNum, a.DanjuType, a.Danhao, a.DanDate, a.DepartID, a.JsMan, a.CheckNumber, a.HegeNumber, "
@@ -175,7 +138,7 @@ bool TFrmCheckRecordList::eventFilter(QObject* watched, QEvent* event)
                 edit->setText(code);
         } else if (event->type() == QEvent::FocusOut && !edit->text().trimmed().isEmpty()
                    && PlanGoodsOfCode(DM_data->db(), edit->text()) <= 0) {
-            ShowInfo(SafetyUnknownGoods);
+            ShowInfo(UnknownGoodsText);
         }
     }
     return TFrmRegisterList::eventFilter(watched, event);
@@ -234,7 +197,7 @@ TFrmCheckRecordEdit::TFrmCheckRecordEdit(TProductionCheckType kind, QWidget* par
     EdtChuliResult = edit("EdtChuliResult", 500);
     EdtEndDate = addOptionalDate(QStringLiteral("EdtEndDate"));
 
-    addField(QStringLiteral("生产单号"), safetyWithButton(EdtInfoCode, this, [this] { PickOrderClick(); }));
+    addField(QStringLiteral("生产单号"), withButton(EdtInfoCode, [this] { PickOrderClick(); }));
     addField(k("巡检日期", "检查日期"), EdtBeginDate);
     if (safety()) {
         CmbRanyouType = new QComboBox(this);
@@ -242,7 +205,7 @@ TFrmCheckRecordEdit::TFrmCheckRecordEdit(TProductionCheckType kind, QWidget* par
         addField(QStringLiteral("巡检类型"), CmbRanyouType);
     }
     addField(k("巡检说明", "检查说明"), EdtFuNotes);
-    addField(QStringLiteral("商品编号"), safetyWithButton(EdtGoodsCode, this, [this] { PickGoodsClick(); }));
+    addField(QStringLiteral("商品编号"), withButton(EdtGoodsCode, [this] { PickGoodsClick(); }));
     addField(QStringLiteral("商品名称"), EdtGoodsName);
     addField(k("巡检人员", "检查人员"), EdtDanLianxiName);
     addField(QStringLiteral("负责人"), EdtChuliMan);
@@ -333,7 +296,7 @@ void TFrmCheckRecordEdit::showGoods(int goods)
 {
     m_goods = goods;
     QString code;
-    const QString name = goods > 0 ? safetyGoodsText(goods, &code) : QString();
+    const QString name = goods > 0 ? GoodsTextOf(DM_data->db(), goods, true, &code) : QString();
     EdtGoodsCode->setText(code);
     EdtGoodsName->setText(name);
     if (!safety())
@@ -402,7 +365,7 @@ void TFrmCheckRecordEdit::GoodsCodeExit()
     }
     const int goods = PlanGoodsOfCode(DM_data->db(), code);
     if (goods <= 0) {
-        ShowInfo(SafetyUnknownGoods);
+        ShowInfo(UnknownGoodsText);
         return;
     }
     if (goods != m_goods)
@@ -435,7 +398,7 @@ bool TFrmCheckRecordEdit::checkFields()
     const QString code = EdtGoodsCode->text().trimmed();
     const int goods = code.isEmpty() ? 0 : PlanGoodsOfCode(DM_data->db(), code);
     if (!code.isEmpty() && goods <= 0)
-        return refuse(SafetyUnknownGoods, EdtGoodsCode);
+        return refuse(UnknownGoodsText, EdtGoodsCode);
     if (goods != m_goods) {
         showGoods(goods);
         // another product brings other items: they are judged first

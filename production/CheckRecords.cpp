@@ -126,6 +126,23 @@ RegisterTraits CheckRecordTraits(TProductionCheckType kind)
     return kind == qcSafetyInspection ? SafetyInspectionTraits() : QualityCheckTraits();
 }
 
+QString GoodsTextOf(QSqlDatabase db, int goods, bool withStyle, QString* code)
+{
+    QSqlQuery* q = RunCached(db,
+                             withStyle ? QStringLiteral("select SelfCode, concat(GoodsName, Model, Style) from GoodsInfoList "
+                                                        "where GoodsCode = :goods")
+                                       : QStringLiteral("select SelfCode, concat(GoodsName, Model) from GoodsInfoList "
+                                                        "where GoodsCode = :goods"),
+                             {{QStringLiteral(":goods"), goods}});
+    if (!q || !q->next())
+        return {};
+    if (code)
+        *code = q->value(0).toString();
+    const QString text = q->value(1).toString();
+    q->finish();
+    return text;
+}
+
 int OrderProductOf(QSqlDatabase db, int order)
 {
     QSqlQuery* q = RunCached(db, QStringLiteral("select MadeGoodscode from MadeInfoMaster where ScRecNum = :order"),

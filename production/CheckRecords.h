@@ -34,6 +34,10 @@ RegisterTraits CheckRecordTraits(TProductionCheckType kind);
 int ApprovedOrderOfNumber(QSqlDatabase db, const QString& number);
 // The product (MadeGoodscode) of an order; 0 when none.
 int OrderProductOf(QSqlDatabase db, int order);
+// The goods shown beside a code: name and model (and style) joined; empty
+// when there are no such goods.  `code` gets the goods number.
+QString GoodsTextOf(QSqlDatabase db, int goods, bool withStyle, QString* code = nullptr);
+inline const QString UnknownGoodsText = QStringLiteral("请重新输入，你输入的信息不存在..");
 inline const QString UnknownOrderText = QStringLiteral("该单号不存在或未审核！");
 
 // One judged (or unjudged) item of a check.

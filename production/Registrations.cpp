@@ -7,6 +7,7 @@
 #include "production/StepForms.h"
 #include "production/UntMadePlane.h"
 #include "production/CheckRecordForms.h"
+#include "production/UntMadeBaoPrice.h"
 #include "production/UntMadePlaneCheck.h"
 #include "production/UntMadePlaneCx.h"
 #include "production/UntMadePlaneNoCheck.h"
@@ -86,4 +87,8 @@ void RegisterProductionTargets()
     Openers::registerRoutine(QStringLiteral("ShowQualityCheck"), [](const QStringList& a) {
         ShowQualityCheck(a.value(0).toInt(), a.value(1).toInt());
     });
+    Openers::registerDocked<TFrmMadeBaoPrice>("TFrmMadeBaoPrice");
+    // (quotation key, 0 for a new one)
+    Openers::registerRoutine(QStringLiteral("ShowQuotationEdit"),
+                             [](const QStringList& a) { ShowQuotationEdit(a.value(0).toInt()); });
 }
