@@ -66,6 +66,7 @@
 #include "masterdata/CatalogSpecs.h"
 #include "production/UntMadePlane.h"
 #include "production/CheckRecordForms.h"
+#include "production/UntMadeBaoPrice.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
@@ -739,6 +740,50 @@ void benchCheckList(const QString& name, int kind, const QString& socketFolder, 
     run(db, QStringLiteral("delete from Made_FuzhuInfo where Danhao like 'BENCHAQ%'"));
 }
 
+// The quotation list over 20000 quotations made for the run (one per hour
+// back, a third printed, a tenth approved) and taken away after it:
+// "查询" with its defaults (today by quotation date) and a month of them.
+void benchQuotationList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("quotation list");
+    TDM_data dm;
+    if (!logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    QSqlDatabase db = dm.db();
+    const bool made =
+        run(db, QStringLiteral("insert into MadeBaoPrice (MadeBaoCode, GoodsCode, DanDate, BaoPriceDate, BaoPrice, "
+                               "BaoNumber, SellMan, InputMan, UserName, DanjuFlag, PrintDate, PrintMan, CheckDate, "
+                               "CheckMan) select 'BENCHBJ' || n, GoodsCode, localtimestamp - n * interval '1 hour', "
+                               "localtimestamp - n * interval '1 hour', 12.5, 3, 'ADMIN', 'ADMIN', '客户' || n, "
+                               "case when n % 10 = 0 then 3 when n % 3 = 0 then 1 else 0 end, "
+                               "case when n % 3 = 0 or n % 10 = 0 then localtimestamp end, "
+                               "case when n % 3 = 0 or n % 10 = 0 then 'ADMIN' end, "
+                               "case when n % 10 = 0 then localtimestamp end, case when n % 10 = 0 then 'ADMIN' end "
+                               "from (select GoodsCode, row_number() over (order by GoodsCode) as r from GoodsInfoList) g, "
+                               "generate_series(0, 1) k, lateral (select r + k * 10000 as n) x where x.n <= 20000"))
+        && run(db, QStringLiteral("analyze MadeBaoPrice"));
+    if (made) {
+        Bench::BareConnection bare(database);
+        const auto form = [](bool month) {
+            return [month]() -> std::unique_ptr<TFrmQueryList> {
+                auto f = std::make_unique<TFrmMadeBaoPrice>();
+                f->show();
+                if (month)
+                    qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
+                        ->setDate(QDate::currentDate().addMonths(-1));
+                return f;
+            };
+        };
+        Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", defaults"), form(false), rounds));
+        Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a month"), form(true), rounds));
+    } else {
+        Bench::printFailed(out, name, QStringLiteral("the quotations"));
+    }
+    run(db, QStringLiteral("delete from MadeBaoPrice where MadeBaoCode like 'BENCHBJ%'"));
+}
+
 // The generated company has no trade documents: its other issues are copied
 // as unapproved documents of `kind` (keys above `offset`, each with one of
 // 5000 customer codes and, on every fourth, a second salesperson) for a run.
@@ -1128,8 +1173,8 @@ int main(int argc, char** argv)
                        "production plan form's open list, the production plan query (today's and a month's plans)\n"
                        "and the unapproved production plan list over 5000 plans made for the run, the production\n"
                        "and outsourcing order forms' open lists over 5000 orders made for the run, the production order\n"
-                       "query (today's and a month's orders), the safety inspection and quality check lists over 20000\n"
-                       "records each made for the run (today's and a month's), the sales query (today's and a month's sales lines, one\n"
+                       "query (today's and a month's orders), the safety inspection, quality check and quotation lists\n"
+                       "over 20000 records each made for the run (today's and a month's), the sales query (today's and a month's sales lines, one\n"
                        "customer code's), the purchase query (today's and a month's lines, one supplier's), the daily\n"
                        "sales report of a month in each report type and the daily purchase report of a month, the target\n"
                        "analysis (200 targets), the commission statistics of a quarter, the sales and purchase rankings\n"
@@ -1181,6 +1226,7 @@ int main(int argc, char** argv)
                                      stockDatabase, rounds, out);
         benchCheckList<TFrmMadeMass>(QStringLiteral("quality check list"), 1, options->socketFolder(), stockDatabase,
                                      rounds, out);
+        benchQuotationList(options->socketFolder(), stockDatabase, rounds, out);
         benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(PurchaseQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
