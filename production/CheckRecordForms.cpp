@@ -128,19 +128,23 @@ void TFrmCheckRecordList::appendMemberConditions(FilterBuilder& filters) const
 
 // 商品编号: a double click picks the goods; leaving says when the code
 // names none.
+void GoodsCodeBoxEvent(QLineEdit* box, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        QString code;
+        SelectGoods(code);
+        if (!code.isEmpty())
+            box->setText(code);
+    } else if (event->type() == QEvent::FocusOut && !box->text().trimmed().isEmpty()
+               && PlanGoodsOfCode(DM_data->db(), box->text()) <= 0) {
+        ShowInfo(UnknownGoodsText);
+    }
+}
+
 bool TFrmCheckRecordList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            QString code;
-            SelectGoods(code);
-            if (!code.isEmpty())
-                edit->setText(code);
-        } else if (event->type() == QEvent::FocusOut && !edit->text().trimmed().isEmpty()
-                   && PlanGoodsOfCode(DM_data->db(), edit->text()) <= 0) {
-            ShowInfo(UnknownGoodsText);
-        }
-    }
+    if (auto* edit = qobject_cast<QLineEdit*>(watched))
+        GoodsCodeBoxEvent(edit, event);
     return TFrmRegisterList::eventFilter(watched, event);
 }
 

@@ -29,6 +29,10 @@ private:
     TProductionCheckType m_kind;
 };
 
+// A list's 商品编号 filter box: a double click picks the goods, leaving a
+// code that names no goods says so.  For a list's event filter.
+void GoodsCodeBoxEvent(QLineEdit* box, QEvent* event);
+
 // The list's spec of a kind (the benchmark's statement too).
 RegisterSpec CheckRecordListSpec(TProductionCheckType kind);
 

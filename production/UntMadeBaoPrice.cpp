@@ -9,6 +9,7 @@
 #include "core/SqlBinding.h"
 #include "masterdata/UntGoodsSelect.h"
 #include "masterdata/UntPickers.h"
+#include "production/CheckRecordForms.h"
 #include "production/CheckRecords.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/NumberInput.h"
@@ -140,21 +141,10 @@ void TFrmMadeBaoPrice::appendMemberConditions(FilterBuilder& filters) const
     filters.partnerScope(PartnerKinds::Stores, QStringLiteral("a"));
 }
 
-// 商品编号: a double click picks the goods; leaving says when the code
-// names none.
 bool TFrmMadeBaoPrice::eventFilter(QObject* watched, QEvent* event)
 {
-    if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            QString code;
-            SelectGoods(code);
-            if (!code.isEmpty())
-                edit->setText(code);
-        } else if (event->type() == QEvent::FocusOut && !edit->text().trimmed().isEmpty()
-                   && PlanGoodsOfCode(DM_data->db(), edit->text()) <= 0) {
-            ShowInfo(UnknownGoodsText);
-        }
-    }
+    if (auto* edit = qobject_cast<QLineEdit*>(watched))
+        GoodsCodeBoxEvent(edit, event);
     return TFrmRegisterList::eventFilter(watched, event);
 }
 
