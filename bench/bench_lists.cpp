@@ -66,9 +66,11 @@
 #include "sales/UntSellResult.h"
 #include "masterdata/CatalogSpecs.h"
 #include "production/UntMadePlane.h"
-#include "production/UntMadeSafe.h"
 #include "production/UntMadeEntrustCx.h"
 #include "production/UntMadeEntrustYukuan.h"
+#include "production/UntMadeInoutChaXun.h"
+#include "production/CheckRecordForms.h"
+#include "production/UntMadeBaoPrice.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
@@ -719,13 +721,15 @@ void benchMadeOrderList(const QString& socketFolder, const QString& database, in
     run(db, QStringLiteral("delete from MadeInfoMaster where InOutNo like 'BENCHSC%'"));
 }
 
-// The safety inspection list over 20000 inspections made for the run (one
-// per hour back, a third linked to an order number and printed, a tenth
-// approved) and taken away after it: "查询" with its defaults (today by
-// inspection date) and a month of inspection dates.
-void benchSafetyList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+// The safety inspection and quality check lists, each over 20000 records
+// of its kind made for the run (one per hour back, a third linked to an
+// order number and printed, a tenth approved) and taken away after it:
+// "查询" with its defaults (today by inspection or check date) and a month
+// of those dates.
+template <class ListForm>
+void benchCheckList(const QString& name, int kind, const QString& socketFolder, const QString& database, int rounds,
+                    QTextStream& out)
 {
-    const QString name = QStringLiteral("safety inspection list");
     TDM_data dm;
     if (!logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
@@ -735,22 +739,66 @@ void benchSafetyList(const QString& socketFolder, const QString& database, int r
     const bool made =
         run(db, QStringLiteral("insert into Made_FuzhuInfo (Danhao, DanjuType, DanDate, BeginDate, DanjuFlag, PrintDate, "
                                "PrintMan, CheckDate, CheckMan, JsMan, InputMan, GoodsCode, InfoCode, RanyouType, "
-                               "DanLianxiName, FuNotes) select 'BENCHAQ' || n, 0, localtimestamp - n * interval '1 hour', "
+                               "DanLianxiName, FuNotes) select 'BENCHAQ' || n, %1, localtimestamp - n * interval '1 hour', "
                                "localtimestamp - n * interval '1 hour', case when n % 10 = 0 then 3 when n % 3 = 0 "
                                "then 1 else 0 end, case when n % 3 = 0 or n % 10 = 0 then localtimestamp end, "
                                "case when n % 3 = 0 or n % 10 = 0 then 'ADMIN' end, case when n % 10 = 0 then "
                                "localtimestamp end, case when n % 10 = 0 then 'ADMIN' end, 'ADMIN', 'ADMIN', GoodsCode, "
                                "case when n % 3 = 0 then 'SC' || n end, 1 + n % 2, '王工', '例行巡检' from "
                                "(select GoodsCode, row_number() over (order by GoodsCode) as r from GoodsInfoList) g, "
-                               "generate_series(0, 1) k, lateral (select r + k * 10000 as n) x where x.n <= 20000"))
+                               "generate_series(0, 1) k, lateral (select r + k * 10000 as n) x where x.n <= 20000").arg(kind))
         && run(db, QStringLiteral("analyze Made_FuzhuInfo"));
     if (made) {
         Bench::BareConnection bare(database);
-        compareDefaultsAndMonth<TFrmMadeSafe>(bare, name, rounds, out);
+        compareDefaultsAndMonth<ListForm>(bare, name, rounds, out);
     } else {
-        Bench::printFailed(out, name, QStringLiteral("the inspections"));
+        Bench::printFailed(out, name, QStringLiteral("the records"));
     }
     run(db, QStringLiteral("delete from Made_FuzhuInfo where Danhao like 'BENCHAQ%'"));
+}
+
+// The quotation list over 20000 quotations made for the run (one per hour
+// back, a third printed, a tenth approved) and taken away after it:
+// "查询" with its defaults (today by quotation date) and a month of them.
+void benchQuotationList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("quotation list");
+    TDM_data dm;
+    if (!logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    QSqlDatabase db = dm.db();
+    const bool made =
+        run(db, QStringLiteral("insert into MadeBaoPrice (MadeBaoCode, GoodsCode, DanDate, BaoPriceDate, BaoPrice, "
+                               "BaoNumber, SellMan, InputMan, UserName, DanjuFlag, PrintDate, PrintMan, CheckDate, "
+                               "CheckMan) select 'BENCHBJ' || n, GoodsCode, localtimestamp - n * interval '1 hour', "
+                               "localtimestamp - n * interval '1 hour', 12.5, 3, 'ADMIN', 'ADMIN', '客户' || n, "
+                               "case when n % 10 = 0 then 3 when n % 3 = 0 then 1 else 0 end, "
+                               "case when n % 3 = 0 or n % 10 = 0 then localtimestamp end, "
+                               "case when n % 3 = 0 or n % 10 = 0 then 'ADMIN' end, "
+                               "case when n % 10 = 0 then localtimestamp end, case when n % 10 = 0 then 'ADMIN' end "
+                               "from (select GoodsCode, row_number() over (order by GoodsCode) as r from GoodsInfoList) g, "
+                               "generate_series(0, 1) k, lateral (select r + k * 10000 as n) x where x.n <= 20000"))
+        && run(db, QStringLiteral("analyze MadeBaoPrice"));
+    if (made) {
+        Bench::BareConnection bare(database);
+        const auto form = [](bool month) {
+            return [month]() -> std::unique_ptr<TFrmQueryList> {
+                auto f = std::make_unique<TFrmMadeBaoPrice>();
+                f->show();
+                if (month)
+                    qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
+                        ->setDate(QDate::currentDate().addMonths(-1));
+                return f;
+            };
+        };
+        Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", defaults"), form(false), rounds));
+        Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a month"), form(true), rounds));
+    } else {
+        Bench::printFailed(out, name, QStringLiteral("the quotations"));
+    }
+    run(db, QStringLiteral("delete from MadeBaoPrice where MadeBaoCode like 'BENCHBJ%'"));
 }
 
 // The generated company has no trade documents: its other issues are copied
@@ -947,6 +995,39 @@ void benchMovementQuery(const QString& database, int rounds, QTextStream& out)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_movements"));
 }
+// Production's lists of the generated company: its stock movements (today,
+// a month) and the two reminders over open orders with windows a week and
+// a month wide.
+void benchProductionLists(const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    dm.LoginUserID = QStringLiteral("ADMIN");
+    dm.DepartScope = QStringLiteral("DepartID <> 0");
+    dm.StoreScope = QStringLiteral("StoreID <> 0");
+    dm.GoodsScope = QStringLiteral("MuluID <> 0");
+    dm.PartnerScopeAll = QStringLiteral("ClientID <> 0");
+    dm.PartnerScope01 = QStringLiteral("ClientID <> 0");
+    {
+        Section section(QStringLiteral("bench_production_lists"), database, rounds, out);
+        const QDate today = QDate::currentDate();
+        const auto movements = [](const QDate& from) {
+            return StockMovements::statement([from](FilterBuilder& f) {
+                f.add(ProductionMovementKinds());
+                f.dateRange(QStringLiteral("a.InOutDate"), from, QDate::currentDate());
+            });
+        };
+        section.compare(QStringLiteral("production movements, today"), movements(today));
+        section.compare(QStringLiteral("production movements, a month"), movements(today.addMonths(-1)));
+        for (const int days : {7, 30}) {
+            section.compare(QStringLiteral("orders falling due, %1 days").arg(days),
+                            OrderReminderStatement(OrderReminder::Due, days));
+            section.compare(QStringLiteral("orders due for inspection, %1 days").arg(days),
+                            OrderReminderStatement(OrderReminder::SafetyInspection, days));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_production_lists"));
+}
+
 // The sales settings list: its tree of partner types and store partners
 // (types given to the partners for the run) and the quotation list of the
 // partner with the most quotations.
@@ -1193,8 +1274,10 @@ int main(int argc, char** argv)
                        "production plan form's open list, the production plan query (today's and a month's plans)\n"
                        "and the unapproved production plan list over 5000 plans made for the run, the production\n"
                        "and outsourcing order forms' open lists over 5000 orders made for the run, the production order\n"
-                       "query (today's and a month's orders), the safety inspection list over 20000 inspections made for\n"
-                       "the run (today's and a month's), the sales query (today's and a month's sales lines, one\n"
+                       "query (today's and a month's orders), the safety inspection, quality check and quotation lists\n"
+                       "over 20000 records each made for the run (today's and a month's), production's stock movements\n"
+                       "(today's and a month's lines) and the reminders of orders falling due and due for safety\n"
+                       "inspection (7 and 30 days), the sales query (today's and a month's sales lines, one\n"
                        "customer code's), the purchase query (today's and a month's lines, one supplier's), the daily\n"
                        "sales report of a month in each report type and the daily purchase report of a month, the daily\n"
                        "production report of a month (by 年月 and by 负责人) and the production ranking (its defaults and a\n"
@@ -1244,7 +1327,12 @@ int main(int argc, char** argv)
                                                out);
         benchOrderQuery<TFrmMadeTaskCx>(QStringLiteral("production order query"), options->socketFolder(),
                                         stockDatabase, rounds, out);
-        benchSafetyList(options->socketFolder(), stockDatabase, rounds, out);
+        benchCheckList<TFrmMadeSafe>(QStringLiteral("safety inspection list"), 0, options->socketFolder(),
+                                     stockDatabase, rounds, out);
+        benchCheckList<TFrmMadeMass>(QStringLiteral("quality check list"), 1, options->socketFolder(), stockDatabase,
+                                     rounds, out);
+        benchQuotationList(options->socketFolder(), stockDatabase, rounds, out);
+        benchProductionLists(stockDatabase, rounds, out);
         benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);
         benchProductionReports(options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);

@@ -283,7 +283,7 @@ StepOutcome RegisterBook::approve(int key)
         }
         QString flag;
         if (m_traits.state == RegisterStateModel::Bits)
-            flag = QStringLiteral("DanjuFlag = DanjuFlag | 2, ");
+            flag = QStringLiteral("DanjuFlag = coalesce(DanjuFlag, 0) | 2, ");
         else if (m_traits.state == RegisterStateModel::InOutFlags)
             flag = QStringLiteral("InOutFlags = coalesce(InOutFlags, 0) | 2, ");
         if (!RunCached(m_db, QStringLiteral("update ") + m_traits.table + QStringLiteral(" set ") + flag

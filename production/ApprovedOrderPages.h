@@ -1,5 +1,8 @@
 #pragma once
 
+#include "widgets/GridLayout.h"
+
+#include <QList>
 #include <QString>
 
 // The statements behind the pages of an approved order's view, each one
@@ -38,5 +41,10 @@ extern const QString MovementsSql;
 // only, so a document of another kind citing the same number never shows.
 // The cost amount `CBMoneyes` is given on the out side only.
 extern const QString StockRecordsSql;
+
+// The grid columns of `linesSql` (the progress of every material line) and
+// of `StockRecordsSql`, for the order's view and the order query alike.
+QList<GridColumn> materialColumns();
+QList<GridColumn> stockRecordColumns();
 
 }  // namespace ApprovedOrderPages

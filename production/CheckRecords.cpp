@@ -11,36 +11,61 @@
 
 namespace {
 // The record with the names its print shows, and its judged items.
-RenderedReport renderSafetyInspection(QSqlDatabase db, const QSqlRecord& row)
+RenderedReport renderCheckRecord(TProductionCheckType kind, QSqlDatabase db, const QSqlRecord& row)
 {
+    const RegisterTraits traits = CheckRecordTraits(kind);
     const QVariantMap key{{QStringLiteral(":key"), row.value(QStringLiteral("FuRecNum"))}};
     QSqlQuery* m = RunCached(
         db,
-        QStringLiteral("select a.*, b.SelfCode, b.GoodsName, b.Model, "
-                       "(select x.DepartName from Department x where x.DepartID = a.DepartID) as DepartName, "
-                       "(select x.C_name from DepartPeson x where x.C_code = a.JsMan limit 1) as JsManName, "
-                       "(select x.SBValues from SBItemValue x where x.ValueOrder = a.RanyouType and x.ItemID = 33 "
-                       "limit 1) as RanyouTypeName "
+        QStringLiteral("select a.*, b.SelfCode, b.GoodsName, b.Model, d.DepartName, p.C_name as JsManName, "
+                       "t.SBValues as RanyouTypeName "
                        "from Made_FuzhuInfo a left join GoodsInfoList b on b.GoodsCode = a.GoodsCode "
+                       "left join Department d on d.DepartID = a.DepartID left join DepartPeson p on p.C_code = a.JsMan "
+                       "left join SBItemValue t on t.ItemID = 33 and t.ValueOrder = a.RanyouType "
                        "where a.FuRecNum = :key"),
         key);
     if (!m || !m->next())
-        throw ReportError(QStringLiteral("安全巡检记录"));
+        throw ReportError(traits.templateName);
     ReportData data;
     AddCompanyVariables(data, db);
     data.master = ReportRecordOf(*m);
     m->finish();
-    QSqlQuery* d = RunCached(db,
-                             QStringLiteral("select a.TypeName, a.MinTypeName, a.Notes, b.ResultNote, "
-                                            "case b.ResultFlag when 1 then a.SuccessName else a.ErrorName end "
-                                            "as ResultName from MadeSafe_Detail b join MadeSafeClass a on "
-                                            "a.CheckID = b.CheckID where b.FuRecNum = :key order by a.CheckID"),
-                             key);
+    const QString sql = kind == qcSafetyInspection
+                            ? QStringLiteral("select a.TypeName, a.MinTypeName, a.Notes, b.ResultNote, "
+                                             "case b.ResultFlag when 1 then a.SuccessName else a.ErrorName end "
+                                             "as ResultName from MadeSafe_Detail b join MadeSafeClass a on "
+                                             "a.CheckID = b.CheckID where b.FuRecNum = :key order by a.CheckID")
+                            : QStringLiteral("select a.TypeName, a.MinTypeName, a.Notes, a.BeginValue, a.EndValue, "
+                                             "b.CheckValue, b.ResultNote, case b.ResultFlag when 1 then a.SuccessName "
+                                             "else a.ErrorName end as ResultName from MadeMass_Detail b join "
+                                             "MadeMassClass a on a.CheckID = b.CheckID where b.FuRecNum = :key "
+                                             "order by a.CheckID");
+    QSqlQuery* d = RunCached(db, sql, key);
     if (!d)
-        throw ReportError(QStringLiteral("安全巡检记录"));
+        throw ReportError(traits.templateName);
     data.addDetail(QStringLiteral("results"), ReportRowsOf(*d));
     d->finish();
-    return RenderDocument(SafetyInspectionTraits().templateName, data, db);
+    return RenderDocument(traits.templateName, data, db);
+}
+
+QVariant dayOf(const QVariant& v)
+{
+    const QDate d = v.toDate();
+    return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : NullText();
+}
+
+bool approveQuality(QSqlDatabase db, const QSqlRecord& row, QSqlError& error)
+{
+    const int order = row.value(QStringLiteral("ScRecNum")).toInt();
+    if (order <= 0)
+        return true;
+    return RunCached(db,
+                     QStringLiteral("update MadeInfoMaster set MassCheckDate = cast(:begin as timestamp) "
+                                    "where ScRecNum = :order"),
+                     {{QStringLiteral(":begin"), dayOf(row.value(QStringLiteral("BeginDate")))},
+                      {QStringLiteral(":order"), order}},
+                     &error)
+           != nullptr;
 }
 
 bool approveSafety(QSqlDatabase db, const QSqlRecord& row, QSqlError& error)
@@ -49,10 +74,7 @@ bool approveSafety(QSqlDatabase db, const QSqlRecord& row, QSqlError& error)
     if (order <= 0)
         return true;
     const QVariant next = row.value(QStringLiteral("NextDate"));
-    const auto day = [](const QVariant& v) {
-        const QDate d = v.toDate();
-        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : NullText();
-    };
+    const auto day = dayOf;
     return RunCached(db,
                      QStringLiteral("update MadeInfoMaster set SafeCkeckDate = cast(:begin as timestamp), "
                                     "NexCkeckDate = case when :hasnext then cast(:next as timestamp) "
@@ -82,8 +104,72 @@ RegisterTraits SafetyInspectionTraits()
     t.state = RegisterStateModel::Bits;
     t.approveLogPrefix = QStringLiteral("审核安全巡检单号：");
     t.onApprove = approveSafety;
-    t.render = renderSafetyInspection;
+    t.render = [](QSqlDatabase db, const QSqlRecord& row) { return renderCheckRecord(qcSafetyInspection, db, row); };
     return t;
+}
+
+RegisterTraits QualityCheckTraits()
+{
+    RegisterTraits t = SafetyInspectionTraits();
+    t.caption = QStringLiteral("质量检验");
+    t.kindValue = qcQualityCheck;
+    t.templateName = QStringLiteral("质量检查记录");
+    t.rightsBase = 201200;
+    t.approveLogPrefix = QStringLiteral("审核质量检验单号：");
+    t.onApprove = approveQuality;
+    t.render = [](QSqlDatabase db, const QSqlRecord& row) { return renderCheckRecord(qcQualityCheck, db, row); };
+    return t;
+}
+
+RegisterTraits CheckRecordTraits(TProductionCheckType kind)
+{
+    return kind == qcSafetyInspection ? SafetyInspectionTraits() : QualityCheckTraits();
+}
+
+QString GoodsTextOf(QSqlDatabase db, int goods, bool withStyle, QString* code)
+{
+    QSqlQuery* q = RunCached(db,
+                             withStyle ? QStringLiteral("select SelfCode, concat(GoodsName, Model, Style) from GoodsInfoList "
+                                                        "where GoodsCode = :goods")
+                                       : QStringLiteral("select SelfCode, concat(GoodsName, Model) from GoodsInfoList "
+                                                        "where GoodsCode = :goods"),
+                             {{QStringLiteral(":goods"), goods}});
+    if (!q || !q->next())
+        return {};
+    if (code)
+        *code = q->value(0).toString();
+    const QString text = q->value(1).toString();
+    q->finish();
+    return text;
+}
+
+int OrderProductOf(QSqlDatabase db, int order)
+{
+    QSqlQuery* q = RunCached(db, QStringLiteral("select MadeGoodscode from MadeInfoMaster where ScRecNum = :order"),
+                             {{QStringLiteral(":order"), order}});
+    const int goods = q && q->next() ? q->value(0).toInt() : 0;
+    if (q)
+        q->finish();
+    return goods;
+}
+
+int QualityNodeOf(QSqlDatabase db, int goods)
+{
+    QSqlQuery* q = RunCached(db, QStringLiteral("select fn_GetMadeMassClassID(:goods)"), {{QStringLiteral(":goods"), goods}});
+    const int node = q && q->next() ? q->value(0).toInt() : -1;
+    if (q)
+        q->finish();
+    return node;
+}
+
+QString QualityItemsSql()
+{
+    return QStringLiteral("select a.CheckID, a.TypeName, a.MinTypeName, a.Notes, a.SuccessName, a.ErrorName, "
+                          "trim_scale(a.BeginValue)::text as BeginValue, trim_scale(a.EndValue)::text as EndValue, "
+                          "trim_scale(b.CheckValue)::text as CheckValue, b.CkRecNum, "
+                          "coalesce(b.ResultFlag, 0) as ResultFlag, b.ResultNote "
+                          "from MadeMassClass a left join MadeMass_Detail b on b.CheckID = a.CheckID "
+                          "and b.FuRecNum = :key where a.MuluID = :node order by a.CheckID");
 }
 
 int ApprovedOrderOfNumber(QSqlDatabase db, const QString& number)

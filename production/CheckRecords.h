@@ -23,10 +23,21 @@ inline constexpr int diProductionCheckType = 33;
 // linked order's NexCkeckDate (when NextDate is set) and SafeCkeckDate
 // (from BeginDate).
 RegisterTraits SafetyInspectionTraits();
+// The register of quality checks: series 47, print kind 27 with
+// "Report/质量检查记录.rmf" (template "质量检查记录"), rights 201201 … 201205;
+// approval writes the linked order's MassCheckDate (from BeginDate).
+RegisterTraits QualityCheckTraits();
+RegisterTraits CheckRecordTraits(TProductionCheckType kind);
 
 // The key of the approved production order (either kind) numbered
 // `number`; 0 when there is none, -1 on a database error.
 int ApprovedOrderOfNumber(QSqlDatabase db, const QString& number);
+// The product (MadeGoodscode) of an order; 0 when none.
+int OrderProductOf(QSqlDatabase db, int order);
+// The goods shown beside a code: name and model (and style) joined; empty
+// when there are no such goods.  `code` gets the goods number.
+QString GoodsTextOf(QSqlDatabase db, int goods, bool withStyle, QString* code = nullptr);
+inline const QString UnknownGoodsText = QStringLiteral("请重新输入，你输入的信息不存在..");
 inline const QString UnknownOrderText = QStringLiteral("该单号不存在或未审核！");
 
 // One judged (or unjudged) item of a check.
@@ -47,3 +58,8 @@ bool WriteCheckResults(QSqlDatabase db, const QString& table, int key, bool crea
 
 // Every safety item with the record's result (key 0: none), by item.
 QString SafetyItemsSql();
+// The quality items of node :node with the record's (:key) results, by
+// item; limits and the measured value as text.
+QString QualityItemsSql();
+// The node whose quality items apply to the goods; below 1: none.
+int QualityNodeOf(QSqlDatabase db, int goods);

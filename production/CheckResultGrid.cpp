@@ -15,9 +15,13 @@ QIcon checkChoiceIcon(int flag)
 }
 } // namespace
 
-CheckResultGrid::CheckResultGrid(QList<QPair<QString, QString>> leading, QString remarkTitle, QWidget* parent)
+CheckResultGrid::CheckResultGrid(QList<QPair<QString, QString>> leading, QString remarkTitle, QString valueField,
+                                 QWidget* parent)
     : QTableWidget(parent), m_leading(std::move(leading))
 {
+    for (int c = 0; c < m_leading.size(); ++c)
+        if (!valueField.isEmpty() && m_leading[c].first == valueField)
+            m_valueColumn = c;
     setObjectName(QStringLiteral("DBGridResults"));
     QStringList titles;
     for (const auto& c : std::as_const(m_leading))
@@ -38,11 +42,16 @@ CheckResultGrid::CheckResultGrid(QList<QPair<QString, QString>> leading, QString
     });
 }
 
-bool CheckResultGrid::load(QSqlDatabase db, const QString& sql, const QVariantMap& values)
+void CheckResultGrid::clearItems()
 {
     setRowCount(0);
     m_ids.clear();
     m_flags.clear();
+}
+
+bool CheckResultGrid::load(QSqlDatabase db, const QString& sql, const QVariantMap& values)
+{
+    clearItems();
     QSqlQuery* q = RunCached(db, sql, values);
     if (!q)
         return false;
@@ -56,8 +65,14 @@ bool CheckResultGrid::load(QSqlDatabase db, const QString& sql, const QVariantMa
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             setItem(row, column, item);
         };
-        for (int c = 0; c < m_leading.size(); ++c)
-            fixed(c, q->value(m_leading[c].first).toString());
+        for (int c = 0; c < m_leading.size(); ++c) {
+            // figures come as text from the statement
+            const QString text = q->value(m_leading[c].first).toString();
+            if (c == m_valueColumn)
+                setItem(row, c, new QTableWidgetItem(text));
+            else
+                fixed(c, text);
+        }
         fixed(passColumn() - 1, q->value(QStringLiteral("SuccessName")).toString());
         fixed(passColumn(), {});
         fixed(failColumn() - 1, q->value(QStringLiteral("ErrorName")).toString());
@@ -104,6 +119,9 @@ QList<CheckResult> CheckResultGrid::results() const
         r.checkId = m_ids[row];
         r.flag = m_flags[row];
         r.note = item(row, remarkColumn()) ? item(row, remarkColumn())->text() : QString();
+        const QString value = m_valueColumn >= 0 && item(row, m_valueColumn) ? item(row, m_valueColumn)->text().trimmed()
+                                                                              : QString();
+        r.value = value.isEmpty() ? QVariant() : QVariant(value);
         list << r;
     }
     return list;

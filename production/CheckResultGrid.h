@@ -14,14 +14,18 @@ class CheckResultGrid : public QTableWidget
 {
     Q_OBJECT
 public:
-    // `leading`: the item columns before the choices, as (field, title).
-    CheckResultGrid(QList<QPair<QString, QString>> leading, QString remarkTitle, QWidget* parent = nullptr);
+    // `leading`: the item columns before the choices, as (field, title);
+    // `valueField`: the one of them typed in (the measured value), if any.
+    CheckResultGrid(QList<QPair<QString, QString>> leading, QString remarkTitle, QString valueField = {},
+                    QWidget* parent = nullptr);
 
     // Reads the items of `sql` (bound :key = the record, 0 for a new one):
     // fields CheckID, SuccessName, ErrorName, ResultFlag, ResultNote and the
     // leading ones.  False on a database error (the grid is then empty).
     bool load(QSqlDatabase db, const QString& sql, const QVariantMap& values);
     QList<CheckResult> results() const;
+    // Empties the grid (no items apply).
+    void clearItems();
     // The choice columns' cell clicked: passed (1) or failed (2) toggles.
     void toggle(int row, int choice);
     int flagOf(int row) const;
@@ -34,6 +38,7 @@ private:
     void paintRow(int row);
 
     QList<QPair<QString, QString>> m_leading;
+    int m_valueColumn = -1;
     QList<int> m_ids;
     QList<int> m_flags;
     bool m_readOnly = false;

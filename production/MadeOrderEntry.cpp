@@ -150,11 +150,7 @@ QList<GridColumn> pageColumns(OrderPage page)
                 pageColumn("FuNotes", "巡检说明", 140), pageColumn("ChuliResult", "巡检结果", 120),
                 pageColumn("JsManName", "经办人", 70), pageColumn("Notes", "备注", 140)};
     case OrderPage::StockRecords:
-        return {pageColumn("InOutDate", "出入日期"), pageColumn("InOutNo", "出入单号", 110), pageColumn("DepartName", "部门"),
-                pageColumn("GoodsState", "商品状态", 60), pageColumn("Amount", "数量", 60), pageColumn("Unit", "单位", 40),
-                pageColumn("SalePrice", "单价", 70), pageColumn("Moneyes", "金额"), pageColumn("CBPrice", "成本价", 70),
-                pageColumn("CBMoneyes", "成本金额"), pageColumn("InOutTypeName", "单据类型"), pageColumn("ZDManName", "制单人", 70),
-                pageColumn("SellManName", "责任人", 70), pageColumn("Note", "备注", 160)};
+        return ApprovedOrderPages::stockRecordColumns();
     case OrderPage::OrderLog:
         return {pageColumn("ZdManName", "操作员"), pageColumn("InputDate", "操作日期", 130), pageColumn("PcName", "操作电脑", 100),
                 pageColumn("LogNote", "具体内容", 300)};
@@ -450,17 +446,7 @@ void TFrmMadeOrderEntry::addPages(const QList<OrderPage>& pages)
     DBGrid2 = new DataGrid(this);
     DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
     DBGrid2->setLayoutKey(QStringLiteral("DBGrid2_MadeTaskCX"));
-    DBGrid2->setColumns({pageColumn("SelfCode", "辅料编号", 90), pageColumn("GoodsName", "辅料名称", 130),
-                         pageColumn("Model", "型号", 70), pageColumn("Style", "规格", 70), pageColumn("Unit", "单位", 40),
-                         pageColumn("GoodsState", "状态", 50), pageColumn("Amount", "数量", 60),
-                         pageColumn("SalePrice", "价格", 70), pageColumn("Moneys", "金额"),
-                         pageColumn("ZBManName", "备件人", 70), pageColumn("ZBDate", "备件日期"),
-                         pageColumn("ZBAmount", "备件数量", 70), pageColumn("LYManName", "领用人", 70),
-                         pageColumn("LYDate", "领料日期"), pageColumn("LYAmount", "领用数量", 70),
-                         pageColumn("SYManName", "用料人", 70), pageColumn("SYDate", "用料日期"),
-                         pageColumn("SYAmount", "用料数量", 70), pageColumn("TJManName", "退料人", 70),
-                         pageColumn("TJDate", "退料日期"), pageColumn("TJAmount", "退料数量", 70),
-                         pageColumn("YuAmount", "剩余数量", 70), pageColumn("Notes", "说明", 160)});
+    DBGrid2->setColumns(ApprovedOrderPages::materialColumns());
     DBGrid2->hide();  // until an approved order takes the lines' place
 
     BtnExport = new QPushButton(QStringLiteral("导出数据"), this);

@@ -69,11 +69,22 @@ void appendDates(FilterBuilder& f, const MadeOrderDates& dates)
         && dates.to.isValid())
         f.dateRange(MadeOrderDateKinds().at(dates.kind).column, dates.from, dates.to);
 }
+
+// The operator's department, store, partner (shops and suppliers) and goods
+// scopes, and with the own-documents right the orders he entered.
+void appendOrderScopes(FilterBuilder& f)
+{
+    const QString a = QStringLiteral("a");
+    f.departScope(a)
+        .storeScope(a)
+        .partnerScope(PartnerKinds::SuppliersAndStores, a)
+        .goodsScope(QStringLiteral("c"))
+        .ownDocuments(QStringLiteral("a.InputMan"));
+}
 } // namespace
 
 SqlCondition BuildMadeOrderFilter(const MadeOrderFilter& m)
 {
-    const QString a = QStringLiteral("a");
     FilterBuilder f;
     appendDates(f, m.first);
     appendDates(f, m.second);
@@ -105,10 +116,47 @@ SqlCondition BuildMadeOrderFilter(const MadeOrderFilter& m)
         f.add(QStringLiteral(" and a.SYDate is null and coalesce(a.DJMoneys, 0) <> 0 "));
     if (m.role >= 0 && m.role < MadeOrderRoles().size())
         f.person(MadeOrderRoles().at(m.role).column, m.person.trimmed());
-    f.departScope(a)
-        .storeScope(a)
-        .partnerScope(PartnerKinds::SuppliersAndStores, a)
-        .goodsScope(QStringLiteral("c"))
-        .ownDocuments(QStringLiteral("a.InputMan"));
+    appendOrderScopes(f);
     return f.conditions();
+}
+
+const QString& MadeOrderListDesign()
+{
+    // names come from keyed joins, one per name, instead of a look-up per row
+    static const QString design = QStringLiteral(
+        "SELECT a.*, c.SelfCode, c.GoodsCode, c.ChucangCode, c.GoodsName, c.Model, c.Style, st.TypeName as StoreName,\n"
+        " zd.C_name as ZDManName, sm.C_name as SellManName, pm.C_name as PrintManName, mm.C_name as MassManName,\n"
+        " sf.C_name as SafeManName, ck.C_name as CheckManName, se.C_name as SuccEndManName, cb.C_name as CBHSManName,\n"
+        " cl.ClientName, d.DepartName\n"
+        "FROM MadeInfoMaster a JOIN GoodsInfoList c ON c.GoodsCode = a.MadeGoodscode\n"
+        " LEFT JOIN YansecimaKf st ON st.StoreID = a.StoreID\n"
+        " LEFT JOIN DepartPeson zd ON zd.C_code = a.InputMan\n"
+        " LEFT JOIN DepartPeson sm ON sm.C_code = a.SellMan\n"
+        " LEFT JOIN DepartPeson pm ON pm.C_code = a.PrintMan\n"
+        " LEFT JOIN DepartPeson mm ON mm.C_code = a.MassMan\n"
+        " LEFT JOIN DepartPeson sf ON sf.C_code = a.SafeMan\n"
+        " LEFT JOIN DepartPeson ck ON ck.C_code = a.CheckMan\n"
+        " LEFT JOIN DepartPeson se ON se.C_code = a.SuccEndMan\n"
+        " LEFT JOIN DepartPeson cb ON cb.C_code = a.CBHSMan\n"
+        " LEFT JOIN ClientInfo cl ON cl.ClientID = a.ClientID\n"
+        " LEFT JOIN Department d ON d.DepartID = a.DepartID\n"
+        "WHERE 1 = 1");
+    return design;
+}
+
+SqlCondition OrderReminderStatement(OrderReminder reminder, int days, const std::function<void(FilterBuilder&)>& panel)
+{
+    // "date - today <= days" as a bound on the date itself, so that the
+    // partial index of open orders by that date is read
+    FilterBuilder f;
+    f.add(reminder == OrderReminder::Due
+              ? QStringLiteral(" and a.SuccEndDate is null and a.EndDate is not null"
+                               " and a.EndDate < current_date + (?)::integer + 1")
+              : QStringLiteral(" and a.SuccEndDate is null and a.NexCkeckDate is not null and a.InOutType = 0"
+                               " and a.NexCkeckDate < current_date + (?)::integer + 1"),
+          {days});
+    if (panel)
+        panel(f);
+    appendOrderScopes(f);
+    return f.appended(MadeOrderListDesign(), QStringLiteral(" ORDER BY a.InOutDate DESC, a.ScRecNum DESC"));
 }

@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class FilterBuilder;
 
 // The conditions of the production filter panel (the order query, its
 // picker and the production reports) over orders `MadeInfoMaster a` joined
@@ -81,3 +84,17 @@ struct MadeOrderFilter
 // entered.  Typed texts are matched literally (ILIKE with quotes, percent
 // signs, underscores and backslashes escaped), never written into the text.
 SqlCondition BuildMadeOrderFilter(const MadeOrderFilter& filter);
+
+// The order list's select: every column of the order, its product and the
+// names, for conditions " and …" to follow.
+const QString& MadeOrderListDesign();
+
+// The reminders over open orders: falling due (both kinds, an end date at
+// most `days` ahead or past) and due for safety inspection (production
+// orders, the next inspection at most `days` ahead or past).  `days` is
+// bound; a negative one keeps orders overdue by at least that many days.
+enum class OrderReminder { Due, SafetyInspection };
+// The reminder's conditions, the panel's, the scopes as BuildMadeOrderFilter
+// ends, newest first.
+SqlCondition OrderReminderStatement(OrderReminder reminder, int days,
+                                    const std::function<void(FilterBuilder&)>& panel = {});

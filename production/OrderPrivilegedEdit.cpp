@@ -10,25 +10,25 @@
 
 namespace {
 
-QDate dayOf(const QString& typed)
+QDate editedDayOf(const QString& typed)
 {
     return QDate::fromString(typed.trimmed(), QStringLiteral("yyyy-MM-dd"));
 }
 
-QVariant day(const QString& typed)
+QVariant editedDay(const QString& typed)
 {
-    const QDate d = dayOf(typed);
+    const QDate d = editedDayOf(typed);
     return d.isValid() ? NaiveTime(d.startOfDay()) : NullText();
 }
 
 // A figure as typed: its exact text, or NULL when it is no amount.
-QVariant figure(const QString& typed)
+QVariant editedFigure(const QString& typed)
 {
     const std::optional<Decimal4> d = Decimal4::parse(typed.trimmed());
     return d ? d->toSql() : NullText();
 }
 
-QVariant text(const QString& typed)
+QVariant editedText(const QString& typed)
 {
     return typed.trimmed();
 }
@@ -93,10 +93,10 @@ StepOutcome OrderPrivilegedEdit::save(const PrivilegedOrderEdit& e)
         return StepOutcome::refused(QStringLiteral("生产数量不能为空!"), QStringLiteral("MadeNumber"));
     if (e.sellMan.trimmed().isEmpty())
         return StepOutcome::refused(QStringLiteral("请选择总负责人！"), QStringLiteral("SellMan"));
-    const bool completed = dayOf(e.succEndDate).isValid();
+    const bool completed = editedDayOf(e.succEndDate).isValid();
     if (completed && e.succEndMan.trimmed().isEmpty())
         return StepOutcome::refused(QStringLiteral("请选择完工人员！"), QStringLiteral("SuccEndMan"));
-    const bool costed = dayOf(e.costDate).isValid();
+    const bool costed = editedDayOf(e.costDate).isValid();
     if (costed && e.costMan.trimmed().isEmpty())
         return StepOutcome::refused(QStringLiteral("请选择成本核算员！"), QStringLiteral("CBHSMan"));
     const std::optional<Decimal4> made = Decimal4::parse(e.madeNumber.trimmed());
@@ -111,7 +111,7 @@ StepOutcome OrderPrivilegedEdit::save(const PrivilegedOrderEdit& e)
                                  QStringLiteral("select InOutNo, MadeGoodscode, xmin::text, "
                                                 "MadePrice is distinct from cast(:price as numeric) "
                                                 "from MadeInfoMaster where ScRecNum = :key for update"),
-                                 {{QStringLiteral(":key"), e.orderKey}, {QStringLiteral(":price"), figure(e.madePrice)}},
+                                 {{QStringLiteral(":key"), e.orderKey}, {QStringLiteral(":price"), editedFigure(e.madePrice)}},
                                  &error);
         if (!q)
             return false;
@@ -130,34 +130,34 @@ StepOutcome OrderPrivilegedEdit::save(const PrivilegedOrderEdit& e)
                            {QStringLiteral(":client"), NullableId(e.clientId)},
                            {QStringLiteral(":depart"), NullableId(e.departId)},
                            {QStringLiteral(":sellMan"), e.sellMan.trimmed()},
-                           {QStringLiteral(":userName"), text(e.userName)},
-                           {QStringLiteral(":userTele"), text(e.userTele)},
-                           {QStringLiteral(":userAddress"), text(e.userAddress)},
-                           {QStringLiteral(":made"), figure(e.madeNumber)},
-                           {QStringLiteral(":price"), figure(e.madePrice)},
+                           {QStringLiteral(":userName"), editedText(e.userName)},
+                           {QStringLiteral(":userTele"), editedText(e.userTele)},
+                           {QStringLiteral(":userAddress"), editedText(e.userAddress)},
+                           {QStringLiteral(":made"), editedFigure(e.madeNumber)},
+                           {QStringLiteral(":price"), editedFigure(e.madePrice)},
                            {QStringLiteral(":amount"), amount.toSql()},
-                           {QStringLiteral(":begin"), day(e.beginDate)},
-                           {QStringLiteral(":end"), day(e.endDate)},
+                           {QStringLiteral(":begin"), editedDay(e.beginDate)},
+                           {QStringLiteral(":end"), editedDay(e.endDate)},
                            {QStringLiteral(":safeMan"), NullableText(e.safeMan)},
                            {QStringLiteral(":massMan"), NullableText(e.massMan)},
-                           {QStringLiteral(":design"), text(e.designCode)},
-                           {QStringLiteral(":notes"), text(e.notes)},
-                           {QStringLiteral(":succEndDate"), completed ? day(e.succEndDate) : NullText()},
+                           {QStringLiteral(":design"), editedText(e.designCode)},
+                           {QStringLiteral(":notes"), editedText(e.notes)},
+                           {QStringLiteral(":succEndDate"), completed ? editedDay(e.succEndDate) : NullText()},
                            {QStringLiteral(":succEndMan"), completed ? NullableText(e.succEndMan) : NullText()},
-                           {QStringLiteral(":damaged"), completed ? figure(e.damaged) : NullText()},
-                           {QStringLiteral(":succEndNote"), completed ? text(e.succEndNote) : NullText()},
-                           {QStringLiteral(":costDate"), costed ? day(e.costDate) : NullText()},
+                           {QStringLiteral(":damaged"), completed ? editedFigure(e.damaged) : NullText()},
+                           {QStringLiteral(":succEndNote"), completed ? editedText(e.succEndNote) : NullText()},
+                           {QStringLiteral(":costDate"), costed ? editedDay(e.costDate) : NullText()},
                            {QStringLiteral(":costMan"), costed ? NullableText(e.costMan) : NullText()},
                            {QStringLiteral(":total"), costed ? total.toSql() : NullText()},
-                           {QStringLiteral(":costNote"), costed ? text(e.costNote) : NullText()}};
+                           {QStringLiteral(":costNote"), costed ? editedText(e.costNote) : NullText()}};
         for (size_t i = 0; i < e.costParts.size(); ++i)
             values.insert(QLatin1Char(':') + QString::fromLatin1(CompletionCostColumns()[i]),
-                          costed ? figure(e.costParts[i]) : NullText());
+                          costed ? editedFigure(e.costParts[i]) : NullText());
         if (!RunCached(m_db, UpdateOrder, values, &error)
             || !RunCached(m_db, CopyCustomer, {{QStringLiteral(":key"), e.orderKey}}, &error))
             return false;
         if (repriced) {
-            const QVariantMap receipt{{QStringLiteral(":price"), figure(e.madePrice)},
+            const QVariantMap receipt{{QStringLiteral(":price"), editedFigure(e.madePrice)},
                                       {QStringLiteral(":number"), out.number},
                                       {QStringLiteral(":goods"), goods}};
             if (!RunCached(m_db, RepriceLines, receipt, &error)

@@ -8,7 +8,10 @@
 #include "production/StepProgressForm.h"
 #include "production/WorkDispatchForm.h"
 #include "production/UntMadePlane.h"
-#include "production/UntMadeSafe.h"
+#include "production/UntMadeInoutChaXun.h"
+#include "production/UntMadeTaskChaoshi.h"
+#include "production/CheckRecordForms.h"
+#include "production/UntMadeBaoPrice.h"
 #include "production/UntMadePlaneCheck.h"
 #include "production/UntMadePlaneCx.h"
 #include "production/UntMadePlaneNoCheck.h"
@@ -94,6 +97,9 @@ void RegisterProductionTargets()
         ShowOrderTrackingLog(a.value(0).toInt(), a.value(1), a.value(2).toInt());
     });
     Openers::registerDocked<TFrmMadeSafe>("TFrmMadeSafe");
+    Openers::registerDocked<TFrmMadeInoutChaXun>("TFrmMadeInoutChaXun");
+    Openers::registerDocked<TFrmMadeTaskChaoshi>("TFrmMadeTaskChaoshi");
+    Openers::registerDocked<TFrmMadeSafeXunjian>("TFrmMadeSafeXunjian");
     // (inspection key, view flag)
     Openers::registerRoutine(QStringLiteral("ShowSafetyInspection"), [](const QStringList& a) {
         ShowSafetyInspection(a.value(0).toInt(), a.value(1).toInt());
@@ -106,4 +112,13 @@ void RegisterProductionTargets()
     Openers::registerRoutine(QStringLiteral("ShowWorkDispatch"), [](const QStringList& a) {
         ShowWorkDispatch(a.value(0).toInt(), a.value(a.size() - 1).toInt());
     });
+    Openers::registerDocked<TFrmMadeMass>("TFrmMadeMass");
+    // (check key, view flag)
+    Openers::registerRoutine(QStringLiteral("ShowQualityCheck"), [](const QStringList& a) {
+        ShowQualityCheck(a.value(0).toInt(), a.value(1).toInt());
+    });
+    Openers::registerDocked<TFrmMadeBaoPrice>("TFrmMadeBaoPrice");
+    // (quotation key, 0 for a new one)
+    Openers::registerRoutine(QStringLiteral("ShowQuotationEdit"),
+                             [](const QStringList& a) { ShowQuotationEdit(a.value(0).toInt()); });
 }

@@ -141,7 +141,7 @@ PendingListConfig OutsourcingBalanceConfig(bool dueOnly)
     c.exportTitle = dueOnly ? QStringLiteral("委托约定付款表") : QStringLiteral("委托付余款表");
     c.keyField = QStringLiteral("ScRecNum");
     c.linesSql = ApprovedOrderPages::linesSql(DM_data ? DM_data->SysParams[42] : 0);
-    c.lineColumns = MadeOrderMaterialColumns();
+    c.lineColumns = ApprovedOrderPages::materialColumns();
     // the payment dialog settles the order; the list queries again after it
     c.action = {QStringLiteral("BtnPay"), QStringLiteral("立即付款"), [](TFrmPendingCheckList& list) {
                     const int key = list.currentKey();

@@ -22,26 +22,6 @@
 
 namespace {
 
-// Names come from keyed joins, one per name, instead of a look-up per row.
-const QString Design = QStringLiteral(
-    "SELECT a.*, c.SelfCode, c.GoodsCode, c.ChucangCode, c.GoodsName, c.Model, c.Style, st.TypeName as StoreName,\n"
-    " zd.C_name as ZDManName, sm.C_name as SellManName, pm.C_name as PrintManName, mm.C_name as MassManName,\n"
-    " sf.C_name as SafeManName, ck.C_name as CheckManName, se.C_name as SuccEndManName, cb.C_name as CBHSManName,\n"
-    " cl.ClientName, d.DepartName\n"
-    "FROM MadeInfoMaster a JOIN GoodsInfoList c ON c.GoodsCode = a.MadeGoodscode\n"
-    " LEFT JOIN YansecimaKf st ON st.StoreID = a.StoreID\n"
-    " LEFT JOIN DepartPeson zd ON zd.C_code = a.InputMan\n"
-    " LEFT JOIN DepartPeson sm ON sm.C_code = a.SellMan\n"
-    " LEFT JOIN DepartPeson pm ON pm.C_code = a.PrintMan\n"
-    " LEFT JOIN DepartPeson mm ON mm.C_code = a.MassMan\n"
-    " LEFT JOIN DepartPeson sf ON sf.C_code = a.SafeMan\n"
-    " LEFT JOIN DepartPeson ck ON ck.C_code = a.CheckMan\n"
-    " LEFT JOIN DepartPeson se ON se.C_code = a.SuccEndMan\n"
-    " LEFT JOIN DepartPeson cb ON cb.C_code = a.CBHSMan\n"
-    " LEFT JOIN ClientInfo cl ON cl.ClientID = a.ClientID\n"
-    " LEFT JOIN Department d ON d.DepartID = a.DepartID\n"
-    "WHERE 1 = 1");
-
 const int CostColumnsRight = 201402;
 const QStringList CostFields = {QStringLiteral("CBHSManName"), QStringLiteral("CBHSDate"), QStringLiteral("CBMoneys"),
                                 QStringLiteral("CLCB"),        QStringLiteral("GSCB"),     QStringLiteral("YSCB"),
@@ -85,17 +65,6 @@ QList<GridColumn> OrderColumns()
             column("CBNote", "成本说明", 150)};
 }
 
-QList<GridColumn> StockRecordColumns()
-{
-    return {column("InOutDate", "出入日期", 120), column("InOutNo", "出入单号", 110),
-            column("DepartName", "部门", 80),     column("GoodsState", "商品状态", 60),
-            column("Amount", "数量", 60),         column("Unit", "单位", 40),
-            column("SalePrice", "单价", 70),      column("Moneyes", "金额", 80),
-            column("CBPrice", "成本价", 70),      column("CBMoneyes", "成本金额", 80),
-            column("InOutTypeName", "单据类型", 80), column("ZDManName", "制单人", 60),
-            column("SellManName", "责任人", 60),  column("Note", "备注", 150)};
-}
-
 QueryListConfig TaskQueryConfig()
 {
     QueryListConfig c = TFrmProductionReport::configOf(QStringLiteral("FrmMadeTaskCx"), QStringLiteral("生产查询"));
@@ -135,18 +104,6 @@ const WorkflowItem WorkflowItems[] = {
 
 } // namespace
 
-QList<GridColumn> MadeOrderMaterialColumns()
-{
-    return {column("SelfCode", "辅料编号", 100),  column("GoodsName", "辅料名称", 120), column("Model", "型号", 80),
-            column("Style", "规格", 80),          column("Unit", "单位", 40),           column("GoodsState", "状态", 50),
-            column("Amount", "数量", 60),         column("SalePrice", "价格", 70),      column("Moneys", "金额", 80),
-            column("ZBManName", "备件人", 60),    column("ZBDate", "备件日期", 90),     column("ZBAmount", "备件数量", 60),
-            column("LYManName", "领用人", 60),    column("LYDate", "领料日期", 90),     column("LYAmount", "领用数量", 60),
-            column("SYManName", "用料人", 60),    column("SYDate", "用料日期", 90),     column("SYAmount", "用料数量", 60),
-            column("TJManName", "退料人", 60),    column("TJDate", "退料日期", 90),     column("TJAmount", "退料数量", 60),
-            column("YuAmount", "剩余数量", 60),   column("Notes", "说明", 150)};
-}
-
 TFrmMadeTaskCx::TFrmMadeTaskCx(QWidget* parent) : TFrmProductionReport(TaskQueryConfig(), 0, 3, parent)
 {
     BtnModify = Toolbar->addButton(QStringLiteral("BtnModify"), QStringLiteral("修改"));
@@ -169,9 +126,9 @@ TFrmMadeTaskCx::TFrmMadeTaskCx(QWidget* parent) : TFrmProductionReport(TaskQuery
     Toolbar->setButtons({BtnQuery, BtnModify, BtnPrint, BtnTake, BtnClose, Toolbar->BtnSearch, Toolbar->BtnColumns,
                          BtnPictures, BtnTracking, BtnMore, Toolbar->BtnExport, BtnFull, Toolbar->BtnExit});
 
-    DBGridStuff = addLowerPage(QStringLiteral("DBGrid2"), QStringLiteral("辅料明细"), MadeOrderMaterialColumns(),
+    DBGridStuff = addLowerPage(QStringLiteral("DBGrid2"), QStringLiteral("辅料明细"), ApprovedOrderPages::materialColumns(),
                                QStringLiteral("DBGrid2_MadeTaskCX"));
-    DBGridStock = addLowerPage(QStringLiteral("DBGrid3"), QStringLiteral("出入库记录"), StockRecordColumns());
+    DBGridStock = addLowerPage(QStringLiteral("DBGrid3"), QStringLiteral("出入库记录"), ApprovedOrderPages::stockRecordColumns());
     Toolbar->addColumnActions(DBGridStuff, QStringLiteral("辅料显示列"), QStringLiteral("恢复辅料默认列"));
 
     for (QToolButton* b : {BtnModify, BtnPrint, BtnPictures, BtnTracking})
@@ -227,7 +184,7 @@ void TFrmMadeTaskCx::showEvent(QShowEvent* event)
 SqlCondition TFrmMadeTaskCx::statementOf(const MadeOrderFilter& filter)
 {
     SqlCondition s = BuildMadeOrderFilter(filter);
-    s.sql = Design + s.sql + QStringLiteral("\n ORDER BY a.InOutDate DESC, a.ScRecNum DESC");
+    s.sql = MadeOrderListDesign() + s.sql + QStringLiteral("\n ORDER BY a.InOutDate DESC, a.ScRecNum DESC");
     return s;
 }
 

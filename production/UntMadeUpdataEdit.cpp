@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString DayFormat = QStringLiteral("yyyy-MM-dd");
+const QString TypedDayFormat = QStringLiteral("yyyy-MM-dd");
 
 OrderBoundSpec privilegedEditSpec()
 {
@@ -35,27 +35,27 @@ OrderBoundSpec privilegedEditSpec()
     return s;
 }
 
-QLineEdit* edit(QWidget* parent, const char* name)
+QLineEdit* editBox(QWidget* parent, const char* name)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     return e;
 }
 
-QString figureText(const QVariant& stored)
+QString storedFigure(const QVariant& stored)
 {
     return stored.isNull() ? QString() : Decimal4::parse(stored.toString()).value_or(Decimal4()).toShortString();
 }
 
-QString dayText(const QVariant& stored)
+QString storedDay(const QVariant& stored)
 {
     const QVariant shown = ShownOrderDate(stored);
-    return shown.isValid() ? shown.toDateTime().toString(DayFormat) : QString();
+    return shown.isValid() ? shown.toDateTime().toString(TypedDayFormat) : QString();
 }
 
-bool isDay(const QString& text)
+bool isTypedDay(const QString& text)
 {
-    return QDate::fromString(text.trimmed(), DayFormat).isValid();
+    return QDate::fromString(text.trimmed(), TypedDayFormat).isValid();
 }
 
 } // namespace
@@ -63,7 +63,7 @@ bool isDay(const QString& text)
 TFrmMadeUpdataEdit::TFrmMadeUpdataEdit(QWidget* parent) : TFrmOrderBoundDialog(privilegedEditSpec(), parent)
 {
     const auto dateBox = [this](QWidget* parent, const char* name) {
-        QLineEdit* e = edit(parent, name);
+        QLineEdit* e = editBox(parent, name);
         e->setInputMask(QStringLiteral("9999-99-99; "));
         e->installEventFilter(this);
         m_dates << e;
@@ -74,12 +74,12 @@ TFrmMadeUpdataEdit::TFrmMadeUpdataEdit(QWidget* parent) : TFrmOrderBoundDialog(p
     replaceHeaderField(EdtDepart, pickerCell(this, CMBDepartID, "CMBDepartID", int(ScopedComboBox::Typing::Text),
                                              [](QComboBox* c) { SelectDepartment(c); }));
     replaceHeaderField(EdtSellMan, personCell(this, CMBSellMan, "CMBSellMan", 6));
-    replaceHeaderField(EdtMadeNumber, MadeNumber = edit(this, "MadeNumber"));
+    replaceHeaderField(EdtMadeNumber, MadeNumber = editBox(this, "MadeNumber"));
     replaceHeaderField(EdtBeginDate, BeginDate = dateBox(this, "BeginDate"));
     replaceHeaderField(EdtEndDate, EndDate = dateBox(this, "EndDate"));
-    replaceHeaderField(EdtUserName, UserName = edit(this, "UserName"));
-    replaceHeaderField(EdtUserTele, UserTele = edit(this, "UserTele"));
-    replaceHeaderField(EdtNote, Notes = edit(this, "Notes"));
+    replaceHeaderField(EdtUserName, UserName = editBox(this, "UserName"));
+    replaceHeaderField(EdtUserTele, UserTele = editBox(this, "UserTele"));
+    replaceHeaderField(EdtNote, Notes = editBox(this, "Notes"));
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("PanelEdit"));
@@ -92,33 +92,33 @@ TFrmMadeUpdataEdit::TFrmMadeUpdataEdit(QWidget* parent) : TFrmOrderBoundDialog(p
         ++placed;
     };
     const auto readOnly = [&](const char* name) {
-        QLineEdit* e = edit(panel, name);
+        QLineEdit* e = editBox(panel, name);
         e->setReadOnly(true);
         return e;
     };
     place(QStringLiteral("总质检员"), personCell(panel, CMBMassMan, "CMBMassMan", 6));
     place(QStringLiteral("总安全员"), personCell(panel, CMBSafeMan, "CMBSafeMan", 6));
-    place(QStringLiteral("设计单号"), EdtDesignCode = edit(panel, "EdtDesignCode"));
-    place(QStringLiteral("用户地址"), UserAddress = edit(panel, "UserAddress"));
+    place(QStringLiteral("设计单号"), EdtDesignCode = editBox(panel, "EdtDesignCode"));
+    place(QStringLiteral("用户地址"), UserAddress = editBox(panel, "UserAddress"));
     place(QStringLiteral("已入库数"), SuccNumber = readOnly("SuccNumber"));
     place(QStringLiteral("未入库数"), NoSuccNumber = readOnly("NoSuccNumber"));
     place(QStringLiteral("已入半成品数"), BanCengNumber = readOnly("BanCengNumber"));
-    place(QStringLiteral("生产单价"), MadePrice = edit(panel, "MadePrice"));
+    place(QStringLiteral("生产单价"), MadePrice = editBox(panel, "MadePrice"));
     place(QStringLiteral("完工日期"), SuccEndDate = dateBox(panel, "SuccEndDate"));
     place(QStringLiteral("完工人员"), personCell(panel, CMBSuccEndMan, "CMBSuccEndMan", 6));
-    place(QStringLiteral("损坏数量"), SHLV = edit(panel, "SHLV"));
-    place(QStringLiteral("完工说明"), SuccEndNote = edit(panel, "SuccEndNote"));
+    place(QStringLiteral("损坏数量"), SHLV = editBox(panel, "SHLV"));
+    place(QStringLiteral("完工说明"), SuccEndNote = editBox(panel, "SuccEndNote"));
     place(QStringLiteral("核算日期"), CBHSDate = dateBox(panel, "CBHSDate"));
     place(QStringLiteral("成本核算员"), personCell(panel, CMBCBHSMan, "CMBCBHSMan", 2));
     const QStringList labels{QStringLiteral("材料成本"), QStringLiteral("人工成本"), QStringLiteral("运输成本"),
                              QStringLiteral("损耗成本"), QStringLiteral("其他成本"), QStringLiteral("其他成本2")};
     for (size_t i = 0; i < CostParts.size(); ++i) {
-        CostParts[i] = edit(panel, CompletionCostColumns()[i]);
+        CostParts[i] = editBox(panel, CompletionCostColumns()[i]);
         place(labels.at(qsizetype(i)), CostParts[i]);
         connect(CostParts[i], &QLineEdit::textChanged, this, &TFrmMadeUpdataEdit::showTotal);
     }
     place(QStringLiteral("总成本额"), CBMoneys = readOnly("CBMoneys"));
-    place(QStringLiteral("成本说明"), CBNote = edit(panel, "CBNote"));
+    place(QStringLiteral("成本说明"), CBNote = editBox(panel, "CBNote"));
     grid->setRowStretch(placed / 4 + 1, 1);
     setLowerPart(panel);
 
@@ -156,13 +156,13 @@ bool TFrmMadeUpdataEdit::eventFilter(QObject* watched, QEvent* event)
 {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && m_dates.contains(box)) {
-        const bool valid = isDay(box->text());
+        const bool valid = isTypedDay(box->text());
         if (event->type() == QEvent::FocusIn && !valid)
             box->setText(QStringLiteral("0000-00-00"));
         else if (event->type() == QEvent::FocusOut && !valid)
             box->clear();
         else if (event->type() == QEvent::MouseButtonDblClick && !valid && box->isEnabled() && !box->isReadOnly())
-            box->setText(QDate::currentDate().toString(DayFormat));
+            box->setText(QDate::currentDate().toString(TypedDayFormat));
     }
     return TFrmOrderBoundDialog::eventFilter(watched, event);
 }
@@ -194,24 +194,24 @@ void TFrmMadeUpdataEdit::orderLoaded()
         ComboShowStoredCode(combo, code, code.isEmpty() ? QString() : GetPersonName(code));
     }
     EdtDesignCode->setText(text("DesignCode"));
-    MadeNumber->setText(figureText(value("MadeNumber")));
-    SuccNumber->setText(figureText(value("SuccNumber")));
-    NoSuccNumber->setText(figureText(value("NoSuccNumber")));
-    BanCengNumber->setText(figureText(value("BanCengNumber")));
-    MadePrice->setText(figureText(value("MadePrice")));
-    BeginDate->setText(dayText(value("BeginDate")));
-    EndDate->setText(dayText(value("EndDate")));
+    MadeNumber->setText(storedFigure(value("MadeNumber")));
+    SuccNumber->setText(storedFigure(value("SuccNumber")));
+    NoSuccNumber->setText(storedFigure(value("NoSuccNumber")));
+    BanCengNumber->setText(storedFigure(value("BanCengNumber")));
+    MadePrice->setText(storedFigure(value("MadePrice")));
+    BeginDate->setText(storedDay(value("BeginDate")));
+    EndDate->setText(storedDay(value("EndDate")));
     UserName->setText(text("UserName"));
     UserTele->setText(text("UserTele"));
     UserAddress->setText(text("UserAddress"));
     Notes->setText(text("Notes"));
-    SuccEndDate->setText(dayText(value("SuccEndDate")));
-    SHLV->setText(figureText(value("SHLV")));
+    SuccEndDate->setText(storedDay(value("SuccEndDate")));
+    SHLV->setText(storedFigure(value("SHLV")));
     SuccEndNote->setText(text("SuccEndNote"));
-    CBHSDate->setText(dayText(value("CBHSDate")));
+    CBHSDate->setText(storedDay(value("CBHSDate")));
     for (size_t i = 0; i < CostParts.size(); ++i)
-        CostParts[i]->setText(figureText(value(CompletionCostColumns()[i])));
-    CBMoneys->setText(figureText(value("CBMoneys")));
+        CostParts[i]->setText(storedFigure(value(CompletionCostColumns()[i])));
+    CBMoneys->setText(storedFigure(value("CBMoneys")));
     CBNote->setText(text("CBNote"));
     const QString checker = text("CheckMan");
     LblChecker->setText(QStringLiteral("审核：") + (checker.isEmpty() ? QString() : GetPersonName(checker)));

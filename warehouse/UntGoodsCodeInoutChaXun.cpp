@@ -124,12 +124,23 @@ QueryListConfig MovementQueryConfig(bool materials)
     c.exportTitle = materials ? QStringLiteral("材料出入库查询信息表") : QStringLiteral("出入库信息表");
     return c;
 }
+
+MovementQuerySpec MovementSpec(bool materials)
+{
+    MovementQuerySpec spec;
+    spec.config = MovementQueryConfig(materials);
+    spec.logModule = materials ? QStringLiteral("材料出入库查询") : QStringLiteral("出入库查询");
+    spec.renderFirst = materials;
+    return spec;
+}
 } // namespace
 
-TFrmGoodsCodeInoutChaXun::TFrmGoodsCodeInoutChaXun(QWidget* parent) : TFrmGoodsCodeInoutChaXun(false, parent) {}
+TFrmGoodsCodeInoutChaXun::TFrmGoodsCodeInoutChaXun(QWidget* parent) : TFrmGoodsCodeInoutChaXun(MovementSpec(false), parent)
+{
+}
 
-TFrmGoodsCodeInoutChaXun::TFrmGoodsCodeInoutChaXun(bool materials, QWidget* parent)
-    : TFrmQueryList(MovementQueryConfig(materials), parent), m_materials(materials)
+TFrmGoodsCodeInoutChaXun::TFrmGoodsCodeInoutChaXun(MovementQuerySpec spec, QWidget* parent)
+    : TFrmQueryList(spec.config, parent), m_spec(std::move(spec))
 {
     BtnDetail = Toolbar->addButton(QStringLiteral("BtnDetail"), QStringLiteral("单据详情"));
     BtnModify = Toolbar->addButton(QStringLiteral("BtnModify"), QStringLiteral("修改"));
@@ -137,6 +148,7 @@ TFrmGoodsCodeInoutChaXun::TFrmGoodsCodeInoutChaXun(bool materials, QWidget* pare
     BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
     Panel->setFoldButton(BtnFull);
     BtnModify->setEnabled(false);
+    BtnModify->setVisible(m_spec.modify);
     BtnPrint->setEnabled(false);
     connect(BtnDetail, &QToolButton::clicked, this, &TFrmGoodsCodeInoutChaXun::DetailClick);
     connect(BtnModify, &QToolButton::clicked, this, &TFrmGoodsCodeInoutChaXun::ModifyClick);
@@ -145,7 +157,7 @@ TFrmGoodsCodeInoutChaXun::TFrmGoodsCodeInoutChaXun(bool materials, QWidget* pare
 
 QString TFrmGoodsCodeInoutChaXun::logModule() const
 {
-    return m_materials ? QStringLiteral("材料出入库查询") : QStringLiteral("出入库查询");
+    return m_spec.logModule;
 }
 
 QString TFrmGoodsCodeInoutChaXun::enterRemark() const
@@ -163,8 +175,8 @@ void TFrmGoodsCodeInoutChaXun::showEvent(QShowEvent* event)
     m_rightIssue = HasRight(800200);
     m_rightAssembly = HasRight(800300);
     m_rightTransfer = HasRight(800400);
-    m_rightPrint = HasRight(800502);
-    m_rightDetail = HasRight(800503);
+    m_rightPrint = HasRight(m_spec.printRight);
+    m_rightDetail = HasRight(m_spec.detailRight);
     BtnDetail->setEnabled(m_rightDetail);
     if (auto* first = qobject_cast<QCheckBox*>(Panel->control(QStringLiteral("CBDate1"))))
         first->setChecked(true);
@@ -175,7 +187,11 @@ void TFrmGoodsCodeInoutChaXun::showEvent(QShowEvent* event)
 
 SqlCondition TFrmGoodsCodeInoutChaXun::statement() const
 {
-    return StockMovements::statement([this](FilterBuilder& f) { Panel->appendConditions(f); });
+    return StockMovements::statement([this](FilterBuilder& f) {
+        if (!m_spec.kindCondition.isEmpty())
+            f.add(m_spec.kindCondition);
+        Panel->appendConditions(f);
+    });
 }
 
 QString TFrmGoodsCodeInoutChaXun::sumsText() const
@@ -190,7 +206,7 @@ void TFrmGoodsCodeInoutChaXun::updateRowButtons()
     const int flags = current(QStringLiteral("InOutFlags")).toInt();
     BtnPrint->setEnabled(key.isValid() && (flags & 2) == 2 && m_rightPrint);
     bool modify = false;
-    if (key.isValid() && (flags & 4) == 0) {
+    if (m_spec.modify && key.isValid() && (flags & 4) == 0) {
         const auto target = StockMovements::modifyTargetOf(current(QStringLiteral("InOutType")).toInt());
         if (target && Openers::isRegistered(target->routine)) {
             switch (target->right) {
@@ -235,7 +251,7 @@ void TFrmGoodsCodeInoutChaXun::PrivilegePrintClick()
     updateRowButtons();
     if (!BtnPrint->isEnabled())
         return;
-    PrivilegeReprint(this, current(QStringLiteral("InOutRecnum")).toInt(), m_materials);
+    PrivilegeReprint(this, current(QStringLiteral("InOutRecnum")).toInt(), m_spec.renderFirst);
 }
 
-TFrmGoodsCodeClChaXun::TFrmGoodsCodeClChaXun(QWidget* parent) : TFrmGoodsCodeInoutChaXun(true, parent) {}
+TFrmGoodsCodeClChaXun::TFrmGoodsCodeClChaXun(QWidget* parent) : TFrmGoodsCodeInoutChaXun(MovementSpec(true), parent) {}

@@ -16,7 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The longest a report may run on the server, in seconds.
 
 bool countsRows(const PeriodMeasure& m)
 {

@@ -72,10 +72,11 @@ FilterControl FilterControl::exactText(const QString& name, const QString& label
     return c;
 }
 
-FilterControl FilterControl::goodsState(const QString& name, const QString& label, const QString& column)
+FilterControl FilterControl::goodsState(const QString& name, const QString& label, const QString& column, bool typed)
 {
     FilterControl c = text(name, label, column);
     c.kind = Kind::GoodsState;
+    c.editable = typed;
     c.items = {QStringLiteral("成品"), QStringLiteral("半成品"), QStringLiteral("样品")};
     return c;
 }
@@ -292,6 +293,7 @@ void TQueryFilterPanel::build(const FilterControl& spec)
         auto* combo = new QComboBox(cell);
         combo->addItem(QString());
         combo->addItems(spec.items);
+        combo->setEditable(spec.editable);
         row->addWidget(named(combo, spec.name), 1);
         break;
     }

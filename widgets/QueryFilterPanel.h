@@ -38,6 +38,7 @@ struct FilterControl
     QStringList items;            // choice: the items after the empty first one
     QStringList fragments;        // choice: the fragment of each item
     bool exact = false;           // text: equals the trimmed text instead of containing it
+    bool editable = false;        // goods state: a state typed in, not in the list, is used as typed
     QString within;               // text: program text holding the condition at "%1" (a subquery)
     int defaultIndex = 0;         // the item chosen at show (choice, date or person kind); check: 1 ticked
     int comboKind = -1;           // master: the scoped combo's kind (ScopedComboKind)
@@ -59,8 +60,10 @@ struct FilterControl
                                     const QString& within);
     // An edit whose trimmed text equals the column (a code).
     static FilterControl exactText(const QString& name, const QString& label, const QString& column);
-    // "", "成品", "半成品", "样品": the chosen state equals the column.
-    static FilterControl goodsState(const QString& name, const QString& label, const QString& column);
+    // "", "成品", "半成品", "样品": the chosen state equals the column; with
+    // `typed` the operator may also type a state of his own.
+    static FilterControl goodsState(const QString& name, const QString& label, const QString& column,
+                                    bool typed = false);
     // The goods catalog drop-down; the node and its subtree.
     static FilterControl catalog(const QString& name, const QString& label, const QString& column);
     // A state combo with an empty first item and one fragment per item.

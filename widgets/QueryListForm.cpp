@@ -92,6 +92,10 @@ void TFrmQueryList::showEvent(QShowEvent* event)
         return;
     m_prepared = true;
     Panel->prepareAtFirstShow(objectName(), m_config.caption, m_config.tickedAtShow);
+    if (m_config.queryOnShow) {
+        Panel->setFolded(true);
+        QueryClick();
+    }
 }
 
 void TFrmQueryList::addBarWidget(QWidget* widget)

@@ -38,6 +38,9 @@ struct QueryListConfig
     bool showDatabaseMessage = false;
     // Tick boxes of the panel (a date range's) ticked at show.
     QStringList tickedAtShow;
+    // A list of what is due: at first show the panel folds and the query
+    // runs at once instead of waiting for "查询".
+    bool queryOnShow = false;
 };
 
 // The longest a report's or a query's reading may run on the server, in

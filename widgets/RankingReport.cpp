@@ -21,7 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-// The longest a report may run on the server, in seconds.
 
 DataGrid* makeGrid(QWidget* parent, const QString& name, const QList<GridColumn>& columns)
 {

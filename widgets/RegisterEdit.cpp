@@ -111,6 +111,25 @@ void TFrmRegisterEdit::setResultGrid(QWidget* grid)
     m_main->insertWidget(m_main->indexOf(buttonRow()), grid, 1);
 }
 
+QWidget* TFrmRegisterEdit::withButton(QLineEdit* edit, std::function<void()> click)
+{
+    auto* box = new QWidget(this);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(edit, 1);
+    auto* button = new QToolButton(box);
+    button->setObjectName(edit->objectName() + QStringLiteral("Pick"));
+    button->setText(QStringLiteral("..."));
+    button->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [edit, click] {
+        if (!edit->isReadOnly())
+            click();
+    });
+    return box;
+}
+
 void TFrmRegisterEdit::placeCommonFields()
 {
     addField(m_spec.personCaption, registerWithPicker(CmbPerson, m_spec.personPicker));
@@ -179,7 +198,10 @@ void TFrmRegisterEdit::openRecord(int key, bool view)
     if (view)
         setWindowTitle(m_spec.caption + QStringLiteral("查看"));
     EdtDanDate->setDateTime(GetServerDateTime());
-    ComboSelectCode(CmbPerson, DM_data->LoginUserID);
+    if (m_spec.presetPerson)
+        ComboSelectCode(CmbPerson, DM_data->LoginUserID);
+    else
+        CmbPerson->setCurrentIndex(-1);
     CmbDepart->setCurrentIndex(ComboIndexOfID(CmbDepart, DM_data->LoginDepartID));
     EdtNumber->clear();
     MemoNotes->clear();
@@ -229,7 +251,7 @@ bool TFrmRegisterEdit::saveRecord()
     if (!canSave() || !checkFields())
         return false;
     if (CmbPerson->currentText().trimmed().isEmpty())
-        return refuse(QStringLiteral("请选择经办人!"), CmbPerson);
+        return refuse(m_spec.personMissing, CmbPerson);
     if (CmbDepart->currentText().trimmed().isEmpty())
         return refuse(QStringLiteral("请选择部门!"), CmbDepart);
     RegisterSave record;

@@ -22,6 +22,8 @@ struct RegisterEditSpec
     bool closesAfterSave = true; // false: the dialog stays open after 保存 and 保存打印
     int personRole = -1;         // the 经办人 combo's role kind (FillPersonCombo)
     QString personCaption = QStringLiteral("经办人");
+    QString personMissing = QStringLiteral("请选择经办人!");
+    bool presetPerson = true;    // the operator chosen in a new record's 经办人
     // The record's columns of the common fields.
     QString dateColumn = QStringLiteral("DanDate");
     QString personColumn = QStringLiteral("JsMan");
@@ -95,6 +97,9 @@ protected:
     void addField(const QString& label, QWidget* field, int span = 1);
     // Puts the member's result grid under the header.
     void setResultGrid(QWidget* grid);
+    // A line edit with a "..." button beside it that runs `click` while the
+    // edit is not read-only.
+    QWidget* withButton(QLineEdit* edit, std::function<void()> click);
     // Refuses with the message and focuses the field; false.
     static bool refuse(const QString& message, QWidget* field);
 

@@ -272,7 +272,18 @@ ReportData widestData()
                    {QStringLiteral("ChuliMan"), person},
                    {QStringLiteral("NextDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
                    {QStringLiteral("FuNotes"), QStringLiteral("车间设备与消防通道例行巡检，").repeated(5).left(60)},
-                   {QStringLiteral("ChuliResult"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)}};
+                   {QStringLiteral("ChuliResult"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
+                   {QStringLiteral("CheckNumber"), widest},
+                   // a quotation
+                   {QStringLiteral("MadeBaoCode"), QStringLiteral("BJ20240520000123")},
+                   {QStringLiteral("BaoPriceDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("BaoPrice"), widest},
+                   {QStringLiteral("BaoNumber"), widest},
+                   {QStringLiteral("SuccPrice"), widest},
+                   {QStringLiteral("SuccNumber"), widest},
+                   {QStringLiteral("SuccDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("SuccNote"), QStringLiteral("生产单：SC20240520000123，委托加工单：WT2024052000012")},
+                   {QStringLiteral("HegeNumber"), widest}};
     const auto row = [](const QString& amount, const QString& price, const QString& money, const QString& oldPrice,
                         const QString& newPrice) {
         return QVariantMap{{QStringLiteral("SelfCode"), QStringLiteral("XQ-2024-05-00123")},
@@ -302,6 +313,9 @@ ReportData widestData()
                              {QStringLiteral("MinTypeName"), QStringLiteral("漏电保护与接地")},
                              {QStringLiteral("Notes"), QStringLiteral("配电箱漏电保护器动作正常，接地可靠")},
                              {QStringLiteral("ResultName"), QStringLiteral("未通过")},
+                             {QStringLiteral("BeginValue"), QStringLiteral("-99999.9999")},
+                             {QStringLiteral("EndValue"), QStringLiteral("99999.9999")},
+                             {QStringLiteral("CheckValue"), QStringLiteral("-99999.9999")},
                              {QStringLiteral("ResultNote"), QStringLiteral("防护罩松动，需在下次巡检前紧固并复查")}};
     data.addDetail(QStringLiteral("results"), {result, result});
     return data;
@@ -754,8 +768,9 @@ private slots:
                 }
                 // a complaint has one amount, no lines of goods; an
                 // inspection has none
-                const QStringList figures = file == QStringLiteral("安全巡检记录.rmf") ? QStringList{}
-                                            : file == QStringLiteral("投诉处理单.rmf")
+                const QStringList figures = file == QStringLiteral("安全巡检记录.rmf") || file == QStringLiteral("质量检查记录.rmf")
+                                                ? QStringList{}
+                                            : file == QStringLiteral("投诉处理单.rmf") || file == QStringLiteral("生产报价.rmf")
                                                 ? QStringList{QStringLiteral("100,000,000,000,000.00")}
                                                 : QStringList{QStringLiteral("100,000,000,000,000.00"),
                                                               QStringLiteral("12,800.00")};
@@ -780,6 +795,8 @@ private slots:
         QTest::newRow("outsourcing order") << "委托加工单" << QStringList{"委托加工单", "委托单位：", "石材加工厂", "7,320.00"};
         QTest::newRow("complaint") << "投诉处理单" << QStringList{"投诉处理单", "TS00000012", "周琳", "200.00"};
         QTest::newRow("safety inspection") << "安全巡检记录" << QStringList{"安全巡检记录", "JC00000012", "日常巡检", "防护罩松动"};
+        QTest::newRow("quotation") << "生产报价" << QStringList{"生产报价", "BJ00000012", "汉白玉石狮（对）", "6,400.00"};
+        QTest::newRow("quality check") << "质量检查记录" << QStringList{"质量检查记录", "JC00000013", "120.2", "表面有划痕"};
     }
     void defaultTemplates()
     {

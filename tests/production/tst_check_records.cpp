@@ -4,7 +4,7 @@
 #include "production/CheckRecords.h"
 #include "production/CheckResultGrid.h"
 #include "production/Registrations.h"
-#include "production/UntMadeSafe.h"
+#include "production/CheckRecordForms.h"
 #include "tests/production/ProductionFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -25,9 +25,10 @@
 #include <QToolButton>
 #include <memory>
 
-// The register family on its safety member: the list's filters, buttons,
+// The register family on its check members (safety inspections and quality
+// checks): the list's filters, buttons,
 // print and approval; the dialog's checks, results, order link and save.
-class TestMadeSafe : public QObject
+class TestCheckRecords : public QObject
 {
     Q_OBJECT
 
@@ -38,6 +39,7 @@ private:
     int approvedOrder = 0;
     int openOrder = 0;
     QList<int> items;
+    QList<int> qualityItems;  // of node 3 (goods 1 to 4)
 
     TDM_data& dm() { return session->dm(); }
     int count(const QString& sql, const QVariantList& values = {}) { return session->count(sql, values); }
@@ -90,7 +92,7 @@ private:
         d->EdtDanLianxiName->setText(QStringLiteral("王工"));
         return d;
     }
-    void save(TFrmMadeSafeEdit& d) { d.BtnSaveRecord->click(); }
+    void save(TFrmCheckRecordEdit& d) { d.BtnSaveRecord->click(); }
 
 private slots:
     void initTestCase()
@@ -115,6 +117,12 @@ private slots:
                                     "values ('防护', ?, '通过', '未通过') returning CheckID",
                                     {QString::fromUtf8(minor)})
                          .toInt();
+        for (const char* minor : {"高度", "宽度"})
+            qualityItems << session->value("insert into MadeMassClass (MuluID, TypeName, MinTypeName, SuccessName, "
+                                           "ErrorName, BeginValue, EndValue) values (3, '尺寸', ?, '合格', '不合格', "
+                                           "119.5, 120.5) returning CheckID",
+                                           {QString::fromUtf8(minor)})
+                                .toInt();
         SetPrintPdfPathProvider([this](const QString&) { return pdfFolder.filePath(QStringLiteral("print.pdf")); });
         ReportOutput::setPrinterCheck([] { return false; });
         RegisterProductionTargets();
@@ -125,7 +133,8 @@ private slots:
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
         dm().LoginDepartID = 1;
         QVERIFY(session->exec("delete from Made_FuzhuInfo"));
-        QVERIFY(session->exec("update MadeInfoMaster set NexCkeckDate = null, SafeCkeckDate = null"));
+        QVERIFY(session->exec("update MadeInfoMaster set NexCkeckDate = null, SafeCkeckDate = null, MassCheckDate = null"));
+        QVERIFY(session->exec("delete from z_sys_log"));
     }
     void cleanup() { messages.reset(); }
     void cleanupTestCase()
@@ -385,6 +394,82 @@ private slots:
                  QStringLiteral("该单已审核，不能删除!"));
     }
 
+    // A quality check takes the order's product and the items of its node;
+    // only judged rows are written, with the measured value exact.
+    void qualityCheck_data()
+    {
+        QTest::addColumn<QString>("order");     // picked
+        QTest::addColumn<QString>("goods");     // typed afterwards
+        QTest::addColumn<int>("items");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored");    // CheckID:flag:value of the rows
+        QTest::newRow("no order number") << "" << "" << 0 << "生产单号不能为空!" << "";
+        QTest::newRow("unapproved order") << "SC-2" << "" << 0 << "该单号不存在或未审核！" << "";
+        QTest::newRow("order's product and items") << "SC-1" << "" << 2 << "保存成功!" << "A:1:12.3456";
+        QTest::newRow("product without items") << "SC-1" << "S5" << 0 << "保存成功!" << "";
+    }
+    void qualityCheck()
+    {
+        QFETCH(QString, order);
+        QFETCH(QString, goods);
+        QFETCH(int, items);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        auto d = std::make_unique<TFrmMadeMassEdit>();
+        d->openRecord(0, false);
+        d->show();
+        QCOMPARE(d->windowTitle(), QStringLiteral("质量检查记录添加"));
+        QCOMPARE(d->Grid->rowCount(), 0);
+        d->EdtDanLianxiName->setText(QStringLiteral("李工"));
+        d->EdtCheckNumber->setText("10");
+        if (!order.isEmpty()) {
+            d->setOrderPicker([order] { return order; });
+            d->PickOrderClick();
+        }
+        if (!goods.isEmpty()) {
+            d->EdtGoodsCode->setText(goods);
+            d->GoodsCodeExit();
+        }
+        QCOMPARE(d->Grid->rowCount(), items);
+        if (items > 0) {
+            QCOMPARE(d->EdtGoodsCode->text(), QStringLiteral("S1"));
+            // outside the limits and still passed; a value on an unjudged row stays unwritten
+            d->Grid->item(0, 4)->setText("12.3456");
+            d->Grid->toggle(0, 1);
+            d->Grid->item(1, 4)->setText("7");
+        }
+        save(*d);
+        QCOMPARE(messages->texts().last(), message);
+        if (message != QStringLiteral("保存成功!")) {
+            QCOMPARE(count("select count(*) from Made_FuzhuInfo"), 0);
+            return;
+        }
+        QCOMPARE(text("select coalesce(string_agg(CheckID::text || ':' || ResultFlag::text || ':' || "
+                      "coalesce(CheckValue::text, ''), ',' order by CheckID), '') from MadeMass_Detail"),
+                 QString(stored).replace("A", QString::number(qualityItems[0])).replace("12.3456", "12.3456"));
+        QCOMPARE(text("select DanjuType::text || '|' || CheckNumber::text || '|' || coalesce(HegeNumber::text, 'null') "
+                      "|| '|' || ScRecNum::text from Made_FuzhuInfo"),
+                 QStringLiteral("1|10.0000|null|%1").arg(approvedOrder));
+        // modifying keeps the link; approval writes the order's check date
+        auto m = std::make_unique<TFrmMadeMassEdit>();
+        m->openRecord(d->key(), false);
+        QCOMPARE(m->Grid->rowCount(), items);
+        save(*m);
+        QCOMPARE(messages->last().text, QStringLiteral("保存成功!"));
+        RegisterBook book(session->dm().db(), QualityCheckTraits(), "ADMIN");
+        QVERIFY(book.print(d->key(), RegisterBook::Render{}, {}).done());
+        QVERIFY(book.approve(d->key()).done());
+        QCOMPARE(text("select MassCheckDate::date::text from MadeInfoMaster where ScRecNum = ?", {approvedOrder}),
+                 QDate::currentDate().toString(Qt::ISODate));
+        QCOMPARE(count("select count(*) from z_sys_log where c_remarks like '审核质量检验单号：%'"), 1);
+        // the quality list shows checks only
+        addInspection("T9", QDateTime::currentDateTime().toString(Qt::ISODate));
+        TFrmMadeMass list;
+        list.show();
+        list.QueryClick();
+        QCOMPARE(numbers(list), QStringList{text("select Danhao from Made_FuzhuInfo where DanjuType = 1")});
+    }
+
     // A double click shows the record read-only; the menu item and the
     // routine are registered.
     void viewAndRegistration()
@@ -405,8 +490,10 @@ private slots:
         QCOMPARE(d->orderKey(), approvedOrder);
         QVERIFY(Openers::isRegistered("TFrmMadeSafe"));
         QVERIFY(Openers::isRegistered("ShowSafetyInspection"));
+        QVERIFY(Openers::isRegistered("TFrmMadeMass"));
+        QVERIFY(Openers::isRegistered("ShowQualityCheck"));
     }
 };
 
-VELMORA_TEST_MAIN(TestMadeSafe)
-#include "tst_made_safe.moc"
+VELMORA_TEST_MAIN(TestCheckRecords)
+#include "tst_check_records.moc"

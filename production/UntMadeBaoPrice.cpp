@@ -1,0 +1,326 @@
+#include "production/UntMadeBaoPrice.h"
+
+#include "core/QueryServices.h"
+#include "core/DataModule.h"
+#include "core/DocumentPrint.h"
+#include "core/StatementCache.h"
+#include "core/Messages.h"
+#include "core/Numbering.h"
+#include "core/PrintCounters.h"
+#include "core/SqlBinding.h"
+#include "masterdata/UntGoodsSelect.h"
+#include "masterdata/UntPickers.h"
+#include "production/CheckRecordForms.h"
+#include "production/CheckRecords.h"
+#include "widgets/ColumnLimits.h"
+#include "widgets/NumberInput.h"
+#include "widgets/OrderEntry.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QApplication>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+// The quotation with the names its print shows.
+RenderedReport renderQuotation(QSqlDatabase db, const QSqlRecord& row)
+{
+    QSqlQuery* q = RunCached(
+        db,
+        QStringLiteral("select a.*, b.SelfCode, b.GoodsName, b.Model, ps.C_name as SellManName, d.DepartName, "
+                       "c.ClientName from MadeBaoPrice a left join GoodsInfoList b on b.GoodsCode = a.GoodsCode "
+                       "left join DepartPeson ps on ps.C_code = a.SellMan left join Department d on "
+                       "d.DepartID = a.DepartID left join ClientInfo c on c.ClientID = a.ClientID "
+                       "where a.PriceID = :key"),
+        {{QStringLiteral(":key"), row.value(QStringLiteral("PriceID"))}});
+    if (!q || !q->next())
+        throw ReportError(QStringLiteral("生产报价"));
+    ReportData data;
+    AddCompanyVariables(data, db);
+    data.master = ReportRecordOf(*q);
+    q->finish();
+    return RenderDocument(QStringLiteral("生产报价"), data, db);
+}
+} // namespace
+
+RegisterTraits QuotationTraits()
+{
+    RegisterTraits t;
+    t.caption = QStringLiteral("生产报价");
+    t.table = QStringLiteral("MadeBaoPrice");
+    t.keyColumn = QStringLiteral("PriceID");
+    t.numberColumn = QStringLiteral("MadeBaoCode");
+    t.series = xnQuotation;
+    t.printKind = pcQuotation;
+    t.templateName = QStringLiteral("生产报价");
+    t.rightsBase = 200100;
+    t.state = RegisterStateModel::Bits;
+    t.approveLogPrefix = QStringLiteral("审核报价单号：");
+    t.render = renderQuotation;
+    return t;
+}
+
+namespace {
+const QString QuotationListSelect = QStringLiteral(
+    "select a.*, b.SelfCode, b.GoodsName, b.Model, pi.C_name as InputManName, ps.C_name as SellManName, "
+    "pc.C_name as CheckManName, pp.C_name as PrintManName, d.DepartName, c.ClientName "
+    "from MadeBaoPrice a join GoodsInfoList b on b.GoodsCode = a.GoodsCode "
+    "left join DepartPeson pi on pi.C_code = a.InputMan left join DepartPeson ps on ps.C_code = a.SellMan "
+    "left join DepartPeson pc on pc.C_code = a.CheckMan left join DepartPeson pp on pp.C_code = a.PrintMan "
+    "left join Department d on d.DepartID = a.DepartID left join ClientInfo c on c.ClientID = a.ClientID "
+    "where 1 = 1");
+const QString StorePartners = QStringLiteral(" and LeixingFlag = 1");
+} // namespace
+
+RegisterSpec TFrmMadeBaoPrice::listSpec()
+{
+    RegisterSpec s;
+    s.traits = QuotationTraits();
+    s.objectName = QStringLiteral("FrmMadeBaoPrice");
+    s.name = QStringLiteral("MadeBaoPrice");
+    s.listSelect = QuotationListSelect;
+    s.dateKinds = {{QStringLiteral("制单日期"), QStringLiteral("a.DanDate")},
+                   {QStringLiteral("报价日期"), QStringLiteral("a.BaoPriceDate")},
+                   {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
+                   {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")}};
+    s.defaultDateKind = 1;
+    s.stateFilter = false;
+    s.filters = {FilterControl::master(QStringLiteral("CMBClientID"), QStringLiteral("门店"), QStringLiteral("a.ClientID"),
+                                       sckPartners, StorePartners,
+                                       [](QComboBox* combo) { SelectPartner(combo, 1); }),
+                 FilterControl::text(QStringLiteral("EdtMadeBaoCode"), QStringLiteral("报价单号"),
+                                     QStringLiteral("a.MadeBaoCode")),
+                 FilterControl::exactText(QStringLiteral("SelfCode"), QStringLiteral("商品编号"), QStringLiteral("b.SelfCode")),
+                 FilterControl::text(QStringLiteral("EdtUserName"), QStringLiteral("用户姓名"), QStringLiteral("a.UserName")),
+                 FilterControl::text(QStringLiteral("EdtUserTele"), QStringLiteral("联系电话"), QStringLiteral("a.UserTele")),
+                 FilterControl::text(QStringLiteral("EdtUserAddress"), QStringLiteral("用户地址"),
+                                     QStringLiteral("a.UserAddress")),
+                 FilterControl::text(QStringLiteral("EdtNotes"), QStringLiteral("备注"), QStringLiteral("a.Notes")),
+                 FilterControl::choice(QStringLiteral("CMBState"), QStringLiteral("审核打印"),
+                                       {QStringLiteral("未审核"), QStringLiteral("已审核"), QStringLiteral("未打印"),
+                                        QStringLiteral("已打印")},
+                                       {QStringLiteral(" and a.CheckDate is null "),
+                                        QStringLiteral(" and a.CheckDate is not null "),
+                                        QStringLiteral(" and a.PrintDate is null "),
+                                        QStringLiteral(" and a.PrintDate is not null ")})};
+    s.personKinds = {{QStringLiteral("报价员"), QStringLiteral("a.SellMan")},
+                     {QStringLiteral("制单员"), QStringLiteral("a.InputMan")},
+                     {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")},
+                     {QStringLiteral("审核员"), QStringLiteral("a.CheckMan")}};
+    const auto c = [](const char* field, const char* title, int width) {
+        return GridColumn{QLatin1String(field), QString::fromUtf8(title), width};
+    };
+    s.columns = {c("DepartName", "部门", 80),        c("SellManName", "报价人员", 70), c("DanDate", "制单日期", 120),
+                 c("BaoPriceDate", "报价日期", 120), c("MadeBaoCode", "报价单号", 100), c("SelfCode", "商品编号", 90),
+                 c("GoodsName", "商品名称", 120),    c("Model", "商品型号", 80),       c("ClientName", "门店", 100),
+                 c("UserName", "客户姓名", 80),      c("UserTele", "联系电话", 90),    c("UserAddress", "联系地址", 150),
+                 c("BaoPrice", "报价", 70),          c("BaoNumber", "报价数量", 70),   c("SuccPrice", "成交价", 70),
+                 c("SuccNumber", "成交数", 70),      c("SuccDate", "成交日期", 90),    c("SuccNote", "成交情况", 120),
+                 c("InputManName", "制单人", 70),    c("PrintManName", "打印人员", 70), c("PrintDate", "打印日期", 120),
+                 c("PrintNum", "打印次数", 60),      c("CheckManName", "审核人员", 70), c("CheckDate", "审核日期", 120),
+                 c("Notes", "备注", 120)};
+    s.panelHeight = 130;
+    s.viewOnDoubleClick = false;
+    s.openEditor = [](int key, bool) { ShowQuotationEdit(key); };
+    s.departmentPicker = [](QComboBox* combo) { SelectDepartment(combo); };
+    s.personPicker = [](QComboBox* combo) { SelectPerson(combo); };
+    return s;
+}
+
+TFrmMadeBaoPrice::TFrmMadeBaoPrice(QWidget* parent) : TFrmRegisterList(listSpec(), parent)
+{
+    if (QWidget* goods = Panel->control(QStringLiteral("SelfCode")))
+        goods->installEventFilter(this);
+}
+
+void TFrmMadeBaoPrice::appendMemberConditions(FilterBuilder& filters) const
+{
+    filters.partnerScope(PartnerKinds::Stores, QStringLiteral("a"));
+}
+
+bool TFrmMadeBaoPrice::eventFilter(QObject* watched, QEvent* event)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(watched))
+        GoodsCodeBoxEvent(edit, event);
+    return TFrmRegisterList::eventFilter(watched, event);
+}
+
+namespace {
+RegisterEditSpec quotationEditSpec()
+{
+    RegisterEditSpec s;
+    s.objectName = QStringLiteral("FrmMadeBaoPriceEdit");
+    s.caption = QStringLiteral("生产报价记录");
+    s.closesAfterSave = false;
+    s.personRole = 1;  // salespersons
+    s.personCaption = QStringLiteral("报价人员");
+    s.personMissing = QStringLiteral("请选择报价人员!");
+    s.presetPerson = false;
+    s.personColumn = QStringLiteral("SellMan");
+    s.departmentPicker = [](QComboBox* combo) { SelectDepartment(combo); };
+    return s;
+}
+} // namespace
+
+TFrmMadeBaoPriceEdit::TFrmMadeBaoPriceEdit(QWidget* parent)
+    : TFrmRegisterEdit(QuotationTraits(), quotationEditSpec(), parent)
+{
+    const auto edit = [this](const char* name, const char* column = nullptr) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        if (column)
+            LimitToColumn(e, QStringLiteral("MadeBaoPrice"), QLatin1String(column));
+        return e;
+    };
+    EdtGoodsCode = edit("EdtGoodsCode");
+    EdtGoodsCode->setMaxLength(50);
+    EdtGoodsCode->installEventFilter(this);
+    EdtGoodsName = edit("EdtGoodsName");
+    EdtGoodsName->setReadOnly(true);
+    EdtGoodsName->setProperty("readOnlyField", true);
+    CmbClient = new ScopedComboBox(this, ScopedComboBox::Typing::Text);
+    CmbClient->setObjectName(QStringLiteral("CmbClient"));
+    EdtUserName = edit("EdtUserName", "UserName");
+    EdtUserTele = edit("EdtUserTele", "UserTele");
+    EdtUserAddress = edit("EdtUserAddress", "UserAddress");
+    EdtBaoPriceDate = new QDateTimeEdit(this);
+    EdtBaoPriceDate->setObjectName(QStringLiteral("EdtBaoPriceDate"));
+    EdtBaoPriceDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    EdtBaoPrice = edit("EdtBaoPrice");
+    EdtBaoNumber = edit("EdtBaoNumber");
+    EdtSuccNote = edit("EdtSuccNote");
+    EdtSuccNote->setMaxLength(60);
+    EdtSuccPrice = edit("EdtSuccPrice");
+    EdtSuccNumber = edit("EdtSuccNumber");
+    for (QLineEdit* e : {EdtBaoPrice, EdtBaoNumber, EdtSuccPrice, EdtSuccNumber})
+        SetNumberInput(e, NumberInput::decimals());
+    EdtSuccDate = addOptionalDate(QStringLiteral("EdtSuccDate"));
+
+    addField(QStringLiteral("商品编号"), withButton(EdtGoodsCode, [this] { PickGoodsClick(); }));
+    addField(QStringLiteral("商品名称"), EdtGoodsName);
+    addField(QStringLiteral("门    店"), CmbClient);
+    addField(QStringLiteral("用户姓名"), EdtUserName);
+    addField(QStringLiteral("联系电话"), EdtUserTele);
+    addField(QStringLiteral("用户地址"), EdtUserAddress);
+    addField(QStringLiteral("报价日期"), EdtBaoPriceDate);
+    addField(QStringLiteral("报    价"), EdtBaoPrice);
+    addField(QStringLiteral("报价数量"), EdtBaoNumber);
+    addField(QStringLiteral("成交情况"), EdtSuccNote);
+    addField(QStringLiteral("成交单价"), EdtSuccPrice);
+    addField(QStringLiteral("成交数量"), EdtSuccNumber);
+    addField(QStringLiteral("成交日期"), EdtSuccDate);
+    auto* note = new QLabel(QStringLiteral("说明：成交信息可以根据生产单来更改信息。"), this);
+    setResultGrid(note);
+
+    connect(EdtGoodsCode, &QLineEdit::editingFinished, this, &TFrmMadeBaoPriceEdit::GoodsCodeExit);
+}
+
+void TFrmMadeBaoPriceEdit::prepareFields()
+{
+    try {
+        FillScopedCombo(CmbClient, sckPartners, {}, StorePartners);
+    } catch (const QueryError&) {
+        // an empty list: no partner can be chosen
+    }
+}
+
+void TFrmMadeBaoPriceEdit::loadRecord(int key, const QSqlRecord& row)
+{
+    const auto text = [&row](const char* column) { return row.value(QLatin1String(column)).toString(); };
+    const auto figure = [&row](const char* column) {
+        const QVariant v = row.value(QLatin1String(column));
+        return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15);
+    };
+    m_goods = row.value(QStringLiteral("GoodsCode")).toInt();
+    QString code;
+    EdtGoodsName->setText(m_goods > 0 ? GoodsTextOf(DM_data->db(), m_goods, false, &code) : QString());
+    EdtGoodsCode->setText(code);
+    ComboShowStoredID(CmbClient, row.value(QStringLiteral("ClientID")), {});
+    if (row.value(QStringLiteral("ClientID")).isNull())
+        CmbClient->setCurrentIndex(-1);
+    EdtUserName->setText(text("UserName"));
+    EdtUserTele->setText(text("UserTele"));
+    EdtUserAddress->setText(text("UserAddress"));
+    EdtBaoPriceDate->setDateTime(key > 0 ? row.value(QStringLiteral("BaoPriceDate")).toDateTime() : EdtDanDate->dateTime());
+    EdtBaoPrice->setText(figure("BaoPrice"));
+    EdtBaoNumber->setText(figure("BaoNumber"));
+    EdtSuccNote->setText(text("SuccNote"));
+    EdtSuccPrice->setText(figure("SuccPrice"));
+    EdtSuccNumber->setText(figure("SuccNumber"));
+    showOptionalDate(EdtSuccDate, row.value(QStringLiteral("SuccDate")));
+    CmbClient->setEnabled(mode() != View);
+    EdtBaoPriceDate->setReadOnly(mode() == View);
+}
+
+void TFrmMadeBaoPriceEdit::PickGoodsClick()
+{
+    QString code;
+    SelectGoods(code);
+    if (code.isEmpty())
+        return;
+    EdtGoodsCode->setText(code);
+    GoodsCodeExit();
+}
+
+void TFrmMadeBaoPriceEdit::GoodsCodeExit()
+{
+    const QString code = EdtGoodsCode->text().trimmed();
+    if (code.isEmpty() || EdtGoodsCode->isReadOnly())
+        return;
+    const int goods = PlanGoodsOfCode(DM_data->db(), code);
+    if (goods <= 0) {
+        ShowInfo(UnknownGoodsText);
+        return;
+    }
+    m_goods = goods;
+    EdtGoodsName->setText(GoodsTextOf(DM_data->db(), goods, false));
+}
+
+bool TFrmMadeBaoPriceEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == EdtGoodsCode && event->type() == QEvent::MouseButtonDblClick && !EdtGoodsCode->isReadOnly())
+        PickGoodsClick();
+    return TFrmRegisterEdit::eventFilter(watched, event);
+}
+
+bool TFrmMadeBaoPriceEdit::checkFields()
+{
+    // the goods stored are those whose code the box shows
+    const QString code = EdtGoodsCode->text().trimmed();
+    const int goods = code.isEmpty() ? 0 : PlanGoodsOfCode(DM_data->db(), code);
+    if (goods <= 0)
+        return refuse(QStringLiteral("请选择商品信息!"), EdtGoodsCode);
+    m_goods = goods;
+    if (EdtBaoPrice->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("报价不能为空!"), EdtBaoPrice);
+    if (EdtBaoNumber->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("报价数量不能为空!"), EdtBaoNumber);
+    return true;
+}
+
+void TFrmMadeBaoPriceEdit::writeFields(QVariantMap& fields) const
+{
+    fields.insert(QStringLiteral("GoodsCode"), m_goods);
+    fields.insert(QStringLiteral("ClientID"), NullableId(CmbClient->selectedID()));
+    fields.insert(QStringLiteral("UserName"), NullableText(EdtUserName->text()));
+    fields.insert(QStringLiteral("UserTele"), NullableText(EdtUserTele->text()));
+    fields.insert(QStringLiteral("UserAddress"), NullableText(EdtUserAddress->text()));
+    fields.insert(QStringLiteral("BaoPriceDate"), NaiveTime(EdtBaoPriceDate->dateTime()));
+    fields.insert(QStringLiteral("BaoPrice"), FloatOrNull(EdtBaoPrice->text()));
+    fields.insert(QStringLiteral("BaoNumber"), FloatOrNull(EdtBaoNumber->text()));
+    fields.insert(QStringLiteral("SuccPrice"), FloatOrNull(EdtSuccPrice->text()));
+    fields.insert(QStringLiteral("SuccNumber"), FloatOrNull(EdtSuccNumber->text()));
+    fields.insert(QStringLiteral("SuccNote"), NullableText(EdtSuccNote->text()));
+    fields.insert(QStringLiteral("SuccDate"), optionalDateValue(EdtSuccDate));
+}
+
+void ShowQuotationEdit(int priceId)
+{
+    TFrmMadeBaoPriceEdit dialog(QApplication::activeWindow());
+    dialog.openRecord(priceId, false);
+    dialog.exec();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "warehouse/UntGoodsCodeInoutChaXun.h"
+
+// The kinds production's stock documents are of (material return, material
+// issue, production receipt), as a condition over `StoreGoodsInOut a`.
+QString ProductionMovementKinds();
+
+// "生产出入库查询": the goods lines of production's stock documents
+// (material returns, material issues, production receipts), the movement
+// query's twin with production's rights and panel and without "修改".
+class TFrmMadeInoutChaXun : public TFrmGoodsCodeInoutChaXun
+{
+    Q_OBJECT
+public:
+    explicit TFrmMadeInoutChaXun(QWidget* parent = nullptr);
+};
