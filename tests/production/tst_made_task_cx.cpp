@@ -3,6 +3,7 @@
 // pages, the picker's fixed states, the row buttons by state and right, the
 // privileged print, a failing report query and the menu item.
 
+#include "production/OrderBoundDialog.h"
 #include "production/ProductionReport.h"
 #include "production/Registrations.h"
 #include "production/UntMadeTaskCx.h"
@@ -20,6 +21,8 @@
 #include "widgets/PrintOutputChoice.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSqlError>
@@ -471,6 +474,36 @@ private slots:
             if (enabled.at(i) == QLatin1Char('1'))
                 expected << all.at(i);
         QCOMPARE(opened, expected);
+    }
+
+    // The items offered on every row open their dialogs, which refuse an order they do not accept.
+    void workflowDialogsRefuse()
+    {
+        addOrder({.number = QStringLiteral("W2"), .flags = 0});
+        TFrmMadeTaskCx form;
+        form.setOpenedFromOtherForm(true);
+        form.show();
+        FormDriver::control<QCheckBox>(&form, "CBZhidan")->setChecked(false);
+        QVERIFY(FormDriver::click(&form, "BtnQuery"));
+        form.DBGrid1->setCurrentRow(rowOf(&form, QStringLiteral("W2")));
+        QStringList loaded;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&loaded] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<TFrmOrderBoundDialog*>(w); dialog && dialog->isVisible()) {
+                    loaded << QString::number(dialog->orderKey());
+                    dialog->requestClose();
+                }
+        });
+        closer.start(20);
+        const QList<QAction*> actions = form.MoreMenu->actions();
+        for (qsizetype i = 7; i < actions.size(); ++i) {
+            QVERIFY(actions.at(i)->isEnabled());
+            actions.at(i)->trigger();
+        }
+        QCOMPARE(loaded, (QStringList{"0", "0", "0", "0"}));
+        QCOMPARE(messages->texts(), (QStringList{"该单号不存在或未审核！", "该单号不存在或未审核！",
+                                                 "该单号不存在或未审核！", "该单号不存在或未打印！"}));
     }
 
     // 特权打印 counts only: flags, printer and date stay; logged.
