@@ -45,24 +45,6 @@ QLineEdit* edit(QWidget* parent, const char* name)
     return e;
 }
 
-// A person combo of one role with its picker, in one cell.
-QWidget* personCell(QWidget* parent, ScopedComboBox*& combo, const char* name, int role)
-{
-    auto* cell = new QWidget(parent);
-    auto* row = new QHBoxLayout(cell);
-    row->setContentsMargins(0, 0, 0, 0);
-    combo = new ScopedComboBox(cell, ScopedComboBox::Typing::Person);
-    combo->setObjectName(QString::fromLatin1(name));
-    combo->setEditable(true);
-    auto* picker = new QPushButton(QStringLiteral("..."), cell);
-    picker->setObjectName(QStringLiteral("Btn") + QString::fromLatin1(name));
-    picker->setFixedWidth(24);
-    QObject::connect(picker, &QPushButton::clicked, combo, [combo, role] { SelectPerson(combo, role); });
-    row->addWidget(combo, 1);
-    row->addWidget(picker);
-    return cell;
-}
-
 } // namespace
 
 TFrmMadeEndChengben::TFrmMadeEndChengben(QWidget* parent) : TFrmOrderBoundDialog(completionSpec(), parent)

@@ -5,12 +5,14 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
+#include "masterdata/UntPickers.h"
 #include "production/ProductionOrderRecord.h"
 #include "production/StepPrint.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DocumentCheck.h"
 #include "widgets/FormSkin.h"
 #include "widgets/ListToolbar.h"
+#include "widgets/ScopedCombo.h"
 #include "widgets/UntDingwei.h"
 
 #include <QAction>
@@ -94,7 +96,7 @@ TFrmOrderBoundDialog::TFrmOrderBoundDialog(OrderBoundSpec spec, QWidget* parent)
 
     auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("PanelHeader"));
-    auto* grid = new QGridLayout(header);
+    auto* grid = m_header = new QGridLayout(header);
     grid->setContentsMargins(4, 2, 4, 2);
     int placed = 0;
     const auto field = [&](const QString& label, QLineEdit* edit, int span = 1) {
@@ -142,6 +144,38 @@ TFrmOrderBoundDialog::TFrmOrderBoundDialog(OrderBoundSpec spec, QWidget* parent)
 void TFrmOrderBoundDialog::setLowerPart(QWidget* part)
 {
     m_layout->insertWidget(m_layout->count() - 1, part, 1);
+}
+
+void TFrmOrderBoundDialog::replaceHeaderField(QLineEdit* field, QWidget* control)
+{
+    control->setParent(field->parentWidget());
+    delete m_header->replaceWidget(field, control);
+    field->hide();
+}
+
+QWidget* TFrmOrderBoundDialog::pickerCell(QWidget* parent, ScopedComboBox*& combo, const char* name, int typing,
+                                          std::function<void(QComboBox*)> pick)
+{
+    auto* cell = new QWidget(parent);
+    auto* row = new QHBoxLayout(cell);
+    row->setContentsMargins(0, 0, 0, 0);
+    combo = new ScopedComboBox(cell, ScopedComboBox::Typing(typing));
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setEditable(typing != int(ScopedComboBox::Typing::None));
+    auto* picker = new QPushButton(QStringLiteral("..."), cell);
+    picker->setObjectName(QStringLiteral("Btn") + QString::fromLatin1(name));
+    picker->setFixedWidth(24);
+    QComboBox* target = combo;
+    QObject::connect(picker, &QPushButton::clicked, combo, [target, pick] { pick(target); });
+    row->addWidget(combo, 1);
+    row->addWidget(picker);
+    return cell;
+}
+
+QWidget* TFrmOrderBoundDialog::personCell(QWidget* parent, ScopedComboBox*& combo, const char* name, int role)
+{
+    return pickerCell(parent, combo, name, int(ScopedComboBox::Typing::Person),
+                      [role](QComboBox* target) { SelectPerson(target, role); });
 }
 
 QLabel* TFrmOrderBoundDialog::addStatusPane(const char* name)

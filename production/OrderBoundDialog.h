@@ -15,6 +15,9 @@ class QMenu;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
+class QGridLayout;
+class QComboBox;
+class ScopedComboBox;
 
 // The title of the step forms' messages.
 inline const QString OrderStepTitle = QStringLiteral("系统提示");
@@ -97,6 +100,14 @@ protected:
     bool loadOrder(int key);
     // The member's lower part, under the header.
     void setLowerPart(QWidget* part);
+    // Puts the member's own control in the place of a header field (a form
+    // that edits what the others only show); the field stays, hidden.
+    void replaceHeaderField(QLineEdit* field, QWidget* control);
+    // A combo with its "..." picker in one cell: the picker runs `pick` on the combo.
+    static QWidget* pickerCell(QWidget* parent, ScopedComboBox*& combo, const char* name, int typing,
+                               std::function<void(QComboBox*)> pick);
+    // A person combo of a role (typing a code or name) with `SelectPerson` of that role.
+    static QWidget* personCell(QWidget* parent, ScopedComboBox*& combo, const char* name, int role);
     // A status pane, left of "制单：".
     QLabel* addStatusPane(const char* name);
     // Any other widget of the status bar (a progress bar), in the same place.
@@ -119,6 +130,7 @@ private:
 
     OrderBoundSpec m_spec;
     QVBoxLayout* m_layout;
+    QGridLayout* m_header;
     QHBoxLayout* m_status;
     QSqlRecord m_order;
     QVariantMap m_orderValues;

@@ -23,6 +23,7 @@
 #include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeEntrustYukuan.h"
 #include "production/UntMadeTaskDan.h"
+#include "production/UntMadeUpdataEdit.h"
 #include "production/UntRepChangeEdit.h"
 #include "widgets/Openers.h"
 
@@ -88,6 +89,9 @@ void RegisterProductionTargets()
                              [](const QStringList& a) { ShowSemiToFinished(a.value(0).toInt()); });
     Openers::registerRoutine(QStringLiteral("ShowCompletionCost"),
                              [](const QStringList& a) { ShowCompletionCost(a.value(0).toInt()); });
+    // (order key or -1)
+    Openers::registerRoutine(QStringLiteral("ShowProductionPrivilegedEdit"),
+                             [](const QStringList& a) { ShowProductionPrivilegedEdit(a.value(0).toInt()); });
     // (order key, order number, entry kind)
     Openers::registerRoutine(QStringLiteral("ShowOrderTrackingLog"), [](const QStringList& a) {
         ShowOrderTrackingLog(a.value(0).toInt(), a.value(1), a.value(2).toInt());

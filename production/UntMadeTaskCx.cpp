@@ -15,6 +15,7 @@
 #include "widgets/Openers.h"
 #include "widgets/PrintOutputChoice.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QMenu>
 #include <QToolButton>
@@ -74,10 +75,32 @@ QueryListConfig TaskQueryConfig()
     return c;
 }
 
-// The steps of an order that the workflow menu offers; they light up once
-// their forms are there.
-const char* const WorkflowItems[] = {"生产备料", "生产领料", "生产用料", "生产退料", "工序进度", "派工工时",
-                                     "完工及成本", "半成品入库", "半成品转成品", "成品入库", "特权修改"};
+// The steps of an order the workflow menu offers: the routine, whether the
+// order id is followed by the modal flag or by a goods state, the right, and
+// whether the item follows the row (approved, not completed; production
+// orders only) or only its right.
+struct WorkflowItem
+{
+    const char* caption;
+    const char* routine;
+    const char* argument;  // after the order id; none when empty
+    int right;
+    enum { OpenOrder, OpenProductionOrder, Always } offered;
+};
+
+const WorkflowItem WorkflowItems[] = {
+    {"生产备料", "ShowMaterialPreparation", "1", 200801, WorkflowItem::OpenOrder},
+    {"生产领料", "ShowMaterialIssue", "1", 200802, WorkflowItem::OpenOrder},
+    {"生产用料", "ShowMaterialUse", "1", 200803, WorkflowItem::OpenOrder},
+    {"生产退料", "ShowMaterialReturn", "1", 200804, WorkflowItem::OpenOrder},
+    {"工序进度", "ShowStepProgress", "1", 200900, WorkflowItem::OpenProductionOrder},
+    {"派工工时", "ShowWorkDispatch", "1", 201000, WorkflowItem::OpenProductionOrder},
+    {"完工及成本", "ShowCompletionCost", "", 201300, WorkflowItem::OpenOrder},
+    {"半成品入库", "ShowProductionReceipt", "半成品", 202000, WorkflowItem::Always},
+    {"半成品转成品", "ShowSemiToFinished", "", 202100, WorkflowItem::Always},
+    {"成品入库", "ShowProductionReceipt", "成品", 202200, WorkflowItem::Always},
+    {"特权修改", "ShowProductionPrivilegedEdit", "", 202400, WorkflowItem::Always},
+};
 
 } // namespace
 
@@ -90,8 +113,11 @@ TFrmMadeTaskCx::TFrmMadeTaskCx(QWidget* parent) : TFrmProductionReport(TaskQuery
     BtnMore = Toolbar->addButton(QStringLiteral("BtnMore"), QStringLiteral("更多操作"));
     MoreMenu = new QMenu(BtnMore);
     MoreMenu->setObjectName(QStringLiteral("MoreMenu"));
-    for (const char* item : WorkflowItems)
-        MoreMenu->addAction(QString::fromUtf8(item))->setEnabled(false);
+    for (const WorkflowItem& item : WorkflowItems) {
+        QAction* action = MoreMenu->addAction(QString::fromUtf8(item.caption));
+        action->setEnabled(false);
+        connect(action, &QAction::triggered, this, [this, &item] { runWorkflowItem(item.routine, item.argument); });
+    }
     BtnMore->setMenu(MoreMenu);
     BtnMore->setPopupMode(QToolButton::InstantPopup);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -132,6 +158,9 @@ void TFrmMadeTaskCx::showEvent(QShowEvent* event)
             if (HasRight(right))
                 m_rights << right;
     }
+    for (const WorkflowItem& item : WorkflowItems)
+        if (HasRight(item.right))
+            m_rights << item.right;
     // also after a column choice
     DBGrid1->setWithheldFields(HasRight(CostColumnsRight) ? QStringList() : CostFields);
     DBGridStock->setWithheldFields(DM_data->RightCostPrice ? QStringList() : StockCostFields);
@@ -189,6 +218,17 @@ void TFrmMadeTaskCx::updateRowButtons()
 {
     TFrmProductionReport::updateRowButtons();
     const std::optional<TMadeOrderType> kind = currentKind();
+    // the approval-bound steps on an approved row not yet completed (its
+    // completion date, not its note, says so); the others by right alone
+    const int rowFlags = kind ? current(QStringLiteral("InOutFlags")).toInt() : 0;
+    const bool open = kind && (rowFlags & dsChecked) && current(QStringLiteral("SuccEndDate")).isNull();
+    const QList<QAction*> actions = MoreMenu->actions();
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        const WorkflowItem& item = WorkflowItems[i];
+        const bool offered = item.offered == WorkflowItem::Always
+                             || (open && (item.offered == WorkflowItem::OpenOrder || *kind == moProductionOrder));
+        actions.at(i)->setEnabled(holds(item.right) && offered);
+    }
     if (!kind) {
         for (QToolButton* b : {BtnModify, BtnPrint, BtnPictures, BtnTracking})
             b->setEnabled(false);
@@ -214,6 +254,18 @@ void TFrmMadeTaskCx::openOrder(TMadeOrderType kind, int key, int editFlag)
 {
     Openers::open(kind == moOutsourcingOrder ? OutsourcingOrderRoutine : ProductionOrderRoutine,
                   {QString::number(key), QString::number(editFlag), QStringLiteral("1")});
+}
+
+void TFrmMadeTaskCx::runWorkflowItem(const char* routine, const char* argument)
+{
+    const QVariant key = current(QStringLiteral("ScRecNum"));
+    if (!key.isValid() || key.isNull())
+        return;
+    QStringList arguments{QString::number(key.toInt())};
+    if (*argument)
+        arguments << QString::fromUtf8(argument);
+    // the opened form tests the order itself; nothing is read again here
+    Openers::open(QString::fromLatin1(routine), arguments);
 }
 
 void TFrmMadeTaskCx::ModifyClick()

@@ -60,6 +60,8 @@ private:
     bool holds(int right) const { return m_rights.contains(right); }
     // Opens the row's order in its kind's form: (key, edit flag, modal).
     void openOrder(TMadeOrderType kind, int key, int editFlag);
+    // A workflow item on the current row: (order id[, argument]).
+    void runWorkflowItem(const char* routine, const char* argument);
 
     std::optional<int> m_pickerMode;
     QList<int> m_rights;

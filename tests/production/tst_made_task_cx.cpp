@@ -3,6 +3,7 @@
 // pages, the picker's fixed states, the row buttons by state and right, the
 // privileged print, a failing report query and the menu item.
 
+#include "production/OrderBoundDialog.h"
 #include "production/ProductionReport.h"
 #include "production/Registrations.h"
 #include "production/UntMadeTaskCx.h"
@@ -20,6 +21,8 @@
 #include "widgets/PrintOutputChoice.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QSqlError>
@@ -403,6 +406,104 @@ private slots:
         form.ModifyClick();
         QCOMPARE(outsourcing, (QList<QStringList>{{QString::number(b3), "-1", "1"}}));
         RegisterProductionTargets();
+    }
+
+    // 更多操作 by row state, kind and right; an item opens its routine with the row's order.
+    void workflowMenu_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("endDate");
+        QTest::addColumn<QString>("endNote");
+        QTest::addColumn<QString>("rights");  // empty: all
+        QTest::addColumn<QString>("enabled"); // one letter per item, in the menu's order
+        QTest::newRow("open production order") << 0 << 6 << "" << "" << "" << "11111111111";
+        QTest::newRow("open outsourcing order") << 1 << 6 << "" << "" << "" << "11110011111";
+        QTest::newRow("completed") << 0 << 6 << "2024-03-20 10:00" << "" << "" << "00000001111";
+        QTest::newRow("completion note only") << 0 << 6 << "" << "已交" << "" << "11111111111";
+        QTest::newRow("unapproved") << 0 << 2 << "" << "" << "" << "00000001111";
+        QTest::newRow("rights decide") << 0 << 6 << "" << "" << "200802 200900 202100 202400" << "01001000101";
+    }
+    void workflowMenu()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, flags);
+        QFETCH(QString, endDate);
+        QFETCH(QString, endNote);
+        QFETCH(QString, rights);
+        QFETCH(QString, enabled);
+        const int key = addOrder({.number = QStringLiteral("W1"), .kind = kind, .flags = flags, .endDate = endDate,
+                                  .endNote = endNote});
+        if (!rights.isEmpty()) {
+            QVERIFY(session->loginAs(QStringLiteral("viewer")));
+            dm().UserRights.clear();
+            for (const QString& right : rights.split(QLatin1Char(' ')))
+                dm().UserRights << QLatin1Char(',') + right + QLatin1Char(',');
+        }
+        QList<QStringList> opened;
+        const QStringList routines{"ShowMaterialPreparation", "ShowMaterialIssue", "ShowMaterialUse",
+                                   "ShowMaterialReturn", "ShowStepProgress", "ShowWorkDispatch", "ShowCompletionCost",
+                                   "ShowProductionReceipt", "ShowSemiToFinished", "ShowProductionPrivilegedEdit"};
+        for (const QString& r : routines)
+            Openers::registerRoutine(r, [&opened, r](const QStringList& a) { opened << (QStringList{r} + a); });
+        {
+            TFrmMadeTaskCx form;
+            form.setOpenedFromOtherForm(true);
+            form.show();
+            FormDriver::control<QCheckBox>(&form, "CBZhidan")->setChecked(false);
+            QVERIFY(FormDriver::click(&form, "BtnQuery"));
+            form.DBGrid1->setCurrentRow(rowOf(&form, QStringLiteral("W1")));
+            QString got;
+            for (QAction* a : form.MoreMenu->actions())
+                got += a->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+            QCOMPARE(got, enabled);
+            for (QAction* a : form.MoreMenu->actions())
+                if (a->isEnabled())
+                    a->trigger();
+        }
+        RegisterProductionTargets();
+        const QString id = QString::number(key);
+        const QList<QStringList> all{{"ShowMaterialPreparation", id, "1"}, {"ShowMaterialIssue", id, "1"},
+                                     {"ShowMaterialUse", id, "1"},         {"ShowMaterialReturn", id, "1"},
+                                     {"ShowStepProgress", id, "1"},        {"ShowWorkDispatch", id, "1"},
+                                     {"ShowCompletionCost", id},           {"ShowProductionReceipt", id, "半成品"},
+                                     {"ShowSemiToFinished", id},           {"ShowProductionReceipt", id, "成品"},
+                                     {"ShowProductionPrivilegedEdit", id}};
+        QList<QStringList> expected;
+        for (qsizetype i = 0; i < all.size(); ++i)
+            if (enabled.at(i) == QLatin1Char('1'))
+                expected << all.at(i);
+        QCOMPARE(opened, expected);
+    }
+
+    // The items offered on every row open their dialogs, which refuse an order they do not accept.
+    void workflowDialogsRefuse()
+    {
+        addOrder({.number = QStringLiteral("W2"), .flags = 0});
+        TFrmMadeTaskCx form;
+        form.setOpenedFromOtherForm(true);
+        form.show();
+        FormDriver::control<QCheckBox>(&form, "CBZhidan")->setChecked(false);
+        QVERIFY(FormDriver::click(&form, "BtnQuery"));
+        form.DBGrid1->setCurrentRow(rowOf(&form, QStringLiteral("W2")));
+        QStringList loaded;
+        QTimer closer;
+        connect(&closer, &QTimer::timeout, this, [&loaded] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dialog = qobject_cast<TFrmOrderBoundDialog*>(w); dialog && dialog->isVisible()) {
+                    loaded << QString::number(dialog->orderKey());
+                    dialog->requestClose();
+                }
+        });
+        closer.start(20);
+        const QList<QAction*> actions = form.MoreMenu->actions();
+        for (qsizetype i = 7; i < actions.size(); ++i) {
+            QVERIFY(actions.at(i)->isEnabled());
+            actions.at(i)->trigger();
+        }
+        QCOMPARE(loaded, (QStringList{"0", "0", "0", "0"}));
+        QCOMPARE(messages->texts(), (QStringList{"该单号不存在或未审核！", "该单号不存在或未审核！",
+                                                 "该单号不存在或未审核！", "该单号不存在或未打印！"}));
     }
 
     // 特权打印 counts only: flags, printer and date stay; logged.
