@@ -14,19 +14,19 @@
 // statements each step sends, our print rendering to a PDF file.  Then a
 // five-line material issue of an approved order with its material issue
 // document, through the issue step and bare; a finished receipt and a
-// conversion of one piece through the receipt service and bare.  Then the
-// road of one safety inspection with five results (save, print, approve
-// writing its order's dates) through the register's rules against the bare
-// writes, with the statements of each.
+// conversion of one piece through the receipt service and bare; the road of
+// one safety inspection with five results (save, print, approve writing its
+// order's dates) through the register's rules against the bare writes, with
+// the statements of each.
 #include "bench/BenchSupport.h"
 #include "core/OrdersRecord.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "platform/system/SettingsFolder.h"
-#include "core/SqlBinding.h"
-#include "production/CheckRecords.h"
 #include "production/MaterialMovement.h"
 #include "production/ProductionReceipt.h"
+#include "core/SqlBinding.h"
+#include "production/CheckRecords.h"
 #include "production/ProductionOrderRecord.h"
 #include "production/UntEntrustFkInfo.h"
 
@@ -46,9 +46,9 @@ const QString BenchDatabase = QStringLiteral("velmora_bench_production");
 const QString Operator = QStringLiteral("ADMIN");
 constexpr int Goods = 2000;
 constexpr int Stores = 8;
-constexpr int SafetyOrders = 64;
 constexpr int CashAccount = 901;
 constexpr int BankAccount = 902;
+constexpr int SafetyOrders = 64;
 
 bool exec(QSqlDatabase& db, const QString& sql)
 {
@@ -928,7 +928,6 @@ void measure(QTextStream& out, int total, int rounds)
                            bareTotal, Bench::Goal::oursAtMost(30)});
     }
     countPlanSteps(out, 20);
-    countSafetySteps(out, 20);
     countOrderStepStatements(out, QStringLiteral("material issue: statements"), oursIssue, bareIssue, 20,
                              Bench::Goal::oursAtMost(30));
     const auto receipt = [](bool conversion) {
@@ -941,6 +940,7 @@ void measure(QTextStream& out, int total, int rounds)
                              20, Bench::Goal::none());
     countOrderStepStatements(out, QStringLiteral("conversion: statements"), receipt(true), bareReceiptOf(true), 20,
                              Bench::Goal::none());
+    countSafetySteps(out, 20);
 
     OrderPool oursPool, barePool;
     if (oursPool.fill(21, 6, moOutsourcingOrder) && barePool.fill(21, 6, moOutsourcingOrder))
@@ -1058,10 +1058,8 @@ int main(int argc, char** argv)
                        "(journal row, number, the order settled) against its bare SQL; five-line production plans\n"
                        "saved and printed (the plans and orders record) the same way; five-line material issues of\n"
                        "approved orders with their material issue document against the bare writes of the same;\n"
-                       "finished receipts and conversions of one piece (numbered after the order); safety\n"
-                       "inspections with five results saved, printed and approved (the order's dates written).\n"
-                       "Defaults: 200\n"
-                       "orders per run, best of 3 runs."),
+                       "finished receipts and conversions of one piece (numbered after the order); the road of one\n"
+                       "safety inspection with five results.  Defaults: 200 orders per run, best of 3 runs."),
         {QStringLiteral("each step, the roads, the payment and the plan's save and print per second, 1 and 8 "
                         "connections: rate ratio ours/bare >= 0.5"),
          QStringLiteral("statements per order (save, print, approve), of either kind: ours <= 30"),

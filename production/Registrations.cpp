@@ -13,7 +13,11 @@
 #include "production/UntMadePlaneNoCheck.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntEntrustFkInfo.h"
+#include "production/UntMadeFenxi.h"
+#include "production/UntMadeOrderList.h"
+#include "production/UntMadeEntrustCx.h"
 #include "production/UntMadeEntrustDan.h"
+#include "production/UntMadeEntrustYukuan.h"
 #include "production/UntMadeTaskDan.h"
 #include "production/UntRepChangeEdit.h"
 #include "widgets/Openers.h"
@@ -52,6 +56,13 @@ void RegisterProductionTargets()
         ShowOutsourcePayment(a.value(0).toInt(), a.value(1).toInt(), a.value(2),
                              Decimal4::parse(a.value(3)).value_or(Decimal4()));
     });
+    Openers::registerDocked<TFrmMadeFenxi>("TFrmMadeFenxi");
+    Openers::registerDocked<TFrmMadeWeeks>("TFrmMadeWeeks");
+    Openers::registerDocked<TFrmMadeMonths>("TFrmMadeMonths");
+    Openers::registerDocked<TFrmMadeOrderList>("TFrmMadeOrderList");
+    Openers::registerDocked<TFrmMadeEntrustCX>("TFrmMadeEntrustCX");
+    Openers::registerDocked<TFrmMadeEntrustYukuan>("TFrmMadeEntrustYukuan");
+    Openers::registerDocked<TFrmMadeEntrustYuyue>("TFrmMadeEntrustYuyue");
     Openers::registerDocked<TFrmMadeBeiLiao>("TFrmMadeBeiLiao");
     Openers::registerDocked<TFrmMadeLingLiao>("TFrmMadeLingLiao");
     Openers::registerDocked<TFrmMadeJinLiao>("TFrmMadeJinLiao");

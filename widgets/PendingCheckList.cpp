@@ -121,12 +121,7 @@ void TFrmPendingCheckList::showEvent(QShowEvent* event)
     if (m_prepared)
         return;
     m_prepared = true;
-    try {
-        Panel->fillCombos();
-    } catch (const QueryError& e) {
-        LogError(e.error(), objectName(), QStringLiteral("FormShow"), m_config.caption);
-    }
-    Panel->resetDefaults();
+    Panel->prepareAtFirstShow(objectName(), m_config.caption);
     if (m_config.panelDefaults)
         m_config.panelDefaults(*Panel);
     BtnCheck->setEnabled(!m_config.action.run && HasRight(m_config.approveRight));
@@ -257,6 +252,12 @@ void TFrmPendingCheckList::TakeClick()
 
 void TFrmPendingCheckList::gridDoubleClicked()
 {
+    if (!m_config.doubleClickCommand.isEmpty()) {
+        for (const auto& [button, command] : std::as_const(m_rowCommands))
+            if (command.objectName == m_config.doubleClickCommand && button->isEnabled())
+                command.run(*this);
+        return;
+    }
     // The approval's (or the action's) right guards every way to it.
     if ((m_config.approve || m_config.action.run) && BtnCheck->isEnabled())
         CheckClick();

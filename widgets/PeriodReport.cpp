@@ -17,13 +17,25 @@
 
 namespace {
 // The longest a report may run on the server, in seconds.
-constexpr int ReportTimeout = 300;
 
 bool countsRows(const PeriodMeasure& m)
 {
     return m.value.trimmed() == QStringLiteral("1");
 }
 } // namespace
+
+FilterBuilder ReportPanelFilters(const TQueryFilterPanel& panel, const ReportConditions& panelConditions,
+                                 const ReportConditions& memberConditions)
+{
+    FilterBuilder filters;
+    if (panelConditions)
+        panelConditions(panel, filters);
+    else
+        panel.appendConditions(filters);
+    if (memberConditions)
+        memberConditions(panel, filters);
+    return filters;
+}
 
 TFrmPeriodReport::TFrmPeriodReport(PeriodReportConfig config, QWidget* parent)
     : ModuleForm(parent), m_config(std::move(config))
@@ -58,19 +70,7 @@ TFrmPeriodReport::TFrmPeriodReport(PeriodReportConfig config, QWidget* parent)
         RzCBPX->addItem(m.caption);
     RzCBPX->setCurrentIndex(qBound(0, m_config.defaultMeasure, RzCBPX->count() - 1));
 
-    auto* bar = new QWidget(this);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(0, 0, 4, 0);
-    barLayout->addWidget(Toolbar);
-    barLayout->addWidget(new QLabel(m_config.groupingLabel, bar));
-    barLayout->addWidget(CBBoxType);
-    // a single measure is no choice
-    auto* measureLabel = new QLabel(QStringLiteral("  分析内容 → "), bar);
-    barLayout->addWidget(measureLabel);
-    barLayout->addWidget(RzCBPX);
-    barLayout->addStretch(1);
-    measureLabel->setVisible(RzCBPX->count() > 1);
-    RzCBPX->setVisible(RzCBPX->count() > 1);
+    QWidget* bar = ReportChoiceBar(this, Toolbar, m_config.groupingLabel, CBBoxType, QStringLiteral("  分析内容 → "), RzCBPX);
 
     Panel = new TQueryFilterPanel(m_config.filters, this);
     Panel->setTopBar(bar);
@@ -112,21 +112,30 @@ void TFrmPeriodReport::showEvent(QShowEvent* event)
     if (m_prepared)
         return;
     m_prepared = true;
-    try {
-        Panel->fillCombos();
-    } catch (const QueryError& e) {
-        LogError(e.error(), objectName(), QStringLiteral("FormShow"), m_config.caption);
-    }
-    resetFilters();
+    Panel->prepareAtFirstShow(objectName(), m_config.caption, m_config.tickedAtShow);
+}
+
+QWidget* ReportChoiceBar(QWidget* parent, QWidget* toolbar, const QString& keyLabel, QComboBox* key,
+                         const QString& measureLabel, QComboBox* measure)
+{
+    auto* bar = new QWidget(parent);
+    auto* barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(0, 0, 4, 0);
+    barLayout->addWidget(toolbar);
+    barLayout->addWidget(new QLabel(keyLabel, bar));
+    barLayout->addWidget(key);
+    auto* measureCaption = new QLabel(measureLabel, bar);
+    barLayout->addWidget(measureCaption);
+    barLayout->addWidget(measure);
+    barLayout->addStretch(1);
+    measureCaption->setVisible(measure->count() > 1);
+    measure->setVisible(measure->count() > 1);
+    return bar;
 }
 
 void TFrmPeriodReport::resetFilters()
 {
-    Panel->resetDefaults();
-    for (const QString& name : std::as_const(m_config.tickedAtShow)) {
-        if (auto* box = qobject_cast<QCheckBox*>(Panel->control(name)))
-            box->setChecked(true);
-    }
+    Panel->resetDefaults(m_config.tickedAtShow);
 }
 
 QList<GridColumn> TFrmPeriodReport::gridColumns() const
@@ -159,17 +168,14 @@ void TFrmPeriodReport::choiceChanged()
 
 SqlCondition TFrmPeriodReport::statement() const
 {
-    FilterBuilder filters;
-    Panel->appendConditions(filters);
-    if (m_config.memberConditions)
-        m_config.memberConditions(*Panel, filters);
-    return PeriodReportStatement(m_config.spec, CBBoxType->currentIndex(), RzCBPX->currentIndex(), filters);
+    return PeriodReportStatement(m_config.spec, CBBoxType->currentIndex(), RzCBPX->currentIndex(),
+                                 ReportPanelFilters(*Panel, m_config.panelConditions, m_config.memberConditions));
 }
 
 void TFrmPeriodReport::QueryClick()
 {
     // a failed statement shows the server's message and leaves the grid empty
-    const bool opened = OpenGridWithTimeout(DBGrid1, statement(), ReportTimeout);
+    const bool opened = OpenGridWithTimeout(DBGrid1, statement(), ReportQueryTimeout);
     if (opened && !m_config.spec.measures.at(RzCBPX->currentIndex()).money)
         DBGrid1->gridModel()->setFloatFormat({});
     const int rows = DBGrid1->recordCount();

@@ -103,8 +103,16 @@ public:
 
     // Fills the master and person combos (throws QueryError).
     void fillCombos();
-    // Dates := now, tick boxes off, edits empty, combos at their defaults.
-    void resetDefaults();
+    // Dates := now, tick boxes off, edits empty, combos at their defaults;
+    // then the named tick boxes (a date range's) ticked.
+    void resetDefaults(const QStringList& ticked = {});
+    // A form's first show: the combos filled (a failure is logged under the
+    // form's name and caption; the panel stays usable) and the defaults set.
+    void prepareAtFirstShow(const QString& formName, const QString& caption, const QStringList& ticked = {});
+    // "清除条件": edits empty, combos without a choice (a state combo at its
+    // empty first item, no catalog node), date and person kinds at their
+    // first item; tick boxes and dates stay as they are.
+    void clearConditions();
     // Appends the fragment of every control with a value, in the list's order.
     void appendConditions(FilterBuilder& filters) const;
 
@@ -119,6 +127,8 @@ protected:
 
 private:
     void build(const FilterControl& spec);
+    // The defaults of resetDefaults, or the cleared state of clearConditions.
+    void resetControls(bool toDefaults);
     void place(QWidget* cell);
     void appendOne(const FilterControl& spec, FilterBuilder& filters) const;
 

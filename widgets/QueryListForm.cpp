@@ -91,16 +91,7 @@ void TFrmQueryList::showEvent(QShowEvent* event)
     if (m_prepared)
         return;
     m_prepared = true;
-    try {
-        Panel->fillCombos();
-    } catch (const QueryError& e) {
-        LogError(e.error(), objectName(), QStringLiteral("FormShow"), m_config.caption);
-    }
-    Panel->resetDefaults();
-    for (const QString& name : std::as_const(m_config.tickedAtShow)) {
-        if (auto* box = qobject_cast<QCheckBox*>(Panel->control(name)))
-            box->setChecked(true);
-    }
+    Panel->prepareAtFirstShow(objectName(), m_config.caption, m_config.tickedAtShow);
 }
 
 void TFrmQueryList::addBarWidget(QWidget* widget)

@@ -22,7 +22,6 @@
 
 namespace {
 // The longest a report may run on the server, in seconds.
-constexpr int RankingReportTimeout = 300;
 
 DataGrid* makeGrid(QWidget* parent, const QString& name, const QList<GridColumn>& columns)
 {
@@ -41,6 +40,7 @@ void RankingReportConfig::usePanelOf(const PeriodReportConfig& period)
 {
     filters = period.filters;
     panelHeight = period.panelHeight;
+    panelConditions = period.panelConditions;
     memberConditions = period.memberConditions;
     tickedAtShow = period.tickedAtShow;
 }
@@ -88,19 +88,7 @@ TFrmRankingReport::TFrmRankingReport(RankingReportConfig config, QWidget* parent
         RzCBPX->addItem(m.caption);
     RzCBPX->setCurrentIndex(qBound(0, m_config.defaultMeasure, RzCBPX->count() - 1));
 
-    auto* bar = new QWidget(this);
-    auto* barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(0, 0, 4, 0);
-    barLayout->addWidget(Toolbar);
-    barLayout->addWidget(new QLabel(m_config.keyLabel, bar));
-    barLayout->addWidget(CBBoxType);
-    // a single measure is no choice
-    auto* measureLabel = new QLabel(m_config.measureLabel, bar);
-    barLayout->addWidget(measureLabel);
-    barLayout->addWidget(RzCBPX);
-    barLayout->addStretch(1);
-    measureLabel->setVisible(RzCBPX->count() > 1);
-    RzCBPX->setVisible(RzCBPX->count() > 1);
+    QWidget* bar = ReportChoiceBar(this, Toolbar, m_config.keyLabel, CBBoxType, m_config.measureLabel, RzCBPX);
 
     Panel = new TQueryFilterPanel(m_config.filters, this);
     Panel->setTopBar(bar);
@@ -146,16 +134,7 @@ void TFrmRankingReport::showEvent(QShowEvent* event)
     if (m_prepared)
         return;
     m_prepared = true;
-    try {
-        Panel->fillCombos();
-    } catch (const QueryError& e) {
-        LogError(e.error(), objectName(), QStringLiteral("FormShow"), m_config.caption);
-    }
-    Panel->resetDefaults();
-    for (const QString& name : std::as_const(m_config.tickedAtShow)) {
-        if (auto* box = qobject_cast<QCheckBox*>(Panel->control(name)))
-            box->setChecked(true);
-    }
+    Panel->prepareAtFirstShow(objectName(), m_config.caption, m_config.tickedAtShow);
 }
 
 bool TFrmRankingReport::detailShown() const
@@ -222,10 +201,7 @@ void TFrmRankingReport::measureChanged()
 
 SqlCondition TFrmRankingReport::statement() const
 {
-    FilterBuilder filters;
-    Panel->appendConditions(filters);
-    if (m_config.memberConditions)
-        m_config.memberConditions(*Panel, filters);
+    const FilterBuilder filters = ReportPanelFilters(*Panel, m_config.panelConditions, m_config.memberConditions);
     if (detailShown())
         return filters.placeholder(m_config.detail.design, {});
     return RankingStatement(m_config.spec, CBBoxType->currentIndex(), qMax(0, RzCBPX->currentIndex()), filters);
@@ -235,7 +211,7 @@ void TFrmRankingReport::QueryClick()
 {
     // a failed statement shows the server's message and leaves the grid empty
     DataGrid* grid = shownGrid();
-    const bool opened = OpenGridWithTimeout(grid, statement(), RankingReportTimeout);
+    const bool opened = OpenGridWithTimeout(grid, statement(), ReportQueryTimeout);
     const int rows = grid->recordCount();
     grid->setExportTitle(exportTitle());
     Toolbar->setExportEnabled(rows > 0);
