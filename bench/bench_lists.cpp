@@ -68,6 +68,7 @@
 #include "production/UntMadePlane.h"
 #include "production/CheckRecordForms.h"
 #include "production/UntMadeBaoPrice.h"
+#include "production/UntMadeDesignInfo.h"
 #include "production/UntMadeEntrustCx.h"
 #include "production/UntMadeEntrustYukuan.h"
 #include "production/UntMadeTaskCx.h"
@@ -789,6 +790,35 @@ void benchQuotationList(const QString& socketFolder, const QString& database, in
     run(db, QStringLiteral("delete from MadeBaoPrice where MadeBaoCode like 'BENCHBJ%'"));
 }
 
+// The design list over 20000 design records made for the run (one per
+// hour back) and taken away after it: "查询" with its defaults (today by
+// 制单日期) and a month of them.
+void benchDesignList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("design list");
+    TDM_data dm;
+    if (!logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    QSqlDatabase db = dm.db();
+    const bool made =
+        run(db, QStringLiteral("insert into MadeDesignInfo (DesignCode, GoodsCode, DanDate, BeginDate, DesignNote, "
+                               "TuZiCode, MadeCbPrice, SellMan, InputMan) select 'BENCHSJ' || n, GoodsCode, "
+                               "localtimestamp - n * interval '1 hour', localtimestamp - n * interval '1 hour', "
+                               "'设计' || n, 'TZ' || n, 100, 'ADMIN', 'ADMIN' "
+                               "from (select GoodsCode, row_number() over (order by GoodsCode) as r from GoodsInfoList) g, "
+                               "generate_series(0, 1) k, lateral (select r + k * 10000 as n) x where x.n <= 20000"))
+        && run(db, QStringLiteral("analyze MadeDesignInfo"));
+    if (made) {
+        Bench::BareConnection bare(database);
+        compareDefaultsAndMonth<TFrmMadeDesignInfo>(bare, name, rounds, out);
+    } else {
+        Bench::printFailed(out, name, QStringLiteral("the design records"));
+    }
+    run(db, QStringLiteral("delete from MadeDesignInfo where DesignCode like 'BENCHSJ%'"));
+}
+
 // The generated company has no trade documents: its other issues are copied
 // as unapproved documents of `kind` (keys above `offset`, each with one of
 // 5000 customer codes and, on every fourth, a second salesperson) for a run.
@@ -1229,8 +1259,8 @@ int main(int argc, char** argv)
                        "production plan form's open list, the production plan query (today's and a month's plans)\n"
                        "and the unapproved production plan list over 5000 plans made for the run, the production\n"
                        "and outsourcing order forms' open lists over 5000 orders made for the run, the production order\n"
-                       "query (today's and a month's orders), the safety inspection, quality check and quotation lists\n"
-                       "over 20000 records each made for the run (today's and a month's), the sales query (today's and\n"
+                       "query (today's and a month's orders), the safety inspection, quality check, quotation and design\n"
+                       "lists over 20000 records each made for the run (today's and a month's), the sales query (today's and\n"
                        "a month's sales lines, one\n"                       "customer code's), the purchase query (today's and a month's lines, one supplier's), the daily\n"
                        "sales report of a month in each report type and the daily purchase report of a month, the daily\n"
                        "production report of a month (by 年月 and by 负责人) and the production ranking (its defaults and a\n"
@@ -1285,6 +1315,7 @@ int main(int argc, char** argv)
         benchCheckList<TFrmMadeMass>(QStringLiteral("quality check list"), 1, options->socketFolder(), stockDatabase,
                                      rounds, out);
         benchQuotationList(options->socketFolder(), stockDatabase, rounds, out);
+        benchDesignList(options->socketFolder(), stockDatabase, rounds, out);
         benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);
         benchProductionReports(options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
