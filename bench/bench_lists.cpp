@@ -71,6 +71,7 @@
 #include "production/UntMadeInoutChaXun.h"
 #include "production/CheckRecordForms.h"
 #include "production/UntMadeBaoPrice.h"
+#include "production/UntMadeDesignInfo.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
@@ -783,22 +784,40 @@ void benchQuotationList(const QString& socketFolder, const QString& database, in
         && run(db, QStringLiteral("analyze MadeBaoPrice"));
     if (made) {
         Bench::BareConnection bare(database);
-        const auto form = [](bool month) {
-            return [month]() -> std::unique_ptr<TFrmQueryList> {
-                auto f = std::make_unique<TFrmMadeBaoPrice>();
-                f->show();
-                if (month)
-                    qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
-                        ->setDate(QDate::currentDate().addMonths(-1));
-                return f;
-            };
-        };
-        Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", defaults"), form(false), rounds));
-        Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a month"), form(true), rounds));
+        compareDefaultsAndMonth<TFrmMadeBaoPrice>(bare, name, rounds, out);
     } else {
         Bench::printFailed(out, name, QStringLiteral("the quotations"));
     }
     run(db, QStringLiteral("delete from MadeBaoPrice where MadeBaoCode like 'BENCHBJ%'"));
+}
+
+// The design list over 20000 design records made for the run (one per
+// hour back) and taken away after it: "查询" with its defaults (today by
+// 制单日期) and a month of them.
+void benchDesignList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("design list");
+    TDM_data dm;
+    if (!logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    QSqlDatabase db = dm.db();
+    const bool made =
+        run(db, QStringLiteral("insert into MadeDesignInfo (DesignCode, GoodsCode, DanDate, BeginDate, DesignNote, "
+                               "TuZiCode, MadeCbPrice, SellMan, InputMan) select 'BENCHSJ' || n, GoodsCode, "
+                               "localtimestamp - n * interval '1 hour', localtimestamp - n * interval '1 hour', "
+                               "'设计' || n, 'TZ' || n, 100, 'ADMIN', 'ADMIN' "
+                               "from (select GoodsCode, row_number() over (order by GoodsCode) as r from GoodsInfoList) g, "
+                               "generate_series(0, 1) k, lateral (select r + k * 10000 as n) x where x.n <= 20000"))
+        && run(db, QStringLiteral("analyze MadeDesignInfo"));
+    if (made) {
+        Bench::BareConnection bare(database);
+        compareDefaultsAndMonth<TFrmMadeDesignInfo>(bare, name, rounds, out);
+    } else {
+        Bench::printFailed(out, name, QStringLiteral("the design records"));
+    }
+    run(db, QStringLiteral("delete from MadeDesignInfo where DesignCode like 'BENCHSJ%'"));
 }
 
 // The generated company has no trade documents: its other issues are copied
@@ -1274,8 +1293,8 @@ int main(int argc, char** argv)
                        "production plan form's open list, the production plan query (today's and a month's plans)\n"
                        "and the unapproved production plan list over 5000 plans made for the run, the production\n"
                        "and outsourcing order forms' open lists over 5000 orders made for the run, the production order\n"
-                       "query (today's and a month's orders), the safety inspection, quality check and quotation lists\n"
-                       "over 20000 records each made for the run (today's and a month's), production's stock movements\n"
+                       "query (today's and a month's orders), the safety inspection, quality check, quotation and design\n"
+                       "lists over 20000 records each made for the run (today's and a month's), production's stock movements\n"
                        "(today's and a month's lines) and the reminders of orders falling due and due for safety\n"
                        "inspection (7 and 30 days), the sales query (today's and a month's sales lines, one\n"
                        "customer code's), the purchase query (today's and a month's lines, one supplier's), the daily\n"
@@ -1333,6 +1352,7 @@ int main(int argc, char** argv)
                                      rounds, out);
         benchQuotationList(options->socketFolder(), stockDatabase, rounds, out);
         benchProductionLists(stockDatabase, rounds, out);
+        benchDesignList(options->socketFolder(), stockDatabase, rounds, out);
         benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);
         benchProductionReports(options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);

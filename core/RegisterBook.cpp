@@ -322,6 +322,8 @@ StepOutcome RegisterBook::remove(int key)
             out = StepOutcome::refused(QStringLiteral("该单已审核，不能删除!"));
             return true;
         }
+        if (m_traits.onRemove && !m_traits.onRemove(m_db, row, error))
+            return false;
         // result lines name the record by a cascading key
         if (!RunCached(m_db, QStringLiteral("delete from ") + m_traits.table + m_traits.keyCondition(),
                        {{QStringLiteral(":key"), key}}, &error))

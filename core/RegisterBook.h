@@ -42,6 +42,9 @@ struct RegisterTraits
 
     // What approval also writes, on the record as read under its lock.
     std::function<bool(QSqlDatabase db, const QSqlRecord& record, QSqlError& error)> onApprove;
+    // What a delete also removes (the record's pictures), inside its
+    // transaction, before the record goes.
+    std::function<bool(QSqlDatabase db, const QSqlRecord& record, QSqlError& error)> onRemove;
     // The pages of a print of the record as read in the print's
     // transaction; empty: the template over the record alone.
     std::function<RenderedReport(QSqlDatabase db, const QSqlRecord& record)> render;

@@ -12,6 +12,7 @@
 #include "production/UntMadeTaskChaoshi.h"
 #include "production/CheckRecordForms.h"
 #include "production/UntMadeBaoPrice.h"
+#include "production/UntMadeDesignInfo.h"
 #include "production/UntMadePlaneCheck.h"
 #include "production/UntMadePlaneCx.h"
 #include "production/UntMadePlaneNoCheck.h"
@@ -121,4 +122,8 @@ void RegisterProductionTargets()
     // (quotation key, 0 for a new one)
     Openers::registerRoutine(QStringLiteral("ShowQuotationEdit"),
                              [](const QStringList& a) { ShowQuotationEdit(a.value(0).toInt()); });
+    Openers::registerDocked<TFrmMadeDesignInfo>("TFrmMadeDesignInfo");
+    // (design key, 0 for a new one)
+    Openers::registerRoutine(QStringLiteral("ShowDesignEditor"),
+                             [](const QStringList& a) { ShowDesignEditor(a.value(0).toInt()); });
 }

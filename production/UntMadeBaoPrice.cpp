@@ -6,6 +6,7 @@
 #include "core/StatementCache.h"
 #include "core/Messages.h"
 #include "core/Numbering.h"
+#include "core/QueryServices.h"
 #include "core/PrintCounters.h"
 #include "core/SqlBinding.h"
 #include "masterdata/UntGoodsSelect.h"
