@@ -18,7 +18,8 @@
 //   sales-document and purchase-document pending lists (every other issue of
 //   an even key a sales document, every other receipt of an even key a
 //   purchase receipt for the run): with the panel's defaults and with a
-//   month of print dates;
+//   month of print dates; the lists of money outstanding, the purchase and
+//   the outsourcing payment queries;
 // * operation log viewer: 10^5 log rows of the listed category by 20
 //   operators over three years (a database of its own);
 // * goods statistics of a month per store and over every store, and the
@@ -65,9 +66,14 @@
 #include "sales/UntSellResult.h"
 #include "masterdata/CatalogSpecs.h"
 #include "production/UntMadePlane.h"
+#include "production/UntMadeSafe.h"
+#include "production/UntMadeEntrustCx.h"
+#include "production/UntMadeEntrustYukuan.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
+#include "production/UntMadeFenxi.h"
+#include "production/UntMadeOrderList.h"
 #include "sales/SellSettings.h"
 #include "sales/UntSellNoCheck.h"
 #include "sales/UntSellYukuan.h"
@@ -370,6 +376,20 @@ void benchPendingList(const QString& database, int rounds, QTextStream& out)
             AddAgreedDateDue(f, 3);
         }));
         section.compare(QStringLiteral("purchase payment query"), PurchasePaymentStatement({}));
+        // the outsourcing orders owing money (their defaults: approved, made
+        // in the last month) and due, and the outsourcing payments
+        const QDate today = QDate::currentDate();
+        section.compare(QStringLiteral("outsourcing balances"),
+                        OutsourcingBalanceQuery().statement([today](FilterBuilder& f) {
+                            f.dateRange(QStringLiteral("a.InOutDate"), today.addMonths(-1), today)
+                                .choice(2, ApprovalStateFragments());
+                        }));
+        section.compare(QStringLiteral("outsourcing payments due"),
+                        OutsourcingBalanceQuery().statement([](FilterBuilder& f) {
+                            f.choice(2, ApprovalStateFragments());
+                            AddAgreedDateDue(f, 3);
+                        }));
+        section.compare(QStringLiteral("outsourcing payment query"), OutsourcingPaymentStatement({}));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_pending"));
 }
@@ -556,6 +576,25 @@ void benchFollowUpLists(const QString& socketFolder, const QString& database, in
     QSqlDatabase::removeDatabase(QStringLiteral("bench_follow_ups"));
 }
 
+// A query form's "查询" with its panel's defaults and with its first date
+// from a month back.
+template <class QueryForm>
+void compareDefaultsAndMonth(Bench::BareConnection& bare, const QString& name, int rounds, QTextStream& out)
+{
+    const auto form = [](bool month) {
+        return [month]() -> std::unique_ptr<TFrmQueryList> {
+            auto f = std::make_unique<QueryForm>();
+            f->show();
+            if (month)
+                qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
+                    ->setDate(QDate::currentDate().addMonths(-1));
+            return f;
+        };
+    };
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", defaults"), form(false), rounds));
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a month"), form(true), rounds));
+}
+
 // An order query's "查询" (the sales orders', the purchase plans'): its
 // defaults (the lines of today's headers) and the lines of a month's
 // headers (制单日期 from a month back).
@@ -569,18 +608,7 @@ void benchOrderQuery(const QString& name, const QString& socketFolder, const QSt
         return;
     }
     Bench::BareConnection bare(database);
-    const auto form = [](bool month) {
-        return [month]() -> std::unique_ptr<TFrmQueryList> {
-            auto f = std::make_unique<QueryForm>();
-            f->show();
-            if (month)
-                qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
-                    ->setDate(QDate::currentDate().addMonths(-1));
-            return f;
-        };
-    };
-    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", defaults"), form(false), rounds));
-    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a month"), form(true), rounds));
+    compareDefaultsAndMonth<QueryForm>(bare, name, rounds, out);
 }
 
 // The production plan form's open list over 5000 plans of five lines made
@@ -689,6 +717,40 @@ void benchMadeOrderList(const QString& socketFolder, const QString& database, in
     else
         Bench::printFailed(out, name, QStringLiteral("the orders"));
     run(db, QStringLiteral("delete from MadeInfoMaster where InOutNo like 'BENCHSC%'"));
+}
+
+// The safety inspection list over 20000 inspections made for the run (one
+// per hour back, a third linked to an order number and printed, a tenth
+// approved) and taken away after it: "查询" with its defaults (today by
+// inspection date) and a month of inspection dates.
+void benchSafetyList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("safety inspection list");
+    TDM_data dm;
+    if (!logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    QSqlDatabase db = dm.db();
+    const bool made =
+        run(db, QStringLiteral("insert into Made_FuzhuInfo (Danhao, DanjuType, DanDate, BeginDate, DanjuFlag, PrintDate, "
+                               "PrintMan, CheckDate, CheckMan, JsMan, InputMan, GoodsCode, InfoCode, RanyouType, "
+                               "DanLianxiName, FuNotes) select 'BENCHAQ' || n, 0, localtimestamp - n * interval '1 hour', "
+                               "localtimestamp - n * interval '1 hour', case when n % 10 = 0 then 3 when n % 3 = 0 "
+                               "then 1 else 0 end, case when n % 3 = 0 or n % 10 = 0 then localtimestamp end, "
+                               "case when n % 3 = 0 or n % 10 = 0 then 'ADMIN' end, case when n % 10 = 0 then "
+                               "localtimestamp end, case when n % 10 = 0 then 'ADMIN' end, 'ADMIN', 'ADMIN', GoodsCode, "
+                               "case when n % 3 = 0 then 'SC' || n end, 1 + n % 2, '王工', '例行巡检' from "
+                               "(select GoodsCode, row_number() over (order by GoodsCode) as r from GoodsInfoList) g, "
+                               "generate_series(0, 1) k, lateral (select r + k * 10000 as n) x where x.n <= 20000"))
+        && run(db, QStringLiteral("analyze Made_FuzhuInfo"));
+    if (made) {
+        Bench::BareConnection bare(database);
+        compareDefaultsAndMonth<TFrmMadeSafe>(bare, name, rounds, out);
+    } else {
+        Bench::printFailed(out, name, QStringLiteral("the inspections"));
+    }
+    run(db, QStringLiteral("delete from Made_FuzhuInfo where Danhao like 'BENCHAQ%'"));
 }
 
 // The generated company has no trade documents: its other issues are copied
@@ -1013,6 +1075,57 @@ void benchPeriodReports(const QString& socketFolder, const QString& database, in
     removeCopies(copy, 11, PurchaseOffset);
 }
 
+// The production daily report over a month (by 年月 and by 负责人) and the
+// production ranking with its defaults (today, 日期和商品, 数量) and over a
+// month, on 20000 orders of the last 40 days made for the run and taken
+// away after it, against the bare reading of the same aggregate.
+void benchProductionReports(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("production reports");
+    TDM_data dm;
+    if (!logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    QSqlDatabase db = dm.db();
+    const bool made =
+        run(db, QStringLiteral("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, SellMan, "
+                               "InputMan, MadeGoodscode, MadeNumber, SuccNumber, DJMoneys, CBMoneys) select 'BENCHBB' || n, "
+                               "n % 2, 2, localtimestamp - (n % 40) * interval '1 day' - (n % 24) * interval '1 hour', "
+                               "(select min(StoreID) from YansecimaKf), (array(select C_code from DepartPeson "
+                               "order by C_code limit 20))[1 + n % 20], 'ADMIN', GoodsCode, 1 + n % 7, n % 5, "
+                               "10 * (1 + n % 7), 6 * (1 + n % 7) from (select GoodsCode, row_number() over "
+                               "(order by GoodsCode) as n from GoodsInfoList limit 20000) g"))
+        && run(db, QStringLiteral("analyze MadeInfoMaster"));
+    if (made) {
+        Section section(QStringLiteral("bench_production_reports"), database, rounds, out);
+        const QDate today = QDate::currentDate();
+        const auto since = [&](const QDate& from) {
+            MadeOrderFilter m;
+            m.first = {true, 0, from, today};
+            const SqlCondition c = BuildMadeOrderFilter(m);
+            FilterBuilder f;
+            f.add(c.sql, c.values);
+            return f;
+        };
+        const PeriodReportSpec daily = MadePeriodSpec(PeriodBucket::Day, true);
+        for (int type : {0, 4})
+            section.compare(QStringLiteral("生产日报, a month by ") + daily.groupings.at(type).caption,
+                            PeriodReportStatement(daily, type, 1, since(today.addMonths(-1))));
+        const RankingSpec ranking = MadeRankingSpec();
+        const RankingReportConfig defaults = MadeRankingConfig();
+        section.compare(QStringLiteral("生产排行榜, defaults"),
+                        RankingStatement(ranking, defaults.defaultKey, defaults.defaultMeasure, since(today)));
+        section.compare(QStringLiteral("生产排行榜, a month by 日期和商品"),
+                        RankingStatement(ranking, defaults.defaultKey, defaults.defaultMeasure,
+                                         since(today.addMonths(-1))));
+    } else {
+        Bench::printFailed(out, name, QStringLiteral("the orders"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_production_reports"));
+    run(db, QStringLiteral("delete from MadeInfoMaster where InOutNo like 'BENCHBB%'"));
+}
+
 // The sales target analysis (200 targets of a quarter each, made for the
 // run over the persons of the copied sales documents) and the commission
 // statistics of a quarter in each report type, over the other issues copied
@@ -1080,12 +1193,15 @@ int main(int argc, char** argv)
                        "production plan form's open list, the production plan query (today's and a month's plans)\n"
                        "and the unapproved production plan list over 5000 plans made for the run, the production\n"
                        "and outsourcing order forms' open lists over 5000 orders made for the run, the production order\n"
-                       "query (today's and a month's orders), the sales query (today's and a month's sales lines, one\n"
+                       "query (today's and a month's orders), the safety inspection list over 20000 inspections made for\n"
+                       "the run (today's and a month's), the sales query (today's and a month's sales lines, one\n"
                        "customer code's), the purchase query (today's and a month's lines, one supplier's), the daily\n"
-                       "sales report of a month in each report type and the daily purchase report of a month, the target\n"
+                       "sales report of a month in each report type and the daily purchase report of a month, the daily\n"
+                       "production report of a month (by 年月 and by 负责人) and the production ranking (its defaults and a\n"
+                       "month) over 20000 orders made for the run, the target\n"
                        "analysis (200 targets), the commission statistics of a quarter, the sales and purchase rankings\n"
                        "of a month (by store or supplier and by goods) and the shortage analysis (every goods item with a\n"
-                       "minimum).  Best of 5."),
+                       "minimum), the outsourcing payment query.  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -1128,7 +1244,9 @@ int main(int argc, char** argv)
                                                out);
         benchOrderQuery<TFrmMadeTaskCx>(QStringLiteral("production order query"), options->socketFolder(),
                                         stockDatabase, rounds, out);
+        benchSafetyList(options->socketFolder(), stockDatabase, rounds, out);
         benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);
+        benchProductionReports(options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(PurchaseQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
         benchTargetsAndCommissions(options->socketFolder(), stockDatabase, rounds, out);

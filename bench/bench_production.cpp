@@ -15,7 +15,10 @@
 // five-line material issue of an approved order with its material issue
 // document, through the issue step and bare; a finished receipt and a
 // conversion of one piece through the receipt service and bare; a dispatch
-// of five workers with their hours through the work dispatch and bare.
+// of five workers with their hours through the work dispatch and bare; the
+// road of one safety inspection with five results (save, print, approve
+// writing its order's dates) through the register's rules against the bare
+// writes, with the statements of each.
 #include "bench/BenchSupport.h"
 #include "core/OrdersRecord.h"
 #include "core/StatementCache.h"
@@ -23,6 +26,8 @@
 #include "platform/system/SettingsFolder.h"
 #include "production/MaterialMovement.h"
 #include "production/ProductionReceipt.h"
+#include "core/SqlBinding.h"
+#include "production/CheckRecords.h"
 #include "production/ProductionOrderRecord.h"
 #include "production/UntEntrustFkInfo.h"
 #include "production/WorkDispatch.h"
@@ -45,6 +50,7 @@ constexpr int Goods = 2000;
 constexpr int Stores = 8;
 constexpr int CashAccount = 901;
 constexpr int BankAccount = 902;
+constexpr int SafetyOrders = 64;
 
 bool exec(QSqlDatabase& db, const QString& sql)
 {
@@ -79,7 +85,13 @@ bool prepareCompany(QSqlDatabase& db)
                                       "value values (%1, 'XJ', '现金', 2), (%2, 'YH', '银行', 3)")
                                .arg(CashAccount)
                                .arg(BankAccount))
-           && exec(db, QStringLiteral("analyze YansecimaKf, GoodsInfoList, OrderInOut, MadeBaoPrice"));
+           && exec(db, QStringLiteral("insert into MadeSafeClass (TypeName, MinTypeName, SuccessName, ErrorName) "
+                                      "select '防护', '项目' || i, '通过', '未通过' from generate_series(1, 5) i"))
+           && exec(db, QStringLiteral("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, "
+                                      "SellMan, InputMan, MadeGoodscode, MadeNumber) select 'SAFE' || i, 0, 6, "
+                                      "localtimestamp, 1, 'P01', 'ADMIN', i, 1 from generate_series(1, %1) i").arg(SafetyOrders))
+           && exec(db, QStringLiteral("analyze YansecimaKf, GoodsInfoList, OrderInOut, MadeBaoPrice, MadeSafeClass, "
+                                      "MadeInfoMaster"));
 }
 
 Decimal4 units(qint64 n)
@@ -600,6 +612,164 @@ bool oursDispatch(QSqlDatabase& db, int key)
     return done(WorkDispatch(db, Operator).save(r));
 }
 
+// ---- the safety inspection road ---------------------------------------------
+
+// An order picked at random among the approved ones the company holds.
+int safetyOrder(QSqlDatabase& db)
+{
+    QSqlQuery* q = nullptr;
+    const QString number = QStringLiteral("SAFE%1").arg(1 + QRandomGenerator::global()->bounded(SafetyOrders));
+    if (!run(db, QStringLiteral("select ScRecNum from MadeInfoMaster where InOutNo = :no"),
+             {{QStringLiteral(":no"), number}}, &q)
+        || !q->next())
+        return 0;
+    const int key = q->value(0).toInt();
+    q->finish();
+    return key;
+}
+
+QList<int> safetyItems(QSqlDatabase& db)
+{
+    QList<int> items;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("select CheckID from MadeSafeClass order by CheckID limit 5")))
+        while (q.next())
+            items << q.value(0).toInt();
+    return items;
+}
+
+bool oursSafety(QSqlDatabase& db)
+{
+    static const QList<int> items = safetyItems(db);
+    const int order = safetyOrder(db);
+    RegisterSave record;
+    const QDateTime now = QDateTime::currentDateTime();
+    record.fields = {{QStringLiteral("DanDate"), NaiveTime(now)},
+                     {QStringLiteral("JsMan"), QStringLiteral("P01")},
+                     {QStringLiteral("DepartID"), NullInt()},
+                     {QStringLiteral("Notes"), NullText()},
+                     {QStringLiteral("GoodsCode"), 1 + order % Goods},
+                     {QStringLiteral("FuNotes"), QStringLiteral("例行巡检")},
+                     {QStringLiteral("InfoCode"), QStringLiteral("SAFE")},
+                     {QStringLiteral("ScRecNum"), order},
+                     {QStringLiteral("RanyouType"), 1},
+                     {QStringLiteral("DanLianxiName"), QStringLiteral("王工")},
+                     {QStringLiteral("ChuliMan"), NullText()},
+                     {QStringLiteral("ChuliResult"), QStringLiteral("合格")},
+                     {QStringLiteral("BeginDate"), NaiveTime(now)},
+                     {QStringLiteral("EndDate"), NullText()},
+                     {QStringLiteral("NextDate"), NaiveTime(now.addDays(7))}};
+    QList<CheckResult> results;
+    for (int i = 0; i < items.size(); ++i)
+        results << CheckResult{items[i], 1 + i % 2, QStringLiteral("意见"), {}};
+    record.writeLines = [&results](QSqlDatabase c, int key, bool created, QSqlError& error) {
+        return WriteCheckResults(c, QStringLiteral("MadeSafe_Detail"), key, created, results, error);
+    };
+    RegisterBook book(db, SafetyInspectionTraits(), Operator);
+    return done(book.save(record)) && done(book.print(record.key, RegisterBook::Render{}, {}))
+           && done(book.approve(record.key));
+}
+
+bool bareSafety(QSqlDatabase& db)
+{
+    static const QList<int> items = safetyItems(db);
+    const int order = safetyOrder(db);
+    QStringList ids;
+    for (int id : items)
+        ids << QString::number(id);
+    int key = 0;
+    QString number;
+    {
+        Transaction tx(db);
+        QSqlQuery* q = nullptr;
+        if (!tx.isActive()
+            || !run(db,
+                    QStringLiteral("insert into Made_FuzhuInfo (Danhao, DanjuType, DanDate, JsMan, GoodsCode, FuNotes, "
+                                   "InfoCode, ScRecNum, RanyouType, DanLianxiName, ChuliResult, BeginDate, NextDate, "
+                                   "InputMan) values (fn_TakeDanCode(localtimestamp, 47), 0, localtimestamp, 'P01', "
+                                   ":goods, '例行巡检', 'SAFE', :order, 1, '王工', '合格', localtimestamp, "
+                                   "localtimestamp + interval '7 days', :op) returning FuRecNum, Danhao"),
+                    {{QStringLiteral(":goods"), 1 + order % Goods}, {QStringLiteral(":order"), order},
+                     {QStringLiteral(":op"), Operator}},
+                    &q)
+            || !q->next())
+            return false;
+        key = q->value(0).toInt();
+        number = q->value(1).toString();
+        if (!run(db,
+                 QStringLiteral("insert into MadeSafe_Detail (FuRecNum, CheckID, ResultFlag, ResultNote) "
+                                "select :key, c, 1 + (o - 1) % 2, '意见' from unnest(cast(:items as integer[])) "
+                                "with ordinality u(c, o)"),
+                 {{QStringLiteral(":key"), key}, {QStringLiteral(":items"), QLatin1Char('{') + ids.join(',') + QLatin1Char('}')}})
+            || !tx.commit())
+            return false;
+    }
+    {
+        Transaction tx(db);
+        if (!tx.isActive()
+            || !run(db,
+                    QStringLiteral("update Made_FuzhuInfo set PrintNum = coalesce(PrintNum, 0) + 1, "
+                                   "DanjuFlag = DanjuFlag | 1, PrintMan = coalesce(PrintMan, :op), "
+                                   "PrintDate = coalesce(PrintDate, localtimestamp) where Danhao = :no"),
+                    {{QStringLiteral(":op"), Operator}, {QStringLiteral(":no"), number}})
+            || !tx.commit())
+            return false;
+    }
+    Transaction tx(db);
+    QSqlQuery* q = nullptr;
+    if (!tx.isActive()
+        || !run(db,
+                QStringLiteral("select DanjuFlag, ScRecNum, BeginDate::date::text, NextDate::date::text "
+                               "from Made_FuzhuInfo where FuRecNum = :key for update"),
+                {{QStringLiteral(":key"), key}}, &q)
+        || !q->next() || (q->value(0).toInt() & 2))
+        return false;
+    const QVariantMap dates{{QStringLiteral(":order"), q->value(1).toInt()},
+                            {QStringLiteral(":begin"), q->value(2).toString()},
+                            {QStringLiteral(":next"), q->value(3).toString()}};
+    q->finish();
+    return run(db,
+               QStringLiteral("update Made_FuzhuInfo set DanjuFlag = DanjuFlag | 2, CheckMan = :op, "
+                              "CheckDate = localtimestamp where FuRecNum = :key"),
+               {{QStringLiteral(":op"), Operator}, {QStringLiteral(":key"), key}})
+           && run(db,
+                  QStringLiteral("update MadeInfoMaster set SafeCkeckDate = cast(:begin as timestamp), "
+                                 "NexCkeckDate = cast(:next as timestamp) where ScRecNum = :order"),
+                  dates)
+           && run(db,
+                  QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) "
+                                 "values (:op, '安全巡检', :remark, '')"),
+                  {{QStringLiteral(":op"), Operator}, {QStringLiteral(":remark"), QStringLiteral("审核安全巡检单号：") + number}})
+           && tx.commit();
+}
+
+// The statements of one safety road, ours and bare, averaged over `units`
+// roads after a first one.
+void countSafetySteps(QTextStream& out, int units)
+{
+    const QString name = QStringLiteral("bench_production_safety_steps");
+    double ours = -1, bare = -1;
+    {
+        QSqlDatabase db = Bench::connect(name, BenchDatabase);
+        const auto count = [&](const Bench::Work& road, double* perRoad) {
+            if (!db.isOpen() || !road(db))
+                return;
+            Bench::StatementCounter counter(db);
+            const long long before = counter.count();
+            for (int u = 0; u < units && counter.isValid(); ++u)
+                if (!road(db))
+                    return;
+            if (counter.isValid())
+                *perRoad = double(counter.count() - before) / units;
+        };
+        count(oursSafety, &ours);
+        count(bareSafety, &bare);
+    }
+    QSqlDatabase::removeDatabase(name);
+    Bench::print(out, {QStringLiteral("safety inspection: statements per record (save, print, approve)"),
+                       Bench::Unit::Statements, ours, bare, Bench::Goal::none()});
+}
+
 // ---- orders made beforehand for the print and approval runs -----------------
 
 // Orders in the state a step starts from (flags 0: to print; 2: to
@@ -815,6 +985,7 @@ void measure(QTextStream& out, int total, int rounds)
                              Bench::Goal::none());
     countOrderStepStatements(out, QStringLiteral("work dispatch of five workers: statements"), oursDispatch, bareDispatch,
                              20, Bench::Goal::none());
+    countSafetySteps(out, 20);
 
     OrderPool oursPool, barePool;
     if (oursPool.fill(21, 6, moOutsourcingOrder) && barePool.fill(21, 6, moOutsourcingOrder))
@@ -915,6 +1086,8 @@ void measure(QTextStream& out, int total, int rounds)
             else
                 Bench::printFailed(out, QStringLiteral("receipt"), QStringLiteral("the orders to receive on"));
         }
+        rate(QStringLiteral("safety inspection road (save with five results, print, approve)"), oursSafety,
+             bareSafety);
     }
 }
 } // namespace
@@ -937,14 +1110,17 @@ int main(int argc, char** argv)
                        "saved and printed (the plans and orders record) the same way; five-line material issues of\n"
                        "approved orders with their material issue document against the bare writes of the same;\n"
                        "finished receipts and conversions of one piece (numbered after the order); dispatches of\n"
-                       "five workers with their hours to approved orders.  Defaults: 200 orders per run, best of 3 runs."),
+                       "five workers with their hours to approved orders; the road of one safety inspection with five\n"
+                       "results.  Defaults: 200 orders per run, best of 3 runs."),
         {QStringLiteral("each step, the roads, the payment and the plan's save and print per second, 1 and 8 "
                         "connections: rate ratio ours/bare >= 0.5"),
          QStringLiteral("statements per order (save, print, approve), of either kind: ours <= 30"),
          QStringLiteral("material issue per second, 1 and 8 connections: rate ratio ours/bare >= 0.5; "
                         "statements per issue: ours <= 30"),
          QStringLiteral("receipt and conversion per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
-         QStringLiteral("work dispatch of five workers per second, 1 and 8 connections: rate ratio ours/bare >= 0.5")},
+         QStringLiteral("work dispatch of five workers per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
+         QStringLiteral("safety inspection road (five results) per second, 1 and 8 connections: rate ratio "
+                        "ours/bare >= 0.5")},
         true};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);

@@ -10,7 +10,7 @@ SqlCondition PendingListQuery::statement(const std::function<void(FilterBuilder&
         filters.partnerScope(*partnerScope, QStringLiteral("a"));
     if (goodsScope)
         filters.goodsScope(QStringLiteral("c"));
-    filters.ownDocuments(QStringLiteral("a.ZDMan"));
+    filters.ownDocuments(ownColumn);
     return filters.appended(baseText, orderBy);
 }
 

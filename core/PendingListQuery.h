@@ -16,6 +16,7 @@ struct PendingListQuery
     std::optional<PartnerKinds> partnerScope;  // none: the list has no partners
     bool goodsScope = false;                   // the goods (alias c) in the operator's goods scope
     QString orderBy = QStringLiteral(" ORDER BY a.InOutDate DESC ");
+    QString ownColumn = QStringLiteral("a.ZDMan");  // who entered a document (104060)
 
     SqlCondition statement(const std::function<void(FilterBuilder&)>& panel) const;
 };

@@ -59,6 +59,11 @@ QString failureNote(const QString& key, int kind)
 
 bool AddPrintCount(const QString& key, int kind)
 {
+    return AddPrintCount(DM_data->db(), key, kind, DM_data->LoginUserID);
+}
+
+bool AddPrintCount(QSqlDatabase db, const QString& key, int kind, const QString& operatorId)
+{
     const std::optional<PrintCounterTarget> target = PrintCounterTargetOf(kind);
     if (!target)
         return true;
@@ -86,7 +91,6 @@ bool AddPrintCount(const QString& key, int kind)
         sql += QStringLiteral(" where %1 = :key").arg(target->keyColumn);
 
     // Inside a save a failure leaves the save alive.
-    return ExecNonFatal(DM_data->db(), sql,
-                        {{QStringLiteral(":man"), DM_data->LoginUserID}, {QStringLiteral(":key"), keyValue}},
+    return ExecNonFatal(db, sql, {{QStringLiteral(":man"), operatorId}, {QStringLiteral(":key"), keyValue}},
                         QStringLiteral("AddPrintCount"), failureNote(key, kind));
 }

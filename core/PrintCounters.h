@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QString>
 #include <optional>
 
@@ -38,3 +39,5 @@ std::optional<PrintCounterTarget> PrintCounterTargetOf(int kind);
 // and time.  A failure never reaches the caller's transaction (a savepoint
 // takes it back); it is written to the error log.  True when it ran cleanly.
 bool AddPrintCount(const QString& key, int kind);
+// The same on a step's own connection, for its operator.
+bool AddPrintCount(QSqlDatabase db, const QString& key, int kind, const QString& operatorId);

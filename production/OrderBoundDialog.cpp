@@ -7,6 +7,7 @@
 #include "core/SqlBinding.h"
 #include "production/ProductionOrderRecord.h"
 #include "production/StepPrint.h"
+#include "widgets/DataGrid.h"
 #include "widgets/DocumentCheck.h"
 #include "widgets/FormSkin.h"
 #include "widgets/ListToolbar.h"

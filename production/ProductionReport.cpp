@@ -26,8 +26,8 @@ QList<FilterOption> optionsOf(const QList<MadeOrderColumn>& columns)
     return options;
 }
 
-// The production panel; its fragments come from BuildMadeOrderFilter, so
-// the controls carry no columns of their own.
+} // namespace
+
 QList<FilterControl> ProductionFilterControls(int firstDateKind, int secondDateKind)
 {
     using F = FilterControl;
@@ -68,6 +68,8 @@ QList<FilterControl> ProductionFilterControls(int firstDateKind, int secondDateK
             F::choice(QStringLiteral("CMBInOutType"), QStringLiteral("单据类型"), MadeOrderKindItems(), {})};
 }
 
+namespace {
+
 QueryListConfig withProductionPanel(QueryListConfig config, int firstDateKind, int secondDateKind)
 {
     config.filters = ProductionFilterControls(firstDateKind, secondDateKind) + config.filters;
@@ -82,7 +84,7 @@ QueryListConfig TFrmProductionReport::configOf(const QString& objectName, const 
     c.objectName = objectName;
     c.caption = caption;
     c.panelHeight = 147;
-    c.statementTimeout = 300;
+    c.statementTimeout = ReportQueryTimeout;
     c.showDatabaseMessage = true;
     return c;
 }
@@ -113,17 +115,17 @@ void TFrmProductionReport::showEvent(QShowEvent* event)
     updateRowButtons();
 }
 
-MadeOrderFilter TFrmProductionReport::panelFilter() const
+MadeOrderFilter MadeOrderFilterOf(const TQueryFilterPanel& panel)
 {
-    const auto ticked = [this](const char* name) { return Panel->isTicked(QString::fromLatin1(name)); };
-    const auto combo = [this](const char* name) {
-        return qobject_cast<QComboBox*>(Panel->control(QString::fromLatin1(name)));
+    const auto ticked = [&panel](const char* name) { return panel.isTicked(QString::fromLatin1(name)); };
+    const auto combo = [&panel](const char* name) {
+        return qobject_cast<QComboBox*>(panel.control(QString::fromLatin1(name)));
     };
-    const auto date = [this](const char* name) {
-        return qobject_cast<QDateTimeEdit*>(Panel->control(QString::fromLatin1(name)))->date();
+    const auto date = [&panel](const char* name) {
+        return qobject_cast<QDateTimeEdit*>(panel.control(QString::fromLatin1(name)))->date();
     };
-    const auto text = [this](const char* name) {
-        return qobject_cast<QLineEdit*>(Panel->control(QString::fromLatin1(name)))->text().trimmed();
+    const auto text = [&panel](const char* name) {
+        return qobject_cast<QLineEdit*>(panel.control(QString::fromLatin1(name)))->text().trimmed();
     };
     MadeOrderFilter f;
     f.first = {ticked("CBZhidan"), combo("CBDate")->currentIndex(), date("InOutDate1"), date("InOutDate2")};
@@ -152,6 +154,17 @@ MadeOrderFilter TFrmProductionReport::panelFilter() const
     f.role = combo("CBpenson")->currentIndex();
     f.person = ComboSelectedCode(combo("SellMan"));
     return f;
+}
+
+void AppendMadeOrderConditions(const TQueryFilterPanel& panel, FilterBuilder& filters)
+{
+    const SqlCondition c = BuildMadeOrderFilter(MadeOrderFilterOf(panel));
+    filters.add(c.sql, c.values);
+}
+
+MadeOrderFilter TFrmProductionReport::panelFilter() const
+{
+    return MadeOrderFilterOf(*Panel);
 }
 
 void TFrmProductionReport::closeResultOnChange(const QString& controlName)

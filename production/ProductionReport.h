@@ -6,6 +6,17 @@
 class QTabWidget;
 class QTimer;
 
+// The production panel: two date rows, store, catalog node, 门店委托,
+// department, product texts, customer, numbers, remarks, states, kind and a
+// person by role.  Its conditions come from BuildMadeOrderFilter, not from
+// the controls, which carry no columns; `firstDateKind` and `secondDateKind`
+// are the positions in MadeOrderDateKinds the two date rows open on.
+QList<FilterControl> ProductionFilterControls(int firstDateKind = 0, int secondDateKind = 3);
+// What the production panel holds.
+MadeOrderFilter MadeOrderFilterOf(const TQueryFilterPanel& panel);
+// The production panel's conditions (BuildMadeOrderFilter of what it holds).
+void AppendMadeOrderConditions(const TQueryFilterPanel& panel, FilterBuilder& filters);
+
 // The shape of the production order query and the production reports: a
 // query form over orders and their product whose panel is the production
 // filter (two date rows, store, catalog node, 门店委托, department, product

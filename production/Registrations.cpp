@@ -8,12 +8,17 @@
 #include "production/StepProgressForm.h"
 #include "production/WorkDispatchForm.h"
 #include "production/UntMadePlane.h"
+#include "production/UntMadeSafe.h"
 #include "production/UntMadePlaneCheck.h"
 #include "production/UntMadePlaneCx.h"
 #include "production/UntMadePlaneNoCheck.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntEntrustFkInfo.h"
+#include "production/UntMadeFenxi.h"
+#include "production/UntMadeOrderList.h"
+#include "production/UntMadeEntrustCx.h"
 #include "production/UntMadeEntrustDan.h"
+#include "production/UntMadeEntrustYukuan.h"
 #include "production/UntMadeTaskDan.h"
 #include "production/UntRepChangeEdit.h"
 #include "widgets/Openers.h"
@@ -52,6 +57,13 @@ void RegisterProductionTargets()
         ShowOutsourcePayment(a.value(0).toInt(), a.value(1).toInt(), a.value(2),
                              Decimal4::parse(a.value(3)).value_or(Decimal4()));
     });
+    Openers::registerDocked<TFrmMadeFenxi>("TFrmMadeFenxi");
+    Openers::registerDocked<TFrmMadeWeeks>("TFrmMadeWeeks");
+    Openers::registerDocked<TFrmMadeMonths>("TFrmMadeMonths");
+    Openers::registerDocked<TFrmMadeOrderList>("TFrmMadeOrderList");
+    Openers::registerDocked<TFrmMadeEntrustCX>("TFrmMadeEntrustCX");
+    Openers::registerDocked<TFrmMadeEntrustYukuan>("TFrmMadeEntrustYukuan");
+    Openers::registerDocked<TFrmMadeEntrustYuyue>("TFrmMadeEntrustYuyue");
     Openers::registerDocked<TFrmMadeBeiLiao>("TFrmMadeBeiLiao");
     Openers::registerDocked<TFrmMadeLingLiao>("TFrmMadeLingLiao");
     Openers::registerDocked<TFrmMadeJinLiao>("TFrmMadeJinLiao");
@@ -84,5 +96,10 @@ void RegisterProductionTargets()
     // (order key or -1, 0, modal flag) from the menu; (order key, modal flag) from the workflow menu
     Openers::registerRoutine(QStringLiteral("ShowWorkDispatch"), [](const QStringList& a) {
         ShowWorkDispatch(a.value(0).toInt(), a.value(a.size() - 1).toInt());
+    });
+    Openers::registerDocked<TFrmMadeSafe>("TFrmMadeSafe");
+    // (inspection key, view flag)
+    Openers::registerRoutine(QStringLiteral("ShowSafetyInspection"), [](const QStringList& a) {
+        ShowSafetyInspection(a.value(0).toInt(), a.value(1).toInt());
     });
 }

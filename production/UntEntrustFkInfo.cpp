@@ -6,6 +6,7 @@
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "production/ProductionOrderRecord.h"
+#include "purchasing/UntCaigouFkInfo.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QSqlQuery>
@@ -31,26 +32,16 @@ QString lookupScope()
     return scope;
 }
 
+// The purchase payment's voucher with what an order made outside differs in.
 MoneyVoucherConfig paymentConfig(int kind)
 {
-    MoneyVoucherConfig c;
+    MoneyVoucherConfig c = PurchasePaymentConfig(kind);
     c.caption = QStringLiteral("委托付款");
-    c.kind = kind;
-    c.rules.payment = true;
     c.rules.leads = {{MoneyVoucherField::Partner, QStringLiteral("请选择委托单位！")},
                      {MoneyVoucherField::Department, QStringLiteral("请选择部门！")}};
     c.defaultNote = QStringLiteral("委托付款");
     c.sourceLabel = QStringLiteral("委托单号");
-    c.sourceEditable = true;
-    c.showsCustomer = false;
-    c.hasSummary = true;
-    c.showsNextDate = true;
-    c.partnerComboKind = sckPartners;
-    c.partnerComboCondition = QStringLiteral(" and LeixingFlag = 0");
-    c.partnerPickerKind = 0;
     c.partnerLabel = QStringLiteral("委托单位");
-    c.sourceTitle = QStringLiteral("付款对象>>");
-    c.tendersTitle = QStringLiteral("付款明细>>");
     c.documentPicker = QStringLiteral("PickProductionOrder");
     c.documentPickerMode = QStringLiteral("-2");
     return c;

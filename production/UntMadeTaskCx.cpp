@@ -84,19 +84,6 @@ QList<GridColumn> OrderColumns()
             column("CBNote", "成本说明", 150)};
 }
 
-// The approved order's material lines with who prepared, issued, used and returned them.
-QList<GridColumn> MaterialColumns()
-{
-    return {column("SelfCode", "辅料编号", 100),  column("GoodsName", "辅料名称", 120), column("Model", "型号", 80),
-            column("Style", "规格", 80),          column("Unit", "单位", 40),           column("GoodsState", "状态", 50),
-            column("Amount", "数量", 60),         column("SalePrice", "价格", 70),      column("Moneys", "金额", 80),
-            column("ZBManName", "备件人", 60),    column("ZBDate", "备件日期", 90),     column("ZBAmount", "备件数量", 60),
-            column("LYManName", "领用人", 60),    column("LYDate", "领料日期", 90),     column("LYAmount", "领用数量", 60),
-            column("SYManName", "用料人", 60),    column("SYDate", "用料日期", 90),     column("SYAmount", "用料数量", 60),
-            column("TJManName", "退料人", 60),    column("TJDate", "退料日期", 90),     column("TJAmount", "退料数量", 60),
-            column("YuAmount", "剩余数量", 60),   column("Notes", "说明", 150)};
-}
-
 QList<GridColumn> StockRecordColumns()
 {
     return {column("InOutDate", "出入日期", 120), column("InOutNo", "出入单号", 110),
@@ -125,6 +112,18 @@ const char* const WorkflowItems[] = {"生产备料", "生产领料", "生产用�
 
 } // namespace
 
+QList<GridColumn> MadeOrderMaterialColumns()
+{
+    return {column("SelfCode", "辅料编号", 100),  column("GoodsName", "辅料名称", 120), column("Model", "型号", 80),
+            column("Style", "规格", 80),          column("Unit", "单位", 40),           column("GoodsState", "状态", 50),
+            column("Amount", "数量", 60),         column("SalePrice", "价格", 70),      column("Moneys", "金额", 80),
+            column("ZBManName", "备件人", 60),    column("ZBDate", "备件日期", 90),     column("ZBAmount", "备件数量", 60),
+            column("LYManName", "领用人", 60),    column("LYDate", "领料日期", 90),     column("LYAmount", "领用数量", 60),
+            column("SYManName", "用料人", 60),    column("SYDate", "用料日期", 90),     column("SYAmount", "用料数量", 60),
+            column("TJManName", "退料人", 60),    column("TJDate", "退料日期", 90),     column("TJAmount", "退料数量", 60),
+            column("YuAmount", "剩余数量", 60),   column("Notes", "说明", 150)};
+}
+
 TFrmMadeTaskCx::TFrmMadeTaskCx(QWidget* parent) : TFrmProductionReport(TaskQueryConfig(), 0, 3, parent)
 {
     BtnModify = Toolbar->addButton(QStringLiteral("BtnModify"), QStringLiteral("修改"));
@@ -144,7 +143,7 @@ TFrmMadeTaskCx::TFrmMadeTaskCx(QWidget* parent) : TFrmProductionReport(TaskQuery
     Toolbar->setButtons({BtnQuery, BtnModify, BtnPrint, BtnTake, BtnClose, Toolbar->BtnSearch, Toolbar->BtnColumns,
                          BtnPictures, BtnTracking, BtnMore, Toolbar->BtnExport, BtnFull, Toolbar->BtnExit});
 
-    DBGridStuff = addLowerPage(QStringLiteral("DBGrid2"), QStringLiteral("辅料明细"), MaterialColumns(),
+    DBGridStuff = addLowerPage(QStringLiteral("DBGrid2"), QStringLiteral("辅料明细"), MadeOrderMaterialColumns(),
                                QStringLiteral("DBGrid2_MadeTaskCX"));
     DBGridStock = addLowerPage(QStringLiteral("DBGrid3"), QStringLiteral("出入库记录"), StockRecordColumns());
     Toolbar->addColumnActions(DBGridStuff, QStringLiteral("辅料显示列"), QStringLiteral("恢复辅料默认列"));

@@ -69,3 +69,7 @@ private:
 
 // The order picker: the number taken, empty when none was.
 QString PickProductionOrder(int mode);
+
+// The columns of an order's material lines (`ApprovedOrderPages::linesSql`)
+// with who prepared, issued, used and returned them.
+QList<GridColumn> MadeOrderMaterialColumns();

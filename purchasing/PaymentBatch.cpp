@@ -9,10 +9,10 @@
 
 #include <QSqlQuery>
 
-PaymentBatchResult RunPaymentBatch(QSqlDatabase db, PaymentBatchOp op, const QList<int>& recnums,
-                                   const QString& operatorId)
+PaymentBatchResult RunPaymentBatch(QSqlDatabase db, const PaymentBatchSpec& spec, PaymentBatchOp op,
+                                   const QList<int>& recnums, const QString& operatorId)
 {
-    const QString module = QStringLiteral("采购付款查询");
+    const QString& module = spec.module;
     const QString remark = op == PaymentBatchOp::Print       ? QStringLiteral("批量打印")
                            : op == PaymentBatchOp::Reconcile ? QStringLiteral("批量过账")
                                                              : QStringLiteral("批量反过账");
@@ -27,8 +27,8 @@ PaymentBatchResult RunPaymentBatch(QSqlDatabase db, PaymentBatchOp op, const QLi
             bool done = false;
             try {
                 if (op == PaymentBatchOp::Print) {
-                    RegisterPrint(QString::number(recnum), 24);
-                    result.pages << MoneyVouchers::render(db, recnum, QStringLiteral("采购付款单"));
+                    RegisterPrint(QString::number(recnum), spec.printKind);
+                    result.pages << MoneyVouchers::render(db, recnum, spec.templateName);
                     done = true;
                 } else if (op == PaymentBatchOp::Reconcile) {
                     done = Journal::reconcile(db, recnum, operatorId, &stepError);

@@ -4,9 +4,7 @@
 
 #include <QLineEdit>
 
-namespace {
-
-MoneyVoucherConfig purchaseConfig(int kind)
+MoneyVoucherConfig PurchasePaymentConfig(int kind)
 {
     MoneyVoucherConfig c;
     c.caption = QStringLiteral("采购付款");
@@ -30,10 +28,8 @@ MoneyVoucherConfig purchaseConfig(int kind)
     return c;
 }
 
-} // namespace
-
 TFrmCaigouFkInfo::TFrmCaigouFkInfo(int documentId, int kind, QWidget* parent)
-    : TFrmDocumentVoucher(purchaseConfig(kind), {{11, 12, 13}, QStringLiteral("应付余款：")}, member(), documentId,
+    : TFrmDocumentVoucher(PurchasePaymentConfig(kind), {{11, 12, 13}, QStringLiteral("应付余款：")}, member(), documentId,
                           parent)
 {
     setObjectName(QStringLiteral("TFrmCaigouFkInfo"));

@@ -16,5 +16,10 @@ public:
     static MoneyVoucherMember member();
 };
 
+// The purchase payment's voucher: a payment to a supplier, settling a
+// document typed or picked by number.  Other supplier payments (the
+// outsourcing payment) start from it.
+MoneyVoucherConfig PurchasePaymentConfig(int kind);
+
 // Shows the purchase payment modally; it writes in a transaction of its own.
 void ShowPurchasePayment(int documentId, int kind, const QString& note, Decimal4 fixedAmount);

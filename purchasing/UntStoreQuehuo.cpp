@@ -25,7 +25,7 @@ QueryListConfig StoreQuehuoConfig()
     c.layoutKey = QStringLiteral("DBGrid1_StoreQuehuo");
     c.exportTitle = QStringLiteral("缺货分析信息表");
     c.decimals = 0;
-    c.statementTimeout = 300;
+    c.statementTimeout = ReportQueryTimeout;
     return c;
 }
 } // namespace

@@ -119,7 +119,7 @@ QueryListConfig commissionConfig()
                  {QStringLiteral("SumMoneyes"), QStringLiteral("总金额"), 80},
                  {QStringLiteral("TcMoney"), QStringLiteral("提成金额"), 80}};
     c.decimals = 0;
-    c.statementTimeout = 300;
+    c.statementTimeout = ReportQueryTimeout;
     return c;
 }
 } // namespace

@@ -59,7 +59,7 @@ const QString TradeDesign = QStringLiteral(
 
 QueryListConfig TradeWithTimeout(QueryListConfig c)
 {
-    c.statementTimeout = 300;
+    c.statementTimeout = ReportQueryTimeout;
     return c;
 }
 

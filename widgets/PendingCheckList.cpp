@@ -257,6 +257,12 @@ void TFrmPendingCheckList::TakeClick()
 
 void TFrmPendingCheckList::gridDoubleClicked()
 {
+    if (!m_config.doubleClickCommand.isEmpty()) {
+        for (const auto& [button, command] : std::as_const(m_rowCommands))
+            if (command.objectName == m_config.doubleClickCommand && button->isEnabled())
+                command.run(*this);
+        return;
+    }
     // The approval's (or the action's) right guards every way to it.
     if ((m_config.approve || m_config.action.run) && BtnCheck->isEnabled())
         CheckClick();

@@ -67,6 +67,9 @@ struct PendingListConfig
     // commands follow, before "单据详情".
     PendingCommand action;
     QList<PendingCommand> commands;
+    // The command (by object name) the double click runs instead of the
+    // action, when its button is enabled; empty: the action's.
+    QString doubleClickCommand;
     // Conditions the panel's controls do not make (bound values), after theirs.
     std::function<void(const TQueryFilterPanel& panel, FilterBuilder& filters)> memberConditions;
     // Defaults beyond the panel's own (a ticked date range), at first show.

@@ -17,13 +17,25 @@
 
 namespace {
 // The longest a report may run on the server, in seconds.
-constexpr int ReportTimeout = 300;
 
 bool countsRows(const PeriodMeasure& m)
 {
     return m.value.trimmed() == QStringLiteral("1");
 }
 } // namespace
+
+FilterBuilder ReportPanelFilters(const TQueryFilterPanel& panel, const ReportConditions& panelConditions,
+                                 const ReportConditions& memberConditions)
+{
+    FilterBuilder filters;
+    if (panelConditions)
+        panelConditions(panel, filters);
+    else
+        panel.appendConditions(filters);
+    if (memberConditions)
+        memberConditions(panel, filters);
+    return filters;
+}
 
 TFrmPeriodReport::TFrmPeriodReport(PeriodReportConfig config, QWidget* parent)
     : ModuleForm(parent), m_config(std::move(config))
@@ -159,17 +171,14 @@ void TFrmPeriodReport::choiceChanged()
 
 SqlCondition TFrmPeriodReport::statement() const
 {
-    FilterBuilder filters;
-    Panel->appendConditions(filters);
-    if (m_config.memberConditions)
-        m_config.memberConditions(*Panel, filters);
-    return PeriodReportStatement(m_config.spec, CBBoxType->currentIndex(), RzCBPX->currentIndex(), filters);
+    return PeriodReportStatement(m_config.spec, CBBoxType->currentIndex(), RzCBPX->currentIndex(),
+                                 ReportPanelFilters(*Panel, m_config.panelConditions, m_config.memberConditions));
 }
 
 void TFrmPeriodReport::QueryClick()
 {
     // a failed statement shows the server's message and leaves the grid empty
-    const bool opened = OpenGridWithTimeout(DBGrid1, statement(), ReportTimeout);
+    const bool opened = OpenGridWithTimeout(DBGrid1, statement(), ReportQueryTimeout);
     if (opened && !m_config.spec.measures.at(RzCBPX->currentIndex()).money)
         DBGrid1->gridModel()->setFloatFormat({});
     const int rows = DBGrid1->recordCount();

@@ -13,6 +13,14 @@ class QComboBox;
 class QLabel;
 class QToolButton;
 
+// Conditions a report adds from its panel.
+using ReportConditions = std::function<void(const TQueryFilterPanel&, FilterBuilder&)>;
+
+// The conditions of a report's panel: `panelConditions` (empty: each
+// control's own fragment), then the member's.
+FilterBuilder ReportPanelFilters(const TQueryFilterPanel& panel, const ReportConditions& panelConditions,
+                                 const ReportConditions& memberConditions);
+
 // What a member of the period cross-tab family differs in.
 struct PeriodReportConfig
 {
@@ -21,8 +29,11 @@ struct PeriodReportConfig
     PeriodReportSpec spec;     // source, buckets, report types, measures
     QList<FilterControl> filters;
     int panelHeight = 170;
+    // The panel's conditions; empty: each control's own fragment (a panel
+    // whose controls carry no columns builds its conditions here).
+    ReportConditions panelConditions;
     // Conditions the panel does not make (scopes, own documents), after its own.
-    std::function<void(const TQueryFilterPanel&, FilterBuilder&)> memberConditions;
+    ReportConditions memberConditions;
     QStringList tickedAtShow{QStringLiteral("CBZhidan")};  // date ranges ticked at show
     QString groupingLabel = QStringLiteral("报表类型 → ");
     int defaultMeasure = 1;

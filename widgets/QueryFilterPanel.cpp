@@ -340,15 +340,31 @@ void TQueryFilterPanel::fillCombos()
 
 void TQueryFilterPanel::resetDefaults()
 {
+    resetControls(true);
+}
+
+void TQueryFilterPanel::clearConditions()
+{
+    resetControls(false);
+}
+
+void TQueryFilterPanel::resetControls(bool toDefaults)
+{
     const QDateTime now = QDateTime::currentDateTime();
+    const auto setNow = [this, toDefaults, &now](const QString& name) {
+        if (toDefaults)
+            qobject_cast<QDateTimeEdit*>(m_controls.value(name))->setDateTime(now);
+    };
     for (const FilterControl& spec : m_specs) {
         QWidget* main = m_controls.value(spec.name);
+        const int item = toDefaults ? spec.defaultIndex : 0;
         switch (spec.kind) {
         case FilterControl::Kind::DateRange:
-            qobject_cast<QCheckBox*>(main)->setChecked(false);
-            qobject_cast<QComboBox*>(m_controls.value(spec.names.value(1)))->setCurrentIndex(spec.defaultIndex);
-            qobject_cast<QDateTimeEdit*>(m_controls.value(spec.names.value(2)))->setDateTime(now);
-            qobject_cast<QDateTimeEdit*>(m_controls.value(spec.names.value(3)))->setDateTime(now);
+            if (toDefaults)
+                qobject_cast<QCheckBox*>(main)->setChecked(false);
+            qobject_cast<QComboBox*>(m_controls.value(spec.names.value(1)))->setCurrentIndex(item);
+            setNow(spec.names.value(2));
+            setNow(spec.names.value(3));
             break;
         case FilterControl::Kind::Master:
             qobject_cast<QComboBox*>(main)->setCurrentIndex(-1);
@@ -358,21 +374,22 @@ void TQueryFilterPanel::resetDefaults()
             break;
         case FilterControl::Kind::GoodsState:
         case FilterControl::Kind::Choice:
-            qobject_cast<QComboBox*>(main)->setCurrentIndex(spec.defaultIndex);
+            qobject_cast<QComboBox*>(main)->setCurrentIndex(item);
             break;
         case FilterControl::Kind::Catalog:
             SetComboNode(qobject_cast<QComboBox*>(main), {}, 0);
             break;
         case FilterControl::Kind::Person:
             qobject_cast<QComboBox*>(main)->setCurrentIndex(-1);
-            qobject_cast<QComboBox*>(m_controls.value(spec.names.value(0)))->setCurrentIndex(spec.defaultIndex);
+            qobject_cast<QComboBox*>(m_controls.value(spec.names.value(0)))->setCurrentIndex(item);
             break;
         case FilterControl::Kind::Dates:
-            qobject_cast<QDateTimeEdit*>(m_controls.value(spec.names.value(0)))->setDateTime(now);
-            qobject_cast<QDateTimeEdit*>(m_controls.value(spec.names.value(1)))->setDateTime(now);
+            setNow(spec.names.value(0));
+            setNow(spec.names.value(1));
             break;
         case FilterControl::Kind::Check:
-            qobject_cast<QCheckBox*>(main)->setChecked(spec.defaultIndex == 1);
+            if (toDefaults)
+                qobject_cast<QCheckBox*>(main)->setChecked(spec.defaultIndex == 1);
             break;
         }
     }

@@ -105,6 +105,10 @@ public:
     void fillCombos();
     // Dates := now, tick boxes off, edits empty, combos at their defaults.
     void resetDefaults();
+    // "清除条件": edits empty, combos without a choice (a state combo at its
+    // empty first item, no catalog node), date and person kinds at their
+    // first item; tick boxes and dates stay as they are.
+    void clearConditions();
     // Appends the fragment of every control with a value, in the list's order.
     void appendConditions(FilterBuilder& filters) const;
 
@@ -119,6 +123,8 @@ protected:
 
 private:
     void build(const FilterControl& spec);
+    // The defaults of resetDefaults, or the cleared state of clearConditions.
+    void resetControls(bool toDefaults);
     void place(QWidget* cell);
     void appendOne(const FilterControl& spec, FilterBuilder& filters) const;
 

@@ -40,6 +40,11 @@ struct QueryListConfig
     QStringList tickedAtShow;
 };
 
+// The longest a report's or a query's reading may run on the server, in
+// seconds: long enough for years of documents, short of holding a
+// connection forever.
+inline constexpr int ReportQueryTimeout = 300;
+
 // Opens a statement in a grid with the longest it may run on the server, in
 // seconds (0: the connection's own limit), which then holds again.
 bool OpenGridWithTimeout(DataGrid* grid, const SqlCondition& s, int seconds);

@@ -22,7 +22,6 @@
 
 namespace {
 // The longest a report may run on the server, in seconds.
-constexpr int ReportTimeout = 300;
 
 DataGrid* makeGrid(QWidget* parent, const QString& name, const QList<GridColumn>& columns)
 {
@@ -41,6 +40,7 @@ void RankingReportConfig::usePanelOf(const PeriodReportConfig& period)
 {
     filters = period.filters;
     panelHeight = period.panelHeight;
+    panelConditions = period.panelConditions;
     memberConditions = period.memberConditions;
     tickedAtShow = period.tickedAtShow;
 }
@@ -222,10 +222,7 @@ void TFrmRankingReport::measureChanged()
 
 SqlCondition TFrmRankingReport::statement() const
 {
-    FilterBuilder filters;
-    Panel->appendConditions(filters);
-    if (m_config.memberConditions)
-        m_config.memberConditions(*Panel, filters);
+    const FilterBuilder filters = ReportPanelFilters(*Panel, m_config.panelConditions, m_config.memberConditions);
     if (detailShown())
         return filters.placeholder(m_config.detail.design, {});
     return RankingStatement(m_config.spec, CBBoxType->currentIndex(), qMax(0, RzCBPX->currentIndex()), filters);
@@ -235,7 +232,7 @@ void TFrmRankingReport::QueryClick()
 {
     // a failed statement shows the server's message and leaves the grid empty
     DataGrid* grid = shownGrid();
-    const bool opened = OpenGridWithTimeout(grid, statement(), ReportTimeout);
+    const bool opened = OpenGridWithTimeout(grid, statement(), ReportQueryTimeout);
     const int rows = grid->recordCount();
     grid->setExportTitle(exportTitle());
     Toolbar->setExportEnabled(rows > 0);

@@ -43,6 +43,8 @@ struct RankingReportConfig
     RankingSpec spec;
     QList<FilterControl> filters;
     int panelHeight = 170;
+    // The panel's conditions; empty: each control's own fragment.
+    std::function<void(const TQueryFilterPanel&, FilterBuilder&)> panelConditions;
     // Conditions the panel does not make (scopes, own documents), after its own.
     std::function<void(const TQueryFilterPanel&, FilterBuilder&)> memberConditions;
     QStringList tickedAtShow{QStringLiteral("CBZhidan")};  // date ranges ticked at show
@@ -61,8 +63,8 @@ struct RankingReportConfig
     bool hasDetail = false;
     RankingDetail detail;
 
-    // The filter panel of a period report (its controls, height, member
-    // conditions and ticked dates): a ranking over the same documents.
+    // The filter panel of a period report (its controls, height, panel and
+    // member conditions and ticked dates): a ranking over the same documents.
     void usePanelOf(const PeriodReportConfig& period);
 };
 

@@ -263,7 +263,16 @@ ReportData widestData()
                    {QStringLiteral("ChuliNote"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
                    {QStringLiteral("PrintManName"), person},
                    {QStringLiteral("PrintDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
-                   {QStringLiteral("PrintNum"), widest}};
+                   {QStringLiteral("PrintNum"), widest},
+                   // a safety inspection
+                   {QStringLiteral("Danhao"), QStringLiteral("JC20240520000123")},
+                   {QStringLiteral("RanyouTypeName"), QStringLiteral("季度专项安全巡检")},
+                   {QStringLiteral("InfoCode"), QStringLiteral("SC20240520000123")},
+                   {QStringLiteral("DanLianxiName"), QStringLiteral("欧阳").repeated(5)},
+                   {QStringLiteral("ChuliMan"), person},
+                   {QStringLiteral("NextDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("FuNotes"), QStringLiteral("车间设备与消防通道例行巡检，").repeated(5).left(60)},
+                   {QStringLiteral("ChuliResult"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)}};
     const auto row = [](const QString& amount, const QString& price, const QString& money, const QString& oldPrice,
                         const QString& newPrice) {
         return QVariantMap{{QStringLiteral("SelfCode"), QStringLiteral("XQ-2024-05-00123")},
@@ -289,6 +298,12 @@ ReportData widestData()
                               QStringLiteral("12800"))};
     for (const char* table : {"lines", "outLines", "inLines"})
         data.addDetail(QString::fromLatin1(table), rows);
+    const QVariantMap result{{QStringLiteral("TypeName"), QStringLiteral("电气设备安全防护")},
+                             {QStringLiteral("MinTypeName"), QStringLiteral("漏电保护与接地")},
+                             {QStringLiteral("Notes"), QStringLiteral("配电箱漏电保护器动作正常，接地可靠")},
+                             {QStringLiteral("ResultName"), QStringLiteral("未通过")},
+                             {QStringLiteral("ResultNote"), QStringLiteral("防护罩松动，需在下次巡检前紧固并复查")}};
+    data.addDetail(QStringLiteral("results"), {result, result});
     return data;
 }
 
@@ -737,8 +752,10 @@ private slots:
                         if (labels.contains(op.text) || fullSize.contains(op.text))
                             QVERIFY2(op.font.pointSizeF() == size, qPrintable(file + u' ' + op.text));
                 }
-                // a complaint has one amount, no lines of goods
-                const QStringList figures = file == QStringLiteral("投诉处理单.rmf")
+                // a complaint has one amount, no lines of goods; an
+                // inspection has none
+                const QStringList figures = file == QStringLiteral("安全巡检记录.rmf") ? QStringList{}
+                                            : file == QStringLiteral("投诉处理单.rmf")
                                                 ? QStringList{QStringLiteral("100,000,000,000,000.00")}
                                                 : QStringList{QStringLiteral("100,000,000,000,000.00"),
                                                               QStringLiteral("12,800.00")};
@@ -762,6 +779,7 @@ private slots:
         QTest::newRow("production order") << "生产单" << QStringList{"生产单", "门店：", "汉白玉石狮（对）", "37.50", "6,400.00"};
         QTest::newRow("outsourcing order") << "委托加工单" << QStringList{"委托加工单", "委托单位：", "石材加工厂", "7,320.00"};
         QTest::newRow("complaint") << "投诉处理单" << QStringList{"投诉处理单", "TS00000012", "周琳", "200.00"};
+        QTest::newRow("safety inspection") << "安全巡检记录" << QStringList{"安全巡检记录", "JC00000012", "日常巡检", "防护罩松动"};
     }
     void defaultTemplates()
     {

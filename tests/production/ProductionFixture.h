@@ -18,3 +18,15 @@ inline bool AddProductionCompany(TestSession& s)
                      "case when g = 5 then 4 else 3 end from generate_series(1, 5) g")
            && s.exec("select setval(pg_get_serial_sequence('goodsmulu', 'muluid'), 10)");
 }
+
+// The production department, the cashier C01 in it and the worker P6; the
+// department's id, 0 when a row could not be written.
+inline int AddProductionPeople(TestSession& s)
+{
+    if (!s.exec("insert into Department (DepartCode, DepartName, DepartFlag) values ('SC', '生产部', 0)"))
+        return 0;
+    const int depart = s.count("select DepartID from Department where DepartCode = 'SC'");
+    const bool ok = s.addOperator(QStringLiteral("C01"), QStringLiteral("出纳"), QStringLiteral("1"), depart, 4)
+                    && s.exec("insert into DepartPeson (C_code, C_name, UserClass) values ('P6', '张师傅', 64)");
+    return ok ? depart : 0;
+}

@@ -308,6 +308,7 @@ private slots:
                                          "and DanjuType = ?",
                                          {kind});
         DataGrid* grid = form->pageGrid(OrderPage(page));
+        Openers::unregister(routine);
         emit grid->doubleClicked(grid->model()->index(0, 0));  // not registered: nothing
         QStringList called;
         Openers::registerRoutine(routine, [&called](const QStringList& a) { called = a; });

@@ -111,10 +111,8 @@ private slots:
         session = std::make_unique<TestSession>();
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
         QVERIFY(AddProductionCompany(*session));
-        QVERIFY(session->exec("insert into Department (DepartCode, DepartName, DepartFlag) values ('SC', '生产部', 0)"));
-        depart = session->count("select DepartID from Department where DepartCode = 'SC'");
-        QVERIFY(session->addOperator(QStringLiteral("C01"), QStringLiteral("出纳"), QStringLiteral("1"), depart, 4));
-        QVERIFY(session->exec("insert into DepartPeson (C_code, C_name, UserClass) values ('P6', '张师傅', 64)"));
+        depart = AddProductionPeople(*session);
+        QVERIFY(depart > 0);
         QVERIFY(session->exec("insert into CanshuInit (KemuCode, KemuName, KemuFlag) values ('XJ', '现金', 2), "
                               "('YH', '银行', 3)"));
         cash = session->count("select KemuID from CanshuInit where KemuCode = 'XJ'");

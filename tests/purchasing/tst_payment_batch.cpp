@@ -10,6 +10,10 @@
 
 using namespace SalesFixture;
 
+namespace {
+const PaymentBatchSpec Purchases{QStringLiteral("采购付款查询"), 24, QStringLiteral("采购付款单")};
+} // namespace
+
 class TestPaymentBatch : public QObject
 {
     Q_OBJECT
@@ -54,7 +58,7 @@ private slots:
         QVERIFY(exec(db(), QStringLiteral("update FinSyInfo set DuizhangMan = 'OLD', "
                                           "DuizhangDate = '2020-01-01' where SyRecnum = ?"),
                      {rows[0]}));
-        const PaymentBatchResult r = RunPaymentBatch(db(), PaymentBatchOp::Reconcile, rows.mid(0, 3),
+        const PaymentBatchResult r = RunPaymentBatch(db(), Purchases, PaymentBatchOp::Reconcile, rows.mid(0, 3),
                                                      QStringLiteral("ADMIN"));
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(reconciledCount(), 3);
@@ -63,7 +67,7 @@ private slots:
                        {rows[0]})
                      .toBool(),
                  true);
-        const PaymentBatchResult undo = RunPaymentBatch(db(), PaymentBatchOp::UndoReconcile, rows.mid(1, 2),
+        const PaymentBatchResult undo = RunPaymentBatch(db(), Purchases, PaymentBatchOp::UndoReconcile, rows.mid(1, 2),
                                                         QStringLiteral("ADMIN"));
         QVERIFY(undo.ok);
         QCOMPARE(reconciledCount(), 1);
@@ -78,7 +82,7 @@ private slots:
                                "return new; end $$")));
         QVERIFY(exec(db(), QStringLiteral("create trigger fail_second before update on FinSyInfo "
                                           "for each row execute function fail_second_row()")));
-        const PaymentBatchResult r = RunPaymentBatch(db(), PaymentBatchOp::Reconcile, rows.mid(0, 3),
+        const PaymentBatchResult r = RunPaymentBatch(db(), Purchases, PaymentBatchOp::Reconcile, rows.mid(0, 3),
                                                      QStringLiteral("ADMIN"));
         QVERIFY(!r.ok);
         QVERIFY2(r.message.contains(QStringLiteral("FK2")), qPrintable(r.message));

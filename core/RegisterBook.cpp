@@ -1,0 +1,339 @@
+#include "core/RegisterBook.h"
+
+#include "core/Common.h"
+#include "core/DocumentPrint.h"
+#include "core/Numbering.h"
+#include "core/PrintCounters.h"
+#include "core/SqlBinding.h"
+#include "core/StatementCache.h"
+#include "core/Transaction.h"
+
+#include <QSqlField>
+#include <QSqlQuery>
+
+namespace {
+const QString RegisterSaveFailed = QStringLiteral("保存失败,请重新操作!");
+const QString RegisterNotThere = QStringLiteral("该单据不存在或已被删除！");
+
+StepOutcome registerFailed(const QString& message, const QSqlError& error)
+{
+    StepOutcome out;
+    out.status = StepOutcome::Failed;
+    out.message = message;
+    out.error = error;
+    return out;
+}
+} // namespace
+
+QString RegisterTraits::keyCondition() const
+{
+    QString sql = QStringLiteral(" where %1 = :key").arg(keyColumn);
+    if (!kindColumn.isEmpty())
+        sql += QStringLiteral(" and %1 = %2").arg(kindColumn).arg(kindValue);
+    return sql;
+}
+
+QString RegisterTraits::stateTextSql(const QString& alias) const
+{
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    QString printed, approved;
+    switch (state) {
+    case RegisterStateModel::Bits:
+        printed = a + QStringLiteral("DanjuFlag & 1 = 1");
+        approved = a + QStringLiteral("DanjuFlag & 2 = 2");
+        break;
+    case RegisterStateModel::InOutFlags:
+        printed = a + QStringLiteral("InOutFlags & 1 = 1");
+        approved = a + QStringLiteral("InOutFlags & 2 = 2");
+        break;
+    default:
+        printed = a + QStringLiteral("PrintDate is not null");
+        approved = a + QStringLiteral("CheckDate is not null");
+        break;
+    }
+    return QStringLiteral("(case when %1 then '已打印' else '未打印' end) || "
+                          "(case when %2 then '已审核' else '未审核' end)")
+        .arg(printed, approved);
+}
+
+QStringList RegisterTraits::stateFragments(const QString& alias) const
+{
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    if (state == RegisterStateModel::Bits || state == RegisterStateModel::InOutFlags) {
+        const QString c = a + (state == RegisterStateModel::Bits ? QStringLiteral("DanjuFlag") : QStringLiteral("InOutFlags"));
+        return {QStringLiteral(" and %1 & 1 = 0 ").arg(c), QStringLiteral(" and %1 & 1 = 1 ").arg(c),
+                QStringLiteral(" and %1 & 2 = 0 ").arg(c), QStringLiteral(" and %1 & 3 = 1 ").arg(c),
+                QStringLiteral(" and %1 & 2 = 2 ").arg(c)};
+    }
+    return {QStringLiteral(" and %1PrintDate is null ").arg(a), QStringLiteral(" and %1PrintDate is not null ").arg(a),
+            QStringLiteral(" and %1CheckDate is null ").arg(a),
+            QStringLiteral(" and %1CheckDate is null and %1PrintDate is not null ").arg(a),
+            QStringLiteral(" and %1CheckDate is not null ").arg(a)};
+}
+
+RegisterBook::RegisterBook(QSqlDatabase db, RegisterTraits traits, QString operatorId)
+    : m_db(std::move(db)), m_traits(std::move(traits)), m_operator(std::move(operatorId))
+{
+}
+
+bool RegisterBook::lock(int key, QSqlRecord& record, QSqlError& error)
+{
+    QSqlQuery* q = RunCached(m_db, QStringLiteral("select * from ") + m_traits.table + m_traits.keyCondition()
+                                       + QStringLiteral(" for update"),
+                             {{QStringLiteral(":key"), key}}, &error);
+    if (!q)
+        return false;
+    record = q->next() ? q->record() : QSqlRecord();
+    if (!record.isEmpty())
+        for (int i = 0; i < record.count(); ++i)
+            record.setValue(i, q->value(i));
+    q->finish();
+    return true;
+}
+
+bool RegisterBook::isApproved(const QSqlRecord& record) const
+{
+    switch (m_traits.state) {
+    case RegisterStateModel::Bits: return record.value(QStringLiteral("DanjuFlag")).toInt() & 2;
+    case RegisterStateModel::InOutFlags: return record.value(QStringLiteral("InOutFlags")).toInt() & 2;
+    case RegisterStateModel::Dates: return !record.value(QStringLiteral("CheckDate")).isNull();
+    default: return false;
+    }
+}
+
+bool RegisterBook::isPrinted(const QSqlRecord& record) const
+{
+    return !record.value(QStringLiteral("PrintDate")).isNull();
+}
+
+StepOutcome RegisterBook::save(RegisterSave& record)
+{
+    StepOutcome out;
+    int key = 0;
+    QString number;
+    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
+        out = {};
+        key = record.key;
+        const bool created = key <= 0;
+        QVariantMap values;
+        QStringList columns;
+        for (auto it = record.fields.cbegin(); it != record.fields.cend(); ++it) {
+            const QString p = QStringLiteral(":f%1").arg(columns.size());
+            columns << it.key();
+            values.insert(p, it.value());
+        }
+        if (!m_traits.operatorColumn.isEmpty()) {
+            values.insert(QStringLiteral(":f%1").arg(columns.size()), m_operator);
+            columns << m_traits.operatorColumn;
+        }
+        if (created) {
+            // the number first: print counters find the record by it
+            number = record.number.trimmed();
+            if (number.isEmpty() && m_traits.series > 0 && !NextDocumentCode(m_db, m_traits.series, 0, number, &error))
+                return false;
+            QSqlQuery* k = RunCached(m_db, QStringLiteral("select nextval(pg_get_serial_sequence('%1', '%2'))")
+                                               .arg(m_traits.table.toLower(), m_traits.keyColumn.toLower()),
+                                     {}, &error);
+            if (!k || !k->next())
+                return false;
+            key = k->value(0).toInt();
+            k->finish();
+            if (number.isEmpty())
+                number = QString::number(key);
+            QStringList names{m_traits.keyColumn, m_traits.numberColumn};
+            QStringList places{QStringLiteral(":key"), QStringLiteral(":number")};
+            values.insert(QStringLiteral(":key"), key);
+            values.insert(QStringLiteral(":number"), number);
+            if (!m_traits.kindColumn.isEmpty()) {
+                names << m_traits.kindColumn;
+                places << QStringLiteral(":kind");
+                values.insert(QStringLiteral(":kind"), m_traits.kindValue);
+            }
+            for (int i = 0; i < columns.size(); ++i) {
+                names << columns[i];
+                places << QStringLiteral(":f%1").arg(i);
+            }
+            if (!RunCached(m_db, QStringLiteral("insert into %1 (%2) values (%3)")
+                                     .arg(m_traits.table, names.join(QStringLiteral(", ")),
+                                          places.join(QStringLiteral(", "))),
+                           values, &error))
+                return false;
+        } else {
+            QSqlRecord row;
+            if (!lock(key, row, error))
+                return false;
+            if (row.isEmpty()) {
+                out = StepOutcome::refused(RegisterNotThere);
+                return true;
+            }
+            if (isApproved(row)) {
+                out = StepOutcome::refused(QStringLiteral("该单已审核，不能再做修改操作！"));
+                return true;
+            }
+            number = row.value(m_traits.numberColumn).toString();  // kept from the first save
+            QStringList sets;
+            for (int i = 0; i < columns.size(); ++i)
+                sets << QStringLiteral("%1 = :f%2").arg(columns[i]).arg(i);
+            values.insert(QStringLiteral(":key"), key);
+            if (!sets.isEmpty()
+                && !RunCached(m_db, QStringLiteral("update ") + m_traits.table + QStringLiteral(" set ")
+                                        + sets.join(QStringLiteral(", ")) + m_traits.keyCondition(),
+                              values, &error))
+                return false;
+        }
+        if (record.writeLines && !record.writeLines(m_db, key, created, error))
+            return false;
+        out.status = StepOutcome::Done;
+        return true;
+    }, &out.error);
+    if (!done)
+        return registerFailed(RegisterSaveFailed, out.error);
+    if (!out.done())
+        return out;
+    record.key = out.key = key;
+    record.number = out.number = number;
+    return out;
+}
+
+RenderedReport RegisterBook::renderRecord(QSqlDatabase db, const QString& templateName, const QSqlRecord& record,
+                                          const QString& detailName, const ReportRows& details)
+{
+    ReportData data;
+    AddCompanyVariables(data, db);
+    QVariantMap master;
+    for (int i = 0; i < record.count(); ++i)
+        master.insert(record.fieldName(i), record.value(i));
+    data.master = master;
+    if (!detailName.isEmpty())
+        data.addDetail(detailName, details);
+    return RenderDocument(templateName, data, db);
+}
+
+StepOutcome RegisterBook::print(int key, const PrintOutput& output)
+{
+    const QString name = m_traits.templateName;
+    return print(key,
+                 m_traits.render ? m_traits.render
+                                 : Render([name](QSqlDatabase db, const QSqlRecord& row) {
+                                       return renderRecord(db, name, row);
+                                   }),
+                 output);
+}
+
+StepOutcome RegisterBook::print(int key, const Render& render, const PrintOutput& output)
+{
+    if (!m_traits.prints())
+        return StepOutcome::refused(QStringLiteral("该单据不能打印！"));
+    if (render && !CanPrintTo(output))
+        return StepOutcome::refused(NoPrinterRefusal);
+    StepOutcome out;
+    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
+        out = {};
+        QSqlRecord row;
+        if (!lock(key, row, error))
+            return false;
+        if (row.isEmpty()) {
+            out = StepOutcome::refused(RegisterNotThere);
+            return true;
+        }
+        out.number = row.value(m_traits.numberColumn).toString();
+        try {
+            if (render)
+                out.pages = render(m_db, row);
+        } catch (const ReportError& e) {
+            error = QSqlError(e.message(), {}, QSqlError::UnknownError);
+            return false;
+        }
+        if (m_traits.printKind >= 0)
+            AddPrintCount(m_db, out.number, m_traits.printKind, m_operator);
+        out.status = StepOutcome::Done;
+        return true;
+    }, &out.error);
+    if (!done)
+        return registerFailed(QStringLiteral("打印出错！"), out.error);
+    if (out.done()) {
+        out.key = key;
+        if (render)
+            PrintDocument(out.pages, output);
+    }
+    return out;
+}
+
+StepOutcome RegisterBook::approve(int key)
+{
+    if (!m_traits.approves())
+        return StepOutcome::refused(QStringLiteral("该单据不需审核！"));
+    StepOutcome out;
+    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
+        out = {};
+        QSqlRecord row;
+        if (!lock(key, row, error))
+            return false;
+        if (row.isEmpty()) {
+            out = StepOutcome::refused(RegisterNotThere);
+            return true;
+        }
+        if (isApproved(row)) {
+            out = StepOutcome::refused(QStringLiteral("该单已审核，不需再审核!"));
+            return true;
+        }
+        if (!isPrinted(row)) {
+            out = StepOutcome::refused(QStringLiteral("请先打印后审核!"));
+            return true;
+        }
+        QString flag;
+        if (m_traits.state == RegisterStateModel::Bits)
+            flag = QStringLiteral("DanjuFlag = DanjuFlag | 2, ");
+        else if (m_traits.state == RegisterStateModel::InOutFlags)
+            flag = QStringLiteral("InOutFlags = coalesce(InOutFlags, 0) | 2, ");
+        if (!RunCached(m_db, QStringLiteral("update ") + m_traits.table + QStringLiteral(" set ") + flag
+                                 + QStringLiteral("CheckMan = :man, CheckDate = localtimestamp")
+                                 + m_traits.keyCondition(),
+                       {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error))
+            return false;
+        if (m_traits.onApprove && !m_traits.onApprove(m_db, row, error))
+            return false;
+        out.number = row.value(m_traits.numberColumn).toString();
+        write_sys_log(m_db, m_operator, m_traits.caption,
+                      m_traits.approveLogPrefix + (m_traits.approveLogsKey ? QString::number(key) : out.number));
+        out.status = StepOutcome::Done;
+        out.approved = true;
+        return true;
+    }, &out.error);
+    if (!done)
+        return registerFailed(QStringLiteral("审核出错！"), out.error);
+    out.key = key;
+    return out;
+}
+
+StepOutcome RegisterBook::remove(int key)
+{
+    StepOutcome out;
+    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
+        out = {};
+        QSqlRecord row;
+        if (!lock(key, row, error))
+            return false;
+        if (row.isEmpty()) {
+            out = StepOutcome::refused(RegisterNotThere);
+            return true;
+        }
+        if (isApproved(row)) {
+            out = StepOutcome::refused(QStringLiteral("该单已审核，不能删除!"));
+            return true;
+        }
+        // result lines name the record by a cascading key
+        if (!RunCached(m_db, QStringLiteral("delete from ") + m_traits.table + m_traits.keyCondition(),
+                       {{QStringLiteral(":key"), key}}, &error))
+            return false;
+        out.number = row.value(m_traits.numberColumn).toString();
+        write_sys_log(m_db, m_operator, m_traits.caption, QStringLiteral("删除") + m_traits.caption
+                                                              + QStringLiteral("单号：") + out.number);
+        out.status = StepOutcome::Done;
+        return true;
+    }, &out.error);
+    if (!done)
+        return registerFailed(QStringLiteral("删除失败！"), out.error);
+    out.key = key;
+    return out;
+}

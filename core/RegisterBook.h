@@ -1,0 +1,124 @@
+#pragma once
+
+#include "core/DocumentStep.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportOutput.h"
+
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+
+// How a register keeps its life of printed and approved.
+enum class RegisterStateModel {
+    Bits,         // DanjuFlag: 1 printed, 2 approved
+    Dates,        // no state column: printed = PrintDate set, approved = CheckDate set
+    InOutFlags,   // InOutFlags: 1 printed, 2 approved, 4 red-reversed
+    PrintedOnly,  // PrintDate alone; no approval
+    None,         // neither print nor approval
+};
+
+// What one register (a table of its own, or one kind value of a shared
+// table) differs in, for the rules without a window.  The list and edit
+// forms (widgets/RegisterList.h, widgets/RegisterEdit.h) add their looks.
+struct RegisterTraits
+{
+    QString caption;          // the list's caption: module of the log rows
+    QString table;            // "Made_FuzhuInfo"
+    QString keyColumn;        // "FuRecNum", given by the database
+    QString kindColumn;       // empty: the table holds one register
+    int kindValue = 0;
+    QString numberColumn;     // "Danhao"
+    int series = 0;           // numbering series (TXuhaoNo); 0: the number is typed
+    int printKind = -1;       // TPrintCounterKind; -1: no counter
+    QString templateName;     // default print template ("安全巡检记录"); empty: no print
+    int rightsBase = 0;       // B: the menu right; B + 1 … B + 5 add … approve
+    RegisterStateModel state = RegisterStateModel::Bits;
+    QString operatorColumn = QStringLiteral("InputMan");  // the saving operator; empty: the member writes it
+    QString approveLogPrefix; // "审核安全巡检单号：" + number
+    bool approveLogsKey = false;  // the log names the key instead of the number
+
+    // What approval also writes, on the record as read under its lock.
+    std::function<bool(QSqlDatabase db, const QSqlRecord& record, QSqlError& error)> onApprove;
+    // The pages of a print of the record as read in the print's
+    // transaction; empty: the template over the record alone.
+    std::function<RenderedReport(QSqlDatabase db, const QSqlRecord& record)> render;
+
+    int addRight() const { return rightsBase + 1; }
+    int modifyRight() const { return rightsBase + 2; }
+    int deleteRight() const { return rightsBase + 3; }
+    int printRight() const { return rightsBase + 4; }
+    int approveRight() const { return rightsBase + 5; }
+    bool prints() const { return state != RegisterStateModel::None && !templateName.isEmpty(); }
+    bool approves() const
+    {
+        return state == RegisterStateModel::Bits || state == RegisterStateModel::Dates
+               || state == RegisterStateModel::InOutFlags;
+    }
+
+    // The condition naming one record (" and kind = …" with it).
+    QString keyCondition() const;
+    // The list's state text ("未打印"/"已打印" followed by "未审核"/"已审核")
+    // of the row under `alias`.
+    QString stateTextSql(const QString& alias) const;
+    // The fragments of the 单据状态 combo's "未打印", "已打印", "未审核",
+    // "未审核已打印", "已审核" under `alias`.
+    QStringList stateFragments(const QString& alias) const;
+};
+
+// One save of a record: its fields by column (program names, bound values)
+// and the member's result lines.
+struct RegisterSave
+{
+    int key = 0;              // 0: a new record
+    QString number;           // a typed number; empty: the series', else the key as text
+    QVariantMap fields;       // column -> value (NULL: an invalid QVariant of the column's type)
+    // Writes the lines of the record inside the save (after the row and its
+    // number); `created` false: the record existed, its old lines are there.
+    std::function<bool(QSqlDatabase db, int key, bool created, QSqlError& error)> writeLines;
+};
+
+// The steps of a register, each one transaction on `db` that re-reads the
+// record under a row lock: save (number first, then the row, then its
+// lines), print (the print contract), approve (state, the member's
+// statements and the log row) and delete.
+class RegisterBook
+{
+public:
+    RegisterBook(QSqlDatabase db, RegisterTraits traits, QString operatorId);
+
+    const RegisterTraits& traits() const { return m_traits; }
+
+    // Refused for a record approved meanwhile; failed: "保存失败,请重新操作!".
+    // Done: the key and number in the outcome and in `record`.
+    StepOutcome save(RegisterSave& record);
+    // Renders the record and counts the print (RegisterPrint's counter) in
+    // one transaction, then sends the pages; "打印出错！" rolls it back.
+    StepOutcome print(int key, const PrintOutput& output = {});
+    // The same with another render; none counts without rendering (what a
+    // benchmark of the marks measures).
+    using Render = std::function<RenderedReport(QSqlDatabase db, const QSqlRecord& record)>;
+    StepOutcome print(int key, const Render& render, const PrintOutput& output);
+    // "该单已审核，不需再审核!", "请先打印后审核!"; failed: "审核出错！".
+    StepOutcome approve(int key);
+    // Refused for an approved record ("该单已审核，不能删除!"); the record's
+    // lines go with it (by their keys).
+    StepOutcome remove(int key);
+
+    // The pages of the template over the record, with the company's
+    // variables (the default render).
+    static RenderedReport renderRecord(QSqlDatabase db, const QString& templateName, const QSqlRecord& record,
+                                       const QString& detailName = {}, const ReportRows& details = {});
+
+private:
+    // The record under a row lock; an empty record when it is not there.
+    bool lock(int key, QSqlRecord& record, QSqlError& error);
+    bool isApproved(const QSqlRecord& record) const;
+    bool isPrinted(const QSqlRecord& record) const;
+
+    QSqlDatabase m_db;
+    RegisterTraits m_traits;
+    QString m_operator;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "widgets/PendingCheckList.h"
+
+// The statement of the outsourcing orders still owing their supplier money,
+// without a window (the forms and the benchmark read the same one): orders
+// of kind 1 whose product exists, without a fully-paid date, whose amount
+// differs from the paid amount (an overpaid one too), one row per order
+// with the product and `WKmoneys` the balance; the department, store,
+// supplier and goods scopes, own orders under 104060; newest first.
+PendingListQuery OutsourcingBalanceQuery();
+
+// "委托付余款" (`dueOnly` false) or "委托预约付款" (true: the orders whose
+// agreed payment date is at most parameter 14's days ahead, overdue ones
+// included).  Nothing is listed until "查询"; "单据详情" and the double
+// click show an approved order, "立即付款" pays the current one and the
+// list queries again.
+PendingListConfig OutsourcingBalanceConfig(bool dueOnly);
+
+class TFrmMadeEntrustYukuan : public TFrmPendingCheckList
+{
+    Q_OBJECT
+public:
+    explicit TFrmMadeEntrustYukuan(QWidget* parent = nullptr);
+};
+
+class TFrmMadeEntrustYuyue : public TFrmPendingCheckList
+{
+    Q_OBJECT
+public:
+    explicit TFrmMadeEntrustYuyue(QWidget* parent = nullptr);
+    QString logModule() const override;
+    QString enterRemark() const override;
+};

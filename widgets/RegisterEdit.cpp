@@ -1,0 +1,280 @@
+#include "widgets/RegisterEdit.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "core/DocumentPrint.h"
+#include "core/QueryServices.h"
+#include "core/Messages.h"
+#include "core/Rights.h"
+#include "core/SqlBinding.h"
+#include "core/StatementCache.h"
+#include "widgets/FormSkin.h"
+#include "widgets/PrintOutputChoice.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString RegisterDateFormat = QStringLiteral("yyyy-MM-dd");
+
+QDate registerDateOfText(const QString& text)
+{
+    return QDate::fromString(text.trimmed(), RegisterDateFormat);
+}
+
+// A combo with its picker button beside it, when there is a picker.
+QWidget* registerWithPicker(QComboBox* combo, const std::function<void(QComboBox*)>& picker)
+{
+    if (!picker)
+        return combo;
+    auto* box = new QWidget(combo->parentWidget());
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(combo, 1);
+    auto* button = new QToolButton(box);
+    button->setObjectName(combo->objectName() + QStringLiteral("Pick"));
+    button->setText(QStringLiteral("..."));
+    button->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(button);
+    QObject::connect(button, &QToolButton::clicked, combo, [combo, picker] {
+        if (combo->isEnabled())
+            picker(combo);
+    });
+    return box;
+}
+} // namespace
+
+TFrmRegisterEdit::TFrmRegisterEdit(RegisterTraits traits, RegisterEditSpec spec, QWidget* parent)
+    : MasterEditDialog(spec.caption, spec.caption, spec.closesAfterSave ? SaveAndClose : SaveAndStay, parent),
+      m_traits(std::move(traits)), m_spec(std::move(spec))
+{
+    setObjectName(m_spec.objectName);
+    BtnSaveRecord = m_spec.closesAfterSave ? BtnSaveClose : BtnSave;
+    BtnSaveRecord->setText(QStringLiteral("保存"));
+    BtnSavePrint = new QPushButton(QStringLiteral("保存打印"), this);
+    BtnSavePrint->setObjectName(QStringLiteral("BtnSavePrint"));
+    BtnSavePrint->setAutoDefault(false);
+    BtnSavePrint->setVisible(m_traits.prints());
+    buttonRow()->insertWidget(buttonRow()->indexOf(BtnSaveClose), BtnSavePrint);
+    connect(BtnSavePrint, &QPushButton::clicked, this, &TFrmRegisterEdit::BtnSavePrintClick);
+
+    EdtNumber = new QLineEdit(this);
+    EdtNumber->setObjectName(QStringLiteral("EdtNumber"));
+    EdtNumber->setReadOnly(true);
+    EdtDanDate = new QDateTimeEdit(this);
+    EdtDanDate->setObjectName(QStringLiteral("EdtDanDate"));
+    EdtDanDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    CmbPerson = new ScopedComboBox(this, ScopedComboBox::Typing::Text);
+    CmbPerson->setObjectName(QStringLiteral("CmbPerson"));
+    CmbDepart = new ScopedComboBox(this, ScopedComboBox::Typing::Text);
+    CmbDepart->setObjectName(QStringLiteral("CmbDepart"));
+    MemoNotes = new QPlainTextEdit(this);
+    MemoNotes->setObjectName(QStringLiteral("MemoNotes"));
+    MemoNotes->setMaximumHeight(60);
+
+    m_header = new QGridLayout;
+    m_header->addWidget(new QLabel(QStringLiteral("单据编号"), this), 0, 0);
+    m_header->addWidget(EdtNumber, 0, 1);
+    m_header->addWidget(new QLabel(QStringLiteral("制单日期"), this), 0, 2);
+    m_header->addWidget(EdtDanDate, 0, 3);
+    m_nextCell = 4;
+    m_main = new QVBoxLayout(this);
+    m_main->addLayout(m_header);
+    m_main->addLayout(buttonRow());
+    resize(760, 520);
+}
+
+void TFrmRegisterEdit::addField(const QString& label, QWidget* field, int span)
+{
+    if (m_nextCell % 4 != 0 && span > 1)
+        m_nextCell += 4 - m_nextCell % 4;
+    const int row = m_nextCell / 4;
+    const int column = m_nextCell % 4;
+    m_header->addWidget(new QLabel(label, this), row, column);
+    m_header->addWidget(field, row, column + 1, 1, span == 1 ? 1 : 3);
+    m_nextCell += span == 1 ? 2 : 4;
+}
+
+void TFrmRegisterEdit::setResultGrid(QWidget* grid)
+{
+    m_main->insertWidget(m_main->indexOf(buttonRow()), grid, 1);
+}
+
+void TFrmRegisterEdit::placeCommonFields()
+{
+    addField(m_spec.personCaption, registerWithPicker(CmbPerson, m_spec.personPicker));
+    addField(QStringLiteral("部门"), registerWithPicker(CmbDepart, m_spec.departmentPicker));
+    addField(QStringLiteral("备注"), MemoNotes, 3);
+    ApplyFormSkin(this);
+}
+
+QLineEdit* TFrmRegisterEdit::addOptionalDate(const QString& objectName)
+{
+    auto* box = new QLineEdit(this);
+    box->setObjectName(objectName);
+    box->installEventFilter(this);
+    m_dates << box;
+    return box;
+}
+
+QVariant TFrmRegisterEdit::optionalDateValue(const QLineEdit* box)
+{
+    const QDate d = registerDateOfText(box->text());
+    return d.isValid() ? NaiveTime(d.startOfDay()) : NullText();
+}
+
+void TFrmRegisterEdit::showOptionalDate(QLineEdit* box, const QVariant& stored)
+{
+    const QDate d = stored.toDate();
+    box->setText(d.isValid() && d >= QDate(1901, 1, 2) ? d.toString(RegisterDateFormat) : QString());
+}
+
+bool TFrmRegisterEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (box && m_dates.contains(box)) {
+        const bool valid = registerDateOfText(box->text()).isValid();
+        if (event->type() == QEvent::FocusIn && !valid && !box->isReadOnly())
+            box->setText(QStringLiteral("0000-00-00"));
+        else if (event->type() == QEvent::FocusOut && !valid)
+            box->clear();
+        else if (event->type() == QEvent::MouseButtonDblClick && !valid && box->isEnabled() && !box->isReadOnly())
+            box->setText(QDate::currentDate().toString(RegisterDateFormat));
+    }
+    return MasterEditDialog::eventFilter(watched, event);
+}
+
+bool TFrmRegisterEdit::mayModify() const
+{
+    return HasRight(m_traits.modifyRight());
+}
+
+void TFrmRegisterEdit::openRecord(int key, bool view)
+{
+    if (!m_prepared) {
+        m_prepared = true;
+        placeCommonFields();
+        try {
+            FillScopedCombo(CmbDepart, sckDepartments);
+            FillPersonCombo(CmbPerson, m_spec.personRole);
+        } catch (const QueryError& e) {
+            LogError(e.error(), objectName(), QStringLiteral("FormShow"), m_spec.caption);
+        }
+        prepareFields();
+    }
+    m_key = key;
+    setMode(view ? View : key > 0 ? Modify : Add);
+    BtnSavePrint->setEnabled(canSave() && HasRight(m_traits.printRight()));
+    if (view)
+        setWindowTitle(m_spec.caption + QStringLiteral("查看"));
+    EdtDanDate->setDateTime(GetServerDateTime());
+    ComboSelectCode(CmbPerson, DM_data->LoginUserID);
+    CmbDepart->setCurrentIndex(ComboIndexOfID(CmbDepart, DM_data->LoginDepartID));
+    EdtNumber->clear();
+    MemoNotes->clear();
+    QSqlRecord row;
+    if (key > 0) {
+        QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral("select * from ") + m_traits.table + m_traits.keyCondition(),
+                                 {{QStringLiteral(":key"), key}});
+        if (q && q->next()) {
+            row = q->record();
+            for (int i = 0; i < row.count(); ++i)
+                row.setValue(i, q->value(i));
+        }
+        if (q)
+            q->finish();
+        EdtNumber->setText(row.value(m_traits.numberColumn).toString());
+        if (!m_spec.dateColumn.isEmpty())
+            EdtDanDate->setDateTime(row.value(m_spec.dateColumn).toDateTime());
+        if (!m_spec.personColumn.isEmpty()) {
+            const QString code = row.value(m_spec.personColumn).toString();
+            ComboShowStoredCode(CmbPerson, code, code);
+        }
+        if (!m_spec.departColumn.isEmpty())
+            ComboShowStoredID(CmbDepart, row.value(m_spec.departColumn), {});
+        if (!m_spec.notesColumn.isEmpty())
+            MemoNotes->setPlainText(row.value(m_spec.notesColumn).toString());
+    }
+    loadRecord(key, row);
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && e != EdtNumber && !e->parentWidget()->inherits("QComboBox")
+                                                     && !e->parentWidget()->inherits("QAbstractSpinBox"))
+            e->setReadOnly(view || e->property("readOnlyField").toBool());
+    }
+    MemoNotes->setReadOnly(view);
+    markUnmodified();
+}
+
+bool TFrmRegisterEdit::refuse(const QString& message, QWidget* field)
+{
+    ShowInfo(message);
+    if (field)
+        field->setFocus();
+    return false;
+}
+
+bool TFrmRegisterEdit::saveRecord()
+{
+    if (!canSave() || !checkFields())
+        return false;
+    if (CmbPerson->currentText().trimmed().isEmpty())
+        return refuse(QStringLiteral("请选择经办人!"), CmbPerson);
+    if (CmbDepart->currentText().trimmed().isEmpty())
+        return refuse(QStringLiteral("请选择部门!"), CmbDepart);
+    RegisterSave record;
+    record.key = m_key;
+    record.number = EdtNumber->text();
+    if (!m_spec.dateColumn.isEmpty())
+        record.fields.insert(m_spec.dateColumn, NaiveTime(EdtDanDate->dateTime()));
+    if (!m_spec.personColumn.isEmpty()) {
+        QString person = CmbPerson->selectedCode();
+        if (person.isEmpty())
+            person = DM_data->LoginUserID;
+        record.fields.insert(m_spec.personColumn, person);
+    }
+    if (!m_spec.departColumn.isEmpty())
+        record.fields.insert(m_spec.departColumn, NullableId(CmbDepart->selectedID()));
+    if (!m_spec.notesColumn.isEmpty())
+        record.fields.insert(m_spec.notesColumn, NullableText(MemoNotes->toPlainText()));
+    writeFields(record.fields);
+    record.writeLines = [this](QSqlDatabase db, int key, bool created, QSqlError& error) {
+        return writeLines(db, key, created, error);
+    };
+    const StepOutcome out = RegisterBook(DM_data->db(), m_traits, DM_data->LoginUserID).save(record);
+    if (!out.done()) {
+        ShowInfo(out.status == StepOutcome::Refused ? out.message : QStringLiteral("保存失败,请重新操作!"));
+        return false;
+    }
+    m_key = record.key;
+    EdtNumber->setText(record.number);
+    if (CmbPerson->selectedCode().isEmpty())
+        CmbPerson->setEditText(DM_data->LoginUserName);
+    ShowInfo(QStringLiteral("保存成功!"));
+    return true;
+}
+
+void TFrmRegisterEdit::BtnSavePrintClick()
+{
+    if (!canSave() || !BtnSavePrint->isEnabled())
+        return;
+    const std::optional<PrintOutput> output = ChoosePrintOutput(this, NoPrinterSaveRefusal);
+    if (!output || !saveRecord())
+        return;
+    markUnmodified();
+    const StepOutcome out = RegisterBook(DM_data->db(), m_traits, DM_data->LoginUserID).print(m_key, *output);
+    if (!out.done())
+        ShowMessage(out.message, QStringLiteral("系统提示"), MsgIcon::Warning);
+    if (m_spec.closesAfterSave)
+        accept();
+}

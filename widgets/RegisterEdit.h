@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/RegisterBook.h"
+#include "widgets/MasterEditDialog.h"
+
+#include <QSqlRecord>
+#include <functional>
+
+class QComboBox;
+class QDateTimeEdit;
+class QGridLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class QVBoxLayout;
+class ScopedComboBox;
+
+// What a register's dialog differs in beside its rules.
+struct RegisterEditSpec
+{
+    QString objectName;          // "FrmMadeSafeEdit"
+    QString caption;             // "安全巡检记录"; the mode text follows it
+    bool closesAfterSave = true; // false: the dialog stays open after 保存 and 保存打印
+    int personRole = -1;         // the 经办人 combo's role kind (FillPersonCombo)
+    QString personCaption = QStringLiteral("经办人");
+    // The record's columns of the common fields.
+    QString dateColumn = QStringLiteral("DanDate");
+    QString personColumn = QStringLiteral("JsMan");
+    QString departColumn = QStringLiteral("DepartID");
+    QString notesColumn = QStringLiteral("Notes");
+    std::function<void(QComboBox*)> departmentPicker;
+    std::function<void(QComboBox*)> personPicker;
+};
+
+// The dialog of a register record: the number (read-only), the member's
+// fields, 制单日期 (the server's time), 经办人 (the operator by default), 部门
+// (the operator's department by default), 备注, an optional result grid, and
+// 保存打印 (B + 4), 保存, 关闭.  Modes: 添加 (key 0), 修改, 查看 (nothing
+// saves).  A save checks the member's fields, then "请选择经办人!" and
+// "请选择部门!", and writes the number, the row and the member's lines in
+// one transaction (RegisterBook::save); "保存成功!" closes the dialog or
+// keeps it open, as the member says.  A failed save says
+// "保存失败,请重新操作!" and keeps every value, whichever button was pressed.
+class TFrmRegisterEdit : public MasterEditDialog
+{
+    Q_OBJECT
+public:
+    TFrmRegisterEdit(RegisterTraits traits, RegisterEditSpec spec, QWidget* parent = nullptr);
+
+    // Shows the record (0: a new one) in modify or view mode.
+    void openRecord(int key, bool view);
+    int key() const { return m_key; }
+    const RegisterTraits& traits() const { return m_traits; }
+
+    QLineEdit* EdtNumber;        // 单据编号
+    QDateTimeEdit* EdtDanDate;   // 制单日期
+    ScopedComboBox* CmbPerson;   // 经办人
+    ScopedComboBox* CmbDepart;   // 部门
+    QPlainTextEdit* MemoNotes;   // 备注
+    QPushButton* BtnSavePrint;   // 保存打印
+    QPushButton* BtnSaveRecord;  // 保存 (the base's button the member's close rule uses)
+
+    // An optional date box: "0000-00-00" while entered without a date,
+    // cleared when left without one, today on a double click.
+    QLineEdit* addOptionalDate(const QString& objectName);
+    // The date of such a box as bound text; NULL when it holds none.
+    static QVariant optionalDateValue(const QLineEdit* box);
+    static void showOptionalDate(QLineEdit* box, const QVariant& stored);
+
+public slots:
+    void BtnSavePrintClick();
+
+protected:
+    // Member hooks.
+    // Fills the member's combos and sets its defaults (before a record loads).
+    virtual void prepareFields() {}
+    // Shows the member's fields and lines of the record (key 0: a new one,
+    // `row` empty).
+    virtual void loadRecord(int key, const QSqlRecord& row) { Q_UNUSED(key); Q_UNUSED(row); }
+    // The member's checks in order: shows the message, focuses the field and
+    // returns false at the first one missing.
+    virtual bool checkFields() { return true; }
+    // The member's columns and values.
+    virtual void writeFields(QVariantMap& fields) const { Q_UNUSED(fields); }
+    // Writes the member's result lines inside the save.
+    virtual bool writeLines(QSqlDatabase db, int key, bool created, QSqlError& error)
+    {
+        Q_UNUSED(db); Q_UNUSED(key); Q_UNUSED(created); Q_UNUSED(error);
+        return true;
+    }
+
+    // The member's fields go into this grid (two label and field pairs per
+    // row), above 经办人, 部门 and 备注.
+    QGridLayout* header() const { return m_header; }
+    // Adds the member's field with its label at the next free place.
+    void addField(const QString& label, QWidget* field, int span = 1);
+    // Puts the member's result grid under the header.
+    void setResultGrid(QWidget* grid);
+    // Refuses with the message and focuses the field; false.
+    static bool refuse(const QString& message, QWidget* field);
+
+    bool saveRecord() override;
+    void showListRow(int) override {}
+    bool mayModify() const override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void placeCommonFields();
+
+    RegisterTraits m_traits;
+    RegisterEditSpec m_spec;
+    QGridLayout* m_header;
+    QVBoxLayout* m_main;
+    QList<QLineEdit*> m_dates;
+    int m_key = 0;
+    int m_nextCell = 0;
+    bool m_prepared = false;
+};

@@ -1,0 +1,199 @@
+#include "widgets/RegisterList.h"
+
+#include "core/DataModule.h"
+#include "core/DocumentPrint.h"
+#include "core/Messages.h"
+#include "core/Rights.h"
+#include "widgets/DataGrid.h"
+#include "widgets/ListToolbar.h"
+#include "widgets/PrintOutputChoice.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QCheckBox>
+#include <QToolButton>
+
+namespace {
+QueryListConfig registerListConfig(const RegisterSpec& s)
+{
+    QueryListConfig c;
+    c.objectName = s.objectName;
+    c.caption = s.traits.caption;
+    c.filters << FilterControl::dateRange({QStringLiteral("CBZhidan"), QStringLiteral("CBDate"),
+                                           QStringLiteral("InOutDate1"), QStringLiteral("InOutDate2")},
+                                          QStringLiteral("制单日期"), s.dateKinds, s.defaultDateKind);
+    c.filters << s.filters;
+    if (s.stateFilter)
+        c.filters << FilterControl::choice(QStringLiteral("CMBState"), QStringLiteral("单据状态"),
+                                           {QStringLiteral("未打印"), QStringLiteral("已打印"), QStringLiteral("未审核"),
+                                            QStringLiteral("未审核已打印"), QStringLiteral("已审核")},
+                                           s.traits.stateFragments(QStringLiteral("a")));
+    c.filters << FilterControl::master(QStringLiteral("CMBDepartID"), QStringLiteral("部门"), QStringLiteral("a.DepartID"),
+                                       sckDepartments, {}, s.departmentPicker);
+    c.filters << FilterControl::person(QStringLiteral("CMBPerson"), QStringLiteral("CBPerson"), s.personKinds, 0,
+                                       s.personPicker);
+    c.panelHeight = s.panelHeight;
+    c.columns = s.columns;
+    c.layoutKey = s.layoutKey();
+    c.exportTitle = s.traits.caption + QStringLiteral("表");
+    return c;
+}
+} // namespace
+
+QList<FilterOption> RegisterSpec::RegisterPersonKinds()
+{
+    return {{QStringLiteral("经办人"), QStringLiteral("a.JsMan")},
+            {QStringLiteral("制单员"), QStringLiteral("a.InputMan")},
+            {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")},
+            {QStringLiteral("审核员"), QStringLiteral("a.CheckMan")}};
+}
+
+TFrmRegisterList::TFrmRegisterList(RegisterSpec spec, QWidget* parent)
+    : TFrmQueryList(registerListConfig(spec), parent), m_spec(std::move(spec))
+{
+    auto add = [this](const char* name, const char* caption, void (TFrmRegisterList::*slot)()) {
+        QToolButton* b = Toolbar->addButton(QLatin1String(name), QString::fromUtf8(caption));
+        b->setEnabled(false);
+        connect(b, &QToolButton::clicked, this, slot);
+        return b;
+    };
+    BtnAdd = add("BtnAdd", "新增", &TFrmRegisterList::BtnAddClick);
+    BtnModify = add("BtnModify", "修改", &TFrmRegisterList::BtnModifyClick);
+    BtnDelete = add("BtnDelete", "删除", &TFrmRegisterList::BtnDeleteClick);
+    BtnPrint = add("BtnPrint", "打印", &TFrmRegisterList::BtnPrintClick);
+    BtnCheck = add("BtnCheck", "审核", &TFrmRegisterList::BtnCheckClick);
+    QList<QToolButton*> shown{BtnAdd, BtnModify, BtnDelete};
+    if (m_spec.traits.prints())
+        shown << BtnPrint;
+    if (m_spec.traits.approves())
+        shown << BtnCheck;
+    shown << Toolbar->BtnColumns << Toolbar->BtnSearch << BtnQuery << Toolbar->BtnExport << BtnClose
+          << Toolbar->BtnExit;
+    Toolbar->setButtons(shown);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TFrmRegisterList::GridDoubleClick);
+}
+
+void TFrmRegisterList::showEvent(QShowEvent* event)
+{
+    TFrmQueryList::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    const RegisterTraits& t = m_spec.traits;
+    m_add = HasRight(t.addRight());
+    m_modify = HasRight(t.modifyRight());
+    m_delete = HasRight(t.deleteRight());
+    m_print = HasRight(t.printRight());
+    m_approve = HasRight(t.approveRight());
+    BtnAdd->setEnabled(m_add);
+    if (auto* box = qobject_cast<QCheckBox*>(Panel->control(QStringLiteral("CBZhidan"))))
+        box->setChecked(true);
+    prepareFilters();
+    updateRowButtons();
+}
+
+SqlCondition TFrmRegisterList::statement() const
+{
+    FilterBuilder filters;
+    filters.departScope(QStringLiteral("a"));
+    Panel->appendConditions(filters);
+    appendMemberConditions(filters);
+    return filters.appended(m_spec.listSelect, m_spec.orderBy);
+}
+
+int TFrmRegisterList::currentKey() const
+{
+    return current(m_spec.traits.keyColumn).toInt();
+}
+
+bool TFrmRegisterList::rowApproved() const
+{
+    return !current(QStringLiteral("CheckDate")).isNull();
+}
+
+bool TFrmRegisterList::rowPrinted() const
+{
+    return !current(QStringLiteral("PrintDate")).isNull();
+}
+
+void TFrmRegisterList::updateRowButtons()
+{
+    const bool row = currentKey() > 0;
+    BtnPrint->setEnabled(m_print && row);
+    BtnModify->setEnabled(m_modify && row && !rowApproved());
+    BtnDelete->setEnabled(m_delete && row && !rowApproved());
+    BtnCheck->setEnabled(m_approve && row && !rowApproved() && rowPrinted());
+    Toolbar->setExportEnabled(DBGrid1->recordCount() > 0);
+}
+
+RegisterBook TFrmRegisterList::book() const
+{
+    return RegisterBook(DM_data->db(), m_spec.traits, DM_data->LoginUserID);
+}
+
+void TFrmRegisterList::openEditor(int key, bool view, bool requery)
+{
+    if (m_spec.openEditor)
+        m_spec.openEditor(key, view);
+    if (requery)
+        QueryClick();
+}
+
+void TFrmRegisterList::BtnAddClick()
+{
+    if (m_add)
+        openEditor(0, false, true);
+}
+
+void TFrmRegisterList::BtnModifyClick()
+{
+    updateRowButtons();
+    if (BtnModify->isEnabled())
+        openEditor(currentKey(), false, true);
+}
+
+void TFrmRegisterList::GridDoubleClick()
+{
+    if (m_spec.viewOnDoubleClick && currentKey() > 0)
+        openEditor(currentKey(), true, false);
+}
+
+void TFrmRegisterList::BtnDeleteClick()
+{
+    updateRowButtons();
+    if (!BtnDelete->isEnabled() || AskYesNo(QStringLiteral("是否确定删除该单据？")) != IDYES)
+        return;
+    const StepOutcome out = book().remove(currentKey());
+    if (!out.done())
+        ShowMessage(out.message, QStringLiteral("系统提示"), MsgIcon::Warning);
+    QueryClick();
+}
+
+void TFrmRegisterList::BtnPrintClick()
+{
+    updateRowButtons();
+    if (!BtnPrint->isEnabled())
+        return;
+    const std::optional<PrintOutput> output = ChoosePrintOutput(this, NoPrinterRefusal);
+    if (!output)
+        return;
+    const StepOutcome out = book().print(currentKey(), *output);
+    if (!out.done())
+        ShowMessage(out.message, QStringLiteral("系统提示"), MsgIcon::Warning);
+    QueryClick();
+}
+
+void TFrmRegisterList::BtnCheckClick()
+{
+    updateRowButtons();
+    if (!BtnCheck->isEnabled())
+        return;
+    const StepOutcome out = book().approve(currentKey());
+    if (out.status == StepOutcome::Refused) {
+        ShowMessage(out.message, QStringLiteral("系统提示"), MsgIcon::Warning);
+        return;
+    }
+    ShowMessage(out.done() ? QStringLiteral("审核成功!") : out.message, QStringLiteral("系统提示"),
+                out.done() ? MsgIcon::Information : MsgIcon::Error);
+    if (out.done())
+        QueryClick();
+}

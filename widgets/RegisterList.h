@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/RegisterBook.h"
+#include "widgets/QueryListForm.h"
+
+#include <functional>
+
+class QComboBox;
+class QToolButton;
+
+// What a register's list differs in: its rules (`traits`), its statement,
+// filters, columns and layout.  A member states only these; hooks are the
+// virtual functions of TFrmRegisterList and TFrmRegisterEdit.
+struct RegisterSpec
+{
+    RegisterTraits traits;
+    QString objectName;        // "FrmMadeSafe"
+    QString name;              // layout key "DBGrid1_" + name
+    // The list's SELECT, ending inside its WHERE ("… where a.DanjuType = 0"),
+    // the table under alias a.
+    QString listSelect;
+    QString orderBy = QStringLiteral(" order by a.DanDate desc");
+    QList<FilterOption> dateKinds;   // the 制单日期 combo, in order
+    int defaultDateKind = 0;
+    // The member's filters, between the dates and the state.
+    QList<FilterControl> filters;
+    // The 单据状态 combo; false: the member gives its own state filter.
+    bool stateFilter = true;
+    QList<FilterOption> personKinds = RegisterPersonKinds();
+    QList<GridColumn> columns;
+    int panelHeight = 130;
+    // A double click opens the record read-only.
+    bool viewOnDoubleClick = true;
+    // The dialog: key 0 adds; view shows read-only.
+    std::function<void(int key, bool view)> openEditor;
+    // The pickers beside the department and person combos (subsystem ones).
+    std::function<void(QComboBox*)> departmentPicker;
+    std::function<void(QComboBox*)> personPicker;
+
+    QString layoutKey() const { return QStringLiteral("DBGrid1_") + name; }
+    // "经办人", "制单员", "打印员", "审核员" on JsMan, InputMan, PrintMan, CheckMan.
+    static QList<FilterOption> RegisterPersonKinds();
+};
+
+// The list of a register: "新增", "修改", "删除" | "打印", "审核" | "列设置",
+// "搜索", "查询", "导出", "关闭", "退出" over the filter panel (制单日期 with
+// its kinds, the member's filters, 单据状态, 部门, a person by kind) and the
+// grid, empty until "查询".  After every move: 打印 with rows and B + 4;
+// 修改 and 删除 on an unapproved row with B + 2 and B + 3; 审核 on a printed,
+// unapproved row with B + 5.  Each step runs through RegisterBook and
+// queries again.
+class TFrmRegisterList : public TFrmQueryList
+{
+    Q_OBJECT
+public:
+    explicit TFrmRegisterList(RegisterSpec spec, QWidget* parent = nullptr);
+
+    const RegisterSpec& spec() const { return m_spec; }
+    SqlCondition statement() const override;
+
+    QToolButton* BtnAdd;
+    QToolButton* BtnModify;
+    QToolButton* BtnDelete;
+    QToolButton* BtnPrint;
+    QToolButton* BtnCheck;
+
+    // The current row's key; 0 when none.
+    int currentKey() const;
+    // Tests stand in for the dialog.
+    void setEditor(std::function<void(int key, bool view)> editor) { m_spec.openEditor = std::move(editor); }
+
+public slots:
+    void BtnAddClick();
+    void BtnModifyClick();
+    void BtnDeleteClick();
+    void BtnPrintClick();
+    void BtnCheckClick();
+    void GridDoubleClick();
+    void updateRowButtons() override;
+
+protected:
+    // Member hooks: its combos filled at first show, and conditions of its
+    // own controls (those no FilterControl expresses), after its filters.
+    virtual void prepareFilters() {}
+    virtual void appendMemberConditions(FilterBuilder& filters) const { Q_UNUSED(filters); }
+    QString sumsText() const override { return {}; }
+    void showEvent(QShowEvent* event) override;
+
+private:
+    RegisterBook book() const;
+    bool rowApproved() const;
+    bool rowPrinted() const;
+    void openEditor(int key, bool view, bool requery);
+
+    RegisterSpec m_spec;
+    bool m_shownOnce = false;
+    bool m_add = false, m_modify = false, m_delete = false, m_print = false, m_approve = false;
+};
