@@ -5,6 +5,7 @@
 #include "production/MaterialMovementForms.h"
 #include "production/ReceiptForms.h"
 #include "production/StepForms.h"
+#include "production/GroupedOrderReports.h"
 #include "production/StepProgressForm.h"
 #include "production/WorkDispatchForm.h"
 #include "production/UntMadePlane.h"
@@ -102,4 +103,6 @@ void RegisterProductionTargets()
     Openers::registerRoutine(QStringLiteral("ShowSafetyInspection"), [](const QStringList& a) {
         ShowSafetyInspection(a.value(0).toInt(), a.value(1).toInt());
     });
+    Openers::registerDocked<TFrmMadeManGsSum>("TFrmMadeManGsSum");
+    Openers::registerDocked<TFrmMadeStuffSum>("TFrmMadeStuffSum");
 }
