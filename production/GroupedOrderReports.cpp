@@ -1,8 +1,10 @@
 #include "production/GroupedOrderReports.h"
 
+#include "core/DataModule.h"
 #include "widgets/DataGrid.h"
 
 #include <QLabel>
+#include <array>
 
 namespace {
 
@@ -15,52 +17,56 @@ const QString Text = QStringLiteral("text");
 const QString Int = QStringLiteral("integer");
 const QString Number = QStringLiteral("numeric");
 
-QString dayText(const QString& column)
+} // namespace
+
+const QString OrderGroupNames = QStringLiteral(", cl.ClientName, d.DepartName, sm.C_name as SellManName, m.MuluName");
+const QString OrderGroupNameJoins = QStringLiteral(" left join ClientInfo cl on cl.ClientID = g.LClientID "
+                                                   "left join Department d on d.DepartID = g.LDepartID "
+                                                   "left join DepartPeson sm on sm.C_code = g.LSellMan "
+                                                   "left join GoodsMulu m on m.MuluID = g.LMuluID");
+
+QString ReportDay(const QString& column)
 {
     return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(column);
 }
 
-} // namespace
-
-QList<GroupColumn> ReportGroupColumns(const GroupedReportSpec& spec, int orderFrom)
+QList<GroupColumn> ProductGroups()
 {
-    QList<GroupColumn> columns{{QStringLiteral("InOutDate"), dayText(QStringLiteral("a.InOutDate")), Text, orderFrom},
-                               {QStringLiteral("SuccEndDate"), dayText(QStringLiteral("a.SuccEndDate")), Text, orderFrom},
-                               {QStringLiteral("InOutNo"), QStringLiteral("a.InOutNo"), Text, orderFrom},
-                               {QStringLiteral("LClientID"), QStringLiteral("a.ClientID"), Int, orderFrom},
-                               {QStringLiteral("LDepartID"), QStringLiteral("a.DepartID"), Int, orderFrom},
-                               {QStringLiteral("LSellMan"), QStringLiteral("a.SellMan"), Text, orderFrom},
-                               {QStringLiteral("LMuluID"), QStringLiteral("c.MuluID"), Int},
-                               {QStringLiteral("LSelfCode"), QStringLiteral("c.SelfCode"), Text},
-                               {QStringLiteral("LGoodsName"), QStringLiteral("c.GoodsName"), Text},
-                               {QStringLiteral("LModel"), QStringLiteral("c.Model"), Text},
-                               {QStringLiteral("LStyle"), QStringLiteral("c.Style"), Text},
-                               {QStringLiteral("LUnit"), QStringLiteral("c.Unit"), Text},
-                               {QStringLiteral("SumAmount"), QStringLiteral("a.MadeNumber"), Number, orderFrom},
-                               {QStringLiteral("SumMoneyes"), QStringLiteral("a.DJMoneys"), Number, orderFrom}};
-    return columns + spec.ownGroups;
+    return {{QStringLiteral("LMuluID"), QStringLiteral("c.MuluID"), Int},
+            {QStringLiteral("LSelfCode"), QStringLiteral("c.SelfCode"), Text},
+            {QStringLiteral("LGoodsName"), QStringLiteral("c.GoodsName"), Text},
+            {QStringLiteral("LModel"), QStringLiteral("c.Model"), Text},
+            {QStringLiteral("LStyle"), QStringLiteral("c.Style"), Text},
+            {QStringLiteral("LUnit"), QStringLiteral("c.Unit"), Text}};
 }
 
-SqlCondition GroupedOrderStatement(const GroupedReportSpec& spec, int orderFrom, int kind, const MadeOrderFilter& filter)
+QList<GroupColumn> OrderAndProductGroups()
 {
-    const QList<GroupColumn> groups = ReportGroupColumns(spec, orderFrom);
+    return QList<GroupColumn>{{QStringLiteral("InOutDate"), ReportDay(QStringLiteral("a.InOutDate")), Text, 1},
+                              {QStringLiteral("SuccEndDate"), ReportDay(QStringLiteral("a.SuccEndDate")), Text, 1},
+                              {QStringLiteral("InOutNo"), QStringLiteral("a.InOutNo"), Text, 1},
+                              {QStringLiteral("LClientID"), QStringLiteral("a.ClientID"), Int, 1},
+                              {QStringLiteral("LDepartID"), QStringLiteral("a.DepartID"), Int, 1},
+                              {QStringLiteral("LSellMan"), QStringLiteral("a.SellMan"), Text, 1}}
+           + ProductGroups()
+           + QList<GroupColumn>{{QStringLiteral("SumAmount"), QStringLiteral("a.MadeNumber"), Number, 1},
+                                {QStringLiteral("SumMoneyes"), QStringLiteral("a.DJMoneys"), Number, 1}};
+}
+
+SqlCondition GroupedOrderStatement(const GroupedReportSpec& spec, int kind, const MadeOrderFilter& filter)
+{
     QStringList selected, positions, order;
-    for (int i = 0; i < groups.size(); ++i) {
-        selected << nullOr(groups.at(i), kind) + QStringLiteral(" as ") + groups.at(i).alias;
+    for (int i = 0; i < spec.groups.size(); ++i) {
+        selected << nullOr(spec.groups.at(i), kind) + QStringLiteral(" as ") + spec.groups.at(i).alias;
         positions << QString::number(i + 1);
-        order << QStringLiteral("g.") + groups.at(i).alias + QStringLiteral(" nulls first");
+        order << QStringLiteral("g.") + spec.groups.at(i).alias + QStringLiteral(" nulls first");
     }
     for (const auto& [alias, aggregate] : spec.sums)
         selected << aggregate + QStringLiteral(" as ") + alias;
     SqlCondition s = BuildMadeOrderFilter(filter);
-    s.sql = QStringLiteral("select g.*, cl.ClientName, d.DepartName, sm.C_name as SellManName, m.MuluName%1 from ("
-                           "select %2 from MadeInfoMaster a join GoodsInfoList c on c.GoodsCode = a.MadeGoodscode%3 "
-                           "where 1 = 1 %4 group by %5) g "
-                           "left join ClientInfo cl on cl.ClientID = g.LClientID "
-                           "left join Department d on d.DepartID = g.LDepartID "
-                           "left join DepartPeson sm on sm.C_code = g.LSellMan "
-                           "left join GoodsMulu m on m.MuluID = g.LMuluID%6 "
-                           "order by %7")
+    s.sql = QStringLiteral("select g.*%1 from (select %2 from MadeInfoMaster a "
+                           "join GoodsInfoList c on c.GoodsCode = a.MadeGoodscode%3 "
+                           "where 1 = 1 %4 group by %5) g%6 order by %7")
                 .arg(spec.names, selected.join(QStringLiteral(", ")), spec.source, s.sql,
                      positions.join(QStringLiteral(", ")), spec.nameJoins, order.join(QStringLiteral(", ")));
     return s;
@@ -96,12 +102,13 @@ const GroupedReportSpec& HoursSpec()
 {
     static const GroupedReportSpec spec{
         QStringLiteral(" join MadeManListGs x on x.ScRecNum = a.ScRecNum and x.TypeFlag = 0"),
-        {{QStringLiteral("GsDate"), dayText(QStringLiteral("x.BeginDate")), Text, 2, 2},
-         {QStringLiteral("GsSellMan"), QStringLiteral("x.SellMan"), Text, 1}},
+        OrderAndProductGroups()
+            + QList<GroupColumn>{{QStringLiteral("GsDate"), ReportDay(QStringLiteral("x.BeginDate")), Text, 2, 2},
+                                 {QStringLiteral("GsSellMan"), QStringLiteral("x.SellMan"), Text, 1}},
         {{QStringLiteral("SumDan"), QStringLiteral("count(*)")},
          {QStringLiteral("WorkMoneys"), QStringLiteral("sum(x.WorkMoneys)")}},
-        QStringLiteral(", gs.C_name as GsSellManName"),
-        QStringLiteral(" left join DepartPeson gs on gs.C_code = g.GsSellMan")};
+        OrderGroupNames + QStringLiteral(", gs.C_name as GsSellManName"),
+        OrderGroupNameJoins + QStringLiteral(" left join DepartPeson gs on gs.C_code = g.GsSellMan")};
     return spec;
 }
 
@@ -145,7 +152,7 @@ TFrmMadeManGsSum::TFrmMadeManGsSum(QWidget* parent)
 
 SqlCondition TFrmMadeManGsSum::statementOf(const MadeOrderFilter& filter, int kind)
 {
-    return GroupedOrderStatement(HoursSpec(), 1, kind, filter);
+    return GroupedOrderStatement(HoursSpec(), kind, filter);
 }
 
 SqlCondition TFrmMadeManGsSum::statement() const
@@ -169,6 +176,143 @@ QString TFrmMadeManGsSum::sumsText() const
         .arg(money(fieldSum(QStringLiteral("WorkMoneys"))));
 }
 
+// ---- cost ------------------------------------------------------------------
+
+namespace {
+
+// The order's people: the grouped alias, the column, the name's alias.
+const QList<std::array<const char*, 3>>& CostPeople()
+{
+    static const QList<std::array<const char*, 3>> people{
+        {"LSellMan", "a.SellMan", "SellManName"},       {"LZDMan", "a.InputMan", "ZDManName"},
+        {"LPrintMan", "a.PrintMan", "PrintManName"},    {"LCheckMan", "a.CheckMan", "CheckManName"},
+        {"LSafeMan", "a.SafeMan", "SafeManName"},       {"LMassMan", "a.MassMan", "MassManName"},
+        {"LSuccEndMan", "a.SuccEndMan", "SuccEndManName"}, {"LCBHSMan", "a.CBHSMan", "CBHSManName"}};
+    return people;
+}
+
+const GroupedReportSpec& CostSpec()
+{
+    static const GroupedReportSpec spec = [] {
+        GroupedReportSpec s;
+        s.groups = {{QStringLiteral("mc"), QStringLiteral("0"), Int},
+                    {QStringLiteral("InOutDate"), ReportDay(QStringLiteral("a.InOutDate")), Text, 1},
+                    {QStringLiteral("SuccEndDate"), ReportDay(QStringLiteral("a.SuccEndDate")), Text, 1},
+                    {QStringLiteral("CBHSDate"), ReportDay(QStringLiteral("a.CBHSDate")), Text, 1},
+                    {QStringLiteral("InOutNo"), QStringLiteral("a.InOutNo"), Text, 1},
+                    {QStringLiteral("LClientID"), QStringLiteral("a.ClientID"), Int, 1},
+                    {QStringLiteral("LStoreID"), QStringLiteral("a.StoreID"), Int, 1},
+                    {QStringLiteral("LDepartID"), QStringLiteral("a.DepartID"), Int, 1}};
+        s.names = QStringLiteral(", cl.ClientName, st.TypeName as StoreName, d.DepartName, m.MuluName");
+        s.nameJoins = QStringLiteral(" left join ClientInfo cl on cl.ClientID = g.LClientID "
+                                     "left join YansecimaKf st on st.StoreID = g.LStoreID "
+                                     "left join Department d on d.DepartID = g.LDepartID "
+                                     "left join GoodsMulu m on m.MuluID = g.LMuluID");
+        for (const auto& [alias, column, name] : CostPeople()) {
+            s.groups << GroupColumn{QString::fromLatin1(alias), QString::fromLatin1(column), Text, 1};
+            s.names += QStringLiteral(", p%1.C_name as %2").arg(QString::fromLatin1(alias), QString::fromLatin1(name));
+            s.nameJoins += QStringLiteral(" left join DepartPeson p%1 on p%1.C_code = g.%1").arg(QString::fromLatin1(alias));
+        }
+        s.groups << GroupColumn{QStringLiteral("LDesignCode"), QStringLiteral("a.DesignCode"), Text, 1}
+                 << GroupColumn{QStringLiteral("LMadeBaoCode"), QStringLiteral("a.MadeBaoCode"), Text, 1};
+        s.groups += ProductGroups();
+        s.sums = {{QStringLiteral("SumDan"), QStringLiteral("count(*)")},
+                  {QStringLiteral("SumAmount"), QStringLiteral("sum(a.MadeNumber)")},
+                  {QStringLiteral("SuccNumber"), QStringLiteral("sum(a.SuccNumber)")},
+                  {QStringLiteral("BanCengNumber"), QStringLiteral("sum(a.BanCengNumber)")},
+                  {QStringLiteral("SHLV"), QStringLiteral("sum(a.SHLV)")},
+                  {QStringLiteral("SumMoneyes"), QStringLiteral("sum(a.DJMoneys)")}};
+        for (const char* part : {"CBMoneys", "CLCB", "GSCB", "YSCB", "OTCB", "OTCB2", "OTCB3"})
+            s.sums.append({QString::fromLatin1(part), QStringLiteral("sum(a.%1)").arg(QString::fromLatin1(part))});
+        // the book figures: used material at its recorded price; dispatched hours (never wages)
+        s.sums.append({QStringLiteral("CLCB2"),
+                       QStringLiteral("sum((select sum(coalesce(x.Amount, 0) * coalesce(x.SalePrice, 0)) "
+                                      "from MadeChangeStuff x where x.ScRecNum = a.ScRecNum and x.ChangeFlag = 2))")});
+        s.sums.append({QStringLiteral("GSCB2"),
+                       QStringLiteral("sum((select sum(x.WorkMoneys) from MadeManListGs x "
+                                      "where x.ScRecNum = a.ScRecNum and x.TypeFlag = 0))")});
+        return s;
+    }();
+    return spec;
+}
+
+QueryListConfig CostConfig()
+{
+    QueryListConfig c = TFrmProductionReport::configOf(QStringLiteral("FrmMadeCBMoneys"), QStringLiteral("生产成本分析"));
+    c.exportTitle = QStringLiteral("生产成本分析");
+    const auto column = [](const char* field, const char* title, int width) {
+        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width};
+    };
+    c.columns = {column("InOutDate", "生产日期", 80),        column("InOutNo", "单号", 100),
+                 column("SuccEndDate", "完成日期", 80),      column("CBHSDate", "成本核算日期", 90),
+                 column("ClientName", "门店|委托单位", 100), column("StoreName", "库房", 80),
+                 column("DepartName", "部门", 80),           column("SellManName", "负责人", 70),
+                 column("ZDManName", "制单人", 70),          column("CheckManName", "审核人", 70),
+                 column("SafeManName", "安全员", 70),        column("MassManName", "质量员", 70),
+                 column("SuccEndManName", "完工人员", 70),   column("CBHSManName", "成本核算员", 80),
+                 column("LDesignCode", "设计单号", 90),      column("LMadeBaoCode", "报价单号", 90),
+                 column("MuluName", "商品类别", 80),         column("LSelfCode", "商品编号", 90),
+                 column("LGoodsName", "商品名称", 120),      column("LModel", "型号", 70),
+                 column("LStyle", "规格", 70),               column("LUnit", "单位", 40),
+                 column("SumDan", "笔数", 50),               column("SumAmount", "总数量", 70),
+                 column("SuccNumber", "已入数量", 70),       column("BanCengNumber", "半成品数", 70),
+                 column("SHLV", "损坏数量", 70),             column("SumMoneyes", "总金额", 80),
+                 column("CBMoneys", "总成本", 80),           column("CLCB", "材料成本", 80),
+                 column("GSCB", "人工成本", 80),             column("YSCB", "运输成本", 80),
+                 column("OTCB", "损耗成本", 80),             column("OTCB2", "其他成本", 80),
+                 column("OTCB3", "其他成本2", 80),           column("CLCB2", "账面材料", 80),
+                 column("GSCB2", "账面工时", 80)};
+    return c;
+}
+
+} // namespace
+
+const QStringList& TFrmMadeCBMoneys::CostFields()
+{
+    static const QStringList fields{QStringLiteral("CBMoneys"), QStringLiteral("CLCB"),  QStringLiteral("GSCB"),
+                                    QStringLiteral("YSCB"),     QStringLiteral("OTCB"),  QStringLiteral("OTCB2"),
+                                    QStringLiteral("OTCB3"),    QStringLiteral("CLCB2")};
+    return fields;
+}
+
+TFrmMadeCBMoneys::TFrmMadeCBMoneys(QWidget* parent)
+    : TFrmGroupedOrderReport(CostConfig(), {QStringLiteral("汇总表"), QStringLiteral("明细表")}, 0, 0, 3, parent)
+{
+    DBGrid1->setWithheldFields(DM_data && DM_data->RightCostPrice ? QStringList() : CostFields());
+    kindChanged();
+}
+
+SqlCondition TFrmMadeCBMoneys::statementOf(const MadeOrderFilter& filter, int kind)
+{
+    return GroupedOrderStatement(CostSpec(), kind, filter);
+}
+
+SqlCondition TFrmMadeCBMoneys::statement() const
+{
+    return statementOf(panelFilter(), kind());
+}
+
+bool TFrmMadeCBMoneys::shows(const QString& field, int kind) const
+{
+    // the first sixteen columns are the order's own
+    const QList<GridColumn> columns = DBGrid1->designedColumns();
+    for (int i = 0; i < 16 && i < columns.size(); ++i)
+        if (columns.at(i).field == field)
+            return kind >= 1;
+    return true;
+}
+
+QString TFrmMadeCBMoneys::sumsText() const
+{
+    QString text = QStringLiteral("数量：%1  笔数：%2  金额：%3")
+                       .arg(money(fieldSum(QStringLiteral("SumAmount"))))
+                       .arg(fieldSum(QStringLiteral("SumDan")).units() / Decimal4::Scale)
+                       .arg(money(fieldSum(QStringLiteral("SumMoneyes"))));
+    if (DM_data && DM_data->RightCostPrice)
+        text += QStringLiteral("  成本：") + money(fieldSum(QStringLiteral("CBMoneys")));
+    return text;
+}
+
 // ---- materials -------------------------------------------------------------
 
 namespace {
@@ -182,14 +326,14 @@ const GroupedReportSpec& MaterialSpec()
 {
     static const GroupedReportSpec spec{
         QStringLiteral(" join MadeChangeStuff x on x.ScRecNum = a.ScRecNum"),
-        {{QStringLiteral("LlGoodsCode"), QStringLiteral("x.GoodsCode"), Int, 0}},
+        OrderAndProductGroups() + QList<GroupColumn>{{QStringLiteral("LlGoodsCode"), QStringLiteral("x.GoodsCode"), Int, 0}},
         {{QStringLiteral("SumDan"), QStringLiteral("count(*)")},
          {QStringLiteral("BLAmount"), moved(0)},
          {QStringLiteral("LLAmount"), moved(1)},
          {QStringLiteral("YLAmount"), moved(2)},
          {QStringLiteral("TLAmount"), moved(3)}},
-        QStringLiteral(", concat(y.GoodsName, y.Model, y.Style) as LLGoodsName, y.Unit as LLUnit"),
-        QStringLiteral(" left join GoodsInfoList y on y.GoodsCode = g.LlGoodsCode")};
+        OrderGroupNames + QStringLiteral(", concat(y.GoodsName, y.Model, y.Style) as LLGoodsName, y.Unit as LLUnit"),
+        OrderGroupNameJoins + QStringLiteral(" left join GoodsInfoList y on y.GoodsCode = g.LlGoodsCode")};
     return spec;
 }
 
@@ -231,7 +375,7 @@ TFrmMadeStuffSum::TFrmMadeStuffSum(QWidget* parent)
 
 SqlCondition TFrmMadeStuffSum::statementOf(const MadeOrderFilter& filter, int kind)
 {
-    return GroupedOrderStatement(MaterialSpec(), 1, kind, filter);
+    return GroupedOrderStatement(MaterialSpec(), kind, filter);
 }
 
 SqlCondition TFrmMadeStuffSum::statement() const

@@ -19,27 +19,33 @@ struct GroupColumn
 };
 
 // What a grouped production report states: the source rows joined to each
-// order, its own group columns after the order's and the product's, its
-// sums and the names the outer query looks up.
+// order (none: a row per order), its group columns in their sort order, its
+// sums and the names the outer query looks up over the groups g.
 struct GroupedReportSpec
 {
     QString source;                 // " join MadeChangeStuff x on x.ScRecNum = a.ScRecNum"
-    QList<GroupColumn> ownGroups;
+    QList<GroupColumn> groups;
     QList<QPair<QString, QString>> sums;  // alias, aggregate
     QString names;                  // ", y.Unit as LLUnit" …
     QString nameJoins;              // " left join GoodsInfoList y on y.GoodsCode = g.LlGoodsCode" …
 };
 
-// The order's columns (dates as "yyyy-mm-dd" text, number, partner,
-// department, person, quantity, amount; from kind `orderFrom`) and the
-// product's (every kind), then the spec's own.
-QList<GroupColumn> ReportGroupColumns(const GroupedReportSpec& spec, int orderFrom);
+// The order's date as "yyyy-mm-dd" text.
+QString ReportDay(const QString& column);
+// The product's columns (every kind).
+QList<GroupColumn> ProductGroups();
+// The order's columns (dates, number, partner, department, person, from
+// kind 1) with the product's and the order's quantity and amount (from 1):
+// the work-hour and material statistics' groups before their own.
+QList<GroupColumn> OrderAndProductGroups();
+// Their names: partner, department, person and catalog node.
+extern const QString OrderGroupNames;
+extern const QString OrderGroupNameJoins;
 
 // One statement: a row per group of the report kind over the source rows of
 // the filtered orders (the filter acts on the order and its product), the
 // groups ascending with NULLs first, names by keyed joins.
-SqlCondition GroupedOrderStatement(const GroupedReportSpec& spec, int orderFrom, int kind,
-                                   const MadeOrderFilter& filter);
+SqlCondition GroupedOrderStatement(const GroupedReportSpec& spec, int kind, const MadeOrderFilter& filter);
 
 // A production report of a kind chosen in "报表类型 → " (its change shows the
 // kind's columns and empties the result); export title caption + kind.
@@ -71,6 +77,25 @@ public:
     explicit TFrmMadeManGsSum(QWidget* parent = nullptr);
     static SqlCondition statementOf(const MadeOrderFilter& filter, int kind);
     SqlCondition statement() const override;
+
+protected:
+    bool shows(const QString& field, int kind) const override;
+    QString sumsText() const override;
+};
+
+// "生产成本分析": the orders' quantities, amount, cost and its six parts and
+// the book figures 账面材料 (used material at its recorded price) and 账面工时
+// (dispatched hours) per product (汇总表) or per order (明细表); the cost
+// columns and pane only with the cost right.
+class TFrmMadeCBMoneys : public TFrmGroupedOrderReport
+{
+    Q_OBJECT
+public:
+    explicit TFrmMadeCBMoneys(QWidget* parent = nullptr);
+    static SqlCondition statementOf(const MadeOrderFilter& filter, int kind);
+    SqlCondition statement() const override;
+    // The cost columns, withheld without the cost right.
+    static const QStringList& CostFields();
 
 protected:
     bool shows(const QString& field, int kind) const override;

@@ -105,4 +105,5 @@ void RegisterProductionTargets()
     });
     Openers::registerDocked<TFrmMadeManGsSum>("TFrmMadeManGsSum");
     Openers::registerDocked<TFrmMadeStuffSum>("TFrmMadeStuffSum");
+    Openers::registerDocked<TFrmMadeCBMoneys>("TFrmMadeCBMoneys");
 }

@@ -1,4 +1,4 @@
-// The work-hour and material statistics over the real database: the groups
+// The work-hour, material and cost statistics over the real database: the groups
 // of each report kind, counts of source rows, NULL hours, returns kept
 // positive, the order's own figures repeated in the detail, the product
 // filter never selecting by the material, typed text with quotes and
@@ -99,6 +99,10 @@ private slots:
                               "values (?, ?, 3, '成品', 1, 1), (?, ?, 3, '成品', 2, 1), (?, ?, 3, '成品', 3, 1), "
                               "(?, ?, 3, '成品', 1, 3), (?, ?, 3, '成品', 5, 0)",
                               {sc1, line1, sc1, line1, sc1, line1, sc1, line1, sc2, line2}));
+        // used material: one at a price, one without
+        QVERIFY(session->exec("insert into MadeChangeStuff (ScRecNum, RecNum, GoodsCode, GoodsState, Amount, SalePrice, "
+                              "ChangeFlag) values (?, ?, 3, '成品', 2, 1.5, 2), (?, ?, 3, '成品', 1, null, 2)",
+                              {sc1, line1, sc1, line1}));
         RegisterShellTargets();
         RegisterProductionTargets();
     }
@@ -128,8 +132,8 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QStringList>("expected");  // number|made|material|rows|prepared|issued|used|returned
-        QTest::newRow("商品汇总表") << 0 << QStringList{"-|-|雕像3|5|5|6|0|1"};
-        QTest::newRow("商品明细表") << 1 << QStringList{"SC1|3|雕像3|4|0|6|0|1", "SC2|3|雕像3|1|5|0|0|0"};
+        QTest::newRow("商品汇总表") << 0 << QStringList{"-|-|雕像3|7|5|6|3|1"};
+        QTest::newRow("商品明细表") << 1 << QStringList{"SC1|3|雕像3|6|0|6|3|1", "SC2|3|雕像3|1|5|0|0|0"};
     }
     void materials()
     {
@@ -137,6 +141,46 @@ private slots:
         QTEST(rows(TFrmMadeStuffSum::statementOf({}, kind),
                    {"InOutNo", "SumAmount", "LLGoodsName", "SumDan", "BLAmount", "LLAmount", "YLAmount", "TLAmount"}),
               "expected");
+    }
+
+    // Book figures: used material at its price (none: 0), dispatched hours
+    // only; the summary counts the product's orders.
+    void cost_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("expected");  // number|product|orders|material|hours
+        QTest::newRow("汇总表") << 0 << QStringList{"-|S1|2|3|9", "-|S2|1|-|-"};
+        QTest::newRow("明细表") << 1 << QStringList{"SC1|S1|1|3|6", "SC2|S1|1|-|3", "SC3|S2|1|-|-"};
+    }
+    void cost()
+    {
+        QFETCH(int, kind);
+        QTEST(rows(TFrmMadeCBMoneys::statementOf({}, kind), {"InOutNo", "LSelfCode", "SumDan", "CLCB2", "GSCB2"}),
+              "expected");
+    }
+
+    // Without the cost right neither the cost columns nor the cost pane.
+    void costRight_data()
+    {
+        QTest::addColumn<bool>("right");
+        QTest::newRow("with the right") << true;
+        QTest::newRow("without") << false;
+    }
+    void costRight()
+    {
+        QFETCH(bool, right);
+        session->dm().RightCostPrice = right;
+        TFrmMadeCBMoneys form;
+        form.setOpenedFromOtherForm(true);
+        form.show();
+        FormDriver::control<QCheckBox>(&form, "CBZhidan")->setChecked(false);
+        QCOMPARE(form.CBBoxType->currentText(), QStringLiteral("汇总表"));
+        form.QueryClick();
+        for (const QString& field : TFrmMadeCBMoneys::CostFields())
+            QCOMPARE(form.DBGrid1->isWithheld(field), !right);
+        QVERIFY(!form.DBGrid1->isWithheld(QStringLiteral("GSCB2")));
+        QCOMPARE(form.StatusSums->text().contains(QStringLiteral("成本：")), right);
+        QVERIFY(form.StatusSums->text().startsWith(QStringLiteral("数量：9.00  笔数：3  金额：90.00")));
     }
 
     // The product filters choose orders by what they make, never by the
@@ -185,7 +229,7 @@ private slots:
         FormDriver::control<QCheckBox>(&materials, "CBZhidan")->setChecked(false);
         QCOMPARE(materials.CBBoxType->currentText(), QStringLiteral("商品明细表"));
         materials.QueryClick();
-        QCOMPARE(materials.StatusSums->text(), QStringLiteral("笔数：5  备料：5.00  领料：6.00  用料：0.00  退料：1.00"));
+        QCOMPARE(materials.StatusSums->text(), QStringLiteral("笔数：7  备料：5.00  领料：6.00  用料：3.00  退料：1.00"));
         QCOMPARE(materials.StatusTotal->text(), QStringLiteral("合计：2条"));
     }
 
@@ -193,8 +237,8 @@ private slots:
     {
         TFrmMain main;
         main.show();
-        for (const char* path : {"生产管理/生产报表/工时统计", "生产管理/生产报表/材料统计", "决策报表/生产报表/工时统计",
-                                 "决策报表/生产报表/材料统计"}) {
+        for (const char* path : {"生产管理/生产报表/工时统计", "生产管理/生产报表/材料统计", "生产管理/生产报表/成本分析",
+                                 "决策报表/生产报表/工时统计", "决策报表/生产报表/材料统计", "决策报表/生产报表/成本分析"}) {
             QAction* item = MainMenuAction(&main, QString::fromUtf8(path));
             QVERIFY2(item && item->isEnabled(), path);
         }
