@@ -70,6 +70,7 @@
 #include "production/UntMadeEntrustCx.h"
 #include "production/UntMadeEntrustYukuan.h"
 #include "production/GroupedOrderReports.h"
+#include "production/UntMadeWorkpiece.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
@@ -1106,6 +1107,10 @@ void benchProductionReports(const QString& socketFolder, const QString& database
                                   "'BENCHBB%' returning ScRecNum, RecNum, GoodsCode) "
                                   "insert into MadeChangeStuff (ScRecNum, RecNum, GoodsCode, GoodsState, Amount, ChangeFlag) "
                                   "select ScRecNum, RecNum, GoodsCode, '成品', 1, f from l, generate_series(0, 3) f"))
+        // half of them completed, with a start and a due date
+        && run(db, QStringLiteral("update MadeInfoMaster set BeginDate = InOutDate, EndDate = InOutDate + interval '2 day', "
+                                  "SuccEndDate = InOutDate + interval '3 day' where InOutNo like 'BENCHBB%' "
+                                  "and ScRecNum % 2 = 0"))
         && run(db, QStringLiteral("analyze MadeInfoMaster, MadeManListGs, MadeInfo_Stuff, MadeChangeStuff"));
     if (made) {
         Section section(QStringLiteral("bench_production_reports"), database, rounds, out);
@@ -1129,13 +1134,18 @@ void benchProductionReports(const QString& socketFolder, const QString& database
         section.compare(QStringLiteral("生产排行榜, a month by 日期和商品"),
                         RankingStatement(ranking, defaults.defaultKey, defaults.defaultMeasure,
                                          since(today.addMonths(-1))));
-        // the grouped reports in their default kinds (明细表, 商品明细表)
+        // the grouped reports in their default kinds (明细表, 商品明细表, 汇总表)
         for (const QDate& from : {today, today.addMonths(-1)}) {
             MadeOrderFilter m;
             m.first = {true, 0, from, today};
             const QString span = from == today ? QStringLiteral(", defaults") : QStringLiteral(", a month");
             section.compare(QStringLiteral("生产工时统计") + span, TFrmMadeManGsSum::statementOf(m, 1));
             section.compare(QStringLiteral("生产材料统计") + span, TFrmMadeStuffSum::statementOf(m, 1));
+            section.compare(QStringLiteral("生产成本分析") + span, TFrmMadeCBMoneys::statementOf(m, 0));
+            // 效率分析 opens on 完工日期
+            MadeOrderFilter done;
+            done.first = {true, 3, from, today};
+            section.compare(QStringLiteral("生产效率分析") + span, TFrmMadeWorkpiece::statementOf(done));
         }
     } else {
         Bench::printFailed(out, name, QStringLiteral("the orders"));

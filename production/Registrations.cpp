@@ -6,6 +6,7 @@
 #include "production/ReceiptForms.h"
 #include "production/StepForms.h"
 #include "production/GroupedOrderReports.h"
+#include "production/UntMadeWorkpiece.h"
 #include "production/StepProgressForm.h"
 #include "production/WorkDispatchForm.h"
 #include "production/UntMadePlane.h"
@@ -106,4 +107,5 @@ void RegisterProductionTargets()
     Openers::registerDocked<TFrmMadeManGsSum>("TFrmMadeManGsSum");
     Openers::registerDocked<TFrmMadeStuffSum>("TFrmMadeStuffSum");
     Openers::registerDocked<TFrmMadeCBMoneys>("TFrmMadeCBMoneys");
+    Openers::registerDocked<TFrmMadeWorkpiece>("TFrmMadeWorkpiece");
 }

@@ -7,6 +7,7 @@
 #include "core/SqlBinding.h"
 #include "production/GroupedOrderReports.h"
 #include "production/Registrations.h"
+#include "production/UntMadeWorkpiece.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
@@ -159,7 +160,8 @@ private slots:
               "expected");
     }
 
-    // Without the cost right neither the cost columns nor the cost pane.
+    // Without the cost right neither the cost columns nor the cost pane, nor
+    // the efficiency analysis' cost and profit rate.
     void costRight_data()
     {
         QTest::addColumn<bool>("right");
@@ -181,6 +183,44 @@ private slots:
         QVERIFY(!form.DBGrid1->isWithheld(QStringLiteral("GSCB2")));
         QCOMPARE(form.StatusSums->text().contains(QStringLiteral("成本：")), right);
         QVERIFY(form.StatusSums->text().startsWith(QStringLiteral("数量：9.00  笔数：3  金额：90.00")));
+        const TFrmMadeWorkpiece efficiency;
+        QCOMPARE(efficiency.DBGrid1->isWithheld(QStringLiteral("CBMoneys")), !right);
+        QCOMPARE(efficiency.DBGrid1->isWithheld(QStringLiteral("LRLV")), !right);
+    }
+
+    // Completed orders only; the day counts and rates of the efficiency
+    // analysis.
+    void efficiency_data()
+    {
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("expected");  // allowed|taken|over|over rate|profit rate
+        QTest::newRow("received 1500 against 1000") << "2026-05-01" << "2026-05-11" << "150" << "10|10|0|0|50";
+        QTest::newRow("no price") << "2026-05-01" << "2026-05-11" << "" << "10|10|0|0|-100";
+        QTest::newRow("no due date") << "2026-05-01" << "" << "150" << "10|10|0|0|50";
+        QTest::newRow("no start date") << "" << "2026-05-11" << "150" << "-|-|0|-|50";
+        QTest::newRow("finished early") << "2026-04-21" << "2026-05-21" << "150" << "30|20|-10|-33.33|50";
+    }
+    void efficiency()
+    {
+        QFETCH(QString, begin);
+        QFETCH(QString, due);
+        QFETCH(QString, price);
+        const int order = session->count(
+            "insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, StoreID, InputMan, InOutDate, MadeGoodscode, "
+            "MadeNumber, SuccNumber, MadePrice, CBMoneys, BeginDate, EndDate, SuccEndDate) values ('XL1', 0, 6, 1, "
+            "'ADMIN', '2026-05-01', 2, 10, 10, nullif(?, '')::numeric, 1000, nullif(?, '')::timestamp, "
+            "nullif(?, '')::timestamp, '2026-05-11 17:00') returning ScRecNum",
+            {price, begin, due});
+        QVERIFY(order > 0);
+        const QStringList got = rows(TFrmMadeWorkpiece::statementOf({}), {"QXDay", "SCDay", "Chaoshi", "ChaoshiLV", "LRLV"});
+        QVERIFY(session->exec("delete from MadeInfoMaster where ScRecNum = ?", {order}));
+        QTEST(got.value(0), "expected");
+        QCOMPARE(got.size(), 1);  // the orders not completed are never listed
+        MadeOrderFilter open;
+        open.approval = maApprovedOpen;  // 未完工已审核
+        QCOMPARE(rows(TFrmMadeWorkpiece::statementOf(open), {"InOutNo"}).size(), 0);
     }
 
     // The product filters choose orders by what they make, never by the
@@ -238,7 +278,8 @@ private slots:
         TFrmMain main;
         main.show();
         for (const char* path : {"生产管理/生产报表/工时统计", "生产管理/生产报表/材料统计", "生产管理/生产报表/成本分析",
-                                 "决策报表/生产报表/工时统计", "决策报表/生产报表/材料统计", "决策报表/生产报表/成本分析"}) {
+                                 "生产管理/生产报表/效率分析", "决策报表/生产报表/工时统计", "决策报表/生产报表/材料统计",
+                                 "决策报表/生产报表/成本分析", "决策报表/生产报表/效率分析"}) {
             QAction* item = MainMenuAction(&main, QString::fromUtf8(path));
             QVERIFY2(item && item->isEnabled(), path);
         }
