@@ -1107,9 +1107,9 @@ void benchProductionReports(const QString& socketFolder, const QString& database
                                   "'BENCHBB%' returning ScRecNum, RecNum, GoodsCode) "
                                   "insert into MadeChangeStuff (ScRecNum, RecNum, GoodsCode, GoodsState, Amount, ChangeFlag) "
                                   "select ScRecNum, RecNum, GoodsCode, '成品', 1, f from l, generate_series(0, 3) f"))
-        // half of them completed, with a start and a due date
+        // half of them completed (those of the last three days today), with a start and a due date
         && run(db, QStringLiteral("update MadeInfoMaster set BeginDate = InOutDate, EndDate = InOutDate + interval '2 day', "
-                                  "SuccEndDate = InOutDate + interval '3 day' where InOutNo like 'BENCHBB%' "
+                                  "SuccEndDate = least(InOutDate + interval '3 day', localtimestamp) where InOutNo like 'BENCHBB%' "
                                   "and ScRecNum % 2 = 0"))
         && run(db, QStringLiteral("analyze MadeInfoMaster, MadeManListGs, MadeInfo_Stuff, MadeChangeStuff"));
     if (made) {
