@@ -1107,9 +1107,9 @@ void benchProductionReports(const QString& socketFolder, const QString& database
                                   "'BENCHBB%' returning ScRecNum, RecNum, GoodsCode) "
                                   "insert into MadeChangeStuff (ScRecNum, RecNum, GoodsCode, GoodsState, Amount, ChangeFlag) "
                                   "select ScRecNum, RecNum, GoodsCode, '成品', 1, f from l, generate_series(0, 3) f"))
-        // half of them completed (those of the last three days today), with a start and a due date
-        && run(db, QStringLiteral("update MadeInfoMaster set BeginDate = InOutDate, EndDate = InOutDate + interval '2 day', "
-                                  "SuccEndDate = least(InOutDate + interval '3 day', localtimestamp) where InOutNo like 'BENCHBB%' "
+        // half of them completed on the day they were made, started three days before, due one day before
+        && run(db, QStringLiteral("update MadeInfoMaster set BeginDate = InOutDate - interval '3 day', "
+                                  "EndDate = InOutDate - interval '1 day', SuccEndDate = InOutDate where InOutNo like 'BENCHBB%' "
                                   "and ScRecNum % 2 = 0"))
         && run(db, QStringLiteral("analyze MadeInfoMaster, MadeManListGs, MadeInfo_Stuff, MadeChangeStuff"));
     if (made) {
