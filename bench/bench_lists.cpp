@@ -72,6 +72,8 @@
 #include "production/CheckRecordForms.h"
 #include "production/UntMadeBaoPrice.h"
 #include "production/UntMadeDesignInfo.h"
+#include "production/GroupedOrderReports.h"
+#include "production/UntMadeWorkpiece.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
@@ -1196,7 +1198,20 @@ void benchProductionReports(const QString& socketFolder, const QString& database
                                "order by C_code limit 20))[1 + n % 20], 'ADMIN', GoodsCode, 1 + n % 7, n % 5, "
                                "10 * (1 + n % 7), 6 * (1 + n % 7) from (select GoodsCode, row_number() over "
                                "(order by GoodsCode) as n from GoodsInfoList limit 20000) g"))
-        && run(db, QStringLiteral("analyze MadeInfoMaster"));
+        // two dispatch rows (hours) and a movement of each kind of one material line an order
+        && run(db, QStringLiteral("insert into MadeManListGs (TypeFlag, ScRecNum, SellMan, WorkTimeDuan, BeginDate, "
+                                  "WorkMoneys) select 0, ScRecNum, SellMan, i, InOutDate, 2 from MadeInfoMaster, "
+                                  "generate_series(1, 2) i where InOutNo like 'BENCHBB%'"))
+        && run(db, QStringLiteral("with l as (insert into MadeInfo_Stuff (ScRecNum, GoodsCode, GoodsState, Amount) "
+                                  "select ScRecNum, MadeGoodscode, '成品', 2 from MadeInfoMaster where InOutNo like "
+                                  "'BENCHBB%' returning ScRecNum, RecNum, GoodsCode) "
+                                  "insert into MadeChangeStuff (ScRecNum, RecNum, GoodsCode, GoodsState, Amount, ChangeFlag) "
+                                  "select ScRecNum, RecNum, GoodsCode, '成品', 1, f from l, generate_series(0, 3) f"))
+        // half of them completed on the day they were made, started three days before, due one day before
+        && run(db, QStringLiteral("update MadeInfoMaster set BeginDate = InOutDate - interval '3 day', "
+                                  "EndDate = InOutDate - interval '1 day', SuccEndDate = InOutDate where InOutNo like 'BENCHBB%' "
+                                  "and ScRecNum % 2 = 0"))
+        && run(db, QStringLiteral("analyze MadeInfoMaster, MadeManListGs, MadeInfo_Stuff, MadeChangeStuff"));
     if (made) {
         Section section(QStringLiteral("bench_production_reports"), database, rounds, out);
         const QDate today = QDate::currentDate();
@@ -1219,6 +1234,19 @@ void benchProductionReports(const QString& socketFolder, const QString& database
         section.compare(QStringLiteral("生产排行榜, a month by 日期和商品"),
                         RankingStatement(ranking, defaults.defaultKey, defaults.defaultMeasure,
                                          since(today.addMonths(-1))));
+        // the grouped reports in their default kinds (明细表, 商品明细表, 汇总表)
+        for (const QDate& from : {today, today.addMonths(-1)}) {
+            MadeOrderFilter m;
+            m.first = {true, 0, from, today};
+            const QString span = from == today ? QStringLiteral(", defaults") : QStringLiteral(", a month");
+            section.compare(QStringLiteral("生产工时统计") + span, TFrmMadeManGsSum::statementOf(m, 1));
+            section.compare(QStringLiteral("生产材料统计") + span, TFrmMadeStuffSum::statementOf(m, 1));
+            section.compare(QStringLiteral("生产成本分析") + span, TFrmMadeCBMoneys::statementOf(m, 0));
+            // 效率分析 opens on 完工日期
+            MadeOrderFilter done;
+            done.first = {true, 3, from, today};
+            section.compare(QStringLiteral("生产效率分析") + span, TFrmMadeWorkpiece::statementOf(done));
+        }
     } else {
         Bench::printFailed(out, name, QStringLiteral("the orders"));
     }

@@ -5,6 +5,8 @@
 #include "production/MaterialMovementForms.h"
 #include "production/ReceiptForms.h"
 #include "production/StepForms.h"
+#include "production/GroupedOrderReports.h"
+#include "production/UntMadeWorkpiece.h"
 #include "production/StepProgressForm.h"
 #include "production/WorkDispatchForm.h"
 #include "production/UntMadePlane.h"
@@ -126,4 +128,8 @@ void RegisterProductionTargets()
     // (design key, 0 for a new one)
     Openers::registerRoutine(QStringLiteral("ShowDesignEditor"),
                              [](const QStringList& a) { ShowDesignEditor(a.value(0).toInt()); });
+    Openers::registerDocked<TFrmMadeManGsSum>("TFrmMadeManGsSum");
+    Openers::registerDocked<TFrmMadeStuffSum>("TFrmMadeStuffSum");
+    Openers::registerDocked<TFrmMadeCBMoneys>("TFrmMadeCBMoneys");
+    Openers::registerDocked<TFrmMadeWorkpiece>("TFrmMadeWorkpiece");
 }

@@ -1,0 +1,397 @@
+#include "production/GroupedOrderReports.h"
+
+#include "core/DataModule.h"
+#include "widgets/DataGrid.h"
+
+#include <QLabel>
+#include <array>
+
+namespace {
+
+QString nullOr(const GroupColumn& c, int kind)
+{
+    return c.inKind(kind) ? c.expression : QStringLiteral("cast(null as %1)").arg(c.type);
+}
+
+const QString Text = QStringLiteral("text");
+const QString Int = QStringLiteral("integer");
+const QString Number = QStringLiteral("numeric");
+
+} // namespace
+
+const QString OrderGroupNames = QStringLiteral(", cl.ClientName, d.DepartName, sm.C_name as SellManName, m.MuluName");
+const QString OrderGroupNameJoins = QStringLiteral(" left join ClientInfo cl on cl.ClientID = g.LClientID "
+                                                   "left join Department d on d.DepartID = g.LDepartID "
+                                                   "left join DepartPeson sm on sm.C_code = g.LSellMan "
+                                                   "left join GoodsMulu m on m.MuluID = g.LMuluID");
+
+QString ReportDay(const QString& column)
+{
+    return QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(column);
+}
+
+QList<GroupColumn> ProductGroups()
+{
+    return {{QStringLiteral("LMuluID"), QStringLiteral("c.MuluID"), Int},
+            {QStringLiteral("LSelfCode"), QStringLiteral("c.SelfCode"), Text},
+            {QStringLiteral("LGoodsName"), QStringLiteral("c.GoodsName"), Text},
+            {QStringLiteral("LModel"), QStringLiteral("c.Model"), Text},
+            {QStringLiteral("LStyle"), QStringLiteral("c.Style"), Text},
+            {QStringLiteral("LUnit"), QStringLiteral("c.Unit"), Text}};
+}
+
+QList<GroupColumn> OrderAndProductGroups()
+{
+    return QList<GroupColumn>{{QStringLiteral("InOutDate"), ReportDay(QStringLiteral("a.InOutDate")), Text, 1},
+                              {QStringLiteral("SuccEndDate"), ReportDay(QStringLiteral("a.SuccEndDate")), Text, 1},
+                              {QStringLiteral("InOutNo"), QStringLiteral("a.InOutNo"), Text, 1},
+                              {QStringLiteral("LClientID"), QStringLiteral("a.ClientID"), Int, 1},
+                              {QStringLiteral("LDepartID"), QStringLiteral("a.DepartID"), Int, 1},
+                              {QStringLiteral("LSellMan"), QStringLiteral("a.SellMan"), Text, 1}}
+           + ProductGroups()
+           + QList<GroupColumn>{{QStringLiteral("SumAmount"), QStringLiteral("a.MadeNumber"), Number, 1},
+                                {QStringLiteral("SumMoneyes"), QStringLiteral("a.DJMoneys"), Number, 1}};
+}
+
+SqlCondition GroupedOrderStatement(const GroupedReportSpec& spec, int kind, const MadeOrderFilter& filter)
+{
+    QStringList selected, positions, order;
+    for (int i = 0; i < spec.groups.size(); ++i) {
+        selected << nullOr(spec.groups.at(i), kind) + QStringLiteral(" as ") + spec.groups.at(i).alias;
+        positions << QString::number(i + 1);
+        order << QStringLiteral("g.") + spec.groups.at(i).alias + QStringLiteral(" nulls first");
+    }
+    for (const auto& [alias, aggregate] : spec.sums)
+        selected << aggregate + QStringLiteral(" as ") + alias;
+    SqlCondition s = BuildMadeOrderFilter(filter);
+    s.sql = QStringLiteral("select g.*%1 from (select %2 from MadeInfoMaster a "
+                           "join GoodsInfoList c on c.GoodsCode = a.MadeGoodscode%3 "
+                           "where 1 = 1 %4 group by %5) g%6 order by %7")
+                .arg(spec.names, selected.join(QStringLiteral(", ")), spec.source, s.sql,
+                     positions.join(QStringLiteral(", ")), spec.nameJoins, order.join(QStringLiteral(", ")));
+    return s;
+}
+
+TFrmGroupedOrderReport::TFrmGroupedOrderReport(QueryListConfig config, QStringList kinds, int defaultKind,
+                                               int firstDateKind, int secondDateKind, QWidget* parent)
+    : TFrmProductionReport(config, firstDateKind, secondDateKind, parent), m_exportTitle(config.exportTitle)
+{
+    CBBoxType = new QComboBox(this);
+    CBBoxType->setObjectName(QStringLiteral("CBBoxType"));
+    CBBoxType->addItems(kinds);
+    CBBoxType->setCurrentIndex(defaultKind);
+    addBarWidget(new QLabel(QStringLiteral("报表类型 → "), this));
+    addBarWidget(CBBoxType);
+    connect(CBBoxType, &QComboBox::currentIndexChanged, this, &TFrmGroupedOrderReport::kindChanged);
+}
+
+void TFrmGroupedOrderReport::kindChanged()
+{
+    const QList<GridColumn> columns = DBGrid1->columns();
+    for (int position = 0; position < columns.size(); ++position)
+        DBGrid1->setColumnVisibleAt(position, shows(columns.at(position).field, kind()));
+    DBGrid1->setExportTitle(m_exportTitle + CBBoxType->currentText());
+    closeResult();
+}
+
+// ---- work hours ------------------------------------------------------------
+
+namespace {
+
+const GroupedReportSpec& HoursSpec()
+{
+    static const GroupedReportSpec spec{
+        QStringLiteral(" join MadeManListGs x on x.ScRecNum = a.ScRecNum and x.TypeFlag = 0"),
+        OrderAndProductGroups()
+            + QList<GroupColumn>{{QStringLiteral("GsDate"), ReportDay(QStringLiteral("x.BeginDate")), Text, 2, 2},
+                                 {QStringLiteral("GsSellMan"), QStringLiteral("x.SellMan"), Text, 1}},
+        {{QStringLiteral("SumDan"), QStringLiteral("count(*)")},
+         {QStringLiteral("WorkMoneys"), QStringLiteral("sum(x.WorkMoneys)")}},
+        OrderGroupNames + QStringLiteral(", gs.C_name as GsSellManName"),
+        OrderGroupNameJoins + QStringLiteral(" left join DepartPeson gs on gs.C_code = g.GsSellMan")};
+    return spec;
+}
+
+QueryListConfig HoursConfig()
+{
+    QueryListConfig c = TFrmProductionReport::configOf(QStringLiteral("FrmMadeManGsSum"), QStringLiteral("生产工时统计"));
+    c.exportTitle = QStringLiteral("生产工时统计");
+    c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("生产日期"), 80},
+                 {QStringLiteral("InOutNo"), QStringLiteral("单号"), 100},
+                 {QStringLiteral("SuccEndDate"), QStringLiteral("完成日期"), 80},
+                 {QStringLiteral("ClientName"), QStringLiteral("门店|委托单位"), 100},
+                 {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
+                 {QStringLiteral("SellManName"), QStringLiteral("负责人"), 70},
+                 {QStringLiteral("SumAmount"), QStringLiteral("生产数量"), 70},
+                 {QStringLiteral("SumMoneyes"), QStringLiteral("单据金额"), 80},
+                 {QStringLiteral("MuluName"), QStringLiteral("商品类别"), 80},
+                 {QStringLiteral("LSelfCode"), QStringLiteral("商品编号"), 90},
+                 {QStringLiteral("LGoodsName"), QStringLiteral("商品名称"), 120},
+                 {QStringLiteral("LModel"), QStringLiteral("型号"), 70},
+                 {QStringLiteral("LStyle"), QStringLiteral("规格"), 70},
+                 {QStringLiteral("LUnit"), QStringLiteral("单位"), 40},
+                 {QStringLiteral("GsSellManName"), QStringLiteral("生产人员"), 70},
+                 {QStringLiteral("GsDate"), QStringLiteral("派单日期"), 80},
+                 {QStringLiteral("SumDan"), QStringLiteral("笔数"), 50},
+                 {QStringLiteral("WorkMoneys"), QStringLiteral("工时"), 70}};
+    return c;
+}
+
+const QStringList OrderFields{QStringLiteral("InOutDate"),   QStringLiteral("InOutNo"),    QStringLiteral("SuccEndDate"),
+                              QStringLiteral("ClientName"),  QStringLiteral("DepartName"), QStringLiteral("SellManName"),
+                              QStringLiteral("SumAmount"),   QStringLiteral("SumMoneyes")};
+
+} // namespace
+
+TFrmMadeManGsSum::TFrmMadeManGsSum(QWidget* parent)
+    : TFrmGroupedOrderReport(HoursConfig(), {QStringLiteral("汇总表"), QStringLiteral("明细表"), QStringLiteral("派单明细表")},
+                             1, 0, 3, parent)
+{
+    kindChanged();
+}
+
+SqlCondition TFrmMadeManGsSum::statementOf(const MadeOrderFilter& filter, int kind)
+{
+    return GroupedOrderStatement(HoursSpec(), kind, filter);
+}
+
+SqlCondition TFrmMadeManGsSum::statement() const
+{
+    return statementOf(panelFilter(), kind());
+}
+
+bool TFrmMadeManGsSum::shows(const QString& field, int kind) const
+{
+    if (field == QLatin1String("GsDate"))
+        return kind == 2;
+    if (OrderFields.contains(field) || field == QLatin1String("GsSellManName"))
+        return kind >= 1;
+    return true;
+}
+
+QString TFrmMadeManGsSum::sumsText() const
+{
+    return QStringLiteral("笔数：%1  工时：%2")
+        .arg(fieldSum(QStringLiteral("SumDan")).units() / Decimal4::Scale)
+        .arg(money(fieldSum(QStringLiteral("WorkMoneys"))));
+}
+
+// ---- cost ------------------------------------------------------------------
+
+namespace {
+
+// The order's people: the grouped alias, the column, the name's alias.
+const QList<std::array<const char*, 3>>& CostPeople()
+{
+    static const QList<std::array<const char*, 3>> people{
+        {"LSellMan", "a.SellMan", "SellManName"},       {"LZDMan", "a.InputMan", "ZDManName"},
+        {"LPrintMan", "a.PrintMan", "PrintManName"},    {"LCheckMan", "a.CheckMan", "CheckManName"},
+        {"LSafeMan", "a.SafeMan", "SafeManName"},       {"LMassMan", "a.MassMan", "MassManName"},
+        {"LSuccEndMan", "a.SuccEndMan", "SuccEndManName"}, {"LCBHSMan", "a.CBHSMan", "CBHSManName"}};
+    return people;
+}
+
+const GroupedReportSpec& CostSpec()
+{
+    static const GroupedReportSpec spec = [] {
+        GroupedReportSpec s;
+        s.groups = {{QStringLiteral("mc"), QStringLiteral("0"), Int},
+                    {QStringLiteral("InOutDate"), ReportDay(QStringLiteral("a.InOutDate")), Text, 1},
+                    {QStringLiteral("SuccEndDate"), ReportDay(QStringLiteral("a.SuccEndDate")), Text, 1},
+                    {QStringLiteral("CBHSDate"), ReportDay(QStringLiteral("a.CBHSDate")), Text, 1},
+                    {QStringLiteral("InOutNo"), QStringLiteral("a.InOutNo"), Text, 1},
+                    {QStringLiteral("LClientID"), QStringLiteral("a.ClientID"), Int, 1},
+                    {QStringLiteral("LStoreID"), QStringLiteral("a.StoreID"), Int, 1},
+                    {QStringLiteral("LDepartID"), QStringLiteral("a.DepartID"), Int, 1}};
+        s.names = QStringLiteral(", cl.ClientName, st.TypeName as StoreName, d.DepartName, m.MuluName");
+        s.nameJoins = QStringLiteral(" left join ClientInfo cl on cl.ClientID = g.LClientID "
+                                     "left join YansecimaKf st on st.StoreID = g.LStoreID "
+                                     "left join Department d on d.DepartID = g.LDepartID "
+                                     "left join GoodsMulu m on m.MuluID = g.LMuluID");
+        for (const auto& [alias, column, name] : CostPeople()) {
+            s.groups << GroupColumn{QString::fromLatin1(alias), QString::fromLatin1(column), Text, 1};
+            s.names += QStringLiteral(", p%1.C_name as %2").arg(QString::fromLatin1(alias), QString::fromLatin1(name));
+            s.nameJoins += QStringLiteral(" left join DepartPeson p%1 on p%1.C_code = g.%1").arg(QString::fromLatin1(alias));
+        }
+        s.groups << GroupColumn{QStringLiteral("LDesignCode"), QStringLiteral("a.DesignCode"), Text, 1}
+                 << GroupColumn{QStringLiteral("LMadeBaoCode"), QStringLiteral("a.MadeBaoCode"), Text, 1};
+        s.groups += ProductGroups();
+        s.sums = {{QStringLiteral("SumDan"), QStringLiteral("count(*)")},
+                  {QStringLiteral("SumAmount"), QStringLiteral("sum(a.MadeNumber)")},
+                  {QStringLiteral("SuccNumber"), QStringLiteral("sum(a.SuccNumber)")},
+                  {QStringLiteral("BanCengNumber"), QStringLiteral("sum(a.BanCengNumber)")},
+                  {QStringLiteral("SHLV"), QStringLiteral("sum(a.SHLV)")},
+                  {QStringLiteral("SumMoneyes"), QStringLiteral("sum(a.DJMoneys)")}};
+        for (const char* part : {"CBMoneys", "CLCB", "GSCB", "YSCB", "OTCB", "OTCB2", "OTCB3"})
+            s.sums.append({QString::fromLatin1(part), QStringLiteral("sum(a.%1)").arg(QString::fromLatin1(part))});
+        // the book figures: used material at its recorded price; dispatched hours (never wages)
+        s.sums.append({QStringLiteral("CLCB2"),
+                       QStringLiteral("sum((select sum(coalesce(x.Amount, 0) * coalesce(x.SalePrice, 0)) "
+                                      "from MadeChangeStuff x where x.ScRecNum = a.ScRecNum and x.ChangeFlag = 2))")});
+        s.sums.append({QStringLiteral("GSCB2"),
+                       QStringLiteral("sum((select sum(x.WorkMoneys) from MadeManListGs x "
+                                      "where x.ScRecNum = a.ScRecNum and x.TypeFlag = 0))")});
+        return s;
+    }();
+    return spec;
+}
+
+QueryListConfig CostConfig()
+{
+    QueryListConfig c = TFrmProductionReport::configOf(QStringLiteral("FrmMadeCBMoneys"), QStringLiteral("生产成本分析"));
+    c.exportTitle = QStringLiteral("生产成本分析");
+    const auto column = [](const char* field, const char* title, int width) {
+        return GridColumn{QString::fromLatin1(field), QString::fromUtf8(title), width};
+    };
+    c.columns = {column("InOutDate", "生产日期", 80),        column("InOutNo", "单号", 100),
+                 column("SuccEndDate", "完成日期", 80),      column("CBHSDate", "成本核算日期", 90),
+                 column("ClientName", "门店|委托单位", 100), column("StoreName", "库房", 80),
+                 column("DepartName", "部门", 80),           column("SellManName", "负责人", 70),
+                 column("ZDManName", "制单人", 70),          column("CheckManName", "审核人", 70),
+                 column("SafeManName", "安全员", 70),        column("MassManName", "质量员", 70),
+                 column("SuccEndManName", "完工人员", 70),   column("CBHSManName", "成本核算员", 80),
+                 column("LDesignCode", "设计单号", 90),      column("LMadeBaoCode", "报价单号", 90),
+                 column("MuluName", "商品类别", 80),         column("LSelfCode", "商品编号", 90),
+                 column("LGoodsName", "商品名称", 120),      column("LModel", "型号", 70),
+                 column("LStyle", "规格", 70),               column("LUnit", "单位", 40),
+                 column("SumDan", "笔数", 50),               column("SumAmount", "总数量", 70),
+                 column("SuccNumber", "已入数量", 70),       column("BanCengNumber", "半成品数", 70),
+                 column("SHLV", "损坏数量", 70),             column("SumMoneyes", "总金额", 80),
+                 column("CBMoneys", "总成本", 80),           column("CLCB", "材料成本", 80),
+                 column("GSCB", "人工成本", 80),             column("YSCB", "运输成本", 80),
+                 column("OTCB", "损耗成本", 80),             column("OTCB2", "其他成本", 80),
+                 column("OTCB3", "其他成本2", 80),           column("CLCB2", "账面材料", 80),
+                 column("GSCB2", "账面工时", 80)};
+    return c;
+}
+
+} // namespace
+
+const QStringList& TFrmMadeCBMoneys::CostFields()
+{
+    static const QStringList fields{QStringLiteral("CBMoneys"), QStringLiteral("CLCB"),  QStringLiteral("GSCB"),
+                                    QStringLiteral("YSCB"),     QStringLiteral("OTCB"),  QStringLiteral("OTCB2"),
+                                    QStringLiteral("OTCB3"),    QStringLiteral("CLCB2")};
+    return fields;
+}
+
+TFrmMadeCBMoneys::TFrmMadeCBMoneys(QWidget* parent)
+    : TFrmGroupedOrderReport(CostConfig(), {QStringLiteral("汇总表"), QStringLiteral("明细表")}, 0, 0, 3, parent)
+{
+    DBGrid1->setWithheldFields(DM_data && DM_data->RightCostPrice ? QStringList() : CostFields());
+    kindChanged();
+}
+
+SqlCondition TFrmMadeCBMoneys::statementOf(const MadeOrderFilter& filter, int kind)
+{
+    return GroupedOrderStatement(CostSpec(), kind, filter);
+}
+
+SqlCondition TFrmMadeCBMoneys::statement() const
+{
+    return statementOf(panelFilter(), kind());
+}
+
+bool TFrmMadeCBMoneys::shows(const QString& field, int kind) const
+{
+    // the first sixteen columns are the order's own
+    const QList<GridColumn> columns = DBGrid1->designedColumns();
+    for (int i = 0; i < 16 && i < columns.size(); ++i)
+        if (columns.at(i).field == field)
+            return kind >= 1;
+    return true;
+}
+
+QString TFrmMadeCBMoneys::sumsText() const
+{
+    QString text = QStringLiteral("数量：%1  笔数：%2  金额：%3")
+                       .arg(money(fieldSum(QStringLiteral("SumAmount"))))
+                       .arg(fieldSum(QStringLiteral("SumDan")).units() / Decimal4::Scale)
+                       .arg(money(fieldSum(QStringLiteral("SumMoneyes"))));
+    if (DM_data && DM_data->RightCostPrice)
+        text += QStringLiteral("  成本：") + money(fieldSum(QStringLiteral("CBMoneys")));
+    return text;
+}
+
+// ---- materials -------------------------------------------------------------
+
+namespace {
+
+QString moved(int flag)
+{
+    return QStringLiteral("sum(case when x.ChangeFlag = %1 then x.Amount else 0 end)").arg(flag);
+}
+
+const GroupedReportSpec& MaterialSpec()
+{
+    static const GroupedReportSpec spec{
+        QStringLiteral(" join MadeChangeStuff x on x.ScRecNum = a.ScRecNum"),
+        OrderAndProductGroups() + QList<GroupColumn>{{QStringLiteral("LlGoodsCode"), QStringLiteral("x.GoodsCode"), Int, 0}},
+        {{QStringLiteral("SumDan"), QStringLiteral("count(*)")},
+         {QStringLiteral("BLAmount"), moved(0)},
+         {QStringLiteral("LLAmount"), moved(1)},
+         {QStringLiteral("YLAmount"), moved(2)},
+         {QStringLiteral("TLAmount"), moved(3)}},
+        OrderGroupNames + QStringLiteral(", concat(y.GoodsName, y.Model, y.Style) as LLGoodsName, y.Unit as LLUnit"),
+        OrderGroupNameJoins + QStringLiteral(" left join GoodsInfoList y on y.GoodsCode = g.LlGoodsCode")};
+    return spec;
+}
+
+QueryListConfig MaterialConfig()
+{
+    QueryListConfig c = TFrmProductionReport::configOf(QStringLiteral("FrmMadeStuffSum"), QStringLiteral("生产材料统计"));
+    c.exportTitle = QStringLiteral("生产材料统计");
+    c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("生产日期"), 80},
+                 {QStringLiteral("InOutNo"), QStringLiteral("单号"), 100},
+                 {QStringLiteral("SuccEndDate"), QStringLiteral("完成日期"), 80},
+                 {QStringLiteral("ClientName"), QStringLiteral("门店|委托单位"), 100},
+                 {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
+                 {QStringLiteral("SellManName"), QStringLiteral("负责人"), 70},
+                 {QStringLiteral("SumAmount"), QStringLiteral("生产数量"), 70},
+                 {QStringLiteral("SumMoneyes"), QStringLiteral("单据金额"), 80},
+                 {QStringLiteral("MuluName"), QStringLiteral("商品类别"), 80},
+                 {QStringLiteral("LSelfCode"), QStringLiteral("商品编号"), 90},
+                 {QStringLiteral("LGoodsName"), QStringLiteral("商品名称"), 120},
+                 {QStringLiteral("LModel"), QStringLiteral("型号"), 70},
+                 {QStringLiteral("LStyle"), QStringLiteral("规格"), 70},
+                 {QStringLiteral("LUnit"), QStringLiteral("单位"), 40},
+                 {QStringLiteral("SumDan"), QStringLiteral("笔数"), 50},
+                 {QStringLiteral("LLGoodsName"), QStringLiteral("辅料名称"), 140},
+                 {QStringLiteral("BLAmount"), QStringLiteral("备料数量"), 70},
+                 {QStringLiteral("LLAmount"), QStringLiteral("领料数量"), 70},
+                 {QStringLiteral("YLAmount"), QStringLiteral("用料数量"), 70},
+                 {QStringLiteral("TLAmount"), QStringLiteral("退料数量"), 70},
+                 {QStringLiteral("LLUnit"), QStringLiteral("辅料单位"), 60}};
+    return c;
+}
+
+} // namespace
+
+TFrmMadeStuffSum::TFrmMadeStuffSum(QWidget* parent)
+    : TFrmGroupedOrderReport(MaterialConfig(), {QStringLiteral("商品汇总表"), QStringLiteral("商品明细表")}, 1, 0, 3, parent)
+{
+    kindChanged();
+}
+
+SqlCondition TFrmMadeStuffSum::statementOf(const MadeOrderFilter& filter, int kind)
+{
+    return GroupedOrderStatement(MaterialSpec(), kind, filter);
+}
+
+SqlCondition TFrmMadeStuffSum::statement() const
+{
+    return statementOf(panelFilter(), kind());
+}
+
+bool TFrmMadeStuffSum::shows(const QString& field, int kind) const
+{
+    return kind >= 1 || !OrderFields.contains(field);
+}
+
+QString TFrmMadeStuffSum::sumsText() const
+{
+    return QStringLiteral("笔数：%1  备料：%2  领料：%3  用料：%4  退料：%5")
+        .arg(fieldSum(QStringLiteral("SumDan")).units() / Decimal4::Scale)
+        .arg(money(fieldSum(QStringLiteral("BLAmount"))), money(fieldSum(QStringLiteral("LLAmount"))),
+             money(fieldSum(QStringLiteral("YLAmount"))), money(fieldSum(QStringLiteral("TLAmount"))));
+}
