@@ -192,10 +192,15 @@ TFrmCheckRecordEdit::TFrmCheckRecordEdit(TProductionCheckType kind, QWidget* par
     EdtBeginDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     EdtFuNotes = edit("EdtFuNotes", 60);
     EdtGoodsCode = edit("EdtGoodsCode", 50);
-    EdtGoodsCode->installEventFilter(this);
     EdtGoodsName = edit("EdtGoodsName");
     EdtGoodsName->setReadOnly(true);
     EdtGoodsName->setProperty("readOnlyField", true);
+    m_goodsBox = new GoodsCodeBox(EdtGoodsCode, EdtGoodsName, true, this);
+    // another product brings its own quality items
+    connect(m_goodsBox, &GoodsCodeBox::goodsChanged, this, [this] {
+        if (!safety())
+            loadItems();
+    });
     EdtDanLianxiName = edit("EdtDanLianxiName", 50);
     EdtChuliMan = edit("EdtChuliMan", 20);
     EdtChuliResult = edit("EdtChuliResult", 500);
@@ -233,7 +238,6 @@ TFrmCheckRecordEdit::TFrmCheckRecordEdit(TProductionCheckType kind, QWidget* par
 
     connect(EdtInfoCode, &QLineEdit::textEdited, this, [this] { m_orderLinked = false; });
     connect(EdtInfoCode, &QLineEdit::editingFinished, this, &TFrmCheckRecordEdit::InfoCodeExit);
-    connect(EdtGoodsCode, &QLineEdit::editingFinished, this, &TFrmCheckRecordEdit::GoodsCodeExit);
 }
 
 void TFrmCheckRecordEdit::prepareFields()
@@ -249,7 +253,8 @@ void TFrmCheckRecordEdit::loadItems()
         Grid->load(DM_data->db(), SafetyItemsSql(), record);
         return;
     }
-    const int node = m_goods > 0 ? QualityNodeOf(DM_data->db(), m_goods) : -1;
+    const int goods = m_goodsBox->goods();
+    const int node = goods > 0 ? QualityNodeOf(DM_data->db(), goods) : -1;
     if (node < 1) {
         Grid->clearItems();
         return;
@@ -298,11 +303,7 @@ void TFrmCheckRecordEdit::loadRecord(int key, const QSqlRecord& row)
 
 void TFrmCheckRecordEdit::showGoods(int goods)
 {
-    m_goods = goods;
-    QString code;
-    const QString name = goods > 0 ? GoodsTextOf(DM_data->db(), goods, true, &code) : QString();
-    EdtGoodsCode->setText(code);
-    EdtGoodsName->setText(name);
+    m_goodsBox->show(goods);
     if (!safety())
         loadItems();
 }
@@ -345,43 +346,10 @@ void TFrmCheckRecordEdit::InfoCodeExit()
         linkOrder();
 }
 
-void TFrmCheckRecordEdit::PickGoodsClick()
-{
-    QString code;
-    SelectGoods(code);
-    if (code.isEmpty())
-        return;
-    EdtGoodsCode->setText(code);
-    GoodsCodeExit();
-}
-
-void TFrmCheckRecordEdit::GoodsCodeExit()
-{
-    if (EdtGoodsCode->isReadOnly())
-        return;
-    const QString code = EdtGoodsCode->text().trimmed();
-    if (code.isEmpty()) {
-        m_goods = 0;
-        EdtGoodsName->clear();
-        if (!safety())
-            Grid->clearItems();
-        return;
-    }
-    const int goods = PlanGoodsOfCode(DM_data->db(), code);
-    if (goods <= 0) {
-        ShowInfo(UnknownGoodsText);
-        return;
-    }
-    if (goods != m_goods)
-        showGoods(goods);
-}
-
 bool TFrmCheckRecordEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonDblClick && watched == EdtInfoCode && !EdtInfoCode->isReadOnly())
         PickOrderClick();
-    else if (event->type() == QEvent::MouseButtonDblClick && watched == EdtGoodsCode && !EdtGoodsCode->isReadOnly())
-        PickGoodsClick();
     return TFrmRegisterEdit::eventFilter(watched, event);
 }
 
@@ -399,11 +367,10 @@ bool TFrmCheckRecordEdit::checkFields()
         return false;
     }
     // the goods stored are those whose code the box shows
-    const QString code = EdtGoodsCode->text().trimmed();
-    const int goods = code.isEmpty() ? 0 : PlanGoodsOfCode(DM_data->db(), code);
-    if (!code.isEmpty() && goods <= 0)
+    const int goods = m_goodsBox->typedGoods();
+    if (goods < 0)
         return refuse(UnknownGoodsText, EdtGoodsCode);
-    if (goods != m_goods) {
+    if (goods != m_goodsBox->goods()) {
         showGoods(goods);
         // another product brings other items: they are judged first
         if (!safety())
@@ -420,7 +387,7 @@ bool TFrmCheckRecordEdit::checkFields()
 void TFrmCheckRecordEdit::writeFields(QVariantMap& fields) const
 {
     const bool linked = !EdtInfoCode->text().trimmed().isEmpty();
-    fields.insert(QStringLiteral("GoodsCode"), NullableId(m_goods));
+    fields.insert(QStringLiteral("GoodsCode"), NullableId(m_goodsBox->goods()));
     fields.insert(QStringLiteral("FuNotes"), NullableText(EdtFuNotes->text()));
     fields.insert(QStringLiteral("InfoCode"), NullableText(EdtInfoCode->text()));
     fields.insert(QStringLiteral("DanLianxiName"), NullableText(EdtDanLianxiName->text()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "production/GoodsCodeBox.h"
+
 #include "production/CheckRecords.h"
 #include "widgets/RegisterEdit.h"
 #include "widgets/RegisterList.h"
@@ -80,7 +82,7 @@ public:
 
     // The order linked to 生产单号; 0: none.
     int orderKey() const { return m_orderKey; }
-    int goodsCode() const { return m_goods; }
+    int goodsCode() const { return m_goodsBox->goods(); }
     // Tests stand in for the order picker (its mode 2).
     void setOrderPicker(std::function<QString()> picker) { m_pickOrder = std::move(picker); }
 
@@ -89,8 +91,8 @@ public slots:
     void PickOrderClick();
     // Leaving 生产单号: a typed number is looked up like a picked one.
     void InfoCodeExit();
-    void PickGoodsClick();
-    void GoodsCodeExit();
+    void PickGoodsClick() { m_goodsBox->pick(); }
+    void GoodsCodeExit() { m_goodsBox->codeLeft(); }
 
 protected:
     void prepareFields() override;
@@ -112,7 +114,7 @@ private:
     TProductionCheckType m_kind;
     int m_orderKey = 0;
     bool m_orderLinked = true;  // the box's text is the linked order's (or empty)
-    int m_goods = 0;
+    GoodsCodeBox* m_goodsBox = nullptr;
     std::function<QString()> m_pickOrder;
 };
 

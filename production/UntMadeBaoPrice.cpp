@@ -1,6 +1,5 @@
 #include "production/UntMadeBaoPrice.h"
 
-#include "core/QueryServices.h"
 #include "core/DataModule.h"
 #include "core/DocumentPrint.h"
 #include "core/StatementCache.h"
@@ -13,6 +12,7 @@
 #include "masterdata/UntPickers.h"
 #include "production/CheckRecordForms.h"
 #include "production/CheckRecords.h"
+#include "production/GoodsCodeBox.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/NumberInput.h"
 #include "widgets/OrderEntry.h"
@@ -179,10 +179,10 @@ TFrmMadeBaoPriceEdit::TFrmMadeBaoPriceEdit(QWidget* parent)
     };
     EdtGoodsCode = edit("EdtGoodsCode");
     EdtGoodsCode->setMaxLength(50);
-    EdtGoodsCode->installEventFilter(this);
     EdtGoodsName = edit("EdtGoodsName");
     EdtGoodsName->setReadOnly(true);
     EdtGoodsName->setProperty("readOnlyField", true);
+    m_goodsBox = new GoodsCodeBox(EdtGoodsCode, EdtGoodsName, false, this);
     CmbClient = new ScopedComboBox(this, ScopedComboBox::Typing::Text);
     CmbClient->setObjectName(QStringLiteral("CmbClient"));
     EdtUserName = edit("EdtUserName", "UserName");
@@ -217,7 +217,6 @@ TFrmMadeBaoPriceEdit::TFrmMadeBaoPriceEdit(QWidget* parent)
     auto* note = new QLabel(QStringLiteral("说明：成交信息可以根据生产单来更改信息。"), this);
     setResultGrid(note);
 
-    connect(EdtGoodsCode, &QLineEdit::editingFinished, this, &TFrmMadeBaoPriceEdit::GoodsCodeExit);
 }
 
 void TFrmMadeBaoPriceEdit::prepareFields()
@@ -236,10 +235,7 @@ void TFrmMadeBaoPriceEdit::loadRecord(int key, const QSqlRecord& row)
         const QVariant v = row.value(QLatin1String(column));
         return v.isNull() ? QString() : QString::number(v.toDouble(), 'g', 15);
     };
-    m_goods = row.value(QStringLiteral("GoodsCode")).toInt();
-    QString code;
-    EdtGoodsName->setText(m_goods > 0 ? GoodsTextOf(DM_data->db(), m_goods, false, &code) : QString());
-    EdtGoodsCode->setText(code);
+    m_goodsBox->show(row.value(QStringLiteral("GoodsCode")).toInt());
     ComboShowStoredID(CmbClient, row.value(QStringLiteral("ClientID")), {});
     if (row.value(QStringLiteral("ClientID")).isNull())
         CmbClient->setCurrentIndex(-1);
@@ -257,45 +253,14 @@ void TFrmMadeBaoPriceEdit::loadRecord(int key, const QSqlRecord& row)
     EdtBaoPriceDate->setReadOnly(mode() == View);
 }
 
-void TFrmMadeBaoPriceEdit::PickGoodsClick()
-{
-    QString code;
-    SelectGoods(code);
-    if (code.isEmpty())
-        return;
-    EdtGoodsCode->setText(code);
-    GoodsCodeExit();
-}
-
-void TFrmMadeBaoPriceEdit::GoodsCodeExit()
-{
-    const QString code = EdtGoodsCode->text().trimmed();
-    if (code.isEmpty() || EdtGoodsCode->isReadOnly())
-        return;
-    const int goods = PlanGoodsOfCode(DM_data->db(), code);
-    if (goods <= 0) {
-        ShowInfo(UnknownGoodsText);
-        return;
-    }
-    m_goods = goods;
-    EdtGoodsName->setText(GoodsTextOf(DM_data->db(), goods, false));
-}
-
-bool TFrmMadeBaoPriceEdit::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == EdtGoodsCode && event->type() == QEvent::MouseButtonDblClick && !EdtGoodsCode->isReadOnly())
-        PickGoodsClick();
-    return TFrmRegisterEdit::eventFilter(watched, event);
-}
 
 bool TFrmMadeBaoPriceEdit::checkFields()
 {
     // the goods stored are those whose code the box shows
-    const QString code = EdtGoodsCode->text().trimmed();
-    const int goods = code.isEmpty() ? 0 : PlanGoodsOfCode(DM_data->db(), code);
+    const int goods = m_goodsBox->typedGoods();
     if (goods <= 0)
         return refuse(QStringLiteral("请选择商品信息!"), EdtGoodsCode);
-    m_goods = goods;
+    m_goodsBox->show(goods);
     if (EdtBaoPrice->text().trimmed().isEmpty())
         return refuse(QStringLiteral("报价不能为空!"), EdtBaoPrice);
     if (EdtBaoNumber->text().trimmed().isEmpty())
@@ -305,7 +270,7 @@ bool TFrmMadeBaoPriceEdit::checkFields()
 
 void TFrmMadeBaoPriceEdit::writeFields(QVariantMap& fields) const
 {
-    fields.insert(QStringLiteral("GoodsCode"), m_goods);
+    fields.insert(QStringLiteral("GoodsCode"), m_goodsBox->goods());
     fields.insert(QStringLiteral("ClientID"), NullableId(CmbClient->selectedID()));
     fields.insert(QStringLiteral("UserName"), NullableText(EdtUserName->text()));
     fields.insert(QStringLiteral("UserTele"), NullableText(EdtUserTele->text()));

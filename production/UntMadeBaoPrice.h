@@ -1,5 +1,7 @@
 #pragma once
 
+#include "production/GoodsCodeBox.h"
+
 #include "widgets/RegisterEdit.h"
 #include "widgets/RegisterList.h"
 
@@ -52,18 +54,17 @@ public:
     QLineEdit* EdtSuccDate;        // 成交日期
 
 public slots:
-    void PickGoodsClick();
-    void GoodsCodeExit();
+    void PickGoodsClick() { m_goodsBox->pick(); }
+    void GoodsCodeExit() { m_goodsBox->codeLeft(); }
 
 protected:
     void prepareFields() override;
     void loadRecord(int key, const QSqlRecord& row) override;
     bool checkFields() override;
     void writeFields(QVariantMap& fields) const override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int m_goods = 0;
+    GoodsCodeBox* m_goodsBox = nullptr;
 };
 
 // The dialog's entry: 0 adds a quotation.

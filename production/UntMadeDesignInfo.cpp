@@ -11,6 +11,7 @@
 #include "masterdata/UntPickers.h"
 #include "production/CheckRecordForms.h"
 #include "production/CheckRecords.h"
+#include "production/GoodsCodeBox.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/NumberInput.h"
 #include "widgets/OrderEntry.h"
@@ -158,10 +159,10 @@ TFrmMadeDesignEdit::TFrmMadeDesignEdit(QWidget* parent) : TFrmRegisterEdit(Desig
         return e;
     };
     EdtGoodsCode = edit("EdtGoodsCode", 50);
-    EdtGoodsCode->installEventFilter(this);
     EdtGoodsName = edit("EdtGoodsName", 0);
     EdtGoodsName->setReadOnly(true);
     EdtGoodsName->setProperty("readOnlyField", true);
+    m_goodsBox = new GoodsCodeBox(EdtGoodsCode, EdtGoodsName, false, this);
     EdtBeginDate = new QDateTimeEdit(this);
     EdtBeginDate->setObjectName(QStringLiteral("EdtBeginDate"));
     EdtBeginDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -184,15 +185,11 @@ TFrmMadeDesignEdit::TFrmMadeDesignEdit(QWidget* parent) : TFrmRegisterEdit(Desig
     BtnPictures->setAutoDefault(false);
     buttonRow()->insertWidget(buttonRow()->indexOf(BtnClose), BtnPictures);
     connect(BtnPictures, &QPushButton::clicked, this, &TFrmMadeDesignEdit::BtnPicturesClick);
-    connect(EdtGoodsCode, &QLineEdit::editingFinished, this, &TFrmMadeDesignEdit::GoodsCodeExit);
 }
 
 void TFrmMadeDesignEdit::loadRecord(int key, const QSqlRecord& row)
 {
-    m_goods = row.value(QStringLiteral("GoodsCode")).toInt();
-    QString code;
-    EdtGoodsName->setText(m_goods > 0 ? GoodsTextOf(DM_data->db(), m_goods, false, &code) : QString());
-    EdtGoodsCode->setText(code);
+    m_goodsBox->show(row.value(QStringLiteral("GoodsCode")).toInt());
     EdtBeginDate->setDateTime(key > 0 ? row.value(QStringLiteral("BeginDate")).toDateTime() : EdtDanDate->dateTime());
     EdtBeginDate->setReadOnly(mode() == View);
     showOptionalDate(EdtEndDate, row.value(QStringLiteral("EndDate")));
@@ -202,36 +199,6 @@ void TFrmMadeDesignEdit::loadRecord(int key, const QSqlRecord& row)
     EdtMadeCbPrice->setText(cost.isNull() ? QString() : QString::number(cost.toDouble(), 'g', 15));
 }
 
-void TFrmMadeDesignEdit::PickGoodsClick()
-{
-    QString code;
-    SelectGoods(code);
-    if (code.isEmpty())
-        return;
-    EdtGoodsCode->setText(code);
-    GoodsCodeExit();
-}
-
-void TFrmMadeDesignEdit::GoodsCodeExit()
-{
-    const QString code = EdtGoodsCode->text().trimmed();
-    if (code.isEmpty() || EdtGoodsCode->isReadOnly())
-        return;
-    const int goods = PlanGoodsOfCode(DM_data->db(), code);
-    if (goods <= 0) {
-        ShowInfo(UnknownGoodsText);
-        return;
-    }
-    m_goods = goods;
-    EdtGoodsName->setText(GoodsTextOf(DM_data->db(), goods, false));
-}
-
-bool TFrmMadeDesignEdit::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == EdtGoodsCode && event->type() == QEvent::MouseButtonDblClick && !EdtGoodsCode->isReadOnly())
-        PickGoodsClick();
-    return TFrmRegisterEdit::eventFilter(watched, event);
-}
 
 void TFrmMadeDesignEdit::BtnPicturesClick()
 {
@@ -248,11 +215,10 @@ void TFrmMadeDesignEdit::BtnPicturesClick()
 bool TFrmMadeDesignEdit::checkFields()
 {
     // the goods stored are those whose code the box shows
-    const QString code = EdtGoodsCode->text().trimmed();
-    const int goods = code.isEmpty() ? 0 : PlanGoodsOfCode(DM_data->db(), code);
+    const int goods = m_goodsBox->typedGoods();
     if (goods <= 0)
         return refuse(QStringLiteral("请选择商品信息!"), EdtGoodsCode);
-    m_goods = goods;
+    m_goodsBox->show(goods);
     if (EdtDesignNote->text().trimmed().isEmpty())
         return refuse(QStringLiteral("设计描述不能为空!"), EdtDesignNote);
     return true;
@@ -260,7 +226,7 @@ bool TFrmMadeDesignEdit::checkFields()
 
 void TFrmMadeDesignEdit::writeFields(QVariantMap& fields) const
 {
-    fields.insert(QStringLiteral("GoodsCode"), m_goods);
+    fields.insert(QStringLiteral("GoodsCode"), m_goodsBox->goods());
     fields.insert(QStringLiteral("DesignNote"), NullableText(EdtDesignNote->text()));
     fields.insert(QStringLiteral("TuZiCode"), NullableText(EdtTuZiCode->text()));
     fields.insert(QStringLiteral("MadeCbPrice"), FloatOrNull(EdtMadeCbPrice->text()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "production/GoodsCodeBox.h"
+
 #include "widgets/RegisterEdit.h"
 #include "widgets/RegisterList.h"
 
@@ -60,17 +62,16 @@ public:
 
 public slots:
     void BtnPicturesClick();
-    void PickGoodsClick();
-    void GoodsCodeExit();
+    void PickGoodsClick() { m_goodsBox->pick(); }
+    void GoodsCodeExit() { m_goodsBox->codeLeft(); }
 
 protected:
     void loadRecord(int key, const QSqlRecord& row) override;
     bool checkFields() override;
     void writeFields(QVariantMap& fields) const override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    int m_goods = 0;
+    GoodsCodeBox* m_goodsBox = nullptr;
     std::function<void(int, const QString&)> m_pictures;
 };
 
