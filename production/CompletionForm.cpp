@@ -49,24 +49,15 @@ QLineEdit* edit(QWidget* parent, const char* name)
 
 TFrmMadeEndChengben::TFrmMadeEndChengben(QWidget* parent) : TFrmOrderBoundDialog(completionSpec(), parent)
 {
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("PanelCompletion"));
-    auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(4, 2, 4, 2);
-    int placed = 0;
-    const auto place = [&](const QString& label, QWidget* control) {
-        grid->addWidget(new QLabel(label, panel), placed / 4, (placed % 4) * 2);
-        grid->addWidget(control, placed / 4, (placed % 4) * 2 + 1);
-        ++placed;
-    };
+    auto* panel = new FieldGridPanel(QStringLiteral("PanelCompletion"), this);
+    const auto place = [panel](const QString& label, QWidget* control) { panel->add(label, control); };
     place(QStringLiteral("完工日期"), SuccEndDate = dateBox(panel, "SuccEndDate"));
     place(QStringLiteral("完工人员"), personCell(panel, CMBSuccEndMan, "CMBSuccEndMan", 6));
     place(QStringLiteral("损坏数量"), SHLV = edit(panel, "SHLV"));
     place(QStringLiteral("完工说明"), SuccEndNote = edit(panel, "SuccEndNote"));
     place(QStringLiteral("核算日期"), CBHSDate = dateBox(panel, "CBHSDate"));
     place(QStringLiteral("成本核算员"), personCell(panel, CMBCBHSMan, "CMBCBHSMan", 2));
-    const QStringList labels{QStringLiteral("材料成本"), QStringLiteral("人工成本"), QStringLiteral("运输成本"),
-                             QStringLiteral("损耗成本"), QStringLiteral("其他成本"), QStringLiteral("其他成本2")};
+    const QStringList labels = CompletionCostLabels();
     for (int i = 0; i < 6; ++i) {
         CostParts[size_t(i)] = edit(panel, CompletionCostColumns()[size_t(i)]);
         place(labels.at(i), CostParts[size_t(i)]);
@@ -75,7 +66,7 @@ TFrmMadeEndChengben::TFrmMadeEndChengben(QWidget* parent) : TFrmOrderBoundDialog
     place(QStringLiteral("总成本额"), CBMoneys = edit(panel, "CBMoneys"));
     CBMoneys->setReadOnly(true);
     place(QStringLiteral("成本说明"), CBNote = edit(panel, "CBNote"));
-    grid->setRowStretch(placed / 4 + 1, 1);
+    panel->finish();
     setLowerPart(panel);
     LblChecker = addStatusPane("LblChecker");
     LblChecker->setText(QStringLiteral("审核："));

@@ -302,3 +302,22 @@ void TFrmOrderBoundDialog::showFor(TFrmOrderBoundDialog* form, int orderKey)
     form->setOrderKey(orderKey);
     ModalHost::exec(form, nullptr);
 }
+
+FieldGridPanel::FieldGridPanel(const QString& objectName, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(objectName);
+    m_grid = new QGridLayout(this);
+    m_grid->setContentsMargins(4, 2, 4, 2);
+}
+
+void FieldGridPanel::add(const QString& label, QWidget* control)
+{
+    m_grid->addWidget(new QLabel(label, this), m_placed / 4, (m_placed % 4) * 2);
+    m_grid->addWidget(control, m_placed / 4, (m_placed % 4) * 2 + 1);
+    ++m_placed;
+}
+
+void FieldGridPanel::finish()
+{
+    m_grid->setRowStretch(m_placed / 4 + 1, 1);
+}

@@ -22,6 +22,21 @@ class ScopedComboBox;
 // The title of the step forms' messages.
 inline const QString OrderStepTitle = QStringLiteral("系统提示");
 
+// A panel of labelled controls, four label-and-control pairs to a row
+// (the fields a step dialog edits under the order's header).
+class FieldGridPanel : public QWidget
+{
+public:
+    FieldGridPanel(const QString& objectName, QWidget* parent);
+    void add(const QString& label, QWidget* control);
+    // After the last control: the rows keep to the top.
+    void finish();
+
+private:
+    QGridLayout* m_grid;
+    int m_placed = 0;
+};
+
 // What a step form on one order states besides its lower part and action.
 struct OrderBoundSpec
 {

@@ -12,6 +12,12 @@ const std::array<const char*, 6>& CompletionCostColumns()
     return columns;
 }
 
+QStringList CompletionCostLabels()
+{
+    return {QStringLiteral("材料成本"), QStringLiteral("人工成本"), QStringLiteral("运输成本"),
+            QStringLiteral("损耗成本"), QStringLiteral("其他成本"), QStringLiteral("其他成本2")};
+}
+
 namespace {
 // A figure as typed: its exact text, or null when it is no number.
 QVariant figure(const QString& typed)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <array>
 
 // The completion of an order and its cost as typed.  Figures are texts as
@@ -26,6 +27,8 @@ struct CompletionEntry
 
 // The order's columns of the six cost parts, in the entry's order.
 const std::array<const char*, 6>& CompletionCostColumns();
+// Their captions, in the same order.
+QStringList CompletionCostLabels();
 
 // The total cost: the sum of the parts that are numbers, at four places.
 Decimal4 CompletionTotalCost(const std::array<QString, 6>& parts);

@@ -81,16 +81,8 @@ TFrmMadeUpdataEdit::TFrmMadeUpdataEdit(QWidget* parent) : TFrmOrderBoundDialog(p
     replaceHeaderField(EdtUserTele, UserTele = editBox(this, "UserTele"));
     replaceHeaderField(EdtNote, Notes = editBox(this, "Notes"));
 
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("PanelEdit"));
-    auto* grid = new QGridLayout(panel);
-    grid->setContentsMargins(4, 2, 4, 2);
-    int placed = 0;
-    const auto place = [&](const QString& label, QWidget* control) {
-        grid->addWidget(new QLabel(label, panel), placed / 4, (placed % 4) * 2);
-        grid->addWidget(control, placed / 4, (placed % 4) * 2 + 1);
-        ++placed;
-    };
+    auto* panel = new FieldGridPanel(QStringLiteral("PanelEdit"), this);
+    const auto place = [panel](const QString& label, QWidget* control) { panel->add(label, control); };
     const auto readOnly = [&](const char* name) {
         QLineEdit* e = editBox(panel, name);
         e->setReadOnly(true);
@@ -110,8 +102,7 @@ TFrmMadeUpdataEdit::TFrmMadeUpdataEdit(QWidget* parent) : TFrmOrderBoundDialog(p
     place(QStringLiteral("完工说明"), SuccEndNote = editBox(panel, "SuccEndNote"));
     place(QStringLiteral("核算日期"), CBHSDate = dateBox(panel, "CBHSDate"));
     place(QStringLiteral("成本核算员"), personCell(panel, CMBCBHSMan, "CMBCBHSMan", 2));
-    const QStringList labels{QStringLiteral("材料成本"), QStringLiteral("人工成本"), QStringLiteral("运输成本"),
-                             QStringLiteral("损耗成本"), QStringLiteral("其他成本"), QStringLiteral("其他成本2")};
+    const QStringList labels = CompletionCostLabels();
     for (size_t i = 0; i < CostParts.size(); ++i) {
         CostParts[i] = editBox(panel, CompletionCostColumns()[i]);
         place(labels.at(qsizetype(i)), CostParts[i]);
@@ -119,7 +110,7 @@ TFrmMadeUpdataEdit::TFrmMadeUpdataEdit(QWidget* parent) : TFrmOrderBoundDialog(p
     }
     place(QStringLiteral("总成本额"), CBMoneys = readOnly("CBMoneys"));
     place(QStringLiteral("成本说明"), CBNote = editBox(panel, "CBNote"));
-    grid->setRowStretch(placed / 4 + 1, 1);
+    panel->finish();
     setLowerPart(panel);
 
     // digits, point and minus only
