@@ -112,24 +112,30 @@ const GroupedReportSpec& HoursSpec()
     return spec;
 }
 
+// The order's and its product's columns the grouped reports begin with.
+QList<GridColumn> OrderAndProductColumns()
+{
+    return {{QStringLiteral("InOutDate"), QStringLiteral("生产日期"), 80},
+            {QStringLiteral("InOutNo"), QStringLiteral("单号"), 100},
+            {QStringLiteral("SuccEndDate"), QStringLiteral("完成日期"), 80},
+            {QStringLiteral("ClientName"), QStringLiteral("门店|委托单位"), 100},
+            {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
+            {QStringLiteral("SellManName"), QStringLiteral("负责人"), 70},
+            {QStringLiteral("SumAmount"), QStringLiteral("生产数量"), 70},
+            {QStringLiteral("SumMoneyes"), QStringLiteral("单据金额"), 80},
+            {QStringLiteral("MuluName"), QStringLiteral("商品类别"), 80},
+            {QStringLiteral("LSelfCode"), QStringLiteral("商品编号"), 90},
+            {QStringLiteral("LGoodsName"), QStringLiteral("商品名称"), 120},
+            {QStringLiteral("LModel"), QStringLiteral("型号"), 70},
+            {QStringLiteral("LStyle"), QStringLiteral("规格"), 70},
+            {QStringLiteral("LUnit"), QStringLiteral("单位"), 40}};
+}
+
 QueryListConfig HoursConfig()
 {
     QueryListConfig c = TFrmProductionReport::configOf(QStringLiteral("FrmMadeManGsSum"), QStringLiteral("生产工时统计"));
     c.exportTitle = QStringLiteral("生产工时统计");
-    c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("生产日期"), 80},
-                 {QStringLiteral("InOutNo"), QStringLiteral("单号"), 100},
-                 {QStringLiteral("SuccEndDate"), QStringLiteral("完成日期"), 80},
-                 {QStringLiteral("ClientName"), QStringLiteral("门店|委托单位"), 100},
-                 {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
-                 {QStringLiteral("SellManName"), QStringLiteral("负责人"), 70},
-                 {QStringLiteral("SumAmount"), QStringLiteral("生产数量"), 70},
-                 {QStringLiteral("SumMoneyes"), QStringLiteral("单据金额"), 80},
-                 {QStringLiteral("MuluName"), QStringLiteral("商品类别"), 80},
-                 {QStringLiteral("LSelfCode"), QStringLiteral("商品编号"), 90},
-                 {QStringLiteral("LGoodsName"), QStringLiteral("商品名称"), 120},
-                 {QStringLiteral("LModel"), QStringLiteral("型号"), 70},
-                 {QStringLiteral("LStyle"), QStringLiteral("规格"), 70},
-                 {QStringLiteral("LUnit"), QStringLiteral("单位"), 40},
+    c.columns = OrderAndProductColumns() + QList<GridColumn>{
                  {QStringLiteral("GsSellManName"), QStringLiteral("生产人员"), 70},
                  {QStringLiteral("GsDate"), QStringLiteral("派单日期"), 80},
                  {QStringLiteral("SumDan"), QStringLiteral("笔数"), 50},
@@ -341,20 +347,7 @@ QueryListConfig MaterialConfig()
 {
     QueryListConfig c = TFrmProductionReport::configOf(QStringLiteral("FrmMadeStuffSum"), QStringLiteral("生产材料统计"));
     c.exportTitle = QStringLiteral("生产材料统计");
-    c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("生产日期"), 80},
-                 {QStringLiteral("InOutNo"), QStringLiteral("单号"), 100},
-                 {QStringLiteral("SuccEndDate"), QStringLiteral("完成日期"), 80},
-                 {QStringLiteral("ClientName"), QStringLiteral("门店|委托单位"), 100},
-                 {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
-                 {QStringLiteral("SellManName"), QStringLiteral("负责人"), 70},
-                 {QStringLiteral("SumAmount"), QStringLiteral("生产数量"), 70},
-                 {QStringLiteral("SumMoneyes"), QStringLiteral("单据金额"), 80},
-                 {QStringLiteral("MuluName"), QStringLiteral("商品类别"), 80},
-                 {QStringLiteral("LSelfCode"), QStringLiteral("商品编号"), 90},
-                 {QStringLiteral("LGoodsName"), QStringLiteral("商品名称"), 120},
-                 {QStringLiteral("LModel"), QStringLiteral("型号"), 70},
-                 {QStringLiteral("LStyle"), QStringLiteral("规格"), 70},
-                 {QStringLiteral("LUnit"), QStringLiteral("单位"), 40},
+    c.columns = OrderAndProductColumns() + QList<GridColumn>{
                  {QStringLiteral("SumDan"), QStringLiteral("笔数"), 50},
                  {QStringLiteral("LLGoodsName"), QStringLiteral("辅料名称"), 140},
                  {QStringLiteral("BLAmount"), QStringLiteral("备料数量"), 70},
