@@ -13,6 +13,7 @@
 #include "production/CheckRecordForms.h"
 #include "production/UntMadeBaoPrice.h"
 #include "production/UntMadeDesignInfo.h"
+#include "production/UntGongziIn.h"
 #include "production/UntMadePlaneCheck.h"
 #include "production/UntMadePlaneCx.h"
 #include "production/UntMadePlaneNoCheck.h"
@@ -126,4 +127,8 @@ void RegisterProductionTargets()
     // (design key, 0 for a new one)
     Openers::registerRoutine(QStringLiteral("ShowDesignEditor"),
                              [](const QStringList& a) { ShowDesignEditor(a.value(0).toInt()); });
+    Openers::registerDocked<TFrmGongziIn>("TFrmGongziIn");
+    // (wage record key, 0 for a new one)
+    Openers::registerRoutine(QStringLiteral("ShowPieceWageEditor"),
+                             [](const QStringList& a) { ShowPieceWageEditor(a.value(0).toInt()); });
 }
