@@ -28,6 +28,16 @@ const QString PieceWageListSelect = QStringLiteral(
     "left join DepartPeson pp on pp.C_code = a.PrintMan left join Department d on d.DepartID = a.DepartID "
     "where a.TypeFlag = 1");
 
+// One row per piece-worker, under the worker's own department (not the
+// records'), over the list's conditions.
+const QString PieceWageSummarySelect = QStringLiteral(
+    "select b.C_code, b.C_name, b.C_addtel, b.DepartID, "
+    "(select x.DepartName from Department x where x.DepartID = b.DepartID limit 1) as DepartName, "
+    "sum(a.WorkValue) as WorkValue, sum(a.WorkMoneys) as WorkMoneys "
+    "from MadeManListGs a join DepartPeson b on b.C_code = a.SellMan where a.TypeFlag = 1");
+const QString PieceWageSummaryTail = QStringLiteral(
+    " group by b.DepartID, b.C_code, b.C_name, b.C_addtel order by b.DepartID, b.C_code, b.C_name, b.C_addtel");
+
 QComboBox* panelCombo(const TQueryFilterPanel* panel, const QString& name)
 {
     return qobject_cast<QComboBox*>(panel->control(name));
@@ -92,6 +102,10 @@ RegisterSpec TFrmGongziIn::listSpec()
                  c("InputManName", "制单人", 70),       c("CheckManName", "审核人", 70),   c("CheckDate", "审核日期", 120),
                  c("PrintManName", "打印人", 70),       c("PrintDate", "打印日期", 120),   c("PrintNum", "打印次数", 60),
                  c("Notes", "备注", 120)};
+    s.summarySelect = PieceWageSummarySelect;
+    s.summaryTail = PieceWageSummaryTail;
+    s.summaryColumns = {c("DepartName", "部门", 80),     c("C_code", "人员编号", 80),    c("C_name", "人员姓名", 80),
+                        c("C_addtel", "联系电话", 100),  c("WorkValue", "工作量", 80),   c("WorkMoneys", "工资金额", 90)};
     s.panelHeight = 110;
     s.viewOnDoubleClick = false;
     s.openEditor = [](int key, bool) { ShowPieceWageEditor(key); };

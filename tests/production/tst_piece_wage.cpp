@@ -7,6 +7,8 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridModel.h"
+#include "widgets/ListToolbar.h"
 #include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
 
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <memory>
@@ -231,6 +234,28 @@ private slots:
         list.QueryClick();
         QCOMPARE(list.DBGrid1->recordCount(), rows);
         QCOMPARE(list.StatusSums->text(), sum);
+        QCOMPARE(list.StatusTotal->text(), QStringLiteral("合计：%1条,1条").arg(rows));
+    }
+
+    // The summary groups by the worker's own department: a worker who
+    // moved shows all records under the new one; the tools follow the page.
+    void summaryUnderTheWorkersDepartment()
+    {
+        QVERIFY(session->exec("insert into Department (DepartID, DepartCode, DepartName) overriding system value "
+                              "values (2, 'D2', '雕刻部') on conflict do nothing"));
+        addRecord("P6", "10", {});
+        addRecord("P6", "5", {});
+        QVERIFY(session->exec("update DepartPeson set DepartID = 2 where C_code = 'P6'"));
+        TFrmGongziIn list;
+        list.show();
+        list.QueryClick();
+        QCOMPARE(list.DBGrid2->recordCount(), 1);
+        QCOMPARE(list.DBGrid2->gridModel()->value(0, list.DBGrid2->gridModel()->fieldIndex("DepartName")).toString(), QStringLiteral("雕刻部"));
+        QCOMPARE(list.DBGrid2->gridModel()->value(0, list.DBGrid2->gridModel()->fieldIndex("WorkMoneys")).toDouble(), 15.0);
+        list.PageControl->setCurrentIndex(1);
+        QCOMPARE(list.Toolbar->grid(), list.DBGrid2);
+        QCOMPARE(list.DBGrid2->exportTitle(), QStringLiteral("计件工资录入汇总表"));
+        QVERIFY(session->exec("update DepartPeson set DepartID = 1 where C_code = 'P6'"));
     }
 };
 
