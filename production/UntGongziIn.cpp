@@ -4,6 +4,8 @@
 #include "core/PrintCounters.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
+#include "core/StatementCache.h"
+#include "core/DocumentPrint.h"
 #include "masterdata/UntPickers.h"
 #include "widgets/NumberInput.h"
 #include "widgets/ScopedCombo.h"
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {
@@ -38,6 +41,20 @@ const QString PieceWageSummarySelect = QStringLiteral(
 const QString PieceWageSummaryTail = QStringLiteral(
     " group by b.DepartID, b.C_code, b.C_name, b.C_addtel order by b.DepartID, b.C_code, b.C_name, b.C_addtel");
 
+// The record with the names its print shows.
+RenderedReport renderPieceWage(QSqlDatabase db, const QSqlRecord& row)
+{
+    QSqlQuery* q = RunCached(db, PieceWageListSelect + QStringLiteral(" and a.GsRecnum = :key"),
+                             {{QStringLiteral(":key"), row.value(QStringLiteral("GsRecnum"))}});
+    if (!q || !q->next())
+        throw ReportError(QStringLiteral("计件工资"));
+    ReportData data;
+    AddCompanyVariables(data, db);
+    data.master = ReportRecordOf(*q);
+    q->finish();
+    return RenderDocument(QStringLiteral("计件工资"), data, db);
+}
+
 QComboBox* panelCombo(const TQueryFilterPanel* panel, const QString& name)
 {
     return qobject_cast<QComboBox*>(panel->control(name));
@@ -57,6 +74,7 @@ RegisterTraits PieceWageTraits()
     t.printKind = pcPieceWage;
     t.printCountsByKey = true;
     t.templateName = QStringLiteral("计件工资");
+    t.render = renderPieceWage;
     t.rightsBase = 501800;
     t.state = RegisterStateModel::Bits;
     t.operatorColumn.clear();  // InputMan is the handling person chosen in the editor

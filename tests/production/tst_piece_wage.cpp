@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -208,6 +210,12 @@ private slots:
                        {QStringLiteral("审核计件工资录入ID：%1").arg(key)}),
                  1);
         QCOMPARE(book.approve(key).message, QStringLiteral("该单已审核，不需再审核!"));
+        // the print shows the names of the record
+        QSqlRecord row;
+        row.append(QSqlField(QStringLiteral("GsRecnum"), QMetaType(QMetaType::Int)));
+        row.setValue(0, key);
+        const RenderedReport pages = PieceWageTraits().render(session->dm().db(), row);
+        QVERIFY(pages.pageCount() > 0);
         QVERIFY(Openers::isRegistered("TFrmGongziIn"));
         QVERIFY(Openers::isRegistered("ShowPieceWageEditor"));
     }
