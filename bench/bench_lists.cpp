@@ -73,6 +73,7 @@
 #include "production/UntMadeBaoPrice.h"
 #include "production/UntMadeDesignInfo.h"
 #include "production/UntGongziIn.h"
+#include "widgets/RegisterList.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
@@ -585,6 +586,11 @@ void benchFollowUpLists(const QString& socketFolder, const QString& database, in
 template <class QueryForm>
 void compareDefaultsAndMonth(Bench::BareConnection& bare, const QString& name, int rounds, QTextStream& out)
 {
+    // a register list's summary page is read by "查询" too
+    const auto summary = [](const TFrmQueryList& form) {
+        const auto* list = qobject_cast<const TFrmRegisterList*>(&form);
+        return list && list->DBGrid2 ? QList<SqlCondition>{list->summaryStatement()} : QList<SqlCondition>();
+    };
     const auto form = [](bool month) {
         return [month]() -> std::unique_ptr<TFrmQueryList> {
             auto f = std::make_unique<QueryForm>();
@@ -595,8 +601,10 @@ void compareDefaultsAndMonth(Bench::BareConnection& bare, const QString& name, i
             return f;
         };
     };
-    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", defaults"), form(false), rounds));
-    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a month"), form(true), rounds));
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", defaults"), form(false), rounds,
+                                          Bench::Goal::ratioAtMost(1.2), summary));
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a month"), form(true), rounds,
+                                          Bench::Goal::ratioAtMost(1.2), summary));
 }
 
 // An order query's "查询" (the sales orders', the purchase plans'): its
@@ -825,8 +833,7 @@ void benchDesignList(const QString& socketFolder, const QString& database, int r
 // The piece-work wage list over 20000 wage records made for the run (one
 // per hour back, spread over the persons, a third printed) and taken away
 // after it: "查询" with its defaults and a month of them, each reading the
-// detail rows and the per-worker summary page (against the bare detail
-// statement alone).
+// detail rows and the per-worker summary page (the bare side reads both).
 void benchPieceWageList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
 {
     benchMadeRecordList<TFrmGongziIn>(

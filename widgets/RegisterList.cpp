@@ -106,7 +106,7 @@ void TFrmRegisterList::afterQuery(bool opened)
         DBGrid2->open(QStringLiteral("select 1 where false"), {});
         return;
     }
-    const SqlCondition s = conditions().appended(m_spec.summarySelect, m_spec.summaryTail);
+    const SqlCondition s = summaryStatement();
     DBGrid2->open(s.sql, s.values);
 }
 
@@ -144,6 +144,11 @@ FilterBuilder TFrmRegisterList::conditions() const
     Panel->appendConditions(filters);
     appendMemberConditions(filters);
     return filters;
+}
+
+SqlCondition TFrmRegisterList::summaryStatement() const
+{
+    return conditions().appended(m_spec.summarySelect, m_spec.summaryTail);
 }
 
 SqlCondition TFrmRegisterList::statement() const

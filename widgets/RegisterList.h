@@ -66,6 +66,8 @@ public:
 
     const RegisterSpec& spec() const { return m_spec; }
     SqlCondition statement() const override;
+    // The summary page's statement with the panel as it stands.
+    SqlCondition summaryStatement() const;
 
     QToolButton* BtnAdd;
     QToolButton* BtnModify;
