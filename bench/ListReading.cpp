@@ -12,14 +12,19 @@ namespace Bench {
 
 namespace {
 // Best of `rounds` alternating timings of ours and of the bare reading of
-// `list`; the figure fails when the two read a different number of rows.
+// `more` (a second page's statements) and then `list`; the figure fails
+// when the two read a different number of rows of `list`.
 Figure compareReadings(BareConnection& bare, const QString& name, const SqlCondition& list, int rounds, Goal goal,
-                       const std::function<double()>& ours, const int& oursRows, const std::function<void()>& free)
+                       const std::function<double()>& ours, const int& oursRows, const std::function<void()>& free,
+                       const QList<SqlCondition>& more = {})
 {
     int bareRows = -1;
     const auto plain = [&]() {
         bare.clear();
         return secondsOf([&] {
+            for (const SqlCondition& s : more)
+                if (bare.run(s.sql, s.values) < 0)
+                    return false;
             bareRows = bare.run(list.sql, list.values);
             return bareRows >= 0;
         });
@@ -58,11 +63,13 @@ Figure compareList(QSqlDatabase& db, BareConnection& bare, const QString& name, 
 }
 
 Figure compareQuery(BareConnection& bare, const QString& name,
-                    const std::function<std::unique_ptr<TFrmQueryList>()>& makeForm, int rounds, Goal goal)
+                    const std::function<std::unique_ptr<TFrmQueryList>()>& makeForm, int rounds, Goal goal,
+                    const std::function<QList<SqlCondition>(const TFrmQueryList&)>& alsoRead)
 {
     int oursRows = -1;
     std::unique_ptr<TFrmQueryList> form = makeForm();
     const SqlCondition list = form->statement();
+    const QList<SqlCondition> more = alsoRead ? alsoRead(*form) : QList<SqlCondition>();
     const auto ours = [&]() {
         form.reset();
         form = makeForm();
@@ -73,7 +80,7 @@ Figure compareQuery(BareConnection& bare, const QString& name,
             return true;
         });
     };
-    return compareReadings(bare, name, list, rounds, goal, ours, oursRows, [&] { form.reset(); });
+    return compareReadings(bare, name, list, rounds, goal, ours, oursRows, [&] { form.reset(); }, more);
 }
 
 } // namespace Bench

@@ -28,8 +28,11 @@ Figure compareList(QSqlDatabase& db, BareConnection& bare, const QString& name, 
 // gives the form shown with its panel set; it is made before and deleted
 // after the clock runs, so a round frees no earlier rows.  Needs the
 // program's connection (DM_data) logged in on the database of `bare`.
+// `alsoRead` names the statements "查询" reads besides (a second page's):
+// the bare side reads them too.
 Figure compareQuery(BareConnection& bare, const QString& name,
                     const std::function<std::unique_ptr<TFrmQueryList>()>& makeForm, int rounds,
-                    Goal goal = Goal::ratioAtMost(1.2));
+                    Goal goal = Goal::ratioAtMost(1.2),
+                    const std::function<QList<SqlCondition>(const TFrmQueryList&)>& alsoRead = {});
 
 } // namespace Bench

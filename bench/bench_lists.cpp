@@ -74,6 +74,8 @@
 #include "production/UntMadeDesignInfo.h"
 #include "production/GroupedOrderReports.h"
 #include "production/UntMadeWorkpiece.h"
+#include "production/UntGongziIn.h"
+#include "widgets/RegisterList.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntMadeEntrustDan.h"
 #include "production/UntMadeTaskDan.h"
@@ -586,6 +588,11 @@ void benchFollowUpLists(const QString& socketFolder, const QString& database, in
 template <class QueryForm>
 void compareDefaultsAndMonth(Bench::BareConnection& bare, const QString& name, int rounds, QTextStream& out)
 {
+    // a register list's summary page is read by "查询" too
+    const auto summary = [](const TFrmQueryList& form) {
+        const auto* list = qobject_cast<const TFrmRegisterList*>(&form);
+        return list && list->DBGrid2 ? QList<SqlCondition>{list->summaryStatement()} : QList<SqlCondition>();
+    };
     const auto form = [](bool month) {
         return [month]() -> std::unique_ptr<TFrmQueryList> {
             auto f = std::make_unique<QueryForm>();
@@ -596,8 +603,10 @@ void compareDefaultsAndMonth(Bench::BareConnection& bare, const QString& name, i
             return f;
         };
     };
-    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", defaults"), form(false), rounds));
-    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a month"), form(true), rounds));
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", defaults"), form(false), rounds,
+                                          Bench::Goal::ratioAtMost(1.2), summary));
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a month"), form(true), rounds,
+                                          Bench::Goal::ratioAtMost(1.2), summary));
 }
 
 // An order query's "查询" (the sales orders', the purchase plans'): its
@@ -760,37 +769,49 @@ void benchCheckList(const QString& name, int kind, const QString& socketFolder, 
     run(db, QStringLiteral("delete from Made_FuzhuInfo where Danhao like 'BENCHAQ%'"));
 }
 
-// The quotation list over 20000 quotations made for the run (one per hour
-// back, a third printed, a tenth approved) and taken away after it:
-// "查询" with its defaults (today by quotation date) and a month of them.
-void benchQuotationList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+// A register list over records made for the run by `make` (then analyzed
+// on `table`) and taken away after it by `takeAway`: "查询" with its
+// defaults and a month of them.
+template <class ListForm>
+void benchMadeRecordList(const QString& name, const QString& what, const QString& make, const QString& table,
+                         const QString& takeAway, const QString& socketFolder, const QString& database, int rounds,
+                         QTextStream& out)
 {
-    const QString name = QStringLiteral("quotation list");
     TDM_data dm;
     if (!logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
     QSqlDatabase db = dm.db();
-    const bool made =
-        run(db, QStringLiteral("insert into MadeBaoPrice (MadeBaoCode, GoodsCode, DanDate, BaoPriceDate, BaoPrice, "
-                               "BaoNumber, SellMan, InputMan, UserName, DanjuFlag, PrintDate, PrintMan, CheckDate, "
-                               "CheckMan) select 'BENCHBJ' || n, GoodsCode, localtimestamp - n * interval '1 hour', "
-                               "localtimestamp - n * interval '1 hour', 12.5, 3, 'ADMIN', 'ADMIN', '客户' || n, "
-                               "case when n % 10 = 0 then 3 when n % 3 = 0 then 1 else 0 end, "
-                               "case when n % 3 = 0 or n % 10 = 0 then localtimestamp end, "
-                               "case when n % 3 = 0 or n % 10 = 0 then 'ADMIN' end, "
-                               "case when n % 10 = 0 then localtimestamp end, case when n % 10 = 0 then 'ADMIN' end "
-                               "from (select GoodsCode, row_number() over (order by GoodsCode) as r from GoodsInfoList) g, "
-                               "generate_series(0, 1) k, lateral (select r + k * 10000 as n) x where x.n <= 20000"))
-        && run(db, QStringLiteral("analyze MadeBaoPrice"));
-    if (made) {
+    if (run(db, make) && run(db, QStringLiteral("analyze ") + table)) {
         Bench::BareConnection bare(database);
-        compareDefaultsAndMonth<TFrmMadeBaoPrice>(bare, name, rounds, out);
+        compareDefaultsAndMonth<ListForm>(bare, name, rounds, out);
     } else {
-        Bench::printFailed(out, name, QStringLiteral("the quotations"));
+        Bench::printFailed(out, name, what);
     }
-    run(db, QStringLiteral("delete from MadeBaoPrice where MadeBaoCode like 'BENCHBJ%'"));
+    run(db, takeAway);
+}
+
+// The quotation list over 20000 quotations made for the run (one per hour
+// back, a third printed, a tenth approved) and taken away after it:
+// "查询" with its defaults (today by quotation date) and a month of them.
+void benchQuotationList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    benchMadeRecordList<TFrmMadeBaoPrice>(
+        QStringLiteral("quotation list"), QStringLiteral("the quotations"),
+        QStringLiteral("insert into MadeBaoPrice (MadeBaoCode, GoodsCode, DanDate, BaoPriceDate, BaoPrice, "
+                       "BaoNumber, SellMan, InputMan, UserName, DanjuFlag, PrintDate, PrintMan, CheckDate, "
+                       "CheckMan) select 'BENCHBJ' || n, GoodsCode, localtimestamp - n * interval '1 hour', "
+                       "localtimestamp - n * interval '1 hour', 12.5, 3, 'ADMIN', 'ADMIN', '客户' || n, "
+                       "case when n % 10 = 0 then 3 when n % 3 = 0 then 1 else 0 end, "
+                       "case when n % 3 = 0 or n % 10 = 0 then localtimestamp end, "
+                       "case when n % 3 = 0 or n % 10 = 0 then 'ADMIN' end, "
+                       "case when n % 10 = 0 then localtimestamp end, case when n % 10 = 0 then 'ADMIN' end "
+                       "from (select GoodsCode, row_number() over (order by GoodsCode) as r from GoodsInfoList) g, "
+                       "generate_series(0, 1) k, lateral (select r + k * 10000 as n) x where x.n <= 20000"),
+        QStringLiteral("MadeBaoPrice"),
+        QStringLiteral("delete from MadeBaoPrice where MadeBaoCode like 'BENCHBJ%'"),
+        socketFolder, database, rounds, out);
 }
 
 // The design list over 20000 design records made for the run (one per
@@ -798,28 +819,39 @@ void benchQuotationList(const QString& socketFolder, const QString& database, in
 // 制单日期) and a month of them.
 void benchDesignList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
 {
-    const QString name = QStringLiteral("design list");
-    TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
-        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
-        return;
-    }
-    QSqlDatabase db = dm.db();
-    const bool made =
-        run(db, QStringLiteral("insert into MadeDesignInfo (DesignCode, GoodsCode, DanDate, BeginDate, DesignNote, "
-                               "TuZiCode, MadeCbPrice, SellMan, InputMan) select 'BENCHSJ' || n, GoodsCode, "
-                               "localtimestamp - n * interval '1 hour', localtimestamp - n * interval '1 hour', "
-                               "'设计' || n, 'TZ' || n, 100, 'ADMIN', 'ADMIN' "
-                               "from (select GoodsCode, row_number() over (order by GoodsCode) as r from GoodsInfoList) g, "
-                               "generate_series(0, 1) k, lateral (select r + k * 10000 as n) x where x.n <= 20000"))
-        && run(db, QStringLiteral("analyze MadeDesignInfo"));
-    if (made) {
-        Bench::BareConnection bare(database);
-        compareDefaultsAndMonth<TFrmMadeDesignInfo>(bare, name, rounds, out);
-    } else {
-        Bench::printFailed(out, name, QStringLiteral("the design records"));
-    }
-    run(db, QStringLiteral("delete from MadeDesignInfo where DesignCode like 'BENCHSJ%'"));
+    benchMadeRecordList<TFrmMadeDesignInfo>(
+        QStringLiteral("design list"), QStringLiteral("the design records"),
+        QStringLiteral("insert into MadeDesignInfo (DesignCode, GoodsCode, DanDate, BeginDate, DesignNote, "
+                       "TuZiCode, MadeCbPrice, SellMan, InputMan) select 'BENCHSJ' || n, GoodsCode, "
+                       "localtimestamp - n * interval '1 hour', localtimestamp - n * interval '1 hour', "
+                       "'设计' || n, 'TZ' || n, 100, 'ADMIN', 'ADMIN' "
+                       "from (select GoodsCode, row_number() over (order by GoodsCode) as r from GoodsInfoList) g, "
+                       "generate_series(0, 1) k, lateral (select r + k * 10000 as n) x where x.n <= 20000"),
+        QStringLiteral("MadeDesignInfo"),
+        QStringLiteral("delete from MadeDesignInfo where DesignCode like 'BENCHSJ%'"),
+        socketFolder, database, rounds, out);
+}
+
+// The piece-work wage list over 20000 wage records made for the run (one
+// per hour back, spread over the persons, a third printed) and taken away
+// after it: "查询" with its defaults and a month of them, each reading the
+// detail rows and the per-worker summary page (the bare side reads both).
+void benchPieceWageList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    benchMadeRecordList<TFrmGongziIn>(
+        QStringLiteral("piece wage list with its summary"), QStringLiteral("the wage records"),
+        QStringLiteral("insert into MadeManListGs (TypeFlag, Danhao, SellMan, DepartID, InputDate, BeginDate, "
+                       "EndDate, WorkValue, WorkMoneys, InputMan, DanjuFlag, PrintDate, PrintMan, PrintNum) "
+                       "select 1, 'BENCHGZ' || n, p.C_code, p.DepartID, localtimestamp - n * interval '1 hour', "
+                       "localtimestamp - n * interval '1 hour', localtimestamp - (n - 1) * interval '1 hour', "
+                       "n % 7, 10 + n % 90, 'ADMIN', case when n % 3 = 0 then 1 else 0 end, "
+                       "case when n % 3 = 0 then localtimestamp end, case when n % 3 = 0 then 'ADMIN' end, "
+                       "case when n % 3 = 0 then 1 end "
+                       "from generate_series(1, 20000) n, lateral (select C_code, DepartID from DepartPeson "
+                       "order by C_code offset n % greatest((select count(*) from DepartPeson), 1) limit 1) p"),
+        QStringLiteral("MadeManListGs"),
+        QStringLiteral("delete from MadeManListGs where TypeFlag = 1 and Danhao like 'BENCHGZ%'"),
+        socketFolder, database, rounds, out);
 }
 
 // The generated company has no trade documents: its other issues are copied
@@ -1321,8 +1353,9 @@ int main(int argc, char** argv)
                        "production plan form's open list, the production plan query (today's and a month's plans)\n"
                        "and the unapproved production plan list over 5000 plans made for the run, the production\n"
                        "and outsourcing order forms' open lists over 5000 orders made for the run, the production order\n"
-                       "query (today's and a month's orders), the safety inspection, quality check, quotation and design\n"
-                       "lists over 20000 records each made for the run (today's and a month's), production's stock movements\n"
+                       "query (today's and a month's orders), the safety inspection, quality check, quotation, design\n"
+                       "and piece wage (with its summary page) lists over 20000 records each made for the run (today's\n"
+                       "and a month's), production's stock movements\n"
                        "(today's and a month's lines) and the reminders of orders falling due and due for safety\n"
                        "inspection (7 and 30 days), the sales query (today's and a month's sales lines, one\n"
                        "customer code's), the purchase query (today's and a month's lines, one supplier's), the daily\n"
@@ -1381,6 +1414,7 @@ int main(int argc, char** argv)
         benchQuotationList(options->socketFolder(), stockDatabase, rounds, out);
         benchProductionLists(stockDatabase, rounds, out);
         benchDesignList(options->socketFolder(), stockDatabase, rounds, out);
+        benchPieceWageList(options->socketFolder(), stockDatabase, rounds, out);
         benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);
         benchProductionReports(options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);

@@ -129,7 +129,8 @@ StepOutcome RegisterBook::save(RegisterSave& record)
         if (created) {
             // the number first: print counters find the record by it
             number = record.number.trimmed();
-            if (number.isEmpty() && m_traits.series > 0 && !NextDocumentCode(m_db, m_traits.series, 0, number, &error))
+            if (number.isEmpty() && !m_traits.numberTyped && m_traits.series > 0
+                && !NextDocumentCode(m_db, m_traits.series, 0, number, &error))
                 return false;
             QSqlQuery* k = RunCached(m_db, QStringLiteral("select nextval(pg_get_serial_sequence('%1', '%2'))")
                                                .arg(m_traits.table.toLower(), m_traits.keyColumn.toLower()),
@@ -138,12 +139,12 @@ StepOutcome RegisterBook::save(RegisterSave& record)
                 return false;
             key = k->value(0).toInt();
             k->finish();
-            if (number.isEmpty())
+            if (number.isEmpty() && !m_traits.numberTyped)
                 number = QString::number(key);
             QStringList names{m_traits.keyColumn, m_traits.numberColumn};
             QStringList places{QStringLiteral(":key"), QStringLiteral(":number")};
             values.insert(QStringLiteral(":key"), key);
-            values.insert(QStringLiteral(":number"), number);
+            values.insert(QStringLiteral(":number"), NullableText(number));
             if (!m_traits.kindColumn.isEmpty()) {
                 names << m_traits.kindColumn;
                 places << QStringLiteral(":kind");
@@ -170,8 +171,14 @@ StepOutcome RegisterBook::save(RegisterSave& record)
                 out = StepOutcome::refused(QStringLiteral("该单已审核，不能再做修改操作！"));
                 return true;
             }
-            number = row.value(m_traits.numberColumn).toString();  // kept from the first save
             QStringList sets;
+            if (m_traits.numberTyped) {
+                number = record.number.trimmed();
+                sets << QStringLiteral("%1 = :number").arg(m_traits.numberColumn);
+                values.insert(QStringLiteral(":number"), NullableText(number));
+            } else {
+                number = row.value(m_traits.numberColumn).toString();  // kept from the first save
+            }
             for (int i = 0; i < columns.size(); ++i)
                 sets << QStringLiteral("%1 = :f%2").arg(columns[i]).arg(i);
             values.insert(QStringLiteral(":key"), key);
@@ -245,7 +252,8 @@ StepOutcome RegisterBook::print(int key, const Render& render, const PrintOutput
             return false;
         }
         if (m_traits.printKind >= 0)
-            AddPrintCount(m_db, out.number, m_traits.printKind, m_operator);
+            AddPrintCount(m_db, m_traits.printCountsByKey ? QString::number(key) : out.number, m_traits.printKind,
+                          m_operator);
         out.status = StepOutcome::Done;
         return true;
     }, &out.error);

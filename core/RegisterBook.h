@@ -32,7 +32,11 @@ struct RegisterTraits
     int kindValue = 0;
     QString numberColumn;     // "Danhao"
     int series = 0;           // numbering series (TXuhaoNo); 0: the number is typed
+    // The number stays as typed (empty: none), may change on every save and
+    // never falls back to the key as text.
+    bool numberTyped = false;
     int printKind = -1;       // TPrintCounterKind; -1: no counter
+    bool printCountsByKey = false;  // the counter finds the record by its key, not its number
     QString templateName;     // default print template ("安全巡检记录"); empty: no print
     int rightsBase = 0;       // B: the menu right; B + 1 … B + 5 add … approve
     RegisterStateModel state = RegisterStateModel::Bits;

@@ -15,6 +15,7 @@
 #include "production/CheckRecordForms.h"
 #include "production/UntMadeBaoPrice.h"
 #include "production/UntMadeDesignInfo.h"
+#include "production/UntGongziIn.h"
 #include "production/UntMadePlaneCheck.h"
 #include "production/UntMadePlaneCx.h"
 #include "production/UntMadePlaneNoCheck.h"
@@ -132,4 +133,8 @@ void RegisterProductionTargets()
     Openers::registerDocked<TFrmMadeStuffSum>("TFrmMadeStuffSum");
     Openers::registerDocked<TFrmMadeCBMoneys>("TFrmMadeCBMoneys");
     Openers::registerDocked<TFrmMadeWorkpiece>("TFrmMadeWorkpiece");
+    Openers::registerDocked<TFrmGongziIn>("TFrmGongziIn");
+    // (wage record key, 0 for a new one)
+    Openers::registerRoutine(QStringLiteral("ShowPieceWageEditor"),
+                             [](const QStringList& a) { ShowPieceWageEditor(a.value(0).toInt()); });
 }

@@ -136,6 +136,7 @@ void TFrmQueryList::QueryClick()
     const SqlCondition s = statement();
     // a failed query leaves the grid empty (the grid logs it) and nothing to sum
     const bool opened = OpenGridWithTimeout(DBGrid1, s, m_config.statementTimeout);
+    afterQuery(opened);
     StatusSums->setText(opened ? sumsText() : QString());
     if (!opened && m_config.showDatabaseMessage) {
         const QSqlError& error = DBGrid1->lastError();

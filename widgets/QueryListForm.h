@@ -99,6 +99,9 @@ public slots:
     virtual void updateRowButtons() {}
 
 protected:
+    // Runs right after "查询" opened the grid (or failed to), before the
+    // status line: a member's second page reads its rows here.
+    virtual void afterQuery(bool opened) { Q_UNUSED(opened); }
     // The status text of the sums over the rows just queried.
     virtual QString sumsText() const = 0;
     // The count of the shown rows: "合计：" + n + "条".

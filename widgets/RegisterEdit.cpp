@@ -26,10 +26,20 @@
 
 namespace {
 const QString RegisterDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString RegisterMinuteFormat = QStringLiteral("yyyy-MM-dd hh:mm");
 
-QDate registerDateOfText(const QString& text)
+bool registerBoxHasTime(const QLineEdit* box)
 {
-    return QDate::fromString(text.trimmed(), RegisterDateFormat);
+    return box->property("withTime").toBool();
+}
+
+// The date (and minute) an optional date box holds; invalid when none.
+QDateTime registerDateOfBox(const QLineEdit* box)
+{
+    if (registerBoxHasTime(box))
+        return QDateTime::fromString(box->text().trimmed(), RegisterMinuteFormat);
+    const QDate d = QDate::fromString(box->text().trimmed(), RegisterDateFormat);
+    return d.isValid() ? d.startOfDay() : QDateTime();
 }
 
 // A combo with its picker button beside it, when there is a picker.
@@ -56,12 +66,15 @@ QWidget* registerWithPicker(QComboBox* combo, const std::function<void(QComboBox
 } // namespace
 
 TFrmRegisterEdit::TFrmRegisterEdit(RegisterTraits traits, RegisterEditSpec spec, QWidget* parent)
-    : MasterEditDialog(spec.caption, spec.caption, spec.closesAfterSave ? SaveAndClose : SaveAndStay, parent),
+    : MasterEditDialog(spec.caption, spec.caption,
+                       (spec.closesAfterSave ? SaveAndClose : SaveAndStay) | (spec.savesAndAdds ? SaveAndNew : 0),
+                       parent),
       m_traits(std::move(traits)), m_spec(std::move(spec))
 {
     setObjectName(m_spec.objectName);
     BtnSaveRecord = m_spec.closesAfterSave ? BtnSaveClose : BtnSave;
-    BtnSaveRecord->setText(QStringLiteral("保存"));
+    BtnSaveRecord->setText(m_spec.savesAndAdds ? QStringLiteral("保存关闭") : QStringLiteral("保存"));
+    BtnSaveNew->setText(QStringLiteral("保存新增"));
     BtnSavePrint = new QPushButton(QStringLiteral("保存打印"), this);
     BtnSavePrint->setObjectName(QStringLiteral("BtnSavePrint"));
     BtnSavePrint->setAutoDefault(false);
@@ -84,9 +97,9 @@ TFrmRegisterEdit::TFrmRegisterEdit(RegisterTraits traits, RegisterEditSpec spec,
     MemoNotes->setMaximumHeight(60);
 
     m_header = new QGridLayout;
-    m_header->addWidget(new QLabel(QStringLiteral("单据编号"), this), 0, 0);
+    m_header->addWidget(new QLabel(m_spec.numberCaption, this), 0, 0);
     m_header->addWidget(EdtNumber, 0, 1);
-    m_header->addWidget(new QLabel(QStringLiteral("制单日期"), this), 0, 2);
+    m_header->addWidget(new QLabel(m_spec.dateCaption, this), 0, 2);
     m_header->addWidget(EdtDanDate, 0, 3);
     m_nextCell = 4;
     m_main = new QVBoxLayout(this);
@@ -138,10 +151,11 @@ void TFrmRegisterEdit::placeCommonFields()
     ApplyFormSkin(this);
 }
 
-QLineEdit* TFrmRegisterEdit::addOptionalDate(const QString& objectName)
+QLineEdit* TFrmRegisterEdit::addOptionalDate(const QString& objectName, bool withTime)
 {
     auto* box = new QLineEdit(this);
     box->setObjectName(objectName);
+    box->setProperty("withTime", withTime);
     box->installEventFilter(this);
     m_dates << box;
     return box;
@@ -149,27 +163,31 @@ QLineEdit* TFrmRegisterEdit::addOptionalDate(const QString& objectName)
 
 QVariant TFrmRegisterEdit::optionalDateValue(const QLineEdit* box)
 {
-    const QDate d = registerDateOfText(box->text());
-    return d.isValid() ? NaiveTime(d.startOfDay()) : NullText();
+    const QDateTime d = registerDateOfBox(box);
+    return d.isValid() ? NaiveTime(d) : NullText();
 }
 
 void TFrmRegisterEdit::showOptionalDate(QLineEdit* box, const QVariant& stored)
 {
-    const QDate d = stored.toDate();
-    box->setText(d.isValid() && d >= QDate(1901, 1, 2) ? d.toString(RegisterDateFormat) : QString());
+    const QDateTime d = stored.toDateTime();
+    const bool shown = d.isValid() && d.date() >= QDate(1901, 1, 2);
+    box->setText(!shown ? QString()
+                        : d.toString(registerBoxHasTime(box) ? RegisterMinuteFormat : RegisterDateFormat));
 }
 
 bool TFrmRegisterEdit::eventFilter(QObject* watched, QEvent* event)
 {
     auto* box = qobject_cast<QLineEdit*>(watched);
     if (box && m_dates.contains(box)) {
-        const bool valid = registerDateOfText(box->text()).isValid();
+        const bool valid = registerDateOfBox(box).isValid();
+        const bool withTime = registerBoxHasTime(box);
         if (event->type() == QEvent::FocusIn && !valid && !box->isReadOnly())
-            box->setText(QStringLiteral("0000-00-00"));
+            box->setText(withTime ? QStringLiteral("0000-00-00 00:00") : QStringLiteral("0000-00-00"));
         else if (event->type() == QEvent::FocusOut && !valid)
             box->clear();
         else if (event->type() == QEvent::MouseButtonDblClick && !valid && box->isEnabled() && !box->isReadOnly())
-            box->setText(QDate::currentDate().toString(RegisterDateFormat));
+            box->setText(withTime ? QDateTime::currentDateTime().toString(RegisterMinuteFormat)
+                                  : QDate::currentDate().toString(RegisterDateFormat));
     }
     return MasterEditDialog::eventFilter(watched, event);
 }
@@ -235,7 +253,31 @@ void TFrmRegisterEdit::openRecord(int key, bool view)
             e->setReadOnly(view || e->property("readOnlyField").toBool());
     }
     MemoNotes->setReadOnly(view);
+    EdtNumber->setReadOnly(view || !m_traits.numberTyped);
     markUnmodified();
+}
+
+void TFrmRegisterEdit::resetRecord()
+{
+    m_key = 0;
+    EdtNumber->clear();
+    if (m_spec.presetPerson)
+        ComboSelectCode(CmbPerson, DM_data->LoginUserID);
+    else
+        CmbPerson->setCurrentIndex(-1);
+    MemoNotes->clear();
+    clearForNext();
+}
+
+bool TFrmRegisterEdit::checkCommonFields()
+{
+    const bool noPerson = m_spec.personChosen ? CmbPerson->selectedCode().isEmpty()
+                                              : CmbPerson->currentText().trimmed().isEmpty();
+    if (noPerson)
+        return refuse(m_spec.personMissing, CmbPerson);
+    if (CmbDepart->currentText().trimmed().isEmpty())
+        return refuse(QStringLiteral("请选择部门!"), CmbDepart);
+    return true;
 }
 
 bool TFrmRegisterEdit::refuse(const QString& message, QWidget* field)
@@ -248,12 +290,10 @@ bool TFrmRegisterEdit::refuse(const QString& message, QWidget* field)
 
 bool TFrmRegisterEdit::saveRecord()
 {
-    if (!canSave() || !checkFields())
+    if (!canSave())
         return false;
-    if (CmbPerson->currentText().trimmed().isEmpty())
-        return refuse(m_spec.personMissing, CmbPerson);
-    if (CmbDepart->currentText().trimmed().isEmpty())
-        return refuse(QStringLiteral("请选择部门!"), CmbDepart);
+    if (m_spec.commonChecksFirst ? !checkCommonFields() || !checkFields() : !checkFields() || !checkCommonFields())
+        return false;
     RegisterSave record;
     record.key = m_key;
     record.number = EdtNumber->text();

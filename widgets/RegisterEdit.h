@@ -20,10 +20,20 @@ struct RegisterEditSpec
     QString objectName;          // "FrmMadeSafeEdit"
     QString caption;             // "安全巡检记录"; the mode text follows it
     bool closesAfterSave = true; // false: the dialog stays open after 保存 and 保存打印
+    // "保存关闭", "保存打印", "保存新增", "关闭": 保存新增 starts the next record
+    // keeping the date, the department and what the member keeps.
+    bool savesAndAdds = false;
+    QString numberCaption = QStringLiteral("单据编号");  // editable when the number is typed
+    QString dateCaption = QStringLiteral("制单日期");
     int personRole = -1;         // the 经办人 combo's role kind (FillPersonCombo)
     QString personCaption = QStringLiteral("经办人");
     QString personMissing = QStringLiteral("请选择经办人!");
     bool presetPerson = true;    // the operator chosen in a new record's 经办人
+    // A person typed that is no entry of the list counts as missing
+    // (otherwise the operator is stored).
+    bool personChosen = false;
+    // The person and department checks come before the member's.
+    bool commonChecksFirst = false;
     // The record's columns of the common fields.
     QString dateColumn = QStringLiteral("DanDate");
     QString personColumn = QStringLiteral("JsMan");
@@ -62,8 +72,9 @@ public:
     QPushButton* BtnSaveRecord;  // 保存 (the base's button the member's close rule uses)
 
     // An optional date box: "0000-00-00" while entered without a date,
-    // cleared when left without one, today on a double click.
-    QLineEdit* addOptionalDate(const QString& objectName);
+    // cleared when left without one, today on a double click.  With
+    // `withTime` the same to the minute ("0000-00-00 00:00", now).
+    QLineEdit* addOptionalDate(const QString& objectName, bool withTime = false);
     // The date of such a box as bound text; NULL when it holds none.
     static QVariant optionalDateValue(const QLineEdit* box);
     static void showOptionalDate(QLineEdit* box, const QVariant& stored);
@@ -83,6 +94,8 @@ protected:
     virtual bool checkFields() { return true; }
     // The member's columns and values.
     virtual void writeFields(QVariantMap& fields) const { Q_UNUSED(fields); }
+    // Empties the member's fields that 保存新增 does not keep.
+    virtual void clearForNext() {}
     // Writes the member's result lines inside the save.
     virtual bool writeLines(QSqlDatabase db, int key, bool created, QSqlError& error)
     {
@@ -104,12 +117,14 @@ protected:
     static bool refuse(const QString& message, QWidget* field);
 
     bool saveRecord() override;
+    void resetRecord() override;
     void showListRow(int) override {}
     bool mayModify() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeCommonFields();
+    bool checkCommonFields();
 
     RegisterTraits m_traits;
     RegisterEditSpec m_spec;

@@ -10,6 +10,8 @@
 #include "widgets/ScopedCombo.h"
 
 #include <QCheckBox>
+#include <QLayout>
+#include <QTabWidget>
 #include <QToolButton>
 
 namespace {
@@ -70,6 +72,50 @@ TFrmRegisterList::TFrmRegisterList(RegisterSpec spec, QWidget* parent)
           << Toolbar->BtnExit;
     Toolbar->setButtons(shown);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TFrmRegisterList::GridDoubleClick);
+    if (!m_spec.summarySelect.isEmpty())
+        addSummaryPage();
+}
+
+void TFrmRegisterList::addSummaryPage()
+{
+    DBGrid2 = new DataGrid(this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setLayoutKey(m_spec.summaryLayoutKey());
+    DBGrid2->setExportTitle(m_spec.traits.caption + QStringLiteral("汇总表"));
+    DBGrid2->setColumns(m_spec.summaryColumns);
+    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    delete layout()->replaceWidget(DBGrid1, PageControl);
+    PageControl->addTab(DBGrid1, QStringLiteral("明细表"));
+    PageControl->addTab(DBGrid2, QStringLiteral("汇总表"));
+    // the list tools act on the page in view
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int page) {
+        Toolbar->setGrid(page == 0 ? DBGrid1 : DBGrid2);
+        updateRowButtons();
+    });
+}
+
+void TFrmRegisterList::afterQuery(bool opened)
+{
+    if (!DBGrid2)
+        return;
+    if (!opened) {
+        DBGrid2->open(QStringLiteral("select 1 where false"), {});
+        return;
+    }
+    const SqlCondition s = summaryStatement();
+    DBGrid2->open(s.sql, s.values);
+}
+
+QString TFrmRegisterList::totalText(int shown) const
+{
+    if (!DBGrid2)
+        return TFrmQueryList::totalText(shown);
+    return QStringLiteral("合计：") + QString::number(shown) + QStringLiteral("条,")
+           + QString::number(DBGrid2->recordCount()) + QStringLiteral("条");
 }
 
 void TFrmRegisterList::showEvent(QShowEvent* event)
@@ -91,13 +137,23 @@ void TFrmRegisterList::showEvent(QShowEvent* event)
     updateRowButtons();
 }
 
-SqlCondition TFrmRegisterList::statement() const
+FilterBuilder TFrmRegisterList::conditions() const
 {
     FilterBuilder filters;
     filters.departScope(QStringLiteral("a"));
     Panel->appendConditions(filters);
     appendMemberConditions(filters);
-    return filters.appended(m_spec.listSelect, m_spec.orderBy);
+    return filters;
+}
+
+SqlCondition TFrmRegisterList::summaryStatement() const
+{
+    return conditions().appended(m_spec.summarySelect, m_spec.summaryTail);
+}
+
+SqlCondition TFrmRegisterList::statement() const
+{
+    return conditions().appended(m_spec.listSelect, m_spec.orderBy);
 }
 
 int TFrmRegisterList::currentKey() const
@@ -122,7 +178,7 @@ void TFrmRegisterList::updateRowButtons()
     BtnModify->setEnabled(m_modify && row && !rowApproved());
     BtnDelete->setEnabled(m_delete && row && !rowApproved());
     BtnCheck->setEnabled(m_approve && row && !rowApproved() && rowPrinted());
-    Toolbar->setExportEnabled(DBGrid1->recordCount() > 0);
+    Toolbar->setExportEnabled(Toolbar->grid()->recordCount() > 0);
 }
 
 RegisterBook TFrmRegisterList::book() const

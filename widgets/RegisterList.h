@@ -6,6 +6,7 @@
 #include <functional>
 
 class QComboBox;
+class QTabWidget;
 class QToolButton;
 
 // What a register's list differs in: its rules (`traits`), its statement,
@@ -28,6 +29,13 @@ struct RegisterSpec
     bool stateFilter = true;
     QList<FilterOption> personKinds = RegisterPersonKinds();
     QList<GridColumn> columns;
+    // A second page "汇总表" beside "明细表" (empty: none): its statement
+    // over the same conditions, which come between `summarySelect` and
+    // `summaryTail` (its grouping and order), and its columns.  "搜索",
+    // "列设置" and "导出" act on the page shown.
+    QString summarySelect;
+    QString summaryTail;
+    QList<GridColumn> summaryColumns;
     int panelHeight = 130;
     // A double click opens the record read-only.
     bool viewOnDoubleClick = true;
@@ -38,6 +46,7 @@ struct RegisterSpec
     std::function<void(QComboBox*)> personPicker;
 
     QString layoutKey() const { return QStringLiteral("DBGrid1_") + name; }
+    QString summaryLayoutKey() const { return QStringLiteral("DBGrid2_") + name; }
     // "经办人", "制单员", "打印员", "审核员" on JsMan, InputMan, PrintMan, CheckMan.
     static QList<FilterOption> RegisterPersonKinds();
 };
@@ -57,12 +66,16 @@ public:
 
     const RegisterSpec& spec() const { return m_spec; }
     SqlCondition statement() const override;
+    // The summary page's statement with the panel as it stands.
+    SqlCondition summaryStatement() const;
 
     QToolButton* BtnAdd;
     QToolButton* BtnModify;
     QToolButton* BtnDelete;
     QToolButton* BtnPrint;
     QToolButton* BtnCheck;
+    QTabWidget* PageControl = nullptr;  // with a summary: "明细表", "汇总表"
+    DataGrid* DBGrid2 = nullptr;        // the summary's rows
 
     // The current row's key; 0 when none.
     int currentKey() const;
@@ -84,10 +97,15 @@ protected:
     virtual void prepareFilters() {}
     virtual void appendMemberConditions(FilterBuilder& filters) const { Q_UNUSED(filters); }
     QString sumsText() const override { return {}; }
+    // With a summary: "合计：" + detail rows + "条," + summary rows + "条".
+    QString totalText(int shown) const override;
+    void afterQuery(bool opened) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     RegisterBook book() const;
+    FilterBuilder conditions() const;
+    void addSummaryPage();
     bool rowApproved() const;
     bool rowPrinted() const;
     void openEditor(int key, bool view, bool requery);

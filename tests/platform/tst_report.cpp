@@ -264,6 +264,12 @@ ReportData widestData()
                    {QStringLiteral("PrintManName"), person},
                    {QStringLiteral("PrintDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
                    {QStringLiteral("PrintNum"), widest},
+                   // a piece-work wage
+                   {QStringLiteral("InputDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("WorkTimeDuanName"), QStringLiteral("夜班加班（二十二点后）")},
+                   {QStringLiteral("WorkValue"), widest},
+                   {QStringLiteral("WorkMoneys"), widest},
+                   {QStringLiteral("InputManName"), person},
                    // a safety inspection
                    {QStringLiteral("Danhao"), QStringLiteral("JC20240520000123")},
                    {QStringLiteral("RanyouTypeName"), QStringLiteral("季度专项安全巡检")},
@@ -771,6 +777,7 @@ private slots:
                 const QStringList figures = file == QStringLiteral("安全巡检记录.rmf") || file == QStringLiteral("质量检查记录.rmf")
                                                 ? QStringList{}
                                             : file == QStringLiteral("投诉处理单.rmf") || file == QStringLiteral("生产报价.rmf")
+                                                       || file == QStringLiteral("计件工资.rmf")
                                                 ? QStringList{QStringLiteral("100,000,000,000,000.00")}
                                                 : QStringList{QStringLiteral("100,000,000,000,000.00"),
                                                               QStringLiteral("12,800.00")};
@@ -796,6 +803,7 @@ private slots:
         QTest::newRow("complaint") << "投诉处理单" << QStringList{"投诉处理单", "TS00000012", "周琳", "200.00"};
         QTest::newRow("safety inspection") << "安全巡检记录" << QStringList{"安全巡检记录", "JC00000012", "日常巡检", "防护罩松动"};
         QTest::newRow("quotation") << "生产报价" << QStringList{"生产报价", "BJ00000012", "汉白玉石狮（对）", "6,400.00"};
+        QTest::newRow("piece wage") << "计件工资" << QStringList{"计件工资", "YW-0012", "林晓", "96.50"};
         QTest::newRow("quality check") << "质量检查记录" << QStringList{"质量检查记录", "JC00000013", "120.2", "表面有划痕"};
     }
     void defaultTemplates()

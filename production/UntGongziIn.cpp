@@ -1,0 +1,279 @@
+#include "production/UntGongziIn.h"
+
+#include "core/DataModule.h"
+#include "core/PrintCounters.h"
+#include "core/QueryServices.h"
+#include "core/SqlBinding.h"
+#include "core/StatementCache.h"
+#include "core/DocumentPrint.h"
+#include "masterdata/UntPickers.h"
+#include "widgets/NumberInput.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+// The dictionary list of the work periods.
+constexpr int WorkPeriods = 24;
+// The finance staff among the person roles.
+constexpr int FinanceStaff = 2;
+
+const QString PieceWageListSelect = QStringLiteral(
+    "select a.*, (select x.SBValues from SBItemValue x where x.ItemID = 24 and x.ValueOrder = a.WorkTimeDuan limit 1) "
+    "as WorkTimeDuanName, pi.C_name as InputManName, ps.C_name as SellManName, d.DepartName, "
+    "pc.C_name as CheckManName, pp.C_name as PrintManName "
+    "from MadeManListGs a left join DepartPeson pi on pi.C_code = a.InputMan "
+    "left join DepartPeson ps on ps.C_code = a.SellMan left join DepartPeson pc on pc.C_code = a.CheckMan "
+    "left join DepartPeson pp on pp.C_code = a.PrintMan left join Department d on d.DepartID = a.DepartID "
+    "where a.TypeFlag = 1");
+
+// One row per piece-worker, under the worker's own department (not the
+// records'), over the list's conditions.
+const QString PieceWageSummarySelect = QStringLiteral(
+    "select b.C_code, b.C_name, b.C_addtel, b.DepartID, "
+    "(select x.DepartName from Department x where x.DepartID = b.DepartID limit 1) as DepartName, "
+    "sum(a.WorkValue) as WorkValue, sum(a.WorkMoneys) as WorkMoneys "
+    "from MadeManListGs a join DepartPeson b on b.C_code = a.SellMan where a.TypeFlag = 1");
+const QString PieceWageSummaryTail = QStringLiteral(
+    " group by b.DepartID, b.C_code, b.C_name, b.C_addtel order by b.DepartID, b.C_code, b.C_name, b.C_addtel");
+
+// The record with the names its print shows.
+RenderedReport renderPieceWage(QSqlDatabase db, const QSqlRecord& row)
+{
+    QSqlQuery* q = RunCached(db, PieceWageListSelect + QStringLiteral(" and a.GsRecnum = :key"),
+                             {{QStringLiteral(":key"), row.value(QStringLiteral("GsRecnum"))}});
+    if (!q || !q->next())
+        throw ReportError(QStringLiteral("计件工资"));
+    ReportData data;
+    AddCompanyVariables(data, db);
+    data.master = ReportRecordOf(*q);
+    q->finish();
+    return RenderDocument(QStringLiteral("计件工资"), data, db);
+}
+
+QComboBox* panelCombo(const TQueryFilterPanel* panel, const QString& name)
+{
+    return qobject_cast<QComboBox*>(panel->control(name));
+}
+} // namespace
+
+RegisterTraits PieceWageTraits()
+{
+    RegisterTraits t;
+    t.caption = QStringLiteral("计件工资录入");
+    t.table = QStringLiteral("MadeManListGs");
+    t.keyColumn = QStringLiteral("GsRecnum");
+    t.kindColumn = QStringLiteral("TypeFlag");
+    t.kindValue = 1;
+    t.numberColumn = QStringLiteral("Danhao");
+    t.numberTyped = true;
+    t.printKind = pcPieceWage;
+    t.printCountsByKey = true;
+    t.templateName = QStringLiteral("计件工资");
+    t.render = renderPieceWage;
+    t.rightsBase = 501800;
+    t.state = RegisterStateModel::Bits;
+    t.operatorColumn.clear();  // InputMan is the handling person chosen in the editor
+    t.approveLogPrefix = QStringLiteral("审核计件工资录入ID：");
+    t.approveLogsKey = true;
+    return t;
+}
+
+RegisterSpec TFrmGongziIn::listSpec()
+{
+    RegisterSpec s;
+    s.traits = PieceWageTraits();
+    s.objectName = QStringLiteral("FrmGongziIn");
+    s.name = QStringLiteral("JijianGongzi");
+    s.listSelect = PieceWageListSelect;
+    s.orderBy = QStringLiteral(" order by a.InputDate desc");
+    s.dateKinds = {{QStringLiteral("发生日期"), QStringLiteral("a.InputDate")},
+                   {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
+                   {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")}};
+    s.stateFilter = false;
+    // the period's condition is the member's own (appendMemberConditions)
+    s.filters = {FilterControl::choice(QStringLiteral("CmbPeriod"), QStringLiteral("工作时段"), {}, {}, -1),
+                 FilterControl::text(QStringLiteral("EdtNotes"), QStringLiteral("备    注"), QStringLiteral("a.Notes")),
+                 FilterControl::text(QStringLiteral("EdtDanhao"), QStringLiteral("业务单号"), QStringLiteral("a.Danhao")),
+                 FilterControl::choice(QStringLiteral("CmbCheckState"), QStringLiteral("审核状态"),
+                                       {QStringLiteral("未审核"), QStringLiteral("已审核")},
+                                       {QStringLiteral(" and a.DanjuFlag & 2 = 0 "),
+                                        QStringLiteral(" and a.DanjuFlag & 2 = 2 ")}),
+                 FilterControl::choice(QStringLiteral("CmbPrintState"), QStringLiteral("打印状态"),
+                                       {QStringLiteral("未打印"), QStringLiteral("已打印")},
+                                       {QStringLiteral(" and a.DanjuFlag & 1 = 0 "),
+                                        QStringLiteral(" and a.DanjuFlag & 1 = 1 ")})};
+    s.personKinds = {{QStringLiteral("计件员"), QStringLiteral("a.SellMan")},
+                     {QStringLiteral("制单员"), QStringLiteral("a.InputMan")},
+                     {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")},
+                     {QStringLiteral("审核员"), QStringLiteral("a.CheckMan")}};
+    const auto c = [](const char* field, const char* title, int width) {
+        return GridColumn{QLatin1String(field), QString::fromUtf8(title), width};
+    };
+    s.columns = {c("InputDate", "发生日期", 120),      c("Danhao", "业务单号", 100),      c("DepartName", "部门", 80),
+                 c("SellManName", "计件员", 70),        c("WorkTimeDuanName", "工作日段", 70), c("BeginDate", "开始日期", 120),
+                 c("EndDate", "结束日期", 120),         c("WorkValue", "工作量", 70),      c("WorkMoneys", "工资金额", 80),
+                 c("InputManName", "制单人", 70),       c("CheckManName", "审核人", 70),   c("CheckDate", "审核日期", 120),
+                 c("PrintManName", "打印人", 70),       c("PrintDate", "打印日期", 120),   c("PrintNum", "打印次数", 60),
+                 c("Notes", "备注", 120)};
+    s.summarySelect = PieceWageSummarySelect;
+    s.summaryTail = PieceWageSummaryTail;
+    s.summaryColumns = {c("DepartName", "部门", 80),     c("C_code", "人员编号", 80),    c("C_name", "人员姓名", 80),
+                        c("C_addtel", "联系电话", 100),  c("WorkValue", "工作量", 80),   c("WorkMoneys", "工资金额", 90)};
+    s.panelHeight = 110;
+    s.viewOnDoubleClick = false;
+    s.openEditor = [](int key, bool) { ShowPieceWageEditor(key); };
+    s.departmentPicker = [](QComboBox* combo) { SelectDepartment(combo); };
+    s.personPicker = [](QComboBox* combo) { SelectPerson(combo); };
+    return s;
+}
+
+TFrmGongziIn::TFrmGongziIn(QWidget* parent) : TFrmRegisterList(listSpec(), parent) {}
+
+void TFrmGongziIn::prepareFilters()
+{
+    if (QComboBox* period = panelCombo(Panel, QStringLiteral("CmbPeriod"))) {
+        FillDictCombo(period, WorkPeriods);
+        period->setCurrentIndex(-1);
+    }
+}
+
+void TFrmGongziIn::appendMemberConditions(FilterBuilder& filters) const
+{
+    const QComboBox* period = panelCombo(Panel, QStringLiteral("CmbPeriod"));
+    if (period && period->currentIndex() >= 0)
+        filters.add(QStringLiteral(" and a.WorkTimeDuan = ? "), {ComboDictValue(period)});
+}
+
+QString TFrmGongziIn::sumsText() const
+{
+    return QStringLiteral("金额：") + money(fieldSum(QStringLiteral("WorkMoneys")));
+}
+
+namespace {
+RegisterEditSpec pieceWageEditSpec()
+{
+    RegisterEditSpec s;
+    s.objectName = QStringLiteral("FrmGongziInEdit");
+    s.caption = QStringLiteral("计件工资");
+    s.savesAndAdds = true;
+    s.numberCaption = QStringLiteral("业务单号");
+    s.dateCaption = QStringLiteral("发生日期");
+    s.dateColumn = QStringLiteral("InputDate");
+    s.personRole = -1;
+    s.personCaption = QStringLiteral("计 件 员");
+    s.personMissing = QStringLiteral("请选择计件员!");
+    s.presetPerson = false;
+    s.personChosen = true;
+    s.commonChecksFirst = true;
+    s.personColumn = QStringLiteral("SellMan");
+    s.departmentPicker = [](QComboBox* combo) { SelectDepartment(combo); };
+    s.personPicker = [](QComboBox* combo) { SelectPerson(combo); };
+    return s;
+}
+
+QString moneyText(const QVariant& value)
+{
+    return value.isNull() ? QString() : QString::number(value.toDouble(), 'g', 15);
+}
+} // namespace
+
+TFrmGongziInEdit::TFrmGongziInEdit(QWidget* parent) : TFrmRegisterEdit(PieceWageTraits(), pieceWageEditSpec(), parent)
+{
+    EdtNumber->setMaxLength(50);  // Danhao's width
+    CmbPeriod = new QComboBox(this);
+    CmbPeriod->setObjectName(QStringLiteral("CmbPeriod"));
+    EdtBeginDate = addOptionalDate(QStringLiteral("EdtBeginDate"), true);
+    EdtEndDate = addOptionalDate(QStringLiteral("EdtEndDate"), true);
+    const auto number = [this](const char* name) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(QLatin1String(name));
+        SetNumberInput(e, NumberInput::decimals());
+        return e;
+    };
+    EdtWorkValue = number("EdtWorkValue");
+    EdtWorkMoneys = number("EdtWorkMoneys");
+    CmbHandler = new ScopedComboBox(this, ScopedComboBox::Typing::Text);
+    CmbHandler->setObjectName(QStringLiteral("CmbHandler"));
+
+    addField(QStringLiteral("工作时段"), CmbPeriod);
+    addField(QStringLiteral("开始时间"), EdtBeginDate);
+    addField(QStringLiteral("结束时间"), EdtEndDate);
+    addField(QStringLiteral("工 作 量"), EdtWorkValue);
+    addField(QStringLiteral("工资金额"), EdtWorkMoneys);
+    addField(QStringLiteral("经 办 人"), CmbHandler);
+}
+
+void TFrmGongziInEdit::prepareFields()
+{
+    FillDictCombo(CmbPeriod, WorkPeriods);
+    try {
+        FillPersonCombo(CmbHandler, FinanceStaff);
+    } catch (const QueryError&) {
+        // an empty list refuses the save with its message
+    }
+}
+
+void TFrmGongziInEdit::loadRecord(int key, const QSqlRecord& row)
+{
+    if (key <= 0) {
+        CmbPeriod->setCurrentIndex(-1);
+        EdtBeginDate->clear();
+        EdtEndDate->clear();
+        CmbHandler->setCurrentIndex(-1);
+        clearForNext();
+        return;
+    }
+    const QVariant period = row.value(QStringLiteral("WorkTimeDuan"));
+    if (period.isNull() || period.toInt() == 0)
+        CmbPeriod->setCurrentIndex(-1);
+    else
+        ComboShowDictValue(CmbPeriod, period);
+    showOptionalDate(EdtBeginDate, row.value(QStringLiteral("BeginDate")));
+    showOptionalDate(EdtEndDate, row.value(QStringLiteral("EndDate")));
+    const QString handler = row.value(QStringLiteral("InputMan")).toString();
+    ComboShowStoredCode(CmbHandler, handler, handler);
+    EdtWorkValue->setText(moneyText(row.value(QStringLiteral("WorkValue"))));
+    EdtWorkMoneys->setText(moneyText(row.value(QStringLiteral("WorkMoneys"))));
+}
+
+bool TFrmGongziInEdit::checkFields()
+{
+    if (optionalDateValue(EdtBeginDate).isNull())
+        return refuse(QStringLiteral("请输入开始时间!"), EdtBeginDate);
+    if (optionalDateValue(EdtEndDate).isNull())
+        return refuse(QStringLiteral("请输入结束时间!"), EdtEndDate);
+    if (EdtWorkMoneys->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("请输入工资金额!"), EdtWorkMoneys);
+    // a handling person typed that is no entry of the list counts as missing
+    if (CmbHandler->selectedCode().isEmpty())
+        return refuse(QStringLiteral("请选择经办人!"), CmbHandler);
+    return true;
+}
+
+void TFrmGongziInEdit::writeFields(QVariantMap& fields) const
+{
+    fields.insert(QStringLiteral("WorkTimeDuan"), ComboDictValue(CmbPeriod));
+    fields.insert(QStringLiteral("BeginDate"), optionalDateValue(EdtBeginDate));
+    fields.insert(QStringLiteral("EndDate"), optionalDateValue(EdtEndDate));
+    fields.insert(QStringLiteral("WorkValue"), CurrencyOrNull(EdtWorkValue->text()));
+    fields.insert(QStringLiteral("WorkMoneys"), CurrencyOrNull(EdtWorkMoneys->text()));
+    fields.insert(QStringLiteral("InputMan"), CmbHandler->selectedCode());
+}
+
+void TFrmGongziInEdit::clearForNext()
+{
+    EdtWorkValue->clear();
+    EdtWorkMoneys->clear();
+}
+
+void ShowPieceWageEditor(int id)
+{
+    TFrmGongziInEdit dialog(QApplication::activeWindow());
+    dialog.openRecord(id, false);
+    dialog.exec();
+}
