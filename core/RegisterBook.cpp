@@ -106,6 +106,27 @@ bool RegisterBook::isPrinted(const QSqlRecord& record) const
     return !record.value(QStringLiteral("PrintDate")).isNull();
 }
 
+StepOutcome RegisterBook::onLockedRecord(
+    int key, const QString& failure, const std::function<bool(const QSqlRecord&, StepOutcome&, QSqlError&)>& step)
+{
+    StepOutcome out;
+    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
+        out = {};
+        QSqlRecord row;
+        if (!lock(key, row, error))
+            return false;
+        if (row.isEmpty()) {
+            out = StepOutcome::refused(RegisterNotThere);
+            return true;
+        }
+        return step(row, out, error);
+    }, &out.error);
+    if (!done)
+        return registerFailed(failure, out.error);
+    out.key = key;
+    return out;
+}
+
 StepOutcome RegisterBook::save(RegisterSave& record)
 {
     StepOutcome out;
@@ -233,16 +254,8 @@ StepOutcome RegisterBook::print(int key, const Render& render, const PrintOutput
         return StepOutcome::refused(QStringLiteral("该单据不能打印！"));
     if (render && !CanPrintTo(output))
         return StepOutcome::refused(NoPrinterRefusal);
-    StepOutcome out;
-    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
-        out = {};
-        QSqlRecord row;
-        if (!lock(key, row, error))
-            return false;
-        if (row.isEmpty()) {
-            out = StepOutcome::refused(RegisterNotThere);
-            return true;
-        }
+    StepOutcome printed = onLockedRecord(key, QStringLiteral("打印出错！"),
+                                         [&](const QSqlRecord& row, StepOutcome& out, QSqlError& error) {
         out.number = row.value(m_traits.numberColumn).toString();
         try {
             if (render)
@@ -256,31 +269,18 @@ StepOutcome RegisterBook::print(int key, const Render& render, const PrintOutput
                           m_operator);
         out.status = StepOutcome::Done;
         return true;
-    }, &out.error);
-    if (!done)
-        return registerFailed(QStringLiteral("打印出错！"), out.error);
-    if (out.done()) {
-        out.key = key;
-        if (render)
-            PrintDocument(out.pages, output);
-    }
-    return out;
+    });
+    if (printed.done() && render)
+        PrintDocument(printed.pages, output);
+    return printed;
 }
 
 StepOutcome RegisterBook::approve(int key)
 {
     if (!m_traits.approves())
         return StepOutcome::refused(QStringLiteral("该单据不需审核！"));
-    StepOutcome out;
-    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
-        out = {};
-        QSqlRecord row;
-        if (!lock(key, row, error))
-            return false;
-        if (row.isEmpty()) {
-            out = StepOutcome::refused(RegisterNotThere);
-            return true;
-        }
+    return onLockedRecord(key, QStringLiteral("审核出错！"),
+                          [&](const QSqlRecord& row, StepOutcome& out, QSqlError& error) {
         if (isApproved(row)) {
             out = StepOutcome::refused(QStringLiteral("该单已审核，不需再审核!"));
             return true;
@@ -307,25 +307,13 @@ StepOutcome RegisterBook::approve(int key)
         out.status = StepOutcome::Done;
         out.approved = true;
         return true;
-    }, &out.error);
-    if (!done)
-        return registerFailed(QStringLiteral("审核出错！"), out.error);
-    out.key = key;
-    return out;
+    });
 }
 
 StepOutcome RegisterBook::remove(int key)
 {
-    StepOutcome out;
-    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
-        out = {};
-        QSqlRecord row;
-        if (!lock(key, row, error))
-            return false;
-        if (row.isEmpty()) {
-            out = StepOutcome::refused(RegisterNotThere);
-            return true;
-        }
+    return onLockedRecord(key, QStringLiteral("删除失败！"),
+                          [&](const QSqlRecord& row, StepOutcome& out, QSqlError& error) {
         if (isApproved(row)) {
             out = StepOutcome::refused(QStringLiteral("该单已审核，不能删除!"));
             return true;
@@ -341,9 +329,5 @@ StepOutcome RegisterBook::remove(int key)
                                                               + QStringLiteral("单号：") + out.number);
         out.status = StepOutcome::Done;
         return true;
-    }, &out.error);
-    if (!done)
-        return registerFailed(QStringLiteral("删除失败！"), out.error);
-    out.key = key;
-    return out;
+    });
 }

@@ -122,6 +122,11 @@ public:
 private:
     // The record under a row lock; an empty record when it is not there.
     bool lock(int key, QSqlRecord& record, QSqlError& error);
+    // One step on the record locked in a transaction of its own: a record no
+    // longer there is refused; `step` refuses (through `out`) or writes and
+    // says whether the transaction may commit; `failure` names a failed one.
+    StepOutcome onLockedRecord(int key, const QString& failure,
+                               const std::function<bool(const QSqlRecord&, StepOutcome&, QSqlError&)>& step);
     bool isApproved(const QSqlRecord& record) const;
     bool isPrinted(const QSqlRecord& record) const;
 
