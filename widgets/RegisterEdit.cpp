@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QToolButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace {
@@ -104,6 +105,8 @@ TFrmRegisterEdit::TFrmRegisterEdit(RegisterTraits traits, RegisterEditSpec spec,
     m_nextCell = 4;
     m_main = new QVBoxLayout(this);
     m_main->addLayout(m_header);
+    m_main->addStretch(1);
+    m_fieldsEnd = m_main->itemAt(m_main->count() - 1)->spacerItem();
     m_main->addLayout(buttonRow());
     resize(760, 520);
 }
@@ -121,6 +124,10 @@ void TFrmRegisterEdit::addField(const QString& label, QWidget* field, int span)
 
 void TFrmRegisterEdit::setResultGrid(QWidget* grid)
 {
+    if (m_fieldsEnd) {
+        delete m_main->takeAt(m_main->indexOf(m_fieldsEnd));
+        m_fieldsEnd = nullptr;
+    }
     m_main->insertWidget(m_main->indexOf(buttonRow()), grid, 1);
 }
 

@@ -11,6 +11,7 @@ class QDateTimeEdit;
 class QGridLayout;
 class QLineEdit;
 class QPlainTextEdit;
+class QSpacerItem;
 class QVBoxLayout;
 class ScopedComboBox;
 
@@ -130,6 +131,8 @@ private:
     RegisterEditSpec m_spec;
     QGridLayout* m_header;
     QVBoxLayout* m_main;
+    // Keeps the fields at the top while no result grid fills the room.
+    QSpacerItem* m_fieldsEnd = nullptr;
     QList<QLineEdit*> m_dates;
     int m_key = 0;
     int m_nextCell = 0;
