@@ -237,36 +237,33 @@ void openDocumentList(const QString& socketFolder, const QString& stockDatabase,
                        -1, Bench::Goal::none()});
 }
 
+// The open list of a form whose empty window is one opened on a key no
+// document has.
+template <class Form>
+OpenListCase keyedOpenList(const QString& name, const QString& bareLinesSql)
+{
+    return {name,
+            [] {
+                auto* f = new Form;
+                f->setJobLookup(1);
+                return f;
+            },
+            [] {
+                auto* f = new Form;
+                f->setDocumentKey(std::numeric_limits<int>::max());
+                return f;
+            },
+            bareLinesSql};
+}
+
 // The document forms measured, in order.  Each list form starts no new
 // document (job lookup), so it shows the list's first document.
 QList<OpenListCase> openListCases()
 {
     const QString oneRowLines = QString(TFrmDocumentEntry::LinesSql).replace(QStringLiteral(":key"), QStringLiteral("$1"));
     return {
-        {QStringLiteral("other issue"),
-         [] {
-             auto* f = new TFrmOutStoreInfo;
-             f->setJobLookup(1);
-             return f;
-         },
-         [] {
-             auto* f = new TFrmOutStoreInfo;
-             f->setDocumentKey(std::numeric_limits<int>::max());
-             return f;
-         },
-         oneRowLines},
-        {QStringLiteral("other receipt"),
-         [] {
-             auto* f = new TFrmInStoreInfo;
-             f->setJobLookup(1);
-             return f;
-         },
-         [] {
-             auto* f = new TFrmInStoreInfo;
-             f->setDocumentKey(std::numeric_limits<int>::max());
-             return f;
-         },
-         oneRowLines},
+        keyedOpenList<TFrmOutStoreInfo>(QStringLiteral("other issue"), oneRowLines),
+        keyedOpenList<TFrmInStoreInfo>(QStringLiteral("other receipt"), oneRowLines),
         {QStringLiteral("transfer"),
          [] {
              auto* f = new TFrmDiaoboStoreInfo;
@@ -668,18 +665,9 @@ void benchProductionPlanList(const QString& socketFolder, const QString& databas
     QSqlDatabase::removeDatabase(QStringLiteral("bench_plans"));
     if (made)
         openDocumentList(socketFolder, database, 4 * rounds,
-                         {QStringLiteral("production plan"),
-                          [] {
-                              auto* f = new TFrmMadePlane;
-                              f->setJobLookup(1);
-                              return f;
-                          },
-                          [] {
-                              auto* f = new TFrmMadePlane;
-                              f->setDocumentKey(std::numeric_limits<int>::max());
-                              return f;
-                          },
-                          QString(TFrmOrderEntry::LinesSql).replace(QStringLiteral(":key"), QStringLiteral("$1"))},
+                         keyedOpenList<TFrmMadePlane>(
+                             QStringLiteral("production plan"),
+                             QString(TFrmOrderEntry::LinesSql).replace(QStringLiteral(":key"), QStringLiteral("$1"))),
                          out);
     else
         Bench::printFailed(out, name, QStringLiteral("the plans"));
@@ -715,18 +703,8 @@ void benchMadeOrderList(const QString& socketFolder, const QString& database, in
         && run(db, QStringLiteral("analyze MadeInfoMaster"));
     if (made)
         openDocumentList(socketFolder, database, 4 * rounds,
-                         {caption,
-                          [] {
-                              auto* f = new Form;
-                              f->setJobLookup(1);
-                              return f;
-                          },
-                          [] {
-                              auto* f = new Form;
-                              f->setDocumentKey(std::numeric_limits<int>::max());
-                              return f;
-                          },
-                          QString(TFrmMadeOrderEntry::LinesSql).replace(QStringLiteral(":key"), QStringLiteral("$1"))},
+                         keyedOpenList<Form>(caption, QString(TFrmMadeOrderEntry::LinesSql)
+                                                          .replace(QStringLiteral(":key"), QStringLiteral("$1"))),
                          out);
     else
         Bench::printFailed(out, name, QStringLiteral("the orders"));
