@@ -10,7 +10,7 @@ NumberLookupBar::NumberLookupBar(QWidget* parent, const QString& labelText, cons
     number->setFixedWidth(160);
     picker = new QPushButton(QStringLiteral("..."), parent);
     picker->setObjectName(QStringLiteral("BtnInOutNoCode"));
-    picker->setFixedWidth(24);
+    picker->setFixedWidth(32);  // room for "..." within the skin's button padding
     picker->setFocusPolicy(Qt::NoFocus);
     picker->setEnabled(!pickerKey.isEmpty() && Openers::isRegistered(pickerKey));
     query = new QPushButton(QStringLiteral("查询"), parent);
