@@ -1,8 +1,9 @@
 #!/bin/sh
-# Installs what is missing, builds, and starts Velmora.  When "SYS.INI" names
-# no server, the program prepares its own private database on first run.
+# Installs what is missing, builds the program (velmora and its database
+# tool, not the tests), and starts it.  When "SYS.INI" names no server, the
+# program prepares its own private database on first run.
 set -eu
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-scripts/build.sh
+scripts/build.sh velmora velmora-db
 exec build/bin/velmora "$@"

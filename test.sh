@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, builds, checks the programs' types against the
-# one-definition rule (scripts/odr-check.sh, in build-odr/), and runs every
-# test (CTest starts its own throwaway PostgreSQL server).  Prints how long
+# one-definition rule (scripts/odr-check.sh links the build's objects once
+# more), and runs every test (CTest starts its own throwaway PostgreSQL
+# server).  Prints how long
 # each stage took and how much of the build the compiler cache served.
 set -eu
 cd "$(dirname "$0")"

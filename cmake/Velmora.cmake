@@ -1,6 +1,13 @@
 # Shared build rules of the project's static libraries.
 
 set(VELMORA_WARNINGS -Wall -Wextra -Wpedantic -Wno-unused-parameter)
+# Objects with gcc's intermediate code beside the machine code, for the
+# one-definition-rule check (see VELMORA_ODR_LINK_CHECK in CMakeLists.txt).
+if(VELMORA_ODR_LINK_CHECK)
+  set(VELMORA_FAT_LTO -flto -ffat-lto-objects)
+else()
+  set(VELMORA_FAT_LTO)
+endif()
 
 # Two Qt sets, one per floor.  The engine (platform, core, db, benchmarks)
 # links no widget library, so a widget in it fails to build; everything that
@@ -41,7 +48,7 @@ function(velmora_library name)
   cmake_parse_arguments(ARG "ENGINE" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
-  target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
+  target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS} ${VELMORA_FAT_LTO})
   if(ARG_ENGINE)
     target_link_libraries(${name} PUBLIC velmora_qt_engine ${ARG_DEPS})
     velmora_precompile(${name} ENGINE)
@@ -51,9 +58,12 @@ function(velmora_library name)
   endif()
 endfunction()
 
-# velmora_executable(<name> [ENGINE] SOURCES ... DEPS ...)
+# velmora_executable(<name> [ENGINE] [ODR_CHECK] SOURCES ... DEPS ...)
+# ODR_CHECK adds the target <name>-odr-check: the program's own objects and
+# libraries linked with link-time optimisation and one-definition-rule
+# violations as errors (see VELMORA_ODR_LINK_CHECK).  It is built on request only.
 function(velmora_executable name)
-  cmake_parse_arguments(ARG "ENGINE" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "ENGINE;ODR_CHECK" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_compile_options(${name} PRIVATE ${VELMORA_WARNINGS})
@@ -61,6 +71,22 @@ function(velmora_executable name)
     velmora_precompile(${name} ENGINE)
   else()
     velmora_precompile(${name})
+  endif()
+  if(ARG_ODR_CHECK AND VELMORA_ODR_LINK_CHECK)
+    target_compile_options(${name} PRIVATE ${VELMORA_FAT_LTO})
+    set(check ${name}-odr-check)
+    add_executable(${check} EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${name}>)
+    set_target_properties(${check} PROPERTIES LINKER_LANGUAGE CXX AUTOMOC OFF
+      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/odr-check)
+    target_link_libraries(${check} PRIVATE ${ARG_DEPS})
+    if(ARG_ENGINE)
+      target_link_libraries(${check} PRIVATE velmora_qt_engine)
+    else()
+      target_link_libraries(${check} PRIVATE velmora_qt)
+    endif()
+    # -fuse-ld=bfd comes after the global -fuse-ld=lld and wins.
+    target_link_options(${check} PRIVATE -flto=auto -O0 -fuse-ld=bfd -Werror=odr
+      -Wno-alloc-size-larger-than)
   endif()
 endfunction()
 

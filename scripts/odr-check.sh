@@ -1,9 +1,10 @@
 #!/bin/sh
-# Builds the programs in build-odr/ with link-time optimisation, where a
-# class, struct or enum of one name defined differently in two translation
-# units of a program fails the link (gcc's one-definition-rule check).  The
-# tests are not built there.  Extra arguments go to the build tool.
+# The one-definition-rule check of the programs: links the objects of the
+# build in build/ (compiled with gcc's intermediate code beside the machine
+# code) once more with link-time optimisation, where a class, struct or enum
+# of one name defined differently in two translation units fails the link.
+# Nothing is compiled again.  Run it after scripts/build.sh.  Extra
+# arguments go to the build tool.
 set -eu
 cd "$(dirname "$0")/.."
-cmake -S . -B build-odr -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_ODR_CHECK=ON -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-odr --target velmora velmora-db -- "$@"
+cmake --build build --target velmora-odr-check velmora-db-odr-check -- "$@"
