@@ -203,30 +203,29 @@ private slots:
         QTest::addColumn<QStringList>("steps");
         const QString superseded = QStringLiteral("该单已分批，已由分批单代替，不能%1！");
         const QString piece = QStringLiteral("该单是分批单，货款和订单发货记在分批原单上，不能删除！");
+        const QString approveSource = QStringLiteral("approve source=") + superseded.arg(QStringLiteral("审核"));
+        const QString removeSource = QStringLiteral("remove source=") + superseded.arg(QStringLiteral("删除"));
         const QStringList approvePieces{QStringLiteral("approve batch="), QStringLiteral("approve rest=")};
-        const QStringList sourceRefused{QStringLiteral("approve source=") + superseded.arg(QStringLiteral("审核")),
-                                        QStringLiteral("print source=") + superseded.arg(QStringLiteral("打印")),
-                                        QStringLiteral("reprint source=") + superseded.arg(QStringLiteral("打印")),
-                                        QStringLiteral("edit source=") + superseded.arg(QStringLiteral("修改")),
-                                        QStringLiteral("remove source=") + superseded.arg(QStringLiteral("删除"))};
         const QStringList piecesKept{QStringLiteral("remove batch=") + piece, QStringLiteral("remove rest=") + piece};
+        const QStringList sourceKept{QStringLiteral("print source=") + superseded.arg(QStringLiteral("打印")),
+                                     QStringLiteral("reprint source=") + superseded.arg(QStringLiteral("打印")),
+                                     QStringLiteral("edit source=") + superseded.arg(QStringLiteral("修改"))};
         for (int p : {0, 1}) {
             const QString at = p == 0 ? QStringLiteral("at print") : QStringLiteral("at approval");
             QTest::addRow("pieces approved, %s", qPrintable(at))
                 << p << p
-                << QStringList{QStringLiteral("approve source=") + superseded.arg(QStringLiteral("审核")),
-                               QStringLiteral("approve batch="), QStringLiteral("approve source=")
-                                   + superseded.arg(QStringLiteral("审核")),
-                               QStringLiteral("approve rest="),
-                               QStringLiteral("remove batch=该单已经审核不能删除!")};
-            QTest::addRow("piece deleted, %s", qPrintable(at)) << p << p << piecesKept + approvePieces;
-            QTest::addRow("source approved, printed, edited, deleted, %s", qPrintable(at))
-                << p << p << sourceRefused + approvePieces + sourceRefused;
+                << QStringList{approveSource, QStringLiteral("approve batch="), approveSource,
+                               QStringLiteral("approve rest="), QStringLiteral("remove batch=该单已经审核不能删除!")};
+            QTest::addRow("pieces deleted, %s", qPrintable(at)) << p << p << piecesKept + approvePieces;
+            QTest::addRow("source deleted, %s", qPrintable(at))
+                << p << p << QStringList{removeSource} + approvePieces + QStringList{removeSource};
+            QTest::addRow("source printed and edited, %s", qPrintable(at))
+                << p << p << sourceKept + approvePieces + sourceKept + QStringList{approveSource};
         }
         QTest::newRow("posted at print, shipped at approval")
-            << 0 << 1 << sourceRefused + piecesKept + approvePieces;
+            << 0 << 1 << QStringList{approveSource, removeSource} + piecesKept + approvePieces;
         QTest::newRow("posted at approval, shipped at print")
-            << 1 << 0 << sourceRefused + piecesKept + approvePieces;
+            << 1 << 0 << QStringList{approveSource, removeSource} + piecesKept + approvePieces;
     }
     void life()
     {
