@@ -103,25 +103,10 @@ private:
             if (dq.section(u'=', 0, 0) != dq.section(u'=', 1) || kd.section(u'=', 0, 0) != kd.section(u'=', 1))
                 out << QStringLiteral("stock (store/goods: current=given held=given) ") + figure;
         }
-        if (rebuildDifferences() != 0)
+        if (rebuildDifferences(db()) != 0)
             out << QStringLiteral("the balances differ from a rebuild");
         return out.join(QStringLiteral("; "));
     }
-    // Balance rows that a rebuild from the documents changes.
-    int rebuildDifferences()
-    {
-        if (!exec(db(), QStringLiteral("create temp table kept as select * from StoreGoodsShu"))
-            || !exec(db(), QStringLiteral("select rebuild_storegoodsshu()")))
-            return -1;
-        const int differences =
-            value(db(), QStringLiteral("select count(*) from kept k full join StoreGoodsShu s using (StoreID, GoodsCode, "
-                                       "GoodsState) where coalesce(k.CurrNumber, 0) <> coalesce(s.CurrNumber, 0) "
-                                       "or coalesce(k.KDNumber, 0) <> coalesce(s.KDNumber, 0)"))
-                .toInt();
-        exec(db(), QStringLiteral("drop table kept"));
-        return differences;
-    }
-
     // One road's step on a document: its message, empty when it was done.
     QString step(const SalesStepSettings& given, const QString& action, int key)
     {

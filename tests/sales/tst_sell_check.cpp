@@ -255,6 +255,8 @@ private slots:
         QCOMPARE(messages->last().text, QStringLiteral("审核成功!"));
         QCOMPARE(this->flags(key), flags | 4);
         QTEST(receiptsAsked, "asked");
+        QCOMPARE(postings(), 0);  // posted at print
+        QCOMPARE(rebuildDifferences(db()), 0);
     }
 
     // A split source opened by its key (the query's "出库审核" with
@@ -273,6 +275,7 @@ private slots:
         QCOMPARE(postings(), 0);
         QCOMPARE(receiptsAsked, 0);
         QVERIFY(form->isVisible());
+        QCOMPARE(rebuildDifferences(db()), 0);
     }
 };
 

@@ -264,6 +264,9 @@ private slots:
         QCOMPARE(messages.last().text, QStringLiteral("审核成功!"));
         QCOMPARE(this->flags(key), flags | 4);
         QTEST(asked, "asked");
+        // posted at print
+        QCOMPARE(value(db(), QStringLiteral("select count(*) from ClientYewu where DanCode = ?"), {number}).toInt(), 0);
+        QCOMPARE(rebuildDifferences(db()), 0);
     }
 
     // The menu item and the dashboard's link open the list.
