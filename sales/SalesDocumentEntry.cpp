@@ -194,7 +194,7 @@ StepOutcome TFrmSalesDocumentEntry::saveDocument(int key)
 // about (the step re-reads them and decides).
 std::optional<MoneyVoucherInput> TFrmSalesDocumentEntry::gatherReceipt(int key, DocumentStep step)
 {
-    if (shownFlagsRefuse(step) || !m_receiptGatherer || !SalesSteps::ofLogin(documentKind()).receiptAt(step) || !receiptWanted(key))
+    if (shownFlagsRefuse(step) || !m_receiptGatherer || !SalesSteps::ofLogin(documentKind()).receiptFor(key, step))
         return std::nullopt;
     return m_receiptGatherer(key);
 }

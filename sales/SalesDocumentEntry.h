@@ -87,13 +87,6 @@ protected:
     }
     // A double click in the order number or its "..." (with the picker).
     virtual void orderPickerClick() {}
-    // Whether the step of the shown document asks for the receipt dialog
-    // besides its parameters (the check form leaves split pieces out).
-    virtual bool receiptWanted(int key) const
-    {
-        Q_UNUSED(key);
-        return true;
-    }
     // The customer id found for the code now typed (a document filled from
     // another one keeps that one's).
     void keepCustomer(int id, const QString& code);

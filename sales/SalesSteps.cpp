@@ -33,6 +33,19 @@ bool SalesSteps::receiptAt(DocumentStep step) const
     return HandOffAt(m_settings.receiptAfter, m_settings.document.approveSeparately, step);
 }
 
+bool SalesSteps::receiptFor(int key, DocumentStep step) const
+{
+    if (!receiptAt(step))
+        return false;
+    QSqlQuery* q = RunCached(m_db, QStringLiteral("select InOutFlags from StoreGoodsInOut where InOutRecnum = :key"),
+                             {{QStringLiteral(":key"), key}});
+    if (!q || !q->next())
+        return false;
+    const int flags = q->value(0).toInt();
+    q->finish();
+    return !(flags & dsSplitPiece);
+}
+
 bool SalesSteps::shipsAt(DocumentStep step) const
 {
     return FulfilAt(m_settings.fulfilOnApproval, m_settings.document.approveSeparately, step);

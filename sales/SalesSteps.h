@@ -33,6 +33,11 @@ public:
     // Whether the step's rules call for the receipt dialog: print with 34 =
     // 1, or 34 = 2 when printing approves (27 = 0); approval with 34 = 2.
     bool receiptAt(DocumentStep step) const;
+    // Whether the step of the stored document asks for the receipt dialog:
+    // its rule (receiptAt) says so and the document is no split piece (bit
+    // 64), whose money is received on its source.  False when the document
+    // is gone.
+    bool receiptFor(int key, DocumentStep step) const;
     // Whether the step ships against the sales order: print with 31 = 0, or
     // 31 = 1 when printing approves; approval with 31 = 1.
     bool shipsAt(DocumentStep step) const;
@@ -45,8 +50,8 @@ public:
                       const std::optional<MoneyVoucherInput>& receipt = std::nullopt);
     StepOutcome approve(int key, const std::optional<MoneyVoucherInput>& receipt = std::nullopt);
     // The delete of a document not approved, in one transaction: the
-    // service's (refusal of an approved one, the ledger's and journal's
-    // reversal copies, the rows), the sales order's shipped quantities
+    // service's (refusal of an approved one, of a split source and of a
+    // split piece, the ledger's and journal's reversal copies, the rows), the sales order's shipped quantities
     // lowered when this document's shipping ran (printed while parameter 31
     // is 0, printed and approved while it is 1), and the tenders its
     // receipts took from members given back.  A failure says "删除出错！".

@@ -228,12 +228,15 @@ void TFrmSellChaXun::updateRowButtons()
     const int kind = currentKind();
     const bool approved = flags & dsChecked;
     const bool printed = flags & dsPrinted;
+    // a split source stands for nothing any more: its pieces take the steps
+    const bool live = !(flags & dsSuperseded);
     const bool open = SalesApprovalStep() ? !approved : !printed;
     const bool modifyRight = (kind == sdSalesIssue && m_rightModifySale) || (kind == sdSalesReturn && m_rightModifyReturn);
-    BtnModify->setEnabled(row && open && modifyRight);
+    BtnModify->setEnabled(row && live && open && modifyRight);
     ActReturn->setEnabled(row && approved && kind == sdSalesIssue && m_rightReturn);
-    ActPrivEdit->setEnabled(row && m_rightPrivEdit && Openers::isRegistered(QStringLiteral("ShowSalesPrivilegedEdit")));
-    ActCheck->setEnabled(row && printed && !approved && m_rightCheck);
+    ActPrivEdit->setEnabled(row && live && m_rightPrivEdit
+                            && Openers::isRegistered(QStringLiteral("ShowSalesPrivilegedEdit")));
+    ActCheck->setEnabled(row && live && printed && !approved && m_rightCheck);
 }
 
 void TFrmSellChaXun::ModifyClick()

@@ -49,12 +49,6 @@ SqlCondition TFrmSellCheck::listCondition() const
             {lookupNumber()}};
 }
 
-// split pieces carry "-" in their number: the receipt is their source's
-bool TFrmSellCheck::receiptWanted(int) const
-{
-    return !EdtInOutNo->text().contains(QLatin1Char('-'));
-}
-
 TFrmSellCheck* CreateSalesCheck(int key)
 {
     auto* form = new TFrmSellCheck;

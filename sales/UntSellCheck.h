@@ -7,7 +7,7 @@
 // superseded by a split) found by its number, through the sales steps of
 // its kind: the stock test only for a sale, the posting, shipped quantities
 // and receipt by parameters 28, 31 and 34 (no receipt for a split piece,
-// numbered with "-").  The header is the sales form's, read-only; the
+// bit 64).  The header is the sales form's, read-only; the
 // approval reads everything from the database.  Closes after a success.
 class TFrmSellCheck : public TFrmDocumentCheck<TFrmSalesDocumentEntry>
 {
@@ -19,7 +19,6 @@ public:
 
 protected:
     SqlCondition listCondition() const override;
-    bool receiptWanted(int key) const override;
 };
 
 // Creates the check form showing a document (0: none), not yet shown.

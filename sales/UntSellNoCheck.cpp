@@ -44,8 +44,7 @@ std::function<PendingApproval(int key)> SalesDocApprover(ReceiptGatherer gather)
         PendingApproval result;
         QSqlError error;
         QSqlQuery* q = RunCached(DM_data->db(),
-                                 QStringLiteral("select InOutType, trim(InOutNo) from StoreGoodsInOut "
-                                                "where InOutRecnum = :key"),
+                                 QStringLiteral("select InOutType from StoreGoodsInOut where InOutRecnum = :key"),
                                  {{QStringLiteral(":key"), key}}, &error);
         if (!q)
             return result;
@@ -55,11 +54,10 @@ std::function<PendingApproval(int key)> SalesDocApprover(ReceiptGatherer gather)
             return result;
         }
         const auto kind = static_cast<TStockDocType>(q->value(0).toInt());
-        const bool splitPiece = q->value(1).toString().contains(QLatin1Char('-'));
         q->finish();
         SalesSteps steps = SalesSteps::ofLogin(kind);
         std::optional<MoneyVoucherInput> receipt;
-        if (steps.receiptAt(StepApprove) && !splitPiece)
+        if (steps.receiptFor(key, StepApprove))
             receipt = gather(key);
         return PendingApprovalOf(steps.approve(key, receipt));
     };

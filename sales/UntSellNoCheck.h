@@ -13,7 +13,7 @@ PendingListQuery SalesPendingQuery();
 
 // Approval in place through the sales steps of the document's kind (a
 // return has no stock test); the receipt is gathered first when parameter
-// 34 asks for it at approval, except for split pieces (numbered with "-").
+// 34 asks for it at approval, except for split pieces (bit 64).
 // `gather`: the receipt dialog (tests stand in for it); null: the sales one.
 using ReceiptGatherer = std::function<std::optional<MoneyVoucherInput>(int key)>;
 std::function<PendingApproval(int key)> SalesDocApprover(ReceiptGatherer gather = {});

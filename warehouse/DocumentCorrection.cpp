@@ -4,6 +4,7 @@
 #include "core/StatementCache.h"
 #include "masterdata/Journal.h"
 #include "masterdata/PartnerLedger.h"
+#include "warehouse/StockDocument.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -27,7 +28,7 @@ StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, con
         kinds << QString::number(kind);
     return RunStep(db, QStringLiteral("特权修改出错！"), [&](StepOutcome& out, QSqlError& failure) {
         QSqlQuery* q = RunCached(db,
-                                 QStringLiteral("select InOutNo, coalesce(ClientID, 0) from StoreGoodsInOut "
+                                 QStringLiteral("select InOutNo, coalesce(ClientID, 0), InOutFlags from StoreGoodsInOut "
                                                 "where InOutRecnum = :key and InOutType in (%1) for update")
                                      .arg(kinds.join(QStringLiteral(", "))),
                                  {{QStringLiteral(":key"), c.key}}, &failure);
@@ -35,6 +36,10 @@ StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, con
             return false;
         if (!q->next()) {
             out = StepOutcome::refused(QStringLiteral("该单号不存在！"));
+            return false;
+        }
+        if (q->value(2).toInt() & dsSuperseded) {
+            out = StepOutcome::refused(SupersededRefusal(QStringLiteral("修改")));
             return false;
         }
         out.key = c.key;

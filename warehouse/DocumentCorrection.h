@@ -24,7 +24,7 @@ struct HeaderCorrection
 };
 
 // In one transaction: the document re-read under lock (not of the kinds:
-// refused "该单号不存在！"), the header, the notes (the n-th to the n-th line),
+// refused "该单号不存在！"; a split source: refused as `SupersededRefusal`), the header, the notes (the n-th to the n-th line),
 // and, when the partner changed, the document's partner ledger and journal
 // rows moved to the new one; one log row naming both partners.  A failure
 // says "特权修改出错！".

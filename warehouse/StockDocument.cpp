@@ -25,6 +25,16 @@ QString StockDocTypeText(int inOutType, int inOutFlags)
     return {};
 }
 
+QString SupersededRefusal(const QString& operation)
+{
+    return QStringLiteral("该单已分批，已由分批单代替，不能%1！").arg(operation);
+}
+
+QString SplitPieceRemovalRefusal()
+{
+    return QStringLiteral("该单是分批单，货款和订单发货记在分批原单上，不能删除！");
+}
+
 bool StockDocHasSupplierContact(int inOutType)
 {
     return inOutType >= sdPurchaseReceipt && inOutType <= sdPurchasePriceChange;

@@ -61,6 +61,14 @@ enum TYewuFlag : int {
 // The name the document viewer shows for a row of a kind ("调拨单-出库" …).
 QString StockDocTypeText(int inOutType, int inOutFlags);
 
+// A split source (bit 16) stands for nothing any more, its pieces do: no
+// road prints, approves, edits or deletes it.  The refusal names the
+// operation ("打印", "审核", "修改", "删除").
+QString SupersededRefusal(const QString& operation);
+// A split piece (bit 64) is not deleted: its source keeps the receivable,
+// the money received and, when shipped at print, the order's quantities.
+QString SplitPieceRemovalRefusal();
+
 // Purchase documents (11 to 13) name the customer fields after the supplier's
 // contact.
 bool StockDocHasSupplierContact(int inOutType);

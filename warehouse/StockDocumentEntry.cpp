@@ -129,6 +129,8 @@ bool TFrmStockDocumentEntry::shownFlagsRefuse(DocumentStep step) const
 {
     const QSqlRecord row = currentRecord();
     const int flags = row.isEmpty() ? 0 : row.value(QStringLiteral("InOutFlags")).toInt();
+    if (flags & dsSuperseded)
+        return true;
     return step == StepPrint ? (flags & dsPrinted) != 0 : (flags & (dsPrinted | dsChecked)) != dsPrinted;
 }
 

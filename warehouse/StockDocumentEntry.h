@@ -35,7 +35,8 @@ protected:
     StockDocumentService service() const { return StockDocumentService::ofLogin(kind()); }
     const StockDocumentService::Render& render() const { return m_render; }
     // Whether the shown row's flags already refuse the print or approval (a
-    // money dialog is not asked for then: the step re-reads them and says so).
+    // split source refuses both; a money dialog is not asked for then: the
+    // step re-reads them and says so).
     bool shownFlagsRefuse(DocumentStep step) const;
 
     StepOutcome saveDocument(int key) override;

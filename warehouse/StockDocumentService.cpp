@@ -733,6 +733,11 @@ StepOutcome StockDocumentService::print(int key, const Render& render, const Pri
             out.message = QStringLiteral("该单据已不存在！");
             return false;
         }
+        if (rows.any(dsSuperseded)) {
+            out.status = StepOutcome::Refused;
+            out.message = SupersededRefusal(QStringLiteral("打印"));
+            return false;
+        }
         if (rows.any(dsPrinted)) {
             out.status = StepOutcome::Refused;
             out.message = QStringLiteral("该单已经打印,只能特权打印!");
@@ -791,6 +796,12 @@ StepOutcome StockDocumentService::approve(int key, const StepWrites& writes)
             out.message = QStringLiteral("该单据已不存在！");
             return false;
         }
+        // a split source's pieces are approved instead: approving it too
+        // would post and ship the sale twice
+        if (rows.any(dsSuperseded)) {
+            out.message = SupersededRefusal(QStringLiteral("审核"));
+            return false;
+        }
         if (!(rows.main.flags & dsPrinted)) {
             out.message = QStringLiteral("该单未打印!");
             return false;
@@ -835,9 +846,21 @@ StepOutcome StockDocumentService::remove(int key, const StepWrites& writes)
             out.message = QStringLiteral("该单据已不存在！");
             return false;
         }
+        // a split source's receivable and shipped quantities stand for its
+        // live pieces; a piece's are its source's
+        if (rows.any(dsSuperseded)) {
+            out.status = StepOutcome::Refused;
+            out.message = SupersededRefusal(QStringLiteral("删除"));
+            return false;
+        }
         if (rows.any(dsChecked)) {
             out.status = StepOutcome::Refused;
             out.message = QStringLiteral("该单已经审核不能删除!");
+            return false;
+        }
+        if (rows.any(dsSplitPiece)) {
+            out.status = StepOutcome::Refused;
+            out.message = SplitPieceRemovalRefusal();
             return false;
         }
         out.key = rows.main.key;

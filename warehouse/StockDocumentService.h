@@ -38,6 +38,9 @@ struct StockDocSettings
 // stock test under locks on the balance rows it tests, so that what it
 // tested still holds when it commits.  The service shows no message: the
 // outcome carries the text for the form.
+// A split source (bit 16) is neither printed, approved nor removed
+// (`SupersededRefusal`), and a split piece (bit 64) is not removed
+// (`SplitPieceRemovalRefusal`), whichever road asks.
 class StockDocumentService
 {
 public:

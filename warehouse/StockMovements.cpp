@@ -186,7 +186,7 @@ Reprint reprint(QSqlDatabase db, int key, bool renderFirst, const PrintOutput& o
         Transaction tx(db);
         QSqlError error;
         QSqlQuery* row = RunCached(
-            db, QStringLiteral("select InOutNo, InOutType from StoreGoodsInOut where InOutRecnum = :key for update"),
+            db, QStringLiteral("select InOutNo, InOutType, InOutFlags from StoreGoodsInOut where InOutRecnum = :key for update"),
             {{QStringLiteral(":key"), key}}, &error);
         if (!row) {
             out.message = error.text();
@@ -198,7 +198,13 @@ Reprint reprint(QSqlDatabase db, int key, bool renderFirst, const PrintOutput& o
         }
         const QString number = row->value(0).toString().trimmed();
         const int kind = row->value(1).toInt();
+        const int flags = row->value(2).toInt();
         row->finish();
+        if (flags & dsSuperseded) {
+            out.refused = true;
+            out.message = SupersededRefusal(QStringLiteral("打印"));
+            return out;
+        }
         const QString name = templateOf(kind);
         if (renderFirst)
             out.pages = renderDocument(db, key, kind, name);

@@ -43,11 +43,12 @@ QString templateOf(int inOutType);
 // number and kind (the row alone without a number) and the document
 // rendered with its template, in one transaction; flags, PrintMan and
 // PrintDate stay.  renderFirst: the document is rendered before the count.
-// Refused before anything runs when `output` cannot take the pages.
+// Refused before anything runs when `output` cannot take the pages, and
+// for a split source (`SupersededRefusal`): its pieces are the documents.
 struct Reprint
 {
     bool done = false;
-    bool refused = false;   // nothing ran: the pages could not go out
+    bool refused = false;   // nothing ran: the pages could not go out, or a split source
     QString message;        // why not
     RenderedReport pages;   // to print to the output after the commit
 };

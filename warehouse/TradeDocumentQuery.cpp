@@ -210,9 +210,12 @@ void TFrmTradeDocumentQuery::updateRowButtons()
     bool listed = false;
     for (const auto& kind : m_spec.kinds)
         listed = listed || kind.first == currentKind();
-    BtnPrint->setEnabled(currentKey() > 0 && (currentFlags() & dsPrinted) && listed && m_rightPrint);
+    // a split source takes no step (its pieces do), a split piece is not deleted
+    const bool superseded = currentFlags() & dsSuperseded;
+    BtnPrint->setEnabled(currentKey() > 0 && (currentFlags() & dsPrinted) && !superseded && listed && m_rightPrint);
     if (ActPrivDelete)
-        ActPrivDelete->setEnabled(currentKey() > 0 && !(currentFlags() & dsChecked) && m_rightDelete);
+        ActPrivDelete->setEnabled(currentKey() > 0 && !(currentFlags() & (dsChecked | dsSuperseded | dsSplitPiece))
+                                  && m_rightDelete);
 }
 
 void TFrmTradeDocumentQuery::DetailClick()

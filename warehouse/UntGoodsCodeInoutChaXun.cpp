@@ -5,6 +5,7 @@
 #include "core/Messages.h"
 #include "core/Rights.h"
 #include "masterdata/UntPickers.h"
+#include "warehouse/StockDocument.h"
 #include "warehouse/StockMovements.h"
 #include "warehouse/TradeDocumentQuery.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
@@ -204,7 +205,7 @@ void TFrmGoodsCodeInoutChaXun::updateRowButtons()
 {
     const QVariant key = current(QStringLiteral("InOutRecnum"));
     const int flags = current(QStringLiteral("InOutFlags")).toInt();
-    BtnPrint->setEnabled(key.isValid() && (flags & 2) == 2 && m_rightPrint);
+    BtnPrint->setEnabled(key.isValid() && (flags & 2) == 2 && !(flags & dsSuperseded) && m_rightPrint);
     bool modify = false;
     if (m_spec.modify && key.isValid() && (flags & 4) == 0) {
         const auto target = StockMovements::modifyTargetOf(current(QStringLiteral("InOutType")).toInt());

@@ -59,4 +59,21 @@ inline bool addCompany(QSqlDatabase db)
                                       "select g, 'S' || g, '雕像' || g, 100, 150, 3 from generate_series(1, 4) g"));
 }
 
+// Balance rows (current and held quantities) that a rebuild from the
+// documents changes: 0 when the kept balances are what the documents give;
+// -1 when the rebuild cannot run.
+inline int rebuildDifferences(QSqlDatabase db)
+{
+    if (!exec(db, QStringLiteral("create temp table kept as select * from StoreGoodsShu"))
+        || !exec(db, QStringLiteral("select rebuild_storegoodsshu()")))
+        return -1;
+    const int differences =
+        value(db, QStringLiteral("select count(*) from kept k full join StoreGoodsShu s using (StoreID, GoodsCode, "
+                                 "GoodsState) where coalesce(k.CurrNumber, 0) <> coalesce(s.CurrNumber, 0) "
+                                 "or coalesce(k.KDNumber, 0) <> coalesce(s.KDNumber, 0)"))
+            .toInt();
+    exec(db, QStringLiteral("drop table kept"));
+    return differences;
+}
+
 } // namespace SalesFixture

@@ -233,24 +233,49 @@ private slots:
     }
 
     // Parameter 34 = 2: the receipt dialog for a whole document, not for a
-    // split piece.
+    // split piece; the piece bit decides, never a "-" in the number.
     void receiptOnlyForWholeDocuments_data()
     {
         QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("flags");
         QTest::addColumn<int>("asked");
-        QTest::newRow("whole") << "XN1" << 1;
-        QTest::newRow("split piece") << "XN1-1" << 0;
+        QTest::newRow("whole") << "XN1" << 3 << 1;
+        QTest::newRow("split piece") << "XN1-1" << (3 | 64) << 0;
+        QTest::newRow("whole, numbered with a dash") << "XN-0001" << 3 << 1;
     }
     void receiptOnlyForWholeDocuments()
     {
         dm().SysParams[34] = 2;
+        dm().SysParams[30] = 1;
         QFETCH(QString, number);
-        const int key = addDocument(number, 17, 3, QStringLiteral("-1"));
+        QFETCH(int, flags);
+        const int key = addDocument(number, 16, flags, QStringLiteral("1"));
         auto form = find(number);
         form->BtnCheckClick();
         QCOMPARE(messages->last().text, QStringLiteral("审核成功!"));
-        QCOMPARE(flags(key), 7);
+        QCOMPARE(this->flags(key), flags | 4);
         QTEST(receiptsAsked, "asked");
+        QCOMPARE(postings(), 0);  // posted at print
+        QCOMPARE(rebuildDifferences(db()), 0);
+    }
+
+    // A split source opened by its key (the query's "出库审核" with
+    // 含分批原单): refused, nothing posted, no receipt asked for.
+    void splitSourceRefused()
+    {
+        dm().SysParams[28] = 1;
+        dm().SysParams[30] = 1;
+        dm().SysParams[34] = 2;
+        const int key = addDocument(QStringLiteral("XP1"), 16, 3 | 8 | 16, QStringLiteral("1"));
+        auto form = openForm(key);
+        QCOMPARE(form->currentKey(), key);
+        form->BtnCheckClick();
+        QCOMPARE(messages->last().text, QStringLiteral("该单已分批，已由分批单代替，不能审核！"));
+        QCOMPARE(flags(key), 3 | 8 | 16);
+        QCOMPARE(postings(), 0);
+        QCOMPARE(receiptsAsked, 0);
+        QVERIFY(form->isVisible());
+        QCOMPARE(rebuildDifferences(db()), 0);
     }
 };
 

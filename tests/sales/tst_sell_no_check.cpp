@@ -232,19 +232,24 @@ private slots:
     }
 
     // Parameter 34 = 2: the receipt is gathered before the approval of a
-    // whole document, not of a split piece.
+    // whole document, not of a split piece; the piece bit decides, never a
+    // "-" in the number.
     void receiptOnlyForWholeDocuments_data()
     {
         QTest::addColumn<QString>("number");
+        QTest::addColumn<int>("flags");
         QTest::addColumn<int>("asked");
-        QTest::newRow("whole") << "XN1" << 1;
-        QTest::newRow("split piece") << "XN1-1" << 0;
+        QTest::newRow("whole") << "XN1" << 3 << 1;
+        QTest::newRow("split piece") << "XN1-1" << (3 | 64) << 0;
+        QTest::newRow("whole, numbered with a dash") << "XN-0001" << 3 << 1;
     }
     void receiptOnlyForWholeDocuments()
     {
         QFETCH(QString, number);
+        QFETCH(int, flags);
         dm().SysParams[34] = 2;
-        const int key = addDocument(number, 17, 3, {1}, QStringLiteral("2026-03-02 10:00"), QStringLiteral("-1"));
+        dm().SysParams[30] = 1;
+        const int key = addDocument(number, 16, flags, {1}, QStringLiteral("2026-03-02 10:00"));
         int asked = 0;
         PendingListConfig config = SalesPendingConfig();
         config.approve = SalesDocApprover([&asked](int) {
@@ -257,8 +262,11 @@ private slots:
         form.show();
         QVERIFY(FormDriver::click(&form, "BtnCheck"));
         QCOMPARE(messages.last().text, QStringLiteral("审核成功!"));
-        QCOMPARE(flags(key), 7);
+        QCOMPARE(this->flags(key), flags | 4);
         QTEST(asked, "asked");
+        // posted at print
+        QCOMPARE(value(db(), QStringLiteral("select count(*) from ClientYewu where DanCode = ?"), {number}).toInt(), 0);
+        QCOMPARE(rebuildDifferences(db()), 0);
     }
 
     // The menu item and the dashboard's link open the list.

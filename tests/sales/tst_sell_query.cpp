@@ -266,6 +266,31 @@ private slots:
         QCOMPARE(value(db(), QStringLiteral("select count(*) from z_sys_log where c_remarks = '删除销售单号：TH-A'")).toInt(), 1);
     }
 
+    // A split source takes no step: 特权打印, 出库审核, 特权修改, 特权删除 and
+    // 修改 are off on its rows; a split piece takes all but 特权删除.
+    void splitRowsOperations_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QList<bool>>("enabled");  // 特权打印, 出库审核, 特权修改, 特权删除, 修改
+        QTest::newRow("whole") << "XS-B" << QList<bool>{true, true, true, true, true};
+        QTest::newRow("split source") << "XS-C" << QList<bool>{false, false, false, false, false};
+        QTest::newRow("split piece") << "XS-C-1" << QList<bool>{true, true, true, false, true};
+    }
+    void splitRowsOperations()
+    {
+        QFETCH(QString, number);
+        session->dm().SysParams[32] = 1;
+        auto form = open();
+        FormDriver::control<QCheckBox>(form.get(), "CBSplitSources")->setChecked(true);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        const int row = rowOf(*form, number);
+        QVERIFY(row >= 0);
+        form->DBGrid1->setCurrentRow(row);
+        QTEST((QList<bool>{form->BtnPrint->isEnabled(), form->ActCheck->isEnabled(), form->ActPrivEdit->isEnabled(),
+                           form->ActPrivDelete->isEnabled(), form->BtnModify->isEnabled()}),
+              "enabled");
+    }
+
     // The receipt, return and check forms' "..." find the picker.
     void pickerIsRegistered() { QVERIFY(Openers::isRegistered(QStringLiteral("PickSalesDocument"))); }
 };
