@@ -18,8 +18,8 @@ struct LineImportKind
     const char16_t* noun;
 };
 
-// Negative quantities are refused on every kind for now; the return kinds
-// decide for themselves when their documents are built.
+// A negative quantity is refused on every kind: the returns take theirs
+// positive and store them negated (Quantities::StoredNegated).
 const LineImportKind LineImportKinds[LineImport::KindCount] = {
     {u"其他入库明细导入", u"商品"},     {u"其他出库明细导入", u"商品"},   {u"调拨单明细导入", u"商品"},
     {u"组装拆分单出库导入", u"商品"},   {u"组装拆分单入库导入", u"商品"}, {u"采购计划明细导入", u"商品"},
@@ -123,8 +123,10 @@ bool GoodMxFieldMapStore::load(QList<ImportField>& fields, QString* error)
 }
 
 DocumentLineImportSink::DocumentLineImportSink(int kind, const SpreadsheetReader& sheet,
-                                               const QList<ImportField>& fields, int firstRow, int lastRow)
-    : m_kind(kind), m_noun(lineImportNoun(kind)), m_sheet(sheet), m_firstRow(firstRow), m_lastRow(lastRow)
+                                               const QList<ImportField>& fields, int firstRow, int lastRow,
+                                               LineImport::Quantities quantities)
+    : m_kind(kind), m_quantities(quantities), m_noun(lineImportNoun(kind)), m_sheet(sheet), m_firstRow(firstRow),
+      m_lastRow(lastRow)
 {
     for (const ImportField& f : fields)
         if (f.key == LineImport::SelfCodeKey && f.isUsed())
@@ -202,8 +204,11 @@ bool DocumentLineImportSink::convert(const ImportRow& row, QVariantMap* record, 
         return false;
     }
     const std::optional<Decimal4> amount = importedFigure(amountCell, IsFloat);
+    const bool comingBack = m_quantities == LineImport::Quantities::StoredNegated;
     if (!amount || amount->isNegative()) {
         *reason = QStringLiteral("%1数量“%2”输入错误").arg(noun, row.text(LineImport::AmountKey));
+        if (amount && comingBack)
+            *reason += QStringLiteral("，退货数量请填正数");
         return false;
     }
     if (amount->isZero()) {
@@ -237,7 +242,7 @@ bool DocumentLineImportSink::convert(const ImportRow& row, QVariantMap* record, 
     line.style = goods.style;
     line.unit = goods.unit;
     line.goodsState = state;
-    line.amount = *amount;
+    line.amount = comingBack ? Decimal4() - *amount : *amount;
     line.salePrice = *price;
     line.notes = notes;
     if (m_kind == TransferKind) {
@@ -280,9 +285,10 @@ std::optional<GoodsLookup::Goods> DocumentLineImportSink::goodsOf(const QString&
 
 ImportResult ImportLinesOfSheet(QSqlDatabase db, const SpreadsheetReader& sheet, const QList<ImportField>& fields,
                                 int firstRow, int lastRow, int kind, LineSink& lines,
-                                const std::function<void(int done, int total)>& progress)
+                                const std::function<void(int done, int total)>& progress,
+                                LineImport::Quantities quantities)
 {
-    DocumentLineImportSink sink(kind, sheet, fields, firstRow, lastRow);
+    DocumentLineImportSink sink(kind, sheet, fields, firstRow, lastRow, quantities);
     const ImportResult result = RunImport(db, sheet, fields, firstRow, lastRow, sink, progress);
     if (!result.failed)
         lines.appendLines(sink.lines());

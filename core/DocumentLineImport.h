@@ -33,6 +33,11 @@ bool hasRequiredColumns(const QList<ImportField>& fields);
 // The one statement that finds every goods number of a sheet (:codes is the
 // numbers joined by line feeds).
 extern const QString LookupSql;
+
+// How a sheet's quantity becomes the line's: as the sheet gives it, or, for
+// a document whose lines are stored negated (goods coming back), given
+// positive and stored negated.
+enum class Quantities { AsGiven, StoredNegated };
 } // namespace LineImport
 
 // The section "GoodMxInputQuery": a first use writes the five keys empty.
@@ -44,17 +49,18 @@ public:
 };
 
 // Turns the rows into lines as the kind's line dialog makes them: the goods
-// found by its number (enabled, exactly one), a quantity the kind accepts
-// (not zero; negative only where the kind allows it), a price, the state
-// ("成品" when not imported or blank) and the remark.  A row that fails is
-// listed and not added; lines of one goods item stay separate lines.
+// found by its number (enabled, exactly one), a quantity above zero (stored
+// negated with Quantities::StoredNegated), a price, the state ("成品" when
+// not imported or blank) and the remark.  A row that fails is listed and not
+// added; lines of one goods item stay separate lines.
 class DocumentLineImportSink : public ImportSink
 {
 public:
     // The goods numbers are read from `sheet` rows firstRow..lastRow (as
     // the sheet shows them) when the run prepares: one statement for all.
     DocumentLineImportSink(int kind, const SpreadsheetReader& sheet, const QList<ImportField>& fields,
-                           int firstRow, int lastRow);
+                           int firstRow, int lastRow,
+                           LineImport::Quantities quantities = LineImport::Quantities::AsGiven);
 
     bool prepare(QSqlDatabase db, QString* error) override;
     bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
@@ -69,6 +75,7 @@ public:
 
 private:
     int m_kind;
+    LineImport::Quantities m_quantities;
     int m_notesLength = 0;
     QString m_noun;  // "商品", "辅料" in the messages
     const SpreadsheetReader& m_sheet;
@@ -85,4 +92,5 @@ private:
 // passed appended in sheet order (none when the run failed).
 ImportResult ImportLinesOfSheet(QSqlDatabase db, const SpreadsheetReader& sheet, const QList<ImportField>& fields,
                                 int firstRow, int lastRow, int kind, LineSink& lines,
-                                const std::function<void(int done, int total)>& progress = {});
+                                const std::function<void(int done, int total)>& progress = {},
+                                LineImport::Quantities quantities = LineImport::Quantities::AsGiven);

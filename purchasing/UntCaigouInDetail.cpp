@@ -7,9 +7,11 @@
 
 LineEntryConfig TFrmCaigouInDetail::entryConfig()
 {
-    // the other receipt's dialog under its own caption
+    // the other receipt's dialog under its own caption; a negative quantity
+    // takes back goods received too many, as a plan's negative remainder does
     LineEntryConfig config = TFrmStoreInDetail::entryConfig();
     config.caption = QStringLiteral("采购入库明细");
+    config.allowNegativeQuantity = true;
     return config;
 }
 

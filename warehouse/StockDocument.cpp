@@ -44,7 +44,7 @@ namespace {
 
 StockDocTraits traits(TStockDocType kind, int series, const char* caption, std::array<int, 3> rights,
                       std::optional<TLedgerDataType> ledger, bool twoRows, bool outSide, StockTest test,
-                      LedgerPosting posting, bool positive, bool approvedAtSave)
+                      LedgerPosting posting, LineQuantities quantities, bool approvedAtSave)
 {
     StockDocTraits t;
     t.kind = kind;
@@ -58,7 +58,7 @@ StockDocTraits traits(TStockDocType kind, int series, const char* caption, std::
     t.outSide = outSide;
     t.test = test;
     t.posting = posting;
-    t.positiveQuantities = positive;
+    t.quantities = quantities;
     t.approvedAtSave = approvedAtSave;
     return t;
 }
@@ -168,39 +168,41 @@ const std::vector<StockDocTraits>& allTraits()
     using L = TLedgerDataType;
     using T = StockTest;
     using P = LedgerPosting;
+    using Q = LineQuantities;
     static const std::vector<StockDocTraits> table = withStoreRule({
         // kind, series, caption, rights (delete, print, approve), ledger, two rows, out side, test,
-        // posting, quantities > 0, approved at save
+        // posting, line quantities, approved at save
         traits(sdOtherReceipt, 9, "其他入库单", {800102, 800103, 800104}, L::leOtherReceiptGoods, false, false,
-               T::None, P::ByParameters, true, false),
+               T::None, P::ByParameters, Q::Positive, false),
         traits(sdOtherIssue, 10, "其他出库单", {800202, 800203, 800204}, L::leOtherIssueGoods, false, true,
-               T::OutLines, P::ByParameters, true, false),
+               T::OutLines, P::ByParameters, Q::Positive, false),
         traits(sdTransfer, 11, "调拨单", {800402, 800403, 800404}, std::nullopt, true, true, T::OutLines, P::None,
-               true, false),
+               Q::Positive, false),
         traits(sdAssembly, 13, "组装拆分单", {800302, 800303, 800304}, std::nullopt, true, true, T::OutLines,
-               P::None, true, false),
+               P::None, Q::Positive, false),
         traits(sdStockPriceAdjust, 14, "调价单", {0, 0, 0}, L::leStockPriceAdjust, true, true, T::CurrentStock,
-               P::Revaluation, true, true),
+               P::Revaluation, Q::Positive, true),
         // the kinds of sales, purchasing and production: their own forms decide
-        // on negative quantities; the purchase price change posts in its own
-        // save (its after-marks hook), production posts nothing
+        // on negative quantities, except that a return's lines are goods coming
+        // back, whatever filled them; the purchase price change posts in its
+        // own save (its after-marks hook), production posts nothing
         traits(sdPurchaseReceipt, 2, "采购入库单", {600403, 600404, 600600}, L::lePurchaseGoods, false, false, T::None,
-               P::ByParameters, false, false),
+               P::ByParameters, Q::Any, false),
         traits(sdPurchaseReturn, 3, "采购退货单", {600503, 600504, 600600}, L::lePurchaseReturnGoods, false, false,
-               T::NegatedInLines, P::ByParameters, false, false),
+               T::NegatedInLines, P::ByParameters, Q::StoredNegated, false),
         traits(sdPurchasePriceChange, 41, "采购调价单", {0, 0, 0}, L::lePurchasePriceChange, false, false,
-               T::None, P::None, false, true),
+               T::None, P::None, Q::Any, true),
         traits(sdSalesIssue, 7, "销售出库单", {700403, 700404, 700600}, L::leSalesGoods, false, true, T::OutLines,
-               P::ByParameters, false, false),
+               P::ByParameters, Q::Any, false),
         traits(sdSalesReturn, 8, "销售退货单", {700503, 700504, 700600}, L::leSalesGoods, false, true, T::None, P::ByParameters,
-               false, false),
+               Q::StoredNegated, false),
         traits(sdMaterialReturn, 45, "生产材料入库", {0, 0, 0}, std::nullopt, false, false, T::None, P::None,
-               false, true),
+               Q::Any, true),
         // the material steps never test stock: what production takes is recorded as taken
         traits(sdMaterialIssue, 46, "生产材料单", {0, 0, 0}, std::nullopt, false, true, T::None, P::None,
-               false, true),
+               Q::Any, true),
         traits(sdProductionReceipt, 0, "生产入库单", {0, 0, 0}, std::nullopt, false, false, T::None, P::None,
-               false, true),
+               Q::Any, true),
     });
     return table;
 }

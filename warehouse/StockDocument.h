@@ -81,6 +81,14 @@ enum class StockTest {
     NegatedInLines,  // as OutLines, on in lines whose negative quantities take stock away (purchase return)
 };
 
+// The sign the quantities of a kind's lines must have.  The save refuses a
+// line of any other sign, whatever filled it (dialog, import, plan, order).
+enum class LineQuantities {
+    Any,
+    Positive,       // each above zero
+    StoredNegated,  // goods coming back (the returns): typed and imported positive, stored negated, none above zero
+};
+
 // When a kind posts its amount to the partner ledger.  A posting that needs
 // more than these rules is written by the kind's after-marks hook.
 enum class LedgerPosting {
@@ -179,7 +187,7 @@ struct StockDocTraits
     bool costOnOutLines = true;   // out lines get CBPrice at save
     bool costIsLinePrice = false; // ... their own price (the price adjustment's old price), not the store's cost
     LedgerPosting posting = LedgerPosting::None;
-    bool positiveQuantities = false;  // quantities <= 0 refused
+    LineQuantities quantities = LineQuantities::Any;
     bool approvedAtSave = false;      // written printed and approved by the save
     bool distinctStores = false;      // two-row kinds: the out and in store must differ
     bool twoStores = false;           // two-row kinds: the out and in store are chosen apart

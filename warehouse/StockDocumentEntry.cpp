@@ -24,6 +24,8 @@ DocumentEntryConfig TFrmStockDocumentEntry::kindConfig(TStockDocType kind, const
     const StockDocTraits& t = *StockDocTraitsOf(kind);
     DocumentEntryConfig c{t.caption, kind, layoutKey, t.deleteRight, t.printRight, t.approveRight, importKind};
     c.steps = t.steps;
+    if (t.quantities == LineQuantities::StoredNegated)
+        c.importQuantities = LineImport::Quantities::StoredNegated;
     for (const StockDocColumn& column : t.headerColumns)
         c.headerColumns << column.name;
     for (const StockDocColumn& column : t.lineColumns)

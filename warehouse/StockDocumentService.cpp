@@ -307,6 +307,14 @@ QString StockDocumentService::shortageText(const QString& selfCode, const QStrin
     return QStringLiteral("商品编号/名称:") + selfCode + QLatin1Char('/') + goodsName + tail;
 }
 
+QString StockDocumentService::wrongSignText(int lineNo, const DocumentLine& line)
+{
+    const QString goods = line.selfCode.trimmed().isEmpty()
+                              ? QString()
+                              : QStringLiteral("商品编号/名称:") + line.selfCode.trimmed() + QLatin1Char('/') + line.goodsName;
+    return QStringLiteral("第%1行%2：退货数量不能为正数！").arg(lineNo).arg(goods);
+}
+
 // Locks the document's rows (both rows of a two-row kind, found by number and
 // kind) and reads their flags as they are now.  With `balances` it then locks
 // the balance rows of their lines and, for a test, finds the first out line
@@ -446,10 +454,21 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
         out.message = QStringLiteral("商品列表不能为空！");
         return out;
     }
-    if (t.positiveQuantities) {
+    if (t.quantities == LineQuantities::Positive) {
         for (const DocumentLine& l : outLines + inLines) {
             if (l.amount.isNegative() || l.amount.isZero()) {
                 out.message = QStringLiteral("商品数量输入错误！");
+                return out;
+            }
+        }
+    }
+    // goods coming back: a line above zero would be a sale or a receipt
+    if (t.quantities == LineQuantities::StoredNegated) {
+        const QList<DocumentLine> all = outLines + inLines;
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            const Decimal4 amount = all[i].amount;
+            if (amount.isValid() && !amount.isNegative() && !amount.isZero()) {
+                out.message = wrongSignText(int(i) + 1, all[i]);
                 return out;
             }
         }

@@ -79,6 +79,9 @@ public:
 
     // The refusal texts of the stock tests.
     static QString shortageText(const QString& selfCode, const QString& goodsName, const QString& tail);
+    // The refusal of a line above zero on a kind whose lines are stored
+    // negated, naming the line (from 1) and its goods when known.
+    static QString wrongSignText(int lineNo, const DocumentLine& line);
 
 private:
     struct Rows;

@@ -1427,7 +1427,7 @@ void TFrmDocumentEntry::runLineCommand(int grid, LineCommand command)
         if (m_lineImporter)
             m_lineImporter(gridLines);
         else
-            ImportDocumentLines(gridLines, spec.importKind);
+            ImportDocumentLines(gridLines, spec.importKind, m_config.importQuantities);
         break;
     case LineCommand::Export:
         // a read-only form's export names its document

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CellChanges.h"
+#include "core/DocumentLineImport.h"
 #include "core/DocumentStep.h"
 #include "core/SqlFilters.h"
 #include "platform/report/ReportOutput.h"
@@ -104,6 +105,9 @@ struct DocumentEntryConfig
     QString layoutKey;      // the line grid's layout ("DBGrid1_OutStoreInfoKd")
     int deleteRight = 0, printRight = 0, approveRight = 0;  // 0: none
     int importKind = -1;    // the line import's kind; -1: no import
+    // How the import takes a sheet's quantities (the kind's lines stored
+    // negated: given positive, stored negated).
+    LineImport::Quantities importQuantities = LineImport::Quantities::AsGiven;
     // Two-sided lines (transfers): without `columns`, the family's two-sided
     // columns (FamilyLineColumns(true)).
     bool inColumns = false;

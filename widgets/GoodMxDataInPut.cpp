@@ -6,8 +6,9 @@
 
 #include <QApplication>
 
-TFrmGoodMxDataInPut::TFrmGoodMxDataInPut(int kind, LineSink& lines, QWidget* parent)
-    : TFrmImportDialog(parent), m_kind(kind), m_lines(lines)
+TFrmGoodMxDataInPut::TFrmGoodMxDataInPut(int kind, LineSink& lines, LineImport::Quantities quantities,
+                                         QWidget* parent)
+    : TFrmImportDialog(parent), m_kind(kind), m_quantities(quantities), m_lines(lines)
 {
     setObjectName(QStringLiteral("FrmGoodMxDataInPut"));
     setCaption(LineImport::caption(kind));
@@ -23,7 +24,7 @@ std::unique_ptr<ImportSink> TFrmGoodMxDataInPut::createSink(const QList<ImportFi
 {
     // The goods numbers of the whole sheet are found by one statement.
     const SpreadsheetReader& sheet = *workbook();
-    auto sink = std::make_unique<DocumentLineImportSink>(m_kind, sheet, fields, 1, sheet.rowCount());
+    auto sink = std::make_unique<DocumentLineImportSink>(m_kind, sheet, fields, 1, sheet.rowCount(), m_quantities);
     m_sink = sink.get();
     return sink;
 }
@@ -41,7 +42,7 @@ void TFrmGoodMxDataInPut::imported(const ImportResult& result)
     m_sink = nullptr;
 }
 
-void ImportDocumentLines(LineSink& lines, int kind)
+void ImportDocumentLines(LineSink& lines, int kind, LineImport::Quantities quantities)
 {
-    ModalHost::exec(new TFrmGoodMxDataInPut(kind, lines), QApplication::activeWindow());
+    ModalHost::exec(new TFrmGoodMxDataInPut(kind, lines, quantities), QApplication::activeWindow());
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/DocumentLine.h"
+#include "core/DocumentLineImport.h"
 #include "widgets/ImportDialog.h"
 
-class DocumentLineImportSink;
 
 // "商品明细导入": fills the line grid of a document being entered from a
 // sheet.  The columns are one map for every document kind ("SYS.INI",
@@ -12,7 +12,9 @@ class TFrmGoodMxDataInPut : public TFrmImportDialog
 {
     Q_OBJECT
 public:
-    TFrmGoodMxDataInPut(int kind, LineSink& lines, QWidget* parent = nullptr);
+    TFrmGoodMxDataInPut(int kind, LineSink& lines,
+                        LineImport::Quantities quantities = LineImport::Quantities::AsGiven,
+                        QWidget* parent = nullptr);
 
     int kind() const { return m_kind; }
 
@@ -23,10 +25,12 @@ protected:
 
 private:
     int m_kind;
+    LineImport::Quantities m_quantities;
     LineSink& m_lines;
     DocumentLineImportSink* m_sink = nullptr;  // of the run in progress
 };
 
 // The import of a document form's lines: `kind` is the document's kind (0 to
 // 12, see LineImport::caption); modal.
-void ImportDocumentLines(LineSink& lines, int kind);
+void ImportDocumentLines(LineSink& lines, int kind,
+                         LineImport::Quantities quantities = LineImport::Quantities::AsGiven);

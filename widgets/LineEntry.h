@@ -41,7 +41,7 @@ struct LineEntryConfig
     bool unknownStateSelectsFirst = true;       // a passed state not listed selects "成品"
     QString noun = QStringLiteral("商品");     // "辅料" in production
     bool quantityFromStock = false;             // quantity starts as the current stock
-    bool allowNegativeQuantity = false;         // only the return kinds
+    bool allowNegativeQuantity = false;         // the purchase receipt and the orders
     // The returns' lines: the quantity is typed positive (a negative one is
     // refused) and the line stores it negated; an edited line shows it
     // positive again.

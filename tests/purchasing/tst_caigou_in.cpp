@@ -10,6 +10,7 @@
 #include "shell/UntMain.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/FormDriver.h"
+#include "tests/support/LineImportDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
 #include "widgets/Openers.h"
@@ -19,6 +20,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -79,6 +81,40 @@ private:
         QVERIFY(exec(db(), QStringLiteral("insert into OrderInOut (InOutNo, InOutType, StoreID, InOutFlags) "
                                           "values ('CG2', 0, 1, 1)")));
     }
+    // A plan of its own, approved: goods and quantity pairs.
+    void addPlan(const QString& number, const QList<std::pair<int, int>>& goods)
+    {
+        const int plan = count(QStringLiteral("insert into OrderInOut (InOutNo, InOutType, StoreID, ClientID, SellMan, "
+                                              "InOutFlags) values (?, 0, 1, 2, 'K01', 7) returning OrderRecnum"),
+                               {number});
+        for (const auto& [code, amount] : goods)
+            QVERIFY(exec(db(), QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, Amount, SalePrice) "
+                                              "values (?, ?, ?, 150)"),
+                         {plan, code, amount}));
+    }
+    // A receipt of the lines received against the plan, saved, printed and
+    // approved through the steps.
+    void receive(const QString& plan, const QList<DocumentLine>& lines)
+    {
+        StockDocument doc;
+        doc.storeId = 1;
+        doc.clientId = 2;
+        doc.sellMan = QStringLiteral("K01");
+        doc.lines = lines;
+        doc.extra.insert(QStringLiteral("OldInOutNo"), plan);
+        PurchaseSteps steps = PurchaseSteps::ofLogin(sdPurchaseReceipt);
+        const StepOutcome saved = steps.save(doc);
+        QVERIFY2(saved.done(), qPrintable(saved.message));
+        QVERIFY(steps.print(saved.key, {}).done());
+        QVERIFY(steps.approve(saved.key).done());
+    }
+    QString stock(int goods)
+    {
+        return text(QStringLiteral("select fn_StoreNumber_DQ(1, ?, '成品')::text"), {goods});
+    }
+    // The ledger, the plans and the stock as the live documents give them
+    // (posted and received at print: 28 = 0, 31 = 0).
+    QStringList booksDiffer() { return booksDifferFromDocuments(db(), dsPrinted, dsPrinted); }
     static void printToPdf(TFrmCaigouIn& form, QTemporaryDir& folder)
     {
         SetPrintPdfPathProvider([&](const QString&) { return folder.filePath(QStringLiteral("采购入库单")); });
@@ -110,6 +146,7 @@ private slots:
         QVERIFY(exec(db(), QStringLiteral("delete from OrderInOut")));
         QVERIFY(exec(db(), QStringLiteral("delete from ClientYewu")));
         QVERIFY(exec(db(), QStringLiteral("delete from FinSyInfo")));
+        QVERIFY(exec(db(), QStringLiteral("delete from StoreGoodsShu")));
         dm().SysParams[22] = 0;
         dm().SysParams[23] = 0;
         dm().SysParams[27] = 1;
@@ -329,6 +366,34 @@ private slots:
         dialog.EdtGoodsCodeExit();
         QCOMPARE(dialog.EdtPrice->text(), QStringLiteral("75.00"));
     }
+    // The receipt's line takes a negative quantity (goods received too many
+    // going back); zero and a text that is no number are refused.
+    void lineDialogQuantities_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("-2") << "-2" << "" << "-2.0000";
+        QTest::newRow("0") << "0" << "商品数量不能为零！" << "";
+        QTest::newRow("text") << "两件" << "商品数量输入错误！" << "";
+    }
+    void lineDialogQuantities()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        DocumentLines lines;
+        TFrmCaigouInDetail dialog(0, 1, QString(), lines);
+        dialog.show();
+        dialog.EdtGoodsCode->setText(QStringLiteral("S1"));
+        dialog.EdtGoodsCodeExit();
+        dialog.EdtAmount->setText(typed);
+        dialog.BtnSaveCloseClick();
+        QCOMPARE(messages->last().text, message);
+        QCOMPARE(lines.count(), stored.isEmpty() ? 0 : 1);
+        if (!stored.isEmpty())
+            QCOMPARE(lines.at(0).amount.toString(), stored);
+    }
     // The return's line: typed 5, stored -5, shown 5 again; a negative typed
     // quantity is refused.
     void returnLineQuantityTypedPositive()
@@ -421,6 +486,91 @@ private slots:
             taken << l.amount.toString();
         QCOMPARE(taken, (QStringList{"-10.0000", "-4.0000", "-2.0000"}));
     }
+    // "导入明细" into a return sends goods back: a sheet's 2 becomes -2 and
+    // a negative quantity is refused naming its row.  The return lowers the
+    // payable and the plan's received quantity at print and the stock at
+    // approval; the books agree with the documents after every step.
+    void importTakesGoodsBack()
+    {
+        addPlan(QStringLiteral("CG9"), {{1, 10}});
+        receive(QStringLiteral("CG9"), {line(1, QStringLiteral("10"))});
+        QCOMPARE(stock(1), QStringLiteral("10.0000"));
+        QCOMPARE(booksDiffer(), QStringList());
+
+        QTemporaryDir folder;
+        const QString sheet = folder.filePath(QStringLiteral("return.csv"));
+        QFile file(sheet);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("编号,数量,单价\nS1,2,150\nS1,-1,150\n");
+        file.close();
+        auto form = std::make_unique<TFrmCaigouOut>();
+        form->setPaymentGatherer([](int) { return std::nullopt; });
+        form->show();
+        fillHeader(*form);
+        form->OldInOutNo->setText(QStringLiteral("CG9"));
+        const QString result = ImportLinesThroughDialog([&form] { form->ImportLinesClick(); }, sheet);
+        QVERIFY2(result.contains(QStringLiteral("第3行：商品数量“-1”输入错误，退货数量请填正数")), qPrintable(result));
+        QCOMPARE(form->lines().count(), 1);
+        QCOMPARE(form->lines().at(0).amount.toString(), QStringLiteral("-2.0000"));
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        const int key = form->currentKey();
+        QCOMPARE(text(QStringLiteral("select DJMoneys::text from StoreGoodsInOut where InOutRecnum = ?"), {key}),
+                 QStringLiteral("-300.0000"));
+
+        PurchaseSteps steps = PurchaseSteps::ofLogin(sdPurchaseReturn);
+        QVERIFY(steps.print(key, {}).done());
+        QCOMPARE(text(QStringLiteral("select YwMoney::text || ' ' || DataType from ClientYewu where InOutRecnum = ?"), {key}),
+                 QStringLiteral("-300.0000 采购退货货款"));
+        QCOMPARE(text(QStringLiteral("select FHAmount::text from OrderInOutDetail")), QStringLiteral("8.0000"));
+        QCOMPARE(booksDiffer(), QStringList());
+        QVERIFY(steps.approve(key).done());
+        QCOMPARE(stock(1), QStringLiteral("8.0000"));
+        QCOMPARE(booksDiffer(), QStringList());
+    }
+
+    // Filled from a plan under parameter 23 = 2, a line received too many
+    // comes in above zero: the save refuses it, naming the line, and writes
+    // nothing.  Without it the return saves, prints and approves.
+    void planFillOverReceived()
+    {
+        dm().SysParams[23] = 2;
+        addPlan(QStringLiteral("CG9"), {{1, 2}, {2, 5}});
+        receive(QStringLiteral("CG9"), {line(1, QStringLiteral("3")), line(2, QStringLiteral("1"))});
+        // more of goods 2 in stock than the plan brought
+        receive(QString(), {line(2, QStringLiteral("9"))});
+        QCOMPARE(booksDiffer(), QStringList());
+
+        auto form = std::make_unique<TFrmCaigouOut>();
+        form->setPaymentGatherer([](int) { return std::nullopt; });
+        form->show();
+        form->OldInOutNo->setText(QStringLiteral("CG9"));
+        form->OldInOutNoEnter();
+        QStringList taken;
+        for (const DocumentLine& l : form->lines().lines())
+            taken << l.amount.toString();
+        QCOMPARE(taken, (QStringList{"1.0000", "-4.0000"}));
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("第1行商品编号/名称:S1/雕像1：退货数量不能为正数！"));
+        QVERIFY(form->isEditing());
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 12")), 0);
+        QCOMPARE(booksDiffer(), QStringList());
+
+        form->lines().removeLine(0);
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        const int key = form->currentKey();
+        PurchaseSteps steps = PurchaseSteps::ofLogin(sdPurchaseReturn);
+        QVERIFY(steps.print(key, {}).done());
+        QCOMPARE(text(QStringLiteral("select string_agg(FHAmount::text, ' ' order by GoodsCode) from OrderInOutDetail")),
+                 QStringLiteral("3.0000 -3.0000"));
+        QCOMPARE(booksDiffer(), QStringList());
+        QVERIFY(steps.approve(key).done());
+        QCOMPARE(stock(1), QStringLiteral("3.0000"));
+        QCOMPARE(stock(2), QStringLiteral("6.0000"));
+        QCOMPARE(booksDiffer(), QStringList());
+    }
+
     // A purchase document of goods 2 (no stock) of that kind, flags and
     // quantity at 8 from supplier 2, named after plan CG1.
     int addPurchaseDocument(const QString& number, int kind, int flags, const QString& amount)

@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // Statements of the sales tests, values bound in order.
@@ -59,20 +60,92 @@ inline bool addCompany(QSqlDatabase db)
                                       "select g, 'S' || g, '雕像' || g, 100, 150, 3 from generate_series(1, 4) g"));
 }
 
-// Balance rows (current and held quantities) that a rebuild from the
-// documents changes: 0 when the kept balances are what the documents give;
-// -1 when the rebuild cannot run.
+// The stock balances (current and held quantities, average prices) that a
+// rebuild from the documents changes, one text per difference; empty when
+// the kept balances are what the documents give.
+inline QStringList stockDiffersFromDocuments(QSqlDatabase db)
+{
+    QStringList differences;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("create temp table books_kept as select * from StoreGoodsShu"))
+        || !q.exec(QStringLiteral("select rebuild_storegoodsshu()"))) {
+        differences << q.lastError().text();
+        q.exec(QStringLiteral("drop table if exists books_kept"));
+        return differences;
+    }
+    if (q.exec(QStringLiteral(
+            "select format('stock %s/%s/%s: kept %s @ %s, documents give %s @ %s', "
+            "coalesce(k.StoreID, s.StoreID), coalesce(k.GoodsCode, s.GoodsCode), coalesce(k.GoodsState, s.GoodsState), "
+            "k.CurrNumber, k.AvePrice, s.CurrNumber, s.AvePrice) "
+            "from books_kept k full join StoreGoodsShu s using (StoreID, GoodsCode, GoodsState) "
+            "where coalesce(k.CurrNumber, 0) <> coalesce(s.CurrNumber, 0) "
+            "or coalesce(k.KDNumber, 0) <> coalesce(s.KDNumber, 0) "
+            "or coalesce(k.AvePrice, 0) <> coalesce(s.AvePrice, 0)")))
+        while (q.next())
+            differences << q.value(0).toString();
+    else
+        differences << q.lastError().text();
+    q.exec(QStringLiteral("drop table books_kept"));
+    return differences;
+}
+
+// The number of balance rows a rebuild from the documents changes: 0 when
+// the kept balances are what the documents give.
 inline int rebuildDifferences(QSqlDatabase db)
 {
-    if (!exec(db, QStringLiteral("create temp table kept as select * from StoreGoodsShu"))
-        || !exec(db, QStringLiteral("select rebuild_storegoodsshu()")))
-        return -1;
-    const int differences =
-        value(db, QStringLiteral("select count(*) from kept k full join StoreGoodsShu s using (StoreID, GoodsCode, "
-                                 "GoodsState) where coalesce(k.CurrNumber, 0) <> coalesce(s.CurrNumber, 0) "
-                                 "or coalesce(k.KDNumber, 0) <> coalesce(s.KDNumber, 0)"))
-            .toInt();
-    exec(db, QStringLiteral("drop table kept"));
+    return int(stockDiffersFromDocuments(db).size());
+}
+
+// Where the books differ from what the live documents give, one text per
+// difference; empty when they agree.
+// - Each goods posting ('销售货款', '采购入库货款', '采购退货货款') is the one
+//   row of a live sales or purchase document (16, 17, 11, 12) with a partner
+//   past its posting step (`postedBit`: 2 printed, 4 approved), at its
+//   DJMoneys, and every such document has it.
+// - Each order line's shipped (received) quantity is the sum of the lines of
+//   its goods in the live documents past their fulfilment step
+//   (`fulfilledBit`) that name the order: sales documents and returns a
+//   sales order, purchase receipts and returns a purchase plan.
+// - The stock balances are what a rebuild from the documents gives.
+inline QStringList booksDifferFromDocuments(QSqlDatabase db, int postedBit, int fulfilledBit)
+{
+    QStringList differences;
+    auto collect = [&](const QString& sql, const QVariantList& values) {
+        QSqlQuery q(db);
+        q.prepare(sql);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec()) {
+            differences << q.lastError().text();
+            return;
+        }
+        while (q.next())
+            differences << q.value(0).toString();
+    };
+    collect(QStringLiteral(
+        "with d as (select InOutRecnum, InOutNo, DJMoneys from StoreGoodsInOut "
+        "where InOutType in (11, 12, 16, 17) and InOutFlags & ? <> 0 and ClientID > 0), "
+        "y as (select InOutRecnum, sum(YwMoney) as money, count(*) as n from ClientYewu "
+        "where DataType in ('销售货款', '采购入库货款', '采购退货货款') group by InOutRecnum) "
+        "select format('ledger of document %s (%s): %s posted %s times, documents give %s', "
+        "coalesce(d.InOutRecnum, y.InOutRecnum), d.InOutNo, y.money, coalesce(y.n, 0), d.DJMoneys) "
+        "from d full join y on y.InOutRecnum = d.InOutRecnum "
+        "where y.n is distinct from 1 or d.DJMoneys is distinct from y.money"),
+            {postedBit});
+    collect(QStringLiteral(
+        "with s as (select o.OrderRecnum, l.GoodsCode, sum(l.Amount) as amount "
+        "from StoreGoodsInOut d join StoreGoodsInOutDetail l on l.InOutRecnum = d.InOutRecnum "
+        "join OrderInOut o on o.InOutNo = d.OldInOutNo "
+        "and o.InOutType = case when d.InOutType in (16, 17) then 1 else 0 end "
+        "where d.InOutType in (11, 12, 16, 17) and d.InOutFlags & ? <> 0 and ? > 0 "
+        "group by o.OrderRecnum, l.GoodsCode) "
+        "select format('order %s goods %s: shipped %s, documents give %s', o.InOutNo, od.GoodsCode, "
+        "coalesce(od.FHAmount, 0), coalesce(s.amount, 0)) "
+        "from OrderInOutDetail od join OrderInOut o on o.OrderRecnum = od.OrderRecnum "
+        "left join s on s.OrderRecnum = od.OrderRecnum and s.GoodsCode = od.GoodsCode "
+        "where coalesce(od.FHAmount, 0) <> coalesce(s.amount, 0)"),
+            {fulfilledBit, fulfilledBit});
+    differences << stockDiffersFromDocuments(db);
     return differences;
 }
 

@@ -1,20 +1,24 @@
 #include "core/DocumentLines.h"
 #include "sales/Registrations.h"
+#include "sales/SalesSteps.h"
 #include "sales/UntSellTuiDan.h"
 #include "sales/UntSellTuiDetail.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
 #include "tests/sales/SalesFixture.h"
+#include "tests/support/LineImportDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
 #include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -62,6 +66,22 @@ private:
             out << lines.at(i).amount.toString();
         return out;
     }
+    // Printing posts and ships, approval moves the stock (27 = 1, 28 = 0,
+    // 31 = 0).
+    static SalesStepSettings stepSettings()
+    {
+        SalesStepSettings s;
+        s.document.operatorId = QStringLiteral("ADMIN");
+        s.document.approveSeparately = 1;
+        s.document.postOnApproval = 0;
+        s.fulfilOnApproval = 0;
+        return s;
+    }
+    QString figure(const QString& sql, const QVariantList& values = {})
+    {
+        return value(db(), sql, values).toString();
+    }
+    QString stock() { return figure(QStringLiteral("select fn_StoreNumber_DQ(1, 1, '成品')::text")); }
 
 private slots:
     void initTestCase()
@@ -82,6 +102,9 @@ private slots:
     {
         messages = std::make_unique<MessageRecorder>();
         QVERIFY(exec(db(), QStringLiteral("delete from StoreGoodsInOut")));
+        QVERIFY(exec(db(), QStringLiteral("delete from StoreGoodsShu")));
+        QVERIFY(exec(db(), QStringLiteral("delete from ClientYewu")));
+        QVERIFY(exec(db(), QStringLiteral("delete from OrderInOut")));
     }
     void cleanup()
     {
@@ -173,6 +196,75 @@ private slots:
         messages->answerNext(IDYES);
         form->BtnQueryClick();
         QCOMPARE(amounts(form->lines()), (QStringList{QStringLiteral("-3.0000"), QStringLiteral("-1.0000")}));
+    }
+
+    // "导入明细" brings goods back: a sheet's 2 becomes -2 and a negative
+    // quantity is refused naming its row.  The return then refunds, lowers
+    // the order's shipped quantity at print and adds stock at approval; the
+    // books agree with the documents after every step.
+    void importTakesGoodsBack()
+    {
+        // 10 in stock; an order XD1 of 5, of which sale XS1 shipped 3
+        const int in = value(db(), QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutFlags, StoreID) "
+                                                  "values (0, 0, 1) returning InOutRecnum")).toInt();
+        QVERIFY(exec(db(), QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, "
+                                          "Amount, SalePrice) values (?, 1, '成品', 10, 40)"), {in}));
+        QVERIFY(exec(db(), QStringLiteral("update StoreGoodsInOut set InOutFlags = 6, CheckDate = now() "
+                                          "where InOutRecnum = ?"), {in}));
+        const int order = value(db(), QStringLiteral("insert into OrderInOut (InOutNo, InOutType, StoreID, ClientID, "
+                                                     "InOutFlags) values ('XD1', 1, 1, 1, 7) returning OrderRecnum")).toInt();
+        QVERIFY(exec(db(), QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, Amount, SalePrice) "
+                                          "values (?, 1, 5, 100)"), {order}));
+        SalesSteps sales(db(), stepSettings(), sdSalesIssue);
+        StockDocument sale;
+        sale.storeId = 1;
+        sale.clientId = 1;
+        sale.sellMan = QStringLiteral("P01");
+        DocumentLine sold;
+        sold.goodsCode = 1;
+        sold.goodsState = QStringLiteral("成品");
+        sold.amount = *Decimal4::parse(QStringLiteral("3"));
+        sold.salePrice = *Decimal4::parse(QStringLiteral("100"));
+        sale.lines = {sold};
+        sale.extra.insert(QStringLiteral("OldInOutNo"), QStringLiteral("XD1"));
+        const StepOutcome saleSaved = sales.save(sale);
+        QVERIFY2(saleSaved.done(), qPrintable(saleSaved.message));
+        QVERIFY(sales.print(saleSaved.key, {}).done());
+        QVERIFY(sales.approve(saleSaved.key).done());
+        QCOMPARE(stock(), QStringLiteral("7.0000"));
+        QCOMPARE(booksDifferFromDocuments(db(), dsPrinted, dsPrinted), QStringList());
+
+        QTemporaryDir folder;
+        const QString sheet = folder.filePath(QStringLiteral("return.csv"));
+        QFile file(sheet);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("编号,数量,单价\nS1,2,100\nS2,-1,50\n");
+        file.close();
+        auto form = openForm();
+        form->CmbStore->setCurrentIndex(ComboIndexOfID(form->CmbStore, 1));
+        form->CmbClient->setCurrentIndex(ComboIndexOfID(form->CmbClient, 1));
+        ComboSelectCode(form->CmbSellMan, QStringLiteral("P01"));
+        form->OldInOutNo->setText(QStringLiteral("XD1"));
+        const QString result = ImportLinesThroughDialog([&form] { form->ImportLinesClick(); }, sheet);
+        QVERIFY2(result.contains(QStringLiteral("第3行：商品数量“-1”输入错误，退货数量请填正数")), qPrintable(result));
+        QCOMPARE(amounts(form->lines()), QStringList{QStringLiteral("-2.0000")});
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        const int key = form->currentKey();
+        QCOMPARE(figure(QStringLiteral("select DJMoneys::text from StoreGoodsInOut where InOutRecnum = ?"), {key}),
+                 QStringLiteral("-200.0000"));
+        QCOMPARE(booksDifferFromDocuments(db(), dsPrinted, dsPrinted), QStringList());
+
+        SalesSteps returns(db(), stepSettings(), sdSalesReturn);
+        QVERIFY(returns.print(key, {}).done());
+        QCOMPARE(figure(QStringLiteral("select YwMoney::text from ClientYewu where InOutRecnum = ?"), {key}),
+                 QStringLiteral("-200.0000"));
+        QCOMPARE(figure(QStringLiteral("select FHAmount::text from OrderInOutDetail")), QStringLiteral("1.0000"));
+        QCOMPARE(stock(), QStringLiteral("7.0000"));
+        QCOMPARE(booksDifferFromDocuments(db(), dsPrinted, dsPrinted), QStringList());
+        QVERIFY(returns.approve(key).done());
+        QCOMPARE(stock(), QStringLiteral("9.0000"));
+        QCOMPARE(booksDifferFromDocuments(db(), dsPrinted, dsPrinted), QStringList());
     }
 
     // The query's return command: a new return filled from the sale.

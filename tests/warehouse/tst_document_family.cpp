@@ -57,7 +57,7 @@ StockDocTraits testTraits()
     t.ledger = TLedgerDataType::leSalesGoods;
     t.outSide = true;
     t.posting = LedgerPosting::ByParameters;
-    t.positiveQuantities = true;
+    t.quantities = LineQuantities::Positive;
     t.headerColumns = {{QStringLiteral("SellMan2"), StockDocColumn::Text}};
     // the second commission computed by the server in the lines' insert,
     // from the line and a header value

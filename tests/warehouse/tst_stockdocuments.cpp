@@ -360,6 +360,58 @@ private slots:
         QCOMPARE(value(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = 1")).toInt(), 0);
     }
 
+    // A return's lines are goods coming back: a line above zero, however the
+    // lines were filled, is refused naming the line, and nothing is written
+    // (a stored return keeps its lines); zero or below saves.
+    void returnLineAboveZero_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("named");
+        QTest::newRow("sales return") << int(sdSalesReturn) << false << false;
+        QTest::newRow("sales return stored") << int(sdSalesReturn) << true << true;
+        QTest::newRow("purchase return") << int(sdPurchaseReturn) << false << true;
+        QTest::newRow("purchase return stored") << int(sdPurchaseReturn) << true << false;
+    }
+    void returnLineAboveZero()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, stored);
+        QFETCH(bool, named);
+        receive(1, 5);
+        StockDocumentService returns(db(), TStockDocType(kind), settings());
+        StockDocument doc = document(1, -1, 10);
+        doc.clientId = partner;
+        int key = 0;
+        if (stored) {
+            const StepOutcome first = returns.save(doc);
+            QVERIFY2(first.done(), qPrintable(first.message + first.error.text()));
+            key = first.key;
+            doc.key = key;
+        }
+        const QString lines = QStringLiteral("select string_agg(Amount::text, ' ' order by MXRecNum) "
+                                             "from StoreGoodsInOutDetail d join StoreGoodsInOut h using (InOutRecnum) "
+                                             "where h.InOutType = ?");
+        const QVariant before = value(lines, {kind});
+        doc.lines << document(1, 0, 10).lines << document(2, 2, 10).lines;
+        if (named) {
+            doc.lines[2].selfCode = QStringLiteral("S2");
+            doc.lines[2].goodsName = QStringLiteral("雕像2");
+        }
+        const StepOutcome saved = returns.save(doc);
+        QCOMPARE(saved.status, StepOutcome::Refused);
+        QCOMPARE(saved.message, named ? QStringLiteral("第3行商品编号/名称:S2/雕像2：退货数量不能为正数！")
+                                      : QStringLiteral("第3行：退货数量不能为正数！"));
+        QCOMPARE(value(QStringLiteral("select count(*) from StoreGoodsInOut where InOutType = ?"), {kind}).toInt(),
+                 stored ? 1 : 0);
+        QCOMPARE(value(lines, {kind}), before);
+
+        doc.lines.removeLast();
+        const StepOutcome kept = returns.save(doc);
+        QVERIFY2(kept.done(), qPrintable(kept.message + kept.error.text()));
+        QCOMPARE(value(lines, {kind}).toString(), QStringLiteral("-1.0000 0.0000"));
+    }
+
     // A line or a document total numeric(18,4) cannot hold is refused before
     // anything is written (it used to wrap and be stored as a small figure).
     void amountsOutOfRange_data()
