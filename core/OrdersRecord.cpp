@@ -512,6 +512,13 @@ StepOutcome OrdersRecord::remove(int key, bool askFirst)
     return out;
 }
 
+int OrdersRecord::stepsOpen(int flags)
+{
+    if (flags & ofChecked)
+        return 0;
+    return StepSave | StepPrint | StepRemove | ((flags & ofPrinted) ? StepApprove : 0);
+}
+
 QString OrdersRecord::stateText(int key)
 {
     QSqlQuery* q = RunCached(m_db,

@@ -140,6 +140,11 @@ public:
     // header is not there.
     QString stateText(int key);
 
+    // The steps a header's flags still allow (DocumentStep bits; StepSave is
+    // changing it): every step but approval until it is approved, approval
+    // once printed; none once approved.  The steps refuse the others.
+    static int stepsOpen(int flags);
+
     // The lines a document takes from the approved header of this kind with
     // that number, by parameter 23: 0 only lines with a remaining quantity,
     // with it; 1 every line with its full quantity; any other value every

@@ -23,6 +23,17 @@ const QString InsertSql = QStringLiteral(
     "cast(:bank2 as numeric), :bankId3, cast(:bank3 as numeric), cast(:balance as numeric), :voucherCodes, "
     "cast(:vouchers as numeric), :otherName, cast(:other as numeric)) returning SyRecnum");
 
+// An update of one journal row by its key: a row that is gone (deleted on
+// another workstation since it was listed) fails instead of counting as done.
+bool updatedOneRow(QSqlQuery* q, QSqlError* error)
+{
+    if (!q)
+        return false;
+    if (q->numRowsAffected() < 1)
+        return Failed(error, QSqlError(QStringLiteral("该记录已不存在"), {}, QSqlError::StatementError));
+    return true;
+}
+
 } // namespace
 
 namespace Journal {
@@ -95,20 +106,21 @@ int reverseByCarCode(QSqlDatabase db, const QString& carCode, QSqlError* error)
 
 bool reconcile(QSqlDatabase db, int recnum, const QString& operatorId, QSqlError* error)
 {
-    return RunCached(db,
-                     QStringLiteral("update FinSyInfo set DuizhangMan = :man, DuizhangDate = localtimestamp "
-                                    "where SyRecnum = :key"),
-                     {{QStringLiteral(":man"), operatorId.trimmed()}, {QStringLiteral(":key"), recnum}}, error)
-           != nullptr;
+    return updatedOneRow(RunCached(db,
+                                   QStringLiteral("update FinSyInfo set DuizhangMan = :man, DuizhangDate = localtimestamp "
+                                                  "where SyRecnum = :key"),
+                                   {{QStringLiteral(":man"), operatorId.trimmed()}, {QStringLiteral(":key"), recnum}},
+                                   error),
+                         error);
 }
 
 bool undoReconcile(QSqlDatabase db, int recnum, QSqlError* error)
 {
-    return RunCached(db,
-                     QStringLiteral("update FinSyInfo set DuizhangMan = null, DuizhangDate = null "
-                                    "where SyRecnum = :key"),
-                     {{QStringLiteral(":key"), recnum}}, error)
-           != nullptr;
+    return updatedOneRow(RunCached(db,
+                                   QStringLiteral("update FinSyInfo set DuizhangMan = null, DuizhangDate = null "
+                                                  "where SyRecnum = :key"),
+                                   {{QStringLiteral(":key"), recnum}}, error),
+                         error);
 }
 
 bool changePartner(QSqlDatabase db, const QString& carCode, int clientId, QSqlError* error)

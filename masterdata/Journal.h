@@ -88,7 +88,8 @@ bool insert(QSqlDatabase db, const JournalEntry& entry, JournalRow& row, QSqlErr
 // the rows themselves stay.  Returns the copies written, -1 on error.
 int reverseByCarCode(QSqlDatabase db, const QString& carCode, QSqlError* error = nullptr);
 
-// Reconciled by the operator now, and undone.
+// Reconciled by the operator now, and undone; a row that no longer exists
+// fails ("该记录已不存在").
 bool reconcile(QSqlDatabase db, int recnum, const QString& operatorId, QSqlError* error = nullptr);
 bool undoReconcile(QSqlDatabase db, int recnum, QSqlError* error = nullptr);
 

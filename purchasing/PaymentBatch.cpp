@@ -10,7 +10,8 @@
 #include <QSqlQuery>
 
 PaymentBatchResult RunPaymentBatch(QSqlDatabase db, const PaymentBatchSpec& spec, PaymentBatchOp op,
-                                   const QList<int>& recnums, const QString& operatorId)
+                                   const QList<int>& recnums, const QString& operatorId,
+                                   const QHash<int, QString>& listedNumbers)
 {
     const QString& module = spec.module;
     const QString remark = op == PaymentBatchOp::Print       ? QStringLiteral("批量打印")
@@ -26,6 +27,19 @@ PaymentBatchResult RunPaymentBatch(QSqlDatabase db, const PaymentBatchSpec& spec
             failed = recnum;
             bool done = false;
             try {
+                // the row is held until the commit; one deleted since it was
+                // listed fails the batch (every operation would act on nothing)
+                QSqlQuery* held = RunCached(db, QStringLiteral("select SyRecnum from FinSyInfo where SyRecnum = :key "
+                                                               "for update"),
+                                            {{QStringLiteral(":key"), recnum}}, &stepError);
+                if (!held)
+                    return false;
+                const bool exists = held->next();
+                held->finish();
+                if (!exists) {
+                    reason = QStringLiteral("该记录已不存在");
+                    return false;
+                }
                 if (op == PaymentBatchOp::Print) {
                     RegisterPrint(QString::number(recnum), spec.printKind);
                     result.pages << MoneyVouchers::render(db, recnum, spec.templateName);
@@ -51,7 +65,7 @@ PaymentBatchResult RunPaymentBatch(QSqlDatabase db, const PaymentBatchSpec& spec
         result.pages.clear();
         if (reason.isEmpty())
             reason = error.text();
-        QString number = QString::number(failed);
+        QString number = listedNumbers.value(failed, QString::number(failed));
         if (QSqlQuery* q = RunCached(db, QStringLiteral("select trim(DanJucode) from FinSyInfo where SyRecnum = :key"),
                                      {{QStringLiteral(":key"), failed}});
             q && q->next() && !q->value(0).toString().isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "core/DocumentStep.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -29,6 +30,9 @@ struct PaymentBatchResult
 // Runs the operation on every row in one transaction, each row and the
 // batch's end logged under the spec's module; any failing row rolls the
 // whole batch back and is named.  Print registers each row's print (the
-// spec's kind) and renders its voucher.
+// spec's kind) and renders its voucher.  A row that no longer exists fails
+// the batch; `listedNumbers` (key → voucher number as the list showed it)
+// names such a row.
 PaymentBatchResult RunPaymentBatch(QSqlDatabase db, const PaymentBatchSpec& spec, PaymentBatchOp op,
-                                   const QList<int>& recnums, const QString& operatorId);
+                                   const QList<int>& recnums, const QString& operatorId,
+                                   const QHash<int, QString>& listedNumbers = {});

@@ -206,8 +206,13 @@ void TFrmPaymentQuery::runBatch(PaymentBatchOp op)
         ShowMessage(QStringLiteral("请选择单据后批量操作！"), QStringLiteral("系统提示"), MsgIcon::Information);
         return;
     }
+    QHash<int, QString> numbers;
+    const GridModel* m = DBGrid1->gridModel();
+    for (int r = 0; r < m->recordCount(); ++r)
+        if (m_marked.contains(keyOf(r)))
+            numbers.insert(keyOf(r), m->value(r, m->fieldIndex(QStringLiteral("DanJucode"))).toString().trimmed());
     const PaymentBatchResult result = RunPaymentBatch(DM_data->db(), {m_spec.caption, m_spec.printKind, m_spec.templateName}, op, keys,
-                                                      DM_data->LoginUserID);
+                                                      DM_data->LoginUserID, numbers);
     if (!result.ok) {
         ShowMessage(result.message, QStringLiteral("系统提示"), MsgIcon::Warning);
         return;

@@ -207,11 +207,16 @@ CountStep save(QSqlDatabase db, int pdid, const QList<CellChange>& changes, cons
         const int posted = q->value(0).toInt();
         if (posted == ShortOfStock) {
             // still under the locks the posting took: the same goods fall short
-            q = RunCached(db, QStringLiteral("select SelfCode, GoodsName from storeinit_shortage(:pdid)"),
+            q = RunCached(db, QStringLiteral("select SelfCode, GoodsName, InOutNo from storeinit_shortage(:pdid)"),
                           {{QStringLiteral(":pdid"), pdid}}, &err);
-            if (q && q->next())
-                shortage = StockDocumentService::shortageText(q->value(0).toString(), q->value(1).toString(),
-                                                              QStringLiteral("库存不足，不能修改期初！"));
+            if (q && q->next()) {
+                // the first approved document that the lower figure would leave short
+                const QString document = q->value(2).toString().trimmed();
+                shortage = StockDocumentService::shortageText(
+                    q->value(0).toString(), q->value(1).toString(),
+                    QStringLiteral("库存不足，不能修改期初！")
+                        + (document.isEmpty() ? QString() : QStringLiteral("单据") + document + QStringLiteral("处库存将为负。")));
+            }
             return false;
         }
         return posted >= 0;

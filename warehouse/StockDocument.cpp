@@ -40,6 +40,17 @@ bool StockDocHasSupplierContact(int inOutType)
     return inOutType >= sdPurchaseReceipt && inOutType <= sdPurchasePriceChange;
 }
 
+int StockDocStepsOpen(int inOutFlags)
+{
+    if (inOutFlags & dsSuperseded)
+        return 0;
+    if (inOutFlags & dsChecked)
+        return 0;
+    if (inOutFlags & dsPrinted)
+        return StepApprove | StepRemove;
+    return StepSave | StepPrint | StepRemove;
+}
+
 namespace {
 
 StockDocTraits traits(TStockDocType kind, int series, const char* caption, std::array<int, 3> rights,

@@ -73,6 +73,12 @@ QString SplitPieceRemovalRefusal();
 // contact.
 bool StockDocHasSupplierContact(int inOutType);
 
+// The steps a stored document's flags still allow (DocumentStep bits; StepSave
+// is changing it): save and print until it is printed, approval once printed
+// until approved, delete until approved; none once a batch split superseded
+// it.  The service's steps refuse the others whatever a form offers.
+int StockDocStepsOpen(int inOutFlags);
+
 // Which stock test a kind's steps run on its out lines.
 enum class StockTest {
     None,          // in documents

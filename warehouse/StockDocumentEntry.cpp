@@ -130,10 +130,13 @@ TStockDocType TFrmStockDocumentEntry::documentKind() const
 bool TFrmStockDocumentEntry::shownFlagsRefuse(DocumentStep step) const
 {
     const QSqlRecord row = currentRecord();
-    const int flags = row.isEmpty() ? 0 : row.value(QStringLiteral("InOutFlags")).toInt();
-    if (flags & dsSuperseded)
-        return true;
-    return step == StepPrint ? (flags & dsPrinted) != 0 : (flags & (dsPrinted | dsChecked)) != dsPrinted;
+    return !(stepsOpen(row) & step);
+}
+
+int TFrmStockDocumentEntry::stepsOpen(const QSqlRecord& row) const
+{
+    // a new document is neither printed nor approved
+    return StockDocStepsOpen(row.isEmpty() ? 0 : row.value(QStringLiteral("InOutFlags")).toInt());
 }
 
 // ---- one row

@@ -43,6 +43,8 @@ protected:
     StepOutcome printDocument(int key, const PrintOutput& output) override;
     StepOutcome approveDocument(int key) override;
     StepOutcome removeDocument(int key) override;
+    // What the row's flags still allow (StockDocStepsOpen).
+    int stepsOpen(const QSqlRecord& row) const override;
 
     // A combo and its picker bound to a field; the person pickers preselect
     // the chosen department.

@@ -923,8 +923,10 @@ void TFrmDocumentEntry::showEvent(QShowEvent* event)
 
 // Reads the list (or the one document of a key load) and shows the row of
 // moveToKey, else the first.  A saved document the list does not hold (out
-// of the list's conditions) is read by its key and shown after the list.
-void TFrmDocumentEntry::openList(int moveToKey)
+// of the list's conditions) is read by its key and shown after the list; a
+// document a print or an approval took out of the list gives its place to
+// the row after it (placeIfLeft).
+void TFrmDocumentEntry::openList(int moveToKey, int placeIfLeft)
 {
     const SqlCondition byKey = TFrmDocumentEntry::oneDocumentStatement();
     auto read = [this](const SqlCondition& statement, DocumentListRows& rows) {
@@ -939,12 +941,12 @@ void TFrmDocumentEntry::openList(int moveToKey)
         read(listStatement(), m_rows);
     }
     int row = m_rows.isEmpty() ? -1 : 0;
+    int found = -1;
     if (moveToKey > 0) {
-        int found = -1;
         for (int i = 0; i < m_rows.size(); ++i)
             if (m_rows.value(i, QStringLiteral("InOutRecnum")).toInt() == moveToKey)
                 found = i;
-        if (found < 0) {
+        if (found < 0 && placeIfLeft < 0) {
             SqlCondition one = byKey;
             one.values[0] = moveToKey;
             const int before = m_rows.size();
@@ -952,9 +954,11 @@ void TFrmDocumentEntry::openList(int moveToKey)
             if (m_rows.size() > before)
                 found = before;
         }
-        if (found >= 0)
-            row = found;
     }
+    if (found >= 0)
+        row = found;
+    else if (placeIfLeft >= 0 && !m_rows.isEmpty())
+        row = std::min(placeIfLeft, static_cast<int>(m_rows.size()) - 1);
     moveTo(row);
 }
 
@@ -1072,9 +1076,15 @@ QList<DocumentLine> TFrmDocumentEntry::storedLines(int key) const
 
 void TFrmDocumentEntry::setEditLayout(bool edit)
 {
-    // edit mode 0 keeps the edit layout until a save has passed its check
-    m_editing = !m_config.readOnly && (edit || m_editMode == 0);
+    // edit mode 0 keeps the edit layout until a save has passed its check,
+    // on a document that may still be changed
+    m_editing = !m_config.readOnly && (edit || (m_editMode == 0 && (shownStepsOpen() & StepSave)));
     applyLayout();
+}
+
+int TFrmDocumentEntry::shownStepsOpen() const
+{
+    return m_newDocument || m_row < 0 ? AllDocumentSteps : stepsOpen(m_rows.record(m_row));
 }
 
 void TFrmDocumentEntry::applyLayout()
@@ -1109,6 +1119,13 @@ void TFrmDocumentEntry::applyLayout()
         {BtnDelete, StepRemove}, {BtnPrint, StepPrint}, {BtnCheck, StepApprove}};
     for (const auto& [b, step] : steps)
         if (!offers(step))
+            b->setEnabled(false);
+    // a stored document offers only what its state still allows
+    const int open = shownStepsOpen();
+    const QList<QPair<QPushButton*, DocumentStep>> byState{
+        {BtnEdit, StepSave}, {BtnDelete, StepRemove}, {BtnPrint, StepPrint}, {BtnCheck, StepApprove}};
+    for (const auto& [b, step] : byState)
+        if (!(open & step))
             b->setEnabled(false);
     layoutApplied();
 }
@@ -1229,7 +1246,8 @@ void TFrmDocumentEntry::BtnAddClick()
 
 void TFrmDocumentEntry::BtnEditClick()
 {
-    if ((m_row < 0 && !m_newDocument) || !held(m_config.editRight) || (!m_newDocument && !editable()))
+    if ((m_row < 0 && !m_newDocument) || !held(m_config.editRight)
+        || (!m_newDocument && (!editable() || !(shownStepsOpen() & StepSave))))
         return;
     if (EdtInOutNo->text().trimmed().isEmpty())
         showServerDate();
@@ -1303,7 +1321,7 @@ void TFrmDocumentEntry::BtnPrintClick()
     if (outcome.posted)
         logNumber(QStringLiteral("挂账"), outcome.number);
     logNumber(QStringLiteral("打印"), outcome.number);
-    openList(key);
+    openList(key, std::max(0, m_row));
 }
 
 void TFrmDocumentEntry::BtnCheckClick()
@@ -1317,11 +1335,17 @@ void TFrmDocumentEntry::BtnCheckClick()
     logNumber(QStringLiteral("审核"), outcome.number);
     if (outcome.posted)
         logNumber(QStringLiteral("挂账"), outcome.number);
-    ShowMessage(QStringLiteral("审核成功!"), PromptTitle, MsgIcon::Information);
-    if (m_config.readOnly)
+    if (m_config.readOnly) {
+        // the approved state shows under the message; then the form closes
+        setDocumentKey(key);
+        openList(key);
+        ShowMessage(QStringLiteral("审核成功!"), PromptTitle, MsgIcon::Information);
         requestClose();
-    else
-        openList(shownAfterApproval(key));
+        return;
+    }
+    ShowMessage(QStringLiteral("审核成功!"), PromptTitle, MsgIcon::Information);
+    const int shown = shownAfterApproval(key);
+    openList(shown, shown > 0 ? std::max(0, m_row) : -1);
 }
 
 void TFrmDocumentEntry::BtnDeleteClick()
@@ -1341,10 +1365,7 @@ void TFrmDocumentEntry::BtnDeleteClick()
     if (!showRefusal(outcome))
         return;
     logNumber(QStringLiteral("删除"), outcome.number);
-    const int row = m_row;
-    openList(0);
-    if (!m_rows.isEmpty())
-        moveTo(std::min(row, static_cast<int>(m_rows.size()) - 1));
+    openList(0, std::max(0, m_row));
 }
 
 bool TFrmDocumentEntry::checkStore()

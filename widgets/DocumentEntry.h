@@ -417,9 +417,18 @@ protected:
     // Whether the shown document may be changed ("修改"); a member's
     // approved document is only shown.
     virtual bool editable() const { return true; }
+    // The steps a stored row's state still allows (DocumentStep bits;
+    // StepSave is "修改"): the browse layout enables only those, and "修改"
+    // opens no edit of another.  The member's service refuses the others
+    // whatever the form offers; by default every step.
+    virtual int stepsOpen(const QSqlRecord& row) const
+    {
+        Q_UNUSED(row);
+        return AllDocumentSteps;
+    }
     // The document to show after a successful approval (0: the list's first
-    // row); by default the approved one, read by its key when the list no
-    // longer holds it.
+    // row); by default the approved one while the list still holds it, else
+    // the row that took its place.
     virtual int shownAfterApproval(int key) { return key; }
     // Where the exports of the lines and a member's pages go.
     const ExportPathProvider& exportPathProvider() const { return m_exportPath; }
@@ -461,7 +470,12 @@ protected:
     bool saveUnsavedChanges() override;
 
 private:
-    void openList(int moveToKey);
+    // placeIfLeft < 0: a document moveToKey the list does not hold is read
+    // by its key and shown after the list (a save's); else the row at that
+    // place is shown (a document a step took out of the list).
+    void openList(int moveToKey, int placeIfLeft = -1);
+    // The steps the shown document's state allows (a new one: every step).
+    int shownStepsOpen() const;
     void moveTo(int row);
     void setEditLayout(bool edit);
     void showServerDate();

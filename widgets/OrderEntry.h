@@ -104,6 +104,10 @@ protected:
     StepOutcome saveDocument(int key) override;
     StepOutcome printDocument(int key, const PrintOutput& output) override;
     StepOutcome removeDocument(int key) override;
+    int stepsOpen(const QSqlRecord& row) const override
+    {
+        return OrdersRecord::stepsOpen(row.value(QStringLiteral("InOutFlags")).toInt());
+    }
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

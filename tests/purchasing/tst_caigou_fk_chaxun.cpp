@@ -136,6 +136,26 @@ private slots:
         QCOMPARE(form->DBGrid1->recordCount(), 0);
         QVERIFY(Openers::isRegistered(QStringLiteral("TFrmCaigouFkChaXun")));
     }
+
+    // A listed payment deleted on another workstation: the batch names it by
+    // its number, reconciles none of the marked rows and keeps the marks.
+    void batchOverDeletedRow()
+    {
+        QVERIFY(exec(db(), QStringLiteral("update FinSyInfo set DuizhangMan = null, DuizhangDate = null")));
+        MessageRecorder messages;
+        auto form = openQueried();
+        form->markAll(true);
+        {
+            QSqlDatabase other = session->database().openConnection(QStringLiteral("other_workstation"));
+            QVERIFY(exec(other, QStringLiteral("delete from FinSyInfo where DanJucode = 'FK2'")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
+        QVERIFY(FormDriver::click(form.get(), "BtnBatchReconcile"));
+        QVERIFY2(messages.last().text.contains(QStringLiteral("FK2")), qPrintable(messages.last().text));
+        QVERIFY(messages.last().text != QStringLiteral("批量处理成功！"));
+        QCOMPARE(value(db(), QStringLiteral("select count(*) from FinSyInfo where DuizhangDate is not null")).toInt(), 0);
+        QCOMPARE(form->markedKeys().size(), 3);
+    }
 };
 
 VELMORA_TEST_MAIN(TestCaigouFkChaXun)

@@ -8,6 +8,7 @@
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
+#include "shell/WorkArea.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/LineImportDriver.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -605,6 +607,55 @@ private slots:
         QVERIFY(form);
         QCOMPARE(form->caption(), QStringLiteral("入库审核"));
         QVERIFY(!form->isEditing());
+    }
+
+    // Opened from the menu as a tab: "审核成功!" shows over the approved
+    // state and the tab goes with the form at once; the payable and the
+    // balances follow the approved receipt.
+    void dockedCheckClosesItsTab()
+    {
+        dm().SysParams[28] = 1;
+        const int key = addPurchaseDocument(QStringLiteral("CK3"), 11, 2, "5");
+        QVERIFY(exec(db(), QStringLiteral("update StoreGoodsInOut set PrintDate = localtimestamp where InOutRecnum = ?"),
+                     {key}));
+        TFrmMain main;
+        main.show();
+        MainMenuAction(&main, QStringLiteral("采购管理/入库审核"))->trigger();
+        QPointer<TFrmCaigouCheck> form = main.findChild<TFrmCaigouCheck*>();
+        QVERIFY(form);
+        form->setPaymentGatherer([](int) { return std::nullopt; });
+        WorkArea* area = main.RzPageControl1;
+        const int tab = area->indexOf(form->parentWidget());
+        QVERIFY(tab > 0 && !area->isSheetHidden(tab));
+        form->InOutNoCode->setText(QStringLiteral("CK3"));
+        form->BtnQueryClick();
+        QCOMPARE(form->currentKey(), key);
+        QCOMPARE(form->LblState->text(), QStringLiteral("单据状态：单据已打印未审核"));
+        QString stateUnderMessage;
+        messages->whileShown([&](const MessageRecorder::Message& m) {
+            if (m.text == QStringLiteral("审核成功!") && form)
+                stateUnderMessage = form->LblState->text();
+        });
+        form->BtnCheckClick();
+        QCOMPARE(messages->last().text, QStringLiteral("审核成功!"));
+        QCOMPARE(stateUnderMessage, QStringLiteral("单据状态：单据已审核"));
+        QVERIFY(!form || form->isClosing());
+        QVERIFY(area->isSheetHidden(tab));
+        QVERIFY(area->currentIndex() != tab);
+
+        QCOMPARE(count(QStringLiteral("select InOutFlags from StoreGoodsInOut where InOutRecnum = ?"), {key}), 6);
+        QCOMPARE(text(QStringLiteral("select coalesce(sum(YwMoney), 0)::text from ClientYewu "
+                                     "where DataType = '采购入库货款'")),
+                 text(QStringLiteral("select coalesce(sum(DJMoneys), 0)::text from StoreGoodsInOut "
+                                     "where InOutType = 11 and InOutFlags & 20 = 4")));
+        QVERIFY(exec(db(), QStringLiteral("create temp table kept as select * from StoreGoodsShu")));
+        QVERIFY(exec(db(), QStringLiteral("select rebuild_storegoodsshu()")));
+        QCOMPARE(count(QStringLiteral("select count(*) from kept k full join StoreGoodsShu s "
+                                      "using (StoreID, GoodsCode, GoodsState) "
+                                      "where coalesce(k.CurrNumber, 0) <> coalesce(s.CurrNumber, 0) "
+                                      "or coalesce(k.KDNumber, 0) <> coalesce(s.KDNumber, 0)")),
+                 0);
+        QVERIFY(exec(db(), QStringLiteral("drop table kept")));
     }
 
     // Only printed, unapproved receipts and returns are found.

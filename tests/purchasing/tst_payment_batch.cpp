@@ -1,6 +1,7 @@
 // The payment query's batch operations against the real database: all
 // marked rows in one transaction, a failing row undoing the batch and named.
 
+#include "masterdata/Journal.h"
 #include "purchasing/PaymentBatch.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/TestMain.h"
@@ -88,6 +89,58 @@ private slots:
         QVERIFY2(r.message.contains(QStringLiteral("FK2")), qPrintable(r.message));
         QCOMPARE(reconciledCount(), 0);
         QVERIFY(exec(db(), QStringLiteral("drop trigger fail_second on FinSyInfo")));
+    }
+
+    // A marked row deleted on another workstation after it was listed: every
+    // operation fails naming it (by the number the list showed), and the
+    // rows before it keep their state.
+    void rowDeletedElsewhere_data()
+    {
+        QTest::addColumn<int>("op");
+        QTest::newRow("reconcile") << int(PaymentBatchOp::Reconcile);
+        QTest::newRow("undo") << int(PaymentBatchOp::UndoReconcile);
+        QTest::newRow("print") << int(PaymentBatchOp::Print);
+    }
+    void rowDeletedElsewhere()
+    {
+        QFETCH(int, op);
+        // the undo finds its first row reconciled, the others find it open
+        const int reconciledFirst = op == int(PaymentBatchOp::UndoReconcile) ? rows[0] : rows[3];
+        QVERIFY(exec(db(), QStringLiteral("update FinSyInfo set DuizhangMan = 'ADMIN', DuizhangDate = localtimestamp "
+                                          "where SyRecnum in (?, ?)"),
+                     {reconciledFirst, rows[2]}));
+        const QString before = QStringLiteral("select count(*) from FinSyInfo where DuizhangMan = 'ADMIN' "
+                                              "or PrintNum is not null");
+        const int untouched = value(db(), before).toInt();
+        {
+            QSqlDatabase other = session->database().openConnection(QStringLiteral("other_workstation"));
+            QVERIFY2(other.isOpen(), qPrintable(other.lastError().text()));
+            QVERIFY(exec(other, QStringLiteral("delete from FinSyInfo where SyRecnum = ?"), {rows[1]}));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
+
+        const QHash<int, QString> listed{{rows[0], QStringLiteral("FK1")}, {rows[1], QStringLiteral("FK2")},
+                                         {rows[2], QStringLiteral("FK3")}};
+        const PaymentBatchResult r = RunPaymentBatch(db(), Purchases, PaymentBatchOp(op), rows.mid(0, 3),
+                                                     QStringLiteral("ADMIN"), listed);
+        QVERIFY(!r.ok);
+        QVERIFY(r.pages.isEmpty());
+        QVERIFY2(r.message.contains(QStringLiteral("FK2")) && r.message.contains(QStringLiteral("该记录已不存在")),
+                 qPrintable(r.message));
+        QCOMPARE(value(db(), before).toInt(), untouched);
+        QCOMPARE(value(db(), QStringLiteral("select count(*) from FinSyInfo where PrintNum is not null")).toInt(), 0);
+    }
+
+    // The journal's own routines: an update that finds no row is no success.
+    void journalRowGone()
+    {
+        QVERIFY(exec(db(), QStringLiteral("delete from FinSyInfo where SyRecnum = ?"), {rows[3]}));
+        QSqlError error;
+        QVERIFY(!Journal::reconcile(db(), rows[3], QStringLiteral("ADMIN"), &error));
+        QCOMPARE(error.text(), QStringLiteral("该记录已不存在"));
+        QVERIFY(!Journal::undoReconcile(db(), rows[3], &error));
+        QVERIFY(Journal::reconcile(db(), rows[0], QStringLiteral("ADMIN"), &error));
+        QVERIFY(Journal::undoReconcile(db(), rows[0], &error));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
+#include "shell/WorkArea.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -132,6 +134,55 @@ private slots:
                                            "and c_remarks = '进入出库审核'"))
                     .toInt()
                 >= 1);
+    }
+
+    // Opened from the menu as a tab: "审核成功!" shows over the approved
+    // state and the tab goes with the form at once; the ledger and the
+    // balances follow the approved document.
+    void dockedApprovalClosesItsTab()
+    {
+        dm().SysParams[28] = 1;
+        dm().SysParams[30] = 1;
+        const int key = addDocument(QStringLiteral("XD1"), 16, 3, QStringLiteral("2"));
+        TFrmMain main;
+        main.show();
+        MainMenuAction(&main, QStringLiteral("销售管理/出库审核"))->trigger();
+        QPointer<TFrmSellCheck> form = main.findChild<TFrmSellCheck*>();
+        QVERIFY(form);
+        WorkArea* area = main.RzPageControl1;
+        const int tab = area->indexOf(form->parentWidget());
+        QVERIFY(tab > 0 && !area->isSheetHidden(tab));
+        form->InOutNoCode->setText(QStringLiteral("XD1"));
+        form->BtnQueryClick();
+        QCOMPARE(form->LblState->text(), QStringLiteral("单据状态：单据已打印未审核"));
+        QString stateUnderMessage;
+        messages->whileShown([&](const MessageRecorder::Message& m) {
+            if (m.text == QStringLiteral("审核成功!") && form)
+                stateUnderMessage = form->LblState->text();
+        });
+        form->BtnCheckClick();
+        QCOMPARE(messages->last().text, QStringLiteral("审核成功!"));
+        QCOMPARE(stateUnderMessage, QStringLiteral("单据状态：单据已审核"));
+        QVERIFY(!form || form->isClosing());
+        QVERIFY(area->isSheetHidden(tab));
+        QVERIFY(area->currentIndex() != tab);
+
+        QCOMPARE(flags(key), 7);
+        QCOMPARE(value(db(), QStringLiteral("select coalesce(sum(YwMoney), 0)::text from ClientYewu "
+                                            "where DataType = '销售货款'"))
+                     .toString(),
+                 value(db(), QStringLiteral("select coalesce(sum(DJMoneys), 0)::text from StoreGoodsInOut "
+                                            "where InOutType = 16 and InOutFlags & 20 = 4"))
+                     .toString());
+        QVERIFY(exec(db(), QStringLiteral("create temp table kept as select * from StoreGoodsShu")));
+        QVERIFY(exec(db(), QStringLiteral("select rebuild_storegoodsshu()")));
+        QCOMPARE(value(db(), QStringLiteral("select count(*) from kept k full join StoreGoodsShu s "
+                                            "using (StoreID, GoodsCode, GoodsState) "
+                                            "where coalesce(k.CurrNumber, 0) <> coalesce(s.CurrNumber, 0) "
+                                            "or coalesce(k.KDNumber, 0) <> coalesce(s.KDNumber, 0)"))
+                     .toInt(),
+                 0);
+        QVERIFY(exec(db(), QStringLiteral("drop table kept")));
     }
 
     void numbersNotFound_data()

@@ -405,6 +405,143 @@ private slots:
                  7);
     }
 
+    // After every step the form shows the document's new state and offers
+    // only the steps that state allows; a print or approval that takes the
+    // document out of the open list gives its place to the next document,
+    // and shown by its key the approved document offers nothing.  Ledger,
+    // the order's shipped quantity and the balances follow the live
+    // documents after each step.
+    void stepsFollowTheState_data()
+    {
+        QTest::addColumn<int>("p32");
+        QTest::addColumn<int>("p27");
+        QTest::addColumn<int>("p28");
+        QTest::addColumn<int>("p31");
+        QTest::addColumn<bool>("listedWhenPrinted");
+        QTest::newRow("posted and shipped at print") << 1 << 1 << 0 << 0 << true;
+        QTest::newRow("posted and shipped at approval") << 1 << 1 << 1 << 1 << true;
+        QTest::newRow("printing approves") << 1 << 0 << 1 << 1 << false;
+        QTest::newRow("no approval step: printed leaves") << 0 << 1 << 0 << 0 << false;
+    }
+    void stepsFollowTheState()
+    {
+        QFETCH(int, p32);
+        QFETCH(int, p27);
+        QFETCH(int, p28);
+        QFETCH(int, p31);
+        QFETCH(bool, listedWhenPrinted);
+        dm().SysParams[32] = p32;
+        dm().SysParams[27] = p27;
+        dm().SysParams[28] = p28;
+        dm().SysParams[30] = 1;
+        dm().SysParams[31] = p31;
+        dm().SysParams[34] = 0;
+        QVERIFY(exec(db(), QStringLiteral("delete from ClientYewu")));
+        const int order = value(db(), QStringLiteral("insert into OrderInOut (InOutNo, InOutType, StoreID, ClientID, "
+                                                     "InOutFlags) values ('DD9', 1, 1, 1, 5) returning OrderRecnum"))
+                              .toInt();
+        QVERIFY(exec(db(), QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, Amount, FHAmount, "
+                                          "SalePrice) values (?, 4, 5, 0, 100)"),
+                     {order}));
+        const int other = addDocument(1);  // an open document listed before the new one
+
+        // the ledger and the order as the live documents give them, the
+        // balances as a rebuild gives them
+        const auto followTheDocuments = [&](const QString& ledger, const QString& shipped) {
+            const int posting = p28 == 0 ? 2 : 4;
+            const int shipping = p31 == 0 ? 2 : 4;
+            QCOMPARE(value(db(), QStringLiteral("select coalesce(sum(YwMoney), 0)::text from ClientYewu "
+                                                "where DataType = '销售货款'"))
+                         .toString(),
+                     value(db(), QStringLiteral("select coalesce(sum(DJMoneys), 0)::text from StoreGoodsInOut "
+                                                "where InOutType = 16 and InOutFlags & 16 = 0 and InOutFlags & ? <> 0"),
+                           {posting})
+                         .toString());
+            QCOMPARE(value(db(), QStringLiteral("select coalesce(sum(YwMoney), 0)::numeric(18, 2)::text "
+                                                "from ClientYewu where DataType = '销售货款'"))
+                         .toString(),
+                     ledger);
+            QCOMPARE(value(db(), QStringLiteral("select FHAmount::text from OrderInOutDetail where OrderRecnum = ?"),
+                           {order})
+                         .toString(),
+                     value(db(), QStringLiteral("select coalesce(sum(b.Amount), 0)::numeric(18, 4)::text "
+                                                "from StoreGoodsInOut a join StoreGoodsInOutDetail b "
+                                                "on b.InOutRecnum = a.InOutRecnum where a.OldInOutNo = 'DD9' "
+                                                "and a.InOutFlags & 16 = 0 and a.InOutFlags & ? <> 0"),
+                           {shipping})
+                         .toString());
+            QCOMPARE(value(db(), QStringLiteral("select FHAmount::numeric(18, 0)::text from OrderInOutDetail "
+                                                "where OrderRecnum = ?"),
+                           {order})
+                         .toString(),
+                     shipped);
+            QVERIFY(exec(db(), QStringLiteral("create temp table kept as select * from StoreGoodsShu")));
+            QVERIFY(exec(db(), QStringLiteral("select rebuild_storegoodsshu()")));
+            QCOMPARE(value(db(), QStringLiteral("select count(*) from kept k full join StoreGoodsShu s "
+                                                "using (StoreID, GoodsCode, GoodsState) "
+                                                "where coalesce(k.CurrNumber, 0) <> coalesce(s.CurrNumber, 0) "
+                                                "or coalesce(k.KDNumber, 0) <> coalesce(s.KDNumber, 0)"))
+                         .toInt(),
+                     0);
+            QVERIFY(exec(db(), QStringLiteral("drop table kept")));
+        };
+        // 修改, 删除, 打印, 审核 as offered (审核 is hidden without the approval step)
+        const auto offered = [](const TFrmSellOut& f) {
+            QString on;
+            for (QPushButton* b : {f.BtnEdit, f.BtnDelete, f.BtnPrint, f.BtnCheck})
+                on += b->isEnabled() && !b->isHidden() ? QLatin1Char('1') : QLatin1Char('0');
+            return on;
+        };
+
+        auto form = openForm();
+        fillHeader(*form);
+        form->OldInOutNo->setText(QStringLiteral("DD9"));
+        form->lines().appendLine(line(4, QStringLiteral("100"), QStringLiteral("2")));
+        form->BtnSaveClick();
+        const int key = form->currentKey();
+        QVERIFY(key > 0 && key != other);
+        QCOMPARE(form->LblState->text(), QStringLiteral("单据状态：单据未打印未审核"));
+        QCOMPARE(offered(*form), QStringLiteral("1110"));
+        followTheDocuments(QStringLiteral("0.00"), QStringLiteral("0"));
+
+        QTemporaryDir folder;
+        SetPrintPdfPathProvider([&](const QString&) { return folder.filePath(QStringLiteral("销售单")); });
+        ReportOutput::setPrinterCheck([] { return false; });
+        messages->answerNext(IDYES);
+        form->BtnPrintClick();
+        ReportOutput::setPrinterCheck(nullptr);
+        SetPrintPdfPathProvider(nullptr);
+        const bool printApproves = p27 == 0;
+        followTheDocuments(p28 == 0 || printApproves ? QStringLiteral("200.00") : QStringLiteral("0.00"),
+                           p31 == 0 || printApproves ? QStringLiteral("2") : QStringLiteral("0"));
+        if (listedWhenPrinted) {
+            QCOMPARE(form->currentKey(), key);
+            QCOMPARE(form->LblState->text(), QStringLiteral("单据状态：单据已打印未审核"));
+            QCOMPARE(offered(*form), QStringLiteral("0101"));
+            form->BtnEditClick();
+            QVERIFY(!form->isEditing());
+
+            form->BtnCheckClick();
+            QCOMPARE(messages->last().text, QStringLiteral("审核成功!"));
+            followTheDocuments(QStringLiteral("200.00"), QStringLiteral("2"));
+        }
+        // out of the open list: the other document takes its place
+        QCOMPARE(form->listCount(), 1);
+        QCOMPARE(form->currentKey(), other);
+        QCOMPARE(offered(*form), QStringLiteral("1110"));
+
+        // shown by its key (the query's 修改): its state, no step, no edit
+        std::unique_ptr<TFrmSellOut> byKey(CreateSalesDocument(key, -1));
+        byKey->show();
+        QVERIFY(!byKey->isEditing());
+        const bool approved = listedWhenPrinted || printApproves;
+        QCOMPARE(byKey->LblState->text(), approved ? QStringLiteral("单据状态：单据已审核")
+                                                   : QStringLiteral("单据状态：单据已打印未审核"));
+        QCOMPARE(offered(*byKey), approved ? QStringLiteral("0000") : QStringLiteral("0100"));
+        byKey->BtnEditClick();
+        QVERIFY(!byKey->isEditing());
+    }
+
     void savesTheSalesColumns()
     {
         auto form = openForm();

@@ -17,6 +17,8 @@ MessageRecorder::~MessageRecorder()
 int MessageRecorder::show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons)
 {
     m_messages.append({text, title, icon, buttons});
+    if (m_whileShown)
+        m_whileShown(m_messages.last());
     if (!m_answers.isEmpty())
         return m_answers.dequeue();
     return (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel) ? IDYES : IDOK;

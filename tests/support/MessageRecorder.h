@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 
 #include <QList>
+#include <functional>
 #include <QQueue>
 #include <QString>
 
@@ -26,6 +27,8 @@ public:
     int show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override;
 
     void answerNext(int answer) { m_answers.enqueue(answer); }
+    // Runs while each message is up (what a form shows under it).
+    void whileShown(std::function<void(const Message&)> look) { m_whileShown = std::move(look); }
     const QList<Message>& messages() const { return m_messages; }
     QStringList texts() const;
     bool contains(const QString& text) const { return texts().contains(text); }
@@ -35,4 +38,5 @@ public:
 private:
     QList<Message> m_messages;
     QQueue<int> m_answers;
+    std::function<void(const Message&)> m_whileShown;
 };

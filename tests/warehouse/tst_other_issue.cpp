@@ -246,7 +246,9 @@ private slots:
                  QStringLiteral("125.0000"));
         QCOMPARE(count("select count(*) from StoreGoodsInOutDetail where InOutRecnum = ? and CBPrice = 10", {key}), 5);
         QCOMPARE(count("select count(*) from z_sys_log where c_remarks = ?", {QStringLiteral("其他出库单号：") + number}), 1);
-        QVERIFY(!form->isEditing() && form->BtnPrint->isEnabled() && form->BtnCheck->isEnabled());
+        // saved: changed, printed or deleted, not yet approved
+        QVERIFY(!form->isEditing() && form->BtnEdit->isEnabled() && form->BtnPrint->isEnabled()
+                && form->BtnDelete->isEnabled() && !form->BtnCheck->isEnabled());
         QVERIFY(form->LblMaker->text().startsWith(QStringLiteral("制单：")));
 
         form->BtnPrintClick();
@@ -255,7 +257,12 @@ private slots:
         QCOMPARE(count("select count(*) from z_sys_log where c_remarks = ?", {QStringLiteral("打印其他出库单号：") + number}), 1);
         QCOMPARE(count("select count(*) from z_sys_log where c_remarks = ?", {QStringLiteral("挂账其他出库单号：") + number}), 1);
         QCOMPARE(form->currentKey(), key);
-        QVERIFY(form->LblState->text().startsWith(QStringLiteral("单据状态：")));
+        // printed: approved or deleted, no longer changed or printed again
+        QCOMPARE(form->LblState->text(), QStringLiteral("单据状态：单据已打印未审核"));
+        QVERIFY(!form->BtnEdit->isEnabled() && !form->BtnPrint->isEnabled() && form->BtnCheck->isEnabled()
+                && form->BtnDelete->isEnabled());
+        form->BtnEditClick();
+        QVERIFY(!form->isEditing());
 
         messages->clear();
         form->BtnCheckClick();
@@ -264,9 +271,21 @@ private slots:
         QCOMPARE(postings(key), 1);
         QCOMPARE(value("select CurrNumber::text from StoreGoodsShu where StoreID = 1 and GoodsCode = 1").toString(),
                  QStringLiteral("8.0000"));
-        // approved documents leave the open list; the approved one stays shown
-        QCOMPARE(form->currentKey(), key);
+        // approved documents leave the open list at once
+        QCOMPARE(form->listCount(), 0);
+        QCOMPARE(form->currentKey(), 0);
+        QVERIFY(!form->BtnEdit->isEnabled() && !form->BtnPrint->isEnabled() && !form->BtnCheck->isEnabled()
+                && !form->BtnDelete->isEnabled());
         QVERIFY(!form->BtnPrior->isEnabled() && !form->BtnNext->isEnabled());
+        // shown by its key it is approved, and no step is open
+        auto byKey = std::make_unique<TFrmOutStoreInfo>();
+        byKey->setDocumentKey(key);
+        byKey->setEditMode(TFrmDocumentEntry::ViewOnly);
+        byKey->show();
+        QCOMPARE(byKey->currentKey(), key);
+        QCOMPARE(byKey->LblState->text(), QStringLiteral("单据状态：单据已审核"));
+        QVERIFY(!byKey->BtnEdit->isEnabled() && !byKey->BtnPrint->isEnabled() && !byKey->BtnCheck->isEnabled()
+                && !byKey->BtnDelete->isEnabled());
     }
 
     void postingByParameters_data()
@@ -316,7 +335,10 @@ private slots:
         messages->clear();
         form->BtnPrintClick();
         QCOMPARE(messages->texts(), QStringList{QStringLiteral("该单已经打印,只能特权打印!")});
-        form->BtnCheckClick();
+        // approved at another workstation while this form still shows it printed
+        StockDocSettings other;
+        other.operatorId = QStringLiteral("ADMIN");
+        QVERIFY(StockDocumentService(db(), sdOtherIssue, other).approve(key).done());
         messages->clear();
         form->BtnCheckClick();
         QCOMPARE(messages->texts(), QStringList{QStringLiteral("该单已审核，不需再审核!")});

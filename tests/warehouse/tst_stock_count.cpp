@@ -59,11 +59,12 @@ private:
     QVariant value(const QString& sql, const QVariantList& values = {}) { return session->value(sql, values); }
 
     // An approved receipt (or, out, an issue) of one goods item in a store.
-    bool move(int store, int goods, const QString& state, double amount, double price, bool out = false)
+    bool move(int store, int goods, const QString& state, double amount, double price, bool out = false,
+              const QString& number = {})
     {
-        const int doc = value(QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutFlags, StoreID, CheckDate) "
-                                             "values (?, ?, ?, localtimestamp) returning InOutRecnum"),
-                              {out ? 1 : 0, out ? 5 : 4, store})
+        const int doc = value(QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, "
+                                             "CheckDate) values (?, ?, ?, ?, localtimestamp) returning InOutRecnum"),
+                              {number, out ? 1 : 0, out ? 5 : 4, store})
                             .toInt();
         return doc > 0
                && exec(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
@@ -618,7 +619,7 @@ private slots:
         QVERIFY(edit(form->DBGrid1, "A10", fin, "AvePrice", "5"));
         QVERIFY(FormDriver::click(form.get(), "BtnSave"));
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存成功！")});
-        QVERIFY(move(2, 2, fin, issued, 9, true));
+        QVERIFY(move(2, 2, fin, issued, 9, true, QStringLiteral("CK-1")));
         if (laterReceipt)
             QVERIFY(move(2, 2, fin, 4, 11));
         const QString before = balances();
@@ -633,8 +634,8 @@ private slots:
                 .toDouble();
         };
         if (refused) {
-            QCOMPARE(messages.texts(),
-                     QStringList{QStringLiteral("商品编号/名称:A10/雕像乙库存不足，不能修改期初！")});
+            QCOMPARE(messages.texts(), QStringList{QStringLiteral("商品编号/名称:A10/雕像乙库存不足，不能修改期初！"
+                                                                  "单据CK-1处库存将为负。")});
             QCOMPARE(balances(), before);
             QCOMPARE(value(QStringLiteral("select SRNumber from StorePDDetail d join StorePD p on p.PDID = d.PDID "
                                           "where p.PDType = '期初' and p.StoreID = 2 and d.GoodsCode = 2 "
@@ -651,6 +652,84 @@ private slots:
         const QString kept = balances();
         QVERIFY(exec(QStringLiteral("select rebuild_storegoodsshu()")));
         QCOMPARE(balances(), kept);
+    }
+
+    // Lowering the opening after later documents: the figure replaces the
+    // old one at its place in the history, so an issue that the old figure
+    // covered would go out of nothing although the stock of now stays above
+    // zero.  Opening 10 @ 5, an issue of 8, the opening re-saved as 9 @ 7, a
+    // receipt of 10 @ 6, then the opening set once more.
+    void openingLoweredBelowHistory_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("refusal");  // empty: saved
+        QTest::addColumn<double>("stockAfter");
+        QTest::addColumn<double>("averageAfter");
+        QTest::newRow("the issue out of nothing")
+            << "0" << QStringLiteral("商品编号/名称:A10/雕像乙库存不足，不能修改期初！单据XS-8处库存将为负。") << 11.0
+            << 6.0909;
+        QTest::newRow("the issue one short")
+            << "7" << QStringLiteral("商品编号/名称:A10/雕像乙库存不足，不能修改期初！单据XS-8处库存将为负。") << 11.0
+            << 6.0909;
+        QTest::newRow("the issue takes all") << "8" << QString() << 10.0 << 6.0;
+        QTest::newRow("raised") << "12" << QString() << 14.0 << 6.2857;
+    }
+
+    void openingLoweredBelowHistory()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, refusal);
+        QFETCH(double, stockAfter);
+        QFETCH(double, averageAfter);
+        const QString fin = QStringLiteral("成品");
+        MessageRecorder messages;
+        auto form = openForm<TFrmStoreInit>();
+        chooseStore(form->CMBStore, 2);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        const auto saveOpening = [&](const QString& number, const QString& price) {
+            QVERIFY(edit(form->DBGrid1, "A10", fin, "SRNumber", number));
+            if (!price.isEmpty())
+                QVERIFY(edit(form->DBGrid1, "A10", fin, "AvePrice", price));
+            messages.clear();
+            QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        };
+        const auto rebuiltAsKept = [&] {
+            const QString kept = balances();
+            QVERIFY(exec(QStringLiteral("select rebuild_storegoodsshu()")));
+            QCOMPARE(balances(), kept);
+        };
+        const auto average = [this] {
+            return value(QStringLiteral("select round(AvePrice, 4) from StoreGoodsShu where StoreID = 2 "
+                                        "and GoodsCode = 2 and GoodsState = '成品'"))
+                .toDouble();
+        };
+
+        saveOpening(QStringLiteral("10"), QStringLiteral("5"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存成功！")});
+        QVERIFY(move(2, 2, fin, 8, 9, true, QStringLiteral("XS-8")));
+        saveOpening(QStringLiteral("9"), QStringLiteral("7"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存成功！")});
+        QCOMPARE(stock(2, 2), 1.0);
+        QVERIFY(move(2, 2, fin, 10, 6, false, QStringLiteral("RK-10")));
+        QCOMPARE(stock(2, 2), 11.0);
+        rebuiltAsKept();
+        const QString before = balances();
+
+        saveOpening(amount, {});
+        if (!refusal.isEmpty()) {
+            QCOMPARE(messages.texts(), QStringList{refusal});
+            QCOMPARE(balances(), before);
+            QCOMPARE(value(QStringLiteral("select SRNumber from StorePDDetail d join StorePD p on p.PDID = d.PDID "
+                                          "where p.PDType = '期初' and p.StoreID = 2 and d.GoodsCode = 2 "
+                                          "and d.GoodsState = '成品'"))
+                         .toDouble(),
+                     9.0);
+        } else {
+            QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存成功！")});
+        }
+        QCOMPARE(stock(2, 2), stockAfter);
+        QCOMPARE(average(), averageAfter);
+        rebuiltAsKept();
     }
 
     void menuItemsOpenTheForms_data()
