@@ -648,14 +648,7 @@ private slots:
                                      "where DataType = '采购入库货款'")),
                  text(QStringLiteral("select coalesce(sum(DJMoneys), 0)::text from StoreGoodsInOut "
                                      "where InOutType = 11 and InOutFlags & 20 = 4")));
-        QVERIFY(exec(db(), QStringLiteral("create temp table kept as select * from StoreGoodsShu")));
-        QVERIFY(exec(db(), QStringLiteral("select rebuild_storegoodsshu()")));
-        QCOMPARE(count(QStringLiteral("select count(*) from kept k full join StoreGoodsShu s "
-                                      "using (StoreID, GoodsCode, GoodsState) "
-                                      "where coalesce(k.CurrNumber, 0) <> coalesce(s.CurrNumber, 0) "
-                                      "or coalesce(k.KDNumber, 0) <> coalesce(s.KDNumber, 0)")),
-                 0);
-        QVERIFY(exec(db(), QStringLiteral("drop table kept")));
+        QCOMPARE(SalesFixture::rebuildDifferences(db()), 0);
     }
 
     // Only printed, unapproved receipts and returns are found.

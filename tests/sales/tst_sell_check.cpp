@@ -174,15 +174,7 @@ private slots:
                  value(db(), QStringLiteral("select coalesce(sum(DJMoneys), 0)::text from StoreGoodsInOut "
                                             "where InOutType = 16 and InOutFlags & 20 = 4"))
                      .toString());
-        QVERIFY(exec(db(), QStringLiteral("create temp table kept as select * from StoreGoodsShu")));
-        QVERIFY(exec(db(), QStringLiteral("select rebuild_storegoodsshu()")));
-        QCOMPARE(value(db(), QStringLiteral("select count(*) from kept k full join StoreGoodsShu s "
-                                            "using (StoreID, GoodsCode, GoodsState) "
-                                            "where coalesce(k.CurrNumber, 0) <> coalesce(s.CurrNumber, 0) "
-                                            "or coalesce(k.KDNumber, 0) <> coalesce(s.KDNumber, 0)"))
-                     .toInt(),
-                 0);
-        QVERIFY(exec(db(), QStringLiteral("drop table kept")));
+        QCOMPARE(rebuildDifferences(db()), 0);
     }
 
     void numbersNotFound_data()

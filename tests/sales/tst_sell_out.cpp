@@ -475,15 +475,7 @@ private slots:
                            {order})
                          .toString(),
                      shipped);
-            QVERIFY(exec(db(), QStringLiteral("create temp table kept as select * from StoreGoodsShu")));
-            QVERIFY(exec(db(), QStringLiteral("select rebuild_storegoodsshu()")));
-            QCOMPARE(value(db(), QStringLiteral("select count(*) from kept k full join StoreGoodsShu s "
-                                                "using (StoreID, GoodsCode, GoodsState) "
-                                                "where coalesce(k.CurrNumber, 0) <> coalesce(s.CurrNumber, 0) "
-                                                "or coalesce(k.KDNumber, 0) <> coalesce(s.KDNumber, 0)"))
-                         .toInt(),
-                     0);
-            QVERIFY(exec(db(), QStringLiteral("drop table kept")));
+            QCOMPARE(rebuildDifferences(db()), 0);
         };
         // 修改, 删除, 打印, 审核 as offered (审核 is hidden without the approval step)
         const auto offered = [](const TFrmSellOut& f) {
