@@ -58,10 +58,38 @@ function(velmora_library name)
   endif()
 endfunction()
 
+# velmora_static_libraries(<out-var> <target>...)
+# The project's static libraries the targets link, directly or through
+# others (each once).
+function(velmora_static_libraries out)
+  set(found)
+  set(pending ${ARGN})
+  while(pending)
+    list(POP_FRONT pending target)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" target "${target}")
+    if(NOT TARGET ${target} OR target IN_LIST found)
+      continue()
+    endif()
+    get_target_property(type ${target} TYPE)
+    get_target_property(imported ${target} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    if(type STREQUAL "STATIC_LIBRARY")
+      list(APPEND found ${target})
+    endif()
+    get_target_property(next ${target} INTERFACE_LINK_LIBRARIES)
+    if(next)
+      list(APPEND pending ${next})
+    endif()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # velmora_executable(<name> [ENGINE] [ODR_CHECK] SOURCES ... DEPS ...)
 # ODR_CHECK adds the target <name>-odr-check: the program's own objects and
 # libraries linked with link-time optimisation and one-definition-rule
-# violations as errors (see VELMORA_ODR_LINK_CHECK).  It is built on request only.
+# violations as errors (see VELMORA_ODR_LINK_CHECK).  It runs on request only.
 function(velmora_executable name)
   cmake_parse_arguments(ARG "ENGINE;ODR_CHECK" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -74,19 +102,25 @@ function(velmora_executable name)
   endif()
   if(ARG_ODR_CHECK AND VELMORA_ODR_LINK_CHECK)
     target_compile_options(${name} PRIVATE ${VELMORA_FAT_LTO})
-    set(check ${name}-odr-check)
-    add_executable(${check} EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${name}>)
-    set_target_properties(${check} PROPERTIES LINKER_LANGUAGE CXX AUTOMOC OFF
-      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/odr-check)
-    target_link_libraries(${check} PRIVATE ${ARG_DEPS})
-    if(ARG_ENGINE)
-      target_link_libraries(${check} PRIVATE velmora_qt_engine)
-    else()
-      target_link_libraries(${check} PRIVATE velmora_qt)
-    endif()
-    # -fuse-ld=bfd comes after the global -fuse-ld=lld and wins.
-    target_link_options(${check} PRIVATE -flto=auto -O0 -fuse-ld=bfd -Werror=odr
-      -Wno-alloc-size-larger-than)
+    velmora_static_libraries(libraries ${ARG_DEPS})
+    set(archives)
+    foreach(library IN LISTS libraries)
+      list(APPEND archives $<TARGET_FILE:${library}>)
+    endforeach()
+    # A relocatable link ("-r") of gcc's intermediate code: gcc merges the
+    # types of every object the program pulls in, as the program's own link
+    # does, and writes them out again without generating code, so the check
+    # takes seconds.  -fuse-ld=bfd: lld cannot read gcc's intermediate code.
+    set(output ${CMAKE_BINARY_DIR}/odr-check/${name}.o)
+    add_custom_target(${name}-odr-check
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/odr-check
+      COMMAND ${CMAKE_CXX_COMPILER} -flto=auto -fuse-ld=bfd -r -flinker-output=rel
+              -Werror=odr -o ${output} $<TARGET_OBJECTS:${name}>
+              -Wl,--start-group ${archives} -Wl,--end-group
+      DEPENDS ${name}
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      COMMENT "One-definition-rule check of ${name}"
+      COMMAND_EXPAND_LISTS VERBATIM)
   endif()
 endfunction()
 
