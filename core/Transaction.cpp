@@ -108,7 +108,7 @@ bool beginOutermost(QSqlDatabase& db, QSqlError& error)
     if (IsConnectionLost(db))
         error = connectionError(ConnectionState::Lost, error);
     else if (!db.isOpen())
-        error = connectionError(QStringLiteral("08003"), error);
+        error = connectionError(ConnectionState::NotOpen, error);
     return false;
 }
 

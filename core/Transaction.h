@@ -52,6 +52,7 @@ namespace ConnectionState {
 inline const QString Lost = QStringLiteral("08006");             // lost; nothing of the step was saved
 inline const QString Unreachable = QStringLiteral("08001");      // lost, and it could not be opened again
 inline const QString CommitUnknown = QStringLiteral("08007");    // lost while committing: saved or not, unknown
+inline const QString NotOpen = QStringLiteral("08003");          // closed, or never opened
 } // namespace ConnectionState
 
 // True when the connection was open and its session has since been lost.
