@@ -2,6 +2,7 @@
 
 #include "core/ColorText.h"
 #include "core/Messages.h"
+#include "core/Transaction.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/system/SettingsFolder.h"
 #include "platform/system/SystemInfo.h"
@@ -73,7 +74,17 @@ TDM_data::~TDM_data()
 
 QSqlDatabase TDM_data::db() const
 {
-    return QSqlDatabase::database(m_connectionName, false);
+    QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
+    // an unreachable server would hold every read for the connect timeout
+    constexpr qint64 pauseAfterFailure = 5000;
+    if (IsConnectionLost(database) && !Transaction::isOpen(database)
+        && (!m_reopenFailed.isValid() || m_reopenFailed.hasExpired(pauseAfterFailure))) {
+        if (ReopenLostConnection(database))
+            m_reopenFailed.invalidate();
+        else
+            m_reopenFailed.start();
+    }
+    return database;
 }
 
 QString TDM_data::iniPath() const
@@ -163,7 +174,12 @@ void TDM_data::connect(const ConnectionSettings& settings)
     database.setPort(settings.port);
     database.setDatabaseName(settings.database);
     database.setUserName(settings.user);
-    database.setConnectOptions(QStringLiteral("application_name=%1;connect_timeout=10")
+    // Keepalives hold an idle connection open through firewalls that drop
+    // quiet ones, and with the send timeout a dead network is noticed within
+    // a minute instead of when TCP gives up (a socket folder ignores them).
+    database.setConnectOptions(QStringLiteral("application_name=%1;connect_timeout=10;keepalives=1;"
+                                              "keepalives_idle=60;keepalives_interval=10;keepalives_count=3;"
+                                              "tcp_user_timeout=60000")
                                    .arg(quotedOption(QStringLiteral("VelmoracsSoft|") + computerName())));
     if (!database.open()) {
         ShowMessage(QStringLiteral("连接系统不成功,请检查网络情况.."), QStringLiteral("提示"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -40,6 +41,10 @@ public:
     // Reads "SYS.INI" but connects with the given settings.
     void DataModuleCreate(const ConnectionSettings& settings);
 
+    // The one connection.  A session the server ended (a terminal ended
+    // from the terminal list, a restart, a dropped network) is opened again
+    // here before it is handed out, unless a step's transaction is still
+    // open on it (that step fails whole first, core/Transaction.h).
     QSqlDatabase db() const;
     QString connectionName() const { return m_connectionName; }
     QString iniPath() const;
@@ -113,6 +118,9 @@ private:
     void connect(const ConnectionSettings& settings);
 
     QString m_connectionName;
+    // When opening the lost connection again last failed: db() waits a few
+    // seconds before the next attempt (steps try at once).
+    mutable QElapsedTimer m_reopenFailed;
 };
 
 // The one data module of the running program.

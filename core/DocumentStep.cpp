@@ -11,6 +11,30 @@ QString DocumentStateText(const QVariant& checkDate, const QVariant& printDate)
     return QStringLiteral("单据未打印未审核");
 }
 
+void StepOutcome::fail(const QString& failureText, const QSqlError& what)
+{
+    status = Failed;
+    error = what;
+    message = ConnectionFailureText(what);
+    if (message.isEmpty())
+        message = failureText;
+    if (message.isEmpty())
+        message = what.databaseText().trimmed().isEmpty() ? what.text().trimmed() : what.databaseText().trimmed();
+    if (message.isEmpty())
+        message = QStringLiteral("操作没有完成，数据库没有说明原因！");
+}
+
+StepOutcome StepOutcome::ended(bool committed, StepOutcome out, const QSqlError& error, const QString& failureText)
+{
+    if (committed) {
+        out.status = Done;
+    } else if (out.status != Refused || out.message.isEmpty()) {
+        // the transaction's word on a lost connection outranks the step's own error
+        out.fail(failureText, out.error.isValid() && !IsConnectionFailure(error) ? out.error : error);
+    }
+    return out;
+}
+
 StepOutcome RunStep(QSqlDatabase db, const QString& failureText,
                     const std::function<bool(StepOutcome& out, QSqlError& error)>& step)
 {
@@ -20,13 +44,5 @@ StepOutcome RunStep(QSqlDatabase db, const QString& failureText,
         out = StepOutcome();
         return step(out, failure);
     }, &error);
-    if (ok) {
-        out.status = StepOutcome::Done;
-    } else if (out.status != StepOutcome::Refused) {
-        out.status = StepOutcome::Failed;
-        if (!out.error.isValid())
-            out.error = error;
-        out.message = failureText;
-    }
-    return out;
+    return StepOutcome::ended(ok, out, error, failureText);
 }

@@ -42,6 +42,21 @@ struct StepOutcome
 
     bool done() const { return status == Done; }
 
+    // Makes this a failure (rolled back) with the database's error `what`:
+    // its message is the step's `failureText`, but a lost connection says
+    // plainly that it was lost and the step was not saved
+    // (ConnectionFailureText), and a failure without any text shows the
+    // database's words.  The message is never empty.
+    void fail(const QString& failureText, const QSqlError& what);
+    void fail(const QString& failureText) { fail(failureText, error); }
+
+    // The end of a step run through RunInTransaction, from the outcome as
+    // the step left it and the transaction's `error`: Done when it
+    // committed; the step's own refusal with its message; anything else a
+    // failure (fail()).  A refusal without a message is a failure too: it is
+    // what a step that never ran leaves (its transaction could not begin).
+    static StepOutcome ended(bool committed, StepOutcome out, const QSqlError& error, const QString& failureText);
+
     // A refusal with the form's message and the field to focus.
     static StepOutcome refused(const QString& message, const QString& field = {})
     {
@@ -57,6 +72,6 @@ struct StepOutcome
 // from a failed outcome and fills it; to refuse it sets the status Refused
 // with the message and returns false (everything rolls back).  Committed,
 // the outcome is Done; any other end is Failed with the database's error
-// and `failureText`.
+// and `failureText` (StepOutcome::ended).
 StepOutcome RunStep(QSqlDatabase db, const QString& failureText,
                     const std::function<bool(StepOutcome& out, QSqlError& error)>& step);

@@ -263,8 +263,7 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
         return true;
     }, &out.error);
     if (!done) {
-        out.status = StepOutcome::Failed;
-        out.message = QStringLiteral("数据保存出错！");
+        out.fail(QStringLiteral("数据保存出错！"));
         return out;
     }
     if (out.done()) {
@@ -309,8 +308,7 @@ StepOutcome OrdersRecord::markOpen(int key, const QString& approvedText, const Q
         return true;
     }, &out.error);
     if (!done) {
-        out.status = StepOutcome::Failed;
-        out.message = failureText;
+        out.fail(failureText);
     }
     out.key = key;
     return out;
@@ -474,9 +472,7 @@ StepOutcome OrdersRecord::remove(int key, bool askFirst)
         Locked row;
         QSqlError error;
         if (!RunInTransaction(m_db, [&](QSqlError& e) { return lock(key, row, e); }, &error)) {
-            early.status = StepOutcome::Failed;
-            early.message = QStringLiteral("数据删除出错！");
-            early.error = error;
+            early.fail(QStringLiteral("数据删除出错！"), error);
             return early;
         }
         if (auto refused = refusalOf(row))
@@ -505,8 +501,7 @@ StepOutcome OrdersRecord::remove(int key, bool askFirst)
         return true;
     }, &out.error);
     if (!done) {
-        out.status = StepOutcome::Failed;
-        out.message = QStringLiteral("数据删除出错！");
+        out.fail(QStringLiteral("数据删除出错！"));
     }
     out.key = key;
     return out;

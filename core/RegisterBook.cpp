@@ -18,9 +18,7 @@ const QString RegisterNotThere = QStringLiteral("该单据不存在或已被删�
 StepOutcome registerFailed(const QString& message, const QSqlError& error)
 {
     StepOutcome out;
-    out.status = StepOutcome::Failed;
-    out.message = message;
-    out.error = error;
+    out.fail(message, error);
     return out;
 }
 } // namespace

@@ -105,6 +105,18 @@ QSqlQuery* RunCached(const QSqlDatabase& db, const QString& sql, const QVariantM
     return nullptr;
 }
 
+void ForgetCachedStatements(const QSqlDatabase& db)
+{
+    QSqlDriver* driver = db.driver();
+    if (!driver)
+        return;
+    const std::shared_ptr<Statements> statements = statementsOf(driver);
+    for (auto& query : statements->bySql)
+        statements->stale.push_back(std::move(query));
+    statements->bySql.clear();
+    statements->session = nullptr;
+}
+
 int CachedStatementCount(const QSqlDatabase& db)
 {
     QSqlDriver* driver = db.driver();

@@ -38,5 +38,9 @@ inline bool Failed(QSqlError* error, const QSqlError& what)
     return false;
 }
 
+// Drops the connection's statements: its session is gone and it is about to
+// be opened again (ReopenLostConnection).  They are freed with the driver.
+void ForgetCachedStatements(const QSqlDatabase& db);
+
 // How many statements the connection keeps (tests).
 int CachedStatementCount(const QSqlDatabase& db);

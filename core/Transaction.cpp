@@ -1,7 +1,13 @@
 #include "core/Transaction.h"
 
+#include "core/Common.h"
+#include "core/StatementCache.h"
+
+#include <QDateTime>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -41,6 +47,71 @@ QHash<QString, Waiting>& waiting()
     return w;
 }
 
+// Connections whose session was lost and that could not be opened again
+// (under depthsLock).  Their driver no longer holds the lost session, so
+// only this says that they are to be opened again, not closed on purpose.
+QSet<QString>& unreachable()
+{
+    static QSet<QString> u;
+    return u;
+}
+
+// True when the driver still holds a session (open or lost), not after a
+// close().
+bool holdsSession(const QSqlDriver* driver)
+{
+    const QVariant handle = driver->handle();
+    if (!handle.isValid() || !(handle.metaType().flags() & QMetaType::IsPointer))
+        return false;
+    return *static_cast<void* const*>(handle.constData()) != nullptr;
+}
+
+// The database's own words for what it met.
+QString wordsOf(const QSqlError& error)
+{
+    const QString words = error.databaseText().trimmed();
+    return words.isEmpty() ? error.driverText().trimmed() : words;
+}
+
+// A connection error in the engine's terms (ConnectionState), keeping the
+// database's words of `met`.
+QSqlError connectionError(const QString& state, const QSqlError& met)
+{
+    const QString what = state == ConnectionState::CommitUnknown ? QStringLiteral("提交时数据库连接断开")
+                         : state == ConnectionState::Unreachable ? QStringLiteral("数据库连接断开，无法重新连接")
+                         : state == ConnectionState::Lost        ? QStringLiteral("数据库连接已断开")
+                                                                 : QStringLiteral("数据库连接未打开");
+    return QSqlError(what, wordsOf(met), QSqlError::ConnectionError, state);
+}
+
+// The outermost BEGIN, on a live session: a connection lost before it, or
+// found lost by it, is opened again once and the BEGIN sent on the new
+// session (nothing of the step has run yet).
+bool beginOutermost(QSqlDatabase& db, QSqlError& error)
+{
+    bool reopened = false;
+    if (IsConnectionLost(db)) {
+        if (!ReopenLostConnection(db, &error))
+            return false;
+        reopened = true;
+    }
+    if (db.transaction())
+        return true;
+    error = db.lastError();
+    if (!reopened && IsConnectionLost(db)) {
+        if (!ReopenLostConnection(db, &error))
+            return false;
+        if (db.transaction())
+            return true;
+        error = db.lastError();
+    }
+    if (IsConnectionLost(db))
+        error = connectionError(ConnectionState::Lost, error);
+    else if (!db.isOpen())
+        error = connectionError(ConnectionState::NotOpen, error);
+    return false;
+}
+
 // Ends the outermost guard's wait: runs what waited after a commit, drops it
 // after a rollback.  Runs outside the lock, with no guard open any more.
 void endOutermost(const QString& connection, bool committed)
@@ -61,15 +132,13 @@ Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
 {
     const int depth = depthOf(m_db.connectionName());
     if (depth == 0) {
-        m_active = m_db.transaction();
-        if (!m_active)
-            m_error = m_db.lastError();
+        m_active = beginOutermost(m_db, m_error);
     } else {
         m_savepoint = QStringLiteral("sp_%1").arg(depth);
         QSqlQuery q(m_db);
         m_active = q.exec(QStringLiteral("savepoint ") + m_savepoint);
         if (!m_active)
-            m_error = q.lastError();
+            m_error = IsConnectionLost(m_db) ? connectionError(ConnectionState::Lost, q.lastError()) : q.lastError();
     }
     if (m_active)
         addDepth(m_db.connectionName(), 1);
@@ -106,17 +175,22 @@ bool Transaction::commit()
     if (!m_active)
         return false;
     bool ok = false;
+    const bool lostBefore = IsConnectionLost(m_db);
     if (m_savepoint.isEmpty()) {
-        ok = m_db.commit();
+        ok = !lostBefore && m_db.commit();
         if (!ok) {
             m_error = m_db.lastError();
-            m_db.rollback();
+            // a COMMIT that went out and met a lost session may have been done
+            if (IsConnectionLost(m_db))
+                m_error = connectionError(lostBefore ? ConnectionState::Lost : ConnectionState::CommitUnknown, m_error);
+            else
+                m_db.rollback();
         }
     } else {
         QSqlQuery q(m_db);
-        ok = q.exec(QStringLiteral("release savepoint ") + m_savepoint);
+        ok = !lostBefore && q.exec(QStringLiteral("release savepoint ") + m_savepoint);
         if (!ok)
-            m_error = q.lastError();
+            m_error = IsConnectionLost(m_db) ? connectionError(ConnectionState::Lost, q.lastError()) : q.lastError();
     }
     m_active = false;
     addDepth(m_db.connectionName(), -1);
@@ -129,7 +203,9 @@ void Transaction::rollback()
 {
     if (!m_active)
         return;
-    if (m_savepoint.isEmpty()) {
+    if (IsConnectionLost(m_db)) {
+        // the server rolled the transaction back with the session
+    } else if (m_savepoint.isEmpty()) {
         m_db.rollback();
     } else {
         QSqlQuery q(m_db);
@@ -140,6 +216,68 @@ void Transaction::rollback()
     addDepth(m_db.connectionName(), -1);
     if (m_savepoint.isEmpty())
         endOutermost(m_db.connectionName(), false);
+}
+
+bool IsConnectionLost(const QSqlDatabase& db)
+{
+    const QSqlDriver* driver = db.driver();
+    if (!driver || driver->isOpen())
+        return false;
+    if (holdsSession(driver))
+        return true;
+    QMutexLocker lock(&depthsLock());
+    return unreachable().contains(db.connectionName());
+}
+
+bool ReopenLostConnection(QSqlDatabase db, QSqlError* error)
+{
+    if (!IsConnectionLost(db))
+        return db.isOpen();
+    const QString name = db.connectionName();
+    if (Transaction::isOpen(db)) {
+        if (error)
+            *error = connectionError(ConnectionState::Lost, db.lastError());
+        return false;
+    }
+    const QString lost = wordsOf(db.lastError());
+    // the statements went with the old session; a new one may even reuse its address
+    ForgetCachedStatements(db);
+    db.close();
+    const bool opened = db.open();
+    {
+        QMutexLocker lock(&depthsLock());
+        if (opened)
+            unreachable().remove(name);
+        else
+            unreachable().insert(name);
+    }
+    const QString note = QStringLiteral("连接 ") + name + QStringLiteral(" 断开时：") + lost;
+    if (opened) {
+        AppendErrorRecord(QDateTime::currentDateTime(), QStringLiteral("与数据库的连接已断开，已重新连接"),
+                          QStringLiteral("QSqlError"), QStringLiteral("Transaction"),
+                          QStringLiteral("ReopenLostConnection"), note);
+        return true;
+    }
+    const QSqlError failure = connectionError(ConnectionState::Unreachable, db.lastError());
+    AppendErrorRecord(QDateTime::currentDateTime(), failure.text(), QStringLiteral("QSqlError"),
+                      QStringLiteral("Transaction"), QStringLiteral("ReopenLostConnection"), note);
+    if (error)
+        *error = failure;
+    return false;
+}
+
+bool IsConnectionFailure(const QSqlError& error)
+{
+    return error.nativeErrorCode().startsWith(QLatin1String("08"));
+}
+
+QString ConnectionFailureText(const QSqlError& error)
+{
+    if (!IsConnectionFailure(error))
+        return {};
+    if (error.nativeErrorCode() == ConnectionState::CommitUnknown)
+        return QStringLiteral("保存时与数据库服务器的连接断开，无法确定本次操作是否已保存，请重新查询核对后再操作！");
+    return QStringLiteral("与数据库服务器的连接已断开，本次操作没有保存！请检查网络连接后再操作一次。");
 }
 
 bool IsRetryableError(const QSqlError& error)
@@ -166,9 +304,16 @@ bool RunInTransaction(QSqlDatabase db, const std::function<bool(QSqlError& error
         last = QSqlError();
         if (step(last) && tx.commit())
             return true;
-        if (!last.isValid())
+        if (!last.isValid() || IsConnectionFailure(tx.lastError()))
             last = tx.lastError();
         tx.rollback();
+        // The step had begun: it is not run again, and the next step opens
+        // the connection again.  Nested, the outer step meets the loss.
+        if (!tx.isNested() && IsConnectionLost(db)) {
+            if (!IsConnectionFailure(last))
+                last = connectionError(ConnectionState::Lost, last);
+            break;
+        }
         // Inside an outer transaction a retry cannot help: the outer step retries.
         if (!IsRetryableError(last) || tx.isNested())
             break;

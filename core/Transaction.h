@@ -8,6 +8,13 @@
 // One guard for every save: begins a transaction on the connection (or, when
 // one is already open there, a savepoint inside it), commits only when told,
 // and rolls back in its destructor otherwise.
+//
+// The outermost guard begins on a live session: a connection found lost
+// (the server ended the session, was restarted, or the network dropped it),
+// before the BEGIN or by it, is opened again and the BEGIN sent once more.
+// Nothing of the step has run then, so nothing can be written twice.  A
+// connection lost after the BEGIN is never opened again under the guard: the
+// step fails whole with a connection error (ConnectionFailureText).
 class Transaction
 {
 public:
@@ -39,6 +46,35 @@ private:
     QSqlError m_error;
 };
 
+// A lost connection as the engine reports it (SQLSTATE class 08, the
+// database's own words kept in the error's database text).
+namespace ConnectionState {
+inline const QString Lost = QStringLiteral("08006");             // lost; nothing of the step was saved
+inline const QString Unreachable = QStringLiteral("08001");      // lost, and it could not be opened again
+inline const QString CommitUnknown = QStringLiteral("08007");    // lost while committing: saved or not, unknown
+inline const QString NotOpen = QStringLiteral("08003");          // closed, or never opened
+} // namespace ConnectionState
+
+// True when the connection was open and its session has since been lost.
+// A connection closed on purpose, or never opened, is not lost.
+bool IsConnectionLost(const QSqlDatabase& db);
+
+// Opens a lost connection again (a connection that is not lost is left as
+// it is: true when it is open).  Refused while a guard is open on it: that
+// guard's transaction died with the old session, and its step must fail
+// whole first.  The loss and the outcome go to the error log.  False, with
+// an Unreachable error, when the server cannot be reached.
+bool ReopenLostConnection(QSqlDatabase db, QSqlError* error = nullptr);
+
+// True for an error of SQLSTATE class 08 (the connection, not the data).
+bool IsConnectionFailure(const QSqlError& error);
+
+// What to tell the user of a step that failed with `error`: that the
+// connection was lost and the step was not saved (or, lost while
+// committing, that whether it was saved is unknown); empty for any other
+// error.
+QString ConnectionFailureText(const QSqlError& error);
+
 // True for the errors after which the whole step may simply run again
 // (serialization failure, deadlock).
 bool IsRetryableError(const QSqlError& error);
@@ -51,6 +87,10 @@ bool IsForeignKeyViolation(const QSqlError& error);
 // Runs `step` inside one transaction and commits when it returns true.  A
 // step that fails with a serialization failure or a deadlock is run again
 // from the start, at most `attempts` times.  On failure `error` holds the
-// last database error.
+// last database error.  A connection lost before the step began is opened
+// again and the step runs on it (the guard above); one lost during the step
+// fails it with a connection error (ConnectionState: Lost, or CommitUnknown
+// when the COMMIT went unanswered) and is then opened again for the next
+// step.
 bool RunInTransaction(QSqlDatabase db, const std::function<bool(QSqlError& error)>& step,
                       QSqlError* error = nullptr, int attempts = 3);

@@ -13,15 +13,20 @@ bool TestCluster::setUp(const QString& folder, QString* error, Durability durabi
     LocalCluster cluster(folder);
     if (!cluster.initialise(error))
         return false;
-    QStringList settings{QStringLiteral("max_connections=300"), QStringLiteral("timezone=Asia/Shanghai")};
-    if (durability == Durability::Fast)
-        settings << QStringLiteral("fsync=off") << QStringLiteral("synchronous_commit=off")
-                 << QStringLiteral("full_page_writes=off");
-    if (!cluster.start(error, settings))
+    if (!start(folder, error, durability))
         return false;
     if (!cluster.ensureRoleAndDatabase(Role, TemplateDatabase, error, true))
         return false;
     return CreateOrUpgradeDatabase(cluster.socketDir(), 5432, TemplateDatabase, Role, error);
+}
+
+bool TestCluster::start(const QString& folder, QString* error, Durability durability)
+{
+    QStringList settings{QStringLiteral("max_connections=300"), QStringLiteral("timezone=Asia/Shanghai")};
+    if (durability == Durability::Fast)
+        settings << QStringLiteral("fsync=off") << QStringLiteral("synchronous_commit=off")
+                 << QStringLiteral("full_page_writes=off");
+    return LocalCluster(folder).start(error, settings);
 }
 
 void TestCluster::tearDown(const QString& folder)

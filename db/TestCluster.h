@@ -16,5 +16,8 @@ inline const QString TemplateDatabase = QStringLiteral("velmora_template");
 enum class Durability { Fast, Durable };
 
 bool setUp(const QString& folder, QString* error, Durability durability = Durability::Fast);
+// Starts the cluster set up in `folder` again with its settings (a test of
+// a server restart stops it with LocalCluster::stop).
+bool start(const QString& folder, QString* error, Durability durability = Durability::Fast);
 void tearDown(const QString& folder);
 } // namespace TestCluster

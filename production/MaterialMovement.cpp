@@ -274,8 +274,7 @@ StepOutcome MaterialMovement::save(int orderKey, const QList<MaterialMoveEntry>&
     out.key = orderKey;
     out.number = number;
     if (!done) {
-        out.status = StepOutcome::Failed;
-        out.message = m_traits.failureText();
+        out.fail(m_traits.failureText());
         return out;
     }
     if (out.status == StepOutcome::Refused)

@@ -93,8 +93,7 @@ StepOutcome OrderCompletion::complete(const CompletionEntry& e)
     }, &out.error);
     out.key = e.orderKey;
     if (!done) {
-        out.status = StepOutcome::Failed;
-        out.message = QStringLiteral("生产完工出错！");
+        out.fail(QStringLiteral("生产完工出错！"));
     }
     return out;
 }

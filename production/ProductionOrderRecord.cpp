@@ -299,8 +299,7 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
         return true;
     }, &out.error);
     if (!done) {
-        out.status = StepOutcome::Failed;
-        out.message = QStringLiteral("数据保存出错！");
+        out.fail(QStringLiteral("数据保存出错！"));
         return out;
     }
     if (!out.done())
@@ -374,8 +373,7 @@ StepOutcome ProductionOrderRecord::printStep(int key, bool privileged, const Ren
     }, &out.error);
     out.key = key;
     if (!done) {
-        out.status = StepOutcome::Failed;
-        out.message = QStringLiteral("打印出错！");
+        out.fail(QStringLiteral("打印出错！"));
         return out;
     }
     if (!out.done())
@@ -442,8 +440,7 @@ StepOutcome ProductionOrderRecord::approve(int key)
     }, &out.error);
     out.key = key;
     if (!done) {
-        out.status = StepOutcome::Failed;
-        out.message = QStringLiteral("审核出错！");
+        out.fail(QStringLiteral("审核出错！"));
         return out;
     }
     out.approved = out.done();
@@ -489,8 +486,7 @@ StepOutcome ProductionOrderRecord::remove(int key)
     }, &out.error);
     out.key = key;
     if (!done) {
-        out.status = StepOutcome::Failed;
-        out.message = QStringLiteral("数据删除出错！");
+        out.fail(QStringLiteral("数据删除出错！"));
         return out;
     }
     if (out.done())

@@ -133,8 +133,7 @@ StepOutcome ProductionReceipt::write(const ReceiptEntry& entry, bool conversion)
         return true;
     }, &out.error);
     if (!done) {
-        out.status = StepOutcome::Failed;
-        out.message = QStringLiteral("生产入库出错！");
+        out.fail(QStringLiteral("生产入库出错！"));
         return out;
     }
     if (!out.done())

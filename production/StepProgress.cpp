@@ -127,8 +127,7 @@ StepOutcome StepProgress::save(int orderKey, const QList<StepProgressEntry>& ent
     }, &out.error);
     out.key = orderKey;
     if (!done) {
-        out.status = StepOutcome::Failed;
-        out.message = StepProgressFailure;
+        out.fail(StepProgressFailure);
     }
     return out;
 }

@@ -86,8 +86,7 @@ StepOutcome WorkDispatch::save(const DispatchRequest& r)
     }, &out.error);
     out.key = r.orderKey;
     if (!done) {
-        out.status = StepOutcome::Failed;
-        out.message = DispatchFailure;
+        out.fail(DispatchFailure);
     }
     return out;
 }

@@ -66,7 +66,7 @@ StepOutcome PurchaseSteps::remove(int key)
     StepOutcome out =
         m_service.remove(key, [p31](StockDocStep& s) { return TakeBackFulfilment(s, p31, odPurchasePlan); });
     if (out.status == StepOutcome::Failed)
-        out.message = QStringLiteral("删除出错！");
+        out.fail(QStringLiteral("删除出错！"));
     return out;
 }
 

@@ -86,7 +86,7 @@ StepOutcome SalesSteps::remove(int key)
                && (number.isEmpty() || MoneyVouchers::reverseMemberTenders(s.db, number, s.operatorId, &s.error));
     });
     if (out.status == StepOutcome::Failed)
-        out.message = QStringLiteral("删除出错！");
+        out.fail(QStringLiteral("删除出错！"));
     return out;
 }
 

@@ -402,16 +402,7 @@ bool StockDocumentService::post(const Rows& rows, StepOutcome& out, QSqlError& e
 
 StepOutcome StockDocumentService::finish(bool ok, StepOutcome out, const QSqlError& error, const QString& failure)
 {
-    if (ok) {
-        out.status = StepOutcome::Done;
-        return out;
-    }
-    if (out.status == StepOutcome::Refused)
-        return out;
-    out.status = StepOutcome::Failed;
-    out.error = error;
-    out.message = failure;
-    return out;
+    return StepOutcome::ended(ok, std::move(out), error, failure);
 }
 
 StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& render, const PrintOutput& output,

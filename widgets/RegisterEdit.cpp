@@ -322,7 +322,7 @@ bool TFrmRegisterEdit::saveRecord()
     };
     const StepOutcome out = RegisterBook(DM_data->db(), m_traits, DM_data->LoginUserID).save(record);
     if (!out.done()) {
-        ShowInfo(out.status == StepOutcome::Refused ? out.message : QStringLiteral("保存失败,请重新操作!"));
+        ShowInfo(out.message);  // a failure: the book's "保存失败,请重新操作!", or the lost connection
         return false;
     }
     m_key = record.key;

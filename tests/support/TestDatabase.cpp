@@ -23,7 +23,8 @@ QString adminConnectionName()
 
 QSqlDatabase adminConnection(const QString& database)
 {
-    const QString name = adminConnectionName() + QLatin1Char('_') + database;
+    // named by the cluster too: a test may run a private cluster of its own
+    const QString name = adminConnectionName() + QLatin1Char('_') + database + QLatin1Char('@') + TestDatabase::socketDir();
     if (QSqlDatabase::contains(name))
         return QSqlDatabase::database(name);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);

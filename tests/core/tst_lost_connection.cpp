@@ -1,0 +1,241 @@
+// A session the server ends (the terminal list's 结束, an idle-connection
+// firewall, a restart) is opened again: a step that had not begun runs on the
+// new session, one that had begun fails whole with the plain word that the
+// connection was lost, and nothing is ever written twice.
+
+#include "core/DocumentStep.h"
+#include "core/StatementCache.h"
+#include "core/Transaction.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <memory>
+
+class TestLostConnection : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+
+    // The connection as handed out without the data module's own reopening:
+    // the engine alone has to notice the loss.
+    QSqlDatabase raw() { return QSqlDatabase::database(session->dm().connectionName(), false); }
+
+    int backendPid()
+    {
+        QSqlQuery q(raw());
+        return q.exec(QStringLiteral("select pg_backend_pid()")) && q.next() ? q.value(0).toInt() : 0;
+    }
+
+    // Ends the program's session from another connection, as the terminal
+    // list does, and waits until it is gone.
+    bool endSession(int pid)
+    {
+        return session->database().exec(QStringLiteral("select pg_terminate_backend(%1, 5000)").arg(pid));
+    }
+
+    // Rows of the probe table, read on a connection of its own.
+    int rowsWritten()
+    {
+        QSqlQuery q(reader);
+        return q.exec(QStringLiteral("select count(*) from lost_probe")) && q.next() ? q.value(0).toInt() : -1;
+    }
+    QSqlDatabase reader;
+
+    static QString insertRow() { return QStringLiteral("insert into lost_probe (note) values (:note)"); }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(session->database().exec(QStringLiteral("create table lost_probe (id serial primary key, note text)")));
+        reader = session->database().openConnection(QStringLiteral("lost_connection_reader"));
+        QVERIFY(reader.isOpen());
+    }
+    void init() { QVERIFY(session->database().exec(QStringLiteral("truncate lost_probe"))); }
+    void cleanupTestCase()
+    {
+        reader.close();
+        reader = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("lost_connection_reader"));
+        session.reset();
+    }
+
+    // Ended while idle: every road that begins work finds the loss at once
+    // and goes on over a new session, a cached statement prepared anew; the
+    // error log says the connection was opened again.
+    void endedBeforeTheStep_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("document step") << "RunStep";
+        QTest::newRow("transaction guard") << "Transaction";
+        QTest::newRow("step with its own outcome") << "RunInTransaction";
+        QTest::newRow("read through the data module") << "read";
+    }
+    void endedBeforeTheStep()
+    {
+        QFETCH(QString, road);
+        QVERIFY(RunCached(raw(), insertRow(), {{QStringLiteral(":note"), QStringLiteral("cached")}}));
+        const QString reopened = QStringLiteral("与数据库的连接已断开，已重新连接");
+        const qsizetype logged = session->errorLog().count(reopened);
+        const int before = backendPid();
+        QVERIFY(before > 0);
+        QVERIFY(endSession(before));
+
+        int runs = 0;
+        auto write = [&](QSqlError& error) {
+            ++runs;
+            return RunCached(raw(), insertRow(), {{QStringLiteral(":note"), road}}, &error) != nullptr;
+        };
+        if (road == QLatin1String("RunStep")) {
+            const StepOutcome out = RunStep(raw(), QStringLiteral("数据保存出错！"),
+                                            [&](StepOutcome&, QSqlError& error) { return write(error); });
+            QVERIFY2(out.done(), qPrintable(out.message + QLatin1Char(' ') + out.error.text()));
+        } else if (road == QLatin1String("Transaction")) {
+            Transaction tx(raw());
+            QVERIFY2(tx.isActive(), qPrintable(tx.lastError().text()));
+            QSqlError error;
+            QVERIFY(write(error));
+            QVERIFY(tx.commit());
+        } else if (road == QLatin1String("RunInTransaction")) {
+            QSqlError error;
+            QVERIFY2(RunInTransaction(raw(), write, &error), qPrintable(error.text()));
+        } else {
+            // the first use after the loss meets it; the data module opens the connection again
+            QSqlQuery q(raw());
+            QVERIFY(!q.exec(QStringLiteral("select 1")));
+            QSqlError error;
+            QVERIFY2(RunCached(session->dm().db(), insertRow(), {{QStringLiteral(":note"), road}}, &error),
+                     qPrintable(error.text()));
+            runs = 1;
+        }
+        QCOMPARE(runs, 1);
+        QVERIFY(backendPid() != before);
+        QCOMPARE(rowsWritten(), 2);
+        QCOMPARE(session->errorLog().count(reopened), logged + 1);
+    }
+
+    // Ended while the step's transaction is open: the step is not run again
+    // (what it wrote went with the session), its outcome says so plainly, and
+    // the next step runs on a new session.  Lost while committing, nobody
+    // can know whether the COMMIT was done: the outcome says that instead.
+    void endedDuringTheStep_data()
+    {
+        QTest::addColumn<bool>("atCommit");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("between statements") << false
+                                            << "与数据库服务器的连接已断开，本次操作没有保存！请检查网络连接后再操作一次。";
+        QTest::newRow("while committing")
+            << true << "保存时与数据库服务器的连接断开，无法确定本次操作是否已保存，请重新查询核对后再操作！";
+    }
+    void endedDuringTheStep()
+    {
+        QFETCH(bool, atCommit);
+        if (atCommit) {
+            // a deferred trigger ends its own session inside the COMMIT
+            QVERIFY(session->database().exec(QStringLiteral(
+                "create function lost_probe_end() returns trigger language plpgsql as "
+                "$$ begin perform pg_terminate_backend(pg_backend_pid()); return null; end $$; "
+                "create constraint trigger lost_probe_end after insert on lost_probe deferrable initially deferred "
+                "for each row when (new.note = 'commit') execute function lost_probe_end()")));
+        }
+        const int before = backendPid();
+        int runs = 0;
+        const StepOutcome out = RunStep(raw(), QStringLiteral("数据保存出错！"), [&](StepOutcome&, QSqlError& error) {
+            ++runs;
+            if (!RunCached(raw(), insertRow(), {{QStringLiteral(":note"), QStringLiteral("first")}}, &error))
+                return false;
+            if (atCommit)
+                return RunCached(raw(), insertRow(), {{QStringLiteral(":note"), QStringLiteral("commit")}}, &error)
+                       != nullptr;
+            if (!endSession(before))
+                return false;
+            return RunCached(raw(), insertRow(), {{QStringLiteral(":note"), QStringLiteral("second")}}, &error)
+                   != nullptr;
+        });
+        if (atCommit)
+            QVERIFY(session->database().exec(QStringLiteral("drop trigger lost_probe_end on lost_probe; "
+                                                            "drop function lost_probe_end()")));
+        QCOMPARE(runs, 1);
+        QCOMPARE(out.status, StepOutcome::Failed);
+        QFETCH(QString, message);
+        QCOMPARE(out.message, message);
+        QVERIFY(IsConnectionFailure(out.error));
+        QCOMPARE(rowsWritten(), 0);
+
+        // the next step goes through on a new session
+        QSqlError error;
+        QVERIFY2(RunInTransaction(raw(), [&](QSqlError& e) {
+            return RunCached(raw(), insertRow(), {{QStringLiteral(":note"), QStringLiteral("next")}}, &e) != nullptr;
+        }, &error), qPrintable(error.text()));
+        QVERIFY(backendPid() != before);
+        QCOMPARE(rowsWritten(), 1);
+    }
+
+    // While a guard is open the lost connection stays lost: opened again
+    // under it, the statements after the loss would each commit on their own.
+    void neverOpenedAgainUnderAnOpenGuard()
+    {
+        const int before = backendPid();
+        {
+            Transaction tx(raw());
+            QVERIFY(tx.isActive());
+            QVERIFY(RunCached(raw(), insertRow(), {{QStringLiteral(":note"), QStringLiteral("first")}}));
+            QVERIFY(endSession(before));
+            QVERIFY(!RunCached(session->dm().db(), insertRow(), {{QStringLiteral(":note"), QStringLiteral("second")}}));
+            QVERIFY(IsConnectionLost(session->dm().db()));
+            QSqlError error;
+            QVERIFY(!ReopenLostConnection(raw(), &error));
+            QVERIFY(IsConnectionFailure(error));
+            QVERIFY(!RunCached(session->dm().db(), insertRow(), {{QStringLiteral(":note"), QStringLiteral("third")}}));
+            QVERIFY(!tx.commit());
+            QVERIFY(IsConnectionFailure(tx.lastError()));
+        }
+        QCOMPARE(rowsWritten(), 0);
+        QVERIFY(session->dm().db().isOpen());
+        QVERIFY(backendPid() != before);
+    }
+
+    // A refusal that lost its text on the way (the step never ran) never
+    // reaches a form empty: it is the step's failure with the database's error.
+    void noRefusalWithoutText_data()
+    {
+        QTest::addColumn<QString>("failureText");
+        QTest::addColumn<QString>("databaseWords");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("the step's failure text") << "数据保存出错！" << "deadlock detected" << "40P01" << "数据保存出错！";
+        QTest::newRow("no failure text: the database's words") << "" << "deadlock detected" << "40P01"
+                                                               << "deadlock detected";
+        QTest::newRow("lost connection") << "数据保存出错！" << "server closed the connection" << "08006"
+                                         << "与数据库服务器的连接已断开，本次操作没有保存！请检查网络连接后再操作一次。";
+    }
+    void noRefusalWithoutText()
+    {
+        QFETCH(QString, failureText);
+        QFETCH(QString, databaseWords);
+        QFETCH(QString, state);
+        StepOutcome refused;
+        refused.status = StepOutcome::Refused;
+        const QSqlError error(QString(), databaseWords, QSqlError::TransactionError, state);
+        const StepOutcome out = StepOutcome::ended(false, refused, error, failureText);
+        QCOMPARE(out.status, StepOutcome::Failed);
+        QFETCH(QString, message);
+        QCOMPARE(out.message, message);
+        QCOMPARE(out.error.nativeErrorCode(), state);
+
+        // a refusal with its text stays the step's refusal
+        const StepOutcome kept = StepOutcome::ended(false, StepOutcome::refused(QStringLiteral("该单据已不存在！")),
+                                                    error, failureText);
+        QCOMPARE(kept.status, StepOutcome::Refused);
+        QCOMPARE(kept.message, QStringLiteral("该单据已不存在！"));
+    }
+};
+
+VELMORA_TEST_MAIN(TestLostConnection)
+#include "tst_lost_connection.moc"
