@@ -243,18 +243,31 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("ownOnly");
+        QTest::addColumn<bool>("otherDepartment");
         QTest::addColumn<bool>("linked");
-        QTest::newRow("an order in scope") << "WT-F1" << false << true;
-        QTest::newRow("unknown number") << "WT-NONE" << false << false;
-        QTest::newRow("another's order, own orders only") << "WT-F1" << true << false;
+        QTest::newRow("an order in scope") << "WT-F1" << false << false << true;
+        QTest::newRow("unknown number") << "WT-NONE" << false << false << false;
+        QTest::newRow("another's order, own orders only") << "WT-F1" << true << false << false;
+        QTest::newRow("another department's order") << "WT-F1" << false << true << false;
     }
     void freePaymentByNumber()
     {
         QFETCH(QString, typed);
         QFETCH(bool, ownOnly);
+        QFETCH(bool, otherDepartment);
         QFETCH(bool, linked);
         const int key = addOrder(QStringLiteral("WT-F1"), QStringLiteral("1200"), QStringLiteral("C01"));
         session->dm().RightOwnOnly = ownOnly;
+        const QString departScope = session->dm().DepartScope;
+        if (otherDepartment) {
+            QVERIFY(session->exec("insert into Department (DepartCode, DepartName, DepartFlag) values ('WX', '外协部', 0) "
+                                  "on conflict do nothing"));
+            QVERIFY(session->exec("update MadeInfoMaster set DepartID = (select max(DepartID) from Department "
+                                  "where DepartCode = 'WX') where ScRecNum = ?",
+                                  {key}));
+            // the operator sees his own department only
+            session->dm().DepartScope = QStringLiteral("DepartID IN (%1)").arg(depart);
+        }
         QPointer<TFrmEntrustFkInfo> d = open(-1);
         QCOMPARE(session->count("select count(*) from z_sys_log where c_remarks = '进入委托付款'"), 1);
         d->EdtCarCode->setText(typed);
@@ -269,6 +282,7 @@ private slots:
         QCOMPARE(session->text("select FixNum::text from FinSyInfo"), linked ? QString::number(key) : QStringLiteral("-1"));
         QCOMPARE(order(key, QStringLiteral("coalesce(SYmoneys, 0)::text")), linked ? QStringLiteral("200.0000")
                                                                                   : QStringLiteral("0"));
+        session->dm().DepartScope = departScope;
     }
 
     // A failure in the order's update leaves neither the journal row nor a
