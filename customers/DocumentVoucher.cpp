@@ -1,8 +1,8 @@
 #include "customers/DocumentVoucher.h"
 
 #include "core/Common.h"
-#include "core/DataScope.h"
 #include "core/DataModule.h"
+#include "core/DataScope.h"
 #include "core/StatementCache.h"
 #include "widgets/ModuleForm.h"
 

@@ -278,7 +278,6 @@ void TFrmCustomListEdit::showRecord(const CustomerRecord& r)
     DateBirth->setValue(r.birthDate);
     EdtDisCount->setText(amountText(r.discount));
     EdtInitJifen->setText(amountText(r.initPoints));
-    EdtDanJifen->setText(amountText(r.points));
     EdtInitMoneys->setText(amountText(r.initMoney));
     ChkDisabled->setChecked(r.disabled);
     ChkBlacklist->setChecked(r.blacklisted);
