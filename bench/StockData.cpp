@@ -453,7 +453,12 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
     log << "balances rebuilt: " << db.value("select count(*) from StoreGoodsShu") << " rows ("
         << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
     // Vouchers issued over the same three years: a tenth used, a twentieth
-    // void, departments on every seventh.
+    // void, departments on every seventh (the first store's; complaints name
+    // it too).
+    if (!db.exec("insert into Department (DepartCode, DepartName, DepartFlag) select 'MD01', '门店1', 0 "
+                 "where not exists (select 1 from Department where DepartCode = 'MD01')"))
+        return false;
+    const QByteArray firstDepart = "(select min(DepartID) from Department where DepartCode = 'MD01')";
     if (!db.exec("insert into CashCouponInfo (DjCode, FabuDate, Moneys, JsrMan, BeginDate, EndDate, DjFlag, "
                  "SyDate, SyMoneys, Notes) "
                  "select 'DJQ' || lpad(n::text, 8, '0'), d, 50 + n % 7 * 25, 'ADMIN', d, d + interval '365 days', "
@@ -461,8 +466,8 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
                  "case when n % 10 = 0 then d + interval '30 days' end, case when n % 10 = 0 then 50 end, '批次' || n % 50 "
                  "from (select n, localtimestamp - (n % 1095) * interval '1 day' - (n % 480) * interval '1 minute' as d "
                  "from generate_series(1, " + QByteArray::number(size.vouchers) + ") n) v")
-        || !db.exec("insert into CashCouponDept (DjCode, DepartID) select DjCode, 1 from CashCouponInfo "
-                    "where DjRecnum % 7 = 0"))
+        || !db.exec("insert into CashCouponDept (DjCode, DepartID) select DjCode, " + firstDepart
+                    + " from CashCouponInfo where DjRecnum % 7 = 0"))
         return false;
     log << "vouchers: " << db.value("select count(*) from CashCouponInfo") << Qt::endl;
     // The SMS queue over the same three years: every kind and manual ones,
@@ -489,7 +494,7 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
                     "ChuliMan, ChuliDate, ChuliFangan, ChuliMoney, ChuliNote, PrintMan, PrintNum, PrintDate) "
                     "select 'TS' || lpad(n::text, 8, '0'), d, '顾客' || n % 997, '138' || lpad(n::text, 8, '0'), "
                     "'XS' || lpad((n % 50000)::text, 8, '0'), 'ADMIN', 'KF' || lpad((1 + n % 20)::text, 2, '0'), "
-                    "'投诉内容' || n % 101, 1, "
+                    "'投诉内容' || n % 101, " + firstDepart + ", "
                     "case when n % 3 = 0 then 'KF' || lpad((1 + n % 7)::text, 2, '0') end, "
                     "case when n % 3 = 0 then d + interval '2 days' end, case when n % 3 = 0 then n / 3 % 3 end, "
                     "case when n % 3 = 0 then 50 + n % 10 * 10 end, case when n % 3 = 0 then '已处理' end, "

@@ -246,7 +246,10 @@ DeleteResult remove(QSqlDatabase db, const CatalogTreeSpec& spec, int id)
         result.outcome = DeleteOutcome::Deleted;
         return true;
     }, &failure);
-    if (!done && failure.isValid()) {
+    if (!done && !spec.keyRefusal.isEmpty() && IsForeignKeyViolation(failure)) {
+        // the node is still named by a row of a table that declares its key
+        result = {DeleteOutcome::InUse, spec.keyRefusal};
+    } else if (!done && failure.isValid()) {
         keepError(nullptr, failure, QStringLiteral("remove"));
         result = {DeleteOutcome::Failed, {}};
     }

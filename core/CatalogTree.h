@@ -34,6 +34,9 @@ struct CatalogTreeSpec
     QString orderColumn = QStringLiteral("ParentID");  // the loading order
     QString childrenMessage;                           // refusal while children exist
     QList<UseCheck> deleteChecks;
+    // The refusal when the delete is refused by a foreign key (a row of
+    // another table still names the node); empty: such a delete fails.
+    QString keyRefusal;
 };
 
 // One node as loaded: parentId is 0 for a root.
@@ -84,7 +87,8 @@ struct DeleteResult
     DeleteOutcome outcome = DeleteOutcome::Failed;
     QString message;  // the refusal (children or a use check); empty otherwise
 };
-// Deletes a node unless it has children or a use check finds rows for it; the
+// Deletes a node unless it has children, a use check finds rows for it or,
+// with the spec's `keyRefusal`, a foreign key refuses it (all InUse); the
 // tests and the delete run under a lock on the node, in one transaction.
 DeleteResult remove(QSqlDatabase db, const CatalogTreeSpec& spec, int id);
 

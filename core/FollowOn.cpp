@@ -272,7 +272,9 @@ bool MarkCouponsUsed(QSqlDatabase db, const QString& codes, const QString& docCo
             db,
             QStringLiteral("update CashCouponInfo set DjFlag = coalesce(DjFlag, 0) | 1, SyDate = localtimestamp, "
                            "SyDepartID = :depart, SyDanCode = :doc where DjCode = :code and coalesce(DjFlag, 0) & 3 = 0"),
-            {{QStringLiteral(":depart"), departId}, {QStringLiteral(":doc"), docCode}, {QStringLiteral(":code"), code}},
+            {{QStringLiteral(":depart"), departId > 0 ? QVariant(departId) : QVariant(QMetaType(QMetaType::Int))},
+             {QStringLiteral(":doc"), docCode},
+             {QStringLiteral(":code"), code}},
             &failure);
         if (!taken)
             return Failed(error, failure);

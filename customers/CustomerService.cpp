@@ -125,7 +125,7 @@ Problem check(QSqlDatabase db, const CustomerRecord& record)
 
 QString StaleBalanceMessage()
 {
-    return QStringLiteral("当前金额或当前积分已在别处变动(如充值)，请重新打开后再修改!");
+    return QStringLiteral("当前金额或当前积分已在别处变动(如充值)，已显示当前数值，请核对后再修改!");
 }
 
 namespace {
@@ -234,7 +234,7 @@ Problem save(QSqlDatabase db, CustomerRecord& record, const QVariant& loadedMone
             // a top-up at another workstation since the dialog read the
             // balance: the typed value would overwrite it
             if (valueOf(lock.value(0)) != valueOf(loadedMoney) || valueOf(lock.value(1)) != valueOf(loadedPoints)) {
-                problem = {StaleBalanceMessage(), Field::Balance};
+                problem = {StaleBalanceMessage(), Field::Balance, true};
                 return false;
             }
             MemberChange change;

@@ -46,6 +46,8 @@ struct Problem
 {
     QString message;
     Field field = Field::None;
+    // refused because the stored balance moved since the dialog read it
+    bool balanceMoved = false;
     bool isEmpty() const { return message.isEmpty(); }
 };
 
@@ -55,7 +57,7 @@ struct Problem
 Problem check(QSqlDatabase db, const CustomerRecord& record);
 
 // The message of a save refused because the stored balance changed since the
-// dialog read it.
+// dialog read it (the dialog then shows the stored balances).
 QString StaleBalanceMessage();
 
 // Checks and writes the customer in one transaction; a new customer's id is

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/DataScope.h"
 #include "core/StatementCache.h"
 #include "widgets/ModuleForm.h"
 
@@ -13,9 +14,9 @@
 namespace {
 
 const QString DocumentVoucherColumns = QStringLiteral(
-    "select InOutRecnum, InOutNo, CustomCode, UserName, ClientID, DepartID, "
-    "(coalesce(DJMoneys, 0) - coalesce(SYmoneys, 0))::text from StoreGoodsInOut "
-    "where InOutType = any(cast(:kinds as integer[])) ");
+    "select a.InOutRecnum, a.InOutNo, a.CustomCode, a.UserName, a.ClientID, a.DepartID, "
+    "(coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0))::text from StoreGoodsInOut a "
+    "where a.InOutType = any(cast(:kinds as integer[])) ");
 
 QString KindsArray(const QList<int>& kinds)
 {
@@ -83,7 +84,7 @@ void TFrmDocumentVoucher::loadSource()
     if (sourceId() <= 0)
         return;
     // a key that names no document of the kinds leaves a free entry
-    if (readDocument(QStringLiteral("and InOutRecnum = :value"), sourceId(), "loadSource"))
+    if (readDocument(QStringLiteral("and a.InOutRecnum = :value"), sourceId(), "loadSource"))
         lockSource();
     else
         adoptSource(-1);
@@ -94,11 +95,21 @@ void TFrmDocumentVoucher::sourceCodeLeft()
     const QString number = EdtCarCode->text().trimmed();
     if (sourceId() > 0 || number.isEmpty())
         return;
-    const QString scope = m_documents.lookupScope ? m_documents.lookupScope() : QString();
-    if (readDocument(QStringLiteral("and InOutNo = :value") + scope + QStringLiteral(" order by InOutRecnum"), number,
-                     "sourceCodeLeft")
+    if (readDocument(QStringLiteral("and a.InOutNo = :value") + lookupScope() + QStringLiteral(" order by a.InOutRecnum"),
+                     number, "sourceCodeLeft")
         && config().showsCustomer)
         lookupMember();
+}
+
+QString TFrmDocumentVoucher::lookupScope() const
+{
+    const QString a = QStringLiteral("a");
+    QString scope = DepartScopeCondition(a) + StoreScopeCondition(a) + PartnerScopeCondition(m_documents.partners, a)
+                    + QStringLiteral(" and exists (select 1 from ") + m_documents.goodsOf
+                    + GoodsScopeCondition(QStringLiteral("c")) + QStringLiteral(")");
+    if (DM_data->RightOwnOnly)
+        scope += QStringLiteral(" and a.") + m_documents.ownColumn + QStringLiteral(" = :me");
+    return scope;
 }
 
 QString TFrmDocumentVoucher::enterRemark() const

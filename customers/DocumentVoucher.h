@@ -1,17 +1,19 @@
 #pragma once
 
+#include "core/DataScope.h"
 #include "customers/MoneyVoucherService.h"
 #include "widgets/MoneyVoucher.h"
 
 #include <QList>
-#include <functional>
 #include <optional>
 
 // A money voucher that settles a stock document of the member's kinds (the
 // sales receipt, the purchase payment).  Opened with a document it shows
 // that document, partner and number locked; opened free (-1), a typed number
-// of one of the kinds found on leaving the number box becomes its document.
-// Either way the total starts at the document's outstanding amount.
+// of one of the kinds found on leaving the number box becomes its document,
+// when the member's picker would offer it: a document outside the
+// operator's data scope is not found.  Either way the total starts at the
+// document's outstanding amount.
 class TFrmDocumentVoucher : public TFrmMoneyVoucher
 {
     Q_OBJECT
@@ -20,13 +22,20 @@ public:
     {
         QList<int> kinds;          // InOutType of the documents it settles
         QString outstandingLabel;  // "应收余款：", "应付余款："
+        // The partners of the documents, as the member's picker scopes them.
+        PartnerKinds partners = PartnerKinds::Any;
         // The documents' read: key (InOutRecnum), number, customer code, user
         // name, partner, department, outstanding amount as text, of rows
-        // whose InOutType is one of :kinds; empty: the stock documents.
+        // aliased `a` whose InOutType is one of :kinds and that carry the
+        // scope's columns (DepartID, StoreID, ClientID, `ownColumn`); empty:
+        // the stock documents.
         QString select{};
-        // What a free entry's look-up by number requires beyond it (the
-        // operator's scopes; `:me` is the operator); empty: nothing.
-        std::function<QString()> lookupScope{};
+        // Who entered a document (the own-documents right 104060).
+        QString ownColumn = QStringLiteral("ZDMan");
+        // The goods a document is offered for, as the text after "select 1
+        // from": rows of the goods table aliased `c`, tied to the document `a`.
+        QString goodsOf = QStringLiteral("StoreGoodsInOutDetail b join GoodsInfoList c on c.GoodsCode = b.GoodsCode "
+                                         "where b.InOutRecnum = a.InOutRecnum");
     };
 
     // A document the caller's step is about to write (it has no key yet):
@@ -49,6 +58,10 @@ private:
     // The document by key or by number (the first of its kinds); false when
     // there is none or the look-up failed (logged).
     bool readDocument(const QString& condition, const QVariant& value, const char* step);
+    // What the picker's list requires of a document: the operator's
+    // department, store, partner and goods scopes and, under 104060, his own
+    // documents.
+    QString lookupScope() const;
 
     Documents m_documents;
     MoneyVoucherMember m_member;

@@ -52,6 +52,13 @@ QVariant amountOrNull(const QLineEdit* edit)
     return d ? d->toSql() : QVariant(QMetaType(QMetaType::QString));
 }
 
+// A balance box the operator left as shown stands for the balance as read,
+// whatever it holds: only a changed box is booked.
+QVariant typedBalance(const QLineEdit* edit, const QString& shown, const QVariant& loaded)
+{
+    return !edit->isReadOnly() && edit->text() != shown ? amountOrNull(edit) : loaded;
+}
+
 QVariant selectedOrNull(const QComboBox* combo)
 {
     const int id = ComboSelectedID(combo);
@@ -256,6 +263,11 @@ void TFrmCustomListEdit::load()
         showEmpty();
         return;
     }
+    showRecord(r);
+}
+
+void TFrmCustomListEdit::showRecord(const CustomerRecord& r)
+{
     for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it)
         it.value()->setText(r.texts.value(it.key()));
     ComboShowText(CmbSex, r.texts.value(QStringLiteral("CustomSex")));
@@ -266,14 +278,22 @@ void TFrmCustomListEdit::load()
     DateBirth->setValue(r.birthDate);
     EdtDisCount->setText(amountText(r.discount));
     EdtInitJifen->setText(amountText(r.initPoints));
-    EdtDanJifen->setText(amountText(r.points));
     EdtInitMoneys->setText(amountText(r.initMoney));
-    EdtDanMoneys->setText(amountText(r.money));
     ChkDisabled->setChecked(r.disabled);
     ChkBlacklist->setChecked(r.blacklisted);
+    showBalances(r);
+    applyLocks();
+}
+
+// 当前金额 and 当前积分 as stored, and what the next save compares with.
+void TFrmCustomListEdit::showBalances(const CustomerRecord& r)
+{
+    EdtDanJifen->setText(amountText(r.points));
+    EdtDanMoneys->setText(amountText(r.money));
     m_loadedMoney = r.money;
     m_loadedPoints = r.points;
-    applyLocks();
+    m_shownMoney = EdtDanMoneys->text();
+    m_shownPoints = EdtDanJifen->text();
 }
 
 // Every field empty; the two state boxes keep their ticks.
@@ -291,6 +311,8 @@ void TFrmCustomListEdit::showEmpty()
     MemoNotes->clear();
     m_loadedMoney = {};
     m_loadedPoints = {};
+    m_shownMoney.clear();
+    m_shownPoints.clear();
     applyLocks();
 }
 
@@ -317,14 +339,18 @@ bool TFrmCustomListEdit::saveRecord()
     r.birthDate = DateBirth->value();
     r.discount = amountOrNull(EdtDisCount);
     r.initPoints = amountOrNull(EdtInitJifen);
-    r.points = amountOrNull(EdtDanJifen);
+    r.points = typedBalance(EdtDanJifen, m_shownPoints, m_loadedPoints);
     r.initMoney = amountOrNull(EdtInitMoneys);
-    r.money = amountOrNull(EdtDanMoneys);
+    r.money = typedBalance(EdtDanMoneys, m_shownMoney, m_loadedMoney);
     r.disabled = ChkDisabled->isChecked();
     r.blacklisted = ChkBlacklist->isChecked();
 
     const Customers::Problem problem = Customers::save(DM_data->db(), r, m_loadedMoney, m_loadedPoints);
     if (!problem.isEmpty()) {
+        // a top-up elsewhere: the balances as they stand now, the rest as typed
+        CustomerRecord stored;
+        if (problem.balanceMoved && Customers::read(DM_data->db(), m_id, &stored))
+            showBalances(stored);
         ShowInfo(problem.message);
         switch (problem.field) {
         case Customers::Field::Code: EdtCode->setFocus(); break;
@@ -342,11 +368,16 @@ bool TFrmCustomListEdit::saveRecord()
     m_id = r.id;
     if (mode() == Add)
         setMode(Modify);
-    // the balances as stored now are what the next save compares with
+    // the record as stored now (a top-up elsewhere included) is what the
+    // dialog shows and the next save compares with
     CustomerRecord stored;
     if (Customers::read(DM_data->db(), m_id, &stored)) {
-        m_loadedMoney = stored.money;
-        m_loadedPoints = stored.points;
+        showRecord(stored);
+    } else {
+        m_loadedMoney = r.money;
+        m_loadedPoints = r.points;
+        m_shownMoney = EdtDanMoneys->text();
+        m_shownPoints = EdtDanJifen->text();
     }
     applyLocks();
     ShowInfo(QStringLiteral("保存成功!"));

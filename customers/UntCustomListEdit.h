@@ -4,6 +4,7 @@
 
 #include <QMap>
 
+struct CustomerRecord;
 class NullableDateEdit;
 class QCheckBox;
 class QComboBox;
@@ -14,10 +15,12 @@ class ScopedComboBox;
 
 // "客户基础信息": one customer in add (id 0), modify or view mode, browsing
 // the opener's list when it gives one.  Rights: 300102 modify, 300104 the
-// five balance fields, 300105 the code, 300107 the pictures.  A changed
-// 当前金额 or 当前积分 of an existing customer is booked through the member
-// account (customers/CustomerService.h); a failed or refused save keeps the
-// dialog open with what was typed.
+// five balance fields, 300105 the code, 300107 the pictures.  当前金额 or
+// 当前积分 of an existing customer that the operator changed is booked
+// through the member account (customers/CustomerService.h); a box left as
+// shown books nothing.  Every save shows the record as stored again; a
+// failed or refused save keeps the dialog open with what was typed, except
+// that a balance moved elsewhere meanwhile is shown at once.
 class TFrmCustomListEdit : public MasterEditDialog
 {
     Q_OBJECT
@@ -68,6 +71,8 @@ protected:
 
 private:
     void load();
+    void showRecord(const CustomerRecord& r);
+    void showBalances(const CustomerRecord& r);
     void showEmpty();
     void applyLocks();
     QList<QLineEdit*> balanceEdits() const;
@@ -80,6 +85,8 @@ private:
     bool m_rightPictures = false;
     QVariant m_loadedMoney;   // the balances as read, for the save's test
     QVariant m_loadedPoints;
+    QString m_shownMoney;     // the balance boxes' texts as shown with them
+    QString m_shownPoints;
 };
 
 // Shows the record dialog modally: id 0 adds, mode 1 views, another mode

@@ -14,11 +14,8 @@ const CatalogTreeSpec& spec()
         t.idColumn = QStringLiteral("DepartID");
         t.nameColumn = QStringLiteral("DepartName");
         t.childrenMessage = QStringLiteral("该部门有下属部门，请先删除下属部门！");
-        t.deleteChecks = {
-            {QStringLiteral("DepartPeson"), QStringLiteral("DepartID"), QStringLiteral("该部门下有人员，不能删除！")},
-            {QStringLiteral("StoreGoodsInOut"), QStringLiteral("DepartID"),
-             QStringLiteral("该部门已有库存单据，不能删除！")},
-        };
+        // every column that names a department declares its key
+        t.keyRefusal = QStringLiteral("该部门已有人员、客户或单据使用，不能删除！");
         return t;
     }();
     return s;

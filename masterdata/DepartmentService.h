@@ -31,7 +31,8 @@ int add(QSqlDatabase db, int parentId, const DepartmentRecord& record);
 bool modify(QSqlDatabase db, int id, const DepartmentRecord& record);
 // Reads one department; false when there is none or the read failed.
 bool read(QSqlDatabase db, int id, DepartmentRecord* record);
-// Deletes a department unless it has sub-departments, persons or stock documents.
+// Deletes a department unless it has sub-departments or a row of any table
+// names it (persons, customers, documents, orders …: their keys refuse it).
 CatalogTree::DeleteResult remove(QSqlDatabase db, int id);
 
 } // namespace Departments

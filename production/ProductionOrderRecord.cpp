@@ -57,6 +57,18 @@ const QString PrintFirst = QStringLiteral("请先打印后审核!");
 const QString ApprovedAlready = QStringLiteral("该单已经审核!");
 const QString ApprovedNoDelete = QStringLiteral("该单已经审核不能删除!");
 const QString PaidNoDelete = QStringLiteral("该单已有付款记录,不能删除!");
+
+// An order with payments keeps its amount: the paid state (SYmoneys, SYDate)
+// belongs to the payments, and the privileged edit is the road that
+// reckons it again.  Names the payments, or the paid sum when no journal row
+// names the order.
+QString paidAmountRefusal(const QStringList& payments, const Decimal4& paid)
+{
+    const QString which = payments.isEmpty()
+                              ? QStringLiteral("已付金额：") + paid.toShortString()
+                              : QStringLiteral("付款单号：") + payments.join(QStringLiteral("、"));
+    return QStringLiteral("该单已有付款（") + which + QStringLiteral("），不能修改金额！");
+}
 const QString NotThere = QStringLiteral("该单不存在,可能已被删除!");
 
 QVariant dateOrNull(const QDateTime& date)
@@ -125,6 +137,8 @@ struct ProductionOrderRecord::Locked
     Decimal4 madeNumber;
     std::optional<Decimal4> madePrice;
     int goodsCode = 0;
+    Decimal4 amount;   // DJMoneys, NULL as 0
+    Decimal4 paidSum;  // SYmoneys, NULL as 0
     bool paid = false; // SYmoneys not 0
 };
 
@@ -138,7 +152,7 @@ bool ProductionOrderRecord::lock(int key, Locked& row, QSqlError& error)
     QSqlQuery* q = RunCached(
         m_db,
         QStringLiteral("select InOutFlags, InOutNo, OldInOutNo, MadeBaoCode, MadeNumber::text, MadePrice::text, "
-                       "MadeGoodscode, coalesce(SYmoneys, 0) <> 0 "
+                       "MadeGoodscode, DJMoneys::text, SYmoneys::text "
                        "from MadeInfoMaster where ScRecNum = :key and InOutType = :kind for update"),
         {{QStringLiteral(":key"), key}, {QStringLiteral(":kind"), int(m_traits.kind)}}, &error);
     if (!q)
@@ -154,7 +168,23 @@ bool ProductionOrderRecord::lock(int key, Locked& row, QSqlError& error)
     if (!q->value(5).isNull())
         row.madePrice = StoredDecimal(q->value(5));
     row.goodsCode = q->value(6).toInt();
-    row.paid = q->value(7).toBool();
+    row.amount = StoredDecimal(q->value(7));
+    row.paidSum = StoredDecimal(q->value(8));
+    row.paid = !row.paidSum.isZero();
+    return true;
+}
+
+bool ProductionOrderRecord::paymentsOf(int key, QStringList& numbers, QSqlError& error)
+{
+    numbers.clear();
+    QSqlQuery* q = RunCached(m_db,
+                             QStringLiteral("select coalesce(nullif(btrim(DanJucode), ''), SyRecnum::text) "
+                                            "from FinSyInfo where SyType = 13 and FixNum = :key order by SyRecnum"),
+                             {{QStringLiteral(":key"), key}}, &error);
+    if (!q)
+        return false;
+    while (q->next())
+        numbers << q->value(0).toString();
     return true;
 }
 
@@ -236,6 +266,15 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
             if (row.flags & dsChecked) {
                 out = StepOutcome::refused(ApprovedNoChange);
                 return true;
+            }
+            if (amount != row.amount) {
+                QStringList payments;
+                if (!paymentsOf(key, payments, error))
+                    return false;
+                if (row.paid || !payments.isEmpty()) {
+                    out = StepOutcome::refused(paidAmountRefusal(payments, row.paidSum), QStringLiteral("MadePrice"));
+                    return true;
+                }
             }
             number = row.number; // kept from the first save
             values.insert(QStringLiteral(":key"), key);
@@ -464,13 +503,10 @@ StepOutcome ProductionOrderRecord::remove(int key)
             return true;
         }
         // paid: an amount on the order, or a payment row of it in the journal
-        QSqlQuery* payments = RunCached(m_db,
-                                        QStringLiteral("select exists (select 1 from FinSyInfo "
-                                                       "where SyType = 13 and FixNum = :key)"),
-                                        {{QStringLiteral(":key"), key}}, &error);
-        if (!payments || !payments->next())
+        QStringList payments;
+        if (!paymentsOf(key, payments, error))
             return false;
-        if (row.paid || payments->value(0).toBool()) {
+        if (row.paid || !payments.isEmpty()) {
             out = StepOutcome::refused(PaidNoDelete);
             return true;
         }

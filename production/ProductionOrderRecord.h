@@ -9,6 +9,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -125,7 +126,10 @@ public:
     // Writes the header with InOutFlags 0 and the operator as InputMan, and
     // replaces the lines.  DJMoneys = MadeNumber × MadePrice.  A new order
     // takes the typed number, else the next of its series, else its key as
-    // text.  Sets order.key and order.number.
+    // text.  Sets order.key and order.number.  The payment columns are never
+    // written: an order with payments (a paid sum or a payment row of
+    // kind 13) keeps its amount, and a save that would change it is refused
+    // naming the payments.
     StepOutcome save(MadeOrder& order);
 
     // Marks the order printed.  With a render (the default: the kind's
@@ -163,6 +167,8 @@ public:
 private:
     struct Locked;
     bool lock(int key, Locked& row, QSqlError& error);
+    // The numbers of the order's payment rows in the journal (SyType 13).
+    bool paymentsOf(int key, QStringList& numbers, QSqlError& error);
     StepOutcome printStep(int key, bool privileged, const Render& render, const PrintOutput& output);
     void writeLogs(int key, const QString& orderNote, const QString& operationNote);
 

@@ -14,22 +14,23 @@
 namespace {
 
 // An outsourcing order as the family reads a document: key, number, no
-// customer code, user name, supplier, department and its balance.
+// customer code, user name, supplier, department and its balance, with the
+// store, product and maker the data scope looks at.
 const QString OrderSelect = QStringLiteral(
     "select a.InOutRecnum, a.InOutNo, null::text as CustomCode, a.UserName, a.ClientID, a.DepartID, a.Outstanding "
-    "from (select ScRecNum as InOutRecnum, InOutNo, UserName, ClientID, DepartID, InOutType, InputMan, "
-    "(coalesce(DJMoneys, 0) - coalesce(SYmoneys, 0))::text as Outstanding from MadeInfoMaster) a "
+    "from (select ScRecNum as InOutRecnum, InOutNo, UserName, ClientID, DepartID, StoreID, MadeGoodscode, InOutType, "
+    "InputMan, (coalesce(DJMoneys, 0) - coalesce(SYmoneys, 0))::text as Outstanding from MadeInfoMaster) a "
     "where a.InOutType = any(cast(:kinds as integer[])) ");
 
-// A typed number finds only the orders the operator may see: his department
-// and supplier scopes, and his own orders under 104060.
-QString lookupScope()
+// The orders as the payment's picker offers them.
+TFrmDocumentVoucher::Documents orderDocuments()
 {
-    const QString a = QStringLiteral("a");
-    QString scope = DepartScopeCondition(a) + PartnerScopeCondition(PartnerKinds::Suppliers, a);
-    if (DM_data && DM_data->RightOwnOnly)
-        scope += QStringLiteral(" and a.InputMan = :me");
-    return scope;
+    return {.kinds = {int(moOutsourcingOrder)},
+            .outstandingLabel = QStringLiteral("应付余款："),
+            .partners = PartnerKinds::Suppliers,
+            .select = OrderSelect,
+            .ownColumn = QStringLiteral("InputMan"),
+            .goodsOf = QStringLiteral("GoodsInfoList c where c.GoodsCode = a.MadeGoodscode")};
 }
 
 // The purchase payment's voucher with what an order made outside differs in.
@@ -50,9 +51,7 @@ MoneyVoucherConfig paymentConfig(int kind)
 } // namespace
 
 TFrmEntrustFkInfo::TFrmEntrustFkInfo(int orderId, int kind, QWidget* parent)
-    : TFrmDocumentVoucher(paymentConfig(kind),
-                          {{int(moOutsourcingOrder)}, QStringLiteral("应付余款："), OrderSelect, lookupScope},
-                          member(), orderId, parent)
+    : TFrmDocumentVoucher(paymentConfig(kind), orderDocuments(), member(), orderId, parent)
 {
     setObjectName(QStringLiteral("TFrmEntrustFkInfo"));
 }

@@ -29,8 +29,10 @@ MoneyVoucherConfig PurchasePaymentConfig(int kind)
 }
 
 TFrmCaigouFkInfo::TFrmCaigouFkInfo(int documentId, int kind, QWidget* parent)
-    : TFrmDocumentVoucher(PurchasePaymentConfig(kind), {{11, 12, 13}, QStringLiteral("应付余款：")}, member(), documentId,
-                          parent)
+    : TFrmDocumentVoucher(PurchasePaymentConfig(kind),
+                          {.kinds = {11, 12, 13}, .outstandingLabel = QStringLiteral("应付余款："),
+                           .partners = PartnerKinds::Suppliers},
+                          member(), documentId, parent)
 {
     setObjectName(QStringLiteral("TFrmCaigouFkInfo"));
 }

@@ -34,7 +34,10 @@ MoneyVoucherConfig salesConfig(int kind)
 } // namespace
 
 TFrmShoukuanSell::TFrmShoukuanSell(int documentId, int kind, QWidget* parent)
-    : TFrmDocumentVoucher(salesConfig(kind), {{16, 17}, QStringLiteral("应收余款：")}, member(), documentId, parent)
+    : TFrmDocumentVoucher(salesConfig(kind),
+                          {.kinds = {16, 17}, .outstandingLabel = QStringLiteral("应收余款："),
+                           .partners = PartnerKinds::Stores},
+                          member(), documentId, parent)
 {
     setObjectName(QStringLiteral("TFrmShoukuanSell"));
     // the customer comes from the document

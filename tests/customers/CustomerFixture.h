@@ -34,6 +34,21 @@ inline bool reset(QSqlDatabase db)
                                       "values ('普通', 1, 0, 0)"));
 }
 
+// Departments with these ids (named "部门<id>"), for rows that name
+// departments by number; the identity then goes on above them.
+inline bool addDepartments(QSqlDatabase db, const QList<int>& ids)
+{
+    QStringList list;
+    for (int id : ids)
+        list << QString::number(id);
+    return exec(db, QStringLiteral("insert into Department (DepartID, DepartCode, DepartName, DepartFlag) "
+                                   "select i, 'D' || i, '部门' || i, 0 from unnest(array[%1]) i "
+                                   "on conflict do nothing")
+                        .arg(list.join(QLatin1Char(','))))
+           && exec(db, QStringLiteral("select setval(pg_get_serial_sequence('department', 'departid'), "
+                                      "(select max(DepartID) from Department))"));
+}
+
 inline int departId(TestSession& s)
 {
     return s.value(QStringLiteral("select DepartID from Department where DepartName = '门店'")).toInt();

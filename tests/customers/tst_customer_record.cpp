@@ -42,6 +42,24 @@ private:
             held << QLatin1Char(',') + r + QLatin1Char(',');
         session->dm().UserRights = held;
     }
+    // Another workstation tops the customer up meanwhile.
+    void topUpElsewhere(int id, const QString& amount)
+    {
+        {
+            QSqlDatabase other = session->database().openConnection(QStringLiteral("other_workstation"));
+            QVERIFY(other.isOpen());
+            MemberChange topUp;
+            topUp.customerId = id;
+            topUp.money = *Decimal4::parse(amount);
+            QVERIFY(MemberAccount::book(other, topUp).booked());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
+    }
+    QString balanceOf(int id)
+    {
+        return value(QStringLiteral("select DanMoneys::text from CustomInfo where CustomID = %1").arg(id)).toString();
+    }
+    int adjustments() { return value("select count(*) from CustomInfo_Xf where Notes = '手工调整'").toInt(); }
     // Types a complete new customer into an add dialog.
     static void typeNewCustomer(TFrmCustomListEdit* d, const QString& code)
     {
@@ -221,16 +239,7 @@ private slots:
     {
         const int id = CustomerFixture::addCustomer(*session, QStringLiteral("R007"), QStringLiteral("100"));
         auto d = openDialog(id);
-        // another workstation tops up 20 meanwhile
-        {
-            QSqlDatabase other = session->database().openConnection(QStringLiteral("other_workstation"));
-            QVERIFY(other.isOpen());
-            MemberChange topUp;
-            topUp.customerId = id;
-            topUp.money = *Decimal4::parse(QStringLiteral("20"));
-            QVERIFY(MemberAccount::book(other, topUp).booked());
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
+        topUpElsewhere(id, QStringLiteral("20"));
 
         FormDriver::setText(d.get(), "EdtDanMoneys", QStringLiteral("150"));
         FormDriver::setText(d.get(), "EdtCustomName", QStringLiteral("改名"));
@@ -238,15 +247,16 @@ private slots:
         QVERIFY(FormDriver::click(d.get(), "BtnSaveClose"));
         QCOMPARE(rec.texts(), QStringList{Customers::StaleBalanceMessage()});
         QVERIFY(d->isVisible());
-        QCOMPARE(d->EdtDanMoneys->text(), QStringLiteral("150"));
+        // the balance as it stands now is shown at once, the rest as typed
+        QCOMPARE(d->EdtDanMoneys->text(), QStringLiteral("120"));
+        QCOMPARE(d->EdtName->text(), QStringLiteral("改名"));
         QCOMPARE(value(QStringLiteral("select DanMoneys::text || '/' || CustomName from CustomInfo where CustomID = %1")
                            .arg(id))
                      .toString(),
                  QStringLiteral("120.0000/客户R007"));
-        QCOMPARE(value("select count(*) from CustomInfo_Xf where Notes = '手工调整'").toInt(), 0);
+        QCOMPARE(adjustments(), 0);
 
-        // a name change alone keeps the top-up
-        d->EdtDanMoneys->setText(QStringLiteral("100"));
+        // saved again as shown: the name change alone, the top-up kept
         rec.clear();
         QVERIFY(FormDriver::click(d.get(), "BtnSave"));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
@@ -254,6 +264,63 @@ private slots:
                            .arg(id))
                      .toString(),
                  QStringLiteral("120.0000/改名"));
+    }
+
+    // A top-up made elsewhere while the dialog is open is kept through every
+    // later save: each save shows the stored balance again, and a balance box
+    // the operator did not change books nothing, also for a clerk whose boxes
+    // are locked and when the close question saves.
+    void topUpElsewhereSurvivesLaterSaves_data()
+    {
+        QTest::addColumn<bool>("balanceRight");
+        QTest::addColumn<bool>("closeQuestion");  // the second save: "数据已修改，是否保存？" → 是
+        QTest::newRow("保存 twice") << true << false;
+        QTest::newRow("保存, then 是 on closing") << true << true;
+        QTest::newRow("no balance right, 保存 twice") << false << false;
+        QTest::newRow("no balance right, 是 on closing") << false << true;
+    }
+    void topUpElsewhereSurvivesLaterSaves()
+    {
+        QFETCH(bool, balanceRight);
+        QFETCH(bool, closeQuestion);
+        const int id = CustomerFixture::addCustomer(*session, QStringLiteral("R008"), QStringLiteral("100"));
+        loginWithRights(balanceRight ? QStringList{"300102", "300104"} : QStringList{"300102"});
+        auto d = openDialog(id);
+        QCOMPARE(d->EdtDanMoneys->text(), QStringLiteral("100"));
+        topUpElsewhere(id, QStringLiteral("20"));
+        QCOMPARE(balanceOf(id), QStringLiteral("120.0000"));
+
+        MessageRecorder rec;
+        FormDriver::setText(d.get(), "EdtCustomAdder", QStringLiteral("新地址"));
+        QVERIFY(FormDriver::click(d.get(), "BtnSave"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(balanceOf(id), QStringLiteral("120.0000"));
+
+        rec.clear();
+        if (closeQuestion) {
+            FormDriver::setText(d.get(), "EdtCustomAdder", QStringLiteral("又一个地址"));
+            rec.answerNext(IDYES);
+            d->reject();
+            QCOMPARE(rec.texts(), (QStringList{"数据已修改，是否保存？", "保存成功!"}));
+            QVERIFY(!d->isVisible());
+        } else {
+            QVERIFY(FormDriver::click(d.get(), "BtnSave"));
+            QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
+        }
+        QCOMPARE(adjustments(), 0);
+        QCOMPARE(balanceOf(id), QStringLiteral("120.0000"));
+        if (closeQuestion)
+            return;
+        QCOMPARE(d->EdtDanMoneys->text(), QStringLiteral("120"));
+        if (!balanceRight)
+            return;
+        // a change typed now is booked from the balance shown
+        FormDriver::setText(d.get(), "EdtDanMoneys", QStringLiteral("130"));
+        QVERIFY(FormDriver::click(d.get(), "BtnSave"));
+        QCOMPARE(value("select OldCzMoneys::text || '/' || CzMoneys::text from CustomInfo_Xf where Notes = '手工调整'")
+                     .toString(),
+                 QStringLiteral("120.0000/10.0000"));
+        QCOMPARE(balanceOf(id), QStringLiteral("130.0000"));
     }
 
     void saveAndNewKeepsTheTicks()

@@ -44,6 +44,8 @@ private slots:
         session = std::make_unique<TestSession>();
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        // the departments the vouchers below are limited to
+        QVERIFY(CustomerFixture::addDepartments(db(), {1, 2, 3, 4, 5}));
     }
     void cleanupTestCase() { session.reset(); }
     void init()

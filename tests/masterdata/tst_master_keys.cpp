@@ -1,10 +1,11 @@
 // Master rows named by another table are kept by the foreign keys; the data
-// scope's store rows go with their store; an upgrade mends or keeps the rows
-// that name deleted master rows.
+// scope's store and department rows go with their store or department; an
+// upgrade mends or keeps the rows that name deleted master rows.
 
 #include "core/Transaction.h"
 #include "db/SchemaTool.h"
 #include "masterdata/CashAccounts.h"
+#include "masterdata/DepartmentService.h"
 #include "masterdata/GoodsService.h"
 #include "masterdata/PartnerService.h"
 #include "masterdata/StoreService.h"
@@ -25,6 +26,7 @@ class TestMasterKeys : public QObject
     int goods = 0;
     int partner = 0;
     int account = 0;
+    int depart = 0;
 
     QSqlDatabase db() { return session->dm().db(); }
     // Runs the statements of `sql` (separated by ";").
@@ -39,10 +41,12 @@ class TestMasterKeys : public QObject
         return true;
     }
     int number(const QString& sql) { return session->value(sql).toInt(); }
-    // The master ids in a statement: %S store, %G goods, %P partner, %A account.
+    // The master ids in a statement: %S store, %G goods, %P partner, %A
+    // account, %D department.
     QString filled(QString sql) const
     {
         return sql.replace(QLatin1String("%S"), QString::number(store))
+            .replace(QLatin1String("%D"), QString::number(depart))
             .replace(QLatin1String("%G"), QString::number(goods))
             .replace(QLatin1String("%P"), QString::number(partner))
             .replace(QLatin1String("%A"), QString::number(account));
@@ -51,8 +55,11 @@ class TestMasterKeys : public QObject
     {
         for (const char* table : {"FixRepInfo_Penson", "FixRepInfo", "FinSyInfo", "CarListInfo", "ClientYewu",
                                   "MadeInfoMaster", "OrderInOut", "StorePD", "StoreGoodsInOut", "StoreGoodsShu",
-                                  "DataGuanxia", "CanshuInit", "ClientInfo", "GoodsInfoList", "YansecimaKf"})
+                                  "DataGuanxia", "CanshuInit", "ClientInfo", "GoodsInfoList", "YansecimaKf",
+                                  "CustomInfo_Xf", "CustomInfo", "CashCouponInfo", "Tscl", "FixedListInfo"})
             QVERIFY(exec(QStringLiteral("delete from ") + QLatin1String(table)));
+        QVERIFY(exec("delete from DepartPeson where C_code like 'DP%'"));
+        QVERIFY(exec("delete from Department where DepartCode like 'B%'"));
     }
 
 private slots:
@@ -72,7 +79,9 @@ private slots:
                          "returning ClientID");
         account = number("insert into CanshuInit (KemuCode, KemuName, KemuFlag) values ('C1', '现金', 2) "
                          "returning KemuID");
-        QVERIFY(store > 0 && goods > 0 && partner > 0 && account > 0);
+        depart = number("insert into Department (DepartCode, DepartName, DepartFlag) values ('B1', '一部', 0) "
+                        "returning DepartID");
+        QVERIFY(store > 0 && goods > 0 && partner > 0 && account > 0 && depart > 0);
     }
 
     void namedMasterRowsAreKept_data()
@@ -208,6 +217,155 @@ private slots:
                                 + ")::text || ':' || Typeflag, ',' order by C_code, Typeflag) from DataGuanxia")
                      .toString(),
                  QStringLiteral("U1:true:0,U1:false:1"));
+    }
+
+    void namedDepartmentsAreKept_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("person") << "insert into DepartPeson (C_code, C_name, DepartID) values ('DP1', '张三', %D)";
+        QTest::newRow("customer")
+            << "insert into CustomInfo (CustomCode, CustomName, DepartID) values ('KH1', '李四', %D)";
+        QTest::newRow("member transaction")
+            << "with c as (insert into CustomInfo (CustomCode, CustomName) values ('KH2', '王五') returning CustomID) "
+               "insert into CustomInfo_Xf (CustomID, DepartID) select CustomID, %D from c";
+        QTest::newRow("voucher") << "insert into CashCouponInfo (DjCode, DepartID) values ('DJ1', %D)";
+        QTest::newRow("voucher used") << "insert into CashCouponInfo (DjCode, SyDepartID) values ('DJ2', %D)";
+        QTest::newRow("voucher's departments")
+            << "insert into CashCouponInfo (DjCode) values ('DJ3');"
+               "insert into CashCouponDept (DjCode, DepartID) values ('DJ3', %D)";
+        QTest::newRow("complaint") << "insert into Tscl (TsMan, TsTel, TsNote, BToushuMan, DepartID) "
+                                      "values ('赵六', '1', '慢', '钱七', %D)";
+        QTest::newRow("stock document")
+            << "insert into StoreGoodsInOut (InOutNo, InOutType, StoreID, DepartID) values ('QR1', 0, %S, %D)";
+        QTest::newRow("order") << "insert into OrderInOut (InOutNo, InOutType, StoreID, DepartID) "
+                                  "values ('DD1', 1, %S, %D)";
+        QTest::newRow("production order") << "insert into MadeInfoMaster (InOutNo, StoreID, MadeGoodscode, DepartID) "
+                                             "values ('SC1', %S, %G, %D)";
+        QTest::newRow("journal") << "insert into FinSyInfo (DanJucode, DepartID) values ('SZ1', %D)";
+        QTest::newRow("service order") << "insert into FixRepInfo (FixCode, DepartID) values ('FW1', %D)";
+        QTest::newRow("vehicle") << "insert into CarListInfo (CarCPH, CarName, ChuliDepartID) "
+                                    "values ('京A1', '货车', %D)";
+        QTest::newRow("asset") << "insert into FixedListInfo (FixCode, DepartID) values ('ZC1', %D)";
+    }
+    // The department delete is refused as "in use" by the key of any row that
+    // names the department, and deletes nothing; without the row it deletes.
+    void namedDepartmentsAreKept()
+    {
+        QFETCH(QString, user);
+        const QString departs = QStringLiteral("select count(*) from Department where DepartID = %D");
+        QVERIFY(exec(filled(user)));
+        const CatalogTree::DeleteResult refused = Departments::remove(db(), depart);
+        QCOMPARE(refused.outcome, CatalogTree::DeleteOutcome::InUse);
+        QCOMPARE(refused.message, QStringLiteral("该部门已有人员、客户或单据使用，不能删除！"));
+        QCOMPARE(number(filled(departs)), 1);
+
+        clearRows();
+        init();
+        QCOMPARE(Departments::remove(db(), depart).outcome, CatalogTree::DeleteOutcome::Deleted);
+        QCOMPARE(number(filled(departs)), 0);
+    }
+
+    // The scope's department rows go with their department; stores with the
+    // same id and a refused delete keep theirs.
+    void scopeRowsOfADepartmentGoWithIt()
+    {
+        QVERIFY(exec(filled("insert into DataGuanxia (C_code, DepartID, Typeflag) values "
+                            "('U1', %D, 0), ('U2', %D, 0), ('U1', %D, 1)")));
+        QVERIFY(exec(filled("insert into CustomInfo (CustomCode, CustomName, DepartID) values ('KH1', '李四', %D)")));
+        QCOMPARE(Departments::remove(db(), depart).outcome, CatalogTree::DeleteOutcome::InUse);
+        QCOMPARE(number("select count(*) from DataGuanxia"), 3);
+
+        QVERIFY(exec("delete from CustomInfo"));
+        QCOMPARE(Departments::remove(db(), depart).outcome, CatalogTree::DeleteOutcome::Deleted);
+        QCOMPARE(session->value("select string_agg(C_code || ':' || Typeflag, ',') from DataGuanxia").toString(),
+                 QStringLiteral("U1:1"));
+    }
+
+    // An older database whose rows name departments deleted before the keys:
+    // the upgrade sets those references to NULL, except a voucher's list of
+    // departments, which is kept with its key not validated.
+    void upgradeMendsRowsNamingDeletedDepartments()
+    {
+        const QStringList keys{"departpeson.departpeson_depart_fk", "storegoodsinout.storegoodsinout_depart_fk",
+                               "custominfo.custominfo_depart_fk", "custominfo_xf.custominfo_xf_depart_fk",
+                               "cashcouponinfo.cashcouponinfo_depart_fk", "cashcouponinfo.cashcouponinfo_sydepart_fk",
+                               "tscl.tscl_depart_fk", "cashcoupondept.cashcoupondept_depart_fk",
+                               "orderinout.orderinout_depart_fk", "madeinfomaster.madeinfomaster_depart_fk",
+                               "madebaoprice.madebaoprice_depart_fk", "made_fuzhuinfo.made_fuzhuinfo_depart_fk",
+                               "mademanlistgs.mademanlistgs_depart_fk", "madetypeset.madetypeset_depart_fk",
+                               "madetype_detail.madetype_detail_depart_fk", "madedesigninfo.madedesigninfo_depart_fk",
+                               "fixrepinfo.fixrepinfo_depart_fk", "carlistinfo.carlistinfo_depart_fk",
+                               "carlistinfo.carlistinfo_chulidepart_fk", "finsyinfo.finsyinfo_depart_fk",
+                               "fixedlistinfo.fixedlistinfo_depart_fk", "fixedlistinfo.fixedlistinfo_chulidepart_fk"};
+        for (const QString& key : keys) {
+            const QStringList parts = key.split(QLatin1Char('.'));
+            QVERIFY(exec(QStringLiteral("alter table %1 drop constraint %2").arg(parts[0], parts[1])));
+        }
+        QVERIFY(exec("drop trigger department_drop_scope on Department"));
+        const QStringList steps{"masterdata/0012_department_keys.sql", "warehouse/0009_department_key.sql",
+                                "customers/0012_department_keys.sql",  "sales/0009_department_key.sql",
+                                "production/0009_department_keys.sql", "service/0004_department_key.sql",
+                                "delivery/0006_department_keys.sql",   "accounts/0004_department_key.sql",
+                                "assets/0003_department_keys.sql"};
+        QVERIFY(exec("delete from velmora_schema_steps where step in ('" + steps.join("', '") + "')"));
+        QCOMPARE(number("select count(*) from velmora_schema_steps"), int(SchemaTool::steps().size() - steps.size()));
+
+        // 900 names a department that is gone, 0 none
+        QVERIFY(exec(filled(
+            "insert into DepartPeson (C_code, C_name, DepartID) values ('DP1', '张三', 900), ('DP2', '李四', %D);"
+            "insert into CustomInfo (CustomCode, CustomName, DepartID) values ('KH1', '客户', 900), ('KH2', '客户', 0);"
+            "insert into StoreGoodsInOut (InOutNo, InOutType, StoreID, DepartID) values ('QR1', 0, %S, 900), "
+            "('QR2', 0, %S, %D);"
+            "insert into OrderInOut (InOutNo, InOutType, StoreID, DepartID) values ('DD1', 1, %S, 900);"
+            "insert into FinSyInfo (DanJucode, DepartID) values ('SZ1', 0);"
+            "insert into CarListInfo (CarCPH, CarName, DepartID, ChuliDepartID) values ('京A1', '货车', %D, 900);"
+            "insert into CashCouponInfo (DjCode, DepartID, SyDepartID) values ('DJ1', 900, 900);"
+            "insert into CashCouponDept (DjCode, DepartID) values ('DJ1', 900), ('DJ1', %D);"
+            "insert into DataGuanxia (C_code, DepartID, Typeflag) values ('U1', 900, 0), ('U1', %D, 0), "
+            "('U1', 900, 1)")));
+
+        SchemaTool tool(db());
+        QString error;
+        QVERIFY2(tool.apply(&error), qPrintable(error));
+        QCOMPARE(tool.appliedSteps().size(), SchemaTool::steps().size());
+
+        const QString d = QString::number(depart);
+        QCOMPARE(session->value("select string_agg(C_code || ':' || coalesce(DepartID::text, '-'), ',' order by C_code) "
+                                "from DepartPeson where C_code like 'DP%'")
+                     .toString(),
+                 QStringLiteral("DP1:-,DP2:") + d);
+        QCOMPARE(session->value("select string_agg(CustomCode || ':' || coalesce(DepartID::text, '-'), ',' "
+                                "order by CustomCode) from CustomInfo")
+                     .toString(),
+                 QStringLiteral("KH1:-,KH2:-"));
+        QCOMPARE(session->value("select string_agg(InOutNo || ':' || coalesce(DepartID::text, '-'), ',' "
+                                "order by InOutNo) from StoreGoodsInOut")
+                     .toString(),
+                 QStringLiteral("QR1:-,QR2:") + d);
+        QCOMPARE(number("select count(*) from OrderInOut where DepartID is null"), 1);
+        QCOMPARE(number("select count(*) from FinSyInfo where DepartID is null"), 1);
+        QCOMPARE(session->value("select concat_ws(',', DepartID, ChuliDepartID) from CarListInfo").toString(), d);
+        QCOMPARE(session->value("select concat_ws(',', DepartID, SyDepartID) from CashCouponInfo").toString(),
+                 QString());
+        // a voucher's departments are kept, the key checks new rows only
+        QCOMPARE(number("select count(*) from CashCouponDept"), 2);
+        QCOMPARE(session->value("select string_agg(conname, ',') from pg_constraint "
+                                "where contype = 'f' and not convalidated and conname like '%depart%'")
+                     .toString(),
+                 QStringLiteral("cashcoupondept_depart_fk"));
+        QSqlQuery q(db());
+        QVERIFY(!q.exec("insert into CashCouponDept (DjCode, DepartID) values ('DJ1', 901)"));
+        QVERIFY(IsForeignKeyViolation(q.lastError()));
+        // scope rows of a deleted department are gone, a store's with that id stays
+        QCOMPARE(session->value("select string_agg(DepartID || ':' || Typeflag, ',' order by Typeflag, DepartID) "
+                                "from DataGuanxia")
+                     .toString(),
+                 QStringLiteral("%1:0,900:1").arg(depart));
+        // and a department in use is kept from here on
+        QCOMPARE(Departments::remove(db(), depart).outcome, CatalogTree::DeleteOutcome::InUse);
+        QVERIFY(exec("delete from CashCouponDept where DepartID = 900"));
+        QVERIFY(session->value("select validate_key_when_clean('cashcoupondept', 'cashcoupondept_depart_fk')")
+                    .toBool());
     }
 
     // An older database: rows name master rows deleted before the keys.  The

@@ -43,6 +43,9 @@ private slots:
         // stock documents name an existing store
         QSqlQuery store(session->dm().db());
         QVERIFY(store.exec(QStringLiteral("insert into YansecimaKf (StoreID, TypeCode, TypeName) values (1, 'K1', '一号库')")));
+        // and the vouchers existing departments
+        QVERIFY(store.exec(QStringLiteral("insert into Department (DepartID, DepartCode, DepartName) "
+                                          "values (3, 'D3', '三部'), (5, 'D5', '五部'), (7, 'D7', '七部')")));
     }
 
     void cleanupTestCase() { session.reset(); }

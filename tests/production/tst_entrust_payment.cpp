@@ -1,5 +1,6 @@
 #include "core/MoneyVoucher.h"
 #include "core/Transaction.h"
+#include "production/ProductionOrderRecord.h"
 #include "production/Registrations.h"
 #include "production/UntEntrustFkInfo.h"
 #include "shell/MainShell.h"
@@ -242,18 +243,31 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("ownOnly");
+        QTest::addColumn<bool>("otherDepartment");
         QTest::addColumn<bool>("linked");
-        QTest::newRow("an order in scope") << "WT-F1" << false << true;
-        QTest::newRow("unknown number") << "WT-NONE" << false << false;
-        QTest::newRow("another's order, own orders only") << "WT-F1" << true << false;
+        QTest::newRow("an order in scope") << "WT-F1" << false << false << true;
+        QTest::newRow("unknown number") << "WT-NONE" << false << false << false;
+        QTest::newRow("another's order, own orders only") << "WT-F1" << true << false << false;
+        QTest::newRow("another department's order") << "WT-F1" << false << true << false;
     }
     void freePaymentByNumber()
     {
         QFETCH(QString, typed);
         QFETCH(bool, ownOnly);
+        QFETCH(bool, otherDepartment);
         QFETCH(bool, linked);
         const int key = addOrder(QStringLiteral("WT-F1"), QStringLiteral("1200"), QStringLiteral("C01"));
         session->dm().RightOwnOnly = ownOnly;
+        const QString departScope = session->dm().DepartScope;
+        if (otherDepartment) {
+            QVERIFY(session->exec("insert into Department (DepartCode, DepartName, DepartFlag) values ('WX', '外协部', 0) "
+                                  "on conflict do nothing"));
+            QVERIFY(session->exec("update MadeInfoMaster set DepartID = (select max(DepartID) from Department "
+                                  "where DepartCode = 'WX') where ScRecNum = ?",
+                                  {key}));
+            // the operator sees his own department only
+            session->dm().DepartScope = QStringLiteral("DepartID IN (%1)").arg(depart);
+        }
         QPointer<TFrmEntrustFkInfo> d = open(-1);
         QCOMPARE(session->count("select count(*) from z_sys_log where c_remarks = '进入委托付款'"), 1);
         d->EdtCarCode->setText(typed);
@@ -268,6 +282,7 @@ private slots:
         QCOMPARE(session->text("select FixNum::text from FinSyInfo"), linked ? QString::number(key) : QStringLiteral("-1"));
         QCOMPARE(order(key, QStringLiteral("coalesce(SYmoneys, 0)::text")), linked ? QStringLiteral("200.0000")
                                                                                   : QStringLiteral("0"));
+        session->dm().DepartScope = departScope;
     }
 
     // A failure in the order's update leaves neither the journal row nor a
@@ -293,6 +308,81 @@ private slots:
         QTRY_VERIFY(!d);
         QCOMPARE(journalRows(), 1);
         QCOMPARE(order(key, QStringLiteral("SYmoneys::text")), QStringLiteral("1200.0000"));
+    }
+
+    // The payment columns belong to the payments: an order that has any keeps
+    // its amount, whichever way a save would move it (the save is refused
+    // naming them and writes nothing), so it never leaves the unpaid lists
+    // owing money.  A save that keeps the amount, or of an order without
+    // payments, goes through.
+    void amountOfAnOrderWithPaymentsStays_data()
+    {
+        QTest::addColumn<QString>("paid");    // paid through the dialog; "=n": SYmoneys only
+        QTest::addColumn<QString>("number");  // the new quantity and price (3 × 400 = 1200 before)
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("paid in full, raised") << "1200" << "3" << "500" << true;
+        QTest::newRow("paid in full, lowered") << "1200" << "2" << "400" << true;
+        QTest::newRow("partly paid, raised") << "500" << "3" << "500" << true;
+        QTest::newRow("partly paid, lowered") << "500" << "1" << "400" << true;
+        QTest::newRow("paid sum without a journal row") << "=1200" << "3" << "500" << true;
+        QTest::newRow("paid in full, amount kept") << "1200" << "4" << "300" << false;
+        QTest::newRow("unpaid, raised") << "" << "3" << "500" << false;
+    }
+    void amountOfAnOrderWithPaymentsStays()
+    {
+        QFETCH(QString, paid);
+        QFETCH(QString, number);
+        QFETCH(QString, price);
+        QFETCH(bool, refused);
+        ProductionOrderRecord record(db(), moOutsourcingOrder, QStringLiteral("ADMIN"));
+        MadeOrder o;
+        o.date = QDateTime(QDate(2026, 12, 1), QTime(9, 0));
+        o.storeId = 1;
+        o.clientId = Supplier;
+        o.departId = depart;
+        o.sellMan = QStringLiteral("P6");
+        o.goodsCode = 1;
+        o.madeNumber = Decimal4::parse(QStringLiteral("3"));
+        o.madePrice = Decimal4::parse(QStringLiteral("400"));
+        QVERIFY(record.save(o).done());
+        QString payment;
+        if (paid.startsWith(QLatin1Char('='))) {
+            QVERIFY(session->exec("update MadeInfoMaster set SYmoneys = cast(? as numeric) where ScRecNum = ?",
+                                  {paid.mid(1), o.key}));
+        } else if (!paid.isEmpty()) {
+            const MoneyVoucherResult r = write(db(), input(o.key, o.number, paid));
+            QVERIFY(r.saved());
+            payment = r.code;
+        }
+        const QString before = order(o.key, QStringLiteral("DJMoneys::text, SYmoneys::text, SYDate is not null"));
+
+        o.madeNumber = Decimal4::parse(number);
+        o.madePrice = Decimal4::parse(price);
+        o.notes = QStringLiteral("改价");
+        const StepOutcome out = record.save(o);
+        if (refused) {
+            QCOMPARE(out.status, StepOutcome::Refused);
+            const QString which = payment.isEmpty() ? QStringLiteral("已付金额：") + paid.mid(1)
+                                                    : QStringLiteral("付款单号：") + payment;
+            QCOMPARE(out.message, QStringLiteral("该单已有付款（") + which + QStringLiteral("），不能修改金额！"));
+            QCOMPARE(out.field, QStringLiteral("MadePrice"));
+            // nothing written: amount, paid state and the rest as they were
+            QCOMPARE(order(o.key, QStringLiteral("DJMoneys::text, SYmoneys::text, SYDate is not null")), before);
+            QCOMPARE(order(o.key, QStringLiteral("MadeNumber::text, coalesce(Notes, '-')")),
+                     QStringLiteral("3.0000|-"));
+        } else {
+            QVERIFY2(out.done(), qPrintable(out.message));
+            QCOMPARE(order(o.key, QStringLiteral("MadeNumber::text, Notes")), number + QStringLiteral(".0000|改价"));
+        }
+        // paid through the dialog, the order is fully paid (and off the unpaid
+        // lists) exactly when it owes nothing
+        if (!paid.startsWith(QLatin1Char('=')))
+            QCOMPARE(order(o.key, QStringLiteral("(SYDate is not null) = (coalesce(DJMoneys, 0) = coalesce(SYmoneys, 0))")),
+                     QStringLiteral("t"));
+        // and its payment still keeps it from being deleted
+        if (!paid.isEmpty())
+            QCOMPARE(record.remove(o.key).status, StepOutcome::Refused);
     }
 
     // Eight connections paying 150 each at once on an order of 1200: eight

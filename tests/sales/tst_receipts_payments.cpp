@@ -65,6 +65,13 @@ private:
                                    {type, number, type >= 16 ? Store : Supplier, depart, amount, customCode})
             .toInt();
     }
+    // A line of goods 1 (in every catalog scope): what the document pickers list.
+    void addLine(int document)
+    {
+        exec(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, Amount, SalePrice) "
+                            "values (?, 1, 1, 100)"),
+             {document});
+    }
     // A receipt or payment of a document (or none) as its dialog gathers it.
     MoneyVoucherInput input(bool payment, int document, const QString& number, const QString& total)
     {
@@ -341,6 +348,7 @@ private slots:
     void typedNumberFindsItsDocument()
     {
         const int doc = addDocument(17, QStringLiteral("XT001"), QStringLiteral("-80"));
+        addLine(doc);
         MessageRecorder messages;
         QPointer<TFrmShoukuanSell> d = open<TFrmShoukuanSell>(-1);
         d->EdtCarCode->setText(QStringLiteral(" XT001 "));
@@ -356,6 +364,51 @@ private slots:
         QCOMPARE(text(QStringLiteral("select FixNum::text from FinSyInfo")), QString::number(doc));
         QCOMPARE(text(QStringLiteral("select SYmoneys::text || '|' || (SYDate is not null) from StoreGoodsInOut")),
                  QStringLiteral("-80.0000|true"));
+    }
+
+    // An operator scoped to one department: a typed number finds only what
+    // the member's picker would offer him, so another department's document
+    // leaves the receipt or payment free, in every member of the family.
+    void typedNumberFindsOnlyWhatThePickerOffers_data()
+    {
+        QTest::addColumn<bool>("payment");
+        QTest::addColumn<bool>("ownDepartment");
+        QTest::newRow("receipt, own department") << false << true;
+        QTest::newRow("receipt, another department") << false << false;
+        QTest::newRow("payment, own department") << true << true;
+        QTest::newRow("payment, another department") << true << false;
+    }
+    void typedNumberFindsOnlyWhatThePickerOffers()
+    {
+        QFETCH(bool, payment);
+        QFETCH(bool, ownDepartment);
+        exec(QStringLiteral("insert into Department (DepartCode, DepartName, DepartFlag) select 'QT', '其他部', 0 "
+                            "where not exists (select 1 from Department where DepartCode = 'QT')"));
+        const int other = count(QStringLiteral("select DepartID from Department where DepartCode = 'QT'"));
+        exec(QStringLiteral("delete from DataGuanxia where C_code = 'C01'"));
+        exec(QStringLiteral("insert into DataGuanxia (C_code, DepartID, Typeflag) values ('C01', ?, 0)"), {depart});
+        const int doc = addDocument(payment ? 11 : 16, QStringLiteral("DJ001"), QStringLiteral("300"));
+        addLine(doc);
+        if (!ownDepartment)
+            exec(QStringLiteral("update StoreGoodsInOut set DepartID = ? where InOutRecnum = ?"), {other, doc});
+        QVERIFY(session->loginAs(QStringLiteral("C01")));
+
+        MessageRecorder messages;
+        QPointer<TFrmMoneyVoucher> d;
+        if (payment)
+            d = open<TFrmCaigouFkInfo>(-1);
+        else
+            d = open<TFrmShoukuanSell>(-1);
+        d->EdtCarCode->setText(QStringLiteral("DJ001"));
+        leave(d->EdtCarCode);
+        const QString label = payment ? QStringLiteral("应付余款：300.00") : QStringLiteral("应收余款：300.00");
+        QCOMPARE(d->LblOutstanding->text(), ownDepartment ? label : QString());
+        QCOMPARE(d->EdtSumMoneys->text(), ownDepartment ? QStringLiteral("300.00") : QString());
+        if (!ownDepartment)
+            QCOMPARE(ComboSelectedID(d->CmbClient), -1);
+        d->btnClose->click();
+        QTRY_VERIFY(!d);
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
     }
 
     void paymentChecksInOrder()

@@ -93,6 +93,8 @@ private slots:
         QVERIFY(addCompany(db()));
         QVERIFY(exec(db(), QStringLiteral("insert into DepartPeson (C_code, C_name) values ('A', '甲'), ('B', '乙') "
                                           "on conflict do nothing")));
+        QVERIFY(exec(db(), QStringLiteral("insert into Department (DepartID, DepartCode, DepartName) "
+                                          "values (1, 'D1', '门店部')")));
         RegisterSalesTargets();
     }
     void init()

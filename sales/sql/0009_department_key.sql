@@ -1,0 +1,7 @@
+-- An order's department is an optional reference to an existing department
+-- (see masterdata 0011 and 0012).
+update OrderInOut a set DepartID = null
+ where a.DepartID is not null and not exists (select 1 from Department d where d.DepartID = a.DepartID);
+alter table OrderInOut
+    add constraint orderinout_depart_fk foreign key (DepartID) references Department (DepartID);
+create index if not exists orderinout_depart on OrderInOut (DepartID) where DepartID is not null;

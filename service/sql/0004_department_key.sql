@@ -1,0 +1,7 @@
+-- A service order's department is an optional reference to an existing
+-- department (see masterdata 0011 and 0012).
+update FixRepInfo a set DepartID = null
+ where a.DepartID is not null and not exists (select 1 from Department d where d.DepartID = a.DepartID);
+alter table FixRepInfo
+    add constraint fixrepinfo_depart_fk foreign key (DepartID) references Department (DepartID);
+create index if not exists fixrepinfo_depart on FixRepInfo (DepartID) where DepartID is not null;
