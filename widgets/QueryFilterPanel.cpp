@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/QueryServices.h"
+#include "core/SqlBinding.h"
 #include "widgets/ScopedCombo.h"
 #include "widgets/TreeDropDown.h"
 
@@ -422,7 +423,13 @@ bool TQueryFilterPanel::isTicked(const QString& name) const
 QString TQueryFilterPanel::currentText(const QString& name) const
 {
     const auto* combo = qobject_cast<const QComboBox*>(m_controls.value(name));
-    return combo ? combo->currentText().trimmed() : QString();
+    return combo ? TypedText(combo->currentText()) : QString();
+}
+
+QString TQueryFilterPanel::text(const QString& name) const
+{
+    const auto* edit = qobject_cast<const QLineEdit*>(m_controls.value(name));
+    return edit ? TypedText(edit->text()) : QString();
 }
 
 void TQueryFilterPanel::appendConditions(FilterBuilder& filters) const

@@ -120,9 +120,12 @@ public:
     void appendConditions(FilterBuilder& filters) const;
 
     QWidget* control(const QString& name) const { return m_controls.value(name); }
-    // A check control's state; a combo's current text (the goods state).
+    // A check control's state; a combo's current text (the goods state); an
+    // edit's text.  Texts come as TypedText: control characters dropped and
+    // trimmed, so that a box holding only an invisible character is blank.
     bool isTicked(const QString& name) const;
     QString currentText(const QString& name) const;
+    QString text(const QString& name) const;
 
 protected:
     // The rows' height is known once the form's skin is on.
