@@ -202,6 +202,7 @@ Outcome save(QSqlDatabase db, const Request& r, const std::optional<MoneyVoucher
             change.departId = r.departId;
             change.handler = r.handler.trimmed().isEmpty() ? operatorId() : r.handler;
             change.notes = r.notes;
+            change.code = r.code;
             if (r.mode == Exchange) {
                 const std::optional<Decimal4> needed = exchangePoints(db, r.gift, r.amountText, &failure);
                 if (failure.isValid())

@@ -33,6 +33,7 @@ struct Request
     QString amountText;         // 充值金额 (mode 1) or 兑换数量 (mode 2)
     QString gift;               // 兑换商品 (mode 2)
     QString notes;              // 说明
+    QString code;               // the number taken for the receipt; empty: taken at the save
 };
 
 struct Balances

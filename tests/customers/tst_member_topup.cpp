@@ -39,6 +39,10 @@ private:
     int depart = 0;
     int cash = 0;
     int m_round = 0;
+    // what the last receipt dialog showed: its 业务单号, and whether 客户编号
+    // and 客户名称 come before it
+    QString m_receiptNumber;
+    bool m_customerFirst = false;
 
     QSqlDatabase db() { return session->dm().db(); }
     QString text(const QString& sql) { return session->value(sql).toString(); }
@@ -99,6 +103,13 @@ private:
                 if (!d || !d->isVisible())
                     continue;
                 *shown = true;
+                m_receiptNumber = d->EdtCarCode->text();
+                const auto place = [](const QWidget* w) {
+                    const QPoint p = w->mapTo(w->window(), QPoint());
+                    return std::pair(p.y(), p.x());  // reading order: row, then column
+                };
+                m_customerFirst = place(d->EdtCustomCode) < place(d->EdtUserName)
+                                  && place(d->EdtUserName) < place(d->EdtCarCode);
                 if (paid.isEmpty()) {
                     d->btnClose->click();
                     continue;
@@ -287,6 +298,13 @@ private slots:
                                          "|| '|' || (f.CarCode = x.XFCode) || '|' || f.ComeNote || '|' || f.CustomCode "
                                          "from FinSyInfo f, CustomInfo_Xf x")),
                      journal + QLatin1Char('|') + journal + QStringLiteral("|true|true|客户充值提现|M001"));
+            // and showed and logged its number while open, after the customer
+            const QString number = text(QStringLiteral("select XFCode from CustomInfo_Xf"));
+            QVERIFY2(number.startsWith(QLatin1String("HC")), qPrintable(number));
+            QCOMPARE(m_receiptNumber, number);
+            QVERIFY(m_customerFirst);
+            QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_remarks = '进入收银 单号：%1'").arg(number)),
+                     1);
         }
         if (saved) {
             // a box left empty is written as NULL ("-"), with its old balance
@@ -324,10 +342,17 @@ private slots:
         QCOMPARE(messages.last().icon, MsgIcon::Error);
         QCOMPARE(written(), 0);
         QCOMPARE(balances(id), QStringLiteral("300.0000/10.0000"));
-        // the input stays for another try
+        // the input stays for another try, which keeps the number shown
         QVERIFY(f && f->isVisible());
         QCOMPARE(f->CzMoneys->text(), QStringLiteral("200"));
-        f->close();
+        const QString shownFirst = m_receiptNumber;
+        QVERIFY(!shownFirst.isEmpty());
+        answerReceipt(QStringLiteral("200"), &shown);
+        f->btnSave->click();
+        QVERIFY(shown);
+        QCOMPARE(m_receiptNumber, shownFirst);
+        QCOMPARE(text(QStringLiteral("select XFCode from CustomInfo_Xf")), shownFirst);
+        QCOMPARE(balances(id), QStringLiteral("500.0000/10.0000"));
     }
 
     void failedSaveWritesNothingAndKeepsInput()
