@@ -102,6 +102,14 @@ FilterControl FilterControl::choice(const QString& name, const QString& label, c
     return c;
 }
 
+FilterControl FilterControl::dictionary(const QString& name, const QString& label, const QString& column, int list)
+{
+    FilterControl c = text(name, label, column);
+    c.kind = Kind::Dictionary;
+    c.comboKind = list;
+    return c;
+}
+
 FilterControl FilterControl::person(const QString& name, const QString& kindName, const QList<FilterOption>& kinds,
                                     int defaultKind, std::function<void(QComboBox*)> picker)
 {
@@ -298,6 +306,9 @@ void TQueryFilterPanel::build(const FilterControl& spec)
         row->addWidget(named(combo, spec.name), 1);
         break;
     }
+    case FilterControl::Kind::Dictionary:
+        row->addWidget(named(new DictComboBox(cell), spec.name), 1);
+        break;
     case FilterControl::Kind::Catalog: {
         auto* combo = new TreeComboBox(GoodsCatalogDropDown(), 200, cell);
         combo->setEditable(true);
@@ -340,6 +351,8 @@ void TQueryFilterPanel::fillCombos()
             FillScopedCombo(combo, spec.comboKind, {}, spec.extraSql);
         else if (spec.kind == FilterControl::Kind::Person)
             FillPersonCombo(combo, -1);
+        else if (spec.kind == FilterControl::Kind::Dictionary)
+            FillDictCombo(qobject_cast<DictComboBox*>(combo), spec.comboKind);
     }
 }
 
@@ -386,6 +399,7 @@ void TQueryFilterPanel::resetControls(bool toDefaults)
             setNow(spec.names.value(3));
             break;
         case FilterControl::Kind::Master:
+        case FilterControl::Kind::Dictionary:
             qobject_cast<QComboBox*>(main)->setCurrentIndex(-1);
             break;
         case FilterControl::Kind::Text:
@@ -484,6 +498,12 @@ void TQueryFilterPanel::appendOne(const FilterControl& spec, FilterBuilder& filt
     case FilterControl::Kind::Choice:
         filters.choice(qobject_cast<QComboBox*>(main)->currentIndex(), spec.fragments);
         return;
+    case FilterControl::Kind::Dictionary: {
+        const QVariant entry = ComboDictValue(qobject_cast<DictComboBox*>(main));
+        if (!entry.isNull())
+            filters.add(QStringLiteral(" and ") + spec.column + QStringLiteral(" = ? "), {entry});
+        return;
+    }
     case FilterControl::Kind::Person: {
         const QString code = ComboSelectedCode(qobject_cast<QComboBox*>(main));
         const int kind = qobject_cast<QComboBox*>(m_controls.value(spec.names.value(0)))->currentIndex();
