@@ -55,14 +55,14 @@ bool isNumbered(int kind)
     return kind == mtTopUp || kind == mtPointsExchange;
 }
 
-QVariant amountOrNull(const std::optional<Decimal4>& amount)
-{
-    return amount ? amount->toSql() : QVariant(QMetaType(QMetaType::QString));
-}
-
 QVariant nullText()
 {
     return QVariant(QMetaType(QMetaType::QString));
+}
+
+QVariant amountOrNull(const std::optional<Decimal4>& amount)
+{
+    return amount ? amount->toSql() : nullText();
 }
 } // namespace
 
