@@ -1,6 +1,7 @@
 #include "core/FilterBuilder.h"
 
 #include "core/DataModule.h"
+#include "core/SqlBinding.h"
 
 namespace {
 const QString And = QStringLiteral(" and ");
@@ -59,7 +60,7 @@ FilterBuilder& FilterBuilder::contains(const QString& column, const QString& tex
 
 FilterBuilder& FilterBuilder::equals(const QString& column, const QString& text)
 {
-    const QString value = text.trimmed();
+    const QString value = TypedText(text);
     if (!value.isEmpty())
         add(And + column + QStringLiteral(" = ? "), {value});
     return *this;

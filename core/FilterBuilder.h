@@ -35,10 +35,12 @@ public:
     FilterBuilder& dateRange(const QString& column, const QDate& from, const QDate& to);
     // " and column = id" for a selected item (id > 0).
     FilterBuilder& id(const QString& column, int id);
-    // A contains-search of trimmed text (the shared helper: ', \, %, _ match
-    // themselves); blank text adds nothing.
+    // A contains-search of typed text (the shared helper: ', \, %, _ match
+    // themselves); blank text, also one of control characters only, adds
+    // nothing.
     FilterBuilder& contains(const QString& column, const QString& text);
-    // " and column = text" for trimmed text that is not blank (goods state).
+    // " and column = text" for typed text (TypedText) that is not blank (a
+    // code, the goods state).
     FilterBuilder& equals(const QString& column, const QString& text);
     // The catalog node and every node below it; node 0 adds nothing.
     FilterBuilder& catalogNode(const QString& column, int node);

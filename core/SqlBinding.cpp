@@ -21,6 +21,13 @@ QVariant BindableValue(const QVariant& value)
     return text;
 }
 
+QString TypedText(const QString& text)
+{
+    QString t = text;
+    t.removeIf(isStrippedControl);
+    return t.trimmed();
+}
+
 void BindValue(QSqlQuery& query, const QString& placeholder, const QVariant& value)
 {
     query.bindValue(placeholder, BindableValue(value));

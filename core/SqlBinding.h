@@ -15,6 +15,11 @@ class QSqlQuery;
 // stray one still filters, searches and saves, as the user expects.
 QVariant BindableValue(const QVariant& value);
 
+// Typed text as it is compared and stored: without those control
+// characters, trimmed.  A pasted control character alone is blank text, so
+// a filter tests this, never the raw text, for blank.
+QString TypedText(const QString& text);
+
 void BindValue(QSqlQuery& query, const QString& placeholder, const QVariant& value);
 void BindValue(QSqlQuery& query, int position, const QVariant& value);
 void AddBindValue(QSqlQuery& query, const QVariant& value);

@@ -1,5 +1,7 @@
 #include "core/SqlFilters.h"
 
+#include "core/SqlBinding.h"
+
 QString EscapeLikeText(const QString& text)
 {
     QString out;
@@ -19,7 +21,7 @@ QString ContainsPattern(const QString& text)
 
 SqlCondition ContainsCondition(const QStringList& columns, const QString& text)
 {
-    const QString typed = text.trimmed();
+    const QString typed = TypedText(text);
     if (typed.isEmpty() || columns.isEmpty())
         return {};
     SqlCondition c;

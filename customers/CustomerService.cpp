@@ -240,8 +240,11 @@ Problem save(QSqlDatabase db, CustomerRecord& record, const QVariant& loadedMone
             MemberChange change;
             change.customerId = written.id;
             change.kind = mtTopUp;
-            change.money = moneyChange;
-            change.points = pointsChange;
+            // only the balance that changed is booked; the other part stays NULL
+            if (!moneyChange.isZero())
+                change.money = moneyChange;
+            if (!pointsChange.isZero())
+                change.points = pointsChange;
             change.departId = DM_data ? DM_data->LoginDepartID : -1;
             change.handler = DM_data ? DM_data->LoginUserID : QString();
             change.notes = QStringLiteral("手工调整");

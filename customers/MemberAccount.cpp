@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/DataScope.h"
+#include "core/Numbering.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 
@@ -34,27 +35,42 @@ const QString WriteSql = QStringLiteral(
     "with x as ("
     " insert into CustomInfo_Xf (XFRecnum, XFtype, XFCode, XFDate, CustomID, DepartID, JsrMan, InputMan,"
     "  OldJifen, Jifen, OldCzMoneys, CzMoneys, DhGoodsName, DhNumber, Notes)"
-    " select s.n, :kind, case when :numbered::boolean then"
-    "  coalesce(nullif(btrim(fn_TakeDanCode(localtimestamp, :series)), ''), s.n::text) end,"
+    " select s.n, :kind, case when :numbered::boolean then coalesce(nullif(btrim(:code::text), ''),"
+    "  nullif(btrim(fn_TakeDanCode(localtimestamp, :series)), ''), s.n::text) end,"
     "  coalesce(:date::timestamp, localtimestamp), :id, :depart::integer, :handler, :input,"
     "  :oldPoints::numeric, :points::numeric, :oldMoney::numeric, :money::numeric, nullif(:gift::text, ''),"
     "  :giftNumber::numeric, :notes"
     " from (select nextval(pg_get_serial_sequence('custominfo_xf', 'xfrecnum'))::integer as n) s"
     " returning XFRecnum, XFCode),"
-    " u as (update CustomInfo set DanMoneys = coalesce(DanMoneys, 0) + :money::numeric,"
-    "  DanJifen = coalesce(DanJifen, 0) + :points::numeric where CustomID = :id)"
+    // a part the change does not name leaves its balance as it stands
+    " u as (update CustomInfo set"
+    "  DanMoneys = case when :money::numeric is null then DanMoneys else coalesce(DanMoneys, 0) + :money::numeric end,"
+    "  DanJifen = case when :points::numeric is null then DanJifen else coalesce(DanJifen, 0) + :points::numeric end"
+    "  where CustomID = :id)"
     " select XFRecnum, XFCode from x");
+
+// series 29 (xnMemberTopUp) and 30 (xnPointsExchange); clearing rows have none
+bool isNumbered(int kind)
+{
+    return kind == mtTopUp || kind == mtPointsExchange;
+}
 
 QVariant nullText()
 {
     return QVariant(QMetaType(QMetaType::QString));
+}
+
+QVariant amountOrNull(const std::optional<Decimal4>& amount)
+{
+    return amount ? amount->toSql() : nullText();
 }
 } // namespace
 
 MemberBooking book(QSqlDatabase db, const MemberChange& change)
 {
     MemberBooking out;
-    if (!change.money.isValid() || !change.points.isValid() || change.kind < mtTopUp || change.kind > mtPointsClearing) {
+    if ((change.money && !change.money->isValid()) || (change.points && !change.points->isValid())
+        || change.kind < mtTopUp || change.kind > mtPointsClearing) {
         out.error = QSqlError(QStringLiteral("MemberAccount"), QStringLiteral("invalid member change"),
                               QSqlError::StatementError);
         return out;
@@ -74,24 +90,25 @@ MemberBooking book(QSqlDatabase db, const MemberChange& change)
     out.oldMoney = Decimal4::parse(lock->value(0).toString()).value_or(Decimal4::invalid());
     out.oldPoints = Decimal4::parse(lock->value(1).toString()).value_or(Decimal4::invalid());
     lock->finish();
-    const Decimal4 newMoney = out.oldMoney + change.money;
-    const Decimal4 newPoints = out.oldPoints + change.points;
+    const Decimal4 money = change.money.value_or(Decimal4());
+    const Decimal4 points = change.points.value_or(Decimal4());
+    const Decimal4 newMoney = out.oldMoney + money;
+    const Decimal4 newPoints = out.oldPoints + points;
     if (!newMoney.isValid() || !newPoints.isValid()) {
         out.error = QSqlError(QStringLiteral("MemberAccount"), QStringLiteral("balance out of range"),
                               QSqlError::StatementError);
         return out;
     }
-    if ((newMoney.isNegative() && change.money.isNegative() && !change.mayGoNegativeMoney)
-        || (newPoints.isNegative() && change.points.isNegative() && !change.mayGoNegativePoints)) {
+    if ((newMoney.isNegative() && money.isNegative() && !change.mayGoNegativeMoney)
+        || (newPoints.isNegative() && points.isNegative() && !change.mayGoNegativePoints)) {
         out.outcome = MemberBooking::Outcome::BelowZero;
         return out;
     }
 
-    // series 29 (xnMemberTopUp) and 30 (xnPointsExchange); clearing rows have none
-    const bool numbered = change.kind == mtTopUp || change.kind == mtPointsExchange;
     const QVariantMap values{
         {QStringLiteral(":kind"), change.kind},
-        {QStringLiteral(":numbered"), numbered},
+        {QStringLiteral(":numbered"), isNumbered(change.kind)},
+        {QStringLiteral(":code"), change.code.trimmed()},
         {QStringLiteral(":series"), 28 + change.kind},
         {QStringLiteral(":date"), change.date.isNull() ? QVariant(QMetaType(QMetaType::QDateTime)) : change.date},
         {QStringLiteral(":id"), change.customerId},
@@ -99,9 +116,9 @@ MemberBooking book(QSqlDatabase db, const MemberChange& change)
         {QStringLiteral(":handler"), change.handler.trimmed()},
         {QStringLiteral(":input"), DM_data ? DM_data->LoginUserID.trimmed() : QString()},
         {QStringLiteral(":oldPoints"), out.oldPoints.toSql()},
-        {QStringLiteral(":points"), change.points.toSql()},
-        {QStringLiteral(":oldMoney"), out.oldMoney.toSql()},
-        {QStringLiteral(":money"), change.money.toSql()},
+        {QStringLiteral(":points"), amountOrNull(change.points)},
+        {QStringLiteral(":oldMoney"), change.money ? out.oldMoney.toSql() : nullText()},
+        {QStringLiteral(":money"), amountOrNull(change.money)},
         {QStringLiteral(":gift"), change.gift.trimmed()},
         {QStringLiteral(":giftNumber"), change.giftNumber.isNull() ? nullText() : change.giftNumber},
         {QStringLiteral(":notes"), change.notes.trimmed()},
@@ -120,6 +137,12 @@ MemberBooking book(QSqlDatabase db, const MemberChange& change)
     }
     out.outcome = MemberBooking::Outcome::Booked;
     return out;
+}
+
+bool TakeMemberTxCode(QSqlDatabase db, int kind, QString* code, QSqlError* error)
+{
+    code->clear();
+    return !isNumbered(kind) || NextDocumentCode(db, 28 + kind, 0, *code, error);
 }
 
 ClearingResult clearPoints(QSqlDatabase db, const PointsClearing& clearing)

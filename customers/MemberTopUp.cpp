@@ -202,6 +202,7 @@ Outcome save(QSqlDatabase db, const Request& r, const std::optional<MoneyVoucher
             change.departId = r.departId;
             change.handler = r.handler.trimmed().isEmpty() ? operatorId() : r.handler;
             change.notes = r.notes;
+            change.code = r.code;
             if (r.mode == Exchange) {
                 const std::optional<Decimal4> needed = exchangePoints(db, r.gift, r.amountText, &failure);
                 if (failure.isValid())
@@ -214,10 +215,11 @@ Outcome save(QSqlDatabase db, const Request& r, const std::optional<MoneyVoucher
                 change.gift = r.gift;
                 change.giftNumber = *exchangeNumber(r.amountText);
             } else {
-                change.points = MoneyAmount(r.pointsText).value_or(Decimal4());
-                change.money = MoneyAmount(r.amountText).value_or(Decimal4());
+                // a box left empty writes nothing (NULL), not a zero
+                change.points = MoneyAmount(r.pointsText);
+                change.money = MoneyAmount(r.amountText);
             }
-            if (!change.points.isValid() || !change.money.isValid()) {
+            if ((change.points && !change.points->isValid()) || (change.money && !change.money->isValid())) {
                 out = refused(Decimal4::OverflowText);
                 return false;
             }
@@ -229,7 +231,7 @@ Outcome save(QSqlDatabase db, const Request& r, const std::optional<MoneyVoucher
             case MemberBooking::Outcome::BelowZero:
                 if (r.mode == Exchange)
                     out = refused(PointsShortText);
-                else if ((booking.oldMoney + change.money).isNegative() && change.money.isNegative())
+                else if (change.money && change.money->isNegative() && (booking.oldMoney + *change.money).isNegative())
                     out = refused(MoneyBelowZeroText);
                 else
                     out = refused(PointsBelowZeroText);
@@ -238,11 +240,11 @@ Outcome save(QSqlDatabase db, const Request& r, const std::optional<MoneyVoucher
             }
             out.recnum = booking.recnum;
             out.code = booking.code;
-            out.points = change.points;
+            out.points = change.points.value_or(Decimal4());
 
             if (receipt) {
                 // the receipt takes exactly the amount of the top-up
-                if (MoneyAmount(receipt->totalText) != std::optional<Decimal4>(change.money)) {
+                if (!change.money || MoneyAmount(receipt->totalText) != change.money) {
                     out = refused(SaveFailedText);
                     return false;
                 }
@@ -309,9 +311,14 @@ bool queueSms(QSqlDatabase db, int mode, int recnum, QString* error)
     QSqlError failure;
     QSqlQuery* q = RunCached(
         db,
+        // a part the transaction leaves NULL shows empty; the balance after
+        // it is then the customer's, which the transaction did not change
         QStringLiteral("select x.XFCode, c.CustomCode, c.CustomName, c.CustomTel, x.OldJifen::text, x.Jifen::text, "
-                       "(coalesce(x.OldJifen, 0) + coalesce(x.Jifen, 0))::text, x.OldCzMoneys::text, x.CzMoneys::text, "
-                       "(coalesce(x.OldCzMoneys, 0) + coalesce(x.CzMoneys, 0))::text, (-x.Jifen)::text, "
+                       "(case when x.OldJifen is null and x.Jifen is null then coalesce(c.DanJifen, 0) "
+                       "else coalesce(x.OldJifen, 0) + coalesce(x.Jifen, 0) end)::text, "
+                       "x.OldCzMoneys::text, x.CzMoneys::text, "
+                       "(case when x.OldCzMoneys is null and x.CzMoneys is null then coalesce(c.DanMoneys, 0) "
+                       "else coalesce(x.OldCzMoneys, 0) + coalesce(x.CzMoneys, 0) end)::text, (-x.Jifen)::text, "
                        "x.DhNumber::text, x.DhGoodsName "
                        "from CustomInfo_Xf x join CustomInfo c on c.CustomID = x.CustomID where x.XFRecnum = :key"),
         {{QStringLiteral(":key"), recnum}}, &failure);

@@ -33,6 +33,7 @@ struct Request
     QString amountText;         // 充值金额 (mode 1) or 兑换数量 (mode 2)
     QString gift;               // 兑换商品 (mode 2)
     QString notes;              // 说明
+    QString code;               // the number taken for the receipt; empty: taken at the save
 };
 
 struct Balances
@@ -120,8 +121,11 @@ QString logModule(int mode);
 QString logRemark(const Request& request, const QString& customerCode, Decimal4 points);
 // After the commit: the SMS of a saved transaction, by parameter 19 (1 both
 // modes, 2 top-ups only, 3 exchanges only), one `dx` row of kind 8 (top-up)
-// or 7 (exchange) with the transaction's number.  True when nothing was to
-// be queued or the row was queued; a failure touches nothing saved.
+// or 7 (exchange) with the transaction's number.  A part the transaction
+// leaves NULL fills its placeholders with nothing ("&充值积分&" of a money
+// top-up); "&客户余额&" (or "&客户积分&") is then the customer's balance,
+// which the transaction did not change.  True when nothing was to be queued
+// or the row was queued; a failure touches nothing saved.
 bool queueSms(QSqlDatabase db, int mode, int recnum, QString* error);
 
 } // namespace MemberTopUp

@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/StatementCache.h"
+#include "customers/MemberAccount.h"
 #include "customers/MemberLedger.h"
 #include "customers/UntFinSyInfo.h"
 #include "masterdata/UntPickers.h"
@@ -324,7 +325,7 @@ void TFrmChongzhiDuihuan::BtnPrintClick()
 void TFrmChongzhiDuihuan::save(bool print)
 {
     QSqlDatabase db = DM_data->db();
-    const Request r = request();
+    Request r = request();
     std::optional<Balances> balances;
     const Problem problem = check(db, r, &balances);
     if (balances) {
@@ -355,10 +356,20 @@ void TFrmChongzhiDuihuan::save(bool print)
         if (!output)
             return;
     }
-    // the cashier's input is gathered before the save's transaction opens
+    // the cashier's input is gathered before the save's transaction opens;
+    // the receipt shows the transaction's number, so it is taken first (and
+    // kept for another try of this form)
     std::optional<MoneyVoucherInput> receipt;
     if (needsReceipt(r)) {
-        receipt = GatherReceipt(r.customerText, r.departId, 1, QStringLiteral("客户充值提现"), false, amountOf(r));
+        QSqlError error;
+        if (m_code.isEmpty() && !MemberAccount::TakeMemberTxCode(db, m_mode, &m_code, &error)) {
+            record(error.text());
+            ShowInfo(SaveFailedText);
+            return;
+        }
+        r.code = m_code;
+        receipt = GatherReceipt(r.customerText, r.code, r.departId, 1, QStringLiteral("客户充值提现"), false,
+                                amountOf(r));
         if (!receipt) {
             ShowMessage(ReceiptCancelledText, QStringLiteral("系统提示"), MsgIcon::Error);
             return;

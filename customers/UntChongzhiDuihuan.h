@@ -73,6 +73,7 @@ private:
 
     int m_customerId = 0;
     int m_mode = MemberTopUp::TopUp;
+    QString m_code;  // the transaction's number taken for a receipt, kept until saved
 };
 
 // Shows the form modally for a customer (0: none yet) in mode 1 or 2.

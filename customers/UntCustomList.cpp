@@ -176,9 +176,7 @@ void TFrmCustomList::showEvent(QShowEvent* event)
 
 CustomerList::Filter TFrmCustomList::filter() const
 {
-    auto text = [this](const char* name) {
-        return qobject_cast<const QLineEdit*>(Panel->control(QLatin1String(name)))->text().trimmed();
-    };
+    auto text = [this](const char* name) { return Panel->text(QLatin1String(name)); };
     auto combo = [this](const char* name) { return qobject_cast<const QComboBox*>(Panel->control(QLatin1String(name))); };
     auto date = [this](const char* name) {
         return qobject_cast<const QDateTimeEdit*>(Panel->control(QLatin1String(name)))->date();

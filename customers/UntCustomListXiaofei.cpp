@@ -114,10 +114,7 @@ void TFrmCustomListXiaofei::showEvent(QShowEvent* event)
 
 MemberLedger::Filter TFrmCustomListXiaofei::filter() const
 {
-    auto text = [this](const char* name) {
-        const auto* e = qobject_cast<const QLineEdit*>(Panel->control(QLatin1String(name)));
-        return e ? e->text().trimmed() : QString();
-    };
+    auto text = [this](const char* name) { return Panel->text(QLatin1String(name)); };
     auto combo = [this](const char* name) { return qobject_cast<const QComboBox*>(Panel->control(QLatin1String(name))); };
     auto date = [this](const char* name) {
         return qobject_cast<const QDateTimeEdit*>(Panel->control(QLatin1String(name)))->date();

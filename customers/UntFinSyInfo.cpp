@@ -116,11 +116,12 @@ ReceiptShown ShowReceipt(int recordId, int kind, const QString& note, bool locke
     return shown;
 }
 
-std::optional<MoneyVoucherInput> GatherReceipt(const QString& customCode, int departId, int kind, const QString& note,
-                                               bool locked, Decimal4 fixedAmount)
+std::optional<MoneyVoucherInput> GatherReceipt(const QString& customCode, const QString& transactionCode, int departId,
+                                               int kind, const QString& note, bool locked, Decimal4 fixedAmount)
 {
     auto* dialog = new TFrmFinSyInfo(-1, kind);
     dialog->setGatherOnly(true);
+    dialog->setSource(-1, transactionCode.trimmed());
     // prepare() looks the code up and shows the name
     dialog->EdtCustomCode->setText(customCode.trimmed());
     std::optional<MoneyVoucherInput> gathered;

@@ -36,9 +36,10 @@ struct ReceiptShown
 ReceiptShown ShowReceipt(int recordId, int kind, const QString& note, bool locked, Decimal4 fixedAmount);
 
 // The receipt of a member transaction about to be written: the dialog shows
-// the customer's code, name and the department, gathers and checks the input
-// and writes nothing.  The caller writes it inside its own transaction with
-// TFrmFinSyInfo::write, naming the new transaction in sourceId/sourceCode.
-// Closed unsaved: nothing.
-std::optional<MoneyVoucherInput> GatherReceipt(const QString& customCode, int departId, int kind, const QString& note,
-                                               bool locked, Decimal4 fixedAmount);
+// the customer's code and name, the transaction's number (taken beforehand;
+// its entry log names it too) and the department, gathers and checks the
+// input and writes nothing.  The caller writes it inside its own transaction
+// with TFrmFinSyInfo::write, naming the new transaction in
+// sourceId/sourceCode.  Closed unsaved: nothing.
+std::optional<MoneyVoucherInput> GatherReceipt(const QString& customCode, const QString& transactionCode, int departId,
+                                               int kind, const QString& note, bool locked, Decimal4 fixedAmount);

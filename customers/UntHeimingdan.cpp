@@ -54,7 +54,7 @@ QueryListConfig BlacklistConfig()
 
 QString panelText(const TQueryFilterPanel* panel, const char* name)
 {
-    return qobject_cast<const QLineEdit*>(panel->control(QLatin1String(name)))->text();
+    return panel->text(QLatin1String(name));
 }
 
 QDate panelDate(const TQueryFilterPanel* panel, const char* name)

@@ -380,9 +380,7 @@ void TFrmKefuToushu::prepareFirstQuery()
 
 Complaints::Filter TFrmKefuToushu::filter() const
 {
-    auto text = [this](const char* name) {
-        return qobject_cast<const QLineEdit*>(Panel->control(QLatin1String(name)))->text();
-    };
+    auto text = [this](const char* name) { return Panel->text(QLatin1String(name)); };
     auto combo = [this](const char* name) { return qobject_cast<const QComboBox*>(Panel->control(QLatin1String(name))); };
     auto date = [this](const char* name) {
         return qobject_cast<const QDateTimeEdit*>(Panel->control(QLatin1String(name)))->date();

@@ -54,7 +54,7 @@ TFrmDepartmentSX::TFrmDepartmentSX(QWidget* parent) : QDialog(parent)
     EdtName = edit("EdtName", "DepartName");
     EdtFZR = edit("EdtFZR", "PersonFZR");
     EdtTel = edit("EdtTel", "Telephone");
-    CmbKind = new QComboBox(this);
+    CmbKind = new DictComboBox(this);
     CmbKind->setObjectName(QStringLiteral("CmbKind"));
     BtnOK = new QPushButton(QStringLiteral("确认"), this);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));

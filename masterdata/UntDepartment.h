@@ -5,7 +5,7 @@
 #include <QDialog>
 
 class QAction;
-class QComboBox;
+class DictComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -39,7 +39,7 @@ public:
     QLineEdit* EdtName;
     QLineEdit* EdtFZR;
     QLineEdit* EdtTel;
-    QComboBox* CmbKind;
+    DictComboBox* CmbKind;
     QPushButton* BtnOK;
     QPushButton* BtnCancel;
 

@@ -131,8 +131,10 @@ TFrmPensonInfo::TFrmPensonInfo(QWidget* parent)
     EdtXueli = edit("EdtXueli", "Xueli");
     EdtSchool = edit("EdtSchool", "beyexuexiao");
     EdtAddress = edit("EdtAddress", "C_adder");
-    CmbPost = combo("CmbPost");
-    CmbTitle = combo("CmbTitle");
+    CmbPost = new DictComboBox(this);
+    CmbPost->setObjectName(QStringLiteral("CmbPost"));
+    CmbTitle = new DictComboBox(this);
+    CmbTitle->setObjectName(QStringLiteral("CmbTitle"));
     DtpOnWork = new NullableDateEdit(this);
     DtpOnWork->setObjectName(QStringLiteral("DtpOnWork"));
     DtpOnWork->setDisplayFormat(kDateFormat);
@@ -322,7 +324,7 @@ void TFrmPensonInfo::resetRecord()
     for (QLineEdit* e : findChildren<QLineEdit*>())
         if (!qobject_cast<QComboBox*>(e->parentWidget()) && !qobject_cast<QDateEdit*>(e->parentWidget()))
             e->clear();
-    for (QComboBox* c : {CmbPost, CmbTitle})
+    for (DictComboBox* c : {CmbPost, CmbTitle})
         ComboShowDictValue(c, {});
     for (QCheckBox* b : findChildren<QCheckBox*>())
         b->setChecked(false);

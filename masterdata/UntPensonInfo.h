@@ -7,6 +7,7 @@
 #include <functional>
 
 class QCheckBox;
+class DictComboBox;
 class QComboBox;
 class NullableDateEdit;
 class QLineEdit;
@@ -46,8 +47,8 @@ public:
     QLineEdit* EdtXueli;
     QLineEdit* EdtSchool;
     QLineEdit* EdtAddress;
-    QComboBox* CmbPost;
-    QComboBox* CmbTitle;
+    DictComboBox* CmbPost;
+    DictComboBox* CmbTitle;
     NullableDateEdit* DtpOnWork;
     QLineEdit* EdtOffWork;
     QLineEdit* EdtBasicSalary;

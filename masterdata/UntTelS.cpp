@@ -23,7 +23,7 @@ TFrmTelS::TFrmTelS(QWidget* parent) : ModuleForm(parent)
     EdtCode->setObjectName(QStringLiteral("EdtCode"));
     EdtName = new QLineEdit(this);
     EdtName->setObjectName(QStringLiteral("EdtName"));
-    CmbPost = new QComboBox(this);
+    CmbPost = new DictComboBox(this);
     CmbPost->setObjectName(QStringLiteral("CmbPost"));
     CmbDuty = new QComboBox(this);
     CmbDuty->setObjectName(QStringLiteral("CmbDuty"));
@@ -93,7 +93,8 @@ void TFrmTelS::showEvent(QShowEvent* event)
 
 void TFrmTelS::BtnRefreshClick()
 {
-    const int post = CmbPost->currentIndex() > 0 ? ComboSelectedID(CmbPost) : -1;
+    const QVariant chosen = ComboDictValue(CmbPost);  // NULL for the blank first item
+    const int post = chosen.isNull() ? -1 : chosen.toInt();
     const SqlCondition statement =
         PersonList::phoneBookStatement(EdtCode->text(), EdtName->text(), post, CmbDuty->currentIndex());
     // a failing read leaves the grid empty (the grid logs it)

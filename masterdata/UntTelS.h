@@ -4,6 +4,7 @@
 
 class DataGrid;
 class ListToolbar;
+class DictComboBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -22,7 +23,7 @@ public:
 
     QLineEdit* EdtCode;
     QLineEdit* EdtName;
-    QComboBox* CmbPost;  // dictionary list 2, a blank item first
+    DictComboBox* CmbPost;  // dictionary list 2, a blank item first
     QComboBox* CmbDuty;  // "显示全部", "显示在岗", "显示离岗"
     DataGrid* DBGrid1;
     ListToolbar* Toolbar;

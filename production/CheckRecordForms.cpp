@@ -62,9 +62,9 @@ RegisterSpec CheckRecordListSpec(TProductionCheckType kind)
     s.dateKinds << FilterOption{QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")}
                 << FilterOption{QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")};
     s.defaultDateKind = 1;
-    // the type's condition is the member's own (appendMemberConditions)
     if (safety)
-        s.filters << FilterControl::choice(QStringLiteral("CmbRanyouType"), QStringLiteral("巡检类型"), {}, {}, -1);
+        s.filters << FilterControl::dictionary(QStringLiteral("CmbRanyouType"), QStringLiteral("巡检类型"),
+                                               QStringLiteral("a.RanyouType"), diProductionCheckType);
     s.filters << FilterControl::exactText(QStringLiteral("SelfCode"), QStringLiteral("商品编号"), QStringLiteral("b.SelfCode"))
               << FilterControl::text(QStringLiteral("EdtNotes"), QStringLiteral("备注"), QStringLiteral("a.Notes"))
               << FilterControl::text(QStringLiteral("EdtDanhao"), QStringLiteral("单据编号"), QStringLiteral("a.Danhao"))
@@ -109,21 +109,6 @@ TFrmCheckRecordList::TFrmCheckRecordList(TProductionCheckType kind, QWidget* par
 {
     if (QWidget* goods = Panel->control(QStringLiteral("SelfCode")))
         goods->installEventFilter(this);
-}
-
-void TFrmCheckRecordList::prepareFilters()
-{
-    if (auto* type = qobject_cast<QComboBox*>(Panel->control(QStringLiteral("CmbRanyouType")))) {
-        FillDictCombo(type, diProductionCheckType);
-        type->setCurrentIndex(-1);
-    }
-}
-
-void TFrmCheckRecordList::appendMemberConditions(FilterBuilder& filters) const
-{
-    const auto* type = qobject_cast<QComboBox*>(Panel->control(QStringLiteral("CmbRanyouType")));
-    if (type && type->currentIndex() >= 0)
-        filters.add(QStringLiteral(" and a.RanyouType = ? "), {ComboItemID(type, type->currentIndex())});
 }
 
 // 商品编号: a double click picks the goods; leaving says when the code
@@ -209,7 +194,7 @@ TFrmCheckRecordEdit::TFrmCheckRecordEdit(TProductionCheckType kind, QWidget* par
     addField(QStringLiteral("生产单号"), withButton(EdtInfoCode, [this] { PickOrderClick(); }));
     addField(k("巡检日期", "检查日期"), EdtBeginDate);
     if (safety()) {
-        CmbRanyouType = new QComboBox(this);
+        CmbRanyouType = new DictComboBox(this);
         CmbRanyouType->setObjectName(QStringLiteral("CmbRanyouType"));
         addField(QStringLiteral("巡检类型"), CmbRanyouType);
     }
@@ -277,10 +262,7 @@ void TFrmCheckRecordEdit::loadRecord(int key, const QSqlRecord& row)
     m_orderLinked = EdtInfoCode->text().trimmed().isEmpty() || m_orderKey > 0;
     EdtBeginDate->setDateTime(key > 0 ? row.value(QStringLiteral("BeginDate")).toDateTime() : EdtDanDate->dateTime());
     if (CmbRanyouType)
-        CmbRanyouType->setCurrentIndex(
-            row.value(QStringLiteral("RanyouType")).isNull()
-                ? -1
-                : ComboIndexOfID(CmbRanyouType, row.value(QStringLiteral("RanyouType")).toInt()));
+        ComboShowDictValue(CmbRanyouType, row.value(QStringLiteral("RanyouType")));
     EdtFuNotes->setText(text("FuNotes"));
     showGoods(row.value(QStringLiteral("GoodsCode")).toInt());
     if (safety())
@@ -355,7 +337,7 @@ bool TFrmCheckRecordEdit::eventFilter(QObject* watched, QEvent* event)
 
 bool TFrmCheckRecordEdit::checkFields()
 {
-    if (safety() && (CmbRanyouType->currentIndex() < 0 || CmbRanyouType->currentText().trimmed().isEmpty()))
+    if (safety() && ComboDictValue(CmbRanyouType).isNull())
         return refuse(QStringLiteral("巡检类型不能为空!"), CmbRanyouType);
     if (!safety() && EdtInfoCode->text().trimmed().isEmpty())
         return refuse(QStringLiteral("生产单号不能为空!"), EdtInfoCode);
@@ -397,7 +379,7 @@ void TFrmCheckRecordEdit::writeFields(QVariantMap& fields) const
     fields.insert(QStringLiteral("EndDate"), optionalDateValue(EdtEndDate));
     fields.insert(QStringLiteral("BeginDate"), NaiveTime(EdtBeginDate->dateTime()));
     if (safety()) {
-        fields.insert(QStringLiteral("RanyouType"), ComboItemID(CmbRanyouType, CmbRanyouType->currentIndex()));
+        fields.insert(QStringLiteral("RanyouType"), ComboDictValue(CmbRanyouType));
         fields.insert(QStringLiteral("NextDate"), optionalDateValue(EdtNextDate));
     } else {
         fields.insert(QStringLiteral("CheckNumber"), FloatOrNull(EdtCheckNumber->text()));

@@ -9,7 +9,7 @@
 #include <functional>
 
 class CheckResultGrid;
-class QComboBox;
+class DictComboBox;
 class QDateTimeEdit;
 class QLineEdit;
 
@@ -23,8 +23,6 @@ public:
     explicit TFrmCheckRecordList(TProductionCheckType kind, QWidget* parent = nullptr);
 
 protected:
-    void prepareFilters() override;
-    void appendMemberConditions(FilterBuilder& filters) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -67,7 +65,7 @@ public:
 
     QLineEdit* EdtInfoCode;       // 生产单号
     QDateTimeEdit* EdtBeginDate;  // 巡检日期 / 检查日期
-    QComboBox* CmbRanyouType = nullptr;  // 巡检类型 (safety; a drop-down list: no free text)
+    DictComboBox* CmbRanyouType = nullptr;  // 巡检类型 (safety; a drop-down list: no free text)
     QLineEdit* EdtFuNotes;        // 巡检说明 / 检查说明
     QLineEdit* EdtGoodsCode;      // 商品编号
     QLineEdit* EdtGoodsName;      // 商品名称

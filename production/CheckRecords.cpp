@@ -179,7 +179,7 @@ int ApprovedOrderOfNumber(QSqlDatabase db, const QString& number)
         return 0;
     QSqlQuery* q = RunCached(db,
                              QStringLiteral("select ScRecNum from MadeInfoMaster where InOutFlags & 4 = 4 "
-                                            "and lower(InOutNo) = lower(:number) limit 1"),
+                                            "and InOutNo = :number limit 1"),
                              {{QStringLiteral(":number"), n}});
     if (!q)
         return -1;

@@ -703,7 +703,7 @@ void TFrmMadeOrderEntry::LoadPlan()
         return;
     QSqlQuery* q = RunCached(DM_data->db(),
                              QStringLiteral("select OrderRecnum, StoreID, ClientID, DepartID, SellMan, Note, UserName, "
-                                            "UserTele, UserAddress, PlanNumber::text, PlanGoodscode from OrderInOut "
+                                            "UserTele, UserAddress, PlanNumber::text, PlanGoodscode, InOutNo from OrderInOut "
                                             "where InOutNo = :number and InOutType = 2 and InOutFlags & 4 <> 0 "
                                             "order by OrderRecnum limit 1"),
                              {{QStringLiteral(":number"), number}});
@@ -712,6 +712,8 @@ void TFrmMadeOrderEntry::LoadPlan()
         return;
     }
     const int plan = q->value(0).toInt();
+    // the plan's number as stored, whatever the letter case typed
+    EdtPlanNo->setText(q->value(11).toString());
     selectId(CMBStore, q->value(1).toInt());
     selectId(CMBClientID, q->value(2).toInt());
     selectId(CMBDepartID, q->value(3).toInt());

@@ -67,13 +67,14 @@ StepOutcome OrderCompletion::complete(const CompletionEntry& e)
                            {QStringLiteral(":endDate"), e.endDate.isValid() ? QVariant(e.endDate) : QVariant()},
                            {QStringLiteral(":endMan"), e.endMan.trimmed()},
                            {QStringLiteral(":damaged"), figure(e.damaged)},
-                           {QStringLiteral(":endNote"), e.endNote}};
+                           {QStringLiteral(":endNote"), e.endNote.trimmed()}};
         QString sql = QStringLiteral("update MadeInfoMaster set SuccEndDate = coalesce(cast(:endDate as timestamp), "
                                      "localtimestamp), SuccEndMan = :endMan, "
                                      "SHLV = coalesce(cast(:damaged as numeric), SHLV), SuccEndNote = coalesce(cast(:endNote as varchar), '')");
         if (!e.costMan.trimmed().isEmpty()) {
             sql += QStringLiteral(", CBHSDate = coalesce(cast(:costDate as timestamp), localtimestamp), "
-                                  "CBHSMan = :costMan, CBMoneys = cast(:total as numeric), CBNote = :costNote");
+                                  "CBHSMan = :costMan, CBMoneys = cast(:total as numeric), "
+                                  "CBNote = coalesce(cast(:costNote as varchar), '')");
             for (int i = 0; i < 6; ++i) {
                 const QString column = QString::fromLatin1(CompletionCostColumns()[size_t(i)]);
                 sql += QStringLiteral(", %1 = coalesce(cast(:%1 as numeric), %1)").arg(column);
@@ -82,7 +83,7 @@ StepOutcome OrderCompletion::complete(const CompletionEntry& e)
             values.insert(QStringLiteral(":costDate"), e.costDate.isValid() ? QVariant(e.costDate) : QVariant());
             values.insert(QStringLiteral(":costMan"), e.costMan.trimmed());
             values.insert(QStringLiteral(":total"), total.toSql());
-            values.insert(QStringLiteral(":costNote"), e.costNote);
+            values.insert(QStringLiteral(":costNote"), e.costNote.trimmed());
         }
         if (!RunCached(m_db, sql + QStringLiteral(" where ScRecNum = :key"), values, &error))
             return false;

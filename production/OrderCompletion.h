@@ -35,10 +35,10 @@ Decimal4 CompletionTotalCost(const std::array<QString, 6>& parts);
 
 // "完工及成本": in one transaction on the order locked `for update`, which
 // must still be approved and not completed, the completion columns
-// (SuccEndDate, SuccEndMan, SHLV when a number, SuccEndNote, an empty note as
-// empty text) and, with a 成本核算员, the cost columns (CBHSDate, CBHSMan, each
-// part when a number, CBMoneys = their sum, CBNote); the order log entry
-// "完工处理" and the operation log row "生产完工处理 单号：" + number with it.
+// (SuccEndDate, SuccEndMan, SHLV when a number, SuccEndNote trimmed, an empty
+// note as empty text) and, with a 成本核算员, the cost columns (CBHSDate,
+// CBHSMan, each part when a number, CBMoneys = their sum, CBNote trimmed); the
+// order log entry "完工处理" and the operation log row "生产完工处理 单号：" + number with it.
 class OrderCompletion
 {
 public:

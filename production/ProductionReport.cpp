@@ -124,9 +124,7 @@ MadeOrderFilter MadeOrderFilterOf(const TQueryFilterPanel& panel)
     const auto date = [&panel](const char* name) {
         return qobject_cast<QDateTimeEdit*>(panel.control(QString::fromLatin1(name)))->date();
     };
-    const auto text = [&panel](const char* name) {
-        return qobject_cast<QLineEdit*>(panel.control(QString::fromLatin1(name)))->text().trimmed();
-    };
+    const auto text = [&panel](const char* name) { return panel.text(QString::fromLatin1(name)); };
     MadeOrderFilter f;
     f.first = {ticked("CBZhidan"), combo("CBDate")->currentIndex(), date("InOutDate1"), date("InOutDate2")};
     f.second = {ticked("CBZhidan2"), combo("CBDate2")->currentIndex(), date("InOutDate3"), date("InOutDate4")};

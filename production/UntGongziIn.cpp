@@ -54,11 +54,6 @@ RenderedReport renderPieceWage(QSqlDatabase db, const QSqlRecord& row)
     q->finish();
     return RenderDocument(QStringLiteral("计件工资"), data, db);
 }
-
-QComboBox* panelCombo(const TQueryFilterPanel* panel, const QString& name)
-{
-    return qobject_cast<QComboBox*>(panel->control(name));
-}
 } // namespace
 
 RegisterTraits PieceWageTraits()
@@ -95,8 +90,8 @@ RegisterSpec TFrmGongziIn::listSpec()
                    {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
                    {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")}};
     s.stateFilter = false;
-    // the period's condition is the member's own (appendMemberConditions)
-    s.filters = {FilterControl::choice(QStringLiteral("CmbPeriod"), QStringLiteral("工作时段"), {}, {}, -1),
+    s.filters = {FilterControl::dictionary(QStringLiteral("CmbPeriod"), QStringLiteral("工作时段"),
+                                           QStringLiteral("a.WorkTimeDuan"), WorkPeriods),
                  FilterControl::text(QStringLiteral("EdtNotes"), QStringLiteral("备    注"), QStringLiteral("a.Notes")),
                  FilterControl::text(QStringLiteral("EdtDanhao"), QStringLiteral("业务单号"), QStringLiteral("a.Danhao")),
                  FilterControl::choice(QStringLiteral("CmbCheckState"), QStringLiteral("审核状态"),
@@ -134,21 +129,6 @@ RegisterSpec TFrmGongziIn::listSpec()
 
 TFrmGongziIn::TFrmGongziIn(QWidget* parent) : TFrmRegisterList(listSpec(), parent) {}
 
-void TFrmGongziIn::prepareFilters()
-{
-    if (QComboBox* period = panelCombo(Panel, QStringLiteral("CmbPeriod"))) {
-        FillDictCombo(period, WorkPeriods);
-        period->setCurrentIndex(-1);
-    }
-}
-
-void TFrmGongziIn::appendMemberConditions(FilterBuilder& filters) const
-{
-    const QComboBox* period = panelCombo(Panel, QStringLiteral("CmbPeriod"));
-    if (period && period->currentIndex() >= 0)
-        filters.add(QStringLiteral(" and a.WorkTimeDuan = ? "), {ComboDictValue(period)});
-}
-
 QString TFrmGongziIn::sumsText() const
 {
     return QStringLiteral("金额：") + money(fieldSum(QStringLiteral("WorkMoneys")));
@@ -185,7 +165,7 @@ QString moneyText(const QVariant& value)
 TFrmGongziInEdit::TFrmGongziInEdit(QWidget* parent) : TFrmRegisterEdit(PieceWageTraits(), pieceWageEditSpec(), parent)
 {
     EdtNumber->setMaxLength(50);  // Danhao's width
-    CmbPeriod = new QComboBox(this);
+    CmbPeriod = new DictComboBox(this);
     CmbPeriod->setObjectName(QStringLiteral("CmbPeriod"));
     EdtBeginDate = addOptionalDate(QStringLiteral("EdtBeginDate"), true);
     EdtEndDate = addOptionalDate(QStringLiteral("EdtEndDate"), true);

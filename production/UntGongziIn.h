@@ -3,7 +3,7 @@
 #include "widgets/RegisterEdit.h"
 #include "widgets/RegisterList.h"
 
-class QComboBox;
+class DictComboBox;
 class QLineEdit;
 class ScopedComboBox;
 
@@ -23,8 +23,6 @@ public:
     static RegisterSpec listSpec();
 
 protected:
-    void prepareFilters() override;
-    void appendMemberConditions(FilterBuilder& filters) const override;
     QString sumsText() const override;
 };
 
@@ -36,7 +34,7 @@ class TFrmGongziInEdit : public TFrmRegisterEdit
 public:
     explicit TFrmGongziInEdit(QWidget* parent = nullptr);
 
-    QComboBox* CmbPeriod;        // 工作时段
+    DictComboBox* CmbPeriod;     // 工作时段
     QLineEdit* EdtBeginDate;     // 开始时间
     QLineEdit* EdtEndDate;       // 结束时间
     QLineEdit* EdtWorkValue;     // 工作量

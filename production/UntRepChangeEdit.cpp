@@ -121,7 +121,7 @@ TFrmFixChangeEdit::TFrmFixChangeEdit(int orderId, const QString& orderNumber, in
     layout->addWidget(LblHeader);
     auto* typeRow = new QHBoxLayout;
     typeRow->addWidget(new QLabel(QStringLiteral("跟踪类型"), this));
-    CmbType = new QComboBox(this);
+    CmbType = new DictComboBox(this);
     CmbType->setEditable(true);
     CmbType->lineEdit()->setMaxLength(30);
     FillDictCombo(CmbType, kTrackingTypeList);

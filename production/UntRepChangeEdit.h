@@ -5,7 +5,7 @@
 #include <QString>
 
 class DataGrid;
-class QComboBox;
+class DictComboBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -51,7 +51,7 @@ public:
     QPushButton* BtnCancel = nullptr;
     QPushButton* BtnSave = nullptr;
     QPushButton* BtnExit = nullptr;
-    QComboBox* CmbType = nullptr;
+    DictComboBox* CmbType = nullptr;
     QPlainTextEdit* MemoContent = nullptr;
     DataGrid* Grid = nullptr;
     QLabel* LblTotal = nullptr;

@@ -72,7 +72,7 @@ TFrmMadeDispatchGs::TFrmMadeDispatchGs(QWidget* parent) : TFrmOrderBoundDialog(d
     DispatchDate->setEnabled(false);
     filter->addWidget(DispatchDate);
     filter->addWidget(new QLabel(QStringLiteral("工作时段"), lower));
-    CMBPeriod = new QComboBox(lower);
+    CMBPeriod = new DictComboBox(lower);
     CMBPeriod->setObjectName(QStringLiteral("CMBPeriod"));
     FillDictCombo(CMBPeriod, 24);
     CMBPeriod->setCurrentIndex(-1);

@@ -5,6 +5,7 @@
 
 class DataGrid;
 class EditableDataGrid;
+class DictComboBox;
 class QComboBox;
 class QDateTimeEdit;
 
@@ -30,7 +31,7 @@ public:
     QComboBox* CMBDepart;
     QPushButton* BtnDepart;
     QDateTimeEdit* DispatchDate;
-    QComboBox* CMBPeriod;
+    DictComboBox* CMBPeriod;
     DataGrid* DBGridWorkers;
     QPushButton* BtnLocate;
     EditableDataGrid* DBGridDispatched;

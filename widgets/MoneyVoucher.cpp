@@ -96,15 +96,16 @@ TFrmMoneyVoucher::TFrmMoneyVoucher(const MoneyVoucherConfig& config, QWidget* pa
     const QString word = payment ? QStringLiteral("付款") : QStringLiteral("收款");
 
     GrpSource = new QGroupBox(config.sourceTitle, this);
+    // made in the order of their places, which Tab and Enter follow
+    EdtCustomCode = lineEdit(GrpSource, "EdtCustomCode");
+    EdtUserName = lineEdit(GrpSource, "EdtUserName");
+    EdtUserName->setReadOnly(true);
     CmbClient = new ScopedComboBox(GrpSource, ScopedComboBox::Typing::Text);
     CmbClient->setObjectName(QStringLiteral("CmbClient"));
     CmbClient->setEditable(true);
     SPClient = PickerButton(QStringLiteral("SPClient"), GrpSource);
     EdtCarCode = lineEdit(GrpSource, "EdtCarCode");
     SPCarCode = PickerButton(QStringLiteral("SPCarCode"), GrpSource);
-    EdtCustomCode = lineEdit(GrpSource, "EdtCustomCode");
-    EdtUserName = lineEdit(GrpSource, "EdtUserName");
-    EdtUserName->setReadOnly(true);
     CmbDepart = new ScopedComboBox(GrpSource, ScopedComboBox::Typing::Text);
     CmbDepart->setObjectName(QStringLiteral("CmbDepart"));
     CmbDepart->setEditable(true);
@@ -118,13 +119,14 @@ TFrmMoneyVoucher::TFrmMoneyVoucher(const MoneyVoucherConfig& config, QWidget* pa
 
     auto* source = new QGridLayout(GrpSource);
     int row = 0;
-    if (config.partnerComboKind >= 0)
-        addRow(source, row, 0, config.partnerLabel, CmbClient, SPClient);
-    addRow(source, row++, config.partnerComboKind >= 0 ? 1 : 0, config.sourceLabel, EdtCarCode, SPCarCode);
+    // the customer first, then the business number (客户编号, 客户名称, 业务单号)
     if (config.showsCustomer) {
         addRow(source, row, 0, QStringLiteral("客户编号"), EdtCustomCode);
         addRow(source, row++, 1, QStringLiteral("客户名称"), EdtUserName);
     }
+    if (config.partnerComboKind >= 0)
+        addRow(source, row, 0, config.partnerLabel, CmbClient, SPClient);
+    addRow(source, row++, config.partnerComboKind >= 0 ? 1 : 0, config.sourceLabel, EdtCarCode, SPCarCode);
     addRow(source, row, 0, QStringLiteral("部    门"), CmbDepart, SPDepartID);
     addRow(source, row++, 1, word + QStringLiteral("金额"), EdtSumMoneys);
     if (config.showsNextDate)

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/QueryServices.h"
+#include "core/SqlBinding.h"
 #include "widgets/ScopedCombo.h"
 #include "widgets/TreeDropDown.h"
 
@@ -98,6 +99,14 @@ FilterControl FilterControl::choice(const QString& name, const QString& label, c
     c.items = items;
     c.fragments = fragments;
     c.defaultIndex = defaultIndex;
+    return c;
+}
+
+FilterControl FilterControl::dictionary(const QString& name, const QString& label, const QString& column, int list)
+{
+    FilterControl c = text(name, label, column);
+    c.kind = Kind::Dictionary;
+    c.comboKind = list;
     return c;
 }
 
@@ -297,6 +306,9 @@ void TQueryFilterPanel::build(const FilterControl& spec)
         row->addWidget(named(combo, spec.name), 1);
         break;
     }
+    case FilterControl::Kind::Dictionary:
+        row->addWidget(named(new DictComboBox(cell), spec.name), 1);
+        break;
     case FilterControl::Kind::Catalog: {
         auto* combo = new TreeComboBox(GoodsCatalogDropDown(), 200, cell);
         combo->setEditable(true);
@@ -339,6 +351,8 @@ void TQueryFilterPanel::fillCombos()
             FillScopedCombo(combo, spec.comboKind, {}, spec.extraSql);
         else if (spec.kind == FilterControl::Kind::Person)
             FillPersonCombo(combo, -1);
+        else if (spec.kind == FilterControl::Kind::Dictionary)
+            FillDictCombo(qobject_cast<DictComboBox*>(combo), spec.comboKind);
     }
 }
 
@@ -385,6 +399,7 @@ void TQueryFilterPanel::resetControls(bool toDefaults)
             setNow(spec.names.value(3));
             break;
         case FilterControl::Kind::Master:
+        case FilterControl::Kind::Dictionary:
             qobject_cast<QComboBox*>(main)->setCurrentIndex(-1);
             break;
         case FilterControl::Kind::Text:
@@ -422,7 +437,13 @@ bool TQueryFilterPanel::isTicked(const QString& name) const
 QString TQueryFilterPanel::currentText(const QString& name) const
 {
     const auto* combo = qobject_cast<const QComboBox*>(m_controls.value(name));
-    return combo ? combo->currentText().trimmed() : QString();
+    return combo ? TypedText(combo->currentText()) : QString();
+}
+
+QString TQueryFilterPanel::text(const QString& name) const
+{
+    const auto* edit = qobject_cast<const QLineEdit*>(m_controls.value(name));
+    return edit ? TypedText(edit->text()) : QString();
 }
 
 void TQueryFilterPanel::appendConditions(FilterBuilder& filters) const
@@ -477,6 +498,12 @@ void TQueryFilterPanel::appendOne(const FilterControl& spec, FilterBuilder& filt
     case FilterControl::Kind::Choice:
         filters.choice(qobject_cast<QComboBox*>(main)->currentIndex(), spec.fragments);
         return;
+    case FilterControl::Kind::Dictionary: {
+        const QVariant entry = ComboDictValue(qobject_cast<DictComboBox*>(main));
+        if (!entry.isNull())
+            filters.add(QStringLiteral(" and ") + spec.column + QStringLiteral(" = ? "), {entry});
+        return;
+    }
     case FilterControl::Kind::Person: {
         const QString code = ComboSelectedCode(qobject_cast<QComboBox*>(main));
         const int kind = qobject_cast<QComboBox*>(m_controls.value(spec.names.value(0)))->currentIndex();

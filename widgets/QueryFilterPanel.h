@@ -28,7 +28,7 @@ struct FilterOption
 // carry the member's alias.  Build them with the functions below.
 struct FilterControl
 {
-    enum class Kind { DateRange, Master, Text, GoodsState, Catalog, Choice, Person, Dates, Check };
+    enum class Kind { DateRange, Master, Text, GoodsState, Catalog, Choice, Dictionary, Person, Dates, Check };
     Kind kind = Kind::Text;
     QString name;
     QString label;
@@ -41,7 +41,7 @@ struct FilterControl
     bool editable = false;        // goods state: a state typed in, not in the list, is used as typed
     QString within;               // text: program text holding the condition at "%1" (a subquery)
     int defaultIndex = 0;         // the item chosen at show (choice, date or person kind); check: 1 ticked
-    int comboKind = -1;           // master: the scoped combo's kind (ScopedComboKind)
+    int comboKind = -1;           // master: the scoped combo's kind (ScopedComboKind); dictionary: its list
     QString extraSql;             // master: the fill's extra condition (program text)
     QString idFragment;           // master: its own fragment, the chosen id bound at every "?"
     std::function<void(QComboBox*)> picker;  // master, person: the "..." button's picker
@@ -69,6 +69,9 @@ struct FilterControl
     // A state combo with an empty first item and one fragment per item.
     static FilterControl choice(const QString& name, const QString& label, const QStringList& items,
                                 const QStringList& fragments, int defaultIndex = 0);
+    // A dictionary list (DictComboBox, no entry chosen at first): the
+    // chosen entry's number equals the column.
+    static FilterControl dictionary(const QString& name, const QString& label, const QString& column, int list);
     // A person combo (every role of the scope) beside its kind combo.
     static FilterControl person(const QString& name, const QString& kindName, const QList<FilterOption>& kinds,
                                 int defaultKind = 0, std::function<void(QComboBox*)> picker = {});
@@ -120,9 +123,12 @@ public:
     void appendConditions(FilterBuilder& filters) const;
 
     QWidget* control(const QString& name) const { return m_controls.value(name); }
-    // A check control's state; a combo's current text (the goods state).
+    // A check control's state; a combo's current text (the goods state); an
+    // edit's text.  Texts come as TypedText: control characters dropped and
+    // trimmed, so that a box holding only an invisible character is blank.
     bool isTicked(const QString& name) const;
     QString currentText(const QString& name) const;
+    QString text(const QString& name) const;
 
 protected:
     // The rows' height is known once the form's skin is on.

@@ -254,7 +254,9 @@ bool RereadCombo(QComboBox* combo)
     return source && source->reread();
 }
 
-void FillDictCombo(QComboBox* combo, int itemId, const QString& firstText, int mode)
+DictComboBox::DictComboBox(QWidget* parent) : QComboBox(parent) {}
+
+void FillDictCombo(DictComboBox* combo, int itemId, const QString& firstText, int mode)
 {
     forgetComboFill(combo);
     Refill refill(combo);
@@ -460,7 +462,7 @@ QString ComboRemovedMark()
     return QStringLiteral("（已删除）");
 }
 
-void ComboShowDictValue(QComboBox* combo, const QVariant& stored)
+void ComboShowDictValue(DictComboBox* combo, const QVariant& stored)
 {
     dropStoredItems(combo);
     if (stored.isNull()) {
@@ -483,7 +485,7 @@ void ComboShowDictValue(QComboBox* combo, const QVariant& stored)
     showStored(combo, order, index);
 }
 
-QVariant ComboDictValue(const QComboBox* combo)
+QVariant ComboDictValue(const DictComboBox* combo)
 {
     if (showsStored(combo))
         return combo->property(kStoredValue);

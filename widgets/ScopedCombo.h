@@ -40,11 +40,24 @@ void FillScopedCombo(QComboBox* combo, int kind, const QString& firstText = {},
 void FillPersonCombo(QComboBox* combo, int roleKind, const QString& extraSql = {},
                      bool addBlank = false, bool includeInactive = false);
 
+// The combo of a dictionary list.  Its entries carry their ValueOrder, the
+// number a record stores, which is shown only with ComboShowDictValue and
+// read only with ComboDictValue (below), so that an entry removed from its
+// list still comes back as stored.  The id routines of the master-data
+// combos (ComboIndexOfID, ComboSelectID, ComboSelectedID, ComboItemID,
+// ComboShowStoredID) are refused for it when the program is built.
+class DictComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit DictComboBox(QWidget* parent = nullptr);
+};
+
 // The entries of a dictionary list.  Mode 0: when the list has entries, the
 // first text (when given) and the entries with their ValueOrder.  Other
 // modes: always a first item (the text or blank), then the entries without
 // object.  Errors leave the combo without entries.
-void FillDictCombo(QComboBox* combo, int itemId, const QString& firstText = {}, int mode = 0);
+void FillDictCombo(DictComboBox* combo, int itemId, const QString& firstText = {}, int mode = 0);
 
 // Values a record stores.  A form shows a record's value with
 // ComboShowDictValue (a combo FillDictCombo filled, mode 0) or ComboShowText
@@ -56,9 +69,10 @@ void FillDictCombo(QComboBox* combo, int itemId, const QString& firstText = {}, 
 // shows its text marked "（已删除）" and carries its number; a text the list
 // lacks shows as it is.  Showing the next record takes those items out again;
 // a fill forgets the stored value.
-void ComboShowDictValue(QComboBox* combo, const QVariant& stored);
-// The ValueOrder of the entry shown; NULL (an integer) when none.
-QVariant ComboDictValue(const QComboBox* combo);
+void ComboShowDictValue(DictComboBox* combo, const QVariant& stored);
+// The ValueOrder of the entry shown (also of an entry the user chose, as a
+// filter reads it); NULL (an integer) when none.
+QVariant ComboDictValue(const DictComboBox* combo);
 void ComboShowText(QComboBox* combo, const QVariant& stored);
 // The text shown, trimmed; NULL (a text) when it is blank.
 QVariant ComboTextValue(const QComboBox* combo);
@@ -84,11 +98,17 @@ int ComboIndexOfID(const QComboBox* combo, int id);
 // selection.
 void ComboSelectID(QComboBox* combo, int id);
 void ComboSelectCode(QComboBox* combo, const QString& code);
+// A dictionary entry's number is no master-data id: see DictComboBox.
+int ComboItemID(const DictComboBox* combo, int index) = delete;
+int ComboSelectedID(const DictComboBox* combo) = delete;
+int ComboIndexOfID(const DictComboBox* combo, int id) = delete;
+void ComboSelectID(DictComboBox* combo, int id) = delete;
 // Shows a record's stored id or person code as ComboSelectID/ComboSelectCode
 // do; a row the list still lacks (outside the scope, removed) gets an item of
 // its own named `text` (the id or code when blank), so that an untouched
 // value is read back as stored.  NULL, 0 or an empty code: no selection.
 void ComboShowStoredID(QComboBox* combo, const QVariant& id, const QString& text);
+void ComboShowStoredID(DictComboBox* combo, const QVariant& id, const QString& text) = delete;
 void ComboShowStoredCode(QComboBox* combo, const QString& code, const QString& text);
 // Reads the list again as its last FillScopedCombo or FillPersonCombo did,
 // keeping the chosen item (or the typed text); false for a combo they did not

@@ -84,24 +84,32 @@ private slots:
     void cleanupTestCase() { session.reset(); }
 
     // Every text filter takes what is typed literally: quotes, backslashes
-    // and the LIKE wildcards match only themselves.
+    // and the LIKE wildcards match only themselves.  A box that looks blank
+    // (blanks, or a pasted control character the binding drops) filters
+    // nothing.
     void textFilters_data()
     {
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QList<int>>("expected");
+        QTest::addColumn<bool>("blank");
         const QStringList columns = {"c.SelfCode", "c.GoodsName", "c.Model", "a.UserName", "a.UserTele",
                                      "a.UserAddress", "a.YewuCode", "a.InOutNo", "a.Note", "b.Notes"};
         const QList<int> target{1000};
+        const QList<int> both{1000, 1001};
         for (const QString& column : columns) {
             const QByteArray c = column.toUtf8();
-            QTest::newRow(c + " quote") << column << "A'B" << target;
-            QTest::newRow(c + " backslash") << column << "A\\B" << target;
-            QTest::newRow(c + " percent") << column << "A%B" << target;
-            QTest::newRow(c + " underscore") << column << "A_B" << target;
-            QTest::newRow(c + " chinese, other case") << column << "a雕像b" << target;
-            QTest::newRow(c + " 10000 characters") << column << QString(10000, QLatin1Char('x')) << QList<int>{};
-            QTest::newRow(c + " blanks") << column << "   " << QList<int>{1000, 1001};
+            QTest::newRow(c + " quote") << column << "A'B" << target << false;
+            QTest::newRow(c + " backslash") << column << "A\\B" << target << false;
+            QTest::newRow(c + " percent") << column << "A%B" << target << false;
+            QTest::newRow(c + " underscore") << column << "A_B" << target << false;
+            QTest::newRow(c + " chinese, other case") << column << "a雕像b" << target << false;
+            QTest::newRow(c + " 10000 characters") << column << QString(10000, QLatin1Char('x')) << QList<int>{} << false;
+            QTest::newRow(c + " blanks") << column << "   " << both << true;
+            QTest::newRow(c + " U+0000 alone") << column << QString(QChar(0x0000)) << both << true;
+            QTest::newRow(c + " U+0001 alone") << column << QString(QChar(0x0001)) << both << true;
+            QTest::newRow(c + " U+001F among blanks") << column << QStringLiteral(" \x1f ") << both << true;
+            QTest::newRow(c + " a control character inside") << column << QStringLiteral("A'\x01B") << target << false;
         }
     }
 
@@ -110,11 +118,13 @@ private slots:
         QFETCH(QString, column);
         QFETCH(QString, typed);
         QFETCH(QList<int>, expected);
+        QFETCH(bool, blank);
         QVERIFY(addDocument(1000, 100));
         QVERIFY(addDocument(1001, 101));
         // the target holds the typed text; the decoys match it only when a
         // character is taken as a wildcard or an escape
-        const QString stored = typed.size() > 100 || typed.trimmed().isEmpty() ? QStringLiteral("A-B") : typed.toUpper();
+        const QString stored = typed.size() > 100 || blank ? QStringLiteral("A-B")
+                               : QString(typed).remove(QChar(0x0001)).toUpper();
         const QString decoy = QStringLiteral("AQB");
         const QString field = column.section(QLatin1Char('.'), 1);
         const QString table = column.startsWith(QLatin1String("c.")) ? QStringLiteral("GoodsInfoList")
@@ -126,8 +136,10 @@ private slots:
         QVERIFY(exec(QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(table, field, key), {decoy, targetKey + 1}));
         FilterBuilder f;
         f.contains(column, typed);
-        QCOMPARE(f.isEmpty(), typed.trimmed().isEmpty());
+        QCOMPARE(f.isEmpty(), blank);
         QCOMPARE(listed(f), expected);
+        // a code box (equals) takes the same blank text as blank
+        QCOMPARE(FilterBuilder().equals(column, typed).isEmpty(), blank);
         QVERIFY(exec(QStringLiteral("update GoodsInfoList set SelfCode = 'T' || GoodsCode, Model = null where GoodsCode in (100, 101)")));
     }
 

@@ -752,20 +752,42 @@ void TestServices2::autoLocate()
     QCOMPARE(combo.currentText(), QStringLiteral("乙一"));
 }
 
+// The routines of master-data ids do not build for a dictionary combo: its
+// stored numbers go through ComboShowDictValue and ComboDictValue only.
+template <typename Combo>
+concept FindsIndexOfID = requires(Combo* c) { ComboIndexOfID(c, 1); };
+template <typename Combo>
+concept ReadsSelectedID = requires(Combo* c) { ComboSelectedID(c); };
+template <typename Combo>
+concept ReadsItemID = requires(Combo* c) { ComboItemID(c, 0); };
+template <typename Combo>
+concept SelectsID = requires(Combo* c) { ComboSelectID(c, 1); };
+template <typename Combo>
+concept ShowsStoredID = requires(Combo* c) { ComboShowStoredID(c, QVariant(1), QString()); };
+static_assert(FindsIndexOfID<QComboBox> && ReadsSelectedID<QComboBox> && ReadsItemID<QComboBox>
+              && SelectsID<QComboBox> && ShowsStoredID<QComboBox>);
+static_assert(!FindsIndexOfID<DictComboBox> && !ReadsSelectedID<DictComboBox> && !ReadsItemID<DictComboBox>
+              && !SelectsID<DictComboBox> && !ShowsStoredID<DictComboBox>);
+
 void TestServices2::dictCombo()
 {
     QVERIFY(exec("insert into SBItemValue (ItemID, ValueOrder, SBValues) values "
                  "(4, 2, ' 货车 '), (4, 1, '轿车'), (4, 5, '客车')"));
-    QComboBox combo;
+    DictComboBox combo;
     FillDictCombo(&combo, 4, "全部", 0);
     QCOMPARE(itemTexts(combo), (QStringList{"全部", "轿车", "货车", "客车"}));
-    QCOMPARE(ComboItemID(&combo, 0), 0);
-    QCOMPARE(ComboItemID(&combo, 3), 5);
-    QCOMPARE(ComboIndexOfID(&combo, 2), 2);
+    // an entry chosen reads as its number; the first text carries none
+    combo.setCurrentIndex(0);
+    QVERIFY(ComboDictValue(&combo).isNull());
+    combo.setCurrentIndex(3);
+    QCOMPARE(ComboDictValue(&combo), QVariant(5));
+    ComboShowDictValue(&combo, 2);
+    QCOMPARE(combo.currentIndex(), 2);
 
     FillDictCombo(&combo, 4, {}, 1);
     QCOMPARE(itemTexts(combo), (QStringList{"", "轿车", "货车", "客车"}));
-    QCOMPARE(ComboItemID(&combo, 3), 0);
+    combo.setCurrentIndex(3);
+    QVERIFY(ComboDictValue(&combo).isNull());
 
     // An empty list: mode 0 adds nothing, other modes the first item alone.
     FillDictCombo(&combo, 5, "全部", 0);
@@ -793,7 +815,7 @@ void TestServices2::storedDictValue()
     QVERIFY(exec(QStringLiteral("insert into SBItemValue (ItemID, ValueOrder, SBValues, ValueFlags) values "
                                 "(6, 1, '汽油', 3), (6, 2, '柴油', 3), (6, 3, '天然气', %1) "
                                 "on conflict do nothing").arg(3 | 256)));
-    QComboBox combo;
+    DictComboBox combo;
     FillDictCombo(&combo, 6);
     QCOMPARE(itemTexts(combo), (QStringList{"汽油", "柴油"}));
     ComboShowDictValue(&combo, stored);

@@ -224,10 +224,11 @@ private slots:
         QVERIFY(FormDriver::click(d.get(), "BtnSave"));
         QCOMPARE(rec.texts(), (QStringList{"保存成功!", "保存成功!"}));
         QCOMPARE(value("select count(*) from CustomInfo_Xf").toInt(), 1);
-        QCOMPARE(value("select XFtype || '/' || OldCzMoneys::text || '/' || CzMoneys::text || '/' || Jifen::text || '/' "
-                       "|| Notes from CustomInfo_Xf")
+        // the points nobody changed are not booked: NULL, not 0
+        QCOMPARE(value("select XFtype || '/' || OldCzMoneys::text || '/' || CzMoneys::text || '/' || "
+                       "coalesce(Jifen::text, '-') || '/' || Notes from CustomInfo_Xf")
                      .toString(),
-                 QStringLiteral("1/100.0000/50.0000/0.0000/手工调整"));
+                 QStringLiteral("1/100.0000/50.0000/-/手工调整"));
         QCOMPARE(value(QStringLiteral("select DanMoneys::text from CustomInfo where CustomID = %1").arg(id)).toString(),
                  QStringLiteral("150.0000"));
         // saved again unchanged: no second row

@@ -280,9 +280,14 @@ private slots:
             ->setDate(QDate::currentDate().addDays(-30));
         list.QueryClick();
         QCOMPARE(list.StatusTotal->text(), QStringLiteral("合计：2, 3条"));
-        qobject_cast<QLineEdit*>(list.Panel->control(QStringLiteral("EdtResult")))->setText(QStringLiteral("一般"));
+        auto* result = qobject_cast<QLineEdit*>(list.Panel->control(QStringLiteral("EdtResult")));
+        result->setText(QStringLiteral("一般"));
         list.QueryClick();
         QCOMPARE(list.StatusTotal->text(), QStringLiteral("合计：2, 1条"));
+        // a pasted control character alone looks blank and filters nothing
+        result->setText(QString(QChar(0x0001)));
+        list.QueryClick();
+        QCOMPARE(list.StatusTotal->text(), QStringLiteral("合计：2, 3条"));
     }
 };
 

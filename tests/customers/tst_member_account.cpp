@@ -39,10 +39,12 @@ private slots:
         QTest::addColumn<QString>("prefix");  // of the number; "-" none
         QTest::addColumn<QString>("newMoney");
         QTest::addColumn<QString>("newPoints");
-        QTest::newRow("top-up") << 1 << "50.1234" << "0" << "HC" << "150.1234" << "20.0000";
-        QTest::newRow("withdrawal") << 1 << "-100" << "0" << "HC" << "0.0000" << "20.0000";
-        QTest::newRow("points exchange") << 2 << "0" << "-20" << "JF" << "100.0000" << "0.0000";
-        QTest::newRow("clearing") << 3 << "0" << "-5.5" << "-" << "100.0000" << "14.5000";
+        // an empty part is one the change does not name: written as NULL
+        QTest::newRow("top-up") << 1 << "50.1234" << "" << "HC" << "150.1234" << "20.0000";
+        QTest::newRow("withdrawal") << 1 << "-100" << "" << "HC" << "0.0000" << "20.0000";
+        QTest::newRow("money and points") << 1 << "10" << "0" << "HC" << "110.0000" << "20.0000";
+        QTest::newRow("points exchange") << 2 << "" << "-20" << "JF" << "100.0000" << "0.0000";
+        QTest::newRow("clearing") << 3 << "" << "-5.5" << "-" << "100.0000" << "14.5000";
     }
     void bookingWritesRowAndBalance()
     {
@@ -57,8 +59,8 @@ private slots:
         MemberChange change;
         change.customerId = id;
         change.kind = kind;
-        change.money = *Decimal4::parse(money);
-        change.points = *Decimal4::parse(points);
+        change.money = Decimal4::parse(money);
+        change.points = Decimal4::parse(points);
         change.notes = QStringLiteral("O'Brien 的充值");
         const MemberBooking b = MemberAccount::book(db(), change);
         QVERIFY2(b.booked(), qPrintable(b.error.text()));
@@ -79,10 +81,12 @@ private slots:
         else
             QVERIFY2(q.value(1).toString().startsWith(prefix), qPrintable(q.value(1).toString()));
         QCOMPARE(q.value(1).toString(), b.code);
-        QCOMPARE(q.value(2).toString(), QStringLiteral("100.0000"));
-        QCOMPARE(*Decimal4::parse(q.value(3).toString()), change.money);
+        QCOMPARE(q.value(2).isNull(), money.isEmpty());
+        if (!money.isEmpty())
+            QCOMPARE(q.value(2).toString(), QStringLiteral("100.0000"));
+        QCOMPARE(Decimal4::parse(q.value(3).toString()), change.money);
         QCOMPARE(q.value(4).toString(), QStringLiteral("20.0000"));
-        QCOMPARE(*Decimal4::parse(q.value(5).toString()), change.points);
+        QCOMPARE(Decimal4::parse(q.value(5).toString()), change.points);
         QCOMPARE(q.value(6).toString(), change.notes);
         QCOMPARE(q.value(7).toInt(), b.recnum);
         QCOMPARE(q.value(8).toString(), QStringLiteral("ADMIN"));

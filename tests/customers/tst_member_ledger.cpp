@@ -1,3 +1,4 @@
+#include "customers/MemberAccount.h"
 #include "customers/MemberLedger.h"
 #include "customers/Registrations.h"
 #include "customers/UntCustomListXiaofei.h"
@@ -141,6 +142,40 @@ private slots:
         FormDriver::setText(form.get(), edit, text);
         QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
         QCOMPARE(codes(form.get()), found);
+    }
+
+    // A part of a transaction nobody entered is NULL and its cell stays
+    // empty: no points on a money top-up, no money on an exchange.
+    void partsNobodyEnteredShowEmptyCells()
+    {
+        const int c = CustomerFixture::addCustomer(*session, QStringLiteral("L004"), QStringLiteral("100"),
+                                                   QStringLiteral("10"));
+        MemberChange topUp;
+        topUp.customerId = c;
+        topUp.money = *Decimal4::parse(QStringLiteral("25"));
+        QVERIFY(MemberAccount::book(db(), topUp).booked());
+        MemberChange exchange;
+        exchange.customerId = c;
+        exchange.kind = mtPointsExchange;
+        exchange.points = *Decimal4::parse(QStringLiteral("-4"));
+        QVERIFY(MemberAccount::book(db(), exchange).booked());
+        auto form = openList();
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        const GridModel* m = form->DBGrid1->gridModel();
+        QCOMPARE(m->recordCount(), 2);
+        QMap<int, QString> cells;  // kind → 发生积分|原金额|发生金额 as shown
+        for (int r = 0; r < m->recordCount(); ++r) {
+            QStringList shown;
+            for (const char* field : {"Jifen", "OldCzMoneys", "CzMoneys"})
+                shown << m->displayText(r, m->fieldIndex(QLatin1String(field)));
+            cells.insert(m->value(r, m->fieldIndex(QStringLiteral("XFtype"))).toInt(), shown.join(QLatin1Char('|')));
+        }
+        QCOMPARE(cells.value(mtTopUp).section(QLatin1Char('|'), 0, 0), QString());
+        QVERIFY2(!cells.value(mtTopUp).section(QLatin1Char('|'), 1, 1).isEmpty(), qPrintable(cells.value(mtTopUp)));
+        QVERIFY2(!cells.value(mtTopUp).section(QLatin1Char('|'), 2, 2).isEmpty(), qPrintable(cells.value(mtTopUp)));
+        QVERIFY2(!cells.value(mtPointsExchange).section(QLatin1Char('|'), 0, 0).isEmpty(),
+                 qPrintable(cells.value(mtPointsExchange)));
+        QCOMPARE(cells.value(mtPointsExchange).section(QLatin1Char('|'), 1), QStringLiteral("|"));
     }
 
     void privilegedPrintOnNumberedTopUpsAndExchanges()

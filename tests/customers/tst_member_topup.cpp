@@ -39,6 +39,10 @@ private:
     int depart = 0;
     int cash = 0;
     int m_round = 0;
+    // what the last receipt dialog showed: its 业务单号, and whether 客户编号
+    // and 客户名称 come before it
+    QString m_receiptNumber;
+    bool m_customerFirst = false;
 
     QSqlDatabase db() { return session->dm().db(); }
     QString text(const QString& sql) { return session->value(sql).toString(); }
@@ -99,6 +103,13 @@ private:
                 if (!d || !d->isVisible())
                     continue;
                 *shown = true;
+                m_receiptNumber = d->EdtCarCode->text();
+                const auto place = [](const QWidget* w) {
+                    const QPoint p = w->mapTo(w->window(), QPoint());
+                    return std::pair(p.y(), p.x());  // reading order: row, then column
+                };
+                m_customerFirst = place(d->EdtCustomCode) < place(d->EdtUserName)
+                                  && place(d->EdtUserName) < place(d->EdtCarCode);
                 if (paid.isEmpty()) {
                     d->btnClose->click();
                     continue;
@@ -219,7 +230,10 @@ private slots:
                                      "from CustomInfo_Xf")
                           .arg(depart)),
                  QStringLiteral("2|-150.0000|3.0000|花瓶|150.0000|C01|true|2026-03-01 10:30:00"));
-        QCOMPARE(balances(id), QStringLiteral("0.0000/0.0000"));
+        // the stored value the exchange does not touch stays NULL
+        QCOMPARE(balances(id), QStringLiteral("0/0.0000"));
+        QCOMPARE(text(QStringLiteral("select (OldCzMoneys is null and CzMoneys is null)::text from CustomInfo_Xf")),
+                 QStringLiteral("true"));
         QCOMPARE(MemberTopUp::logRemark(r, QStringLiteral("M001"), o.points),
                  QStringLiteral("积分兑换 客户编号：M001 兑换商品：花瓶 消耗积分：150"));
 
@@ -228,7 +242,7 @@ private slots:
         const MemberTopUp::Outcome short_ = MemberTopUp::save(db(), r);
         QCOMPARE(short_.message, QStringLiteral("当前积分余额不足，不能兑换!"));
         QCOMPARE(count(QStringLiteral("select count(*) from CustomInfo_Xf")), 1);
-        QCOMPARE(balances(id), QStringLiteral("0.0000/149.0000"));
+        QCOMPARE(balances(id), QStringLiteral("0/149.0000"));
     }
 
     void topUpAndReceipt_data()
@@ -284,12 +298,21 @@ private slots:
                                          "|| '|' || (f.CarCode = x.XFCode) || '|' || f.ComeNote || '|' || f.CustomCode "
                                          "from FinSyInfo f, CustomInfo_Xf x")),
                      journal + QLatin1Char('|') + journal + QStringLiteral("|true|true|客户充值提现|M001"));
+            // and showed and logged its number while open, after the customer
+            const QString number = text(QStringLiteral("select XFCode from CustomInfo_Xf"));
+            QVERIFY2(number.startsWith(QLatin1String("HC")), qPrintable(number));
+            QCOMPARE(m_receiptNumber, number);
+            QVERIFY(m_customerFirst);
+            QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_remarks = '进入收银 单号：%1'").arg(number)),
+                     1);
         }
         if (saved) {
-            QCOMPARE(text(QStringLiteral("select coalesce(CzMoneys, 0)::text || '|' || coalesce(OldCzMoneys, 0)::text || '|' || "
-                                         "Jifen::text from CustomInfo_Xf")),
-                     (amount.isEmpty() ? QStringLiteral("0.0000") : amount + QStringLiteral(".0000"))
-                         + QStringLiteral("|300.0000|") + (points.isEmpty() ? QStringLiteral("0.0000") : points + QStringLiteral(".0000")));
+            // a box left empty is written as NULL ("-"), with its old balance
+            QCOMPARE(text(QStringLiteral("select coalesce(CzMoneys::text, '-') || '|' || coalesce(OldCzMoneys::text, '-') "
+                                         "|| '|' || coalesce(Jifen::text, '-') || '|' || OldJifen::text from CustomInfo_Xf")),
+                     (amount.isEmpty() ? QStringLiteral("-|-") : amount + QStringLiteral(".0000|300.0000")) + QLatin1Char('|')
+                         + (points.isEmpty() ? QStringLiteral("-") : points + QStringLiteral(".0000"))
+                         + QStringLiteral("|10.0000"));
             QString remark = QStringLiteral("充值提现 客户编号：M001");
             if (!points.isEmpty())
                 remark += QStringLiteral(" 充值积分：") + points;
@@ -319,10 +342,17 @@ private slots:
         QCOMPARE(messages.last().icon, MsgIcon::Error);
         QCOMPARE(written(), 0);
         QCOMPARE(balances(id), QStringLiteral("300.0000/10.0000"));
-        // the input stays for another try
+        // the input stays for another try, which keeps the number shown
         QVERIFY(f && f->isVisible());
         QCOMPARE(f->CzMoneys->text(), QStringLiteral("200"));
-        f->close();
+        const QString shownFirst = m_receiptNumber;
+        QVERIFY(!shownFirst.isEmpty());
+        answerReceipt(QStringLiteral("200"), &shown);
+        f->btnSave->click();
+        QVERIFY(shown);
+        QCOMPARE(m_receiptNumber, shownFirst);
+        QCOMPARE(text(QStringLiteral("select XFCode from CustomInfo_Xf")), shownFirst);
+        QCOMPARE(balances(id), QStringLiteral("500.0000/10.0000"));
     }
 
     void failedSaveWritesNothingAndKeepsInput()
@@ -429,6 +459,37 @@ private slots:
         QVERIFY2(MemberTopUp::queueSms(db(), r.mode, o.recnum, &error), qPrintable(error));
         QCOMPARE(text(QStringLiteral("select coalesce(haoma, 'null') || '|' || nr from dx")),
                  QStringLiteral("|客户M001充值12.5元，原余额0，余额12.5，积分0。雕塑公司"));
+    }
+
+    // A part the top-up does not name is NULL: its placeholders become empty,
+    // the balances after it count it as nothing.
+    void smsOfAPartNobodyEntered_data()
+    {
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("points");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("money only") << "12.5" << "" << "充值积分，积分10，充值金额12.5，原余额300，余额312.5";
+        QTest::newRow("points only") << "" << "20" << "充值积分20，积分30，充值金额，原余额，余额300";
+    }
+    void smsOfAPartNobodyEntered()
+    {
+        QFETCH(QString, amount);
+        QFETCH(QString, points);
+        QFETCH(QString, text);
+        setParameter(19, 1);
+        exec(QStringLiteral("update SysSetInfo set ZulinTixianDx = '充值积分&充值积分&，积分&客户积分&，充值金额&充值金额&，"
+                            "原余额&原余额&，余额&客户余额&' where Infocode = 1"));
+        const int id = addCustomer(QStringLiteral("M001"), QStringLiteral("300"), QStringLiteral("10"));
+        MemberTopUp::Request r = request(id, QStringLiteral("M001"));
+        r.amountText = amount;
+        r.pointsText = points;
+        const MemberTopUp::Outcome o = MemberTopUp::save(db(), r);
+        QVERIFY2(o.saved(), qPrintable(o.message + o.error.text()));
+        QString error;
+        QVERIFY2(MemberTopUp::queueSms(db(), r.mode, o.recnum, &error), qPrintable(error));
+        exec(QStringLiteral("update SysSetInfo set ZulinTixianDx = '&客户名称&充值&充值金额&元，原余额&原余额&，余额&客户余额&"
+                            "，积分&客户积分&。&公司名称&' where Infocode = 1"));
+        QCOMPARE(this->text(QStringLiteral("select nr from dx")), text);
     }
 
     void exchangeFormShowsItsOwnBoxes()

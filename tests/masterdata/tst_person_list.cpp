@@ -13,6 +13,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
+#include "widgets/ScopedCombo.h"
 
 #include <QCheckBox>
 #include <QComboBox>

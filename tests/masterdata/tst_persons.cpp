@@ -238,7 +238,7 @@ private slots:
         QCOMPARE(session->value("select C_name from DepartPeson where C_code = 'U1'").toString(), QStringLiteral("吴二"));
 
         // what the user chooses is written
-        form->CmbPost->setCurrentIndex(ComboIndexOfID(form->CmbPost, 2));
+        form->CmbPost->setCurrentIndex(form->CmbPost->findText(QStringLiteral("设计师")));  // entry 2
         form->CmbSex->setCurrentIndex(form->CmbSex->findText(QStringLiteral("女")));
         form->DtpOnWork->setValue(QDate(2022, 5, 6));
         QVERIFY(FormDriver::click(form.get(), "BtnSave"));

@@ -283,10 +283,13 @@ private slots:
         QCOMPARE(order, 9);
         // a removed text may be used again; combos leave removed entries out
         QCOMPARE(Dictionary::add(db(), 20, "abc "), Dictionary::Outcome::Done);
-        QComboBox combo;
+        DictComboBox combo;
         FillDictCombo(&combo, 20);
         QCOMPARE(combo.count(), 7);
-        QCOMPARE(ComboIndexOfID(&combo, 8), -1);
+        for (int i = 0; i < combo.count(); ++i) {
+            combo.setCurrentIndex(i);
+            QVERIFY(ComboDictValue(&combo) != QVariant(8));
+        }
 
         // a change keeps the number and applies the same test
         QCOMPARE(Dictionary::modify(db(), 20, 1, "FIVE"), Dictionary::Outcome::Duplicate);

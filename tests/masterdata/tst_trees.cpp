@@ -12,6 +12,7 @@
 #include "tests/support/TestMain.h"
 #include "widgets/CatalogTreeView.h"
 #include "widgets/DataGrid.h"
+#include "widgets/ScopedCombo.h"
 
 #include <QComboBox>
 #include <QImage>

@@ -309,6 +309,43 @@ private slots:
         QCOMPARE(count("select count(*) from Made_FuzhuInfo"), 0);
     }
 
+    // A type removed from the dictionary after the inspection was written
+    // (or a number the list never had) still shows, and the inspection saves
+    // unchanged with it.
+    void storedTypeSavesUnchanged_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("type in use") << 3 << false << "临时巡检";
+        QTest::newRow("type removed from the list") << 3 << true << "临时巡检（已删除）";
+        QTest::newRow("number the list never had") << 9 << false << "9（已删除）";
+    }
+    void storedTypeSavesUnchanged()
+    {
+        QFETCH(int, stored);
+        QFETCH(bool, removed);
+        QFETCH(QString, shown);
+        QVERIFY(session->exec("delete from SBItemValue where ItemID = 33 and ValueOrder = 3"));
+        QVERIFY(session->exec("insert into SBItemValue (ItemID, ValueOrder, SBValues, ValueFlags) "
+                              "values (33, 3, '临时巡检', 3)"));
+        auto d = filledDialog();
+        save(*d);
+        QCOMPARE(messages->last().text, QStringLiteral("保存成功!"));
+        const int key = d->key();
+        QVERIFY(session->exec("update Made_FuzhuInfo set RanyouType = ? where FuRecNum = ?", {stored, key}));
+        if (removed)
+            QVERIFY(session->exec("update SBItemValue set ValueFlags = ValueFlags | 256 "
+                                  "where ItemID = 33 and ValueOrder = 3"));
+        messages->clear();
+        auto m = openDialog(key);
+        QCOMPARE(m->CmbRanyouType->currentText(), shown);
+        save(*m);
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("保存成功!")});
+        QCOMPARE(count("select RanyouType from Made_FuzhuInfo where FuRecNum = ?", {key}), stored);
+        QVERIFY(session->exec("delete from SBItemValue where ItemID = 33 and ValueOrder = 3"));
+    }
+
     // Results: a second click on the same choice clears it; only judged
     // items are written; modifying replaces them and keeps the number.
     void resultsAndNumber()

@@ -246,6 +246,7 @@ private slots:
         QTest::addColumn<bool>("otherDepartment");
         QTest::addColumn<bool>("linked");
         QTest::newRow("an order in scope") << "WT-F1" << false << false << true;
+        QTest::newRow("in another letter case") << " wt-f1 " << false << false << true;
         QTest::newRow("unknown number") << "WT-NONE" << false << false << false;
         QTest::newRow("another's order, own orders only") << "WT-F1" << true << false << false;
         QTest::newRow("another department's order") << "WT-F1" << false << true << false;
@@ -280,6 +281,7 @@ private slots:
         d->btnSave->click();
         QTRY_VERIFY(!d);
         QCOMPARE(session->text("select FixNum::text from FinSyInfo"), linked ? QString::number(key) : QStringLiteral("-1"));
+        QCOMPARE(session->text("select CarCode from FinSyInfo"), linked ? QStringLiteral("WT-F1") : typed);
         QCOMPARE(order(key, QStringLiteral("coalesce(SYmoneys, 0)::text")), linked ? QStringLiteral("200.0000")
                                                                                   : QStringLiteral("0"));
         session->dm().DepartScope = departScope;

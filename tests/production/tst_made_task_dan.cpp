@@ -290,19 +290,22 @@ private slots:
         QTest::addColumn<int>("flags");
         QTest::addColumn<int>("answer");  // to the question about the lines present; 0: none asked
         QTest::addColumn<int>("lines");
-        QTest::newRow("unapproved") << 2 << 0 << 1;
-        QTest::newRow("approved, appended") << 6 << int(IDNO) << 3;
-        QTest::newRow("approved, replaced") << 6 << int(IDYES) << 2;
+        QTest::addColumn<bool>("lowerCase");  // the number typed in lower case
+        QTest::newRow("unapproved") << 2 << 0 << 1 << false;
+        QTest::newRow("approved, appended") << 6 << int(IDNO) << 3 << false;
+        QTest::newRow("approved, replaced") << 6 << int(IDYES) << 2 << false;
+        QTest::newRow("approved, typed in lower case") << 6 << int(IDYES) << 2 << true;
     }
     void planLoad()
     {
         QFETCH(int, flags);
         QFETCH(int, answer);
         QFETCH(int, lines);
+        QFETCH(bool, lowerCase);
         const QString number = addPlan(flags, 2);
         auto form = openForm();
         form->lines().appendLine(line(2));
-        form->EdtPlanNo->setText(number);
+        form->EdtPlanNo->setText(lowerCase ? number.toLower() : number);
         if (answer)
             messages->answerNext(answer);
         messages->clear();
@@ -320,6 +323,7 @@ private slots:
         QCOMPARE(form->EdtMadeNumber->text(), QStringLiteral("5"));
         QCOMPARE(form->Note->text(), QStringLiteral("计划备注"));
         QCOMPARE(form->UserName->text(), QStringLiteral("陈先生"));
+        QCOMPARE(form->EdtPlanNo->text(), number);
     }
 
     // Opened for one order in edit mode; an approval shows it again.

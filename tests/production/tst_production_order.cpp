@@ -284,21 +284,26 @@ private slots:
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("production") << int(moProductionOrder) << "生产单";
-        QTest::newRow("outsourcing") << int(moOutsourcingOrder) << "委托加工单";
+        QTest::addColumn<QString>("plan");       // the numbers as typed
+        QTest::addColumn<QString>("quotation");
+        QTest::newRow("production") << int(moProductionOrder) << "生产单" << " JH1 " << "BJ1";
+        QTest::newRow("outsourcing") << int(moOutsourcingOrder) << "委托加工单" << " JH1 " << "BJ1";
+        QTest::newRow("numbers in another letter case") << int(moProductionOrder) << "生产单" << "jh1" << "bj1";
     }
     void approvalRaisesPlanAndQuotation()
     {
         QFETCH(int, kind);
         QFETCH(QString, caption);
+        QFETCH(QString, plan);
+        QFETCH(QString, quotation);
         QVERIFY(session->exec("insert into OrderInOut (InOutNo, InOutType, InOutFlags, StoreID, PlanGoodscode, SuccNumber) "
                               "values ('JH1', 2, 6, 1, 1, null), ('JH1', 1, 5, 1, 1, 7)"));
         QVERIFY(session->exec("insert into MadeBaoPrice (MadeBaoCode, GoodsCode, SuccNumber) values ('BJ1', 1, 1), "
                               "('BJ2', 1, 1)"));
         ProductionOrderRecord record(db(), TMadeOrderType(kind), QStringLiteral("U2"));
         MadeOrder o = order(TMadeOrderType(kind));
-        o.planNumber = QStringLiteral(" JH1 ");
-        o.quotationNumber = QStringLiteral("BJ1");
+        o.planNumber = plan;
+        o.quotationNumber = quotation;
         const int key = printedOrder(record, o);
         QVERIFY(key > 0);
         const StepOutcome out = record.approve(key);

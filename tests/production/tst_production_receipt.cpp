@@ -196,30 +196,39 @@ private slots:
         QTest::addColumn<QString>("costMan");
         QTest::addColumn<QStringList>("parts");
         QTest::addColumn<QString>("damaged");
-        QTest::addColumn<QString>("written");  // SHLV|SuccEndNote|CBMoneys|CLCB|YSCB
-        QTest::newRow("sum with an empty part") << "P6" << QStringList{"100", "20.5", "", "", "", ""} << "2"
-                                                << "2.0000||120.5000|100.0000|-";
-        QTest::newRow("four places") << "P6" << QStringList{"1.004", "1.003", "", "", "", ""} << "x"
-                                     << "-||2.0070|1.0040|-";
-        QTest::newRow("no cost person") << "" << QStringList{"100", "20", "", "", "", ""} << ""
-                                        << "-||-|-|-";
+        QTest::addColumn<QString>("notes");    // 完工说明|成本说明 as typed
+        QTest::addColumn<QString>("written");  // SHLV|SuccEndNote|CBMoneys|CLCB|YSCB|CBNote
+        QTest::newRow("sum with an empty part") << "P6" << QStringList{"100", "20.5", "", "", "", ""} << "2" << "|"
+                                                << "2.0000||120.5000|100.0000|-|";
+        QTest::newRow("four places") << "P6" << QStringList{"1.004", "1.003", "", "", "", ""} << "x" << "|"
+                                     << "-||2.0070|1.0040|-|";
+        QTest::newRow("no cost person") << "" << QStringList{"100", "20", "", "", "", ""} << "" << " 完好 | 不计 "
+                                        << "-|完好|-|-|-|-";
+        QTest::newRow("notes trimmed") << "P6" << QStringList{"1", "", "", "", "", ""} << "" << "  按期完工 \t| 已核 "
+                                       << "-|按期完工|1.0000|1.0000|-|已核";
+        QTest::newRow("blank notes") << "P6" << QStringList{"1", "", "", "", "", ""} << "" << "   |   "
+                                     << "-||1.0000|1.0000|-|";
     }
     void completion()
     {
         QFETCH(QString, costMan);
         QFETCH(QStringList, parts);
         QFETCH(QString, damaged);
+        QFETCH(QString, notes);
         QFETCH(QString, written);
         CompletionEntry e;
         e.orderKey = order;
         e.endMan = QStringLiteral("P6");
         e.damaged = damaged;
+        e.endNote = notes.section(QLatin1Char('|'), 0, 0);
+        e.costNote = notes.section(QLatin1Char('|'), 1, 1);
         e.costMan = costMan;
         for (int i = 0; i < 6; ++i)
             e.costParts[size_t(i)] = parts.at(i);
         QCOMPARE(OrderCompletion(session->dm().db(), QStringLiteral("ADMIN")).complete(e).status, StepOutcome::Done);
         QCOMPARE(text("select concat_ws('|', coalesce(SHLV::text, '-'), SuccEndNote, coalesce(CBMoneys::text, '-'), "
-                      "coalesce(CLCB::text, '-'), coalesce(YSCB::text, '-')) from MadeInfoMaster where ScRecNum = ?",
+                      "coalesce(CLCB::text, '-'), coalesce(YSCB::text, '-'), coalesce(CBNote, '-')) "
+                      "from MadeInfoMaster where ScRecNum = ?",
                       {order}),
                  written);
         QCOMPARE(text("select (SuccEndDate is not null)::text from MadeInfoMaster where ScRecNum = ?", {order}),

@@ -90,16 +90,51 @@ private slots:
         QVERIFY(session->exec("delete from MadeManListGs"));
     }
 
-    // "sc0001" cannot be stored beside "SC0001", of either kind.
-    void orderNumbersIgnoreCase()
+    // Numbers people type find their row in any letter case, bound as the
+    // program binds them; a number that names its row cannot be stored beside
+    // one that differs only in case ("sc0001" beside "SC0001", of either kind).
+    void numbersIgnoreCase_data()
     {
-        QVERIFY(session->exec("insert into MadeInfoMaster (InOutNo, InOutType, StoreID, MadeGoodscode) "
-                              "values ('SC0001', 0, 1, 1)"));
-        QSqlQuery q(db());
-        QVERIFY(!q.exec("insert into MadeInfoMaster (InOutNo, InOutType, StoreID, MadeGoodscode) "
-                        "values ('sc0001', 1, 1, 1)"));
-        QCOMPARE(q.lastError().nativeErrorCode(), QStringLiteral("23505"));
-        QVERIFY(session->exec("delete from MadeInfoMaster"));
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("insert");     // %1: the number
+        QTest::addColumn<QString>("duplicate");  // refused in the other case; empty: may repeat
+        const QString order = QStringLiteral("insert into MadeInfoMaster (InOutNo, InOutType, StoreID, MadeGoodscode) "
+                                             "values ('%1', %2, 1, 1)");
+        QTest::newRow("order") << "MadeInfoMaster" << "InOutNo" << order.arg(QStringLiteral("%1"), QStringLiteral("0"))
+                               << order.arg(QStringLiteral("%1"), QStringLiteral("1"));
+        for (const char* named : {"OldInOutNo", "MadeBaoCode", "DesignCode"})
+            QTest::newRow(named) << "MadeInfoMaster" << named
+                                 << QStringLiteral("insert into MadeInfoMaster (%1, StoreID, MadeGoodscode) "
+                                                   "values ('%2', 1, 1)")
+                                        .arg(QLatin1String(named), QStringLiteral("%1"))
+                                 << QString();
+        const QString plan = QStringLiteral("insert into OrderInOut (InOutNo, InOutType, StoreID) values ('%1', 2, 1)");
+        QTest::newRow("plan") << "OrderInOut" << "InOutNo" << plan << plan;
+        const QString quotation = QStringLiteral("insert into MadeBaoPrice (MadeBaoCode) values ('%1')");
+        QTest::newRow("quotation") << "MadeBaoPrice" << "MadeBaoCode" << quotation << quotation;
+        const QString design = QStringLiteral("insert into MadeDesignInfo (DesignCode) values ('%1')");
+        QTest::newRow("design") << "MadeDesignInfo" << "DesignCode" << design << design;
+        QTest::newRow("inspection's order") << "Made_FuzhuInfo" << "InfoCode"
+                                            << "insert into Made_FuzhuInfo (Danhao, InfoCode) values ('AQ9', '%1')"
+                                            << QString();
+    }
+    void numbersIgnoreCase()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, insert);
+        QFETCH(QString, duplicate);
+        QVERIFY(session->exec(insert.arg(QStringLiteral("SC0001"))));
+        QCOMPARE(session->count(QStringLiteral("select count(*) from %1 where %2 = ?").arg(table, column),
+                                {QStringLiteral("sc0001")}),
+                 1);
+        if (!duplicate.isEmpty()) {
+            QSqlQuery q(db());
+            QVERIFY(!q.exec(duplicate.arg(QStringLiteral("sc0001"))));
+            QCOMPARE(q.lastError().nativeErrorCode(), QStringLiteral("23505"));
+        }
+        QVERIFY(session->exec(QStringLiteral("delete from %1").arg(table)));
     }
 
     // Check results stay when their record goes only with the record; a

@@ -246,6 +246,37 @@ private slots:
         QCOMPARE(messages->texts(), QStringList{QStringLiteral("该单号不存在或未审核或已完工！")});
     }
 
+    // Every step dialog finds an order by its number typed in another letter
+    // case or with blanks around it.
+    void numberInAnyCase_data()
+    {
+        QTest::addColumn<int>("dialog");
+        QTest::addColumn<QString>("typed");
+        const char* const names[] = {"receipt", "conversion", "completion"};
+        for (int d = 0; d < 3; ++d) {
+            QTest::addRow("%s, lower case", names[d]) << d << "sc001";
+            QTest::addRow("%s, mixed case and blanks", names[d]) << d << " Sc001 ";
+        }
+    }
+    void numberInAnyCase()
+    {
+        QFETCH(int, dialog);
+        QFETCH(QString, typed);
+        std::unique_ptr<TFrmOrderBoundDialog> form;
+        switch (dialog) {
+        case 0: form = std::make_unique<TFrmMadeChengpinIn>(); break;
+        case 1: form = std::make_unique<TFrmMadeChangeIn>(); break;
+        default: form = std::make_unique<TFrmMadeEndChengben>(); break;
+        }
+        form->setOpenedFromOtherForm(true);
+        form->show();
+        form->InOutNoCode->setText(typed);
+        form->BtnQueryClick();
+        QCOMPARE(messages->texts(), QStringList{});
+        QCOMPARE(form->orderKey(), order);
+        QCOMPARE(form->EdtInOutNo->text(), QStringLiteral("SC001"));
+    }
+
     void menuItems()
     {
         TFrmMain main;
