@@ -9,8 +9,10 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QStackedWidget>
@@ -24,9 +26,36 @@
 #include <optional>
 
 namespace {
-const char* const WidthProperty = "columnWidth";
-const char* const ColumnProperty = "columnName";
-const char* const CellWidthsProperty = "cellWidths";
+// What a box is bound to.  Kept here, not on the box: a dynamic property or a
+// child object would send the box an event, and a form half built may have
+// a filter on it that reads what is not there yet.
+struct Binding
+{
+    int width = 0;
+    QString column;
+};
+QHash<const QObject*, Binding>& boxes()
+{
+    static QHash<const QObject*, Binding> bound;
+    return bound;
+}
+// The bound columns of a view: view column -> width.
+QHash<const QObject*, QMap<int, int>>& views()
+{
+    static QHash<const QObject*, QMap<int, int>> bound;
+    return bound;
+}
+
+// Forgets a box when it goes, and the helper made for it (not its child, see
+// above) with it.
+void forgetWith(QObject* box, QObject* helper = nullptr)
+{
+    QObject::connect(box, &QObject::destroyed, [helper](QObject* gone) {
+        boxes().remove(gone);
+        views().remove(gone);
+        delete helper;
+    });
+}
 
 // Where `count` characters end at `end` begin, not before `floor`.
 qsizetype startOfLast(QStringView text, qsizetype end, int count, qsizetype floor)
@@ -47,22 +76,21 @@ qsizetype startOfLast(QStringView text, qsizetype end, int count, qsizetype floo
 class TypedLengthValidator final : public QValidator
 {
 public:
-    TypedLengthValidator(QLineEdit* edit, int width)
-        : QValidator(edit), m_edit(edit), m_inner(edit->validator()), m_width(width),
-          m_lastLength(CharacterCount(edit->text()))
+    // `box`: the edit, or the combo box it belongs to.
+    TypedLengthValidator(QLineEdit* edit, const QObject* box)
+        : m_edit(edit), m_box(box), m_inner(edit->validator()), m_lastLength(CharacterCount(edit->text()))
     {
     }
-
-    void setWidth(int width) { m_width = width; }
 
     State validate(QString& input, int& pos) const override
     {
         const State state = m_inner ? m_inner->validate(input, pos) : Acceptable;
         if (state == Invalid)
             return state;
+        const int width = boxes().value(m_box).width;
         const int length = CharacterCount(input);
-        if (length > m_width && length > m_lastLength && m_edit->isUndoAvailable()) {
-            const int excess = std::min(length - m_width, length - m_lastLength);
+        if (width > 0 && length > width && length > m_lastLength && m_edit->isUndoAvailable()) {
+            const int excess = std::min(length - width, length - m_lastLength);
             const qsizetype end = std::clamp<qsizetype>(pos, 0, input.size());
             const qsizetype start = startOfLast(input, end, excess, 0);
             input.remove(start, end - start);
@@ -80,8 +108,8 @@ public:
 
 private:
     QLineEdit* m_edit;
+    const QObject* m_box;
     QPointer<const QValidator> m_inner;
-    int m_width;
     mutable int m_lastLength;
 };
 
@@ -91,8 +119,7 @@ private:
 class MemoLengthLimit final : public QObject
 {
 public:
-    MemoLengthLimit(QWidget* memo, QTextDocument* document, int width)
-        : QObject(memo), m_document(document), m_width(width)
+    MemoLengthLimit(const QWidget* memo, QTextDocument* document) : m_memo(memo), m_document(document)
     {
         connect(document, &QTextDocument::contentsChange, this, [this](int position, int, int added) {
             if (added > 0 && m_document->isUndoRedoEnabled())
@@ -103,8 +130,6 @@ public:
         connect(document, &QTextDocument::contentsChanged, this, &MemoLengthLimit::cutTyped);
     }
 
-    void setWidth(int width) { m_width = width; }
-
 private:
     void cutTyped()
     {
@@ -112,13 +137,14 @@ private:
             return;
         const auto [position, added] = *m_typed;
         m_typed.reset();
+        const int width = boxes().value(m_memo).width;
         const QString text = m_document->toPlainText();
         const int length = CharacterCount(text);
-        if (length <= m_width)
+        if (width <= 0 || length <= width)
             return;
         const qsizetype end = std::min<qsizetype>(position + added, text.size());
         const qsizetype floor = std::min<qsizetype>(position, end);
-        const qsizetype start = startOfLast(text, end, length - m_width, floor);
+        const qsizetype start = startOfLast(text, end, length - width, floor);
         if (start >= end)
             return;
         QTextCursor cut(m_document);
@@ -129,28 +155,18 @@ private:
         cut.endEditBlock();
     }
 
+    const QWidget* m_memo;
     QTextDocument* m_document;
-    int m_width;
     std::optional<std::pair<int, int>> m_typed;
 };
 
-void limitMemo(QWidget* memo, QTextDocument* document, int width)
+void limitLineEdit(QLineEdit* edit, QWidget* box)
 {
-    for (QObject* child : memo->children())
-        if (auto* limit = dynamic_cast<MemoLengthLimit*>(child)) {
-            limit->setWidth(width);
-            return;
-        }
-    new MemoLengthLimit(memo, document, width);
-}
-
-void limitLineEdit(QLineEdit* edit, int width)
-{
-    if (auto* own = dynamic_cast<TypedLengthValidator*>(const_cast<QValidator*>(edit->validator()))) {
-        own->setWidth(width);
+    if (dynamic_cast<const TypedLengthValidator*>(edit->validator()))
         return;
-    }
-    edit->setValidator(new TypedLengthValidator(edit, width));
+    auto* limit = new TypedLengthValidator(edit, box);
+    edit->setValidator(limit);
+    forgetWith(box, limit);
 }
 
 QString boxText(const QWidget* box)
@@ -260,7 +276,7 @@ bool refuse(QWidget* box, const QString& caption, int width)
 class LimitedCellDelegate final : public QStyledItemDelegate
 {
 public:
-    LimitedCellDelegate(int width, QObject* parent) : QStyledItemDelegate(parent), m_width(width) {}
+    explicit LimitedCellDelegate(int width) : m_width(width) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -275,13 +291,13 @@ private:
 
 bool checkCells(QAbstractItemView* view)
 {
-    const QVariantMap widths = view->property(CellWidthsProperty).toMap();
+    const QMap<int, int> widths = views().value(view);
     QAbstractItemModel* model = view->model();
     if (widths.isEmpty() || !model)
         return true;
     for (auto it = widths.cbegin(); it != widths.cend(); ++it) {
-        const int column = it.key().toInt();
-        const int width = it.value().toInt();
+        const int column = it.key();
+        const int width = it.value();
         for (int row = 0; row < model->rowCount(); ++row) {
             const QModelIndex cell = model->index(row, column);
             if (CharacterCount(cell.data(Qt::EditRole).toString()) <= width)
@@ -301,28 +317,33 @@ void LimitToColumn(QWidget* box, const QString& table, const QString& column)
     const int width = ColumnMaxLength(DM_data->db(), table, column);
     if (width <= 0)
         return;
-    box->setProperty(ColumnProperty, column);
     LimitToLength(box, width);
+    boxes()[box].column = column;
 }
 
 void LimitToLength(QWidget* box, int width)
 {
     if (!box || width <= 0)
         return;
-    box->setProperty(WidthProperty, width);
+    const bool known = boxes().contains(box);
+    boxes()[box].width = width;
+    if (known)
+        return;
     if (auto* edit = qobject_cast<QLineEdit*>(box))
-        limitLineEdit(edit, width);
+        limitLineEdit(edit, box);
     else if (auto* combo = qobject_cast<QComboBox*>(box); combo && combo->lineEdit())
-        limitLineEdit(combo->lineEdit(), width);
+        limitLineEdit(combo->lineEdit(), box);
     else if (auto* memo = qobject_cast<QPlainTextEdit*>(box))
-        limitMemo(memo, memo->document(), width);
+        forgetWith(box, new MemoLengthLimit(memo, memo->document()));
     else if (auto* rich = qobject_cast<QTextEdit*>(box))
-        limitMemo(rich, rich->document(), width);
+        forgetWith(box, new MemoLengthLimit(rich, rich->document()));
+    else
+        forgetWith(box);
 }
 
 int BoxWidth(const QWidget* box)
 {
-    return box ? box->property(WidthProperty).toInt() : 0;
+    return boxes().value(box).width;
 }
 
 void LimitCellsToColumn(QAbstractItemView* view, int viewColumn, const QString& table, const QString& column)
@@ -332,10 +353,12 @@ void LimitCellsToColumn(QAbstractItemView* view, int viewColumn, const QString& 
     const int width = ColumnMaxLength(DM_data->db(), table, column);
     if (width <= 0)
         return;
-    QVariantMap widths = view->property(CellWidthsProperty).toMap();
-    widths.insert(QString::number(viewColumn), width);
-    view->setProperty(CellWidthsProperty, widths);
-    view->setItemDelegateForColumn(viewColumn, new LimitedCellDelegate(width, view));
+    auto* delegate = new LimitedCellDelegate(width);
+    view->setItemDelegateForColumn(viewColumn, delegate);
+    if (!views().contains(view))
+        forgetWith(view);
+    views()[view].insert(viewColumn, width);
+    QObject::connect(view, &QObject::destroyed, [delegate] { delete delegate; });
 }
 
 QString BoxCaption(const QWidget* box)
@@ -355,7 +378,7 @@ QString BoxCaption(const QWidget* box)
         if (QLabel* label = labelInLayout(parent->layout(), w))
             return captionOf(label->text());
     }
-    const QString column = box->property(ColumnProperty).toString();
+    const QString column = boxes().value(box).column;
     return column.isEmpty() ? box->objectName() : column;
 }
 
