@@ -298,6 +298,8 @@ void TFrmGoodsListMuluEdit::setMode(int mode, int id)
 
 void TFrmGoodsListMuluEdit::BtnOKClick()
 {
+    if (!CheckBoxLengths(this))
+        return;
     const QString name = EdtName->text().trimmed();
     if (name.isEmpty()) {
         ShowWarning(QStringLiteral("目录名称不能为空"));

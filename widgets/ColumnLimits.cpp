@@ -327,17 +327,19 @@ void LimitToLength(QWidget* box, int width)
         return;
     const bool known = boxes().contains(box);
     boxes()[box].width = width;
+    QLineEdit* edit = qobject_cast<QLineEdit*>(box);
+    if (auto* combo = qobject_cast<QComboBox*>(box))
+        edit = combo->lineEdit();
+    // bound again after a validator of its own was set: the limit wraps it
+    if (edit)
+        limitLineEdit(edit, box);
     if (known)
         return;
-    if (auto* edit = qobject_cast<QLineEdit*>(box))
-        limitLineEdit(edit, box);
-    else if (auto* combo = qobject_cast<QComboBox*>(box); combo && combo->lineEdit())
-        limitLineEdit(combo->lineEdit(), box);
-    else if (auto* memo = qobject_cast<QPlainTextEdit*>(box))
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(box))
         forgetWith(box, new MemoLengthLimit(memo, memo->document()));
     else if (auto* rich = qobject_cast<QTextEdit*>(box))
         forgetWith(box, new MemoLengthLimit(rich, rich->document()));
-    else
+    else if (!edit)
         forgetWith(box);
 }
 

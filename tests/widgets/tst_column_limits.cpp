@@ -227,6 +227,13 @@ private slots:
         LimitToLength(&figure, 3);
         QTest::keyClicks(&figure, QStringLiteral("1a2345"));
         QCOMPARE(figure.text(), QStringLiteral("123"));
+        // keys given after the binding: bound again, the limit wraps them
+        QLineEdit later;
+        LimitToLength(&later, 3);
+        SetNumberInput(&later, NumberInput::digits());
+        LimitToLength(&later, 3);
+        QTest::keyClicks(&later, QStringLiteral("1a2345"));
+        QCOMPARE(later.text(), QStringLiteral("123"));
     }
 
     // The cells of a view column: the editor stops at the width, a longer
