@@ -7,6 +7,7 @@
 
 #include "core/DocumentLines.h"
 #include "purchasing/UntCaigouIn.h"
+#include "purchasing/UntCaigouUpdate.h"
 #include "purchasing/UntCaigouInDetail.h"
 #include "purchasing/UntInOrderInfo.h"
 #include "tests/sales/SalesFixture.h"
@@ -14,6 +15,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
 #include "widgets/ColumnLimits.h"
+#include "widgets/EditableGrid.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QLineEdit>
@@ -126,6 +128,40 @@ private slots:
         QCOMPARE(f->lines().count(), 1);
         QCOMPARE(f->focusWidget(), edit);
         QCOMPARE(FormDriver::text(f.get(), box), filler(width + 1));
+    }
+
+    // The check family's correction of an approved receipt: the typed line
+    // remark takes the line column's 255; a header box past its width stops
+    // 修改保存 naming it, and nothing is written.
+    void correctionOfAReceipt()
+    {
+        const int key = value(db(), QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, "
+                                                   "StoreID, ClientID, SellMan, YewuFlag, SonghuoDate, UserAddress, "
+                                                   "InOutDate) values ('CG-1', 11, 6, 1, 2, 'K01', 1, "
+                                                   "'2026-05-01 10:00', '东门', localtimestamp) returning InOutRecnum"))
+                            .toInt();
+        QVERIFY(exec(db(), QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, "
+                                          "Amount, SalePrice, Notes) values (?, 1, '成品', 2, 100, 'a')"),
+                     {key}));
+        TFrmCaigouUpdate form;
+        form.setAttribute(Qt::WA_DeleteOnClose, false);
+        form.setDocumentKey(key);
+        form.show();
+        QCOMPARE(form.currentKey(), key);
+        auto* grid = qobject_cast<EditableDataGrid*>(form.DBGrid1);
+        QVERIFY(FormDriver::typeInCell(grid, 0, QStringLiteral("Notes"), filler(255)));
+        QVERIFY(!FormDriver::typeInCell(grid, 0, QStringLiteral("Notes"), filler(256)));
+
+        QVERIFY(form.EdtUserAddress->isEnabled());
+        form.EdtUserAddress->setText(filler(201));
+        form.UpdateSaveClick();
+        QCOMPARE(messages->texts(), QStringList{QStringLiteral("拉货地址最多200个字符！")});
+        QCOMPARE(value(db(), QStringLiteral("select Notes || UserAddress from StoreGoodsInOut a join "
+                                            "StoreGoodsInOutDetail b using (InOutRecnum) where a.InOutRecnum = ?"),
+                       {key})
+                     .toString(),
+                 QStringLiteral("a东门"));
+        QVERIFY(exec(db(), QStringLiteral("delete from StoreGoodsInOut")));
     }
 
     // The receipt line's remark: StoreGoodsInOutDetail's 255.
