@@ -1,5 +1,6 @@
 #include "core/CellChanges.h"
 
+#include "core/ColumnLengths.h"
 #include "core/Common.h"
 #include "core/SqlBinding.h"
 #include "core/Transaction.h"
@@ -132,8 +133,8 @@ std::optional<QVariant> CellRule::accept(const QVariant& typed, const QString& t
     }
     if (kind == Kind::Text) {
         const QString text = typed.toString();
-        if (maxLength > 0 && text.size() > maxLength)
-            return refuse(msg("%1最多%2个字符！", title).arg(maxLength));
+        if (maxLength > 0 && CharacterCount(text) > maxLength)
+            return refuse(TooLongText(title, maxLength));
         return QVariant(text);
     }
     auto tooSmall = [&] {

@@ -39,3 +39,19 @@ int ColumnMaxLength(const QSqlDatabase& db, const QString& table, const QString&
 {
     return ColumnLengths(db, table).value(column.toLower(), 0);
 }
+
+int CharacterCount(QStringView text)
+{
+    int count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // the second half of a pair is no character of its own
+        if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()))
+            ++count;
+    }
+    return count;
+}
+
+QString TooLongText(const QString& title, int length)
+{
+    return QStringLiteral("%1最多%2个字符！").arg(title).arg(length);
+}

@@ -9,7 +9,6 @@
 #include "masterdata/UntDiqu.h"
 #include "masterdata/UntFixImageInfo.h"
 #include "masterdata/UntPickers.h"
-#include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -71,10 +70,9 @@ TFrmCustomListEdit::TFrmCustomListEdit(QWidget* parent)
                        SaveAndClose | SaveAndNew | SaveAndStay, parent)
 {
     setObjectName(QStringLiteral("FrmCustomListEdit"));
+    setRecordTable(QStringLiteral("CustomInfo"));
     auto edit = [this](const QString& column) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QStringLiteral("Edt") + column);
-        LimitToColumn(e, QStringLiteral("CustomInfo"), column);
+        QLineEdit* e = columnEdit(QStringLiteral("Edt") + column, column);
         m_texts.insert(column, e);
         return e;
     };
@@ -89,7 +87,7 @@ TFrmCustomListEdit::TFrmCustomListEdit(QWidget* parent)
     EdtCode = edit(QStringLiteral("CustomCode"));
     EdtName = edit(QStringLiteral("CustomName"));
     CmbSex = sexCombo("CmbSex");
-    LimitToColumn(CmbSex, QStringLiteral("CustomInfo"), QStringLiteral("CustomSex"));
+    bindColumn(CmbSex, QStringLiteral("CustomSex"));
     EdtTel = edit(QStringLiteral("CustomTel"));
     EdtByTel = edit(QStringLiteral("CustomByTel"));
     CmbType = new ScopedComboBox(this);
@@ -101,7 +99,7 @@ TFrmCustomListEdit::TFrmCustomListEdit(QWidget* parent)
     DateBirth = new NullableDateEdit(this);
     DateBirth->setObjectName(QStringLiteral("DateBirth"));
     CmbDanbaoSex = sexCombo("CmbDanbaoSex");
-    LimitToColumn(CmbDanbaoSex, QStringLiteral("CustomInfo"), QStringLiteral("DanbaoSex"));
+    bindColumn(CmbDanbaoSex, QStringLiteral("DanbaoSex"));
 
     auto* grid = new QGridLayout;
     int cell = 0;
@@ -186,8 +184,7 @@ TFrmCustomListEdit::TFrmCustomListEdit(QWidget* parent)
     stateRow->addWidget(ChkBlacklist);
     add(fundsGrid, fcell, QStringLiteral("当前状态"), state);
 
-    MemoNotes = new QPlainTextEdit(this);
-    MemoNotes->setObjectName(QStringLiteral("MemoNotes"));
+    MemoNotes = columnMemo(QStringLiteral("MemoNotes"), QStringLiteral("Notes"));
     MemoNotes->setMaximumHeight(60);
     auto* notesRow = new QHBoxLayout;
     notesRow->addWidget(new QLabel(QStringLiteral("备注"), this));

@@ -6,7 +6,6 @@
 #include "core/Rights.h"
 #include "customers/BlacklistService.h"
 #include "masterdata/UntExcelInsertList.h"
-#include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/ListToolbar.h"
@@ -70,17 +69,11 @@ TFrmHeimingdanEdit::TFrmHeimingdanEdit(QWidget* parent)
                        parent)
 {
     setObjectName(QStringLiteral("FrmHeimingdanEdit"));
-    auto edit = [this](const char* name, const char* column) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        LimitToColumn(e, QStringLiteral("CustomInfo_Hmd"), QLatin1String(column));
-        return e;
-    };
-    EdtCustomName = edit("EdtCustomName", "CustomName");
-    EdtZhengjianCode = edit("EdtZhengjianCode", "ZhengjianCode");
-    EdtFabuMan = edit("EdtFabuMan", "FabuMan");
-    MemoNotes = new QPlainTextEdit(this);
-    MemoNotes->setObjectName(QStringLiteral("MemoNotes"));
+    setRecordTable(QStringLiteral("CustomInfo_Hmd"));
+    EdtCustomName = columnEdit(QStringLiteral("EdtCustomName"), QStringLiteral("CustomName"));
+    EdtZhengjianCode = columnEdit(QStringLiteral("EdtZhengjianCode"), QStringLiteral("ZhengjianCode"));
+    EdtFabuMan = columnEdit(QStringLiteral("EdtFabuMan"), QStringLiteral("FabuMan"));
+    MemoNotes = columnMemo(QStringLiteral("MemoNotes"), QStringLiteral("Notes"));
     MemoNotes->setTabChangesFocus(true);
     DateFabu = new QDateTimeEdit(this);
     DateFabu->setObjectName(QStringLiteral("DateFabu"));

@@ -7,7 +7,6 @@
 #include "core/QueryServices.h"
 #include "core/Rights.h"
 #include "masterdata/UntPickers.h"
-#include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -144,11 +143,9 @@ TFrmKefuToushuEdit::TFrmKefuToushuEdit(int handling, QWidget* parent)
     buttonRow()->insertWidget(buttonRow()->indexOf(BtnSaveClose), BtnSavePrint);
     connect(BtnSavePrint, &QPushButton::clicked, this, &TFrmKefuToushuEdit::BtnSavePrintClick);
 
-    auto edit = [this](const char* name, const char* column) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        LimitToColumn(e, QStringLiteral("Tscl"), QLatin1String(column));
-        return e;
+    setRecordTable(QStringLiteral("Tscl"));
+    const auto edit = [this](const char* name, const char* column) {
+        return columnEdit(QLatin1String(name), QLatin1String(column));
     };
     EdtTscode = edit("EdtTscode", "Tscode");
     DateTs = new QDateTimeEdit(this);
@@ -170,8 +167,7 @@ TFrmKefuToushuEdit::TFrmKefuToushuEdit(int handling, QWidget* parent)
     connect(pickDepart, &QPushButton::clicked, CmbDepart, [this] { SelectDepartment(CmbDepart); });
     departRow->addWidget(CmbDepart, 1);
     departRow->addWidget(pickDepart);
-    MemoTsNote = new QPlainTextEdit(this);
-    MemoTsNote->setObjectName(QStringLiteral("MemoTsNote"));
+    MemoTsNote = columnMemo(QStringLiteral("MemoTsNote"), QStringLiteral("TsNote"));
     MemoTsNote->setTabChangesFocus(true);
 
     QWidget* handler = PersonField(this, CmbChuliMan, "CmbChuliMan");
@@ -335,7 +331,7 @@ void TFrmKefuToushuEdit::BtnSavePrintClick()
         return;
     // the output first: a print that cannot go out saves nothing either
     const std::optional<PrintOutput> output = ChoosePrintOutput(this, NoPrinterSaveRefusal);
-    if (!output || !saveRecord())
+    if (!output || !checkedSave())
         return;
     markUnmodified();
     PrintComplaintTo(m_recnum, *output);

@@ -183,6 +183,8 @@ SmsSettings::Record TFrmMsgSet::typed() const
 
 void TFrmMsgSet::BtnOkClick()
 {
+    if (!CheckBoxLengths(this))
+        return;
     const SmsSettings::Record r = typed();
     if (const QString refusal = SmsSettings::refusal(r); !refusal.isEmpty()) {
         ShowWarning(refusal);

@@ -2,7 +2,6 @@
 
 #include "core/DataModule.h"
 #include "core/Messages.h"
-#include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -21,11 +20,9 @@ TFrmBaseEditClient::TFrmBaseEditClient(QWidget* parent)
     setObjectName(QStringLiteral("FrmBaseEditClient"));
     // one save button, which closes the dialog after a successful save
     BtnSaveClose->setText(QStringLiteral("保存"));
-    auto edit = [this](const char* name, const char* column) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        LimitToColumn(e, QStringLiteral("ClientInfo"), QLatin1String(column));
-        return e;
+    setRecordTable(QStringLiteral("ClientInfo"));
+    const auto edit = [this](const char* name, const char* column) {
+        return columnEdit(QLatin1String(name), QLatin1String(column));
     };
     EdtCode = edit("EdtCode", "ClientCode");
     EdtName = edit("EdtName", "ClientName");
@@ -40,8 +37,7 @@ TFrmBaseEditClient::TFrmBaseEditClient(QWidget* parent)
     CmbKind->addItems(Partners::kindNames());
     EdtBank = edit("EdtBank", "KaihuBank");
     EdtBankCode = edit("EdtBankCode", "KaihuBankCode");
-    MemoNotes = new QPlainTextEdit(this);
-    MemoNotes->setObjectName(QStringLiteral("MemoNotes"));
+    MemoNotes = columnMemo(QStringLiteral("MemoNotes"), QStringLiteral("Notes"));
     MemoNotes->setMaximumHeight(70);
 
     auto required = [this](const QString& text) {

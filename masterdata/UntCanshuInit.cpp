@@ -2,7 +2,6 @@
 
 #include "core/DataModule.h"
 #include "core/Messages.h"
-#include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -100,17 +99,13 @@ TFrmCanshuInitEdit::TFrmCanshuInitEdit(int kind, QWidget* parent)
       m_kind(kind)
 {
     setObjectName(QStringLiteral("FrmCanshuInitEdit"));
-    EdtCode = new QLineEdit(this);
-    EdtCode->setObjectName(QStringLiteral("EdtCode"));
-    LimitToColumn(EdtCode, QStringLiteral("CanshuInit"), QStringLiteral("KemuCode"));
-    EdtName = new QLineEdit(this);
-    EdtName->setObjectName(QStringLiteral("EdtName"));
-    LimitToColumn(EdtName, QStringLiteral("CanshuInit"), QStringLiteral("KemuName"));
+    setRecordTable(QStringLiteral("CanshuInit"));
+    EdtCode = columnEdit(QStringLiteral("EdtCode"), QStringLiteral("KemuCode"));
+    EdtName = columnEdit(QStringLiteral("EdtName"), QStringLiteral("KemuName"));
     EdtMoney = new QLineEdit(this);
     EdtMoney->setObjectName(QStringLiteral("EdtMoney"));
     SetNumberInput(EdtMoney, NumberInput::signedDecimals());
-    MemoNotes = new QPlainTextEdit(this);
-    MemoNotes->setObjectName(QStringLiteral("MemoNotes"));
+    MemoNotes = columnMemo(QStringLiteral("MemoNotes"), QStringLiteral("Notes"));
     MemoNotes->setMaximumHeight(70);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("编号"), EdtCode);

@@ -110,6 +110,8 @@ void TFrmDepartmentSX::setMode(int mode, int id)
 
 void TFrmDepartmentSX::BtnOKClick()
 {
+    if (!CheckBoxLengths(this))
+        return;
     DepartmentRecord r;
     r.code = EdtCode->text();
     r.name = EdtName->text();

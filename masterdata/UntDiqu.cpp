@@ -134,6 +134,8 @@ void TFrmDiquSX::setMode(int mode, int id)
 
 void TFrmDiquSX::BtnOKClick()
 {
+    if (!CheckBoxLengths(this))
+        return;
     const RegionRecord r{EdtCode->text(), EdtName->text()};
     const bool saved = SaveCatalogNode(Regions::check(r), [&] {
         return m_mode == Add ? Regions::add(DM_data->db(), m_id, r) > 0 : Regions::modify(DM_data->db(), m_id, r);

@@ -32,12 +32,10 @@ TFrmGoodsEdit::TFrmGoodsEdit(QWidget* parent)
     : MasterEditDialog(QStringLiteral("商品基础信息"), QStringLiteral("商品基础信息"), SaveAndClose | SaveAndNew, parent)
 {
     setObjectName(QStringLiteral("FrmGoodsEdit"));
-    auto edit = [this](const char* name, const char* column) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        if (column)
-            LimitToColumn(e, QStringLiteral("GoodsInfoList"), QLatin1String(column));
-        return e;
+    setRecordTable(QStringLiteral("GoodsInfoList"));
+    // a figure's box has no text column
+    const auto edit = [this](const char* name, const char* column = nullptr) {
+        return columnEdit(QLatin1String(name), QLatin1String(column));
     };
     EdtCode = edit("EdtCode", "SelfCode");
     EdtName = edit("EdtName", "GoodsName");
@@ -46,25 +44,24 @@ TFrmGoodsEdit::TFrmGoodsEdit(QWidget* parent)
     CmbType->addItems({QStringLiteral("辅料"), QStringLiteral("商品")});
     EdtModel = edit("EdtModel", "Model");
     EdtStyle = edit("EdtStyle", "Style");
-    EdtUnit = edit("EdtUnit", nullptr);
-    EdtUnit->setMaxLength(10);
+    EdtUnit = edit("EdtUnit", "Unit");
     EdtFactoryCode = edit("EdtFactoryCode", "ChucangCode");
     EdtFactoryCode2 = edit("EdtFactoryCode2", "ChucangCode2");
     EdtOrigin = edit("EdtOrigin", "Chandi");
     EdtBrand = edit("EdtBrand", "Changjia");
     EdtSeries = edit("EdtSeries", "GoodsNameMin");
-    EdtVolume = edit("EdtVolume", nullptr);
-    EdtCommission = edit("EdtCommission", nullptr);
-    EdtBuyPrice = edit("EdtBuyPrice", nullptr);
-    EdtSalePrice = edit("EdtSalePrice", nullptr);
-    EdtSalePrice2 = edit("EdtSalePrice2", nullptr);
-    EdtPoints = edit("EdtPoints", nullptr);
-    EdtTransportFee = edit("EdtTransportFee", nullptr);
-    EdtPorterageFee = edit("EdtPorterageFee", nullptr);
+    EdtVolume = edit("EdtVolume");
+    EdtCommission = edit("EdtCommission");
+    EdtBuyPrice = edit("EdtBuyPrice");
+    EdtSalePrice = edit("EdtSalePrice");
+    EdtSalePrice2 = edit("EdtSalePrice2");
+    EdtPoints = edit("EdtPoints");
+    EdtTransportFee = edit("EdtTransportFee");
+    EdtPorterageFee = edit("EdtPorterageFee");
     EdtBarCode = edit("EdtBarCode", "Tiaoma");
     EdtRange = edit("EdtRange", "ShihePmxh");
-    EdtMaxNumber = edit("EdtMaxNumber", nullptr);
-    EdtMinNumber = edit("EdtMinNumber", nullptr);
+    EdtMaxNumber = edit("EdtMaxNumber");
+    EdtMinNumber = edit("EdtMinNumber");
     // the key filters: digits and "." for amounts, digits for stock levels
     for (QLineEdit* e : numberEdits())
         SetNumberInput(e, NumberInput::decimals());
@@ -301,6 +298,8 @@ void TFrmGoodsListMuluEdit::setMode(int mode, int id)
 
 void TFrmGoodsListMuluEdit::BtnOKClick()
 {
+    if (!CheckBoxLengths(this))
+        return;
     const QString name = EdtName->text().trimmed();
     if (name.isEmpty()) {
         ShowWarning(QStringLiteral("目录名称不能为空"));

@@ -64,9 +64,9 @@ TFrmPartnerOpening::TFrmPartnerOpening(LedgerSide side, QWidget* parent) : Modul
                          {QStringLiteral("Note"), QStringLiteral("说明"), 160}});
     EditableGridModel* model = DBGrid1->editableModel();
     model->setKeyFields({QStringLiteral("YwID")});
+    model->setSavedTable(QStringLiteral("ClientYewu"));
     model->setEditableField(amount, CellRule::money());
-    // the remark column holds 200 characters
-    model->setEditableField(QStringLiteral("Note"), CellRule::text(200));
+    model->setEditableField(QStringLiteral("Note"));
 
     auto* split = new QSplitter(this);
     split->addWidget(TreeView1);

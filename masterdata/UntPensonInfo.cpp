@@ -3,7 +3,6 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "masterdata/UntSelectType.h"
-#include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -104,11 +103,9 @@ TFrmPensonInfo::TFrmPensonInfo(QWidget* parent)
       m_chooser(SelectCategory)
 {
     setObjectName(QStringLiteral("FrmPensonInfo"));
-    auto edit = [this](const char* name, const char* column) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        LimitToColumn(e, QStringLiteral("DepartPeson"), QLatin1String(column));
-        return e;
+    setRecordTable(QStringLiteral("DepartPeson"));
+    const auto edit = [this](const char* name, const char* column) {
+        return columnEdit(QLatin1String(name), QLatin1String(column));
     };
     auto combo = [this](const char* name) {
         auto* c = new QComboBox(this);
@@ -145,8 +142,7 @@ TFrmPensonInfo::TFrmPensonInfo(QWidget* parent)
     EdtSalesRate = edit("EdtSalesRate", "ywtc");
     EdtServiceRate = edit("EdtServiceRate", "PensonGsbl");
     EdtMaterialRate = edit("EdtMaterialRate", "PensonClbl");
-    MemoRemark = new QPlainTextEdit(this);
-    MemoRemark->setObjectName(QStringLiteral("MemoRemark"));
+    MemoRemark = columnMemo(QStringLiteral("MemoRemark"), QStringLiteral("C_sremark"));
     MemoRemark->setMaximumHeight(60);
     EdtLicence = edit("EdtLicence", "JszCode");
     ChkOnDuty = new QCheckBox(QStringLiteral("在岗(停用录入人员不再显示)"), this);

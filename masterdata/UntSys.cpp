@@ -62,6 +62,8 @@ TFrmsys::TFrmsys(QWidget* parent) : QDialog(parent)
 
 void TFrmsys::BtnOKClick()
 {
+    if (!CheckBoxLengths(this))
+        return;
     QHash<QString, QString> values;
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
         values.insert(it.key(), it.value()->text());

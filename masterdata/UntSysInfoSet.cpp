@@ -301,6 +301,8 @@ bool TFrmSysInfoSet::gatherValues(QHash<QString, QVariant>* values) const
 
 void TFrmSysInfoSet::BtnSaveClick()
 {
+    if (!CheckBoxLengths(this))
+        return;
     QHash<QString, QVariant> values;
     if (!gatherValues(&values))
         return;

@@ -245,6 +245,8 @@ void TFrmYansecimakf::BtnSaveClick()
 {
     if (m_state != State::Adding && m_state != State::Modifying)
         return;
+    if (!CheckBoxLengths(this))
+        return;
     StoreRecord record;
     record.id = m_state == State::Modifying ? m_storeId : -1;
     record.code = EdtCode->text();

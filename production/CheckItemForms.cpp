@@ -3,7 +3,6 @@
 #include "core/DataModule.h"
 #include "core/DecimalText.h"
 #include "core/Messages.h"
-#include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -103,19 +102,12 @@ TFrmMadeSafeClassEdit::TFrmMadeSafeClassEdit(CheckItemKind kind, const QString& 
     setObjectName(quality(kind) ? QStringLiteral("FrmMadeMassClassEdit") : QStringLiteral("FrmMadeSafeClassEdit"));
     BtnPrior->setText(QStringLiteral("上条"));
     BtnNext->setText(QStringLiteral("下条"));
-    const QString table = CheckItems::table(kind).table;
-    auto edit = [this, &table](const char* name, const char* column) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        LimitToColumn(e, table, QLatin1String(column));
-        return e;
-    };
-    EdtTypeName = edit("EdtTypeName", "TypeName");
-    EdtMinTypeName = edit("EdtMinTypeName", "MinTypeName");
-    EdtSuccessName = edit("EdtSuccessName", "SuccessName");
-    EdtErrorName = edit("EdtErrorName", "ErrorName");
-    MemoNotes = new QPlainTextEdit(this);
-    MemoNotes->setObjectName(QStringLiteral("MemoNotes"));
+    setRecordTable(CheckItems::table(kind).table);
+    EdtTypeName = columnEdit(QStringLiteral("EdtTypeName"), QStringLiteral("TypeName"));
+    EdtMinTypeName = columnEdit(QStringLiteral("EdtMinTypeName"), QStringLiteral("MinTypeName"));
+    EdtSuccessName = columnEdit(QStringLiteral("EdtSuccessName"), QStringLiteral("SuccessName"));
+    EdtErrorName = columnEdit(QStringLiteral("EdtErrorName"), QStringLiteral("ErrorName"));
+    MemoNotes = columnMemo(QStringLiteral("MemoNotes"), QStringLiteral("Notes"));
     MemoNotes->setMaximumHeight(70);
 
     auto* form = new QFormLayout;

@@ -8,6 +8,7 @@
 #include "masterdata/UntPickers.h"
 #include "production/CheckResultGrid.h"
 #include "production/UntMadeTaskCx.h"
+#include "widgets/ColumnLimits.h"
 #include "widgets/NumberInput.h"
 #include "widgets/OrderEntry.h"
 #include "widgets/ScopedCombo.h"
@@ -163,20 +164,20 @@ TFrmCheckRecordEdit::TFrmCheckRecordEdit(TProductionCheckType kind, QWidget* par
     : TFrmRegisterEdit(CheckRecordTraits(kind), checkEditSpec(kind), parent), m_kind(kind)
 {
     const auto k = [kind](const char* s, const char* q) { return kindText(kind, s, q); };
-    const auto edit = [this](const char* name, int maxLength = 0) {
+    const auto edit = [this](const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
-        if (maxLength > 0)
-            e->setMaxLength(maxLength);
         return e;
     };
-    EdtInfoCode = edit("EdtInfoCode", 50);
+    EdtInfoCode = columnEdit(QStringLiteral("EdtInfoCode"), QStringLiteral("InfoCode"));
     EdtInfoCode->installEventFilter(this);
     EdtBeginDate = new QDateTimeEdit(this);
     EdtBeginDate->setObjectName(QStringLiteral("EdtBeginDate"));
     EdtBeginDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    EdtFuNotes = edit("EdtFuNotes", 60);
-    EdtGoodsCode = edit("EdtGoodsCode", 50);
+    EdtFuNotes = edit("EdtFuNotes");
+    LimitToLength(EdtFuNotes, 60);  // the dialog's own bound, below the column's
+    EdtGoodsCode = edit("EdtGoodsCode");
+    EdtGoodsCode->setMaxLength(50);
     EdtGoodsName = edit("EdtGoodsName");
     EdtGoodsName->setReadOnly(true);
     EdtGoodsName->setProperty("readOnlyField", true);
@@ -186,9 +187,9 @@ TFrmCheckRecordEdit::TFrmCheckRecordEdit(TProductionCheckType kind, QWidget* par
         if (!safety())
             loadItems();
     });
-    EdtDanLianxiName = edit("EdtDanLianxiName", 50);
-    EdtChuliMan = edit("EdtChuliMan", 20);
-    EdtChuliResult = edit("EdtChuliResult", 500);
+    EdtDanLianxiName = columnEdit(QStringLiteral("EdtDanLianxiName"), QStringLiteral("DanLianxiName"));
+    EdtChuliMan = columnEdit(QStringLiteral("EdtChuliMan"), QStringLiteral("ChuliMan"));
+    EdtChuliResult = columnEdit(QStringLiteral("EdtChuliResult"), QStringLiteral("ChuliResult"));
     EdtEndDate = addOptionalDate(QStringLiteral("EdtEndDate"));
 
     addField(QStringLiteral("生产单号"), withButton(EdtInfoCode, [this] { PickOrderClick(); }));
@@ -219,6 +220,7 @@ TFrmCheckRecordEdit::TFrmCheckRecordEdit(TProductionCheckType kind, QWidget* par
 
     Grid = new CheckResultGrid(itemColumns(kind), k("检验意见", "检查意见"),
                                safety() ? QString() : QStringLiteral("CheckValue"), this);
+    LimitCellsToColumn(Grid, Grid->remarkColumn(), resultsTable(), QStringLiteral("ResultNote"));
     setResultGrid(Grid);
 
     connect(EdtInfoCode, &QLineEdit::textEdited, this, [this] { m_orderLinked = false; });
@@ -387,10 +389,14 @@ void TFrmCheckRecordEdit::writeFields(QVariantMap& fields) const
     }
 }
 
+QString TFrmCheckRecordEdit::resultsTable() const
+{
+    return safety() ? QStringLiteral("MadeSafe_Detail") : QStringLiteral("MadeMass_Detail");
+}
+
 bool TFrmCheckRecordEdit::writeLines(QSqlDatabase db, int key, bool created, QSqlError& error)
 {
-    return WriteCheckResults(db, safety() ? QStringLiteral("MadeSafe_Detail") : QStringLiteral("MadeMass_Detail"), key,
-                             created, Grid->results(), error);
+    return WriteCheckResults(db, resultsTable(), key, created, Grid->results(), error);
 }
 
 void ShowSafetyInspection(int key, int view)

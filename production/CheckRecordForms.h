@@ -102,6 +102,8 @@ protected:
 
 private:
     bool safety() const { return m_kind == qcSafetyInspection; }
+    // The table of the item results.
+    QString resultsTable() const;
     // Links the number in the box; false (with the message) when it names
     // no approved order.  A quality check takes the order's product.
     bool linkOrder();

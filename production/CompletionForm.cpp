@@ -54,7 +54,7 @@ TFrmMadeEndChengben::TFrmMadeEndChengben(QWidget* parent) : TFrmOrderBoundDialog
     place(QStringLiteral("完工日期"), SuccEndDate = dateBox(panel, "SuccEndDate"));
     place(QStringLiteral("完工人员"), personCell(panel, CMBSuccEndMan, "CMBSuccEndMan", 6));
     place(QStringLiteral("损坏数量"), SHLV = edit(panel, "SHLV"));
-    place(QStringLiteral("完工说明"), SuccEndNote = edit(panel, "SuccEndNote"));
+    place(QStringLiteral("完工说明"), SuccEndNote = orderEdit(panel, "SuccEndNote"));
     place(QStringLiteral("核算日期"), CBHSDate = dateBox(panel, "CBHSDate"));
     place(QStringLiteral("成本核算员"), personCell(panel, CMBCBHSMan, "CMBCBHSMan", 2));
     const QStringList labels = CompletionCostLabels();
@@ -65,7 +65,7 @@ TFrmMadeEndChengben::TFrmMadeEndChengben(QWidget* parent) : TFrmOrderBoundDialog
     }
     place(QStringLiteral("总成本额"), CBMoneys = edit(panel, "CBMoneys"));
     CBMoneys->setReadOnly(true);
-    place(QStringLiteral("成本说明"), CBNote = edit(panel, "CBNote"));
+    place(QStringLiteral("成本说明"), CBNote = orderEdit(panel, "CBNote"));
     panel->finish();
     setLowerPart(panel);
     LblChecker = addStatusPane("LblChecker");

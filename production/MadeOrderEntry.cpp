@@ -199,6 +199,8 @@ DocumentEntryConfig TFrmMadeOrderEntry::madeConfig(const MadeOrderTraits& traits
     c.lineNoun = QStringLiteral("辅料");
     c.editWithoutLineAdds = true;
     c.linesPage = QStringLiteral("辅料明细");
+    c.headerTable = QStringLiteral("MadeInfoMaster");
+    c.linesTable = QStringLiteral("MadeInfo_Stuff");
     c.stepsWriteLogRows = true;  // the record logs each step inside it
     c.columns = {{QStringLiteral("SelfCode"), QStringLiteral("辅料编号"), 90},
                  {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
@@ -223,11 +225,9 @@ TFrmMadeOrderEntry::TFrmMadeOrderEntry(TMadeOrderType kind, const QString& layou
     m_render = [this](QSqlDatabase db, int key) { return record().render(db, key); };
     m_planPicker = [] { return PickProductionPlan(2); };
 
-    auto edit = [this](const char* name, const char* column) {
+    auto edit = [this](const char* name) {
         auto* e = new QLineEdit(PanelHeader);
         e->setObjectName(QString::fromLatin1(name));
-        if (column)
-            LimitToColumn(e, QStringLiteral("MadeInfoMaster"), QString::fromLatin1(column));
         return e;
     };
     auto combo = [this](const char* name, const char* button, bool person, auto pick) {
@@ -268,13 +268,13 @@ TFrmMadeOrderEntry::TFrmMadeOrderEntry(TMadeOrderType kind, const QString& layou
             EdtGoodsCode->setText(pick());
         GoodsCodeExit();
     });
-    EdtGoodsName = edit("EdtGoodsName", nullptr);
+    EdtGoodsName = edit("EdtGoodsName");
     EdtGoodsName->setReadOnly(true);
-    EdtMadeNumber = edit("EdtMadeNumber", nullptr);
-    EdtMadePrice = edit("EdtMadePrice", nullptr);
+    EdtMadeNumber = edit("EdtMadeNumber");
+    EdtMadePrice = edit("EdtMadePrice");
     SetNumberInput(EdtMadeNumber, NumberInput::decimals());
     SetNumberInput(EdtMadePrice, NumberInput::decimals());
-    EdtPlanNo = edit("EdtPlanNo", "OldInOutNo");
+    EdtPlanNo = edit("EdtPlanNo");
     EdtPlanNo->installEventFilter(this);
     BtnPlan = headerPicker("BtnPlan");
     connect(BtnPlan, &QPushButton::clicked, this, [this] {
@@ -284,19 +284,19 @@ TFrmMadeOrderEntry::TFrmMadeOrderEntry(TMadeOrderType kind, const QString& layou
         EdtPlanNo->setText(number.trimmed());
         LoadPlan();
     });
-    EdtBaoCode = edit("EdtBaoCode", "MadeBaoCode");
-    EdtDesignCode = edit("EdtDesignCode", "DesignCode");
-    BeginDate = edit("BeginDate", nullptr);
-    EndDate = edit("EndDate", nullptr);
+    EdtBaoCode = edit("EdtBaoCode");
+    EdtDesignCode = edit("EdtDesignCode");
+    BeginDate = edit("BeginDate");
+    EndDate = edit("EndDate");
     for (QLineEdit* e : {BeginDate, EndDate}) {
         e->setInputMask(QStringLiteral("9999-99-99; "));
         e->installEventFilter(this);
     }
-    UserName = edit("UserName", "UserName");
-    UserTele = edit("UserTele", "UserTele");
-    UserAddress = edit("UserAddress", "UserAddress");
+    UserName = edit("UserName");
+    UserTele = edit("UserTele");
+    UserAddress = edit("UserAddress");
     UserAddress->installEventFilter(this);
-    Note = edit("Note", "Notes");
+    Note = edit("Note");
 
     // the record checks store, person, product and quantity in this order
     // and names the field it refuses

@@ -57,8 +57,9 @@ TFrmMaterialMovement::TFrmMaterialMovement(TMaterialMoveType kind, QWidget* pare
     DBGrid1->setFieldDecimals(DM_data ? DM_data->DecimalCount : -1);
     EditableGridModel* model = DBGrid1->editableModel();
     model->setKeyFields({QStringLiteral("RecNum")});
+    model->setSavedTable(QStringLiteral("MadeChangeStuff"));
     model->setEditableField(QStringLiteral("BCAmount"), CellRule::money());
-    model->setEditableField(QStringLiteral("Notes"), CellRule::text(500));
+    model->setEditableField(QStringLiteral("Notes"));
     QList<int> typed;
     for (int c = 0; c < columns.size(); ++c)
         if (columns.at(c).field == QStringLiteral("BCAmount") || columns.at(c).field == QStringLiteral("Notes"))

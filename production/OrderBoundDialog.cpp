@@ -8,6 +8,7 @@
 #include "masterdata/UntPickers.h"
 #include "production/ProductionOrderRecord.h"
 #include "production/StepPrint.h"
+#include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DocumentCheck.h"
 #include "widgets/FormSkin.h"
@@ -105,6 +106,10 @@ TFrmOrderBoundDialog::TFrmOrderBoundDialog(OrderBoundSpec spec, QWidget* parent)
         grid->addWidget(edit, row, column + 1, 1, span * 2 - 1);
         placed += span;
     };
+    const auto shows = [this](QLineEdit* edit, const char* column) {
+        m_headerColumns.insert(edit, QString::fromLatin1(column));
+        return edit;
+    };
     field(QStringLiteral("单 据 号"), EdtInOutNo = readOnlyEdit(header, "EdtInOutNo"));
     field(QStringLiteral("单据日期"), EdtInOutDate = readOnlyEdit(header, "EdtInOutDate"));
     field(QStringLiteral("库房名称"), EdtStore = readOnlyEdit(header, "EdtStore"));
@@ -117,9 +122,9 @@ TFrmOrderBoundDialog::TFrmOrderBoundDialog(OrderBoundSpec spec, QWidget* parent)
     field(QStringLiteral("生产数量"), EdtMadeNumber = readOnlyEdit(header, "EdtMadeNumber"));
     field(QStringLiteral("开工日期"), EdtBeginDate = readOnlyEdit(header, "EdtBeginDate"));
     field(QStringLiteral("完成日期"), EdtEndDate = readOnlyEdit(header, "EdtEndDate"));
-    field(QStringLiteral("用户姓名"), EdtUserName = readOnlyEdit(header, "EdtUserName"));
-    field(QStringLiteral("用户电话"), EdtUserTele = readOnlyEdit(header, "EdtUserTele"));
-    field(QStringLiteral("备    注"), EdtNote = readOnlyEdit(header, "EdtNote"), 3);
+    field(QStringLiteral("用户姓名"), EdtUserName = shows(readOnlyEdit(header, "EdtUserName"), "UserName"));
+    field(QStringLiteral("用户电话"), EdtUserTele = shows(readOnlyEdit(header, "EdtUserTele"), "UserTele"));
+    field(QStringLiteral("备    注"), EdtNote = shows(readOnlyEdit(header, "EdtNote"), "Notes"), 3);
 
     LblMaker = new QLabel(QStringLiteral("制单："), this);
     LblMaker->setObjectName(QStringLiteral("LblMaker"));
@@ -136,7 +141,11 @@ TFrmOrderBoundDialog::TFrmOrderBoundDialog(OrderBoundSpec spec, QWidget* parent)
     m_layout->addWidget(header);
     m_layout->addLayout(m_status);
 
-    connect(BtnAction, &QPushButton::clicked, this, &TFrmOrderBoundDialog::ActionClick);
+    // nothing runs while a box holds more than its column
+    connect(BtnAction, &QPushButton::clicked, this, [this] {
+        if (CheckBoxLengths(this))
+            ActionClick();
+    });
     connect(BtnExit, &QPushButton::clicked, this, &ModuleForm::requestClose);
     ApplyFormSkin(this);
 }
@@ -151,6 +160,15 @@ void TFrmOrderBoundDialog::replaceHeaderField(QLineEdit* field, QWidget* control
     control->setParent(field->parentWidget());
     delete m_header->replaceWidget(field, control);
     field->hide();
+    LimitToColumn(control, QStringLiteral("MadeInfoMaster"), m_headerColumns.value(field));
+}
+
+QLineEdit* TFrmOrderBoundDialog::orderEdit(QWidget* parent, const char* column)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QString::fromLatin1(column));
+    LimitToColumn(e, QStringLiteral("MadeInfoMaster"), QString::fromLatin1(column));
+    return e;
 }
 
 QWidget* TFrmOrderBoundDialog::pickerCell(QWidget* parent, ScopedComboBox*& combo, const char* name, int typing,

@@ -4,6 +4,7 @@
 #include "production/OrderAcceptance.h"
 #include "widgets/ModuleForm.h"
 
+#include <QHash>
 #include <QSqlRecord>
 #include <QVariantMap>
 #include <functional>
@@ -116,8 +117,14 @@ protected:
     // The member's lower part, under the header.
     void setLowerPart(QWidget* part);
     // Puts the member's own control in the place of a header field (a form
-    // that edits what the others only show); the field stays, hidden.
+    // that edits what the others only show); the field stays, hidden.  A
+    // text box takes the field's column: at most what it holds.
     void replaceHeaderField(QLineEdit* field, QWidget* control);
+    // A line edit named after a column of the order (MadeInfoMaster) that
+    // takes at most what the column holds.  Whatever the member binds (this,
+    // LimitToColumn) is checked before its action runs: a box holding more
+    // is refused, naming it, and the action does not run.
+    static QLineEdit* orderEdit(QWidget* parent, const char* column);
     // A combo with its "..." picker in one cell: the picker runs `pick` on the combo.
     static QWidget* pickerCell(QWidget* parent, ScopedComboBox*& combo, const char* name, int typing,
                                std::function<void(QComboBox*)> pick);
@@ -147,6 +154,7 @@ private:
     QVBoxLayout* m_layout;
     QGridLayout* m_header;
     QHBoxLayout* m_status;
+    QHash<QLineEdit*, QString> m_headerColumns;  // the order's column a header field shows
     QSqlRecord m_order;
     QVariantMap m_orderValues;
     PrintOutput m_output;

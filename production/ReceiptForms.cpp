@@ -6,6 +6,7 @@
 #include "core/QueryServices.h"
 #include "masterdata/UntPickers.h"
 #include "production/ProductionOrderRecord.h"
+#include "widgets/ColumnLimits.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QDateTimeEdit>
@@ -82,6 +83,7 @@ TFrmReceiptDialog::TFrmReceiptDialog(bool conversion, const QString& goodsState,
     Number->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), Number));
     Note = new QLineEdit(panel);
     Note->setObjectName(QStringLiteral("Note"));
+    LimitToColumn(Note, QStringLiteral("StoreGoodsInOut"), QStringLiteral("Note"));  // the receipt's remark
     const QString verb = conversion ? QStringLiteral("转入") : QStringLiteral("入库");
     place(1, 0, verb + QStringLiteral("日期"), PaiDanDate);
     place(1, 1, QStringLiteral("责 任 人"), person);

@@ -5,7 +5,6 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "masterdata/UntPickers.h"
-#include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -65,18 +64,14 @@ TFrmMadeTypeSetEdit::TFrmMadeTypeSetEdit(QWidget* parent)
     setObjectName(QStringLiteral("FrmMadeTypeSetEdit"));
     BtnPrior->setText(QStringLiteral("上条"));
     BtnNext->setText(QStringLiteral("下条"));
-    auto edit = [this](const char* name, const char* column) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QLatin1String(name));
-        if (column)
-            LimitToColumn(e, QStringLiteral("MadeTypeSet"), QLatin1String(column));
-        return e;
-    };
-    EdtCode = edit("EdtCode", "MadeTypeCode");
-    EdtName = edit("EdtName", "MadeTypeName");
-    EdtNote = edit("EdtNote", "MadeTypeNote");
-    EdtPrice = edit("EdtPrice", nullptr);
-    EdtMixOf = edit("EdtMixOf", nullptr);
+    setRecordTable(QStringLiteral("MadeTypeSet"));
+    EdtCode = columnEdit(QStringLiteral("EdtCode"), QStringLiteral("MadeTypeCode"));
+    EdtName = columnEdit(QStringLiteral("EdtName"), QStringLiteral("MadeTypeName"));
+    EdtNote = columnEdit(QStringLiteral("EdtNote"), QStringLiteral("MadeTypeNote"));
+    EdtPrice = new QLineEdit(this);
+    EdtPrice->setObjectName(QStringLiteral("EdtPrice"));
+    EdtMixOf = new QLineEdit(this);
+    EdtMixOf->setObjectName(QStringLiteral("EdtMixOf"));
     for (QLineEdit* e : {EdtPrice, EdtMixOf})
         SetNumberInput(e, NumberInput::decimals());
     CmbDepart = new QComboBox(this);
@@ -91,8 +86,7 @@ TFrmMadeTypeSetEdit::TFrmMadeTypeSetEdit(QWidget* parent)
         b->setAutoDefault(false);
         b->setFixedWidth(28);
     }
-    MemoNotes = new QPlainTextEdit(this);
-    MemoNotes->setObjectName(QStringLiteral("MemoNotes"));
+    MemoNotes = columnMemo(QStringLiteral("MemoNotes"), QStringLiteral("Notes"));
     MemoNotes->setMaximumHeight(70);
     try {
         FillScopedCombo(CmbDepart, sckDepartments, QStringLiteral(" "));

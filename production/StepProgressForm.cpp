@@ -55,10 +55,11 @@ TFrmMadeGXRate::TFrmMadeGXRate(QWidget* parent) : TFrmOrderBoundDialog(progressS
     DBGrid1->setFieldDecimals(DM_data ? DM_data->DecimalCount : -1);
     EditableGridModel* model = DBGrid1->editableModel();
     model->setKeyFields({QStringLiteral("SetID")});
+    model->setSavedTable(QStringLiteral("MadeType_Detail"));
     model->setEditableField(QStringLiteral("BeginDate"), CellRule::date());
     model->setEditableField(QStringLiteral("EndDate"), CellRule::date());
     model->setEditableField(ProgressField, CellRule::number(4, Decimal4(), CellRule::money().maximum, CellRule::Blank::Null));
-    model->setEditableField(QStringLiteral("TypeNote"), CellRule::text(200));
+    model->setEditableField(QStringLiteral("TypeNote"));
     model->setDerivedField(QStringLiteral("WcMixOf"), contributionOf);
     const QStringList typedFields{QStringLiteral("BeginDate"), QStringLiteral("EndDate"), ProgressField,
                                   QStringLiteral("TypeNote")};

@@ -164,7 +164,6 @@ QString moneyText(const QVariant& value)
 
 TFrmGongziInEdit::TFrmGongziInEdit(QWidget* parent) : TFrmRegisterEdit(PieceWageTraits(), pieceWageEditSpec(), parent)
 {
-    EdtNumber->setMaxLength(50);  // Danhao's width
     CmbPeriod = new DictComboBox(this);
     CmbPeriod->setObjectName(QStringLiteral("CmbPeriod"));
     EdtBeginDate = addOptionalDate(QStringLiteral("EdtBeginDate"), true);

@@ -170,11 +170,9 @@ RegisterEditSpec quotationEditSpec()
 TFrmMadeBaoPriceEdit::TFrmMadeBaoPriceEdit(QWidget* parent)
     : TFrmRegisterEdit(QuotationTraits(), quotationEditSpec(), parent)
 {
-    const auto edit = [this](const char* name, const char* column = nullptr) {
+    const auto edit = [this](const char* name) {
         auto* e = new QLineEdit(this);
         e->setObjectName(QLatin1String(name));
-        if (column)
-            LimitToColumn(e, QStringLiteral("MadeBaoPrice"), QLatin1String(column));
         return e;
     };
     EdtGoodsCode = edit("EdtGoodsCode");
@@ -185,16 +183,16 @@ TFrmMadeBaoPriceEdit::TFrmMadeBaoPriceEdit(QWidget* parent)
     m_goodsBox = new GoodsCodeBox(EdtGoodsCode, EdtGoodsName, false, this);
     CmbClient = new ScopedComboBox(this, ScopedComboBox::Typing::Text);
     CmbClient->setObjectName(QStringLiteral("CmbClient"));
-    EdtUserName = edit("EdtUserName", "UserName");
-    EdtUserTele = edit("EdtUserTele", "UserTele");
-    EdtUserAddress = edit("EdtUserAddress", "UserAddress");
+    EdtUserName = columnEdit(QStringLiteral("EdtUserName"), QStringLiteral("UserName"));
+    EdtUserTele = columnEdit(QStringLiteral("EdtUserTele"), QStringLiteral("UserTele"));
+    EdtUserAddress = columnEdit(QStringLiteral("EdtUserAddress"), QStringLiteral("UserAddress"));
     EdtBaoPriceDate = new QDateTimeEdit(this);
     EdtBaoPriceDate->setObjectName(QStringLiteral("EdtBaoPriceDate"));
     EdtBaoPriceDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     EdtBaoPrice = edit("EdtBaoPrice");
     EdtBaoNumber = edit("EdtBaoNumber");
     EdtSuccNote = edit("EdtSuccNote");
-    EdtSuccNote->setMaxLength(60);
+    LimitToLength(EdtSuccNote, 60);  // the dialog's own bound, below the column's
     EdtSuccPrice = edit("EdtSuccPrice");
     EdtSuccNumber = edit("EdtSuccNumber");
     for (QLineEdit* e : {EdtBaoPrice, EdtBaoNumber, EdtSuccPrice, EdtSuccNumber})

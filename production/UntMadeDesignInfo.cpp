@@ -12,6 +12,7 @@
 #include "production/CheckRecordForms.h"
 #include "production/CheckRecords.h"
 #include "production/GoodsCodeBox.h"
+#include "widgets/ColumnLimits.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/NumberInput.h"
 #include "widgets/OrderEntry.h"
@@ -167,8 +168,11 @@ TFrmMadeDesignEdit::TFrmMadeDesignEdit(QWidget* parent) : TFrmRegisterEdit(Desig
     EdtBeginDate->setObjectName(QStringLiteral("EdtBeginDate"));
     EdtBeginDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     EdtEndDate = addOptionalDate(QStringLiteral("EdtEndDate"));
-    EdtDesignNote = edit("EdtDesignNote", 60);
-    EdtTuZiCode = edit("EdtTuZiCode", 60);
+    // the dialog's own bounds, below the columns'
+    EdtDesignNote = edit("EdtDesignNote", 0);
+    LimitToLength(EdtDesignNote, 60);
+    EdtTuZiCode = edit("EdtTuZiCode", 0);
+    LimitToLength(EdtTuZiCode, 60);
     EdtMadeCbPrice = edit("EdtMadeCbPrice", 0);
     SetNumberInput(EdtMadeCbPrice, NumberInput::decimals());
 

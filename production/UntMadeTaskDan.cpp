@@ -30,6 +30,7 @@ LineEntryConfig TFrmMadeTaskDetail::config()
     c.caption = QStringLiteral("生产辅料明细");
     c.quantityPlaces = 3;
     c.pricePlaces = 3;
+    c.linesTable = QStringLiteral("MadeInfo_Stuff");
     return c;
 }
 

@@ -90,8 +90,8 @@ TFrmMadeUpdataEdit::TFrmMadeUpdataEdit(QWidget* parent) : TFrmOrderBoundDialog(p
     };
     place(QStringLiteral("总质检员"), personCell(panel, CMBMassMan, "CMBMassMan", 6));
     place(QStringLiteral("总安全员"), personCell(panel, CMBSafeMan, "CMBSafeMan", 6));
-    place(QStringLiteral("设计单号"), EdtDesignCode = editBox(panel, "EdtDesignCode"));
-    place(QStringLiteral("用户地址"), UserAddress = editBox(panel, "UserAddress"));
+    place(QStringLiteral("设计单号"), EdtDesignCode = orderEdit(panel, "DesignCode"));
+    place(QStringLiteral("用户地址"), UserAddress = orderEdit(panel, "UserAddress"));
     place(QStringLiteral("已入库数"), SuccNumber = readOnly("SuccNumber"));
     place(QStringLiteral("未入库数"), NoSuccNumber = readOnly("NoSuccNumber"));
     place(QStringLiteral("已入半成品数"), BanCengNumber = readOnly("BanCengNumber"));
@@ -99,7 +99,7 @@ TFrmMadeUpdataEdit::TFrmMadeUpdataEdit(QWidget* parent) : TFrmOrderBoundDialog(p
     place(QStringLiteral("完工日期"), SuccEndDate = dateBox(panel, "SuccEndDate"));
     place(QStringLiteral("完工人员"), personCell(panel, CMBSuccEndMan, "CMBSuccEndMan", 6));
     place(QStringLiteral("损坏数量"), SHLV = editBox(panel, "SHLV"));
-    place(QStringLiteral("完工说明"), SuccEndNote = editBox(panel, "SuccEndNote"));
+    place(QStringLiteral("完工说明"), SuccEndNote = orderEdit(panel, "SuccEndNote"));
     place(QStringLiteral("核算日期"), CBHSDate = dateBox(panel, "CBHSDate"));
     place(QStringLiteral("成本核算员"), personCell(panel, CMBCBHSMan, "CMBCBHSMan", 2));
     const QStringList labels = CompletionCostLabels();
@@ -109,7 +109,7 @@ TFrmMadeUpdataEdit::TFrmMadeUpdataEdit(QWidget* parent) : TFrmOrderBoundDialog(p
         connect(CostParts[i], &QLineEdit::textChanged, this, &TFrmMadeUpdataEdit::showTotal);
     }
     place(QStringLiteral("总成本额"), CBMoneys = readOnly("CBMoneys"));
-    place(QStringLiteral("成本说明"), CBNote = editBox(panel, "CBNote"));
+    place(QStringLiteral("成本说明"), CBNote = orderEdit(panel, "CBNote"));
     panel->finish();
     setLowerPart(panel);
 

@@ -6,6 +6,7 @@
 #include "core/QueryServices.h"
 #include "core/Rights.h"
 #include "core/Transaction.h"
+#include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/ScopedCombo.h"
@@ -123,13 +124,14 @@ TFrmFixChangeEdit::TFrmFixChangeEdit(int orderId, const QString& orderNumber, in
     typeRow->addWidget(new QLabel(QStringLiteral("跟踪类型"), this));
     CmbType = new DictComboBox(this);
     CmbType->setEditable(true);
-    CmbType->lineEdit()->setMaxLength(30);
+    LimitToLength(CmbType, 30);  // the entry box's own bound, below the column's
     FillDictCombo(CmbType, kTrackingTypeList);
     typeRow->addWidget(CmbType, 1);
     layout->addLayout(typeRow);
     layout->addWidget(new QLabel(QStringLiteral("具体内容"), this));
     MemoContent = new QPlainTextEdit(this);
     MemoContent->setMaximumHeight(100);
+    LimitToColumn(MemoContent, QStringLiteral("MadeInfo_Log"), QStringLiteral("LogNote"));
     layout->addWidget(MemoContent);
 
     Grid = new DataGrid(this);
@@ -225,6 +227,8 @@ void TFrmFixChangeEdit::cancelClick()
 
 void TFrmFixChangeEdit::saveClick()
 {
+    if (!CheckBoxLengths(this))
+        return;
     QString message;
     if (!m_log.save(m_editRecNum, CmbType->currentText(), MemoContent->toPlainText(), &message)) {
         // A refusal or a failed write keeps the edit state and the typed text.

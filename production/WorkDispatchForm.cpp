@@ -101,9 +101,10 @@ TFrmMadeDispatchGs::TFrmMadeDispatchGs(QWidget* parent) : TFrmOrderBoundDialog(d
                                   {QStringLiteral("WorkNotes"), QStringLiteral("工作内容"), 200}});
     EditableGridModel* model = DBGridDispatched->editableModel();
     model->setKeyFields({QStringLiteral("C_code")});
+    model->setSavedTable(QStringLiteral("MadeManListGs"));
     // hours as typed: what is no number is stored as none
     model->setEditableField(QStringLiteral("BCGs"), CellRule::text(30));
-    model->setEditableField(QStringLiteral("WorkNotes"), CellRule::text(500));
+    model->setEditableField(QStringLiteral("WorkNotes"));
     DBGridDispatched->highlightColumns({2, 3});
     model->setRows(DispatchedFields, {});
     dispatchedLayout->addWidget(DBGridDispatched);

@@ -62,7 +62,7 @@ TFrmCaigouIn::TFrmCaigouIn(const DocumentEntryConfig& config, const QString& pri
       m_fillSign(fillSign)
 {
     setObjectName(QStringLiteral("FrmCaigouIn"));
-    OldInOutNo = headerEdit("OldInOutNo", "OldInOutNo", [this](QLineEdit*) { BtnOldInOutNoClick(); });
+    OldInOutNo = headerEdit("OldInOutNo", [this](QLineEdit*) { BtnOldInOutNoClick(); });
     BtnOldInOutNo = headerPicker("BtnOldInOutNo");
     bindHeader({QStringLiteral("OldInOutNo"), OldInOutNo, HeaderBinding::Text, BtnOldInOutNo});
     connect(BtnOldInOutNo, &QPushButton::clicked, this, &TFrmCaigouIn::BtnOldInOutNoClick);

@@ -69,17 +69,17 @@ TFrmSalesDocumentEntry::TFrmSalesDocumentEntry(const DocumentEntryConfig& config
 
     CMBSellMan2 = personField("CMBSellMan2", "BtnSellMan2", QStringLiteral("SellMan2"), 1, &BtnSellMan2);
     if (orderPicker) {
-        OldInOutNo = headerEdit("OldInOutNo", "OldInOutNo", [this](QLineEdit*) { orderPickerClick(); });
+        OldInOutNo = headerEdit("OldInOutNo", [this](QLineEdit*) { orderPickerClick(); });
         BtnOldInOutNo = headerPicker("BtnOldInOutNo");
         connect(BtnOldInOutNo, &QPushButton::clicked, this, [this] { orderPickerClick(); });
     } else {
-        OldInOutNo = headerEdit("OldInOutNo", "OldInOutNo");
+        OldInOutNo = headerEdit("OldInOutNo");
     }
-    CustomCode = headerEdit("CustomCode", "CustomCode", [this](QLineEdit*) { BtnCustomCodeClick(); });
+    CustomCode = headerEdit("CustomCode", [this](QLineEdit*) { BtnCustomCodeClick(); });
     BtnCustomCode = headerPicker("BtnCustomCode");
-    Invoice = headerEdit("Invoice", "Invoice");
-    Introducer = headerEdit("Introducer", "Introducer");
-    ReceMoneys = headerEdit("ReceMoneys", "ReceMoneys");
+    Invoice = headerEdit("Invoice");
+    Introducer = headerEdit("Introducer");
+    ReceMoneys = headerEdit("ReceMoneys");
     bindHeader({QStringLiteral("OldInOutNo"), OldInOutNo, HeaderBinding::Text, BtnOldInOutNo});
     bindHeader({QStringLiteral("CustomCode"), CustomCode, HeaderBinding::Text, BtnCustomCode});
     bindHeader({QStringLiteral("Invoice"), Invoice});

@@ -5,7 +5,6 @@
 #include "core/GoodsLookup.h"
 #include "core/Messages.h"
 #include "masterdata/UntGoodsSelect.h"
-#include "widgets/ColumnLimits.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GoodsDropDown.h"
 #include "widgets/GridModel.h"
@@ -96,8 +95,8 @@ TFrmSellSettingEdit::TFrmSellSettingEdit(const SellSettingEditSpec& spec, QWidge
         SetNumberInput(EdtNumber, NumberInput::price(2));
         form->addRow(spec.numberLabel, EdtNumber);
     }
-    EdtNotes = edit(QStringLiteral("EdtNotes"));
-    LimitToColumn(EdtNotes, QStringLiteral("SellTypeSet"), QStringLiteral("Notes"));
+    setRecordTable(QStringLiteral("SellTypeSet"));
+    EdtNotes = columnEdit(QStringLiteral("EdtNotes"), QStringLiteral("Notes"));
     form->addRow(QStringLiteral("说    明"), EdtNotes);
 
     auto* layout = new QVBoxLayout(this);

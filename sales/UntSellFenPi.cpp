@@ -4,6 +4,7 @@
 #include "core/DocumentLines.h"
 #include "core/QueryServices.h"
 #include "masterdata/UntPickers.h"
+#include "widgets/ColumnLimits.h"
 #include "widgets/ScopedCombo.h"
 #include "widgets/TickedDate.h"
 
@@ -65,6 +66,7 @@ TFrmSellFenPi::TFrmSellFenPi(QWidget* parent)
                                    PanelHeader);
     Note2 = new QLineEdit(PanelHeader);
     Note2->setObjectName(QStringLiteral("Note2"));
+    LimitToColumn(Note2, config().headerTable, QStringLiteral("Note"));
     addHeaderField(6, 0, QStringLiteral("剩余库房"), withPicker(CMBStore2, BtnStore2));
     addHeaderField(6, 1, QStringLiteral("剩余送货"), Delivery2->makeLayout());
     addHeaderField(6, 2, QStringLiteral("剩余安装"), Installation2->makeLayout());

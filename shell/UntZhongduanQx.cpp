@@ -48,6 +48,7 @@ TFrmZhongduanQx::TFrmZhongduanQx(QWidget* parent) : ModuleForm(parent)
     EdtZhongduan = edit("EdtZhongduan", "Zhongduan");
     EdtIP = edit("EdtIP", "IP");
     EdtIP->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), EdtIP));
+    LimitToColumn(EdtIP, QStringLiteral("UserSysOk"), QStringLiteral("IP"));  // the limit wraps the digits
     EdtUserList = edit("EdtUserList", "UserList");
     EdtNotes = edit("EdtNotes", "Notes");
 
@@ -170,6 +171,8 @@ void TFrmZhongduanQx::BtnCancelClick()
 void TFrmZhongduanQx::BtnSaveClick()
 {
     if (m_state != State::Adding && m_state != State::Changing)
+        return;
+    if (!CheckBoxLengths(this))
         return;
     AdmittedTerminal terminal{m_state == State::Changing ? m_rowId : -1, EdtZhongduan->text(), EdtIP->text(),
                               EdtUserList->text(), EdtNotes->text()};

@@ -161,11 +161,10 @@ TFrmOneRowStockEntry::TFrmOneRowStockEntry(const DocumentEntryConfig& config, co
         CmbShiyongMan->hide();
         bindHeader({QStringLiteral("ShiyongMan"), CmbShiyongMan, HeaderBinding::Code});
     }
-    EdtUserName = headerEdit("EdtUserName", "UserName");
-    EdtUserTele = headerEdit("EdtUserTele", "UserTele");
-    EdtUserAddress = headerEdit("EdtUserAddress", "UserAddress",
-                                [](QLineEdit* edit) { DropDownRegion(edit, edit->width()); });
-    EdtNote = headerEdit("EdtNote", "Note");
+    EdtUserName = headerEdit("EdtUserName");
+    EdtUserTele = headerEdit("EdtUserTele");
+    EdtUserAddress = headerEdit("EdtUserAddress", [](QLineEdit* edit) { DropDownRegion(edit, edit->width()); });
+    EdtNote = headerEdit("EdtNote");
     for (const auto& [field, edit] : {std::pair{"UserName", EdtUserName}, std::pair{"UserTele", EdtUserTele},
                                       std::pair{"UserAddress", EdtUserAddress}, std::pair{"Note", EdtNote}})
         bindHeader({QString::fromLatin1(field), edit});
@@ -232,7 +231,7 @@ TFrmTwoRowStockEntry::TFrmTwoRowStockEntry(const DocumentEntryConfig& config, St
     CMBInStore = storeField("CMBInStore", "BtnInStore", QStringLiteral("InStoreID"), &BtnInStore);
     CMBDepartID = departmentField("CMBDepartID", "BtnDepart", &BtnDepart);
     CMBSellMan = personField("CMBSellMan", "BtnSellMan", QStringLiteral("SellMan"), 3, &BtnSellMan);
-    EdtNote = headerEdit("EdtNote", "Note");
+    EdtNote = headerEdit("EdtNote");
     bindHeader({QStringLiteral("Note"), EdtNote});
     try {
         FillScopedCombo(CMBStore, sckStores);

@@ -26,7 +26,7 @@ TFrmOutStoreInfo::TFrmOutStoreInfo(QWidget* parent)
                            parent)
 {
     setObjectName(QStringLiteral("FrmOutStoreInfo"));
-    EdtYewuCode = headerEdit("EdtYewuCode", "YewuCode");
+    EdtYewuCode = headerEdit("EdtYewuCode");
     bindHeader({QStringLiteral("YewuCode"), EdtYewuCode});
     addHeaderField(1, 3, QStringLiteral("业务单号"), EdtYewuCode);
 

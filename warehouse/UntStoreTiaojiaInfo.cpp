@@ -45,7 +45,7 @@ TFrmStoreTiaojiaInfo::TFrmStoreTiaojiaInfo(QWidget* parent)
     BtnClient = headerPicker("BtnClient");
     connect(BtnClient, &QPushButton::clicked, this, [this] { SelectPartner(CMBClient, 0); });
     bindHeader({QStringLiteral("ClientID"), CMBClient, HeaderBinding::Id, BtnClient});
-    EdtNote = headerEdit("EdtNote", "Note");
+    EdtNote = headerEdit("EdtNote");
     bindHeader({QStringLiteral("Note"), EdtNote});
 
     addHeaderField(0, 2, QStringLiteral("调整库房"), withPicker(CMBStore, BtnStore));

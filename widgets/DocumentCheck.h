@@ -3,6 +3,7 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/Rights.h"
+#include "widgets/ColumnLimits.h"
 #include "widgets/DocumentEntry.h"
 #include "widgets/ModuleForm.h"
 #include "widgets/Openers.h"
@@ -124,6 +125,8 @@ protected:
             ShowMessage(QStringLiteral("没有修改权限,不能操作！"), title, MsgIcon::Warning);
             return;
         }
+        if (!CheckBoxLengths(this))
+            return;
         const StepOutcome out = save();
         if (out.status == StepOutcome::Refused) {
             ShowMessage(out.message, title, MsgIcon::Information);

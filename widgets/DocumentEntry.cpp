@@ -494,6 +494,7 @@ void TFrmDocumentEntry::addLineGrid(const LineGridSpec& spec)
     g.grid->setColumns(columns);
     if (typed) {
         typed->editableModel()->setKeyFields({QStringLiteral("LineNo")});
+        typed->editableModel()->setSavedTable(m_config.linesTable);
         QList<int> typedColumns;
         for (const QString& field : m_config.editableLineFields) {
             typed->editableModel()->setEditableField(field, m_config.editableLineRules.value(field, CellRule::text()));
@@ -628,12 +629,10 @@ QHBoxLayout* TFrmDocumentEntry::withPicker(QWidget* combo, QPushButton* picker)
     return row;
 }
 
-QLineEdit* TFrmDocumentEntry::headerEdit(const char* name, const char* column,
-                                         std::function<void(QLineEdit*)> onDoubleClick)
+QLineEdit* TFrmDocumentEntry::headerEdit(const char* name, std::function<void(QLineEdit*)> onDoubleClick)
 {
     auto* e = new QLineEdit(PanelHeader);
     e->setObjectName(QString::fromLatin1(name));
-    LimitToColumn(e, QStringLiteral("StoreGoodsInOut"), QString::fromLatin1(column));
     if (onDoubleClick) {
         m_doubleClicks.insert(e, std::move(onDoubleClick));
         e->installEventFilter(this);
@@ -685,6 +684,8 @@ void TFrmDocumentEntry::holdLockedChoices()
 void TFrmDocumentEntry::bindHeader(const HeaderBinding& binding)
 {
     m_bindings << binding;
+    if (binding.kind == HeaderBinding::Text)
+        LimitToColumn(binding.control, m_config.headerTable, binding.field);
 }
 
 QVariantMap TFrmDocumentEntry::headerValues() const
@@ -1284,7 +1285,7 @@ void TFrmDocumentEntry::BtnSavePrintClick()
 // Runs a save step; a closing form neither closes itself nor moves on.
 bool TFrmDocumentEntry::saveWith(const std::function<StepOutcome(int key)>& step, bool closing)
 {
-    if (!m_editing || !requiredHeaderGiven())
+    if (!m_editing || !requiredHeaderGiven() || !CheckBoxLengths(this))
         return false;
     const StepOutcome outcome = step(currentKey());
     if (!showRefusal(outcome)) {

@@ -153,8 +153,14 @@ struct DocumentEntryConfig
     // (`addPage`): the lines become the first page of `Pages`; empty: the
     // lines without pages.
     QString linesPage{};
-    // What an editable field's cells take (default: any text).
+    // What an editable field's cells take (default: text as long as its
+    // column of `linesTable`).
     QHash<QString, CellRule> editableLineRules{};
+    // The tables the header and the lines are stored in: a header text box
+    // bound to a field takes at most what the field's column holds, and a
+    // save refuses a box holding more, naming it, before anything is written.
+    QString headerTable = QStringLiteral("StoreGoodsInOut");
+    QString linesTable = QStringLiteral("StoreGoodsInOutDetail");
 };
 
 // A header control bound to a document field: the base shows the field of
@@ -361,16 +367,15 @@ protected:
 
     // Header controls as every member makes them: a combo (typed persons
     // are checked on leaving), its "..." picker button, the two in a row,
-    // and an edit limited to its StoreGoodsInOut column, with what a double
-    // click in it does while it is enabled.
+    // and an edit with what a double click in it does while it is enabled.
     ScopedComboBox* headerCombo(const char* name, bool person = false);
     QPushButton* headerPicker(const char* name);
     static QHBoxLayout* withPicker(QWidget* combo, QPushButton* picker);
-    QLineEdit* headerEdit(const char* name, const char* column,
-                          std::function<void(QLineEdit*)> onDoubleClick = {});
+    QLineEdit* headerEdit(const char* name, std::function<void(QLineEdit*)> onDoubleClick = {});
 
     // The header's bindings, declared once by the member (in the order the
-    // required ones are checked).
+    // required ones are checked).  A text binding limits its box to the
+    // field's column of `DocumentEntryConfig::headerTable`.
     void bindHeader(const HeaderBinding& binding);
     const QList<HeaderBinding>& headerBindings() const { return m_bindings; }
     // The bound fields' values: ids (0: none), codes and texts as typed.

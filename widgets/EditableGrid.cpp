@@ -1,6 +1,9 @@
 #include "widgets/EditableGrid.h"
 
+#include "core/ColumnLengths.h"
+#include "core/DataModule.h"
 #include "core/Messages.h"
+#include "widgets/ColumnLimits.h"
 #include "widgets/NullableDateEdit.h"
 
 #include <QDate>
@@ -16,9 +19,23 @@ EditableGridModel::EditableGridModel(QObject* parent) : GridModel(parent)
     });
 }
 
+void EditableGridModel::setSavedTable(const QString& table)
+{
+    m_savedTable = table;
+    for (auto it = m_editable.begin(); it != m_editable.end(); ++it)
+        it.value() = withColumnWidth(it.key(), it.value());
+}
+
 void EditableGridModel::setEditableField(const QString& name, const CellRule& rule)
 {
-    m_editable.insert(name.toLower(), rule);
+    m_editable.insert(name.toLower(), withColumnWidth(name, rule));
+}
+
+CellRule EditableGridModel::withColumnWidth(const QString& name, CellRule rule) const
+{
+    if (rule.kind == CellRule::Kind::Text && rule.maxLength == 0 && !m_savedTable.isEmpty() && DM_data)
+        rule.maxLength = ColumnMaxLength(DM_data->db(), m_savedTable, name);
+    return rule;
 }
 
 bool EditableGridModel::isEditableField(int field) const
@@ -152,8 +169,8 @@ public:
         edit->setFrame(false);
         if (rule->kind == CellRule::Kind::Number)
             edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        else if (rule->maxLength > 0)
-            edit->setMaxLength(rule->maxLength);
+        else
+            LimitToLength(edit, rule->maxLength);  // a longer stored text opens whole, for the rule to refuse
         return edit;
     }
 

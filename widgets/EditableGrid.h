@@ -20,6 +20,9 @@ public:
     explicit EditableGridModel(QObject* parent = nullptr);
 
     void setKeyFields(const QStringList& names) { m_keyFields = names; }
+    // The table the edited cells are written to: a text field whose rule
+    // states no length takes its column's there.
+    void setSavedTable(const QString& table);
     void setEditableField(const QString& name, const CellRule& rule = CellRule::text());
     bool isEditableField(int field) const;
     // The rule of an editable cell; null for any other cell.
@@ -58,7 +61,11 @@ private:
     };
     QString changeId(int row, int field) const;
 
+    // A text rule without a length gets the saved table's column width.
+    CellRule withColumnWidth(const QString& name, CellRule rule) const;
+
     QStringList m_keyFields;
+    QString m_savedTable;
     QHash<QString, CellRule> m_editable;       // lower-case field name
     QHash<QString, std::function<QVariant(const GridModel&, int)>> m_derived;
     QHash<QString, Edit> m_changes;            // by key and field

@@ -104,7 +104,7 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
     EdtAmount = edit(QStringLiteral("EdtAmount"));
     EdtPrice = edit(QStringLiteral("EdtPrice"));
     EdtNotes = edit(QStringLiteral("EdtNotes"));
-    LimitToColumn(EdtNotes, QStringLiteral("StoreGoodsInOutDetail"), QStringLiteral("Notes"));
+    LimitToColumn(EdtNotes, m_config.linesTable, QStringLiteral("Notes"));
 
     LblChucangCode = value(QStringLiteral("LblChucangCode"));
     LblGoodsName = value(QStringLiteral("LblGoodsName"));
@@ -632,7 +632,7 @@ DocumentLine TFrmLineEntry::lineOfFields() const
 
 bool TFrmLineEntry::saveLine()
 {
-    if (!checkLine())
+    if (!CheckBoxLengths(this) || !checkLine())
         return false;
     const DocumentLine line = lineOfFields();
     if (!LineAmountsInRange(line)) {

@@ -51,6 +51,9 @@ struct LineEntryConfig
     // The input rows below the goods code, top to bottom; empty: state,
     // quantity, price and notes.  The check goes through them in this order.
     QList<LineInputRow> rows{};
+    // The table the lines are stored in: the remark takes at most what its
+    // Notes column holds, and a line holding more is refused, naming it.
+    QString linesTable = QStringLiteral("StoreGoodsInOutDetail");
 };
 
 // The line entry dialog family: finds one goods item (typed number with a

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 
@@ -142,13 +143,13 @@ void MasterEditDialog::BtnNextClick()
 
 void MasterEditDialog::BtnSaveCloseClick()
 {
-    if (m_canSave && saveRecord())
+    if (m_canSave && checkedSave())
         accept();
 }
 
 void MasterEditDialog::BtnSaveNewClick()
 {
-    if (m_canSave && saveRecord()) {
+    if (m_canSave && checkedSave()) {
         setMode(Add);
         resetRecord();
         markUnmodified();
@@ -157,8 +158,34 @@ void MasterEditDialog::BtnSaveNewClick()
 
 void MasterEditDialog::BtnSaveClick()
 {
-    if (m_canSave && saveRecord())
+    if (m_canSave && checkedSave())
         markUnmodified();
+}
+
+bool MasterEditDialog::checkedSave()
+{
+    return CheckBoxLengths(this) && saveRecord();
+}
+
+QLineEdit* MasterEditDialog::columnEdit(const QString& name, const QString& column)
+{
+    auto* e = new QLineEdit(this);
+    e->setObjectName(name);
+    bindColumn(e, column);
+    return e;
+}
+
+QPlainTextEdit* MasterEditDialog::columnMemo(const QString& name, const QString& column)
+{
+    auto* m = new QPlainTextEdit(this);
+    m->setObjectName(name);
+    bindColumn(m, column);
+    return m;
+}
+
+void MasterEditDialog::bindColumn(QWidget* box, const QString& column) const
+{
+    LimitToColumn(box, m_recordTable, column);
 }
 
 void MasterEditDialog::reject()
@@ -167,7 +194,7 @@ void MasterEditDialog::reject()
         switch (ShowMessage(QStringLiteral("数据已修改，是否保存？"), QStringLiteral("询问"), MsgIcon::Question,
                             MsgButtons::YesNoCancel)) {
         case IDYES:
-            if (saveRecord())
+            if (checkedSave())
                 accept();
             return;
         case IDNO:

@@ -9,6 +9,8 @@
 
 #include "widgets/DataGrid.h"
 class QHBoxLayout;
+class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 
 // The family base of the master-data edit dialogs (person, partner, later
@@ -72,6 +74,19 @@ public slots:
 protected:
     // Checks and saves the record; shows its own messages.  True when saved.
     virtual bool saveRecord() = 0;
+    // Every save goes this way: a box holding more than its column is
+    // refused, naming it, before the member's save runs.
+    bool checkedSave();
+
+    // The table the record is stored in.  The boxes made or bound below take
+    // at most what their column holds there.
+    void setRecordTable(const QString& table) { m_recordTable = table; }
+    const QString& recordTable() const { return m_recordTable; }
+    // A line edit, or a memo, named `name` for a column of the record's table.
+    QLineEdit* columnEdit(const QString& name, const QString& column);
+    QPlainTextEdit* columnMemo(const QString& name, const QString& column);
+    // Binds a box the member made (an editable combo box) to a column.
+    void bindColumn(QWidget* box, const QString& column) const;
     // Empties the form for the next new record ("保存|新增").
     virtual void resetRecord() {}
     // Shows the list's row `row` (browsing).
@@ -105,6 +120,7 @@ private:
 
     QString m_caption;
     QString m_logModule;
+    QString m_recordTable;
     QHBoxLayout* m_buttons;
     QPointer<DataGrid> m_list;
     int m_mode = Add;

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "widgets/ColumnLimits.h"
 #include "widgets/GridModel.h"
 #include "widgets/ModuleForm.h"
 
@@ -39,6 +40,7 @@ TFrmOrderCheck::TFrmOrderCheck(const OrderCheckSpec& spec, const OrderHeaderPick
     RejectNote = new QPlainTextEdit(PanelHeader);
     RejectNote->setObjectName(QStringLiteral("RejectNote"));
     RejectNote->setMaximumHeight(60);
+    LimitToColumn(RejectNote, config().headerTable, QStringLiteral("ReslutNote"));
     addHeaderField(5, 0, QStringLiteral("拒审意见"), RejectNote, 4);
     connect(BtnApprove, &QPushButton::clicked, this, &TFrmOrderCheck::BtnApproveClick);
     connect(BtnReject, &QPushButton::clicked, this, &TFrmOrderCheck::BtnRejectClick);
@@ -103,7 +105,7 @@ void TFrmOrderCheck::BtnRejectClick()
     const int key = currentKey();
     if (key <= 0 || !stillOpen(key))
         return;
-    if (!finishLineEditing())
+    if (!finishLineEditing() || !CheckBoxLengths(this))
         return;
     const StepOutcome out =
         record().reject(key, RejectNote->toPlainText(), typedLineNotes(), {m_spec.logModule, m_spec.rejectedLogText});

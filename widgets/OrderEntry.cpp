@@ -67,6 +67,7 @@ LineEntryConfig OrderLineConfig(const OrderKindTraits& traits)
     c.showOpenQuantity = false;
     c.allowNegativeQuantity = true;
     c.quantityPlaces = DM_data ? DM_data->DecimalCount : 2;
+    c.linesTable = QStringLiteral("OrderInOutDetail");
     return c;
 }
 
@@ -83,6 +84,8 @@ DocumentEntryConfig TFrmOrderEntry::orderConfig(const OrderKindTraits& traits, c
     c.steps = StepSave | StepPrint | StepRemove;
     c.enterRemark = QStringLiteral("进入") + traits.caption;
     c.lineNoun = traits.lineNoun;
+    c.headerTable = QStringLiteral("OrderInOut");
+    c.linesTable = QStringLiteral("OrderInOutDetail");
     const QString quantity = QStringLiteral("数量：");
     c.columns = {{QStringLiteral("SelfCode"), traits.lineNoun + QStringLiteral("编号"), 90},
                  {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
@@ -113,11 +116,9 @@ TFrmOrderEntry::TFrmOrderEntry(TOrderDocType kind, const DocumentEntryConfig& co
     };
     BtnCheck->hide();
 
-    auto edit = [this](const char* name, const char* column) {
+    auto edit = [this](const char* name) {
         auto* e = new QLineEdit(PanelHeader);
         e->setObjectName(QString::fromLatin1(name));
-        if (column)
-            LimitToColumn(e, QStringLiteral("OrderInOut"), QString::fromLatin1(column));
         return e;
     };
 
@@ -158,16 +159,16 @@ TFrmOrderEntry::TFrmOrderEntry(TOrderDocType kind, const DocumentEntryConfig& co
     });
     bindHeader({QStringLiteral("DepartID"), CMBDepartID, HeaderBinding::Id, BtnDepart});
 
-    UserName = edit("UserName", "UserName");
-    UserTele = edit("UserTele", "UserTele");
-    DaohuoDate = edit("DaohuoDate", nullptr);
+    UserName = edit("UserName");
+    UserTele = edit("UserTele");
+    DaohuoDate = edit("DaohuoDate");
     DaohuoDate->setInputMask(QStringLiteral("9999-99-99; "));
     DaohuoDate->installEventFilter(this);
-    Note = edit("Note", "Note");
+    Note = edit("Note");
     bindHeader({QStringLiteral("UserName"), UserName});
     bindHeader({QStringLiteral("UserTele"), UserTele});
     if (m_traits.writesAddress) {
-        UserAddress = edit("UserAddress", "UserAddress");
+        UserAddress = edit("UserAddress");
         UserAddress->installEventFilter(this);
         m_region = pickers.region;
         bindHeader({QStringLiteral("UserAddress"), UserAddress});

@@ -96,6 +96,10 @@ TFrmRegisterEdit::TFrmRegisterEdit(RegisterTraits traits, RegisterEditSpec spec,
     MemoNotes = new QPlainTextEdit(this);
     MemoNotes->setObjectName(QStringLiteral("MemoNotes"));
     MemoNotes->setMaximumHeight(60);
+    setRecordTable(m_traits.table);
+    bindColumn(EdtNumber, m_traits.numberColumn);
+    if (!m_spec.notesColumn.isEmpty())
+        bindColumn(MemoNotes, m_spec.notesColumn);
 
     m_header = new QGridLayout;
     m_header->addWidget(new QLabel(m_spec.numberCaption, this), 0, 0);
@@ -338,7 +342,7 @@ void TFrmRegisterEdit::BtnSavePrintClick()
     if (!canSave() || !BtnSavePrint->isEnabled())
         return;
     const std::optional<PrintOutput> output = ChoosePrintOutput(this, NoPrinterSaveRefusal);
-    if (!output || !saveRecord())
+    if (!output || !checkedSave())
         return;
     markUnmodified();
     const StepOutcome out = RegisterBook(DM_data->db(), m_traits, DM_data->LoginUserID).print(m_key, *output);

@@ -189,8 +189,16 @@ private slots:
         const QString name = QStringLiteral("O'Brien 李");
         const QString address = QString(200, QChar(u'路'));
         FormDriver::setText(d.get(), "EdtCustomName", name);
+        // more than the column holds, put in as an import would: refused
+        // naming the box, nothing written
         FormDriver::setText(d.get(), "EdtCustomAdder", address + QStringLiteral("多出来的字"));
         MessageRecorder rec;
+        QVERIFY(FormDriver::click(d.get(), "BtnSave"));
+        QCOMPARE(rec.texts(), QStringList{QStringLiteral("客户地址最多200个字符！")});
+        QCOMPARE(value(QStringLiteral("select CustomName from CustomInfo where CustomID = %1").arg(id)).toString(),
+                 QStringLiteral("客户R005"));
+        FormDriver::setText(d.get(), "EdtCustomAdder", address);
+        rec.clear();
         QVERIFY(FormDriver::click(d.get(), "BtnSave"));
         QCOMPARE(rec.texts(), QStringList{QStringLiteral("保存成功!")});
         QSqlQuery q(db());
@@ -202,7 +210,6 @@ private slots:
         QVERIFY(q.value(1).isNull());
         QVERIFY(q.value(2).isNull());
         QCOMPARE(q.value(3).toString(), name);
-        // the edit takes no more than the column holds
         QCOMPARE(q.value(4).toString(), address);
         // a sex the list does not offer stays as stored
         QCOMPARE(q.value(5).toString(), QStringLiteral("未知"));

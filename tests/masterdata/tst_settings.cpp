@@ -9,6 +9,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "widgets/ColumnLimits.h"
 #include "widgets/EditableGrid.h"
 #include "widgets/InputText.h"
 #include "widgets/ScopedCombo.h"
@@ -78,7 +79,7 @@ private slots:
         auto* form = new TFrmsys;
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->show();
-        QCOMPARE(form->edit("YBnum")->maxLength(), 6);
+        QCOMPARE(BoxWidth(form->edit("YBnum")), 6);
         form->edit("COMname")->setText(QStringLiteral("  O'Brien 雕塑 "));
         form->edit("tel")->setText(QStringLiteral("010-1"));
         QVERIFY(FormDriver::click(form, "BtnOK"));

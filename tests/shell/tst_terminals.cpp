@@ -5,6 +5,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 
@@ -240,8 +241,8 @@ private slots:
         QVERIFY(FormDriver::click(&form, "BtnAdd"));
         QTest::keyClicks(form.EdtIP, QStringLiteral("1a9b2.c168.x1.5"));
         QCOMPARE(form.EdtIP->text(), QStringLiteral("192.168.1.5"));
-        QCOMPARE(form.EdtZhongduan->maxLength(), 40);
-        QCOMPARE(form.EdtNotes->maxLength(), 40);
+        QCOMPARE(BoxWidth(form.EdtZhongduan), 40);
+        QCOMPARE(BoxWidth(form.EdtNotes), 40);
     }
 
     void entryAndExitRows()

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 
 namespace FormDriver {
@@ -42,7 +43,26 @@ bool setText(QWidget* root, const QString& objectName, const QString& value)
             combo->setEditText(value);
         return true;
     }
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) {
+        memo->setPlainText(value);
+        return true;
+    }
     return false;
+}
+
+bool typeAtEnd(QWidget* root, const QString& objectName, const QString& latin)
+{
+    QWidget* w = findControl(root, objectName);
+    if (auto* combo = qobject_cast<QComboBox*>(w))
+        w = combo->lineEdit();
+    if (auto* edit = qobject_cast<QLineEdit*>(w))
+        edit->end(false);
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
+        memo->moveCursor(QTextCursor::End);
+    else
+        return false;
+    QTest::keyClicks(w, latin);
+    return true;
 }
 
 QString text(QWidget* root, const QString& objectName)
@@ -52,6 +72,8 @@ QString text(QWidget* root, const QString& objectName)
         return edit->text();
     if (auto* combo = qobject_cast<QComboBox*>(w))
         return combo->currentText();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
+        return memo->toPlainText();
     if (auto* label = qobject_cast<QLabel*>(w))
         return label->text();
     if (auto* button = qobject_cast<QAbstractButton*>(w))

@@ -20,9 +20,13 @@ T* control(QWidget* root, const QString& objectName)
 
 // Clicks a button; false when there is no such enabled button.
 bool click(QWidget* root, const QString& objectName);
-// Replaces the text of a line edit or an editable combo box.
+// Replaces the text of a line edit, an editable combo box or a memo, as code
+// does (nothing typed).
 bool setText(QWidget* root, const QString& objectName, const QString& text);
 QString text(QWidget* root, const QString& objectName);
+// Types Latin text at the end of a line edit, an editable combo box or a
+// memo, key by key.
+bool typeAtEnd(QWidget* root, const QString& objectName, const QString& latin);
 // Presses Enter in a control.
 bool pressEnter(QWidget* root, const QString& objectName);
 // Types into the cell of a row's field as its editor would; false when the

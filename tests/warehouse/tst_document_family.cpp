@@ -117,7 +117,7 @@ public:
                                 PartnerKinds::NonSuppliers, true},
                                {})
     {
-        EdtSellMan2 = headerEdit("EdtSellMan2", "SellMan2");
+        EdtSellMan2 = headerEdit("EdtSellMan2");
         bindHeader({QStringLiteral("SellMan2"), EdtSellMan2, HeaderBinding::Text, nullptr,
                     QStringLiteral("请输入业务员2！")});
         addHeaderField(1, 3, QStringLiteral("业务员2"), EdtSellMan2);

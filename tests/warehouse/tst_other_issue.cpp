@@ -12,6 +12,7 @@
 #include "warehouse/StockDocumentService.h"
 #include "warehouse/UntOutStoreInfo.h"
 #include "warehouse/UntStoreOutDetail.h"
+#include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/PrintOutputChoice.h"
@@ -574,10 +575,10 @@ private slots:
         QCOMPARE(value("select Note from StoreGoodsInOut where InOutRecnum = ?", {key}).toString(), note);
         QCOMPARE(value("select Notes from StoreGoodsInOutDetail where InOutRecnum = ?", {key}).toString(), lineNote);
         // over-long texts are refused while typing
-        QCOMPARE(form->EdtNote->maxLength(), 500);
+        QCOMPARE(BoxWidth(form->EdtNote), 500);
         DocumentLines lines;
         TFrmStoreOutDetail dialog(0, 1, QString(), lines);
-        QCOMPARE(dialog.EdtNotes->maxLength(), 255);
+        QCOMPARE(BoxWidth(dialog.EdtNotes), 255);
     }
 
     void rightsGuardTheirButtons()

@@ -4,7 +4,6 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
-#include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/EditableGrid.h"
 #include "widgets/NullableDateEdit.h"
@@ -952,7 +951,7 @@ private slots:
         QTest::newRow("whole: places") << whole << "7" << "3.5" << "" << "配置值须为整数！";
         QTest::newRow("whole: blank") << whole << "7" << "" << "" << "配置值不能为空！";
         QTest::newRow("whole: above an int") << whole << "7" << "2147483648" << "" << "配置值不能大于2147483647！";
-        QTest::newRow("remark cut at its length") << "Note" << "x" << "abcdefg" << "abcde" << "";
+        QTest::newRow("remark past its length") << "Note" << "x" << "abcdefg" << "" << "说明最多5个字符！";
     }
     void editableGridEditor()
     {
@@ -1048,20 +1047,6 @@ private slots:
         QVERIFY(messages.texts().isEmpty());
     }
 
-    void editsKeepColumnLengths()
-    {
-        QLineEdit name, free;
-        LimitToColumn(&name, QStringLiteral("sysSetInfo"), QStringLiteral("SoftName"));
-        QCOMPARE(name.maxLength(), 100);
-        LimitToColumn(&free, QStringLiteral("SysSetInfo"), QStringLiteral("RecNum"));
-        QCOMPARE(free.maxLength(), 32767);
-        QComboBox combo;
-        combo.setEditable(true);
-        LimitToColumn(&combo, QStringLiteral("SysSetInfo"), QStringLiteral("DxPwr"));
-        QCOMPARE(combo.lineEdit()->maxLength(), 200);
-        name.setText(QString(150, QChar(0x94dc)));
-        QCOMPARE(name.text().size(), 100);
-    }
 };
 
 VELMORA_TEST_MAIN(GridTest)
