@@ -78,8 +78,8 @@ RegisterBook::RegisterBook(QSqlDatabase db, RegisterTraits traits, QString opera
 
 bool RegisterBook::lock(int key, QSqlRecord& record, QSqlError& error)
 {
-    QSqlQuery* q = RunCached(m_db, QStringLiteral("select * from ") + m_traits.table + m_traits.keyCondition()
-                                       + QStringLiteral(" for update"),
+    QSqlQuery* q = RunCached(m_db, QStringLiteral("select *, ") + RowVersionColumn() + QStringLiteral(" from ")
+                                       + m_traits.table + m_traits.keyCondition() + QStringLiteral(" for update"),
                              {{QStringLiteral(":key"), key}}, &error);
     if (!q)
         return false;
@@ -88,6 +88,25 @@ bool RegisterBook::lock(int key, QSqlRecord& record, QSqlError& error)
         for (int i = 0; i < record.count(); ++i)
             record.setValue(i, q->value(i));
     q->finish();
+    return true;
+}
+
+QString RegisterBook::versionOf(int key, QSqlError& error)
+{
+    QSqlQuery* q = RunCached(m_db, QStringLiteral("select ") + RowVersionSql() + QStringLiteral(" from ") + m_traits.table
+                                       + m_traits.keyCondition(),
+                             {{QStringLiteral(":key"), key}}, &error);
+    const QString version = q && q->next() ? q->value(0).toString() : QString();
+    if (q)
+        q->finish();
+    return version;
+}
+
+bool RegisterBook::changedSince(const ShownRecord& shown, const QSqlRecord& row, StepOutcome& out) const
+{
+    if (!ChangedSince(shown.version, row.value(RowVersionField).toString()))
+        return false;
+    out = RecordChangedRefusal();
     return true;
 }
 
@@ -192,6 +211,8 @@ StepOutcome RegisterBook::save(RegisterSave& record)
                 out = StepOutcome::refused(QStringLiteral("该单已审核，不能再做修改操作！"));
                 return true;
             }
+            if (changedSince({key, record.version}, row, out))
+                return true;
             QStringList sets;
             if (m_traits.numberTyped) {
                 number = record.number.trimmed();
@@ -211,6 +232,9 @@ StepOutcome RegisterBook::save(RegisterSave& record)
         }
         if (record.writeLines && !record.writeLines(m_db, key, created, error))
             return false;
+        out.version = versionOf(key, error);
+        if (out.version.isEmpty())
+            return false;
         out.status = StepOutcome::Done;
         return true;
     }, &out.error);
@@ -220,6 +244,7 @@ StepOutcome RegisterBook::save(RegisterSave& record)
         return out;
     record.key = out.key = key;
     record.number = out.number = number;
+    record.version = out.version;
     return out;
 }
 
@@ -237,10 +262,10 @@ RenderedReport RegisterBook::renderRecord(QSqlDatabase db, const QString& templa
     return RenderDocument(templateName, data, db);
 }
 
-StepOutcome RegisterBook::print(int key, const PrintOutput& output)
+StepOutcome RegisterBook::print(const ShownRecord& record, const PrintOutput& output)
 {
     const QString name = m_traits.templateName;
-    return print(key,
+    return print(record,
                  m_traits.render ? m_traits.render
                                  : Render([name](QSqlDatabase db, const QSqlRecord& row) {
                                        return renderRecord(db, name, row);
@@ -248,14 +273,17 @@ StepOutcome RegisterBook::print(int key, const PrintOutput& output)
                  output);
 }
 
-StepOutcome RegisterBook::print(int key, const Render& render, const PrintOutput& output)
+StepOutcome RegisterBook::print(const ShownRecord& record, const Render& render, const PrintOutput& output)
 {
     if (!m_traits.prints())
         return StepOutcome::refused(QStringLiteral("该单据不能打印！"));
     if (render && !CanPrintTo(output))
         return StepOutcome::refused(NoPrinterRefusal);
+    const int key = record.key;
     StepOutcome printed = onLockedRecord(key, QStringLiteral("打印出错！"),
                                          [&](const QSqlRecord& row, StepOutcome& out, QSqlError& error) {
+        if (changedSince(record, row, out))
+            return true;
         out.number = row.value(m_traits.numberColumn).toString();
         try {
             if (render)
@@ -267,6 +295,10 @@ StepOutcome RegisterBook::print(int key, const Render& render, const PrintOutput
         if (m_traits.printKind >= 0)
             AddPrintCount(m_db, m_traits.printCountsByKey ? QString::number(key) : out.number, m_traits.printKind,
                           m_operator);
+        // the counter may have written the record: the dialog goes on from here
+        out.version = versionOf(key, error);
+        if (out.version.isEmpty())
+            return false;
         out.status = StepOutcome::Done;
         return true;
     });
@@ -275,10 +307,11 @@ StepOutcome RegisterBook::print(int key, const Render& render, const PrintOutput
     return printed;
 }
 
-StepOutcome RegisterBook::approve(int key)
+StepOutcome RegisterBook::approve(const ShownRecord& record)
 {
     if (!m_traits.approves())
         return StepOutcome::refused(QStringLiteral("该单据不需审核！"));
+    const int key = record.key;
     return onLockedRecord(key, QStringLiteral("审核出错！"),
                           [&](const QSqlRecord& row, StepOutcome& out, QSqlError& error) {
         if (isApproved(row)) {
@@ -289,6 +322,8 @@ StepOutcome RegisterBook::approve(int key)
             out = StepOutcome::refused(QStringLiteral("请先打印后审核!"));
             return true;
         }
+        if (changedSince(record, row, out))
+            return true;
         QString flag;
         if (m_traits.state == RegisterStateModel::Bits)
             flag = QStringLiteral("DanjuFlag = coalesce(DanjuFlag, 0) | 2, ");
@@ -310,14 +345,17 @@ StepOutcome RegisterBook::approve(int key)
     });
 }
 
-StepOutcome RegisterBook::remove(int key)
+StepOutcome RegisterBook::remove(const ShownRecord& record)
 {
+    const int key = record.key;
     return onLockedRecord(key, QStringLiteral("删除失败！"),
                           [&](const QSqlRecord& row, StepOutcome& out, QSqlError& error) {
         if (isApproved(row)) {
             out = StepOutcome::refused(QStringLiteral("该单已审核，不能删除!"));
             return true;
         }
+        if (changedSince(record, row, out))
+            return true;
         if (m_traits.onRemove && !m_traits.onRemove(m_db, row, error))
             return false;
         // result lines name the record by a cascading key

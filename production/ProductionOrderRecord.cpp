@@ -126,6 +126,7 @@ struct ProductionOrderRecord::Locked
     std::optional<Decimal4> madePrice;
     int goodsCode = 0;
     bool paid = false; // SYmoneys not 0
+    QString version;
 };
 
 ProductionOrderRecord::ProductionOrderRecord(QSqlDatabase db, TMadeOrderType kind, QString operatorId)
@@ -138,7 +139,7 @@ bool ProductionOrderRecord::lock(int key, Locked& row, QSqlError& error)
     QSqlQuery* q = RunCached(
         m_db,
         QStringLiteral("select InOutFlags, InOutNo, OldInOutNo, MadeBaoCode, MadeNumber::text, MadePrice::text, "
-                       "MadeGoodscode, coalesce(SYmoneys, 0) <> 0 "
+                       "MadeGoodscode, coalesce(SYmoneys, 0) <> 0, xmin::text "
                        "from MadeInfoMaster where ScRecNum = :key and InOutType = :kind for update"),
         {{QStringLiteral(":key"), key}, {QStringLiteral(":kind"), int(m_traits.kind)}}, &error);
     if (!q)
@@ -155,6 +156,7 @@ bool ProductionOrderRecord::lock(int key, Locked& row, QSqlError& error)
         row.madePrice = StoredDecimal(q->value(5));
     row.goodsCode = q->value(6).toInt();
     row.paid = q->value(7).toBool();
+    row.version = q->value(8).toString();
     return true;
 }
 
@@ -237,6 +239,10 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
                 out = StepOutcome::refused(ApprovedNoChange);
                 return true;
             }
+            if (ChangedSince(order.version, row.version)) {
+                out = RecordChangedRefusal();
+                return true;
+            }
             number = row.number; // kept from the first save
             values.insert(QStringLiteral(":key"), key);
             if (!RunCached(m_db, QStringLiteral("update MadeInfoMaster set ") + Columns
@@ -312,25 +318,27 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
     return out;
 }
 
-StepOutcome ProductionOrderRecord::print(int key, const PrintOutput& output)
+StepOutcome ProductionOrderRecord::print(const ShownRecord& order, const PrintOutput& output)
 {
-    return print(key, [this](QSqlDatabase db, int k) { return render(db, k); }, output);
+    return print(order, [this](QSqlDatabase db, int k) { return render(db, k); }, output);
 }
 
-StepOutcome ProductionOrderRecord::print(int key, const Render& render, const PrintOutput& output)
+StepOutcome ProductionOrderRecord::print(const ShownRecord& order, const Render& render, const PrintOutput& output)
 {
-    return printStep(key, false, render, output);
+    return printStep(order, false, render, output);
 }
 
-StepOutcome ProductionOrderRecord::reprint(int key, const Render& render, const PrintOutput& output)
+StepOutcome ProductionOrderRecord::reprint(const ShownRecord& order, const Render& render, const PrintOutput& output)
 {
-    return printStep(key, true, render, output);
+    return printStep(order, true, render, output);
 }
 
-StepOutcome ProductionOrderRecord::printStep(int key, bool privileged, const Render& render, const PrintOutput& output)
+StepOutcome ProductionOrderRecord::printStep(const ShownRecord& order, bool privileged, const Render& render,
+                                             const PrintOutput& output)
 {
     if (render && !CanPrintTo(output))
         return StepOutcome::refused(NoPrinterRefusal);
+    const int key = order.key;
     StepOutcome out;
     const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
         out = {};
@@ -343,6 +351,10 @@ StepOutcome ProductionOrderRecord::printStep(int key, bool privileged, const Ren
         }
         if ((row.flags & dsChecked) && !privileged) {
             out = StepOutcome::refused(ApprovedPrintOnlyPrivileged);
+            return true;
+        }
+        if (ChangedSince(order.version, row.version)) {
+            out = RecordChangedRefusal();
             return true;
         }
         // a privileged print only counts: flags, printer and print date stay
@@ -385,8 +397,9 @@ StepOutcome ProductionOrderRecord::printStep(int key, bool privileged, const Ren
     return out;
 }
 
-StepOutcome ProductionOrderRecord::approve(int key)
+StepOutcome ProductionOrderRecord::approve(const ShownRecord& order)
 {
+    const int key = order.key;
     StepOutcome out;
     const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
         out = {};
@@ -403,6 +416,10 @@ StepOutcome ProductionOrderRecord::approve(int key)
         }
         if (row.flags & dsChecked) {
             out = StepOutcome::refused(ApprovedAlready);
+            return true;
+        }
+        if (ChangedSince(order.version, row.version)) {
+            out = RecordChangedRefusal();
             return true;
         }
         if (!RunCached(m_db,
@@ -450,8 +467,9 @@ StepOutcome ProductionOrderRecord::approve(int key)
     return out;
 }
 
-StepOutcome ProductionOrderRecord::remove(int key)
+StepOutcome ProductionOrderRecord::remove(const ShownRecord& order)
 {
+    const int key = order.key;
     StepOutcome out;
     const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
         out = {};
@@ -475,6 +493,10 @@ StepOutcome ProductionOrderRecord::remove(int key)
             return false;
         if (row.paid || payments->value(0).toBool()) {
             out = StepOutcome::refused(PaidNoDelete);
+            return true;
+        }
+        if (ChangedSince(order.version, row.version)) {
+            out = RecordChangedRefusal();
             return true;
         }
         // lines, material movements, step and dispatch rows go by the cascade

@@ -271,7 +271,8 @@ QString TFrmDocumentEntry::DocumentSelect(const QString& moreColumns)
            + QStringLiteral(", a.StoreID, a.ClientID, a.DepartID, a.SellMan, a.ShiyongMan, a.ZDMan, a.UserName, "
                             "a.UserTele, a.UserAddress, a.Note, a.YewuCode, a.YewuFlag, ")
            + DateColumn(QStringLiteral("PrintDate")) + QStringLiteral(", ") + DateColumn(QStringLiteral("CheckDate"))
-           + QStringLiteral(", m.MakerName") + (moreColumns.isEmpty() ? QString() : QStringLiteral(", ") + moreColumns)
+           + QStringLiteral(", m.MakerName, ") + RowVersionColumn(QStringLiteral("a"))
+           + (moreColumns.isEmpty() ? QString() : QStringLiteral(", ") + moreColumns)
            // lateral: the server looks each maker up once (keyed on the
            // code as stored), not once per row
            + QStringLiteral(" from StoreGoodsInOut a left join lateral (select p.C_name as MakerName from DepartPeson p "
@@ -888,6 +889,12 @@ int TFrmDocumentEntry::currentKey() const
 QSqlRecord TFrmDocumentEntry::currentRecord() const
 {
     return m_newDocument || m_row < 0 ? QSqlRecord() : m_rows.record(m_row);
+}
+
+ShownRecord TFrmDocumentEntry::shownRecord(int key) const
+{
+    const bool shown = key > 0 && key == currentKey();
+    return {key, shown ? m_rows.value(m_row, RowVersionField).toString() : QString()};
 }
 
 void TFrmDocumentEntry::showEvent(QShowEvent* event)

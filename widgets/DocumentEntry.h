@@ -3,6 +3,7 @@
 #include "core/CellChanges.h"
 #include "core/DocumentLineImport.h"
 #include "core/DocumentStep.h"
+#include "core/RecordVersion.h"
 #include "core/SqlFilters.h"
 #include "platform/report/ReportOutput.h"
 #include "widgets/GridLayout.h"
@@ -221,6 +222,9 @@ public:
     int currentKey() const;
     // The shown stored row (empty for a new document).
     QSqlRecord currentRecord() const;
+    // The document `key` with the version it was read at when it is the one
+    // shown (its list row's RowVersion), for the steps to compare.
+    ShownRecord shownRecord(int key) const;
     bool isEditing() const { return m_editing; }
     int listCount() const { return static_cast<int>(m_rows.size()); }
 
