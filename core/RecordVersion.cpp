@@ -14,12 +14,17 @@ QString RowVersionColumn(const QString& alias)
     return RowVersionSql(alias) + QStringLiteral(" as ") + RowVersionField;
 }
 
+QString ColumnsVersionSql(const QStringList& columns)
+{
+    return QStringLiteral("md5(row(%1)::text)").arg(columns.join(QStringLiteral(", ")));
+}
+
 bool LockRowVersion(const QSqlDatabase& db, const QString& table, const QString& condition, const QVariantMap& values,
-                    LockedVersion& row, QSqlError& error)
+                    LockedVersion& row, QSqlError& error, const QString& versionSql)
 {
     row = LockedVersion();
     QSqlQuery* q = RunCached(db,
-                             QStringLiteral("select xmin::text from %1 where %2 for update").arg(table, condition),
+                             QStringLiteral("select %1 from %2 where %3 for update").arg(versionSql, table, condition),
                              values, &error);
     if (!q)
         return false;
@@ -31,9 +36,10 @@ bool LockRowVersion(const QSqlDatabase& db, const QString& table, const QString&
 }
 
 QString ReadRowVersion(const QSqlDatabase& db, const QString& table, const QString& condition,
-                       const QVariantMap& values, QSqlError* error)
+                       const QVariantMap& values, QSqlError* error, const QString& versionSql)
 {
-    QSqlQuery* q = RunCached(db, QStringLiteral("select xmin::text from %1 where %2").arg(table, condition), values, error);
+    QSqlQuery* q =
+        RunCached(db, QStringLiteral("select %1 from %2 where %3").arg(versionSql, table, condition), values, error);
     if (!q)
         return {};
     const QString version = q->next() ? q->value(0).toString() : QString();

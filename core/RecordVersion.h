@@ -5,6 +5,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 // A record a form edits carries the version it was read at: PostgreSQL's
@@ -16,6 +17,10 @@
 // `RecordChangedText`; nothing is written and the form keeps its input.
 // An empty version was never read (a new record, or a caller that reads and
 // writes in one step of its own) and is not compared.
+// A row that also carries running figures other roads move by bookings of
+// their own (a customer's balances, which the record's save never
+// overwrites) is versioned by the columns its record writes instead
+// (`ColumnsVersionSql`), so that a booking elsewhere is no change to it.
 
 inline const QString RecordChangedText = QStringLiteral("该单已被他人修改，请重新查询后再修改！");
 
@@ -26,6 +31,10 @@ inline const QString RowVersionField = QStringLiteral("RowVersion");
 QString RowVersionSql(const QString& alias = {});
 // The same as a column of a read: "a.xmin::text as RowVersion".
 QString RowVersionColumn(const QString& alias = {});
+// The version of a row by the values of `columns` (column names or
+// expressions over the row): a digest that changes exactly when one of them
+// does.
+QString ColumnsVersionSql(const QStringList& columns);
 
 // Whether a record read at `readAt` is no longer the one stored (`now`; empty
 // when the row is gone).  An empty `readAt` is never compared.
@@ -59,11 +68,13 @@ struct LockedVersion
     // Whether the record as read at `readAt` changed (or went) since.
     bool changedSince(const QString& readAt) const { return ChangedSince(readAt, found ? version : QString()); }
 };
+// `versionSql`: how the row is versioned (xmin, or `ColumnsVersionSql`).
 bool LockRowVersion(const QSqlDatabase& db, const QString& table, const QString& condition, const QVariantMap& values,
-                    LockedVersion& row, QSqlError& error);
+                    LockedVersion& row, QSqlError& error, const QString& versionSql = RowVersionSql());
 
 // The version of one row now, without a lock (a form reading a record
 // whose fields come through a service of their own, or a save reporting
 // the version it left); empty when there is no such row or the read failed.
 QString ReadRowVersion(const QSqlDatabase& db, const QString& table, const QString& condition,
-                       const QVariantMap& values, QSqlError* error = nullptr);
+                       const QVariantMap& values, QSqlError* error = nullptr,
+                       const QString& versionSql = RowVersionSql());
