@@ -49,6 +49,12 @@ inline StepOutcome RecordChangedRefusal()
     return StepOutcome::refused(RecordChangedText);
 }
 
+// Whether a step was refused because its record changed since it was read.
+inline bool IsRecordChanged(const StepOutcome& out)
+{
+    return out.status == StepOutcome::Refused && out.message == RecordChangedText;
+}
+
 // A stored record as a form showed it: its key and the version it was read
 // at.  A plain key converts to one with no version (not compared).
 struct ShownRecord

@@ -997,6 +997,7 @@ void TFrmDocumentEntry::moveTo(int row)
     holdLockedChoices();
     setEditLayout(false);
     m_changed = false;
+    m_changedElsewhere = false;
 }
 
 void TFrmDocumentEntry::showServerDate()
@@ -1201,6 +1202,14 @@ bool TFrmDocumentEntry::showRefusal(const StepOutcome& outcome)
     return false;
 }
 
+// A step refused because another workstation changed the document shows it
+// as it is stored now, so that the next step goes from there.
+void TFrmDocumentEntry::readAgainWhenChanged(const StepOutcome& outcome, int key)
+{
+    if (IsRecordChanged(outcome))
+        openList(key);
+}
+
 void TFrmDocumentEntry::BtnPriorClick()
 {
     if (!m_editing && m_row > 0)
@@ -1251,6 +1260,8 @@ void TFrmDocumentEntry::BtnCancelClick()
     // the stored row and its lines again
     if (m_newDocument)
         moveTo(m_rows.isEmpty() ? -1 : static_cast<int>(m_rows.size()) - 1);
+    else if (m_changedElsewhere)
+        openList(currentKey());  // what the other workstation saved
     else
         moveTo(m_row);
 }
@@ -1279,6 +1290,7 @@ bool TFrmDocumentEntry::saveWith(const std::function<StepOutcome(int key)>& step
     if (!showRefusal(outcome)) {
         if (outcome.status == StepOutcome::Refused && !outcome.field.isEmpty())
             focusField(outcome.field);
+        m_changedElsewhere = IsRecordChanged(outcome);
         return false;  // everything typed stays
     }
     m_editMode = -1;
@@ -1303,8 +1315,10 @@ void TFrmDocumentEntry::BtnPrintClick()
     if (!output)
         return;
     const StepOutcome outcome = printDocument(key, *output);
-    if (!showRefusal(outcome))
+    if (!showRefusal(outcome)) {
+        readAgainWhenChanged(outcome, key);
         return;
+    }
     if (outcome.approved)
         logNumber(QStringLiteral("审核"), outcome.number);
     if (outcome.posted)
@@ -1319,8 +1333,10 @@ void TFrmDocumentEntry::BtnCheckClick()
     if (m_editing || key <= 0 || !held(m_config.approveRight) || !offers(StepApprove))
         return;
     const StepOutcome outcome = approveDocument(key);
-    if (!showRefusal(outcome))
+    if (!showRefusal(outcome)) {
+        readAgainWhenChanged(outcome, key);
         return;
+    }
     logNumber(QStringLiteral("审核"), outcome.number);
     if (outcome.posted)
         logNumber(QStringLiteral("挂账"), outcome.number);
@@ -1345,8 +1361,10 @@ void TFrmDocumentEntry::BtnDeleteClick()
         != IDYES)
         return;
     const StepOutcome outcome = removeDocument(key);
-    if (!showRefusal(outcome))
+    if (!showRefusal(outcome)) {
+        readAgainWhenChanged(outcome, key);
         return;
+    }
     logNumber(QStringLiteral("删除"), outcome.number);
     const int row = m_row;
     openList(0);

@@ -473,6 +473,7 @@ private:
     void showLines(int grid);
     void logNumber(const QString& prefix, const QString& number);
     bool showRefusal(const StepOutcome& outcome);
+    void readAgainWhenChanged(const StepOutcome& outcome, int key);
     int lineOfGridRow(int grid) const;
     bool checkStore();
     void addLineGrid(const LineGridSpec& spec);
@@ -515,6 +516,8 @@ private:
     QList<HeaderBinding> m_bindings;
     QHash<QObject*, std::function<void(QLineEdit*)>> m_doubleClicks;
     bool m_changed = false;  // header or lines edited since the document was shown
+    // A save found the shown document changed elsewhere: 取消 reads it again.
+    bool m_changedElsewhere = false;
     struct ComboLock
     {
         ScopedComboBox* combo;

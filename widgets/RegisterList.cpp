@@ -251,6 +251,8 @@ void TFrmRegisterList::BtnCheckClick()
     const StepOutcome out = book().approve(shownRecord());
     if (out.status == StepOutcome::Refused) {
         ShowMessage(out.message, QStringLiteral("系统提示"), MsgIcon::Warning);
+        if (IsRecordChanged(out))
+            QueryClick();  // the record as it is stored now
         return;
     }
     ShowMessage(out.done() ? QStringLiteral("审核成功!") : out.message, QStringLiteral("系统提示"),
