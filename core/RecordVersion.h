@@ -71,8 +71,9 @@ struct LockedVersion
 {
     bool found = false;
     QString version;
-    // Whether the record as read at `readAt` changed (or went) since.
-    bool changedSince(const QString& readAt) const { return ChangedSince(readAt, found ? version : QString()); }
+    // Whether the record, still there, changed since it was read at
+    // `readAt` (one gone is refused as its service says).
+    bool changedSince(const QString& readAt) const { return found && ChangedSince(readAt, version); }
 };
 // `versionSql`: how the row is versioned (xmin, or `ColumnsVersionSql`).
 bool LockRowVersion(const QSqlDatabase& db, const QString& table, const QString& condition, const QVariantMap& values,
