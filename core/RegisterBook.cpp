@@ -151,6 +151,7 @@ StepOutcome RegisterBook::save(RegisterSave& record)
     StepOutcome out;
     int key = 0;
     QString number;
+    QString version;
     const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
         out = {};
         key = record.key;
@@ -194,11 +195,15 @@ StepOutcome RegisterBook::save(RegisterSave& record)
                 names << columns[i];
                 places << QStringLiteral(":f%1").arg(i);
             }
-            if (!RunCached(m_db, QStringLiteral("insert into %1 (%2) values (%3)")
-                                     .arg(m_traits.table, names.join(QStringLiteral(", ")),
-                                          places.join(QStringLiteral(", "))),
-                           values, &error))
+            QSqlQuery* inserted = RunCached(m_db, QStringLiteral("insert into %1 (%2) values (%3) returning ")
+                                                      .arg(m_traits.table, names.join(QStringLiteral(", ")),
+                                                           places.join(QStringLiteral(", ")))
+                                                      + RowVersionSql(),
+                                            values, &error);
+            if (!inserted || !inserted->next())
                 return false;
+            version = inserted->value(0).toString();
+            inserted->finish();
         } else {
             QSqlRecord row;
             if (!lock(key, row, error))
@@ -224,17 +229,23 @@ StepOutcome RegisterBook::save(RegisterSave& record)
             for (int i = 0; i < columns.size(); ++i)
                 sets << QStringLiteral("%1 = :f%2").arg(columns[i]).arg(i);
             values.insert(QStringLiteral(":key"), key);
-            if (!sets.isEmpty()
-                && !RunCached(m_db, QStringLiteral("update ") + m_traits.table + QStringLiteral(" set ")
-                                        + sets.join(QStringLiteral(", ")) + m_traits.keyCondition(),
-                              values, &error))
-                return false;
+            version = row.value(RowVersionField).toString();
+            if (!sets.isEmpty()) {
+                QSqlQuery* updated = RunCached(m_db, QStringLiteral("update ") + m_traits.table + QStringLiteral(" set ")
+                                                         + sets.join(QStringLiteral(", ")) + m_traits.keyCondition()
+                                                         + QStringLiteral(" returning ") + RowVersionSql(),
+                                               values, &error);
+                if (!updated || !updated->next())
+                    return false;
+                version = updated->value(0).toString();
+                updated->finish();
+            }
         }
+        // the member's lines are rows of their own tables: the record's
+        // version is what its own write left
         if (record.writeLines && !record.writeLines(m_db, key, created, error))
             return false;
-        out.version = versionOf(key, error);
-        if (out.version.isEmpty())
-            return false;
+        out.version = version;
         out.status = StepOutcome::Done;
         return true;
     }, &out.error);
