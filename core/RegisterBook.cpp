@@ -303,13 +303,15 @@ StepOutcome RegisterBook::print(const ShownRecord& record, const Render& render,
             error = QSqlError(e.message(), {}, QSqlError::UnknownError);
             return false;
         }
-        if (m_traits.printKind >= 0)
+        out.version = row.value(RowVersionField).toString();
+        if (m_traits.printKind >= 0) {
             AddPrintCount(m_db, m_traits.printCountsByKey ? QString::number(key) : out.number, m_traits.printKind,
                           m_operator);
-        // the counter may have written the record: the dialog goes on from here
-        out.version = versionOf(key, error);
-        if (out.version.isEmpty())
-            return false;
+            // the counter writes the record: the dialog goes on from here
+            out.version = versionOf(key, error);
+            if (out.version.isEmpty())
+                return false;
+        }
         out.status = StepOutcome::Done;
         return true;
     });
