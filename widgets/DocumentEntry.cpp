@@ -1290,7 +1290,8 @@ bool TFrmDocumentEntry::saveWith(const std::function<StepOutcome(int key)>& step
     if (!showRefusal(outcome)) {
         if (outcome.status == StepOutcome::Refused && !outcome.field.isEmpty())
             focusField(outcome.field);
-        m_changedElsewhere = IsRecordChanged(outcome);
+        if (IsRecordChanged(outcome))
+            m_changedElsewhere = true;
         return false;  // everything typed stays
     }
     m_editMode = -1;
