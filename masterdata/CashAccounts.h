@@ -15,7 +15,7 @@ struct CashAccountRecord
     QString name;
     QString notes;
     QVariant initMoney;  // NULL when the text was not an amount
-    QString version;     // the row's version as read (RecordVersion.h); empty: not compared
+    QString version{};   // the row's version as read (RecordVersion.h); empty: not compared
 };
 
 // Money accounts and their catalog, callable without a window.
