@@ -36,6 +36,10 @@ struct StepOutcome
     int key = 0;      // the row (two-row kinds: the out row)
     int inKey = 0;    // two-row kinds: the in row
     QString number;
+    // The record's version as the step left it, where the service reports
+    // it (RecordVersion.h): what a form that stays on the record carries
+    // into its next step.  Empty: not reported; read the record again.
+    QString version;
     bool approved = false;  // the step approved the document
     bool posted = false;    // the step wrote a ledger row
     RenderedReport pages;   // print: what was sent to the printer

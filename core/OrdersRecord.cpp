@@ -133,7 +133,8 @@ bool OrdersRecord::lock(int key, Locked& row, QSqlError& error)
 {
     QSqlQuery* q = RunCached(m_db,
                              QStringLiteral("select InOutFlags, InOutNo, exists (select 1 from OrderInOutDetail d "
-                                            "where d.OrderRecnum = h.OrderRecnum and coalesce(d.FHAmount, 0) <> 0) "
+                                            "where d.OrderRecnum = h.OrderRecnum and coalesce(d.FHAmount, 0) <> 0), "
+                                            "h.xmin::text "
                                             "from OrderInOut h where OrderRecnum = :key and InOutType = :kind for update"),
                              {{QStringLiteral(":key"), key}, {QStringLiteral(":kind"), int(m_traits.kind)}}, &error);
     if (!q)
@@ -143,6 +144,7 @@ bool OrdersRecord::lock(int key, Locked& row, QSqlError& error)
         row.flags = q->value(0).toInt();
         row.number = q->value(1).toString();
         row.fulfilled = q->value(2).toBool();
+        row.version = q->value(3).toString();
     }
     return true;
 }
@@ -196,6 +198,10 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
             }
             if (row.flags & ofChecked) {
                 out = StepOutcome::refused(ApprovedNoChange);
+                return true;
+            }
+            if (ChangedSince(doc.version, row.version)) {
+                out = RecordChangedRefusal();
                 return true;
             }
             number = row.number; // kept from the first save
@@ -275,9 +281,10 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
     return out;
 }
 
-StepOutcome OrdersRecord::markOpen(int key, const QString& approvedText, const QString& failureText,
+StepOutcome OrdersRecord::markOpen(const ShownRecord& doc, const QString& approvedText, const QString& failureText,
                                    const std::function<bool(QSqlError&)>& mark, const OrderStepLog& log)
 {
+    const int key = doc.key;
     StepOutcome out;
     const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
         out = {};
@@ -290,6 +297,10 @@ StepOutcome OrdersRecord::markOpen(int key, const QString& approvedText, const Q
         }
         if (!approvedText.isEmpty() && (row.flags & ofChecked)) {
             out = StepOutcome::refused(approvedText);
+            return true;
+        }
+        if (ChangedSince(doc.version, row.version)) {
+            out = RecordChangedRefusal();
             return true;
         }
         if (!mark(error))
@@ -326,29 +337,30 @@ const QString ReprintNumberOnlySql = QStringLiteral(
     "update OrderInOut set PrintNum = coalesce(PrintNum, 0) + 1 where OrderRecnum = :key");
 } // namespace
 
-StepOutcome OrdersRecord::print(int key)
+StepOutcome OrdersRecord::print(const ShownRecord& doc)
 {
-    return printWith(key, ApprovedPrintOnlyPrivileged, PrintMarkSql, {}, {});
+    return printWith(doc, ApprovedPrintOnlyPrivileged, PrintMarkSql, {}, {});
 }
 
-StepOutcome OrdersRecord::print(int key, const Render& render, const PrintOutput& output)
+StepOutcome OrdersRecord::print(const ShownRecord& doc, const Render& render, const PrintOutput& output)
 {
-    return printWith(key, ApprovedPrintOnlyPrivileged, PrintMarkSql, render, output);
+    return printWith(doc, ApprovedPrintOnlyPrivileged, PrintMarkSql, render, output);
 }
 
-StepOutcome OrdersRecord::reprint(int key, const Render& render, const PrintOutput& output)
+StepOutcome OrdersRecord::reprint(const ShownRecord& doc, const Render& render, const PrintOutput& output)
 {
-    return printWith(key, QString(), m_traits.reprintKeepsPrinter ? ReprintNumberOnlySql : ReprintCountSql, render,
+    return printWith(doc, QString(), m_traits.reprintKeepsPrinter ? ReprintNumberOnlySql : ReprintCountSql, render,
                      output);
 }
 
-StepOutcome OrdersRecord::printWith(int key, const QString& approvedText, const QString& markSql,
+StepOutcome OrdersRecord::printWith(const ShownRecord& doc, const QString& approvedText, const QString& markSql,
                                     const Render& render, const PrintOutput& output)
 {
     if (render && !CanPrintTo(output))
         return StepOutcome::refused(NoPrinterRefusal);
+    const int key = doc.key;
     RenderedReport pages;
-    StepOutcome out = markOpen(key, approvedText, QStringLiteral("打印出错！"), [&](QSqlError& error) {
+    StepOutcome out = markOpen(doc, approvedText, QStringLiteral("打印出错！"), [&](QSqlError& error) {
         if (!RunCached(m_db, markSql, {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error))
             return false;
         if (!render)
@@ -415,9 +427,10 @@ RenderedReport OrdersRecord::render(QSqlDatabase db, int key, const QString& tem
     return RenderDocument(templateName, data, db);
 }
 
-StepOutcome OrdersRecord::approve(int key, const OrderStepLog& log)
+StepOutcome OrdersRecord::approve(const ShownRecord& doc, const OrderStepLog& log)
 {
-    StepOutcome out = markOpen(key, ApprovedAlready, QStringLiteral("审核出错！"), [&](QSqlError& error) {
+    const int key = doc.key;
+    StepOutcome out = markOpen(doc, ApprovedAlready, QStringLiteral("审核出错！"), [&](QSqlError& error) {
         return RunCached(m_db,
                          QStringLiteral("update OrderInOut set InOutFlags = InOutFlags | 4, CheckMan = :man, "
                                         "CheckDate = localtimestamp where OrderRecnum = :key"),
@@ -428,12 +441,13 @@ StepOutcome OrdersRecord::approve(int key, const OrderStepLog& log)
     return out;
 }
 
-StepOutcome OrdersRecord::reject(int key, const QString& note, const QList<std::pair<int, QString>>& lineNotes,
-                                 const OrderStepLog& log)
+StepOutcome OrdersRecord::reject(const ShownRecord& doc, const QString& note,
+                                 const QList<std::pair<int, QString>>& lineNotes, const OrderStepLog& log)
 {
     if (note.trimmed().isEmpty())
         return StepOutcome::refused(QStringLiteral("请输入拒审意见，才能拒审保存！"), QStringLiteral("ReslutNote"));
-    return markOpen(key, ApprovedAlready, QStringLiteral("拒核出错！"), [&](QSqlError& error) {
+    const int key = doc.key;
+    return markOpen(doc, ApprovedAlready, QStringLiteral("拒核出错！"), [&](QSqlError& error) {
         if (!RunCached(m_db,
                        QStringLiteral("update OrderInOut set InOutFlags = InOutFlags | 128, ReslutMan = :man, "
                                       "ReslutDate = localtimestamp, ReslutNote = :note where OrderRecnum = :key"),
@@ -455,15 +469,18 @@ StepOutcome OrdersRecord::reject(int key, const QString& note, const QList<std::
     }, log);
 }
 
-StepOutcome OrdersRecord::remove(int key, bool askFirst)
+StepOutcome OrdersRecord::remove(const ShownRecord& doc, bool askFirst)
 {
-    auto refusalOf = [](const Locked& row) -> std::optional<StepOutcome> {
+    const int key = doc.key;
+    auto refusalOf = [&doc](const Locked& row) -> std::optional<StepOutcome> {
         if (!row.found)
             return StepOutcome::refused(NotThere);
         if (row.flags & ofChecked)
             return StepOutcome::refused(ApprovedNoDelete);
         if (row.fulfilled)
             return StepOutcome::refused(FulfilledNoDelete);
+        if (ChangedSince(doc.version, row.version))
+            return RecordChangedRefusal();
         return std::nullopt;
     };
     // refuse before asking; ask with no transaction open

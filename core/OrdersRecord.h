@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/DocumentLine.h"
 #include "core/DocumentStep.h"
+#include "core/RecordVersion.h"
 #include "platform/report/ReportOutput.h"
 
 #include <QDate>
@@ -76,6 +77,7 @@ struct OrderLine
 struct OrderDocument
 {
     int key = 0;          // 0: new
+    QString version;      // the header's version as the form read it (RowVersion); empty: not compared
     QString number;       // empty: numbered by the save
     QDateTime date;
     int storeId = 0;
@@ -104,6 +106,10 @@ struct OrderStepLog
 // The steps of one kind.  Each runs in one transaction that first re-reads
 // the header's InOutFlags under a row lock, so a header approved meanwhile
 // at another workstation is refused; each returns what the form shows.
+// A header read at a version (`OrderDocument::version`, a step's
+// `ShownRecord`) that has moved since is refused with `RecordChangedText`
+// after the state refusals.  Lines change only with their header (the
+// save, a rejection's notes) until it is approved.
 class OrdersRecord
 {
 public:
@@ -115,26 +121,26 @@ public:
     // else its key as text), its lines and the kind's starting flags;
     // clears the rejection's operator and date.  Sets doc.key and doc.number.
     StepOutcome save(OrderDocument& doc);
-    StepOutcome print(int key);
+    StepOutcome print(const ShownRecord& doc);
     // The print that also renders: refused unless the pages can go out
     // (CanPrintTo); `render` runs inside the step's transaction after the
     // mark and the pages go to `output` after the commit.
     using Render = std::function<RenderedReport(QSqlDatabase db, int key)>;
-    StepOutcome print(int key, const Render& render, const PrintOutput& output);
+    StepOutcome print(const ShownRecord& doc, const Render& render, const PrintOutput& output);
     // Privileged print of a printed header, approved or not: rendered and
     // counted (PrintNum, PrintMan, PrintDate; PrintNum alone for kinds whose
     // traits keep the printer) in one transaction; the pages go out after
     // the commit.
-    StepOutcome reprint(int key, const Render& render, const PrintOutput& output);
+    StepOutcome reprint(const ShownRecord& doc, const Render& render, const PrintOutput& output);
     // `log`: the operation-log row written with the step (rolled back with it).
-    StepOutcome approve(int key, const OrderStepLog& log = {});
+    StepOutcome approve(const ShownRecord& doc, const OrderStepLog& log = {});
     // `lineNotes`: MXRecNum → the line's new note.
-    StepOutcome reject(int key, const QString& note, const QList<std::pair<int, QString>>& lineNotes = {},
+    StepOutcome reject(const ShownRecord& doc, const QString& note, const QList<std::pair<int, QString>>& lineNotes = {},
                        const OrderStepLog& log = {});
     // Refuses approved headers and those with fulfilled lines; then asks
     // first and logs, unless the caller (a form that asks and logs) has
     // asked already.
-    StepOutcome remove(int key, bool askFirst = true);
+    StepOutcome remove(const ShownRecord& doc, bool askFirst = true);
 
     // "单据已审核", "单据已打印未审核" or "单据未打印未审核"; empty when the
     // header is not there.
@@ -163,14 +169,15 @@ private:
         int flags = 0;
         QString number;
         bool fulfilled = false;
+        QString version;
     };
     bool lock(int key, Locked& row, QSqlError& error);
     // A mark on an open header in one transaction: the row locked and
     // re-read, refused when gone or approved (`approvedText`), then `mark`.
-    StepOutcome markOpen(int key, const QString& approvedText, const QString& failureText,
+    StepOutcome markOpen(const ShownRecord& doc, const QString& approvedText, const QString& failureText,
                          const std::function<bool(QSqlError&)>& mark, const OrderStepLog& log = {});
     // A print step with pages: the mark, the render, the commit, the pages out.
-    StepOutcome printWith(int key, const QString& approvedText, const QString& markSql, const Render& render,
+    StepOutcome printWith(const ShownRecord& doc, const QString& approvedText, const QString& markSql, const Render& render,
                           const PrintOutput& output);
 
     QSqlDatabase m_db;

@@ -17,7 +17,7 @@ SqlCondition PendingListQuery::statement(const std::function<void(FilterBuilder&
 QString PendingStockHeaderText(bool withAmount, const QString& moreColumns)
 {
     QString text = QStringLiteral(
-        "SELECT DISTINCT a.InOutRecnum, a.InOutType, a.InOutDate, a.InOutNo, a.UserName,\n"
+        "SELECT DISTINCT a.InOutRecnum, a.xmin::text as RowVersion, a.InOutType, a.InOutDate, a.InOutNo, a.UserName,\n"
         "a.UserTele, a.UserAddress, a.PrintDate, a.Note, a.msgflag, a.DJMoneys, a.StoreID,\n"
         "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
         "(select x.C_name from DepartPeson x where x.C_code = a.ZDMan limit 1) as ZDManName,\n"

@@ -76,8 +76,8 @@ RegisterBook::RegisterBook(QSqlDatabase db, RegisterTraits traits, QString opera
 
 bool RegisterBook::lock(int key, QSqlRecord& record, QSqlError& error)
 {
-    QSqlQuery* q = RunCached(m_db, QStringLiteral("select * from ") + m_traits.table + m_traits.keyCondition()
-                                       + QStringLiteral(" for update"),
+    QSqlQuery* q = RunCached(m_db, QStringLiteral("select *, ") + RowVersionColumn() + QStringLiteral(" from ")
+                                       + m_traits.table + m_traits.keyCondition() + QStringLiteral(" for update"),
                              {{QStringLiteral(":key"), key}}, &error);
     if (!q)
         return false;
@@ -86,6 +86,25 @@ bool RegisterBook::lock(int key, QSqlRecord& record, QSqlError& error)
         for (int i = 0; i < record.count(); ++i)
             record.setValue(i, q->value(i));
     q->finish();
+    return true;
+}
+
+QString RegisterBook::versionOf(int key, QSqlError& error)
+{
+    QSqlQuery* q = RunCached(m_db, QStringLiteral("select ") + RowVersionSql() + QStringLiteral(" from ") + m_traits.table
+                                       + m_traits.keyCondition(),
+                             {{QStringLiteral(":key"), key}}, &error);
+    const QString version = q && q->next() ? q->value(0).toString() : QString();
+    if (q)
+        q->finish();
+    return version;
+}
+
+bool RegisterBook::changedSince(const ShownRecord& shown, const QSqlRecord& row, StepOutcome& out) const
+{
+    if (!ChangedSince(shown.version, row.value(RowVersionField).toString()))
+        return false;
+    out = RecordChangedRefusal();
     return true;
 }
 
@@ -130,6 +149,7 @@ StepOutcome RegisterBook::save(RegisterSave& record)
     StepOutcome out;
     int key = 0;
     QString number;
+    QString version;
     const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
         out = {};
         key = record.key;
@@ -173,11 +193,15 @@ StepOutcome RegisterBook::save(RegisterSave& record)
                 names << columns[i];
                 places << QStringLiteral(":f%1").arg(i);
             }
-            if (!RunCached(m_db, QStringLiteral("insert into %1 (%2) values (%3)")
-                                     .arg(m_traits.table, names.join(QStringLiteral(", ")),
-                                          places.join(QStringLiteral(", "))),
-                           values, &error))
+            QSqlQuery* inserted = RunCached(m_db, QStringLiteral("insert into %1 (%2) values (%3) returning ")
+                                                      .arg(m_traits.table, names.join(QStringLiteral(", ")),
+                                                           places.join(QStringLiteral(", ")))
+                                                      + RowVersionSql(),
+                                            values, &error);
+            if (!inserted || !inserted->next())
                 return false;
+            version = inserted->value(0).toString();
+            inserted->finish();
         } else {
             QSqlRecord row;
             if (!lock(key, row, error))
@@ -190,6 +214,8 @@ StepOutcome RegisterBook::save(RegisterSave& record)
                 out = StepOutcome::refused(QStringLiteral("该单已审核，不能再做修改操作！"));
                 return true;
             }
+            if (changedSince({key, record.version}, row, out))
+                return true;
             QStringList sets;
             if (m_traits.numberTyped) {
                 number = record.number.trimmed();
@@ -201,14 +227,23 @@ StepOutcome RegisterBook::save(RegisterSave& record)
             for (int i = 0; i < columns.size(); ++i)
                 sets << QStringLiteral("%1 = :f%2").arg(columns[i]).arg(i);
             values.insert(QStringLiteral(":key"), key);
-            if (!sets.isEmpty()
-                && !RunCached(m_db, QStringLiteral("update ") + m_traits.table + QStringLiteral(" set ")
-                                        + sets.join(QStringLiteral(", ")) + m_traits.keyCondition(),
-                              values, &error))
-                return false;
+            version = row.value(RowVersionField).toString();
+            if (!sets.isEmpty()) {
+                QSqlQuery* updated = RunCached(m_db, QStringLiteral("update ") + m_traits.table + QStringLiteral(" set ")
+                                                         + sets.join(QStringLiteral(", ")) + m_traits.keyCondition()
+                                                         + QStringLiteral(" returning ") + RowVersionSql(),
+                                               values, &error);
+                if (!updated || !updated->next())
+                    return false;
+                version = updated->value(0).toString();
+                updated->finish();
+            }
         }
+        // the member's lines are rows of their own tables: the record's
+        // version is what its own write left
         if (record.writeLines && !record.writeLines(m_db, key, created, error))
             return false;
+        out.version = version;
         out.status = StepOutcome::Done;
         return true;
     }, &out.error);
@@ -218,6 +253,7 @@ StepOutcome RegisterBook::save(RegisterSave& record)
         return out;
     record.key = out.key = key;
     record.number = out.number = number;
+    record.version = out.version;
     return out;
 }
 
@@ -235,10 +271,10 @@ RenderedReport RegisterBook::renderRecord(QSqlDatabase db, const QString& templa
     return RenderDocument(templateName, data, db);
 }
 
-StepOutcome RegisterBook::print(int key, const PrintOutput& output)
+StepOutcome RegisterBook::print(const ShownRecord& record, const PrintOutput& output)
 {
     const QString name = m_traits.templateName;
-    return print(key,
+    return print(record,
                  m_traits.render ? m_traits.render
                                  : Render([name](QSqlDatabase db, const QSqlRecord& row) {
                                        return renderRecord(db, name, row);
@@ -246,14 +282,17 @@ StepOutcome RegisterBook::print(int key, const PrintOutput& output)
                  output);
 }
 
-StepOutcome RegisterBook::print(int key, const Render& render, const PrintOutput& output)
+StepOutcome RegisterBook::print(const ShownRecord& record, const Render& render, const PrintOutput& output)
 {
     if (!m_traits.prints())
         return StepOutcome::refused(QStringLiteral("该单据不能打印！"));
     if (render && !CanPrintTo(output))
         return StepOutcome::refused(NoPrinterRefusal);
+    const int key = record.key;
     StepOutcome printed = onLockedRecord(key, QStringLiteral("打印出错！"),
                                          [&](const QSqlRecord& row, StepOutcome& out, QSqlError& error) {
+        if (changedSince(record, row, out))
+            return true;
         out.number = row.value(m_traits.numberColumn).toString();
         try {
             if (render)
@@ -262,9 +301,15 @@ StepOutcome RegisterBook::print(int key, const Render& render, const PrintOutput
             error = QSqlError(e.message(), {}, QSqlError::UnknownError);
             return false;
         }
-        if (m_traits.printKind >= 0)
+        out.version = row.value(RowVersionField).toString();
+        if (m_traits.printKind >= 0) {
             AddPrintCount(m_db, m_traits.printCountsByKey ? QString::number(key) : out.number, m_traits.printKind,
                           m_operator);
+            // the counter writes the record: the dialog goes on from here
+            out.version = versionOf(key, error);
+            if (out.version.isEmpty())
+                return false;
+        }
         out.status = StepOutcome::Done;
         return true;
     });
@@ -273,10 +318,11 @@ StepOutcome RegisterBook::print(int key, const Render& render, const PrintOutput
     return printed;
 }
 
-StepOutcome RegisterBook::approve(int key)
+StepOutcome RegisterBook::approve(const ShownRecord& record)
 {
     if (!m_traits.approves())
         return StepOutcome::refused(QStringLiteral("该单据不需审核！"));
+    const int key = record.key;
     return onLockedRecord(key, QStringLiteral("审核出错！"),
                           [&](const QSqlRecord& row, StepOutcome& out, QSqlError& error) {
         if (isApproved(row)) {
@@ -287,6 +333,8 @@ StepOutcome RegisterBook::approve(int key)
             out = StepOutcome::refused(QStringLiteral("请先打印后审核!"));
             return true;
         }
+        if (changedSince(record, row, out))
+            return true;
         QString flag;
         if (m_traits.state == RegisterStateModel::Bits)
             flag = QStringLiteral("DanjuFlag = coalesce(DanjuFlag, 0) | 2, ");
@@ -308,14 +356,17 @@ StepOutcome RegisterBook::approve(int key)
     });
 }
 
-StepOutcome RegisterBook::remove(int key)
+StepOutcome RegisterBook::remove(const ShownRecord& record)
 {
+    const int key = record.key;
     return onLockedRecord(key, QStringLiteral("删除失败！"),
                           [&](const QSqlRecord& row, StepOutcome& out, QSqlError& error) {
         if (isApproved(row)) {
             out = StepOutcome::refused(QStringLiteral("该单已审核，不能删除!"));
             return true;
         }
+        if (changedSince(record, row, out))
+            return true;
         if (m_traits.onRemove && !m_traits.onRemove(m_db, row, error))
             return false;
         // result lines name the record by a cascading key

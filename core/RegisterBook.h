@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DocumentStep.h"
+#include "core/RecordVersion.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
 
@@ -80,6 +81,7 @@ struct RegisterTraits
 struct RegisterSave
 {
     int key = 0;              // 0: a new record
+    QString version;          // the record's version as the dialog read it (RowVersion); empty: not compared
     QString number;           // a typed number; empty: the series', else the key as text
     QVariantMap fields;       // column -> value (NULL: an invalid QVariant of the column's type)
     // Writes the lines of the record inside the save (after the row and its
@@ -90,7 +92,11 @@ struct RegisterSave
 // The steps of a register, each one transaction on `db` that re-reads the
 // record under a row lock: save (number first, then the row, then its
 // lines), print (the print contract), approve (state, the member's
-// statements and the log row) and delete.
+// statements and the log row) and delete.  A record read at a version
+// (`RegisterSave::version`, a step's `ShownRecord`) that has moved since is
+// refused with `RecordChangedText` after the state refusals.  A save and a
+// print give the version they left in the outcome (`StepOutcome::version`),
+// for the dialog's next step.
 class RegisterBook
 {
 public:
@@ -99,20 +105,20 @@ public:
     const RegisterTraits& traits() const { return m_traits; }
 
     // Refused for a record approved meanwhile; failed: "保存失败,请重新操作!".
-    // Done: the key and number in the outcome and in `record`.
+    // Done: the key, number and version in the outcome and in `record`.
     StepOutcome save(RegisterSave& record);
     // Renders the record and counts the print (RegisterPrint's counter) in
     // one transaction, then sends the pages; "打印出错！" rolls it back.
-    StepOutcome print(int key, const PrintOutput& output = {});
+    StepOutcome print(const ShownRecord& record, const PrintOutput& output = {});
     // The same with another render; none counts without rendering (what a
     // benchmark of the marks measures).
     using Render = std::function<RenderedReport(QSqlDatabase db, const QSqlRecord& record)>;
-    StepOutcome print(int key, const Render& render, const PrintOutput& output);
+    StepOutcome print(const ShownRecord& record, const Render& render, const PrintOutput& output);
     // "该单已审核，不需再审核!", "请先打印后审核!"; failed: "审核出错！".
-    StepOutcome approve(int key);
+    StepOutcome approve(const ShownRecord& record);
     // Refused for an approved record ("该单已审核，不能删除!"); the record's
     // lines go with it (by their keys).
-    StepOutcome remove(int key);
+    StepOutcome remove(const ShownRecord& record);
 
     // The pages of the template over the record, with the company's
     // variables (the default render).
@@ -120,13 +126,17 @@ public:
                                        const QString& detailName = {}, const ReportRows& details = {});
 
 private:
-    // The record under a row lock; an empty record when it is not there.
+    // The record under a row lock, its version as RowVersionField; an empty
+    // record when it is not there.
     bool lock(int key, QSqlRecord& record, QSqlError& error);
+    // The record's version now (inside a step: what the step left).
+    QString versionOf(int key, QSqlError& error);
     // One step on the record locked in a transaction of its own: a record no
     // longer there is refused; `step` refuses (through `out`) or writes and
     // says whether the transaction may commit; `failure` names a failed one.
     StepOutcome onLockedRecord(int key, const QString& failure,
                                const std::function<bool(const QSqlRecord&, StepOutcome&, QSqlError&)>& step);
+    bool changedSince(const ShownRecord& shown, const QSqlRecord& row, StepOutcome& out) const;
     bool isApproved(const QSqlRecord& record) const;
     bool isPrinted(const QSqlRecord& record) const;
 

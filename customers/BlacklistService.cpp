@@ -1,6 +1,7 @@
 #include "customers/BlacklistService.h"
 
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/Transaction.h"
 
@@ -23,7 +24,7 @@ bool isUniqueViolation(const QSqlError& error)
 std::optional<Entry> read(QSqlDatabase db, int id)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("select CustomID, CustomName, ZhengjianCode, FabuMan, Notes, FabuDate "
+    q.prepare(QStringLiteral("select CustomID, CustomName, ZhengjianCode, FabuMan, Notes, FabuDate, xmin::text "
                              "from CustomInfo_Hmd where CustomID = ?"));
     AddBindValue(q, id);
     if (!q.exec() || !q.next())
@@ -35,6 +36,7 @@ std::optional<Entry> read(QSqlDatabase db, int id)
     e.publisher = q.value(3).toString();
     e.reason = q.value(4).toString();
     e.published = q.value(5).toDateTime();
+    e.version = q.value(6).toString();
     return e;
 }
 
@@ -62,6 +64,8 @@ SaveResult save(QSqlDatabase db, const Entry& entry, const QString& operatorId)
     if (!result.message.isEmpty())
         return result;
     int id = entry.id;
+    QString version;
+    bool changed = false;
     QSqlError error;
     const bool ok = RunInTransaction(
         db,
@@ -70,10 +74,18 @@ SaveResult save(QSqlDatabase db, const Entry& entry, const QString& operatorId)
             if (entry.id == 0) {
                 q.prepare(QStringLiteral("insert into CustomInfo_Hmd (CustomName, ZhengjianCode, FabuMan, Notes, "
                                          "FabuDate, InputMan) values (?, ?, ?, ?, ?::timestamp, ?) "
-                                         "returning CustomID"));
+                                         "returning CustomID, xmin::text"));
             } else {
+                LockedVersion row;
+                if (!LockRowVersion(db, QStringLiteral("CustomInfo_Hmd"), QStringLiteral("CustomID = :key"),
+                                    {{QStringLiteral(":key"), entry.id}}, row, stepError))
+                    return false;
+                changed = row.changedSince(entry.version);
+                if (changed)
+                    return false;
                 q.prepare(QStringLiteral("update CustomInfo_Hmd set CustomName = ?, ZhengjianCode = ?, FabuMan = ?, "
-                                         "Notes = ?, FabuDate = ?::timestamp where CustomID = ? returning CustomID"));
+                                         "Notes = ?, FabuDate = ?::timestamp where CustomID = ? "
+                                         "returning CustomID, xmin::text"));
             }
             AddBindValue(q, entry.name.trimmed());
             AddBindValue(q, entry.number.trimmed());
@@ -90,9 +102,14 @@ SaveResult save(QSqlDatabase db, const Entry& entry, const QString& operatorId)
                 return false;
             }
             id = q.value(0).toInt();
+            version = q.value(1).toString();
             return true;
         },
         &error);
+    if (changed) {
+        result.message = RecordChangedText;
+        return result;
+    }
     if (!ok) {
         LogIgnoredError(error, QStringLiteral("Blacklist::save"), entry.name.trimmed());
         result.message = isUniqueViolation(error) ? DuplicateMessage : QStringLiteral("保存失败,请重新操作!");
@@ -100,6 +117,7 @@ SaveResult save(QSqlDatabase db, const Entry& entry, const QString& operatorId)
     }
     result.saved = true;
     result.id = id;
+    result.version = version;
     result.message = QStringLiteral("保存成功!");
     return result;
 }

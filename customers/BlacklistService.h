@@ -16,6 +16,7 @@ namespace Blacklist {
 struct Entry
 {
     int id = 0;                 // CustomID; 0 for a new entry
+    QString version;            // the row's version as read (RecordVersion.h); empty: not compared
     QString name;               // CustomName, required
     QString number;             // ZhengjianCode, required
     QString publisher;          // FabuMan
@@ -35,9 +36,12 @@ struct SaveResult
     bool saved = false;
     QString message;            // the refusal or the failure
     int id = 0;                 // the entry's id after a save
+    QString version;            // the entry's version the save left
 };
 // Checks, then writes the entry with its texts trimmed in one transaction;
-// a new entry records the operator as its `InputMan`.
+// a new entry records the operator as its `InputMan`.  An entry saved
+// elsewhere since `entry.version` was read is refused with
+// RecordChangedText.
 SaveResult save(QSqlDatabase db, const Entry& entry, const QString& operatorId);
 
 // Deletes an entry; false with the database's message on failure.

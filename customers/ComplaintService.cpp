@@ -4,6 +4,7 @@
 #include "core/DocumentPrint.h"
 #include "core/Numbering.h"
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/SheetImport.h"
 #include "core/SqlBinding.h"
 #include "core/Transaction.h"
@@ -19,7 +20,7 @@ const QString PrintFailed = QStringLiteral("打印出现错误，请检查原因
 const QString HandledRefusal = QStringLiteral("该投诉已处理，不能修改!");
 
 const QString BaseSelect = QStringLiteral(
-    "select a.*, "
+    "select a.*, a.xmin::text as RowVersion, "
     "case when a.ChuliDate is not null then '已处理' else '未处理' end as ChuliFlag, "
     "case a.ChuliFangan when 0 then '处罚' when 1 then '奖励' when 2 then '其他' else '' end as ChuliFangshi, "
     "z.C_name as ZDManName, b.C_name as BToushuManName, p.C_name as PrintManName, c.C_name as ChuliManName, "
@@ -90,11 +91,12 @@ bool writeHandling(QSqlDatabase db, const Complaint& c, int recnum, QSqlError& s
     return q.exec() || failWith(stepError, q);
 }
 
-// Locks the complaint's row; false when it is gone or handled.
-bool lockUnhandled(QSqlDatabase db, int recnum, bool& handled, QSqlError& stepError)
+// Locks the complaint's row and reads its version; false when it is gone or
+// handled.
+bool lockUnhandled(QSqlDatabase db, int recnum, bool& handled, QSqlError& stepError, QString* version = nullptr)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("select ChuliDate is not null from Tscl where TsRecnum = ? for update"));
+    q.prepare(QStringLiteral("select ChuliDate is not null, xmin::text from Tscl where TsRecnum = ? for update"));
     AddBindValue(q, recnum);
     if (!q.exec())
         return failWith(stepError, q);
@@ -103,6 +105,8 @@ bool lockUnhandled(QSqlDatabase db, int recnum, bool& handled, QSqlError& stepEr
         return false;
     }
     handled = q.value(0).toBool();
+    if (version)
+        *version = q.value(1).toString();
     return !handled;
 }
 
@@ -198,6 +202,7 @@ std::optional<Complaint> read(QSqlDatabase db, int recnum)
     c.accusedName = text("BToushuManName");
     c.handlerName = text("ChuliManName");
     c.departName = text("DepartName");
+    c.version = text("RowVersion");
     return c;
 }
 
@@ -226,20 +231,31 @@ SaveResult save(QSqlDatabase db, const Complaint& c, Mode mode, const QString& o
     int recnum = 0;
     QString code;
     bool handledMeanwhile = false;
+    bool changed = false;
     QSqlError error;
     const bool ok = RunInTransaction(db, [&](QSqlError& stepError) {
         recnum = mode == Mode::Add ? 0 : c.recnum;
+        changed = false;
         // only an unhandled complaint is modified or handled: it may have
         // been handled at another workstation since the dialog read it
-        if (mode != Mode::Add && !lockUnhandled(db, recnum, handledMeanwhile, stepError))
+        QString version;
+        if (mode != Mode::Add && !lockUnhandled(db, recnum, handledMeanwhile, stepError, &version))
             return false;
-        return (mode == Mode::Handle || writeComplaint(db, c, operatorId, recnum, stepError))
-               && (c.handler.trimmed().isEmpty() || writeHandling(db, c, recnum, stepError))
-               && writeNumber(db, c.code, recnum, code, stepError);
+        // or saved there
+        changed = mode != Mode::Add && ChangedSince(c.version, version);
+        if (changed)
+            return false;
+        if (!(mode == Mode::Handle || writeComplaint(db, c, operatorId, recnum, stepError))
+            || !(c.handler.trimmed().isEmpty() || writeHandling(db, c, recnum, stepError))
+            || !writeNumber(db, c.code, recnum, code, stepError))
+            return false;
+        result.version = ReadRowVersion(db, QStringLiteral("Tscl"), QStringLiteral("TsRecnum = :key"),
+                                        {{QStringLiteral(":key"), recnum}}, &stepError);
+        return !result.version.isEmpty();
     }, &error);
-    if (!ok && handledMeanwhile) {
+    if (!ok && (handledMeanwhile || changed)) {
         result.refused = true;
-        result.message = HandledRefusal;
+        result.message = handledMeanwhile ? HandledRefusal : RecordChangedText;
         return result;
     }
     if (!ok) {

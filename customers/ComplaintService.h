@@ -28,6 +28,7 @@ enum class Mode { Add, Modify, Handle };
 struct Complaint
 {
     int recnum = 0;             // TsRecnum; 0 for a new complaint
+    QString version;            // the row's version as read (RecordVersion.h); empty: not compared
     QString code;               // Tscode; empty: the next number of series 28 at save
     QDateTime date;             // TsDate
     QString complainant;        // TsMan, required
@@ -73,9 +74,11 @@ struct SaveResult
     QString message;            // "保存成功!", the refusal or "保存失败,请重新操作!"
     int recnum = 0;
     QString code;               // the number after the save
+    QString version;            // the complaint's version the save left
 };
 // Checks, then in one transaction: a complaint handled meanwhile is
-// refused ("该投诉已处理，不能修改!"); the complaint's own fields (adding and
+// refused ("该投诉已处理，不能修改!"), one saved meanwhile since
+// `c.version` was read with RecordChangedText; the complaint's own fields (adding and
 // modifying), the handling fields when a handler is chosen, and the next
 // number of series 28 when the number is empty (a typed one replaces the
 // stored one).  Nothing is written on any failure.

@@ -5,6 +5,7 @@
 #include "core/DataModule.h"
 #include "core/DocumentLine.h"
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/Transaction.h"
 #include "customers/MemberAccount.h"
 
@@ -39,6 +40,21 @@ QList<QVariant> numericValues(const CustomerRecord& r)
 {
     return {r.discount, r.initPoints, r.points, r.initMoney, r.money};
 }
+
+// A customer's version: what the record writes, not the balances the member
+// account moves (the balance boxes have a rule of their own), so that a
+// top-up or a sale elsewhere is no change to the record.
+QString versionSql()
+{
+    QStringList columns = TextColumns();
+    columns << QStringLiteral("DisCount") << QStringLiteral("InitJifen") << QStringLiteral("InitMoneys")
+            << QStringLiteral("CustomType") << QStringLiteral("DepartID") << QStringLiteral("BirthDate")
+            << QStringLiteral("coalesce(CustomFlag, 0) & 3");
+    return ColumnsVersionSql(columns);
+}
+
+const QString CustomerTable = QStringLiteral("CustomInfo");
+const QString ByCustomer = QStringLiteral("CustomID = :key");
 } // namespace
 
 const QStringList& TextColumns()
@@ -64,7 +80,7 @@ bool read(QSqlDatabase db, int id, CustomerRecord* record)
     select << QStringLiteral("CustomType") << QStringLiteral("DepartID") << QStringLiteral("BirthDate")
            << QStringLiteral("CustomFlag")
            << QStringLiteral("(select t.TypeName from CustomInfo_Type t where t.CustomType = c.CustomType)")
-           << QStringLiteral("(select d.DepartName from Department d where d.DepartID = c.DepartID)");
+           << QStringLiteral("(select d.DepartName from Department d where d.DepartID = c.DepartID)") << versionSql();
     QSqlQuery q(db);
     q.prepare(QStringLiteral("select ") + select.join(QStringLiteral(", "))
               + QStringLiteral(" from CustomInfo c where CustomID = ?"));
@@ -95,6 +111,7 @@ bool read(QSqlDatabase db, int id, CustomerRecord* record)
     r.blacklisted = flags & cfBlacklisted;
     r.typeName = q.value(i++).toString();
     r.departName = q.value(i++).toString();
+    r.version = q.value(i++).toString();
     *record = r;
     return true;
 }
@@ -206,11 +223,32 @@ Problem save(QSqlDatabase db, CustomerRecord& record, const QVariant& loadedMone
     CustomerRecord written = record;
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
         written = record;
+        problem = {};
+        const QVariantMap key{{QStringLiteral(":key"), written.id}};
+        if (written.id > 0) {
+            LockedVersion row;
+            if (!LockRowVersion(db, CustomerTable, ByCustomer, key, row, err, versionSql()))
+                return false;
+            if (!row.found) {
+                problem = {QStringLiteral("该客户已被删除，不能保存!"), Field::None};
+                return false;
+            }
+            // saved elsewhere since the dialog read it
+            if (row.changedSince(written.version)) {
+                problem = {RecordChangedText, Field::None};
+                return false;
+            }
+        }
         problem = check(db, written);
         if (!problem.isEmpty())
             return false;
-        if (written.id <= 0)
-            return insertCustomer(db, written, err);
+        if (written.id <= 0) {
+            if (!insertCustomer(db, written, err))
+                return false;
+            written.version = ReadRowVersion(db, CustomerTable, ByCustomer, {{QStringLiteral(":key"), written.id}},
+                                             &err, versionSql());
+            return !written.version.isEmpty();
+        }
 
         const Decimal4 moneyChange = valueOf(written.money) - valueOf(loadedMoney);
         const Decimal4 pointsChange = valueOf(written.points) - valueOf(loadedPoints);
@@ -256,14 +294,17 @@ Problem save(QSqlDatabase db, CustomerRecord& record, const QVariant& loadedMone
                 return false;
             }
         }
-        if (updateCustomer(db, written, err))
-            return true;
+        if (updateCustomer(db, written, err)) {
+            written.version = ReadRowVersion(db, CustomerTable, ByCustomer, key, &err, versionSql());
+            return !written.version.isEmpty();
+        }
         if (!err.isValid())
             problem = {QStringLiteral("该客户已被删除，不能保存!"), Field::None};
         return false;
     }, &failure);
     if (done) {
         record.id = written.id;
+        record.version = written.version;
         return {};
     }
     if (!problem.isEmpty())

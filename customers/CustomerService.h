@@ -14,6 +14,9 @@ enum TCustomFlag : int { cfDisabled = 1, cfBlacklisted = 2 };
 struct CustomerRecord
 {
     int id = 0;                     // CustomID; 0 for a new customer
+    // The version of what the record writes as read (RecordVersion.h; the
+    // balances are not part of it); empty: not compared.
+    QString version;
     QMap<QString, QString> texts;   // the text columns (TextColumns()) by name
     QVariant customType;            // integer or NULL
     QVariant departId;              // integer or NULL
@@ -61,7 +64,9 @@ Problem check(QSqlDatabase db, const CustomerRecord& record);
 QString StaleBalanceMessage();
 
 // Checks and writes the customer in one transaction; a new customer's id is
-// set.  For an existing customer, a changed 当前金额 or 当前积分 is booked as
+// set, and the record's version the save left.  An existing customer whose
+// record was saved elsewhere since `record.version` was read is refused with
+// RecordChangedText, nothing written.  For an existing customer, a changed 当前金额 or 当前积分 is booked as
 // one member transaction (kind 1, "手工调整") through the member account, and
 // refused (nothing written) when the stored balance is no longer the one
 // `loadedMoney`/`loadedPoints` hold.  Balances the dialog did not change are

@@ -265,6 +265,7 @@ void TFrmCustomListEdit::load()
 
 void TFrmCustomListEdit::showRecord(const CustomerRecord& r)
 {
+    setRecordVersion(r.version);
     for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it)
         it.value()->setText(r.texts.value(it.key()));
     ComboShowText(CmbSex, r.texts.value(QStringLiteral("CustomSex")));
@@ -296,6 +297,7 @@ void TFrmCustomListEdit::showBalances(const CustomerRecord& r)
 // Every field empty; the two state boxes keep their ticks.
 void TFrmCustomListEdit::showEmpty()
 {
+    setRecordVersion({});
     for (QLineEdit* e : m_texts)
         e->clear();
     for (QLineEdit* e : balanceEdits())
@@ -326,6 +328,7 @@ bool TFrmCustomListEdit::saveRecord()
 {
     CustomerRecord r;
     r.id = mode() == Add ? 0 : m_id;
+    r.version = r.id > 0 ? recordVersion() : QString();
     for (auto it = m_texts.cbegin(); it != m_texts.cend(); ++it)
         r.texts.insert(it.key(), it.value()->text());
     r.texts.insert(QStringLiteral("CustomSex"), ComboTextValue(CmbSex).toString());
@@ -361,6 +364,7 @@ bool TFrmCustomListEdit::saveRecord()
         return false;
     }
     m_saved = true;
+    setRecordVersion(r.version);
     // a new customer is now the one shown: the next save modifies it
     m_id = r.id;
     if (mode() == Add)

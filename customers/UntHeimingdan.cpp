@@ -104,6 +104,7 @@ void TFrmHeimingdanEdit::setEntry(int id)
     DateFabu->setDateTime(GetServerDateTime());
     const std::optional<Blacklist::Entry> entry = id > 0 ? Blacklist::read(DM_data->db(), id) : std::nullopt;
     m_id = entry ? entry->id : 0;
+    setRecordVersion(entry ? entry->version : QString());
     if (entry) {
         EdtCustomName->setText(entry->name);
         EdtZhengjianCode->setText(entry->number);
@@ -121,6 +122,7 @@ void TFrmHeimingdanEdit::setEntry(int id)
 void TFrmHeimingdanEdit::resetRecord()
 {
     m_id = 0;
+    setRecordVersion({});
     EdtCustomName->clear();
     EdtZhengjianCode->clear();
     EdtFabuMan->clear();
@@ -131,6 +133,7 @@ bool TFrmHeimingdanEdit::saveRecord()
 {
     Blacklist::Entry e;
     e.id = m_id;
+    e.version = recordVersion();
     e.name = EdtCustomName->text();
     e.number = EdtZhengjianCode->text();
     e.publisher = EdtFabuMan->text();
@@ -146,6 +149,7 @@ bool TFrmHeimingdanEdit::saveRecord()
         return false;
     }
     m_id = r.id;
+    setRecordVersion(r.version);
     m_saved = true;
     setMode(Modify);
     ShowInfo(r.message);

@@ -247,6 +247,7 @@ void TFrmKefuToushuEdit::setComplaint(int recnum)
     const std::optional<Complaints::Complaint> c =
         recnum > 0 ? Complaints::read(DM_data->db(), recnum) : std::nullopt;
     m_recnum = c ? c->recnum : 0;
+    setRecordVersion(c ? c->version : QString());
     DateTs->setDateTime(c && c->date.isValid() ? c->date : GetServerDateTime());
     EdtTscode->setText(c ? c->code : QString());
     EdtTsMan->setText(c ? c->complainant : QString());
@@ -281,6 +282,7 @@ Complaints::Complaint TFrmKefuToushuEdit::gather() const
 {
     Complaints::Complaint c;
     c.recnum = m_recnum;
+    c.version = recordVersion();
     c.code = EdtTscode->text();
     c.date = DateTs->dateTime();
     c.complainant = EdtTsMan->text();
@@ -317,6 +319,7 @@ bool TFrmKefuToushuEdit::saveRecord()
         return false;
     }
     m_recnum = r.recnum;
+    setRecordVersion(r.version);
     m_saved = true;
     EdtTscode->setText(r.code);
     if (c.recorder.isEmpty())

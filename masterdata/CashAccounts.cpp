@@ -1,6 +1,7 @@
 #include "masterdata/CashAccounts.h"
 
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/Transaction.h"
 
@@ -92,37 +93,53 @@ QString checkMessage(Check check)
     return {};
 }
 
-int save(QSqlDatabase db, int kind, int node, int id, const CashAccountRecord& record, QSqlError* error)
+int save(QSqlDatabase db, int kind, int node, int id, CashAccountRecord& record, QSqlError* error)
 {
     int saved = -1;
+    QString version;
     QSqlQuery q(db);
     const QVariantList fields{record.code.trimmed(), record.name.trimmed(), record.notes.trimmed(), record.initMoney};
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        saved = -1;
         if (id == 0) {
             if (!cashRun(q, QStringLiteral("insert into CanshuInit (KemuCode, KemuName, Notes, InitMoney, KemuFlag, TypeID) "
-                                           "values (?, ?, ?, ?, ?, ?) returning KemuID"),
+                                           "values (?, ?, ?, ?, ?, ?) returning KemuID, xmin::text"),
                          fields + QVariantList{kind, node}, &err)
                 || !q.next())
                 return false;
             saved = q.value(0).toInt();
+            version = q.value(1).toString();
             return true;
         }
+        LockedVersion row;
+        if (!LockRowVersion(db, QStringLiteral("CanshuInit"), QStringLiteral("KemuID = :key"),
+                            {{QStringLiteral(":key"), id}}, row, err))
+            return false;
+        if (row.changedSince(record.version)) {
+            saved = ChangedElsewhere;
+            return false;
+        }
         if (!cashRun(q, QStringLiteral("update CanshuInit set KemuCode = ?, KemuName = ?, Notes = ?, "
-                                       "InitMoney = ? where KemuID = ?"),
-                     fields + QVariantList{id}, &err))
+                                       "InitMoney = ? where KemuID = ? returning xmin::text"),
+                     fields + QVariantList{id}, &err)
+            || !q.next())
             return false;
         saved = id;
-        return q.numRowsAffected() == 1;
+        version = q.value(0).toString();
+        return true;
     }, error);
-    return done ? saved : -1;
+    if (done)
+        record.version = version;
+    return done || saved == ChangedElsewhere ? saved : -1;
 }
 
 bool read(QSqlDatabase db, int id, CashAccountRecord* record)
 {
     QSqlQuery q(db);
     QSqlError error;
-    if (!cashRun(q, QStringLiteral("select KemuCode, KemuName, Notes, InitMoney from CanshuInit where KemuID = ?"), {id},
-                 &error)) {
+    if (!cashRun(q, QStringLiteral("select KemuCode, KemuName, Notes, InitMoney, xmin::text from CanshuInit "
+                                   "where KemuID = ?"),
+                 {id}, &error)) {
         LogIgnoredError(error, QStringLiteral("CashAccounts.read"), {});
         return false;
     }
@@ -132,6 +149,7 @@ bool read(QSqlDatabase db, int id, CashAccountRecord* record)
     record->name = q.value(1).toString().trimmed();
     record->notes = q.value(2).toString();
     record->initMoney = q.value(3);
+    record->version = q.value(4).toString();
     return true;
 }
 

@@ -15,6 +15,7 @@ struct CashAccountRecord
     QString name;
     QString notes;
     QVariant initMoney;  // NULL when the text was not an amount
+    QString version{};   // the row's version as read (RecordVersion.h); empty: not compared
 };
 
 // Money accounts and their catalog, callable without a window.
@@ -38,9 +39,12 @@ Check check(QSqlDatabase db, int kind, int id, const CashAccountRecord& record);
 // The message of a failed check ("编号不能为空!" …).
 QString checkMessage(Check check);
 
-// Adds (id 0, under `node`) or modifies an account; the new or same id, or
-// -1 when it failed (a clash found by the unique keys meanwhile included).
-int save(QSqlDatabase db, int kind, int node, int id, const CashAccountRecord& record, QSqlError* error = nullptr);
+// Adds (id 0, under `node`) or modifies an account; the new or same id (the
+// record then holds the version the save left), `ChangedElsewhere` when the
+// account was saved elsewhere since `record.version` was read, or -1 when it
+// failed (a clash found by the unique keys meanwhile included).
+inline constexpr int ChangedElsewhere = -2;
+int save(QSqlDatabase db, int kind, int node, int id, CashAccountRecord& record, QSqlError* error = nullptr);
 bool read(QSqlDatabase db, int id, CashAccountRecord* record);
 
 enum class RemoveOutcome { Deleted, InUse, Failed };

@@ -1,6 +1,7 @@
 #include "masterdata/GoodsService.h"
 
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 
@@ -138,7 +139,8 @@ bool read(QSqlDatabase db, int id, GoodsRecord* record)
 {
     QSqlQuery q(db);
     QSqlError error;
-    if (!ExecBound(q, QStringLiteral("select * from GoodsInfoList where GoodsCode = ?"), {id}, &error)) {
+    if (!ExecBound(q, QStringLiteral("select *, xmin::text as RowVersion from GoodsInfoList where GoodsCode = ?"), {id},
+                   &error)) {
         LogIgnoredError(error, QStringLiteral("GoodsService.read"), {});
         return false;
     }
@@ -174,6 +176,7 @@ bool read(QSqlDatabase db, int id, GoodsRecord* record)
     r.flags = value("GoodsFlag").toInt();
     r.maxNumber = value("MaxNumber");
     r.minNumber = value("MinNumber");
+    r.version = value("RowVersion").toString();
     return true;
 }
 
@@ -184,35 +187,53 @@ bool save(QSqlDatabase db, GoodsRecord& record, Problem* problem, QSqlError* err
     const QStringList& columns = goodsColumns();
     Problem refusal;
     int newId = 0;
+    QString version;
     QSqlError failure;
     QSqlQuery q(db);
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        refusal = {};
+        if (!adding) {
+            LockedVersion row;
+            if (!LockRowVersion(db, QStringLiteral("GoodsInfoList"), QStringLiteral("GoodsCode = :key"),
+                                {{QStringLiteral(":key"), record.id}}, row, err))
+                return false;
+            if (row.changedSince(record.version)) {
+                refusal = {RecordChangedText, Problem::Field::None};
+                return false;
+            }
+        }
         refusal = check(db, record);
         if (!refusal.isEmpty())
             return false;
         if (adding) {
             QStringList marks(columns.size() + 1, QStringLiteral("?"));
             if (!ExecBound(q, QStringLiteral("insert into GoodsInfoList (MuluID, %1, InsertDate) values (%2, "
-                                            "localtimestamp(0)) returning GoodsCode")
+                                            "localtimestamp(0)) returning GoodsCode, xmin::text")
                                  .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                           QVariantList{record.nodeId} + values, &err))
                 return false;
             if (!q.next())
                 return false;
             newId = q.value(0).toInt();
+            version = q.value(1).toString();
             return true;
         }
         QStringList sets;
         for (const QString& c : columns)
             sets << c + QStringLiteral(" = ?");
-        if (!ExecBound(q, QStringLiteral("update GoodsInfoList set %1 where GoodsCode = ?").arg(sets.join(QStringLiteral(", "))),
+        if (!ExecBound(q, QStringLiteral("update GoodsInfoList set %1 where GoodsCode = ? returning xmin::text")
+                              .arg(sets.join(QStringLiteral(", "))),
                       values + QVariantList{record.id}, &err))
             return false;
-        return q.numRowsAffected() == 1;
+        if (!q.next())
+            return false;
+        version = q.value(0).toString();
+        return true;
     }, &failure);
     if (done) {
         if (adding)
             record.id = newId;
+        record.version = version;
         return true;
     }
     // another workstation stored the code meanwhile

@@ -18,6 +18,7 @@ enum TGoodsFlag { gfDisabled = 1, gfAllowNegative = 2 };
 struct GoodsRecord
 {
     int id = 0;      // GoodsCode; 0: a new item
+    QString version; // the row's version as read (RecordVersion.h); a save refuses an item changed since
     int nodeId = 0;  // MuluID, the catalog node it is filed under
     QString code;    // SelfCode
     QString name;
@@ -85,7 +86,9 @@ Problem check(QSqlDatabase db, const GoodsRecord& record);
 
 bool read(QSqlDatabase db, int id, GoodsRecord* record);
 // Checks and writes in one transaction (a new row gets its id and the
-// server's time as `InsertDate`); `problem` holds a refusal.  True when saved.
+// server's time as `InsertDate`; the record the version the save left); an
+// item changed since `record.version` was read is refused with
+// RecordChangedText.  `problem` holds a refusal.  True when saved.
 bool save(QSqlDatabase db, GoodsRecord& record, Problem* problem, QSqlError* error = nullptr);
 
 // Deletes goods items in one transaction; an item that a row of another table

@@ -2,6 +2,7 @@
 
 #include "core/MasterDataChanges.h"
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 
@@ -65,7 +66,8 @@ bool read(QSqlDatabase db, int id, PartnerRecord* record)
 {
     QSqlQuery q(db);
     QSqlError error;
-    if (!ExecBound(q, QStringLiteral("select * from ClientInfo where ClientID = ?"), {id}, &error)) {
+    if (!ExecBound(q, QStringLiteral("select *, xmin::text as RowVersion from ClientInfo where ClientID = ?"), {id},
+                   &error)) {
         LogIgnoredError(error, QStringLiteral("PartnerService.read"), {});
         return false;
     }
@@ -86,6 +88,7 @@ bool read(QSqlDatabase db, int id, PartnerRecord* record)
     record->bank = text("KaihuBank");
     record->bankCode = text("KaihuBankCode");
     record->notes = text("Notes");
+    record->version = q.value(RowVersionField).toString();
     return true;
 }
 
@@ -100,33 +103,51 @@ bool save(QSqlDatabase db, PartnerRecord& record, Problem* problem, QSqlError* e
                                            "Address, Fax, Email, KaihuBank, KaihuBankCode, Notes");
     Problem refusal;
     int newId = 0;
+    QString version;
     QSqlError failure;
     QSqlQuery q(db);
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        refusal = {};
+        if (!adding) {
+            LockedVersion row;
+            if (!LockRowVersion(db, QStringLiteral("ClientInfo"), QStringLiteral("ClientID = :key"),
+                                {{QStringLiteral(":key"), record.id}}, row, err))
+                return false;
+            if (row.changedSince(record.version)) {
+                refusal = {RecordChangedText, Problem::Field::None};
+                return false;
+            }
+        }
         refusal = check(db, record);
         if (!refusal.isEmpty())
             return false;
         if (adding) {
             if (!ExecBound(q, QStringLiteral("insert into ClientInfo (TypeID, %1) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                              "?, ?, ?) returning ClientID").arg(columns),
+                                              "?, ?, ?) returning ClientID, xmin::text").arg(columns),
                             QVariantList{record.typeId} + values, &err))
                 return false;
             if (!q.next())
                 return false;
             newId = q.value(0).toInt();
+            version = q.value(1).toString();
             return true;
         }
         QStringList sets;
         for (const QString& c : columns.split(QStringLiteral(", ")))
             sets << c + QStringLiteral(" = ?");
-        if (!ExecBound(q, QStringLiteral("update ClientInfo set %1 where ClientID = ?").arg(sets.join(QStringLiteral(", "))),
+        if (!ExecBound(q, QStringLiteral("update ClientInfo set %1 where ClientID = ? returning xmin::text")
+                              .arg(sets.join(QStringLiteral(", "))),
                         values + QVariantList{record.id}, &err))
             return false;
-        return q.numRowsAffected() == 1;
+        if (!q.next())
+            return false;
+        version = q.value(0).toString();
+        return true;
     }, &failure);
     if (done) {
         if (adding)
             record.id = newId;
+        record.version = version;
         MasterDataChanged(db, PartnerTable);
         return true;
     }

@@ -12,6 +12,7 @@
 struct PartnerRecord
 {
     int id = 0;      // 0: a new partner
+    QString version; // the row's version as read (RecordVersion.h); a save refuses a partner changed since
     int typeId = 0;  // the partner type node it is filed under
     QString code;
     QString name;
@@ -54,8 +55,10 @@ struct Problem
 Problem check(QSqlDatabase db, const PartnerRecord& record);
 
 bool read(QSqlDatabase db, int id, PartnerRecord* record);
-// Checks and writes in one transaction (a new row gets its id); `problem`
-// holds a refusal, `error` a failure.  True when saved.
+// Checks and writes in one transaction (a new row gets its id, and the
+// record the version it left); a partner changed since `record.version` was
+// read is refused with RecordChangedText.  `problem` holds a refusal,
+// `error` a failure.  True when saved.
 bool save(QSqlDatabase db, PartnerRecord& record, Problem* problem, QSqlError* error = nullptr);
 
 // Deletes a partner unless a row of another table (a document, a ledger

@@ -2,6 +2,7 @@
 
 #include "core/MasterDataChanges.h"
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/PasswordHash.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
@@ -86,7 +87,8 @@ bool read(QSqlDatabase db, const QString& code, PersonRecord* r, PersonScope* sc
 {
     QSqlQuery q(db);
     QSqlError error;
-    if (!ExecBound(q, QStringLiteral("select * from DepartPeson where C_code = ?"), {code.trimmed()}, error)) {
+    if (!ExecBound(q, QStringLiteral("select *, xmin::text as RowVersion from DepartPeson where C_code = ?"),
+                   {code.trimmed()}, error)) {
         LogIgnoredError(error, kPersonUnit + QStringLiteral(".read"), {});
         return false;
     }
@@ -123,6 +125,7 @@ bool read(QSqlDatabase db, const QString& code, PersonRecord* r, PersonScope* sc
     r->licence = text("JszCode");
     r->onDuty = value("I_signed").toInt() == 1;
     r->userClass = value("UserClass").toInt();
+    r->version = q.value(RowVersionField).toString();
     r->isOperator = value("FlagInt").toInt() & PersonOperatorFlag;
     if (!scope)
         return true;
@@ -180,20 +183,30 @@ SaveResult save(QSqlDatabase db, bool adding, const PersonRecord& record, const 
                 return false;
             }
             const QString marks = QStringLiteral("?, ").repeated(names.size() + 3).chopped(2);
-            if (!ExecBound(q, QStringLiteral("insert into DepartPeson (C_code, DepartID, FlagInt, %1) values (%2)")
+            if (!ExecBound(q, QStringLiteral("insert into DepartPeson (C_code, DepartID, FlagInt, %1) values (%2) "
+                                             "returning xmin::text")
                                   .arg(names.join(QStringLiteral(", ")), marks),
                            QVariantList{code, record.departId, operatorBit} + values, err))
                 return false;
         } else {
+            LockedVersion row;
+            if (!LockRowVersion(db, QStringLiteral("DepartPeson"), QStringLiteral("C_code = :code"),
+                                {{QStringLiteral(":code"), code}}, row, err))
+                return false;
+            if (row.changedSince(record.version)) {
+                result.outcome = SaveResult::Outcome::Changed;
+                return false;
+            }
             const QString sets = names.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?");
             // the other bits of FlagInt belong to other functions
             if (!ExecBound(q, QStringLiteral("update DepartPeson set %1, FlagInt = (coalesce(FlagInt, 0) & ~1) | ? "
-                                             "where C_code = ?").arg(sets),
+                                             "where C_code = ? returning xmin::text").arg(sets),
                            values + QVariantList{operatorBit, code}, err))
                 return false;
-            if (q.numRowsAffected() != 1)
-                return false;
         }
+        if (!q.next())
+            return false;
+        result.version = q.value(0).toString();
         // scope: departments and stores always; nodes of a new person
         const QString kinds = adding ? QStringLiteral("(0, 1, 2, 3)") : QStringLiteral("(0, 1)");
         if (!ExecBound(q, QStringLiteral("delete from DataGuanxia where C_code = ? and Typeflag in %1").arg(kinds), {code},
@@ -225,7 +238,7 @@ SaveResult save(QSqlDatabase db, bool adding, const PersonRecord& record, const 
         MasterDataChanged(db, PersonTable);
         return result;
     }
-    if (result.outcome != SaveResult::Outcome::CodeTaken) {
+    if (result.outcome != SaveResult::Outcome::CodeTaken && result.outcome != SaveResult::Outcome::Changed) {
         result.outcome = SaveResult::Outcome::Failed;
         // two workstations adding the same code: the key settles it
         if (adding && result.error.nativeErrorCode() == QLatin1String("23505")) {

@@ -22,6 +22,7 @@ inline constexpr int PersonOperatorFlag = 1;
 // (NULL when their text was not a number or a date).
 struct PersonRecord
 {
+    QString version;     // the person row's version as read (RecordVersion.h); empty: not compared
     QString code;
     QString name;
     QVariant departId;   // set when the person is added
@@ -78,8 +79,10 @@ bool read(QSqlDatabase db, const QString& code, PersonRecord* record, PersonScop
 
 struct SaveResult
 {
-    enum class Outcome { Saved, CodeTaken, AccountMustStay, Failed };
+    // Changed: the person was saved elsewhere since `record.version` was read.
+    enum class Outcome { Saved, CodeTaken, AccountMustStay, Changed, Failed };
     Outcome outcome = Outcome::Failed;
+    QString version;              // Saved: the person row's version the save left
     bool accountCreated = false;  // "添加操作员:" is due
     KeptAccount keptAccount = KeptAccount::None;  // AccountMustStay: whose
     QSqlError error;

@@ -79,6 +79,7 @@ void TFrmBaseEditClient::load()
     PartnerRecord r;
     if (m_id > 0 && !Partners::read(DM_data->db(), m_id, &r))
         r = {};
+    setRecordVersion(r.version);
     EdtCode->setText(r.code);
     EdtName->setText(r.name);
     EdtConnector->setText(r.connector);
@@ -97,6 +98,7 @@ bool TFrmBaseEditClient::saveRecord()
 {
     PartnerRecord r;
     r.id = m_id;
+    r.version = recordVersion();
     r.typeId = m_typeId;
     r.code = EdtCode->text();
     r.name = EdtName->text();
@@ -123,6 +125,7 @@ bool TFrmBaseEditClient::saveRecord()
             EdtName->setFocus();
         return false;
     }
+    setRecordVersion(r.version);
     // a new partner is now the one shown: the next save modifies it
     if (m_id <= 0) {
         m_id = r.id;

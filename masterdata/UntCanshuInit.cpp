@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/RecordVersion.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -133,6 +134,7 @@ void TFrmCanshuInitEdit::load()
     CashAccountRecord r;
     if (m_id > 0 && !CashAccounts::read(DM_data->db(), m_id, &r))
         r = {};
+    setRecordVersion(r.version);
     EdtCode->setText(r.code);
     EdtName->setText(r.name);
     EdtMoney->setText(r.initMoney.isNull() ? QString() : r.initMoney.toString());
@@ -146,6 +148,7 @@ bool TFrmCanshuInitEdit::saveRecord()
     r.name = EdtName->text();
     r.notes = MemoNotes->toPlainText();
     r.initMoney = CurrencyOrNull(EdtMoney->text());
+    r.version = recordVersion();
     const CashAccounts::Check check = CashAccounts::check(DM_data->db(), m_kind, m_id, r);
     if (check != CashAccounts::Check::Ok) {
         ShowWarning(CashAccounts::checkMessage(check));
@@ -156,10 +159,15 @@ bool TFrmCanshuInitEdit::saveRecord()
         return false;
     }
     const int id = CashAccounts::save(DM_data->db(), m_kind, m_node, m_id, r);
+    if (id == CashAccounts::ChangedElsewhere) {
+        ShowWarning(RecordChangedText);
+        return false;
+    }
     if (id < 0) {
         ShowInfo(QStringLiteral("保存失败,请重新操作!"));
         return false;
     }
+    setRecordVersion(r.version);
     m_saved = true;
     if (m_id == 0) {
         m_id = id;
@@ -173,6 +181,7 @@ void TFrmCanshuInitEdit::resetRecord()
 {
     // the next save adds a new account under the same node
     m_id = 0;
+    setRecordVersion({});
     EdtCode->clear();
     EdtName->clear();
     EdtMoney->clear();

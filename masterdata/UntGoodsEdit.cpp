@@ -156,6 +156,7 @@ void TFrmGoodsEdit::load()
 
 void TFrmGoodsEdit::showRecord(const GoodsRecord& r)
 {
+    setRecordVersion(r.version);
     EdtCode->setText(r.code);
     EdtName->setText(r.name);
     CmbType->setCurrentIndex(r.type == 0 ? 0 : 1);
@@ -185,6 +186,7 @@ bool TFrmGoodsEdit::saveRecord()
 {
     GoodsRecord r;
     r.id = mode() == Add ? 0 : m_id;
+    r.version = r.id > 0 ? recordVersion() : QString();
     r.nodeId = m_node;
     r.code = EdtCode->text();
     r.name = EdtName->text();
@@ -224,6 +226,7 @@ bool TFrmGoodsEdit::saveRecord()
             EdtName->setFocus();
         return false;
     }
+    setRecordVersion(r.version);
     // a new item is now the one shown: the next save modifies it
     if (mode() == Add) {
         m_id = r.id;

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/RecordVersion.h"
 #include "masterdata/UntSelectType.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
@@ -271,6 +272,7 @@ void TFrmPensonInfo::load(const QString& code)
     PersonScope s;
     if (!Persons::read(DM_data->db(), code, &r, &s))
         return;
+    setRecordVersion(r.version);
     EdtCode->setText(r.code);
     EdtName->setText(r.name);
     ComboShowText(CmbSex, r.sex);
@@ -317,6 +319,7 @@ void TFrmPensonInfo::load(const QString& code)
 
 void TFrmPensonInfo::resetRecord()
 {
+    setRecordVersion({});
     for (QLineEdit* e : findChildren<QLineEdit*>())
         if (!qobject_cast<QComboBox*>(e->parentWidget()) && !qobject_cast<QDateEdit*>(e->parentWidget()))
             e->clear();
@@ -338,6 +341,7 @@ void TFrmPensonInfo::resetRecord()
 PersonRecord TFrmPensonInfo::record() const
 {
     PersonRecord r;
+    r.version = recordVersion();
     r.code = EdtCode->text();
     r.name = EdtName->text();
     r.departId = m_departId;
@@ -402,12 +406,16 @@ bool TFrmPensonInfo::saveRecord()
         ShowWarning(QStringLiteral("人员编号不能相同!"));
         EdtCode->setFocus();
         return false;
+    case Persons::SaveResult::Outcome::Changed:
+        ShowWarning(RecordChangedText);
+        return false;
     case Persons::SaveResult::Outcome::Failed:
         ShowInfo(QStringLiteral("保存失败,请重新操作!"));
         return false;
     case Persons::SaveResult::Outcome::Saved:
         break;
     }
+    setRecordVersion(result.version);
     if (result.accountCreated)
         ShowMessage(QStringLiteral("添加操作员:") + code + QStringLiteral("成功!"), QStringLiteral("提示"),
                     MsgIcon::Information);

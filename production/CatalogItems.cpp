@@ -1,6 +1,7 @@
 #include "production/CatalogItems.h"
 
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/Transaction.h"
 
 #include <QSqlQuery>
@@ -45,15 +46,27 @@ ImportSink::Outcome importOutcome(bool saved, const ItemProblem& problem, QStrin
     return ImportSink::Outcome::Skipped;
 }
 
-// Runs the checks and, when they pass, the write inside one transaction.
+// Runs the checks and, when they pass, the write inside one transaction; a
+// stored item changed since `version` was read is refused first.
 template <class Check, class Write>
-bool checkedSave(QSqlDatabase db, ItemProblem* problem, QSqlError* error, Check check, Write write)
+bool checkedSave(QSqlDatabase db, const CatalogItemTable& items, int id, const QString& version,
+                 ItemProblem* problem, QSqlError* error, Check check, Write write)
 {
     *problem = {};
     const bool saved = RunInTransaction(
         db,
         [&](QSqlError& err) {
             *problem = {};
+            if (id > 0) {
+                LockedVersion row;
+                if (!LockRowVersion(db, items.table, items.keyColumn + QStringLiteral(" = :key"),
+                                    {{QStringLiteral(":key"), id}}, row, err))
+                    return false;
+                if (row.changedSince(version)) {
+                    *problem = {RecordChangedText, ItemProblem::Field::None};
+                    return false;
+                }
+            }
             if (!check(err))
                 return false;
             return problem->isEmpty() && write(err);
@@ -144,25 +157,28 @@ bool write(QSqlDatabase db, CheckItemKind kind, CheckItem& item, QSqlError& erro
         for (qsizetype i = 0; i < values.size(); ++i)
             marks << QStringLiteral("?");
         if (!ExecBound(q,
-                       QStringLiteral("insert into %1 (%2) values (%3) returning CheckID")
+                       QStringLiteral("insert into %1 (%2) values (%3) returning CheckID, xmin::text")
                            .arg(t.table, columns, marks.join(u',')),
                        values, error)
             || !q.next())
             return false;
         item.id = q.value(0).toInt();
+        item.version = q.value(1).toString();
         return true;
     }
     QStringList sets;
     for (const QString& c : columns.split(QStringLiteral(", ")))
         sets << c + QStringLiteral(" = ?");
     values << item.id;
-    if (!ExecBound(q, QStringLiteral("update %1 set %2 where CheckID = ?").arg(t.table, sets.join(u',')), values,
-                   error))
+    if (!ExecBound(q,
+                   QStringLiteral("update %1 set %2 where CheckID = ? returning xmin::text").arg(t.table, sets.join(u',')),
+                   values, error))
         return false;
-    if (q.numRowsAffected() == 0) {
+    if (!q.next()) {
         error = QSqlError(QString(), QStringLiteral("check item %1 not found").arg(item.id), QSqlError::StatementError);
         return false;
     }
+    item.version = q.value(0).toString();
     return true;
 }
 } // namespace
@@ -182,7 +198,8 @@ bool read(QSqlDatabase db, CheckItemKind kind, int id, CheckItem* item)
 {
     QSqlQuery q(db);
     QSqlError error;
-    if (!ExecBound(q, QStringLiteral("select * from %1 where CheckID = ?").arg(table(kind).table), {id}, &error)) {
+    if (!ExecBound(q, QStringLiteral("select *, xmin::text as RowVersion from %1 where CheckID = ?").arg(table(kind).table),
+                   {id}, &error)) {
         LogIgnoredError(error, kItemsUnit + QStringLiteral(".read"), {});
         return false;
     }
@@ -195,6 +212,7 @@ bool read(QSqlDatabase db, CheckItemKind kind, int id, CheckItem* item)
     r.successName = q.value(QStringLiteral("SuccessName")).toString();
     r.errorName = q.value(QStringLiteral("ErrorName")).toString();
     r.notes = q.value(QStringLiteral("Notes")).toString();
+    r.version = q.value(RowVersionField).toString();
     if (isQuality(kind)) {
         r.node = q.value(QStringLiteral("MuluID")).toInt();
         r.beginValue = q.value(QStringLiteral("BeginValue"));
@@ -239,7 +257,7 @@ bool save(QSqlDatabase db, CheckItemKind kind, CheckItem& item, ItemProblem* pro
 {
     CheckItem t = trimmed(item);
     const bool saved = checkedSave(
-        db, problem, error, [&](QSqlError& err) { return check(db, kind, t, problem, &err); },
+        db, table(kind), t.id, t.version, problem, error, [&](QSqlError& err) { return check(db, kind, t, problem, &err); },
         [&](QSqlError& err) { return write(db, kind, t, err); });
     if (saved)
         item = t;
@@ -322,24 +340,27 @@ bool write(QSqlDatabase db, ProcessStep& step, const QString& operatorId, QSqlEr
         if (!ExecBound(q,
                        QStringLiteral("insert into MadeTypeSet (MuluID, MadeTypeCode, MadeTypeName, MadeTypeNote, "
                                       "SetPrice, SetMixOf, DepartID, SellMan, InputMan, Notes) "
-                                      "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning SetID"),
+                                      "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning SetID, xmin::text"),
                        values, error)
             || !q.next())
             return false;
         step.id = q.value(0).toInt();
+        step.version = q.value(1).toString();
         return true;
     }
     // who made the step stays its maker
     if (!ExecBound(q,
                    QStringLiteral("update MadeTypeSet set MuluID = ?, MadeTypeCode = ?, MadeTypeName = ?, "
                                   "MadeTypeNote = ?, SetPrice = ?, SetMixOf = ?, DepartID = ?, SellMan = ?, "
-                                  "InputMan = coalesce(nullif(btrim(InputMan), ''), ?), Notes = ? where SetID = ?"),
+                                  "InputMan = coalesce(nullif(btrim(InputMan), ''), ?), Notes = ? where SetID = ? "
+                                  "returning xmin::text"),
                    QVariantList(values) << step.id, error))
         return false;
-    if (q.numRowsAffected() == 0) {
+    if (!q.next()) {
         error = QSqlError(QString(), QStringLiteral("step %1 not found").arg(step.id), QSqlError::StatementError);
         return false;
     }
+    step.version = q.value(0).toString();
     return true;
 }
 } // namespace
@@ -366,7 +387,8 @@ bool read(QSqlDatabase db, int id, ProcessStep* step)
 {
     QSqlQuery q(db);
     QSqlError error;
-    if (!ExecBound(q, QStringLiteral("select * from MadeTypeSet where SetID = ?"), {id}, &error)) {
+    if (!ExecBound(q, QStringLiteral("select *, xmin::text as RowVersion from MadeTypeSet where SetID = ?"), {id},
+                   &error)) {
         LogIgnoredError(error, kItemsUnit + QStringLiteral(".readStep"), {});
         return false;
     }
@@ -383,6 +405,7 @@ bool read(QSqlDatabase db, int id, ProcessStep* step)
     r.departId = q.value(QStringLiteral("DepartID"));
     r.sellMan = q.value(QStringLiteral("SellMan"));
     r.notes = q.value(QStringLiteral("Notes")).toString();
+    r.version = q.value(RowVersionField).toString();
     *step = r;
     return true;
 }
@@ -414,7 +437,7 @@ bool save(QSqlDatabase db, ProcessStep& step, const QString& operatorId, ItemPro
 {
     ProcessStep t = trimmed(step);
     const bool saved = checkedSave(
-        db, problem, error, [&](QSqlError& err) { return check(db, t, problem, &err); },
+        db, table(), t.id, t.version, problem, error, [&](QSqlError& err) { return check(db, t, problem, &err); },
         [&](QSqlError& err) { return write(db, t, operatorId, err); });
     if (saved)
         step = t;

@@ -52,6 +52,7 @@ enum class CheckItemKind { Safety, Quality };
 struct CheckItem
 {
     int id = 0;    // 0: a new item
+    QString version;  // the row's version as read (RecordVersion.h); empty: not compared
     int node = 0;  // the catalog node of a quality item
     QString typeName;
     QString minTypeName;
@@ -72,7 +73,9 @@ bool read(QSqlDatabase db, CheckItemKind kind, int id, CheckItem* item);
 // the duplicate query failed; `problem` empty when the item may be saved.
 bool check(QSqlDatabase db, CheckItemKind kind, const CheckItem& item, ItemProblem* problem, QSqlError* error);
 // Checks and writes the trimmed item in one transaction; a new item gets its
-// id.  False with the problem, or with an empty problem and the error.
+// id, and the item the version the save left.  An item saved elsewhere since
+// `item.version` was read is refused with RecordChangedText.  False with the
+// problem, or with an empty problem and the error.
 bool save(QSqlDatabase db, CheckItemKind kind, CheckItem& item, ItemProblem* problem, QSqlError* error = nullptr);
 
 QList<ImportField> importFields(CheckItemKind kind);
@@ -97,6 +100,7 @@ private:
 struct ProcessStep
 {
     int id = 0;  // 0: a new step
+    QString version;  // the row's version as read (RecordVersion.h); empty: not compared
     int node = 0;
     QString code;
     QString name;
@@ -117,7 +121,9 @@ bool read(QSqlDatabase db, int id, ProcessStep* step);
 // The editor's checks: code, name, and no other step of the node with the code.
 bool check(QSqlDatabase db, const ProcessStep& step, ItemProblem* problem, QSqlError* error);
 // Checks and writes the trimmed step in one transaction; `InputMan` becomes
-// `operatorId` while it is empty.  A new step gets its id.
+// `operatorId` while it is empty.  A new step gets its id, and the step the
+// version the save left; one saved elsewhere since `step.version` was read
+// is refused with RecordChangedText.
 bool save(QSqlDatabase db, ProcessStep& step, const QString& operatorId, ItemProblem* problem,
           QSqlError* error = nullptr);
 

@@ -196,6 +196,7 @@ bool TFrmMadeSafeClassEdit::saveRecord()
     if (m_item.id <= 0)
         setMode(Modify);
     m_item.id = item.id;
+    m_item.version = item.version;
     ShowInfo(QStringLiteral("保存成功!"));
     return true;
 }

@@ -26,7 +26,7 @@
 namespace {
 
 const QString CheckListSelect = QStringLiteral(
-    "select a.FuRecNum, a.DanjuType, a.Danhao, a.DanDate, a.DepartID, a.JsMan, a.CheckNumber, a.HegeNumber, "
+    "select a.FuRecNum, a.xmin::text as RowVersion, a.DanjuType, a.Danhao, a.DanDate, a.DepartID, a.JsMan, a.CheckNumber, a.HegeNumber, "
     "a.InputMan, a.InPutDate, a.PrintNum, a.PrintMan, a.PrintDate, a.DanjuFlag, a.ScRecNum, a.BeginDate, a.EndDate, "
     "a.CheckMan, a.CheckDate, a.Notes, a.InfoCode, a.FuNotes, a.NextDate, a.ChuliResult, a.DanLianxiName, a.ChuliMan, "
     "b.SelfCode, b.GoodsName, b.Model, b.Style, a.GoodsCode, %1 as InoutName, "

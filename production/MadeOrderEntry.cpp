@@ -397,8 +397,9 @@ QString TFrmMadeOrderEntry::documentSelect() const
            + DateColumn(QStringLiteral("BeginDate")) + QStringLiteral(", ") + DateColumn(QStringLiteral("EndDate"))
            + QStringLiteral(", ") + DateColumn(QStringLiteral("PrintDate")) + QStringLiteral(", ")
            + DateColumn(QStringLiteral("CheckDate"))
-           + QStringLiteral(", m.MakerName from (select o.ScRecNum as InOutRecnum, o.InputMan as ZDMan, o.* "
-                            "from MadeInfoMaster o) a "
+           + QStringLiteral(", m.MakerName, a.RowVersion from (select o.ScRecNum as InOutRecnum, o.InputMan as ZDMan, ")
+           + RowVersionColumn(QStringLiteral("o"))
+           + QStringLiteral(", o.* from MadeInfoMaster o) a "
                             "left join lateral (select p.C_name as MakerName from DepartPeson p "
                             "where p.C_code = trim(a.ZDMan)::citext limit 1) m on true");
 }
@@ -740,6 +741,7 @@ MadeOrder TFrmMadeOrderEntry::order(int key) const
 {
     MadeOrder o;
     o.key = key;
+    o.version = shownRecord(key).version;
     o.number = EdtInOutNo->text().trimmed();
     o.date = DtpInOutDate->dateTime();
     const QVariantMap values = headerValues();
@@ -787,18 +789,18 @@ StepOutcome TFrmMadeOrderEntry::saveDocument(int key)
 
 StepOutcome TFrmMadeOrderEntry::printDocument(int key, const PrintOutput& output)
 {
-    return record().print(key, m_render, output);
+    return record().print(shownRecord(key), m_render, output);
 }
 
 StepOutcome TFrmMadeOrderEntry::approveDocument(int key)
 {
-    return record().approve(key);
+    return record().approve(shownRecord(key));
 }
 
 StepOutcome TFrmMadeOrderEntry::removeDocument(int key)
 {
     // the family has asked already
-    return record().remove(key);
+    return record().remove(shownRecord(key));
 }
 
 bool TFrmMadeOrderEntry::eventFilter(QObject* watched, QEvent* event)

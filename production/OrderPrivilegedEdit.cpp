@@ -1,6 +1,7 @@
 #include "production/OrderPrivilegedEdit.h"
 
 #include "core/FollowOn.h"
+#include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "production/OrderCompletion.h"
@@ -78,13 +79,8 @@ OrderPrivilegedEdit::OrderPrivilegedEdit(QSqlDatabase db, QString operatorId)
 
 QString OrderPrivilegedEdit::stampOf(int orderKey) const
 {
-    QSqlError error;
-    QSqlQuery* q = RunCached(m_db, QStringLiteral("select xmin::text from MadeInfoMaster where ScRecNum = :key"),
-                             {{QStringLiteral(":key"), orderKey}}, &error);
-    const QString stamp = q && q->next() ? q->value(0).toString() : QString();
-    if (q)
-        q->finish();
-    return stamp;
+    return ReadRowVersion(m_db, QStringLiteral("MadeInfoMaster"), QStringLiteral("ScRecNum = :key"),
+                          {{QStringLiteral(":key"), orderKey}});
 }
 
 StepOutcome OrderPrivilegedEdit::save(const PrivilegedOrderEdit& e)
@@ -117,7 +113,7 @@ StepOutcome OrderPrivilegedEdit::save(const PrivilegedOrderEdit& e)
             return false;
         if (!q->next() || q->value(2).toString() != e.stamp) {
             q->finish();
-            out = StepOutcome::refused(QStringLiteral("该单已被他人修改，请重新查询后再修改！"));
+            out = RecordChangedRefusal();
             return false;
         }
         out.key = e.orderKey;

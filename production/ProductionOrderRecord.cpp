@@ -140,6 +140,7 @@ struct ProductionOrderRecord::Locked
     Decimal4 amount;   // DJMoneys, NULL as 0
     Decimal4 paidSum;  // SYmoneys, NULL as 0
     bool paid = false; // SYmoneys not 0
+    QString version;
 };
 
 ProductionOrderRecord::ProductionOrderRecord(QSqlDatabase db, TMadeOrderType kind, QString operatorId)
@@ -152,7 +153,7 @@ bool ProductionOrderRecord::lock(int key, Locked& row, QSqlError& error)
     QSqlQuery* q = RunCached(
         m_db,
         QStringLiteral("select InOutFlags, InOutNo, OldInOutNo, MadeBaoCode, MadeNumber::text, MadePrice::text, "
-                       "MadeGoodscode, DJMoneys::text, SYmoneys::text "
+                       "MadeGoodscode, DJMoneys::text, SYmoneys::text, xmin::text "
                        "from MadeInfoMaster where ScRecNum = :key and InOutType = :kind for update"),
         {{QStringLiteral(":key"), key}, {QStringLiteral(":kind"), int(m_traits.kind)}}, &error);
     if (!q)
@@ -171,6 +172,7 @@ bool ProductionOrderRecord::lock(int key, Locked& row, QSqlError& error)
     row.amount = StoredDecimal(q->value(7));
     row.paidSum = StoredDecimal(q->value(8));
     row.paid = !row.paidSum.isZero();
+    row.version = q->value(9).toString();
     return true;
 }
 
@@ -267,6 +269,10 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
                 out = StepOutcome::refused(ApprovedNoChange);
                 return true;
             }
+            if (ChangedSince(order.version, row.version)) {
+                out = RecordChangedRefusal();
+                return true;
+            }
             if (amount != row.amount) {
                 QStringList payments;
                 if (!paymentsOf(key, payments, error))
@@ -350,25 +356,27 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
     return out;
 }
 
-StepOutcome ProductionOrderRecord::print(int key, const PrintOutput& output)
+StepOutcome ProductionOrderRecord::print(const ShownRecord& order, const PrintOutput& output)
 {
-    return print(key, [this](QSqlDatabase db, int k) { return render(db, k); }, output);
+    return print(order, [this](QSqlDatabase db, int k) { return render(db, k); }, output);
 }
 
-StepOutcome ProductionOrderRecord::print(int key, const Render& render, const PrintOutput& output)
+StepOutcome ProductionOrderRecord::print(const ShownRecord& order, const Render& render, const PrintOutput& output)
 {
-    return printStep(key, false, render, output);
+    return printStep(order, false, render, output);
 }
 
-StepOutcome ProductionOrderRecord::reprint(int key, const Render& render, const PrintOutput& output)
+StepOutcome ProductionOrderRecord::reprint(const ShownRecord& order, const Render& render, const PrintOutput& output)
 {
-    return printStep(key, true, render, output);
+    return printStep(order, true, render, output);
 }
 
-StepOutcome ProductionOrderRecord::printStep(int key, bool privileged, const Render& render, const PrintOutput& output)
+StepOutcome ProductionOrderRecord::printStep(const ShownRecord& order, bool privileged, const Render& render,
+                                             const PrintOutput& output)
 {
     if (render && !CanPrintTo(output))
         return StepOutcome::refused(NoPrinterRefusal);
+    const int key = order.key;
     StepOutcome out;
     const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
         out = {};
@@ -381,6 +389,10 @@ StepOutcome ProductionOrderRecord::printStep(int key, bool privileged, const Ren
         }
         if ((row.flags & dsChecked) && !privileged) {
             out = StepOutcome::refused(ApprovedPrintOnlyPrivileged);
+            return true;
+        }
+        if (ChangedSince(order.version, row.version)) {
+            out = RecordChangedRefusal();
             return true;
         }
         // a privileged print only counts: flags, printer and print date stay
@@ -422,8 +434,9 @@ StepOutcome ProductionOrderRecord::printStep(int key, bool privileged, const Ren
     return out;
 }
 
-StepOutcome ProductionOrderRecord::approve(int key)
+StepOutcome ProductionOrderRecord::approve(const ShownRecord& order)
 {
+    const int key = order.key;
     StepOutcome out;
     const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
         out = {};
@@ -440,6 +453,10 @@ StepOutcome ProductionOrderRecord::approve(int key)
         }
         if (row.flags & dsChecked) {
             out = StepOutcome::refused(ApprovedAlready);
+            return true;
+        }
+        if (ChangedSince(order.version, row.version)) {
+            out = RecordChangedRefusal();
             return true;
         }
         if (!RunCached(m_db,
@@ -486,8 +503,9 @@ StepOutcome ProductionOrderRecord::approve(int key)
     return out;
 }
 
-StepOutcome ProductionOrderRecord::remove(int key)
+StepOutcome ProductionOrderRecord::remove(const ShownRecord& order)
 {
+    const int key = order.key;
     StepOutcome out;
     const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
         out = {};
@@ -508,6 +526,10 @@ StepOutcome ProductionOrderRecord::remove(int key)
             return false;
         if (row.paid || !payments.isEmpty()) {
             out = StepOutcome::refused(PaidNoDelete);
+            return true;
+        }
+        if (ChangedSince(order.version, row.version)) {
+            out = RecordChangedRefusal();
             return true;
         }
         // lines, material movements, step and dispatch rows go by the cascade

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/DocumentLine.h"
 #include "core/DocumentStep.h"
+#include "core/RecordVersion.h"
 #include "platform/report/ReportOutput.h"
 
 #include <QDateTime>
@@ -76,6 +77,7 @@ struct MadeOrderLine
 struct MadeOrder
 {
     int key = 0;          // 0: new
+    QString version;      // the order's version as the form read it (RowVersion); empty: not compared
     QString number;       // a new order's typed number; empty: numbered by the save
     QDateTime date;
     int storeId = 0;
@@ -113,7 +115,9 @@ QString MaterialLeftSql(const QString& alias, int materialControl);
 // The steps of one kind on one connection.  Each runs in one transaction
 // that first re-reads the order `for update`, so that an order approved
 // meanwhile at another workstation is refused; each returns what the form
-// shows and shows nothing itself.  Each writes its order-log entry and its
+// shows and shows nothing itself.  An order read at a version (`MadeOrder::
+// version`, a step's `ShownRecord`) that has moved since is refused with
+// `RecordChangedText` after the state refusals.  Each writes its order-log entry and its
 // operation-log row inside the step (one statement under a savepoint:
 // their failure does not undo the step).
 class ProductionOrderRecord
@@ -137,21 +141,21 @@ public:
     // marked); the pages are rendered inside the step and sent to the
     // output after the commit.
     using Render = std::function<RenderedReport(QSqlDatabase db, int key)>;
-    StepOutcome print(int key, const PrintOutput& output = {});
-    StepOutcome print(int key, const Render& render, const PrintOutput& output = {});
+    StepOutcome print(const ShownRecord& order, const PrintOutput& output = {});
+    StepOutcome print(const ShownRecord& order, const Render& render, const PrintOutput& output = {});
 
     // The privileged print: the order printed again whatever its state,
     // counting PrintNum only (flags, printer and print date stay); logged
     // "特权打印" + caption.
-    StepOutcome reprint(int key, const Render& render, const PrintOutput& output = {});
+    StepOutcome reprint(const ShownRecord& order, const Render& render, const PrintOutput& output = {});
 
     // Approves a printed order and adds its quantity to the production
     // plan's and the quotation's fulfilled quantities.
-    StepOutcome approve(int key);
+    StepOutcome approve(const ShownRecord& order);
 
     // Deletes an order that is neither approved nor paid, with its lines,
     // step and dispatch rows, log entries and pictures.  Asks nothing.
-    StepOutcome remove(int key);
+    StepOutcome remove(const ShownRecord& order);
 
     // Whether the order is approved as the database holds it now (false
     // when it is not there or cannot be read).
@@ -169,7 +173,7 @@ private:
     bool lock(int key, Locked& row, QSqlError& error);
     // The numbers of the order's payment rows in the journal (SyType 13).
     bool paymentsOf(int key, QStringList& numbers, QSqlError& error);
-    StepOutcome printStep(int key, bool privileged, const Render& render, const PrintOutput& output);
+    StepOutcome printStep(const ShownRecord& order, bool privileged, const Render& render, const PrintOutput& output);
     void writeLogs(int key, const QString& orderNote, const QString& operationNote);
 
     QSqlDatabase m_db;

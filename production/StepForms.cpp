@@ -178,6 +178,7 @@ bool TFrmMadeTypeSetEdit::saveRecord()
     if (m_step.id <= 0)
         setMode(Modify);
     m_step.id = step.id;
+    m_step.version = step.version;
     ShowInfo(QStringLiteral("保存成功!"));
     return true;
 }

@@ -23,7 +23,7 @@ constexpr int WorkPeriods = 24;
 constexpr int FinanceStaff = 2;
 
 const QString PieceWageListSelect = QStringLiteral(
-    "select a.*, (select x.SBValues from SBItemValue x where x.ItemID = 24 and x.ValueOrder = a.WorkTimeDuan limit 1) "
+    "select a.*, a.xmin::text as RowVersion, (select x.SBValues from SBItemValue x where x.ItemID = 24 and x.ValueOrder = a.WorkTimeDuan limit 1) "
     "as WorkTimeDuanName, pi.C_name as InputManName, ps.C_name as SellManName, d.DepartName, "
     "pc.C_name as CheckManName, pp.C_name as PrintManName "
     "from MadeManListGs a left join DepartPeson pi on pi.C_code = a.InputMan "

@@ -67,8 +67,8 @@ RegisterTraits QuotationTraits()
 
 namespace {
 const QString QuotationListSelect = QStringLiteral(
-    "select a.*, b.SelfCode, b.GoodsName, b.Model, pi.C_name as InputManName, ps.C_name as SellManName, "
-    "pc.C_name as CheckManName, pp.C_name as PrintManName, d.DepartName, c.ClientName "
+    "select a.*, a.xmin::text as RowVersion, b.SelfCode, b.GoodsName, b.Model, pi.C_name as InputManName, "
+    "ps.C_name as SellManName, pc.C_name as CheckManName, pp.C_name as PrintManName, d.DepartName, c.ClientName "
     "from MadeBaoPrice a join GoodsInfoList b on b.GoodsCode = a.GoodsCode "
     "left join DepartPeson pi on pi.C_code = a.InputMan left join DepartPeson ps on ps.C_code = a.SellMan "
     "left join DepartPeson pc on pc.C_code = a.CheckMan left join DepartPeson pp on pp.C_code = a.PrintMan "

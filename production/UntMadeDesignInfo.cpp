@@ -41,7 +41,8 @@ bool removeDesignPictures(QSqlDatabase db, const QSqlRecord& row, QSqlError& err
 }
 
 const QString DesignListSelect = QStringLiteral(
-    "select a.*, b.SelfCode, b.GoodsName, b.Model, pi.C_name as InputManName, ps.C_name as SellManName, d.DepartName "
+    "select a.*, a.xmin::text as RowVersion, b.SelfCode, b.GoodsName, b.Model, pi.C_name as InputManName, "
+    "ps.C_name as SellManName, d.DepartName "
     "from MadeDesignInfo a join GoodsInfoList b on b.GoodsCode = a.GoodsCode "
     "left join DepartPeson pi on pi.C_code = a.InputMan left join DepartPeson ps on ps.C_code = a.SellMan "
     "left join Department d on d.DepartID = a.DepartID where 1 = 1");

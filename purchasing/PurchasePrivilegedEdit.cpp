@@ -21,6 +21,7 @@ StepOutcome save(QSqlDatabase db, const PurchaseCorrection& c, const QString& op
     }
     HeaderCorrection h;
     h.key = c.key;
+    h.version = c.version;
     h.kinds = {int(sdPurchaseReceipt), int(sdPurchaseReturn), int(sdPurchasePriceChange)};
     h.clientId = c.clientId;
     h.assignments = QStringLiteral(

@@ -39,32 +39,32 @@ StepOutcome PurchaseSteps::save(const StockDocument& doc)
     return m_service.save(doc);
 }
 
-StepOutcome PurchaseSteps::print(int key, const StockDocumentService::Render& render, const PrintOutput& output,
+StepOutcome PurchaseSteps::print(const ShownRecord& doc, const StockDocumentService::Render& render, const PrintOutput& output,
                                  const std::optional<MoneyVoucherInput>& payment)
 {
     std::optional<RenderedReport> paymentPages;
     const StepOutcome out = m_service.print(
-        key, render, output,
+        doc, render, output,
         FulfilAndVoucherWrites(receivesAt(StepPrint), odPurchasePlan, &TFrmCaigouFkInfo::write, payment, paymentPages));
     PrintVoucherAfter(out, payment, paymentPages);
     return out;
 }
 
-StepOutcome PurchaseSteps::approve(int key, const std::optional<MoneyVoucherInput>& payment)
+StepOutcome PurchaseSteps::approve(const ShownRecord& doc, const std::optional<MoneyVoucherInput>& payment)
 {
     std::optional<RenderedReport> paymentPages;
     const StepOutcome out = m_service.approve(
-        key, FulfilAndVoucherWrites(receivesAt(StepApprove), odPurchasePlan, &TFrmCaigouFkInfo::write, payment,
+        doc, FulfilAndVoucherWrites(receivesAt(StepApprove), odPurchasePlan, &TFrmCaigouFkInfo::write, payment,
                                     paymentPages));
     PrintVoucherAfter(out, payment, paymentPages);
     return out;
 }
 
-StepOutcome PurchaseSteps::remove(int key)
+StepOutcome PurchaseSteps::remove(const ShownRecord& doc)
 {
     const int p31 = m_settings.fulfilOnApproval;
     StepOutcome out =
-        m_service.remove(key, [p31](StockDocStep& s) { return TakeBackFulfilment(s, p31, odPurchasePlan); });
+        m_service.remove(doc, [p31](StockDocStep& s) { return TakeBackFulfilment(s, p31, odPurchasePlan); });
     if (out.status == StepOutcome::Failed)
         out.fail(QStringLiteral("删除出错！"));
     return out;

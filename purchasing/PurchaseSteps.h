@@ -38,14 +38,14 @@ public:
     // `payment`: the payment dialog's checked input, written in the step's
     // transaction (none: the step goes on without one); a payment that asked
     // to be printed prints after the commit.
-    StepOutcome print(int key, const StockDocumentService::Render& render, const PrintOutput& output = {},
+    StepOutcome print(const ShownRecord& doc, const StockDocumentService::Render& render, const PrintOutput& output = {},
                       const std::optional<MoneyVoucherInput>& payment = std::nullopt);
-    StepOutcome approve(int key, const std::optional<MoneyVoucherInput>& payment = std::nullopt);
+    StepOutcome approve(const ShownRecord& doc, const std::optional<MoneyVoucherInput>& payment = std::nullopt);
     // The delete of a receipt not approved, in one transaction: the
     // service's (refusal of an approved one, the ledger's and journal's
     // reversal copies, the rows) and the plan's received quantities lowered
     // when this receipt's had been added.  A failure says "删除出错！".
-    StepOutcome remove(int key);
+    StepOutcome remove(const ShownRecord& doc);
 
     const StockDocumentService& service() const { return m_service; }
 

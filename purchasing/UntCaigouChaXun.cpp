@@ -233,9 +233,9 @@ void TFrmCaigouChaXun::PrivilegedEditClick()
     openOnRow(ActPrivEdit, PrivilegedEditRoutine);
 }
 
-StepOutcome TFrmCaigouChaXun::removeDocument(int key, int kind)
+StepOutcome TFrmCaigouChaXun::removeDocument(const ShownRecord& doc, int kind)
 {
-    return PurchaseSteps::ofLogin(TStockDocType(kind)).remove(key);
+    return PurchaseSteps::ofLogin(TStockDocType(kind)).remove(doc);
 }
 
 QString PickPurchaseDocument(int mode)

@@ -192,18 +192,18 @@ std::optional<MoneyVoucherInput> TFrmCaigouIn::gatherPayment(int key, DocumentSt
 StepOutcome TFrmCaigouIn::printDocument(int key, const PrintOutput& output)
 {
     const std::optional<MoneyVoucherInput> payment = gatherPayment(key, StepPrint);
-    return PurchaseSteps::ofLogin(documentKind()).print(key, render(), output, payment);
+    return PurchaseSteps::ofLogin(documentKind()).print(shownRecord(key), render(), output, payment);
 }
 
 StepOutcome TFrmCaigouIn::approveDocument(int key)
 {
     const std::optional<MoneyVoucherInput> payment = gatherPayment(key, StepApprove);
-    return PurchaseSteps::ofLogin(documentKind()).approve(key, payment);
+    return PurchaseSteps::ofLogin(documentKind()).approve(shownRecord(key), payment);
 }
 
 StepOutcome TFrmCaigouIn::removeDocument(int key)
 {
-    return PurchaseSteps::ofLogin(documentKind()).remove(key);
+    return PurchaseSteps::ofLogin(documentKind()).remove(shownRecord(key));
 }
 
 TFrmCaigouIn* CreatePurchaseReceipt(int key, int mode)

@@ -18,9 +18,10 @@ PendingListQuery PurchasePendingQuery()
     return q;
 }
 
-std::function<PendingApproval(int key)> PurchaseDocApprover(TFrmCaigouIn::PaymentGatherer gather)
+std::function<PendingApproval(const ShownRecord& doc)> PurchaseDocApprover(TFrmCaigouIn::PaymentGatherer gather)
 {
-    return [gather](int key) {
+    return [gather](const ShownRecord& doc) {
+        const int key = doc.key;
         QSqlError error;
         QSqlQuery* q = RunCached(DM_data->db(),
                                  QStringLiteral("select InOutType, InOutFlags from StoreGoodsInOut "
@@ -41,7 +42,7 @@ std::function<PendingApproval(int key)> PurchaseDocApprover(TFrmCaigouIn::Paymen
         std::optional<MoneyVoucherInput> payment;
         if (waiting && steps.paymentAt(StepApprove))
             payment = gather ? gather(key) : GatherPurchasePayment(key, kind);
-        return PendingApprovalOf(steps.approve(key, payment));
+        return PendingApprovalOf(steps.approve(doc, payment));
     };
 }
 

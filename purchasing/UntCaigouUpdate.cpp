@@ -59,6 +59,7 @@ PurchaseCorrection TFrmCaigouUpdate::correction() const
 {
     PurchaseCorrection c;
     c.key = currentKey();
+    c.version = shownRecord(c.key).version;
     c.clientId = ComboSelectedID(CmbClient);
     c.departId = std::max(0, ComboSelectedID(CmbDepart));
     c.sellMan = ComboSelectedCode(CmbSellMan);

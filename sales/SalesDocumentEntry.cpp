@@ -202,18 +202,18 @@ std::optional<MoneyVoucherInput> TFrmSalesDocumentEntry::gatherReceipt(int key, 
 StepOutcome TFrmSalesDocumentEntry::printDocument(int key, const PrintOutput& output)
 {
     const std::optional<MoneyVoucherInput> receipt = gatherReceipt(key, StepPrint);
-    return SalesSteps::ofLogin(documentKind()).print(key, render(), output, receipt);
+    return SalesSteps::ofLogin(documentKind()).print(shownRecord(key), render(), output, receipt);
 }
 
 StepOutcome TFrmSalesDocumentEntry::approveDocument(int key)
 {
     const std::optional<MoneyVoucherInput> receipt = gatherReceipt(key, StepApprove);
-    return SalesSteps::ofLogin(documentKind()).approve(key, receipt);
+    return SalesSteps::ofLogin(documentKind()).approve(shownRecord(key), receipt);
 }
 
 StepOutcome TFrmSalesDocumentEntry::removeDocument(int key)
 {
-    return SalesSteps::ofLogin(documentKind()).remove(key);
+    return SalesSteps::ofLogin(documentKind()).remove(shownRecord(key));
 }
 
 void TFrmSalesDocumentEntry::BtnCustomCodeClick()

@@ -44,6 +44,7 @@ StepOutcome save(QSqlDatabase db, const SalesCorrection& c, const QString& opera
     const int wishes = (c.delivery ? yfDelivery : 0) | (c.installation ? yfInstallation : 0);
     HeaderCorrection h;
     h.key = c.key;
+    h.version = c.version;
     h.kinds = {int(sdSalesIssue), int(sdSalesReturn)};
     h.clientId = c.clientId;
     // a blank or bad received amount stores the lines' total

@@ -15,6 +15,7 @@
 struct SalesCorrection
 {
     int key = 0;
+    QString version;               // the document's version as shown; empty: not compared
     int clientId = 0;
     int departId = 0;              // 0: none
     QString sellMan;

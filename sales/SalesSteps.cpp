@@ -56,31 +56,31 @@ StepOutcome SalesSteps::save(const StockDocument& doc)
     return m_service.save(doc);
 }
 
-StepOutcome SalesSteps::print(int key, const StockDocumentService::Render& render, const PrintOutput& output,
+StepOutcome SalesSteps::print(const ShownRecord& doc, const StockDocumentService::Render& render, const PrintOutput& output,
                               const std::optional<MoneyVoucherInput>& receipt)
 {
     std::optional<RenderedReport> receiptPages;
     const StepOutcome out = m_service.print(
-        key, render, output,
+        doc, render, output,
         FulfilAndVoucherWrites(shipsAt(StepPrint), odSalesOrder, &TFrmShoukuanSell::write, receipt, receiptPages));
     PrintVoucherAfter(out, receipt, receiptPages);
     return out;
 }
 
-StepOutcome SalesSteps::approve(int key, const std::optional<MoneyVoucherInput>& receipt)
+StepOutcome SalesSteps::approve(const ShownRecord& doc, const std::optional<MoneyVoucherInput>& receipt)
 {
     std::optional<RenderedReport> receiptPages;
     const StepOutcome out = m_service.approve(
-        key, FulfilAndVoucherWrites(shipsAt(StepApprove), odSalesOrder, &TFrmShoukuanSell::write, receipt,
+        doc, FulfilAndVoucherWrites(shipsAt(StepApprove), odSalesOrder, &TFrmShoukuanSell::write, receipt,
                                     receiptPages));
     PrintVoucherAfter(out, receipt, receiptPages);
     return out;
 }
 
-StepOutcome SalesSteps::remove(int key)
+StepOutcome SalesSteps::remove(const ShownRecord& doc)
 {
     const int p31 = m_settings.fulfilOnApproval;
-    StepOutcome out = m_service.remove(key, [p31](StockDocStep& s) {
+    StepOutcome out = m_service.remove(doc, [p31](StockDocStep& s) {
         QString number;
         return TakeBackFulfilment(s, p31, odSalesOrder, &number)
                && (number.isEmpty() || MoneyVouchers::reverseMemberTenders(s.db, number, s.operatorId, &s.error));

@@ -46,16 +46,16 @@ public:
     // `receipt`: the receipt dialog's checked input, written in the step's
     // transaction (none: the step goes on without one); a receipt that asked
     // to be printed prints after the commit.
-    StepOutcome print(int key, const StockDocumentService::Render& render, const PrintOutput& output = {},
+    StepOutcome print(const ShownRecord& doc, const StockDocumentService::Render& render, const PrintOutput& output = {},
                       const std::optional<MoneyVoucherInput>& receipt = std::nullopt);
-    StepOutcome approve(int key, const std::optional<MoneyVoucherInput>& receipt = std::nullopt);
+    StepOutcome approve(const ShownRecord& doc, const std::optional<MoneyVoucherInput>& receipt = std::nullopt);
     // The delete of a document not approved, in one transaction: the
     // service's (refusal of an approved one, of a split source and of a
     // split piece, the ledger's and journal's reversal copies, the rows), the sales order's shipped quantities
     // lowered when this document's shipping ran (printed while parameter 31
     // is 0, printed and approved while it is 1), and the tenders its
     // receipts took from members given back.  A failure says "删除出错！".
-    StepOutcome remove(int key);
+    StepOutcome remove(const ShownRecord& doc);
 
     const StockDocumentService& service() const { return m_service; }
 

@@ -4,6 +4,7 @@
 #include "core/DecimalText.h"
 #include "core/GoodsLookup.h"
 #include "core/Messages.h"
+#include "core/RecordVersion.h"
 #include "masterdata/UntGoodsSelect.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GoodsDropDown.h"
@@ -259,6 +260,9 @@ bool TFrmSellSettingEdit::saveRecord()
         break;
     case SellSettings::SaveOutcome::Duplicate:
         ShowInfo(QStringLiteral("本报价已存在，不能保存！"));
+        return false;
+    case SellSettings::SaveOutcome::Changed:
+        ShowWarning(RecordChangedText);
         return false;
     case SellSettings::SaveOutcome::Missing:
     case SellSettings::SaveOutcome::Failed:

@@ -1,6 +1,7 @@
 #include "sales/SellSettings.h"
 
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/Transaction.h"
 #include "masterdata/CatalogSpecs.h"
 #include "masterdata/DepartmentService.h"
@@ -114,7 +115,7 @@ bool read(QSqlDatabase db, int setId, SellSettingRead* row)
     if (!ExecBound(q,
                    QStringLiteral("select a.SetID, a.SetClassID, a.ClientID, a.SellMan, a.GoodsCode, a.MuluID, "
                                   "a.SetValue, a.SetNumber, a.BeginDate, a.EndDate, a.Notes, "
-                                  "b.SelfCode, b.GoodsName, b.Model, m.MuluName "
+                                  "b.SelfCode, b.GoodsName, b.Model, m.MuluName, a.xmin::text "
                                   "from SellTypeSet a left join GoodsInfoList b on b.GoodsCode = a.GoodsCode "
                                   "left join GoodsMulu m on m.MuluID = a.MuluID where a.SetID = ?"),
                    {setId}, error)) {
@@ -140,6 +141,7 @@ bool read(QSqlDatabase db, int setId, SellSettingRead* row)
                                            + q.value(13).toString().trimmed()
                                      : QString();
     row->muluName = q.value(14).toString().trimmed();
+    s.version = q.value(15).toString();
     return true;
 }
 
@@ -147,12 +149,23 @@ SaveOutcome save(QSqlDatabase db, SellSetting& s, const QString& inputMan, QSqlE
 {
     bool duplicate = false;
     bool missing = false;
+    bool changed = false;
     int newId = 0;
+    QString version;
     const QVariantList values{nullableId(s.goodsCode), nullableId(s.muluId), s.setValue, s.setNumber,
                               nullableDate(s.beginDate), nullableDate(s.endDate), s.notes.trimmed()};
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
-        duplicate = missing = false;
+        duplicate = missing = changed = false;
         QSqlQuery q(db);
+        if (s.setId > 0) {
+            LockedVersion row;
+            if (!LockRowVersion(db, QStringLiteral("SellTypeSet"), QStringLiteral("SetID = :key"),
+                                {{QStringLiteral(":key"), s.setId}}, row, err))
+                return false;
+            changed = row.changedSince(s.version);
+            if (changed)
+                return false;
+        }
         if (s.setClass == scQuotePrice) {
             // two adders of one partner's quotation wait for each other here
             if (!ExecBound(q, QStringLiteral("select 1 from ClientInfo where ClientID = ? for no key update"),
@@ -176,26 +189,32 @@ SaveOutcome save(QSqlDatabase db, SellSetting& s, const QString& inputMan, QSqlE
             if (!ExecBound(q,
                            QStringLiteral("insert into SellTypeSet (GoodsCode, MuluID, SetValue, SetNumber, BeginDate, "
                                           "EndDate, Notes, SetClassID, ClientID, SellMan, InputMan) "
-                                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning SetID"),
+                                          "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) returning SetID, xmin::text"),
                            values + QVariantList{s.setClass, client, person, nullableText(inputMan)}, err)
                 || !q.next())
                 return false;
             newId = q.value(0).toInt();
+            version = q.value(1).toString();
             return true;
         }
         if (!ExecBound(q,
                        QStringLiteral("update SellTypeSet set GoodsCode = ?, MuluID = ?, SetValue = ?, SetNumber = ?, "
-                                      "BeginDate = ?, EndDate = ?, Notes = ? where SetID = ?"),
+                                      "BeginDate = ?, EndDate = ?, Notes = ? where SetID = ? returning xmin::text"),
                        values + QVariantList{s.setId}, err))
             return false;
-        missing = q.numRowsAffected() != 1;
+        missing = !q.next();
+        if (!missing)
+            version = q.value(0).toString();
         return !missing;
     }, error);
     if (done) {
         if (s.setId == 0)
             s.setId = newId;
+        s.version = version;
         return SaveOutcome::Saved;
     }
+    if (changed)
+        return SaveOutcome::Changed;
     if (duplicate)
         return SaveOutcome::Duplicate;
     return missing ? SaveOutcome::Missing : SaveOutcome::Failed;

@@ -17,6 +17,7 @@ enum TSellSetClass { scQuotePrice = 0, scPromotion = 1, scCommissionRate = 2, sc
 struct SellSetting
 {
     int setId = 0;
+    QString version;    // the row's version as read (RecordVersion.h); empty: not compared
     int setClass = scQuotePrice;
     int clientId = 0;
     QString sellMan;
@@ -69,9 +70,11 @@ QString listStatement(int setClass);
 // Reads one row; false when it is gone or the read failed.
 bool read(QSqlDatabase db, int setId, SellSettingRead* row);
 
-enum class SaveOutcome { Saved, Duplicate, Missing, Failed };
+// Changed: the row was saved elsewhere since `setting.version` was read.
+enum class SaveOutcome { Saved, Duplicate, Missing, Changed, Failed };
 // Adds (setId 0; `InputMan` = inputMan, setId set to the new key) or
-// modifies the row in one transaction.  A quotation is refused as a
+// modifies the row in one transaction; the setting gets the version the
+// save left.  A quotation is refused as a
 // duplicate when another quotation of the same partner and goods exists,
 // whatever its dates.
 SaveOutcome save(QSqlDatabase db, SellSetting& setting, const QString& inputMan, QSqlError* error = nullptr);

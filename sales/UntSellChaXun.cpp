@@ -264,9 +264,9 @@ void TFrmSellChaXun::PrivilegedEditClick()
     openOnRow(ActPrivEdit, QStringLiteral("ShowSalesPrivilegedEdit"));
 }
 
-StepOutcome TFrmSellChaXun::removeDocument(int key, int kind)
+StepOutcome TFrmSellChaXun::removeDocument(const ShownRecord& doc, int kind)
 {
-    return SalesSteps::ofLogin(TStockDocType(kind)).remove(key);
+    return SalesSteps::ofLogin(TStockDocType(kind)).remove(doc);
 }
 
 QString PickSalesDocument(int mode)

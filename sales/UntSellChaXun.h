@@ -34,7 +34,7 @@ public slots:
 protected:
     void appendLeadConditions(FilterBuilder& f) const override;
     void prepareShown() override;
-    StepOutcome removeDocument(int key, int kind) override;
+    StepOutcome removeDocument(const ShownRecord& doc, int kind) override;
 
 private:
     bool m_rightModifySale = false, m_rightModifyReturn = false, m_rightReturn = false, m_rightCheck = false;

@@ -14,7 +14,7 @@ PendingListQuery SalesPendingQuery()
 {
     PendingListQuery q;
     q.baseText = QStringLiteral(
-        "SELECT DISTINCT a.InOutRecnum, a.InOutType, a.InOutDate, a.InOutNo, a.CustomCode, a.UserName,\n"
+        "SELECT DISTINCT a.InOutRecnum, a.xmin::text as RowVersion, a.InOutType, a.InOutDate, a.InOutNo, a.CustomCode, a.UserName,\n"
         "a.UserTele, a.UserAddress, a.SonghuoDate, a.OldInOutNo, a.StoreID, a.CheckDate, a.PrintDate,\n"
         "a.YewuHuifangResult, a.EndHuifangDate, a.Note, a.msgflag, a.DJMoneys, a.SYmoneys,\n"
         "coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) as WKmoneys, a.NextSkDate,\n"
@@ -36,11 +36,12 @@ PendingListQuery SalesPendingQuery()
     return q;
 }
 
-std::function<PendingApproval(int key)> SalesDocApprover(ReceiptGatherer gather)
+std::function<PendingApproval(const ShownRecord& doc)> SalesDocApprover(ReceiptGatherer gather)
 {
     if (!gather)
         gather = [](int key) { return GatherSalesReceipt(key); };
-    return [gather](int key) {
+    return [gather](const ShownRecord& doc) {
+        const int key = doc.key;
         PendingApproval result;
         QSqlError error;
         QSqlQuery* q = RunCached(DM_data->db(),
@@ -59,7 +60,7 @@ std::function<PendingApproval(int key)> SalesDocApprover(ReceiptGatherer gather)
         std::optional<MoneyVoucherInput> receipt;
         if (steps.receiptFor(key, StepApprove))
             receipt = gather(key);
-        return PendingApprovalOf(steps.approve(key, receipt));
+        return PendingApprovalOf(steps.approve(doc, receipt));
     };
 }
 

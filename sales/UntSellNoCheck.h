@@ -16,7 +16,7 @@ PendingListQuery SalesPendingQuery();
 // 34 asks for it at approval, except for split pieces (bit 64).
 // `gather`: the receipt dialog (tests stand in for it); null: the sales one.
 using ReceiptGatherer = std::function<std::optional<MoneyVoucherInput>(int key)>;
-std::function<PendingApproval(int key)> SalesDocApprover(ReceiptGatherer gather = {});
+std::function<PendingApproval(const ShownRecord& doc)> SalesDocApprover(ReceiptGatherer gather = {});
 
 // "销售出库未审核": printed sales documents and returns waiting for approval.
 // The filters the sales document lists share: store, store partner and

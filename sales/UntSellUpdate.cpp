@@ -68,6 +68,7 @@ SalesCorrection TFrmSellUpdate::correction()
 {
     SalesCorrection c;
     c.key = currentKey();
+    c.version = shownRecord(c.key).version;
     c.clientId = ComboSelectedID(CmbClient);
     c.departId = std::max(0, ComboSelectedID(CmbDepart));
     c.sellMan = ComboSelectedCode(CmbSellMan);

@@ -1,6 +1,7 @@
 #include "warehouse/DocumentCorrection.h"
 
 #include "core/Common.h"
+#include "core/RecordVersion.h"
 #include "core/StatementCache.h"
 #include "masterdata/Journal.h"
 #include "masterdata/PartnerLedger.h"
@@ -28,7 +29,8 @@ StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, con
         kinds << QString::number(kind);
     return RunStep(db, QStringLiteral("特权修改出错！"), [&](StepOutcome& out, QSqlError& failure) {
         QSqlQuery* q = RunCached(db,
-                                 QStringLiteral("select InOutNo, coalesce(ClientID, 0), InOutFlags from StoreGoodsInOut "
+                                 QStringLiteral("select InOutNo, coalesce(ClientID, 0), InOutFlags, xmin::text "
+                                                "from StoreGoodsInOut "
                                                 "where InOutRecnum = :key and InOutType in (%1) for update")
                                      .arg(kinds.join(QStringLiteral(", "))),
                                  {{QStringLiteral(":key"), c.key}}, &failure);
@@ -40,6 +42,11 @@ StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, con
         }
         if (q->value(2).toInt() & dsSuperseded) {
             out = StepOutcome::refused(SupersededRefusal(QStringLiteral("修改")));
+            return false;
+        }
+        if (ChangedSince(c.version, q->value(3).toString())) {
+            q->finish();
+            out = RecordChangedRefusal();
             return false;
         }
         out.key = c.key;

@@ -14,6 +14,7 @@
 struct HeaderCorrection
 {
     int key = 0;
+    QString version;           // the document's version as shown (RowVersion); empty: not compared
     QList<int> kinds;          // the kinds the edit may reach
     int clientId = 0;          // the partner after the edit
     QString assignments;       // program text "SellMan = :sellMan, …" (ClientID is the service's)
@@ -24,7 +25,8 @@ struct HeaderCorrection
 };
 
 // In one transaction: the document re-read under lock (not of the kinds:
-// refused "该单号不存在！"; a split source: refused as `SupersededRefusal`), the header, the notes (the n-th to the n-th line),
+// refused "该单号不存在！"; a split source: refused as `SupersededRefusal`;
+// one changed since `version` was shown: RecordChangedText), the header, the notes (the n-th to the n-th line),
 // and, when the partner changed, the document's partner ledger and journal
 // rows moved to the new one; one log row naming both partners.  A failure
 // says "特权修改出错！".

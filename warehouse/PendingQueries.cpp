@@ -23,7 +23,7 @@ PendingListQuery TransferPendingQuery()
 {
     PendingListQuery q;
     q.baseText = QStringLiteral(
-        "SELECT DISTINCT a.InOutRecnum, a.InOutType, a.InOutDate, a.InOutNo, a.PrintDate, a.Note, a.msgflag,\n"
+        "SELECT DISTINCT a.InOutRecnum, a.xmin::text as RowVersion, a.InOutType, a.InOutDate, a.InOutNo, a.PrintDate, a.Note, a.msgflag,\n"
         "a.DJMoneys, a.StoreID,\n"
         "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
         "(select x.C_name from DepartPeson x where x.C_code = a.ZDMan limit 1) as ZDManName,\n"

@@ -107,6 +107,7 @@ enum class LedgerPosting {
 struct StockDocument
 {
     int key = 0;        // the stored row (two-row kinds: the out row); 0 for a new document
+    QString version;    // the stored row's version as the form read it (RowVersion); empty: not compared
     QString number;     // kept when not blank, else numbered at save
     QDateTime date;     // invalid: the server's time
     int storeId = 0;    // two-row kinds: the out store

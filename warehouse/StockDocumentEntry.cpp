@@ -37,6 +37,7 @@ StockDocument TFrmStockDocumentEntry::document(int key) const
 {
     StockDocument doc;
     doc.key = key;
+    doc.version = shownRecord(key).version;
     doc.number = EdtInOutNo->text().trimmed();
     // a single new document takes the server's time at the save
     if (!config().singleNewDocument)
@@ -76,17 +77,17 @@ StepOutcome TFrmStockDocumentEntry::saveDocument(int key)
 
 StepOutcome TFrmStockDocumentEntry::printDocument(int key, const PrintOutput& output)
 {
-    return service().print(key, m_render, output);
+    return service().print(shownRecord(key), m_render, output);
 }
 
 StepOutcome TFrmStockDocumentEntry::approveDocument(int key)
 {
-    return service().approve(key);
+    return service().approve(shownRecord(key));
 }
 
 StepOutcome TFrmStockDocumentEntry::removeDocument(int key)
 {
-    return service().remove(key);
+    return service().remove(shownRecord(key));
 }
 
 ScopedComboBox* TFrmStockDocumentEntry::storeField(const char* name, const char* picker, const QString& field,

@@ -226,6 +226,7 @@ struct StockDocumentService::Rows
         int flags = 0;
         int storeId = 0;
         int clientId = 0;
+        QString version;  // the row's version (RowVersion) as locked
     };
     QList<Row> rows;  // in key order
     QString number;
@@ -325,12 +326,14 @@ bool StockDocumentService::lockRows(int key, Rows& rows, QSqlError& error, Balan
     // two texts for the rows, so that each keeps a plan on its index
     const QString documentRows =
         m_traits->twoRows
-            ? QStringLiteral("select InOutRecnum, InOutFlags, StoreID, coalesce(ClientID, 0) as ClientID, InOutNo "
+            ? QStringLiteral("select InOutRecnum, InOutFlags, StoreID, coalesce(ClientID, 0) as ClientID, InOutNo, "
+                             "xmin::text as RowVersion "
                              "from StoreGoodsInOut where InOutType = :type and (InOutRecnum = :key "
                              "or InOutNo = (select x.InOutNo from StoreGoodsInOut x "
                              "where x.InOutRecnum = :key and x.InOutType = :type)) "
                              "order by InOutRecnum for update")
-            : QStringLiteral("select InOutRecnum, InOutFlags, StoreID, coalesce(ClientID, 0) as ClientID, InOutNo "
+            : QStringLiteral("select InOutRecnum, InOutFlags, StoreID, coalesce(ClientID, 0) as ClientID, InOutNo, "
+                             "xmin::text as RowVersion "
                              "from StoreGoodsInOut where InOutRecnum = :key and InOutType = :type for update");
     QVariantMap values{{QStringLiteral(":type"), int(m_traits->kind)}, {QStringLiteral(":key"), key}};
     QString sql = documentRows;
@@ -349,13 +352,14 @@ bool StockDocumentService::lockRows(int key, Rows& rows, QSqlError& error, Balan
     if (!q)
         return false;
     while (q->next()) {
-        Rows::Row r{q->value(0).toInt(), q->value(1).toInt(), q->value(2).toInt(), q->value(3).toInt()};
+        Rows::Row r{q->value(0).toInt(), q->value(1).toInt(), q->value(2).toInt(), q->value(3).toInt(),
+                    q->value(5).toString()};
         rows.rows << r;
         if (r.key == key)
             rows.number = q->value(4).toString();
-        if (balances == Balances::LockAndTest && !q->value(5).isNull() && rows.shortage.isEmpty())
+        if (balances == Balances::LockAndTest && !q->value(6).isNull() && rows.shortage.isEmpty())
             rows.shortage =
-                shortageText(q->value(5).toString(), q->value(6).toString(), QStringLiteral("是负库不允许审核！"));
+                shortageText(q->value(6).toString(), q->value(7).toString(), QStringLiteral("是负库不允许审核！"));
     }
     for (const Rows::Row& r : rows.rows)
         if (r.key == key)
@@ -529,6 +533,11 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
             if (stored.any(dsPrinted) || stored.any(dsChecked)) {
                 out.status = StepOutcome::Refused;
                 out.message = KindPrintedRefusal;
+                return false;
+            }
+            // another workstation saved it since the form read it
+            if (ChangedSince(doc.version, stored.main.version)) {
+                out = RecordChangedRefusal();
                 return false;
             }
             if (number.isEmpty())
@@ -719,9 +728,10 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
     return result;
 }
 
-StepOutcome StockDocumentService::print(int key, const Render& render, const PrintOutput& output,
+StepOutcome StockDocumentService::print(const ShownRecord& doc, const Render& render, const PrintOutput& output,
                                         const StepWrites& writes)
 {
+    const int key = doc.key;
     StepOutcome out;
     if (refuseMissingStep(StepPrint, out))
         return out;
@@ -751,6 +761,10 @@ StepOutcome StockDocumentService::print(int key, const Render& render, const Pri
         if (rows.any(dsPrinted)) {
             out.status = StepOutcome::Refused;
             out.message = QStringLiteral("该单已经打印,只能特权打印!");
+            return false;
+        }
+        if (ChangedSince(doc.version, rows.main.version)) {
+            out = RecordChangedRefusal();
             return false;
         }
         out.key = rows.main.key;
@@ -789,8 +803,9 @@ StepOutcome StockDocumentService::print(int key, const Render& render, const Pri
     return result;
 }
 
-StepOutcome StockDocumentService::approve(int key, const StepWrites& writes)
+StepOutcome StockDocumentService::approve(const ShownRecord& doc, const StepWrites& writes)
 {
+    const int key = doc.key;
     StepOutcome out;
     if (refuseMissingStep(StepApprove, out))
         return out;
@@ -820,6 +835,10 @@ StepOutcome StockDocumentService::approve(int key, const StepWrites& writes)
             out.message = QStringLiteral("该单已审核，不需再审核!");
             return false;
         }
+        if (ChangedSince(doc.version, rows.main.version)) {
+            out = RecordChangedRefusal();
+            return false;
+        }
         out.status = StepOutcome::Failed;
         out.key = rows.main.key;
         out.inKey = m_traits->twoRows ? rows.inKey() : 0;
@@ -838,8 +857,9 @@ StepOutcome StockDocumentService::approve(int key, const StepWrites& writes)
     return finish(ok, out, error, QStringLiteral("审核出错！"));
 }
 
-StepOutcome StockDocumentService::remove(int key, const StepWrites& writes)
+StepOutcome StockDocumentService::remove(const ShownRecord& doc, const StepWrites& writes)
 {
+    const int key = doc.key;
     StepOutcome out;
     if (refuseMissingStep(StepRemove, out))
         return out;
@@ -871,6 +891,10 @@ StepOutcome StockDocumentService::remove(int key, const StepWrites& writes)
         if (rows.any(dsSplitPiece)) {
             out.status = StepOutcome::Refused;
             out.message = SplitPieceRemovalRefusal();
+            return false;
+        }
+        if (ChangedSince(doc.version, rows.main.version)) {
+            out = RecordChangedRefusal();
             return false;
         }
         out.key = rows.main.key;

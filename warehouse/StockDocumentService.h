@@ -2,6 +2,7 @@
 
 #include "core/DocumentLine.h"
 #include "core/DocumentStep.h"
+#include "core/RecordVersion.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
 #include "warehouse/StockDocument.h"
@@ -41,6 +42,11 @@ struct StockDocSettings
 // A split source (bit 16) is neither printed, approved nor removed
 // (`SupersededRefusal`), and a split piece (bit 64) is not removed
 // (`SplitPieceRemovalRefusal`), whichever road asks.
+// A document the caller read at a version (`StockDocument::version`, the
+// `ShownRecord` of a step) that another save or step has moved since is
+// refused with `RecordChangedText` after the state refusals (a document
+// printed or approved meanwhile keeps its own message); the version is the
+// out row's for two-row kinds, whose every step writes both rows.
 class StockDocumentService
 {
 public:
@@ -70,12 +76,13 @@ public:
     StepOutcome save(const StockDocument& doc, const Render& render = {}, const PrintOutput& output = {},
                      const StepWrites& writes = {});
 
-    StepOutcome print(int key, const Render& render, const PrintOutput& output = {}, const StepWrites& writes = {});
+    StepOutcome print(const ShownRecord& doc, const Render& render, const PrintOutput& output = {},
+                      const StepWrites& writes = {});
 
-    StepOutcome approve(int key, const StepWrites& writes = {});
+    StepOutcome approve(const ShownRecord& doc, const StepWrites& writes = {});
     // `writes` run after the approval test, before the reversal copies and
     // the delete (the lines are still there to read).
-    StepOutcome remove(int key, const StepWrites& writes = {});
+    StepOutcome remove(const ShownRecord& doc, const StepWrites& writes = {});
 
     // The refusal texts of the stock tests.
     static QString shortageText(const QString& selfCode, const QString& goodsName, const QString& tail);

@@ -28,7 +28,7 @@ const QStringList TradeCostFields = {QStringLiteral("CBPrice"), QStringLiteral("
 // Names come from keyed joins, one per name, instead of a look-up per row;
 // %1 is the kinds' names, %2 the word of YewuFlag bit 1.
 const QString TradeDesign = QStringLiteral(
-    "SELECT a.InOutRecnum, a.InOutNo, a.InOutType, a.InOutFlags, a.YewuFlag, a.InOutDate, a.StoreID, a.ClientID, "
+    "SELECT a.InOutRecnum, a.xmin::text as RowVersion, a.InOutNo, a.InOutType, a.InOutFlags, a.YewuFlag, a.InOutDate, a.StoreID, a.ClientID, "
     "a.DepartID, a.SellMan, a.SellMan2, a.ZDMan, a.CheckMan, a.CheckDate, a.PrintMan, a.PrintDate, a.OldInOutNo, "
     "a.CustomCode, a.UserName, a.UserTele, a.UserAddress, a.SonghuoDate, a.FixOrderDate, a.DJMoneys, a.SYmoneys, "
     "a.NextSkDate, a.SYDate, a.ChangePriceDate, a.EndHuifangDate, a.YewuHuifangResult, a.HuifangEnd, a.Introducer, a.Invoice, a.Note,\n"
@@ -246,7 +246,8 @@ void TFrmTradeDocumentQuery::PrivilegedDeleteClick()
     if (ShowMessage(QStringLiteral("数据删除后不能恢复,是否确定删除?"), title, MsgIcon::Question, MsgButtons::YesNo)
         != IDYES)
         return;
-    const StepOutcome out = removeDocument(currentKey(), currentKind());
+    // the document as the list read it: one changed since is refused
+    const StepOutcome out = removeDocument({currentKey(), current(RowVersionField).toString()}, currentKind());
     if (out.done())
         write_sys_log(DM_data->LoginUserID, m_spec.logModule, m_spec.deleteLogText + out.number);
     if (out.status == StepOutcome::Failed)

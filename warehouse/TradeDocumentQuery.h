@@ -2,6 +2,7 @@
 
 #include "core/DataScope.h"
 #include "core/DocumentStep.h"
+#include "core/RecordVersion.h"
 #include "widgets/QueryListForm.h"
 
 #include <functional>
@@ -94,7 +95,7 @@ protected:
     // Runs once, at the first show, after the shared rights are read.
     virtual void prepareShown() {}
     // The member's delete of a document not approved (its own reversals).
-    virtual StepOutcome removeDocument(int key, int kind) = 0;
+    virtual StepOutcome removeDocument(const ShownRecord& doc, int kind) = 0;
 
     // Adds a separator and "特权删除" to the pop-up menu (after the member's).
     void addPrivilegedDelete();

@@ -19,9 +19,9 @@ PendingApproval PendingApprovalOf(const StepOutcome& step)
     return result;
 }
 
-std::function<PendingApproval(int key)> StockDocApprover(TStockDocType kind)
+std::function<PendingApproval(const ShownRecord& doc)> StockDocApprover(TStockDocType kind)
 {
-    return [kind](int key) { return PendingApprovalOf(StockDocumentService::ofLogin(kind).approve(key)); };
+    return [kind](const ShownRecord& doc) { return PendingApprovalOf(StockDocumentService::ofLogin(kind).approve(doc)); };
 }
 
 QList<FilterControl> PendingDateRanges(const QString& label)

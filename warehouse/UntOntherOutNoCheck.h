@@ -8,7 +8,7 @@ PendingApproval PendingApprovalOf(const StepOutcome& step);
 
 // Approval in place of a pending list through the stock document service,
 // with the operator's parameters 27, 28 and 30.
-std::function<PendingApproval(int key)> StockDocApprover(TStockDocType kind);
+std::function<PendingApproval(const ShownRecord& doc)> StockDocApprover(TStockDocType kind);
 
 // The filters the stock pending lists share, in the order they show: the two
 // date ranges under `label` (each on the document or the print date), the goods (number, name, model,

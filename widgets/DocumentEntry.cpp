@@ -271,7 +271,8 @@ QString TFrmDocumentEntry::DocumentSelect(const QString& moreColumns)
            + QStringLiteral(", a.StoreID, a.ClientID, a.DepartID, a.SellMan, a.ShiyongMan, a.ZDMan, a.UserName, "
                             "a.UserTele, a.UserAddress, a.Note, a.YewuCode, a.YewuFlag, ")
            + DateColumn(QStringLiteral("PrintDate")) + QStringLiteral(", ") + DateColumn(QStringLiteral("CheckDate"))
-           + QStringLiteral(", m.MakerName") + (moreColumns.isEmpty() ? QString() : QStringLiteral(", ") + moreColumns)
+           + QStringLiteral(", m.MakerName, ") + RowVersionColumn(QStringLiteral("a"))
+           + (moreColumns.isEmpty() ? QString() : QStringLiteral(", ") + moreColumns)
            // lateral: the server looks each maker up once (keyed on the
            // code as stored), not once per row
            + QStringLiteral(" from StoreGoodsInOut a left join lateral (select p.C_name as MakerName from DepartPeson p "
@@ -891,6 +892,12 @@ QSqlRecord TFrmDocumentEntry::currentRecord() const
     return m_newDocument || m_row < 0 ? QSqlRecord() : m_rows.record(m_row);
 }
 
+ShownRecord TFrmDocumentEntry::shownRecord(int key) const
+{
+    const bool shown = key > 0 && key == currentKey();
+    return {key, shown ? m_rows.value(m_row, RowVersionField).toString() : QString()};
+}
+
 void TFrmDocumentEntry::showEvent(QShowEvent* event)
 {
     ModuleForm::showEvent(event);
@@ -995,6 +1002,7 @@ void TFrmDocumentEntry::moveTo(int row)
     holdLockedChoices();
     setEditLayout(false);
     m_changed = false;
+    m_changedElsewhere = false;
 }
 
 void TFrmDocumentEntry::showServerDate()
@@ -1212,6 +1220,14 @@ bool TFrmDocumentEntry::showRefusal(const StepOutcome& outcome)
     return false;
 }
 
+// A step refused because another workstation changed the document shows it
+// as it is stored now, so that the next step goes from there.
+void TFrmDocumentEntry::readAgainWhenChanged(const StepOutcome& outcome, int key)
+{
+    if (IsRecordChanged(outcome))
+        openList(key);
+}
+
 void TFrmDocumentEntry::BtnPriorClick()
 {
     if (!m_editing && m_row > 0)
@@ -1263,6 +1279,8 @@ void TFrmDocumentEntry::BtnCancelClick()
     // the stored row and its lines again
     if (m_newDocument)
         moveTo(m_rows.isEmpty() ? -1 : static_cast<int>(m_rows.size()) - 1);
+    else if (m_changedElsewhere)
+        openList(currentKey());  // what the other workstation saved
     else
         moveTo(m_row);
 }
@@ -1291,6 +1309,8 @@ bool TFrmDocumentEntry::saveWith(const std::function<StepOutcome(int key)>& step
     if (!showRefusal(outcome)) {
         if (outcome.status == StepOutcome::Refused && !outcome.field.isEmpty())
             focusField(outcome.field);
+        if (IsRecordChanged(outcome))
+            m_changedElsewhere = true;
         return false;  // everything typed stays
     }
     m_editMode = -1;
@@ -1315,8 +1335,10 @@ void TFrmDocumentEntry::BtnPrintClick()
     if (!output)
         return;
     const StepOutcome outcome = printDocument(key, *output);
-    if (!showRefusal(outcome))
+    if (!showRefusal(outcome)) {
+        readAgainWhenChanged(outcome, key);
         return;
+    }
     if (outcome.approved)
         logNumber(QStringLiteral("审核"), outcome.number);
     if (outcome.posted)
@@ -1331,8 +1353,10 @@ void TFrmDocumentEntry::BtnCheckClick()
     if (m_editing || key <= 0 || !held(m_config.approveRight) || !offers(StepApprove))
         return;
     const StepOutcome outcome = approveDocument(key);
-    if (!showRefusal(outcome))
+    if (!showRefusal(outcome)) {
+        readAgainWhenChanged(outcome, key);
         return;
+    }
     logNumber(QStringLiteral("审核"), outcome.number);
     if (outcome.posted)
         logNumber(QStringLiteral("挂账"), outcome.number);
@@ -1363,8 +1387,10 @@ void TFrmDocumentEntry::BtnDeleteClick()
         != IDYES)
         return;
     const StepOutcome outcome = removeDocument(key);
-    if (!showRefusal(outcome))
+    if (!showRefusal(outcome)) {
+        readAgainWhenChanged(outcome, key);
         return;
+    }
     logNumber(QStringLiteral("删除"), outcome.number);
     openList(0, std::max(0, m_row));
 }

@@ -3,6 +3,7 @@
 #include "core/CellChanges.h"
 #include "core/DocumentLineImport.h"
 #include "core/DocumentStep.h"
+#include "core/RecordVersion.h"
 #include "core/SqlFilters.h"
 #include "platform/report/ReportOutput.h"
 #include "widgets/GridLayout.h"
@@ -227,6 +228,9 @@ public:
     int currentKey() const;
     // The shown stored row (empty for a new document).
     QSqlRecord currentRecord() const;
+    // The document `key` with the version it was read at when it is the one
+    // shown (its list row's RowVersion), for the steps to compare.
+    ShownRecord shownRecord(int key) const;
     bool isEditing() const { return m_editing; }
     int listCount() const { return static_cast<int>(m_rows.size()); }
 
@@ -488,6 +492,7 @@ private:
     void showLines(int grid);
     void logNumber(const QString& prefix, const QString& number);
     bool showRefusal(const StepOutcome& outcome);
+    void readAgainWhenChanged(const StepOutcome& outcome, int key);
     int lineOfGridRow(int grid) const;
     bool checkStore();
     void addLineGrid(const LineGridSpec& spec);
@@ -530,6 +535,8 @@ private:
     QList<HeaderBinding> m_bindings;
     QHash<QObject*, std::function<void(QLineEdit*)>> m_doubleClicks;
     bool m_changed = false;  // header or lines edited since the document was shown
+    // A save found the shown document changed elsewhere: 取消 reads it again.
+    bool m_changedElsewhere = false;
     struct ComboLock
     {
         ScopedComboBox* combo;

@@ -100,6 +100,12 @@ protected:
     // Where Enter goes from a control; nullptr: the next control.
     virtual QWidget* enterTarget(QWidget* from) { Q_UNUSED(from); return nullptr; }
 
+    // The version of the record shown, as the member read it or its last
+    // save left it (core/RecordVersion.h); the member's service refuses a
+    // save over a record changed since.  Empty: a new record.
+    const QString& recordVersion() const { return m_recordVersion; }
+    void setRecordVersion(const QString& version) { m_recordVersion = version; }
+
     // Whether the fields differ from the record as shown or last saved.
     bool isModified() const;
     // The fields as they stand are the record's (after loading or saving).
@@ -126,6 +132,7 @@ private:
     int m_mode = Add;
     bool m_canSave = true;
     std::optional<QStringList> m_shownValues;  // from the first show on
+    QString m_recordVersion;
     bool m_entered = false;
     bool m_exited = false;
 };

@@ -90,7 +90,7 @@ void TFrmOrderCheck::BtnApproveClick()
     if (key <= 0 || !stillOpen(key))
         return;
     // the log row goes with the approval's transaction
-    const StepOutcome out = record().approve(key, {m_spec.logModule, m_spec.approvedLogText});
+    const StepOutcome out = record().approve(shownRecord(key), {m_spec.logModule, m_spec.approvedLogText});
     if (!out.done()) {
         ShowMessage(out.status == StepOutcome::Refused ? out.message : QStringLiteral("审核出错！"), Title,
                     out.status == StepOutcome::Refused ? MsgIcon::Information : MsgIcon::Error);
@@ -108,7 +108,7 @@ void TFrmOrderCheck::BtnRejectClick()
     if (!finishLineEditing() || !CheckBoxLengths(this))
         return;
     const StepOutcome out =
-        record().reject(key, RejectNote->toPlainText(), typedLineNotes(), {m_spec.logModule, m_spec.rejectedLogText});
+        record().reject(shownRecord(key), RejectNote->toPlainText(), typedLineNotes(), {m_spec.logModule, m_spec.rejectedLogText});
     if (!out.done()) {
         const bool refused = out.status == StepOutcome::Refused;
         ShowMessage(refused ? out.message : QStringLiteral("拒核出错！"), Title,

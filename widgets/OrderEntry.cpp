@@ -300,7 +300,9 @@ QString TFrmOrderEntry::documentSelect() const
            + DateColumn(QStringLiteral("DaohuoDate")) + QStringLiteral(", ") + DateColumn(QStringLiteral("PrintDate"))
            + QStringLiteral(", ") + DateColumn(QStringLiteral("CheckDate")) + QStringLiteral(", a.ReslutMan, ")
            + DateColumn(QStringLiteral("ReslutDate"))
-           + QStringLiteral(", a.ReslutNote, a.PlanGoodscode, a.PlanNumber::text as PlanNumber, m.MakerName from (select o.OrderRecnum as InOutRecnum, o.* from OrderInOut o) a "
+           + QStringLiteral(", a.ReslutNote, a.PlanGoodscode, a.PlanNumber::text as PlanNumber, m.MakerName, a.RowVersion "
+                            "from (select o.OrderRecnum as InOutRecnum, ") + RowVersionColumn(QStringLiteral("o"))
+           + QStringLiteral(", o.* from OrderInOut o) a "
                             "left join lateral (select p.C_name as MakerName from DepartPeson p "
                             "where p.C_code = trim(a.ZDMan)::citext limit 1) m on true");
 }
@@ -389,6 +391,7 @@ OrderDocument TFrmOrderEntry::document(int key) const
 {
     OrderDocument doc;
     doc.key = key;
+    doc.version = shownRecord(key).version;
     doc.number = EdtInOutNo->text().trimmed();
     doc.date = DtpInOutDate->dateTime();
     const QVariantMap values = headerValues();
@@ -435,13 +438,13 @@ StepOutcome TFrmOrderEntry::saveDocument(int key)
 
 StepOutcome TFrmOrderEntry::printDocument(int key, const PrintOutput& output)
 {
-    return record().print(key, m_render, output);
+    return record().print(shownRecord(key), m_render, output);
 }
 
 StepOutcome TFrmOrderEntry::removeDocument(int key)
 {
     // the family has asked already
-    return record().remove(key, false);
+    return record().remove(shownRecord(key), false);
 }
 
 bool TFrmOrderEntry::eventFilter(QObject* watched, QEvent* event)

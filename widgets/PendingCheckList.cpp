@@ -165,6 +165,14 @@ int TFrmPendingCheckList::currentKey() const
     return model->value(row, model->fieldIndex(m_config.keyField)).toInt();
 }
 
+QString TFrmPendingCheckList::currentVersion() const
+{
+    const GridModel* model = DBGrid1->gridModel();
+    const int row = DBGrid1->currentIndex().row();
+    const int field = model->fieldIndex(RowVersionField);
+    return row < 0 || row >= model->recordCount() || field < 0 ? QString() : model->value(row, field).toString();
+}
+
 bool TFrmPendingCheckList::commandAllows(const PendingCommand& command, int key, const QVariant& flags)
 {
     const bool allowed = key > 0 && (!command.allowsRow || !flags.isValid() || command.allowsRow(flags.toInt()));
@@ -200,7 +208,7 @@ void TFrmPendingCheckList::CheckClick()
     }
     if (!m_config.approve)
         return;
-    const PendingApproval outcome = m_config.approve(key);
+    const PendingApproval outcome = m_config.approve({key, currentVersion()});
     switch (outcome.status) {
     case PendingApproval::Refused:
         ShowPendingMessage(outcome.message, MsgIcon::Warning);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PendingListQuery.h"
+#include "core/RecordVersion.h"
 #include "widgets/GridLayout.h"
 #include "widgets/ModuleForm.h"
 #include "widgets/QueryFilterPanel.h"
@@ -54,7 +55,9 @@ struct PendingListConfig
     QList<GridColumn> lineColumns;
     int approveRight = 0;
     // Approves one document under its own transaction (flags re-read under lock).
-    std::function<PendingApproval(int key)> approve;
+    // The row's document as the list read it (its key and RowVersion): one
+    // changed since is refused.
+    std::function<PendingApproval(const ShownRecord& doc)> approve;
     QString approvalLogModule;             // "出库审核"
     QString approvalLogText;               // + number
     QString postingLogText;                // + number, when the approval posted
@@ -95,6 +98,8 @@ public:
     const PendingListConfig& config() const { return m_config; }
     // The current document's key; 0 when there is none.
     int currentKey() const;
+    // The current document's version as the list read it; empty without.
+    QString currentVersion() const;
     // The statement "查询" opens with the panel as it stands.
     SqlCondition statement() const;
     // Picker mode: "选中返回" takes the current row's `numberField` (empty when

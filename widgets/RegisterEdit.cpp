@@ -222,6 +222,7 @@ void TFrmRegisterEdit::openRecord(int key, bool view)
         prepareFields();
     }
     m_key = key;
+    m_version.clear();
     setMode(view ? View : key > 0 ? Modify : Add);
     BtnSavePrint->setEnabled(canSave() && HasRight(m_traits.printRight()));
     if (view)
@@ -236,7 +237,9 @@ void TFrmRegisterEdit::openRecord(int key, bool view)
     MemoNotes->clear();
     QSqlRecord row;
     if (key > 0) {
-        QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral("select * from ") + m_traits.table + m_traits.keyCondition(),
+        QSqlQuery* q = RunCached(DM_data->db(),
+                                 QStringLiteral("select *, ") + RowVersionColumn() + QStringLiteral(" from ")
+                                     + m_traits.table + m_traits.keyCondition(),
                                  {{QStringLiteral(":key"), key}});
         if (q && q->next()) {
             row = q->record();
@@ -245,6 +248,7 @@ void TFrmRegisterEdit::openRecord(int key, bool view)
         }
         if (q)
             q->finish();
+        m_version = row.value(RowVersionField).toString();
         EdtNumber->setText(row.value(m_traits.numberColumn).toString());
         if (!m_spec.dateColumn.isEmpty())
             EdtDanDate->setDateTime(row.value(m_spec.dateColumn).toDateTime());
@@ -271,6 +275,7 @@ void TFrmRegisterEdit::openRecord(int key, bool view)
 void TFrmRegisterEdit::resetRecord()
 {
     m_key = 0;
+    m_version.clear();
     EdtNumber->clear();
     if (m_spec.presetPerson)
         ComboSelectCode(CmbPerson, DM_data->LoginUserID);
@@ -307,6 +312,7 @@ bool TFrmRegisterEdit::saveRecord()
         return false;
     RegisterSave record;
     record.key = m_key;
+    record.version = m_version;
     record.number = EdtNumber->text();
     if (!m_spec.dateColumn.isEmpty())
         record.fields.insert(m_spec.dateColumn, NaiveTime(EdtDanDate->dateTime()));
@@ -330,6 +336,7 @@ bool TFrmRegisterEdit::saveRecord()
         return false;
     }
     m_key = record.key;
+    m_version = record.version;
     EdtNumber->setText(record.number);
     if (CmbPerson->selectedCode().isEmpty())
         CmbPerson->setEditText(DM_data->LoginUserName);
@@ -345,8 +352,11 @@ void TFrmRegisterEdit::BtnSavePrintClick()
     if (!output || !checkedSave())
         return;
     markUnmodified();
-    const StepOutcome out = RegisterBook(DM_data->db(), m_traits, DM_data->LoginUserID).print(m_key, *output);
-    if (!out.done())
+    const StepOutcome out =
+        RegisterBook(DM_data->db(), m_traits, DM_data->LoginUserID).print({m_key, m_version}, *output);
+    if (out.done())
+        m_version = out.version;
+    else
         ShowMessage(out.message, QStringLiteral("系统提示"), MsgIcon::Warning);
     if (m_spec.closesAfterSave)
         accept();

@@ -135,6 +135,7 @@ private:
     QSpacerItem* m_fieldsEnd = nullptr;
     QList<QLineEdit*> m_dates;
     int m_key = 0;
+    QString m_version;  // the record's version as read or last written here
     int m_nextCell = 0;
     bool m_prepared = false;
 };

@@ -161,6 +161,11 @@ int TFrmRegisterList::currentKey() const
     return current(m_spec.traits.keyColumn).toInt();
 }
 
+ShownRecord TFrmRegisterList::shownRecord() const
+{
+    return {currentKey(), current(RowVersionField).toString()};
+}
+
 bool TFrmRegisterList::rowApproved() const
 {
     return !current(QStringLiteral("CheckDate")).isNull();
@@ -218,7 +223,7 @@ void TFrmRegisterList::BtnDeleteClick()
     updateRowButtons();
     if (!BtnDelete->isEnabled() || AskYesNo(QStringLiteral("是否确定删除该单据？")) != IDYES)
         return;
-    const StepOutcome out = book().remove(currentKey());
+    const StepOutcome out = book().remove(shownRecord());
     if (!out.done())
         ShowMessage(out.message, QStringLiteral("系统提示"), MsgIcon::Warning);
     QueryClick();
@@ -232,7 +237,7 @@ void TFrmRegisterList::BtnPrintClick()
     const std::optional<PrintOutput> output = ChoosePrintOutput(this, NoPrinterRefusal);
     if (!output)
         return;
-    const StepOutcome out = book().print(currentKey(), *output);
+    const StepOutcome out = book().print(shownRecord(), *output);
     if (!out.done())
         ShowMessage(out.message, QStringLiteral("系统提示"), MsgIcon::Warning);
     QueryClick();
@@ -243,9 +248,11 @@ void TFrmRegisterList::BtnCheckClick()
     updateRowButtons();
     if (!BtnCheck->isEnabled())
         return;
-    const StepOutcome out = book().approve(currentKey());
+    const StepOutcome out = book().approve(shownRecord());
     if (out.status == StepOutcome::Refused) {
         ShowMessage(out.message, QStringLiteral("系统提示"), MsgIcon::Warning);
+        if (IsRecordChanged(out))
+            QueryClick();  // the record as it is stored now
         return;
     }
     ShowMessage(out.done() ? QStringLiteral("审核成功!") : out.message, QStringLiteral("系统提示"),

@@ -18,7 +18,9 @@ struct RegisterSpec
     QString objectName;        // "FrmMadeSafe"
     QString name;              // layout key "DBGrid1_" + name
     // The list's SELECT, ending inside its WHERE ("… where a.DanjuType = 0"),
-    // the table under alias a.
+    // the table under alias a.  With the record's version
+    // (`RowVersionColumn("a")`) the row steps refuse a record changed since
+    // the list read it.
     QString listSelect;
     QString orderBy = QStringLiteral(" order by a.DanDate desc");
     QList<FilterOption> dateKinds;   // the 制单日期 combo, in order
@@ -79,6 +81,8 @@ public:
 
     // The current row's key; 0 when none.
     int currentKey() const;
+    // The current row's record as the list read it (key and version).
+    ShownRecord shownRecord() const;
     // Tests stand in for the dialog.
     void setEditor(std::function<void(int key, bool view)> editor) { m_spec.openEditor = std::move(editor); }
 

@@ -1,3 +1,4 @@
+#include "core/RecordVersion.h"
 #include "customers/BlacklistService.h"
 #include "customers/Registrations.h"
 #include "customers/UntHeimingdan.h"
@@ -136,6 +137,35 @@ private slots:
         m->BtnSaveCloseClick();
         QCOMPARE(session->text(QStringLiteral("select ZhengjianCode from CustomInfo_Hmd where CustomID = ?"), {second}),
                  QStringLiteral("A3"));
+    }
+
+    // Saved at another workstation while the dialog shows it: the dialog's
+    // save is refused with the program's text, nothing written, the typed
+    // reason kept; opened again, it saves, and saves again.
+    void entrySavedElsewhereStays()
+    {
+        const int id = addEntry(QStringLiteral("赵六"), QStringLiteral("Z1"));
+        MessageRecorder messages;
+        auto d = openEntry(id);
+        {
+            QSqlDatabase other = session->database().openConnection(QStringLiteral("other_workstation"));
+            Blacklist::Entry theirs = *Blacklist::read(other, id);
+            theirs.reason = QStringLiteral("他人的理由");
+            QVERIFY(Blacklist::save(other, theirs, QStringLiteral("ADMIN")).saved);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
+        const QString stored = QStringLiteral("select Notes from CustomInfo_Hmd where CustomID = ?");
+        d->MemoNotes->setPlainText(QStringLiteral("我的理由"));
+        d->BtnSaveClick();
+        QCOMPARE(messages.last().text, RecordChangedText);
+        QCOMPARE(session->text(stored, {id}), QStringLiteral("他人的理由"));
+        QCOMPARE(d->MemoNotes->toPlainText(), QStringLiteral("我的理由"));
+        d = openEntry(id);
+        d->MemoNotes->setPlainText(QStringLiteral("我的理由"));
+        d->BtnSaveClick();
+        d->BtnSaveClick();
+        QCOMPARE(messages.texts().mid(1), (QStringList{"保存成功!", "保存成功!"}));
+        QCOMPARE(session->text(stored, {id}), QStringLiteral("我的理由"));
     }
 
     // Without 300702 an entry opens marked and cannot be saved.

@@ -1,4 +1,5 @@
 #include "core/DocumentPrint.h"
+#include "core/RecordVersion.h"
 #include "customers/ComplaintService.h"
 #include "customers/Registrations.h"
 #include "customers/UntKefuToushu.h"
@@ -112,6 +113,35 @@ private slots:
     {
         QVERIFY(session->exec(QStringLiteral("delete from Tscl")));
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+    }
+
+    // Saved at another workstation while the dialog shows it: the dialog's
+    // save is refused with the program's text, nothing written, the typed
+    // text kept; opened again, it saves, and saves again.
+    void complaintSavedElsewhereStays()
+    {
+        const int recnum = addComplaint();
+        MessageRecorder messages;
+        auto d = openDialog(recnum);
+        {
+            QSqlDatabase other = session->database().openConnection(QStringLiteral("other_workstation"));
+            Complaints::Complaint theirs = *Complaints::read(other, recnum);
+            theirs.note = QStringLiteral("他人的内容");
+            QVERIFY(Complaints::save(other, theirs, Complaints::Mode::Modify, QStringLiteral("ADMIN")).saved);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
+        const QString stored = QStringLiteral("select TsNote from Tscl where TsRecnum = ?");
+        d->MemoTsNote->setPlainText(QStringLiteral("我的内容"));
+        d->BtnSaveClick();
+        QCOMPARE(messages.last().text, RecordChangedText);
+        QCOMPARE(text(stored, {recnum}), QStringLiteral("他人的内容"));
+        QCOMPARE(d->MemoTsNote->toPlainText(), QStringLiteral("我的内容"));
+        d = openDialog(recnum);
+        d->MemoTsNote->setPlainText(QStringLiteral("我的内容"));
+        d->BtnSaveClick();
+        d->BtnSaveClick();
+        QCOMPARE(messages.texts().mid(1), (QStringList{"保存成功!", "保存成功!"}));
+        QCOMPARE(text(stored, {recnum}), QStringLiteral("我的内容"));
     }
 
     // The checks in their order; nothing is written and the dialog stays.

@@ -1,3 +1,4 @@
+#include "core/RecordVersion.h"
 #include "core/Transaction.h"
 #include "customers/CustomerService.h"
 #include "customers/MemberAccount.h"
@@ -329,6 +330,44 @@ private slots:
                      .toString(),
                  QStringLiteral("120.0000/10.0000"));
         QCOMPARE(balanceOf(id), QStringLiteral("130.0000"));
+    }
+
+    // Another workstation saves the record (a new address) while this
+    // dialog shows it: this dialog's save is refused with the program's
+    // text, writing nothing and keeping what was typed; opened again, it
+    // shows the new address and saves.  (A top-up elsewhere is no change to
+    // the record: see staleBalanceIsNotOverwritten.)
+    void recordSavedElsewhereStays()
+    {
+        const int id = CustomerFixture::addCustomer(*session, QStringLiteral("R010"), QStringLiteral("100"));
+        auto d = openDialog(id);
+        {
+            QSqlDatabase other = session->database().openConnection(QStringLiteral("other_workstation"));
+            CustomerRecord theirs;
+            QVERIFY(Customers::read(other, id, &theirs));
+            theirs.texts.insert(QStringLiteral("CustomAdder"), QStringLiteral("他人改的地址"));
+            QVERIFY(Customers::save(other, theirs, theirs.money, theirs.points).isEmpty());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
+        const QString stored = QStringLiteral("select CustomName || '/' || CustomAdder from CustomInfo where CustomID = %1")
+                                   .arg(id);
+
+        FormDriver::setText(d.get(), "EdtCustomName", QStringLiteral("改名"));
+        MessageRecorder rec;
+        QVERIFY(FormDriver::click(d.get(), "BtnSave"));
+        QCOMPARE(rec.texts(), QStringList{RecordChangedText});
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->EdtName->text(), QStringLiteral("改名"));
+        QCOMPARE(value(stored).toString(), QStringLiteral("客户R010/他人改的地址"));
+
+        d = openDialog(id);
+        QCOMPARE(d->EdtAdder->text(), QStringLiteral("他人改的地址"));
+        FormDriver::setText(d.get(), "EdtCustomName", QStringLiteral("改名"));
+        rec.clear();
+        QVERIFY(FormDriver::click(d.get(), "BtnSave"));
+        QVERIFY(FormDriver::click(d.get(), "BtnSave"));
+        QCOMPARE(rec.texts(), (QStringList{"保存成功!", "保存成功!"}));
+        QCOMPARE(value(stored).toString(), QStringLiteral("改名/他人改的地址"));
     }
 
     void saveAndNewKeepsTheTicks()

@@ -128,9 +128,11 @@ private slots:
         // the code is fixed once the person exists
         QVERIFY(form->EdtCode->isReadOnly());
 
-        // another function's bit in FlagInt; the second save only updates the account
+        // another function's bit in FlagInt, set before the record is shown
+        // again; the second save only updates the account
         exec("update DepartPeson set FlagInt = FlagInt | 4 where C_code = 'op1'");
         exec("update z_sys_user set C_deptid = 7 where C_userid = 'op1'");
+        form->setPerson(TFrmPensonInfo::Modify, departA, QStringLiteral("op1"));
         messages.clear();
         FormDriver::setText(form.get(), "EdtName", QStringLiteral("王小五"));
         QVERIFY(FormDriver::click(form.get(), "BtnSave"));

@@ -1,3 +1,4 @@
+#include "core/RecordVersion.h"
 #include "platform/spreadsheet/SpreadsheetWriter.h"
 #include "production/CatalogItems.h"
 #include "production/CheckItemForms.h"
@@ -212,6 +213,69 @@ private slots:
         QVERIFY(dialog.isVisible());
         QCOMPARE(count("select count(*) from MadeTypeSet"),
                  message == QStringLiteral("保存成功!") && !modify ? 3 : 2);
+    }
+
+    // Saved at another workstation while the editor shows it (a safety item
+    // or a process step): the editor's save is refused with the program's
+    // text, nothing written, the typed remark kept; opened again, it saves,
+    // and saves again.
+    void itemSavedElsewhereStays_data()
+    {
+        QTest::addColumn<bool>("step");
+        QTest::newRow("safety item") << false;
+        QTest::newRow("process step") << true;
+    }
+    void itemSavedElsewhereStays()
+    {
+        QFETCH(bool, step);
+        const int id = step ? addStep(stone, QStringLiteral("V1")) : addSafety(QStringLiteral("防护"), QStringLiteral("高空"));
+        auto open = [&]() -> std::unique_ptr<MasterEditDialog> {
+            if (step) {
+                auto d = std::make_unique<TFrmMadeTypeSetEdit>();
+                d->setStep(stone, id);
+                return d;
+            }
+            auto d = std::make_unique<TFrmMadeSafeClassEdit>();
+            d->setItem(0, id);
+            return d;
+        };
+        auto notes = [&](MasterEditDialog* d) {
+            return step ? static_cast<TFrmMadeTypeSetEdit*>(d)->MemoNotes
+                        : static_cast<TFrmMadeSafeClassEdit*>(d)->MemoNotes;
+        };
+        MessageRecorder messages;
+        auto d = open();
+        d->show();
+        {
+            QSqlDatabase other = session->database().openConnection(QStringLiteral("other_workstation"));
+            ItemProblem problem;
+            if (step) {
+                ProcessStep theirs;
+                QVERIFY(ProcessSteps::read(other, id, &theirs));
+                theirs.notes = QStringLiteral("他人的说明");
+                QVERIFY(ProcessSteps::save(other, theirs, QStringLiteral("ADMIN"), &problem));
+            } else {
+                CheckItem theirs;
+                QVERIFY(CheckItems::read(other, CheckItemKind::Safety, id, &theirs));
+                theirs.notes = QStringLiteral("他人的说明");
+                QVERIFY(CheckItems::save(other, CheckItemKind::Safety, theirs, &problem));
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
+        const QString stored = step ? QStringLiteral("select Notes from MadeTypeSet where SetID = ?")
+                                    : QStringLiteral("select Notes from MadeSafeClass where CheckID = ?");
+        notes(d.get())->setPlainText(QStringLiteral("我的说明"));
+        d->BtnSaveClick();
+        QCOMPARE(messages.last().text, RecordChangedText);
+        QCOMPARE(session->text(stored, {id}), QStringLiteral("他人的说明"));
+        QCOMPARE(notes(d.get())->toPlainText(), QStringLiteral("我的说明"));
+        d = open();
+        d->show();
+        notes(d.get())->setPlainText(QStringLiteral("我的说明"));
+        d->BtnSaveClick();
+        d->BtnSaveClick();
+        QCOMPARE(messages.texts().mid(1), (QStringList{"保存成功!", "保存成功!"}));
+        QCOMPARE(session->text(stored, {id}), QStringLiteral("我的说明"));
     }
 
     // Price and weight that are no number are NULL; the maker of a step stays.

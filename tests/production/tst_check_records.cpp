@@ -1,4 +1,5 @@
 #include "core/DataModule.h"
+#include "core/RecordVersion.h"
 #include "core/RegisterBook.h"
 #include "platform/report/ReportOutput.h"
 #include "production/CheckRecords.h"
@@ -236,6 +237,100 @@ private slots:
         list->BtnCheckClick();
         QCOMPARE(messages->last().text, QStringLiteral("该单已审核，不需再审核!"));
         QCOMPARE(text("select CheckMan from Made_FuzhuInfo where FuRecNum = ?", {key}), QStringLiteral("P6"));
+    }
+
+    // Two workstations on one record: the other one saves its remark.  The
+    // dialog's save, and the list's print, approval and delete, of the
+    // record as read are refused with the program's text, writing nothing;
+    // the dialog keeps what was typed, the list reads the record again, and
+    // from there the step goes through.
+    void otherWorkstationsSaveStays_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("save") << "save";
+        QTest::newRow("print") << "print";
+        QTest::newRow("approval") << "approve";
+        QTest::newRow("delete") << "delete";
+    }
+    void otherWorkstationsSaveStays()
+    {
+        QFETCH(QString, step);
+        const int key = addInspection("V1", QDateTime::currentDateTime().toString(Qt::ISODate),
+                                      step == QLatin1String("approve") ? 1 : 0);
+        QVERIFY(session->exec("update Made_FuzhuInfo set DepartID = 1 where FuRecNum = ?", {key}));
+        auto list = openList();
+        list->QueryClick();
+        auto dialog = openDialog(key);
+        {
+            QSqlDatabase other = session->database().openConnection(QStringLiteral("other_workstation"));
+            RegisterSave theirs;
+            theirs.key = key;
+            theirs.fields.insert(QStringLiteral("Notes"), QStringLiteral("他人备注"));
+            QVERIFY(RegisterBook(other, SafetyInspectionTraits(), "P6").save(theirs).done());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
+        const QString stored = QStringLiteral("select concat_ws('|', DanjuFlag, Notes) from Made_FuzhuInfo "
+                                              "where FuRecNum = ?");
+        const QString theirs = step == QLatin1String("approve") ? QStringLiteral("1|他人备注") : QStringLiteral("0|他人备注");
+        QCOMPARE(text(stored, {key}), theirs);
+
+        if (step == QLatin1String("save")) {
+            dialog->MemoNotes->setPlainText(QStringLiteral("我的备注"));
+            save(*dialog);
+            QCOMPARE(messages->last().text, RecordChangedText);
+            QCOMPARE(text(stored, {key}), theirs);
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->MemoNotes->toPlainText(), QStringLiteral("我的备注"));
+            dialog->openRecord(key, false);
+            QCOMPARE(dialog->MemoNotes->toPlainText(), QStringLiteral("他人备注"));
+            dialog->MemoNotes->setPlainText(QStringLiteral("我的备注"));
+            save(*dialog);
+            QCOMPARE(messages->last().text, QStringLiteral("保存成功!"));
+            QCOMPARE(text(stored, {key}), QStringLiteral("0|我的备注"));
+        } else if (step == QLatin1String("print")) {
+            list->BtnPrintClick();
+            QCOMPARE(messages->last().text, RecordChangedText);
+            QCOMPARE(text(stored, {key}), theirs);
+            list->BtnPrintClick();
+            QCOMPARE(text(stored, {key}), QStringLiteral("1|他人备注"));
+        } else if (step == QLatin1String("approve")) {
+            list->BtnCheckClick();
+            QCOMPARE(messages->last().text, RecordChangedText);
+            QCOMPARE(text(stored, {key}), theirs);
+            list->BtnCheckClick();
+            QCOMPARE(messages->last().text, QStringLiteral("审核成功!"));
+            QCOMPARE(text(stored, {key}), QStringLiteral("3|他人备注"));
+        } else {
+            messages->answerNext(IDYES);
+            list->BtnDeleteClick();
+            QCOMPARE(messages->last().text, RecordChangedText);
+            QCOMPARE(count("select count(*) from Made_FuzhuInfo where FuRecNum = ?", {key}), 1);
+            messages->answerNext(IDYES);
+            list->BtnDeleteClick();
+            QCOMPARE(count("select count(*) from Made_FuzhuInfo where FuRecNum = ?", {key}), 0);
+        }
+    }
+
+    // The register's dialog stays on its record: its own save and print
+    // never count as another workstation's.
+    void ownStepsGoOn()
+    {
+        auto d = filledDialog();
+        save(*d);
+        QCOMPARE(messages->last().text, QStringLiteral("保存成功!"));
+        const int key = d->key();
+        d->openRecord(key, false);
+        d->MemoNotes->setPlainText(QStringLiteral("一"));
+        save(*d);
+        QCOMPARE(messages->last().text, QStringLiteral("保存成功!"));
+        d->MemoNotes->setPlainText(QStringLiteral("二"));
+        d->BtnSavePrint->click();
+        QCOMPARE(text("select concat_ws('|', DanjuFlag, Notes) from Made_FuzhuInfo where FuRecNum = ?", {key}),
+                 QStringLiteral("1|二"));
+        d->MemoNotes->setPlainText(QStringLiteral("三"));
+        save(*d);
+        QCOMPARE(messages->last().text, QStringLiteral("保存成功!"));
+        QCOMPARE(text("select Notes from Made_FuzhuInfo where FuRecNum = ?", {key}), QStringLiteral("三"));
     }
 
     // Approval writes the linked order's dates from the record as stored.

@@ -1,4 +1,7 @@
 #include "core/DocumentLines.h"
+#include "core/RecordVersion.h"
+#include "production/OrderPrivilegedEdit.h"
+#include "production/ProductionOrderRecord.h"
 #include "production/Registrations.h"
 #include "production/UntMadeTaskDan.h"
 #include "shell/MainShell.h"
@@ -338,6 +341,103 @@ private slots:
         form->BtnSaveClick();
         QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
         QCOMPARE(form->currentKey(), key);
+    }
+
+    // Two workstations on one order: the other one saves 生产数量 2 → 9 (or,
+    // once printed, corrects it to 9 by the privileged edit).  This form's
+    // save that changed nothing, and its print, approval or delete of the
+    // order as shown, are refused with the program's text; the 9 stays and
+    // the form keeps what it holds.  取消, or the refused step itself, shows
+    // the order as stored, and from there the step goes through.
+    void otherWorkstationsSaveStays_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("save") << "save";
+        QTest::newRow("print") << "print";
+        QTest::newRow("approval") << "approve";
+        QTest::newRow("delete") << "delete";
+    }
+    void otherWorkstationsSaveStays()
+    {
+        QFETCH(QString, step);
+        auto form = openForm();
+        form->setRender({});
+        fillHeader(*form);
+        form->EdtMadeNumber->setText(QStringLiteral("2"));
+        form->lines().appendLine(line(2));
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        const int key = form->currentKey();
+        if (step == QLatin1String("approve")) {
+            form->BtnPrintClick();
+            QCOMPARE(row(key, QStringLiteral("InOutFlags")), QStringLiteral("2"));
+        }
+        const QString connection = QStringLiteral("other_workstation");
+        {
+            QSqlDatabase other = session->database().openConnection(connection);
+            if (step == QLatin1String("approve")) {
+                OrderPrivilegedEdit edit(other, QStringLiteral("ADMIN"));
+                PrivilegedOrderEdit e;
+                e.orderKey = key;
+                e.stamp = edit.stampOf(key);
+                e.sellMan = QStringLiteral("P6");
+                e.madeNumber = QStringLiteral("9");
+                QVERIFY(edit.save(e).done());
+            } else {
+                MadeOrder theirs;
+                theirs.key = key;
+                theirs.date = QDateTime::currentDateTime();
+                theirs.storeId = 1;
+                theirs.sellMan = QStringLiteral("P6");
+                theirs.goodsCode = 1;
+                theirs.madeNumber = Decimal4::parse(QStringLiteral("9"));
+                theirs.lines = {{0, 2, QStringLiteral("成品"), *Decimal4::parse(QStringLiteral("2")),
+                                 *Decimal4::parse(QStringLiteral("10")), {}}};
+                QVERIFY(ProductionOrderRecord(other, moProductionOrder, QStringLiteral("ADMIN")).save(theirs).done());
+            }
+        }
+        QSqlDatabase::removeDatabase(connection);
+        const QString theirs = step == QLatin1String("approve") ? QStringLiteral("9.0000|2") : QStringLiteral("9.0000|0");
+        const QString stored = QStringLiteral("MadeNumber::text, InOutFlags");
+        QCOMPARE(row(key, stored), theirs);
+
+        if (step == QLatin1String("save")) {
+            form->BtnEditClick();
+            form->BtnSaveClick();
+            QCOMPARE(messages->last().text, RecordChangedText);
+            QCOMPARE(row(key, stored), theirs);
+            QVERIFY(form->isEditing());
+            QCOMPARE(form->EdtMadeNumber->text(), QStringLiteral("2"));
+            QCOMPARE(form->lines().count(), 1);
+            form->BtnCancelClick();
+            QCOMPARE(form->EdtMadeNumber->text(), QStringLiteral("9"));
+            form->BtnEditClick();
+            form->Note->setText(QStringLiteral("看过了"));
+            form->BtnSaveClick();
+            QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+            QCOMPARE(row(key, QStringLiteral("MadeNumber::text, Notes")), QStringLiteral("9.0000|看过了"));
+        } else if (step == QLatin1String("print")) {
+            form->BtnPrintClick();
+            QCOMPARE(messages->last().text, RecordChangedText);
+            QCOMPARE(row(key, stored), theirs);
+            QCOMPARE(form->EdtMadeNumber->text(), QStringLiteral("9"));
+            form->BtnPrintClick();
+            QCOMPARE(row(key, stored), QStringLiteral("9.0000|2"));
+        } else if (step == QLatin1String("approve")) {
+            form->BtnCheckClick();
+            QCOMPARE(messages->last().text, RecordChangedText);
+            QCOMPARE(row(key, stored), theirs);
+            QCOMPARE(form->EdtMadeNumber->text(), QStringLiteral("9"));
+            form->BtnCheckClick();
+            QCOMPARE(messages->last().text, QStringLiteral("审核成功!"));
+            QCOMPARE(row(key, stored), QStringLiteral("9.0000|6"));
+        } else {
+            form->BtnDeleteClick();
+            QCOMPARE(messages->last().text, RecordChangedText);
+            QCOMPARE(orders(), 1);
+            form->BtnDeleteClick();
+            QCOMPARE(orders(), 0);
+        }
     }
 
     void deleteAsksThenRemoves()

@@ -1,4 +1,6 @@
 #include "core/DocumentLines.h"
+#include "core/OrdersRecord.h"
+#include "core/RecordVersion.h"
 #include "sales/Registrations.h"
 #include "sales/UntSellOrder.h"
 #include "sales/UntSellOrderChaXun.h"
@@ -308,6 +310,87 @@ private slots:
         QCOMPARE(value(db(), QStringLiteral("select count(*) from OrderInOut")).toInt(), 0);
         QCOMPARE(value(db(), QStringLiteral("select count(*) from OrderInOutDetail")).toInt(), 0);
         QCOMPARE(value(db(), QStringLiteral("select count(*) from z_sys_log where c_remarks like '删除销售订单%'")).toInt(), 1);
+    }
+
+    // Two workstations on one order: the other one saves it (a line's
+    // quantity 2 → 9, a new remark).  This form's save, print and delete of
+    // the order as shown are refused with the program's text, writing
+    // nothing and keeping what it holds; 取消, or the refused step itself,
+    // shows the order as stored, and from there the step goes through.
+    void otherWorkstationsSaveStays_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("save") << "save";
+        QTest::newRow("print") << "print";
+        QTest::newRow("delete") << "delete";
+    }
+    void otherWorkstationsSaveStays()
+    {
+        QFETCH(QString, step);
+        auto form = openForm();
+        fillHeader(*form);
+        form->Note->setText(QStringLiteral("原备注"));
+        form->lines().appendLine(line(1));
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        const int key = form->currentKey();
+        const QString connection = QStringLiteral("other_workstation");
+        {
+            QSqlDatabase other = session->database().openConnection(connection);
+            OrderDocument theirs;
+            theirs.key = key;
+            theirs.date = QDateTime::currentDateTime();
+            theirs.storeId = 1;
+            theirs.clientId = 1;
+            theirs.sellMan = QStringLiteral("P01");
+            theirs.note = QStringLiteral("他人备注");
+            theirs.lines = {{0, 1, QStringLiteral("成品"), *Decimal4::parse(QStringLiteral("9")),
+                             *Decimal4::parse(QStringLiteral("100")), {}, {}}};
+            QVERIFY(OrdersRecord(other, odSalesOrder, QStringLiteral("ADMIN")).save(theirs).done());
+        }
+        QSqlDatabase::removeDatabase(connection);
+        auto stored = [this, key] {
+            return value(db(), QStringLiteral("select concat_ws('|', h.InOutFlags, h.Note, h.DJMoneys, "
+                                              "(select string_agg(d.Amount::text, ',') from OrderInOutDetail d "
+                                              "where d.OrderRecnum = h.OrderRecnum)) from OrderInOut h "
+                                              "where h.OrderRecnum = ?"),
+                         {key})
+                .toString();
+        };
+        const QString theirs = QStringLiteral("1|他人备注|900.0000|9.0000");
+        QCOMPARE(stored(), theirs);
+
+        if (step == QLatin1String("save")) {
+            form->BtnEditClick();
+            form->Note->setText(QStringLiteral("我的备注"));
+            form->BtnSaveClick();
+            QCOMPARE(messages->last().text, RecordChangedText);
+            QCOMPARE(stored(), theirs);
+            QVERIFY(form->isEditing());
+            QCOMPARE(form->Note->text(), QStringLiteral("我的备注"));
+            QCOMPARE(form->lines().at(0).amount.toString(), QStringLiteral("2.0000"));
+            form->BtnCancelClick();
+            QCOMPARE(form->Note->text(), QStringLiteral("他人备注"));
+            QCOMPARE(form->lines().at(0).amount.toString(), QStringLiteral("9.0000"));
+            form->BtnEditClick();
+            form->Note->setText(QStringLiteral("我的备注"));
+            form->BtnSaveClick();
+            QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+            QCOMPARE(stored(), QStringLiteral("1|我的备注|900.0000|9.0000"));
+        } else if (step == QLatin1String("print")) {
+            form->BtnPrintClick();
+            QCOMPARE(messages->last().text, RecordChangedText);
+            QCOMPARE(stored(), theirs);
+            QCOMPARE(form->Note->text(), QStringLiteral("他人备注"));
+            form->BtnPrintClick();
+            QCOMPARE(stored(), QStringLiteral("3|他人备注|900.0000|9.0000"));
+        } else {
+            form->BtnDeleteClick();
+            QCOMPARE(messages->last().text, RecordChangedText);
+            QCOMPARE(stored(), theirs);
+            form->BtnDeleteClick();
+            QCOMPARE(value(db(), QStringLiteral("select count(*) from OrderInOut")).toInt(), 0);
+        }
     }
 
     void printRendersTheOrder()

@@ -4,6 +4,8 @@
 // the rejection), an order approved meanwhile, and the pending list's
 // defaults, shape and "进入审核".
 
+#include "core/OrdersRecord.h"
+#include "core/RecordVersion.h"
 #include "sales/Registrations.h"
 #include "sales/UntSellOrderCheck.h"
 #include "sales/UntSellOrderNoCheck.h"
@@ -215,6 +217,26 @@ private slots:
                        {key})
                      .toInt(),
                  1);
+    }
+
+    // Rejected at another workstation after loading: the approval of the
+    // order as shown is refused with the program's text, nothing written.
+    void rejectedMeanwhile()
+    {
+        const int key = addOrder(QStringLiteral("DD9"), 3);
+        auto form = find(QStringLiteral("DD9"));
+        QCOMPARE(form->currentKey(), key);
+        {
+            QSqlDatabase other = session->database().openConnection(QStringLiteral("other_workstation"));
+            QVERIFY(OrdersRecord(other, odSalesOrder, QStringLiteral("P02")).reject(key, QStringLiteral("价格不对")).done());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
+        form->BtnApproveClick();
+        QCOMPARE(messages->last().text, RecordChangedText);
+        QVERIFY(form->isVisible());
+        QCOMPARE(flags(key), 3 | 128);
+        QCOMPARE(value(db(), QStringLiteral("select count(*) from z_sys_log where c_remarks = '审核销售订单号：DD9'")).toInt(),
+                 0);
     }
 
     // 拒审: a note of blanks is refused; then the rejection with the note

@@ -1,6 +1,8 @@
 #include "core/DocumentLines.h"
 #include "core/PriceDiscount.h"
+#include "core/RecordVersion.h"
 #include "sales/Registrations.h"
+#include "sales/SalesSteps.h"
 #include "sales/UntSellOut.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
@@ -9,6 +11,7 @@
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
+#include "warehouse/DocumentCorrection.h"
 #include "widgets/InputText.h"
 #include "widgets/Openers.h"
 #include "widgets/PrintOutputChoice.h"
@@ -653,6 +656,146 @@ private slots:
         messages->answerNext(IDYES);
         form->OldInOutNoEnter();
         QCOMPARE(form->lines().count(), 2);
+    }
+
+    // Two workstations on one document.  What the other one saved or
+    // corrected since this form read the document is never undone: this
+    // form's save, print, approval or delete is refused with the program's
+    // text and writes nothing, the typed input stays; 取消, or the refused
+    // step itself, shows the document as stored now, and from there the
+    // same step goes through.
+    void otherWorkstationsWorkStays_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::newRow("save") << "save";
+        QTest::newRow("print") << "print";
+        QTest::newRow("approval") << "approve";
+        QTest::newRow("delete") << "delete";
+    }
+    void otherWorkstationsWorkStays()
+    {
+        QFETCH(QString, step);
+        dm().SysParams[27] = 1;
+        dm().SysParams[28] = 0;
+        dm().SysParams[31] = 0;
+        dm().SysParams[34] = 0;
+        dm().SysParams[30] = 1;
+        QVERIFY(exec(db(), QStringLiteral("delete from ClientYewu")));
+        QTemporaryDir folder;
+        SetPrintPdfPathProvider([&](const QString&) { return folder.filePath(QStringLiteral("销售单")); });
+        ReportOutput::setPrinterCheck([] { return false; });
+        auto print = [this](TFrmSellOut& f) {
+            messages->answerNext(IDYES);  // no printer: to a PDF file
+            f.BtnPrintClick();
+        };
+        auto document = [this](int key) {
+            QSqlQuery q(db());
+            q.prepare(QStringLiteral("select a.InOutFlags, a.DJMoneys::text, a.UserTele, a.Note, "
+                                     "(select string_agg(b.Amount::text, ',') from StoreGoodsInOutDetail b "
+                                     "where b.InOutRecnum = a.InOutRecnum) from StoreGoodsInOut a where a.InOutRecnum = ?"));
+            q.addBindValue(key);
+            if (!q.exec() || !q.next())
+                return QStringLiteral("none");
+            QStringList row;
+            for (int i = 0; i < 5; ++i)
+                row << q.value(i).toString();
+            return row.join(QLatin1Char('|'));
+        };
+
+        auto form = openForm();
+        fillHeader(*form);
+        form->EdtUserTele->setText(QStringLiteral("13800000001"));
+        form->lines().appendLine(line(4, QStringLiteral("1000"), QStringLiteral("1")));
+        form->BtnSaveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+        const int key = form->currentKey();
+        if (step == QLatin1String("approve")) {
+            print(*form);
+            QCOMPARE(document(key), QStringLiteral("3|1000.0000|13800000001||1.0000"));
+        }
+
+        // the other workstation: 1 → 7 pieces, 7000, a new phone and remark;
+        // a printed document only takes the privileged correction's remark
+        const QString connection = QStringLiteral("other_workstation");
+        {
+            QSqlDatabase other = session->database().openConnection(connection);
+            if (step == QLatin1String("approve")) {
+                HeaderCorrection c;
+                c.key = key;
+                c.kinds = {sdSalesIssue};
+                c.clientId = 1;
+                c.assignments = QStringLiteral("Note = :note");
+                c.values.insert(QStringLiteral(":note"), QStringLiteral("他人备注"));
+                c.logModule = QStringLiteral("销售单");
+                c.logText = QStringLiteral("%1 %2 %3");
+                QVERIFY(CorrectStockDocument(other, c, QStringLiteral("ADMIN")).done());
+            } else {
+                SalesStepSettings settings;
+                settings.document.operatorId = QStringLiteral("ADMIN");
+                StockDocument theirs;
+                theirs.key = key;
+                theirs.version = ReadRowVersion(other, QStringLiteral("StoreGoodsInOut"),
+                                                QStringLiteral("InOutRecnum = :key"), {{QStringLiteral(":key"), key}});
+                theirs.storeId = 1;
+                theirs.clientId = 1;
+                theirs.sellMan = QStringLiteral("P01");
+                theirs.userTele = QStringLiteral("13900000009");
+                theirs.note = QStringLiteral("他人备注");
+                theirs.lines = {line(4, QStringLiteral("1000"), QStringLiteral("7"))};
+                QVERIFY(SalesSteps(other, settings).save(theirs).done());
+            }
+        }
+        QSqlDatabase::removeDatabase(connection);
+        const QString theirs = step == QLatin1String("approve") ? QStringLiteral("3|1000.0000|13800000001|他人备注|1.0000")
+                                                                : QStringLiteral("1|7000.0000|13900000009|他人备注|7.0000");
+        QCOMPARE(document(key), theirs);
+
+        if (step == QLatin1String("save")) {
+            // this form changes the remark alone
+            form->BtnEditClick();
+            form->EdtNote->setText(QStringLiteral("我的备注"));
+            form->BtnSaveClick();
+            QCOMPARE(messages->last().text, RecordChangedText);
+            QCOMPARE(document(key), theirs);
+            QVERIFY(form->isEditing());
+            QCOMPARE(form->EdtNote->text(), QStringLiteral("我的备注"));
+            QCOMPARE(form->lines().count(), 1);
+            QCOMPARE(form->lines().at(0).amount.toString(), QStringLiteral("1.0000"));
+            // 取消 shows what the other saved; typed again, the remark saves
+            form->BtnCancelClick();
+            QCOMPARE(form->EdtUserTele->text(), QStringLiteral("13900000009"));
+            QCOMPARE(form->lines().at(0).amount.toString(), QStringLiteral("7.0000"));
+            form->BtnEditClick();
+            form->EdtNote->setText(QStringLiteral("我的备注"));
+            form->BtnSaveClick();
+            QCOMPARE(messages->last().text, QStringLiteral("数据保存成功！"));
+            QCOMPARE(document(key), QStringLiteral("1|7000.0000|13900000009|我的备注|7.0000"));
+        } else if (step == QLatin1String("print")) {
+            print(*form);
+            QCOMPARE(messages->last().text, RecordChangedText);
+            QCOMPARE(document(key), theirs);
+            QCOMPARE(form->lines().at(0).amount.toString(), QStringLiteral("7.0000"));
+            print(*form);
+            QCOMPARE(document(key), QStringLiteral("3|7000.0000|13900000009|他人备注|7.0000"));
+        } else if (step == QLatin1String("approve")) {
+            form->BtnCheckClick();
+            QCOMPARE(messages->last().text, RecordChangedText);
+            QCOMPARE(document(key), theirs);
+            QCOMPARE(form->EdtNote->text(), QStringLiteral("他人备注"));
+            form->BtnCheckClick();
+            QCOMPARE(messages->last().text, QStringLiteral("审核成功!"));
+            QCOMPARE(document(key), QStringLiteral("7|1000.0000|13800000001|他人备注|1.0000"));
+        } else {
+            form->BtnDeleteClick();
+            QCOMPARE(messages->last().text, RecordChangedText);
+            QCOMPARE(document(key), theirs);
+            form->BtnDeleteClick();
+            QCOMPARE(document(key), QStringLiteral("none"));
+        }
+        ReportOutput::setPrinterCheck(nullptr);
+        SetPrintPdfPathProvider(nullptr);
+        const QStringList books = booksDifferFromDocuments(db(), 2, 2);
+        QVERIFY2(books.isEmpty(), qPrintable(books.join(QLatin1Char('\n'))));
     }
 
     void modifyNeedsItsRight()

@@ -1,4 +1,6 @@
+#include "core/RecordVersion.h"
 #include "sales/Registrations.h"
+#include "warehouse/DocumentCorrection.h"
 #include "sales/UntSellChaXun.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/FormDriver.h"
@@ -289,6 +291,33 @@ private slots:
         QTEST((QList<bool>{form->BtnPrint->isEnabled(), form->ActCheck->isEnabled(), form->ActPrivEdit->isEnabled(),
                            form->ActPrivDelete->isEnabled(), form->BtnModify->isEnabled()}),
               "enabled");
+    }
+
+    // A document corrected at another workstation after the list read it:
+    // 特权删除 of the row as read is refused with the program's text.
+    void deleteOfADocumentChangedSince()
+    {
+        auto form = open();
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        form->DBGrid1->setCurrentRow(rowOf(*form, QStringLiteral("XS-B")));
+        const int key = cell(*form, rowOf(*form, QStringLiteral("XS-B")), "InOutRecnum").toInt();
+        {
+            QSqlDatabase other = session->database().openConnection(QStringLiteral("other_workstation"));
+            HeaderCorrection c;
+            c.key = key;
+            c.kinds = {16};
+            c.clientId = value(db(), QStringLiteral("select ClientID from StoreGoodsInOut where InOutRecnum = ?"), {key})
+                             .toInt();
+            c.assignments = QStringLiteral("Note = :note");
+            c.values.insert(QStringLiteral(":note"), QStringLiteral("他人备注"));
+            c.logModule = QStringLiteral("销售单");
+            c.logText = QStringLiteral("%1 %2 %3");
+            QVERIFY(CorrectStockDocument(other, c, QStringLiteral("ADMIN")).done());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
+        form->PrivilegedDeleteClick();
+        QCOMPARE(messages->last().text, RecordChangedText);
+        QCOMPARE(value(db(), QStringLiteral("select count(*) from StoreGoodsInOut where InOutRecnum = ?"), {key}).toInt(), 1);
     }
 
     // The receipt, return and check forms' "..." find the picker.

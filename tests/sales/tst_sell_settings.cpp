@@ -1,4 +1,5 @@
 #include "core/DataModule.h"
+#include "core/RecordVersion.h"
 #include "sales/Registrations.h"
 #include "sales/SellSettings.h"
 #include "sales/UntSellTypeSet.h"
@@ -273,6 +274,40 @@ private slots:
         QCOMPARE(messages.last().text, QStringLiteral("保存失败,请重新操作!"));
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.EdtNotes->text(), QStringLiteral("新价"));
+    }
+
+    // Saved at another workstation while the dialog shows it: the dialog's
+    // save is refused with the program's text, nothing written, the typed
+    // remark kept; opened again, it saves, and saves again.
+    void settingSavedElsewhereStays()
+    {
+        const int id = addRow(scQuotePrice, 1, 1, 0, QStringLiteral("80"));
+        MessageRecorder messages;
+        auto dialog = std::make_unique<TFrmSellTypeSetEdit>();
+        dialog->setRecord(1, id);
+        dialog->show();
+        {
+            QSqlDatabase other = session->database().openConnection(QStringLiteral("other_workstation"));
+            SellSettingRead theirs;
+            QVERIFY(SellSettings::read(other, id, &theirs));
+            theirs.setting.setValue = QStringLiteral("95");
+            QCOMPARE(SellSettings::save(other, theirs.setting, QStringLiteral("ADMIN")), SellSettings::SaveOutcome::Saved);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
+        const QString stored = QStringLiteral("select SetValue::text || '/' || coalesce(Notes, '') from SellTypeSet");
+        dialog->EdtNotes->setText(QStringLiteral("我的备注"));
+        dialog->BtnSaveClick();
+        QCOMPARE(messages.last().text, RecordChangedText);
+        QCOMPARE(value(db(), stored).toString(), QStringLiteral("95.0000/"));
+        QCOMPARE(dialog->EdtNotes->text(), QStringLiteral("我的备注"));
+        dialog = std::make_unique<TFrmSellTypeSetEdit>();
+        dialog->setRecord(1, id);
+        dialog->show();
+        dialog->EdtNotes->setText(QStringLiteral("我的备注"));
+        dialog->BtnSaveClick();
+        dialog->BtnSaveClick();
+        QCOMPARE(messages.texts().mid(1), (QStringList{"保存成功!", "保存成功!"}));
+        QCOMPARE(value(db(), stored).toString(), QStringLiteral("95.0000/我的备注"));
     }
 
     void withoutModifyRight()

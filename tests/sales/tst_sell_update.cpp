@@ -1,3 +1,4 @@
+#include "core/RecordVersion.h"
 #include "sales/Registrations.h"
 #include "sales/SalesPrivilegedEdit.h"
 #include "sales/UntSellUpdate.h"
@@ -184,6 +185,32 @@ private slots:
                  QStringLiteral("a,b改"));
         QCOMPARE(text(QStringLiteral("select UserName from StoreGoodsInOut where InOutRecnum = ?"), {key}),
                  QStringLiteral("张三"));
+    }
+
+    // Corrected at another workstation after the form showed it: this
+    // form's correction is refused with the program's text and writes
+    // nothing; the typed name stays.
+    void correctedElsewhereStays()
+    {
+        auto* form = new TFrmSellUpdate;
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        std::unique_ptr<TFrmSellUpdate> owner(form);
+        form->setDocumentKey(key);
+        form->show();
+        {
+            QSqlDatabase other = session->database().openConnection(QStringLiteral("other_workstation"));
+            SalesCorrection theirs = loaded();
+            theirs.userName = QStringLiteral("他人改的");
+            QVERIFY(SalesPrivilegedEdit::save(other, theirs, QStringLiteral("ADMIN")).done());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
+        form->EdtUserName->setText(QStringLiteral("张三"));
+        form->UpdateSaveClick();
+        QCOMPARE(messages->texts(), QStringList{RecordChangedText});
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->EdtUserName->text(), QStringLiteral("张三"));
+        QCOMPARE(text(QStringLiteral("select UserName from StoreGoodsInOut where InOutRecnum = ?"), {key}),
+                 QStringLiteral("他人改的"));
     }
 
     // A split source is not found by its number; its pieces are.

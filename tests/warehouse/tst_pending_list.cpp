@@ -3,6 +3,7 @@
 // the partner scope, the panel and the menu item.
 
 #include "core/DataModule.h"
+#include "core/RecordVersion.h"
 #include "shell/MainShell.h"
 #include "shell/UntMain.h"
 #include "tests/support/FormDriver.h"
@@ -252,6 +253,33 @@ private slots:
         QVERIFY(FormDriver::click(form.get(), "BtnCheck"));
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("该单已审核，不需再审核!")});
         QCOMPARE(value(QStringLiteral("select count(*) from z_sys_log where c_menu = '出库审核'")).toInt(), 0);
+    }
+
+    // Another workstation wrote to the listed document after the list read
+    // it (a print counted, as the privileged print counts it): approving the
+    // row as read is refused with the program's text; read again, the row
+    // approves.
+    void changedMeanwhile()
+    {
+        const int key = issue({1}, true);
+        QVERIFY(key);
+        MessageRecorder messages;
+        auto form = openForm();
+        {
+            QSqlDatabase other = session->database().openConnection(QStringLiteral("other_station"));
+            QSqlQuery q(other);
+            QVERIFY(q.exec(QStringLiteral("update StoreGoodsInOut set PrintNum = PrintNum + 1 where InOutRecnum = %1")
+                               .arg(key)));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other_station"));
+        selectKey(form.get(), key);
+        QVERIFY(FormDriver::click(form.get(), "BtnCheck"));
+        QCOMPARE(messages.texts(), QStringList{RecordChangedText});
+        QCOMPARE(value(QStringLiteral("select InOutFlags & 4 from StoreGoodsInOut where InOutRecnum = ?"), {key}).toInt(), 0);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        selectKey(form.get(), key);
+        QVERIFY(FormDriver::click(form.get(), "BtnCheck"));
+        QCOMPARE(messages.last().text, QStringLiteral("审核成功!"));
     }
 
     // The double click approves only with the approval right; without it,
