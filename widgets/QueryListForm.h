@@ -82,6 +82,8 @@ public:
     void setPicking(bool picking, const QString& numberField = QStringLiteral("InOutNo"),
                     const QString& notQueried = QStringLiteral("请选择一张单据！"), bool rowRequired = false);
     bool isPicking() const { return m_picking; }
+    // Whether "查询" ran since the form opened: the list is open.
+    bool isQueried() const { return m_queried; }
     // The number "选中返回" took; empty until then (or when no row was current).
     QString takenNumber() const { return m_taken; }
 
