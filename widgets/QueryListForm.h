@@ -117,6 +117,8 @@ protected:
     // Places a widget of the member's (a choice of report type) after the
     // tool bar's buttons.
     void addBarWidget(QWidget* widget);
+    // Places a pane of the member's (a hint) at the end of the status line.
+    void addStatusWidget(QWidget* widget);
 
     void showEvent(QShowEvent* event) override;
     // Puts a member's lower part (pages of the current row) under the grid.
@@ -125,6 +127,7 @@ protected:
 private:
     QueryListConfig m_config;
     QHBoxLayout* m_bar = nullptr;
+    QHBoxLayout* m_status = nullptr;
     bool m_prepared = false;
     bool m_picking = false;
     bool m_queried = false;
