@@ -134,27 +134,27 @@ private slots:
         QTest::addColumn<QStringList>("walk");
         QTest::newRow("safety inspection")
             << "safety"
-            << QStringList{"EdtDanDate",       "EdtInfoCode", "EdtBeginDate",   "CmbRanyouType", "EdtFuNotes",
-                           "EdtGoodsCode",     "EdtDanLianxiName", "EdtChuliMan", "EdtChuliResult", "EdtEndDate",
-                           "EdtNextDate",      "CmbPerson",   "CmbDepart",      "MemoNotes"};
+            << QStringList{"EdtDanDate", "EdtInfoCode", "EdtBeginDate", "CmbRanyouType", "EdtFuNotes", "EdtGoodsCode",
+                           "EdtDanLianxiName", "EdtChuliMan", "EdtChuliResult", "EdtEndDate", "EdtNextDate",
+                           "CmbPerson", "CmbDepart", "MemoNotes"};
         QTest::newRow("quality check")
             << "quality"
-            << QStringList{"EdtDanDate",     "EdtInfoCode", "EdtBeginDate",   "EdtFuNotes",     "EdtGoodsCode",
-                           "EdtDanLianxiName", "EdtChuliMan", "EdtChuliResult", "EdtEndDate",   "EdtCheckNumber",
-                           "EdtHegeNumber",  "CmbPerson",   "CmbDepart",      "MemoNotes"};
+            << QStringList{"EdtDanDate", "EdtInfoCode", "EdtBeginDate", "EdtFuNotes", "EdtGoodsCode",
+                           "EdtDanLianxiName", "EdtChuliMan", "EdtChuliResult", "EdtEndDate", "EdtCheckNumber",
+                           "EdtHegeNumber", "CmbPerson", "CmbDepart", "MemoNotes"};
         QTest::newRow("quotation")
             << "quotation"
-            << QStringList{"EdtDanDate",   "EdtGoodsCode",  "CmbClient",    "EdtUserName",  "EdtUserTele",
-                           "EdtUserAddress", "EdtBaoPriceDate", "EdtBaoPrice", "EdtBaoNumber", "EdtSuccNote",
-                           "EdtSuccPrice", "EdtSuccNumber", "EdtSuccDate",  "CmbPerson",    "CmbDepart", "MemoNotes"};
+            << QStringList{"EdtDanDate", "EdtGoodsCode", "CmbClient", "EdtUserName", "EdtUserTele", "EdtUserAddress",
+                           "EdtBaoPriceDate", "EdtBaoPrice", "EdtBaoNumber", "EdtSuccNote", "EdtSuccPrice",
+                           "EdtSuccNumber", "EdtSuccDate", "CmbPerson", "CmbDepart", "MemoNotes"};
         QTest::newRow("design")
             << "design"
-            << QStringList{"EdtDanDate",  "EdtGoodsCode",   "EdtBeginDate", "EdtEndDate", "EdtDesignNote",
-                           "EdtTuZiCode", "EdtMadeCbPrice", "CmbPerson",    "CmbDepart",  "MemoNotes"};
+            << QStringList{"EdtDanDate", "EdtGoodsCode", "EdtBeginDate", "EdtEndDate", "EdtDesignNote", "EdtTuZiCode",
+                           "EdtMadeCbPrice", "CmbPerson", "CmbDepart", "MemoNotes"};
         QTest::newRow("piece-work wage")
             << "wage"
-            << QStringList{"EdtDanDate",    "CmbPeriod",  "EdtBeginDate", "EdtEndDate", "EdtWorkValue",
-                           "EdtWorkMoneys", "CmbHandler", "CmbPerson",    "CmbDepart",  "MemoNotes"};
+            << QStringList{"EdtDanDate", "CmbPeriod", "EdtBeginDate", "EdtEndDate", "EdtWorkValue", "EdtWorkMoneys",
+                           "CmbHandler", "CmbPerson", "CmbDepart", "MemoNotes"};
     }
     void enterFollowsTheMembersOrder()
     {
