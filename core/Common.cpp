@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/StatementCache.h"
+#include "core/Transaction.h"
 #include "platform/system/SettingsFolder.h"
 #include "platform/system/SystemInfo.h"
 
@@ -45,6 +46,14 @@ void LogError(const QSqlError& error, const QString& unitTag, const QString& pro
               const QString& note)
 {
     LogError(error.text(), QStringLiteral("QSqlError"), unitTag, procTag, note);
+}
+
+void LogDatabaseError(const QSqlError& error, const QString& unitTag, const QString& procTag,
+                      const QString& note)
+{
+    AppendErrorRecord(QDateTime::currentDateTime(), error.text(), QStringLiteral("QSqlError"), unitTag, procTag, note);
+    ResetCursor();
+    ShowError(DatabaseFailureText(error));
 }
 
 void write_sys_log(const QString& userId, const QString& module, const QString& remark)

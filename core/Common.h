@@ -15,6 +15,10 @@ void LogError(const QString& message, const QString& className, const QString& u
               const QString& procTag, const QString& note);
 void LogError(const QSqlError& error, const QString& unitTag, const QString& procTag,
               const QString& note);
+// The same record, showing what the database said (DatabaseFailureText)
+// instead of "数据库操作错误".
+void LogDatabaseError(const QSqlError& error, const QString& unitTag, const QString& procTag,
+                      const QString& note);
 // The record alone, written at the given moment, without message or cursor.
 // Returns false when the file cannot be written.
 bool AppendErrorRecord(const QDateTime& when, const QString& message, const QString& className,

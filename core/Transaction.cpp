@@ -280,6 +280,14 @@ QString ConnectionFailureText(const QSqlError& error)
     return QStringLiteral("与数据库服务器的连接已断开，本次操作没有保存！请检查网络连接后再操作一次。");
 }
 
+QString DatabaseFailureText(const QSqlError& error)
+{
+    if (const QString connection = ConnectionFailureText(error); !connection.isEmpty())
+        return connection;
+    const QString words = wordsOf(error);
+    return words.isEmpty() ? error.text().trimmed() : words;
+}
+
 bool IsRetryableError(const QSqlError& error)
 {
     const QString state = error.nativeErrorCode();

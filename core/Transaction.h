@@ -74,6 +74,10 @@ bool IsConnectionFailure(const QSqlError& error);
 // committing, that whether it was saved is unknown); empty for any other
 // error.
 QString ConnectionFailureText(const QSqlError& error);
+// The same for any failed step: the lost connection's text, else the
+// database's own words (a refusing trigger's message, a constraint), else
+// the driver's.
+QString DatabaseFailureText(const QSqlError& error);
 
 // True for the errors after which the whole step may simply run again
 // (serialization failure, deadlock).

@@ -149,6 +149,15 @@ TFrmCashCouponInfoEdit::TFrmCashCouponInfoEdit(int recnum, QWidget* parent) : Mo
     rangeForm->addRow(QStringLiteral("号码段"), span);
     rangeForm->addRow(new QLabel(QStringLiteral("如:1-9999不够位数将自动用0补位 "), range));
     PageControl1->addTab(range, QStringLiteral("批量(号码段)"));
+    // the pages take the dialog's colour: on the tab widget's light pane the
+    // boxes of the flat look, which have no frame, would not show
+    for (int i = 0; i < PageControl1->count(); ++i) {
+        QWidget* page = PageControl1->widget(i);
+        QPalette colours = page->palette();
+        colours.setColor(QPalette::Window, SkinColors().SetColor);
+        page->setPalette(colours);
+        page->setAutoFillBackground(true);
+    }
 
     DtFabu = dateEdit(this, "DtFabu");
     DtBegin = dateEdit(this, "DtBegin");
@@ -408,6 +417,7 @@ QueryListConfig voucherListConfig()
                  {QStringLiteral("SyDate"), QStringLiteral("使用日期"), 120},
                  {QStringLiteral("SyMoneys"), QStringLiteral("使用金额"), 80},
                  {QStringLiteral("SyNotes"), QStringLiteral("使用备注"), 120}};
+    c.decimals = 0;  // dates with their time
     c.layoutKey = QStringLiteral("DBGrid1_CashCoupon");
     c.exportTitle = QStringLiteral("代金券信息表");
     return c;
@@ -464,7 +474,9 @@ TFrmCashCouponInfo::TFrmCashCouponInfo(QWidget* parent) : TFrmQueryList(voucherL
             return QColor(128, 0, 128);
         return QColor();
     });
-    StatusSums->setToolTip(QStringLiteral("颜色提示：红色已作废、蓝色为已使用、紫色已过期"));
+    LblColourHint = new QLabel(QStringLiteral("颜色提示：红色已作废、蓝色为已使用、紫色已过期"), this);
+    LblColourHint->setObjectName(QStringLiteral("LblColourHint"));
+    addStatusWidget(LblColourHint);
     BtnImport->setEnabled(HasRight(vrAdd));
     BtnAdd->setEnabled(HasRight(vrAdd));
     updateRowButtons();

@@ -9,6 +9,7 @@
 
 class QAction;
 class QDateTimeEdit;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -86,6 +87,7 @@ public:
     QAction* NVoidAll;
     QAction* NRestoreAll;
     QAction* NDeleteAll;
+    QLabel* LblColourHint;  // the status line's key to the row colours
 
     // Tests stand in for the dialogs (issue or modify: the key, 0 new; import).
     void setEntryHandler(std::function<bool(int recnum)> handler) { m_entry = std::move(handler); }

@@ -163,7 +163,8 @@ void TFrmJifenClear::BtnClearClick()
     clearing.departId = qMax(0, ComboSelectedID(CmbDepart));
     const MemberAccount::ClearingResult result = MemberAccount::clearPoints(DM_data->db(), clearing);
     if (!result.ok) {
-        LogError(result.error, objectName(), QStringLiteral("BtnClearClick"), caption());
+        // the database says what stopped the clearing (nothing of it was kept)
+        LogDatabaseError(result.error, objectName(), QStringLiteral("BtnClearClick"), caption());
         return;
     }
     if (result.customers == 0) {

@@ -66,7 +66,7 @@ RegisterSpec CheckRecordListSpec(TProductionCheckType kind)
     if (safety)
         s.filters << FilterControl::dictionary(QStringLiteral("CmbRanyouType"), QStringLiteral("巡检类型"),
                                                QStringLiteral("a.RanyouType"), diProductionCheckType);
-    s.filters << FilterControl::exactText(QStringLiteral("SelfCode"), QStringLiteral("商品编号"), QStringLiteral("b.SelfCode"))
+    s.filters << FilterControl::box(QStringLiteral("SelfCode"), QStringLiteral("商品编号"))
               << FilterControl::text(QStringLiteral("EdtNotes"), QStringLiteral("备注"), QStringLiteral("a.Notes"))
               << FilterControl::text(QStringLiteral("EdtDanhao"), QStringLiteral("单据编号"), QStringLiteral("a.Danhao"))
               << FilterControl::text(QStringLiteral("EdtInfoCode"), QStringLiteral("生产单号"), QStringLiteral("a.InfoCode"))
@@ -95,6 +95,8 @@ RegisterSpec CheckRecordListSpec(TProductionCheckType kind)
     s.columns << c("InoutName", "单据状态", 90) << c("InputManName", "制单人", 70) << c("JsManName", "经办人", 70)
               << c("CheckManName", "审核人", 70) << c("CheckDate", "审核日期", 120) << c("PrintManName", "打印人", 70)
               << c("PrintDate", "打印日期", 120) << c("PrintNum", "打印次数", 60) << c("Notes", "备注", 120);
+    s.goodsFilter = QStringLiteral("SelfCode");
+    s.goodsPicker = PickGoodsCode;
     s.panelHeight = 160;
     if (safety)
         s.openEditor = [](int key, bool view) { ShowSafetyInspection(key, view ? 1 : 0); };
@@ -108,30 +110,6 @@ RegisterSpec CheckRecordListSpec(TProductionCheckType kind)
 TFrmCheckRecordList::TFrmCheckRecordList(TProductionCheckType kind, QWidget* parent)
     : TFrmRegisterList(CheckRecordListSpec(kind), parent), m_kind(kind)
 {
-    if (QWidget* goods = Panel->control(QStringLiteral("SelfCode")))
-        goods->installEventFilter(this);
-}
-
-// 商品编号: a double click picks the goods; leaving says when the code
-// names none.
-void GoodsCodeBoxEvent(QLineEdit* box, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        QString code;
-        SelectGoods(code);
-        if (!code.isEmpty())
-            box->setText(code);
-    } else if (event->type() == QEvent::FocusOut && !box->text().trimmed().isEmpty()
-               && PlanGoodsOfCode(DM_data->db(), box->text()) <= 0) {
-        ShowInfo(UnknownGoodsText);
-    }
-}
-
-bool TFrmCheckRecordList::eventFilter(QObject* watched, QEvent* event)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(watched))
-        GoodsCodeBoxEvent(edit, event);
-    return TFrmRegisterList::eventFilter(watched, event);
 }
 
 namespace {
@@ -314,6 +292,19 @@ bool TFrmCheckRecordEdit::linkOrder()
             showGoods(product);
     }
     return true;
+}
+
+QList<QWidget*> TFrmCheckRecordEdit::entryOrder() const
+{
+    QList<QWidget*> order{EdtNumber, EdtDanDate, EdtInfoCode, EdtBeginDate};
+    if (safety())
+        order << CmbRanyouType;
+    order << EdtFuNotes << EdtGoodsCode << EdtDanLianxiName << EdtChuliMan << EdtChuliResult << EdtEndDate;
+    if (safety())
+        order << EdtNextDate;
+    else
+        order << EdtCheckNumber << EdtHegeNumber;
+    return order << CmbPerson << CmbDepart << MemoNotes;
 }
 
 void TFrmCheckRecordEdit::PickOrderClick()

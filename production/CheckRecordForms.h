@@ -13,25 +13,17 @@ class DictComboBox;
 class QDateTimeEdit;
 class QLineEdit;
 
-// The list of safety inspections or quality checks: the goods code box
-// picks on a double click and says when a code names no goods; the
-// safety list filters by 巡检类型 (dictionary 33).
+// The list of safety inspections or quality checks; the safety list
+// filters by 巡检类型 (dictionary 33).
 class TFrmCheckRecordList : public TFrmRegisterList
 {
     Q_OBJECT
 public:
     explicit TFrmCheckRecordList(TProductionCheckType kind, QWidget* parent = nullptr);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     TProductionCheckType m_kind;
 };
-
-// A list's 商品编号 filter box: a double click picks the goods, leaving a
-// code that names no goods says so.  For a list's event filter.
-void GoodsCodeBoxEvent(QLineEdit* box, QEvent* event);
 
 // The list's spec of a kind (the benchmark's statement too).
 RegisterSpec CheckRecordListSpec(TProductionCheckType kind);
@@ -98,6 +90,7 @@ protected:
     bool checkFields() override;
     void writeFields(QVariantMap& fields) const override;
     bool writeLines(QSqlDatabase db, int key, bool created, QSqlError& error) override;
+    QList<QWidget*> entryOrder() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

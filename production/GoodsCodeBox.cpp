@@ -33,10 +33,16 @@ int GoodsCodeBox::typedGoods() const
     return goods > 0 ? goods : -1;
 }
 
-void GoodsCodeBox::pick()
+QString PickGoodsCode()
 {
     QString code;
     SelectGoods(code);
+    return code;
+}
+
+void GoodsCodeBox::pick()
+{
+    const QString code = PickGoodsCode();
     if (code.isEmpty())
         return;
     m_code->setText(code);

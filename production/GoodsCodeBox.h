@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class QLineEdit;
+
+// The goods picker: the code of the goods picked, empty when none (also
+// the 商品编号 filter's picker of the register lists).
+QString PickGoodsCode();
 
 // The 商品编号/商品名称 pair of a record dialog: the code typed, or picked
 // with the goods picker (a double click on the box, or the member's "..."

@@ -185,6 +185,7 @@ QWidget* TFrmOrderBoundDialog::pickerCell(QWidget* parent, ScopedComboBox*& comb
     picker->setFixedWidth(24);
     QComboBox* target = combo;
     QObject::connect(picker, &QPushButton::clicked, combo, [target, pick] { pick(target); });
+    PickerFollowsField(picker, combo);
     row->addWidget(combo, 1);
     row->addWidget(picker);
     return cell;

@@ -184,7 +184,7 @@ TFrmGongziInEdit::TFrmGongziInEdit(QWidget* parent) : TFrmRegisterEdit(PieceWage
     addField(QStringLiteral("结束时间"), EdtEndDate);
     addField(QStringLiteral("工 作 量"), EdtWorkValue);
     addField(QStringLiteral("工资金额"), EdtWorkMoneys);
-    addField(QStringLiteral("经 办 人"), CmbHandler);
+    addField(QStringLiteral("经 办 人"), withPicker(CmbHandler, [](QComboBox* combo) { SelectPerson(combo); }));
 }
 
 void TFrmGongziInEdit::prepareFields()
@@ -242,6 +242,12 @@ void TFrmGongziInEdit::writeFields(QVariantMap& fields) const
     fields.insert(QStringLiteral("WorkValue"), CurrencyOrNull(EdtWorkValue->text()));
     fields.insert(QStringLiteral("WorkMoneys"), CurrencyOrNull(EdtWorkMoneys->text()));
     fields.insert(QStringLiteral("InputMan"), CmbHandler->selectedCode());
+}
+
+QList<QWidget*> TFrmGongziInEdit::entryOrder() const
+{
+    return {EdtNumber, EdtDanDate, CmbPeriod, EdtBeginDate, EdtEndDate, EdtWorkValue, EdtWorkMoneys, CmbHandler,
+            CmbPerson, CmbDepart, MemoNotes};
 }
 
 void TFrmGongziInEdit::clearForNext()

@@ -47,6 +47,7 @@ protected:
     bool checkFields() override;
     void writeFields(QVariantMap& fields) const override;
     void clearForNext() override;
+    QList<QWidget*> entryOrder() const override;
 };
 
 // The editor's entry: 0 adds a wage record.

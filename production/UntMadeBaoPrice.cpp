@@ -95,7 +95,7 @@ RegisterSpec TFrmMadeBaoPrice::listSpec()
                                        [](QComboBox* combo) { SelectPartner(combo, 1); }),
                  FilterControl::text(QStringLiteral("EdtMadeBaoCode"), QStringLiteral("报价单号"),
                                      QStringLiteral("a.MadeBaoCode")),
-                 FilterControl::exactText(QStringLiteral("SelfCode"), QStringLiteral("商品编号"), QStringLiteral("b.SelfCode")),
+                 FilterControl::box(QStringLiteral("SelfCode"), QStringLiteral("商品编号")),
                  FilterControl::text(QStringLiteral("EdtUserName"), QStringLiteral("用户姓名"), QStringLiteral("a.UserName")),
                  FilterControl::text(QStringLiteral("EdtUserTele"), QStringLiteral("联系电话"), QStringLiteral("a.UserTele")),
                  FilterControl::text(QStringLiteral("EdtUserAddress"), QStringLiteral("用户地址"),
@@ -124,6 +124,8 @@ RegisterSpec TFrmMadeBaoPrice::listSpec()
                  c("InputManName", "制单人", 70),    c("PrintManName", "打印人员", 70), c("PrintDate", "打印日期", 120),
                  c("PrintNum", "打印次数", 60),      c("CheckManName", "审核人员", 70), c("CheckDate", "审核日期", 120),
                  c("Notes", "备注", 120)};
+    s.goodsFilter = QStringLiteral("SelfCode");
+    s.goodsPicker = PickGoodsCode;
     s.panelHeight = 130;
     s.viewOnDoubleClick = false;
     s.openEditor = [](int key, bool) { ShowQuotationEdit(key); };
@@ -132,22 +134,11 @@ RegisterSpec TFrmMadeBaoPrice::listSpec()
     return s;
 }
 
-TFrmMadeBaoPrice::TFrmMadeBaoPrice(QWidget* parent) : TFrmRegisterList(listSpec(), parent)
-{
-    if (QWidget* goods = Panel->control(QStringLiteral("SelfCode")))
-        goods->installEventFilter(this);
-}
+TFrmMadeBaoPrice::TFrmMadeBaoPrice(QWidget* parent) : TFrmRegisterList(listSpec(), parent) {}
 
 void TFrmMadeBaoPrice::appendMemberConditions(FilterBuilder& filters) const
 {
     filters.partnerScope(PartnerKinds::Stores, QStringLiteral("a"));
-}
-
-bool TFrmMadeBaoPrice::eventFilter(QObject* watched, QEvent* event)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(watched))
-        GoodsCodeBoxEvent(edit, event);
-    return TFrmRegisterList::eventFilter(watched, event);
 }
 
 namespace {
@@ -280,6 +271,13 @@ void TFrmMadeBaoPriceEdit::writeFields(QVariantMap& fields) const
     fields.insert(QStringLiteral("SuccNumber"), FloatOrNull(EdtSuccNumber->text()));
     fields.insert(QStringLiteral("SuccNote"), NullableText(EdtSuccNote->text()));
     fields.insert(QStringLiteral("SuccDate"), optionalDateValue(EdtSuccDate));
+}
+
+QList<QWidget*> TFrmMadeBaoPriceEdit::entryOrder() const
+{
+    return {EdtNumber, EdtDanDate, EdtGoodsCode, CmbClient, EdtUserName, EdtUserTele, EdtUserAddress, EdtBaoPriceDate,
+            EdtBaoPrice, EdtBaoNumber, EdtSuccNote, EdtSuccPrice, EdtSuccNumber, EdtSuccDate, CmbPerson, CmbDepart,
+            MemoNotes};
 }
 
 void ShowQuotationEdit(int priceId)

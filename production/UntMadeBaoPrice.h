@@ -28,7 +28,6 @@ public:
 
 protected:
     void appendMemberConditions(FilterBuilder& filters) const override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // "生产报价记录": one quotation; stays open after 保存 and 保存打印, later
@@ -62,6 +61,7 @@ protected:
     void loadRecord(int key, const QSqlRecord& row) override;
     bool checkFields() override;
     void writeFields(QVariantMap& fields) const override;
+    QList<QWidget*> entryOrder() const override;
 
 private:
     GoodsCodeBox* m_goodsBox = nullptr;

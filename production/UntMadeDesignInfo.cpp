@@ -73,7 +73,7 @@ RegisterSpec TFrmMadeDesignInfo::listSpec()
                    {QStringLiteral("设计日期"), QStringLiteral("a.BeginDate")}};
     s.defaultDateKind = 0;
     s.stateFilter = false;
-    s.filters = {FilterControl::exactText(QStringLiteral("SelfCode"), QStringLiteral("商品编号"), QStringLiteral("b.SelfCode")),
+    s.filters = {FilterControl::box(QStringLiteral("SelfCode"), QStringLiteral("商品编号")),
                  FilterControl::text(QStringLiteral("EdtNotes"), QStringLiteral("备    注"), QStringLiteral("a.Notes")),
                  FilterControl::text(QStringLiteral("EdtDesignCode"), QStringLiteral("单据编号"),
                                      QStringLiteral("a.DesignCode")),
@@ -90,6 +90,8 @@ RegisterSpec TFrmMadeDesignInfo::listSpec()
                  c("Model", "商品型号", 80),        c("DesignNote", "设计描述", 150), c("BeginDate", "开始日期", 120),
                  c("EndDate", "结束日期", 90),      c("TuZiCode", "图纸编号", 100),   c("MadeCbPrice", "生产成本", 80),
                  c("InputManName", "制单人", 70),   c("Notes", "备注", 120)};
+    s.goodsFilter = QStringLiteral("SelfCode");
+    s.goodsPicker = PickGoodsCode;
     s.panelHeight = 110;
     s.viewOnDoubleClick = false;
     s.openEditor = [](int key, bool) { ShowDesignEditor(key); };
@@ -105,8 +107,6 @@ TFrmMadeDesignInfo::TFrmMadeDesignInfo(QWidget* parent) : TFrmRegisterList(listS
     connect(BtnPictures, &QToolButton::clicked, this, &TFrmMadeDesignInfo::BtnPicturesClick);
     Toolbar->setButtons({BtnAdd, BtnModify, BtnDelete, BtnPictures, Toolbar->BtnColumns, Toolbar->BtnSearch, BtnQuery,
                          Toolbar->BtnExport, BtnClose, Toolbar->BtnExit});
-    if (QWidget* goods = Panel->control(QStringLiteral("SelfCode")))
-        goods->installEventFilter(this);
 }
 
 void TFrmMadeDesignInfo::showEvent(QShowEvent* event)
@@ -125,13 +125,6 @@ void TFrmMadeDesignInfo::BtnPicturesClick()
 {
     if (m_pictures && currentKey() > 0)
         ShowPictures(currentKey(), current(QStringLiteral("DesignCode")).toString().trimmed(), DesignPictures, 0);
-}
-
-bool TFrmMadeDesignInfo::eventFilter(QObject* watched, QEvent* event)
-{
-    if (auto* edit = qobject_cast<QLineEdit*>(watched))
-        GoodsCodeBoxEvent(edit, event);
-    return TFrmRegisterList::eventFilter(watched, event);
 }
 
 namespace {
@@ -237,6 +230,12 @@ void TFrmMadeDesignEdit::writeFields(QVariantMap& fields) const
     fields.insert(QStringLiteral("MadeCbPrice"), FloatOrNull(EdtMadeCbPrice->text()));
     fields.insert(QStringLiteral("BeginDate"), NaiveTime(EdtBeginDate->dateTime()));
     fields.insert(QStringLiteral("EndDate"), optionalDateValue(EdtEndDate));
+}
+
+QList<QWidget*> TFrmMadeDesignEdit::entryOrder() const
+{
+    return {EdtNumber, EdtDanDate, EdtGoodsCode, EdtBeginDate, EdtEndDate, EdtDesignNote, EdtTuZiCode, EdtMadeCbPrice,
+            CmbPerson, CmbDepart, MemoNotes};
 }
 
 void ShowDesignEditor(int id)

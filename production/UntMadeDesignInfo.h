@@ -34,7 +34,6 @@ public slots:
     void updateRowButtons() override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -69,6 +68,7 @@ protected:
     void loadRecord(int key, const QSqlRecord& row) override;
     bool checkFields() override;
     void writeFields(QVariantMap& fields) const override;
+    QList<QWidget*> entryOrder() const override;
 
 private:
     GoodsCodeBox* m_goodsBox = nullptr;

@@ -46,19 +46,54 @@ void AddAgreedDateDue(FilterBuilder& filters, int daysAhead)
                 {daysAhead});
 }
 
+namespace {
+// What the two lists over the one panel differ in.
+struct SalesBalanceList
+{
+    QString objectName;
+    QString caption;
+    QString layoutKey;
+    QString exportTitle;
+    bool agreedOnly;       // only agreed dates due within parameter 14's days, queried when shown
+    bool installDate;      // 安装日期 among the date kinds
+    QString deliveryLabel; // the label of the delivery combo
+};
+
+const SalesBalanceList& salesBalanceList(bool agreedOnly)
+{
+    static const SalesBalanceList balances{QStringLiteral("FrmSellYukuan"),
+                                           QStringLiteral("余款处理"),
+                                           QStringLiteral("DBGrid1_SellYukuanCX"),
+                                           QStringLiteral("余款处理信息表"),
+                                           false,
+                                           true,
+                                           QStringLiteral("送货安装")};
+    static const SalesBalanceList agreed{QStringLiteral("FrmSellYuYue"),
+                                         QStringLiteral("约定收款"),
+                                         QStringLiteral("DBGrid1_SellYuYueCX"),
+                                         QStringLiteral("约定收款信息表"),
+                                         true,
+                                         false,
+                                         QStringLiteral("送货情况")};
+    return agreedOnly ? agreed : balances;
+}
+} // namespace
+
 PendingListConfig SalesBalanceConfig(bool agreedOnly)
 {
     using F = FilterControl;
-    const QList<FilterOption> dateKinds{{QStringLiteral("销售日期"), QStringLiteral("a.InOutDate")},
-                                        {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
-                                        {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")},
-                                        {QStringLiteral("送货日期"), QStringLiteral("a.SonghuoDate")},
-                                        {QStringLiteral("回访日期"), QStringLiteral("a.EndHuifangDate")},
-                                        {QStringLiteral("约定收款日期"), QStringLiteral("a.NextSkDate")},
-                                        {QStringLiteral("安装日期"), QStringLiteral("a.FixOrderDate")}};
+    const SalesBalanceList& list = salesBalanceList(agreedOnly);
+    QList<FilterOption> dateKinds{{QStringLiteral("销售日期"), QStringLiteral("a.InOutDate")},
+                                  {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
+                                  {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")},
+                                  {QStringLiteral("送货日期"), QStringLiteral("a.SonghuoDate")},
+                                  {QStringLiteral("回访日期"), QStringLiteral("a.EndHuifangDate")},
+                                  {QStringLiteral("约定收款日期"), QStringLiteral("a.NextSkDate")}};
+    if (list.installDate)
+        dateKinds << FilterOption{QStringLiteral("安装日期"), QStringLiteral("a.FixOrderDate")};
     PendingListConfig c;
-    c.objectName = agreedOnly ? QStringLiteral("FrmSellYuYue") : QStringLiteral("FrmSellYukuan");
-    c.caption = agreedOnly ? QStringLiteral("约定收款") : QStringLiteral("余款处理");
+    c.objectName = list.objectName;
+    c.caption = list.caption;
     c.query = SalesBalanceQuery();
     c.filters = {
         F::dateRange({QStringLiteral("CBZhidan"), QStringLiteral("CBDate"), QStringLiteral("InOutDate1"),
@@ -72,7 +107,7 @@ PendingListConfig SalesBalanceConfig(bool agreedOnly)
     c.filters += PendingGoodsFilters();
     c.filters += SalesTextFilters();
     c.filters += {
-        F::choice(QStringLiteral("YewuFlag"), QStringLiteral("送货安装"),
+        F::choice(QStringLiteral("YewuFlag"), list.deliveryLabel,
                   {QStringLiteral("需送货"), QStringLiteral("不需送货")},
                   {QStringLiteral(" and a.YewuFlag & 1 = 1 "), QStringLiteral(" and a.YewuFlag & 1 = 0 ")}),
         F::choice(QStringLiteral("COMcheck"), QStringLiteral("审核状态"),
@@ -119,8 +154,8 @@ PendingListConfig SalesBalanceConfig(bool agreedOnly)
                  {QStringLiteral("YewuHuifangResult"), QStringLiteral("销售员回访"), 100},
                  {QStringLiteral("EndHuifangDate"), QStringLiteral("回访日期"), 130},
                  {QStringLiteral("Note"), QStringLiteral("备注"), 150}};
-    c.layoutKey = agreedOnly ? QStringLiteral("DBGrid1_SellYuYueCX") : QStringLiteral("DBGrid1_SellYukuanCX");
-    c.exportTitle = agreedOnly ? QStringLiteral("约定收款信息表") : QStringLiteral("余款处理信息表");
+    c.layoutKey = list.layoutKey;
+    c.exportTitle = list.exportTitle;
     c.linesSql = PendingStockLinesText();
     c.lineColumns = PendingLineColumns();
     c.lineColumns.insert(8, {QStringLiteral("OldSalePrice"), QStringLiteral("原价"), 70});
@@ -131,7 +166,7 @@ PendingListConfig SalesBalanceConfig(bool agreedOnly)
                     if (key > 0)
                         ShowSalesReceipt(key, 12, QString(), Decimal4());
                 }, 0, {}};
-    if (agreedOnly)
+    if (list.agreedOnly)
         c.memberConditions = [](const TQueryFilterPanel&, FilterBuilder& filters) {
             AddAgreedDateDue(filters, DM_data->SysParams[14]);
         };
@@ -139,7 +174,7 @@ PendingListConfig SalesBalanceConfig(bool agreedOnly)
         c.panelDefaults = [](TQueryFilterPanel& panel) {
             qobject_cast<QCheckBox*>(panel.control(QStringLiteral("CBZhidan")))->setChecked(true);
         };
-    c.queryOnShow = agreedOnly;
+    c.queryOnShow = list.agreedOnly;
     return c;
 }
 

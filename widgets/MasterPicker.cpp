@@ -9,11 +9,14 @@
 #include "widgets/ScopedCombo.h"
 #include "widgets/UntDingwei.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QVBoxLayout>
@@ -183,4 +186,54 @@ QPushButton* PickerButton(const QString& objectName, QWidget* parent)
     button->setAutoDefault(false);
     button->setFixedWidth(36);
     return button;
+}
+
+bool FieldTakesInput(const QWidget* field)
+{
+    if (!field->isEnabled())
+        return false;
+    if (const auto* edit = qobject_cast<const QLineEdit*>(field))
+        return !edit->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(field))
+        return !spin->isReadOnly();
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(field))
+        return !memo->isReadOnly();
+    return true;
+}
+
+namespace {
+// Watches the field for the changes that make it take input or not.
+class PickerFollower : public QObject
+{
+public:
+    PickerFollower(QAbstractButton* picker, QWidget* field) : QObject(picker), m_picker(picker), m_field(field)
+    {
+        field->installEventFilter(this);
+        follow();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_field && (event->type() == QEvent::EnabledChange || event->type() == QEvent::ReadOnlyChange))
+            follow();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void follow()
+    {
+        if (m_field)
+            m_picker->setEnabled(FieldTakesInput(m_field));
+    }
+
+    QAbstractButton* m_picker;
+    QPointer<QWidget> m_field;
+};
+} // namespace
+
+void PickerFollowsField(QAbstractButton* picker, QWidget* field)
+{
+    if (picker && field)
+        new PickerFollower(picker, field);
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class DataGrid;
+class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -100,3 +101,10 @@ void ExecPicker(TFrmMasterPicker* picker);
 // The "..." button beside a field that opens its picker: wide enough for
 // the three dots, never the dialog's default button.
 QPushButton* PickerButton(const QString& objectName, QWidget* parent);
+
+// Whether a field takes input: enabled and, an edit, not read-only.
+bool FieldTakesInput(const QWidget* field);
+// Keeps the "..." button beside a field enabled only while the field takes
+// input: disabling the field, or making an edit read-only, disables the
+// button with it, and enabling the field enables it again.
+void PickerFollowsField(QAbstractButton* picker, QWidget* field);

@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
+#include "widgets/MasterPicker.h"
 #include "widgets/ScopedCombo.h"
 #include "widgets/TreeDropDown.h"
 
@@ -71,6 +72,11 @@ FilterControl FilterControl::exactText(const QString& name, const QString& label
     FilterControl c = text(name, label, column);
     c.exact = true;
     return c;
+}
+
+FilterControl FilterControl::box(const QString& name, const QString& label)
+{
+    return text(name, label, {});
 }
 
 FilterControl FilterControl::goodsState(const QString& name, const QString& label, const QString& column, bool typed)
@@ -239,6 +245,7 @@ QToolButton* PickerButton(QWidget* parent, QComboBox* combo, const std::function
     button->setObjectName(QStringLiteral("Btn") + combo->objectName());
     button->setText(QStringLiteral("..."));
     QObject::connect(button, &QToolButton::clicked, combo, [combo, picker] { picker(combo); });
+    PickerFollowsField(button, combo);
     return button;
 }
 
@@ -455,6 +462,9 @@ void TQueryFilterPanel::appendConditions(FilterBuilder& filters) const
 void TQueryFilterPanel::appendOne(const FilterControl& spec, FilterBuilder& filters) const
 {
     QWidget* main = m_controls.value(spec.name);
+    // a box the member reads itself
+    if (spec.kind == FilterControl::Kind::Text && spec.column.isEmpty())
+        return;
     switch (spec.kind) {
     case FilterControl::Kind::DateRange: {
         if (!qobject_cast<QCheckBox*>(main)->isChecked())

@@ -60,6 +60,9 @@ struct FilterControl
                                     const QString& within);
     // An edit whose trimmed text equals the column (a code).
     static FilterControl exactText(const QString& name, const QString& label, const QString& column);
+    // An edit the member reads itself (a code it looks up); it adds no
+    // fragment.
+    static FilterControl box(const QString& name, const QString& label);
     // "", "成品", "半成品", "样品": the chosen state equals the column; with
     // `typed` the operator may also type a state of his own.
     static FilterControl goodsState(const QString& name, const QString& label, const QString& column,

@@ -57,7 +57,7 @@ TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleFo
     StatusSums->setObjectName(QStringLiteral("StatusSums"));
     StatusTotal = new QLabel(this);
     StatusTotal->setObjectName(QStringLiteral("StatusTotal"));
-    auto* status = new QHBoxLayout;
+    auto* status = m_status = new QHBoxLayout;
     status->setContentsMargins(4, 0, 4, 0);
     status->setSpacing(16);  // its own: the form's layout has none
     status->addWidget(StatusTotal);
@@ -101,6 +101,11 @@ void TFrmQueryList::showEvent(QShowEvent* event)
 void TFrmQueryList::addBarWidget(QWidget* widget)
 {
     m_bar->insertWidget(m_bar->count() - 1, widget);
+}
+
+void TFrmQueryList::addStatusWidget(QWidget* widget)
+{
+    m_status->addWidget(widget);
 }
 
 void TFrmQueryList::setLowerPart(QWidget* part)

@@ -82,6 +82,8 @@ public:
     void setPicking(bool picking, const QString& numberField = QStringLiteral("InOutNo"),
                     const QString& notQueried = QStringLiteral("请选择一张单据！"), bool rowRequired = false);
     bool isPicking() const { return m_picking; }
+    // Whether "查询" ran since the form opened: the list is open.
+    bool isQueried() const { return m_queried; }
     // The number "选中返回" took; empty until then (or when no row was current).
     QString takenNumber() const { return m_taken; }
 
@@ -115,6 +117,8 @@ protected:
     // Places a widget of the member's (a choice of report type) after the
     // tool bar's buttons.
     void addBarWidget(QWidget* widget);
+    // Places a pane of the member's (a hint) at the end of the status line.
+    void addStatusWidget(QWidget* widget);
 
     void showEvent(QShowEvent* event) override;
     // Puts a member's lower part (pages of the current row) under the grid.
@@ -123,6 +127,7 @@ protected:
 private:
     QueryListConfig m_config;
     QHBoxLayout* m_bar = nullptr;
+    QHBoxLayout* m_status = nullptr;
     bool m_prepared = false;
     bool m_picking = false;
     bool m_queried = false;

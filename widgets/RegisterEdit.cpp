@@ -9,6 +9,7 @@
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "widgets/FormSkin.h"
+#include "widgets/MasterPicker.h"
 #include "widgets/PrintOutputChoice.h"
 #include "widgets/ScopedCombo.h"
 
@@ -41,28 +42,6 @@ QDateTime registerDateOfBox(const QLineEdit* box)
         return QDateTime::fromString(box->text().trimmed(), RegisterMinuteFormat);
     const QDate d = QDate::fromString(box->text().trimmed(), RegisterDateFormat);
     return d.isValid() ? d.startOfDay() : QDateTime();
-}
-
-// A combo with its picker button beside it, when there is a picker.
-QWidget* registerWithPicker(QComboBox* combo, const std::function<void(QComboBox*)>& picker)
-{
-    if (!picker)
-        return combo;
-    auto* box = new QWidget(combo->parentWidget());
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    row->addWidget(combo, 1);
-    auto* button = new QToolButton(box);
-    button->setObjectName(combo->objectName() + QStringLiteral("Pick"));
-    button->setText(QStringLiteral("..."));
-    button->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(button);
-    QObject::connect(button, &QToolButton::clicked, combo, [combo, picker] {
-        if (combo->isEnabled())
-            picker(combo);
-    });
-    return box;
 }
 } // namespace
 
@@ -135,6 +114,28 @@ void TFrmRegisterEdit::setResultGrid(QWidget* grid)
     m_main->insertWidget(m_main->indexOf(buttonRow()), grid, 1);
 }
 
+QWidget* TFrmRegisterEdit::withPicker(QComboBox* combo, std::function<void(QComboBox*)> picker)
+{
+    if (!picker)
+        return combo;
+    auto* box = new QWidget(this);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(combo, 1);
+    auto* button = new QToolButton(box);
+    button->setObjectName(combo->objectName() + QStringLiteral("Pick"));
+    button->setText(QStringLiteral("..."));
+    button->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(button);
+    connect(button, &QToolButton::clicked, combo, [combo, picker] {
+        if (combo->isEnabled())
+            picker(combo);
+    });
+    PickerFollowsField(button, combo);
+    return box;
+}
+
 QWidget* TFrmRegisterEdit::withButton(QLineEdit* edit, std::function<void()> click)
 {
     auto* box = new QWidget(this);
@@ -151,13 +152,14 @@ QWidget* TFrmRegisterEdit::withButton(QLineEdit* edit, std::function<void()> cli
         if (!edit->isReadOnly())
             click();
     });
+    PickerFollowsField(button, edit);
     return box;
 }
 
 void TFrmRegisterEdit::placeCommonFields()
 {
-    addField(m_spec.personCaption, registerWithPicker(CmbPerson, m_spec.personPicker));
-    addField(QStringLiteral("部门"), registerWithPicker(CmbDepart, m_spec.departmentPicker));
+    addField(m_spec.personCaption, withPicker(CmbPerson, m_spec.personPicker));
+    addField(QStringLiteral("部门"), withPicker(CmbDepart, m_spec.departmentPicker));
     addField(QStringLiteral("备注"), MemoNotes, 3);
     ApplyFormSkin(this);
 }
@@ -201,6 +203,21 @@ bool TFrmRegisterEdit::eventFilter(QObject* watched, QEvent* event)
                                   : QDate::currentDate().toString(RegisterDateFormat));
     }
     return MasterEditDialog::eventFilter(watched, event);
+}
+
+QWidget* TFrmRegisterEdit::enterTarget(QWidget* from)
+{
+    const QList<QWidget*> order = entryOrder();
+    // the focus may sit in a part of the field (a combo's or a date's edit)
+    qsizetype at = -1;
+    for (QWidget* w = from; w && w != this && at < 0; w = w->parentWidget())
+        at = order.indexOf(w);
+    if (at < 0)
+        return nullptr;
+    for (qsizetype i = at + 1; i < order.size(); ++i)
+        if (order.at(i) && order.at(i)->isVisibleTo(this) && FieldTakesInput(order.at(i)))
+            return order.at(i);
+    return nullptr;
 }
 
 bool TFrmRegisterEdit::mayModify() const
@@ -268,6 +285,9 @@ void TFrmRegisterEdit::openRecord(int key, bool view)
             e->setReadOnly(view || e->property("readOnlyField").toBool());
     }
     MemoNotes->setReadOnly(view);
+    // nothing is chosen in a record only viewed (their pickers follow them)
+    CmbPerson->setEnabled(!view);
+    CmbDepart->setEnabled(!view);
     EdtNumber->setReadOnly(view || !m_traits.numberTyped);
     markUnmodified();
 }

@@ -97,6 +97,11 @@ protected:
     virtual void writeFields(QVariantMap& fields) const { Q_UNUSED(fields); }
     // Empties the member's fields that 保存新增 does not keep.
     virtual void clearForNext() {}
+    // The fields in the order Enter walks them, the common ones (EdtDanDate,
+    // CmbPerson, CmbDepart, MemoNotes; EdtNumber when typed) among the
+    // member's own.  Enter passes over fields that take no input; a memo
+    // keeps Enter as a line break, so it stands last.
+    virtual QList<QWidget*> entryOrder() const = 0;
     // Writes the member's result lines inside the save.
     virtual bool writeLines(QSqlDatabase db, int key, bool created, QSqlError& error)
     {
@@ -112,8 +117,12 @@ protected:
     // Puts the member's result grid under the header.
     void setResultGrid(QWidget* grid);
     // A line edit with a "..." button beside it that runs `click` while the
-    // edit is not read-only.
+    // edit is not read-only (the button is disabled meanwhile).
     QWidget* withButton(QLineEdit* edit, std::function<void()> click);
+    // A combo with a "..." button beside it that runs `picker` while the
+    // combo is enabled (the button is disabled with it); the combo alone
+    // without a picker.
+    QWidget* withPicker(QComboBox* combo, std::function<void(QComboBox*)> picker);
     // Refuses with the message and focuses the field; false.
     static bool refuse(const QString& message, QWidget* field);
 
@@ -121,6 +130,7 @@ protected:
     void resetRecord() override;
     void showListRow(int) override {}
     bool mayModify() const override;
+    QWidget* enterTarget(QWidget* from) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -6,11 +6,14 @@
 #include "core/Rights.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ListToolbar.h"
+#include "widgets/OrderEntry.h"
 #include "widgets/PrintOutputChoice.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -74,6 +77,43 @@ TFrmRegisterList::TFrmRegisterList(RegisterSpec spec, QWidget* parent)
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TFrmRegisterList::GridDoubleClick);
     if (!m_spec.summarySelect.isEmpty())
         addSummaryPage();
+    if (QLineEdit* goods = goodsBox()) {
+        goods->installEventFilter(this);
+        connect(goods, &QLineEdit::editingFinished, this, [this] { filterGoods(true); });
+    }
+}
+
+QLineEdit* TFrmRegisterList::goodsBox() const
+{
+    return m_spec.goodsFilter.isEmpty() ? nullptr : qobject_cast<QLineEdit*>(Panel->control(m_spec.goodsFilter));
+}
+
+int TFrmRegisterList::filterGoods(bool left) const
+{
+    const QString code = goodsBox()->text().trimmed();
+    if (code.isEmpty())
+        return 0;
+    // a code typed and queried without leaving the box is looked up too
+    if (left || code != m_goodsCode) {
+        m_goodsCode = code;
+        if (const int found = PlanGoodsOfCode(DM_data->db(), code); found > 0)
+            m_goods = found;
+        else if (left)
+            ShowInfo(QStringLiteral("请重新输入，你输入的信息不存在.."));
+    }
+    return m_goods;
+}
+
+bool TFrmRegisterList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && watched == goodsBox() && m_spec.goodsPicker) {
+        const QString code = m_spec.goodsPicker();
+        if (!code.isEmpty()) {
+            goodsBox()->setText(code);
+            filterGoods(true);
+        }
+    }
+    return TFrmQueryList::eventFilter(watched, event);
 }
 
 void TFrmRegisterList::addSummaryPage()
@@ -142,6 +182,8 @@ FilterBuilder TFrmRegisterList::conditions() const
     FilterBuilder filters;
     filters.departScope(QStringLiteral("a"));
     Panel->appendConditions(filters);
+    if (goodsBox())
+        filters.id(m_spec.goodsColumn, filterGoods(false));
     appendMemberConditions(filters);
     return filters;
 }
@@ -201,8 +243,9 @@ void TFrmRegisterList::openEditor(int key, bool view, bool requery)
 
 void TFrmRegisterList::BtnAddClick()
 {
+    // a list never queried stays closed
     if (m_add)
-        openEditor(0, false, true);
+        openEditor(0, false, isQueried());
 }
 
 void TFrmRegisterList::BtnModifyClick()

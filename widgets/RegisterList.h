@@ -6,6 +6,7 @@
 #include <functional>
 
 class QComboBox;
+class QLineEdit;
 class QTabWidget;
 class QToolButton;
 
@@ -27,6 +28,13 @@ struct RegisterSpec
     int defaultDateKind = 0;
     // The member's filters, between the dates and the state.
     QList<FilterControl> filters;
+    // The 商品编号 box among `filters` (a FilterControl::box), empty: none.
+    // Its code is looked up when the box is left: goods found filter
+    // `goodsColumn` from then on; an unknown code says so and leaves the
+    // goods found before in force.  A double click runs `goodsPicker`.
+    QString goodsFilter;
+    QString goodsColumn = QStringLiteral("a.GoodsCode");
+    std::function<QString()> goodsPicker;
     // The 单据状态 combo; false: the member gives its own state filter.
     bool stateFilter = true;
     QList<FilterOption> personKinds = RegisterPersonKinds();
@@ -105,6 +113,7 @@ protected:
     QString totalText(int shown) const override;
     void afterQuery(bool opened) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     RegisterBook book() const;
@@ -113,8 +122,16 @@ private:
     bool rowApproved() const;
     bool rowPrinted() const;
     void openEditor(int key, bool view, bool requery);
+    QLineEdit* goodsBox() const;
+    // The goods the 商品编号 filter stands for: those of the code in the box,
+    // or those found before when the code names none; 0 while the box is
+    // empty or nothing was found.  `left`: the box was left, an unknown code
+    // says so.
+    int filterGoods(bool left) const;
 
     RegisterSpec m_spec;
+    mutable int m_goods = 0;        // the goods found last
+    mutable QString m_goodsCode;    // the code looked up last
     bool m_shownOnce = false;
     bool m_add = false, m_modify = false, m_delete = false, m_print = false, m_approve = false;
 };

@@ -198,6 +198,29 @@ private slots:
                  2);
     }
 
+    // A clearing the database refuses shows the database's own words, not
+    // a general text, and leaves every customer and the ledger as they were.
+    void refusedClearingShowsTheDatabasesWords()
+    {
+        CustomerFixture::addCustomer(*session, QStringLiteral("A"), QStringLiteral("null"), QStringLiteral("100"));
+        exec(QStringLiteral("create function refuse_points_row() returns trigger language plpgsql as "
+                            "$$ begin raise exception '会员积分账户已冻结'; end $$"));
+        exec(QStringLiteral("create trigger refuse_points before insert on CustomInfo_Xf "
+                            "for each row execute function refuse_points_row()"));
+        MessageRecorder messages;
+        {
+            TFrmJifenClear f;
+            f.show();
+            f.BtnClear->click();
+        }
+        exec(QStringLiteral("drop trigger refuse_points on CustomInfo_Xf"));
+        exec(QStringLiteral("drop function refuse_points_row()"));
+        QCOMPARE(messages.messages().size(), 1);
+        QVERIFY2(messages.last().text.contains(QStringLiteral("会员积分账户已冻结")), qPrintable(messages.last().text));
+        QCOMPARE(points(QStringLiteral("A")), QStringLiteral("100.0000"));
+        QCOMPARE(count(QStringLiteral("select count(*) from CustomInfo_Xf")), 0);
+    }
+
     void topUpsRacingAClearingAreNeverLost()
     {
         constexpr int Customers = 2000;

@@ -12,6 +12,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
+#include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
 
 #include <QAction>
@@ -200,6 +201,38 @@ private slots:
         QCOMPARE(codes(), QStringLiteral("T2"));
         QVERIFY(messages.last().text.contains(QStringLiteral("1张已使用")));
         QCOMPARE(form->DBGrid1->recordCount(), 1);
+    }
+
+    // The list shows its dates with their time and keys its row colours in
+    // the status line; the issue dialog's code box stands out on its page
+    // (the pages take the dialog's colour).
+    void datesColourKeyAndCodeBox()
+    {
+        exec(QStringLiteral("insert into CashCouponInfo (DjCode, FabuDate, Moneys, DjFlag, BeginDate, EndDate, SyDate) "
+                            "values ('T1', current_date + time '14:30', 10, 1, current_date + time '08:05', "
+                            "current_date + time '23:59', current_date + time '09:15')"));
+        MessageRecorder messages;
+        auto form = std::make_unique<TFrmCashCouponInfo>();
+        form->show();
+        form->QueryClick();
+        QCOMPARE(form->DBGrid1->recordCount(), 1);
+        const GridModel* m = form->DBGrid1->gridModel();
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QStringList shown;
+        for (const char* field : {"FabuDate", "BeginDate", "EndDate", "SyDate"})
+            shown << m->displayText(0, m->fieldIndex(QLatin1String(field)));
+        QCOMPARE(shown, (QStringList{today + " 14:30", today + " 08:05", today + " 23:59", today + " 09:15"}));
+        QVERIFY(form->LblColourHint->isVisible());
+        QCOMPARE(form->LblColourHint->text(), QStringLiteral("颜色提示：红色已作废、蓝色为已使用、紫色已过期"));
+        QVERIFY(form->StatusSums->toolTip().isEmpty());
+
+        QPointer<TFrmCashCouponInfoEdit> dialog = new TFrmCashCouponInfoEdit(0);
+        dialog->show();
+        QWidget* page = dialog->EdtDjCode->parentWidget();
+        QVERIFY(page->autoFillBackground());
+        QCOMPARE(page->palette().color(QPalette::Window), SkinColors().SetColor);
+        QVERIFY(SkinColors().SetColor != SkinColors().EditColor);
+        dialog->close();
     }
 
     void voidAskedAndRefusedWhenUsedMeanwhile()

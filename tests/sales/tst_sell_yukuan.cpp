@@ -13,6 +13,7 @@
 #include "widgets/Openers.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -153,6 +154,39 @@ private slots:
         session->dm().SysParams[14] = daysAhead;
         auto form = openForm<TFrmSellYuYue>();
         QCOMPARE(listed(form.get()), expected);
+    }
+
+    // The one panel as each list has it: 约定收款 offers no 安装日期 and
+    // calls its delivery filter 送货情况; 余款处理 keeps both.
+    void panelOfEachList_data()
+    {
+        QTest::addColumn<bool>("agreed");
+        QTest::addColumn<bool>("installDate");
+        QTest::addColumn<QString>("deliveryLabel");
+        QTest::newRow("余款处理") << false << true << QStringLiteral("送货安装");
+        QTest::newRow("约定收款") << true << false << QStringLiteral("送货情况");
+    }
+    void panelOfEachList()
+    {
+        QFETCH(bool, agreed);
+        QFETCH(bool, installDate);
+        QFETCH(QString, deliveryLabel);
+        std::unique_ptr<TFrmPendingCheckList> form;
+        if (agreed)
+            form = openForm<TFrmSellYuYue>();
+        else
+            form = openForm<TFrmSellYukuan>();
+        for (const char* name : {"CBDate", "CBDate2"}) {
+            auto* kinds = qobject_cast<QComboBox*>(form->Panel->control(QLatin1String(name)));
+            QVERIFY(kinds);
+            QCOMPARE(kinds->count(), installDate ? 7 : 6);
+            QCOMPARE(kinds->findText(QStringLiteral("安装日期")) >= 0, installDate);
+        }
+        QWidget* delivery = form->Panel->control(QStringLiteral("YewuFlag"));
+        QVERIFY(delivery);
+        auto* label = delivery->parentWidget()->findChild<QLabel*>();
+        QVERIFY(label);
+        QCOMPARE(label->text(), deliveryLabel);
     }
 
     // Both lists open from their menu targets.
