@@ -255,21 +255,15 @@ StepOutcome RegisterBook::print(int key, const Render& render, const PrintOutput
     StepOutcome printed = onLockedRecord(key, QStringLiteral("打印出错！"),
                                          [&](const QSqlRecord& row, StepOutcome& out, QSqlError& error) {
         out.number = row.value(m_traits.numberColumn).toString();
-        try {
-            if (render)
-                out.pages = render(m_db, row);
-        } catch (const ReportError& e) {
-            error = QSqlError(e.message(), {}, QSqlError::UnknownError);
-            return false;
-        }
         if (m_traits.printKind >= 0)
             AddPrintCount(m_db, m_traits.printCountsByKey ? QString::number(key) : out.number, m_traits.printKind,
                           m_operator);
+        if (render && !PrintInStep(m_db, [&] { return render(m_db, row); }, output, out.number, out, error))
+            return false;
         out.status = StepOutcome::Done;
         return true;
     });
-    if (printed.done() && render)
-        PrintDocument(printed.pages, output);
+    EndPrintStep(printed, QStringLiteral("打印出错！"));
     return printed;
 }
 

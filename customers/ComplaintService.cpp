@@ -266,6 +266,7 @@ PrintResult print(QSqlDatabase db, int recnum, const QString& operatorId, const 
     try {
         Transaction tx(db);
         out.pages = countAndRender(db, recnum, operatorId, out.code);
+        out.pages.documentNumber = out.code;
         if (!tx.commit()) {
             out.message = PrintFailed + QLatin1Char('\n') + tx.lastError().text();
             return out;

@@ -3,6 +3,7 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/spreadsheet/SpreadsheetWriter.h"
 
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageSize>
@@ -331,14 +332,14 @@ void PaintReportPage(QPainter& p, const ReportPage& page, double s, QPointF orig
     p.restore();
 }
 
-bool WriteReportPdf(const RenderedReport& report, const QString& path, QString* error)
+namespace {
+bool paintPdf(const RenderedReport& report, QPdfWriter& writer, const QString& name, QString* error)
 {
     if (report.pages.empty()) {
         if (error)
             *error = QStringLiteral("报表没有页面");
         return false;
     }
-    QPdfWriter writer(path);
     writer.setTitle(report.name);
     writer.setCreator(QStringLiteral("Velmora"));
     writer.setResolution(ReportTextDpi);
@@ -349,7 +350,7 @@ bool WriteReportPdf(const RenderedReport& report, const QString& path, QString* 
     QPainter painter;
     if (!painter.begin(&writer)) {
         if (error)
-            *error = QStringLiteral("无法写入文件“%1”").arg(path);
+            *error = QStringLiteral("无法写入文件“%1”").arg(name);
         return false;
     }
     const double s = writer.resolution() / 25400.0;
@@ -360,10 +361,24 @@ bool WriteReportPdf(const RenderedReport& report, const QString& path, QString* 
     }
     if (!painter.end()) {
         if (error)
-            *error = QStringLiteral("无法写入文件“%1”").arg(path);
+            *error = QStringLiteral("无法写入文件“%1”").arg(name);
         return false;
     }
     return true;
+}
+} // namespace
+
+bool WriteReportPdf(const RenderedReport& report, const QString& path, QString* error)
+{
+    QPdfWriter writer(path);
+    return paintPdf(report, writer, path, error);
+}
+
+bool WriteReportPdf(const RenderedReport& report, QIODevice* device, QString* error)
+{
+    const auto* file = qobject_cast<QFileDevice*>(device);
+    QPdfWriter writer(device);
+    return paintPdf(report, writer, file ? file->fileName() : report.name, error);
 }
 
 bool WriteReportDetailXlsx(const RenderedReport& report, const QString& path, QString* error)

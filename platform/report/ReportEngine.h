@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <vector>
 
+class QIODevice;
 class QPainter;
 
 // Texts are measured at the PDF's resolution (dots per inch).
@@ -42,6 +43,7 @@ struct ReportPage
 struct RenderedReport
 {
     QString name;             // the template's file name
+    QString documentNumber;   // the document printed, if any: PDF files are named after it
     std::vector<ReportPage> pages;
     std::vector<ReportDetail> details; // for the spreadsheet export
 
@@ -92,6 +94,8 @@ private:
 void PaintReportPage(QPainter& painter, const ReportPage& page, double pxPerUm,
                      QPointF origin = {});
 bool WriteReportPdf(const RenderedReport& report, const QString& path, QString* error = nullptr);
+// Into a device open for writing (a file created new); false with `error`.
+bool WriteReportPdf(const RenderedReport& report, QIODevice* device, QString* error = nullptr);
 // The detail tables as a workbook: one header row of column names, then the rows.
 bool WriteReportDetailXlsx(const RenderedReport& report, const QString& path,
                            QString* error = nullptr);

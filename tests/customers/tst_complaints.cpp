@@ -322,15 +322,19 @@ private slots:
     {
         const int id = addComplaint(QStringLiteral("20"));
         QTemporaryDir dir;
+        const PrintOutput out{dir.path()};
         for (int i = 1; i <= 2; ++i) {
-            const PrintOutput out{dir.filePath(QStringLiteral("p%1.pdf").arg(i))};
             const Complaints::PrintResult r = Complaints::print(db(), id, QStringLiteral("ADMIN"), out);
             QVERIFY2(r.done, qPrintable(r.message));
             QVERIFY(PrintDocument(r.pages, out));
         }
         QCOMPARE(text(QStringLiteral("select PrintNum || '|' || PrintMan || '|' || (PrintDate is not null) from Tscl")),
                  QStringLiteral("2|ADMIN|true"));
-        const QString pdf = PdfTools::text(dir.filePath(QStringLiteral("p2.pdf")));
+        // named after the complaint, the second print beside the first
+        const QString code = text(QStringLiteral("select Tscode from Tscl where TsRecnum = %1").arg(id));
+        QCOMPARE(PdfTools::files(dir.path()),
+                 (QStringList{QStringLiteral("投诉处理单-%1-2.pdf").arg(code), QStringLiteral("投诉处理单-%1.pdf").arg(code)}));
+        const QString pdf = PdfTools::text(dir.filePath(QStringLiteral("投诉处理单-%1-2.pdf").arg(code)));
         for (const QString& expected : {QStringLiteral("青石雕塑艺术有限公司"), QStringLiteral("投诉"),
                                         QStringLiteral("周琳"), QStringLiteral("处罚")})
             QVERIFY2(pdf.contains(expected), qPrintable(expected + QStringLiteral(" in ") + pdf));
@@ -343,7 +347,7 @@ private slots:
                      "value=\"NoSuchField\"/></band></report>\n");
         broken.close();
         const Complaints::PrintResult failed =
-            Complaints::print(db(), id, QStringLiteral("ADMIN"), PrintOutput{dir.filePath(QStringLiteral("f.pdf"))});
+            Complaints::print(db(), id, QStringLiteral("ADMIN"), out);
         QVERIFY(!failed.done);
         QVERIFY(failed.message.startsWith(QStringLiteral("打印出现错误，请检查原因！")));
         QCOMPARE(count(QStringLiteral("select PrintNum from Tscl")), 2);
@@ -354,7 +358,7 @@ private slots:
     void saveAndPrint()
     {
         QTemporaryDir dir;
-        SetPrintPdfPathProvider([&](const QString&) { return dir.filePath(QStringLiteral("sp.pdf")); });
+        SetPrintPdfFolderProvider([&](const QString&) { return dir.path(); });
         ReportOutput::setPrinterCheck([] { return false; });
         MessageRecorder messages;
         auto d = openDialog(0);
@@ -362,11 +366,11 @@ private slots:
         typeComplaint(d.get());
         d->BtnSavePrintClick();
         ReportOutput::setPrinterCheck({});
-        SetPrintPdfPathProvider({});
+        SetPrintPdfFolderProvider({});
         QVERIFY(!d->isVisible());
         const QString code = text(QStringLiteral("select Tscode from Tscl where PrintNum = 1"));
         QVERIFY(!code.isEmpty());
-        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("sp.pdf"))));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("投诉处理单-%1.pdf").arg(code))));
         QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_remarks = ?"),
                        {QStringLiteral("打印投诉处理单号：") + code}),
                  1);

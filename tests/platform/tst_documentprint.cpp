@@ -226,12 +226,33 @@ private slots:
         }
     }
 
-    void printAfterCommit()
+    // The contract: the pages go out inside the step, before it commits; a
+    // step that rolls back takes its PDF file away; a print that cannot go
+    // out fails the step, so nothing of it stays.
+    void printInStep_data()
     {
+        QTest::addColumn<QString>("ending");  // "commit", "later failure", "savepoint", "output fails"
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<bool>("file");
+        QTest::newRow("committed") << "commit" << true << true;
+        QTest::newRow("step fails after the print") << "later failure" << false << false;
+        QTest::newRow("savepoint rolled back") << "savepoint" << false << false;
+        QTest::newRow("output fails") << "output fails" << false << false;
+    }
+    void printInStep()
+    {
+        QFETCH(QString, ending);
+        QFETCH(bool, marked);
+        QFETCH(bool, file);
         putTemplate(QStringLiteral("好单据"), pageTemplate(100000));
-        const QString mark = QStringLiteral("提交测试.rmf");
-        RenderedReport pages;
-        QVERIFY(RunInTransaction(DM_data->db(), [&](QSqlError& error) {
+        const QString mark = QStringLiteral("提交测试%1.rmf").arg(QTest::currentDataTag());
+        QTemporaryDir folder;
+        // a folder that cannot be made: a file stands where its parent would be
+        QFile blocker(folder.filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const PrintOutput output{ending == u"output fails" ? folder.filePath(QStringLiteral("blocker/sub")) : folder.path()};
+        const auto markAndPrint = [&](StepOutcome& out, QSqlError& error) {
             QSqlQuery q(DM_data->db());
             q.prepare(QStringLiteral("insert into ReportSet (ReportName) values (:n)"));
             q.bindValue(QStringLiteral(":n"), mark);
@@ -239,41 +260,104 @@ private slots:
                 error = q.lastError();
                 return false;
             }
-            pages = RenderDocument(QStringLiteral("好单据"), documentData(12));
-            return true;
-        }));
-        QCOMPARE(reportSetRows(mark), 1);
-        QCOMPARE(pages.pageCount(), 2);
-
-        // Headless: the pages become a PDF file.
-        const QDir printed(ReportOutput::pdfFolder());
-        const int before = int(printed.entryList({QStringLiteral("*.pdf")}).size());
-        QVERIFY(PrintDocument(pages));
-        QCOMPARE(int(printed.entryList({QStringLiteral("*.pdf")}).size()), before + 1);
-
-        // A printer failure after the commit is reported; the marks stay.
+            return PrintInStep(
+                DM_data->db(), [] { return RenderDocument(QStringLiteral("好单据"), documentData(12)); }, output,
+                QStringLiteral("QC00000001"), out, error);
+        };
         MessageRecorder messages;
+        StepOutcome out;
+        QSqlError error;
+        const bool committed = RunInTransaction(DM_data->db(), [&](QSqlError& failure) {
+            out = StepOutcome();
+            if (ending == u"savepoint") {
+                // an inner step that prints and then fails; the outer one commits
+                QSqlError innerError;
+                StepOutcome inner;
+                RunInTransaction(DM_data->db(), [&](QSqlError& e) { return markAndPrint(inner, e) && false; }, &innerError);
+                return true;
+            }
+            return markAndPrint(out, failure) && ending != u"later failure";
+        }, &error);
+        out = StepOutcome::ended(committed, out, error, QStringLiteral("打印出错！"));
+        EndPrintStep(out, QStringLiteral("打印出错！"));
+        QCOMPARE(reportSetRows(mark), int(marked));
+        QCOMPARE(PdfTools::files(folder.path()).size(), int(file));
+        if (ending == u"commit") {
+            QVERIFY(out.done());
+            QCOMPARE(out.pages.pageCount(), 2);
+            QCOMPARE(out.printedFile, folder.filePath(QStringLiteral("好单据-QC00000001.pdf")));
+            QCOMPARE(messages.texts(), QStringList{PdfWrittenText(out.printedFile)});
+            QCOMPARE(messages.last().icon, MsgIcon::Information);
+            QVERIFY(PdfTools::text(out.printedFile).contains(QStringLiteral("石狮12")));
+        } else if (ending == u"output fails") {
+            QCOMPARE(out.status, StepOutcome::Failed);
+            QVERIFY2(out.message.startsWith(QStringLiteral("打印出错！\n无法")), qPrintable(out.message));
+            QVERIFY(messages.texts().isEmpty());
+        } else {
+            QVERIFY(messages.texts().isEmpty());
+        }
+    }
+
+    // A printer that fails inside the step fails it with the printer's word;
+    // a template that fails names its item.
+    void printerFailureFailsTheStep()
+    {
+        putTemplate(QStringLiteral("好单据"), pageTemplate(100000));
+        putTemplate(QStringLiteral("坏单据"), pageTemplate(100000, QStringLiteral("NoSuchField")));
+        ReportOutput::setSink([](const RenderedReport&, QString* error) {
+            *error = QStringLiteral("卡纸");
+            return false;
+        });
+        const auto step = [](const QString& name) {
+            StepOutcome out = RunStep(DM_data->db(), QStringLiteral("打印出错！"), [&](StepOutcome& o, QSqlError& error) {
+                return PrintInStep(
+                    DM_data->db(), [&] { return RenderDocument(name, documentData(1)); }, {}, {}, o, error);
+            });
+            EndPrintStep(out, QStringLiteral("打印出错！"));
+            return out;
+        };
+        const StepOutcome jammed = step(QStringLiteral("好单据"));
+        const StepOutcome broken = step(QStringLiteral("坏单据"));
+        ReportOutput::resetSink();
+        QCOMPARE(jammed.status, StepOutcome::Failed);
+        QCOMPARE(jammed.message, QStringLiteral("打印出错！\n卡纸"));
+        QCOMPARE(broken.status, StepOutcome::Failed);
+        for (const char* part : {"打印出错！\n", "坏单据.rmf", "单号", "NoSuchField"})
+            QVERIFY2(broken.message.contains(QString::fromUtf8(part)), qPrintable(broken.message));
+    }
+
+    // The prints outside the contract (after their commit) name the file too,
+    // and report a failure.
+    void printAfterCommit()
+    {
+        putTemplate(QStringLiteral("好单据"), pageTemplate(100000));
+        RenderedReport pages = RenderDocument(QStringLiteral("好单据"), documentData(12));
+        pages.documentNumber = QStringLiteral("QC00000002");
+        MessageRecorder messages;
+        const QDir printed(ReportOutput::pdfFolder());
+        QVERIFY(PrintDocument(pages));
+        const QString file = printed.filePath(QStringLiteral("好单据-QC00000002.pdf"));
+        QVERIFY(QFile::exists(file));
+
         ReportOutput::setSink([](const RenderedReport&, QString* error) {
             *error = QStringLiteral("卡纸");
             return false;
         });
         QVERIFY(!PrintDocument(pages));
-        // a step that saved nothing gives its own text
         QVERIFY(!PrintDocument(pages, {}, QStringLiteral("打印出错！\n")));
-        // a PDF file chosen in the printer's place does not reach it
+        // a folder chosen in the printer's place does not reach it
         QTemporaryDir folder;
-        const QString pdf = folder.filePath(QStringLiteral("单据.pdf"));
-        QVERIFY(PrintDocument(pages, PrintOutput{pdf}));
+        QVERIFY(PrintDocument(pages, PrintOutput{folder.path()}));
         ReportOutput::resetSink();
-        QCOMPARE(messages.texts(),
-                 (QStringList{QStringLiteral("单据已保存，但打印出错：卡纸"), QStringLiteral("打印出错！\n卡纸")}));
-        QCOMPARE(reportSetRows(mark), 1);
-        QFile file(pdf);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.read(4) == "%PDF");
+        const QString chosen = folder.filePath(QStringLiteral("好单据-QC00000002.pdf"));
+        QCOMPARE(messages.texts(), (QStringList{PdfWrittenText(file), QStringLiteral("单据已保存，但打印出错：卡纸"),
+                                                QStringLiteral("打印出错！\n卡纸"), PdfWrittenText(chosen)}));
+        QFile pdf(chosen);
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(4) == "%PDF");
     }
 
-    // Whether a step's pages can go out, known before the step: a PDF file
+    // Whether a step's pages can go out, known before the step: a PDF folder
     // always; the printer when the check finds one; without a check (no
     // printer installed: the PDF folder) always.
     void canPrintTo_data()
@@ -284,7 +368,7 @@ private slots:
         QTest::newRow("PDF folder") << -1 << false << true;
         QTest::newRow("printer there") << 1 << false << true;
         QTest::newRow("no printer") << 0 << false << false;
-        QTest::newRow("no printer, PDF file") << 0 << true << true;
+        QTest::newRow("no printer, PDF folder") << 0 << true << true;
     }
 
     void canPrintTo()
@@ -294,7 +378,7 @@ private slots:
         QFETCH(bool, can);
         if (printer >= 0)
             ReportOutput::setPrinterCheck([printer] { return printer == 1; });
-        const PrintOutput output{pdfFile ? QStringLiteral("/tmp/x.pdf") : QString()};
+        const PrintOutput output{pdfFile ? QStringLiteral("/tmp") : QString()};
         const bool result = CanPrintTo(output);
         ReportOutput::setPrinterCheck(nullptr);
         QCOMPARE(result, can);

@@ -9,9 +9,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <latch>
 
 namespace {
 
@@ -338,6 +345,7 @@ private slots:
     void initTestCase()
     {
         SettingsFolder::setPath(m_dir.filePath(QStringLiteral("settings")));
+        ReportOutput::setDefaultPdfFolder(m_dir.filePath(QStringLiteral("documents")));
     }
 
     void pageCount_data()
@@ -553,25 +561,159 @@ private slots:
         QFile::remove(ini.fileName());
     }
 
-    // Headless printing writes PDF files; a sink takes over when installed.
+    // Headless printing writes PDF files named after the template and the
+    // document; a sink takes over when installed.
     void printWithoutPrinterWritesPdf()
     {
         ReportEngine engine;
         loadLines(engine, 3);
-        const RenderedReport r = engine.render();
-        ReportSettings::setValue(QStringLiteral("PdfFolder"), m_dir.filePath(QStringLiteral("printed")));
-        QString error;
-        QVERIFY2(ReportOutput::print(r, &error), qPrintable(error));
-        const QStringList files = QDir(m_dir.filePath(QStringLiteral("printed"))).entryList({QStringLiteral("*.pdf")});
-        QCOMPARE(files.size(), 1);
-        QVERIFY(files.first().startsWith(QStringLiteral("测试出库单-")));
+        RenderedReport r = engine.render();
+        const QString folder = m_dir.filePath(QStringLiteral("printed"));
+        ReportSettings::setValue(QStringLiteral("PdfFolder"), folder);
+        QCOMPARE(ReportOutput::pdfFolder(), folder);
+        QString written, error;
+        QVERIFY2(ReportOutput::print(r, &written, &error), qPrintable(error));
+        QCOMPARE(written, QDir(folder).filePath(QStringLiteral("测试出库单.pdf")));
+        r.documentNumber = QStringLiteral("QC00000123");
+        QVERIFY2(ReportOutput::print(r, &written, &error), qPrintable(error));
+        QCOMPARE(written, QDir(folder).filePath(QStringLiteral("测试出库单-QC00000123.pdf")));
+        QCOMPARE(PdfTools::files(folder), (QStringList{QStringLiteral("测试出库单-QC00000123.pdf"), QStringLiteral("测试出库单.pdf")}));
 
         int pages = 0;
         ReportOutput::setSink([&](const RenderedReport& rr, QString*) { pages = rr.pageCount(); return true; });
-        QVERIFY(ReportOutput::print(r));
+        QVERIFY(ReportOutput::print(r, &written));
         QCOMPARE(pages, 1);
+        QCOMPARE(written, QString());
         ReportOutput::resetSink();
         QFile::remove(SettingsFolder::file(QStringLiteral("SYS.INI")));
+    }
+
+    // Without "PdfFolder", PDF files go to the desktop's documents folder.
+    void pdfFolderDefaultsToDocuments()
+    {
+        QFile::remove(SettingsFolder::file(QStringLiteral("SYS.INI")));
+        ReportOutput::setDefaultPdfFolder({});
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(ReportOutput::pdfFolder(), documents.isEmpty() ? QDir::homePath() : documents);
+        ReportOutput::setDefaultPdfFolder(m_dir.filePath(QStringLiteral("documents")));
+        QCOMPARE(ReportOutput::pdfFolder(), m_dir.filePath(QStringLiteral("documents")));
+    }
+
+    // A PDF file is named after the template and the document's number; a
+    // name already taken gets the next counter; what a file name cannot hold
+    // becomes "_".
+    void pdfFileNames_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QStringList>("taken");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("template and number") << "其他出库单.rmf" << "QC00000123" << QStringList{} << "其他出库单-QC00000123.pdf";
+        QTest::newRow("no number") << "调拨单.rmf" << "" << QStringList{} << "调拨单.pdf";
+        QTest::newRow("printed before") << "其他出库单.rmf" << "QC00000123" << QStringList{"其他出库单-QC00000123.pdf"}
+                                        << "其他出库单-QC00000123-2.pdf";
+        QTest::newRow("printed twice before")
+            << "其他出库单.rmf" << "QC00000123" << QStringList{"其他出库单-QC00000123.pdf", "其他出库单-QC00000123-2.pdf"}
+            << "其他出库单-QC00000123-3.pdf";
+        QTest::newRow("another document's file") << "其他出库单.rmf" << "QC00000124"
+                                                 << QStringList{"其他出库单-QC00000123.pdf"} << "其他出库单-QC00000124.pdf";
+        QTest::newRow("unsafe characters") << "销售单.rmf" << " XS/01:2*?\"<>|\\ " << QStringList{} << "销售单-XS_01_2_______.pdf";
+    }
+    void pdfFileNames()
+    {
+        QFETCH(QString, templateName);
+        QFETCH(QString, number);
+        QFETCH(QStringList, taken);
+        QFETCH(QString, written);
+        QTemporaryDir folder;
+        for (const QString& name : taken) {
+            QFile f(folder.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("taken");
+        }
+        ReportEngine engine;
+        loadLines(engine, 1);
+        RenderedReport r = engine.render();
+        r.name = templateName;
+        r.documentNumber = number;
+        QString path, error;
+        QVERIFY2(ReportOutput::writePdf(r, folder.path(), &path, &error), qPrintable(error));
+        QCOMPARE(path, folder.filePath(written));
+        QCOMPARE(PdfTools::files(folder.path()).size(), taken.size() + 1);
+        // what was there before is left as it was
+        for (const QString& name : taken) {
+            QFile f(folder.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("taken"));
+        }
+    }
+
+    // Eight workstations print the same document of one template at the
+    // same moment into one folder: eight files, none replaced by another.
+    void eightConcurrentPrintsOfOneTemplate()
+    {
+        ReportEngine engine;
+        loadLines(engine, 3);
+        QTemporaryDir folder;
+        std::vector<RenderedReport> reports;
+        for (int i = 0; i < 8; ++i) {
+            engine.setVariable(QStringLiteral("CompanyName"), QStringLiteral("工作站%1").arg(i + 1));
+            reports.push_back(engine.render());
+            reports.back().documentNumber = QStringLiteral("QC00000123");
+        }
+        std::latch start(8);
+        QStringList written(8);
+        std::atomic<int> failed{0};
+        QList<QThread*> stations;
+        for (int i = 0; i < 8; ++i) {
+            stations << QThread::create([&, i] {
+                start.arrive_and_wait();
+                QString error;
+                if (!ReportOutput::writePdf(reports[size_t(i)], folder.path(), &written[i], &error))
+                    ++failed;
+            });
+            stations.last()->start();
+        }
+        for (QThread* t : stations) {
+            QVERIFY(t->wait(60000));
+            delete t;
+        }
+        QCOMPARE(failed.load(), 0);
+        QStringList expected{QStringLiteral("测试出库单-QC00000123.pdf")};
+        for (int n = 2; n <= 8; ++n)
+            expected << QStringLiteral("测试出库单-QC00000123-%1.pdf").arg(n);
+        QStringList files = PdfTools::files(folder.path());
+        files.sort();
+        expected.sort();
+        QCOMPARE(files, expected);
+        // each file holds the print of its own station
+        QStringList stationsPrinted;
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(QFileInfo(written[i]).dir().path(), folder.path());
+            const QString text = PdfTools::text(written[i]);
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("工作站(\\d)")).match(text);
+            QVERIFY2(m.hasMatch(), qPrintable(text));
+            QCOMPARE(m.captured(1).toInt(), i + 1);
+            stationsPrinted << m.captured(0);
+        }
+        QCOMPARE(QSet<QString>(stationsPrinted.begin(), stationsPrinted.end()).size(), 8);
+    }
+
+    // A folder that cannot be made or written in fails with the reason and
+    // leaves no file.
+    void unwritableFolderFails()
+    {
+        ReportEngine engine;
+        loadLines(engine, 1);
+        const RenderedReport r = engine.render();
+        const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
+        QFile f(blocker);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QString written = QStringLiteral("x"), error;
+        QVERIFY(!ReportOutput::writePdf(r, QDir(blocker).filePath(QStringLiteral("sub")), &written, &error));
+        QVERIFY2(error.contains(QStringLiteral("无法建立文件夹")), qPrintable(error));
+        QCOMPARE(written, QString());
     }
 
     void detailRowsToSpreadsheet()

@@ -123,7 +123,7 @@ private slots:
                                            "119.5, 120.5) returning CheckID",
                                            {QString::fromUtf8(minor)})
                                 .toInt();
-        SetPrintPdfPathProvider([this](const QString&) { return pdfFolder.filePath(QStringLiteral("print.pdf")); });
+        SetPrintPdfFolderProvider([this](const QString&) { return pdfFolder.path(); });
         ReportOutput::setPrinterCheck([] { return false; });
         RegisterProductionTargets();
     }
@@ -266,7 +266,7 @@ private slots:
         QCOMPARE(messages->last().text, QStringLiteral("保存成功!"));
         RegisterBook book(session->dm().db(), SafetyInspectionTraits(), "ADMIN");
         QCOMPARE(book.approve(d->key()).message, QStringLiteral("请先打印后审核!"));
-        const StepOutcome printed = book.print(d->key(), PrintOutput{pdfFolder.filePath("one.pdf")});
+        const StepOutcome printed = book.print(d->key(), PrintOutput{pdfFolder.path()});
         QVERIFY2(printed.done(), qPrintable(printed.message + printed.error.text()));
         QVERIFY(book.approve(d->key()).done());
         const QString expectedOrder = next.isEmpty() && linked ? expected + "2024-01-01 00:00:00" : expected;

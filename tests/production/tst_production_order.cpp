@@ -45,7 +45,7 @@ private:
         return o;
     }
 
-    PrintOutput pdf() { return PrintOutput{folder.filePath(QStringLiteral("生产单.pdf"))}; }
+    PrintOutput pdf() { return PrintOutput{folder.path()}; }
 
     int counter(int series) { return session->count("select CurrNo from SetXuhaoNo where XuNo = ?", {series}); }
 
@@ -238,7 +238,8 @@ private slots:
         for (const QString& expected : {o.number, QStringLiteral("2026-06-01"), QStringLiteral("雕像1"),
                                         QStringLiteral("37.50"), QStringLiteral("单据已打印未审核"), QStringLiteral("一号门店")})
             QVERIFY2(printedText.contains(expected), qPrintable(expected + u'\n' + printedText));
-        QFile file(pdf().pdfFile);
+        QCOMPARE(printed.printedFile, folder.filePath(QStringLiteral("生产单-%1.pdf").arg(o.number)));
+        QFile file(printed.printedFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(4) == "%PDF");
         QCOMPARE(column(o.key, "InOutFlags").toInt(), int(dsPrinted));

@@ -7,6 +7,7 @@
 #include "warehouse/StockDocumentService.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -493,7 +494,7 @@ private slots:
             throw ReportError(QStringLiteral("坏模板.rmf: broken"));
         });
         QCOMPARE(printed.status, StepOutcome::Failed);
-        QCOMPARE(printed.message, QStringLiteral("打印出错！"));
+        QCOMPARE(printed.message, QStringLiteral("打印出错！\n坏模板.rmf: broken"));
         QCOMPARE(flags(saved.key), 0);
         QCOMPARE(dq(1), 0.0);
         QCOMPARE(value(QStringLiteral("select count(*) from ClientYewu")).toInt(), 0);
@@ -568,8 +569,7 @@ private slots:
         QCOMPARE(postings(), 0);
 
         QTemporaryDir folder;
-        const QString pdf = folder.filePath(QStringLiteral("单据.pdf"));
-        const StepOutcome printed = step(PrintOutput{pdf});
+        const StepOutcome printed = step(PrintOutput{folder.path()});
         ReportOutput::setPrinterCheck(nullptr);
         QVERIFY2(printed.done(), qPrintable(printed.message + printed.error.text()));
         QVERIFY(printed.posted);
@@ -577,7 +577,10 @@ private slots:
         QCOMPARE(value(QStringLiteral("select PrintNum from StoreGoodsInOut where InOutRecnum = ?"), {printed.key}).toInt(),
                  1);
         QCOMPARE(postings(), 1);
-        QFile file(pdf);
+        QCOMPARE(QFileInfo(printed.printedFile).dir().path(), folder.path());
+        QVERIFY2(QFileInfo(printed.printedFile).fileName().endsWith(u'-' + printed.number + QStringLiteral(".pdf")),
+                 qPrintable(printed.printedFile));
+        QFile file(printed.printedFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(4) == "%PDF");
     }
