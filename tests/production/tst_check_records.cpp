@@ -9,6 +9,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/UnwritableFolder.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/Openers.h"
@@ -219,6 +220,36 @@ private slots:
         const StepOutcome again = RegisterBook(session->dm().db(), SafetyInspectionTraits(), "ADMIN").approve(key);
         QCOMPARE(again.message, QStringLiteral("该单已审核，不需再审核!"));
         QCOMPARE(count("select count(*) from z_sys_log where c_remarks = '审核安全巡检单号：P1'"), 1);
+    }
+
+    // A print whose PDF file cannot be written counts nothing: the record
+    // stays unprinted (no flag, count, printer or date), no file stays and
+    // 审核 still waits; the message says why.
+    void printToUnwritableFolderCountsNothing()
+    {
+        const int key = addInspection("P1", QDateTime::currentDateTime().toString(Qt::ISODate), 0, "SC-1",
+                                      approvedOrder);
+        const QString marks = QStringLiteral("select concat_ws('|', DanjuFlag, PrintNum, PrintMan, PrintDate) "
+                                             "from Made_FuzhuInfo where FuRecNum = ?");
+        const QString before = text(marks, {key});
+        auto list = openList();
+        list->QueryClick();
+        UnwritableFolder readOnly;
+        SetPrintPdfFolderProvider([&](const QString&) { return readOnly.path(); });
+        {
+            const UnwritableFolder::Denied denied;
+            list->BtnPrintClick();
+        }
+        SetPrintPdfFolderProvider([this](const QString&) { return pdfFolder.path(); });
+        QCOMPARE(text(marks, {key}), before);
+        QCOMPARE(readOnly.files(), QStringList());
+        QVERIFY2(messages->last().text.startsWith(QStringLiteral("打印出错！\n无法写入文件")),
+                 qPrintable(messages->last().text));
+        QCOMPARE(list->DBGrid1->gridModel()->value(0, list->DBGrid1->gridModel()->fieldIndex("InoutName")).toString(),
+                 QStringLiteral("未打印未审核"));
+        QVERIFY(!list->BtnCheck->isEnabled());
+        QCOMPARE(RegisterBook(session->dm().db(), SafetyInspectionTraits(), "ADMIN").approve(key).message,
+                 QStringLiteral("请先打印后审核!"));
     }
 
     // Another workstation approved the record after the list read it.
