@@ -10,6 +10,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/UnwritableFolder.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/PrintOutputChoice.h"
@@ -317,7 +318,8 @@ private slots:
     }
 
     // Printing twice counts twice; the pages hold the company, the complaint
-    // and the employee; a template that cannot be rendered counts nothing.
+    // and the employee; a template that cannot be rendered, or pages that
+    // cannot be written, count nothing.
     void printCountsAndRenders()
     {
         const int id = addComplaint(QStringLiteral("20"));
@@ -326,7 +328,6 @@ private slots:
         for (int i = 1; i <= 2; ++i) {
             const Complaints::PrintResult r = Complaints::print(db(), id, QStringLiteral("ADMIN"), out);
             QVERIFY2(r.done, qPrintable(r.message));
-            QVERIFY(PrintDocument(r.pages, out));
         }
         QCOMPARE(text(QStringLiteral("select PrintNum || '|' || PrintMan || '|' || (PrintDate is not null) from Tscl")),
                  QStringLiteral("2|ADMIN|true"));
@@ -352,6 +353,19 @@ private slots:
         QVERIFY(failed.message.startsWith(QStringLiteral("打印出现错误，请检查原因！")));
         QCOMPARE(count(QStringLiteral("select PrintNum from Tscl")), 2);
         QVERIFY(QFile::remove(broken.fileName()));
+
+        // pages that cannot be written count nothing either
+        UnwritableFolder readOnly;
+        Complaints::PrintResult unwritten;
+        {
+            const UnwritableFolder::Denied denied;
+            unwritten = Complaints::print(db(), id, QStringLiteral("ADMIN"), PrintOutput{readOnly.path()});
+        }
+        QVERIFY(!unwritten.done);
+        QVERIFY2(unwritten.message.startsWith(QStringLiteral("打印出现错误，请检查原因！\n无法写入文件")),
+                 qPrintable(unwritten.message));
+        QCOMPARE(count(QStringLiteral("select PrintNum from Tscl")), 2);
+        QCOMPARE(readOnly.files(), QStringList());
     }
 
     // "保存打印" saves, counts and prints in one go and logs the number.
