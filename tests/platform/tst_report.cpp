@@ -5,6 +5,7 @@
 #include "platform/spreadsheet/XlsxReader.h"
 #include "platform/system/SettingsFolder.h"
 #include "tests/platform/PdfTools.h"
+#include "tests/platform/ReportChecks.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
@@ -89,20 +90,6 @@ QString writeFile(const QString& folder, const QString& name, const QByteArray& 
     return path;
 }
 
-// Measured as the PDF prints it: the text of the op in the op's font against
-// the op's box.
-bool fitsItsBox(const ReportOp& op)
-{
-    QImage device(1, 1, QImage::Format_Mono);
-    device.setDotsPerMeterX(qRound(ReportTextDpi / 0.0254));
-    device.setDotsPerMeterY(qRound(ReportTextDpi / 0.0254));
-    const double px = ReportTextDpi / 25400.0;
-    const QRectF box(0, 0, op.rect.width() * px, op.rect.height() * px);
-    const int flags = op.alignment | (op.wrap ? Qt::TextWordWrap : 0);
-    const QRectF used = QFontMetricsF(op.font, &device).boundingRect(box, flags, op.text);
-    return used.width() <= box.width() && used.height() <= box.height();
-}
-
 // Every text of the report fits its item, at no less than the smallest size
 // the engine may shrink the template's `fontSize` to.
 void checkEveryTextFits(const RenderedReport& r, double fontSize)
@@ -111,14 +98,14 @@ void checkEveryTextFits(const RenderedReport& r, double fontSize)
         for (const ReportOp& op : page.ops) {
             if (op.kind != ReportOp::Kind::Text || op.text.isEmpty())
                 continue;
-            QVERIFY2(fitsItsBox(op), qPrintable(QStringLiteral("%1: “%2” at %3 pt does not fit")
+            QVERIFY2(ReportChecks::fitsItsBox(op), qPrintable(QStringLiteral("%1: “%2” at %3 pt does not fit")
                                                      .arg(r.name, op.text).arg(op.font.pointSizeF())));
             QVERIFY2(op.font.pointSizeF() >= fontSize * ReportMinFontScale - 1e-6, qPrintable(op.text));
         }
 }
 
-// One text item in a master band, 9 points.
-QString oneItemTemplate(int width, int height, bool wrap)
+// One item in a master band, 9 points: a number format makes it a figure.
+QString oneItemTemplate(int width, int height, const QString& format)
 {
     return QStringLiteral("<report width=\"100000\" height=\"100000\" left=\"0\" top=\"0\" right=\"0\" bottom=\"0\" "
                           "fontSize=\"9\"><band type=\"master\" height=\"%2\">"
@@ -126,7 +113,45 @@ QString oneItemTemplate(int width, int height, bool wrap)
                           "</band></report>")
         .arg(width)
         .arg(height)
-        .arg(wrap ? QStringLiteral(" wrap=\"1\"") : QString());
+        .arg(format.isEmpty() ? QString() : QStringLiteral(" format=\"%1\"").arg(format));
+}
+
+// A note under a row of three fields and a line, then a signature band;
+// on a page 100,000 high with no margins.
+const char* const GrowingTemplate = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+<report width="100000" height="100000" left="0" top="0" right="0" bottom="0" fontSize="9">
+  <band type="pageHeader" height="5000">
+    <text x="0" y="0" w="100000" h="5000">页眉</text>
+  </band>
+  <band type="master" height="12000">
+    <text x="0" y="0" w="20000" h="5000" align="right">名称：</text>
+    <field name="名称" x="20000" y="0" w="30000" h="5000" value="Name"/>
+    <field name="金额" x="50000" y="0" w="50000" h="5000" value="Money" format="#,##0.00" align="right"/>
+    <line x="0" y="0" w="0" h="5000"/>
+    <line x="0" y="5000" w="100000" h="0"/>
+    <text x="0" y="6000" w="20000" h="5000" align="right">备注：</text>
+    <field name="备注" x="20000" y="6000" w="80000" h="5000" value="Note"/>
+  </band>
+  <band type="summary" height="5000">
+    <text x="0" y="0" w="20000" h="5000">制单：</text>
+  </band>
+  <band type="pageFooter" height="5000">
+    <expr x="0" y="0" w="100000" h="5000" value="'第' + Page + '页，共' + Pages + '页'" align="center"/>
+  </band>
+</report>
+)XML";
+
+const ReportOp& opWithText(const RenderedReport& r, const QString& text, int* page = nullptr)
+{
+    for (int p = 0; p < r.pageCount(); ++p)
+        for (const ReportOp& op : r.pages[size_t(p)].ops)
+            if (op.text == text) {
+                if (page)
+                    *page = p;
+                return op;
+            }
+    static const ReportOp none;
+    return none;
 }
 
 // The widest data of the default templates.  Figures: the widest a
@@ -827,39 +852,52 @@ private slots:
             QVERIFY2(!ExactDecimal::parse(QString::fromLatin1(bad)), bad);
     }
 
-    // A text too wide or too tall for its item prints smaller, whole, down to
-    // the floor; below it the render fails naming the template and the item.
-    void textShrinksToFit_data()
+    // A figure too wide or too tall for its item prints smaller, whole, down
+    // to the floor; below it the render fails naming the template and the
+    // item.  A text keeps its size and wraps, at word boundaries where it
+    // can and inside a word that is wider than the item; its box grows.
+    void textsWrapFiguresShrink_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        QTest::addColumn<bool>("wrap");
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("fits") << 40000 << 5000 << false << "352,000.00" << "full";
-        QTest::newRow("figure too wide") << 13000 << 5000 << false << "352,000.00" << "smaller";
-        QTest::newRow("leading digit") << 13000 << 5000 << false << "12,800.00" << "smaller";
-        QTest::newRow("label") << 15000 << 5000 << false << "往来单位：" << "smaller";
-        QTest::newRow("box too low") << 40000 << 3000 << false << "12,800.00" << "smaller";
-        QTest::newRow("wrapped onto two lines") << 30000 << 5000 << true << "展厅换季陈列，客户自提，注意包装防护" << "smaller";
-        QTest::newRow("wrapped at full size") << 30000 << 10000 << true << "展厅换季陈列，客户自提，注意包装防护" << "full";
-        QTest::newRow("too wide at the floor") << 9000 << 5000 << false << "352,000.00" << "fails";
-        QTest::newRow("too long to wrap") << 30000 << 5000 << true << QString(60, u'雕') << "fails";
+        const auto number = [](const char* text) { return ExactDecimal::parse(QString::fromLatin1(text))->toVariant(); };
+        QTest::newRow("figure fits") << 40000 << 5000 << number("352000") << "#,##0.00" << "full";
+        QTest::newRow("figure too wide") << 13000 << 5000 << number("352000") << "#,##0.00" << "smaller";
+        QTest::newRow("leading digit") << 13000 << 5000 << number("12800") << "#,##0.00" << "smaller";
+        QTest::newRow("figure box too low") << 40000 << 3000 << number("12800") << "#,##0.00" << "smaller";
+        QTest::newRow("figure too wide at the floor") << 9000 << 5000 << number("352000") << "#,##0.00" << "fails";
+        QTest::newRow("numeric text as a figure") << 13000 << 5000 << QVariant(QStringLiteral("352000")) << "#,##0.00"
+                                                  << "smaller";
+        QTest::newRow("text fits") << 40000 << 5000 << QVariant(QStringLiteral("往来单位：")) << "" << "full";
+        QTest::newRow("label wider than its box") << 15000 << 5000 << QVariant(QStringLiteral("往来单位：")) << ""
+                                                  << "grows";
+        QTest::newRow("wrapped in its box") << 30000 << 10000 << QVariant(QStringLiteral("展厅换季陈列，客户自提，注意包装防护"))
+                                            << "" << "full";
+        QTest::newRow("long text") << 30000 << 5000 << QVariant(QString(60, u'雕')) << "" << "grows";
+        QTest::newRow("a number printed as a text") << 9000 << 5000 << QVariant(QStringLiteral("352,000.00")) << ""
+                                                    << "anywhere";
+        QTest::newRow("code wider than its box")
+            << 15000 << 5000 << QVariant(QStringLiteral("QC2024052000012345678901234567890")) << "" << "anywhere";
+        QTest::newRow("words wrap at their bounds")
+            << 30000 << 5000 << QVariant(QStringLiteral("granite marble bronze stainless steel")) << "" << "grows";
     }
-    void textShrinksToFit()
+    void textsWrapFiguresShrink()
     {
         QFETCH(int, width);
         QFETCH(int, height);
-        QFETCH(bool, wrap);
-        QFETCH(QString, text);
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
         QFETCH(QString, outcome);
         ReportEngine engine;
-        engine.loadText(oneItemTemplate(width, height, wrap), QStringLiteral("/x/窄格.rmf"));
-        engine.setMaster({{QStringLiteral("Value"), text}});
+        engine.loadText(oneItemTemplate(width, height, format), QStringLiteral("/x/窄格.rmf"));
+        engine.setMaster({{QStringLiteral("Value"), value}});
         if (outcome == u"fails") {
             try {
                 engine.render();
-                QFAIL("a text too wide for its item rendered");
+                QFAIL("a figure too wide for its item rendered");
             } catch (const ReportError& e) {
                 for (const char* s : {"窄格.rmf", "金额"})
                     QVERIFY2(e.message().contains(QString::fromUtf8(s)), qPrintable(e.message()));
@@ -868,13 +906,109 @@ private slots:
         }
         const RenderedReport r = engine.render();
         const ReportOp& op = r.pages.at(0).ops.at(0);
-        QCOMPARE(op.text, text);
-        QVERIFY(fitsItsBox(op));
-        if (outcome == u"full")
-            QCOMPARE(op.font.pointSizeF(), 9.0);
-        else
+        QCOMPARE(op.text, FormatReportValue(value, format));
+        QVERIFY(ReportChecks::fitsItsBox(op));
+        QCOMPARE(op.wrapAnywhere, outcome == u"anywhere");
+        if (outcome == u"smaller") {
             QVERIFY2(op.font.pointSizeF() < 9 && op.font.pointSizeF() >= 9 * ReportMinFontScale - 1e-6,
                      qPrintable(QString::number(op.font.pointSizeF())));
+            QCOMPARE(op.rect.height(), double(height));
+        } else {
+            QCOMPARE(op.font.pointSizeF(), 9.0);
+            if (outcome == u"full")
+                QCOMPARE(op.rect.height(), double(height));
+            else
+                QVERIFY2(op.rect.height() > height, qPrintable(QString::number(op.rect.height())));
+        }
+    }
+
+    // A band grows by what its tallest text lacks: what lies below the text
+    // moves down, what stands beside it gets as tall, and the next band
+    // follows the grown one.
+    void textsGrowTheirBand()
+    {
+        ReportEngine engine;
+        engine.loadText(QString::fromUtf8(GrowingTemplate), QStringLiteral("/x/增高.rmf"));
+        const QString name = QStringLiteral("汉白玉石狮").repeated(6);  // 30 characters in 3 cm: 4 lines
+        const QString note = QStringLiteral("展厅换季陈列，客户自提。").repeated(10);
+        engine.setMaster({{QStringLiteral("Name"), name}, {QStringLiteral("Note"), note},
+                          {QStringLiteral("Money"), ExactDecimal::parse(QStringLiteral("12800"))->toVariant()}});
+        const RenderedReport r = engine.render();
+        QCOMPARE(r.pageCount(), 1);
+        const ReportPage& page = r.pages.at(0);
+        const ReportOp& nameOp = opWithText(r, name);
+        const ReportOp& label = opWithText(r, QStringLiteral("名称："));
+        const ReportOp& money = opWithText(r, QStringLiteral("12,800.00"));
+        const ReportOp& noteLabel = opWithText(r, QStringLiteral("备注："));
+        const ReportOp& noteOp = opWithText(r, note);
+        const ReportOp& signature = opWithText(r, QStringLiteral("制单："));
+        QCOMPARE(nameOp.rect.top(), 5000.0);
+        QVERIFY2(nameOp.rect.height() > 3 * 3500, qPrintable(QString::number(nameOp.rect.height())));
+        QVERIFY(ReportChecks::fitsItsBox(nameOp) && ReportChecks::fitsItsBox(noteOp));
+        // beside it: as tall, the figure at full size
+        QCOMPARE(label.rect, QRectF(0, 5000, 20000, nameOp.rect.height()));
+        QCOMPARE(money.rect.height(), nameOp.rect.height());
+        QCOMPARE(money.font.pointSizeF(), 9.0);
+        // the frame line along the row and the line under it
+        std::vector<const ReportOp*> lines;
+        for (const ReportOp& op : page.ops)
+            if (op.kind == ReportOp::Kind::Line)
+                lines.push_back(&op);
+        QCOMPARE(int(lines.size()), 2);
+        QCOMPARE(lines[0]->rect, QRectF(0, 5000, 0, nameOp.rect.height()));
+        QCOMPARE(lines[1]->rect.top(), nameOp.rect.bottom());
+        // below: the note 1,000 under the line, grown itself; the next band after it
+        QCOMPARE(noteLabel.rect.top(), nameOp.rect.bottom() + 1000);
+        QCOMPARE(noteOp.rect.top(), noteLabel.rect.top());
+        QVERIFY(noteOp.rect.height() > 5000);
+        QCOMPARE(signature.rect.top(), noteOp.rect.bottom() + 1000);
+        // boxes never overlap
+        for (const ReportOp* a : {&label, &nameOp, &money, &noteLabel, &noteOp, &signature})
+            for (const ReportOp* b : {&label, &nameOp, &money, &noteLabel, &noteOp, &signature})
+                if (a != b)
+                    QVERIFY(!a->rect.intersects(b->rect) || a->rect.intersected(b->rect).isEmpty());
+    }
+
+    // A text taller than a page goes on at the top of the next pages, cut
+    // between its lines: every character once, in order, each piece inside
+    // the page; the labels and figures print in the first part only; the
+    // bands after it follow on the last page.
+    void textTallerThanAPageGoesOn()
+    {
+        ReportEngine engine;
+        engine.loadText(QString::fromUtf8(GrowingTemplate), QStringLiteral("/x/长备注.rmf"));
+        QString note;
+        for (int i = 0; i < 1500; ++i)
+            note += QChar(0x4E00 + i);  // every character differs, so the order shows
+        engine.setMaster({{QStringLiteral("Name"), QStringLiteral("石狮")}, {QStringLiteral("Note"), note},
+                          {QStringLiteral("Money"), ExactDecimal::parse(QStringLiteral("12800"))->toVariant()}});
+        const RenderedReport r = engine.render();
+        QVERIFY2(r.pageCount() >= 3, qPrintable(QString::number(r.pageCount())));
+        QString printed;
+        int labels = 0, figures = 0, signaturePage = -1;
+        for (int p = 0; p < r.pageCount(); ++p)
+            for (const ReportOp& op : r.pages[size_t(p)].ops) {
+                if (op.kind != ReportOp::Kind::Text)
+                    continue;
+                // the next piece of the note
+                if (!op.text.isEmpty() && note.mid(printed.size()).startsWith(op.text))
+                    printed += op.text;
+                labels += op.text == u"备注：";
+                figures += op.text == u"12,800.00";
+                if (op.text == u"制单：")
+                    signaturePage = p;
+                QVERIFY(ReportChecks::fitsItsBox(op));
+                QCOMPARE(op.font.pointSizeF(), 9.0);
+                // inside the page, between the page header and footer
+                if (op.text != u"页眉" && !op.text.startsWith(u'第'))
+                    QVERIFY2(op.rect.top() >= 5000 && op.rect.bottom() <= 95000,
+                             qPrintable(QStringLiteral("%1 at %2").arg(op.text.left(10)).arg(op.rect.top())));
+            }
+        QCOMPARE(printed, note);
+        QCOMPARE(labels, 1);
+        QCOMPARE(figures, 1);
+        QCOMPARE(signaturePage, r.pageCount() - 1);
+        QVERIFY(r.pages.back().text().contains(QStringLiteral("第%1页，共%1页").arg(r.pageCount())));
     }
 
     // Every default template holds the widest figures its columns hold and
