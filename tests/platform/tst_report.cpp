@@ -1063,6 +1063,53 @@ private slots:
         }
     }
 
+    // The production order's form holds up to ten lines with its totals and
+    // signatures on its first page, also with the widest figures and the
+    // master's long texts; an eleventh line may take the next.  Its page is
+    // shorter than the continuous-form limit, so it prints at its own height.
+    void productionOrderFitsOnePage_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("widest");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("one line") << 1 << false << 1;
+        QTest::newRow("two lines") << 2 << false << 1;
+        QTest::newRow("ten lines") << 10 << false << 1;
+        QTest::newRow("ten lines, widest figures") << 10 << true << 1;
+        QTest::newRow("sixteen lines") << 16 << false << 2;
+    }
+    void productionOrderFitsOnePage()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, widest);
+        QFETCH(int, pages);
+        ReportEngine engine;
+        engine.load(QDir(ReportFolders::programFolder()).filePath(QStringLiteral("生产单.rmf")));
+        QVERIFY(engine.firstPageHeightUm() <= 296999);
+        engine.useSampleData();
+        ReportData data = engine.data();
+        const ReportRows sample = data.detail(QStringLiteral("lines"))->rows;
+        ReportRows rows;
+        for (int i = 0; i < lines; ++i) {
+            QVariantMap row = sample[i % sample.size()];
+            if (widest)
+                for (const char* figure : {"Amount", "SalePrice", "Moneys"})
+                    row.insert(QString::fromLatin1(figure), QStringLiteral("99999999999999.9999"));
+            rows << row;
+        }
+        data.details.clear();
+        data.addDetail(QStringLiteral("lines"), rows);
+        engine.setData(data);
+        const RenderedReport r = engine.render();
+        QCOMPARE(r.pageCount(), pages);
+        const QString first = r.pages.front().text();
+        for (const char* closing : {"辅料数量：", "辅料金额：", "备注：", "制单：", "审核："})
+            QVERIFY2(r.pages.back().text().contains(QString::fromUtf8(closing)), closing);
+        if (pages == 1)
+            QVERIFY(first.contains(QStringLiteral("第1页，共1页")));
+        checkEveryTextFits(r, engine.reportTemplate().fontSize);
+    }
+
     // Every default template renders its own sample data.
     void defaultTemplates_data()
     {

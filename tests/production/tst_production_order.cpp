@@ -240,6 +240,9 @@ private slots:
                                         QStringLiteral("37.50"), QStringLiteral("单据已打印未审核"), QStringLiteral("一号门店")})
             QVERIFY2(printedText.contains(expected), qPrintable(expected + u'\n' + printedText));
         QCOMPARE(printed.printedFile, folder.filePath(QStringLiteral("生产单-%1.pdf").arg(o.number)));
+        // a two-line order prints on one page, its totals and signatures too
+        QCOMPARE(printed.pages.pageCount(), 1);
+        QVERIFY(printedText.contains(QStringLiteral("制单：")) && printedText.contains(QStringLiteral("辅料金额：")));
         QFile file(printed.printedFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(4) == "%PDF");
