@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 
 QString ReportPage::text() const
 {
@@ -102,7 +103,8 @@ struct Placement
 struct BandMeasure
 {
     std::function<Growth(const Instance&)> growth;
-    std::function<std::pair<Instance, Instance>(const Instance&, int room)> cut;
+    // empty when not one line of its texts fits
+    std::function<std::optional<std::pair<Instance, Instance>>(const Instance&, int room)> cut;
 };
 
 class Layout
@@ -169,19 +171,45 @@ private:
     void place(const Instance& at, const Growth& growth)
     {
         const int height = at.band->height + growth.total();
-        // A band that does not fit goes to a new page; one taller than a
-        // page is cut, its texts going on at the top of the next.
-        if (m_y + height > m_bottom && int(m_pages.back().size()) > m_bodyStart)
-            newPage(at.band);
+        std::vector<Placement>& page = m_pages.back();
+        // A band that does not fit goes to a new page.  One taller than any
+        // page, or on a page that holds nothing yet, is cut where it stands,
+        // its texts going on at the top of the next page.  A detail header
+        // goes with its first row.
+        const bool afterHeader = at.band->kind == ReportBand::Kind::Detail && m_detailHeader
+                                 && int(page.size()) > m_bodyStart && page.back().at.band == m_detailHeader;
+        const bool holds = int(page.size()) > m_bodyStart + (afterHeader ? 1 : 0);
         if (m_y + height > m_bottom && at.band->kind != ReportBand::Kind::DetailHeader) {
-            const auto [here, rest] = m_measure.cut(at, m_bottom - m_y);
-            place(here);
+            if (!holds || height > freshRoom(*at.band)) {
+                if (const auto parts = m_measure.cut(at, m_bottom - m_y)) {
+                    place(parts->first);
+                    newPage(at.band);
+                    place(parts->second);
+                    return;
+                }
+                if (!holds)
+                    throw ReportError(QStringLiteral("报表模板“%1”：页面放不下一个“%2”带区")
+                                          .arg(QFileInfo(m_t.path).fileName(), ReportBandKindName(at.band->kind)));
+            }
+            if (afterHeader)
+                page.pop_back();
             newPage(at.band);
-            place(rest);
+            place(at, growth);
             return;
         }
+        if (m_y + height > m_bottom && holds)
+            newPage(at.band);
         m_pages.back().push_back({at, m_y, growth});
         m_y += height;
+    }
+
+    // The height a band has on a page of its own.
+    int freshRoom(const ReportBand& band) const
+    {
+        int top = m_t.marginTop + (m_header ? m_header->height + m_headerGrowth.total() : 0);
+        if (band.kind == ReportBand::Kind::Detail && m_detailHeader)
+            top += m_detailHeader->height + m_detailHeaderGrowth.total();
+        return m_bottom - top;
     }
 
     const ReportTemplate& m_t;
@@ -458,7 +486,7 @@ private:
     // A band too tall for `room`: each text keeps the lines that fit there,
     // the rest goes on in the continuation; figures, labels and the lines
     // and frames print in the first part (lines and frames in both).
-    std::pair<Instance, Instance> cut(const Instance& at, int room) const
+    std::optional<std::pair<Instance, Instance>> cut(const Instance& at, int room) const
     {
         const ReportBand& band = *at.band;
         const ReportEvalContext ctx = contextOf(band, at.row, std::max(1, m_pages), std::max(1, m_pages));
@@ -493,13 +521,12 @@ private:
                 here->insert(i, first);
                 rest->insert(i, t.text.mid(lines.starts[size_t(keep)]));
             }
-            // cut on a page of its own: without a line kept it would never end
+            // without a line kept the cutting would never end
             if (!split || !kept)
-                throw ReportError(QStringLiteral("报表模板“%1”：页面放不下一个“%2”带区")
-                                      .arg(m_file, ReportBandKindName(band.kind)));
+                return std::nullopt;
             const Instance first{&band, at.row, here, at.continuation};
             if (band.height + growthOf(first).total() <= room || spare > 50)
-                return {first, Instance{&band, at.row, rest, true}};
+                return std::pair{first, Instance{&band, at.row, rest, true}};
         }
     }
 

@@ -1063,6 +1063,43 @@ private slots:
         }
     }
 
+    // A detail header with no room for its first row below it goes to the
+    // next page with the row; a row taller than a page is cut under it.
+    void detailHeaderGoesWithItsFirstRow_data()
+    {
+        QTest::addColumn<int>("masterHeight");
+        QTest::addColumn<int>("nameLength");
+        QTest::addColumn<QList<int>>("headersOnPages");
+        QTest::newRow("room for both") << 80000 << 2 << QList<int>{0};
+        QTest::newRow("room for the header alone") << 92000 << 2 << QList<int>{1};
+        QTest::newRow("a row taller than a page") << 10000 << 400 << QList<int>{0, 1};
+    }
+    void detailHeaderGoesWithItsFirstRow()
+    {
+        QFETCH(int, masterHeight);
+        QFETCH(int, nameLength);
+        QFETCH(QList<int>, headersOnPages);
+        ReportEngine engine;
+        engine.loadText(QStringLiteral("<report width=\"100000\" height=\"100000\" left=\"0\" top=\"0\" right=\"0\" "
+                                       "bottom=\"0\" fontSize=\"9\"><band type=\"master\" height=\"%1\"/>"
+                                       "<band type=\"detailHeader\" source=\"lines\" height=\"5000\"><text w=\"40000\" "
+                                       "h=\"5000\">商品名称</text></band><band type=\"detail\" source=\"lines\" "
+                                       "height=\"5000\"><field w=\"40000\" h=\"5000\" value=\"GoodsName\"/></band>"
+                                       "</report>")
+                            .arg(masterHeight),
+                        QStringLiteral("/x/表头.rmf"));
+        engine.addDetail(QStringLiteral("lines"), {{{QStringLiteral("GoodsName"), QString(nameLength, u'狮')}}});
+        const RenderedReport r = engine.render();
+        QList<int> headers;
+        for (int p = 0; p < r.pageCount(); ++p) {
+            if (r.pages[size_t(p)].text().contains(QStringLiteral("商品名称")))
+                headers << p;
+            // a header never ends a page without a row under it
+            QVERIFY(!r.pages[size_t(p)].text().endsWith(QStringLiteral("商品名称")));
+        }
+        QCOMPARE(headers, headersOnPages);
+    }
+
     // The production order's form holds up to ten lines with its totals and
     // signatures on its first page, also with the widest figures and the
     // master's long texts; an eleventh line may take the next.  Its page is
