@@ -494,9 +494,9 @@ bool bareDispatch(QSqlDatabase& db, int key)
 
 QString pdfFolder;
 
-PrintOutput pdfOf(int key)
+PrintOutput pdfOf(int)
 {
-    return PrintOutput{QDir(pdfFolder).filePath(QStringLiteral("生产单%1.pdf").arg(key))};
+    return PrintOutput{pdfFolder};
 }
 
 bool done(const StepOutcome& step)

@@ -21,6 +21,7 @@
 #include "bench/BareRoad.h"
 #include "bench/BenchSupport.h"
 #include "core/DocumentPrint.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/system/SettingsFolder.h"
 #include "purchasing/PurchaseSteps.h"
 #include "sales/SalesSteps.h"
@@ -343,6 +344,7 @@ int main(int argc, char** argv)
     // the PDF files of the prints go to a folder of their own
     QTemporaryDir settings;
     SettingsFolder::setPath(settings.path());
+    ReportOutput::setDefaultPdfFolder(settings.filePath(QStringLiteral("Print")));
 
     if (!Bench::createDatabase(BenchDatabase))
         return 1;

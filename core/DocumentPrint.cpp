@@ -3,9 +3,12 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/StatementCache.h"
+#include "core/Transaction.h"
 #include "platform/decimal/ExactDecimal.h"
 #include "platform/report/ReportOutput.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -42,16 +45,72 @@ void AddCompanyVariables(ReportData& data, const QSqlDatabase& db)
 
 bool CanPrintTo(const PrintOutput& output)
 {
-    return output.toPdfFile() || ReportOutput::printerAvailable();
+    return output.toPdf() || ReportOutput::printerAvailable();
+}
+
+namespace {
+const QString PrintFailureCode = QStringLiteral("print");
+} // namespace
+
+QSqlError PrintFailure(const QString& reason)
+{
+    return QSqlError(reason, QString(), QSqlError::UnknownError, PrintFailureCode);
+}
+
+bool IsPrintFailure(const QSqlError& error)
+{
+    return error.type() == QSqlError::UnknownError && error.nativeErrorCode() == PrintFailureCode;
+}
+
+QString PdfWrittenText(const QString& file)
+{
+    return QStringLiteral("已输出为PDF文件：\n") + QDir::toNativeSeparators(file);
+}
+
+bool PrintInStep(const QSqlDatabase& db, const std::function<RenderedReport()>& render, const PrintOutput& output,
+                 const QString& number, StepOutcome& out, QSqlError& error)
+{
+    out.printedFile.clear();
+    try {
+        out.pages = render();
+    } catch (const ReportError& e) {
+        error = PrintFailure(e.message());
+        return false;
+    }
+    out.pages.documentNumber = number.trimmed();
+    if (out.pages.pageCount() == 0)
+        return true;  // a render that stands for none (tests): nothing to send
+    QString file, why;
+    if (!ReportOutput::print(out.pages, output, &file, &why)) {
+        error = PrintFailure(why);
+        return false;
+    }
+    if (!file.isEmpty()) {
+        out.printedFile = file;
+        // the step's marks go with it: no file of a print that did not count
+        Transaction::ifRolledBack(db, [file] { QFile::remove(file); });
+    }
+    return true;
+}
+
+void EndPrintStep(StepOutcome& out, const QString& failureText)
+{
+    if (out.status == StepOutcome::Failed && IsPrintFailure(out.error))
+        out.message = failureText + u'\n' + out.error.driverText();
+    if (out.done() && !out.printedFile.isEmpty())
+        ShowMessage(PdfWrittenText(out.printedFile), QStringLiteral("系统提示"), MsgIcon::Information);
 }
 
 bool PrintDocument(const RenderedReport& pages, const PrintOutput& output, const QString& failure)
 {
-    QString error;
-    if (ReportOutput::print(pages, output, &error))
-        return true;
-    ShowError(failure + error);
-    return false;
+    QString file, error;
+    if (!ReportOutput::print(pages, output, &file, &error)) {
+        ShowError(failure + error);
+        return false;
+    }
+    if (!file.isEmpty())
+        ShowMessage(PdfWrittenText(file), QStringLiteral("系统提示"), MsgIcon::Information);
+    return true;
 }
 
 ReportRows ReportRowsOf(QSqlQuery& query)

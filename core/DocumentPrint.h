@@ -3,21 +3,28 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
 
+#include "core/DocumentStep.h"
+
 #include <QSqlQuery>
+#include <functional>
 
 // The print contract of every print step that marks or counts (the stock
-// documents' print and save-and-print, privileged print, the steps that call
-// RegisterPrint):
+// documents' print and save-and-print, the orders' and production orders'
+// prints, privileged print, the steps that call RegisterPrint):
 //   0. before the step, its form chooses the output (ChoosePrintOutput,
 //      widgets/PrintOutputChoice.h) and the step refuses unless
 //      CanPrintTo(output): a print that cannot go out marks nothing;
-//   1. inside the step's transaction, RenderDocument renders the pages; a
-//      ReportError rolls the step back with the step's own message;
-//   2. the step commits (print marks, counters, postings);
-//   3. PrintDocument sends the pages to the output.  A failure there (the
-//      printer jammed or went away) is reported and the marks stay: the
-//      paper can be printed again, a document printed but unmarked could
-//      not be told apart.
+//   1. inside the step's transaction, after its marks, PrintInStep renders
+//      the pages and sends them out: to the printer, or as a new PDF file,
+//      which is taken away again when the step rolls back.  A template that
+//      fails or pages that cannot go out fail the step: nothing is marked,
+//      counted or posted;
+//   2. the step commits;
+//   3. EndPrintStep tells which PDF file was written, or why the print
+//      failed.
+// Pages go out before the commit because a print that failed must not
+// count; a commit that fails after the printer took the pages leaves paper
+// of a document that is not marked, and it is simply printed again.
 
 // The refusals of a step whose pages could not go out.
 inline const QString NoPrinterRefusal = QStringLiteral("没有可用的打印机，单据未打印。");
@@ -43,11 +50,31 @@ RenderedReport RenderDocument(const QString& templateName, const ReportData& dat
 // db: the step's connection (default: the program's one).
 void AddCompanyVariables(ReportData& data, const QSqlDatabase& db = {});
 
-// After the commit: the pages to the output.  Shows a failure as `failure`
-// followed by the reason and returns false; never throws.
+// Step 1 of the contract, inside the step's transaction after its marks:
+// renders the pages (the document's `number` names a PDF file) and sends
+// them to the output; out.pages and out.printedFile tell what went where.
+// False with `error` (a print failure, see EndPrintStep) when the template
+// fails or the pages cannot go out: the step then returns false and rolls
+// back.
+bool PrintInStep(const QSqlDatabase& db, const std::function<RenderedReport()>& render, const PrintOutput& output,
+                 const QString& number, StepOutcome& out, QSqlError& error);
+// Step 3, after the step ended: a print failure is shown after the step's
+// `failureText` with its reason ("打印出错！" and the line); a PDF file
+// written is named to the user.
+void EndPrintStep(StepOutcome& out, const QString& failureText);
+// A render or output failure as a step's error.
+QSqlError PrintFailure(const QString& reason);
+bool IsPrintFailure(const QSqlError& error);
+
+// The pages of a step that printed after its commit (the paths outside the
+// contract): to the output; a PDF file written is named to the user.  Shows
+// a failure as `failure` followed by the reason and returns false; never
+// throws.
 inline const QString SavedButNotPrinted = QStringLiteral("单据已保存，但打印出错：");
 bool PrintDocument(const RenderedReport& pages, const PrintOutput& output = {},
                    const QString& failure = SavedButNotPrinted);
+// What tells the user where a PDF file went.
+QString PdfWrittenText(const QString& file);
 
 // A query's rows and current record as the engine takes them.  Numeric
 // columns are read as the server's text and handed on as exact decimals

@@ -43,6 +43,7 @@ struct StepOutcome
     bool approved = false;  // the step approved the document
     bool posted = false;    // the step wrote a ledger row
     RenderedReport pages;   // print: what was sent to the printer
+    QString printedFile;    // print: the PDF file the pages were written to (empty: the printer)
 
     bool done() const { return status == Done; }
 

@@ -359,24 +359,19 @@ StepOutcome OrdersRecord::printWith(const ShownRecord& doc, const QString& appro
     if (render && !CanPrintTo(output))
         return StepOutcome::refused(NoPrinterRefusal);
     const int key = doc.key;
-    RenderedReport pages;
+    StepOutcome printed;
     StepOutcome out = markOpen(doc, approvedText, QStringLiteral("打印出错！"), [&](QSqlError& error) {
-        if (!RunCached(m_db, markSql, {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error))
+        QSqlQuery* marked =
+            RunCached(m_db, markSql + QStringLiteral(" returning InOutNo"),
+                      {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error);
+        if (!marked)
             return false;
-        if (!render)
-            return true;
-        try {
-            pages = render(m_db, key);
-        } catch (const ReportError& e) {
-            error = QSqlError(QString(), QString::fromUtf8(e.what()), QSqlError::UnknownError);
-            return false;
-        }
-        return true;
+        const QString number = marked->next() ? marked->value(0).toString() : QString();
+        return !render || PrintInStep(m_db, [&] { return render(m_db, key); }, output, number, printed, error);
     });
-    if (out.done() && render) {
-        out.pages = pages;
-        PrintDocument(out.pages, output, approvedText.isEmpty() ? QStringLiteral("打印出错！\n") : SavedButNotPrinted);
-    }
+    out.pages = printed.pages;
+    out.printedFile = printed.printedFile;
+    EndPrintStep(out, QStringLiteral("打印出错！"));
     return out;
 }
 

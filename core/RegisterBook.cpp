@@ -294,13 +294,6 @@ StepOutcome RegisterBook::print(const ShownRecord& record, const Render& render,
         if (changedSince(record, row, out))
             return true;
         out.number = row.value(m_traits.numberColumn).toString();
-        try {
-            if (render)
-                out.pages = render(m_db, row);
-        } catch (const ReportError& e) {
-            error = QSqlError(e.message(), {}, QSqlError::UnknownError);
-            return false;
-        }
         out.version = row.value(RowVersionField).toString();
         if (m_traits.printKind >= 0) {
             AddPrintCount(m_db, m_traits.printCountsByKey ? QString::number(key) : out.number, m_traits.printKind,
@@ -310,11 +303,12 @@ StepOutcome RegisterBook::print(const ShownRecord& record, const Render& render,
             if (out.version.isEmpty())
                 return false;
         }
+        if (render && !PrintInStep(m_db, [&] { return render(m_db, row); }, output, out.number, out, error))
+            return false;
         out.status = StepOutcome::Done;
         return true;
     });
-    if (printed.done() && render)
-        PrintDocument(printed.pages, output);
+    EndPrintStep(printed, QStringLiteral("打印出错！"));
     return printed;
 }
 

@@ -47,6 +47,28 @@ QHash<QString, Waiting>& waiting()
     return w;
 }
 
+// What undoes a step's work outside the database, per connection name, each
+// with the depth of the guard it came under (under depthsLock).
+using Undoing = QList<QPair<int, std::function<void()>>>;
+QHash<QString, Undoing>& undoing()
+{
+    static QHash<QString, Undoing> u;
+    return u;
+}
+
+// Takes the undo actions that came under guards at `depth` or deeper, the
+// last first.
+Undoing takeUndoing(const QString& connection, int depth)
+{
+    QMutexLocker lock(&depthsLock());
+    Undoing& all = undoing()[connection];
+    Undoing taken;
+    for (qsizetype i = all.size() - 1; i >= 0; --i)
+        if (all[i].first >= depth)
+            taken.append(all.takeAt(i));
+    return taken;
+}
+
 // Connections whose session was lost and that could not be opened again
 // (under depthsLock).  Their driver no longer holds the lost session, so
 // only this says that they are to be opened again, not closed on purpose.
@@ -112,16 +134,25 @@ bool beginOutermost(QSqlDatabase& db, QSqlError& error)
     return false;
 }
 
+// How the outermost guard ended.
+enum class Ending { Committed, RolledBack, Unknown };
+
 // Ends the outermost guard's wait: runs what waited after a commit, drops it
-// after a rollback.  Runs outside the lock, with no guard open any more.
-void endOutermost(const QString& connection, bool committed)
+// after a rollback; runs the undo actions after a rollback, drops them
+// otherwise.  Runs outside the lock, with no guard open any more.
+void endOutermost(const QString& connection, Ending ending)
 {
     Waiting actions;
+    Undoing undo;
     {
         QMutexLocker lock(&depthsLock());
         actions = waiting().take(connection);
+        undo = undoing().take(connection);
     }
-    if (!committed)
+    if (ending == Ending::RolledBack)
+        for (qsizetype i = undo.size() - 1; i >= 0; --i)
+            undo[i].second();
+    if (ending != Ending::Committed)
         return;
     for (const auto& [key, action] : actions)
         action();
@@ -170,6 +201,14 @@ void Transaction::afterCommit(const QSqlDatabase& db, const QString& key, std::f
     action();
 }
 
+void Transaction::ifRolledBack(const QSqlDatabase& db, std::function<void()> action)
+{
+    QMutexLocker lock(&depthsLock());
+    const int depth = depths().value(db.connectionName());
+    if (depth > 0)
+        undoing()[db.connectionName()].append({depth, std::move(action)});
+}
+
 bool Transaction::commit()
 {
     if (!m_active)
@@ -194,8 +233,10 @@ bool Transaction::commit()
     }
     m_active = false;
     addDepth(m_db.connectionName(), -1);
-    if (m_savepoint.isEmpty())
-        endOutermost(m_db.connectionName(), ok);
+    if (m_savepoint.isEmpty()) {
+        const bool unknown = m_error.nativeErrorCode() == ConnectionState::CommitUnknown;
+        endOutermost(m_db.connectionName(), ok ? Ending::Committed : unknown ? Ending::Unknown : Ending::RolledBack);
+    }
     return ok;
 }
 
@@ -212,10 +253,15 @@ void Transaction::rollback()
         q.exec(QStringLiteral("rollback to savepoint ") + m_savepoint);
         q.exec(QStringLiteral("release savepoint ") + m_savepoint);
     }
+    const int depth = depthOf(m_db.connectionName());
     m_active = false;
     addDepth(m_db.connectionName(), -1);
-    if (m_savepoint.isEmpty())
-        endOutermost(m_db.connectionName(), false);
+    if (m_savepoint.isEmpty()) {
+        endOutermost(m_db.connectionName(), Ending::RolledBack);
+    } else {
+        for (const auto& [at, action] : takeUndoing(m_db.connectionName(), depth))
+            action();
+    }
 }
 
 bool IsConnectionLost(const QSqlDatabase& db)

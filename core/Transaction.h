@@ -38,6 +38,12 @@ public:
     // once).  A savepoint rolled back inside a committed transaction drops
     // nothing: the action then tells of a change that did not happen.
     static void afterCommit(const QSqlDatabase& db, const QString& key, std::function<void()> action);
+    // Runs `action` when what was written through `db` since now is rolled
+    // back: by the guard open there (a savepoint's rollback too) or by any
+    // guard around it; nothing when they commit, when no guard is open, or
+    // when a lost connection leaves it unknown whether the commit was done.
+    // For what a step did outside the database (a file it wrote).
+    static void ifRolledBack(const QSqlDatabase& db, std::function<void()> action);
 
 private:
     QSqlDatabase m_db;

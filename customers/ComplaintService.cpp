@@ -281,7 +281,16 @@ PrintResult print(QSqlDatabase db, int recnum, const QString& operatorId, const 
     }
     try {
         Transaction tx(db);
-        out.pages = countAndRender(db, recnum, operatorId, out.code);
+        const RenderedReport pages = countAndRender(db, recnum, operatorId, out.code);
+        // the pages go out before the count commits: a print that failed counts nothing
+        StepOutcome printed;
+        QSqlError failure;
+        if (!PrintInStep(db, [&] { return pages; }, output, out.code, printed, failure)) {
+            out.message = PrintFailed + QLatin1Char('\n') + failure.driverText();
+            return out;
+        }
+        out.pages = printed.pages;
+        out.printedFile = printed.printedFile;
         if (!tx.commit()) {
             out.message = PrintFailed + QLatin1Char('\n') + tx.lastError().text();
             return out;

@@ -64,7 +64,8 @@ struct PrintResult
     bool refused = false;       // nothing ran: the pages could not go out
     QString message;            // the refusal or the failure
     QString code;               // the complaint's number, for the log
-    RenderedReport pages;       // to the output after the commit
+    RenderedReport pages;       // what went to the output before the commit
+    QString printedFile;        // the PDF file written (empty: the printer)
 };
 
 struct SaveResult
@@ -84,10 +85,10 @@ struct SaveResult
 // stored one).  Nothing is written on any failure.
 SaveResult save(QSqlDatabase db, const Complaint& c, Mode mode, const QString& operatorId);
 
-// Counts a print (operator, count + 1, time) and renders "投诉处理单" in one
-// transaction (a savepoint inside an open one); a failure to build or render
-// the pages rolls the count back with "打印出现错误，请检查原因！".  The
-// caller sends the pages with PrintDocument after the commit and logs it.
+// Counts a print (operator, count + 1, time), renders "投诉处理单" and sends
+// the pages to the output in one transaction (a savepoint inside an open
+// one); a failure to build, render or send the pages rolls the count back
+// with "打印出现错误，请检查原因！".  The caller logs it.
 PrintResult print(QSqlDatabase db, int recnum, const QString& operatorId, const PrintOutput& output = {});
 // The log remark of a print.
 QString printLogRemark(const QString& code);

@@ -100,8 +100,15 @@ Reprint reprint(QSqlDatabase db, int recnum, const PrintOutput& output)
         data.master.insert(QStringLiteral("XFtypeName"), MemberTxTypeName(kind));
         row->finish();
         AddCompanyVariables(data, db);
-        out.pages = RenderDocument(TemplateName(), data, db);
         RegisterPrint(code, 9 + kind);
+        // the pages go out before the count commits: a print that failed counts nothing
+        StepOutcome printed;
+        if (!PrintInStep(db, [&] { return RenderDocument(TemplateName(), data, db); }, output, code, printed, error)) {
+            out.message = error.driverText();
+            return out;
+        }
+        out.pages = printed.pages;
+        out.printedFile = printed.printedFile;
         if (!tx.commit()) {
             out.message = tx.lastError().text();
             return out;

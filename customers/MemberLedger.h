@@ -35,13 +35,15 @@ bool isPrintable(int kind, const QString& code);
 QString TemplateName();
 
 // The privileged reprint of a ledger row: rendered and counted
-// (RegisterPrint with its number and kind 9 + XFtype) in one transaction.
+// (RegisterPrint with its number and kind 9 + XFtype) in one transaction;
+// the pages go out before it commits, so a print that failed counts nothing.
 struct Reprint
 {
     bool done = false;
     bool refused = false;   // nothing ran: the pages could not go out, or the row is not printable
     QString message;
-    RenderedReport pages;   // to the output after the commit
+    RenderedReport pages;   // what went to the output before the commit
+    QString printedFile;    // the PDF file written (empty: the printer)
 };
 Reprint reprint(QSqlDatabase db, int recnum, const PrintOutput& output = {});
 

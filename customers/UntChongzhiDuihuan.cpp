@@ -396,10 +396,10 @@ void TFrmChongzhiDuihuan::save(bool print)
         PrintDocument(*outcome.receiptPages, receipt->output);
     if (print) {
         const MemberLedger::Reprint printed = MemberLedger::reprint(db, outcome.recnum, *output);
-        if (printed.done)
-            PrintDocument(printed.pages, *output);
-        else
+        if (!printed.done)
             ShowError(SavedButNotPrinted + printed.message);
+        else if (!printed.printedFile.isEmpty())
+            ShowMessage(PdfWrittenText(printed.printedFile), QStringLiteral("系统提示"), MsgIcon::Information);
     }
     close();
 }

@@ -179,6 +179,6 @@ void TFrmCustomListXiaofei::BtnPrintClick()
         ShowMessage(r.message, QStringLiteral("系统提示"), MsgIcon::Information);
     else if (!r.done)
         ShowError(r.message.isEmpty() ? failure.trimmed() : failure + r.message);
-    else
-        PrintDocument(r.pages, *output, failure);
+    else if (!r.printedFile.isEmpty())
+        ShowMessage(PdfWrittenText(r.printedFile), QStringLiteral("系统提示"), MsgIcon::Information);
 }

@@ -38,8 +38,8 @@ constexpr int RightComplaintHandle = 300604;
 
 const QString ComplaintLogModule = QStringLiteral("投诉处理");
 
-// Counts and renders a print of a saved complaint, then logs it and sends
-// the pages; the errors are shown.
+// Counts, renders and sends a print of a saved complaint, then logs it; the
+// errors and a PDF file written are shown.
 void PrintComplaintTo(int recnum, const PrintOutput& output)
 {
     const Complaints::PrintResult r = Complaints::print(DM_data->db(), recnum, DM_data->LoginUserID, output);
@@ -48,7 +48,8 @@ void PrintComplaintTo(int recnum, const PrintOutput& output)
         return;
     }
     write_sys_log(DM_data->LoginUserID, ComplaintLogModule, Complaints::printLogRemark(r.code));
-    PrintDocument(r.pages, output, QStringLiteral("打印出错！\n"));
+    if (!r.printedFile.isEmpty())
+        ShowMessage(PdfWrittenText(r.printedFile), QStringLiteral("系统提示"), MsgIcon::Information);
 }
 
 // A person combo of every role with its picker button.

@@ -408,14 +408,8 @@ StepOutcome ProductionOrderRecord::printStep(const ShownRecord& order, bool priv
                                    {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error);
         if (!marked)
             return false;
-        if (render) {
-            try {
-                out.pages = render(m_db, key);
-            } catch (const ReportError& e) {
-                error = QSqlError(QString(), QString::fromUtf8(e.what()), QSqlError::UnknownError);
-                return false;
-            }
-        }
+        if (render && !PrintInStep(m_db, [&] { return render(m_db, key); }, output, row.number, out, error))
+            return false;
         const QString step = privileged ? QStringLiteral("特权打印") : QStringLiteral("打印");
         writeLogs(key, step + m_traits.caption, step + m_traits.caption + QStringLiteral("号：") + row.number);
         out.status = StepOutcome::Done;
@@ -423,14 +417,9 @@ StepOutcome ProductionOrderRecord::printStep(const ShownRecord& order, bool priv
         return true;
     }, &out.error);
     out.key = key;
-    if (!done) {
+    if (!done)
         out.fail(QStringLiteral("打印出错！"));
-        return out;
-    }
-    if (!out.done())
-        return out;
-    if (out.pages.pageCount() > 0)
-        PrintDocument(out.pages, output);
+    EndPrintStep(out, QStringLiteral("打印出错！"));
     return out;
 }
 

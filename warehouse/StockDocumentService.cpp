@@ -712,19 +712,12 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
             return false;
         if (stepWrites && !stepWrites(step))
             return false;
-        if (render) {
-            try {
-                out.pages = render(m_db, out.key);
-            } catch (const ReportError& e) {
-                failure = QSqlError(QString(), QString::fromUtf8(e.what()), QSqlError::UnknownError);
-                return false;
-            }
-        }
+        if (render && !PrintInStep(m_db, [&] { return render(m_db, out.key); }, output, out.number, out, failure))
+            return false;
         return true;
     }, &error);
     StepOutcome result = finish(ok, out, error, QStringLiteral("数据保存出错！"));
-    if (result.done() && result.pages.pageCount() > 0)
-        PrintDocument(result.pages, output);
+    EndPrintStep(result, QStringLiteral("数据保存出错！"));
     return result;
 }
 
@@ -787,19 +780,12 @@ StepOutcome StockDocumentService::print(const ShownRecord& doc, const Render& re
             return false;
         if (!runAfterMarks(StepPrint, nullptr, rows.keys(), out, failure, writes))
             return false;
-        if (render) {
-            try {
-                out.pages = render(m_db, rows.main.key);
-            } catch (const ReportError& e) {
-                failure = QSqlError(QString(), QString::fromUtf8(e.what()), QSqlError::UnknownError);
-                return false;
-            }
-        }
+        if (render && !PrintInStep(m_db, [&] { return render(m_db, rows.main.key); }, output, out.number, out, failure))
+            return false;
         return true;
     }, &error);
     StepOutcome result = finish(ok, out, error, QStringLiteral("打印出错！"));
-    if (result.done() && result.pages.pageCount() > 0)
-        PrintDocument(result.pages, output);
+    EndPrintStep(result, QStringLiteral("打印出错！"));
     return result;
 }
 

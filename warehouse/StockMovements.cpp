@@ -220,6 +220,14 @@ Reprint reprint(QSqlDatabase db, int key, bool renderFirst, const PrintOutput& o
         }
         if (!renderFirst)
             out.pages = renderDocument(db, key, kind, name);
+        // the pages go out before the count commits: a reprint that failed counts nothing
+        StepOutcome printed;
+        if (!PrintInStep(db, [&] { return out.pages; }, output, number, printed, error)) {
+            out.message = error.driverText();
+            return out;
+        }
+        out.pages = printed.pages;
+        out.printedFile = printed.printedFile;
         if (!tx.commit()) {
             out.message = tx.lastError().text();
             return out;

@@ -45,12 +45,15 @@ QString templateOf(int inOutType);
 // PrintDate stay.  renderFirst: the document is rendered before the count.
 // Refused before anything runs when `output` cannot take the pages, and
 // for a split source (`SupersededRefusal`): its pieces are the documents.
+// The pages go out before the count commits: pages that cannot go out
+// count nothing.
 struct Reprint
 {
     bool done = false;
     bool refused = false;   // nothing ran: the pages could not go out, or a split source
     QString message;        // why not
-    RenderedReport pages;   // to print to the output after the commit
+    RenderedReport pages;   // what went to the output before the commit
+    QString printedFile;    // the PDF file written (empty: the printer)
 };
 Reprint reprint(QSqlDatabase db, int key, bool renderFirst, const PrintOutput& output = {});
 

@@ -277,6 +277,6 @@ void PrivilegeReprint(QWidget* parent, int key, bool renderFirst)
         ShowMessage(r.message, QStringLiteral("系统提示"), MsgIcon::Warning);
     else if (!r.done)
         ShowError(r.message.isEmpty() ? failure.trimmed() : failure + r.message);
-    else
-        PrintDocument(r.pages, *output, failure);
+    else if (!r.printedFile.isEmpty())
+        ShowMessage(PdfWrittenText(r.printedFile), QStringLiteral("系统提示"), MsgIcon::Information);
 }

@@ -5,29 +5,26 @@
 #include <QFileDialog>
 
 namespace {
-PrintPdfPathProvider& pathProvider()
+PrintPdfFolderProvider& folderProvider()
 {
-    static PrintPdfPathProvider provider;
+    static PrintPdfFolderProvider provider;
     return provider;
 }
 
-QString askPath(QWidget* parent)
+QString askFolder(QWidget* parent)
 {
     const QString suggested = ReportOutput::pdfFolder();
     QDir().mkpath(suggested);
-    QString path = pathProvider()
-        ? pathProvider()(suggested)
-        : QFileDialog::getSaveFileName(parent, QStringLiteral("输出为PDF文件"), suggested, QStringLiteral("PDF (*.pdf)"));
-    path = path.trimmed();
-    if (!path.isEmpty() && !path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".pdf");
-    return path;
+    const QString folder = folderProvider()
+        ? folderProvider()(suggested)
+        : QFileDialog::getExistingDirectory(parent, QStringLiteral("选择PDF文件的保存位置"), suggested);
+    return folder.trimmed();
 }
 } // namespace
 
-void SetPrintPdfPathProvider(PrintPdfPathProvider provider)
+void SetPrintPdfFolderProvider(PrintPdfFolderProvider provider)
 {
-    pathProvider() = std::move(provider);
+    folderProvider() = std::move(provider);
 }
 
 std::optional<PrintOutput> ChoosePrintOutput(QWidget* parent, const QString& declined)
@@ -35,9 +32,9 @@ std::optional<PrintOutput> ChoosePrintOutput(QWidget* parent, const QString& dec
     if (ReportOutput::printerAvailable())
         return PrintOutput{};
     if (AskYesNo(QStringLiteral("没有可用的打印机，是否输出为PDF文件？")) == IDYES) {
-        const QString path = askPath(parent);
-        if (!path.isEmpty())
-            return PrintOutput{path};
+        const QString folder = askFolder(parent);
+        if (!folder.isEmpty())
+            return PrintOutput{folder};
     }
     ShowMessage(declined, QStringLiteral("系统提示"), MsgIcon::Information);
     return std::nullopt;

@@ -3,11 +3,20 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/spreadsheet/SpreadsheetWriter.h"
 
+#include <QFileDevice>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
 
 QString ReportPage::text() const
 {
@@ -51,22 +60,63 @@ void ReportEngine::addDetail(const QString& name, const ReportRows& rows, const 
 
 namespace {
 
+// How a band placed once grows: below each step its items move down by the
+// step, and an item that spans a step gets taller by it.  Steps are in the
+// band's own coordinates, in order.
+struct Growth
+{
+    std::vector<std::pair<int, int>> steps;  // (y, extra)
+
+    int shift(int y) const
+    {
+        int extra = 0;
+        for (const auto& [at, by] : steps)
+            if (at <= y)
+                extra += by;
+        return extra;
+    }
+    int total() const { return shift(std::numeric_limits<int>::max()); }
+};
+
+// One printing of a band: its detail row (-1 for other bands), and where a
+// band taller than a page goes on over the next ones, the part of its texts
+// this printing holds.
+struct Instance
+{
+    const ReportBand* band = nullptr;
+    int row = -1;
+    // item index -> the text it prints here instead of its own
+    std::shared_ptr<const QHash<int, QString>> texts;
+    // a continuation prints only the texts named (and the lines and frames)
+    bool continuation = false;
+};
+
 struct Placement
 {
-    const ReportBand* band;
+    Instance at;
     int y;
-    int row;              // index in the band's table, -1 for other bands
+    Growth growth;
+};
+
+// What the layout asks of the renderer: how a band grows, and how one too
+// tall for `room` is cut into what fits there and the rest.
+struct BandMeasure
+{
+    std::function<Growth(const Instance&)> growth;
+    // empty when not one line of its texts fits
+    std::function<std::optional<std::pair<Instance, Instance>>(const Instance&, int room)> cut;
 };
 
 class Layout
 {
 public:
-    Layout(const ReportTemplate& t, const ReportData& d, int pageHeight)
-        : m_t(t), m_data(d), m_pageHeight(pageHeight)
+    Layout(const ReportTemplate& t, const ReportData& d, int pageHeight, const BandMeasure& measure,
+           const Growth& headerGrowth, const Growth& footerGrowth)
+        : m_t(t), m_data(d), m_measure(measure), m_headerGrowth(headerGrowth)
     {
         m_header = t.band(ReportBand::Kind::PageHeader);
-        m_footer = t.band(ReportBand::Kind::PageFooter);
-        m_bottom = pageHeight - t.marginBottom - (m_footer ? m_footer->height : 0);
+        const ReportBand* footer = t.band(ReportBand::Kind::PageFooter);
+        m_bottom = pageHeight - t.marginBottom - (footer ? footer->height + footerGrowth.total() : 0);
     }
 
     std::vector<std::vector<Placement>> run()
@@ -76,18 +126,19 @@ public:
             switch (b.kind) {
             case ReportBand::Kind::Master:
             case ReportBand::Kind::Summary:
-                place(&b, -1);
+                place({&b, -1, {}, false});
                 break;
             case ReportBand::Kind::DetailHeader:
                 m_detailHeader = &b;
-                place(&b, -1);
+                m_detailHeaderGrowth = m_measure.growth({&b, -1, {}, false});
+                place({&b, -1, {}, false}, m_detailHeaderGrowth);
                 break;
             case ReportBand::Kind::Detail: {
                 const ReportDetail* table = m_data.detail(b.source);
                 if (m_detailHeader && m_detailHeader->source != b.source)
                     m_detailHeader = nullptr;
                 for (int i = 0; table && i < table->rows.size(); ++i)
-                    place(&b, i);
+                    place({&b, i, {}, false});
                 m_detailHeader = nullptr;
                 break;
             }
@@ -100,47 +151,82 @@ public:
     }
 
 private:
-    void newPage()
+    void newPage(const ReportBand* continuing = nullptr)
     {
         m_pages.emplace_back();
         m_y = m_t.marginTop;
-        m_bodyStart = 0;
         if (m_header) {
-            m_pages.back().push_back({m_header, m_y, -1});
-            m_y += m_header->height;
+            m_pages.back().push_back({{m_header, -1, {}, false}, m_y, m_headerGrowth});
+            m_y += m_header->height + m_headerGrowth.total();
+        }
+        if (continuing && continuing->kind == ReportBand::Kind::Detail && m_detailHeader) {
+            m_pages.back().push_back({{m_detailHeader, -1, {}, false}, m_y, m_detailHeaderGrowth});
+            m_y += m_detailHeader->height + m_detailHeaderGrowth.total();
         }
         m_bodyStart = int(m_pages.back().size());
     }
 
-    void place(const ReportBand* band, int row)
+    void place(const Instance& at) { place(at, m_measure.growth(at)); }
+
+    void place(const Instance& at, const Growth& growth)
     {
-        // A band that does not fit goes to a new page, unless the page holds
-        // nothing yet (a band taller than the page is cut, not looped on).
-        if (m_y + band->height > m_bottom && int(m_pages.back().size()) > m_bodyStart) {
-            newPage();
-            if (band->kind == ReportBand::Kind::Detail && m_detailHeader) {
-                m_pages.back().push_back({m_detailHeader, m_y, -1});
-                m_y += m_detailHeader->height;
+        const int height = at.band->height + growth.total();
+        std::vector<Placement>& page = m_pages.back();
+        // A band that does not fit goes to a new page.  One taller than any
+        // page, or on a page that holds nothing yet, is cut where it stands,
+        // its texts going on at the top of the next page.  A detail header
+        // goes with its first row.
+        const bool afterHeader = at.band->kind == ReportBand::Kind::Detail && m_detailHeader
+                                 && int(page.size()) > m_bodyStart && page.back().at.band == m_detailHeader;
+        const bool holds = int(page.size()) > m_bodyStart + (afterHeader ? 1 : 0);
+        if (m_y + height > m_bottom && at.band->kind != ReportBand::Kind::DetailHeader) {
+            if (!holds || height > freshRoom(*at.band)) {
+                if (const auto parts = m_measure.cut(at, m_bottom - m_y)) {
+                    place(parts->first);
+                    newPage(at.band);
+                    place(parts->second);
+                    return;
+                }
+                if (!holds)
+                    throw ReportError(QStringLiteral("报表模板“%1”：页面放不下一个“%2”带区")
+                                          .arg(QFileInfo(m_t.path).fileName(), ReportBandKindName(at.band->kind)));
             }
+            if (afterHeader)
+                page.pop_back();
+            newPage(at.band);
+            place(at, growth);
+            return;
         }
-        m_pages.back().push_back({band, m_y, row});
-        m_y += band->height;
+        if (m_y + height > m_bottom && holds)
+            newPage(at.band);
+        m_pages.back().push_back({at, m_y, growth});
+        m_y += height;
+    }
+
+    // The height a band has on a page of its own.
+    int freshRoom(const ReportBand& band) const
+    {
+        int top = m_t.marginTop + (m_header ? m_header->height + m_headerGrowth.total() : 0);
+        if (band.kind == ReportBand::Kind::Detail && m_detailHeader)
+            top += m_detailHeader->height + m_detailHeaderGrowth.total();
+        return m_bottom - top;
     }
 
     const ReportTemplate& m_t;
     const ReportData& m_data;
-    int m_pageHeight;
+    const BandMeasure& m_measure;
     const ReportBand* m_header = nullptr;
-    const ReportBand* m_footer = nullptr;
     const ReportBand* m_detailHeader = nullptr;
+    Growth m_headerGrowth, m_detailHeaderGrowth;
     int m_bottom = 0;
     int m_y = 0;
     int m_bodyStart = 0;
     std::vector<std::vector<Placement>> m_pages;
 };
 
-// Fits texts to their items: a text keeps every character; when it is too
-// wide or too tall for its item at the item's size, it is printed smaller.
+// Measures texts as the PDF prints them.  A figure that does not fit its
+// item is printed smaller, down to the floor; a text keeps its size and
+// wraps, at word boundaries where it can and anywhere else where it must.
 class TextFitter
 {
 public:
@@ -149,6 +235,61 @@ public:
         const int dotsPerMetre = qRound(ReportTextDpi / 0.0254);
         m_device.setDotsPerMeterX(dotsPerMetre);
         m_device.setDotsPerMeterY(dotsPerMetre);
+    }
+
+    // The height (engine units) a text needs wrapped at the width, and
+    // whether it must break inside words to stay within it.
+    struct Need
+    {
+        int height = 0;
+        bool anywhere = false;
+    };
+    Need need(const QString& text, const QFont& font, int alignment, int width) const
+    {
+        const double w = width * PxPerUm;
+        const QRectF box(0, 0, w, 1e9);
+        const QFontMetricsF metrics(font, &m_device);
+        QRectF used = metrics.boundingRect(box, alignment | Qt::TextWordWrap, text);
+        Need n;
+        if (used.width() > w) {
+            n.anywhere = true;
+            used = metrics.boundingRect(box, alignment | Qt::TextWrapAnywhere, text);
+        }
+        // rounded up, so that the box holds what was measured
+        n.height = int(std::ceil(used.height() / PxPerUm));
+        return n;
+    }
+
+    // Where the text's lines begin, wrapped as need() wraps it, and the
+    // bottom of each line (engine units from the text's top).
+    struct Lines
+    {
+        std::vector<int> starts;
+        std::vector<int> bottoms;
+    };
+    Lines lines(const QString& text, const QFont& font, int alignment, int width) const
+    {
+        QString laid = text;
+        laid.replace(u'\n', QChar::LineSeparator);
+        QTextLayout layout(laid, font, &m_device);
+        QTextOption option;
+        option.setWrapMode(need(text, font, alignment, width).anywhere ? QTextOption::WrapAnywhere
+                                                                       : QTextOption::WordWrap);
+        layout.setTextOption(option);
+        const double leading = QFontMetricsF(font, &m_device).leading();
+        Lines out;
+        double y = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            if (!out.starts.empty())
+                y += leading;
+            line.setLineWidth(width * PxPerUm);
+            y += line.height();
+            out.starts.push_back(line.textStart());
+            out.bottoms.push_back(int(std::ceil(y / PxPerUm)));
+        }
+        layout.endLayout();
+        return out;
     }
 
     // Shrinks op.font in steps of 2 % until the text fits; false when it
@@ -170,16 +311,15 @@ public:
         return false;
     }
 
-private:
     bool fits(const ReportOp& op, const QFont& font) const
     {
-        const double px = ReportTextDpi / 25400.0;
-        const QRectF box(0, 0, op.rect.width() * px, op.rect.height() * px);
-        const int flags = op.alignment | (op.wrap ? Qt::TextWordWrap : 0);
-        const QRectF used = QFontMetricsF(font, &m_device).boundingRect(box, flags, op.text);
+        const QRectF box(0, 0, op.rect.width() * PxPerUm, op.rect.height() * PxPerUm);
+        const QRectF used = QFontMetricsF(font, &m_device).boundingRect(box, ReportTextFlags(op), op.text);
         return used.width() <= box.width() && used.height() <= box.height();
     }
 
+private:
+    static constexpr double PxPerUm = ReportTextDpi / 25400.0;
     QImage m_device; // only its resolution is used
 };
 
@@ -196,91 +336,268 @@ QString defaultTableOf(const ReportTemplate& t, const ReportBand& band)
     return first ? first->source : QString();
 }
 
+bool isTextItem(const ReportItem& item)
+{
+    return item.kind == ReportItem::Kind::Text || item.kind == ReportItem::Kind::Field
+           || item.kind == ReportItem::Kind::Expression;
+}
+
+// What a text item prints, and whether it is a figure.
+struct ItemText
+{
+    QString text;
+    bool figure = false;
+};
+
+class Renderer
+{
+public:
+    Renderer(const ReportTemplate& t, const ReportData& data, int pageHeight)
+        : m_t(t), m_data(data), m_pageHeight(pageHeight), m_file(QFileInfo(t.path).fileName()),
+          m_family(t.fontFamily.isEmpty() ? ReportSettings::cjkFont() : t.fontFamily)
+    {
+        m_measure.growth = [this](const Instance& at) { return growthOf(at); };
+        m_measure.cut = [this](const Instance& at, int room) { return cut(at, room); };
+    }
+
+    RenderedReport render()
+    {
+        if (m_t.marginTop + m_t.marginBottom >= m_pageHeight)
+            throw ReportError(QStringLiteral("报表模板“%1”：页边距超出了页面高度").arg(m_file));
+        const ReportBand* header = m_t.band(ReportBand::Kind::PageHeader);
+        const ReportBand* footer = m_t.band(ReportBand::Kind::PageFooter);
+        // Texts may name the page count; the layout is made again until the
+        // count it gives is the one the texts were measured with.
+        std::vector<std::vector<Placement>> placements;
+        Growth footerGrowth;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            const Growth headerGrowth = header ? frameGrowth(*header) : Growth();
+            footerGrowth = footer ? frameGrowth(*footer) : Growth();
+            placements = Layout(m_t, m_data, m_pageHeight, m_measure, headerGrowth, footerGrowth).run();
+            if (int(placements.size()) == m_pages)
+                break;
+            m_pages = int(placements.size());
+        }
+
+        RenderedReport out;
+        out.name = m_file;
+        out.details = m_data.details;
+        const int pageCount = int(placements.size());
+        for (int p = 0; p < pageCount; ++p) {
+            ReportPage page;
+            page.size = QSizeF(m_t.pageWidth, m_pageHeight);
+            auto bands = placements[size_t(p)];
+            if (footer)
+                bands.push_back({{footer, -1, {}, false},
+                                 m_pageHeight - m_t.marginBottom - footer->height - footerGrowth.total(),
+                                 footerGrowth});
+            for (const Placement& pl : bands) {
+                const ReportEvalContext ctx = contextOf(*pl.at.band, pl.at.row, p + 1, pageCount);
+                for (int i = 0; i < int(pl.at.band->items.size()); ++i)
+                    page.ops.push_back(op(pl, i, ctx));
+            }
+            out.pages.push_back(std::move(page));
+        }
+        return out;
+    }
+
+private:
+    ReportEvalContext contextOf(const ReportBand& band, int row, int page, int pages) const
+    {
+        ReportEvalContext ctx;
+        ctx.data = &m_data;
+        ctx.table = defaultTableOf(m_t, band);
+        ctx.page = page;
+        ctx.pages = pages;
+        if (row >= 0) {
+            ctx.row = &m_data.detail(band.source)->rows[row];
+            ctx.line = row + 1;
+        }
+        return ctx;
+    }
+
+    // What an item prints in this printing of its band.
+    ItemText textOf(const Instance& at, int index, const ReportEvalContext& ctx) const
+    {
+        const ReportItem& item = at.band->items[size_t(index)];
+        if (at.texts && at.texts->contains(index))
+            return {at.texts->value(index), false};
+        if (at.continuation)
+            return {};
+        if (!item.expr)
+            return {item.text, false};
+        try {
+            const QVariant value = EvalReportExpr(*item.expr, ctx);
+            return {FormatReportValue(value, item.format), IsReportFigure(value, item.format)};
+        } catch (const ReportError& e) {
+            throw ReportError(QStringLiteral("报表模板“%1”，项目“%2”：%3").arg(m_file, item.id, e.message()));
+        }
+    }
+
+    QFont fontOf(const ReportItem& item) const
+    {
+        QFont font(item.fontFamily.isEmpty() ? m_family : item.fontFamily);
+        font.setPointSizeF(item.fontSize > 0 ? item.fontSize : m_t.fontSize);
+        font.setBold(item.bold);
+        font.setItalic(item.italic);
+        return font;
+    }
+
+    // Each text taller than its item, wrapped at the item's width and size,
+    // makes the band grow below the item by what it lacks.
+    Growth growthOf(const Instance& at) const
+    {
+        const ReportEvalContext ctx = contextOf(*at.band, at.row, std::max(1, m_pages), std::max(1, m_pages));
+        std::vector<std::pair<const ReportItem*, int>> tall;  // item, the height its text needs
+        for (int i = 0; i < int(at.band->items.size()); ++i) {
+            const ReportItem& item = at.band->items[size_t(i)];
+            if (!isTextItem(item))
+                continue;
+            const ItemText t = textOf(at, i, ctx);
+            if (t.figure || t.text.isEmpty())
+                continue;
+            const int need = m_fitter.need(t.text, fontOf(item), item.alignment, item.width).height;
+            if (need > item.height)
+                tall.push_back({&item, need});
+        }
+        std::sort(tall.begin(), tall.end(), [](const auto& a, const auto& b) {
+            return a.first->y + a.first->height < b.first->y + b.first->height;
+        });
+        Growth growth;
+        for (const auto& [item, need] : tall) {
+            const int top = item->y, bottom = item->y + item->height;
+            const int have = bottom - top + growth.shift(bottom) - growth.shift(top);
+            if (need > have)
+                growth.steps.push_back({bottom, need - have});
+        }
+        return growth;
+    }
+
+    // The page header and footer grow as the body's bands do, on every page
+    // alike, up to a third of the page each.
+    Growth frameGrowth(const ReportBand& band) const
+    {
+        const Growth growth = growthOf({&band, -1, {}, false});
+        if (growth.total() > (m_pageHeight - m_t.marginTop - m_t.marginBottom) / 3)
+            throw ReportError(QStringLiteral("报表模板“%1”：页眉或页脚的内容超出了页面").arg(m_file));
+        return growth;
+    }
+
+    // A band too tall for `room`: each text keeps the lines that fit there,
+    // the rest goes on in the continuation; figures, labels and the lines
+    // and frames print in the first part (lines and frames in both).
+    std::optional<std::pair<Instance, Instance>> cut(const Instance& at, int room) const
+    {
+        const ReportBand& band = *at.band;
+        const ReportEvalContext ctx = contextOf(band, at.row, std::max(1, m_pages), std::max(1, m_pages));
+        const Growth grown = growthOf(at);
+        for (int spare = 0;; ++spare) {
+            auto here = std::make_shared<QHash<int, QString>>(at.texts ? *at.texts : QHash<int, QString>());
+            auto rest = std::make_shared<QHash<int, QString>>();
+            bool split = false, kept = false;
+            for (int i = 0; i < int(band.items.size()); ++i) {
+                const ReportItem& item = band.items[size_t(i)];
+                if (!isTextItem(item))
+                    continue;
+                const ItemText t = textOf(at, i, ctx);
+                if (t.figure || t.text.isEmpty())
+                    continue;
+                const QFont font = fontOf(item);
+                const TextFitter::Lines lines = m_fitter.lines(t.text, font, item.alignment, item.width);
+                // what the band holds above and below the item
+                const int top = item.y + grown.shift(item.y);
+                const int below = band.height - item.y - item.height;
+                int keep = 0;
+                while (keep < int(lines.bottoms.size()) && top + lines.bottoms[size_t(keep)] + below <= room)
+                    ++keep;
+                keep = std::max(0, keep - spare);
+                if (keep >= int(lines.starts.size()))
+                    continue;
+                split = true;
+                kept = kept || keep > 0;
+                QString first = t.text.left(lines.starts[size_t(keep)]);
+                while (!first.isEmpty() && first.back().isSpace())
+                    first.chop(1);
+                here->insert(i, first);
+                rest->insert(i, t.text.mid(lines.starts[size_t(keep)]));
+            }
+            // without a line kept the cutting would never end
+            if (!split || !kept)
+                return std::nullopt;
+            const Instance first{&band, at.row, here, at.continuation};
+            if (band.height + growthOf(first).total() <= room || spare > 50)
+                return std::pair{first, Instance{&band, at.row, rest, true}};
+        }
+    }
+
+    ReportOp op(const Placement& pl, int index, const ReportEvalContext& ctx) const
+    {
+        const ReportItem& item = pl.at.band->items[size_t(index)];
+        ReportOp op;
+        const int top = item.y + pl.growth.shift(item.y);
+        const int bottom = item.y + item.height + pl.growth.shift(item.y + item.height);
+        op.rect = QRectF(m_t.marginLeft + item.x, pl.y + top, item.width, bottom - top);
+        switch (item.kind) {
+        case ReportItem::Kind::Text:
+        case ReportItem::Kind::Field:
+        case ReportItem::Kind::Expression: {
+            op.kind = ReportOp::Kind::Text;
+            const ItemText t = textOf(pl.at, index, ctx);
+            op.text = t.text;
+            op.font = fontOf(item);
+            op.alignment = item.alignment;
+            op.wrap = item.wrap;
+            if (!t.figure && !op.text.isEmpty()) {
+                // a text wraps over the lines its band grew to
+                op.wrap = true;
+                op.wrapAnywhere = m_fitter.need(op.text, op.font, op.alignment, item.width).anywhere;
+                if (m_fitter.fits(op, op.font))
+                    break;
+            }
+            if (!m_fitter.fit(op))
+                throw ReportError(QStringLiteral("报表模板“%1”，项目“%2”：“%3”缩小到 %4 磅仍放不下")
+                                      .arg(m_file, item.id, elided(op.text))
+                                      .arg(op.font.pointSizeF() * ReportMinFontScale, 0, 'f', 1));
+            break;
+        }
+        case ReportItem::Kind::Line:
+            op.kind = ReportOp::Kind::Line;
+            op.penWidth = item.penWidth;
+            break;
+        case ReportItem::Kind::Rect:
+            op.kind = ReportOp::Kind::Rect;
+            op.penWidth = item.penWidth;
+            break;
+        case ReportItem::Kind::Picture:
+            op.kind = ReportOp::Kind::Picture;
+            op.picture = pl.at.continuation ? QImage() : item.picture;
+            break;
+        }
+        return op;
+    }
+
+    const ReportTemplate& m_t;
+    const ReportData& m_data;
+    int m_pageHeight;
+    QString m_file;
+    QString m_family;
+    int m_pages = 1;  // the page count the texts are measured with
+    TextFitter m_fitter;
+    BandMeasure m_measure;
+};
+
 } // namespace
+
+int ReportTextFlags(const ReportOp& op)
+{
+    return op.alignment | (op.wrapAnywhere ? Qt::TextWrapAnywhere : op.wrap ? Qt::TextWordWrap : 0);
+}
 
 RenderedReport ReportEngine::render() const
 {
     if (!m_loaded)
         throw ReportError(QStringLiteral("没有载入报表模板"));
-    const ReportTemplate& t = m_template;
-    const int height = pageHeightUm();
-    const QString file = QFileInfo(t.path).fileName();
-    if (t.marginTop + t.marginBottom >= height)
-        throw ReportError(QStringLiteral("报表模板“%1”：页边距超出了页面高度").arg(file));
-
-    const auto placements = Layout(t, m_data, height).run();
-    const ReportBand* footer = t.band(ReportBand::Kind::PageFooter);
-    const QString family = t.fontFamily.isEmpty() ? ReportSettings::cjkFont() : t.fontFamily;
-
-    const TextFitter fitter;
-    RenderedReport out;
-    out.name = file;
-    out.details = m_data.details;
-    const int pageCount = int(placements.size());
-    for (int p = 0; p < pageCount; ++p) {
-        ReportPage page;
-        page.size = QSizeF(t.pageWidth, height);
-        auto bands = placements[p];
-        if (footer)
-            bands.push_back({footer, height - t.marginBottom - footer->height, -1});
-        for (const Placement& pl : bands) {
-            ReportEvalContext ctx;
-            ctx.data = &m_data;
-            ctx.table = defaultTableOf(t, *pl.band);
-            ctx.page = p + 1;
-            ctx.pages = pageCount;
-            if (pl.row >= 0) {
-                ctx.row = &m_data.detail(pl.band->source)->rows[pl.row];
-                ctx.line = pl.row + 1;
-            }
-            for (const ReportItem& item : pl.band->items) {
-                ReportOp op;
-                op.rect = QRectF(t.marginLeft + item.x, pl.y + item.y, item.width, item.height);
-                switch (item.kind) {
-                case ReportItem::Kind::Text:
-                case ReportItem::Kind::Field:
-                case ReportItem::Kind::Expression:
-                    op.kind = ReportOp::Kind::Text;
-                    if (item.expr) {
-                        try {
-                            op.text = FormatReportValue(EvalReportExpr(*item.expr, ctx), item.format);
-                        } catch (const ReportError& e) {
-                            throw ReportError(QStringLiteral("报表模板“%1”，项目“%2”：%3")
-                                                  .arg(file, item.id, e.message()));
-                        }
-                    } else {
-                        op.text = item.text;
-                    }
-                    op.font = QFont(item.fontFamily.isEmpty() ? family : item.fontFamily);
-                    op.font.setPointSizeF(item.fontSize > 0 ? item.fontSize : t.fontSize);
-                    op.font.setBold(item.bold);
-                    op.font.setItalic(item.italic);
-                    op.alignment = item.alignment;
-                    op.wrap = item.wrap;
-                    if (!fitter.fit(op))
-                        throw ReportError(QStringLiteral("报表模板“%1”，项目“%2”：“%3”缩小到 %4 磅仍放不下")
-                                              .arg(file, item.id, elided(op.text))
-                                              .arg(op.font.pointSizeF() * ReportMinFontScale, 0, 'f', 1));
-                    break;
-                case ReportItem::Kind::Line:
-                    op.kind = ReportOp::Kind::Line;
-                    op.penWidth = item.penWidth;
-                    break;
-                case ReportItem::Kind::Rect:
-                    op.kind = ReportOp::Kind::Rect;
-                    op.penWidth = item.penWidth;
-                    break;
-                case ReportItem::Kind::Picture:
-                    op.kind = ReportOp::Kind::Picture;
-                    op.picture = item.picture;
-                    break;
-                }
-                page.ops.push_back(std::move(op));
-            }
-        }
-        out.pages.push_back(std::move(page));
-    }
-    return out;
+    return Renderer(m_template, m_data, pageHeightUm()).render();
 }
 
 bool ReportEngine::exportPdf(const QString& path, QString* error) const
@@ -304,11 +621,8 @@ void PaintReportPage(QPainter& p, const ReportPage& page, double s, QPointF orig
         case ReportOp::Kind::Text: {
             p.setFont(op.font);
             p.setPen(Qt::black);
-            int flags = op.alignment;
-            if (op.wrap)
-                flags |= Qt::TextWordWrap;
             // Not clipped: render() fitted every text to its item.
-            p.drawText(r, flags, op.text);
+            p.drawText(r, ReportTextFlags(op), op.text);
             break;
         }
         case ReportOp::Kind::Line: {
@@ -331,14 +645,14 @@ void PaintReportPage(QPainter& p, const ReportPage& page, double s, QPointF orig
     p.restore();
 }
 
-bool WriteReportPdf(const RenderedReport& report, const QString& path, QString* error)
+namespace {
+bool paintPdf(const RenderedReport& report, QPdfWriter& writer, const QString& name, QString* error)
 {
     if (report.pages.empty()) {
         if (error)
             *error = QStringLiteral("报表没有页面");
         return false;
     }
-    QPdfWriter writer(path);
     writer.setTitle(report.name);
     writer.setCreator(QStringLiteral("Velmora"));
     writer.setResolution(ReportTextDpi);
@@ -349,7 +663,7 @@ bool WriteReportPdf(const RenderedReport& report, const QString& path, QString* 
     QPainter painter;
     if (!painter.begin(&writer)) {
         if (error)
-            *error = QStringLiteral("无法写入文件“%1”").arg(path);
+            *error = QStringLiteral("无法写入文件“%1”").arg(name);
         return false;
     }
     const double s = writer.resolution() / 25400.0;
@@ -360,10 +674,24 @@ bool WriteReportPdf(const RenderedReport& report, const QString& path, QString* 
     }
     if (!painter.end()) {
         if (error)
-            *error = QStringLiteral("无法写入文件“%1”").arg(path);
+            *error = QStringLiteral("无法写入文件“%1”").arg(name);
         return false;
     }
     return true;
+}
+} // namespace
+
+bool WriteReportPdf(const RenderedReport& report, const QString& path, QString* error)
+{
+    QPdfWriter writer(path);
+    return paintPdf(report, writer, path, error);
+}
+
+bool WriteReportPdf(const RenderedReport& report, QIODevice* device, QString* error)
+{
+    const auto* file = qobject_cast<QFileDevice*>(device);
+    QPdfWriter writer(device);
+    return paintPdf(report, writer, file ? file->fileName() : report.name, error);
 }
 
 bool WriteReportDetailXlsx(const RenderedReport& report, const QString& path, QString* error)

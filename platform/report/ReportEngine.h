@@ -7,12 +7,14 @@
 #include <QSizeF>
 #include <vector>
 
+class QIODevice;
 class QPainter;
 
 // Texts are measured at the PDF's resolution (dots per inch).
 inline constexpr int ReportTextDpi = 1200;
-// A text that does not fit its item is printed smaller, down to this share
-// of the item's font size; below it the render fails naming the item.
+// A figure that does not fit its item is printed smaller, down to this share
+// of the item's font size; below it the render fails naming the item.  A
+// text keeps its size and wraps: its band grows to hold it, up to a page.
 inline constexpr double ReportMinFontScale = 0.6;
 
 // What a rendered page holds, in the engine's unit (1/10,000 cm) from the
@@ -25,7 +27,8 @@ struct ReportOp
     QString text;
     QFont font;           // the item's, made smaller where the text needs it to fit
     int alignment = 0;
-    bool wrap = false;
+    bool wrap = false;         // at word boundaries
+    bool wrapAnywhere = false; // inside words too: a word wider than the item
     double penWidth = 0;
     QImage picture;
 };
@@ -42,6 +45,7 @@ struct ReportPage
 struct RenderedReport
 {
     QString name;             // the template's file name
+    QString documentNumber;   // the document printed, if any: PDF files are named after it
     std::vector<ReportPage> pages;
     std::vector<ReportDetail> details; // for the spreadsheet export
 
@@ -91,7 +95,11 @@ private:
 // painter's device.
 void PaintReportPage(QPainter& painter, const ReportPage& page, double pxPerUm,
                      QPointF origin = {});
+// The Qt text flags a text op is measured and drawn with.
+int ReportTextFlags(const ReportOp& op);
 bool WriteReportPdf(const RenderedReport& report, const QString& path, QString* error = nullptr);
+// Into a device open for writing (a file created new); false with `error`.
+bool WriteReportPdf(const RenderedReport& report, QIODevice* device, QString* error = nullptr);
 // The detail tables as a workbook: one header row of column names, then the rows.
 bool WriteReportDetailXlsx(const RenderedReport& report, const QString& path,
                            QString* error = nullptr);

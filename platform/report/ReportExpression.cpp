@@ -324,6 +324,19 @@ QVariant EvalReportExpr(const ReportExpr& e, const ReportEvalContext& c)
     return {};
 }
 
+bool IsReportFigure(const QVariant& value, const QString& format)
+{
+    if (!value.isValid() || value.isNull())
+        return false;
+    const int type = value.typeId();
+    if (type == QMetaType::QDateTime || type == QMetaType::QDate)
+        return false;
+    const bool numberFormat = format.contains(u'0') || format.contains(u'#');
+    if (type == QMetaType::QString)
+        return numberFormat && !value.toString().trimmed().isEmpty() && exactDecimalOf(value).has_value();
+    return exactDecimalOf(value).has_value();
+}
+
 QString FormatReportValue(const QVariant& value, const QString& format)
 {
     if (!value.isValid() || value.isNull())

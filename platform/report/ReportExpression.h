@@ -34,3 +34,6 @@ QVariant EvalReportExpr(const ReportExpr& expr, const ReportEvalContext& context
 // A value as the item prints it: numbers by "0.00" or "#,##0.00" formats,
 // dates and times by "yyyy-MM-dd hh:mm" formats.
 QString FormatReportValue(const QVariant& value, const QString& format);
+// Whether the value prints as a figure: a number, or a numeric text under a
+// number format.  Every other value prints as a text.
+bool IsReportFigure(const QVariant& value, const QString& format);

@@ -32,18 +32,24 @@ QString cjkFont();
 } // namespace ReportSettings
 
 // Where a print step's pages go, chosen before the step: the printer, or a
-// PDF file the user named in its place.
+// folder the user chose in its place, where they are written as a PDF file.
 struct PrintOutput
 {
-    QString pdfFile;  // empty: the printer
+    QString pdfFolder;  // empty: the printer
 
-    bool toPdfFile() const { return !pdfFile.isEmpty(); }
+    bool toPdf() const { return !pdfFolder.isEmpty(); }
 };
 
 // Where printed pages go.  The program installs a printer sink and the check
 // whether a printer is there (widgets/ReportPreview.h); without them, and in
-// tests, pages are written as PDF files to the folder of option "PdfFolder"
-// (default: "Print" in the settings folder), which needs no printer.
+// tests, pages are written as PDF files to pdfFolder(), which needs no
+// printer.
+//
+// A PDF file is named after the template and the document's number
+// ("其他出库单-QC00000123.pdf"; the template alone without a number), and is
+// always created new: when the name is taken (printed before, or by another
+// workstation at the same moment) the file gets a counter
+// ("其他出库单-QC00000123-2.pdf").  No file is ever replaced.
 namespace ReportOutput {
 using Sink = std::function<bool(const RenderedReport& report, QString* error)>;
 void setSink(Sink sink);
@@ -53,8 +59,21 @@ void resetSink();
 using PrinterCheck = std::function<bool()>;
 void setPrinterCheck(PrinterCheck check);
 bool printerAvailable();
-bool print(const RenderedReport& report, QString* error = nullptr);
-// To the printer, or to the output's PDF file.
-bool print(const RenderedReport& report, const PrintOutput& output, QString* error = nullptr);
+// To the printer; without a printer sink, a new PDF file in pdfFolder().
+// `written` gets the PDF file's path (empty for the printer).
+bool print(const RenderedReport& report, QString* written = nullptr, QString* error = nullptr);
+// To the printer, or a new PDF file in the output's folder.
+bool print(const RenderedReport& report, const PrintOutput& output, QString* written = nullptr,
+           QString* error = nullptr);
+// The pages as a new PDF file in `folder` (made when missing); false with
+// `error` when it cannot be written, and then no file is left behind.
+bool writePdf(const RenderedReport& report, const QString& folder, QString* written = nullptr,
+              QString* error = nullptr);
+// The file name of the report's PDF; `counter` above 1 is added at the end.
+QString pdfFileName(const RenderedReport& report, int counter = 1);
+// Where PDF files go when no folder was chosen: option "PdfFolder", else the
+// desktop's documents folder.
 QString pdfFolder();
+// Tests: the folder that stands for the documents folder (empty: the real one).
+void setDefaultPdfFolder(const QString& folder);
 } // namespace ReportOutput

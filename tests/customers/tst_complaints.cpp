@@ -11,6 +11,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/UnwritableFolder.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/PrintOutputChoice.h"
@@ -347,20 +348,24 @@ private slots:
     }
 
     // Printing twice counts twice; the pages hold the company, the complaint
-    // and the employee; a template that cannot be rendered counts nothing.
+    // and the employee; a template that cannot be rendered, or pages that
+    // cannot be written, count nothing.
     void printCountsAndRenders()
     {
         const int id = addComplaint(QStringLiteral("20"));
         QTemporaryDir dir;
+        const PrintOutput out{dir.path()};
         for (int i = 1; i <= 2; ++i) {
-            const PrintOutput out{dir.filePath(QStringLiteral("p%1.pdf").arg(i))};
             const Complaints::PrintResult r = Complaints::print(db(), id, QStringLiteral("ADMIN"), out);
             QVERIFY2(r.done, qPrintable(r.message));
-            QVERIFY(PrintDocument(r.pages, out));
         }
         QCOMPARE(text(QStringLiteral("select PrintNum || '|' || PrintMan || '|' || (PrintDate is not null) from Tscl")),
                  QStringLiteral("2|ADMIN|true"));
-        const QString pdf = PdfTools::text(dir.filePath(QStringLiteral("p2.pdf")));
+        // named after the complaint, the second print beside the first
+        const QString code = text(QStringLiteral("select Tscode from Tscl where TsRecnum = %1").arg(id));
+        QCOMPARE(PdfTools::files(dir.path()),
+                 (QStringList{QStringLiteral("投诉处理单-%1-2.pdf").arg(code), QStringLiteral("投诉处理单-%1.pdf").arg(code)}));
+        const QString pdf = PdfTools::text(dir.filePath(QStringLiteral("投诉处理单-%1-2.pdf").arg(code)));
         for (const QString& expected : {QStringLiteral("青石雕塑艺术有限公司"), QStringLiteral("投诉"),
                                         QStringLiteral("周琳"), QStringLiteral("处罚")})
             QVERIFY2(pdf.contains(expected), qPrintable(expected + QStringLiteral(" in ") + pdf));
@@ -373,18 +378,31 @@ private slots:
                      "value=\"NoSuchField\"/></band></report>\n");
         broken.close();
         const Complaints::PrintResult failed =
-            Complaints::print(db(), id, QStringLiteral("ADMIN"), PrintOutput{dir.filePath(QStringLiteral("f.pdf"))});
+            Complaints::print(db(), id, QStringLiteral("ADMIN"), out);
         QVERIFY(!failed.done);
         QVERIFY(failed.message.startsWith(QStringLiteral("打印出现错误，请检查原因！")));
         QCOMPARE(count(QStringLiteral("select PrintNum from Tscl")), 2);
         QVERIFY(QFile::remove(broken.fileName()));
+
+        // pages that cannot be written count nothing either
+        UnwritableFolder readOnly;
+        Complaints::PrintResult unwritten;
+        {
+            const UnwritableFolder::Denied denied;
+            unwritten = Complaints::print(db(), id, QStringLiteral("ADMIN"), PrintOutput{readOnly.path()});
+        }
+        QVERIFY(!unwritten.done);
+        QVERIFY2(unwritten.message.startsWith(QStringLiteral("打印出现错误，请检查原因！\n无法写入文件")),
+                 qPrintable(unwritten.message));
+        QCOMPARE(count(QStringLiteral("select PrintNum from Tscl")), 2);
+        QCOMPARE(readOnly.files(), QStringList());
     }
 
     // "保存打印" saves, counts and prints in one go and logs the number.
     void saveAndPrint()
     {
         QTemporaryDir dir;
-        SetPrintPdfPathProvider([&](const QString&) { return dir.filePath(QStringLiteral("sp.pdf")); });
+        SetPrintPdfFolderProvider([&](const QString&) { return dir.path(); });
         ReportOutput::setPrinterCheck([] { return false; });
         MessageRecorder messages;
         auto d = openDialog(0);
@@ -392,11 +410,11 @@ private slots:
         typeComplaint(d.get());
         d->BtnSavePrintClick();
         ReportOutput::setPrinterCheck({});
-        SetPrintPdfPathProvider({});
+        SetPrintPdfFolderProvider({});
         QVERIFY(!d->isVisible());
         const QString code = text(QStringLiteral("select Tscode from Tscl where PrintNum = 1"));
         QVERIFY(!code.isEmpty());
-        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("sp.pdf"))));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("投诉处理单-%1.pdf").arg(code))));
         QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_remarks = ?"),
                        {QStringLiteral("打印投诉处理单号：") + code}),
                  1);

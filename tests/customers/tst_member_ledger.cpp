@@ -198,7 +198,7 @@ private slots:
         QTemporaryDir dir;
         for (int i = 1; i <= 2; ++i) {
             const MemberLedger::Reprint r =
-                MemberLedger::reprint(db(), topUp, PrintOutput{dir.filePath(QStringLiteral("p%1.pdf").arg(i))});
+                MemberLedger::reprint(db(), topUp, PrintOutput{dir.path()});
             QVERIFY2(r.done, qPrintable(r.message));
             QVERIFY(!r.pages.pages.empty());
         }
@@ -208,7 +208,7 @@ private slots:
                  QStringLiteral("2/ADMIN"));
         // a clearing row is never printed
         const int clearing = value("select XFRecnum from CustomInfo_Xf where XFtype = 3").toInt();
-        QVERIFY(MemberLedger::reprint(db(), clearing, PrintOutput{dir.filePath(QStringLiteral("c.pdf"))}).refused);
+        QVERIFY(MemberLedger::reprint(db(), clearing, PrintOutput{dir.path()}).refused);
 
         // without the rights the buttons stay off
         session->loginAs(QStringLiteral("OPER1"));

@@ -5,6 +5,8 @@
 #include "customers/UntCustomList.h"
 #include "customers/UntFinSyInfo.h"
 #include "tests/customers/CustomerFixture.h"
+#include "core/DocumentPrint.h"
+#include "tests/platform/PdfTools.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -528,8 +530,7 @@ private slots:
     void saveAndPrintCountsTheTransaction()
     {
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("member.pdf"));
-        SetPrintPdfPathProvider([&](const QString&) { return path; });
+        SetPrintPdfFolderProvider([&](const QString&) { return folder.path(); });
         ReportOutput::setPrinterCheck([] { return false; });
         const int id = addCustomer(QStringLiteral("M001"), QStringLiteral("0"), QStringLiteral("0"));
         MessageRecorder messages;
@@ -537,10 +538,12 @@ private slots:
         f->CzMoneys->setText(QStringLiteral("66.5"));
         f->BtnPrint->click();
         ReportOutput::setPrinterCheck(nullptr);
-        SetPrintPdfPathProvider(nullptr);
+        SetPrintPdfFolderProvider(nullptr);
         QTRY_VERIFY(!f);
+        const QString path = PdfTools::only(folder.path());
+        QVERIFY(!path.isEmpty());
         QCOMPARE(messages.texts(), (QStringList{QStringLiteral("没有可用的打印机，是否输出为PDF文件？"),
-                                                QStringLiteral("保存成功!")}));
+                                                QStringLiteral("保存成功!"), PdfWrittenText(path)}));
         QCOMPARE(text(QStringLiteral("select PrintNum || '/' || PrintMan from CustomInfo_Xf")), QStringLiteral("1/ADMIN"));
         QVERIFY(QFileInfo(path).size() > 0);
     }

@@ -5,6 +5,7 @@
 #include "customers/UntFinSyInfo.h"
 #include "masterdata/Journal.h"
 #include "tests/customers/CustomerFixture.h"
+#include "core/DocumentPrint.h"
 #include "tests/platform/PdfTools.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -483,8 +484,7 @@ private slots:
     void saveAndPrint()
     {
         QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("receipt.pdf"));
-        SetPrintPdfPathProvider([&](const QString&) { return path; });
+        SetPrintPdfFolderProvider([&](const QString&) { return folder.path(); });
         ReportOutput::setPrinterCheck([] { return false; });
         MessageRecorder messages;
         QPointer<TFrmFinSyInfo> d = openHome();
@@ -493,9 +493,11 @@ private slots:
         d->EdtCashMoney->setText(QStringLiteral("66.5"));
         d->BtnPrint->click();
         ReportOutput::setPrinterCheck(nullptr);
-        SetPrintPdfPathProvider(nullptr);
+        SetPrintPdfFolderProvider(nullptr);
         QTRY_VERIFY(!d);
-        QCOMPARE(messages.texts(), QStringList({QStringLiteral("没有可用的打印机，是否输出为PDF文件？"),
+        const QString path = PdfTools::only(folder.path());
+        QVERIFY(!path.isEmpty());
+        QCOMPARE(messages.texts(), QStringList({QStringLiteral("没有可用的打印机，是否输出为PDF文件？"), PdfWrittenText(path),
                                                 QStringLiteral("保存成功！")}));
         QCOMPARE(text(QStringLiteral("select PrintNum || '|' || PrintMan from FinSyInfo")), QStringLiteral("1|ADMIN"));
         const QString printed = PdfTools::text(path);

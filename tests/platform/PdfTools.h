@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -32,5 +33,16 @@ inline int pageCount(const QString& pdf)
         if (line.startsWith(QLatin1String("Pages:")))
             return line.mid(6).trimmed().toInt();
     return -1;
+}
+// The PDF files a folder holds, by name; `only` the one file (empty when
+// the folder holds none or more than one).
+inline QStringList files(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+}
+inline QString only(const QString& folder)
+{
+    const QStringList all = files(folder);
+    return all.size() == 1 ? QDir(folder).filePath(all.first()) : QString();
 }
 } // namespace PdfTools

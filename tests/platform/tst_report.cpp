@@ -5,13 +5,21 @@
 #include "platform/spreadsheet/XlsxReader.h"
 #include "platform/system/SettingsFolder.h"
 #include "tests/platform/PdfTools.h"
+#include "tests/platform/ReportChecks.h"
 #include "tests/support/TestMain.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <atomic>
+#include <latch>
 
 namespace {
 
@@ -82,20 +90,6 @@ QString writeFile(const QString& folder, const QString& name, const QByteArray& 
     return path;
 }
 
-// Measured as the PDF prints it: the text of the op in the op's font against
-// the op's box.
-bool fitsItsBox(const ReportOp& op)
-{
-    QImage device(1, 1, QImage::Format_Mono);
-    device.setDotsPerMeterX(qRound(ReportTextDpi / 0.0254));
-    device.setDotsPerMeterY(qRound(ReportTextDpi / 0.0254));
-    const double px = ReportTextDpi / 25400.0;
-    const QRectF box(0, 0, op.rect.width() * px, op.rect.height() * px);
-    const int flags = op.alignment | (op.wrap ? Qt::TextWordWrap : 0);
-    const QRectF used = QFontMetricsF(op.font, &device).boundingRect(box, flags, op.text);
-    return used.width() <= box.width() && used.height() <= box.height();
-}
-
 // Every text of the report fits its item, at no less than the smallest size
 // the engine may shrink the template's `fontSize` to.
 void checkEveryTextFits(const RenderedReport& r, double fontSize)
@@ -104,14 +98,14 @@ void checkEveryTextFits(const RenderedReport& r, double fontSize)
         for (const ReportOp& op : page.ops) {
             if (op.kind != ReportOp::Kind::Text || op.text.isEmpty())
                 continue;
-            QVERIFY2(fitsItsBox(op), qPrintable(QStringLiteral("%1: “%2” at %3 pt does not fit")
+            QVERIFY2(ReportChecks::fitsItsBox(op), qPrintable(QStringLiteral("%1: “%2” at %3 pt does not fit")
                                                      .arg(r.name, op.text).arg(op.font.pointSizeF())));
             QVERIFY2(op.font.pointSizeF() >= fontSize * ReportMinFontScale - 1e-6, qPrintable(op.text));
         }
 }
 
-// One text item in a master band, 9 points.
-QString oneItemTemplate(int width, int height, bool wrap)
+// One item in a master band, 9 points: a number format makes it a figure.
+QString oneItemTemplate(int width, int height, const QString& format)
 {
     return QStringLiteral("<report width=\"100000\" height=\"100000\" left=\"0\" top=\"0\" right=\"0\" bottom=\"0\" "
                           "fontSize=\"9\"><band type=\"master\" height=\"%2\">"
@@ -119,7 +113,45 @@ QString oneItemTemplate(int width, int height, bool wrap)
                           "</band></report>")
         .arg(width)
         .arg(height)
-        .arg(wrap ? QStringLiteral(" wrap=\"1\"") : QString());
+        .arg(format.isEmpty() ? QString() : QStringLiteral(" format=\"%1\"").arg(format));
+}
+
+// A note under a row of three fields and a line, then a signature band;
+// on a page 100,000 high with no margins.
+const char* const GrowingTemplate = R"XML(<?xml version="1.0" encoding="UTF-8"?>
+<report width="100000" height="100000" left="0" top="0" right="0" bottom="0" fontSize="9">
+  <band type="pageHeader" height="5000">
+    <text x="0" y="0" w="100000" h="5000">页眉</text>
+  </band>
+  <band type="master" height="12000">
+    <text x="0" y="0" w="20000" h="5000" align="right">名称：</text>
+    <field name="名称" x="20000" y="0" w="30000" h="5000" value="Name"/>
+    <field name="金额" x="50000" y="0" w="50000" h="5000" value="Money" format="#,##0.00" align="right"/>
+    <line x="0" y="0" w="0" h="5000"/>
+    <line x="0" y="5000" w="100000" h="0"/>
+    <text x="0" y="6000" w="20000" h="5000" align="right">备注：</text>
+    <field name="备注" x="20000" y="6000" w="80000" h="5000" value="Note"/>
+  </band>
+  <band type="summary" height="5000">
+    <text x="0" y="0" w="20000" h="5000">制单：</text>
+  </band>
+  <band type="pageFooter" height="5000">
+    <expr x="0" y="0" w="100000" h="5000" value="'第' + Page + '页，共' + Pages + '页'" align="center"/>
+  </band>
+</report>
+)XML";
+
+const ReportOp& opWithText(const RenderedReport& r, const QString& text, int* page = nullptr)
+{
+    for (int p = 0; p < r.pageCount(); ++p)
+        for (const ReportOp& op : r.pages[size_t(p)].ops)
+            if (op.text == text) {
+                if (page)
+                    *page = p;
+                return op;
+            }
+    static const ReportOp none;
+    return none;
 }
 
 // The widest data of the default templates.  Figures: the widest a
@@ -338,6 +370,7 @@ private slots:
     void initTestCase()
     {
         SettingsFolder::setPath(m_dir.filePath(QStringLiteral("settings")));
+        ReportOutput::setDefaultPdfFolder(m_dir.filePath(QStringLiteral("documents")));
     }
 
     void pageCount_data()
@@ -553,25 +586,159 @@ private slots:
         QFile::remove(ini.fileName());
     }
 
-    // Headless printing writes PDF files; a sink takes over when installed.
+    // Headless printing writes PDF files named after the template and the
+    // document; a sink takes over when installed.
     void printWithoutPrinterWritesPdf()
     {
         ReportEngine engine;
         loadLines(engine, 3);
-        const RenderedReport r = engine.render();
-        ReportSettings::setValue(QStringLiteral("PdfFolder"), m_dir.filePath(QStringLiteral("printed")));
-        QString error;
-        QVERIFY2(ReportOutput::print(r, &error), qPrintable(error));
-        const QStringList files = QDir(m_dir.filePath(QStringLiteral("printed"))).entryList({QStringLiteral("*.pdf")});
-        QCOMPARE(files.size(), 1);
-        QVERIFY(files.first().startsWith(QStringLiteral("测试出库单-")));
+        RenderedReport r = engine.render();
+        const QString folder = m_dir.filePath(QStringLiteral("printed"));
+        ReportSettings::setValue(QStringLiteral("PdfFolder"), folder);
+        QCOMPARE(ReportOutput::pdfFolder(), folder);
+        QString written, error;
+        QVERIFY2(ReportOutput::print(r, &written, &error), qPrintable(error));
+        QCOMPARE(written, QDir(folder).filePath(QStringLiteral("测试出库单.pdf")));
+        r.documentNumber = QStringLiteral("QC00000123");
+        QVERIFY2(ReportOutput::print(r, &written, &error), qPrintable(error));
+        QCOMPARE(written, QDir(folder).filePath(QStringLiteral("测试出库单-QC00000123.pdf")));
+        QCOMPARE(PdfTools::files(folder), (QStringList{QStringLiteral("测试出库单-QC00000123.pdf"), QStringLiteral("测试出库单.pdf")}));
 
         int pages = 0;
         ReportOutput::setSink([&](const RenderedReport& rr, QString*) { pages = rr.pageCount(); return true; });
-        QVERIFY(ReportOutput::print(r));
+        QVERIFY(ReportOutput::print(r, &written));
         QCOMPARE(pages, 1);
+        QCOMPARE(written, QString());
         ReportOutput::resetSink();
         QFile::remove(SettingsFolder::file(QStringLiteral("SYS.INI")));
+    }
+
+    // Without "PdfFolder", PDF files go to the desktop's documents folder.
+    void pdfFolderDefaultsToDocuments()
+    {
+        QFile::remove(SettingsFolder::file(QStringLiteral("SYS.INI")));
+        ReportOutput::setDefaultPdfFolder({});
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QCOMPARE(ReportOutput::pdfFolder(), documents.isEmpty() ? QDir::homePath() : documents);
+        ReportOutput::setDefaultPdfFolder(m_dir.filePath(QStringLiteral("documents")));
+        QCOMPARE(ReportOutput::pdfFolder(), m_dir.filePath(QStringLiteral("documents")));
+    }
+
+    // A PDF file is named after the template and the document's number; a
+    // name already taken gets the next counter; what a file name cannot hold
+    // becomes "_".
+    void pdfFileNames_data()
+    {
+        QTest::addColumn<QString>("templateName");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QStringList>("taken");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("template and number") << "其他出库单.rmf" << "QC00000123" << QStringList{} << "其他出库单-QC00000123.pdf";
+        QTest::newRow("no number") << "调拨单.rmf" << "" << QStringList{} << "调拨单.pdf";
+        QTest::newRow("printed before") << "其他出库单.rmf" << "QC00000123" << QStringList{"其他出库单-QC00000123.pdf"}
+                                        << "其他出库单-QC00000123-2.pdf";
+        QTest::newRow("printed twice before")
+            << "其他出库单.rmf" << "QC00000123" << QStringList{"其他出库单-QC00000123.pdf", "其他出库单-QC00000123-2.pdf"}
+            << "其他出库单-QC00000123-3.pdf";
+        QTest::newRow("another document's file") << "其他出库单.rmf" << "QC00000124"
+                                                 << QStringList{"其他出库单-QC00000123.pdf"} << "其他出库单-QC00000124.pdf";
+        QTest::newRow("unsafe characters") << "销售单.rmf" << " XS/01:2*?\"<>|\\ " << QStringList{} << "销售单-XS_01_2_______.pdf";
+    }
+    void pdfFileNames()
+    {
+        QFETCH(QString, templateName);
+        QFETCH(QString, number);
+        QFETCH(QStringList, taken);
+        QFETCH(QString, written);
+        QTemporaryDir folder;
+        for (const QString& name : taken) {
+            QFile f(folder.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("taken");
+        }
+        ReportEngine engine;
+        loadLines(engine, 1);
+        RenderedReport r = engine.render();
+        r.name = templateName;
+        r.documentNumber = number;
+        QString path, error;
+        QVERIFY2(ReportOutput::writePdf(r, folder.path(), &path, &error), qPrintable(error));
+        QCOMPARE(path, folder.filePath(written));
+        QCOMPARE(PdfTools::files(folder.path()).size(), taken.size() + 1);
+        // what was there before is left as it was
+        for (const QString& name : taken) {
+            QFile f(folder.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("taken"));
+        }
+    }
+
+    // Eight workstations print the same document of one template at the
+    // same moment into one folder: eight files, none replaced by another.
+    void eightConcurrentPrintsOfOneTemplate()
+    {
+        ReportEngine engine;
+        loadLines(engine, 3);
+        QTemporaryDir folder;
+        std::vector<RenderedReport> reports;
+        for (int i = 0; i < 8; ++i) {
+            engine.setVariable(QStringLiteral("CompanyName"), QStringLiteral("工作站%1").arg(i + 1));
+            reports.push_back(engine.render());
+            reports.back().documentNumber = QStringLiteral("QC00000123");
+        }
+        std::latch start(8);
+        QStringList written(8);
+        std::atomic<int> failed{0};
+        QList<QThread*> stations;
+        for (int i = 0; i < 8; ++i) {
+            stations << QThread::create([&, i] {
+                start.arrive_and_wait();
+                QString error;
+                if (!ReportOutput::writePdf(reports[size_t(i)], folder.path(), &written[i], &error))
+                    ++failed;
+            });
+            stations.last()->start();
+        }
+        for (QThread* t : stations) {
+            QVERIFY(t->wait(60000));
+            delete t;
+        }
+        QCOMPARE(failed.load(), 0);
+        QStringList expected{QStringLiteral("测试出库单-QC00000123.pdf")};
+        for (int n = 2; n <= 8; ++n)
+            expected << QStringLiteral("测试出库单-QC00000123-%1.pdf").arg(n);
+        QStringList files = PdfTools::files(folder.path());
+        files.sort();
+        expected.sort();
+        QCOMPARE(files, expected);
+        // each file holds the print of its own station
+        QStringList stationsPrinted;
+        for (int i = 0; i < 8; ++i) {
+            QCOMPARE(QFileInfo(written[i]).dir().path(), folder.path());
+            const QString text = PdfTools::text(written[i]);
+            const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("工作站(\\d)")).match(text);
+            QVERIFY2(m.hasMatch(), qPrintable(text));
+            QCOMPARE(m.captured(1).toInt(), i + 1);
+            stationsPrinted << m.captured(0);
+        }
+        QCOMPARE(QSet<QString>(stationsPrinted.begin(), stationsPrinted.end()).size(), 8);
+    }
+
+    // A folder that cannot be made or written in fails with the reason and
+    // leaves no file.
+    void unwritableFolderFails()
+    {
+        ReportEngine engine;
+        loadLines(engine, 1);
+        const RenderedReport r = engine.render();
+        const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
+        QFile f(blocker);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QString written = QStringLiteral("x"), error;
+        QVERIFY(!ReportOutput::writePdf(r, QDir(blocker).filePath(QStringLiteral("sub")), &written, &error));
+        QVERIFY2(error.contains(QStringLiteral("无法建立文件夹")), qPrintable(error));
+        QCOMPARE(written, QString());
     }
 
     void detailRowsToSpreadsheet()
@@ -685,39 +852,52 @@ private slots:
             QVERIFY2(!ExactDecimal::parse(QString::fromLatin1(bad)), bad);
     }
 
-    // A text too wide or too tall for its item prints smaller, whole, down to
-    // the floor; below it the render fails naming the template and the item.
-    void textShrinksToFit_data()
+    // A figure too wide or too tall for its item prints smaller, whole, down
+    // to the floor; below it the render fails naming the template and the
+    // item.  A text keeps its size and wraps, at word boundaries where it
+    // can and inside a word that is wider than the item; its box grows.
+    void textsWrapFiguresShrink_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
-        QTest::addColumn<bool>("wrap");
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("fits") << 40000 << 5000 << false << "352,000.00" << "full";
-        QTest::newRow("figure too wide") << 13000 << 5000 << false << "352,000.00" << "smaller";
-        QTest::newRow("leading digit") << 13000 << 5000 << false << "12,800.00" << "smaller";
-        QTest::newRow("label") << 15000 << 5000 << false << "往来单位：" << "smaller";
-        QTest::newRow("box too low") << 40000 << 3000 << false << "12,800.00" << "smaller";
-        QTest::newRow("wrapped onto two lines") << 30000 << 5000 << true << "展厅换季陈列，客户自提，注意包装防护" << "smaller";
-        QTest::newRow("wrapped at full size") << 30000 << 10000 << true << "展厅换季陈列，客户自提，注意包装防护" << "full";
-        QTest::newRow("too wide at the floor") << 9000 << 5000 << false << "352,000.00" << "fails";
-        QTest::newRow("too long to wrap") << 30000 << 5000 << true << QString(60, u'雕') << "fails";
+        const auto number = [](const char* text) { return ExactDecimal::parse(QString::fromLatin1(text))->toVariant(); };
+        QTest::newRow("figure fits") << 40000 << 5000 << number("352000") << "#,##0.00" << "full";
+        QTest::newRow("figure too wide") << 13000 << 5000 << number("352000") << "#,##0.00" << "smaller";
+        QTest::newRow("leading digit") << 13000 << 5000 << number("12800") << "#,##0.00" << "smaller";
+        QTest::newRow("figure box too low") << 40000 << 3000 << number("12800") << "#,##0.00" << "smaller";
+        QTest::newRow("figure too wide at the floor") << 9000 << 5000 << number("352000") << "#,##0.00" << "fails";
+        QTest::newRow("numeric text as a figure") << 13000 << 5000 << QVariant(QStringLiteral("352000")) << "#,##0.00"
+                                                  << "smaller";
+        QTest::newRow("text fits") << 40000 << 5000 << QVariant(QStringLiteral("往来单位：")) << "" << "full";
+        QTest::newRow("label wider than its box") << 15000 << 5000 << QVariant(QStringLiteral("往来单位：")) << ""
+                                                  << "grows";
+        QTest::newRow("wrapped in its box") << 30000 << 10000 << QVariant(QStringLiteral("展厅换季陈列，客户自提，注意包装防护"))
+                                            << "" << "full";
+        QTest::newRow("long text") << 30000 << 5000 << QVariant(QString(60, u'雕')) << "" << "grows";
+        QTest::newRow("a number printed as a text") << 9000 << 5000 << QVariant(QStringLiteral("352,000.00")) << ""
+                                                    << "anywhere";
+        QTest::newRow("code wider than its box")
+            << 15000 << 5000 << QVariant(QStringLiteral("QC2024052000012345678901234567890")) << "" << "anywhere";
+        QTest::newRow("words wrap at their bounds")
+            << 30000 << 5000 << QVariant(QStringLiteral("granite marble bronze stainless steel")) << "" << "grows";
     }
-    void textShrinksToFit()
+    void textsWrapFiguresShrink()
     {
         QFETCH(int, width);
         QFETCH(int, height);
-        QFETCH(bool, wrap);
-        QFETCH(QString, text);
+        QFETCH(QVariant, value);
+        QFETCH(QString, format);
         QFETCH(QString, outcome);
         ReportEngine engine;
-        engine.loadText(oneItemTemplate(width, height, wrap), QStringLiteral("/x/窄格.rmf"));
-        engine.setMaster({{QStringLiteral("Value"), text}});
+        engine.loadText(oneItemTemplate(width, height, format), QStringLiteral("/x/窄格.rmf"));
+        engine.setMaster({{QStringLiteral("Value"), value}});
         if (outcome == u"fails") {
             try {
                 engine.render();
-                QFAIL("a text too wide for its item rendered");
+                QFAIL("a figure too wide for its item rendered");
             } catch (const ReportError& e) {
                 for (const char* s : {"窄格.rmf", "金额"})
                     QVERIFY2(e.message().contains(QString::fromUtf8(s)), qPrintable(e.message()));
@@ -726,13 +906,109 @@ private slots:
         }
         const RenderedReport r = engine.render();
         const ReportOp& op = r.pages.at(0).ops.at(0);
-        QCOMPARE(op.text, text);
-        QVERIFY(fitsItsBox(op));
-        if (outcome == u"full")
-            QCOMPARE(op.font.pointSizeF(), 9.0);
-        else
+        QCOMPARE(op.text, FormatReportValue(value, format));
+        QVERIFY(ReportChecks::fitsItsBox(op));
+        QCOMPARE(op.wrapAnywhere, outcome == u"anywhere");
+        if (outcome == u"smaller") {
             QVERIFY2(op.font.pointSizeF() < 9 && op.font.pointSizeF() >= 9 * ReportMinFontScale - 1e-6,
                      qPrintable(QString::number(op.font.pointSizeF())));
+            QCOMPARE(op.rect.height(), double(height));
+        } else {
+            QCOMPARE(op.font.pointSizeF(), 9.0);
+            if (outcome == u"full")
+                QCOMPARE(op.rect.height(), double(height));
+            else
+                QVERIFY2(op.rect.height() > height, qPrintable(QString::number(op.rect.height())));
+        }
+    }
+
+    // A band grows by what its tallest text lacks: what lies below the text
+    // moves down, what stands beside it gets as tall, and the next band
+    // follows the grown one.
+    void textsGrowTheirBand()
+    {
+        ReportEngine engine;
+        engine.loadText(QString::fromUtf8(GrowingTemplate), QStringLiteral("/x/增高.rmf"));
+        const QString name = QStringLiteral("汉白玉石狮").repeated(6);  // 30 characters in 3 cm: 4 lines
+        const QString note = QStringLiteral("展厅换季陈列，客户自提。").repeated(10);
+        engine.setMaster({{QStringLiteral("Name"), name}, {QStringLiteral("Note"), note},
+                          {QStringLiteral("Money"), ExactDecimal::parse(QStringLiteral("12800"))->toVariant()}});
+        const RenderedReport r = engine.render();
+        QCOMPARE(r.pageCount(), 1);
+        const ReportPage& page = r.pages.at(0);
+        const ReportOp& nameOp = opWithText(r, name);
+        const ReportOp& label = opWithText(r, QStringLiteral("名称："));
+        const ReportOp& money = opWithText(r, QStringLiteral("12,800.00"));
+        const ReportOp& noteLabel = opWithText(r, QStringLiteral("备注："));
+        const ReportOp& noteOp = opWithText(r, note);
+        const ReportOp& signature = opWithText(r, QStringLiteral("制单："));
+        QCOMPARE(nameOp.rect.top(), 5000.0);
+        QVERIFY2(nameOp.rect.height() > 3 * 3500, qPrintable(QString::number(nameOp.rect.height())));
+        QVERIFY(ReportChecks::fitsItsBox(nameOp) && ReportChecks::fitsItsBox(noteOp));
+        // beside it: as tall, the figure at full size
+        QCOMPARE(label.rect, QRectF(0, 5000, 20000, nameOp.rect.height()));
+        QCOMPARE(money.rect.height(), nameOp.rect.height());
+        QCOMPARE(money.font.pointSizeF(), 9.0);
+        // the frame line along the row and the line under it
+        std::vector<const ReportOp*> lines;
+        for (const ReportOp& op : page.ops)
+            if (op.kind == ReportOp::Kind::Line)
+                lines.push_back(&op);
+        QCOMPARE(int(lines.size()), 2);
+        QCOMPARE(lines[0]->rect, QRectF(0, 5000, 0, nameOp.rect.height()));
+        QCOMPARE(lines[1]->rect.top(), nameOp.rect.bottom());
+        // below: the note 1,000 under the line, grown itself; the next band after it
+        QCOMPARE(noteLabel.rect.top(), nameOp.rect.bottom() + 1000);
+        QCOMPARE(noteOp.rect.top(), noteLabel.rect.top());
+        QVERIFY(noteOp.rect.height() > 5000);
+        QCOMPARE(signature.rect.top(), noteOp.rect.bottom() + 1000);
+        // boxes never overlap
+        for (const ReportOp* a : {&label, &nameOp, &money, &noteLabel, &noteOp, &signature})
+            for (const ReportOp* b : {&label, &nameOp, &money, &noteLabel, &noteOp, &signature})
+                if (a != b)
+                    QVERIFY(!a->rect.intersects(b->rect) || a->rect.intersected(b->rect).isEmpty());
+    }
+
+    // A text taller than a page goes on at the top of the next pages, cut
+    // between its lines: every character once, in order, each piece inside
+    // the page; the labels and figures print in the first part only; the
+    // bands after it follow on the last page.
+    void textTallerThanAPageGoesOn()
+    {
+        ReportEngine engine;
+        engine.loadText(QString::fromUtf8(GrowingTemplate), QStringLiteral("/x/长备注.rmf"));
+        QString note;
+        for (int i = 0; i < 1500; ++i)
+            note += QChar(0x4E00 + i);  // every character differs, so the order shows
+        engine.setMaster({{QStringLiteral("Name"), QStringLiteral("石狮")}, {QStringLiteral("Note"), note},
+                          {QStringLiteral("Money"), ExactDecimal::parse(QStringLiteral("12800"))->toVariant()}});
+        const RenderedReport r = engine.render();
+        QVERIFY2(r.pageCount() >= 3, qPrintable(QString::number(r.pageCount())));
+        QString printed;
+        int labels = 0, figures = 0, signaturePage = -1;
+        for (int p = 0; p < r.pageCount(); ++p)
+            for (const ReportOp& op : r.pages[size_t(p)].ops) {
+                if (op.kind != ReportOp::Kind::Text)
+                    continue;
+                // the next piece of the note
+                if (!op.text.isEmpty() && note.mid(printed.size()).startsWith(op.text))
+                    printed += op.text;
+                labels += op.text == u"备注：";
+                figures += op.text == u"12,800.00";
+                if (op.text == u"制单：")
+                    signaturePage = p;
+                QVERIFY(ReportChecks::fitsItsBox(op));
+                QCOMPARE(op.font.pointSizeF(), 9.0);
+                // inside the page, between the page header and footer
+                if (op.text != u"页眉" && !op.text.startsWith(u'第'))
+                    QVERIFY2(op.rect.top() >= 5000 && op.rect.bottom() <= 95000,
+                             qPrintable(QStringLiteral("%1 at %2").arg(op.text.left(10)).arg(op.rect.top())));
+            }
+        QCOMPARE(printed, note);
+        QCOMPARE(labels, 1);
+        QCOMPARE(figures, 1);
+        QCOMPARE(signaturePage, r.pageCount() - 1);
+        QVERIFY(r.pages.back().text().contains(QStringLiteral("第%1页，共%1页").arg(r.pageCount())));
     }
 
     // Every default template holds the widest figures its columns hold and
@@ -785,6 +1061,90 @@ private slots:
                     QVERIFY2(all.contains(figure), qPrintable(file + u' ' + figure));
             }
         }
+    }
+
+    // A detail header with no room for its first row below it goes to the
+    // next page with the row; a row taller than a page is cut under it.
+    void detailHeaderGoesWithItsFirstRow_data()
+    {
+        QTest::addColumn<int>("masterHeight");
+        QTest::addColumn<int>("nameLength");
+        QTest::addColumn<QList<int>>("headersOnPages");
+        QTest::newRow("room for both") << 80000 << 2 << QList<int>{0};
+        QTest::newRow("room for the header alone") << 92000 << 2 << QList<int>{1};
+        QTest::newRow("a row taller than a page") << 10000 << 400 << QList<int>{0, 1};
+    }
+    void detailHeaderGoesWithItsFirstRow()
+    {
+        QFETCH(int, masterHeight);
+        QFETCH(int, nameLength);
+        QFETCH(QList<int>, headersOnPages);
+        ReportEngine engine;
+        engine.loadText(QStringLiteral("<report width=\"100000\" height=\"100000\" left=\"0\" top=\"0\" right=\"0\" "
+                                       "bottom=\"0\" fontSize=\"9\"><band type=\"master\" height=\"%1\"/>"
+                                       "<band type=\"detailHeader\" source=\"lines\" height=\"5000\"><text w=\"40000\" "
+                                       "h=\"5000\">商品名称</text></band><band type=\"detail\" source=\"lines\" "
+                                       "height=\"5000\"><field w=\"40000\" h=\"5000\" value=\"GoodsName\"/></band>"
+                                       "</report>")
+                            .arg(masterHeight),
+                        QStringLiteral("/x/表头.rmf"));
+        engine.addDetail(QStringLiteral("lines"), {{{QStringLiteral("GoodsName"), QString(nameLength, u'狮')}}});
+        const RenderedReport r = engine.render();
+        QList<int> headers;
+        for (int p = 0; p < r.pageCount(); ++p) {
+            if (r.pages[size_t(p)].text().contains(QStringLiteral("商品名称")))
+                headers << p;
+            // a header never ends a page without a row under it
+            QVERIFY(!r.pages[size_t(p)].text().endsWith(QStringLiteral("商品名称")));
+        }
+        QCOMPARE(headers, headersOnPages);
+    }
+
+    // The production order's form holds up to ten lines with its totals and
+    // signatures on its first page, also with the widest figures and the
+    // master's long texts; an eleventh line may take the next.  Its page is
+    // shorter than the continuous-form limit, so it prints at its own height.
+    void productionOrderFitsOnePage_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("widest");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("one line") << 1 << false << 1;
+        QTest::newRow("two lines") << 2 << false << 1;
+        QTest::newRow("ten lines") << 10 << false << 1;
+        QTest::newRow("ten lines, widest figures") << 10 << true << 1;
+        QTest::newRow("sixteen lines") << 16 << false << 2;
+    }
+    void productionOrderFitsOnePage()
+    {
+        QFETCH(int, lines);
+        QFETCH(bool, widest);
+        QFETCH(int, pages);
+        ReportEngine engine;
+        engine.load(QDir(ReportFolders::programFolder()).filePath(QStringLiteral("生产单.rmf")));
+        QVERIFY(engine.firstPageHeightUm() <= 296999);
+        engine.useSampleData();
+        ReportData data = engine.data();
+        const ReportRows sample = data.detail(QStringLiteral("lines"))->rows;
+        ReportRows rows;
+        for (int i = 0; i < lines; ++i) {
+            QVariantMap row = sample[i % sample.size()];
+            if (widest)
+                for (const char* figure : {"Amount", "SalePrice", "Moneys"})
+                    row.insert(QString::fromLatin1(figure), QStringLiteral("99999999999999.9999"));
+            rows << row;
+        }
+        data.details.clear();
+        data.addDetail(QStringLiteral("lines"), rows);
+        engine.setData(data);
+        const RenderedReport r = engine.render();
+        QCOMPARE(r.pageCount(), pages);
+        const QString first = r.pages.front().text();
+        for (const char* closing : {"辅料数量：", "辅料金额：", "备注：", "制单：", "审核："})
+            QVERIFY2(r.pages.back().text().contains(QString::fromUtf8(closing)), closing);
+        if (pages == 1)
+            QVERIFY(first.contains(QStringLiteral("第1页，共1页")));
+        checkEveryTextFits(r, engine.reportTemplate().fontSize);
     }
 
     // Every default template renders its own sample data.

@@ -10,6 +10,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/UnwritableFolder.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/Openers.h"
@@ -124,7 +125,7 @@ private slots:
                                            "119.5, 120.5) returning CheckID",
                                            {QString::fromUtf8(minor)})
                                 .toInt();
-        SetPrintPdfPathProvider([this](const QString&) { return pdfFolder.filePath(QStringLiteral("print.pdf")); });
+        SetPrintPdfFolderProvider([this](const QString&) { return pdfFolder.path(); });
         ReportOutput::setPrinterCheck([] { return false; });
         RegisterProductionTargets();
     }
@@ -220,6 +221,36 @@ private slots:
         const StepOutcome again = RegisterBook(session->dm().db(), SafetyInspectionTraits(), "ADMIN").approve(key);
         QCOMPARE(again.message, QStringLiteral("该单已审核，不需再审核!"));
         QCOMPARE(count("select count(*) from z_sys_log where c_remarks = '审核安全巡检单号：P1'"), 1);
+    }
+
+    // A print whose PDF file cannot be written counts nothing: the record
+    // stays unprinted (no flag, count, printer or date), no file stays and
+    // 审核 still waits; the message says why.
+    void printToUnwritableFolderCountsNothing()
+    {
+        const int key = addInspection("P1", QDateTime::currentDateTime().toString(Qt::ISODate), 0, "SC-1",
+                                      approvedOrder);
+        const QString marks = QStringLiteral("select concat_ws('|', DanjuFlag, PrintNum, PrintMan, PrintDate) "
+                                             "from Made_FuzhuInfo where FuRecNum = ?");
+        const QString before = text(marks, {key});
+        auto list = openList();
+        list->QueryClick();
+        UnwritableFolder readOnly;
+        SetPrintPdfFolderProvider([&](const QString&) { return readOnly.path(); });
+        {
+            const UnwritableFolder::Denied denied;
+            list->BtnPrintClick();
+        }
+        SetPrintPdfFolderProvider([this](const QString&) { return pdfFolder.path(); });
+        QCOMPARE(text(marks, {key}), before);
+        QCOMPARE(readOnly.files(), QStringList());
+        QVERIFY2(messages->last().text.startsWith(QStringLiteral("打印出错！\n无法写入文件")),
+                 qPrintable(messages->last().text));
+        QCOMPARE(list->DBGrid1->gridModel()->value(0, list->DBGrid1->gridModel()->fieldIndex("InoutName")).toString(),
+                 QStringLiteral("未打印未审核"));
+        QVERIFY(!list->BtnCheck->isEnabled());
+        QCOMPARE(RegisterBook(session->dm().db(), SafetyInspectionTraits(), "ADMIN").approve(key).message,
+                 QStringLiteral("请先打印后审核!"));
     }
 
     // Another workstation approved the record after the list read it.
@@ -361,7 +392,7 @@ private slots:
         QCOMPARE(messages->last().text, QStringLiteral("保存成功!"));
         RegisterBook book(session->dm().db(), SafetyInspectionTraits(), "ADMIN");
         QCOMPARE(book.approve(d->key()).message, QStringLiteral("请先打印后审核!"));
-        const StepOutcome printed = book.print(d->key(), PrintOutput{pdfFolder.filePath("one.pdf")});
+        const StepOutcome printed = book.print(d->key(), PrintOutput{pdfFolder.path()});
         QVERIFY2(printed.done(), qPrintable(printed.message + printed.error.text()));
         QVERIFY(book.approve(d->key()).done());
         const QString expectedOrder = next.isEmpty() && linked ? expected + "2024-01-01 00:00:00" : expected;

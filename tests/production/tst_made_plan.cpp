@@ -319,7 +319,7 @@ private slots:
             form->setRender([](QSqlDatabase, int) -> RenderedReport { throw ReportError(QStringLiteral("模板损坏")); });
             messages->clear();
             form->BtnPrintClick();
-            QVERIFY(messages->texts().contains(QStringLiteral("打印出错！")));
+            QVERIFY2(messages->texts().contains(QStringLiteral("打印出错！\n模板损坏")), qPrintable(messages->texts().join(u'|')));
             QCOMPARE(row(key, QStringLiteral("PrintNum")), QStringLiteral("2"));
         }
         QCOMPARE(session->count("select count(*) from z_sys_log where c_remarks like '打印生产计划单号：%'"), 2);

@@ -176,7 +176,7 @@ private slots:
                               "('P7', '李师傅', 64)"));
         QVERIFY(session->addOperator(QStringLiteral("viewer"), QStringLiteral("查看员"), QStringLiteral("x")));
         dm().DecimalCount = 2;
-        SetPrintPdfPathProvider([this](const QString&) { return pdfFolder.filePath(QStringLiteral("print.pdf")); });
+        SetPrintPdfFolderProvider([this](const QString&) { return pdfFolder.path(); });
         RegisterShellTargets();
         RegisterProductionTargets();
     }

@@ -3,6 +3,7 @@
 #include "tests/production/ProductionFixture.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/UnwritableFolder.h"
 #include "warehouse/StockDocument.h"
 
 #include <QFile>
@@ -45,7 +46,7 @@ private:
         return o;
     }
 
-    PrintOutput pdf() { return PrintOutput{folder.filePath(QStringLiteral("生产单.pdf"))}; }
+    PrintOutput pdf() { return PrintOutput{folder.path()}; }
 
     int counter(int series) { return session->count("select CurrNo from SetXuhaoNo where XuNo = ?", {series}); }
 
@@ -238,7 +239,11 @@ private slots:
         for (const QString& expected : {o.number, QStringLiteral("2026-06-01"), QStringLiteral("雕像1"),
                                         QStringLiteral("37.50"), QStringLiteral("单据已打印未审核"), QStringLiteral("一号门店")})
             QVERIFY2(printedText.contains(expected), qPrintable(expected + u'\n' + printedText));
-        QFile file(pdf().pdfFile);
+        QCOMPARE(printed.printedFile, folder.filePath(QStringLiteral("生产单-%1.pdf").arg(o.number)));
+        // a two-line order prints on one page, its totals and signatures too
+        QCOMPARE(printed.pages.pageCount(), 1);
+        QVERIFY(printedText.contains(QStringLiteral("制单：")) && printedText.contains(QStringLiteral("辅料金额：")));
+        QFile file(printed.printedFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(4) == "%PDF");
         QCOMPARE(column(o.key, "InOutFlags").toInt(), int(dsPrinted));
@@ -276,6 +281,41 @@ private slots:
         QCOMPARE(out.message, NoPrinterRefusal);
         QCOMPARE(column(o.key, "InOutFlags").toInt(), 0);
         QCOMPARE(column(o.key, "(PrintNum is null)::text"), QStringLiteral("true"));
+    }
+
+    // A print whose PDF file cannot be written fails whole: the order is
+    // neither marked, counted nor logged (privileged print neither) and no
+    // file stays.
+    void printToUnwritableFolder_data()
+    {
+        QTest::addColumn<bool>("privileged");
+        QTest::newRow("print") << false;
+        QTest::newRow("privileged print") << true;
+    }
+    void printToUnwritableFolder()
+    {
+        QFETCH(bool, privileged);
+        ProductionOrderRecord record(db(), moProductionOrder, QStringLiteral("U1"));
+        MadeOrder o = order();
+        QVERIFY(record.save(o).done());
+        if (privileged)
+            QVERIFY(record.print(o.key, pdf()).done());
+        const QString marks = QStringLiteral("concat_ws('|', InOutFlags, PrintNum, PrintMan, PrintDate)");
+        const QString before = column(o.key, marks);
+        const QString logsBefore = logs(o.key);
+        UnwritableFolder readOnly;
+        StepOutcome failed;
+        {
+            const UnwritableFolder::Denied denied;
+            failed = privileged ? record.reprint(o.key, [&](QSqlDatabase c, int k) { return record.render(c, k); },
+                                                 PrintOutput{readOnly.path()})
+                                : record.print(o.key, PrintOutput{readOnly.path()});
+        }
+        QCOMPARE(failed.status, StepOutcome::Failed);
+        QVERIFY2(failed.message.startsWith(QStringLiteral("打印出错！\n无法写入文件")), qPrintable(failed.message));
+        QCOMPARE(column(o.key, marks), before);
+        QCOMPARE(logs(o.key), logsBefore);
+        QCOMPARE(readOnly.files(), QStringList());
     }
 
     // Approval raises the production plan of that number (not a sales order

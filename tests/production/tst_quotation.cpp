@@ -71,7 +71,7 @@ private slots:
                               "values (1, 'D1', '销售部')"));
         QVERIFY(session->exec("insert into DepartPeson (C_code, C_name, UserClass, DepartID) values "
                               "('P6', '周琳', 2, 1), ('ADMIN', '管理员', 0, 1) on conflict do nothing"));
-        SetPrintPdfPathProvider([this](const QString&) { return pdfFolder.filePath(QStringLiteral("print.pdf")); });
+        SetPrintPdfFolderProvider([this](const QString&) { return pdfFolder.path(); });
         ReportOutput::setPrinterCheck([] { return false; });
         RegisterProductionTargets();
     }

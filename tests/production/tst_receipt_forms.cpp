@@ -124,7 +124,7 @@ private slots:
     {
         QVERIFY(session->exec("update ClientInfo set ClientName = 'O''Neil 门店' where ClientID = 1"));
         QVERIFY(session->exec("update MadeInfoMaster set ClientID = 1"));
-        const QString pdf = pdfFolder.filePath(QStringLiteral("receipt.pdf"));
+        const QString pdf = pdfFolder.filePath(QStringLiteral("receipt"));
         TFrmMadeChengpinIn form;
         form.setOpenedFromOtherForm(true);
         form.setPrintOutput(PrintOutput{pdf});
@@ -133,7 +133,7 @@ private slots:
         QVERIFY(choose(form.CMBSellMan2, QStringLiteral("P3")));
         form.Number->setText(QStringLiteral("3"));
         form.ActionClick();  // yes to the print
-        const QString text = PdfTools::text(pdf);
+        const QString text = PdfTools::text(PdfTools::only(pdf));
         for (const char* shown : {"生产入库单", "SC001-1", "O'Neil", "库管员", "已入库数"})
             QVERIFY2(text.contains(QString::fromUtf8(shown)), qPrintable(text));
         // received 6 before this receipt of 3: the print shows 6, never 9
@@ -151,7 +151,7 @@ private slots:
         file.close();
         TFrmMadeChengpinIn form;
         form.setOpenedFromOtherForm(true);
-        form.setPrintOutput(PrintOutput{pdfFolder.filePath(QStringLiteral("broken.pdf"))});
+        form.setPrintOutput(PrintOutput{pdfFolder.filePath(QStringLiteral("broken"))});
         form.setOrderKey(order);
         form.show();
         QVERIFY(choose(form.CMBSellMan2, QStringLiteral("P3")));
@@ -166,7 +166,7 @@ private slots:
     void otherTemplates()
     {
         QVERIFY(session->exec("update MadeInfoMaster set BanCengNumber = 2"));
-        const QString conversionPdf = pdfFolder.filePath(QStringLiteral("conversion.pdf"));
+        const QString conversionPdf = pdfFolder.filePath(QStringLiteral("conversion"));
         {
             TFrmMadeChangeIn form;
             form.setOpenedFromOtherForm(true);
@@ -177,8 +177,8 @@ private slots:
             form.Number->setText(QStringLiteral("2"));
             form.ActionClick();
         }
-        QVERIFY(PdfTools::text(conversionPdf).contains(QStringLiteral("半成品转成品单")));
-        const QString completionPdf = pdfFolder.filePath(QStringLiteral("completion.pdf"));
+        QVERIFY(PdfTools::text(PdfTools::only(conversionPdf)).contains(QStringLiteral("半成品转成品单")));
+        const QString completionPdf = pdfFolder.filePath(QStringLiteral("completion"));
         TFrmMadeEndChengben form;
         form.setOpenedFromOtherForm(true);
         form.setPrintOutput(PrintOutput{completionPdf});
@@ -187,7 +187,7 @@ private slots:
         QVERIFY(choose(form.CMBSuccEndMan, QStringLiteral("P6")));
         form.SuccEndNote->setText(QStringLiteral("按期完工"));
         form.ActionClick();
-        const QString text = PdfTools::text(completionPdf);
+        const QString text = PdfTools::text(PdfTools::only(completionPdf));
         QVERIFY2(text.contains(QStringLiteral("生产完工单")) && text.contains(QStringLiteral("按期完工")), qPrintable(text));
     }
 

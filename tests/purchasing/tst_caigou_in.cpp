@@ -119,11 +119,11 @@ private:
     QStringList booksDiffer() { return booksDifferFromDocuments(db(), dsPrinted, dsPrinted); }
     static void printToPdf(TFrmCaigouIn& form, QTemporaryDir& folder)
     {
-        SetPrintPdfPathProvider([&](const QString&) { return folder.filePath(QStringLiteral("采购入库单")); });
+        SetPrintPdfFolderProvider([&](const QString&) { return folder.path(); });
         ReportOutput::setPrinterCheck([] { return false; });
         form.BtnPrintClick();
         ReportOutput::setPrinterCheck(nullptr);
-        SetPrintPdfPathProvider(nullptr);
+        SetPrintPdfFolderProvider(nullptr);
     }
 
 private slots:
@@ -319,7 +319,7 @@ private slots:
         QCOMPARE(text(QStringLiteral("select YwMoney::text from ClientYewu where DataType = '采购入库货款'")),
                  QStringLiteral("480.0000"));
         QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo")), 1);
-        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("采购入库单.pdf"))));
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("采购入库单-%1.pdf").arg(form->EdtInOutNo->text()))));
     }
 
     void failedSaveKeepsTheInput()

@@ -1,11 +1,14 @@
 #include "core/FollowOn.h"
 #include "core/Messages.h"
+#include "core/DocumentPrint.h"
 #include "core/OrdersRecord.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/UnwritableFolder.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <atomic>
@@ -146,6 +149,51 @@ private slots:
         QCOMPARE(column(doc.key, QStringLiteral("InOutFlags")).toInt(), flags);
         QCOMPARE(column(doc.key, QStringLiteral("PrintNum")).toInt(), 1);
         QCOMPARE(orders.stateText(doc.key), state);
+    }
+
+    // A print whose PDF file cannot be written fails whole: the header is
+    // neither marked nor counted (privileged print neither), no file stays;
+    // the same print to a folder that takes it marks and names the file.
+    void printToUnwritableFolder_data()
+    {
+        QTest::addColumn<bool>("privileged");
+        QTest::newRow("print") << false;
+        QTest::newRow("privileged print") << true;
+    }
+    void printToUnwritableFolder()
+    {
+        QFETCH(bool, privileged);
+        OrdersRecord orders(db(), odSalesOrder, QStringLiteral("U1"));
+        OrderDocument doc = document();
+        QVERIFY(orders.save(doc).done());
+        if (privileged)
+            QVERIFY(orders.print(doc.key).done());
+        const auto render = [](QSqlDatabase c, int key) { return OrdersRecord::render(c, key, QStringLiteral("销售订单")); };
+        const auto step = [&](const PrintOutput& output) {
+            return privileged ? orders.reprint(doc.key, render, output) : orders.print(doc.key, render, output);
+        };
+        const QString marks = QStringLiteral("concat_ws('|', InOutFlags, PrintNum, PrintMan, PrintDate)");
+        const QString before = column(doc.key, marks).toString();
+        UnwritableFolder readOnly;
+        MessageRecorder messages;
+        StepOutcome failed;
+        {
+            const UnwritableFolder::Denied denied;
+            failed = step(PrintOutput{readOnly.path()});
+        }
+        QCOMPARE(failed.status, StepOutcome::Failed);
+        QVERIFY2(failed.message.startsWith(QStringLiteral("打印出错！\n无法写入文件")), qPrintable(failed.message));
+        QCOMPARE(column(doc.key, marks).toString(), before);
+        QCOMPARE(readOnly.files(), QStringList());
+        QVERIFY(messages.texts().isEmpty());
+
+        QTemporaryDir folder;
+        const StepOutcome printed = step(PrintOutput{folder.path()});
+        QVERIFY2(printed.done(), qPrintable(printed.message));
+        QCOMPARE(printed.printedFile, folder.filePath(QStringLiteral("销售订单-%1.pdf").arg(doc.number)));
+        QCOMPARE(messages.texts(), QStringList{PdfWrittenText(printed.printedFile)});
+        QCOMPARE(column(doc.key, QStringLiteral("PrintNum")).toInt(), privileged ? 2 : 1);
+        QCOMPARE(column(doc.key, QStringLiteral("InOutFlags")).toInt() & 2, 2);
     }
 
     void approvedHeaders()

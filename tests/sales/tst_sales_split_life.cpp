@@ -127,7 +127,7 @@ private:
             out = SalesPrivilegedEdit::save(db(), c, QStringLiteral("ADMIN"));
         } else if (action == QLatin1String("reprint")) {
             const StockMovements::Reprint r =
-                StockMovements::reprint(db(), key, false, PrintOutput{pdfDir.filePath(QStringLiteral("again.pdf"))});
+                StockMovements::reprint(db(), key, false, PrintOutput{pdfDir.path()});
             return r.done ? QString() : r.message;
         } else {
             return QStringLiteral("no such action ") + action;

@@ -389,10 +389,10 @@ private slots:
         QVERIFY(saved.done());
         QVERIFY(steps.receiptAt(StepPrint));
         QTemporaryDir folder;
-        const QString pdf = folder.filePath(QStringLiteral("销售单.pdf"));
+        const QString pdf = folder.filePath(QStringLiteral("销售单-%1.pdf").arg(saved.number));
         const StepOutcome printed = steps.print(
             saved.key, [](QSqlDatabase db, int key) { return RenderStockDocument(db, key, QStringLiteral("销售单")); },
-            PrintOutput{pdf});
+            PrintOutput{folder.path()});
         QVERIFY2(printed.done(), qPrintable(printed.message + printed.error.text()));
         QCOMPARE(flags(saved.key), 7);
         QCOMPARE(journalRows(), 0);

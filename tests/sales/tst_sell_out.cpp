@@ -388,12 +388,12 @@ private slots:
         const int key = form->currentKey();
         QVERIFY(key > 0);
         QTemporaryDir folder;
-        SetPrintPdfPathProvider([&](const QString&) { return folder.filePath(QStringLiteral("销售单")); });
+        SetPrintPdfFolderProvider([&](const QString&) { return folder.path(); });
         ReportOutput::setPrinterCheck([] { return false; });
         messages->answerNext(IDYES);
         form->BtnPrintClick();
         ReportOutput::setPrinterCheck(nullptr);
-        SetPrintPdfPathProvider(nullptr);
+        SetPrintPdfFolderProvider(nullptr);
         QVERIFY(value(db(), QStringLiteral("select InOutFlags & 2 from StoreGoodsInOut where InOutRecnum = ?"), {key})
                     .toInt());
         if (p27 != 0) {
@@ -500,12 +500,12 @@ private slots:
         followTheDocuments(QStringLiteral("0.00"), QStringLiteral("0"));
 
         QTemporaryDir folder;
-        SetPrintPdfPathProvider([&](const QString&) { return folder.filePath(QStringLiteral("销售单")); });
+        SetPrintPdfFolderProvider([&](const QString&) { return folder.path(); });
         ReportOutput::setPrinterCheck([] { return false; });
         messages->answerNext(IDYES);
         form->BtnPrintClick();
         ReportOutput::setPrinterCheck(nullptr);
-        SetPrintPdfPathProvider(nullptr);
+        SetPrintPdfFolderProvider(nullptr);
         const bool printApproves = p27 == 0;
         followTheDocuments(p28 == 0 || printApproves ? QStringLiteral("200.00") : QStringLiteral("0.00"),
                            p31 == 0 || printApproves ? QStringLiteral("2") : QStringLiteral("0"));

@@ -4,9 +4,11 @@
 #include "core/LoginService.h"
 #include "core/PasswordHash.h"
 #include "db/TestCluster.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/system/SettingsFolder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -127,6 +129,8 @@ bool TestDatabase::execOnCluster(const QString& sql)
 TestSession::TestSession()
 {
     SettingsFolder::setPath(m_folder.path());
+    // prints go to the session's folder, never to the documents folder of the machine
+    ReportOutput::setDefaultPdfFolder(QDir(m_folder.path()).filePath(QStringLiteral("Print")));
     m_db = std::make_unique<TestDatabase>();
     m_dm = std::make_unique<TDM_data>();
     if (m_db->isValid())

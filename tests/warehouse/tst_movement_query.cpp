@@ -4,6 +4,7 @@
 // menu items.
 
 #include "core/DataModule.h"
+#include "core/DocumentPrint.h"
 #include "platform/report/ReportOutput.h"
 #include "shell/MainShell.h"
 #include "shell/UntMain.h"
@@ -22,6 +23,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlError>
@@ -342,7 +344,11 @@ private slots:
         QVERIFY(form->BtnPrint->isEnabled());
         MessageRecorder messages;
         QVERIFY(FormDriver::click(form.get(), "BtnPrint"));
-        QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join('|').replace('\n', ' ')));
+        // headless the print is a PDF file in the PDF folder, named after the transfer
+        const QStringList shown = messages.texts();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().startsWith(PdfWrittenText(QDir(ReportOutput::pdfFolder()).filePath(QStringLiteral("调拨单-DB-1")))),
+                 qPrintable(shown.first()));
         const QVariantList out1 = state(transferOut), in1 = state(transferIn);
         QCOMPARE(out1[0].toInt(), out0[0].toInt() + 1);
         QCOMPARE(in1[0].toInt(), in0[0].toInt() + 1);
@@ -353,9 +359,10 @@ private slots:
                  0);
     }
 
-    // Privileged print counts only a print that can go out: without a
-    // printer it asks for a PDF file (declined: nothing counted); a printer
-    // failing after the count says so without claiming a save.
+    // Privileged print counts only a print that went out: without a
+    // printer it asks for a PDF folder (declined: nothing counted; chosen:
+    // the file is named to the user); a printer that fails counts nothing
+    // and says why, without claiming a save.
     void privilegedPrintOutput_data()
     {
         QTest::addColumn<bool>("printer");
@@ -365,8 +372,8 @@ private slots:
         const QString question = QStringLiteral("没有可用的打印机，是否输出为PDF文件？");
         QTest::newRow("no printer, declined")
             << false << int(IDNO) << QStringList{question, QStringLiteral("没有可用的打印机，单据未打印。")} << 0;
-        QTest::newRow("no printer, PDF file") << false << int(IDYES) << QStringList{question} << 1;
-        QTest::newRow("printer fails") << true << int(IDYES) << QStringList{QStringLiteral("打印出错！\n卡纸")} << 1;
+        QTest::newRow("no printer, PDF file") << false << int(IDYES) << QStringList{question, QStringLiteral("file")} << 1;
+        QTest::newRow("printer fails") << true << int(IDYES) << QStringList{QStringLiteral("打印出错！\n卡纸")} << 0;
     }
 
     void privilegedPrintOutput()
@@ -383,8 +390,7 @@ private slots:
         };
         const int before = printNum();
         QTemporaryDir folder;
-        const QString pdf = folder.filePath(QStringLiteral("特权.pdf"));
-        SetPrintPdfPathProvider([&](const QString&) { return pdf; });
+        SetPrintPdfFolderProvider([&](const QString&) { return folder.path(); });
         ReportOutput::setPrinterCheck([printer] { return printer; });
         ReportOutput::setSink([](const RenderedReport&, QString* error) {
             *error = QStringLiteral("卡纸");
@@ -402,10 +408,13 @@ private slots:
         const StockMovements::Reprint direct = StockMovements::reprint(db(), approvedIssue, false);
         ReportOutput::resetSink();
         ReportOutput::setPrinterCheck(nullptr);
-        SetPrintPdfPathProvider(nullptr);
+        SetPrintPdfFolderProvider(nullptr);
+        const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), int(!printer && counted == 1));
+        if (texts.last() == u"file")
+            texts.last() = PdfWrittenText(folder.filePath(files.value(0)));
         QCOMPARE(messages.texts(), texts);
         QCOMPARE(after, before + counted);
-        QCOMPARE(QFile::exists(pdf), !printer && counted == 1);
         QCOMPARE(direct.refused, !printer);
         QCOMPARE(printNum(), after + int(direct.done));
     }

@@ -1,4 +1,5 @@
 #include "core/DocumentLines.h"
+#include "core/DocumentPrint.h"
 #include "platform/report/ReportOutput.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
@@ -8,6 +9,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/UnwritableFolder.h"
 #include "warehouse/Registrations.h"
 #include "warehouse/StockDocumentService.h"
 #include "warehouse/UntOutStoreInfo.h"
@@ -492,52 +494,79 @@ private slots:
     }
 
     // Without a printer 打印 asks for a PDF file first: declined, nothing is
-    // marked, counted, posted or logged; with a file named, the file is
-    // written and the document printed, counted and posted.
+    // marked, counted, posted or logged; with a folder chosen, the file named
+    // after the document is written there and the document printed, counted
+    // and posted.  A folder the file cannot be written in fails the print:
+    // nothing is marked, counted, posted or logged, no file is left.
     void printWithoutAPrinter_data()
     {
         QTest::addColumn<int>("answer");
-        QTest::addColumn<QString>("file");  // the dialog's answer; empty: cancelled
+        QTest::addColumn<QString>("folder");  // the dialog's answer; empty: cancelled
         QTest::addColumn<bool>("printed");
         QTest::newRow("PDF declined") << int(IDNO) << QString() << false;
-        QTest::newRow("file dialog cancelled") << int(IDYES) << QString() << false;
-        QTest::newRow("PDF file") << int(IDYES) << QStringLiteral("出库单") << true;
+        QTest::newRow("folder dialog cancelled") << int(IDYES) << QString() << false;
+        QTest::newRow("PDF file") << int(IDYES) << QStringLiteral("输出") << true;
+        QTest::newRow("read-only folder") << int(IDYES) << QStringLiteral("read-only") << false;
     }
 
     void printWithoutAPrinter()
     {
         QFETCH(int, answer);
-        QFETCH(QString, file);
+        QFETCH(QString, folder);
         QFETCH(bool, printed);
-        QTemporaryDir folder;
-        const QString path = file.isEmpty() ? QString() : folder.filePath(file);
-        SetPrintPdfPathProvider([&](const QString&) { return path; });
+        QTemporaryDir dir;
+        UnwritableFolder readOnly;
+        const bool unwritable = folder == u"read-only";
+        const QString path = folder.isEmpty() ? QString() : unwritable ? readOnly.path() : dir.filePath(folder);
+        SetPrintPdfFolderProvider([&](const QString&) { return path; });
         ReportOutput::setPrinterCheck([] { return false; });
         auto form = openForm();
         const int key = saveNew(*form, 5);
         const QString number = form->EdtInOutNo->text();
         messages->clear();
         messages->answerNext(answer);
-        form->BtnPrintClick();
+        {
+            const UnwritableFolder::Denied denied(unwritable);
+            form->BtnPrintClick();
+        }
         ReportOutput::setPrinterCheck(nullptr);
-        SetPrintPdfPathProvider(nullptr);
+        SetPrintPdfFolderProvider(nullptr);
 
         const QString question = QStringLiteral("没有可用的打印机，是否输出为PDF文件？");
-        const QStringList texts = printed ? QStringList{question}
-                                          : QStringList{question, QStringLiteral("没有可用的打印机，单据未打印。")};
-        QCOMPARE(messages->texts(), texts);
+        const QString pdf = QDir(path).filePath(QStringLiteral("其他出库单-%1.pdf").arg(number));
+        if (unwritable) {
+            const QStringList shown = messages->texts();
+            QCOMPARE(shown.size(), 2);
+            QCOMPARE(shown.first(), question);
+            QVERIFY2(shown.last().startsWith(QStringLiteral("打印出错！\n无法写入文件")), qPrintable(shown.last()));
+            QCOMPARE(messages->last().icon, MsgIcon::Error);
+            QCOMPARE(readOnly.files(), QStringList());
+        } else {
+            const QString told = printed ? PdfWrittenText(pdf) : QStringLiteral("没有可用的打印机，单据未打印。");
+            QCOMPARE(messages->texts(), (QStringList{question, told}));
+            QCOMPARE(QFile::exists(pdf), printed);
+        }
         QCOMPARE(bool(flags(key) & 2), printed);
         QCOMPARE(count("select coalesce(PrintNum, 0) from StoreGoodsInOut where InOutRecnum = ?", {key}), int(printed));
+        QCOMPARE(count("select count(*) from StoreGoodsInOut where InOutRecnum = ? and PrintDate is not null", {key}),
+                 int(printed));
         QCOMPARE(postings(key), int(printed));
         QCOMPARE(count("select count(*) from z_sys_log where c_remarks = ?", {QStringLiteral("打印其他出库单号：") + number}),
                  int(printed));
-        QCOMPARE(QFile::exists(path + QStringLiteral(".pdf")), printed);
         // with a printer there is no question
         if (!printed) {
             messages->clear();
+            int pages = 0;
+            ReportOutput::setSink([&](const RenderedReport& r, QString*) {
+                pages = r.pageCount();
+                return true;
+            });
             form->BtnPrintClick();
+            ReportOutput::resetSink();
             QCOMPARE(messages->texts(), QStringList());
+            QCOMPARE(pages, 1);
             QVERIFY(flags(key) & 2);
+            QCOMPARE(postings(key), 1);
         }
     }
 
@@ -556,7 +585,11 @@ private slots:
         messages->clear();
         form->BtnPrintClick();
         QFile::remove(broken);
-        QCOMPARE(messages->texts(), QStringList{QStringLiteral("打印出错！")});
+        // the message names the template and what failed in it
+        const QStringList shown = messages->texts();
+        QCOMPARE(shown.size(), 1);
+        for (const char* part : {"打印出错！\n", "其他出库单.rmf", "NoSuchField"})
+            QVERIFY2(shown.first().contains(QString::fromUtf8(part)), qPrintable(shown.first()));
         QCOMPARE(flags(key), 1);
         QCOMPARE(postings(key), 0);
     }

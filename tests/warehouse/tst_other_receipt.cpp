@@ -1,8 +1,10 @@
 #include "core/DocumentLines.h"
+#include "core/DocumentPrint.h"
 #include "masterdata/PartnerService.h"
 #include "masterdata/PersonService.h"
 #include "masterdata/StoreService.h"
 #include "masterdata/UntPickers.h"
+#include "platform/report/ReportOutput.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
@@ -20,6 +22,7 @@
 #include "widgets/ScopedCombo.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -155,7 +158,10 @@ private slots:
                  1);
         form->BtnPrintClick();
         form->BtnCheckClick();
-        QCOMPARE(messages->texts(), (QStringList{QStringLiteral("数据保存成功！"), QStringLiteral("审核成功!")}));
+        // headless the print is a PDF file named after the document
+        const QString pdf = QDir(ReportOutput::pdfFolder()).filePath(QStringLiteral("其他入库单-%1.pdf").arg(number));
+        QCOMPARE(messages->texts(),
+                 (QStringList{QStringLiteral("数据保存成功！"), PdfWrittenText(pdf), QStringLiteral("审核成功!")}));
         QCOMPARE(flags(key) & 6, 6);
         QCOMPARE(value("select CurrNumber::text from StoreGoodsShu where StoreID = 1 and GoodsCode = 3").toString(),
                  QStringLiteral("3.0000"));

@@ -1,4 +1,5 @@
 #include "core/DocumentLines.h"
+#include "core/DocumentPrint.h"
 #include "platform/report/ReportOutput.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
@@ -7,6 +8,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/UnwritableFolder.h"
 #include "warehouse/Registrations.h"
 #include "warehouse/StockDocumentService.h"
 #include "warehouse/UntStoreTiaojiaDetail.h"
@@ -17,6 +19,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -283,13 +286,15 @@ private slots:
     }
 
     // "保存打印" writes the document printed: without a printer and without a
-    // PDF file nothing is saved and the form keeps its lines; with a PDF file
-    // the save runs and the file is written.
+    // PDF folder nothing is saved and the form keeps its lines; a folder the
+    // file cannot be written in saves nothing either; with a folder the save
+    // runs and the file named after the document is written there.
     void savePrintWithoutAPrinter()
     {
         QTemporaryDir folder;
-        QString pdf;
-        SetPrintPdfPathProvider([&](const QString&) { return pdf; });
+        UnwritableFolder readOnly;
+        QString chosen;
+        SetPrintPdfFolderProvider([&](const QString&) { return chosen; });
         ReportOutput::setPrinterCheck([] { return false; });
         auto form = openForm(5);
         form->lines().appendLine(line(1, QStringLiteral("2"), QStringLiteral("8"), QStringLiteral("9")));
@@ -302,14 +307,31 @@ private slots:
         QCOMPARE(form->lines().count(), 1);
 
         messages->clear();
-        pdf = folder.filePath(QStringLiteral("调价单.pdf"));
+        chosen = readOnly.path();
+        {
+            const UnwritableFolder::Denied denied;
+            form->BtnSavePrintClick();
+        }
+        const QStringList shown = messages->texts();
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown.last().startsWith(QStringLiteral("数据保存出错！\n无法写入文件")), qPrintable(shown.last()));
+        QCOMPARE(adjustments(), 0);
+        QCOMPARE(readOnly.files(), QStringList());
+        QVERIFY(form->isVisible() && form->isEditing());
+        QCOMPARE(form->lines().count(), 1);
+
+        messages->clear();
+        chosen = folder.path();
         form->BtnSavePrintClick();
         ReportOutput::setPrinterCheck(nullptr);
-        SetPrintPdfPathProvider(nullptr);
-        QCOMPARE(messages->texts(), (QStringList{question, QStringLiteral("数据保存成功！")}));
+        SetPrintPdfFolderProvider(nullptr);
+        const QStringList files = QDir(folder.path()).entryList(QDir::Files);
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(files.first().startsWith(QStringLiteral("调价单-")), qPrintable(files.first()));
+        QCOMPARE(messages->texts(),
+                 (QStringList{question, PdfWrittenText(folder.filePath(files.first())), QStringLiteral("数据保存成功！")}));
         QCOMPARE(adjustments(), 2);
         QCOMPARE(printed, 0);
-        QVERIFY(QFile::exists(pdf));
     }
 
     // The line dialog's checks of the new price; editing shows the line's

@@ -1,12 +1,15 @@
 #include "core/DocumentPrint.h"
 #include "core/FollowOn.h"
+#include "platform/report/ReportOutput.h"
 #include "platform/report/ReportTemplate.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "warehouse/StockDocumentPrint.h"
 #include "warehouse/StockDocumentService.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -493,7 +496,7 @@ private slots:
             throw ReportError(QStringLiteral("坏模板.rmf: broken"));
         });
         QCOMPARE(printed.status, StepOutcome::Failed);
-        QCOMPARE(printed.message, QStringLiteral("打印出错！"));
+        QCOMPARE(printed.message, QStringLiteral("打印出错！\n坏模板.rmf: broken"));
         QCOMPARE(flags(saved.key), 0);
         QCOMPARE(dq(1), 0.0);
         QCOMPARE(value(QStringLiteral("select count(*) from ClientYewu")).toInt(), 0);
@@ -568,8 +571,7 @@ private slots:
         QCOMPARE(postings(), 0);
 
         QTemporaryDir folder;
-        const QString pdf = folder.filePath(QStringLiteral("单据.pdf"));
-        const StepOutcome printed = step(PrintOutput{pdf});
+        const StepOutcome printed = step(PrintOutput{folder.path()});
         ReportOutput::setPrinterCheck(nullptr);
         QVERIFY2(printed.done(), qPrintable(printed.message + printed.error.text()));
         QVERIFY(printed.posted);
@@ -577,7 +579,10 @@ private slots:
         QCOMPARE(value(QStringLiteral("select PrintNum from StoreGoodsInOut where InOutRecnum = ?"), {printed.key}).toInt(),
                  1);
         QCOMPARE(postings(), 1);
-        QFile file(pdf);
+        QCOMPARE(QFileInfo(printed.printedFile).dir().path(), folder.path());
+        QVERIFY2(QFileInfo(printed.printedFile).fileName().endsWith(u'-' + printed.number + QStringLiteral(".pdf")),
+                 qPrintable(printed.printedFile));
+        QFile file(printed.printedFile);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.read(4) == "%PDF");
     }
@@ -615,6 +620,60 @@ private slots:
         QCOMPARE(done.load(), 1);
         QCOMPARE(refused.load(), 1);
         QCOMPARE(other.load(), 0);
+    }
+
+    // Eight workstations print eight documents of one template at the same
+    // moment with "PrintToPdf": eight files in the PDF folder, each named
+    // after its document, and eight documents printed.
+    void eightStationsPrintAtOnce()
+    {
+        receive(1, 8);
+        QList<int> keys;
+        QStringList numbers;
+        StockDocumentService issues(db(), sdOtherIssue, settings());
+        for (int i = 0; i < 8; ++i) {
+            const StepOutcome saved = issues.save(document(1, 1));
+            QVERIFY(saved.done());
+            keys << saved.key;
+            numbers << saved.number;
+        }
+        QTemporaryDir folder;
+        ReportOutput::setDefaultPdfFolder(folder.path());
+        std::latch start(8);
+        std::atomic<int> printed{0};
+        QList<QThread*> stations;
+        for (int t = 0; t < 8; ++t) {
+            stations << QThread::create([&, t] {
+                const QString name = QStringLiteral("station%1").arg(t);
+                {
+                    QSqlDatabase c = session->database().openConnection(name);
+                    StockDocumentService mine(c, sdOtherIssue, settings());
+                    const auto render = [](QSqlDatabase d, int key) {
+                        return RenderStockDocument(d, key, QStringLiteral("其他出库单"));
+                    };
+                    start.arrive_and_wait();
+                    if (mine.print(keys[t], render).done())
+                        ++printed;
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+            stations.last()->start();
+        }
+        for (QThread* s : stations) {
+            QVERIFY(s->wait(60000));
+            delete s;
+        }
+        ReportOutput::setDefaultPdfFolder(QDir(session->settingsFolder()).filePath(QStringLiteral("Print")));
+        QCOMPARE(printed.load(), 8);
+        QStringList expected;
+        for (const QString& number : numbers)
+            expected << QStringLiteral("其他出库单-%1.pdf").arg(number);
+        expected.sort();
+        QStringList files = QDir(folder.path()).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+        files.sort();
+        QCOMPARE(files, expected);
+        for (int key : keys)
+            QCOMPARE(flags(key) & dsPrinted, int(dsPrinted));
     }
 
     // Eight issuers take the last 500 pieces one by one, each saving,

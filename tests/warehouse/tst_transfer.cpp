@@ -1,4 +1,6 @@
 #include "core/DocumentLines.h"
+#include "core/DocumentPrint.h"
+#include "platform/report/ReportOutput.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
@@ -19,6 +21,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -257,7 +260,9 @@ private slots:
         if (p27 != 0) {
             QCOMPARE(stock(2, 1, QStringLiteral("样品")).toDouble(), 0.0);
             form->BtnCheckClick();
-            QCOMPARE(messages->texts(), QStringList{QStringLiteral("审核成功!")});
+            // headless the print is a PDF file named after the document
+            const QString pdf = QDir(ReportOutput::pdfFolder()).filePath(QStringLiteral("调拨单-%1.pdf").arg(number));
+            QCOMPARE(messages->texts(), (QStringList{PdfWrittenText(pdf), QStringLiteral("审核成功!")}));
             QCOMPARE(rowFlags(number), QStringLiteral("7/6"));
         }
         QCOMPARE(stock(1, 1), QStringLiteral("14.0000"));
