@@ -682,7 +682,7 @@ private slots:
         dm().SysParams[30] = 1;
         QVERIFY(exec(db(), QStringLiteral("delete from ClientYewu")));
         QTemporaryDir folder;
-        SetPrintPdfPathProvider([&](const QString&) { return folder.filePath(QStringLiteral("销售单")); });
+        SetPrintPdfFolderProvider([&](const QString&) { return folder.path(); });
         ReportOutput::setPrinterCheck([] { return false; });
         auto print = [this](TFrmSellOut& f) {
             messages->answerNext(IDYES);  // no printer: to a PDF file
@@ -793,7 +793,7 @@ private slots:
             QCOMPARE(document(key), QStringLiteral("none"));
         }
         ReportOutput::setPrinterCheck(nullptr);
-        SetPrintPdfPathProvider(nullptr);
+        SetPrintPdfFolderProvider(nullptr);
         const QStringList books = booksDifferFromDocuments(db(), 2, 2);
         QVERIFY2(books.isEmpty(), qPrintable(books.join(QLatin1Char('\n'))));
     }
