@@ -142,6 +142,18 @@ private slots:
                                                            : QStringLiteral("笔数：2"));
         QVERIFY(ColumnShown(form->DBGrid1, QStringLiteral("SellManName")) == (key == KeySalesman));
         QVERIFY(ColumnShown(form->DBGrid1, QStringLiteral("LGoodsName")) == (key == KeyDepartGoods));
+        // the grid shows a count as the number it is, never as money ("2.00")
+        const GridModel* model = form->DBGrid1->gridModel();
+        const int count = model->fieldIndex(QStringLiteral("SumDan"));
+        QStringList shown;
+        for (int r = 0; r < model->recordCount(); ++r)
+            shown << model->displayText(r, count);
+        QStringList counts;
+        for (const QString& row : std::as_const(rows))
+            counts << row.section(QLatin1Char('|'), 1, 1);
+        shown.sort();
+        counts.sort();
+        QCOMPARE(shown, counts);
     }
 
     // Documents without an introducer stay out; equal sums keep ranks 1 and
