@@ -58,7 +58,7 @@ TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleFo
     StatusTotal = new QLabel(this);
     StatusTotal->setObjectName(QStringLiteral("StatusTotal"));
     auto* status = new QHBoxLayout;
-    status->setContentsMargins(4, 0, 4, 0);
+    status->setContentsMargins(4, 2, 4, 4);  // the last line clear of the edge
     status->setSpacing(16);  // its own: the form's layout has none
     status->addWidget(StatusTotal);
     status->addWidget(StatusSums, 1);

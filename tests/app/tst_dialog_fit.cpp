@@ -28,6 +28,8 @@
 
 namespace {
 
+constexpr int Room = 2;
+
 // A control the user reads or types in.
 bool isField(const QWidget* w)
 {
@@ -53,12 +55,13 @@ bool scrolledOrPart(const QWidget* w, const QWidget* window)
 QStringList cutFields(QWidget* window)
 {
     QStringList cut;
-    const QRect inside = window->rect();
+    // a field against the edge reads as cut off: keep a little room
+    const QRect inside = window->rect().adjusted(Room, Room, -Room, -Room);
     const QList<QWidget*> children = window->findChildren<QWidget*>();
     for (QWidget* w : children) {
         if (!w->isVisibleTo(window) || w->isWindow() || !isField(w) || scrolledOrPart(w, window))
             continue;
-        const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
+        const QRect at = w->contentsRect().translated(w->mapTo(window, QPoint(0, 0)));
         // a text box scrolls its lines; any other control needs its height
         const bool scrolls = qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
         const bool squeezed = !scrolls && w->height() < std::min(w->minimumSizeHint().height(), w->sizeHint().height());
