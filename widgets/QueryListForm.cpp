@@ -45,6 +45,7 @@ TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleFo
     Toolbar->BtnColumns->setVisible(!m_config.layoutKey.isEmpty());
 
     auto* bar = new QWidget(this);
+    MarkToolbarBand(bar);
     m_bar = new QHBoxLayout(bar);
     m_bar->setContentsMargins(0, 0, 0, 0);
     m_bar->addWidget(Toolbar);

@@ -12,6 +12,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/RankingRows.h"
 #include "tests/support/TestMain.h"
+#include "widgets/ListToolbar.h"
 #include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
 
@@ -154,6 +155,22 @@ private slots:
         shown.sort();
         counts.sort();
         QCOMPARE(shown, counts);
+    }
+
+    // The tool bar band runs under the key and measure choices across the
+    // whole width, not under the buttons alone.
+    void toolbarBandSpansTheWidth()
+    {
+        auto form = open<TFrmSellOrderList>();
+        form->resize(1400, 600);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QWidget* band = form->Toolbar->parentWidget();
+        QVERIFY(band->autoFillBackground());
+        QVERIFY(band->isAncestorOf(form->RzCBPX));
+        QCOMPARE(band->width(), form->Panel->width());
+        QCOMPARE(band->palette().window(), form->Toolbar->palette().window());
+        QVERIFY(!form->Toolbar->autoFillBackground());
     }
 
     // Documents without an introducer stay out; equal sums keep ranks 1 and
