@@ -6,6 +6,7 @@
 #include "production/Registrations.h"
 #include "purchasing/Registrations.h"
 #include "sales/Registrations.h"
+#include "shell/ShellTargets.h"
 #include "warehouse/Registrations.h"
 #include "widgets/ModuleForm.h"
 #include "widgets/Openers.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -55,8 +57,10 @@ bool scrolledOrPart(const QWidget* w, const QWidget* window)
 QStringList cutFields(QWidget* window)
 {
     QStringList cut;
-    // a field against the edge reads as cut off: keep a little room
-    const QRect inside = window->rect().adjusted(Room, Room, -Room, -Room);
+    // bare text or a button against the edge reads as cut off: it keeps a
+    // little room; a framed control (a box, a status pane) may meet the edge
+    const QRect whole = window->rect();
+    const QRect roomy = whole.adjusted(Room, Room, -Room, -Room);
     const QList<QWidget*> children = window->findChildren<QWidget*>();
     for (QWidget* w : children) {
         if (!w->isVisibleTo(window) || w->isWindow() || !isField(w) || scrolledOrPart(w, window))
@@ -65,7 +69,9 @@ QStringList cutFields(QWidget* window)
         // a text box scrolls its lines; any other control needs its height
         const bool scrolls = qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w);
         const bool squeezed = !scrolls && w->height() < std::min(w->minimumSizeHint().height(), w->sizeHint().height());
-        if (!inside.contains(at) || squeezed) {
+        const auto* label = qobject_cast<const QLabel*>(w);
+        const bool bare = (label && label->frameShape() == QFrame::NoFrame) || qobject_cast<const QAbstractButton*>(w);
+        if (!(bare ? roomy : whole).contains(at) || squeezed) {
             const QString name = w->objectName().isEmpty()
                                      ? QString::fromLatin1(w->metaObject()->className()) + QLatin1Char(':')
                                            + (qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text() : QString())
@@ -104,6 +110,7 @@ private slots:
         RegisterProductionTargets();
         RegisterMasterdataTargets();
         RegisterPurchasingTargets();
+        RegisterShellTargets();
         // docked forms open as tabs of the work area, not as dialogs
         Openers::setDockedHost([](const QMetaObject&, const Openers::FormFactory&) { return nullptr; });
     }
@@ -113,7 +120,7 @@ private slots:
     {
         MessageRecorder messages;
         QStringList failures;
-        int seen = 0;
+        QSet<QString> opened;
         for (const QString& key : Openers::keys()) {
             if (NotDialogs.contains(key))
                 continue;
@@ -126,8 +133,11 @@ private slots:
                     if (!w->isVisible() || before.contains(w) || looked.contains(w))
                         continue;
                     looked.insert(w);
-                    ++seen;
-                    qInfo().noquote() << "opened" << key << w->windowTitle() << w->size();
+                    if (qobject_cast<QFileDialog*>(w)) {  // the toolkit's own
+                        w->close();
+                        continue;
+                    }
+                    opened << key;
                     for (const QString& f : cutFields(w))
                         failures << key + QLatin1Char(' ') + w->windowTitle() + QStringLiteral(": ") + f;
                     if (auto* d = qobject_cast<QDialog*>(w))
@@ -149,7 +159,9 @@ private slots:
             }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
-        QVERIFY(seen > 0);
+        // the step dialogs, reached through their routines
+        for (const char* step : {"ShowProductionReceipt", "ShowCompletionCost", "ShowWorkDispatch"})
+            QVERIFY2(opened.contains(QLatin1String(step)), step);
         for (const QString& f : std::as_const(failures))
             qWarning().noquote() << f;
         QVERIFY2(failures.isEmpty(), "fields cut by their dialogs (listed above)");
