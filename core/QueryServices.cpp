@@ -189,11 +189,13 @@ QString ColumnLetters(int column)
 
 QString GetPersonName(const QString& code)
 {
-    if (isMasterOperator(code))
-        return QStringLiteral("管理员");
     QSqlQuery& q = OpenQuery(DM_data->db(), QStringLiteral("select C_name from DepartPeson where C_code = :code limit 1"),
                              {{QStringLiteral(":code"), code.trimmed()}});
-    return q.next() ? q.value(0).toString() : QString();
+    if (q.next())
+        return q.value(0).toString();
+    // the master operator keeps one name everywhere: its person's, as the
+    // lists and the status bar show it; a generic one only without a person
+    return isMasterOperator(code) ? QStringLiteral("管理员") : QString();
 }
 
 int GetReportHeight(const QString& reportName, const QSqlDatabase& db)

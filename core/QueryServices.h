@@ -74,8 +74,8 @@ bool IsCurrency(const QString& text);
 // 703, "XFD" 16384); empty below 1.
 QString ColumnLetters(int column);
 
-// The name of a person code; "管理员" for "admin" and "ADMIN"; empty when the
-// code is unknown.  Throws QueryError on failure.
+// The name of a person code; the master operator without a person record is
+// "管理员"; empty when the code is unknown.  Throws QueryError on failure.
 QString GetPersonName(const QString& code);
 
 // The registered page height of a report template in engine units (height in

@@ -159,13 +159,17 @@ TFrmPensonListSearch::TFrmPensonListSearch(QWidget* parent) : TFrmMasterPicker(P
         ChkRoles[size_t(bit)] = box;
         roles->addWidget(box);
     }
+    // the boxes stand together at the left, however wide the picker
+    roles->addStretch(1);
 
+    CmbDepart->setMinimumContentsLength(16);
     auto* row = new QHBoxLayout;
     row->addWidget(departLabel);
-    row->addWidget(CmbDepart, 1);
+    row->addWidget(CmbDepart);
     row->addWidget(BtnDepart);
     row->addWidget(ChkStop);
     row->addWidget(BtnQuery);
+    row->addStretch(1);
     filterArea()->addLayout(row);
     filterArea()->addWidget(GrpRoles);
 

@@ -48,6 +48,7 @@ TFrmRepEdit::TFrmRepEdit(QWidget* parent)
     BtnClose = repEditButton(this, QStringLiteral("BtnClose"), QStringLiteral("关闭"), QStringLiteral("退出该窗口"));
 
     auto* bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 4, 4, 2);  // the buttons clear of the window's edge
     bar->addWidget(BtnDesign);
     bar->addWidget(BtnPreview);
     bar->addWidget(new QLabel(QStringLiteral("过滤→"), this));

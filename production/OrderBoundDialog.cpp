@@ -129,7 +129,7 @@ TFrmOrderBoundDialog::TFrmOrderBoundDialog(OrderBoundSpec spec, QWidget* parent)
     LblMaker = new QLabel(QStringLiteral("制单："), this);
     LblMaker->setObjectName(QStringLiteral("LblMaker"));
     m_status = new QHBoxLayout;
-    m_status->setContentsMargins(4, 0, 4, 0);
+    m_status->setContentsMargins(4, 2, 4, 4);  // the last line clear of the edge
     m_status->setSpacing(16);
     m_status->addWidget(LblMaker);
     m_status->addStretch();

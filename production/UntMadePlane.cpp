@@ -3,6 +3,7 @@
 #include "core/DocumentLine.h"
 #include "masterdata/OrderPickers.h"
 #include "production/UntMadePlaneDetail.h"
+#include "widgets/DataGrid.h"
 #include "widgets/ModuleForm.h"
 
 TFrmMadePlane::TFrmMadePlane(QWidget* parent)
@@ -10,6 +11,8 @@ TFrmMadePlane::TFrmMadePlane(QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmMadePlane"));
     setEditWithoutLineAdds(true);
+    // its lines are edited in the line dialog: the grid picks whole lines
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     setLineEditor([](int goodsCode, int storeId, const QString& state, DocumentLines& lines) {
         EditProductionPlanLine(goodsCode, storeId, state, lines);
     });

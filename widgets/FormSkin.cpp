@@ -173,6 +173,8 @@ void paintGrid(QTableView* grid)
     }
 }
 
+constexpr char ToolbarBand[] = "toolbarBand";
+
 void paintToolbar(QWidget* bar)
 {
     const auto& c = SkinColors();
@@ -190,6 +192,11 @@ void paintToolbar(QWidget* bar)
 const TDM_data::SchemeColors& SkinColors()
 {
     return DM_data ? DM_data->Colors : defaultColors();
+}
+
+void MarkToolbarBand(QWidget* row)
+{
+    row->setProperty(ToolbarBand, true);
 }
 
 void SetSkinComboHandler(std::function<void(QComboBox*)> handler)
@@ -249,8 +256,14 @@ void ApplyFormSkin(QWidget* form)
             paintFrame(tree, c.EditFrameColor);
         if (auto* grid = qobject_cast<QTableView*>(w)) {
             paintGrid(grid);
-        } else if (qobject_cast<QToolBar*>(w) || qobject_cast<ListToolbar*>(w)) {
+        } else if (w->property(ToolbarBand).toBool()) {
             paintToolbar(w);
+        } else if (qobject_cast<QToolBar*>(w) || qobject_cast<ListToolbar*>(w)) {
+            const QWidget* row = w->parentWidget();
+            if (row && row->property(ToolbarBand).toBool())
+                w->setAutoFillBackground(false);  // the band behind it shows
+            else
+                paintToolbar(w);
         } else if (qobject_cast<QStatusBar*>(w) || qobject_cast<QGroupBox*>(w)
                    || qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
             paintBackground(w, c.SetColor);

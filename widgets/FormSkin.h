@@ -18,6 +18,10 @@ const TDM_data::SchemeColors& SkinColors();
 // control.  Length limits an edit was given are kept.
 void ApplyFormSkin(QWidget* form);
 
+// A row holding a tool bar and more (choices, labels): painted as one tool
+// bar band across its width, the tool bar in it showing the band.
+void MarkToolbarBand(QWidget* row);
+
 // The incremental search every combo box of a skinned form gets; registered
 // by the service that owns it.
 void SetSkinComboHandler(std::function<void(QComboBox*)> handler);

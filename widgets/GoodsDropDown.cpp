@@ -20,9 +20,21 @@ GoodsDropDown::GoodsDropDown(QLineEdit* edit, QWidget* host) : DataGrid(host), m
 
 void GoodsDropDown::place()
 {
+    // A child of the dialog: kept inside it, above the box when below has
+    // less room, so that no row of it is cut by the dialog's edge.
+    constexpr int Wanted = 180;
     QWidget* host = parentWidget();
-    const QPoint below = m_edit->mapTo(host, QPoint(0, m_edit->height()));
-    setGeometry(below.x(), below.y(), std::max(460, m_edit->width()), 180);
+    const QPoint top = m_edit->mapTo(host, QPoint(0, 0));
+    const int belowY = top.y() + m_edit->height();
+    const int roomBelow = host->height() - belowY, roomAbove = top.y();
+    const int width = std::min(std::max(460, m_edit->width()), host->width());
+    const int x = std::clamp(top.x(), 0, host->width() - width);
+    if (roomBelow >= Wanted || roomBelow >= roomAbove)
+        setGeometry(x, belowY, width, std::min(Wanted, roomBelow));
+    else {
+        const int height = std::min(Wanted, roomAbove);
+        setGeometry(x, top.y() - height, width, height);
+    }
 }
 
 void GoodsDropDown::search()

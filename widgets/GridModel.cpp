@@ -437,8 +437,10 @@ QString FieldDisplayFormat(const QString& fieldName, QMetaType::Type type, int d
         return decimals != 0 ? QStringLiteral("yyyy-MM-dd") : QStringLiteral("yyyy-MM-dd hh:nn");
     if (!isFloatType(type))
         return {};
-    static const char* const quantities[] = {"AMOUNT", "MADENUMBER", "PLANNUMBER", "SUCCNUMBER",
-                                              "BANCENGNUMBER", "MADEAMOUNT", "NUM"};
+    // quantities and counts (笔数 may hold a salesperson's half) show as
+    // the number they are, never with the places of money
+    static const char* const quantities[] = {"AMOUNT",    "MADENUMBER", "PLANNUMBER", "SUCCNUMBER",
+                                              "BANCENGNUMBER", "MADEAMOUNT", "NUM", "SUMDAN"};
     const QString upper = fieldName.toUpper();
     for (const char* q : quantities) {
         if (upper.contains(QLatin1String(q)))

@@ -159,7 +159,7 @@ bool LoadGridRows(GridModel& model, const QSqlDatabase& db, const QString& sql, 
 // The display format `SetFieldFormats` gives a field: "#0.00", "#0.000" or
 // "#0.0000" for money and price fields, "yyyy-MM-dd" (or "yyyy-MM-dd hh:nn"
 // when decimals is 0) for date fields, empty for every other field, quantity
-// fields included.
+// and count fields included.
 QString FieldDisplayFormat(const QString& fieldName, QMetaType::Type type, int decimals);
 // `SetFieldFormats` on a grid's rows.
 void SetFieldFormats(GridModel* model, int decimals);

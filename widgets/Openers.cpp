@@ -50,6 +50,13 @@ bool Openers::isRegistered(const QString& key)
     return registry().contains(key);
 }
 
+QStringList Openers::keys()
+{
+    QStringList all = registry().keys();
+    all.sort();
+    return all;
+}
+
 bool Openers::open(const QString& key, const QStringList& args)
 {
     const auto it = registry().constFind(key);

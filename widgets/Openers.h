@@ -41,6 +41,8 @@ using DockedHost = std::function<ModuleForm*(const QMetaObject& formClass, const
 void setDockedHost(DockedHost host);
 
 bool isRegistered(const QString& key);
+// Every registered key, sorted.
+QStringList keys();
 // Runs the target; false when the key is not registered.
 bool open(const QString& key, const QStringList& args = {});
 // Forgets a registration (tests).

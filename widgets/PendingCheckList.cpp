@@ -92,6 +92,7 @@ TFrmPendingCheckList::TFrmPendingCheckList(PendingListConfig config, QWidget* pa
 
     StatusTotal = new QLabel(this);
     StatusTotal->setObjectName(QStringLiteral("StatusTotal"));
+    StatusTotal->setContentsMargins(4, 2, 4, 4);  // the last line clear of the edge
 
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(DBGrid1);

@@ -118,6 +118,7 @@ QWidget* ReportChoiceBar(QWidget* parent, QWidget* toolbar, const QString& keyLa
                          const QString& measureLabel, QComboBox* measure)
 {
     auto* bar = new QWidget(parent);
+    MarkToolbarBand(bar);
     auto* barLayout = new QHBoxLayout(bar);
     barLayout->setContentsMargins(0, 0, 4, 0);
     barLayout->addWidget(toolbar);

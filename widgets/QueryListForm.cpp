@@ -45,6 +45,7 @@ TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleFo
     Toolbar->BtnColumns->setVisible(!m_config.layoutKey.isEmpty());
 
     auto* bar = new QWidget(this);
+    MarkToolbarBand(bar);
     m_bar = new QHBoxLayout(bar);
     m_bar->setContentsMargins(0, 0, 0, 0);
     m_bar->addWidget(Toolbar);
@@ -58,7 +59,7 @@ TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleFo
     StatusTotal = new QLabel(this);
     StatusTotal->setObjectName(QStringLiteral("StatusTotal"));
     auto* status = m_status = new QHBoxLayout;
-    status->setContentsMargins(4, 0, 4, 0);
+    status->setContentsMargins(4, 2, 4, 4);  // the last line clear of the edge
     status->setSpacing(16);  // its own: the form's layout has none
     status->addWidget(StatusTotal);
     status->addWidget(StatusSums, 1);

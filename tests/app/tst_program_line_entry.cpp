@@ -48,7 +48,11 @@ private slots:
         code->setFocus();
         // every key searches the drop-down
         QTest::keyClicks(code, QStringLiteral("a1"));
-        QVERIFY(FormDriver::findControl(&dialog, QStringLiteral("DBGridSearch"))->isVisible());
+        QWidget* found = FormDriver::findControl(&dialog, QStringLiteral("DBGridSearch"));
+        QVERIFY(found->isVisible());
+        // the drop-down lies whole inside the dialog, however low the box
+        QVERIFY(dialog.rect().contains(QRect(found->mapTo(&dialog, QPoint(0, 0)), found->size())));
+        QVERIFY(found->height() >= 60);
         // leaving the code looks the number up
         QTest::keyClick(code, Qt::Key_Tab);
         QVERIFY(!code->hasFocus());

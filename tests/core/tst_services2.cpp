@@ -248,9 +248,17 @@ void TestServices2::textTests()
 
 void TestServices2::personName()
 {
-    QCOMPARE(GetPersonName("admin"), QStringLiteral("管理员"));
+    // The master operator goes by its person's name, the one the lists and
+    // the status bar show; without a person it is still named.
+    QVERIFY(exec("update DepartPeson set C_name = '系统管理员' where C_code = 'ADMIN'"));
+    QVERIFY(exec("insert into DepartPeson (C_code, C_name) select 'ADMIN', '系统管理员' "
+                 "where not exists (select 1 from DepartPeson where C_code = 'ADMIN')"));
+    QCOMPARE(GetPersonName("admin"), QStringLiteral("系统管理员"));
+    QCOMPARE(GetPersonName("ADMIN"), QStringLiteral("系统管理员"));
+    QCOMPARE(GetPersonName(" Admin "), QStringLiteral("系统管理员"));
+    QVERIFY(exec("delete from DepartPeson where C_code = 'ADMIN'"));
     QCOMPARE(GetPersonName("ADMIN"), QStringLiteral("管理员"));
-    QCOMPARE(GetPersonName("Admin"), QStringLiteral("管理员"));
+    QVERIFY(exec("insert into DepartPeson (C_code, C_name) values ('ADMIN', '系统管理员')"));
     QCOMPARE(GetPersonName("clerk"), QStringLiteral("职员"));
     // Person codes are found whatever their letter case, typed blanks trimmed.
     QCOMPARE(GetPersonName("CLERK"), QStringLiteral("职员"));

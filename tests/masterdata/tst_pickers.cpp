@@ -240,6 +240,31 @@ private slots:
         QVERIFY(listed(&p).mid(0, 2).contains(QStringLiteral("P03")));
     }
 
+    // A wide picker keeps its filter boxes side by side at the left instead
+    // of spreading them over its width.
+    void personFiltersStayTogether()
+    {
+        TFrmPensonListSearch p;
+        p.resize(1400, 500);
+        p.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&p));
+        const auto gapsWithin = [&p](const QList<QWidget*>& row, int most) {
+            for (int i = 1; i < row.size(); ++i) {
+                // where the box's own content ends (a box may be stretched)
+                const int left = row[i - 1]->mapTo(&p, QPoint(row[i - 1]->sizeHint().width(), 0)).x();
+                const int right = row[i]->mapTo(&p, QPoint(0, 0)).x();
+                if (right - left > most)
+                    return false;
+            }
+            return true;
+        };
+        QList<QWidget*> roles;
+        for (int bit : {0, 1, 2, 3, 5, 6, 7, 4})
+            roles << p.ChkRoles[size_t(bit)];
+        QVERIFY(gapsWithin(roles, 24));
+        QVERIFY(gapsWithin({p.CmbDepart, p.BtnDepart, p.ChkStop, p.BtnQuery}, 24));
+    }
+
     void pickSelectsByKey_data()
     {
         QTest::addColumn<QString>("picker");

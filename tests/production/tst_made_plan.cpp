@@ -128,6 +128,7 @@ private slots:
         QCOMPARE(form->DtpInOutDate->date(), session->value("select current_date").toDate());
         QVERIFY(form->EdtGoodsCode->isEnabled() && form->BtnGoods->isEnabled() && form->EdtPlanNumber->isEnabled());
         QCOMPARE(form->linePopup(0)->actions().first()->text(), QStringLiteral("新增辅料"));
+        QCOMPARE(form->DBGrid1->selectionBehavior(), QAbstractItemView::SelectRows);
     }
 
     // The list behind the tab: unapproved plans of the kind whose product

@@ -12,6 +12,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/RankingRows.h"
 #include "tests/support/TestMain.h"
+#include "widgets/ListToolbar.h"
 #include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
 
@@ -142,6 +143,34 @@ private slots:
                                                            : QStringLiteral("笔数：2"));
         QVERIFY(ColumnShown(form->DBGrid1, QStringLiteral("SellManName")) == (key == KeySalesman));
         QVERIFY(ColumnShown(form->DBGrid1, QStringLiteral("LGoodsName")) == (key == KeyDepartGoods));
+        // the grid shows a count as the number it is, never as money ("2.00")
+        const GridModel* model = form->DBGrid1->gridModel();
+        const int count = model->fieldIndex(QStringLiteral("SumDan"));
+        QStringList shown;
+        for (int r = 0; r < model->recordCount(); ++r)
+            shown << model->displayText(r, count);
+        QStringList counts;
+        for (const QString& row : std::as_const(rows))
+            counts << row.section(QLatin1Char('|'), 1, 1);
+        shown.sort();
+        counts.sort();
+        QCOMPARE(shown, counts);
+    }
+
+    // The tool bar band runs under the key and measure choices across the
+    // whole width, not under the buttons alone.
+    void toolbarBandSpansTheWidth()
+    {
+        auto form = open<TFrmSellOrderList>();
+        form->resize(1400, 600);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QWidget* band = form->Toolbar->parentWidget();
+        QVERIFY(band->autoFillBackground());
+        QVERIFY(band->isAncestorOf(form->RzCBPX));
+        QCOMPARE(band->width(), form->Panel->width());
+        QCOMPARE(band->palette().window(), form->Toolbar->palette().window());
+        QVERIFY(!form->Toolbar->autoFillBackground());
     }
 
     // Documents without an introducer stay out; equal sums keep ranks 1 and

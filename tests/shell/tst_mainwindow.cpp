@@ -1,5 +1,6 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/QueryServices.h"
 #include "shell/ShellTargets.h"
 #include "shell/Startup.h"
 #include "shell/UntMain.h"
@@ -198,10 +199,14 @@ void TestMainWindow::titleAndPanes()
 
 void TestMainWindow::operatorPaneFromStartup()
 {
+    // the name the login takes from the operator's account
+    m_session->dm().LoginUserName = m_session->text(QStringLiteral("select C_username from z_sys_user where C_userid = 'ADMIN'"));
     Startup startup;
     TFrmMain* w = startup.showMainWindow();
     QCOMPARE(FormDriver::text(w, QStringLiteral("ke")),
              QStringLiteral("操作员：ADMIN ") + m_session->dm().LoginUserName.trimmed());
+    // the same name as 制单 and the lists give the operator
+    QCOMPARE(FormDriver::text(w, QStringLiteral("ke")), QStringLiteral("操作员：ADMIN ") + GetPersonName("ADMIN"));
     QVERIFY(w->isVisible());
     // A long name widens the pane instead of being cut off.
     w->ke->setText(QStringLiteral("操作员：ADMIN 华东雕塑厂系统管理员"));

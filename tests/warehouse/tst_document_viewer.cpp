@@ -115,7 +115,7 @@ private slots:
     {
         TFrmGoodscodeInoutInfo form(20);
         QCOMPARE(form.LblState->text(), QStringLiteral("单据已打印未审核"));
-        QCOMPARE(form.LblMaker->text(), QStringLiteral("制单：管理员"));
+        QCOMPARE(form.LblMaker->text(), QStringLiteral("制单：系统管理员"));  // the master operator's person
         QCOMPARE(form.LblChecker->text(), QStringLiteral("审核："));
         QCOMPARE(form.LblCheckDate->text(), QStringLiteral("审核日期："));
         QCOMPARE(form.LblCount->text(), QStringLiteral("合计：0"));

@@ -536,6 +536,7 @@ private slots:
         QTest::newRow("amount") << "Amount" << int(QMetaType::Double) << 2 << "";
         QTest::newRow("goods num") << "GoodsNum" << int(QMetaType::Double) << 2 << "";
         QTest::newRow("made amount") << "madeamount" << int(QMetaType::Double) << 4 << "";
+        QTest::newRow("count") << "SumDan" << int(QMetaType::Double) << 0 << "";
         QTest::newRow("integer") << "CBPrice" << int(QMetaType::Int) << 2 << "";
         QTest::newRow("date") << "InOutDate" << int(QMetaType::QDateTime) << 2 << "yyyy-MM-dd";
         QTest::newRow("date 0") << "InOutDate" << int(QMetaType::QDateTime) << 0 << "yyyy-MM-dd hh:nn";
