@@ -92,25 +92,36 @@ Outcome save(QSqlDatabase& db, const StockDocument& doc, const QString& op, int 
     if (!q || !q->next())
         return failed();
     *key = q->value(0).toInt();
-    for (const DocumentLine& l : doc.lines)
-        if (!RunCached(db,
-                       QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
-                                      "SalePrice, CBPrice, Notes, TcMoney, TcMoney2) values (:doc, :goods, :state, "
-                                      "cast(:amount as numeric(18,4)), cast(:price as numeric(18,4)), "
-                                      "case when :cost then coalesce((select AvePrice from StoreGoodsShu where StoreID = :store "
-                                      "and GoodsCode = :goods and GoodsState = :state), 0) end, :notes, "
-                                      "cast(:tc as numeric(18,4)), 0)"),
-                       {{QStringLiteral(":doc"), *key},
-                        {QStringLiteral(":cost"), !road.receipt},
-                        {QStringLiteral(":tc"), road.sales ? l.extra.value(QStringLiteral("TcMoney"), 0).toString()
-                                                           : QStringLiteral("0")},
-                        {QStringLiteral(":goods"), l.goodsCode},
-                        {QStringLiteral(":state"), stateOf(l)},
-                        {QStringLiteral(":amount"), l.amount.toSql()},
-                        {QStringLiteral(":price"), l.salePrice.toSql()},
-                        {QStringLiteral(":store"), doc.storeId},
-                        {QStringLiteral(":notes"), l.notes}}))
-            return failed();
+    // the lines in one statement, one array per column
+    QStringList goods, states, amounts, prices, notes, commissions;
+    for (const DocumentLine& l : doc.lines) {
+        goods << QString::number(l.goodsCode);
+        states << QLatin1Char('"') + stateOf(l) + QLatin1Char('"');
+        amounts << l.amount.toString();
+        prices << l.salePrice.toString();
+        notes << QLatin1Char('"') + l.notes + QLatin1Char('"');
+        commissions << (road.sales ? l.extra.value(QStringLiteral("TcMoney"), 0).toString() : QStringLiteral("0"));
+    }
+    if (!RunCached(db,
+                   QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
+                                  "SalePrice, CBPrice, Notes, TcMoney, TcMoney2) select :doc, l.goods, l.state, "
+                                  "l.amount, l.price, case when :cost then coalesce((select s.AvePrice from "
+                                  "StoreGoodsShu s where s.StoreID = :store and s.GoodsCode = l.goods "
+                                  "and s.GoodsState = l.state), 0) end, l.notes, l.tc, 0 "
+                                  "from unnest(cast(:goods as integer[]), cast(:states as varchar[]), "
+                                  "cast(:amounts as numeric(18,4)[]), cast(:prices as numeric(18,4)[]), "
+                                  "cast(:notes as text[]), cast(:tc as numeric(18,4)[])) "
+                                  "as l(goods, state, amount, price, notes, tc)"),
+                   {{QStringLiteral(":doc"), *key},
+                    {QStringLiteral(":cost"), !road.receipt},
+                    {QStringLiteral(":store"), doc.storeId},
+                    {QStringLiteral(":goods"), arrayOf(goods)},
+                    {QStringLiteral(":states"), arrayOf(states)},
+                    {QStringLiteral(":amounts"), arrayOf(amounts)},
+                    {QStringLiteral(":prices"), arrayOf(prices)},
+                    {QStringLiteral(":notes"), arrayOf(notes)},
+                    {QStringLiteral(":tc"), arrayOf(commissions)}}))
+        return failed();
     // The number last: the series row stays locked only until the commit.
     if (!RunCached(db,
                    QStringLiteral("with n as (update SetXuhaoNo set CurrNo = CurrNo + 1 where XuNo = :series "

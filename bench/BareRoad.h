@@ -7,8 +7,8 @@
 // The bare twin of the road of an other issue, written as plainly as it can
 // be done well: the same effect as the stock document service's save, print
 // and approval, each step one transaction of its own, the same lock order
-// (the document row, then the balance rows by store, goods and state), every
-// statement prepared once per connection.  It tests what a careful program
+// (the document row, then the balance rows by store, goods and state), the
+// lines in one statement, every statement prepared once per connection.  It tests what a careful program
 // tests (free stock at save, stock at approval, the document's state) and
 // nothing else; the document number is taken last in the save, where its
 // lock on the series row is held shortest.

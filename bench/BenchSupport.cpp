@@ -552,12 +552,16 @@ QString shown(double value, Unit unit)
         return QString::number(value, 'f', 1) + QStringLiteral("/s");
     case Unit::Statements:
         return QString::number(value, 'f', 1);
+    case Unit::Gain:
+        return QString::number(value, 'f', 2) + QStringLiteral("x");
     }
     return {};
 }
 
 QString ratioName(Unit unit)
 {
+    if (unit == Unit::Gain)
+        return QStringLiteral("gain");
     return isTime(unit) ? QStringLiteral("time") : unit == Unit::PerSecond ? QStringLiteral("rate")
                                                                           : QStringLiteral("count");
 }

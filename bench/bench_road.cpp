@@ -14,7 +14,9 @@
 // Ours: the stock document service's save, print (marks and the partner
 // ledger posting, no render) and approve.  Bare: bench/BareRoad.h, the same
 // effect as plainly as it can be done well: the same locks in the same
-// order, the number taken last in the save, every statement prepared once.
+// order, the lines in one statement, the number taken last in the save,
+// every statement prepared once.  Each road's gain of 8 connections over 1
+// is set against the bare twin's, measured in the same run.
 // Apart: the render of the printed document (its template read, laid out
 // and written as a PDF file), our own work with no bare twin, per document.
 // With the statements each road sends.
@@ -138,7 +140,9 @@ PurchaseStepSettings purchaseSettings()
     return s;
 }
 
-// A road: its document, our three steps and the bare twin's.
+// A road: its document, our three steps and the bare twin's, and its goals:
+// the rate ratio at 1 and 8 connections, and whether our gain of 8
+// connections over 1 must reach the bare twin's.
 struct RoadKind
 {
     QString title;
@@ -147,6 +151,8 @@ struct RoadKind
     std::function<StockDocument()> document;
     std::function<StepOutcome(QSqlDatabase& db, const StockDocument& doc)> save;
     std::function<StepOutcome(QSqlDatabase& db, int key)> print, approve;
+    double rateGoal = 0.5;
+    bool gainGoal = false;
 };
 
 const RoadKind& otherIssueRoad()
@@ -179,7 +185,8 @@ const RoadKind& salesRoad()
         QStringLiteral("sales documents"), 7, {sdSalesIssue, QStringLiteral("销售货款"), true}, salesDocument,
         [](QSqlDatabase& db, const StockDocument& doc) { return SalesSteps(db, salesSettings()).save(doc); },
         [](QSqlDatabase& db, int key) { return SalesSteps(db, salesSettings()).print(key, {}); },
-        [](QSqlDatabase& db, int key) { return SalesSteps(db, salesSettings()).approve(key); }};
+        [](QSqlDatabase& db, int key) { return SalesSteps(db, salesSettings()).approve(key); },
+        0.8, true};
     return road;
 }
 
@@ -329,10 +336,11 @@ int main(int argc, char** argv)
                        "approved (three transactions) per second by 1 and 8 connections: the stock document service\n"
                        "(the sales steps, with commission and shipped quantities; the purchase steps, with the\n"
                        "plan's received quantities) against its bare twin (bench/BareRoad.h:\n"
-                       "the same effect, locks and lock order, the number taken last, prepared statements);\n"
-                       "the statements of each step; the render of a printed document to a PDF file apart\n"
+                       "the same effect, locks and lock order, the number taken last, prepared statements,\n"
+                       "the lines in one statement); what 8 connections gain over 1; the statements of each step; the render of a printed document to a PDF file apart\n"
                        "(no bare twin).  Defaults: 400 documents per run, best of 3 runs."),
-        {QStringLiteral("SQL road per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
+        {QStringLiteral("SQL road per second, 1 and 8 connections: rate ratio ours/bare >= 0.5 (sales documents >= 0.8)"),
+         QStringLiteral("sales documents: gain of 8 connections over 1, ours/bare >= 1.0"),
          QStringLiteral("statements per document (save, print, approve): ours <= 30")},
         true};
     int exitCode = 0;
@@ -375,12 +383,20 @@ int main(int argc, char** argv)
             }
             Bench::print(out, {QStringLiteral("statements per document"), Bench::Unit::Statements, oursTotal,
                                bareTotal, Bench::Goal::oursAtMost(30)});
-            for (int threads : {1, 8}) {
-                const Bench::Rates rates = Bench::bestRates(BenchDatabase, threads, total, ours, bare, rounds,
-                                                            Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
-                Bench::print(out, {QStringLiteral("SQL road, documents per second, %1 connection(s)").arg(threads),
-                                   Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
+            Bench::Rates rates[2];
+            const int threads[2] = {1, 8};
+            for (int i = 0; i < 2; ++i) {
+                rates[i] = Bench::bestRates(BenchDatabase, threads[i], total, ours, bare, rounds,
+                                            Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
+                Bench::print(out, {QStringLiteral("SQL road, documents per second, %1 connection(s)").arg(threads[i]),
+                                   Bench::Unit::PerSecond, rates[i].ours, rates[i].bare,
+                                   Bench::Goal::ratioAtLeast(road->rateGoal)});
             }
+            // what 8 connections gain over 1, each side against itself
+            const auto gain = [](double one, double eight) { return one > 0 && eight > 0 ? eight / one : -1; };
+            Bench::print(out, {QStringLiteral("SQL road, gain of 8 connections over 1"), Bench::Unit::Gain,
+                               gain(rates[0].ours, rates[1].ours), gain(rates[0].bare, rates[1].bare),
+                               road->gainGoal ? Bench::Goal::ratioAtLeast(1.0) : Bench::Goal::none()});
         }
         road = &otherIssueRoad();
         Bench::print(out, {QStringLiteral("render and PDF file per printed document"), Bench::Unit::Milliseconds,

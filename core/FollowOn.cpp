@@ -64,6 +64,27 @@ bool checkStock(QSqlDatabase db, const QString& stockFunction, const QString& in
 }
 } // namespace
 
+namespace {
+// The one update of the shipped quantities: each line of `lines` (a FROM
+// item of columns goods, state, amount) finds its order line, the first of
+// the same goods and state, else the first of the same goods, in the first
+// order of number `orderNo` (an expression) and kind :type; the quantities
+// going to one order line are added together.
+QString ShippedAmountsSql(const QString& orderNo, const QString& lines)
+{
+    return QStringLiteral(
+               "with o as (select OrderRecnum from OrderInOut where InOutNo = %1 and InOutType = :type "
+               "order by OrderRecnum limit 1), "
+               "s as (select (select d.MXRecNum from OrderInOutDetail d join o on d.OrderRecnum = o.OrderRecnum "
+               "where d.GoodsCode = l.goods order by d.GoodsState = l.state desc, d.MXRecNum limit 1) as mx, "
+               "l.amount from %2), "
+               "t as (select mx, sum(amount) as amount from s where mx is not null group by mx) "
+               "update OrderInOutDetail d set FHAmount = coalesce(d.FHAmount, 0) + t.amount from t "
+               "where d.MXRecNum = t.mx")
+        .arg(orderNo, lines);
+}
+} // namespace
+
 bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const QString& orderNo,
                        int orderType, QSqlError* error)
 {
@@ -81,25 +102,35 @@ bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const Q
         amounts << line.amount.toString();
     }
     const auto array = [](const QStringList& parts) { return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}'); };
-    // One statement: each line finds its order line, and the quantities
-    // going to one order line are added together.
     QSqlError failure;
     if (!RunCached(db,
-                   QStringLiteral(
-                       "with o as (select OrderRecnum from OrderInOut where InOutNo = :no and InOutType = :type "
-                       "order by OrderRecnum limit 1), "
-                       "s as (select (select d.MXRecNum from OrderInOutDetail d join o on d.OrderRecnum = o.OrderRecnum "
-                       "where d.GoodsCode = l.goods order by d.GoodsState = l.state desc, d.MXRecNum limit 1) as mx, "
-                       "l.amount from unnest(cast(:goods as integer[]), cast(:states as varchar[]), "
-                       "cast(:amounts as numeric[])) as l(goods, state, amount)), "
-                       "t as (select mx, sum(amount) as amount from s where mx is not null group by mx) "
-                       "update OrderInOutDetail d set FHAmount = coalesce(d.FHAmount, 0) + t.amount from t "
-                       "where d.MXRecNum = t.mx"),
+                   ShippedAmountsSql(QStringLiteral(":no"),
+                                     QStringLiteral("unnest(cast(:goods as integer[]), cast(:states as varchar[]), "
+                                                    "cast(:amounts as numeric[])) as l(goods, state, amount)")),
                    {{QStringLiteral(":no"), orderNo},
                     {QStringLiteral(":type"), orderType},
                     {QStringLiteral(":goods"), array(goods)},
                     {QStringLiteral(":states"), array(states)},
                     {QStringLiteral(":amounts"), array(amounts)}},
+                   &failure))
+        return Failed(error, failure);
+    return true;
+}
+
+bool AddStoredShippedAmounts(QSqlDatabase db, int documentKey, int orderType, int sign, QSqlError* error)
+{
+    QSqlError failure;
+    if (!RunCached(db,
+                   ShippedAmountsSql(
+                       QStringLiteral("(select nullif(trim(h.OldInOutNo), '') from StoreGoodsInOut h "
+                                      "where h.InOutRecnum = :key)"),
+                       QStringLiteral("(select b.GoodsCode, coalesce(nullif(trim(b.GoodsState), ''), :blankState), "
+                                      "b.Amount * :sign from StoreGoodsInOutDetail b where b.InOutRecnum = :key) "
+                                      "as l(goods, state, amount)")),
+                   {{QStringLiteral(":key"), documentKey},
+                    {QStringLiteral(":type"), orderType},
+                    {QStringLiteral(":blankState"), GoodsStates().first()},
+                    {QStringLiteral(":sign"), sign < 0 ? -1 : 1}},
                    &failure))
         return Failed(error, failure);
     return true;

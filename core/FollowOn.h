@@ -28,6 +28,12 @@ struct ShippedLine
 // document's lines as stored, read inside the caller's transaction.
 bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const QString& orderNo,
                        int orderType, QSqlError* error = nullptr);
+// The same for the lines of a stored stock document (`sign` -1 takes them
+// back), to the order its OldInOutNo names, in one statement that reads
+// both as they stand in the caller's transaction; a document naming no
+// order changes nothing.
+bool AddStoredShippedAmounts(QSqlDatabase db, int documentKey, int orderType, int sign = 1,
+                             QSqlError* error = nullptr);
 
 // `message` stays empty when every line of the stock document may be
 // dispatched for delivery (installation); otherwise it names the goods short

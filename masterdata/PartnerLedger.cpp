@@ -39,45 +39,6 @@ QString KindMarks(const QStringList& kinds, QVariantMap& values)
     return marks.join(QLatin1Char(','));
 }
 
-// The document's number and partner; false when it is gone.
-bool readLedgerDocument(QSqlDatabase db, int inOutRecnum, QString* number, int* clientId, int* inOutType,
-                        QSqlError* error, bool* failed)
-{
-    *failed = false;
-    QSqlQuery* q = RunCached(db,
-                             QStringLiteral("select InOutNo, ClientID, InOutType from StoreGoodsInOut "
-                                            "where InOutRecnum = :key"),
-                             {{QStringLiteral(":key"), inOutRecnum}}, error);
-    if (!q) {
-        *failed = true;
-        return false;
-    }
-    if (!q->next())
-        return false;
-    *number = q->value(0).toString();
-    *clientId = q->value(1).toInt();
-    *inOutType = q->value(2).toInt();
-    return true;
-}
-
-// True when a row of the number with one of the kind texts exists.
-bool ledgerHasPosting(QSqlDatabase db, const QString& number, const QStringList& kinds, bool* failed,
-                      QSqlError* error)
-{
-    *failed = false;
-    QVariantMap values{{QStringLiteral(":no"), number}};
-    const QString marks = KindMarks(kinds, values);
-    QSqlQuery* q = RunCached(db,
-                             QStringLiteral("select 1 from ClientYewu where DanCode = :no and DataType in (") + marks
-                                 + QStringLiteral(") limit 1"),
-                             values, error);
-    if (!q) {
-        *failed = true;
-        return false;
-    }
-    return q->next();
-}
-
 // Inserts the document row's posting; `amountSql` is "DJMoneys" or a bound amount ":amount".
 PartnerLedger::Outcome insertDocumentPosting(QSqlDatabase db, int inOutRecnum, const QString& kindText,
                                              const QString& amountSql, const QVariantMap& amount,
@@ -100,27 +61,37 @@ PartnerLedger::Outcome insertDocumentPosting(QSqlDatabase db, int inOutRecnum, c
     return q->numRowsAffected() > 0 ? PartnerLedger::Outcome::Posted : PartnerLedger::Outcome::NoPartner;
 }
 
+// One statement: reads the document row, looks for a posting of its number
+// in one of `lookupKinds` and, when there is none and the row names a
+// partner, inserts the posting of the row's amount under `kindSql` (a kind
+// text of the bound values, or a choice by the row's InOutType).
 PartnerLedger::Outcome postOnce(QSqlDatabase db, int inOutRecnum, const QStringList& lookupKinds,
-                                const QString& kindText, const QString& operatorId, QSqlError* error)
+                                const QString& kindSql, QVariantMap values, const QString& operatorId,
+                                QSqlError* error)
 {
-    QString number;
-    int clientId = 0;
-    int inOutType = 0;
-    bool failed = false;
-    if (!readLedgerDocument(db, inOutRecnum, &number, &clientId, &inOutType, error, &failed))
-        return failed ? PartnerLedger::Outcome::Failed : PartnerLedger::Outcome::NoPartner;
-    if (clientId <= 0)
-        return PartnerLedger::Outcome::NoPartner;
-    const QString text = kindText.isEmpty()
-                             ? LedgerDataTypeText(inOutType == 11 ? TLedgerDataType::lePurchaseGoods
-                                                                  : TLedgerDataType::lePurchaseReturnGoods)
-                             : kindText;
-    const bool posted = ledgerHasPosting(db, number, lookupKinds, &failed, error);
-    if (failed)
+    const QString marks = KindMarks(lookupKinds, values);
+    values.insert(QStringLiteral(":key"), inOutRecnum);
+    values.insert(QStringLiteral(":op"), operatorId);
+    QSqlQuery* q = RunCached(
+        db,
+        QStringLiteral("with d as (select InOutRecnum, InOutNo, ClientID, InOutType, DJMoneys, "
+                       "exists (select 1 from ClientYewu y where y.DanCode = a.InOutNo and y.DataType in (")
+            + marks
+            + QStringLiteral(")) as posted from StoreGoodsInOut a where InOutRecnum = :key), "
+                             "i as (insert into ClientYewu (DanCode, ClientID, YwDate, YwMoney, InOutRecnum, "
+                             "InputDate, DataType, ZDMan) select InOutNo, ClientID, localtimestamp, DJMoneys, "
+                             "InOutRecnum, localtimestamp, ")
+            + kindSql
+            + QStringLiteral(", :op from d where ClientID > 0 and not posted returning 1) "
+                             "select coalesce(d.ClientID, 0), d.posted, (select count(*) from i) from d"),
+        values, error);
+    if (!q)
         return PartnerLedger::Outcome::Failed;
-    if (posted)
-        return PartnerLedger::Outcome::AlreadyPosted;
-    return insertDocumentPosting(db, inOutRecnum, text, QStringLiteral("DJMoneys"), {}, operatorId, error);
+    if (!q->next() || q->value(0).toInt() <= 0)
+        return PartnerLedger::Outcome::NoPartner;
+    if (q->value(2).toInt() > 0)
+        return PartnerLedger::Outcome::Posted;
+    return q->value(1).toBool() ? PartnerLedger::Outcome::AlreadyPosted : PartnerLedger::Outcome::NoPartner;
 }
 
 } // namespace
@@ -150,15 +121,17 @@ Outcome postDocument(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, con
                      QSqlError* error)
 {
     const QString text = LedgerDataTypeText(kind);
-    return postOnce(db, inOutRecnum, {text}, text, operatorId, error);
+    return postOnce(db, inOutRecnum, {text}, QStringLiteral(":kind"), {{QStringLiteral(":kind"), text}},
+                    operatorId, error);
 }
 
 Outcome postPurchaseDocument(QSqlDatabase db, int inOutRecnum, const QString& operatorId, QSqlError* error)
 {
+    // the kind follows the document: a receipt's (11) or a return's
     return postOnce(db, inOutRecnum,
                     {LedgerDataTypeText(TLedgerDataType::lePurchaseGoods),
                      LedgerDataTypeText(TLedgerDataType::lePurchaseReturnGoods)},
-                    QString(), operatorId, error);
+                    QStringLiteral("case when InOutType = 11 then :k0 else :k1 end"), {}, operatorId, error);
 }
 
 Outcome postAmount(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, Decimal4 amount,

@@ -20,22 +20,7 @@ bool FulfilAt(int rule, int approveSeparately, DocumentStep step)
 
 bool FulfilStoredLines(StockDocStep& step, TOrderDocType orderKind, int sign)
 {
-    QSqlQuery* q = RunCached(step.db,
-                             QStringLiteral("select trim(h.OldInOutNo), d.GoodsCode, d.GoodsState, d.Amount::text "
-                                            "from StoreGoodsInOut h join StoreGoodsInOutDetail d "
-                                            "on d.InOutRecnum = h.InOutRecnum where h.InOutRecnum = :key "
-                                            "and coalesce(trim(h.OldInOutNo), '') <> '' order by d.MXRecNum"),
-                             {{QStringLiteral(":key"), step.keys.value(0)}}, &step.error);
-    if (!q)
-        return false;
-    QString order;
-    QList<ShippedLine> lines;
-    while (q->next()) {
-        order = q->value(0).toString();
-        const Decimal4 amount = Decimal4::parse(q->value(3).toString()).value_or(Decimal4());
-        lines << ShippedLine{q->value(1).toInt(), q->value(2).toString(), sign < 0 ? Decimal4() - amount : amount};
-    }
-    return lines.isEmpty() || AddShippedAmounts(step.db, lines, order, orderKind, &step.error);
+    return AddStoredShippedAmounts(step.db, step.keys.value(0), orderKind, sign, &step.error);
 }
 
 bool TakeBackFulfilment(StockDocStep& step, int rule, TOrderDocType orderKind, QString* number)

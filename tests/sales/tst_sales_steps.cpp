@@ -295,6 +295,44 @@ private slots:
         QCOMPARE(steps.print(saved.key, {}).message, QStringLiteral("该单已经打印,只能特权打印!"));
     }
 
+    // Two workstations print the same document of order XD1 at once: one
+    // prints, the other is told it is printed; one posting, shipped once.
+    void printedOnceAtTwoWorkstations()
+    {
+        const StepOutcome saved =
+            SalesSteps(db(), settings()).save(document({line(1, QStringLiteral("2"))}, {}, QStringLiteral("XD1")));
+        QVERIFY(saved.done());
+        std::latch start(2);
+        std::atomic<int> done{0}, refused{0};
+        QList<QThread*> workers;
+        for (int t = 0; t < 2; ++t) {
+            workers << QThread::create([&, t] {
+                const QString name = QStringLiteral("printer%1").arg(t);
+                {
+                    QSqlDatabase c = session->database().openConnection(name);
+                    SalesSteps steps(c, settings());
+                    start.arrive_and_wait();
+                    const StepOutcome o = steps.print(saved.key, {});
+                    if (o.done())
+                        ++done;
+                    else if (o.message == QStringLiteral("该单已经打印,只能特权打印!"))
+                        ++refused;
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+            workers.last()->start();
+        }
+        for (QThread* w : workers) {
+            QVERIFY(w->wait(60000));
+            delete w;
+        }
+        QCOMPARE(done.load(), 1);
+        QCOMPARE(refused.load(), 1);
+        QCOMPARE(postings(), 1);
+        QCOMPARE(count(QStringLiteral("select PrintNum from StoreGoodsInOut where InOutRecnum = ?"), {saved.key}), 1);
+        QCOMPARE(shipped(), QStringLiteral("2.0000"));
+    }
+
     // A return of a printed sale of 3 and 1 pieces at 50 from order XD1:
     // lines -3 and -1, a negative total and posting, the order's shipped
     // quantities lowered again; never tested for stock.
