@@ -1,5 +1,6 @@
 #include "bench/BareRoad.h"
 
+#include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 
@@ -84,7 +85,8 @@ Outcome save(QSqlDatabase& db, const StockDocument& doc, const QString& op, int 
                               {QStringLiteral(":flags"), road.receipt ? 0 : 1},
                               {QStringLiteral(":order"), doc.extra.value(QStringLiteral("OldInOutNo")).toString()},
                               {QStringLiteral(":store"), doc.storeId},
-                              {QStringLiteral(":client"), doc.clientId},
+                              // no partner is a null, as the service writes it (the partner key)
+                              {QStringLiteral(":client"), NullableId(doc.clientId)},
                               {QStringLiteral(":sellMan"), doc.sellMan},
                               {QStringLiteral(":op"), op},
                               {QStringLiteral(":note"), doc.note},

@@ -527,6 +527,12 @@ QString BareConnection::value(int row, int field) const
     return QString::fromUtf8(PQgetvalue(r, row, field));
 }
 
+int BareConnection::field(const QString& name) const
+{
+    auto* r = static_cast<PGresult*>(m_result);
+    return r ? PQfnumber(r, name.toUtf8().constData()) : -1;
+}
+
 void BareConnection::clear()
 {
     PQclear(static_cast<PGresult*>(m_result));

@@ -167,6 +167,8 @@ public:
     bool prepare(const QString& name, const QString& sql);
     int runPrepared(const QString& name, const QVariantList& values = {});
     QString value(int row, int field) const;
+    // The field of the rows kept by its name; -1 when they have none such.
+    int field(const QString& name) const;
     void clear();
 
 private:

@@ -19,16 +19,15 @@ Figure compareReadings(BareConnection& bare, const QString& name, const SqlCondi
                        const QList<SqlCondition>& more = {})
 {
     int bareRows = -1;
-    const auto plain = [&]() {
-        bare.clear();
-        return secondsOf([&] {
-            for (const SqlCondition& s : more)
-                if (bare.run(s.sql, s.values) < 0)
-                    return false;
-            bareRows = bare.run(list.sql, list.values);
-            return bareRows >= 0;
-        });
+    const auto read = [&] {
+        for (const SqlCondition& s : more)
+            if (bare.run(s.sql, s.values) < 0)
+                return false;
+        bareRows = bare.run(list.sql, list.values);
+        return bareRows >= 0;
     };
+    // as ours: a reading before the clock runs, whose rows the timed one frees
+    const auto plain = [&]() { return read() ? secondsOf(read) : -1; };
     Times best = bestTimes(rounds, ours, plain);
     free();
     bare.clear();
@@ -50,6 +49,9 @@ Figure compareList(QSqlDatabase& db, BareConnection& bare, const QString& name, 
         grid.reset();
         grid = std::make_unique<DataGrid>();
         grid->setFieldDecimals(decimals);
+        // a reading before the clock runs, as the bare side's
+        if (!grid->open(db, list.sql, list.values))
+            return -1.0;
         return secondsOf([&] {
             if (!grid->open(db, list.sql, list.values)) {
                 QTextStream(stderr) << name << ": the statement failed (see the error log)\n";
@@ -73,6 +75,8 @@ Figure compareQuery(BareConnection& bare, const QString& name,
     const auto ours = [&]() {
         form.reset();
         form = makeForm();
+        // a "查询" before the clock runs, as the bare side's reading
+        form->BtnQuery->click();
         return secondsOf([&] {
             // a failed query leaves the grid empty: the row counts differ
             form->BtnQuery->click();

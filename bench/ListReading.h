@@ -15,9 +15,9 @@ namespace Bench {
 // A list read as its grid reads it (DataGrid::open: the statement run in one
 // round trip, the rows into the grid's model, the display formats set) against the bare reading of the same statement on the same
 // server (BareConnection: one round trip, the rows kept in libpq's result,
-// every cell read).  The grid keeps its rows while the form shows them and
-// the bare side keeps its result: both are freed outside the timing.  Best
-// of `rounds` alternating readings; the figure fails when the two read a
+// every cell read).  Each side reads once before its clock runs; the timed
+// reading frees the rows of that one, as a list read again does.  Best of
+// `rounds` alternating readings; the figure fails when the two read a
 // different number of rows.
 Figure compareList(QSqlDatabase& db, BareConnection& bare, const QString& name, const SqlCondition& list, int rounds,
                    Goal goal = Goal::ratioAtMost(1.2), int decimals = 2);
@@ -25,8 +25,9 @@ Figure compareList(QSqlDatabase& db, BareConnection& bare, const QString& name, 
 // A query form's "查询" until its rows are in the grid (QueryClick: the
 // statement the panel gives, the grid's reading, the status line and the
 // buttons) against the bare reading of the statement it sends.  `makeForm`
-// gives the form shown with its panel set; it is made before and deleted
-// after the clock runs, so a round frees no earlier rows.  Needs the
+// gives the form shown with its panel set; it is made, and "查询" clicked
+// once, before the clock runs (the bare side reads once too), and deleted
+// after.  Needs the
 // program's connection (DM_data) logged in on the database of `bare`.
 // `alsoRead` names the statements "查询" reads besides (a second page's):
 // the bare side reads them too.

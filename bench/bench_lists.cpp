@@ -2,18 +2,18 @@
 // the way its form reads it against the bare reading of the same statements
 // on the same server; best of alternating runs.
 //
-// Ours: the form's own reading: a document form shown until its list's
+// Ours: the form's own reading: a document form's list read again until its
 // first document and its lines are shown; every other list read as its grid
 // reads it (DataGrid).  Bare: the same statements through libpq, one round
 // trip each (prepared once when ours are cached), the rows kept in libpq's
 // result as a list keeps what it shows, every cell read
-// (bench/ListReading.h).
+// (bench/ListReading.h).  Both sides read once before the clock runs.
 //
 // Lists, in this order:
 // * other issue ("其他出库单"), other receipt ("其他入库单"), transfer
 //   ("调拨单", lines paired out and in) and assembly ("组装拆分单", two line
-//   grids): the open-document list until the first document is shown (the
-//   window alone, a form with no document, is timed apart and taken off);
+//   grids): the open-document list read again on the shown form until the
+//   first document and its lines are shown;
 // * other-issue, other-receipt, transfer, sales-order, purchase-plan,
 //   sales-document and purchase-document pending lists (every other issue of
 //   an even key a sales document, every other receipt of an even key a
@@ -148,6 +148,29 @@ bool addLogRows(QSqlDatabase& db, int rows)
            && run(db, QStringLiteral("analyze z_sys_log"));
 }
 
+// A connection of its own for the rows a benchmark makes for its run and
+// takes away after it.  Neither side makes them: the server process that
+// inserted rows reads them faster than any other (a list of 19 rows over
+// 28000 new ones: 5 ms on the inserting connection, 14 ms on another, with
+// the same plan), which flattered ours when the form's connection made them.
+struct Apart
+{
+    QString name;
+    QSqlDatabase db;
+
+    explicit Apart(const QString& database, const QString& connection = QStringLiteral("bench_apart"))
+        : name(connection), db(Bench::connect(connection, database))
+    {
+    }
+    ~Apart()
+    {
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+    Apart(const Apart&) = delete;
+    Apart& operator=(const Apart&) = delete;
+};
+
 // The program's connection to `database` logged in as the master operator,
 // as a login makes it.
 bool logIn(TDM_data& dm, const QString& socketFolder, const QString& database)
@@ -162,20 +185,61 @@ bool logIn(TDM_data& dm, const QString& socketFolder, const QString& database)
            && LoginService::FillLoginState(QStringLiteral("ADMIN"), {}) == LoginService::LoginFill::LoggedIn;
 }
 
-// How one document form is measured: the form showing its list's first
-// document, the same form with no document (the window alone), and the bare
-// statement of its lines ($1: the key).
+// A document form whose open list can be read again as its showing reads
+// it (readList: the list, then its first document's header and lines).
+template <class Form>
+class ListReader : public Form
+{
+public:
+    using Form::readList;
+};
+
+// How one document form is measured: the form made (its combos filled) on
+// the list of its kind, its list read again, and what the reading sends
+// after the list, for the bare side: for a two-row form the in row found by
+// number and kind, then the lines of the first document ($1: the key) and,
+// with inLines, those of its in row.
 struct OpenListCase
 {
     QString name;
-    std::function<TFrmDocumentEntry*()> listForm;
-    std::function<TFrmDocumentEntry*()> emptyForm;
+    std::function<TFrmDocumentEntry*()> makeForm;
+    std::function<void(TFrmDocumentEntry&)> readList;
     QString bareLinesSql;
+    int twoRowKind = 0;  // > 0: the kind of a two-row form
+    bool inLines = false;
 };
 
-// A document form's open list on the generated company: the list itself
-// (the form shown until its first document and lines show, less the window
-// alone) against the two statements bare, and the window alone.
+// The bare reading of a form's open list: the statements the form sends, as
+// it sends them (the list in one round trip, the cached ones prepared once),
+// every row kept and every cell read.  The documents and the lines read
+// (-1 on failure); the result before is freed on the way, as the form frees
+// its list before.
+std::pair<int, int> bareOpenList(Bench::BareConnection& bare, const OpenListCase& c, const SqlCondition& list)
+{
+    const int rows = bare.run(list.sql, list.values);
+    if (rows <= 0)
+        return {rows, 0};
+    const QString key = bare.value(0, bare.field(QStringLiteral("InOutRecnum")));
+    QString inKey;
+    if (c.twoRowKind > 0) {
+        const QString number = bare.value(0, bare.field(QStringLiteral("InOutNo"))).trimmed();
+        if (bare.runPrepared(QStringLiteral("inrow"), {number, c.twoRowKind}) < 0)
+            return {-1, -1};
+        inKey = bare.value(0, 0);
+    }
+    int lines = bare.runPrepared(QStringLiteral("lines"), {key});
+    if (lines >= 0 && c.inLines && !inKey.isEmpty()) {
+        const int more = bare.runPrepared(QStringLiteral("lines"), {inKey});
+        lines = more < 0 ? -1 : lines + more;
+    }
+    return {rows, lines};
+}
+
+// A document form's open list on the generated company: the form shown
+// (its list read once) before the clock runs, then its list read again
+// (documents, the first one's header and lines shown) against the bare
+// reading of the same statements, both after a first untimed reading; best
+// of alternating rounds.
 void openDocumentList(const QString& socketFolder, const QString& stockDatabase, int rounds, const OpenListCase& c,
                       QTextStream& out)
 {
@@ -186,113 +250,85 @@ void openDocumentList(const QString& socketFolder, const QString& stockDatabase,
         return;
     }
     Bench::BareConnection bare(stockDatabase);
-    bool prepared = false;
-    double bestOurs = -1, bestBare = -1, bestWindow = -1;
-    int oursRows = 0, bareRows = 0;
-    const auto keepBest = [](double& best, double value) { best = best < 0 ? value : qMin(best, value); };
-    for (int r = 0; r < rounds; ++r) {
-        // the forms are made (their combos filled) before the clock runs:
-        // the list is what their showing reads and shows
-        TFrmDocumentEntry* empty = c.emptyForm();
-        QElapsedTimer timer;
-        timer.start();
-        empty->show();
-        keepBest(bestWindow, timer.nsecsElapsed() / 1e9);
-        delete empty;
-
-        TFrmDocumentEntry* form = c.listForm();
-        const SqlCondition list = form->listStatement();
-        timer.restart();
-        form->show();
-        keepBest(bestOurs, timer.nsecsElapsed() / 1e9);
-        oursRows = form->listCount();
-        int shownLines = 0;
+    std::unique_ptr<TFrmDocumentEntry> form(c.makeForm());
+    form->show();
+    const SqlCondition list = form->listStatement();
+    const bool prepared =
+        bare.prepare(QStringLiteral("lines"), c.bareLinesSql)
+        && (c.twoRowKind == 0
+            || bare.prepare(QStringLiteral("inrow"), QString(TFrmTwoRowStockEntry::InRowSql)
+                                                         .replace(QStringLiteral(":no"), QStringLiteral("$1"))
+                                                         .replace(QStringLiteral(":type"), QStringLiteral("$2"))));
+    const auto shownLines = [&] {
+        int n = 0;
         for (int g = 0; g < form->lineGridCount(); ++g)
-            shownLines += form->lines(g).count();
-        delete form;
-
-        // ours read the list as a grid does, in one round trip, and its lines
-        // by a cached statement: the bare lines are prepared once
-        if (!prepared)
-            prepared = bare.prepare(QStringLiteral("lines"), c.bareLinesSql);
-        bare.clear();
-        timer.restart();
-        bareRows = prepared ? bare.run(list.sql, list.values) : -1;
-        // InOutRecnum is the first column of the list's rows
-        const QString firstKey = bare.value(0, 0);
-        const int lines = bareRows > 0 ? bare.runPrepared(QStringLiteral("lines"), {firstKey}) : 0;
-        keepBest(bestBare, timer.nsecsElapsed() / 1e9);
-        bare.clear();
-        if (bareRows < 0 || lines < 0 || oursRows != bareRows || shownLines != lines) {
-            QTextStream(stderr) << name << ": " << oursRows << " documents and " << shownLines << " lines shown, "
-                                << bareRows << " and " << lines << " read bare\n";
-            bestOurs = -1;
-            break;
-        }
+            n += form->lines(g).count();
+        return n;
+    };
+    std::pair<int, int> bareRead = prepared ? bareOpenList(bare, c, list) : std::pair<int, int>{-1, -1};
+    const Bench::Times best = Bench::bestTimes(
+        rounds, [&] { return Bench::secondsOf([&] { c.readList(*form); return true; }); },
+        [&] {
+            return Bench::secondsOf([&] {
+                bareRead = bareOpenList(bare, c, list);
+                return bareRead.first >= 0 && bareRead.second >= 0;
+            });
+        });
+    // the round trips of one reading, counted apart
+    const auto statements = [](const QSqlDatabase& db, const std::function<void()>& reading) {
+        Bench::StatementCounter counter(db);
+        reading();
+        return counter.count();
+    };
+    const long long oursStatements = statements(DM_data->db(), [&] { c.readList(*form); });
+    const int oursRows = form->listCount();
+    const int oursLines = shownLines();
+    bare.clear();
+    form.reset();
+    if (oursRows != bareRead.first || oursLines != bareRead.second) {
+        QTextStream(stderr) << name << ": " << oursRows << " documents and " << oursLines << " lines shown, "
+                            << bareRead.first << " and " << bareRead.second << " read bare\n";
+        Bench::printFailed(out, name);
+        return;
     }
-    Bench::print(out, {QStringLiteral("%1, the list itself (%2 documents)").arg(name).arg(oursRows),
-                       Bench::Unit::Seconds, bestOurs < 0 ? -1 : bestOurs - bestWindow, bestBare,
-                       Bench::Goal::ratioAtMost(1.2)});
-    Bench::print(out, {name + QStringLiteral(", the window alone (no bare twin)"), Bench::Unit::Seconds, bestWindow,
-                       -1, Bench::Goal::none()});
+    const int bareStatements = 2 + (c.twoRowKind > 0 ? 1 : 0) + (c.inLines ? 1 : 0);
+    Bench::print(out, {QStringLiteral("%1 (%2 documents, %3 lines; %4 statements, bare %5)")
+                           .arg(name)
+                           .arg(oursRows)
+                           .arg(oursLines)
+                           .arg(oursStatements)
+                           .arg(bareStatements),
+                       Bench::Unit::Seconds, best.ours, best.bare, Bench::Goal::ratioAtMost(1.2)});
 }
 
-// The open list of a form whose empty window is one opened on a key no
-// document has.
+// The open list of a form: the list form starts no new document (job
+// lookup), so it shows the list's first document.
 template <class Form>
-OpenListCase keyedOpenList(const QString& name, const QString& bareLinesSql)
+OpenListCase openListOf(const QString& name, const QString& bareLinesSql, int twoRowKind = 0, bool inLines = false)
 {
     return {name,
             [] {
-                auto* f = new Form;
+                auto* f = new ListReader<Form>;
                 f->setJobLookup(1);
                 return f;
             },
-            [] {
-                auto* f = new Form;
-                f->setDocumentKey(std::numeric_limits<int>::max());
-                return f;
-            },
-            bareLinesSql};
+            [](TFrmDocumentEntry& f) { static_cast<ListReader<Form>&>(f).readList(); },
+            bareLinesSql,
+            twoRowKind,
+            inLines};
 }
 
-// The document forms measured, in order.  Each list form starts no new
-// document (job lookup), so it shows the list's first document.
+// The document forms measured, in order.
 QList<OpenListCase> openListCases()
 {
     const QString oneRowLines = QString(TFrmDocumentEntry::LinesSql).replace(QStringLiteral(":key"), QStringLiteral("$1"));
     return {
-        keyedOpenList<TFrmOutStoreInfo>(QStringLiteral("other issue"), oneRowLines),
-        keyedOpenList<TFrmInStoreInfo>(QStringLiteral("other receipt"), oneRowLines),
-        {QStringLiteral("transfer"),
-         [] {
-             auto* f = new TFrmDiaoboStoreInfo;
-             f->setJobLookup(1);
-             return f;
-         },
-         [] {
-             auto* f = new TFrmDiaoboStoreInfo;
-             f->setDocumentNumber(QStringLiteral("-"));
-             return f;
-         },
-         PairedLinesSql(true).replace(QLatin1Char('?'), QStringLiteral("$1"))},
-        {QStringLiteral("assembly"),
-         [] {
-             auto* f = new TFrmZuCaiStoreInfo;
-             f->setJobLookup(1);
-             return f;
-         },
-         [] {
-             auto* f = new TFrmZuCaiStoreInfo;
-             f->setDocumentNumber(QStringLiteral("-"));
-             return f;
-         },
-         // the out row's lines and those of its in row, found as the form finds it
-         QString(TFrmDocumentEntry::LinesSql)
-             .replace(QStringLiteral("a.InOutRecnum = :key"),
-                      QStringLiteral("a.InOutRecnum in ($1, (select x.InOutRecnum from StoreGoodsInOut x, "
-                                     "StoreGoodsInOut y where y.InOutRecnum = $1 and x.InOutNo = y.InOutNo "
-                                     "and x.InOutType = 4 and x.InOutFlags & 1 = 0 order by x.InOutRecnum limit 1))"))},
+        openListOf<TFrmOutStoreInfo>(QStringLiteral("other issue"), oneRowLines),
+        openListOf<TFrmInStoreInfo>(QStringLiteral("other receipt"), oneRowLines),
+        openListOf<TFrmDiaoboStoreInfo>(QStringLiteral("transfer"),
+                                        PairedLinesSql(true).replace(QLatin1Char('?'), QStringLiteral("$1")),
+                                        int(sdTransfer)),
+        openListOf<TFrmZuCaiStoreInfo>(QStringLiteral("assembly"), oneRowLines, int(sdAssembly), true),
     };
 }
 // The connections of one section: ours and the bare one, on one database.
@@ -634,7 +670,8 @@ void benchProductionPlanList(const QString& socketFolder, const QString& databas
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
-    QSqlDatabase db = dm.db();
+    Apart apart(database);
+    QSqlDatabase& db = apart.db;
     const bool made =
         run(db, QStringLiteral("insert into OrderInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ZDMan, Note, "
                                "PlanGoodscode, PlanNumber) select 'BENCHJH' || n, 2, case when n % 5 = 0 then 6 else 2 end, "
@@ -665,7 +702,7 @@ void benchProductionPlanList(const QString& socketFolder, const QString& databas
     QSqlDatabase::removeDatabase(QStringLiteral("bench_plans"));
     if (made)
         openDocumentList(socketFolder, database, 4 * rounds,
-                         keyedOpenList<TFrmMadePlane>(
+                         openListOf<TFrmMadePlane>(
                              QStringLiteral("production plan"),
                              QString(TFrmOrderEntry::LinesSql).replace(QStringLiteral(":key"), QStringLiteral("$1"))),
                          out);
@@ -689,7 +726,8 @@ void benchMadeOrderList(const QString& socketFolder, const QString& database, in
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
-    QSqlDatabase db = dm.db();
+    Apart apart(database);
+    QSqlDatabase& db = apart.db;
     const bool made =
         run(db, QStringLiteral("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, SellMan, "
                                "InputMan, Notes, MadeGoodscode, MadeNumber) select 'BENCHSC' || n, %1, "
@@ -703,7 +741,7 @@ void benchMadeOrderList(const QString& socketFolder, const QString& database, in
         && run(db, QStringLiteral("analyze MadeInfoMaster"));
     if (made)
         openDocumentList(socketFolder, database, 4 * rounds,
-                         keyedOpenList<Form>(caption, QString(TFrmMadeOrderEntry::LinesSql)
+                         openListOf<Form>(caption, QString(TFrmMadeOrderEntry::LinesSql)
                                                           .replace(QStringLiteral(":key"), QStringLiteral("$1"))),
                          out);
     else
@@ -725,7 +763,8 @@ void benchCheckList(const QString& name, int kind, const QString& socketFolder, 
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
-    QSqlDatabase db = dm.db();
+    Apart apart(database);
+    QSqlDatabase& db = apart.db;
     const bool made =
         run(db, QStringLiteral("insert into Made_FuzhuInfo (Danhao, DanjuType, DanDate, BeginDate, DanjuFlag, PrintDate, "
                                "PrintMan, CheckDate, CheckMan, JsMan, InputMan, GoodsCode, InfoCode, RanyouType, "
@@ -760,7 +799,8 @@ void benchMadeRecordList(const QString& name, const QString& what, const QString
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
-    QSqlDatabase db = dm.db();
+    Apart apart(database);
+    QSqlDatabase& db = apart.db;
     if (run(db, make) && run(db, QStringLiteral("analyze ") + table)) {
         Bench::BareConnection bare(database);
         compareDefaultsAndMonth<ListForm>(bare, name, rounds, out);
@@ -893,7 +933,8 @@ void benchTradeQuery(const TradeQueryBench& b, const QString& socketFolder, cons
         return;
     }
     constexpr int CopyOffset = 100000000;
-    QSqlQuery copy(dm.db());
+    Apart apart(database);
+    QSqlQuery copy(apart.db);
     if (!copyStockDocuments(copy, b.kind, CopyOffset, b.sourceKind, b.numberPrefix)) {
         Bench::printFailed(out, b.name, copy.lastError().text());
         removeCopies(copy, b.kind, CopyOffset);

@@ -5,7 +5,8 @@
 // member transaction and its journal receipt in one transaction) against its
 // bare SQL, and a points clearing of 10^5 customers while 8 connections top
 // them up, against the bare set-based statements under the same load, with
-// the check that no top-up was lost.
+// the check that no top-up was lost.  Each pass (durable, and with --fast
+// the fast settings) runs on a database of its own.
 
 #include "bench/BenchSupport.h"
 #include "core/StatementCache.h"
@@ -63,9 +64,15 @@ QVariant one(QSqlDatabase& db, const QString& sql)
     return q.exec(sql) && q.next() ? q.value(0) : QVariant();
 }
 
+// A check as a figure: the rows found wrong, none wanted (-1: not read).
+void printCheck(QTextStream& out, const QString& name, int wrong)
+{
+    Bench::print(out, {name, Bench::Unit::Statements, double(wrong), -1, Bench::Goal::oursAtMost(0)});
+}
+
 // The top-up road: a top-up of 100 with its cash receipt, through the
 // program's step, against the bare SQL of the same rows (no numbering).
-bool benchTopUpRoad(const QList<int>& ids, int total, int rounds, QTextStream& out)
+void benchTopUpRoad(const QList<int>& ids, int total, int rounds, QTextStream& out)
 {
     int depart = 0;
     int cash = 0;
@@ -123,25 +130,16 @@ bool benchTopUpRoad(const QList<int>& ids, int total, int rounds, QTextStream& o
                           {QStringLiteral(":cash"), cash}})
                != nullptr;
     };
-    const double oursStatements = Bench::statementsPerUnit(BenchDatabase, 60, ours, Bench::Wrap::OwnTransaction);
-    const double bareStatements = Bench::statementsPerUnit(BenchDatabase, 60, bare);
+    Bench::print(out, {QStringLiteral("top-up road: statements per top-up (BEGIN and COMMIT included)"),
+                       Bench::Unit::Statements,
+                       Bench::statementsPerUnit(BenchDatabase, 60, ours, Bench::Wrap::OwnTransaction),
+                       Bench::statementsPerUnit(BenchDatabase, 60, bare), Bench::Goal::none()});
     const Bench::Rates rates = Bench::bestRates(BenchDatabase, Threads, total, ours, bare, rounds,
                                                 Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
-    if (rates.ours <= 0 || rates.bare <= 0) {
-        out << "top-up road: failed\n";
-        return false;
-    }
-    out << QStringLiteral("top-up road (member transaction + journal receipt) by %1 connections, %2 per run, best of "
-                          "%3 runs: program %4/s, bare SQL %5/s, ratio %6; statements per top-up %7 (bare %8)\n")
-               .arg(Threads)
-               .arg(total)
-               .arg(rounds)
-               .arg(rates.ours, 0, 'f', 0)
-               .arg(rates.bare, 0, 'f', 0)
-               .arg(rates.bare / rates.ours, 0, 'f', 2)
-               .arg(oursStatements, 0, 'f', 2)
-               .arg(bareStatements, 0, 'f', 2);
-    return true;
+    Bench::print(out, {QStringLiteral("top-up road (member transaction + journal receipt), top-ups per second, %1 "
+                                      "connections")
+                           .arg(Threads),
+                       Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
 }
 
 // Runs `clearing` while `Threads` connections top up 1 point at a time on
@@ -199,7 +197,7 @@ RaceResult raceTopUps(int first, int last, const std::function<bool()>& clearing
 // of the ledger rows and an update of the points, without the lock) on
 // another 10^5 customers under the same load; then the check on the
 // program's customers that every top-up and every clearing row is kept.
-bool benchClearing(QTextStream& out)
+void benchClearing(QTextStream& out)
 {
     constexpr int Cleared = 100000;
     QSqlDatabase db = Bench::connect(QStringLiteral("bench_clearing"), BenchDatabase);
@@ -245,19 +243,16 @@ bool benchClearing(QTextStream& out)
                                         "where CustomType = %1 and coalesce(DanJifen, 0) <> 0").arg(bareType))
                && tx.commit();
     });
-    if (ours.failed || bare.failed || ours.seconds < 0 || bare.seconds < 0 || cleared != Cleared) {
-        out << "points clearing under top-ups: failed\n";
-        return false;
-    }
-    out << QStringLiteral("points clearing of %1 customers while %2 connections top them up: member account %3 s "
-                          "(%4 top-ups meanwhile), bare insert + update %5 s (%6 top-ups meanwhile), ratio %7\n")
-               .arg(Cleared)
-               .arg(Threads)
-               .arg(ours.seconds, 0, 'f', 3)
-               .arg(ours.topUpsDuring)
-               .arg(bare.seconds, 0, 'f', 3)
-               .arg(bare.topUpsDuring)
-               .arg(ours.seconds / bare.seconds, 0, 'f', 2);
+    const bool ran = !ours.failed && !bare.failed && ours.seconds >= 0 && bare.seconds >= 0 && cleared == Cleared;
+    Bench::print(out, {QStringLiteral("points clearing of %1 customers while %2 connections top them up (%3 top-ups "
+                                      "meanwhile, bare %4)")
+                           .arg(Cleared)
+                           .arg(Threads)
+                           .arg(ours.topUpsDuring)
+                           .arg(bare.topUpsDuring),
+                       Bench::Unit::Seconds, ran ? ours.seconds : -1, bare.seconds, Bench::Goal::ratioAtMost(2)});
+    if (!ran)
+        return;
 
     // per customer in the order of its rows: each starts where the one before
     // ended, the clearing took half of what stood, the balance is the last end
@@ -271,38 +266,19 @@ bool benchClearing(QTextStream& out)
         "(select coalesce(sum(Jifen), 0) from CustomInfo_Xf x where x.CustomID = c.CustomID))")
                .arg(oursType));
     const bool read = q.next();
-    const int broken = read ? q.value(0).toInt() : -1;
-    const int wrong = read ? q.value(1).toInt() : -1;
-    out << QStringLiteral("check: rows not following the one before: %1; balances off their rows: %2 (%3)\n")
-               .arg(broken)
-               .arg(wrong)
-               .arg(broken == 0 && wrong == 0 ? QStringLiteral("met") : QStringLiteral("missed"));
-    return broken == 0 && wrong == 0;
+    printCheck(out, QStringLiteral("clearing check: rows not following the one before or balances off their rows"),
+               read ? q.value(0).toInt() + q.value(1).toInt() : -1);
 }
-} // namespace
 
-int main(int argc, char** argv)
+// Ten customers with balances large enough that no deduction of the runs
+// is refused; their keys, none when they could not be made.
+QList<int> addCustomers()
 {
-    QCoreApplication app(argc, argv);
-    QTextStream out(stdout);
-    const QStringList args = app.arguments();
-    if (args.size() < 2) {
-        QTextStream(stderr) << "usage: bench_member_balance <socket-folder> [changes-per-run] [rounds]\n"
-                               "  the socket folder of a test cluster (velmora-db test-cluster-setup <dir>: <dir>/run)\n";
-        return 2;
-    }
-    Bench::setSocketFolder(args[1]);
-    const int total = args.size() > 2 ? args[2].toInt() : 4000;
-    const int rounds = args.size() > 3 ? args[3].toInt() : 5;
-
-    if (!Bench::createDatabase(BenchDatabase))
-        return 1;
     QList<int> ids;
     {
         QSqlDatabase db = Bench::connect(QStringLiteral("bench_setup"), BenchDatabase);
         QSqlQuery q(db);
         for (int i = 0; i < Customers; ++i) {
-            // large enough that no deduction of the runs is refused
             q.exec(QStringLiteral("insert into CustomInfo (CustomCode, CustomName, DanMoneys, DanJifen) "
                                   "values ('B%1', '会员%1', 1000000, 1000000) returning CustomID")
                        .arg(i));
@@ -311,9 +287,13 @@ int main(int argc, char** argv)
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_setup"));
-    if (ids.size() != Customers)
-        return 1;
+    return ids.size() == Customers ? ids : QList<int>();
+}
 
+// The changes by 8 connections, ours against bare, and the check that
+// nothing was lost.
+void benchChanges(const QList<int>& ids, int total, int rounds, QTextStream& out)
+{
     std::atomic<int> counter{0};
     const Bench::Work ours = [&](QSqlDatabase& db) {
         const Change c = changeOf(ids, counter++);
@@ -340,28 +320,14 @@ int main(int argc, char** argv)
                           {QStringLiteral(":op"), oldPoints}, {QStringLiteral(":p"), c.points.toSql()}})
                != nullptr;
     };
-
-    const double oursStatements = Bench::statementsPerUnit(BenchDatabase, 60, ours);
-    const double bareStatements = Bench::statementsPerUnit(BenchDatabase, 60, bare);
+    Bench::print(out, {QStringLiteral("balance changes: statements per change (BEGIN and COMMIT included)"),
+                       Bench::Unit::Statements, Bench::statementsPerUnit(BenchDatabase, 60, ours),
+                       Bench::statementsPerUnit(BenchDatabase, 60, bare), Bench::Goal::none()});
     const Bench::Rates rates = Bench::bestRates(BenchDatabase, Threads, total, ours, bare, rounds);
-    int status = 0;
-    if (rates.ours <= 0 || rates.bare <= 0) {
-        out << "member balance changes: failed\n";
-        status = 1;
-    } else {
-        out << QStringLiteral("member balance changes by %1 connections on %2 customers, %3 per run, best of %4 runs: "
-                              "member account %5/s, bare UPDATE ... RETURNING + insert %6/s, ratio %7; "
-                              "statements per change %8 (bare %9, both with BEGIN and COMMIT)\n")
-                   .arg(Threads)
-                   .arg(Customers)
-                   .arg(total)
-                   .arg(rounds)
-                   .arg(rates.ours, 0, 'f', 0)
-                   .arg(rates.bare, 0, 'f', 0)
-                   .arg(rates.bare / rates.ours, 0, 'f', 2)
-                   .arg(oursStatements, 0, 'f', 2)
-                   .arg(bareStatements, 0, 'f', 2);
-    }
+    Bench::print(out, {QStringLiteral("balance changes on %1 customers, changes per second, %2 connections")
+                           .arg(Customers)
+                           .arg(Threads),
+                       Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
 
     // nothing lost: every balance is its start plus its rows, and per customer
     // in commit order each row starts where the one before ended
@@ -374,33 +340,64 @@ int main(int argc, char** argv)
             "from CustomInfo_Xf x where x.CustomID = c.CustomID)), "
             "(select count(*) from (select OldCzMoneys, OldJifen, lag(OldCzMoneys + CzMoneys, 1, 1000000.0) over w as m, "
             "lag(OldJifen + Jifen, 1, 1000000.0) over w as p from CustomInfo_Xf "
-            "window w as (partition by CustomID order by XFRecnum)) s where OldCzMoneys <> m or OldJifen <> p), "
-            "(select count(*) from CustomInfo_Xf)"));
+            "window w as (partition by CustomID order by XFRecnum)) s where OldCzMoneys <> m or OldJifen <> p)"));
         const bool read = q.next();
-        const int wrongBalances = read ? q.value(0).toInt() : -1;
-        const int brokenChain = read ? q.value(1).toInt() : -1;
-        out << QStringLiteral("check: %1 ledger rows; balances off their rows: %2; rows not following the one before: %3 "
-                              "(%4)\n")
-                   .arg(read ? q.value(2).toInt() : -1)
-                   .arg(wrongBalances)
-                   .arg(brokenChain)
-                   .arg(wrongBalances == 0 && brokenChain == 0 ? QStringLiteral("met") : QStringLiteral("missed"));
-        if (wrongBalances != 0 || brokenChain != 0)
-            status = 1;
+        printCheck(out, QStringLiteral("balance changes check: balances off their rows or rows not following the one "
+                                       "before"),
+                   read ? q.value(0).toInt() + q.value(1).toInt() : -1);
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_check"));
+}
+} // namespace
 
-    {
-        // the operator and scope of the program's steps
-        TDM_data dm;
-        dm.LoginUserID = QStringLiteral("ADMIN");
-        dm.DepartScope = QStringLiteral("DepartID <> 0");
-        if (!benchTopUpRoad(ids, total, rounds, out))
-            status = 1;
-        if (!benchClearing(out))
-            status = 1;
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_clearing"));
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const Bench::Usage usage{
+        QStringLiteral("bench_member_balance"), QStringLiteral("<socket-folder> [changes-per-run] [rounds]"),
+        QStringLiteral("Member balance changes (top-ups, deductions, points exchanges) on ten customers by 8\n"
+                       "connections through MemberAccount::book against the bare UPDATE ... RETURNING and ledger\n"
+                       "insert, with the statements of each and the check that every balance is its start plus\n"
+                       "its rows; the top-up road (MemberTopUp::save: member transaction, cash receipt and both\n"
+                       "numbers in one transaction) against its bare SQL without numbering; a points clearing of\n"
+                       "10^5 customers by half while 8 connections top them up, against the bare insert and\n"
+                       "update (unlocked) under the same load, with the check that no row was lost.\n"
+                       "Defaults: 4000 changes per run, best of 5 runs."),
+        {QStringLiteral("balance changes and top-up road, per second by 8 connections: rate ratio ours/bare >= 0.5"),
+         QStringLiteral("points clearing under top-ups: time ratio ours/bare <= 2"),
+         QStringLiteral("checks: no row wrong")},
+        true};
+    int exitCode = 0;
+    const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
+    if (!options)
+        return exitCode;
+    const int total = options->number(1, 4000);
+    const int rounds = options->number(2, 5);
+
+    out << "member balances by " << Threads << " connections, " << total << " changes per run, best of " << rounds
+        << " runs\n";
+    bool ran = true;
+    Bench::forEachDurability(*options, out, [&] {
+        // a database of its own for each pass: the checks count from the start
+        const QList<int> ids = Bench::createDatabase(BenchDatabase) ? addCustomers() : QList<int>();
+        if (ids.isEmpty()) {
+            ran = false;
+            Bench::printFailed(out, QStringLiteral("member balances"), QStringLiteral("no database"));
+            return;
+        }
+        Bench::printHead(out);
+        benchChanges(ids, total, rounds, out);
+        {
+            // the operator and scope of the program's steps
+            TDM_data dm;
+            dm.LoginUserID = QStringLiteral("ADMIN");
+            dm.DepartScope = QStringLiteral("DepartID <> 0");
+            benchTopUpRoad(ids, total, rounds, out);
+            benchClearing(out);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_clearing"));
+    });
     Bench::dropDatabase(BenchDatabase);
-    return status;
+    return ran ? 0 : 1;
 }

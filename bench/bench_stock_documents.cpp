@@ -142,7 +142,7 @@ BareRoad::Outcome bareRoad(QSqlDatabase& db)
 
 // (c): documents per second while eight issuers take the last 500 pieces;
 // -1 on a wrong outcome (not exactly 500 approved, not all eight refused).
-double lastPieces(const Road& road)
+double lastPieces(const Road& road, const char* side)
 {
     {
         QSqlDatabase db = Bench::connect(QStringLiteral("bench_c_setup"), BenchDatabase);
@@ -190,7 +190,7 @@ double lastPieces(const Road& road)
     }
     const double seconds = timer.nsecsElapsed() / 1e9;
     if (failed > 0 || approved != 500 || refused != Threads) {
-        QTextStream(stderr) << "the last pieces: " << approved << " approved, " << refused << " refused, " << failed
+        QTextStream(stderr) << "the last pieces, " << side << ": " << approved << " approved, " << refused << " refused, " << failed
                             << " failed\n";
         return -1;
     }
@@ -276,13 +276,18 @@ int main(int argc, char** argv)
             Bench::print(out, {QStringLiteral("(b) approvals per second, %1 connection(s)").arg(threads),
                                Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
         }
-        double best[2] = {-1, -1};
+        // a run that failed fails the figure, on either side
+        double best[2] = {0, 0};
         for (int round = 0; round < rounds; ++round) {
-            best[0] = std::max(best[0], lastPieces(ourRoad));
-            best[1] = std::max(best[1], lastPieces(bareRoad));
+            const double rates[2] = {lastPieces(ourRoad, "ours"), lastPieces(bareRoad, "bare")};
+            for (int side = 0; side < 2; ++side)
+                best[side] = rates[side] < 0 || best[side] < 0 ? -1 : std::max(best[side], rates[side]);
         }
-        Bench::print(out, {QStringLiteral("(c) the last 500 pieces by eight issuers, documents per second"),
-                           Bench::Unit::PerSecond, best[0], best[1], Bench::Goal::ratioAtLeast(0.5)});
+        const QString name = QStringLiteral("(c) the last 500 pieces by eight issuers, documents per second");
+        if (best[1] < 0)
+            Bench::printFailed(out, name, QStringLiteral("the bare road (see above)"));
+        else
+            Bench::print(out, {name, Bench::Unit::PerSecond, best[0], best[1], Bench::Goal::ratioAtLeast(0.5)});
     });
     Bench::dropDatabase(BenchDatabase);
     return 0;

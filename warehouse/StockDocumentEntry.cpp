@@ -267,6 +267,10 @@ SqlCondition TFrmTwoRowStockEntry::oneDocumentStatement() const
     return {documentSelect() + listCondition() + QStringLiteral(" and a.InOutNo = ?"), {m_number}};
 }
 
+const QString TFrmTwoRowStockEntry::InRowSql = QStringLiteral(
+    "select InOutRecnum, StoreID from StoreGoodsInOut where InOutNo = :no and InOutType = :type "
+    "and InOutFlags & 1 = 0 order by InOutRecnum limit 1");
+
 void TFrmTwoRowStockEntry::showHeader(const QSqlRecord* row)
 {
     TFrmStockDocumentEntry::showHeader(row);
@@ -276,10 +280,7 @@ void TFrmTwoRowStockEntry::showHeader(const QSqlRecord* row)
     const QString number = row ? row->value(QStringLiteral("InOutNo")).toString().trimmed() : QString();
     if (!number.isEmpty()) {
         QSqlError error;
-        QSqlQuery* q = RunCached(DM_data->db(),
-                                 QStringLiteral("select InOutRecnum, StoreID from StoreGoodsInOut where InOutNo = :no "
-                                                "and InOutType = :type and InOutFlags & 1 = 0 "
-                                                "order by InOutRecnum limit 1"),
+        QSqlQuery* q = RunCached(DM_data->db(), InRowSql,
                                  {{QStringLiteral(":no"), number}, {QStringLiteral(":type"), int(kind())}}, &error);
         if (!q)
             LogIgnoredError(error, metaObject()->className(), QStringLiteral("showHeader"));
