@@ -5,6 +5,7 @@
 #include "purchasing/PurchaseSteps.h"
 #include "purchasing/UntCaigouYukuan.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
+#include "warehouse/UntOntherOutNoCheck.h"
 
 #include <QSqlQuery>
 

@@ -2,6 +2,7 @@
 
 #include "widgets/LineEntry.h"
 
+#include <QLineEdit>
 #include <QPointer>
 
 // The sales lines' list price and discount: a line is priced from a list

@@ -5,6 +5,7 @@
 #include "sales/SalesSteps.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
 #include "warehouse/TradeLists.h"
+#include "warehouse/UntOntherOutNoCheck.h"
 
 #include <QSqlQuery>
 
