@@ -43,3 +43,9 @@ QString PendingStockLinesText()
         "from StoreGoodsInOutDetail a, GoodsInfoList b where a.GoodsCode = b.GoodsCode and a.InOutRecnum = ? "
         "order by a.MXRecNum");
 }
+
+void AddAgreedDateDue(FilterBuilder& filters, int daysAhead)
+{
+    filters.add(QStringLiteral(" and a.NextSkDate is not null and a.NextSkDate::date - current_date <= cast(? as integer) "),
+                {daysAhead});
+}

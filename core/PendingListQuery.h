@@ -30,3 +30,8 @@ QString PendingStockHeaderText(bool withAmount = true, const QString& moreColumn
 // The lines of one stock document (one "?": its key) with the goods and the
 // amount `Moneys`, in their order.
 QString PendingStockLinesText();
+
+// The due condition of agreed receipts and payments: an agreed date
+// (`a.NextSkDate`) no more than `daysAhead` days after today, overdue ones
+// included.
+void AddAgreedDateDue(FilterBuilder& filters, int daysAhead);

@@ -72,6 +72,18 @@ PeriodGrouping PeriodGrouping::keyed(const QString& caption, const QString& colu
     return {caption, column, nameLookup, {}};
 }
 
+QList<PeriodGrouping> DocumentHeaderGroupings(PeriodBucket bucket, const QString& dateColumn,
+                                              const QString& partnerCaption)
+{
+    return {PeriodGrouping::period(bucket, dateColumn),
+            PeriodGrouping::keyed(partnerCaption, QStringLiteral("a.ClientID"),
+                                  QStringLiteral("(select x.ClientName from ClientInfo x where x.ClientID = %1 limit 1)")),
+            PeriodGrouping::keyed(QStringLiteral("库房"), QStringLiteral("a.StoreID"),
+                                  QStringLiteral("(select x.TypeName from YansecimaKf x where x.StoreID = %1 limit 1)")),
+            PeriodGrouping::keyed(QStringLiteral("部门"), QStringLiteral("a.DepartID"),
+                                  QStringLiteral("(select x.DepartName from Department x where x.DepartID = %1 limit 1)"))};
+}
+
 PeriodGrouping PeriodGrouping::person(const QString& caption, const QString& column)
 {
     return {caption, QStringLiteral("nullif(trim(%1), '')").arg(column),

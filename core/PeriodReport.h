@@ -62,6 +62,12 @@ struct PeriodReportSpec
     QString orderBy = QStringLiteral("hj desc");  // after PXID
 };
 
+// The report types a document report starts with: the period of
+// `dateColumn`, then the header's partner (titled `partnerCaption`), store
+// and department (alias a), each named by its master row.
+QList<PeriodGrouping> DocumentHeaderGroupings(PeriodBucket bucket, const QString& dateColumn,
+                                              const QString& partnerCaption);
+
 // The one statement of a report type and a measure (indexes into the spec)
 // with the filters bound at each place the source is read.
 SqlCondition PeriodReportStatement(const PeriodReportSpec& spec, int grouping, int measure,

@@ -82,6 +82,35 @@ QStringList RankingKey::shownFields() const
     return fields;
 }
 
+QList<RankingKey> RankingPeriodKeys(const QString& dateColumn)
+{
+    using D = RankingDimension;
+    return {{QStringLiteral("年"), {D::period(1, dateColumn)}},
+            {QStringLiteral("年月"), {D::period(2, dateColumn)}},
+            {QStringLiteral("日期"), {D::period(3, dateColumn)}}};
+}
+
+RankingKey RankingKeyOf(const PeriodGrouping& grouping, const QString& caption, const QString& nameField)
+{
+    const QString lookup = grouping.label.isEmpty() ? QStringLiteral("%1") : grouping.label;
+    return {caption, {RankingDimension::keyed(nameField, grouping.key, lookup)}};
+}
+
+RankingSpec DocumentRankingSpec(const QString& source, const QList<RankingKey>& keys,
+                                const QList<RankingColumn>& values)
+{
+    RankingSpec s;
+    s.source = source;
+    s.keys = keys;
+    s.values = values;
+    s.derived = {{QStringLiteral("AvePrice"), QStringLiteral("case when coalesce(g.SumAmount, 0) <> 0 then "
+                                                             "coalesce(g.SumMoneyes, 0) / g.SumAmount end")}};
+    s.measures = {{QStringLiteral("笔数"), QStringLiteral("SumDan")},
+                  {QStringLiteral("数量"), QStringLiteral("SumAmount")},
+                  {QStringLiteral("金额"), QStringLiteral("SumMoneyes")}};
+    return s;
+}
+
 QList<RankingKey> RankingKeysWithGoods(const QList<RankingKey>& singles, const RankingDimension& goods,
                                        const QString& suffix)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FilterBuilder.h"
+#include "core/PeriodReport.h"
 
 #include <QList>
 #include <QString>
@@ -59,6 +60,12 @@ struct RankingKey
 QList<RankingKey> RankingKeysWithGoods(const QList<RankingKey>& singles, const RankingDimension& goods,
                                        const QString& suffix = {});
 
+// The period keys 年, 年月 and 日期 of `dateColumn`.
+QList<RankingKey> RankingPeriodKeys(const QString& dateColumn);
+// A key of a period report's type, its name in `nameField` (a type without
+// a name lookup is its own name).
+RankingKey RankingKeyOf(const PeriodGrouping& grouping, const QString& caption, const QString& nameField);
+
 // A measure rows are ranked by: its caption and the summed field, descending.
 struct RankingMeasure
 {
@@ -79,6 +86,12 @@ struct RankingSpec
     QList<RankingColumn> derived; // SQL over the sums of a group row `g`
     QList<RankingMeasure> measures;
 };
+
+// A ranking of documents: the values summed (SumDan, SumAmount and
+// SumMoneyes among them), the average price AvePrice of the sums and the
+// measures 笔数, 数量 and 金额; a member appends its own.
+RankingSpec DocumentRankingSpec(const QString& source, const QList<RankingKey>& keys,
+                                const QList<RankingColumn>& values);
 
 // The one statement of a key and a measure (indexes into the spec) with the
 // filters bound at each place the source is read.

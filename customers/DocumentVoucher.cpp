@@ -5,6 +5,7 @@
 #include "core/DataScope.h"
 #include "core/StatementCache.h"
 #include "widgets/ModuleForm.h"
+#include "widgets/ScopedCombo.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -27,6 +28,26 @@ QString KindsArray(const QList<int>& kinds)
 }
 
 } // namespace
+
+MoneyVoucherConfig SupplierPaymentConfig(int kind)
+{
+    MoneyVoucherConfig c;
+    c.kind = kind;
+    c.rules.payment = true;
+    c.rules.leads = {{MoneyVoucherField::Partner, QStringLiteral("请选择供应商！")},
+                     {MoneyVoucherField::Department, QStringLiteral("请选择部门！")}};
+    c.sourceEditable = true;
+    c.showsCustomer = false;
+    c.hasSummary = true;
+    c.showsNextDate = true;
+    c.partnerComboKind = sckPartners;
+    c.partnerComboCondition = QStringLiteral(" and LeixingFlag = 0");
+    c.partnerPickerKind = 0;
+    c.partnerLabel = QStringLiteral("供 应 商");
+    c.sourceTitle = QStringLiteral("付款对象>>");
+    c.tendersTitle = QStringLiteral("付款明细>>");
+    return c;
+}
 
 TFrmDocumentVoucher::TFrmDocumentVoucher(const MoneyVoucherConfig& config, Documents documents,
                                          MoneyVoucherMember member, int documentId, QWidget* parent)

@@ -76,4 +76,10 @@ private:
 // Shows a voucher of this family modally: it writes in a transaction of its
 // own; the caller's note and a fixed, locked amount as given.  The dialog
 // frees itself when it closes.
+// A payment to a supplier (partner picked among the suppliers) settling a
+// document typed or picked by number, with its summary and next date; the
+// purchase payment and the outsourcing payment start from it and name
+// their caption, note, number label and picker.
+MoneyVoucherConfig SupplierPaymentConfig(int kind);
+
 void ExecDocumentVoucher(TFrmMoneyVoucher* dialog, const QString& note, Decimal4 fixedAmount);

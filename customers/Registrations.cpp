@@ -15,7 +15,9 @@
 #include "widgets/Openers.h"
 #include "customers/UntHeimingdan.h"
 #include "customers/UntKefuToushu.h"
+#include "customers/UntHuifangEdit.h"
 #include "customers/UntHuifangList.h"
+#include "widgets/DataGrid.h"
 
 void RegisterCustomersTargets()
 {
@@ -36,4 +38,11 @@ void RegisterCustomersTargets()
     Openers::registerRoutine(QStringLiteral("ShowTopUp"),
                              [](const QStringList& args) { ShowTopUp(args.value(0).toInt(), args.value(1).toInt()); });
     Openers::registerAction(QStringLiteral("ShowPointsClearing"), [] { ShowPointsClearing(); });
+    // args: the record and its kind (TFollowUpKind); the context: the grid to walk through
+    Openers::registerContextRoutine(QStringLiteral("ShowFollowUp"), [](const QStringList& args, QWidget* context) {
+        const int recordId = args.value(0).toInt();
+        if (recordId > 0)
+            ShowFollowUp(recordId, static_cast<TFollowUpKind>(args.value(1).toInt()), qobject_cast<DataGrid*>(context));
+    });
+    Openers::registerChooser(QStringLiteral("PickCustomerCode"), [](QWidget* owner) { return PickCustomerCode(owner); });
 }

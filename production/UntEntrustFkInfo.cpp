@@ -6,7 +6,6 @@
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "production/ProductionOrderRecord.h"
-#include "purchasing/UntCaigouFkInfo.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QSqlQuery>
@@ -33,10 +32,10 @@ TFrmDocumentVoucher::Documents orderDocuments()
             .goodsOf = QStringLiteral("GoodsInfoList c where c.GoodsCode = a.MadeGoodscode")};
 }
 
-// The purchase payment's voucher with what an order made outside differs in.
+// The supplier payment settling an order made outside.
 MoneyVoucherConfig paymentConfig(int kind)
 {
-    MoneyVoucherConfig c = PurchasePaymentConfig(kind);
+    MoneyVoucherConfig c = SupplierPaymentConfig(kind);
     c.caption = QStringLiteral("委托付款");
     c.rules.leads = {{MoneyVoucherField::Partner, QStringLiteral("请选择委托单位！")},
                      {MoneyVoucherField::Department, QStringLiteral("请选择部门！")}};

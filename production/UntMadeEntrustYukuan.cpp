@@ -4,7 +4,6 @@
 #include "masterdata/UntPickers.h"
 #include "production/ApprovedOrderPages.h"
 #include "production/UntMadeTaskCx.h"
-#include "sales/UntSellYukuan.h"
 #include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
 

@@ -2,31 +2,28 @@
 
 #include "core/DataModule.h"
 #include "production/ProductionReport.h"
-#include "sales/UntSellFenxi.h"
 
 PeriodReportSpec MadePeriodSpec(PeriodBucket bucket, bool withCost)
 {
     using G = PeriodGrouping;
-    // the sales reports' period, store, department and partner types, named alike
-    PeriodReportSpec s = SalesPeriodSpec(bucket, false);
+    const QString date = QStringLiteral("a.InOutDate");
+    PeriodReportSpec s;
+    s.bucket = bucket;
+    s.dateColumn = date;
     s.source = QStringLiteral("from MadeInfoMaster a join GoodsInfoList c on c.GoodsCode = a.MadeGoodscode where true");
-    G partner = s.groupings.at(1);
-    partner.caption = QStringLiteral("门店|委托单位");
-    s.groupings = {s.groupings.at(0),
-                   partner,
-                   s.groupings.at(2),
-                   s.groupings.at(3),
-                   G::person(QStringLiteral("负责人"), QStringLiteral("a.SellMan")),
-                   G::person(QStringLiteral("制单员"), QStringLiteral("a.InputMan")),
-                   G::person(QStringLiteral("打印员"), QStringLiteral("a.PrintMan")),
-                   G::person(QStringLiteral("审核员"), QStringLiteral("a.CheckMan")),
-                   G::person(QStringLiteral("安全员"), QStringLiteral("a.SafeMan")),
-                   G::person(QStringLiteral("质量员"), QStringLiteral("a.MassMan")),
-                   G::person(QStringLiteral("完工人员"), QStringLiteral("a.SuccEndMan")),
-                   G::person(QStringLiteral("成本核算员"), QStringLiteral("a.CBHSMan")),
-                   // a blank number is none: one row without a label
-                   G::keyed(QStringLiteral("设计单号"), QStringLiteral("nullif(trim(a.DesignCode), '')"), {}),
-                   G::keyed(QStringLiteral("报价单号"), QStringLiteral("nullif(trim(a.MadeBaoCode), '')"), {})};
+    // the period, partner, store and department types of every document report
+    s.groupings = DocumentHeaderGroupings(bucket, date, QStringLiteral("门店|委托单位"));
+    s.groupings += {G::person(QStringLiteral("负责人"), QStringLiteral("a.SellMan")),
+                    G::person(QStringLiteral("制单员"), QStringLiteral("a.InputMan")),
+                    G::person(QStringLiteral("打印员"), QStringLiteral("a.PrintMan")),
+                    G::person(QStringLiteral("审核员"), QStringLiteral("a.CheckMan")),
+                    G::person(QStringLiteral("安全员"), QStringLiteral("a.SafeMan")),
+                    G::person(QStringLiteral("质量员"), QStringLiteral("a.MassMan")),
+                    G::person(QStringLiteral("完工人员"), QStringLiteral("a.SuccEndMan")),
+                    G::person(QStringLiteral("成本核算员"), QStringLiteral("a.CBHSMan")),
+                    // a blank number is none: one row without a label
+                    G::keyed(QStringLiteral("设计单号"), QStringLiteral("nullif(trim(a.DesignCode), '')"), {}),
+                    G::keyed(QStringLiteral("报价单号"), QStringLiteral("nullif(trim(a.MadeBaoCode), '')"), {})};
     s.measures = {{QStringLiteral("笔数"), QStringLiteral("1")},
                   {QStringLiteral("数量"), QStringLiteral("a.MadeNumber")},
                   {QStringLiteral("入库数量"), QStringLiteral("a.SuccNumber")},
@@ -41,14 +38,12 @@ PeriodReportSpec MadePeriodSpec(PeriodBucket bucket, bool withCost)
 
 PeriodReportConfig MadePeriodConfig(PeriodBucket bucket)
 {
-    PeriodReportConfig c = SalesPeriodConfig(bucket);
-    c.objectName.replace(QStringLiteral("Sell"), QStringLiteral("Made"));
-    c.caption.replace(QStringLiteral("销售"), QStringLiteral("生产"));
+    PeriodReportConfig c = NamedPeriodConfig(bucket, QStringLiteral("Made"), QStringLiteral("生产"));
     c.spec = MadePeriodSpec(bucket, DM_data->RightCostPrice);
     c.filters = ProductionFilterControls();
     c.panelHeight = 147;
     c.panelConditions = AppendMadeOrderConditions;
-    c.memberConditions = {};  // the scopes are the production filter's
+    // the scopes are the production filter's
     return c;
 }
 

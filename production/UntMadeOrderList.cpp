@@ -1,7 +1,6 @@
 #include "production/UntMadeOrderList.h"
 
 #include "production/UntMadeFenxi.h"
-#include "sales/UntSellOrderList.h"
 #include "widgets/PeriodReport.h"
 
 #include <algorithm>
@@ -37,29 +36,20 @@ int columnAt(const QList<GridColumn>& columns, const QString& field)
 
 RankingSpec MadeRankingSpec()
 {
-    using D = RankingDimension;
-    const QString date = QStringLiteral("a.InOutDate");
     const PeriodReportSpec period = MadePeriodSpec(PeriodBucket::Day, false);
-    QList<RankingKey> singles{{QStringLiteral("年"), {D::period(1, date)}},
-                              {QStringLiteral("年月"), {D::period(2, date)}},
-                              {QStringLiteral("日期"), {D::period(3, date)}}};
+    QList<RankingKey> singles = RankingPeriodKeys(QStringLiteral("a.InOutDate"));
     // the period reports' keys and names (a number is its own name)
-    for (int i = 0; i < KeyNames().size(); ++i) {
-        const PeriodGrouping& g = period.groupings.at(i + 1);
-        const QString lookup = g.label.isEmpty() ? QStringLiteral("%1") : g.label;
-        singles << RankingKey{KeyNames().at(i).first, {D::keyed(KeyNames().at(i).second, g.key, lookup)}};
-    }
-    RankingSpec s = SalesRankingSpec();
-    s.source = period.source;
-    s.keys = RankingKeysWithGoods(singles, D::goods(QStringLiteral("c")));
-    s.values = {{QStringLiteral("SumDan"), QStringLiteral("1")},
-                {QStringLiteral("SumAmount"), QStringLiteral("a.MadeNumber")},
-                {QStringLiteral("SuccNumber"), QStringLiteral("a.SuccNumber")},
-                {QStringLiteral("BanCengNumber"), QStringLiteral("a.BanCengNumber")},
-                {QStringLiteral("SHLV"), QStringLiteral("a.SHLV")},
-                {QStringLiteral("SumMoneyes"), QStringLiteral("a.DJMoneys")},
-                {QStringLiteral("CBMoneys"), QStringLiteral("a.CBMoneys")}};
-    s.measures.last() = {QStringLiteral("成本"), QStringLiteral("CBMoneys")};
+    for (int i = 0; i < KeyNames().size(); ++i)
+        singles << RankingKeyOf(period.groupings.at(i + 1), KeyNames().at(i).first, KeyNames().at(i).second);
+    RankingSpec s = DocumentRankingSpec(period.source, RankingKeysWithGoods(singles, RankingDimension::goods(QStringLiteral("c"))),
+                                        {{QStringLiteral("SumDan"), QStringLiteral("1")},
+                                         {QStringLiteral("SumAmount"), QStringLiteral("a.MadeNumber")},
+                                         {QStringLiteral("SuccNumber"), QStringLiteral("a.SuccNumber")},
+                                         {QStringLiteral("BanCengNumber"), QStringLiteral("a.BanCengNumber")},
+                                         {QStringLiteral("SHLV"), QStringLiteral("a.SHLV")},
+                                         {QStringLiteral("SumMoneyes"), QStringLiteral("a.DJMoneys")},
+                                         {QStringLiteral("CBMoneys"), QStringLiteral("a.CBMoneys")}});
+    s.measures << RankingMeasure{QStringLiteral("成本"), QStringLiteral("CBMoneys")};
     return s;
 }
 

@@ -1,29 +1,13 @@
 #include "purchasing/UntCaigouFkInfo.h"
 
-#include "widgets/ScopedCombo.h"
-
 #include <QLineEdit>
 
 MoneyVoucherConfig PurchasePaymentConfig(int kind)
 {
-    MoneyVoucherConfig c;
+    MoneyVoucherConfig c = SupplierPaymentConfig(kind);
     c.caption = QStringLiteral("采购付款");
-    c.kind = kind;
-    c.rules.payment = true;
-    c.rules.leads = {{MoneyVoucherField::Partner, QStringLiteral("请选择供应商！")},
-                     {MoneyVoucherField::Department, QStringLiteral("请选择部门！")}};
     c.defaultNote = QStringLiteral("采购付款");
     c.sourceLabel = QStringLiteral("采购单号");
-    c.sourceEditable = true;
-    c.showsCustomer = false;
-    c.hasSummary = true;
-    c.showsNextDate = true;
-    c.partnerComboKind = sckPartners;
-    c.partnerComboCondition = QStringLiteral(" and LeixingFlag = 0");
-    c.partnerPickerKind = 0;
-    c.partnerLabel = QStringLiteral("供 应 商");
-    c.sourceTitle = QStringLiteral("付款对象>>");
-    c.tendersTitle = QStringLiteral("付款明细>>");
     c.documentPicker = QStringLiteral("PickPurchaseDocument");
     return c;
 }

@@ -16,9 +16,8 @@ public:
     static MoneyVoucherMember member();
 };
 
-// The purchase payment's voucher: a payment to a supplier, settling a
-// document typed or picked by number.  Other supplier payments (the
-// outsourcing payment) start from it.
+// The purchase payment's voucher: the supplier payment settling a purchase
+// receipt, return or price change.
 MoneyVoucherConfig PurchasePaymentConfig(int kind);
 
 // Shows the purchase payment modally; it writes in a transaction of its own.

@@ -4,7 +4,7 @@
 #include "core/StatementCache.h"
 #include "purchasing/PurchaseSteps.h"
 #include "purchasing/UntCaigouYukuan.h"
-#include "sales/UntSellNoCheck.h"
+#include "warehouse/UntGoodscodeInoutInfo.h"
 #include "warehouse/UntOntherOutNoCheck.h"
 
 #include <QSqlQuery>
@@ -52,19 +52,19 @@ PendingListConfig PurchasePendingConfig()
                                         {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
                                         {QStringLiteral("拉货日期"), QStringLiteral("a.SonghuoDate")},
                                         {QStringLiteral("约定付款日期"), QStringLiteral("a.NextSkDate")}};
-    PendingListConfig c = SalesPendingConfig();
+    PendingListConfig c;
     c.objectName = QStringLiteral("FrmCaigouNoCheck");
     c.caption = QStringLiteral("采购入库未审核");
     c.query = PurchasePendingQuery();
-    for (FilterControl& f : c.filters) {
-        MakePurchaseTwinFilter(f);
-        if (f.kind == FilterControl::Kind::DateRange)
-            f.options = dateKinds;
-        else if (f.kind == FilterControl::Kind::Person)
-            f.options = {{QStringLiteral("责任人"), QStringLiteral("a.SellMan")},
-                         {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
-                         {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}};
-    }
+    TradeFilterParts filters = PurchaseFilterParts();
+    filters.dates = TradeDateRanges(dateKinds, QStringLiteral("制单日期"), 0, QStringLiteral("制单日期"), 1);
+    filters.approvalDefault = 1;
+    filters.printDefault = 2;
+    filters.person = TradePersonFilter({{QStringLiteral("责任人"), QStringLiteral("a.SellMan")},
+                                        {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
+                                        {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}});
+    c.filters = TradeFilters(filters);
+    c.panelHeight = 170;
     c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("采购日期"), 130},
                  {QStringLiteral("InOutNo"), QStringLiteral("采购单号"), 100},
                  {QStringLiteral("StoreName"), QStringLiteral("库房"), 80},
@@ -83,11 +83,14 @@ PendingListConfig PurchasePendingConfig()
                  {QStringLiteral("Note"), QStringLiteral("备注"), 150}};
     c.layoutKey = QStringLiteral("DBGrid1_CaigouNoCheckCX");
     c.exportTitle = QStringLiteral("采购入库未审核表");
+    c.linesSql = PendingStockLinesText();
+    c.lineColumns = PendingLineColumns();
     c.approveRight = 600600;
     c.approve = PurchaseDocApprover();
     c.approvalLogModule = QStringLiteral("采购审核");
     c.approvalLogText = QStringLiteral("审核采购单号：");
     c.postingLogText = QStringLiteral("挂账采购单号：");
+    c.showDetail = [](int key) { ShowInOutDetail(key); };
     return c;
 }
 

@@ -1,27 +1,19 @@
 #include "purchasing/UntCaigouOrderList.h"
 
 #include "purchasing/UntCaogouFenxi.h"
-#include "sales/UntSellOrderList.h"
+#include "warehouse/TradeLists.h"
 #include "widgets/PeriodReport.h"
 
 RankingSpec PurchaseRankingSpec()
 {
-    RankingSpec s = SalesRankingSpec();
-    s.source = PurchasePeriodSpec(PeriodBucket::Day).source;
-    QList<RankingKey> singles = SalesRankingSingles(false);
-    for (RankingKey& k : singles) {
-        if (k.caption == QStringLiteral("门店"))
-            k.caption = QStringLiteral("供应商");
-        else if (k.caption == QStringLiteral("销售员"))
-            k = {QStringLiteral("责任人"),
-                 {RankingDimension::person(QStringLiteral("SellManName"), QStringLiteral("a.SellMan"))}};
-    }
-    s.keys = RankingKeysWithGoods(singles, RankingDimension::goods(QStringLiteral("c")));
-    s.values = {{QStringLiteral("SumDan"), QStringLiteral("1")},
-                {QStringLiteral("SumAmount"), QStringLiteral("b.Amount")},
-                {QStringLiteral("SumMoneyes"), QStringLiteral("b.Amount * b.SalePrice")}};
-    s.measures.removeLast();  // no margin
-    return s;
+    const PeriodReportSpec period = PurchasePeriodSpec(PeriodBucket::Day);
+    const QList<RankingKey> singles = TradeRankingSingles(
+        period, {QStringLiteral("责任人"),
+                 {RankingDimension::person(QStringLiteral("SellManName"), QStringLiteral("a.SellMan"))}});
+    return DocumentRankingSpec(period.source, RankingKeysWithGoods(singles, RankingDimension::goods(QStringLiteral("c"))),
+                               {{QStringLiteral("SumDan"), QStringLiteral("1")},
+                                {QStringLiteral("SumAmount"), QStringLiteral("b.Amount")},
+                                {QStringLiteral("SumMoneyes"), QStringLiteral("b.Amount * b.SalePrice")}});
 }
 
 RankingReportConfig PurchaseRankingConfig()

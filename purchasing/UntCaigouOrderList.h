@@ -3,7 +3,7 @@
 #include "widgets/RankingReport.h"
 
 // The purchase lines the period reports count (receipts, returns negative,
-// price changes as their line pairs), ranked by the sales ranking's keys
+// price changes as their line pairs), ranked by the trade rankings' keys
 // with the supplier and the one responsible person, no introducer; the sums
 // 笔数, 数量 and 金额.  Without a window: the benchmark reads the same
 // statement.

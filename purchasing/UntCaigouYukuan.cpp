@@ -1,53 +1,29 @@
 #include "purchasing/UntCaigouYukuan.h"
 
-#include "masterdata/UntPickers.h"
+#include "core/DataModule.h"
 #include "purchasing/UntCaigouFkInfo.h"
-#include "sales/UntSellYukuan.h"
-#include "widgets/ScopedCombo.h"
+#include "warehouse/UntGoodscodeInoutInfo.h"
+
+#include <QCheckBox>
 
 PendingListQuery PurchaseBalanceQuery()
 {
-    PendingListQuery q = SalesBalanceQuery();
-    q.baseText.replace(QStringLiteral("a.FixOrderDate, "), QString())
-        .replace(QStringLiteral("(select x.C_name from DepartPeson x where x.C_code = a.EndHuifangMan limit 1) "
-                                "as EndHuifangManName,\n"),
-                 QString())
-        .replace(QStringLiteral("when 16 then '销售单' when 17 then '退货单'"),
-                 QStringLiteral("when 11 then '入库单' when 12 then '退货单' when 13 then '调价单'"))
-        .replace(QStringLiteral("'需送货'"), QStringLiteral("'需拉货'"));
-    q.kindCondition = QStringLiteral(" and a.InOutType in (11, 12, 13) ");
-    q.partnerScope = PartnerKinds::Suppliers;
-    return q;
+    return TradeBalanceQuery({QStringLiteral("when 11 then '入库单' when 12 then '退货单' when 13 then '调价单'"),
+                              QStringLiteral("需拉货"), false, QStringLiteral(" and a.InOutType in (11, 12, 13) "),
+                              PartnerKinds::Suppliers});
 }
 
-void MakePurchaseTwinFilter(FilterControl& f)
+TradeFilterParts PurchaseFilterParts()
 {
-    using F = FilterControl;
-    if (f.name == QStringLiteral("CMBClientID")) {
-        f = F::master(QStringLiteral("CMBClientID"), QStringLiteral("供 应 商"), QStringLiteral("a.ClientID"),
-                      sckPartners, QStringLiteral(" and LeixingFlag = 0"),
-                      [](QComboBox* combo) { SelectPartner(combo, 0); });
-    } else if (f.name == QStringLiteral("UserName")) {
-        f.label = QStringLiteral("联 系 人");
-    } else if (f.name == QStringLiteral("UserAddress")) {
-        f.label = QStringLiteral("拉货地址");
-    } else if (f.name == QStringLiteral("OldInOutNo")) {
-        f.label = QStringLiteral("计划单号");
-    } else if (f.name == QStringLiteral("InOutNo")) {
-        f.label = QStringLiteral("采购单号");
-    } else if (f.name == QStringLiteral("CustomCode")) {
-        f = F::choice(QStringLiteral("cmbMoney"), QStringLiteral("付款状态"),
-                      {QStringLiteral("未付款"), QStringLiteral("已付部分")},
-                      {QStringLiteral(" and coalesce(a.SYmoneys, 0) = 0 "),
-                       QStringLiteral(" and coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) <> 0 ")});
-    } else if (f.name == QStringLiteral("YewuFlag")) {
-        f.label = QStringLiteral("拉货情况");
-        f.items = {QStringLiteral("需拉货"), QStringLiteral("不需拉货")};
-    } else if (f.name == QStringLiteral("InOutType")) {
-        f.items = {QStringLiteral("采购入库单"), QStringLiteral("采购退货单"), QStringLiteral("采购调价单")};
-        f.fragments = {QStringLiteral(" and a.InOutType = 11 "), QStringLiteral(" and a.InOutType = 12 "),
-                       QStringLiteral(" and a.InOutType = 13 ")};
-    }
+    TradeFilterParts parts;
+    parts.partner = SupplierFilter();
+    parts.texts = {QStringLiteral("联 系 人"), QStringLiteral("拉货地址"), QStringLiteral("计划单号"),
+                   QStringLiteral("采购单号")};
+    parts.lastText = PaymentStateFilter();
+    parts.delivery = DeliveryFilter(QStringLiteral("拉货情况"), QStringLiteral("拉货"));
+    parts.kinds = DocumentKindFilter(
+        {{QStringLiteral("采购入库单"), 11}, {QStringLiteral("采购退货单"), 12}, {QStringLiteral("采购调价单"), 13}});
+    return parts;
 }
 
 PendingListConfig PurchaseBalanceConfig(bool agreedOnly)
@@ -57,23 +33,18 @@ PendingListConfig PurchaseBalanceConfig(bool agreedOnly)
                                         {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")},
                                         {QStringLiteral("拉货日期"), QStringLiteral("a.SonghuoDate")},
                                         {QStringLiteral("约定付款日期"), QStringLiteral("a.NextSkDate")}};
-    PendingListConfig c = SalesBalanceConfig(agreedOnly);
+    PendingListConfig c;
     c.objectName = agreedOnly ? QStringLiteral("FrmCaigouYuYue") : QStringLiteral("FrmCaigouYukuan");
     c.caption = agreedOnly ? QStringLiteral("约定付款") : QStringLiteral("未付款处理");
     c.query = PurchaseBalanceQuery();
-    for (FilterControl& f : c.filters) {
-        MakePurchaseTwinFilter(f);
-        if (f.kind == FilterControl::Kind::DateRange) {
-            f.label = f.name == QStringLiteral("CBZhidan") ? QStringLiteral("采购日期") : QStringLiteral("约定付款日期");
-            f.options = dateKinds;
-            f.defaultIndex = f.name == QStringLiteral("CBZhidan") ? 0 : 4;
-        } else if (f.kind == FilterControl::Kind::Person) {
-            f.options = {{QStringLiteral("责任人"), QStringLiteral("a.SellMan")},
-                         {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")},
-                         {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
-                         {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}};
-        }
-    }
+    TradeFilterParts filters = PurchaseFilterParts();
+    filters.dates = TradeDateRanges(dateKinds, QStringLiteral("采购日期"), 0, QStringLiteral("约定付款日期"), 4);
+    filters.person = TradePersonFilter({{QStringLiteral("责任人"), QStringLiteral("a.SellMan")},
+                                        {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")},
+                                        {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
+                                        {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}});
+    c.filters = TradeFilters(filters);
+    c.panelHeight = 170;
     c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("采购日期"), 130},
                  {QStringLiteral("InOutNo"), QStringLiteral("采购单号"), 100},
                  {QStringLiteral("StoreName"), QStringLiteral("库房"), 80},
@@ -98,12 +69,23 @@ PendingListConfig PurchaseBalanceConfig(bool agreedOnly)
                  {QStringLiteral("Note"), QStringLiteral("备注"), 150}};
     c.layoutKey = agreedOnly ? QStringLiteral("DBGrid1_CaigouYuYueCX") : QStringLiteral("DBGrid1_CaigouYukuanCX");
     c.exportTitle = agreedOnly ? QStringLiteral("约定付款信息表") : QStringLiteral("未付款处理信息表");
+    c.linesSql = PendingStockLinesText();
     c.lineColumns = PendingLineColumns();
+    c.showDetail = [](int key) { ShowInOutDetail(key); };
     c.action = {QStringLiteral("BtnPay"), QStringLiteral("立即付款"), [](TFrmPendingCheckList& list) {
                     const int key = list.currentKey();
                     if (key > 0)
                         ShowPurchasePayment(key, 11, QString(), Decimal4());
                 }, 0, {}};
+    if (agreedOnly)
+        c.memberConditions = [](const TQueryFilterPanel&, FilterBuilder& filters) {
+            AddAgreedDateDue(filters, DM_data->SysParams[14]);
+        };
+    else
+        c.panelDefaults = [](TQueryFilterPanel& panel) {
+            qobject_cast<QCheckBox*>(panel.control(QStringLiteral("CBZhidan")))->setChecked(true);
+        };
+    c.queryOnShow = agreedOnly;
     return c;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "warehouse/TradeLists.h"
 #include "widgets/PendingCheckList.h"
 
 // The statement of the unpaid purchases, without a window: purchase
@@ -7,14 +8,13 @@
 // differs from the paid amount, one row per document (`WKmoneys` unpaid).
 PendingListQuery PurchaseBalanceQuery();
 
-// A filter of the sales lists made its purchase twin: the supplier for the
-// store partner, the 联系人/拉货/计划单号/采购单号 texts, the payment state
-// ("付款状态": 未付款, 已付部分) for the customer code, the purchase kinds
-// (采购入库单, 采购退货单, 采购调价单).  Other filters stay as they are.
-void MakePurchaseTwinFilter(FilterControl& f);
+// What the purchase lists' panels share: the supplier, the 联系人/拉货/
+// 计划单号/采购单号 texts, the payment state ("付款状态": 未付款, 已付部分)
+// last, "拉货情况" and the purchase kinds (采购入库单, 采购退货单, 采购调价单).
+TradeFilterParts PurchaseFilterParts();
 
-// "未付款处理" (`agreedOnly` false) or "约定付款" (true): the purchasing twin
-// of the outstanding sales balances; it states only what differs.
+// "未付款处理" (`agreedOnly` false) or "约定付款" (true: the documents whose
+// agreed payment date is due within parameter 14's days, queried when shown).
 PendingListConfig PurchaseBalanceConfig(bool agreedOnly);
 
 class TFrmCaigouYukuan : public TFrmPendingCheckList

@@ -5,10 +5,10 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "customers/CustomerService.h"
-#include "customers/UntCustomList.h"
 #include "sales/SalesSteps.h"
 #include "warehouse/StockDocumentPrint.h"
 #include "widgets/FormSkin.h"
+#include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
 #include "widgets/TickedDate.h"
 
@@ -115,7 +115,7 @@ TFrmSalesDocumentEntry::TFrmSalesDocumentEntry(const DocumentEntryConfig& config
     if (!SalesApprovalStep())
         BtnCheck->hide();
 
-    m_customerPicker = [this] { return PickCustomerCode(this); };
+    m_customerPicker = [this] { return Openers::choose(QStringLiteral("PickCustomerCode"), this); };
     m_receiptGatherer = [](int key) { return GatherSalesReceipt(key); };
     ApplyFormSkin(this);
     resize(1100, 660);

@@ -2,11 +2,10 @@
 
 #include "core/DataModule.h"
 #include "core/StatementCache.h"
-#include "masterdata/UntPickers.h"
 #include "sales/SalesSteps.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
+#include "warehouse/TradeLists.h"
 #include "warehouse/UntOntherOutNoCheck.h"
-#include "widgets/ScopedCombo.h"
 
 #include <QSqlQuery>
 
@@ -64,37 +63,23 @@ std::function<PendingApproval(const ShownRecord& doc)> SalesDocApprover(ReceiptG
     };
 }
 
+TradeTextLabels SalesTextLabels()
+{
+    return {QStringLiteral("用户姓名"), QStringLiteral("用户地址"), QStringLiteral("订 单 号"), QStringLiteral("销售单号")};
+}
+
 QList<FilterControl> SalesPartyFilters()
 {
-    using F = FilterControl;
-    return {
-        F::master(QStringLiteral("CMBStore"), QStringLiteral("库房名称"), QStringLiteral("a.StoreID"), sckStores, {},
-                  [](QComboBox* combo) { SelectStore(combo); }),
-        F::master(QStringLiteral("CMBClientID"), QStringLiteral("门    店"), QStringLiteral("a.ClientID"),
-                  sckStorePartners, {}, [](QComboBox* combo) { SelectPartner(combo, 1); }),
-        F::master(QStringLiteral("CMBDepartID"), QStringLiteral("部    门"), QStringLiteral("a.DepartID"),
-                  sckDepartments, {}, [](QComboBox* combo) { SelectDepartment(combo); }),
-    };
+    return TradePartyFilters(StorePartnerFilter());
 }
 
 QList<FilterControl> SalesTextFilters()
 {
-    using F = FilterControl;
-    return {
-        F::text(QStringLiteral("UserName"), QStringLiteral("用户姓名"), QStringLiteral("a.UserName")),
-        F::text(QStringLiteral("UserTele"), QStringLiteral("联系电话"), QStringLiteral("a.UserTele")),
-        F::text(QStringLiteral("UserAddress"), QStringLiteral("用户地址"), QStringLiteral("a.UserAddress")),
-        F::text(QStringLiteral("OldInOutNo"), QStringLiteral("订 单 号"), QStringLiteral("a.OldInOutNo")),
-        F::text(QStringLiteral("InOutNo"), QStringLiteral("销售单号"), QStringLiteral("a.InOutNo")),
-        F::text(QStringLiteral("Note"), QStringLiteral("备    注"), QStringLiteral("a.Note")),
-        F::text(QStringLiteral("Notes"), QStringLiteral("说    明"), QStringLiteral("b.Notes")),
-        F::exactText(QStringLiteral("CustomCode"), QStringLiteral("客户编号"), QStringLiteral("a.CustomCode")),
-    };
+    return TradeTextFilters(SalesTextLabels()) << CustomerCodeFilter();
 }
 
 PendingListConfig SalesPendingConfig()
 {
-    using F = FilterControl;
     const QList<FilterOption> dateKinds{{QStringLiteral("销售日期"), QStringLiteral("a.InOutDate")},
                                         {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
                                         {QStringLiteral("送货日期"), QStringLiteral("a.SonghuoDate")},
@@ -104,35 +89,20 @@ PendingListConfig SalesPendingConfig()
     c.objectName = QStringLiteral("FrmSellNoCheck");
     c.caption = QStringLiteral("销售出库未审核");
     c.query = SalesPendingQuery();
-    c.filters = {
-        F::dateRange({QStringLiteral("CBZhidan"), QStringLiteral("CBDate"), QStringLiteral("InOutDate1"),
-                      QStringLiteral("InOutDate2")},
-                     QStringLiteral("制单日期"), dateKinds, 0),
-        F::dateRange({QStringLiteral("CBZhidan2"), QStringLiteral("CBDate2"), QStringLiteral("InOutDate3"),
-                      QStringLiteral("InOutDate4")},
-                     QStringLiteral("制单日期"), dateKinds, 1),
-    };
-    c.filters += SalesPartyFilters();
-    c.filters += PendingGoodsFilters();
-    c.filters += SalesTextFilters();
-    c.filters += {
-        F::choice(QStringLiteral("YewuFlag"), QStringLiteral("送货情况"),
-                  {QStringLiteral("需送货"), QStringLiteral("不需送货")},
-                  {QStringLiteral(" and a.YewuFlag & 1 = 1 "), QStringLiteral(" and a.YewuFlag & 1 = 0 ")}),
-        F::choice(QStringLiteral("COMcheck"), QStringLiteral("审核状态"),
-                  {QStringLiteral("未审核"), QStringLiteral("已审核")}, ApprovalStateFragments(), 1),
-        F::choice(QStringLiteral("cmbPrint"), QStringLiteral("打印状态"),
-                  {QStringLiteral("未打印"), QStringLiteral("已打印")}, PrintStateFragments(), 2),
-        F::choice(QStringLiteral("InOutType"), QStringLiteral("单据类型"),
-                  {QStringLiteral("销售单"), QStringLiteral("销售退货单")},
-                  {QStringLiteral(" and a.InOutType = 16 "), QStringLiteral(" and a.InOutType = 17 ")}),
-        F::person(QStringLiteral("SellMan"), QStringLiteral("CBpenson"),
-                  {{QStringLiteral("销售员"), QStringLiteral("a.SellMan"), true},
-                   {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
-                   {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")},
-                   {QStringLiteral("回访员"), QStringLiteral("a.EndHuifangMan")}},
-                  0, [](QComboBox* combo) { SelectPerson(combo); }),
-    };
+    TradeFilterParts filters;
+    filters.dates = TradeDateRanges(dateKinds, QStringLiteral("制单日期"), 0, QStringLiteral("制单日期"), 1);
+    filters.partner = StorePartnerFilter();
+    filters.texts = SalesTextLabels();
+    filters.lastText = CustomerCodeFilter();
+    filters.delivery = DeliveryFilter(QStringLiteral("送货情况"), QStringLiteral("送货"));
+    filters.approvalDefault = 1;
+    filters.printDefault = 2;
+    filters.kinds = DocumentKindFilter({{QStringLiteral("销售单"), 16}, {QStringLiteral("销售退货单"), 17}});
+    filters.person = TradePersonFilter({{QStringLiteral("销售员"), QStringLiteral("a.SellMan"), true},
+                                        {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
+                                        {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")},
+                                        {QStringLiteral("回访员"), QStringLiteral("a.EndHuifangMan")}});
+    c.filters = TradeFilters(filters);
     c.panelHeight = 170;
     c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("销售日期"), 130},
                  {QStringLiteral("InOutNo"), QStringLiteral("销售单号"), 100},

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MoneyVoucher.h"
+#include "warehouse/TradeLists.h"
 #include "widgets/PendingCheckList.h"
 
 #include <optional>
@@ -22,6 +23,8 @@ std::function<PendingApproval(const ShownRecord& doc)> SalesDocApprover(ReceiptG
 // The filters the sales document lists share: store, store partner and
 // department with their pickers; and, after the goods, the texts (user name,
 // phone, address, order number, number, remark, line note, customer code).
+// The sales words of the header texts.
+TradeTextLabels SalesTextLabels();
 QList<FilterControl> SalesPartyFilters();
 QList<FilterControl> SalesTextFilters();
 

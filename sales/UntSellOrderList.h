@@ -11,9 +11,6 @@ QList<RankingKey> SalesRankingSingles(bool withIntroducer);
 // 数量, 金额 and 毛利, the average price.  Without a window: the benchmark
 // reads the same statement.
 RankingSpec SalesRankingSpec();
-// The ranking grid's columns: 名次, the keys' names, the goods and the sums
-// (`partner` and `person` title the partner and the first person column).
-QList<GridColumn> RankingColumns(const QString& partner, const QString& person, bool withIntroducer);
 
 // The sales ranking's config: the sales reports' panel, key 日期和商品,
 // measure 数量; 毛利 only with the cost right.

@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/DocumentLines.h"
 #include "masterdata/UntGoodsSelect.h"
+#include "sales/ListPriceDiscount.h"
 #include "sales/SalesDocument.h"
 #include "widgets/WindowPlacement.h"
 
@@ -15,10 +16,11 @@ LineEntryConfig TFrmSellOutDetail::entryConfig()
     config.quantityPlaces = 2;
     config.rows = {{LineInputRow::State, QStringLiteral("商品状态")},
                    {LineInputRow::Quantity, QStringLiteral("商品数量")},
-                   {LineInputRow::ListPrice, QStringLiteral("原    价")},
-                   {LineInputRow::Discount, QStringLiteral("折    扣")},
+                   {LineInputRow::Part, QStringLiteral("原    价"), false, QStringLiteral("ListPrice")},
+                   {LineInputRow::Part, QStringLiteral("折    扣"), false, QStringLiteral("Discount")},
                    {LineInputRow::Price, QStringLiteral("商品单价")},
                    {LineInputRow::Notes, QStringLiteral("说明")}};
+    config.part = [] { return std::make_shared<ListPriceDiscount>(); };
     return config;
 }
 
@@ -28,11 +30,28 @@ TFrmSellOutDetail::TFrmSellOutDetail(int goodsCode, int storeId, int storePartne
       m_storePartner(storePartner), m_customer(customer)
 {
     setObjectName(QStringLiteral("FrmSellOutDetail"));
+    EdtListPrice = pair().listPrice();
+    EdtDiscount = pair().discount();
     setGoodsPicker([] {
         QString code;
         SelectGoods(code);
         return code;
     });
+}
+
+ListPriceDiscount& TFrmSellOutDetail::pair() const
+{
+    return static_cast<ListPriceDiscount&>(*part());
+}
+
+void TFrmSellOutDetail::EdtPriceExit()
+{
+    pair().priceLeft();
+}
+
+void TFrmSellOutDetail::EdtDiscountExit()
+{
+    pair().priceFromDiscount();
 }
 
 Decimal4 TFrmSellOutDetail::sellingPrice(const GoodsLookup::Goods& goods) const

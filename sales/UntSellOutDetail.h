@@ -3,6 +3,7 @@
 #include "widgets/LineEntry.h"
 
 class DocumentLines;
+class ListPriceDiscount;
 
 // "销售商品明细": the sales document's line dialog.  A line is priced from
 // the goods' list price at a discount; a newly found goods item sells at the
@@ -17,10 +18,20 @@ public:
 
     static LineEntryConfig entryConfig();
 
+    // The list price and discount rows.
+    QLineEdit* EdtListPrice;
+    QLineEdit* EdtDiscount;
+
+public slots:
+    void EdtPriceExit();
+    void EdtDiscountExit();
+
 protected:
     Decimal4 sellingPrice(const GoodsLookup::Goods& goods) const override;
 
 private:
+    ListPriceDiscount& pair() const;
+
     int m_storePartner;
     int m_customer;
 };

@@ -1,11 +1,12 @@
 #include "sales/UntSellResult.h"
 
-#include "customers/UntHuifangEdit.h"
+#include "customers/FollowUpService.h"
 #include "masterdata/UntPickers.h"
 #include "masterdata/UntPlmsg.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
 #include "warehouse/UntOntherOutNoCheck.h"
 #include "widgets/DataGrid.h"
+#include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QCheckBox>
@@ -184,7 +185,8 @@ PendingListConfig SellFollowUpConfig(bool notFollowedOnly)
                     const int key = list.currentKey();
                     if (key <= 0)
                         return;
-                    ShowFollowUp(key, fuSalesDocument, list.DBGrid1);
+                    Openers::open(QStringLiteral("ShowFollowUp"), {QString::number(key), QString::number(fuSalesDocument)},
+                                  list.DBGrid1);
                 }, 0, {}};
     c.commands = {{QStringLiteral("BtnSms"), QStringLiteral("短信"), [](TFrmPendingCheckList& list) {
                        if (list.DBGrid1->recordCount() > 0)

@@ -5,45 +5,16 @@
 #include "sales/UntSellNoCheck.h"
 #include "sales/UntShoukuanSell.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
-#include "warehouse/UntOntherOutNoCheck.h"
+#include "warehouse/TradeLists.h"
 #include "widgets/DataGrid.h"
-#include "widgets/ScopedCombo.h"
 
 #include <QCheckBox>
 
 PendingListQuery SalesBalanceQuery()
 {
-    PendingListQuery q;
-    q.baseText = QStringLiteral(
-        "SELECT DISTINCT a.InOutRecnum, a.InOutType, a.InOutDate, a.InOutNo, a.CustomCode, a.UserName,\n"
-        "a.UserTele, a.UserAddress, a.SonghuoDate, a.OldInOutNo, a.CheckDate, a.PrintDate, a.HuifangEnd,\n"
-        "a.YewuHuifangResult, a.EndHuifangDate, a.Note, a.msgflag, a.DJMoneys, a.SYmoneys, a.NextSkDate,\n"
-        "a.FixOrderDate, a.InOutFlags, coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) as WKmoneys,\n"
-        "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
-        "(case a.InOutType when 16 then '销售单' when 17 then '退货单' end) as InOutTypeName,\n"
-        "(case when a.YewuFlag & 1 = 1 then '需送货' else '' end)\n"
-        " || (case when a.InOutFlags & 2 = 2 then '已打印' else '未打印' end)\n"
-        " || (case when a.InOutFlags & 4 = 4 then '已审核' else '未审核' end) as InoutName,\n"
-        "(select x.C_name from DepartPeson x where x.C_code = a.ZDMan limit 1) as ZDManName,\n"
-        "(select x.C_name from DepartPeson x where x.C_code = a.SellMan limit 1) as SellManName,\n"
-        "(select x.C_name from DepartPeson x where x.C_code = a.SellMan2 limit 1) as SellManName2,\n"
-        "(select x.C_name from DepartPeson x where x.C_code = a.CheckMan limit 1) as CheckManName,\n"
-        "(select x.C_name from DepartPeson x where x.C_code = a.PrintMan limit 1) as PrintManName,\n"
-        "(select x.C_name from DepartPeson x where x.C_code = a.EndHuifangMan limit 1) as EndHuifangManName,\n"
-        "(select x.ClientName from ClientInfo x where x.ClientID = a.ClientID limit 1) as ClientName,\n"
-        "(select x.DepartName from Department x where x.DepartID = a.DepartID limit 1) as DepartName\n"
-        "FROM StoreGoodsInOut a, StoreGoodsInOutDetail b, GoodsInfoList c WHERE\n"
-        "b.GoodsCode = c.GoodsCode and a.InOutRecnum = b.InOutRecnum\n"
-        "and a.SYDate is null and coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) <> 0");
-    q.kindCondition = QStringLiteral(" and a.InOutType in (16, 17) and a.InOutFlags & 64 = 0 ");
-    q.partnerScope = PartnerKinds::Stores;
-    return q;
-}
-
-void AddAgreedDateDue(FilterBuilder& filters, int daysAhead)
-{
-    filters.add(QStringLiteral(" and a.NextSkDate is not null and a.NextSkDate::date - current_date <= cast(? as integer) "),
-                {daysAhead});
+    return TradeBalanceQuery({QStringLiteral("when 16 then '销售单' when 17 then '退货单'"), QStringLiteral("需送货"), true,
+                              QStringLiteral(" and a.InOutType in (16, 17) and a.InOutFlags & 64 = 0 "),
+                              PartnerKinds::Stores});
 }
 
 namespace {
@@ -81,7 +52,6 @@ const SalesBalanceList& salesBalanceList(bool agreedOnly)
 
 PendingListConfig SalesBalanceConfig(bool agreedOnly)
 {
-    using F = FilterControl;
     const SalesBalanceList& list = salesBalanceList(agreedOnly);
     QList<FilterOption> dateKinds{{QStringLiteral("销售日期"), QStringLiteral("a.InOutDate")},
                                   {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
@@ -95,36 +65,19 @@ PendingListConfig SalesBalanceConfig(bool agreedOnly)
     c.objectName = list.objectName;
     c.caption = list.caption;
     c.query = SalesBalanceQuery();
-    c.filters = {
-        F::dateRange({QStringLiteral("CBZhidan"), QStringLiteral("CBDate"), QStringLiteral("InOutDate1"),
-                      QStringLiteral("InOutDate2")},
-                     QStringLiteral("销售日期"), dateKinds, 0),
-        F::dateRange({QStringLiteral("CBZhidan2"), QStringLiteral("CBDate2"), QStringLiteral("InOutDate3"),
-                      QStringLiteral("InOutDate4")},
-                     QStringLiteral("约定收款日期"), dateKinds, 5),
-    };
-    c.filters += SalesPartyFilters();
-    c.filters += PendingGoodsFilters();
-    c.filters += SalesTextFilters();
-    c.filters += {
-        F::choice(QStringLiteral("YewuFlag"), list.deliveryLabel,
-                  {QStringLiteral("需送货"), QStringLiteral("不需送货")},
-                  {QStringLiteral(" and a.YewuFlag & 1 = 1 "), QStringLiteral(" and a.YewuFlag & 1 = 0 ")}),
-        F::choice(QStringLiteral("COMcheck"), QStringLiteral("审核状态"),
-                  {QStringLiteral("未审核"), QStringLiteral("已审核")}, ApprovalStateFragments()),
-        F::choice(QStringLiteral("cmbPrint"), QStringLiteral("打印状态"),
-                  {QStringLiteral("未打印"), QStringLiteral("已打印")}, PrintStateFragments()),
-        F::choice(QStringLiteral("InOutType"), QStringLiteral("单据类型"),
-                  {QStringLiteral("销售单"), QStringLiteral("销售退货单")},
-                  {QStringLiteral(" and a.InOutType = 16 "), QStringLiteral(" and a.InOutType = 17 ")}),
-        F::person(QStringLiteral("SellMan"), QStringLiteral("CBpenson"),
-                  {{QStringLiteral("销售员"), QStringLiteral("a.SellMan"), true},
-                   {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")},
-                   {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
-                   {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")},
-                   {QStringLiteral("回访员"), QStringLiteral("a.EndHuifangMan")}},
-                  0, [](QComboBox* combo) { SelectPerson(combo); }),
-    };
+    TradeFilterParts filters;
+    filters.dates = TradeDateRanges(dateKinds, QStringLiteral("销售日期"), 0, QStringLiteral("约定收款日期"), 5);
+    filters.partner = StorePartnerFilter();
+    filters.texts = SalesTextLabels();
+    filters.lastText = CustomerCodeFilter();
+    filters.delivery = DeliveryFilter(list.deliveryLabel, QStringLiteral("送货"));
+    filters.kinds = DocumentKindFilter({{QStringLiteral("销售单"), 16}, {QStringLiteral("销售退货单"), 17}});
+    filters.person = TradePersonFilter({{QStringLiteral("销售员"), QStringLiteral("a.SellMan"), true},
+                                        {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")},
+                                        {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
+                                        {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")},
+                                        {QStringLiteral("回访员"), QStringLiteral("a.EndHuifangMan")}});
+    c.filters = TradeFilters(filters);
     c.panelHeight = 170;
     c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("销售日期"), 130},
                  {QStringLiteral("InOutNo"), QStringLiteral("销售单号"), 100},

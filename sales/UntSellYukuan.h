@@ -10,10 +10,6 @@
 // documents stay listed.
 PendingListQuery SalesBalanceQuery();
 
-// The due condition of agreed receipts: an agreed date no more than
-// `daysAhead` days after today (overdue ones included).
-void AddAgreedDateDue(FilterBuilder& filters, int daysAhead);
-
 // "余款处理" (`agreedOnly` false) or "约定收款" (true: the documents whose
 // agreed receipt date is due within parameter 14's days, queried when shown).
 PendingListConfig SalesBalanceConfig(bool agreedOnly);

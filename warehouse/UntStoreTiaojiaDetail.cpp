@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/DocumentLines.h"
+#include "core/QueryServices.h"
 #include "core/StatementCache.h"
 #include "masterdata/UntGoodsSelect.h"
 #include "widgets/WindowPlacement.h"

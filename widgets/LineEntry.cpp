@@ -2,7 +2,6 @@
 
 #include "core/DataModule.h"
 #include "core/Messages.h"
-#include "core/PriceDiscount.h"
 #include "core/QueryServices.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
@@ -36,10 +35,14 @@ int lineEntryDecimals(const LineEntryConfig& config)
     return DM_data ? DM_data->DecimalCount : 2;
 }
 
-// A stored figure with every place it has and at least parameter 46's, so
-// that a line saved untouched keeps its figures: the parameter limits what
-// is typed, not what is kept.
-QString figureText(Decimal4 value, int minimumPlaces)
+QString priceText(double value, int minimumPlaces)
+{
+    return LineFigureText(Decimal4::fromDouble(value), minimumPlaces);
+}
+} // namespace
+
+// Parameter 46 limits what is typed, not what is kept.
+QString LineFigureText(Decimal4 value, int minimumPlaces)
 {
     const QString shortest = value.toShortString();
     const qsizetype point = shortest.indexOf(QLatin1Char('.'));
@@ -47,11 +50,10 @@ QString figureText(Decimal4 value, int minimumPlaces)
     return value.toString(std::max(places, minimumPlaces));
 }
 
-QString priceText(double value, int minimumPlaces)
+int TFrmLineEntry::priceDecimals() const
 {
-    return figureText(Decimal4::fromDouble(value), minimumPlaces);
+    return lineEntryDecimals(m_config);
 }
-} // namespace
 
 const QStringList& TFrmLineEntry::stateItems()
 {
@@ -124,13 +126,10 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
     }
     if (hasRow(LineInputRow::InPrice))
         EdtInPrice = edit(QStringLiteral("EdtInPrice"));
-    if (hasRow(LineInputRow::ListPrice) && hasRow(LineInputRow::Discount)) {
-        EdtListPrice = edit(QStringLiteral("EdtListPrice"));
-        EdtDiscount = edit(QStringLiteral("EdtDiscount"));
-        EdtDiscount->setText(QStringLiteral("1"));
-    }
+    if (m_config.part)
+        m_part = m_config.part();
     for (const LineInputRow& row : m_config.rows)
-        if (auto* e = qobject_cast<QLineEdit*>(controlOf(row.field)))
+        if (auto* e = qobject_cast<QLineEdit*>(controlOf(row)))
             e->setReadOnly(row.readOnly);
 
     BtnSaveNew = button(QStringLiteral("BtnSaveNew"), QStringLiteral("保存|新添"));
@@ -147,7 +146,7 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
     m_inputGrid->addWidget(new QLabel(noun + QStringLiteral("编码"), input), 0, 0);
     m_inputGrid->addLayout(codeRow, 0, 1);
     for (const LineInputRow& row : m_config.rows)
-        addInputRow(labelOf(row), controlOf(row.field));
+        addInputRow(labelOf(row), controlOf(row));
 
     auto* info = new QGroupBox(noun + QStringLiteral("基础信息"), this);
     auto* infoGrid = new QGridLayout(info);
@@ -199,13 +198,8 @@ TFrmLineEntry::TFrmLineEntry(const LineEntryConfig& config, int goodsCode, int s
     SetNumberInput(EdtPrice, NumberInput::price(lineEntryDecimals(m_config)));
     if (EdtInPrice)
         SetNumberInput(EdtInPrice, NumberInput::price(lineEntryDecimals(m_config)));
-    if (EdtListPrice) {
-        SetNumberInput(EdtListPrice, NumberInput::price(lineEntryDecimals(m_config)));
-        SetNumberInput(EdtDiscount, NumberInput::price(4));
-        connect(EdtListPrice, &QLineEdit::textChanged, this, [this] { priceFromDiscount(); });
-        connect(EdtDiscount, &QLineEdit::editingFinished, this, &TFrmLineEntry::EdtDiscountExit);
-        connect(EdtPrice, &QLineEdit::editingFinished, this, &TFrmLineEntry::EdtPriceExit);
-    }
+    if (m_part)
+        m_part->attach(*this);
     if (CmbInGoodsState)
         connect(CmbInGoodsState, &QComboBox::activated, this, &TFrmLineEntry::CmbInGoodsStateClick);
     connect(BtnSelectGoods, &QPushButton::clicked, this, &TFrmLineEntry::BtnSelectGoodsClick);
@@ -226,9 +220,9 @@ bool TFrmLineEntry::hasRow(LineInputRow::Field field) const
                        [field](const LineInputRow& row) { return row.field == field; });
 }
 
-QWidget* TFrmLineEntry::controlOf(LineInputRow::Field field) const
+QWidget* TFrmLineEntry::controlOf(const LineInputRow& row)
 {
-    switch (field) {
+    switch (row.field) {
     case LineInputRow::State:
         return CmbGoodsState;
     case LineInputRow::InState:
@@ -241,10 +235,8 @@ QWidget* TFrmLineEntry::controlOf(LineInputRow::Field field) const
         return EdtInPrice;
     case LineInputRow::Notes:
         return EdtNotes;
-    case LineInputRow::ListPrice:
-        return EdtListPrice;
-    case LineInputRow::Discount:
-        return EdtDiscount;
+    case LineInputRow::Part:
+        return m_part ? m_part->control(row.part, *this) : nullptr;
     }
     return nullptr;
 }
@@ -266,10 +258,8 @@ QString TFrmLineEntry::labelOf(const LineInputRow& row) const
         return QStringLiteral("入库单价");
     case LineInputRow::Notes:
         return QStringLiteral("说明");
-    case LineInputRow::ListPrice:
-        return QStringLiteral("原价");
-    case LineInputRow::Discount:
-        return QStringLiteral("折扣");
+    case LineInputRow::Part:
+        break;
     }
     return {};
 }
@@ -336,21 +326,16 @@ void TFrmLineEntry::showEvent(QShowEvent* event)
         if (const DocumentLine* line = m_lines.currentLine()) {
             m_lineGoodsCode = line->goodsCode;
             EdtGoodsCode->setText(line->selfCode);
-            EdtAmount->setText(figureText(m_config.quantityStoredNegated ? Decimal4() - line->amount : line->amount, lineEntryDecimals(m_config)));
+            EdtAmount->setText(LineFigureText(m_config.quantityStoredNegated ? Decimal4() - line->amount : line->amount, lineEntryDecimals(m_config)));
             EdtNotes->setText(line->notes);
             confirmGoods(false);
-            if (EdtListPrice) {
-                // the discount, then the list price (which prices the line
-                // anew), then the line's own price
-                EdtDiscount->setText(PriceDiscount::extraFigure(line->extra.value(QStringLiteral("Discount"))).toString(4));
-                EdtListPrice->setText(
-                    figureText(PriceDiscount::extraFigure(line->extra.value(QStringLiteral("OldSalePrice"))), lineEntryDecimals(m_config)));
-            }
+            if (m_part)
+                m_part->lineShown(*line);
             // a read-only price is the member's figure as it shows it
             EdtPrice->setText(EdtPrice->isReadOnly() ? line->salePrice.toShortString()
-                                                     : figureText(line->salePrice, lineEntryDecimals(m_config)));
+                                                     : LineFigureText(line->salePrice, lineEntryDecimals(m_config)));
             if (EdtInPrice)
-                EdtInPrice->setText(figureText(line->inSalePrice, lineEntryDecimals(m_config)));
+                EdtInPrice->setText(LineFigureText(line->inSalePrice, lineEntryDecimals(m_config)));
         }
     }
     // The figures wait for a confirmed number or a chosen state.
@@ -420,16 +405,15 @@ bool TFrmLineEntry::confirmGoods(bool warn, bool mayRefill)
         const QString price = priceText(m_config.priceSource == LineEntryConfig::PriceSource::BuyPrice
                                             ? found->buyPrice
                                             : found->salePrice, lineEntryDecimals(m_config));
-        EdtPrice->setText(price);
+        // the member's price when it has one
+        const Decimal4 selling = sellingPrice(*found);
+        const QString sellAt =
+            selling.isZero() || !selling.isValid() ? price : LineFigureText(selling, lineEntryDecimals(m_config));
+        EdtPrice->setText(sellAt);
         if (EdtInPrice)
             EdtInPrice->setText(price);
-        if (EdtListPrice) {
-            // the member's price when it has one, at its discount of the list price
-            EdtListPrice->setText(price);
-            const Decimal4 selling = sellingPrice(*found);
-            EdtPrice->setText(selling.isZero() || !selling.isValid() ? price : figureText(selling, lineEntryDecimals(m_config)));
-            EdtPriceExit();
-        }
+        if (m_part)
+            m_part->goodsPriced(price, sellAt);
     }
     showGoods();
     refreshFigures();
@@ -525,60 +509,21 @@ bool TFrmLineEntry::checkPrice(QLineEdit* edit, const QString& wrong, const QStr
     return !price->isZero() || ShowMessage(zero, kLineEntryTitle, MsgIcon::Question, MsgButtons::YesNo) == IDYES;
 }
 
-void TFrmLineEntry::EdtPriceExit()
-{
-    if (EdtListPrice)
-        EdtDiscount->setText(PriceDiscount::discountText(EdtListPrice->text(), EdtPrice->text()));
-}
-
-void TFrmLineEntry::EdtDiscountExit()
-{
-    priceFromDiscount();
-}
-
-void TFrmLineEntry::priceFromDiscount()
-{
-    if (EdtListPrice)
-        EdtPrice->setText(PriceDiscount::priceText(EdtListPrice->text(), EdtDiscount->text(), lineEntryDecimals(m_config)));
-}
-
-// After the price: the discount, then the list price (both made whole first:
-// a discount that is no figure is 1, a list price that is none the price).
-bool TFrmLineEntry::checkListPriceAndDiscount()
-{
-    if (!EdtListPrice)
-        return true;
-    for (const auto& [edit, wrong] : {std::pair{EdtDiscount, "折扣输入错误！"}, std::pair{EdtListPrice, "原价输入错误！"}}) {
-        if (!IsCurrency(edit->text().trimmed())) {
-            ShowMessage(QString::fromUtf8(wrong), kLineEntryTitle, MsgIcon::Warning);
-            edit->setFocus();
-            return false;
-        }
-    }
-    return true;
-}
-
 bool TFrmLineEntry::checkLine()
 {
-    if (EdtListPrice) {
-        if (!IsCurrency(EdtDiscount->text().trimmed()))
-            EdtDiscount->setText(QStringLiteral("1"));
-        if (!IsCurrency(EdtListPrice->text().trimmed())) {
-            const QSignalBlocker keepPrice(EdtListPrice);
-            EdtListPrice->setText(EdtPrice->text());
-        }
-    }
+    if (m_part)
+        m_part->completeFields();
     if (!checkGoods())
         return false;
     for (const LineInputRow& row : m_config.rows) {
-        if (row.readOnly || row.field == LineInputRow::ListPrice || row.field == LineInputRow::Discount)
+        if (row.readOnly || row.field == LineInputRow::Part)
             continue;
         const QString label = labelOf(row);
         bool passed = true;
         switch (row.field) {
         case LineInputRow::State:
         case LineInputRow::InState:
-            passed = checkState(static_cast<QComboBox*>(controlOf(row.field)),
+            passed = checkState(static_cast<QComboBox*>(controlOf(row)),
                                 QStringLiteral("请选择") + label + QStringLiteral("！"));
             break;
         case LineInputRow::Quantity:
@@ -586,18 +531,17 @@ bool TFrmLineEntry::checkLine()
             break;
         case LineInputRow::Price:
         case LineInputRow::InPrice:
-            passed = checkPrice(static_cast<QLineEdit*>(controlOf(row.field)), label + QStringLiteral("输入错误！"),
+            passed = checkPrice(static_cast<QLineEdit*>(controlOf(row)), label + QStringLiteral("输入错误！"),
                                 label + QStringLiteral("为零,是否继续?"));
             break;
         case LineInputRow::Notes:
-        case LineInputRow::ListPrice:
-        case LineInputRow::Discount:
+        case LineInputRow::Part:
             break;
         }
         if (!passed)
             return false;
     }
-    return checkListPriceAndDiscount();
+    return !m_part || m_part->check();
 }
 
 DocumentLine TFrmLineEntry::lineOfFields() const
@@ -621,12 +565,8 @@ DocumentLine TFrmLineEntry::lineOfFields() const
         line.inGoodsState = CmbInGoodsState->currentText().trimmed();
     if (EdtInPrice)
         line.inSalePrice = Decimal4::parse(EdtInPrice->text()).value_or(Decimal4{});
-    if (EdtListPrice) {
-        line.extra.insert(QStringLiteral("OldSalePrice"),
-                          QVariant::fromValue(Decimal4::parse(EdtListPrice->text()).value_or(Decimal4{})));
-        line.extra.insert(QStringLiteral("Discount"),
-                          QVariant::fromValue(Decimal4::parse(EdtDiscount->text()).value_or(Decimal4::fromUnits(Decimal4::Scale))));
-    }
+    if (m_part)
+        m_part->writeInto(line);
     return line;
 }
 
@@ -661,10 +601,8 @@ void TFrmLineEntry::clearForNextLine()
     if (EdtInPrice)
         EdtInPrice->clear();
     EdtNotes->clear();
-    if (EdtListPrice) {
-        EdtListPrice->clear();
-        EdtDiscount->setText(QStringLiteral("1"));
-    }
+    if (m_part)
+        m_part->clearForNextLine();
     EdtGoodsCode->setFocus();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class DataGrid;
@@ -14,19 +15,50 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TFrmLineEntry;
 
 // One input row of a line dialog: the line field it edits and its label.
 struct LineInputRow
 {
     // InState brings the in store's stock ("入库库存：") and makes the
-    // current stock the out store's ("出库库存："). ListPrice and Discount
-    // are a pair: the line is priced from a list price at a discount (the
-    // price is the list price × the discount, the discount the price / the
-    // list price), written into the line's OldSalePrice and Discount.
-    enum Field { State, InState, Quantity, Price, InPrice, Notes, ListPrice, Discount };
+    // current stock the out store's ("出库库存："). Part: a row of the
+    // config's part (`part` names it), its control the part's.
+    enum Field { State, InState, Quantity, Price, InPrice, Notes, Part };
     Field field;
-    QString label{};        // empty: noun + "状态" / "数量" / "单价", "入库状态", "入库单价", "说明", "原价", "折扣"
+    QString label{};        // empty: noun + "状态" / "数量" / "单价", "入库状态", "入库单价", "说明"
     bool readOnly = false;  // filled by the member, never typed nor checked
+    QString part{};         // the part's name of a Part row
+};
+
+// Fields a member's config brings into the line dialog: its rows among the
+// config's (LineInputRow::Part), what they show when a goods item is found
+// or a line edited, their check after the rows and what they write into
+// the line.  The dialog makes one part of the config's factory and keeps it.
+class LineEntryPart : public std::enable_shared_from_this<LineEntryPart>
+{
+public:
+    virtual ~LineEntryPart() = default;
+    // The control of the part's row `name`: made for (and owned by) `dialog`
+    // at the first call, the same one at every later call.
+    virtual QWidget* control(const QString& name, TFrmLineEntry& dialog) = 0;
+    // Every row exists: input rules and signals.
+    virtual void attach(TFrmLineEntry& dialog) { Q_UNUSED(dialog); }
+    // A newly found goods item: its own price (`goodsPrice`) and the price it
+    // sells at, already in the price edit.
+    virtual void goodsPriced(const QString& goodsPrice, const QString& sellingPrice)
+    {
+        Q_UNUSED(goodsPrice);
+        Q_UNUSED(sellingPrice);
+    }
+    // Editing a line: its figures, before the line's own price is shown.
+    virtual void lineShown(const DocumentLine& line) { Q_UNUSED(line); }
+    // Before the checks: what may be left blank made whole.
+    virtual void completeFields() {}
+    // After the rows' checks; false keeps the dialog open.
+    virtual bool check() { return true; }
+    virtual void writeInto(DocumentLine& line) const { Q_UNUSED(line); }
+    // The next line starts.
+    virtual void clearForNextLine() {}
 };
 
 // What the members of the line entry family differ in.
@@ -54,7 +86,13 @@ struct LineEntryConfig
     // The table the lines are stored in: the remark takes at most what its
     // Notes column holds, and a line holding more is refused, naming it.
     QString linesTable = QStringLiteral("StoreGoodsInOutDetail");
+    // The member's own fields (the sales list price and discount); none: the rows above only.
+    std::function<std::shared_ptr<LineEntryPart>()> part{};
 };
+
+// A stored figure with every place it has and at least `minimumPlaces`, so
+// that a line saved untouched keeps its figures.
+QString LineFigureText(Decimal4 value, int minimumPlaces);
 
 // The line entry dialog family: finds one goods item (typed number with a
 // live drop-down search, or the goods picker), shows its master data and its
@@ -83,6 +121,10 @@ public:
     QString openQuantityText() const;
 
     static const QStringList& stateItems();
+    // The places of a price, typed or proposed (the config's or parameter 46's).
+    int priceDecimals() const;
+    // The config's part; null without one.
+    LineEntryPart* part() const { return m_part.get(); }
 
     // Two-sided lines: the in store and the in state to preselect.
     void setInSide(int inStoreId, const QString& inGoodsState);
@@ -106,9 +148,6 @@ public:
     // Only with an InState / InPrice row (null otherwise).
     QComboBox* CmbInGoodsState = nullptr;
     QLineEdit* EdtInPrice = nullptr;
-    // Only with the ListPrice and Discount rows (null otherwise).
-    QLineEdit* EdtListPrice = nullptr;
-    QLineEdit* EdtDiscount = nullptr;
     QLabel* LblInCurrNumber = nullptr;
     GoodsDropDown* DBGridSearch;
     QPushButton* BtnSaveNew;
@@ -127,10 +166,6 @@ public slots:
     void CmbGoodsStateClick();
     // The in state chosen: the in store's stock again.
     void CmbInGoodsStateClick();
-    // The price and discount pair: leaving the price computes the discount,
-    // leaving the discount (and any change of the list price) the price.
-    void EdtPriceExit();
-    void EdtDiscountExit();
     void BtnSaveNewClick();
     void BtnSaveCloseClick();
     void BtnCloseClick();
@@ -157,8 +192,8 @@ protected:
     // The figures of a found goods item and a listed state were just shown;
     // members that fill more from the store do it here.
     virtual void figuresShown() {}
-    // With the price and discount pair: the price a newly found goods item
-    // sells at (the member's price rules); zero sells at its list price.
+    // The price a newly found goods item sells at (the member's price
+    // rules); zero sells at the goods' own price.
     virtual Decimal4 sellingPrice(const GoodsLookup::Goods& goods) const
     {
         Q_UNUSED(goods);
@@ -167,8 +202,6 @@ protected:
 
 private:
     bool saveLine();
-    bool checkListPriceAndDiscount();
-    void priceFromDiscount();
     bool confirmGoods(bool warn, bool mayRefill = true);
     void showGoods();
     void refreshFigures();
@@ -177,10 +210,11 @@ private:
     void setMode(bool edit);
     QString msg(const char* pattern) const;
     bool hasRow(LineInputRow::Field field) const;
-    QWidget* controlOf(LineInputRow::Field field) const;
+    QWidget* controlOf(const LineInputRow& row);
     QString labelOf(const LineInputRow& row) const;
 
     LineEntryConfig m_config;
+    std::shared_ptr<LineEntryPart> m_part;
     QGridLayout* m_inputGrid = nullptr;
     int m_storeId;
     int m_inStoreId = 0;

@@ -8,16 +8,32 @@
 namespace {
 Openers::DockedHost g_dockedHost;
 
-QHash<QString, Openers::Routine>& registry()
+QHash<QString, Openers::ContextRoutine>& registry()
 {
-    static QHash<QString, Openers::Routine> targets;
+    static QHash<QString, Openers::ContextRoutine> targets;
+    return targets;
+}
+
+QHash<QString, Openers::Chooser>& choosers()
+{
+    static QHash<QString, Openers::Chooser> targets;
     return targets;
 }
 } // namespace
 
 void Openers::registerRoutine(const QString& key, Routine routine)
 {
+    registerContextRoutine(key, [routine = std::move(routine)](const QStringList& args, QWidget*) { routine(args); });
+}
+
+void Openers::registerContextRoutine(const QString& key, ContextRoutine routine)
+{
     registry().insert(key, std::move(routine));
+}
+
+void Openers::registerChooser(const QString& key, Chooser choose)
+{
+    choosers().insert(key, std::move(choose));
 }
 
 void Openers::registerAction(const QString& key, std::function<void()> action)
@@ -47,28 +63,43 @@ void Openers::setDockedHost(DockedHost host)
 
 bool Openers::isRegistered(const QString& key)
 {
-    return registry().contains(key);
+    return registry().contains(key) || choosers().contains(key);
 }
 
 QStringList Openers::keys()
 {
-    QStringList all = registry().keys();
+    QStringList all = registry().keys() + choosers().keys();
     all.sort();
     return all;
 }
 
 bool Openers::open(const QString& key, const QStringList& args)
 {
+    return open(key, args, nullptr);
+}
+
+bool Openers::open(const QString& key, const QStringList& args, QWidget* context)
+{
     const auto it = registry().constFind(key);
     if (it == registry().constEnd())
         return false;
     // A copy: the routine may register or unregister targets itself.
-    const Routine routine = it.value();
-    routine(args);
+    const ContextRoutine routine = it.value();
+    routine(args, context);
     return true;
+}
+
+QString Openers::choose(const QString& key, QWidget* owner)
+{
+    const auto it = choosers().constFind(key);
+    if (it == choosers().constEnd())
+        return {};
+    const Chooser chooser = it.value();
+    return chooser(owner);
 }
 
 void Openers::unregister(const QString& key)
 {
     registry().remove(key);
+    choosers().remove(key);
 }

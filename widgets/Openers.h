@@ -21,6 +21,15 @@ namespace Openers {
 using Routine = std::function<void(const QStringList& args)>;
 
 void registerRoutine(const QString& key, Routine routine);
+// A routine that also gets the widget it is opened from: the owner of its
+// dialog, or a grid whose rows it may walk through (null when opened by key
+// alone).
+using ContextRoutine = std::function<void(const QStringList& args, QWidget* context)>;
+void registerContextRoutine(const QString& key, ContextRoutine routine);
+// A dialog of another library that returns what the operator chose (a
+// code); empty when nothing was chosen.
+using Chooser = std::function<QString(QWidget* owner)>;
+void registerChooser(const QString& key, Chooser choose);
 void registerAction(const QString& key, std::function<void()> action);
 // A document picker's routine (mode): the number `pick` returns goes into the
 // line edit that had the focus when it opened (a look-up bar's number box);
@@ -45,6 +54,9 @@ bool isRegistered(const QString& key);
 QStringList keys();
 // Runs the target; false when the key is not registered.
 bool open(const QString& key, const QStringList& args = {});
+bool open(const QString& key, const QStringList& args, QWidget* context);
+// What the chooser of the key returns; empty when it is not registered.
+QString choose(const QString& key, QWidget* owner);
 // Forgets a registration (tests).
 void unregister(const QString& key);
 } // namespace Openers

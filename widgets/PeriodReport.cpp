@@ -36,6 +36,27 @@ FilterBuilder ReportPanelFilters(const TQueryFilterPanel& panel, const ReportCon
     return filters;
 }
 
+PeriodReportConfig NamedPeriodConfig(PeriodBucket bucket, const QString& objectStem, const QString& noun)
+{
+    PeriodReportConfig c;
+    switch (bucket) {
+    case PeriodBucket::Day:
+        c.objectName = QStringLiteral("Frm") + objectStem + QStringLiteral("Fenxi");
+        c.caption = noun + QStringLiteral("日报");
+        break;
+    case PeriodBucket::Week:
+        c.objectName = QStringLiteral("Frm") + objectStem + QStringLiteral("Weeks");
+        c.caption = noun + QStringLiteral("周报");
+        break;
+    case PeriodBucket::Month:
+        c.objectName = QStringLiteral("Frm") + objectStem + QStringLiteral("Months");
+        c.caption = noun + QStringLiteral("月报");
+        c.bucketWidth = c.countBucketWidth = 60;
+        break;
+    }
+    return c;
+}
+
 TFrmPeriodReport::TFrmPeriodReport(PeriodReportConfig config, QWidget* parent)
     : ModuleForm(parent), m_config(std::move(config))
 {

@@ -43,6 +43,11 @@ struct PeriodReportConfig
     bool titleSort = false;     // a title click sorts the rows
 };
 
+// A daily, weekly or monthly report's names: object "Frm" + `objectStem` +
+// "Fenxi", "Weeks" or "Months", caption `noun` + "日报", "周报" or "月报";
+// the month's columns are wider.
+PeriodReportConfig NamedPeriodConfig(PeriodBucket bucket, const QString& objectStem, const QString& noun);
+
 // The period cross-tab report: a filter panel, a tool bar with the report
 // type and the measure, one grid of group rows and the total row "合计" last
 // (label `hj`, `SumDay`, one column per day, week or month).  Changing the

@@ -35,6 +35,33 @@ DataGrid* makeGrid(QWidget* parent, const QString& name, const QList<GridColumn>
 }
 } // namespace
 
+QList<GridColumn> RankingColumns(const QString& partner, const QString& person, bool withIntroducer)
+{
+    QList<GridColumn> columns{{QStringLiteral("mc"), QStringLiteral("名次"), 40},
+                              {QStringLiteral("DayData"), QStringLiteral("日期"), 100},
+                              {QStringLiteral("ClientName"), partner, 100},
+                              {QStringLiteral("StoreName"), QStringLiteral("库房"), 80},
+                              {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
+                              {QStringLiteral("SellManName"), person, 70},
+                              {QStringLiteral("ZDManName"), QStringLiteral("制单人"), 70},
+                              {QStringLiteral("PrintManName"), QStringLiteral("打印人"), 70},
+                              {QStringLiteral("CheckManName"), QStringLiteral("审核人"), 70}};
+    if (withIntroducer)
+        columns << GridColumn{QStringLiteral("Introducer"), QStringLiteral("介绍人"), 70};
+    columns += {{QStringLiteral("MuluName"), QStringLiteral("商品类别"), 80},
+                {QStringLiteral("LSelfCode"), QStringLiteral("商品编号"), 90},
+                {QStringLiteral("LChucangCode"), QStringLiteral("出厂编码"), 90},
+                {QStringLiteral("LGoodsName"), QStringLiteral("商品名称"), 120},
+                {QStringLiteral("LModel"), QStringLiteral("型号"), 80},
+                {QStringLiteral("LStyle"), QStringLiteral("规格"), 80},
+                {QStringLiteral("LUnit"), QStringLiteral("单位"), 40},
+                {QStringLiteral("SumDan"), QStringLiteral("笔数"), 60},
+                {QStringLiteral("SumAmount"), QStringLiteral("总数量"), 70},
+                {QStringLiteral("AvePrice"), QStringLiteral("均价"), 70},
+                {QStringLiteral("SumMoneyes"), QStringLiteral("总金额"), 90}};
+    return columns;
+}
+
 void RankingReportConfig::usePanelOf(const PeriodReportConfig& period)
 {
     filters = period.filters;

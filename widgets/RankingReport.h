@@ -68,6 +68,11 @@ struct RankingReportConfig
     void usePanelOf(const PeriodReportConfig& period);
 };
 
+// The columns of a document ranking: 名次, the keys' names, the goods and
+// the sums (`partner` and `person` title the partner and the first person
+// column; 介绍人 only `withIntroducer`).
+QList<GridColumn> RankingColumns(const QString& partner, const QString& person, bool withIntroducer);
+
 // The ranking report: a filter panel, a tool bar with the key and the
 // measure, one grid of ranked group rows (名次 numbered by the statement in
 // the measure's order), the status panes of sums.  Changing the key clears

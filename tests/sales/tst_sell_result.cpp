@@ -74,6 +74,7 @@ private slots:
         QVERIFY(SalesFixture::addCompany(db()));
         QVERIFY(session->addOperator(QStringLiteral("S01"), QStringLiteral("李销"), QStringLiteral("x")));
         QVERIFY(session->addOperator(QStringLiteral("S02"), QStringLiteral("王销"), QStringLiteral("x")));
+        RegisterCustomersTargets();  // the follow-up dialog opens through its target
     }
     void cleanupTestCase() { session.reset(); }
     void init()

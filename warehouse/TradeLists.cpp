@@ -1,0 +1,191 @@
+#include "warehouse/TradeLists.h"
+
+#include "masterdata/UntPickers.h"
+#include "warehouse/UntOntherOutNoCheck.h"
+#include "widgets/ScopedCombo.h"
+
+FilterControl StorePartnerFilter()
+{
+    return FilterControl::master(QStringLiteral("CMBClientID"), QStringLiteral("门    店"), QStringLiteral("a.ClientID"),
+                                 sckStorePartners, {}, [](QComboBox* combo) { SelectPartner(combo, 1); });
+}
+
+FilterControl SupplierFilter()
+{
+    return FilterControl::master(QStringLiteral("CMBClientID"), QStringLiteral("供 应 商"), QStringLiteral("a.ClientID"),
+                                 sckPartners, QStringLiteral(" and LeixingFlag = 0"),
+                                 [](QComboBox* combo) { SelectPartner(combo, 0); });
+}
+
+QList<FilterControl> TradePartyFilters(const FilterControl& partner)
+{
+    using F = FilterControl;
+    return {
+        F::master(QStringLiteral("CMBStore"), QStringLiteral("库房名称"), QStringLiteral("a.StoreID"), sckStores, {},
+                  [](QComboBox* combo) { SelectStore(combo); }),
+        partner,
+        F::master(QStringLiteral("CMBDepartID"), QStringLiteral("部    门"), QStringLiteral("a.DepartID"),
+                  sckDepartments, {}, [](QComboBox* combo) { SelectDepartment(combo); }),
+    };
+}
+
+QList<FilterControl> TradeTextFilters(const TradeTextLabels& labels)
+{
+    using F = FilterControl;
+    return {
+        F::text(QStringLiteral("UserName"), labels.contact, QStringLiteral("a.UserName")),
+        F::text(QStringLiteral("UserTele"), QStringLiteral("联系电话"), QStringLiteral("a.UserTele")),
+        F::text(QStringLiteral("UserAddress"), labels.address, QStringLiteral("a.UserAddress")),
+        F::text(QStringLiteral("OldInOutNo"), labels.sourceNumber, QStringLiteral("a.OldInOutNo")),
+        F::text(QStringLiteral("InOutNo"), labels.number, QStringLiteral("a.InOutNo")),
+        F::text(QStringLiteral("Note"), QStringLiteral("备    注"), QStringLiteral("a.Note")),
+        F::text(QStringLiteral("Notes"), QStringLiteral("说    明"), QStringLiteral("b.Notes")),
+    };
+}
+
+FilterControl CustomerCodeFilter()
+{
+    return FilterControl::exactText(QStringLiteral("CustomCode"), QStringLiteral("客户编号"), QStringLiteral("a.CustomCode"));
+}
+
+FilterControl PaymentStateFilter()
+{
+    return FilterControl::choice(QStringLiteral("cmbMoney"), QStringLiteral("付款状态"),
+                                 {QStringLiteral("未付款"), QStringLiteral("已付部分")},
+                                 {QStringLiteral(" and coalesce(a.SYmoneys, 0) = 0 "),
+                                  QStringLiteral(" and coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) <> 0 ")});
+}
+
+FilterControl DeliveryFilter(const QString& label, const QString& word)
+{
+    return FilterControl::choice(QStringLiteral("YewuFlag"), label,
+                                 {QStringLiteral("需") + word, QStringLiteral("不需") + word},
+                                 {QStringLiteral(" and a.YewuFlag & 1 = 1 "), QStringLiteral(" and a.YewuFlag & 1 = 0 ")});
+}
+
+FilterControl DocumentKindFilter(const QList<std::pair<QString, int>>& kinds)
+{
+    QStringList items;
+    QStringList fragments;
+    for (const auto& [name, kind] : kinds) {
+        items << name;
+        fragments << QStringLiteral(" and a.InOutType = %1 ").arg(kind);
+    }
+    return FilterControl::choice(QStringLiteral("InOutType"), QStringLiteral("单据类型"), items, fragments);
+}
+
+QList<FilterControl> TradeDateRanges(const QList<FilterOption>& kinds, const QString& firstLabel, int firstKind,
+                                     const QString& secondLabel, int secondKind)
+{
+    using F = FilterControl;
+    return {
+        F::dateRange({QStringLiteral("CBZhidan"), QStringLiteral("CBDate"), QStringLiteral("InOutDate1"),
+                      QStringLiteral("InOutDate2")},
+                     firstLabel, kinds, firstKind),
+        F::dateRange({QStringLiteral("CBZhidan2"), QStringLiteral("CBDate2"), QStringLiteral("InOutDate3"),
+                      QStringLiteral("InOutDate4")},
+                     secondLabel, kinds, secondKind),
+    };
+}
+
+FilterControl TradePersonFilter(const QList<FilterOption>& kinds)
+{
+    return FilterControl::person(QStringLiteral("SellMan"), QStringLiteral("CBpenson"), kinds, 0,
+                                 [](QComboBox* combo) { SelectPerson(combo); });
+}
+
+QList<FilterControl> TradeFilters(const TradeFilterParts& parts)
+{
+    using F = FilterControl;
+    QList<FilterControl> filters = parts.dates;
+    filters += TradePartyFilters(parts.partner);
+    filters += PendingGoodsFilters();
+    if (parts.goodsState)
+        filters.insert(filters.size() - 1, F::goodsState(QStringLiteral("CBGoodsState"), QStringLiteral("商品状态"),
+                                                         QStringLiteral("b.GoodsState")));
+    filters += TradeTextFilters(parts.texts);
+    if (parts.lastText)
+        filters << *parts.lastText;
+    filters += {
+        parts.delivery,
+        F::choice(QStringLiteral("COMcheck"), QStringLiteral("审核状态"),
+                  {QStringLiteral("未审核"), QStringLiteral("已审核")}, ApprovalStateFragments(), parts.approvalDefault),
+        F::choice(QStringLiteral("cmbPrint"), QStringLiteral("打印状态"),
+                  {QStringLiteral("未打印"), QStringLiteral("已打印")}, PrintStateFragments(), parts.printDefault),
+        parts.kinds,
+        parts.person,
+    };
+    return filters;
+}
+
+PendingListQuery TradeBalanceQuery(const TradeBalanceSide& side)
+{
+    PendingListQuery q;
+    q.baseText = QStringLiteral(
+                     "SELECT DISTINCT a.InOutRecnum, a.InOutType, a.InOutDate, a.InOutNo, a.CustomCode, a.UserName,\n"
+                     "a.UserTele, a.UserAddress, a.SonghuoDate, a.OldInOutNo, a.CheckDate, a.PrintDate, a.HuifangEnd,\n"
+                     "a.YewuHuifangResult, a.EndHuifangDate, a.Note, a.msgflag, a.DJMoneys, a.SYmoneys, a.NextSkDate,\n"
+                     "%1a.InOutFlags, coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) as WKmoneys,\n"
+                     "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
+                     "(case a.InOutType %2 end) as InOutTypeName,\n"
+                     "(case when a.YewuFlag & 1 = 1 then '%3' else '' end)\n"
+                     " || (case when a.InOutFlags & 2 = 2 then '已打印' else '未打印' end)\n"
+                     " || (case when a.InOutFlags & 4 = 4 then '已审核' else '未审核' end) as InoutName,\n"
+                     "(select x.C_name from DepartPeson x where x.C_code = a.ZDMan limit 1) as ZDManName,\n"
+                     "(select x.C_name from DepartPeson x where x.C_code = a.SellMan limit 1) as SellManName,\n"
+                     "(select x.C_name from DepartPeson x where x.C_code = a.SellMan2 limit 1) as SellManName2,\n"
+                     "(select x.C_name from DepartPeson x where x.C_code = a.CheckMan limit 1) as CheckManName,\n"
+                     "(select x.C_name from DepartPeson x where x.C_code = a.PrintMan limit 1) as PrintManName,\n"
+                     "%4"
+                     "(select x.ClientName from ClientInfo x where x.ClientID = a.ClientID limit 1) as ClientName,\n"
+                     "(select x.DepartName from Department x where x.DepartID = a.DepartID limit 1) as DepartName\n"
+                     "FROM StoreGoodsInOut a, StoreGoodsInOutDetail b, GoodsInfoList c WHERE\n"
+                     "b.GoodsCode = c.GoodsCode and a.InOutRecnum = b.InOutRecnum\n"
+                     "and a.SYDate is null and coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) <> 0")
+                     .arg(side.installAndFollowUp ? QStringLiteral("a.FixOrderDate, ") : QString(), side.kindNames,
+                          side.deliveryWord,
+                          side.installAndFollowUp
+                              ? QStringLiteral("(select x.C_name from DepartPeson x where x.C_code = a.EndHuifangMan "
+                                               "limit 1) as EndHuifangManName,\n")
+                              : QString());
+    q.kindCondition = side.kindCondition;
+    q.partnerScope = side.partners;
+    return q;
+}
+
+PeriodReportSpec TradePeriodSpec(PeriodBucket bucket, const QString& kindCondition, const QString& partnerCaption,
+                                 const PeriodGrouping& responsible)
+{
+    using G = PeriodGrouping;
+    const QString date = QStringLiteral("a.InOutDate");
+    PeriodReportSpec s;
+    s.bucket = bucket;
+    s.dateColumn = date;
+    s.source = QStringLiteral(
+                   "from StoreGoodsInOut a join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum "
+                   "join GoodsInfoList c on c.GoodsCode = b.GoodsCode "
+                   "where %1")
+                   .arg(kindCondition);
+    s.groupings = DocumentHeaderGroupings(bucket, date, partnerCaption);
+    s.groupings += {responsible, G::person(QStringLiteral("制单员"), QStringLiteral("a.ZDMan")),
+                    G::person(QStringLiteral("打印员"), QStringLiteral("a.PrintMan")),
+                    G::person(QStringLiteral("审核员"), QStringLiteral("a.CheckMan"))};
+    s.measures = {{QStringLiteral("笔数"), QStringLiteral("1")},
+                  {QStringLiteral("数量"), QStringLiteral("b.Amount")},
+                  {QStringLiteral("金额"), QStringLiteral("b.Amount * b.SalePrice"), true}};
+    return s;
+}
+
+QList<RankingKey> TradeRankingSingles(const PeriodReportSpec& period, const RankingKey& responsible)
+{
+    using D = RankingDimension;
+    QList<RankingKey> keys = RankingPeriodKeys(QStringLiteral("a.InOutDate"));
+    keys += {RankingKeyOf(period.groupings.at(1), period.groupings.at(1).caption, QStringLiteral("ClientName")),
+             RankingKeyOf(period.groupings.at(2), QStringLiteral("库房"), QStringLiteral("StoreName")),
+             RankingKeyOf(period.groupings.at(3), QStringLiteral("部门"), QStringLiteral("DepartName")),
+             responsible,
+             {QStringLiteral("制单员"), {D::person(QStringLiteral("ZDManName"), QStringLiteral("a.ZDMan"))}},
+             {QStringLiteral("打印员"), {D::person(QStringLiteral("PrintManName"), QStringLiteral("a.PrintMan"))}},
+             {QStringLiteral("审核员"), {D::person(QStringLiteral("CheckManName"), QStringLiteral("a.CheckMan"))}}};
+    return keys;
+}
