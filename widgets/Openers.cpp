@@ -13,11 +13,28 @@ QHash<QString, Openers::Routine>& registry()
     static QHash<QString, Openers::Routine> targets;
     return targets;
 }
+
+QHash<QString, QString>& dockedClasses()
+{
+    static QHash<QString, QString> classes;
+    return classes;
+}
 } // namespace
 
 void Openers::registerRoutine(const QString& key, Routine routine)
 {
     registry().insert(key, std::move(routine));
+    dockedClasses().remove(key);
+}
+
+void Openers::noteDockedClass(const QString& key, const QMetaObject& formClass)
+{
+    dockedClasses().insert(key, QString::fromLatin1(formClass.className()));
+}
+
+QString Openers::dockedClass(const QString& key)
+{
+    return dockedClasses().value(key);
 }
 
 void Openers::registerAction(const QString& key, std::function<void()> action)
@@ -71,4 +88,5 @@ bool Openers::open(const QString& key, const QStringList& args)
 void Openers::unregister(const QString& key)
 {
     registry().remove(key);
+    dockedClasses().remove(key);
 }
