@@ -1,5 +1,5 @@
 // velmora-db: creates or upgrades a company database, restores a backup into
-// the private server, and runs the throwaway cluster of the test suite.
+// the private server or a named one, and runs the throwaway cluster of the test suite.
 
 #include "core/DataModule.h"
 #include "db/DatabaseRestore.h"
@@ -22,6 +22,8 @@ int usage()
            "  velmora-db restore <backup-file> [<database>]\n"
            "      restore a backup into the private server's database (default VelmoraCs2020),\n"
            "      starting the server when it is down; the previous database is kept renamed\n"
+           "  velmora-db restore <backup-file> <host-or-socket-folder> <port> <database> <user>\n"
+           "      the same restore on a named server, as the program's role that owns the database\n"
            "  velmora-db steps\n"
            "      list the schema steps this program applies, in order\n"
            "  velmora-db test-cluster-setup <folder> [--durable]\n"
@@ -35,6 +37,14 @@ int fail(const QString& error)
 {
     QTextStream(stderr) << "velmora-db: " << error << "\n";
     return 1;
+}
+
+int report(const DatabaseRestore::Result& result)
+{
+    if (!result.ok)
+        return fail(result.message);
+    QTextStream(stdout) << result.message << "\n";
+    return 0;
 }
 } // namespace
 
@@ -53,12 +63,19 @@ int main(int argc, char** argv)
     }
     if (command == QLatin1String("restore") && (args.size() == 2 || args.size() == 3)) {
         const QString database = args.size() == 3 ? args[2] : ConnectionSettings().database;
-        const DatabaseRestore::Result result =
-            DatabaseRestore::restore(EmbeddedServer::defaultFolder(), database, args[1]);
-        if (!result.ok)
-            return fail(result.message);
-        QTextStream(stdout) << result.message << "\n";
-        return 0;
+        return report(DatabaseRestore::restore(EmbeddedServer::defaultFolder(), database, args[1]));
+    }
+    if (command == QLatin1String("restore") && args.size() == 6) {
+        ConnectionSettings server;
+        server.host = args[2];
+        bool portOk = false;
+        server.port = args[3].toInt(&portOk);
+        if (!portOk || server.port <= 0 || server.port > 65535)
+            return fail(QStringLiteral("not a port: ") + args[3]);
+        server.database = args[4];
+        server.user = args[5];
+        server.embedded = false;
+        return report(DatabaseRestore::restore(server, args[1]));
     }
     if (command == QLatin1String("steps")) {
         for (const SchemaTool::Step& step : SchemaTool::steps())

@@ -7,9 +7,11 @@
 #include "shell/FunctionIcons.h"
 #include "shell/MenuItems.h"
 #include "shell/UntMain.h"
+#include "shell/WorkArea.h"
 #include "widgets/AppImages.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridLayout.h"
+#include "widgets/Openers.h"
 #include "widgets/TBtnImage.h"
 
 #include <QAction>
@@ -377,6 +379,19 @@ QPixmap hoverPicture(const QPixmap& picture)
     return pixmap;
 }
 
+// A top-bar picture under the mouse: its plate outlined, unlike the filled
+// plate that marks the page shown.
+QPixmap outlinedPicture(const QPixmap& picture)
+{
+    QPixmap pixmap = picture;
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(226, 141, 43), 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(pixmap.rect()).adjusted(1, 1, -1, -1), 8, 8);
+    return pixmap;
+}
+
 QColor pageColour(int page)
 {
     return QColor::fromHsv((page * 31 + 200) % 360, 150, 190);
@@ -508,8 +523,9 @@ void TFrmMain::buildShell()
         if (icon.isNull())
             icon = QIcon(glyphPicture({32, 32}, def.captionText(), topColour, false));
         setPictures(button, plateWithIcon(topLeave, icon, 32, false, false),
-                    plateWithIcon(topEnter, icon, 34, false, false),
+                    outlinedPicture(plateWithIcon(topLeave, icon, 34, false, false)),
                     plateWithIcon(topDisable, icon, 32, false, true));
+        button->setXCurrentPicture(plateWithIcon(topEnter, icon, 32, false, false));
         button->move(238 + i * TopButtonStep, 4);
         button->setPEnable(buttonAvailable(def));
         const QString path = def.itemPath();
@@ -722,6 +738,17 @@ void TFrmMain::ApplyShellRights()
     last->move((PanelNav->width() - last->width()) / 2, last->y());
     PanelNav->setMinimumHeight(last->y() + last->height() + 8);
     SelectFirstModulePage();
+}
+
+void TFrmMain::MarkCurrentTopButton()
+{
+    const ModuleForm* form = RzPageControl1->currentForm();
+    const QString shown = form ? QString::fromLatin1(form->metaObject()->className()) : QString();
+    for (int i = 0; i < int(std::size(TopButtonTable)); ++i) {
+        const MenuItemDef* item = FindMenuItem(TopButtonTable[i].itemPath());
+        const QString opens = item ? Openers::dockedClass(item->targetKey()) : QString();
+        BtnTop[i]->setCurrent(!shown.isEmpty() && opens == shown);
+    }
 }
 
 void TFrmMain::LayoutModulePages()

@@ -127,6 +127,8 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
     clock->start(1000);
     updateClock();
     buildShell();
+    // The top bar's mark follows the page shown, whichever way it was reached.
+    connect(RzPageControl1, &WorkArea::currentPageChanged, this, &TFrmMain::MarkCurrentTopButton);
 
     // Docked forms open as sheets of this window's work area.
     Openers::setDockedHost([this](const QMetaObject& formClass, const Openers::FormFactory& create) {
@@ -148,6 +150,8 @@ TFrmMain::TFrmMain(QWidget* parent) : QMainWindow(parent)
 
 TFrmMain::~TFrmMain()
 {
+    // The work area changes its page while its sheets are freed, after the top bar is gone.
+    disconnect(RzPageControl1, nullptr, this, nullptr);
     if (FrmMain == this) {
         FrmMain = nullptr;
         SetSkinComboHandler({});

@@ -92,6 +92,8 @@ public slots:
     // The quick-report buttons of the selected page; marks its navigation button.
     void BuildQuickToolbar();
     void SelectFirstModulePage();
+    // Marks the top button whose form is the work area's page shown.
+    void MarkCurrentTopButton();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -53,6 +53,7 @@ WorkArea::WorkArea(QWidget* parent) : QTabWidget(parent)
     row->addWidget(menuButton);
     row->addWidget(closeButton);
     setCornerWidget(corner, Qt::TopRightCorner);
+    connect(this, &QTabWidget::currentChanged, this, &WorkArea::currentPageChanged);
 }
 
 void WorkArea::fillTabMenu()
@@ -84,6 +85,13 @@ void WorkArea::setHomeSheet(QWidget* sheet, const QString& caption)
 TDockTabSheet* WorkArea::sheetAt(int index) const
 {
     return qobject_cast<TDockTabSheet*>(widget(index));
+}
+
+ModuleForm* WorkArea::currentForm() const
+{
+    const TDockTabSheet* sheet = sheetAt(currentIndex());
+    ModuleForm* form = sheet ? sheet->DockedForm() : nullptr;
+    return form && !form->isClosing() ? form : nullptr;
 }
 
 ModuleForm* WorkArea::findForm(const QMetaObject& formClass) const
@@ -149,6 +157,8 @@ ModuleForm* WorkArea::OpenDockedForm(const QMetaObject& formClass, const Factory
         });
         form->show();
         sheet->setDockedForm(form);
+        // the sheet was shown before its form was in it
+        emit currentPageChanged();
     } catch (...) {
         // A form that fails while opening is dropped quietly; its empty tab
         // stays until it is closed or reused.

@@ -50,6 +50,8 @@ public:
     // The open form of a class, or nullptr.
     ModuleForm* findForm(const QMetaObject& formClass) const;
     TDockTabSheet* sheetAt(int index) const;
+    // The form of the sheet shown; nullptr on the home sheet.
+    ModuleForm* currentForm() const;
     bool isSheetHidden(int index) const { return !isTabVisible(index); }
 
     // Frees the sheets whose forms closed themselves and selects the
@@ -65,6 +67,8 @@ public:
 signals:
     // A docked form has closed itself; the main window starts its close timer.
     void closeTimerWanted();
+    // Another sheet is shown, or a form was docked into the one shown.
+    void currentPageChanged();
 
 private:
     void onDockedFormClosed(ModuleForm* form);

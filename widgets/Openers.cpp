@@ -19,6 +19,12 @@ QHash<QString, Openers::Chooser>& choosers()
     static QHash<QString, Openers::Chooser> targets;
     return targets;
 }
+
+QHash<QString, QString>& dockedClasses()
+{
+    static QHash<QString, QString> classes;
+    return classes;
+}
 } // namespace
 
 void Openers::registerRoutine(const QString& key, Routine routine)
@@ -29,6 +35,17 @@ void Openers::registerRoutine(const QString& key, Routine routine)
 void Openers::registerContextRoutine(const QString& key, ContextRoutine routine)
 {
     registry().insert(key, std::move(routine));
+    dockedClasses().remove(key);
+}
+
+void Openers::noteDockedClass(const QString& key, const QMetaObject& formClass)
+{
+    dockedClasses().insert(key, QString::fromLatin1(formClass.className()));
+}
+
+QString Openers::dockedClass(const QString& key)
+{
+    return dockedClasses().value(key);
 }
 
 void Openers::registerChooser(const QString& key, Chooser choose)
@@ -102,4 +119,5 @@ void Openers::unregister(const QString& key)
 {
     registry().remove(key);
     choosers().remove(key);
+    dockedClasses().remove(key);
 }

@@ -36,12 +36,20 @@ void registerAction(const QString& key, std::function<void()> action);
 // an empty number leaves it as it was.
 void registerPicker(const QString& key, std::function<QString(int mode)> pick);
 
+// Records the form class a docked target opens (registerDocked does).
+void noteDockedClass(const QString& key, const QMetaObject& formClass);
+
 // Opens form class T as a docked tab of the main window's work area.
 template <class T>
 void registerDocked(const QString& key)
 {
     registerAction(key, [] { openDocked(T::staticMetaObject, [](QWidget* owner) { return new T(owner); }); });
+    noteDockedClass(key, T::staticMetaObject);
 }
+// The class name of the form a docked target opens (the main window marks
+// the buttons of the page shown by it); empty for other targets.
+QString dockedClass(const QString& key);
+
 using FormFactory = std::function<ModuleForm*(QWidget* owner)>;
 ModuleForm* openDocked(const QMetaObject& formClass, const FormFactory& create);
 // Where docked forms open: the shell's work area gives it at start; without

@@ -9,8 +9,26 @@ TBtnImage::TBtnImage(QWidget* parent) : QAbstractButton(parent)
 
 void TBtnImage::setPEnable(bool enable)
 {
-    setPicture(enable ? m_leave : m_disable);
     setEnabled(enable);
+    // switched on it rests, even under the mouse
+    setPicture(!enable ? m_disable : m_isCurrent && !m_current.isNull() ? m_current : m_leave);
+}
+
+void TBtnImage::setCurrent(bool current)
+{
+    if (m_isCurrent == current)
+        return;
+    m_isCurrent = current;
+    if (isEnabled())
+        setPicture(enabledPicture());
+}
+
+QPixmap TBtnImage::enabledPicture() const
+{
+    if (m_isCurrent && !m_current.isNull())
+        return m_current;
+    // a button the mouse rests on keeps its enter picture when it stops being current
+    return m_active && m_hovered ? m_enter : m_leave;
 }
 
 void TBtnImage::setPicture(const QPixmap& picture)
@@ -30,17 +48,19 @@ QSize TBtnImage::sizeHint() const
 void TBtnImage::enterEvent(QEnterEvent* event)
 {
     emit OnMouseEnter(this);
-    if (m_active && isEnabled())
-        setPicture(m_enter);
+    m_hovered = true;
     QAbstractButton::enterEvent(event);
+    if (m_active && isEnabled())
+        setPicture(enabledPicture());
 }
 
 void TBtnImage::leaveEvent(QEvent* event)
 {
     emit OnMouseLeave(this);
-    if (m_active && isEnabled())
-        setPicture(m_leave);
+    m_hovered = false;
     QAbstractButton::leaveEvent(event);
+    if (m_active && isEnabled())
+        setPicture(enabledPicture());
 }
 
 void TBtnImage::paintEvent(QPaintEvent*)

@@ -5,8 +5,10 @@
 
 // An image that acts as a button: it shows Picture, swaps it for the enter
 // and leave pictures while the mouse passes (when XActive), and shows the
-// disable picture while switched off through PEnable.  A text, when set, is
-// drawn centred over the picture.
+// disable picture while switched off through PEnable.  A button marked
+// current (the button of the page shown) rests on its current picture
+// instead of the leave picture, also while the mouse passes.  A text, when
+// set, is drawn centred over the picture.
 class TBtnImage : public QAbstractButton
 {
     Q_OBJECT
@@ -14,6 +16,8 @@ class TBtnImage : public QAbstractButton
     Q_PROPERTY(QPixmap XEnterPicture READ XEnterPicture WRITE setXEnterPicture)
     Q_PROPERTY(QPixmap XLeavePicture READ XLeavePicture WRITE setXLeavePicture)
     Q_PROPERTY(QPixmap XDisablePicture READ XDisablePicture WRITE setXDisablePicture)
+    Q_PROPERTY(QPixmap XCurrentPicture READ XCurrentPicture WRITE setXCurrentPicture)
+    Q_PROPERTY(bool Current READ Current WRITE setCurrent)
     Q_PROPERTY(bool PEnable READ PEnable WRITE setPEnable)
     Q_PROPERTY(QPixmap Picture READ Picture WRITE setPicture)
 
@@ -28,6 +32,11 @@ public:
     void setXLeavePicture(const QPixmap& picture) { m_leave = picture; }
     QPixmap XDisablePicture() const { return m_disable; }
     void setXDisablePicture(const QPixmap& picture) { m_disable = picture; }
+    QPixmap XCurrentPicture() const { return m_current; }
+    void setXCurrentPicture(const QPixmap& picture) { m_current = picture; }
+
+    bool Current() const { return m_isCurrent; }
+    void setCurrent(bool current);
 
     bool PEnable() const { return isEnabled(); }
     void setPEnable(bool enable);
@@ -48,6 +57,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The picture of an enabled button: current, under the mouse, or at rest.
+    QPixmap enabledPicture() const;
+
     bool m_active = false;
-    QPixmap m_enter, m_leave, m_disable, m_picture;
+    bool m_isCurrent = false;
+    bool m_hovered = false;
+    QPixmap m_enter, m_leave, m_disable, m_current, m_picture;
 };

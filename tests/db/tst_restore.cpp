@@ -186,6 +186,28 @@ private slots:
             &error));
     }
 
+    // A database of another role stays as it is: the program's role could
+    // not use what it would be given in its place.
+    void aDatabaseOfAnotherRoleIsLeftAlone()
+    {
+        LocalCluster cluster(folder);
+        EmbeddedServer::Lease lease;
+        QString error;
+        QVERIFY2(lease.acquire(folder, &error), qPrintable(error));
+        QVERIFY2(cluster.asSuperuser([](QSqlQuery& q) { return q.exec("create database \"Foreign\""); }, &error),
+                 qPrintable(error));
+        const DatabaseRestore::Result result =
+            DatabaseRestore::restore(folder, "Foreign", dir.filePath("company.backup"));
+        QVERIFY(!result.ok);
+        QVERIFY2(result.message.contains("belongs to role postgres"), qPrintable(result.message));
+        QVERIFY(cluster.asSuperuser(
+            [](QSqlQuery& q) {
+                return q.exec("select count(*) from pg_database where datname like 'Foreign%'") && q.next()
+                       && q.value(0).toInt() == 1;
+            },
+            &error));
+    }
+
     void cleanupTestCase()
     {
         LocalCluster(folder).stop(true);

@@ -1,6 +1,7 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/QueryServices.h"
+#include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/Startup.h"
 #include "shell/UntMain.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QMenu>
 #include <QMessageBox>
 #include <QScreen>
 #include <QPlainTextEdit>
@@ -29,6 +31,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -114,6 +117,7 @@ private slots:
     void announcementEditor();
     void skinnedCombosSearchThroughTheWindow();
     void imageButton();
+    void topBarMarksThePageShown();
     void loginButtonsAreImages();
     void screenshot();
 
@@ -543,6 +547,111 @@ void TestMainWindow::imageButton()
     QCOMPARE(firstPixel(button.Picture()), QColor(Qt::blue).rgb());
     button.click();
     QCOMPARE(clicks, 1);
+
+    // Current: it rests on its current picture, also under the mouse; the
+    // mark outranks the mouse, and the switched-off picture outranks both.
+    button.setXCurrentPicture(solid(Qt::yellow));
+    button.setCurrent(true);
+    QCOMPARE(firstPixel(button.Picture()), QColor(Qt::yellow).rgb());
+    enter();
+    QCOMPARE(firstPixel(button.Picture()), QColor(Qt::yellow).rgb());
+    button.setCurrent(false);  // another page is shown while the mouse rests on it
+    QCOMPARE(firstPixel(button.Picture()), QColor(Qt::red).rgb());
+    button.setCurrent(true);
+    leave();
+    QCOMPARE(firstPixel(button.Picture()), QColor(Qt::yellow).rgb());
+    button.setPEnable(false);
+    QCOMPARE(firstPixel(button.Picture()), QColor(Qt::gray).rgb());
+    button.setPEnable(true);
+    QCOMPARE(firstPixel(button.Picture()), QColor(Qt::yellow).rgb());
+    button.setCurrent(false);
+    QCOMPARE(firstPixel(button.Picture()), QColor(Qt::blue).rgb());
+}
+
+// The top bar marks the button whose form is the page shown, whichever way
+// the page was reached; a button the mouse rests on is not marked by it.
+void TestMainWindow::topBarMarksThePageShown()
+{
+    Openers::registerDocked<FormA>(QStringLiteral("TFrmSellOut"));      // top slot 4, 销售开单
+    Openers::registerDocked<FormB>(QStringLiteral("TFrmCaigouIn"));     // top slot 1, 采购入库
+    Openers::registerDocked<FormC>(QStringLiteral("TFrmSellNoCheck"));  // a reminder row's list
+    m_session->dm().RightDashboard = true;
+    m_session->dm().RemindRights[6] = true;
+    TFrmMain* w = newWindow();
+    WorkArea* area = w->RzPageControl1;
+    const auto marked = [w] {
+        QList<int> marks;
+        for (int i = 0; i < int(w->BtnTop.size()); ++i)
+            if (w->BtnTop[i]->Current())
+                marks << i + 1;
+        return marks;
+    };
+    const auto shown = [area] { return dockedClass(area, area->currentIndex()); };
+    QCOMPARE(marked(), QList<int>{});
+
+    QTest::mouseClick(w->BtnTop[3], Qt::LeftButton);  // a top button
+    QCOMPARE(shown(), QStringLiteral("FormA"));
+    QCOMPARE(marked(), QList<int>{4});
+    QCOMPARE(w->BtnTop[3]->Picture().cacheKey(), w->BtnTop[3]->XCurrentPicture().cacheKey());
+
+    MainMenuAction(w, QStringLiteral("采购管理/采购入库"))->trigger();  // a menu item
+    QCOMPARE(shown(), QStringLiteral("FormB"));
+    QCOMPARE(marked(), QList<int>{1});
+
+    // the tab menu
+    auto* tabMenu = area->findChild<QToolButton*>(QStringLiteral("BtnTabMenu"))->menu();
+    emit tabMenu->aboutToShow();
+    const QList<QAction*> tabs = tabMenu->actions();
+    const auto first = std::find_if(tabs.cbegin(), tabs.cend(),
+                                    [](QAction* a) { return a->text() == QStringLiteral("测试甲"); });
+    QVERIFY(first != tabs.cend());
+    (*first)->trigger();
+    QCOMPARE(marked(), QList<int>{4});
+
+    // a form's own button opening another form
+    Openers::open(QStringLiteral("TFrmCaigouIn"));
+    QCOMPARE(marked(), QList<int>{1});
+
+    // the keyboard, the mouse resting on the last button clicked
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QCoreApplication::sendEvent(w->BtnTop[0], &enter);
+    QTest::keyClick(area, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(area, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(shown(), QStringLiteral("FormA"));
+    QCOMPARE(marked(), QList<int>{4});
+    QCOMPARE(w->BtnTop[0]->Picture().cacheKey(), w->BtnTop[0]->XEnterPicture().cacheKey());
+
+    // the reminder page: a list on no top button
+    area->setCurrentIndex(0);
+    QCOMPARE(marked(), QList<int>{});
+    QVERIFY(FormDriver::click(w, QStringLiteral("Chakan07")));
+    QCOMPARE(shown(), QStringLiteral("FormC"));
+    QCOMPARE(marked(), QList<int>{});
+
+    // the close button: the neighbour before the last sheet is shown
+    area->closeActiveByButton();
+    QCOMPARE(shown(), QStringLiteral("FormB"));
+    QCOMPARE(marked(), QList<int>{1});
+
+    // a form's own exit, its sheet freed later
+    QVERIFY(FormDriver::click(area->findForm(FormB::staticMetaObject), QStringLiteral("BtnExit")));
+    QCOMPARE(shown(), QStringLiteral("FormA"));
+    QCOMPARE(marked(), QList<int>{4});
+    QTRY_VERIFY(!area->hasClosingSheet());
+    QCOMPARE(marked(), QList<int>{4});
+
+    // the last form's own exit shows the home sheet; a top button opens a new sheet again
+    QVERIFY(FormDriver::click(area->findForm(FormA::staticMetaObject), QStringLiteral("BtnExit")));
+    QCOMPARE(marked(), QList<int>{});
+    QTRY_VERIFY(!area->hasClosingSheet());
+    QTest::mouseClick(w->BtnTop[0], Qt::LeftButton);
+    QCOMPARE(shown(), QStringLiteral("FormB"));
+    QCOMPARE(marked(), QList<int>{1});
+
+    for (const char* key : {"TFrmSellOut", "TFrmCaigouIn", "TFrmSellNoCheck"})
+        Openers::unregister(QString::fromLatin1(key));
+    m_session->dm().RightDashboard = false;
+    m_session->dm().RemindRights[6] = false;
 }
 
 void TestMainWindow::loginButtonsAreImages()
