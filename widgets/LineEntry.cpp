@@ -401,7 +401,7 @@ bool TFrmLineEntry::confirmGoods(bool warn, bool mayRefill)
         clearFigures();
         if (warn) {
             m_checkingCode = true;
-            ShowMessage(msg("输入的%1编号错误!"), kLineEntryTitle, MsgIcon::Warning);
+            Tell(MsgPurpose::Refusal, msg("输入的%1编号错误!"), kLineEntryTitle);
             EdtGoodsCode->setFocus();
             EdtGoodsCode->selectAll();
             m_checkingCode = false;
@@ -473,7 +473,7 @@ void TFrmLineEntry::CmbGoodsStateClick()
 bool TFrmLineEntry::checkGoods()
 {
     if (EdtGoodsCode->text().trimmed().isEmpty()) {
-        ShowMessage(msg("请选择%1！"), kLineEntryTitle, MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, msg("请选择%1！"), kLineEntryTitle);
         EdtGoodsCode->setFocus();
         return false;
     }
@@ -487,7 +487,7 @@ bool TFrmLineEntry::checkState(QComboBox* combo, const QString& refusal)
 {
     const int state = combo->findText(combo->currentText().trimmed(), Qt::MatchExactly);
     if (state < 0) {
-        ShowMessage(refusal, kLineEntryTitle, MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, refusal, kLineEntryTitle);
         combo->setFocus();
         return false;
     }
@@ -501,12 +501,12 @@ bool TFrmLineEntry::checkQuantity()
     const std::optional<Decimal4> amount = IsFloat(amountText) ? Decimal4::parse(amountText) : std::nullopt;
     const bool negativeAllowed = m_config.allowNegativeQuantity && !m_config.quantityStoredNegated;
     if (!amount || (amount->isNegative() && !negativeAllowed)) {
-        ShowMessage(msg("%1数量输入错误！"), kLineEntryTitle, MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, msg("%1数量输入错误！"), kLineEntryTitle);
         EdtAmount->setFocus();
         return false;
     }
     if (amount->isZero()) {
-        ShowMessage(msg("%1数量不能为零！"), kLineEntryTitle, MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, msg("%1数量不能为零！"), kLineEntryTitle);
         EdtAmount->setFocus();
         return false;
     }
@@ -518,7 +518,7 @@ bool TFrmLineEntry::checkPrice(QLineEdit* edit, const QString& wrong, const QStr
     const QString priceText = edit->text().trimmed();
     const std::optional<Decimal4> price = IsCurrency(priceText) ? Decimal4::parse(priceText) : std::nullopt;
     if (!price) {
-        ShowMessage(wrong, kLineEntryTitle, MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, wrong, kLineEntryTitle);
         edit->setFocus();
         return false;
     }
@@ -550,7 +550,7 @@ bool TFrmLineEntry::checkListPriceAndDiscount()
         return true;
     for (const auto& [edit, wrong] : {std::pair{EdtDiscount, "折扣输入错误！"}, std::pair{EdtListPrice, "原价输入错误！"}}) {
         if (!IsCurrency(edit->text().trimmed())) {
-            ShowMessage(QString::fromUtf8(wrong), kLineEntryTitle, MsgIcon::Warning);
+            Tell(MsgPurpose::Refusal, QString::fromUtf8(wrong), kLineEntryTitle);
             edit->setFocus();
             return false;
         }
@@ -636,7 +636,7 @@ bool TFrmLineEntry::saveLine()
         return false;
     const DocumentLine line = lineOfFields();
     if (!LineAmountsInRange(line)) {
-        ShowMessage(AmountOutOfRangeText, kLineEntryTitle, MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, AmountOutOfRangeText, kLineEntryTitle);
         EdtAmount->setFocus();
         return false;
     }
