@@ -7,6 +7,7 @@
 
 namespace {
 Openers::DockedHost g_dockedHost;
+Openers::MenuPathLookup g_menuPath;
 
 QHash<QString, Openers::Routine>& registry()
 {
@@ -71,4 +72,14 @@ bool Openers::open(const QString& key, const QStringList& args)
 void Openers::unregister(const QString& key)
 {
     registry().remove(key);
+}
+
+void Openers::setMenuPathLookup(MenuPathLookup lookup)
+{
+    g_menuPath = std::move(lookup);
+}
+
+QString Openers::menuPath(const QString& key, const QStringList& args)
+{
+    return g_menuPath ? g_menuPath(key, args) : QString();
 }
