@@ -98,7 +98,7 @@ void EndPrintStep(StepOutcome& out, const QString& failureText)
     if (out.status == StepOutcome::Failed && IsPrintFailure(out.error))
         out.message = failureText + u'\n' + out.error.driverText();
     if (out.done() && !out.printedFile.isEmpty())
-        ShowMessage(PdfWrittenText(out.printedFile), QStringLiteral("系统提示"), MsgIcon::Information);
+        Tell(MsgPurpose::Success, PdfWrittenText(out.printedFile), QStringLiteral("系统提示"));
 }
 
 bool PrintDocument(const RenderedReport& pages, const PrintOutput& output, const QString& failure)
@@ -109,7 +109,7 @@ bool PrintDocument(const RenderedReport& pages, const PrintOutput& output, const
         return false;
     }
     if (!file.isEmpty())
-        ShowMessage(PdfWrittenText(file), QStringLiteral("系统提示"), MsgIcon::Information);
+        Tell(MsgPurpose::Success, PdfWrittenText(file), QStringLiteral("系统提示"));
     return true;
 }
 

@@ -189,14 +189,14 @@ Admission CheckTerminal(const QString& userId, QSqlError* error)
     if (!q)
         return Admission::Failed;
     if (!q->next()) {
-        ShowWarning(QStringLiteral("此电脑未开通使用权限，请联系管理员!"));
+        ShowInfo(QStringLiteral("此电脑未开通使用权限，请联系管理员!"));
         return Admission::Refused;
     }
     // Operator ids compare without letter case, as the database compares them.
     const QString users = q->value(0).toString().trimmed();
     if (users.isEmpty() || users.compare(userId.trimmed(), Qt::CaseInsensitive) == 0)
         return Admission::Admitted;
-    ShowWarning(QStringLiteral("本操作员无权限在此电脑上登录，请联系管理员!"));
+    ShowInfo(QStringLiteral("本操作员无权限在此电脑上登录，请联系管理员!"));
     return Admission::Refused;
 }
 

@@ -52,6 +52,34 @@ int ShowMessage(const QString& text, const QString& title, MsgIcon icon, MsgButt
     return g_sink->show(text, title, icon, buttons);
 }
 
+MsgKind MessageKind(MsgPurpose purpose)
+{
+    switch (purpose) {
+    case MsgPurpose::Success: return {MsgIcon::Information, MsgButtons::Ok};
+    case MsgPurpose::Refusal: return {MsgIcon::Warning, MsgButtons::Ok};
+    case MsgPurpose::Failure: return {MsgIcon::Error, MsgButtons::Ok};
+    case MsgPurpose::Question: return {MsgIcon::Question, MsgButtons::YesNo};
+    }
+    return {MsgIcon::Information, MsgButtons::Ok};
+}
+
+QString MessageTitle(MsgPurpose purpose)
+{
+    switch (purpose) {
+    case MsgPurpose::Failure: return QStringLiteral("错误");
+    case MsgPurpose::Question: return QStringLiteral("询问");
+    case MsgPurpose::Success:
+    case MsgPurpose::Refusal: break;
+    }
+    return QStringLiteral("系统提示");
+}
+
+int Tell(MsgPurpose purpose, const QString& text, const QString& title)
+{
+    const MsgKind kind = MessageKind(purpose);
+    return ShowMessage(text, title.isEmpty() ? MessageTitle(purpose) : title, kind.icon, kind.buttons);
+}
+
 int ShowInfo(const QString& text)
 {
     return ShowMessage(text, QStringLiteral("提示"), MsgIcon::Information);
@@ -64,12 +92,12 @@ int AskYesNo(const QString& text)
 
 int ShowError(const QString& text, const QString& title)
 {
-    return ShowMessage(text, title, MsgIcon::Error);
+    return Tell(MsgPurpose::Failure, text, title);
 }
 
 int ShowWarning(const QString& text, const QString& title)
 {
-    return ShowMessage(text, title, MsgIcon::Warning);
+    return Tell(MsgPurpose::Refusal, text, title);
 }
 
 void ResetCursor()

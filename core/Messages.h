@@ -34,14 +34,34 @@ MessageSink* messageSink();
 
 int ShowMessage(const QString& text, const QString& title, MsgIcon icon,
                 MsgButtons buttons = MsgButtons::Ok);
+
+// What a message is for, where no form prescribes its box.  One rule gives
+// every purpose its icon and buttons, so that the program's own messages of
+// one purpose look alike:
+//   Success   information, OK
+//   Refusal   warning, OK (a refused step, a missing or wrong field)
+//   Failure   error, OK (something went wrong: nothing was done)
+//   Question  question, Yes and No (only where the user chooses)
+enum class MsgPurpose { Success, Refusal, Failure, Question };
+struct MsgKind
+{
+    MsgIcon icon;
+    MsgButtons buttons;
+    friend bool operator==(const MsgKind&, const MsgKind&) = default;
+};
+MsgKind MessageKind(MsgPurpose purpose);
+// The title a box of the purpose carries when its caller names none.
+QString MessageTitle(MsgPurpose purpose);
+// Shows the text as its purpose says; an empty title is the purpose's own.
+int Tell(MsgPurpose purpose, const QString& text, const QString& title = {});
 // "提示", information icon, OK.
 int ShowInfo(const QString& text);
 // "询问", question icon, Yes and No; IDYES or IDNO.
 int AskYesNo(const QString& text);
-// Error icon, OK.
+// A failure: Tell(Failure), titled "错误" unless told otherwise.
 int ShowError(const QString& text, const QString& title = QStringLiteral("错误"));
-// A refusal of what the user asked for or typed: warning icon, OK.
-int ShowWarning(const QString& text, const QString& title = QStringLiteral("提示"));
+// A refusal of what the user asked for or typed: Tell(Refusal).
+int ShowWarning(const QString& text, const QString& title = {});
 
 // The screen cursor becomes the default arrow again.
 void ResetCursor();

@@ -2,6 +2,9 @@
 
 #include "core/FollowOn.h"
 #include "core/QueryServices.h"
+#include "core/StatementCache.h"
+
+#include <QSqlQuery>
 
 std::optional<Decimal4> MoneyAmount(const QString& text)
 {
@@ -27,6 +30,16 @@ MoneyVoucherProblem problem(const QString& message, MoneyVoucherField field)
 }
 
 } // namespace
+
+bool MoneyAccountsExist(QSqlDatabase db)
+{
+    QSqlQuery* q = RunCached(db, QStringLiteral("select exists (select 1 from CanshuInit where KemuFlag in (2, 3))"));
+    if (!q || !q->next())
+        return true;
+    const bool exists = q->value(0).toBool();
+    q->finish();
+    return exists;
+}
 
 MoneyVoucherProblem CheckMoneyVoucher(QSqlDatabase db, const MoneyVoucherInput& in, const MoneyVoucherRules& rules)
 {

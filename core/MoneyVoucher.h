@@ -89,6 +89,10 @@ struct MoneyVoucherProblem
     bool ok() const { return message.isEmpty() && !error.isValid(); }
 };
 
+// Whether any cash or bank account exists to split an amount over; true
+// when the look-up fails (the check then speaks for itself).
+bool MoneyAccountsExist(QSqlDatabase db);
+
 // The check before saving, stopping at the first failure.  Vouchers are
 // checked whatever parameter 7 says (known, unused, not void, their amounts
 // covering 代金券额); parameter 7 adds the department and date checks.

@@ -227,6 +227,24 @@ bool TFrmCustomListEdit::mayModify() const
     return HasRight(RightModifyCustomer);
 }
 
+QList<RequiredList> TFrmCustomListEdit::emptyRequiredLists() const
+{
+    QList<RequiredList> empty;
+    if (mode() == View)
+        return empty;
+    if (CmbType->count() == 0)
+        empty << RequiredList{QStringLiteral("客户类型"), QStringLiteral("ShowCustomTypes"), {QStringLiteral("0")}};
+    if (CmbDepart->count() == 0)
+        empty << RequiredList{QStringLiteral("部门"), QStringLiteral("ShowDepartments"), {}};
+    return empty;
+}
+
+// a new customer's draft is not offered to an existing one, nor the reverse
+QString TFrmCustomListEdit::draftKey() const
+{
+    return objectName() + QLatin1Char('|') + QString::number(m_id);
+}
+
 QList<QLineEdit*> TFrmCustomListEdit::balanceEdits() const
 {
     return {EdtDisCount, EdtInitJifen, EdtDanJifen, EdtInitMoneys, EdtDanMoneys};

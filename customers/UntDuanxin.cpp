@@ -294,7 +294,7 @@ void TDuanxin::BtnModifyClick()
     if (bh <= 0)
         return;
     if (!current(QStringLiteral("fsrq")).isNull()) {
-        ShowWarning(QStringLiteral("已发送不能修改!"));
+        ShowInfo(QStringLiteral("已发送不能修改!"));
         return;
     }
     edit(1, bh);

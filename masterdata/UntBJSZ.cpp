@@ -28,7 +28,7 @@ QToolButton* barButton(QWidget* parent, const QString& name, const QString& text
 
 void refuseDuplicate()
 {
-    ShowMessage(QStringLiteral("数据重复，请重新输入!"), QStringLiteral("提示"), MsgIcon::Warning);
+    ShowMessage(QStringLiteral("数据重复，请重新输入!"), QStringLiteral("提示"), MsgIcon::Error);
 }
 } // namespace
 

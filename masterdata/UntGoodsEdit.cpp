@@ -305,7 +305,7 @@ void TFrmGoodsListMuluEdit::BtnOKClick()
         return;
     const QString name = EdtName->text().trimmed();
     if (name.isEmpty()) {
-        ShowWarning(QStringLiteral("目录名称不能为空"));
+        ShowInfo(QStringLiteral("目录名称不能为空"));
         return;
     }
     const bool saved = m_mode == Add ? Goods::addNode(DM_data->db(), m_id, name) > 0

@@ -386,12 +386,12 @@ bool TFrmPensonInfo::saveRecord()
 {
     const QString code = EdtCode->text().trimmed();
     if (code.isEmpty()) {
-        ShowWarning(QStringLiteral("人员编号不能为空!"));
+        ShowInfo(QStringLiteral("人员编号不能为空!"));
         EdtCode->setFocus();
         return false;
     }
     if (EdtName->text().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("人员姓名不能为空!"));
+        ShowInfo(QStringLiteral("人员姓名不能为空!"));
         EdtName->setFocus();
         return false;
     }
@@ -403,7 +403,7 @@ bool TFrmPensonInfo::saveRecord()
         ChkOperator->setFocus();
         return false;
     case Persons::SaveResult::Outcome::CodeTaken:
-        ShowWarning(QStringLiteral("人员编号不能相同!"));
+        ShowInfo(QStringLiteral("人员编号不能相同!"));
         EdtCode->setFocus();
         return false;
     case Persons::SaveResult::Outcome::Changed:

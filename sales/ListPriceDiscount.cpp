@@ -73,7 +73,7 @@ bool ListPriceDiscount::check()
 {
     for (const auto& [edit, wrong] : {std::pair{m_discount.data(), "折扣输入错误！"}, std::pair{m_listPrice.data(), "原价输入错误！"}}) {
         if (!IsCurrency(edit->text().trimmed())) {
-            ShowMessage(QString::fromUtf8(wrong), QStringLiteral("系统提示"), MsgIcon::Warning);
+            Tell(MsgPurpose::Refusal, QString::fromUtf8(wrong), QStringLiteral("系统提示"));
             edit->setFocus();
             return false;
         }

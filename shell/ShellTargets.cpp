@@ -5,6 +5,7 @@
 #include "platform/system/DesktopTools.h"
 #include "shell/DataBackup.h"
 #include "shell/MainShell.h"
+#include "shell/MenuItems.h"
 #include "shell/UntAbout.h"
 #include "shell/UntMain.h"
 #include "shell/UntOperPower.h"
@@ -77,4 +78,10 @@ void RegisterShellTargets()
     Openers::registerAction(QStringLiteral("Tfrm_changepwd"), &ShowChangePassword);
     // No menu item: the main window's feedback timer opens it.
     Openers::registerAction(QStringLiteral("ShowFeedback"), &ShowFeedback);
+    Openers::setMenuPathLookup([](const QString& key, const QStringList& args) {
+        for (const MenuItemDef& item : MainMenuItems())
+            if (!item.isSubmenu() && item.targetKey() == key && item.arguments() == args)
+                return item.pathText();
+        return QString();
+    });
 }

@@ -244,12 +244,12 @@ bool TFrm_login::eventFilter(QObject* watched, QEvent* event)
 void TFrm_login::Image2Click()
 {
     if (id->currentText().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("用户名不能为空！"));
+        ShowInfo(QStringLiteral("用户名不能为空！"));
         id->setFocus();
         return;
     }
     if (pwd->text().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("密码不能为空！"));
+        ShowInfo(QStringLiteral("密码不能为空！"));
         pwd->setFocus();
         return;
     }
@@ -265,7 +265,7 @@ void TFrm_login::Image2Click()
     case LoginService::PasswordCheck::Rejected:
         ShowError(QStringLiteral("用户名或密码错误，请重新输入！"));
         if (++m_failures >= 3) {
-            ShowWarning(QStringLiteral("你输入的密码错误次数已达三次，请退出！"));
+            ShowInfo(QStringLiteral("你输入的密码错误次数已达三次，请退出！"));
             finish(Outcome::EndProgram);
         }
         return;

@@ -266,7 +266,7 @@ void reveal(QWidget* box)
 
 bool refuse(QWidget* box, const QString& caption, int width)
 {
-    ShowMessage(TooLongText(caption, width), QStringLiteral("系统提示"), MsgIcon::Warning);
+    Tell(MsgPurpose::Refusal, TooLongText(caption, width), QStringLiteral("系统提示"));
     reveal(box);
     box->setFocus();
     return false;

@@ -86,7 +86,7 @@ public:
         this->setDocumentKey(0);
         this->readList();
         if (this->currentKey() <= 0)
-            ShowMessage(m_spec.notFound, QStringLiteral("系统提示"), MsgIcon::Information);
+            Tell(MsgPurpose::Refusal, m_spec.notFound, QStringLiteral("系统提示"));
     }
 
     QLabel* LblInOutNoCode;
@@ -122,24 +122,24 @@ protected:
         if (this->currentKey() <= 0)
             return;
         if (right > 0 && !HasRight(right)) {
-            ShowMessage(QStringLiteral("没有修改权限,不能操作！"), title, MsgIcon::Warning);
+            Tell(MsgPurpose::Refusal, QStringLiteral("没有修改权限,不能操作！"), title);
             return;
         }
         if (!CheckBoxLengths(this))
             return;
         const StepOutcome out = save();
         if (out.status == StepOutcome::Refused) {
-            ShowMessage(out.message, title, MsgIcon::Information);
+            Tell(MsgPurpose::Refusal, out.message, title);
             if (QWidget* field = fields.value(out.field))
                 field->setFocus();
             return;
         }
         if (!out.done()) {
             LogIgnoredError(out.error, this->metaObject()->className(), out.message);
-            ShowMessage(out.message, title, MsgIcon::Error);
+            Tell(MsgPurpose::Failure, out.message, title);
             return;
         }
-        ShowMessage(doneText.isEmpty() ? out.message : doneText, title, MsgIcon::Information);
+        Tell(MsgPurpose::Success, doneText.isEmpty() ? out.message : doneText, title);
         this->requestClose();
     }
 

@@ -670,7 +670,7 @@ void TFrmDocumentEntry::lockedComboChanged(int lock)
         m_showingDocument = true;  // the choice held comes back unchecked
         selectId(l.combo, held);
         m_showingDocument = false;
-        ShowMessage(l.refusal, PromptTitle, MsgIcon::Information);
+        Tell(MsgPurpose::Refusal, l.refusal, PromptTitle);
         return;
     }
     l.held = chosen;
@@ -770,7 +770,7 @@ bool TFrmDocumentEntry::requiredHeaderGiven()
         const QVariant v = values.value(b.field);
         const bool blank = b.kind == HeaderBinding::Id ? v.toInt() <= 0 : v.toString().trimmed().isEmpty();
         if (!b.missing.isEmpty() && blank) {
-            ShowMessage(b.missing, PromptTitle, MsgIcon::Information);
+            Tell(MsgPurpose::Refusal, b.missing, PromptTitle);
             b.control->setFocus();
             return false;
         }
@@ -1019,8 +1019,8 @@ void TFrmDocumentEntry::loadLines(int key)
 void TFrmDocumentEntry::askToClearLines()
 {
     if (lines().count() > 0
-        && ShowMessage(QStringLiteral("商品列表已录入数据是否清除，不清除将新增添加？"), QStringLiteral("提示"),
-                       MsgIcon::Question, MsgButtons::YesNo)
+        && Tell(MsgPurpose::Question, QStringLiteral("商品列表已录入数据是否清除，不清除将新增添加？"),
+                QStringLiteral("提示"))
                == IDYES)
         lines().clear();
 }
@@ -1213,9 +1213,9 @@ bool TFrmDocumentEntry::showRefusal(const StepOutcome& outcome)
         return true;
     if (outcome.status == StepOutcome::Failed) {
         LogIgnoredError(outcome.error, metaObject()->className(), outcome.message);
-        ShowMessage(outcome.message, outcome.title.isEmpty() ? PromptTitle : outcome.title, MsgIcon::Error);
+        Tell(MsgPurpose::Failure, outcome.message, outcome.title.isEmpty() ? PromptTitle : outcome.title);
     } else {
-        ShowMessage(outcome.message, outcome.title.isEmpty() ? PromptTitle : outcome.title, MsgIcon::Information);
+        Tell(MsgPurpose::Refusal, outcome.message, outcome.title.isEmpty() ? PromptTitle : outcome.title);
     }
     return false;
 }
@@ -1316,7 +1316,7 @@ bool TFrmDocumentEntry::saveWith(const std::function<StepOutcome(int key)>& step
     m_editMode = -1;
     m_changed = false;
     logNumber(QString(), outcome.number);
-    ShowMessage(QStringLiteral("数据保存成功！"), PromptTitle, MsgIcon::Information);
+    Tell(MsgPurpose::Success, QStringLiteral("数据保存成功！"), PromptTitle);
     if (closing)
         return true;
     if (m_config.singleNewDocument)
@@ -1364,11 +1364,11 @@ void TFrmDocumentEntry::BtnCheckClick()
         // the approved state shows under the message; then the form closes
         setDocumentKey(key);
         openList(key);
-        ShowMessage(QStringLiteral("审核成功!"), PromptTitle, MsgIcon::Information);
+        Tell(MsgPurpose::Success, QStringLiteral("审核成功!"), PromptTitle);
         requestClose();
         return;
     }
-    ShowMessage(QStringLiteral("审核成功!"), PromptTitle, MsgIcon::Information);
+    Tell(MsgPurpose::Success, QStringLiteral("审核成功!"), PromptTitle);
     const int shown = shownAfterApproval(key);
     openList(shown, shown > 0 ? std::max(0, m_row) : -1);
 }
@@ -1379,12 +1379,10 @@ void TFrmDocumentEntry::BtnDeleteClick()
     if (m_editing || key <= 0 || !held(m_config.deleteRight) || !offers(StepRemove))
         return;
     if (m_rows.value(m_row, QStringLiteral("InOutFlags")).toInt() & ApprovedBit) {
-        ShowMessage(QStringLiteral("该单已经审核不能删除!"), PromptTitle, MsgIcon::Information);
+        Tell(MsgPurpose::Refusal, QStringLiteral("该单已经审核不能删除!"), PromptTitle);
         return;
     }
-    if (ShowMessage(QStringLiteral("数据删除后不能恢复,是否确定删除?"), PromptTitle, MsgIcon::Question,
-                    MsgButtons::YesNo)
-        != IDYES)
+    if (Tell(MsgPurpose::Question, QStringLiteral("数据删除后不能恢复,是否确定删除?"), PromptTitle) != IDYES)
         return;
     const StepOutcome outcome = removeDocument(key);
     if (!showRefusal(outcome)) {
@@ -1399,7 +1397,7 @@ bool TFrmDocumentEntry::checkStore()
 {
     if (storeId() > 0)
         return true;
-    ShowMessage(QStringLiteral("请选择库房!"), PromptTitle, MsgIcon::Information);
+    Tell(MsgPurpose::Refusal, QStringLiteral("请选择库房!"), PromptTitle);
     if (QWidget* store = storeControl())
         store->setFocus();
     return false;
@@ -1415,13 +1413,13 @@ bool TFrmDocumentEntry::checkOutAndInStores(ScopedComboBox* inStore)
 {
     const QString title = QStringLiteral("系统提示");
     if (storeId() <= 0) {
-        ShowMessage(QStringLiteral("请选择出库库房!"), title, MsgIcon::Information);
+        Tell(MsgPurpose::Refusal, QStringLiteral("请选择出库库房!"), title);
         if (QWidget* out = storeControl())
             out->setFocus();
         return false;
     }
     if (inStore->selectedID() <= 0) {
-        ShowMessage(QStringLiteral("请选择入库库房!"), title, MsgIcon::Information);
+        Tell(MsgPurpose::Refusal, QStringLiteral("请选择入库库房!"), title);
         inStore->setFocus();
         return false;
     }

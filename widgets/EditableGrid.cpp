@@ -268,5 +268,5 @@ void EditableDataGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEd
 void EditableDataGrid::showRefusal(const QString& refusal)
 {
     if (!refusal.isEmpty())
-        ShowMessage(refusal, QStringLiteral("系统提示"), MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, refusal, QStringLiteral("系统提示"));
 }

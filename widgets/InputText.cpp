@@ -62,7 +62,7 @@ void TFrmInsert::setup(const QString& caption, const QString& hint, const QStrin
 void TFrmInsert::BtnOKClick()
 {
     if (EdtText->text().trimmed().isEmpty()) {
-        ShowMessage(QStringLiteral("请输入内容后保存！"), QStringLiteral("系统提示"), MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, QStringLiteral("请输入内容后保存！"), QStringLiteral("系统提示"));
         EdtText->setFocus();
         return;
     }

@@ -386,7 +386,7 @@ bool TFrmLineEntry::confirmGoods(bool warn, bool mayRefill)
         clearFigures();
         if (warn) {
             m_checkingCode = true;
-            ShowMessage(msg("输入的%1编号错误!"), kLineEntryTitle, MsgIcon::Warning);
+            Tell(MsgPurpose::Refusal, msg("输入的%1编号错误!"), kLineEntryTitle);
             EdtGoodsCode->setFocus();
             EdtGoodsCode->selectAll();
             m_checkingCode = false;
@@ -457,7 +457,7 @@ void TFrmLineEntry::CmbGoodsStateClick()
 bool TFrmLineEntry::checkGoods()
 {
     if (EdtGoodsCode->text().trimmed().isEmpty()) {
-        ShowMessage(msg("请选择%1！"), kLineEntryTitle, MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, msg("请选择%1！"), kLineEntryTitle);
         EdtGoodsCode->setFocus();
         return false;
     }
@@ -471,7 +471,7 @@ bool TFrmLineEntry::checkState(QComboBox* combo, const QString& refusal)
 {
     const int state = combo->findText(combo->currentText().trimmed(), Qt::MatchExactly);
     if (state < 0) {
-        ShowMessage(refusal, kLineEntryTitle, MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, refusal, kLineEntryTitle);
         combo->setFocus();
         return false;
     }
@@ -485,12 +485,12 @@ bool TFrmLineEntry::checkQuantity()
     const std::optional<Decimal4> amount = IsFloat(amountText) ? Decimal4::parse(amountText) : std::nullopt;
     const bool negativeAllowed = m_config.allowNegativeQuantity && !m_config.quantityStoredNegated;
     if (!amount || (amount->isNegative() && !negativeAllowed)) {
-        ShowMessage(msg("%1数量输入错误！"), kLineEntryTitle, MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, msg("%1数量输入错误！"), kLineEntryTitle);
         EdtAmount->setFocus();
         return false;
     }
     if (amount->isZero()) {
-        ShowMessage(msg("%1数量不能为零！"), kLineEntryTitle, MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, msg("%1数量不能为零！"), kLineEntryTitle);
         EdtAmount->setFocus();
         return false;
     }
@@ -502,7 +502,7 @@ bool TFrmLineEntry::checkPrice(QLineEdit* edit, const QString& wrong, const QStr
     const QString priceText = edit->text().trimmed();
     const std::optional<Decimal4> price = IsCurrency(priceText) ? Decimal4::parse(priceText) : std::nullopt;
     if (!price) {
-        ShowMessage(wrong, kLineEntryTitle, MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, wrong, kLineEntryTitle);
         edit->setFocus();
         return false;
     }
@@ -576,7 +576,7 @@ bool TFrmLineEntry::saveLine()
         return false;
     const DocumentLine line = lineOfFields();
     if (!LineAmountsInRange(line)) {
-        ShowMessage(AmountOutOfRangeText, kLineEntryTitle, MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, AmountOutOfRangeText, kLineEntryTitle);
         EdtAmount->setFocus();
         return false;
     }

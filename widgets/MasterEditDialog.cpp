@@ -246,12 +246,16 @@ void MasterEditDialog::showEvent(QShowEvent* event)
     m_shownValues = fieldValues();
     if (DM_data && !m_logModule.isEmpty())
         write_sys_log(DM_data->LoginUserID, m_logModule, QStringLiteral("进入") + m_logModule);
+    // a draft restored counts as typed: closing asks before dropping it
+    m_required.setKey(draftKey());
+    m_required.opened(this, emptyRequiredLists());
 }
 
 void MasterEditDialog::done(int result)
 {
     if (m_entered && !m_exited) {
         m_exited = true;
+        m_required.closed(this, !isModified());
         if (DM_data && !m_logModule.isEmpty())
             write_sys_log(DM_data->LoginUserID, m_logModule, QStringLiteral("退出") + m_logModule);
     }

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "widgets/DataGrid.h"
+#include "widgets/RequiredLists.h"
 class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
@@ -97,6 +98,11 @@ protected:
     // Whether the operator may save a modified record; `RightModify` unless
     // the member's form has a right of its own.
     virtual bool mayModify() const;
+    // The lists a save needs that are empty now (a new company's): said when
+    // the dialog opens; what is typed is kept when it closes unsaved and
+    // shown again when the dialog of the same `draftKey()` next opens.
+    virtual QList<RequiredList> emptyRequiredLists() const { return {}; }
+    virtual QString draftKey() const { return objectName(); }
     // Where Enter goes from a control; nullptr: the next control.
     virtual QWidget* enterTarget(QWidget* from) { Q_UNUSED(from); return nullptr; }
 
@@ -135,4 +141,5 @@ private:
     QString m_recordVersion;
     bool m_entered = false;
     bool m_exited = false;
+    RequiredListGuard m_required;
 };

@@ -417,7 +417,7 @@ void MasterListForm::NMarkClick()
     const GridModel* m = DBGrid1->gridModel();
     if (!listOpen() || m->recordCount() == 0) {
         if (!m_texts.nothingToMark.isEmpty())
-            ShowWarning(m_texts.nothingToMark);
+            ShowMessage(m_texts.nothingToMark, m_texts.markTitle, MsgIcon::Information);
         return;
     }
     const int keyField = m->fieldIndex(m_fields.keyField);
@@ -458,7 +458,7 @@ void MasterListForm::NMoveClick()
     QTreeWidgetItem* item = TreeView1->selectedItems().value(0);
     if (m_mark.isEmpty()) {
         if (!m_texts.noMark.isEmpty())
-            ShowMessage(m_texts.noMark, QStringLiteral("信息提示"), MsgIcon::Warning);
+            ShowMessage(m_texts.noMark, QStringLiteral("信息提示"), MsgIcon::Information);
         return;
     }
     if (!item)

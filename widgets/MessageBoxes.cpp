@@ -32,19 +32,16 @@ public:
 
 QString MessageBoxTitle(const QString& title, MsgIcon icon)
 {
-    static const QStringList wordsForAMessage{QString(), QStringLiteral("提示"), QStringLiteral("系统提示"),
-                                              QStringLiteral("信息提示"), QStringLiteral("询问"),
-                                              QStringLiteral("错误"), QStringLiteral("警告")};
-    if (!wordsForAMessage.contains(title.trimmed()))
+    if (!title.trimmed().isEmpty())
         return title;
     switch (icon) {
-    case MsgIcon::Question: return QStringLiteral("询问");
-    case MsgIcon::Error: return QStringLiteral("错误");
+    case MsgIcon::Question: return MessageTitle(MsgPurpose::Question);
+    case MsgIcon::Error: return MessageTitle(MsgPurpose::Failure);
+    case MsgIcon::Warning: return MessageTitle(MsgPurpose::Refusal);
     case MsgIcon::NoIcon:
-    case MsgIcon::Information:
-    case MsgIcon::Warning: break;
+    case MsgIcon::Information: break;
     }
-    return QStringLiteral("系统提示");
+    return MessageTitle(MsgPurpose::Success);
 }
 
 std::unique_ptr<QMessageBox> CreateMessageBox(const QString& text, const QString& title, MsgIcon icon,

@@ -15,10 +15,8 @@ void InstallMessageBoxes();
 // The box the sink shows: titled as MessageBoxTitle says, no minimise or
 // maximise button, centred over the main window (or the active one).  Tests
 // look at it without showing it.
-// One title for each kind of box: a title that only says "a message" ("提示",
-// "系统提示", "信息提示", "询问", "错误" …) becomes the kind's own: "询问" for
-// questions, "错误" for errors, "系统提示" for notices and refusals; a title
-// that names something ("连接", "数据备份") stays.
+// The title the caller gave stays as given ("提示", "系统提示", "连接" …); a
+// box given none carries its kind's own (core/Messages.h, MessageTitle).
 QString MessageBoxTitle(const QString& title, MsgIcon icon);
 std::unique_ptr<QMessageBox> CreateMessageBox(const QString& text, const QString& title, MsgIcon icon,
                                               MsgButtons buttons);

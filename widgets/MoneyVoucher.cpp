@@ -14,6 +14,7 @@
 #include "widgets/ScopedCombo.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QPointer>
 #include <QGridLayout>
@@ -511,7 +512,7 @@ void TFrmMoneyVoucher::save(bool print)
         if (error.isValid() || result.error.isValid())
             AppendErrorRecord(QDateTime::currentDateTime(), (error.isValid() ? error : result.error).text(),
                               objectName(), QStringLiteral("btnSaveClick"), caption(), result.message);
-        ShowMessage(MoneyVoucherSaveFailed, QStringLiteral("系统提示"), MsgIcon::Error);
+        Tell(MsgPurpose::Failure, MoneyVoucherSaveFailed, QStringLiteral("系统提示"));
         // a locked dialog whose save fails may be left unsaved, so that the
         // caller is not held by a database that refuses the write
         if (m_locked) {
@@ -589,6 +590,28 @@ void TFrmMoneyVoucher::keyPressEvent(QKeyEvent* event)
     ModuleForm::keyPressEvent(event);
 }
 
+void TFrmMoneyVoucher::showEvent(QShowEvent* event)
+{
+    ModuleForm::showEvent(event);
+    if (m_required.hasOpened())
+        return;
+    QList<RequiredList> empty;
+    const bool needsDepartment =
+        std::any_of(m_config.rules.leads.cbegin(), m_config.rules.leads.cend(),
+                    [](const MoneyVoucherLeadCheck& lead) { return lead.field == MoneyVoucherField::Department; });
+    if (needsDepartment && CmbDepart->count() == 0)
+        empty << RequiredList{QStringLiteral("部门"), QStringLiteral("ShowDepartments"), {}};
+    if (CmbInputMan->count() == 0)
+        empty << RequiredList{(m_config.rules.payment ? QStringLiteral("付款") : QStringLiteral("收款"))
+                                  + QStringLiteral("人员"),
+                              QStringLiteral("TFrmperson"), {}};
+    if (DM_data && !MoneyAccountsExist(DM_data->db()))
+        empty << RequiredList{QStringLiteral("现金科目和银行科目"), QStringLiteral("TFrmCanshuInit"), {}};
+    m_required.setKey(caption() + QLatin1Char('|') + QString::number(m_config.kind) + QLatin1Char('|')
+                      + QString::number(m_sourceId));
+    m_required.opened(this, empty);
+}
+
 void TFrmMoneyVoucher::closeEvent(QCloseEvent* event)
 {
     if (m_locked && !m_saved) {
@@ -598,6 +621,7 @@ void TFrmMoneyVoucher::closeEvent(QCloseEvent* event)
     ModuleForm::closeEvent(event);
     if (event->isAccepted() && !m_finished) {
         m_finished = true;
+        m_required.closed(this, m_saved);
         emit voucherFinished();
     }
 }

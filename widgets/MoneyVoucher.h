@@ -2,6 +2,7 @@
 
 #include "core/MoneyVoucher.h"
 #include "widgets/ModuleForm.h"
+#include "widgets/RequiredLists.h"
 
 #include <QSqlDatabase>
 #include <functional>
@@ -162,6 +163,7 @@ protected:
     void showDocument(int partner, int depart, const QString& label, const QString& outstanding);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -182,6 +184,8 @@ private:
     Decimal4 m_amount;
     std::optional<MoneyVoucherInput> m_gathered;
     QList<QWidget*> m_balanceRows;
+    // no account to split an amount over: said at opening, typing kept
+    RequiredListGuard m_required;
 };
 
 // Account boxes keep the picked KemuID in their "Tag" property; typing into

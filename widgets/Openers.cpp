@@ -7,6 +7,7 @@
 
 namespace {
 Openers::DockedHost g_dockedHost;
+Openers::MenuPathLookup g_menuPath;
 
 QHash<QString, Openers::ContextRoutine>& registry()
 {
@@ -120,4 +121,14 @@ void Openers::unregister(const QString& key)
     registry().remove(key);
     choosers().remove(key);
     dockedClasses().remove(key);
+}
+
+void Openers::setMenuPathLookup(MenuPathLookup lookup)
+{
+    g_menuPath = std::move(lookup);
+}
+
+QString Openers::menuPath(const QString& key, const QStringList& args)
+{
+    return g_menuPath ? g_menuPath(key, args) : QString();
 }

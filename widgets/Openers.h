@@ -67,4 +67,12 @@ bool open(const QString& key, const QStringList& args, QWidget* context);
 QString choose(const QString& key, QWidget* owner);
 // Forgets a registration (tests).
 void unregister(const QString& key);
+
+// Where the user finds a target: the path of the menu item that opens it
+// ("客户管理/客户设置/客户类型"), or empty when no item does.  The shell
+// answers from its menu table (RegisterShellTargets); without it every
+// answer is empty.
+using MenuPathLookup = std::function<QString(const QString& key, const QStringList& args)>;
+void setMenuPathLookup(MenuPathLookup lookup);
+QString menuPath(const QString& key, const QStringList& args = {});
 } // namespace Openers

@@ -80,7 +80,7 @@ bool TFrmOrderCheck::stillOpen(int key)
     // test before anything else is asked
     if (record().stateText(key) != QStringLiteral("单据已审核"))
         return true;
-    ShowMessage(QStringLiteral("该单已审核，不需再操作!"), Title, MsgIcon::Information);
+    Tell(MsgPurpose::Refusal, QStringLiteral("该单已审核，不需再操作!"), Title);
     return false;
 }
 
@@ -92,11 +92,13 @@ void TFrmOrderCheck::BtnApproveClick()
     // the log row goes with the approval's transaction
     const StepOutcome out = record().approve(shownRecord(key), {m_spec.logModule, m_spec.approvedLogText});
     if (!out.done()) {
-        ShowMessage(out.status == StepOutcome::Refused ? out.message : QStringLiteral("审核出错！"), Title,
-                    out.status == StepOutcome::Refused ? MsgIcon::Information : MsgIcon::Error);
+        if (out.status == StepOutcome::Refused)
+            Tell(MsgPurpose::Refusal, out.message, Title);
+        else
+            Tell(MsgPurpose::Failure, QStringLiteral("审核出错！"), Title);
         return;
     }
-    ShowMessage(QStringLiteral("审核成功!"), Title, MsgIcon::Information);
+    Tell(MsgPurpose::Success, QStringLiteral("审核成功!"), Title);
     requestClose();
 }
 
@@ -111,12 +113,12 @@ void TFrmOrderCheck::BtnRejectClick()
         record().reject(shownRecord(key), RejectNote->toPlainText(), typedLineNotes(), {m_spec.logModule, m_spec.rejectedLogText});
     if (!out.done()) {
         const bool refused = out.status == StepOutcome::Refused;
-        ShowMessage(refused ? out.message : QStringLiteral("拒核出错！"), Title,
-                    refused ? MsgIcon::Information : MsgIcon::Error);
+        Tell(refused ? MsgPurpose::Refusal : MsgPurpose::Failure, refused ? out.message : QStringLiteral("拒核出错！"),
+             Title);
         if (refused && out.field == QStringLiteral("ReslutNote"))
             RejectNote->setFocus();
         return;
     }
-    ShowMessage(QStringLiteral("拒核成功!"), Title, MsgIcon::Information);
+    Tell(MsgPurpose::Success, QStringLiteral("拒核成功!"), Title);
     requestClose();
 }

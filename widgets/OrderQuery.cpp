@@ -271,12 +271,12 @@ bool PrivilegedOrderPrint(QWidget* parent, TOrderDocType kind, int key, const Or
     OrdersRecord record(DM_data->db(), kind, DM_data->LoginUserID);
     const StepOutcome out = record.reprint(key, render, *output);
     if (out.status == StepOutcome::Refused) {
-        ShowMessage(out.message, QStringLiteral("系统提示"), MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, out.message, QStringLiteral("系统提示"));
         return false;
     }
     if (!out.done()) {
         LogIgnoredError(out.error, QStringLiteral("PrivilegedOrderPrint"), out.message);
-        ShowMessage(out.message, QStringLiteral("系统提示"), MsgIcon::Error);
+        Tell(MsgPurpose::Failure, out.message, QStringLiteral("系统提示"));
         return false;
     }
     write_sys_log(DM_data->LoginUserID, logModule,

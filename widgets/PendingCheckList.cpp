@@ -19,9 +19,9 @@
 namespace {
 const QString PendingTitle = QStringLiteral("系统提示");
 
-void ShowPendingMessage(const QString& text, MsgIcon icon)
+void ShowPendingMessage(const QString& text, MsgPurpose purpose)
 {
-    ShowMessage(text, PendingTitle, icon, MsgButtons::Ok);
+    Tell(purpose, text, PendingTitle);
 }
 } // namespace
 
@@ -212,10 +212,10 @@ void TFrmPendingCheckList::CheckClick()
     const PendingApproval outcome = m_config.approve({key, currentVersion()});
     switch (outcome.status) {
     case PendingApproval::Refused:
-        ShowPendingMessage(outcome.message, MsgIcon::Warning);
+        ShowPendingMessage(outcome.message, MsgPurpose::Refusal);
         return;
     case PendingApproval::Failed:
-        ShowPendingMessage(QStringLiteral("审核出错！"), MsgIcon::Error);
+        ShowPendingMessage(QStringLiteral("审核出错！"), MsgPurpose::Failure);
         return;
     case PendingApproval::Done:
         break;
@@ -225,7 +225,7 @@ void TFrmPendingCheckList::CheckClick()
         write_sys_log(DM_data->LoginUserID,
                       m_config.postingLogModule.isEmpty() ? m_config.approvalLogModule : m_config.postingLogModule,
                       m_config.postingLogText + outcome.number);
-    ShowPendingMessage(QStringLiteral("审核成功!"), MsgIcon::Information);
+    ShowPendingMessage(QStringLiteral("审核成功!"), MsgPurpose::Success);
     QueryClick();
 }
 
@@ -247,7 +247,7 @@ void TFrmPendingCheckList::setPicking(const QString& numberField, const QString&
 void TFrmPendingCheckList::TakeClick()
 {
     if (!m_queried) {
-        ShowPendingMessage(m_notQueried, MsgIcon::Warning);
+        ShowPendingMessage(m_notQueried, MsgPurpose::Refusal);
         return;
     }
     const GridModel* model = DBGrid1->gridModel();

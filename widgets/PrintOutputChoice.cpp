@@ -36,6 +36,6 @@ std::optional<PrintOutput> ChoosePrintOutput(QWidget* parent, const QString& dec
         if (!folder.isEmpty())
             return PrintOutput{folder};
     }
-    ShowMessage(declined, QStringLiteral("系统提示"), MsgIcon::Information);
+    Tell(MsgPurpose::Refusal, declined, QStringLiteral("系统提示"));
     return std::nullopt;
 }

@@ -128,7 +128,7 @@ void TFrmQueryList::setPicking(bool picking, const QString& numberField, const Q
 void TFrmQueryList::TakeClick()
 {
     if (!m_queried || (m_rowRequired && !current(m_pickField).isValid())) {
-        ShowMessage(m_notQueried, QStringLiteral("系统提示"), MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, m_notQueried, QStringLiteral("系统提示"));
         return;
     }
     m_taken = current(m_pickField).toString().trimmed();

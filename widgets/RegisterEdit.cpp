@@ -377,7 +377,7 @@ void TFrmRegisterEdit::BtnSavePrintClick()
     if (out.done())
         m_version = out.version;
     else
-        ShowMessage(out.message, QStringLiteral("系统提示"), MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, out.message, QStringLiteral("系统提示"));
     if (m_spec.closesAfterSave)
         accept();
 }

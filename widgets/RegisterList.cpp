@@ -268,7 +268,7 @@ void TFrmRegisterList::BtnDeleteClick()
         return;
     const StepOutcome out = book().remove(shownRecord());
     if (!out.done())
-        ShowMessage(out.message, QStringLiteral("系统提示"), MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, out.message, QStringLiteral("系统提示"));
     QueryClick();
 }
 
@@ -282,7 +282,7 @@ void TFrmRegisterList::BtnPrintClick()
         return;
     const StepOutcome out = book().print(shownRecord(), *output);
     if (!out.done())
-        ShowMessage(out.message, QStringLiteral("系统提示"), MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, out.message, QStringLiteral("系统提示"));
     QueryClick();
 }
 
@@ -293,13 +293,13 @@ void TFrmRegisterList::BtnCheckClick()
         return;
     const StepOutcome out = book().approve(shownRecord());
     if (out.status == StepOutcome::Refused) {
-        ShowMessage(out.message, QStringLiteral("系统提示"), MsgIcon::Warning);
+        Tell(MsgPurpose::Refusal, out.message, QStringLiteral("系统提示"));
         if (IsRecordChanged(out))
             QueryClick();  // the record as it is stored now
         return;
     }
-    ShowMessage(out.done() ? QStringLiteral("审核成功!") : out.message, QStringLiteral("系统提示"),
-                out.done() ? MsgIcon::Information : MsgIcon::Error);
+    Tell(out.done() ? MsgPurpose::Success : MsgPurpose::Failure, out.done() ? QStringLiteral("审核成功!") : out.message,
+         QStringLiteral("系统提示"));
     if (out.done())
         QueryClick();
 }

@@ -499,6 +499,9 @@ private slots:
         QVERIFY(!path.isEmpty());
         QCOMPARE(messages.texts(), QStringList({QStringLiteral("没有可用的打印机，是否输出为PDF文件？"), PdfWrittenText(path),
                                                 QStringLiteral("保存成功！")}));
+        // the voucher's own box: question icon, "系统提示"
+        QCOMPARE(messages.last().icon, MsgIcon::Question);
+        QCOMPARE(messages.last().title, QStringLiteral("系统提示"));
         QCOMPARE(text(QStringLiteral("select PrintNum || '|' || PrintMan from FinSyInfo")), QStringLiteral("1|ADMIN"));
         const QString printed = PdfTools::text(path);
         QVERIFY2(printed.contains(QStringLiteral("收款单")) && printed.contains(QStringLiteral("66.50")),

@@ -332,7 +332,7 @@ private slots:
         QCOMPARE(asked, QStringList{"报销名称|新增提示：请输入数据内容..."});
         QCOMPARE(rec.texts(), QStringList{"数据重复，请重新输入!"});
         QCOMPARE(rec.last().title, QStringLiteral("提示"));
-        QCOMPARE(rec.last().icon, MsgIcon::Warning);  // a refusal, not an error
+        QCOMPARE(rec.last().icon, MsgIcon::Error);
         answer = "押金";
         QVERIFY(FormDriver::click(form, "BtnAdd"));
         QCOMPARE(listTexts(form->ListBox1), (QStringList{"abc", "押金"}));

@@ -171,7 +171,8 @@ void TestLogin::thirdFailureEndsProgram()
     QCOMPARE(m_rec->texts(), QStringList({Wrong, Wrong}));
     QCOMPARE(login(form, "u1|张三", "bad3"), TFrm_login::Outcome::EndProgram);
     QCOMPARE(m_rec->texts(), QStringList({Wrong, Wrong, Wrong, "你输入的密码错误次数已达三次，请退出！"}));
-    QCOMPARE(m_rec->last().icon, MsgIcon::Warning);
+    QCOMPARE(m_rec->last().icon, MsgIcon::Information);
+    QCOMPARE(m_rec->last().title, QStringLiteral("提示"));
 }
 
 void TestLogin::successFillsLoginState()

@@ -41,11 +41,11 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QStringList>("buttons");
-        QTest::newRow("info") << 0 << "系统提示" << QStringList{"确定"};
+        QTest::newRow("info") << 0 << "提示" << QStringList{"确定"};
         QTest::newRow("question") << 1 << "询问" << QStringList{"是", "否"};
         QTest::newRow("error") << 2 << "错误" << QStringList{"确定"};
         QTest::newRow("connection") << 3 << "连接" << QStringList{"确定"};
-        QTest::newRow("ok cancel") << 4 << "询问" << QStringList{"确定", "取消"};
+        QTest::newRow("ok cancel") << 4 << "提示" << QStringList{"确定", "取消"};
     }
     void titlesAndChineseButtons()
     {
@@ -78,34 +78,97 @@ private slots:
         QCOMPARE(texts, buttons);
     }
 
-    // Boxes of one kind look alike whatever title word the caller used: one
-    // title per kind and the kind's icon; a title naming something stays.
-    void oneTitleAndIconPerKind_data()
+    // The boxes of the shared services and bases as their forms describe
+    // them: the title and icon a caller gives are the ones shown; a box given
+    // no title carries its kind's own.
+    void boxesAsTheirFormsName_data()
     {
+        QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("icon");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("boxIcon");
-        const int info = int(MsgIcon::Information), warn = int(MsgIcon::Warning), ask = int(MsgIcon::Question),
-                  error = int(MsgIcon::Error);
-        QTest::newRow("notice 提示") << "提示" << info << "系统提示" << int(QMessageBox::Information);
-        QTest::newRow("notice 信息提示") << "信息提示" << info << "系统提示" << int(QMessageBox::Information);
-        QTest::newRow("refusal 提示") << "提示" << warn << "系统提示" << int(QMessageBox::Warning);
-        QTest::newRow("refusal 系统提示") << "系统提示" << warn << "系统提示" << int(QMessageBox::Warning);
-        QTest::newRow("question 提示") << "提示" << ask << "询问" << int(QMessageBox::Question);
-        QTest::newRow("question 系统提示") << "系统提示" << ask << "询问" << int(QMessageBox::Question);
-        QTest::newRow("error 系统提示") << "系统提示" << error << "错误" << int(QMessageBox::Critical);
-        QTest::newRow("a named title stays") << "数据备份" << error << "数据备份" << int(QMessageBox::Critical);
-        QTest::newRow("connection, no icon") << "连接" << int(MsgIcon::NoIcon) << "连接" << int(QMessageBox::NoIcon);
+        const int info = int(MsgIcon::Information), ask = int(MsgIcon::Question), error = int(MsgIcon::Error);
+        QTest::newRow("ShowInfo") << "删除成功!" << "提示" << info << "提示" << int(QMessageBox::Information);
+        QTest::newRow("AskYesNo") << "您是否确定要退出系统？" << "询问" << ask << "询问" << int(QMessageBox::Question);
+        QTest::newRow("LogError") << "数据库操作错误" << "错误" << error << "错误" << int(QMessageBox::Critical);
+        QTest::newRow("voucher saved: question icon")
+            << "保存成功！" << "系统提示" << ask << "系统提示" << int(QMessageBox::Question);
+        QTest::newRow("voucher check") << "请选择现金科目！" << "系统提示" << info << "系统提示"
+                                       << int(QMessageBox::Information);
+        QTest::newRow("goods picker") << "至少输入一个条件后才能查询!" << "信息提示" << info << "信息提示"
+                                      << int(QMessageBox::Information);
+        QTest::newRow("question titled 提示") << "商品列表已录入数据是否清除，不清除将新增添加？" << "提示" << ask
+                                            << "提示" << int(QMessageBox::Question);
+        QTest::newRow("connection, no icon") << "连接服务器失败!" << "连接" << int(MsgIcon::NoIcon) << "连接"
+                                             << int(QMessageBox::NoIcon);
+        QTest::newRow("no title: error") << "x" << "" << error << "错误" << int(QMessageBox::Critical);
+        QTest::newRow("no title: question") << "x" << "" << ask << "询问" << int(QMessageBox::Question);
+        QTest::newRow("no title: notice") << "x" << "" << info << "系统提示" << int(QMessageBox::Information);
     }
-    void oneTitleAndIconPerKind()
+    void boxesAsTheirFormsName()
     {
+        QFETCH(QString, text);
         QFETCH(QString, title);
         QFETCH(int, icon);
-        const std::unique_ptr<QMessageBox> box =
-            CreateMessageBox(QStringLiteral("文本"), title, static_cast<MsgIcon>(icon), MsgButtons::Ok);
+        const std::unique_ptr<QMessageBox> box = CreateMessageBox(text, title, static_cast<MsgIcon>(icon), MsgButtons::Ok);
         QTEST(box->windowTitle(), "shown");
         QTEST(int(box->icon()), "boxIcon");
+    }
+
+    // The one rule for messages no form describes: a purpose gives icon,
+    // buttons and, when the caller names none, the title.
+    void purposeRule_data()
+    {
+        QTest::addColumn<int>("purpose");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("boxIcon");
+        QTest::addColumn<QStringList>("buttons");
+        const QStringList ok{"确定"};
+        QTest::newRow("success") << int(MsgPurpose::Success) << "" << "系统提示" << int(QMessageBox::Information) << ok;
+        QTest::newRow("refusal") << int(MsgPurpose::Refusal) << "" << "系统提示" << int(QMessageBox::Warning) << ok;
+        QTest::newRow("failure") << int(MsgPurpose::Failure) << "" << "错误" << int(QMessageBox::Critical) << ok;
+        QTest::newRow("question") << int(MsgPurpose::Question) << "" << "询问" << int(QMessageBox::Question)
+                                  << QStringList{"是", "否"};
+        QTest::newRow("refusal, titled") << int(MsgPurpose::Refusal) << "系统提示" << "系统提示"
+                                         << int(QMessageBox::Warning) << ok;
+        QTest::newRow("failure, titled") << int(MsgPurpose::Failure) << "数据备份" << "数据备份"
+                                         << int(QMessageBox::Critical) << ok;
+    }
+    void purposeRule()
+    {
+        QFETCH(int, purpose);
+        QFETCH(QString, title);
+        BoxKeeper keeper;
+        setMessageSink(&keeper);
+        Tell(static_cast<MsgPurpose>(purpose), QStringLiteral("文本"), title);
+        setMessageSink(nullptr);
+        QVERIFY(keeper.box);
+        QTEST(keeper.box->windowTitle(), "shown");
+        QTEST(int(keeper.box->icon()), "boxIcon");
+        QStringList texts;
+        for (QAbstractButton* b : keeper.box->buttons())
+            texts << plain(b);
+        QFETCH(QStringList, buttons);
+        std::sort(texts.begin(), texts.end());
+        std::sort(buttons.begin(), buttons.end());
+        QCOMPARE(texts, buttons);
+    }
+
+    // The program's own refusals and failures follow the rule.
+    void ownHelpersFollowTheRule()
+    {
+        QCOMPARE(MessageKind(MsgPurpose::Refusal), (MsgKind{MsgIcon::Warning, MsgButtons::Ok}));
+        BoxKeeper keeper;
+        setMessageSink(&keeper);
+        ShowWarning(QStringLiteral("导入起始行和导入终止行不正确！"));
+        QCOMPARE(int(keeper.box->icon()), int(QMessageBox::Warning));
+        QCOMPARE(keeper.box->windowTitle(), MessageTitle(MsgPurpose::Refusal));
+        ShowError(QStringLiteral("导出失败：磁盘已满"));
+        QCOMPARE(int(keeper.box->icon()), int(QMessageBox::Critical));
+        QCOMPARE(keeper.box->windowTitle(), QStringLiteral("错误"));
+        setMessageSink(nullptr);
     }
 
     // The text is measured in the font the skin gives the label, so none of

@@ -1,0 +1,163 @@
+#include "widgets/RequiredLists.h"
+
+#include "core/Messages.h"
+#include "widgets/Openers.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QHash>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+
+namespace {
+
+// One box's state: its text (or ticked state as "1"/"0") and, for account
+// boxes, the id of the entry picked.
+struct BoxState
+{
+    QString text;
+    QVariant tag;
+};
+using Draft = QHash<QString, BoxState>;
+
+QHash<QString, Draft>& drafts()
+{
+    static QHash<QString, Draft> kept;
+    return kept;
+}
+
+bool typable(const QWidget* w)
+{
+    if (w->objectName().isEmpty() || !w->isEnabled())
+        return false;
+    if (const auto* e = qobject_cast<const QLineEdit*>(w))
+        return !e->isReadOnly();
+    if (const auto* m = qobject_cast<const QPlainTextEdit*>(w))
+        return !m->isReadOnly();
+    if (const auto* d = qobject_cast<const QAbstractSpinBox*>(w))
+        return !d->isReadOnly();
+    return true;
+}
+
+} // namespace
+
+QString EmptyListText(const RequiredList& list)
+{
+    const QString path = Openers::menuPath(list.opener, list.openerArgs);
+    if (path.isEmpty())
+        return QStringLiteral("%1为空，请先添加。").arg(list.name);
+    return QStringLiteral("%1为空，请先在“%2”中添加。")
+        .arg(list.name, QString(path).replace(QLatin1Char('/'), QStringLiteral(" > ")));
+}
+
+void TellEmptyLists(const QList<RequiredList>& empty)
+{
+    if (empty.isEmpty())
+        return;
+    QStringList lines;
+    for (const RequiredList& list : empty)
+        lines << EmptyListText(list);
+    lines << QStringLiteral("关闭本窗口时，已录入的内容会保留，下次打开时恢复。");
+    Tell(MsgPurpose::Refusal, lines.join(QLatin1Char('\n')));
+}
+
+void FormDrafts::keep(const QString& key, const QWidget* form)
+{
+    Draft draft;
+    for (const QWidget* w : form->findChildren<QWidget*>()) {
+        if (!typable(w))
+            continue;
+        BoxState state;
+        if (const auto* e = qobject_cast<const QLineEdit*>(w)) {
+            // a combo box's own line edit is kept with the combo box
+            if (qobject_cast<const QComboBox*>(w->parentWidget()))
+                continue;
+            state.text = e->text();
+            state.tag = e->property("Tag");
+        } else if (const auto* c = qobject_cast<const QComboBox*>(w)) {
+            state.text = c->currentText();
+        } else if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && b->isCheckable()) {
+            state.text = b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+        } else if (const auto* m = qobject_cast<const QPlainTextEdit*>(w)) {
+            state.text = m->toPlainText();
+        } else if (const auto* d = qobject_cast<const QDateTimeEdit*>(w)) {
+            state.text = d->text();
+        } else {
+            continue;
+        }
+        draft.insert(w->objectName(), state);
+    }
+    drafts().insert(key, draft);
+}
+
+bool FormDrafts::restore(const QString& key, QWidget* form)
+{
+    const auto found = drafts().constFind(key);
+    if (found == drafts().constEnd())
+        return false;
+    const Draft draft = *found;
+    drafts().remove(key);
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!typable(w) || !draft.contains(w->objectName()))
+            continue;
+        const BoxState& state = draft[w->objectName()];
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (qobject_cast<QComboBox*>(w->parentWidget()))
+                continue;
+            e->setText(state.text);
+            // after the text: typing into an account box forgets its pick
+            if (state.tag.isValid())
+                e->setProperty("Tag", state.tag);
+        } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            const int index = c->findText(state.text);
+            if (index >= 0)
+                c->setCurrentIndex(index);
+            else if (c->isEditable())
+                c->setEditText(state.text);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) {
+            b->setChecked(state.text == QStringLiteral("1"));
+        } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) {
+            m->setPlainText(state.text);
+        } else if (auto* d = qobject_cast<QDateTimeEdit*>(w)) {
+            const QDateTime at = QDateTime::fromString(state.text, d->displayFormat());
+            if (at.isValid())
+                d->setDateTime(at);
+        }
+    }
+    return true;
+}
+
+void FormDrafts::forget(const QString& key)
+{
+    drafts().remove(key);
+}
+
+bool FormDrafts::has(const QString& key)
+{
+    return drafts().contains(key);
+}
+
+void RequiredListGuard::opened(QWidget* form, const QList<RequiredList>& empty)
+{
+    if (m_opened)
+        return;
+    m_opened = true;
+    m_empty = empty;
+    FormDrafts::restore(m_key, form);
+    if (!m_empty.isEmpty())
+        QTimer::singleShot(0, form, [empty = m_empty] { TellEmptyLists(empty); });
+}
+
+void RequiredListGuard::closed(const QWidget* form, bool saved)
+{
+    if (!m_opened)
+        return;
+    if (saved)
+        FormDrafts::forget(m_key);
+    else if (!m_empty.isEmpty())
+        FormDrafts::keep(m_key, form);
+}

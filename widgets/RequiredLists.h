@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+// A list a dialog cannot save without, which a new company has not filled
+// yet (customer types, cash and bank accounts): its name and the opener of
+// the form that keeps it, from which the menu path is found.
+struct RequiredList
+{
+    QString name;            // "客户类型"
+    QString opener;          // "ShowCustomTypes"
+    QStringList openerArgs;  // {"0"}
+};
+
+// "客户类型为空，请先在“客户管理 > 客户设置 > 客户类型”中添加。"; without a
+// menu item for the opener, only the first half and "请先添加。".
+QString EmptyListText(const RequiredList& list);
+
+// Says at once, as one refusal, which lists are empty and where each is
+// kept, and that what is typed meanwhile is kept for the next opening.
+// Nothing when the list of empty ones is empty.
+void TellEmptyLists(const QList<RequiredList>& empty);
+
+// What was typed into a dialog, kept in memory under a key while the
+// program runs, so that a dialog that had to close for want of a list entry
+// shows it again when it next opens.  Boxes are matched by object name; only
+// boxes the user could type into (enabled, not read-only) are kept.
+namespace FormDrafts {
+void keep(const QString& key, const QWidget* form);
+// Fills the form's boxes from the draft and forgets it; false when none.
+bool restore(const QString& key, QWidget* form);
+void forget(const QString& key);
+bool has(const QString& key);
+} // namespace FormDrafts
+
+// A dialog's hold on its required lists: found empty when it opens, told at
+// once; its draft kept when it closes unsaved while one was empty, and
+// restored at the next opening.
+class RequiredListGuard
+{
+public:
+    // `key` names the dialog's drafts (its kind, and its source when it has one).
+    void setKey(const QString& key) { m_key = key; }
+    // The first opening: the lists found empty now, the draft restored at
+    // once and the notice told as soon as the form is up.
+    void opened(QWidget* form, const QList<RequiredList>& empty);
+    bool hasOpened() const { return m_opened; }
+    // The dialog closes: unsaved with an empty list, its boxes are kept; saved,
+    // an older draft is dropped.
+    void closed(const QWidget* form, bool saved);
+    bool anyEmpty() const { return !m_empty.isEmpty(); }
+
+private:
+    QString m_key;
+    QList<RequiredList> m_empty;
+    bool m_opened = false;
+};
