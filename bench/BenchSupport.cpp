@@ -552,12 +552,17 @@ QString shown(double value, Unit unit)
         return QString::number(value, 'f', 1) + QStringLiteral("/s");
     case Unit::Statements:
         return QString::number(value, 'f', 1);
+    case Unit::Bytes:
+        return value >= 1024 * 1024 ? QString::number(value / (1024 * 1024), 'f', 1) + QStringLiteral(" MiB")
+                                    : QString::number(value, 'f', 0) + QStringLiteral(" B");
     }
     return {};
 }
 
 QString ratioName(Unit unit)
 {
+    if (unit == Unit::Bytes)
+        return QStringLiteral("memory");
     return isTime(unit) ? QStringLiteral("time") : unit == Unit::PerSecond ? QStringLiteral("rate")
                                                                           : QStringLiteral("count");
 }

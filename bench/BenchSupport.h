@@ -182,9 +182,10 @@ double secondsOf(const std::function<bool()>& reading);
 // ---- output ----------------------------------------------------------------
 
 // How a figure's two sides read: a time (the ratio ours ÷ bare, higher is
-// slower), a rate (ours ÷ bare, higher is faster) or a count of statements.
+// slower), a rate (ours ÷ bare, higher is faster), a count of statements or
+// of bytes (a memory figure: higher is more).
 // Times are given in seconds whatever unit they are shown in.
-enum class Unit { Seconds, Milliseconds, Microseconds, PerSecond, Statements };
+enum class Unit { Seconds, Milliseconds, Microseconds, PerSecond, Statements, Bytes };
 
 struct Goal
 {

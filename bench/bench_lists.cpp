@@ -148,20 +148,6 @@ bool addLogRows(QSqlDatabase& db, int rows)
            && run(db, QStringLiteral("analyze z_sys_log"));
 }
 
-// The program's connection to `database` logged in as the master operator,
-// as a login makes it.
-bool logIn(TDM_data& dm, const QString& socketFolder, const QString& database)
-{
-    ConnectionSettings settings;
-    settings.host = socketFolder;
-    settings.database = database;
-    settings.user = TestCluster::Role;
-    settings.embedded = false;
-    dm.DataModuleCreate(settings);
-    return dm.db().isOpen()
-           && LoginService::FillLoginState(QStringLiteral("ADMIN"), {}) == LoginService::LoginFill::LoggedIn;
-}
-
 // How one document form is measured: the form showing its list's first
 // document, the same form with no document (the window alone), and the bare
 // statement of its lines ($1: the key).
@@ -181,7 +167,7 @@ void openDocumentList(const QString& socketFolder, const QString& stockDatabase,
 {
     const QString name = c.name + QStringLiteral(" open list");
     TDM_data dm;
-    if (!logIn(dm, socketFolder, stockDatabase)) {
+    if (!Bench::logIn(dm, socketFolder, stockDatabase)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + stockDatabase);
         return;
     }
@@ -524,7 +510,7 @@ void benchVoucherList(const QString& database, int rounds, QTextStream& out)
 void benchCustomerList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
 {
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, QStringLiteral("customer list"), QStringLiteral("no login on ") + database);
         return;
     }
@@ -553,7 +539,7 @@ void benchCustomerList(const QString& socketFolder, const QString& database, int
 void benchFollowUpLists(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
 {
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, QStringLiteral("follow-up lists"), QStringLiteral("no login on ") + database);
         return;
     }
@@ -614,7 +600,7 @@ void benchOrderQuery(const QString& name, const QString& socketFolder, const QSt
                      QTextStream& out)
 {
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
@@ -630,7 +616,7 @@ void benchProductionPlanList(const QString& socketFolder, const QString& databas
 {
     const QString name = QStringLiteral("production plan open list");
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
@@ -685,7 +671,7 @@ void benchMadeOrderList(const QString& socketFolder, const QString& database, in
                                                         : QStringLiteral("production order");
     const QString name = caption + QStringLiteral(" open list");
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
@@ -721,7 +707,7 @@ void benchCheckList(const QString& name, int kind, const QString& socketFolder, 
                     QTextStream& out)
 {
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
@@ -756,7 +742,7 @@ void benchMadeRecordList(const QString& name, const QString& what, const QString
                          QTextStream& out)
 {
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
@@ -888,7 +874,7 @@ void benchTradeQuery(const TradeQueryBench& b, const QString& socketFolder, cons
                      QTextStream& out)
 {
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, b.name, QStringLiteral("no login on ") + database);
         return;
     }
@@ -1144,7 +1130,7 @@ int rankingKey(const RankingSpec& spec, const QString& caption)
 void benchPeriodReports(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
 {
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, QStringLiteral("period reports"), QStringLiteral("no login on ") + database);
         return;
     }
@@ -1195,7 +1181,7 @@ void benchProductionReports(const QString& socketFolder, const QString& database
 {
     const QString name = QStringLiteral("production reports");
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
@@ -1271,7 +1257,7 @@ void benchProductionReports(const QString& socketFolder, const QString& database
 void benchTargetsAndCommissions(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
 {
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, QStringLiteral("targets and commissions"), QStringLiteral("no login on ") + database);
         return;
     }

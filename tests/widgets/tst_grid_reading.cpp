@@ -384,7 +384,10 @@ private slots:
         QVERIFY(loadThroughQt(qt, sql));
         ours.loadResult(reading.rows);
         QCOMPARE(differenceOf(qt, ours), QString());
-        QCOMPARE(ours.value(0, 1), QVariant(QStringLiteral("a")));
+        QVERIFY(ours.value(0, 1).isNull());  // i = 2
+        QCOMPARE(ours.value(1, 1), QVariant(QStringLiteral("a")));  // i = 4
+        QVERIFY(!ours.value(31, 1).isNull());  // i = 3: the empty text, no NULL
+        QCOMPARE(ours.value(31, 1).toString(), QString());
         for (const char* name : {"Moneys", "Ratio", "Small"})
             QCOMPARE(ours.total(QLatin1String(name)).toString(4), qt.total(QLatin1String(name)).toString(4));
         for (int field = 0; field < qt.fields().size(); ++field) {
