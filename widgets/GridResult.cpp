@@ -54,6 +54,10 @@ QMetaType::Type qtTypeOf(unsigned serverType)
 // A result of this many cells is given back to the system once copied.
 constexpr qint64 LongResultCells = 200000;
 
+// After this many rows a column that kept a text for most of its cells
+// stops looking for repeats.
+constexpr int RepeatTestRows = 4096;
+
 QVariant floatValue(const char* text)
 {
     if (qstricmp(text, "NaN") == 0)
@@ -237,38 +241,67 @@ GridResult::GridResult(pg_result* result)
     const int fields = PQnfields(result);
     m_rowCount = PQntuples(result);
     m_columns.resize(static_cast<size_t>(fields));
-    // Column by column, so that one table of distinct texts lives at a time.
-    QHash<QByteArrayView, quint32> seen;
+    // While a column reads, its texts seen so far (views into the result)
+    // and the cell above; a column whose texts hardly repeat stops looking
+    // (a later text then gets an entry of its own, equal or not).
+    struct Reading
+    {
+        QHash<QByteArrayView, quint32> seen;
+        QByteArrayView previous;
+        quint32 previousEntry = NullEntry;
+        bool looking = true;
+    };
+    std::vector<Reading> reading(static_cast<size_t>(fields));
     for (int f = 0; f < fields; ++f) {
         Column& c = m_columns[static_cast<size_t>(f)];
         c.name = QString::fromUtf8(PQfname(result, f));
         c.serverType = PQftype(result, f);
         c.type = qtTypeOf(c.serverType);
         c.cells.resize(static_cast<size_t>(m_rowCount));
-        seen.clear();
-        QByteArrayView previous;
-        quint32 previousEntry = NullEntry;
-        for (int r = 0; r < m_rowCount; ++r) {
+    }
+    // Row by row: a row's cells lie together in the result.
+    for (int r = 0; r < m_rowCount; ++r) {
+        if (r == RepeatTestRows) {
+            for (int f = 0; f < fields; ++f) {
+                Reading& x = reading[static_cast<size_t>(f)];
+                if (m_columns[static_cast<size_t>(f)].starts.size() > RepeatTestRows / 2) {
+                    x.looking = false;
+                    x.seen = {};
+                }
+            }
+        }
+        for (int f = 0; f < fields; ++f) {
+            Column& c = m_columns[static_cast<size_t>(f)];
+            Reading& x = reading[static_cast<size_t>(f)];
             if (PQgetisnull(result, r, f)) {
                 c.cells[static_cast<size_t>(r)] = NullEntry;
                 continue;
             }
             const QByteArrayView text(PQgetvalue(result, r, f), PQgetlength(result, r, f));
             // lists come sorted: a cell often repeats the one above it
-            if (previousEntry == NullEntry || text != previous) {
-                auto it = seen.constFind(text);
-                if (it == seen.constEnd()) {
-                    const auto entry = static_cast<quint32>(c.starts.size());
+            if (x.previousEntry == NullEntry || text != x.previous) {
+                quint32 entry = NullEntry;
+                if (x.looking) {
+                    const auto it = x.seen.constFind(text);
+                    if (it != x.seen.constEnd())
+                        entry = it.value();
+                }
+                if (entry == NullEntry) {
+                    entry = static_cast<quint32>(c.starts.size());
                     c.starts.push_back(static_cast<quint32>(c.texts.size()));
                     c.texts.append(text.data(), text.size());
                     c.texts.append('\0');
-                    it = seen.insert(text, entry);
+                    if (x.looking)
+                        x.seen.insert(text, entry);
                 }
-                previous = text;
-                previousEntry = it.value();
+                x.previous = text;
+                x.previousEntry = entry;
             }
-            c.cells[static_cast<size_t>(r)] = previousEntry;
+            c.cells[static_cast<size_t>(r)] = x.previousEntry;
         }
+    }
+    reading.clear();
+    for (Column& c : m_columns) {
         c.texts.squeeze();
         c.starts.shrink_to_fit();
     }

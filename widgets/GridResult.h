@@ -38,9 +38,11 @@ public:
     QMetaType::Type fieldType(int field) const;
     QVariant value(int row, int field) const;
 
-    // The distinct texts of a field: a cell's entry (NullEntry for NULL),
-    // how many entries the field has and the value of one.  Sorting and
-    // sums convert each distinct text once instead of each cell.
+    // The texts a field keeps: a cell's entry (NullEntry for NULL), how many
+    // entries the field has and the value of one.  Sorting and sums convert
+    // each entry once instead of each cell.  Equal texts share one entry,
+    // except in a long column whose first rows hardly repeated (numbers,
+    // keys): it stops looking for repeats.
     quint32 entryAt(int row, int field) const;
     int entryCount(int field) const;
     QVariant entryValue(int field, quint32 entry) const;

@@ -410,6 +410,30 @@ private slots:
         QCOMPARE(ours.recordCount(), 60);
     }
 
+    // A long column whose first rows all differ stops looking for repeats:
+    // its later equal texts still sort as one value and sum as before.
+    void longColumnOfFewRepeats()
+    {
+        const QString sql = QStringLiteral(
+            "select case when i <= 4500 then 'u' || lpad(i::text, 5, '0') else 'r' || (i % 3) end as \"Code\", "
+            "case when i <= 4500 then i::numeric(18,4) else (i % 3)::numeric(18,4) end as \"Moneys\" "
+            "from generate_series(1, 6000) i");
+        const GridReading reading = ReadGridRows(DM_data->db(), sql, {});
+        QCOMPARE(reading.outcome, GridReading::Read);
+        QVERIFY(reading.rows->entryCount(0) > 4500);
+        GridModel qt, ours;
+        QVERIFY(loadThroughQt(qt, sql));
+        ours.loadResult(reading.rows);
+        QCOMPARE(ours.total(QStringLiteral("Moneys")).toString(4), qt.total(QStringLiteral("Moneys")).toString(4));
+        for (int field = 0; field < 2; ++field) {
+            for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+                qt.sortByField(field, order);
+                ours.sortByField(field, order);
+                QCOMPARE(differenceOf(qt, ours), QString());
+            }
+        }
+    }
+
     // An edited row holds plain values: the edit and the row's other cells.
     void editedRowKeepsItsValues()
     {
