@@ -560,6 +560,9 @@ QString shown(double value, Unit unit)
         return QString::number(value, 'f', 1);
     case Unit::Gain:
         return QString::number(value, 'f', 2) + QStringLiteral("x");
+    case Unit::Bytes:
+        return value >= 1024 * 1024 ? QString::number(value / (1024 * 1024), 'f', 1) + QStringLiteral(" MiB")
+                                    : QString::number(value, 'f', 0) + QStringLiteral(" B");
     }
     return {};
 }
@@ -568,6 +571,8 @@ QString ratioName(Unit unit)
 {
     if (unit == Unit::Gain)
         return QStringLiteral("gain");
+    if (unit == Unit::Bytes)
+        return QStringLiteral("memory");
     return isTime(unit) ? QStringLiteral("time") : unit == Unit::PerSecond ? QStringLiteral("rate")
                                                                           : QStringLiteral("count");
 }

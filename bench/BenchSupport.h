@@ -185,9 +185,10 @@ double secondsOf(const std::function<bool()>& reading);
 
 // How a figure's two sides read: a time (the ratio ours ÷ bare, higher is
 // slower), a rate (ours ÷ bare, higher is faster), a count of statements or
-// a gain (a rate of many connections ÷ the rate of one; higher is better).
+// a gain (a rate of many connections ÷ the rate of one; higher is better), a
+// count of bytes (a memory figure: higher is more).
 // Times are given in seconds whatever unit they are shown in.
-enum class Unit { Seconds, Milliseconds, Microseconds, PerSecond, Statements, Gain };
+enum class Unit { Seconds, Milliseconds, Microseconds, PerSecond, Statements, Gain, Bytes };
 
 struct Goal
 {

@@ -171,20 +171,6 @@ struct Apart
     Apart& operator=(const Apart&) = delete;
 };
 
-// The program's connection to `database` logged in as the master operator,
-// as a login makes it.
-bool logIn(TDM_data& dm, const QString& socketFolder, const QString& database)
-{
-    ConnectionSettings settings;
-    settings.host = socketFolder;
-    settings.database = database;
-    settings.user = TestCluster::Role;
-    settings.embedded = false;
-    dm.DataModuleCreate(settings);
-    return dm.db().isOpen()
-           && LoginService::FillLoginState(QStringLiteral("ADMIN"), {}) == LoginService::LoginFill::LoggedIn;
-}
-
 // A document form whose open list can be read again as its showing reads
 // it (readList: the list, then its first document's header and lines).
 template <class Form>
@@ -245,7 +231,7 @@ void openDocumentList(const QString& socketFolder, const QString& stockDatabase,
 {
     const QString name = c.name + QStringLiteral(" open list");
     TDM_data dm;
-    if (!logIn(dm, socketFolder, stockDatabase)) {
+    if (!Bench::logIn(dm, socketFolder, stockDatabase)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + stockDatabase);
         return;
     }
@@ -560,7 +546,7 @@ void benchVoucherList(const QString& database, int rounds, QTextStream& out)
 void benchCustomerList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
 {
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, QStringLiteral("customer list"), QStringLiteral("no login on ") + database);
         return;
     }
@@ -589,7 +575,7 @@ void benchCustomerList(const QString& socketFolder, const QString& database, int
 void benchFollowUpLists(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
 {
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, QStringLiteral("follow-up lists"), QStringLiteral("no login on ") + database);
         return;
     }
@@ -650,7 +636,7 @@ void benchOrderQuery(const QString& name, const QString& socketFolder, const QSt
                      QTextStream& out)
 {
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
@@ -666,7 +652,7 @@ void benchProductionPlanList(const QString& socketFolder, const QString& databas
 {
     const QString name = QStringLiteral("production plan open list");
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
@@ -722,7 +708,7 @@ void benchMadeOrderList(const QString& socketFolder, const QString& database, in
                                                         : QStringLiteral("production order");
     const QString name = caption + QStringLiteral(" open list");
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
@@ -759,7 +745,7 @@ void benchCheckList(const QString& name, int kind, const QString& socketFolder, 
                     QTextStream& out)
 {
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
@@ -795,7 +781,7 @@ void benchMadeRecordList(const QString& name, const QString& what, const QString
                          QTextStream& out)
 {
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
@@ -928,7 +914,7 @@ void benchTradeQuery(const TradeQueryBench& b, const QString& socketFolder, cons
                      QTextStream& out)
 {
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, b.name, QStringLiteral("no login on ") + database);
         return;
     }
@@ -1185,7 +1171,7 @@ int rankingKey(const RankingSpec& spec, const QString& caption)
 void benchPeriodReports(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
 {
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, QStringLiteral("period reports"), QStringLiteral("no login on ") + database);
         return;
     }
@@ -1236,7 +1222,7 @@ void benchProductionReports(const QString& socketFolder, const QString& database
 {
     const QString name = QStringLiteral("production reports");
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
@@ -1312,7 +1298,7 @@ void benchProductionReports(const QString& socketFolder, const QString& database
 void benchTargetsAndCommissions(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
 {
     TDM_data dm;
-    if (!logIn(dm, socketFolder, database)) {
+    if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, QStringLiteral("targets and commissions"), QStringLiteral("no login on ") + database);
         return;
     }

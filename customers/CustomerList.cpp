@@ -10,12 +10,13 @@
 namespace CustomerList {
 
 namespace {
+// Type and department by their keys: joined, not looked up once a row.
 const QString ListDesign = QStringLiteral(
-    "select (select t.TypeName from CustomInfo_Type t where t.CustomType = a.CustomType and t.TypeFlag = 0 limit 1) "
-    "as TypeName, "
-    "(select d.DepartName from Department d where d.DepartID = a.DepartID limit 1) as DepartName, "
+    "select t.TypeName, d.DepartName, "
     "case when a.CustomFlag & 1 = 1 then '停用' else '正常' end as CustomFlagName, "
-    "%1, a.* from CustomInfo a where 1 = 1");
+    "%1, a.* from CustomInfo a "
+    "left join CustomInfo_Type t on t.CustomType = a.CustomType and t.TypeFlag = 0 "
+    "left join Department d on d.DepartID = a.DepartID where 1 = 1");
 
 const QString TodaySql = QStringLiteral("coalesce(cast(? as date), current_date)");
 

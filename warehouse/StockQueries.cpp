@@ -22,19 +22,27 @@ namespace StockQueries {
 
 SqlCondition storeStock(const PanelConditions& panel)
 {
-    // The balance table has one row per store, goods and state, so each
-    // state's figures are one keyed row (or none).
+    // The balance table has one row per store, goods and state: one keyed
+    // read per goods item and store gives the three states' figures (NULL
+    // for a state without a row).  Read pair by pair in goods number order,
+    // the rows need no sort of the whole list.
     static const QString base = QStringLiteral(
         "SELECT m.MuluName, a.SelfCode, a.ChucangCode, a.GoodsName, a.Model, a.Style, a.Unit, b.TypeName,\n"
-        " w.CurrNumber as WHNumber, w.AvePrice as WHAvePrice, w.SPMoney as WHMoney,\n"
-        " p.CurrNumber as PSNumber, p.AvePrice as PSAvePrice, p.SPMoney as PSMoney,\n"
-        " y.CurrNumber as YPNumber, y.AvePrice as YPAvePrice, y.SPMoney as YPMoney,\n"
-        " a.BuyPrice, a.SalePrice\n"
+        " s.WHNumber, s.WHAvePrice, s.WHMoney, s.PSNumber, s.PSAvePrice, s.PSMoney,\n"
+        " s.YPNumber, s.YPAvePrice, s.YPMoney, a.BuyPrice, a.SalePrice\n"
         "FROM GoodsInfoList a CROSS JOIN YansecimaKf b\n"
         "LEFT JOIN GoodsMulu m ON m.MuluID = a.MuluID\n"
-        "LEFT JOIN StoreGoodsShu w ON w.StoreID = b.StoreID and w.GoodsCode = a.GoodsCode and w.GoodsState = '成品'\n"
-        "LEFT JOIN StoreGoodsShu p ON p.StoreID = b.StoreID and p.GoodsCode = a.GoodsCode and p.GoodsState = '半成品'\n"
-        "LEFT JOIN StoreGoodsShu y ON y.StoreID = b.StoreID and y.GoodsCode = a.GoodsCode and y.GoodsState = '样品'\n"
+        "LEFT JOIN LATERAL (SELECT\n"
+        " max(x.CurrNumber) filter (where x.GoodsState = '成品') as WHNumber,\n"
+        " max(x.AvePrice) filter (where x.GoodsState = '成品') as WHAvePrice,\n"
+        " max(x.SPMoney) filter (where x.GoodsState = '成品') as WHMoney,\n"
+        " max(x.CurrNumber) filter (where x.GoodsState = '半成品') as PSNumber,\n"
+        " max(x.AvePrice) filter (where x.GoodsState = '半成品') as PSAvePrice,\n"
+        " max(x.SPMoney) filter (where x.GoodsState = '半成品') as PSMoney,\n"
+        " max(x.CurrNumber) filter (where x.GoodsState = '样品') as YPNumber,\n"
+        " max(x.AvePrice) filter (where x.GoodsState = '样品') as YPAvePrice,\n"
+        " max(x.SPMoney) filter (where x.GoodsState = '样品') as YPMoney\n"
+        " FROM StoreGoodsShu x WHERE x.StoreID = b.StoreID and x.GoodsCode = a.GoodsCode) s ON true\n"
         "WHERE b.ZTFlags = 0 ");
     FilterBuilder f;
     if (panel)

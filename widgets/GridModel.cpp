@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <optional>
 
 namespace {
 bool isFloatType(QMetaType::Type t)
@@ -65,27 +66,20 @@ GridModel::GridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void GridModel::setRows(const QList<GridField>& fields, std::vector<Row> rows)
 {
-    std::vector<StoredRow> stored(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i)
-        stored[i].values = std::move(rows[i]);
-    replaceRows(fields, std::move(stored), nullptr);
+    replaceRows(fields, std::move(rows), nullptr);
 }
 
 void GridModel::loadResult(std::shared_ptr<const GridResult> result)
 {
     QList<GridField> fields;
-    std::vector<StoredRow> rows;
     if (result) {
         for (int i = 0; i < result->fieldCount(); ++i)
             fields << GridField(result->fieldName(i), result->fieldType(i));
-        rows.resize(static_cast<size_t>(result->rowCount()));
-        for (size_t i = 0; i < rows.size(); ++i)
-            rows[i].resultRow = static_cast<int>(i);
     }
-    replaceRows(fields, std::move(rows), std::move(result));
+    replaceRows(fields, {}, std::move(result));
 }
 
-void GridModel::replaceRows(const QList<GridField>& fields, std::vector<StoredRow> rows,
+void GridModel::replaceRows(const QList<GridField>& fields, std::vector<Row> plain,
                             std::shared_ptr<const GridResult> result)
 {
     // Rows go and come without a model reset, so that the views keep their
@@ -95,14 +89,24 @@ void GridModel::replaceRows(const QList<GridField>& fields, std::vector<StoredRo
         m_rows.clear();
         endRemoveRows();
     }
+    // the old rows are freed before the new ones are shown
+    m_result.reset();
+    m_plain.clear();
+    m_edits.clear();
+    m_loadedRows.clear();
+    m_bufferedRow = -1;
     m_fields = fields;
     resolveColumns();
     m_sortText.clear();
-    m_loadedRows.clear();
     m_filtered = false;
     m_result = std::move(result);
-    if (!rows.empty()) {
-        beginInsertRows({}, 0, static_cast<int>(rows.size()) - 1);
+    m_plain = std::move(plain);
+    const size_t count = m_result ? static_cast<size_t>(m_result->rowCount()) : m_plain.size();
+    if (count > 0) {
+        std::vector<int> rows(count);
+        for (size_t i = 0; i < count; ++i)
+            rows[i] = static_cast<int>(i);
+        beginInsertRows({}, 0, static_cast<int>(count) - 1);
         m_rows = std::move(rows);
         endInsertRows();
     }
@@ -110,25 +114,38 @@ void GridModel::replaceRows(const QList<GridField>& fields, std::vector<StoredRo
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
-QVariant GridModel::cell(const StoredRow& row, int field) const
+QVariant GridModel::cell(int stored, int field) const
 {
-    if (row.resultRow < 0)
-        return row.values.value(field);
-    if (row.values.isEmpty())
-        row.values.resize(m_fields.size());
-    QVariant& v = row.values[field];
-    if (!v.isValid())
-        v = m_result->value(row.resultRow, field);
-    return v;
+    if (!m_result)
+        return m_plain[static_cast<size_t>(stored)].value(field);
+    if (!m_edits.isEmpty()) {
+        const auto edit = m_edits.constFind(editKey(stored, field));
+        if (edit != m_edits.constEnd())
+            return edit.value();
+    }
+    return m_result->value(stored, field);
 }
 
-const GridModel::Row& GridModel::wholeRow(const StoredRow& row) const
+const GridModel::Row& GridModel::wholeRow(int stored, const QList<int>* fields) const
 {
-    if (row.resultRow >= 0) {
+    if (!fields && !m_result)
+        return m_plain[static_cast<size_t>(stored)];
+    if (!fields && m_bufferedRow == stored)
+        return m_rowBuffer;
+    m_rowBuffer.resize(m_fields.size());
+    if (fields) {
+        m_rowBuffer.fill(QVariant());
+        for (int f : *fields) {
+            if (f >= 0 && f < m_fields.size())
+                m_rowBuffer[f] = cell(stored, f);
+        }
+        m_bufferedRow = -1;
+    } else {
         for (int f = 0; f < m_fields.size(); ++f)
-            cell(row, f);
+            m_rowBuffer[f] = cell(stored, f);
+        m_bufferedRow = stored;
     }
-    return row.values;
+    return m_rowBuffer;
 }
 
 void GridModel::loadQuery(QSqlQuery& query)
@@ -197,30 +214,37 @@ void GridModel::clearRows()
     setRows(m_fields, {});
 }
 
-void GridModel::setRowFilter(std::function<bool(const Row&)> keep)
+void GridModel::setRowFilter(std::function<bool(const Row&)> keep, const QList<int>& fields)
 {
     if (!m_filtered)
-        m_loadedRows = m_rows;  // rows share their values: no deep copy
-    std::vector<StoredRow> shown;
+        m_loadedRows = m_rows;
+    std::vector<int> shown;
     shown.reserve(m_loadedRows.size());
-    for (const StoredRow& row : m_loadedRows) {
-        if (!keep || keep(wholeRow(row)))
-            shown.push_back(row);
+    for (int stored : m_loadedRows) {
+        if (!keep || keep(wholeRow(stored, fields.isEmpty() ? nullptr : &fields)))
+            shown.push_back(stored);
     }
+    showRows(std::move(shown));
+    m_filtered = bool(keep);
+    if (!m_filtered) {
+        m_loadedRows.clear();
+        m_loadedRows.shrink_to_fit();
+    }
+}
+
+void GridModel::showRows(std::vector<int> rows)
+{
     // as setRows: no model reset, so the views keep their columns
     if (!m_rows.empty()) {
         beginRemoveRows({}, 0, recordCount() - 1);
         m_rows.clear();
         endRemoveRows();
     }
-    if (!shown.empty()) {
-        beginInsertRows({}, 0, static_cast<int>(shown.size()) - 1);
-        m_rows = std::move(shown);
+    if (!rows.empty()) {
+        beginInsertRows({}, 0, static_cast<int>(rows.size()) - 1);
+        m_rows = std::move(rows);
         endInsertRows();
     }
-    m_filtered = bool(keep);
-    if (!m_filtered)
-        m_loadedRows.clear();
 }
 
 Decimal4 GridModel::total(const QString& name) const
@@ -229,8 +253,24 @@ Decimal4 GridModel::total(const QString& name) const
     Decimal4 sum;
     if (field < 0)
         return sum;
-    for (const StoredRow& row : m_rows) {
-        const QVariant v = cell(row, field);
+    if (m_result && m_edits.isEmpty()) {
+        // each distinct text converted once
+        std::vector<std::optional<Decimal4>> ofEntry(static_cast<size_t>(m_result->entryCount(field)));
+        std::vector<bool> known(ofEntry.size());
+        for (int stored : m_rows) {
+            const quint32 entry = m_result->entryAt(stored, field);
+            if (entry == GridResult::NullEntry)
+                continue;
+            if (!known[entry]) {
+                ofEntry[entry] = DecimalOf(m_result->entryValue(field, entry));
+                known[entry] = true;
+            }
+            sum += ofEntry[entry].value_or(Decimal4::invalid());
+        }
+        return sum;
+    }
+    for (int stored : m_rows) {
+        const QVariant v = cell(stored, field);
         if (!v.isNull())
             sum += DecimalOf(v).value_or(Decimal4::invalid());
     }
@@ -293,13 +333,17 @@ void GridModel::storeValue(int row, int field, const QVariant& value)
 {
     if (row < 0 || row >= recordCount() || field < 0 || field >= m_fields.size())
         return;
-    // an edited row holds plain values
-    StoredRow& stored = m_rows[static_cast<size_t>(row)];
-    wholeRow(stored);
-    stored.resultRow = -1;
-    if (stored.values.size() <= field)
-        stored.values.resize(m_fields.size());
-    stored.values[field] = value;
+    const int stored = m_rows[static_cast<size_t>(row)];
+    if (m_result) {
+        m_edits.insert(editKey(stored, field), value);
+    } else {
+        Row& plain = m_plain[static_cast<size_t>(stored)];
+        if (plain.size() <= field)
+            plain.resize(m_fields.size());
+        plain[field] = value;
+    }
+    if (m_bufferedRow == stored)
+        m_bufferedRow = -1;
     for (int c = 0; c < m_columns.size(); ++c) {
         if (m_columns[c] == field)
             emit dataChanged(index(row, c), index(row, c), {Qt::DisplayRole, Qt::EditRole});
@@ -324,28 +368,59 @@ void GridModel::resolveColumns()
         m_columns << (name.isEmpty() ? -1 : fieldIndex(name));
 }
 
-void GridModel::sortRows(std::vector<StoredRow>& rows, int field, Qt::SortOrder order,
-                         std::vector<int>* newRowOf) const
+void GridModel::sortRows(std::vector<int>& rows, int field, Qt::SortOrder order, std::vector<int>* newRowOf) const
 {
     const QMetaType::Type type = m_fields[field].type;
-    std::vector<QVariant> keys(rows.size());
     std::vector<int> byRank(rows.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        keys[i] = cell(rows[i], field);
+    for (size_t i = 0; i < rows.size(); ++i)
         byRank[i] = static_cast<int>(i);
+    const auto ordered = [order](int c) { return order == Qt::AscendingOrder ? c < 0 : c > 0; };
+    if (m_result && m_edits.isEmpty()) {
+        // The distinct texts ranked once (equal values one rank, NULL below
+        // every value), then the rows by rank.
+        const int entries = m_result->entryCount(field);
+        std::vector<QVariant> values(static_cast<size_t>(entries));
+        std::vector<quint32> byValue(static_cast<size_t>(entries));
+        for (int e = 0; e < entries; ++e) {
+            values[static_cast<size_t>(e)] = m_result->entryValue(field, static_cast<quint32>(e));
+            byValue[static_cast<size_t>(e)] = static_cast<quint32>(e);
+        }
+        std::stable_sort(byValue.begin(), byValue.end(), [&](quint32 a, quint32 b) {
+            return compareValues(values[a], values[b], type) < 0;
+        });
+        std::vector<int> rankOf(static_cast<size_t>(entries));
+        int rank = 0;
+        for (size_t i = 0; i < byValue.size(); ++i) {
+            if (i > 0 && compareValues(values[byValue[i - 1]], values[byValue[i]], type) != 0)
+                ++rank;
+            rankOf[byValue[i]] = rank + 1;  // 0 is NULL's
+        }
+        values.clear();
+        std::vector<int> keys(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const quint32 entry = m_result->entryAt(rows[i], field);
+            keys[i] = entry == GridResult::NullEntry ? 0 : rankOf[entry];
+        }
+        std::stable_sort(byRank.begin(), byRank.end(), [&](int a, int b) {
+            const int ka = keys[static_cast<size_t>(a)], kb = keys[static_cast<size_t>(b)];
+            return ordered(ka < kb ? -1 : (ka > kb ? 1 : 0));
+        });
+    } else {
+        std::vector<QVariant> keys(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            keys[i] = cell(rows[i], field);
+        std::stable_sort(byRank.begin(), byRank.end(), [&](int a, int b) {
+            return ordered(compareValues(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)], type));
+        });
     }
-    std::stable_sort(byRank.begin(), byRank.end(), [&](int a, int b) {
-        const int c = compareValues(keys[static_cast<size_t>(a)], keys[static_cast<size_t>(b)], type);
-        return order == Qt::AscendingOrder ? c < 0 : c > 0;
-    });
-    std::vector<StoredRow> sorted;
+    std::vector<int> sorted;
     sorted.reserve(rows.size());
     if (newRowOf)
         newRowOf->assign(rows.size(), 0);
     for (size_t i = 0; i < byRank.size(); ++i) {
         if (newRowOf)
             (*newRowOf)[static_cast<size_t>(byRank[i])] = static_cast<int>(i);
-        sorted.push_back(std::move(rows[static_cast<size_t>(byRank[i])]));
+        sorted.push_back(rows[static_cast<size_t>(byRank[i])]);
     }
     rows = std::move(sorted);
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -38,10 +39,12 @@ struct GridField
 // columns may show one field and a column may show none.  Sorting and
 // locating work on the rows in memory; no statement runs again.
 //
-// Rows read through libpq (loadResult) keep the server's text; a cell is
-// turned into its value when first asked for (shown, sorted, summed, …) and
-// the value is kept.  Rows given as values (setRows, loadQuery) and rows once
-// edited hold plain values.
+// Rows read through libpq (loadResult) stay in the compact store of
+// GridResult, each distinct text once, and a cell is turned into its value
+// whenever it is asked for (shown, exported, …); sorting and sums convert
+// each distinct text of the field once.  Rows given as values (setRows,
+// loadQuery) hold plain values; an edited cell (storeValue) holds its value
+// beside the store.
 class GridModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -63,8 +66,9 @@ public:
     // Shows only the loaded rows `keep` accepts, without a new query; a null
     // filter shows them all again.  The rows as loaded stay in the model
     // (sorting orders them too) until the next load, which drops the filter.
-    // For read-only lists: an edit reaches only the shown copy of a row.
-    void setRowFilter(std::function<bool(const Row&)> keep);
+    // With `fields` only those cells of the row are given to `keep` (the
+    // others invalid): a filter of a long list converts only what it tests.
+    void setRowFilter(std::function<bool(const Row&)> keep, const QList<int>& fields = {});
     bool isRowFiltered() const { return m_filtered; }
 
     // The text colour of a row by its values (a disabled record in red, say);
@@ -115,27 +119,25 @@ protected:
     void storeValue(int row, int field, const QVariant& value);
 
 private:
-    // A row: plain values, or a row of m_result with the cells converted so
-    // far (an invalid value is a cell not converted yet).
-    struct StoredRow
-    {
-        int resultRow = -1;
-        mutable Row values;
-    };
-
-    void replaceRows(const QList<GridField>& fields, std::vector<StoredRow> rows,
-                     std::shared_ptr<const GridResult> result);
-    QVariant cell(const StoredRow& row, int field) const;
-    // Every cell of the row converted.
-    const Row& wholeRow(const StoredRow& row) const;
-    void sortRows(std::vector<StoredRow>& rows, int field, Qt::SortOrder order, std::vector<int>* newRowOf) const;
+    void replaceRows(const QList<GridField>& fields, std::vector<Row> plain, std::shared_ptr<const GridResult> result);
+    void showRows(std::vector<int> rows);
+    // The value of a cell of a stored row (an index into the result or the plain rows).
+    QVariant cell(int stored, int field) const;
+    // The row's cells (those of `fields` only, when given) in a buffer of the model's.
+    const Row& wholeRow(int stored, const QList<int>* fields = nullptr) const;
+    void sortRows(std::vector<int>& rows, int field, Qt::SortOrder order, std::vector<int>* newRowOf) const;
     void resolveColumns();
+    static quint64 editKey(int stored, int field) { return (quint64(quint32(stored)) << 32) | quint32(field); }
 
     QList<GridField> m_fields;
     QStringList m_columnNames;
-    std::shared_ptr<const GridResult> m_result;
-    std::vector<StoredRow> m_rows;
-    std::vector<StoredRow> m_loadedRows;  // every loaded row while a row filter holds
+    std::shared_ptr<const GridResult> m_result;  // the rows read through libpq, or
+    std::vector<Row> m_plain;                    // the rows given as values
+    QHash<quint64, QVariant> m_edits;            // edited cells of the result's rows
+    std::vector<int> m_rows;        // the shown rows in their order: indexes of stored rows
+    std::vector<int> m_loadedRows;  // every loaded row while a row filter holds
+    mutable Row m_rowBuffer;
+    mutable int m_bufferedRow = -1;  // the stored row m_rowBuffer holds whole, -1 none
     bool m_filtered = false;
     bool m_blankZeros = false;
     QVector<int> m_columns;

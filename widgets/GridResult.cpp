@@ -1,11 +1,13 @@
 #include "widgets/GridResult.h"
 
 #include "core/SqlBinding.h"
+#include "platform/system/ProcessSetup.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTime>
@@ -48,6 +50,13 @@ QMetaType::Type qtTypeOf(unsigned serverType)
         return QMetaType::QString;
     }
 }
+
+// A result of this many cells is given back to the system once copied.
+constexpr qint64 LongResultCells = 200000;
+
+// After this many rows a column that kept a text for most of its cells
+// stops looking for repeats.
+constexpr int RepeatTestRows = 4096;
 
 QVariant floatValue(const char* text)
 {
@@ -176,40 +185,22 @@ QSqlError errorOf(PGconn* connection, PGresult* result)
 }
 } // namespace
 
-GridResult::GridResult(pg_result* result) : m_result(result)
+struct GridResult::Column
 {
-    const int fields = PQnfields(m_result);
-    m_types.reserve(fields);
-    m_serverTypes.reserve(fields);
-    for (int f = 0; f < fields; ++f) {
-        m_serverTypes << PQftype(m_result, f);
-        m_types << qtTypeOf(m_serverTypes.last());
-    }
-}
+    QString name;
+    QMetaType::Type type = QMetaType::QString;
+    unsigned serverType = 0;
+    std::vector<quint32> cells;    // a row's entry, NullEntry for NULL
+    std::vector<quint32> starts;   // where each entry's text starts in `texts`
+    QByteArray texts;              // the distinct texts, each ended by NUL
 
-GridResult::~GridResult()
-{
-    PQclear(m_result);
-}
+    const char* textOf(quint32 entry) const { return texts.constData() + starts[entry]; }
+};
 
-int GridResult::rowCount() const
+namespace {
+// The Qt value of a cell's server text.
+QVariant valueOfText(QMetaType::Type type, unsigned serverType, const char* text)
 {
-    return PQntuples(m_result);
-}
-
-QString GridResult::fieldName(int field) const
-{
-    return QString::fromUtf8(PQfname(m_result, field));
-}
-
-QVariant GridResult::value(int row, int field) const
-{
-    if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount())
-        return {};
-    const QMetaType::Type type = m_types[field];
-    if (PQgetisnull(m_result, row, field))
-        return QVariant(QMetaType(type), nullptr);
-    const char* text = PQgetvalue(m_result, row, field);
     switch (type) {
     case QMetaType::Bool:
         return text[0] == 't';
@@ -223,7 +214,7 @@ QVariant GridResult::value(int row, int field) const
         return std::atoi(text);
     case QMetaType::Double:
         // numeric as the server's exact text, as ReadNumericExactly reads it
-        if (m_serverTypes[field] == NumericType)
+        if (serverType == NumericType)
             return QString::fromLatin1(text);
         return floatValue(text);
     case QMetaType::QDate:
@@ -242,6 +233,139 @@ QVariant GridResult::value(int row, int field) const
     default:
         return {};
     }
+}
+} // namespace
+
+GridResult::GridResult(pg_result* result)
+{
+    const int fields = PQnfields(result);
+    m_rowCount = PQntuples(result);
+    m_columns.resize(static_cast<size_t>(fields));
+    // While a column reads, its texts seen so far (views into the result)
+    // and the cell above; a column whose texts hardly repeat stops looking
+    // (a later text then gets an entry of its own, equal or not).
+    struct Reading
+    {
+        QHash<QByteArrayView, quint32> seen;
+        QByteArrayView previous;
+        quint32 previousEntry = NullEntry;
+        bool looking = true;
+    };
+    std::vector<Reading> reading(static_cast<size_t>(fields));
+    for (int f = 0; f < fields; ++f) {
+        Column& c = m_columns[static_cast<size_t>(f)];
+        c.name = QString::fromUtf8(PQfname(result, f));
+        c.serverType = PQftype(result, f);
+        c.type = qtTypeOf(c.serverType);
+        c.cells.resize(static_cast<size_t>(m_rowCount));
+    }
+    // Row by row: a row's cells lie together in the result.
+    for (int r = 0; r < m_rowCount; ++r) {
+        if (r == RepeatTestRows) {
+            for (int f = 0; f < fields; ++f) {
+                Reading& x = reading[static_cast<size_t>(f)];
+                if (m_columns[static_cast<size_t>(f)].starts.size() > RepeatTestRows / 2) {
+                    x.looking = false;
+                    x.seen = {};
+                }
+            }
+        }
+        for (int f = 0; f < fields; ++f) {
+            Column& c = m_columns[static_cast<size_t>(f)];
+            Reading& x = reading[static_cast<size_t>(f)];
+            if (PQgetisnull(result, r, f)) {
+                c.cells[static_cast<size_t>(r)] = NullEntry;
+                continue;
+            }
+            const QByteArrayView text(PQgetvalue(result, r, f), PQgetlength(result, r, f));
+            // lists come sorted: a cell often repeats the one above it
+            if (x.previousEntry == NullEntry || text != x.previous) {
+                quint32 entry = NullEntry;
+                if (x.looking) {
+                    const auto it = x.seen.constFind(text);
+                    if (it != x.seen.constEnd())
+                        entry = it.value();
+                }
+                if (entry == NullEntry) {
+                    entry = static_cast<quint32>(c.starts.size());
+                    c.starts.push_back(static_cast<quint32>(c.texts.size()));
+                    c.texts.append(text.data(), text.size());
+                    c.texts.append('\0');
+                    if (x.looking)
+                        x.seen.insert(text, entry);
+                }
+                x.previous = text;
+                x.previousEntry = entry;
+            }
+            c.cells[static_cast<size_t>(r)] = x.previousEntry;
+        }
+    }
+    reading.clear();
+    for (Column& c : m_columns) {
+        c.texts.squeeze();
+        c.starts.shrink_to_fit();
+    }
+    PQclear(result);
+    // libpq's result of a long list is many small blocks the heap would keep
+    if (static_cast<qint64>(m_rowCount) * fields >= LongResultCells)
+        ReleaseFreedMemory();
+}
+
+GridResult::~GridResult() = default;
+
+int GridResult::fieldCount() const
+{
+    return static_cast<int>(m_columns.size());
+}
+
+QString GridResult::fieldName(int field) const
+{
+    return field >= 0 && field < fieldCount() ? m_columns[static_cast<size_t>(field)].name : QString();
+}
+
+QMetaType::Type GridResult::fieldType(int field) const
+{
+    return field >= 0 && field < fieldCount() ? m_columns[static_cast<size_t>(field)].type : QMetaType::UnknownType;
+}
+
+quint32 GridResult::entryAt(int row, int field) const
+{
+    if (row < 0 || row >= m_rowCount || field < 0 || field >= fieldCount())
+        return NullEntry;
+    return m_columns[static_cast<size_t>(field)].cells[static_cast<size_t>(row)];
+}
+
+int GridResult::entryCount(int field) const
+{
+    return field >= 0 && field < fieldCount() ? static_cast<int>(m_columns[static_cast<size_t>(field)].starts.size())
+                                              : 0;
+}
+
+QVariant GridResult::entryValue(int field, quint32 entry) const
+{
+    if (field < 0 || field >= fieldCount())
+        return {};
+    const Column& c = m_columns[static_cast<size_t>(field)];
+    if (entry == NullEntry)
+        return QVariant(QMetaType(c.type), nullptr);
+    if (entry >= c.starts.size())
+        return {};
+    return valueOfText(c.type, c.serverType, c.textOf(entry));
+}
+
+QVariant GridResult::value(int row, int field) const
+{
+    if (row < 0 || row >= m_rowCount || field < 0 || field >= fieldCount())
+        return {};
+    return entryValue(field, entryAt(row, field));
+}
+
+qsizetype GridResult::bytes() const
+{
+    qsizetype n = static_cast<qsizetype>(sizeof(*this) + m_columns.capacity() * sizeof(Column));
+    for (const Column& c : m_columns)
+        n += static_cast<qsizetype>((c.cells.capacity() + c.starts.capacity()) * sizeof(quint32)) + c.texts.capacity();
+    return n;
 }
 
 GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values)

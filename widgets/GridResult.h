@@ -7,34 +7,54 @@
 #include <QVariantList>
 #include <QVector>
 #include <memory>
+#include <vector>
 
 class QSqlDatabase;
 struct pg_result;
 
-// The rows of a statement as the server sent them, kept in libpq's result.
-// A cell becomes a Qt value only when asked, and then the very value the Qt
+// The rows of a statement, read out of libpq's result into a compact store
+// (the result is freed at once).  Each column keeps every distinct text of
+// the server once and a cell is a 4-byte number of its text, so a list of
+// goods × stores holds each goods item's name once, not once a store.  A
+// cell becomes a Qt value only when asked, and then the very value the Qt
 // PostgreSQL driver gives for it when the query reads numerics exactly
 // (ReadNumericExactly): the same type per field, numeric as the server's
 // text, NULL as a null value of the field's type.
 class GridResult
 {
 public:
-    // Takes the result; it is freed with this object.
+    // The entry of a NULL cell.
+    static constexpr quint32 NullEntry = 0xffffffffu;
+
+    // Reads the rows and frees the result.
     explicit GridResult(pg_result* result);
     ~GridResult();
     GridResult(const GridResult&) = delete;
     GridResult& operator=(const GridResult&) = delete;
 
-    int rowCount() const;
-    int fieldCount() const { return static_cast<int>(m_types.size()); }
+    int rowCount() const { return m_rowCount; }
+    int fieldCount() const;
     QString fieldName(int field) const;
-    QMetaType::Type fieldType(int field) const { return m_types.value(field, QMetaType::UnknownType); }
+    QMetaType::Type fieldType(int field) const;
     QVariant value(int row, int field) const;
 
+    // The texts a field keeps: a cell's entry (NullEntry for NULL), how many
+    // entries the field has and the value of one.  Sorting and sums convert
+    // each entry once instead of each cell.  Equal texts share one entry,
+    // except in a long column whose first rows hardly repeated (numbers,
+    // keys): it stops looking for repeats.
+    quint32 entryAt(int row, int field) const;
+    int entryCount(int field) const;
+    QVariant entryValue(int field, quint32 entry) const;
+
+    // The bytes the store holds (the cells, the texts and their offsets).
+    qsizetype bytes() const;
+
+    struct Column;
+
 private:
-    pg_result* m_result;
-    QVector<QMetaType::Type> m_types;
-    QVector<unsigned> m_serverTypes;
+    std::vector<Column> m_columns;
+    int m_rowCount = 0;
 };
 
 // The outcome of reading a statement's rows through libpq.

@@ -3,14 +3,31 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "platform/system/ProcessSetup.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QPointer>
+#include <QTimer>
 
-ModuleForm::ModuleForm(QWidget* parent) : QWidget(parent) {}
+ModuleForm::ModuleForm(QWidget* parent) : QWidget(parent)
+{
+    // Once the form and its rows are gone (after its destruction ends), the
+    // memory they held goes back to the system; forms closed together give
+    // it back once.
+    connect(this, &QObject::destroyed, [] {
+        static bool pending = false;
+        if (pending || !QCoreApplication::instance())
+            return;
+        pending = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            pending = false;
+            ReleaseFreedMemory();
+        });
+    });
+}
 
 void ModuleForm::setCaption(const QString& caption)
 {

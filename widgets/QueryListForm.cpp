@@ -193,7 +193,7 @@ void TFrmQueryList::applyRowFilter()
                     return true;
             }
             return false;
-        });
+        }, fields);
     } else if (model->isRowFiltered()) {
         model->setRowFilter({});
     }

@@ -363,6 +363,77 @@ private slots:
         QCOMPARE(differenceOf(qt, ours), QString());
     }
 
+    // The store keeps each distinct text of a column once; repeated values,
+    // NULL beside the empty text, numbers equal by value in other texts
+    // ("1.5", "1.50") and dates still sort, sum and filter as the Qt
+    // driver's rows do, ties in their read order.
+    void repeatedValuesAsTheQtDriverGivesThem()
+    {
+        const QString sql = QStringLiteral(
+            "select i as \"RecNum\", (array['b', 'a', null, '', 'a', 'B'])[i % 6 + 1] as \"Name\", "
+            "(array[1.5, null, 1.50, -2, 1.5, 0, -0.00005])[i % 7 + 1]::numeric as \"Moneys\", "
+            "(array[date '2024-01-02', null, date '1969-12-31', date '2024-01-02'])[i % 4 + 1] as \"Day\", "
+            "(i % 3)::int as \"Small\", (array[0.25, null, -0.5]::float8[])[i % 3 + 1] as \"Ratio\", "
+            "(i % 5 = 0) as \"Flag\" from generate_series(1, 60) i order by i % 2, i");
+        const GridReading reading = ReadGridRows(DM_data->db(), sql, {});
+        QCOMPARE(reading.outcome, GridReading::Read);
+        QVERIFY(reading.rows);
+        QCOMPARE(reading.rows->entryCount(1), 4);  // 'b', 'a', '', 'B'; NULL is no text
+        QCOMPARE(reading.rows->entryCount(2), 5);  // 1.5 and 1.50 are two texts
+        GridModel qt, ours;
+        QVERIFY(loadThroughQt(qt, sql));
+        ours.loadResult(reading.rows);
+        QCOMPARE(differenceOf(qt, ours), QString());
+        QVERIFY(ours.value(0, 1).isNull());  // i = 2
+        QCOMPARE(ours.value(1, 1), QVariant(QStringLiteral("a")));  // i = 4
+        QVERIFY(!ours.value(31, 1).isNull());  // i = 3: the empty text, no NULL
+        QCOMPARE(ours.value(31, 1).toString(), QString());
+        for (const char* name : {"Moneys", "Ratio", "Small"})
+            QCOMPARE(ours.total(QLatin1String(name)).toString(4), qt.total(QLatin1String(name)).toString(4));
+        for (int field = 0; field < qt.fields().size(); ++field) {
+            for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+                qt.sortByField(field, order);
+                ours.sortByField(field, order);
+                QCOMPARE(differenceOf(qt, ours), QString());
+            }
+        }
+        // a filter given only the fields it tests keeps the rows a whole-row filter keeps
+        const auto nonZero = [](const GridModel::Row& row) {
+            return !row.value(2).isNull() && row.value(2).toDouble() != 0;
+        };
+        qt.setRowFilter(nonZero);
+        ours.setRowFilter(nonZero, {2});
+        QVERIFY(ours.recordCount() > 0 && ours.recordCount() < 60);
+        QCOMPARE(differenceOf(qt, ours), QString());
+        QCOMPARE(ours.total(QStringLiteral("Moneys")).toString(4), qt.total(QStringLiteral("Moneys")).toString(4));
+        ours.setRowFilter({});
+        QCOMPARE(ours.recordCount(), 60);
+    }
+
+    // A long column whose first rows all differ stops looking for repeats:
+    // its later equal texts still sort as one value and sum as before.
+    void longColumnOfFewRepeats()
+    {
+        const QString sql = QStringLiteral(
+            "select case when i <= 4500 then 'u' || lpad(i::text, 5, '0') else 'r' || (i % 3) end as \"Code\", "
+            "case when i <= 4500 then i::numeric(18,4) else (i % 3)::numeric(18,4) end as \"Moneys\" "
+            "from generate_series(1, 6000) i");
+        const GridReading reading = ReadGridRows(DM_data->db(), sql, {});
+        QCOMPARE(reading.outcome, GridReading::Read);
+        QVERIFY(reading.rows->entryCount(0) > 4500);
+        GridModel qt, ours;
+        QVERIFY(loadThroughQt(qt, sql));
+        ours.loadResult(reading.rows);
+        QCOMPARE(ours.total(QStringLiteral("Moneys")).toString(4), qt.total(QStringLiteral("Moneys")).toString(4));
+        for (int field = 0; field < 2; ++field) {
+            for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+                qt.sortByField(field, order);
+                ours.sortByField(field, order);
+                QCOMPARE(differenceOf(qt, ours), QString());
+            }
+        }
+    }
+
     // An edited row holds plain values: the edit and the row's other cells.
     void editedRowKeepsItsValues()
     {

@@ -1,0 +1,218 @@
+// What a long list costs a grid, on the generated company (bench_gen):
+// 库房查询 over every goods item and store in use.
+//
+// Ours: the grid model's reading of the list's statement (LoadGridRows: one
+// round trip through libpq, the rows into the model's store), its rows per
+// second and the heap bytes per row the model keeps; the form's first and
+// best "查询"; the resident memory of the process after the login, with the
+// form queried and after it closed, then with ten list tabs queried with
+// their defaults and after they closed; 客户档案's "查询" (its defaults).
+// Bare: the same statement through libpq in one round trip, the rows kept in
+// libpq's result and every cell read; its heap bytes per row.
+
+#include "bench/ListReading.h"
+#include "core/DataModule.h"
+#include "customers/UntCashCouponInfo.h"
+#include "customers/UntCustomList.h"
+#include "purchasing/UntCaigouChaXun.h"
+#include "purchasing/UntStoreQuehuo.h"
+#include "sales/UntSellChaXun.h"
+#include "warehouse/StockQueries.h"
+#include "warehouse/UntGoodsCodeInoutChaXun.h"
+#include "warehouse/UntStoreBaojing.h"
+#include "warehouse/UntStoreChaxun.h"
+#include "warehouse/UntStoreFenbu.h"
+#include "warehouse/UntStoreInOutSum.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridModel.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextStream>
+#include <QToolButton>
+#include <malloc.h>
+#include <unistd.h>
+
+namespace {
+constexpr double MiB = 1024.0 * 1024.0;
+
+// The resident memory of the process, after the deferred deletes and the
+// memory release a closed form asks for have run.
+double residentBytes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> parts = statm.readAll().split(' ');
+    return parts.size() > 1 ? parts[1].toDouble() * static_cast<double>(sysconf(_SC_PAGESIZE)) : -1;
+}
+
+// The bytes the heap hands out now (small blocks and mapped ones).
+double heapBytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd);
+}
+
+// A form shown and queried with its defaults, as a tab a user opened.
+template <typename Form>
+std::unique_ptr<TFrmQueryList> queried()
+{
+    auto form = std::make_unique<Form>();
+    form->show();
+    form->BtnQuery->click();
+    return form;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+    const Bench::Usage usage{
+        QStringLiteral("bench_grid"), QStringLiteral("<socket-folder> [database] [rounds]"),
+        QStringLiteral("A long list in a grid on the generated company (bench_gen; database velmora_stock by\n"
+                       "default): 库房查询 over every goods item and store in use.  The grid model's reading of its\n"
+                       "statement (rows per second, heap bytes per row kept) against the bare libpq reading\n"
+                       "(rows kept in its result, every cell read); the form's first and best 查询; the resident\n"
+                       "memory after the login, with the form queried and after it closed, with ten list tabs\n"
+                       "queried and after they closed; 客户档案's 查询 with its defaults.  Best of 5 by default."),
+        {QStringLiteral("grid model reading: rate ratio ours/bare >= 0.8"),
+         QStringLiteral("grid model: <= 80 MiB for the list's rows (bytes per row <= 80 MiB / rows)"),
+         QStringLiteral("库房查询's first 查询 <= 1 s; its best time ratio <= 1.2"),
+         QStringLiteral("resident memory: 库房查询's rows add <= 80 MiB, closed <= 16 MiB above the login's; ten "
+                        "tabs <= 150 MiB, closed <= 8 MiB left for a forced malloc_trim"),
+         QStringLiteral("客户档案's 查询 <= 0.3 s")},
+        false};
+    int exitCode = 0;
+    const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
+    if (!options)
+        return exitCode;
+    const QString database = options->text(1, QStringLiteral("velmora_stock"));
+    const int rounds = options->number(2, 5);
+    Bench::printSettings(out);
+    TDM_data dm;
+    if (!Bench::logIn(dm, options->socketFolder(), database)) {
+        out << "no login on " << database << " (run bench_gen first)\n";
+        return 1;
+    }
+    Bench::printHead(out);
+    const double atLogin = residentBytes();
+    Bench::print(out, {QStringLiteral("resident memory after the login"), Bench::Unit::Bytes, atLogin, -1,
+                       Bench::Goal::none()});
+
+    // 库房查询's first 查询 on this connection, then what it holds and gives back.
+    Bench::BareConnection bare(database);
+    {
+        auto form = std::make_unique<TFrmStoreChaxun>();
+        form->show();
+        QElapsedTimer timer;
+        timer.start();
+        form->BtnQuery->click();
+        const double first = timer.nsecsElapsed() / 1e9;
+        const int rows = form->DBGrid1->recordCount();
+        const SqlCondition s = form->statement();
+        const double queried = residentBytes();
+        form.reset();
+        const double closed = residentBytes();
+        const double bareFirst = Bench::secondsOf([&] { return bare.run(s.sql, s.values) >= 0; });
+        bare.clear();
+        Bench::print(out, {QStringLiteral("库房查询, first 查询 (%1 rows)").arg(rows), Bench::Unit::Seconds, first,
+                           bareFirst, Bench::Goal::oursAtMost(1.0)});
+        Bench::print(out, {QStringLiteral("库房查询 queried: resident memory added"), Bench::Unit::Bytes,
+                           queried - atLogin, -1, Bench::Goal::oursAtMost(80 * MiB)});
+        Bench::print(out, {QStringLiteral("库房查询 closed: resident memory above the login's"), Bench::Unit::Bytes,
+                           qMax(0.0, closed - atLogin), -1, Bench::Goal::oursAtMost(16 * MiB)});
+    }
+
+    // The grid model against libpq's result: speed and bytes kept.
+    {
+        const SqlCondition list = StockQueries::storeStock({});
+        int rows = 0;
+        double oursBytes = -1, bareBytes = -1;
+        std::unique_ptr<GridModel> model;
+        const Bench::Times best = Bench::bestTimes(
+            rounds,
+            [&] {
+                model.reset();
+                const double before = heapBytes();
+                model = std::make_unique<GridModel>();
+                const double seconds = Bench::secondsOf(
+                    [&] { return LoadGridRows(*model, DM_data->db(), list.sql, list.values); });
+                rows = model->recordCount();
+                oursBytes = heapBytes() - before;
+                return seconds;
+            },
+            [&] {
+                bare.clear();
+                const double before = heapBytes();
+                const double seconds = Bench::secondsOf([&] { return bare.run(list.sql, list.values) >= 0; });
+                bareBytes = heapBytes() - before;
+                return seconds;
+            });
+        model.reset();
+        bare.clear();
+        const double n = qMax(rows, 1);
+        Bench::print(out, {QStringLiteral("grid model reading of 库房查询's statement, rows per second (%1 rows)").arg(rows),
+                           Bench::Unit::PerSecond, best.ours > 0 ? rows / best.ours : -1,
+                           best.bare > 0 ? rows / best.bare : -1, Bench::Goal::ratioAtLeast(0.8)});
+        Bench::print(out, {QStringLiteral("grid model, heap bytes per row kept (%1 rows)").arg(rows), Bench::Unit::Bytes,
+                           oursBytes / n, bareBytes / n, Bench::Goal::oursAtMost(80 * MiB / n)});
+    }
+
+    Bench::print(out, Bench::compareQuery(
+                          bare, QStringLiteral("库房查询, 查询"),
+                          [] {
+                              auto f = std::make_unique<TFrmStoreChaxun>();
+                              f->show();
+                              return std::unique_ptr<TFrmQueryList>(std::move(f));
+                          },
+                          rounds));
+    {
+        Bench::Figure customers = Bench::compareQuery(
+            bare, QStringLiteral("客户档案, 查询 with its defaults"),
+            [] {
+                auto f = std::make_unique<TFrmCustomList>();
+                f->show();
+                return std::unique_ptr<TFrmQueryList>(std::move(f));
+            },
+            rounds);
+        customers.goal = Bench::Goal::oursAtMost(0.3);
+        Bench::print(out, customers);
+    }
+
+    // Ten tabs a user keeps open, each queried with its defaults.
+    {
+        std::vector<std::unique_ptr<TFrmQueryList>> tabs;
+        tabs.push_back(queried<TFrmStoreChaxun>());
+        tabs.push_back(queried<TFrmStoreFenbu>());
+        tabs.push_back(queried<TFrmStoreBaojing>());
+        tabs.push_back(queried<TFrmStoreInOutSum>());
+        tabs.push_back(queried<TFrmGoodsCodeInoutChaXun>());
+        tabs.push_back(queried<TFrmStoreQuehuo>());
+        tabs.push_back(queried<TFrmCustomList>());
+        tabs.push_back(queried<TFrmCashCouponInfo>());
+        tabs.push_back(queried<TFrmSellChaXun>());
+        tabs.push_back(queried<TFrmCaigouChaXun>());
+        int rows = 0;
+        for (const auto& tab : tabs)
+            rows += tab->DBGrid1->recordCount();
+        Bench::print(out, {QStringLiteral("ten list tabs queried (%1 rows): resident memory").arg(rows),
+                           Bench::Unit::Bytes, residentBytes(), -1, Bench::Goal::oursAtMost(150 * MiB)});
+        tabs.clear();
+        const double after = residentBytes();
+        Bench::print(out, {QStringLiteral("ten tabs closed: resident memory above the login's"), Bench::Unit::Bytes,
+                           qMax(0.0, after - atLogin), -1, Bench::Goal::none()});
+        // what the process keeps without using it: the measure
+        malloc_trim(0);
+        Bench::print(out, {QStringLiteral("ten tabs closed: resident memory a forced malloc_trim still frees"),
+                           Bench::Unit::Bytes, qMax(0.0, after - residentBytes()), -1,
+                           Bench::Goal::oursAtMost(8 * MiB)});
+    }
+    return 0;
+}
