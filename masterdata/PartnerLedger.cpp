@@ -153,6 +153,15 @@ Outcome postDocument(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, con
     return postOnce(db, inOutRecnum, {text}, text, operatorId, error);
 }
 
+Outcome postDocument(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind,
+                     const QList<TLedgerDataType>& countedKinds, const QString& operatorId, QSqlError* error)
+{
+    QStringList counted;
+    for (TLedgerDataType k : countedKinds)
+        counted << LedgerDataTypeText(k);
+    return postOnce(db, inOutRecnum, counted, LedgerDataTypeText(kind), operatorId, error);
+}
+
 Outcome postPurchaseDocument(QSqlDatabase db, int inOutRecnum, const QString& operatorId, QSqlError* error)
 {
     return postOnce(db, inOutRecnum,
