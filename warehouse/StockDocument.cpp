@@ -158,7 +158,8 @@ std::mutex unverifiedLock;
 bool columnsExist(QSqlDatabase db, const StockDocTraits& traits, QString* refusal)
 {
     const auto check = [&](const QList<StockDocColumn>& columns, const QString& table) {
-        const QSqlRecord record = db.record(table);
+        // the tables are created unquoted, so their names are in lower case
+        const QSqlRecord record = db.record(table.toLower());
         for (const StockDocColumn& c : columns) {
             if (record.indexOf(c.name) < 0) {
                 if (refusal)
