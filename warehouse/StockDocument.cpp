@@ -154,23 +154,32 @@ std::vector<int>& unverifiedKinds()
 }
 std::mutex unverifiedLock;
 
-// Whether every declared column is a column of its table in `db`.
-bool columnsExist(QSqlDatabase db, const StockDocTraits& traits, QString* refusal)
+// Whether every declared column is a column of its table in `db`; unknown
+// when a table cannot be read (no connection yet, or one just lost).
+enum class ColumnsFit { Fit, Misfit, Unknown };
+ColumnsFit columnsExist(QSqlDatabase db, const StockDocTraits& traits, QString* refusal)
 {
     const auto check = [&](const QList<StockDocColumn>& columns, const QString& table) {
+        if (columns.isEmpty())
+            return ColumnsFit::Fit;
         // the tables are created unquoted, so their names are in lower case
-        const QSqlRecord record = db.record(table.toLower());
+        const QSqlRecord record = db.isOpen() ? db.record(table.toLower()) : QSqlRecord();
+        if (record.isEmpty())
+            return ColumnsFit::Unknown;
         for (const StockDocColumn& c : columns) {
             if (record.indexOf(c.name) < 0) {
                 if (refusal)
                     *refusal = QStringLiteral("%1 has no column %2 (kind %3)").arg(table, c.name).arg(int(traits.kind));
-                return false;
+                return ColumnsFit::Misfit;
             }
         }
-        return true;
+        return ColumnsFit::Fit;
     };
-    return check(traits.headerColumns, QStringLiteral("StoreGoodsInOut"))
-           && check(traits.lineColumns, QStringLiteral("StoreGoodsInOutDetail"));
+    const ColumnsFit header = check(traits.headerColumns, QStringLiteral("StoreGoodsInOut"));
+    if (header == ColumnsFit::Misfit)
+        return header;
+    const ColumnsFit lines = check(traits.lineColumns, QStringLiteral("StoreGoodsInOutDetail"));
+    return lines == ColumnsFit::Fit ? header : lines;
 }
 
 } // namespace
@@ -196,11 +205,11 @@ bool RegisterStockDocKind(const StockDocTraits& traits, QString* refusal)
     }
     // the schema decides which columns exist; without a connection yet (the
     // program's start-up) the first service to open the kind asks it
-    if (DM_data && DM_data->db().isOpen()) {
-        QString why;
-        if (!columnsExist(DM_data->db(), traits, &why))
-            return refuse(why);
-    } else {
+    QString why;
+    const ColumnsFit fit = DM_data ? columnsExist(DM_data->db(), traits, &why) : ColumnsFit::Unknown;
+    if (fit == ColumnsFit::Misfit)
+        return refuse(why);
+    if (fit == ColumnsFit::Unknown) {
         const std::lock_guard<std::mutex> hold(unverifiedLock);
         unverifiedKinds().push_back(traits.kind);
     }
@@ -213,9 +222,11 @@ bool VerifyStockDocColumns(QSqlDatabase db, QString* refusal)
     const std::lock_guard<std::mutex> hold(unverifiedLock);
     std::vector<int>& pending = unverifiedKinds();
     while (!pending.empty()) {
-        if (!columnsExist(db, *StockDocTraitsOf(pending.back()), refusal))
-            return false;
-        pending.pop_back();
+        switch (columnsExist(db, *StockDocTraitsOf(pending.back()), refusal)) {
+        case ColumnsFit::Misfit: return false;
+        case ColumnsFit::Unknown: return true;  // asked again by the next service
+        case ColumnsFit::Fit: pending.pop_back(); break;
+        }
     }
     return true;
 }

@@ -240,5 +240,6 @@ StockDocTraits MakeStockDocTraits(TStockDocType kind, int series, const char* ca
 bool RegisterStockDocKind(const StockDocTraits& traits, QString* refusal = nullptr);
 
 // Checks the kinds registered without a connection against the tables of
-// `db`, once; false with the first misfit in `refusal`.
+// `db`, until each has been read once (a lost connection leaves them for the
+// next call); false with the first misfit in `refusal`.
 bool VerifyStockDocColumns(QSqlDatabase db, QString* refusal = nullptr);
