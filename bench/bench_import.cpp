@@ -24,6 +24,7 @@
 #include "platform/spreadsheet/SpreadsheetReader.h"
 #include "platform/spreadsheet/SpreadsheetWriter.h"
 #include "sales/SalesImport.h"
+#include "sales/SalesKinds.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -191,6 +192,7 @@ bool clearGoods(QSqlDatabase& db, int node)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    RegisterSalesKinds();
     QTextStream out(stdout);
     const Bench::Usage usage{
         QStringLiteral("bench_import"), QStringLiteral("<socket-folder> [rows] [rounds]"),

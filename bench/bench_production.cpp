@@ -25,6 +25,7 @@
 #include "core/Transaction.h"
 #include "platform/system/SettingsFolder.h"
 #include "production/MaterialMovement.h"
+#include "production/ProductionKinds.h"
 #include "production/ProductionReceipt.h"
 #include "core/SqlBinding.h"
 #include "production/CheckRecords.h"
@@ -1097,6 +1098,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    RegisterProductionKinds();
     QTextStream out(stdout);
     const Bench::Usage usage{
         QStringLiteral("bench_production"), QStringLiteral("<socket-folder> [orders-per-run] [rounds]"),

@@ -329,6 +329,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    RegisterSalesKinds();
+    RegisterPurchasingKinds();
     QTextStream out(stdout);
     const Bench::Usage usage{
         QStringLiteral("bench_road"), QStringLiteral("<socket-folder> [documents-per-run] [rounds]"),

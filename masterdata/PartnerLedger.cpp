@@ -125,6 +125,17 @@ Outcome postDocument(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, con
                     operatorId, error);
 }
 
+Outcome postDocument(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind,
+                     const QList<TLedgerDataType>& countedKinds, const QString& operatorId, QSqlError* error)
+{
+    QStringList counted;
+    for (TLedgerDataType k : countedKinds)
+        counted << LedgerDataTypeText(k);
+    const QString text = LedgerDataTypeText(kind);
+    return postOnce(db, inOutRecnum, counted, QStringLiteral(":kind"), {{QStringLiteral(":kind"), text}},
+                    operatorId, error);
+}
+
 Outcome postPurchaseDocument(QSqlDatabase db, int inOutRecnum, const QString& operatorId, QSqlError* error)
 {
     // the kind follows the document: a receipt's (11) or a return's

@@ -47,6 +47,10 @@ enum class Outcome {
 // document row) under its number, at most once per kind.
 Outcome postDocument(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, const QString& operatorId,
                      QSqlError* error = nullptr);
+// ... where a row of any of `countedKinds` counts as posted.
+Outcome postDocument(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind,
+                     const QList<TLedgerDataType>& countedKinds, const QString& operatorId,
+                     QSqlError* error = nullptr);
 
 // A purchase receipt or return: the kind follows the document's `InOutType`
 // (11 receipt, else return), and a row of either kind counts as posted.

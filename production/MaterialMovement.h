@@ -2,6 +2,7 @@
 
 #include "core/DocumentLine.h"
 #include "core/DocumentStep.h"
+#include "production/ProductionKinds.h"
 #include "warehouse/StockDocument.h"
 
 #include <QList>

@@ -1,5 +1,6 @@
 #include "production/ProductionReceipt.h"
 
+#include "production/ProductionKinds.h"
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/DataScope.h"

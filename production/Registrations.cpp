@@ -1,5 +1,6 @@
 #include "production/Registrations.h"
 
+#include "production/ProductionKinds.h"
 #include "production/CheckItemForms.h"
 #include "production/CompletionForm.h"
 #include "production/MaterialMovementForms.h"
@@ -33,6 +34,8 @@
 
 void RegisterProductionTargets()
 {
+    // the kinds before any form that writes them
+    RegisterProductionKinds();
     Openers::registerDocked<TFrmMadeTypeSet>("TFrmMadeTypeSet");
     Openers::registerDocked<TFrmMadeSafeClass>("TFrmMadeSafeClass");
     Openers::registerDocked<TFrmMadeMassClass>("TFrmMadeMassClass");

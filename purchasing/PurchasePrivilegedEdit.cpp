@@ -1,5 +1,6 @@
 #include "purchasing/PurchasePrivilegedEdit.h"
 
+#include "purchasing/PurchaseKinds.h"
 #include "warehouse/DocumentCorrection.h"
 #include "warehouse/StockDocument.h"
 

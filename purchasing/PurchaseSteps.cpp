@@ -72,6 +72,5 @@ StepOutcome PurchaseSteps::remove(const ShownRecord& doc)
 
 std::optional<MoneyVoucherInput> GatherPurchasePayment(int documentId, TStockDocType kind)
 {
-    const StockDocTraits* traits = StockDocTraitsOf(kind);
-    return GatherVoucherInput(new TFrmCaigouFkInfo(documentId, traits ? traits->moneyVoucherKind : 11));
+    return GatherVoucherInput(new TFrmCaigouFkInfo(documentId, RegisteredStockDocTraits(kind).moneyVoucherKind));
 }

@@ -2,6 +2,7 @@
 
 #include "core/DocumentStep.h"
 #include "core/MoneyVoucher.h"
+#include "purchasing/PurchaseKinds.h"
 #include "warehouse/StockDocumentService.h"
 
 #include <QSqlDatabase>

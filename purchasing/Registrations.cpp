@@ -1,5 +1,6 @@
 #include "purchasing/Registrations.h"
 
+#include "purchasing/PurchaseKinds.h"
 #include "purchasing/UntCGChangePrice.h"
 #include "purchasing/UntCaigouChaXun.h"
 #include "purchasing/UntCaigouCheck.h"
@@ -21,6 +22,8 @@
 
 void RegisterPurchasingTargets()
 {
+    // the kinds before any form that writes them
+    RegisterPurchasingKinds();
     Openers::registerRoutine(QStringLiteral("ShowPurchasePayment"), [](const QStringList& a) {
         ShowPurchasePayment(a.value(0).toInt(), a.value(1).toInt(), a.value(2),
                             Decimal4::parse(a.value(3)).value_or(Decimal4()));

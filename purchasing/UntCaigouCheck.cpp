@@ -1,5 +1,6 @@
 #include "purchasing/UntCaigouCheck.h"
 
+#include "purchasing/PurchaseKinds.h"
 #include "purchasing/UntCaigouInDetail.h"
 #include "widgets/ModuleForm.h"
 

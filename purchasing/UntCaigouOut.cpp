@@ -1,5 +1,6 @@
 #include "purchasing/UntCaigouOut.h"
 
+#include "purchasing/PurchaseKinds.h"
 #include "core/DataModule.h"
 #include "core/DocumentLines.h"
 #include "core/Messages.h"

@@ -1,5 +1,6 @@
 #include "purchasing/UntCaigouUpdate.h"
 
+#include "purchasing/PurchaseKinds.h"
 #include "core/DataModule.h"
 #include "core/DocumentLines.h"
 #include "purchasing/UntCaigouInDetail.h"

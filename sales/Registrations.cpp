@@ -1,5 +1,6 @@
 #include "sales/Registrations.h"
 
+#include "sales/SalesKinds.h"
 #include "sales/UntSellOrder.h"
 #include "sales/UntSellOrderChaXun.h"
 #include "sales/UntSellChaXun.h"
@@ -25,6 +26,8 @@
 
 void RegisterSalesTargets()
 {
+    // the kinds before any form that writes them
+    RegisterSalesKinds();
     Openers::registerDocked<TFrmSellTypeSet>("TFrmSellTypeSet");
     Openers::registerDocked<TFrmSellTypeSet_CX>("TFrmSellTypeSet_CX");
     Openers::registerDocked<TFrmSellTypeSet_TC>("TFrmSellTypeSet_TC");

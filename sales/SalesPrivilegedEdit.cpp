@@ -1,5 +1,6 @@
 #include "sales/SalesPrivilegedEdit.h"
 
+#include "sales/SalesKinds.h"
 #include "core/DocumentLine.h"
 #include "core/StatementCache.h"
 #include "warehouse/DocumentCorrection.h"

@@ -1,5 +1,6 @@
 #include "sales/SalesSplit.h"
 
+#include "sales/SalesKinds.h"
 #include "core/Common.h"
 #include "core/DocumentLine.h"
 #include "core/SqlBinding.h"

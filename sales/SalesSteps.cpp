@@ -92,5 +92,5 @@ StepOutcome SalesSteps::remove(const ShownRecord& doc)
 
 std::optional<MoneyVoucherInput> GatherSalesReceipt(int documentId)
 {
-    return GatherVoucherInput(new TFrmShoukuanSell(documentId, StockDocTraitsOf(sdSalesIssue)->moneyVoucherKind));
+    return GatherVoucherInput(new TFrmShoukuanSell(documentId, RegisteredStockDocTraits(sdSalesIssue).moneyVoucherKind));
 }

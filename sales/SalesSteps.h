@@ -2,6 +2,7 @@
 
 #include "core/DocumentStep.h"
 #include "core/MoneyVoucher.h"
+#include "sales/SalesKinds.h"
 #include "warehouse/StockDocumentService.h"
 
 #include <QSqlDatabase>

@@ -1,5 +1,6 @@
 #include "sales/UntSellCheck.h"
 
+#include "sales/SalesKinds.h"
 #include "widgets/ModuleForm.h"
 #include "widgets/TickedDate.h"
 

@@ -1,5 +1,6 @@
 #include "sales/UntSellUpdate.h"
 
+#include "sales/SalesKinds.h"
 #include "core/DataModule.h"
 #include "core/DocumentLines.h"
 #include "core/Messages.h"

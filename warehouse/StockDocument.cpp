@@ -1,27 +1,23 @@
 #include "warehouse/StockDocument.h"
 
-#include <array>
+#include "core/DataModule.h"
+
+#include <QRegularExpression>
+#include <QSqlRecord>
 #include <deque>
+#include <mutex>
+#include <vector>
 
 QString StockDocTypeText(int inOutType, int inOutFlags)
 {
-    const bool out = (inOutFlags & dsOutSide) != 0;
-    switch (inOutType) {
-    case sdOtherReceipt: return QStringLiteral("其他入库单");
-    case sdOtherIssue: return QStringLiteral("其他出库单");
-    case sdTransfer: return out ? QStringLiteral("调拨单-出库") : QStringLiteral("调拨单-入库");
-    case sdStockCount: return QStringLiteral("盘点单");
-    case sdAssembly: return out ? QStringLiteral("组装拆分单-出库") : QStringLiteral("组装拆分单-入库");
-    case sdStockPriceAdjust: return out ? QStringLiteral("调价单-出库") : QStringLiteral("调价单-入库");
-    case sdPurchaseReceipt: return QStringLiteral("采购入库单");
-    case sdPurchaseReturn: return QStringLiteral("采购退货单");
-    case sdPurchasePriceChange: return QStringLiteral("采购调价单");
-    case sdSalesIssue: return QStringLiteral("销售出库单");
-    case sdSalesReturn: return QStringLiteral("销售退货单");
-    case sdMaterialReturn: return QStringLiteral("生产材料入库");
-    case sdMaterialIssue: return QStringLiteral("生产材料单");
-    case sdProductionReceipt: return QStringLiteral("生产入库单");
+    if (const StockDocTraits* t = StockDocTraitsOf(inOutType)) {
+        if (!t->twoRows)
+            return t->caption;
+        return t->caption + ((inOutFlags & dsOutSide) ? QStringLiteral("-出库") : QStringLiteral("-入库"));
     }
+    // counted, never written by the family's service
+    if (inOutType == sdStockCount)
+        return QStringLiteral("盘点单");
     return {};
 }
 
@@ -37,7 +33,8 @@ QString SplitPieceRemovalRefusal()
 
 bool StockDocHasSupplierContact(int inOutType)
 {
-    return inOutType >= sdPurchaseReceipt && inOutType <= sdPurchasePriceChange;
+    const StockDocTraits* t = StockDocTraitsOf(inOutType);
+    return t && t->supplierContact;
 }
 
 int StockDocStepsOpen(int inOutFlags)
@@ -51,11 +48,9 @@ int StockDocStepsOpen(int inOutFlags)
     return StepSave | StepPrint | StepRemove;
 }
 
-namespace {
-
-StockDocTraits traits(TStockDocType kind, int series, const char* caption, std::array<int, 3> rights,
-                      std::optional<TLedgerDataType> ledger, bool twoRows, bool outSide, StockTest test,
-                      LedgerPosting posting, LineQuantities quantities, bool approvedAtSave)
+StockDocTraits MakeStockDocTraits(TStockDocType kind, int series, const char* caption, std::array<int, 3> rights,
+                                  std::optional<TLedgerDataType> ledger, bool twoRows, bool outSide, StockTest test,
+                                  LedgerPosting posting, LineQuantities quantities, bool approvedAtSave)
 {
     StockDocTraits t;
     t.kind = kind;
@@ -74,31 +69,11 @@ StockDocTraits traits(TStockDocType kind, int series, const char* caption, std::
     return t;
 }
 
-// The commission per unit of salesperson 1 or 2 of a sales line, by the
-// commission mode (parameter 45) as it stands: 3 takes the salesperson's own
-// rate (ywtc, percent) of the price, halved when both salespersons are set;
-// any other mode shares the partner's rule (fn_GetSellTcMoney) between the
-// salespersons set.  Four places at each step, as the money is kept.
-QString SalesCommissionValue(int salesperson)
-{
-    const QString one = QStringLiteral("nullif(trim(:sellMan), '') is not null");
-    const QString two = QStringLiteral("nullif(trim(:h_SellMan2), '') is not null");
-    const QString own = salesperson == 1 ? one : two;
-    const QString code = salesperson == 1 ? QStringLiteral(":sellMan") : QStringLiteral("trim(:h_SellMan2)");
-    const QString mode = QStringLiteral("coalesce((select ValueInt from Sysbase where SysID = 45), 0)");
-    return QStringLiteral(
-               "case when not (%1) then 0 "
-               "when %2 = 3 then round(round(l.price / case when (%3) and (%4) then 2 else 1 end, 4) "
-               "* coalesce((select p.ywtc from DepartPeson p where p.C_code = %5), 0) * 0.01, 4) "
-               "else round(fn_GetSellTcMoney(cast(:client as integer), l.goods, l.price, %2) "
-               "/ case when (%3) and (%4) then 2 else 1 end, 4) end")
-        .arg(own, mode, one, two, code);
-}
+namespace {
 
 // Only a transfer moves goods between two distinct stores; an assembly may
 // take out and put in at one store and needs only in lines; a price
-// adjustment revalues one store at the old prices as its cost; the sales
-// document writes columns of its own.
+// adjustment revalues one store at the old prices as its cost.
 std::vector<StockDocTraits> withStoreRule(std::vector<StockDocTraits> table)
 {
     for (StockDocTraits& t : table) {
@@ -107,70 +82,36 @@ std::vector<StockDocTraits> withStoreRule(std::vector<StockDocTraits> table)
         t.inLinesRequired = t.kind == sdAssembly;
         t.costIsLinePrice = t.kind == sdStockPriceAdjust;
         // written printed and approved by its save, without a list
-        if (t.kind == sdStockPriceAdjust || t.kind == sdPurchasePriceChange)
+        if (t.kind == sdStockPriceAdjust)
             t.steps = StepSave;
-        // the sales document's second salesperson, order, customer, invoice,
-        // delivery and installation, and its lines' list price and discount;
-        // a return adds the number of the sales document it takes back
-        if (t.kind == sdSalesIssue || t.kind == sdSalesReturn) {
-            using C = StockDocColumn;
-            t.headerColumns = {{QStringLiteral("SellMan2")},   {QStringLiteral("OldInOutNo")},
-                               {QStringLiteral("CustomCode")}, {QStringLiteral("CustomID"), C::Integer},
-                               {QStringLiteral("Invoice")},    {QStringLiteral("Introducer")},
-                               {QStringLiteral("ReceMoneys"), C::Money}, {QStringLiteral("FixOrderDate"), C::Time}};
-            t.lineColumns = {{QStringLiteral("OldSalePrice"), C::Money},
-                             {QStringLiteral("Discount"), C::Money},
-                             {QStringLiteral("TcMoney"), C::Money, SalesCommissionValue(1)},
-                             {QStringLiteral("TcMoney2"), C::Money, SalesCommissionValue(2)}};
-            if (t.kind == sdSalesReturn)
-                t.headerColumns << StockDocColumn{QStringLiteral("TuiInOutNo")};
-            t.personMissing = QStringLiteral("请选择销售人员！");
-            t.partnerMissing = QStringLiteral("请选择销售门店!");
-            t.moneyVoucherKind = 12;
-        }
-        // a purchase receipt or return names the plan it was received
-        // against; a return also the receipt it takes back
-        if (t.kind == sdPurchaseReceipt || t.kind == sdPurchaseReturn) {
-            t.headerColumns = {{QStringLiteral("OldInOutNo")}};
-            if (t.kind == sdPurchaseReturn)
-                t.headerColumns << StockDocColumn{QStringLiteral("TuiInOutNo")};
-            t.partnerMissing = QStringLiteral("请选择供应商!");
-            t.moneyVoucherKind = 11;
-        }
-        // a purchase price change names the document it re-prices; each of
-        // its lines says which of a pair it is and carries the other price
-        if (t.kind == sdPurchasePriceChange) {
-            using C = StockDocColumn;
-            t.headerColumns = {{QStringLiteral("TuiInOutNo")}};
-            t.lineColumns = {{QStringLiteral("MXFlag"), C::Integer}, {QStringLiteral("CBPrice"), C::Money}};
-            t.moneyVoucherKind = 11;
-        }
     }
     return table;
 }
 
-// The columns of the two tables a kind may declare: every column but the
-// keys, the marks and those the family writes itself.
-const QStringList& declarableHeaderColumns()
+// The columns the family writes itself (keys, marks and the common fields):
+// no kind declares them.
+const QStringList& familyHeaderColumns()
 {
     static const QStringList names{
-        QStringLiteral("SellMan2"),       QStringLiteral("OldInOutNo"),      QStringLiteral("TuiInOutNo"),
-        QStringLiteral("CustomCode"),     QStringLiteral("CustomID"),        QStringLiteral("Invoice"),
-        QStringLiteral("Introducer"),     QStringLiteral("ReceMoneys"),      QStringLiteral("FixOrderDate"),
-        QStringLiteral("SKMoneys"),       QStringLiteral("SKDate"),          QStringLiteral("SYmoneys"),
-        QStringLiteral("SYDate"),         QStringLiteral("NextSkDate"),      QStringLiteral("ChangePriceMan"),
-        QStringLiteral("ChangePriceDate"), QStringLiteral("SongHuoPdMan"),   QStringLiteral("SongHuoPdDate"),
-        QStringLiteral("SongHuoCheckMan"), QStringLiteral("SongHuoCheckDate"), QStringLiteral("SongDaoDate"),
-        QStringLiteral("FenpDepID"),      QStringLiteral("YewuHuifangResult")};
+        QStringLiteral("InOutRecnum"), QStringLiteral("InOutNo"),   QStringLiteral("InOutType"),
+        QStringLiteral("InOutFlags"),  QStringLiteral("InOutDate"), QStringLiteral("StoreID"),
+        QStringLiteral("ClientID"),    QStringLiteral("DepartID"),  QStringLiteral("SellMan"),
+        QStringLiteral("ShiyongMan"),  QStringLiteral("ZDMan"),     QStringLiteral("UserName"),
+        QStringLiteral("UserTele"),    QStringLiteral("UserAddress"), QStringLiteral("Note"),
+        QStringLiteral("YewuCode"),    QStringLiteral("YewuFlag"),  QStringLiteral("SonghuoDate"),
+        QStringLiteral("DJMoneys"),    QStringLiteral("PrintMan"),  QStringLiteral("PrintDate"),
+        QStringLiteral("PrintNum"),    QStringLiteral("CheckMan"),  QStringLiteral("CheckDate"),
+        QStringLiteral("StockSeq")};
     return names;
 }
 
-// CBPrice only for an in-side kind: the family writes it on out lines.
-const QStringList& declarableLineColumns()
+// CBPrice is the family's on out lines only: an in-side kind may declare it.
+const QStringList& familyLineColumns()
 {
-    static const QStringList names{QStringLiteral("OldSalePrice"), QStringLiteral("Discount"),
-                                   QStringLiteral("TcMoney"),      QStringLiteral("TcMoney2"),
-                                   QStringLiteral("MXFlag"),       QStringLiteral("CBPrice")};
+    static const QStringList names{QStringLiteral("MXRecNum"),  QStringLiteral("InOutRecnum"),
+                                   QStringLiteral("GoodsCode"), QStringLiteral("GoodsState"),
+                                   QStringLiteral("Amount"),    QStringLiteral("SalePrice"),
+                                   QStringLiteral("Notes")};
     return names;
 }
 
@@ -183,37 +124,16 @@ const std::vector<StockDocTraits>& allTraits()
     static const std::vector<StockDocTraits> table = withStoreRule({
         // kind, series, caption, rights (delete, print, approve), ledger, two rows, out side, test,
         // posting, line quantities, approved at save
-        traits(sdOtherReceipt, 9, "其他入库单", {800102, 800103, 800104}, L::leOtherReceiptGoods, false, false,
-               T::None, P::ByParameters, Q::Positive, false),
-        traits(sdOtherIssue, 10, "其他出库单", {800202, 800203, 800204}, L::leOtherIssueGoods, false, true,
-               T::OutLines, P::ByParameters, Q::Positive, false),
-        traits(sdTransfer, 11, "调拨单", {800402, 800403, 800404}, std::nullopt, true, true, T::OutLines, P::None,
-               Q::Positive, false),
-        traits(sdAssembly, 13, "组装拆分单", {800302, 800303, 800304}, std::nullopt, true, true, T::OutLines,
-               P::None, Q::Positive, false),
-        traits(sdStockPriceAdjust, 14, "调价单", {0, 0, 0}, L::leStockPriceAdjust, true, true, T::CurrentStock,
-               P::Revaluation, Q::Positive, true),
-        // the kinds of sales, purchasing and production: their own forms decide
-        // on negative quantities, except that a return's lines are goods coming
-        // back, whatever filled them; the purchase price change posts in its
-        // own save (its after-marks hook), production posts nothing
-        traits(sdPurchaseReceipt, 2, "采购入库单", {600403, 600404, 600600}, L::lePurchaseGoods, false, false, T::None,
-               P::ByParameters, Q::Any, false),
-        traits(sdPurchaseReturn, 3, "采购退货单", {600503, 600504, 600600}, L::lePurchaseReturnGoods, false, false,
-               T::NegatedInLines, P::ByParameters, Q::StoredNegated, false),
-        traits(sdPurchasePriceChange, 41, "采购调价单", {0, 0, 0}, L::lePurchasePriceChange, false, false,
-               T::None, P::None, Q::Any, true),
-        traits(sdSalesIssue, 7, "销售出库单", {700403, 700404, 700600}, L::leSalesGoods, false, true, T::OutLines,
-               P::ByParameters, Q::Any, false),
-        traits(sdSalesReturn, 8, "销售退货单", {700503, 700504, 700600}, L::leSalesGoods, false, true, T::None, P::ByParameters,
-               Q::StoredNegated, false),
-        traits(sdMaterialReturn, 45, "生产材料入库", {0, 0, 0}, std::nullopt, false, false, T::None, P::None,
-               Q::Any, true),
-        // the material steps never test stock: what production takes is recorded as taken
-        traits(sdMaterialIssue, 46, "生产材料单", {0, 0, 0}, std::nullopt, false, true, T::None, P::None,
-               Q::Any, true),
-        traits(sdProductionReceipt, 0, "生产入库单", {0, 0, 0}, std::nullopt, false, false, T::None, P::None,
-               Q::Any, true),
+        MakeStockDocTraits(sdOtherReceipt, 9, "其他入库单", {800102, 800103, 800104}, L::leOtherReceiptGoods, false,
+                           false, T::None, P::ByParameters, Q::Positive, false),
+        MakeStockDocTraits(sdOtherIssue, 10, "其他出库单", {800202, 800203, 800204}, L::leOtherIssueGoods, false,
+                           true, T::OutLines, P::ByParameters, Q::Positive, false),
+        MakeStockDocTraits(sdTransfer, 11, "调拨单", {800402, 800403, 800404}, std::nullopt, true, true, T::OutLines,
+                           P::None, Q::Positive, false),
+        MakeStockDocTraits(sdAssembly, 13, "组装拆分单", {800302, 800303, 800304}, std::nullopt, true, true,
+                           T::OutLines, P::None, Q::Positive, false),
+        MakeStockDocTraits(sdStockPriceAdjust, 14, "调价单", {0, 0, 0}, L::leStockPriceAdjust, true, true,
+                           T::CurrentStock, P::Revaluation, Q::Positive, true),
     });
     return table;
 }
@@ -225,12 +145,44 @@ std::deque<StockDocTraits>& registeredTraits()
     return kinds;
 }
 
-} // namespace
-
-bool IsDeclarableStockColumn(const QString& name, bool header)
+// Kinds registered before any connection, not yet checked against the
+// schema; services may open them on several threads.
+std::vector<int>& unverifiedKinds()
 {
-    return (header ? declarableHeaderColumns() : declarableLineColumns()).contains(name, Qt::CaseInsensitive);
+    static std::vector<int> kinds;
+    return kinds;
 }
+std::mutex unverifiedLock;
+
+// Whether every declared column is a column of its table in `db`; unknown
+// when a table cannot be read (no connection yet, or one just lost).
+enum class ColumnsFit { Fit, Misfit, Unknown };
+ColumnsFit columnsExist(QSqlDatabase db, const StockDocTraits& traits, QString* refusal)
+{
+    const auto check = [&](const QList<StockDocColumn>& columns, const QString& table) {
+        if (columns.isEmpty())
+            return ColumnsFit::Fit;
+        // the tables are created unquoted, so their names are in lower case
+        const QSqlRecord record = db.isOpen() ? db.record(table.toLower()) : QSqlRecord();
+        if (record.isEmpty())
+            return ColumnsFit::Unknown;
+        for (const StockDocColumn& c : columns) {
+            if (record.indexOf(c.name) < 0) {
+                if (refusal)
+                    *refusal = QStringLiteral("%1 has no column %2 (kind %3)").arg(table, c.name).arg(int(traits.kind));
+                return ColumnsFit::Misfit;
+            }
+        }
+        return ColumnsFit::Fit;
+    };
+    const ColumnsFit header = check(traits.headerColumns, QStringLiteral("StoreGoodsInOut"));
+    if (header == ColumnsFit::Misfit)
+        return header;
+    const ColumnsFit lines = check(traits.lineColumns, QStringLiteral("StoreGoodsInOutDetail"));
+    return lines == ColumnsFit::Fit ? header : lines;
+}
+
+} // namespace
 
 bool RegisterStockDocKind(const StockDocTraits& traits, QString* refusal)
 {
@@ -241,17 +193,50 @@ bool RegisterStockDocKind(const StockDocTraits& traits, QString* refusal)
     };
     if (StockDocTraitsOf(traits.kind))
         return refuse(QStringLiteral("kind %1 is held already").arg(int(traits.kind)));
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     for (const StockDocColumn& c : traits.headerColumns)
-        if (!IsDeclarableStockColumn(c.name, true))
-            return refuse(QStringLiteral("unknown header column %1").arg(c.name));
+        if (!plainName.match(c.name).hasMatch() || familyHeaderColumns().contains(c.name, Qt::CaseInsensitive))
+            return refuse(QStringLiteral("header column %1 is not the kind's to declare").arg(c.name));
     for (const StockDocColumn& c : traits.lineColumns) {
-        if (!IsDeclarableStockColumn(c.name, false))
-            return refuse(QStringLiteral("unknown line column %1").arg(c.name));
+        if (!plainName.match(c.name).hasMatch() || familyLineColumns().contains(c.name, Qt::CaseInsensitive))
+            return refuse(QStringLiteral("line column %1 is not the kind's to declare").arg(c.name));
         if ((traits.outSide || traits.twoRows) && c.name.compare(QStringLiteral("CBPrice"), Qt::CaseInsensitive) == 0)
             return refuse(QStringLiteral("CBPrice is the family's on out lines"));
     }
+    // the schema decides which columns exist; without a connection yet (the
+    // program's start-up) the first service to open the kind asks it
+    QString why;
+    const ColumnsFit fit = DM_data ? columnsExist(DM_data->db(), traits, &why) : ColumnsFit::Unknown;
+    if (fit == ColumnsFit::Misfit)
+        return refuse(why);
+    if (fit == ColumnsFit::Unknown) {
+        const std::lock_guard<std::mutex> hold(unverifiedLock);
+        unverifiedKinds().push_back(traits.kind);
+    }
     registeredTraits().push_back(traits);
     return true;
+}
+
+bool VerifyStockDocColumns(QSqlDatabase db, QString* refusal)
+{
+    const std::lock_guard<std::mutex> hold(unverifiedLock);
+    std::vector<int>& pending = unverifiedKinds();
+    while (!pending.empty()) {
+        switch (columnsExist(db, *StockDocTraitsOf(pending.back()), refusal)) {
+        case ColumnsFit::Misfit: return false;
+        case ColumnsFit::Unknown: return true;  // asked again by the next service
+        case ColumnsFit::Fit: pending.pop_back(); break;
+        }
+    }
+    return true;
+}
+
+const StockDocTraits& RegisteredStockDocTraits(int inOutType)
+{
+    const StockDocTraits* t = StockDocTraitsOf(inOutType);
+    if (!t)
+        qFatal("stock document kind %d is not registered: call its subsystem's registration at start-up", inOutType);
+    return *t;
 }
 
 const StockDocTraits* StockDocTraitsOf(int inOutType)

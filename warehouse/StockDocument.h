@@ -10,6 +10,7 @@
 #include <QSqlError>
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -18,7 +19,9 @@
 // StoreGoodsInOutDetail.  Kinds, state bits, follow-on bits and what differs
 // between the kinds.
 
-// InOutType.  No form writes 6 to 10, 14 or 15.
+// InOutType: the stock kinds.  The kinds of other subsystems are declared,
+// and registered, in their own folders (sales/SalesKinds.h …).  No form
+// writes 6 to 10, 14 or 15.
 enum TStockDocType : int {
     sdOtherReceipt = 0,
     sdOtherIssue = 1,
@@ -26,14 +29,6 @@ enum TStockDocType : int {
     sdStockCount = 3,
     sdAssembly = 4,
     sdStockPriceAdjust = 5,
-    sdPurchaseReceipt = 11,
-    sdPurchaseReturn = 12,
-    sdPurchasePriceChange = 13,
-    sdSalesIssue = 16,
-    sdSalesReturn = 17,
-    sdMaterialReturn = 18,
-    sdMaterialIssue = 19,
-    sdProductionReceipt = 20,
 };
 
 // InOutFlags.  Bits 2 and 4 are never cleared.  Bit 32 means "followed up"
@@ -58,7 +53,8 @@ enum TYewuFlag : int {
     yfInstallDispatched = 128,
 };
 
-// The name the document viewer shows for a row of a kind ("调拨单-出库" …).
+// The name the document viewer shows for a row of a kind: its caption, with
+// the side for a two-row kind ("调拨单-出库" …); empty for a kind not held.
 QString StockDocTypeText(int inOutType, int inOutFlags);
 
 // A split source (bit 16) stands for nothing any more, its pieces do: no
@@ -69,8 +65,7 @@ QString SupersededRefusal(const QString& operation);
 // the money received and, when shipped at print, the order's quantities.
 QString SplitPieceRemovalRefusal();
 
-// Purchase documents (11 to 13) name the customer fields after the supplier's
-// contact.
+// Whether a kind names the customer fields after the supplier's contact.
 bool StockDocHasSupplierContact(int inOutType);
 
 // The steps a stored document's flags still allow (DocumentStep bits; StepSave
@@ -212,6 +207,13 @@ struct StockDocTraits
     // The kind the money voucher handed off at its print or approval opens
     // with (the sales receipt's, the purchase payment's); 0: none.
     int moneyVoucherKind = 0;
+    // The ledger kinds that count as this kind's own posting: a save removes
+    // them before it writes again, and one of them stands for the posting
+    // (a purchase receipt's and return's count as each other's); empty: the
+    // kind's ledger alone.
+    QList<TLedgerDataType> ownPostings;
+    // The customer fields name the supplier's contact.
+    bool supplierContact = false;
 
     bool offers(DocumentStep step) const { return (steps & step) != 0; }
 };
@@ -219,11 +221,25 @@ struct StockDocTraits
 // The traits of a kind that has a writer; null for the others.
 const StockDocTraits* StockDocTraitsOf(int inOutType);
 
-// Adds a kind at start-up (a subsystem's registration).  Refused, with the
-// reason, when the kind is held already or a declared column is not one of
-// the tables' own columns or is one the family writes itself.
+// The traits of a kind the program writes; a kind nobody registered stops
+// the program, naming it (its subsystem's registration was not called).
+const StockDocTraits& RegisteredStockDocTraits(int inOutType);
+
+// A row of a kind's traits, as the kinds' tables write them.
+StockDocTraits MakeStockDocTraits(TStockDocType kind, int series, const char* caption, std::array<int, 3> rights,
+                                  std::optional<TLedgerDataType> ledger, bool twoRows, bool outSide, StockTest test,
+                                  LedgerPosting posting, LineQuantities quantities, bool approvedAtSave);
+
+// Adds a kind at start-up (a subsystem's registration, beside its forms).
+// Refused, with the reason, when the kind is held already or a declared
+// column is no plain name, is one the family writes itself, or is not a
+// column of its table (StoreGoodsInOut for the header, StoreGoodsInOutDetail
+// for the lines) as the schema has it.  Registered before the program's
+// connection is open, the kind is checked against the schema when a service
+// first opens it (VerifyStockDocColumns).
 bool RegisterStockDocKind(const StockDocTraits& traits, QString* refusal = nullptr);
 
-// Whether a kind may declare the column (StoreGoodsInOut when header,
-// StoreGoodsInOutDetail otherwise).
-bool IsDeclarableStockColumn(const QString& name, bool header);
+// Checks the kinds registered without a connection against the tables of
+// `db`, until each has been read once (a lost connection leaves them for the
+// next call); false with the first misfit in `refusal`.
+bool VerifyStockDocColumns(QSqlDatabase db, QString* refusal = nullptr);

@@ -21,7 +21,7 @@ TFrmStockDocumentEntry::TFrmStockDocumentEntry(const DocumentEntryConfig& config
 
 DocumentEntryConfig TFrmStockDocumentEntry::kindConfig(TStockDocType kind, const QString& layoutKey, int importKind)
 {
-    const StockDocTraits& t = *StockDocTraitsOf(kind);
+    const StockDocTraits& t = RegisteredStockDocTraits(kind);
     DocumentEntryConfig c{t.caption, kind, layoutKey, t.deleteRight, t.printRight, t.approveRight, importKind};
     c.steps = t.steps;
     if (t.quantities == LineQuantities::StoredNegated)

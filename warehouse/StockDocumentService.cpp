@@ -14,17 +14,12 @@
 
 namespace {
 
-bool isPurchaseGoods(TStockDocType kind)
-{
-    return kind == sdPurchaseReceipt || kind == sdPurchaseReturn;
-}
-
 // The postings a save of the kind removes before it writes again: its own
-// kind's (a purchase document's either goods kind), never a settlement's.
+// kind's (and those that count as its own), never a settlement's.
 QList<TLedgerDataType> postingKinds(const StockDocTraits& t)
 {
-    if (isPurchaseGoods(t.kind))
-        return {TLedgerDataType::lePurchaseGoods, TLedgerDataType::lePurchaseReturnGoods};
+    if (!t.ownPostings.isEmpty())
+        return t.ownPostings;
     return {*t.ledger};
 }
 
@@ -277,9 +272,11 @@ StockDocumentService StockDocumentService::ofLogin(TStockDocType kind)
 }
 
 StockDocumentService::StockDocumentService(QSqlDatabase db, TStockDocType kind, StockDocSettings settings)
-    : m_db(db), m_traits(StockDocTraitsOf(kind)), m_settings(std::move(settings))
+    : m_db(db), m_traits(&RegisteredStockDocTraits(kind)), m_settings(std::move(settings))
 {
-    Q_ASSERT(m_traits);
+    QString misfit;
+    if (!VerifyStockDocColumns(db, &misfit))
+        qFatal("%s", qPrintable(misfit));
     m_insertHeaderSql = InsertHeaderSql(m_traits->headerColumns);
     m_updateHeaderSql = UpdateHeaderSql(m_traits->headerColumns);
     m_outLineSql = InsertLinesSql(StoreCost, m_traits->lineColumns);
@@ -393,11 +390,9 @@ bool StockDocumentService::post(const Rows& rows, StepOutcome& out, QSqlError& e
 {
     if (m_traits->posting != LedgerPosting::ByParameters || !m_traits->ledger || rows.main.clientId <= 0)
         return true;
-    // a purchase receipt and return count each other's posting as their own
-    const PartnerLedger::Outcome posted =
-        isPurchaseGoods(m_traits->kind)
-            ? PartnerLedger::postPurchaseDocument(m_db, rows.main.key, m_settings.operatorId, &error)
-            : PartnerLedger::postDocument(m_db, rows.main.key, *m_traits->ledger, m_settings.operatorId, &error);
+    // a posting of any kind that counts as the kind's own stands for it
+    const PartnerLedger::Outcome posted = PartnerLedger::postDocument(
+        m_db, rows.main.key, *m_traits->ledger, postingKinds(*m_traits), m_settings.operatorId, &error);
     if (posted == PartnerLedger::Outcome::Failed)
         return false;
     out.posted = posted == PartnerLedger::Outcome::Posted;

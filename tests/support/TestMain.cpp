@@ -12,7 +12,19 @@ std::map<std::string, VelmoraTests::Runner>& classes()
     static std::map<std::string, VelmoraTests::Runner> registered;
     return registered;
 }
+
+std::vector<std::function<void()>>& setUps()
+{
+    static std::vector<std::function<void()>> registered;
+    return registered;
+}
 } // namespace
+
+bool VelmoraTests::addSetUp(std::function<void()> setUp)
+{
+    setUps().push_back(std::move(setUp));
+    return true;
+}
 
 bool VelmoraTests::add(const char* className, Runner runner)
 {
@@ -24,6 +36,8 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
+    for (const auto& setUp : setUps())
+        setUp();
 
     // argv without the class name, for QtTest's own options.
     std::vector<char*> args(argv, argv + argc);

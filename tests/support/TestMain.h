@@ -12,7 +12,14 @@
 namespace VelmoraTests {
 using Runner = std::function<int(int argc, char** argv)>;
 bool add(const char* className, Runner runner);
+// What the binary's classes need before any of them runs, as the program
+// does at start-up (the document kinds of the subsystems its tests write).
+bool addSetUp(std::function<void()> setUp);
 } // namespace VelmoraTests
+
+// In one file of a folder: VELMORA_TEST_SETUP(name, [] { RegisterSalesKinds(); })
+#define VELMORA_TEST_SETUP(name, ...)                                                    \
+    static const bool velmoraTestSetUp_##name = VelmoraTests::addSetUp(__VA_ARGS__);
 
 #define VELMORA_TEST_MAIN(TestClass)                                                     \
     static const bool velmoraTestRegistered_##TestClass =                                \

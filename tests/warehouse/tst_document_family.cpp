@@ -363,6 +363,7 @@ private slots:
         QTest::newRow("a column the family writes") << 22 << "InOutFlags" << "";
         QTest::newRow("text in a name") << 22 << "" << "TcMoney) values (1); --";
         QTest::newRow("unknown line column") << 22 << "" << "Bogus";
+        QTest::newRow("a line column as a header column") << 22 << "TcMoney" << "";
         QTest::newRow("the family's cost on out lines") << 22 << "" << "CBPrice";
         QTest::newRow("kind held already") << 1 << "" << "";
     }
@@ -687,6 +688,30 @@ private slots:
         QVERIFY(form.Pages->widget(0)->isAncestorOf(form.Progress));
         form.showInPlaceOfLines(nullptr);
         QVERIFY(!form.Progress->isVisible() && form.DBGrid1->isVisible());
+    }
+
+    // What the base shows of a kind comes from its registration: the name of
+    // each side of a two-row kind, the supplier's contact; any column of the
+    // table's schema may be declared, one added by a later script too.
+    void aRegisteredKindIsNamedByItsTraits()
+    {
+        StockDocTraits t = testTraits();
+        t.kind = static_cast<TStockDocType>(24);
+        t.caption = QStringLiteral("测试调拨单");
+        t.outSide = false;
+        t.twoRows = true;
+        t.supplierContact = true;
+        t.hooks = {};
+        t.lineColumns = {};
+        t.headerColumns = {{QStringLiteral("HuifangEnd")}};
+        QString why;
+        QVERIFY2(RegisterStockDocKind(t, &why), qPrintable(why));
+        QCOMPARE(StockDocTypeText(24, dsOutSide), QStringLiteral("测试调拨单-出库"));
+        QCOMPARE(StockDocTypeText(24, 0), QStringLiteral("测试调拨单-入库"));
+        QVERIFY(StockDocHasSupplierContact(24));
+        QVERIFY(!StockDocHasSupplierContact(int(TestKind)));
+        QCOMPARE(StockDocTypeText(int(TestKind), dsOutSide), QStringLiteral("测试销售单"));
+        QCOMPARE(StockDocTypeText(99, 0), QString());
     }
 
     // A kind that offers the save alone: the service refuses the others and

@@ -4,6 +4,8 @@
 #include "platform/report/ReportTemplate.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "purchasing/PurchaseKinds.h"
+#include "sales/SalesKinds.h"
 #include "warehouse/StockDocumentPrint.h"
 #include "warehouse/StockDocumentService.h"
 
