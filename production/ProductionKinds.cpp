@@ -10,17 +10,14 @@ void RegisterProductionKinds()
         // posting, line quantities, approved at save; production posts nothing, its own forms decide
         // on negative quantities and the material steps never test stock: what production takes is
         // recorded as taken
-        for (const StockDocTraits& t :
-             {MakeStockDocTraits(sdMaterialReturn, 45, "生产材料入库", {0, 0, 0}, std::nullopt, false, false, T::None,
-                                 P::None, Q::Any, true),
-              MakeStockDocTraits(sdMaterialIssue, 46, "生产材料单", {0, 0, 0}, std::nullopt, false, true, T::None,
-                                 P::None, Q::Any, true),
-              MakeStockDocTraits(sdProductionReceipt, 0, "生产入库单", {0, 0, 0}, std::nullopt, false, false,
-                                 T::None, P::None, Q::Any, true)}) {
-            QString why;
-            if (!RegisterStockDocKind(t, &why))
-                qFatal("production kinds: %s", qPrintable(why));
-        }
+        RegisterStockDocKinds("production", {
+            MakeStockDocTraits(sdMaterialReturn, 45, "生产材料入库", {0, 0, 0}, std::nullopt, false, false, T::None,
+                P::None, Q::Any, true),
+            MakeStockDocTraits(sdMaterialIssue, 46, "生产材料单", {0, 0, 0}, std::nullopt, false, true, T::None,
+                P::None, Q::Any, true),
+            MakeStockDocTraits(sdProductionReceipt, 0, "生产入库单", {0, 0, 0}, std::nullopt, false, false, T::None,
+                P::None, Q::Any, true),
+        });
         return true;
     }();
     Q_UNUSED(registered);

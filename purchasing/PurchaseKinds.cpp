@@ -41,18 +41,15 @@ void RegisterPurchasingKinds()
     static const bool registered = [] {
         // kind, series, caption, rights (delete, print, approve), ledger, two rows, out side, test,
         // posting, line quantities, approved at save
-        for (const StockDocTraits& t :
-             {MakeStockDocTraits(sdPurchaseReceipt, 2, "采购入库单", {600403, 600404, 600600}, L::lePurchaseGoods,
-                                 false, false, T::None, P::ByParameters, Q::Any, false),
-              MakeStockDocTraits(sdPurchaseReturn, 3, "采购退货单", {600503, 600504, 600600},
-                                 L::lePurchaseReturnGoods, false, false, T::NegatedInLines, P::ByParameters,
-                                 Q::StoredNegated, false),
-              MakeStockDocTraits(sdPurchasePriceChange, 41, "采购调价单", {0, 0, 0}, L::lePurchasePriceChange, false,
-                                 false, T::None, P::None, Q::Any, true)}) {
-            QString why;
-            if (!RegisterStockDocKind(purchaseKind(t), &why))
-                qFatal("purchase kinds: %s", qPrintable(why));
-        }
+        RegisterStockDocKinds("purchase", {
+            purchaseKind(MakeStockDocTraits(sdPurchaseReceipt, 2, "采购入库单", {600403, 600404, 600600},
+                L::lePurchaseGoods, false, false, T::None, P::ByParameters, Q::Any, false)),
+            purchaseKind(MakeStockDocTraits(sdPurchaseReturn, 3, "采购退货单", {600503, 600504, 600600},
+                L::lePurchaseReturnGoods, false, false, T::NegatedInLines, P::ByParameters, Q::StoredNegated,
+                false)),
+            purchaseKind(MakeStockDocTraits(sdPurchasePriceChange, 41, "采购调价单", {0, 0, 0},
+                L::lePurchasePriceChange, false, false, T::None, P::None, Q::Any, true)),
+        });
         return true;
     }();
     Q_UNUSED(registered);

@@ -58,15 +58,12 @@ void RegisterSalesKinds()
     static const bool registered = [] {
         // kind, series, caption, rights (delete, print, approve), ledger, two rows, out side, test,
         // posting, line quantities, approved at save
-        for (const StockDocTraits& t :
-             {MakeStockDocTraits(sdSalesIssue, 7, "销售出库单", {700403, 700404, 700600}, L::leSalesGoods, false, true,
-                                 T::OutLines, P::ByParameters, Q::Any, false),
-              MakeStockDocTraits(sdSalesReturn, 8, "销售退货单", {700503, 700504, 700600}, L::leSalesGoods, false,
-                                 true, T::None, P::ByParameters, Q::StoredNegated, false)}) {
-            QString why;
-            if (!RegisterStockDocKind(salesKind(t), &why))
-                qFatal("sales kinds: %s", qPrintable(why));
-        }
+        RegisterStockDocKinds("sales", {
+            salesKind(MakeStockDocTraits(sdSalesIssue, 7, "销售出库单", {700403, 700404, 700600}, L::leSalesGoods,
+                false, true, T::OutLines, P::ByParameters, Q::Any, false)),
+            salesKind(MakeStockDocTraits(sdSalesReturn, 8, "销售退货单", {700503, 700504, 700600}, L::leSalesGoods,
+                false, true, T::None, P::ByParameters, Q::StoredNegated, false)),
+        });
         return true;
     }();
     Q_UNUSED(registered);

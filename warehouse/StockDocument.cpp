@@ -184,6 +184,15 @@ ColumnsFit columnsExist(QSqlDatabase db, const StockDocTraits& traits, QString* 
 
 } // namespace
 
+void RegisterStockDocKinds(const char* subsystem, std::initializer_list<StockDocTraits> kinds)
+{
+    for (const StockDocTraits& traits : kinds) {
+        QString why;
+        if (!RegisterStockDocKind(traits, &why))
+            qFatal("%s kinds: %s", subsystem, qPrintable(why));
+    }
+}
+
 bool RegisterStockDocKind(const StockDocTraits& traits, QString* refusal)
 {
     auto refuse = [refusal](const QString& why) {

@@ -238,6 +238,9 @@ StockDocTraits MakeStockDocTraits(TStockDocType kind, int series, const char* ca
 // connection is open, the kind is checked against the schema when a service
 // first opens it (VerifyStockDocColumns).
 bool RegisterStockDocKind(const StockDocTraits& traits, QString* refusal = nullptr);
+// A subsystem's kinds at its start-up: a refusal is a fault of the program,
+// which stops naming the subsystem and the reason.
+void RegisterStockDocKinds(const char* subsystem, std::initializer_list<StockDocTraits> kinds);
 
 // Checks the kinds registered without a connection against the tables of
 // `db`, until each has been read once (a lost connection leaves them for the
