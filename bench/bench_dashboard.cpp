@@ -3,11 +3,13 @@
 // production orders, vehicles, equipment and delivery jobs.
 //
 // Ours: RefreshDashboard of the main window after a login: the first
-// refresh on the new connection (cold) and the best later one (warm).  Bare:
-// the same statement with the same values through libpq on a connection of
-// its own: prepared and run once on a new connection (cold), then run
-// prepared (warm), every count read.  The tables are read once before
-// either cold refresh, so both find them in the server's memory.
+// refresh on the new connection (cold) and the best later one (warm), for
+// the master operator and for a clerk with a data scope (two departments,
+// half the stores, a partner type and two goods nodes; every reminder
+// right).  Bare: the same statement with the same values through libpq on a
+// connection of its own: prepared and run once on a new connection (cold),
+// then run prepared (warm), every count read.  The tables are read once
+// before either cold refresh, so both find them in the server's memory.
 
 #include "bench/BenchSupport.h"
 #include "bench/StockData.h"
@@ -24,6 +26,7 @@
 #include <QSqlQuery>
 #include <QTextStream>
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -118,6 +121,114 @@ QString positional(const DashboardStatement& statement, QVariantList* values)
     return sql;
 }
 
+
+// The clerk: every reminder right, no own-documents right, a data scope of
+// two departments, the first half of the stores, one partner type (made
+// when the company has none) and two goods nodes with their subtrees.
+const QString Clerk = QStringLiteral("BENCHCLERK");
+
+bool addClerk(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("select 1 from DataGuanxia where C_code = '%1'").arg(Clerk)) && q.next())
+        return true;
+    QStringList steps = {
+        QStringLiteral("insert into z_sys_user (C_userid, C_username, pwd) values ('%1', '%1', '') "
+                       "on conflict do nothing"),
+        QStringLiteral("insert into DepartPeson (C_code, C_name, DepartID, UserClass, FlagInt) "
+                       "values ('%1', '%1', (select min(DepartID) from Department), 0, 1) on conflict do nothing"),
+        QStringLiteral("insert into TYClient (TypeName, ParentID) select '%1', 0 "
+                       "where not exists (select 1 from TYClient)"),
+        QStringLiteral("update TYClient set Paths = ',' || TypeID || ',' where Paths is null"),
+        QStringLiteral("insert into DataGuanxia (C_code, DepartID, Typeflag) "
+                       "select '%1', DepartID, 0 from Department order by DepartID limit 2"),
+        QStringLiteral("insert into DataGuanxia (C_code, DepartID, Typeflag) select '%1', StoreID, 1 "
+                       "from YansecimaKf order by StoreID limit (select (count(*) + 1) / 2 from YansecimaKf)"),
+        QStringLiteral("insert into DataGuanxia (C_code, DepartID, Typeflag) "
+                       "select '%1', min(TypeID), 2 from TYClient"),
+        QStringLiteral("insert into DataGuanxia (C_code, DepartID, Typeflag) select '%1', MuluID, 3 "
+                       "from GoodsMulu where ParentID is null or ParentID = 0 order by MuluID limit 2"),
+        QStringLiteral("insert into UserPower (UserID, PowerID) select '%1', p from unnest(array[920000, "
+                       "920101, 920102, 920201, 920202, 920203, 920204, 920205, 920208, 920401, 920403, 920301, "
+                       "920302, 920801, 920802, 920803, 920601, 920602, 920701, 920503, 920504, 920404, 920405, "
+                       "920804, 920702]) p on conflict do nothing"),
+    };
+    for (QString& step : steps)
+        if (!run(db, step.arg(Clerk)))
+            return false;
+    return true;
+}
+
+struct Measured
+{
+    double statements = -1;
+    double cold = -1;
+    double coldBare = -1;
+    Bench::Times warm;
+    QStringList counts;
+};
+
+// A login of `operatorId` on a new connection, as the program makes it,
+// then its first refresh and the best of `rounds` later ones, each against
+// its bare twin.
+std::optional<Measured> measure(const QString& socketFolder, const QString& database, const QString& operatorId,
+                                int rounds)
+{
+    TDM_data dm;
+    ConnectionSettings settings;
+    settings.host = socketFolder;
+    settings.database = database;
+    settings.user = TestCluster::Role;
+    settings.embedded = false;
+    dm.DataModuleCreate(settings);
+    if (!dm.db().isOpen()
+        || LoginService::FillLoginState(operatorId, {}) != LoginService::LoginFill::LoggedIn)
+        return std::nullopt;
+    // The tables' pages are read once beforehand on a connection of its
+    // own, so that both first refreshes find them where a working server
+    // keeps them: "cold" is a new session's first refresh.
+    QVariantList values;
+    const QString sql = positional(BuildDashboardStatement(), &values);
+    {
+        Bench::BareConnection warmUp(database);
+        warmUp.run(sql, values);
+    }
+    Measured m;
+    TFrmMain main;
+    main.TimerTishi->stop();
+    QElapsedTimer t;
+    t.start();
+    main.RefreshDashboard();
+    m.cold = t.nsecsElapsed() / 1e9;
+    {
+        Bench::BareConnection bare(database);
+        t.restart();
+        if (bare.prepare(QStringLiteral("dashboard"), sql) && bare.runPrepared(QStringLiteral("dashboard"), values) == 1)
+            m.coldBare = t.nsecsElapsed() / 1e9;
+        m.warm = Bench::bestTimes(
+            rounds,
+            [&] {
+                return Bench::secondsOf([&] {
+                    main.RefreshDashboard();
+                    return true;
+                });
+            },
+            [&] {
+                bare.clear();
+                return Bench::secondsOf([&] { return bare.runPrepared(QStringLiteral("dashboard"), values) == 1; });
+            });
+    }
+    {
+        Bench::StatementCounter counter(dm.db());
+        main.RefreshDashboard();
+        if (counter.isValid())
+            m.statements = double(counter.count());
+    }
+    for (QLabel* l : main.Tishi)
+        m.counts << l->text();
+    return m;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -130,12 +241,12 @@ int main(int argc, char** argv)
         QStringLiteral("bench_dashboard"), QStringLiteral("<socket-folder> [database] [rounds]"),
         QStringLiteral("The main window's reminder dashboard after a login on the generated company (bench_gen;\n"
                        "velmora_stock by default; its customers topped up to 50000 when fewer, extended once\n"
-                       "with service and production orders, vehicles, equipment and delivery jobs): the first\n"
-                       "refresh (cold) and the best later one\n"
-                       "(warm) against its statement through libpq, prepared and run once on a new connection\n"
-                       "(cold) and then run prepared (warm).  Defaults: best of 20 refreshes."),
-        {QStringLiteral("first refresh (cold): ours <= 300 ms"),
-         QStringLiteral("later refresh (warm): time ratio ours/bare <= 1.2")},
+                       "with service and production orders, vehicles, equipment and delivery jobs), for the\n"
+                       "master operator and for a clerk with a data scope: the first refresh (cold) and the\n"
+                       "best later one (warm) against its statement through libpq, prepared and run once on a\n"
+                       "new connection (cold) and then run prepared (warm).  Defaults: best of 20 refreshes."),
+        {QStringLiteral("first refresh (cold), each operator: ours <= 300 ms"),
+         QStringLiteral("later refresh (warm), each operator: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
@@ -150,7 +261,14 @@ int main(int argc, char** argv)
     {
         // the extension is made once, on a connection of its own
         QSqlDatabase setup = Bench::connect(QStringLiteral("bench_dashboard_setup"), database);
-        const bool extended = setup.isOpen() && extend(options->socketFolder(), database, setup, out);
+        // The counted tables vacuumed as a working server's autovacuum keeps
+        // them: a bulk-loaded company can leave its pages not yet marked
+        // visible to all, so that every count would read the rows' pages.
+        const bool extended =
+            setup.isOpen() && extend(options->socketFolder(), database, setup, out) && addClerk(setup)
+            && run(setup, QStringLiteral("vacuum StoreGoodsInOut, MadeInfoMaster, OrderInOut, FixRepInfo, "
+                                         "FixRepInfo_Penson, CustomInfo, DepartPeson, CarListInfo, FixedListInfo, "
+                                         "CarDelivery, GoodsInfoList"));
         setup.close();
         if (!extended)
             return 1;
@@ -158,72 +276,31 @@ int main(int argc, char** argv)
     QSqlDatabase::removeDatabase(QStringLiteral("bench_dashboard_setup"));
     Bench::printSettings(out);
 
-    // the login: a new connection, as the program makes it
-    TDM_data dm;
-    ConnectionSettings settings;
-    settings.host = options->socketFolder();
-    settings.database = database;
-    settings.user = TestCluster::Role;
-    settings.embedded = false;
-    dm.DataModuleCreate(settings);
-    if (!dm.db().isOpen()
-        || LoginService::FillLoginState(QStringLiteral("ADMIN"), {}) != LoginService::LoginFill::LoggedIn) {
-        out << "dashboard: no login\n";
-        return 1;
-    }
-    // The tables' pages are read once beforehand on a connection of its
-    // own, so that both first refreshes find them where a working server
-    // keeps them: "cold" is a new session's first refresh.
-    QVariantList values;
-    const QString sql = positional(BuildDashboardStatement(), &values);
+    struct Who
     {
-        Bench::BareConnection warmUp(database);
-        warmUp.run(sql, values);
+        QString id;
+        QString name;
+    };
+    const Who operators[] = {{QStringLiteral("ADMIN"), QStringLiteral("master operator")},
+                             {Clerk, QStringLiteral("clerk with a data scope")}};
+    QList<std::pair<QString, Measured>> results;
+    for (const Who& who : operators) {
+        const auto m = measure(options->socketFolder(), database, who.id, rounds);
+        if (!m) {
+            out << "dashboard: no login of " << who.id << "\n";
+            return 1;
+        }
+        out << who.name << ": counts " << m->counts.join(QLatin1Char(' ')) << "\n";
+        results.append({who.name, *m});
     }
-    TFrmMain main;
-    main.TimerTishi->stop();
-    QElapsedTimer t;
-    t.start();
-    main.RefreshDashboard();
-    const double coldOurs = t.nsecsElapsed() / 1e9;
-
-    double coldBare = -1;
-    Bench::Times warm;
-    {
-        Bench::BareConnection bare(database);
-        t.restart();
-        if (bare.prepare(QStringLiteral("dashboard"), sql) && bare.runPrepared(QStringLiteral("dashboard"), values) == 1)
-            coldBare = t.nsecsElapsed() / 1e9;
-        warm = Bench::bestTimes(
-            rounds,
-            [&] {
-                return Bench::secondsOf([&] {
-                    main.RefreshDashboard();
-                    return true;
-                });
-            },
-            [&] {
-                bare.clear();
-                return Bench::secondsOf([&] { return bare.runPrepared(QStringLiteral("dashboard"), values) == 1; });
-            });
-    }
-    double statements = -1;
-    {
-        Bench::StatementCounter counter(dm.db());
-        main.RefreshDashboard();
-        if (counter.isValid())
-            statements = double(counter.count());
-    }
-    QStringList counts;
-    for (QLabel* l : main.Tishi)
-        counts << l->text();
-    out << "counts " << counts.join(QLatin1Char(' ')) << "\n";
     Bench::printHead(out);
-    Bench::print(out, {QStringLiteral("dashboard, statements per refresh"), Bench::Unit::Statements, statements, 1,
-                       Bench::Goal::none()});
-    Bench::print(out, {QStringLiteral("dashboard, first refresh after the login (cold)"), Bench::Unit::Milliseconds,
-                       coldOurs, coldBare, Bench::Goal::oursAtMost(0.3)});
-    Bench::print(out, {QStringLiteral("dashboard, a later refresh (warm, best of %1)").arg(rounds),
-                       Bench::Unit::Milliseconds, warm.ours, warm.bare, Bench::Goal::ratioAtMost(1.2)});
+    for (const auto& [name, m] : results) {
+        Bench::print(out, {QStringLiteral("dashboard, %1, statements per refresh").arg(name), Bench::Unit::Statements,
+                           m.statements, 1, Bench::Goal::none()});
+        Bench::print(out, {QStringLiteral("dashboard, %1, first refresh after the login (cold)").arg(name),
+                           Bench::Unit::Milliseconds, m.cold, m.coldBare, Bench::Goal::oursAtMost(0.3)});
+        Bench::print(out, {QStringLiteral("dashboard, %1, a later refresh (warm, best of %2)").arg(name).arg(rounds),
+                           Bench::Unit::Milliseconds, m.warm.ours, m.warm.bare, Bench::Goal::ratioAtMost(1.2)});
+    }
     return 0;
 }

@@ -79,6 +79,13 @@ public:
     const DocumentLine* currentLine() const override { return nullptr; }
     void appendLine(const DocumentLine& line) override { lines.append(line); }
     void appendLines(const QList<DocumentLine>& more) override { lines.append(more); }
+    void takeLines(QList<DocumentLine>&& more) override
+    {
+        if (lines.isEmpty())
+            lines = std::move(more);
+        else
+            lines.append(std::move(more));
+    }
     void replaceCurrentLine(const DocumentLine& line) override { lines.append(line); }
 };
 
@@ -137,6 +144,7 @@ bool bareLineImport(Bench::BareConnection& bare, const SpreadsheetReader& sheet,
     if (found < 0)
         return false;
     QHash<QString, GoodsLookup::Goods> goods;
+    goods.reserve(found);
     for (int i = 0; i < found; ++i) {
         GoodsLookup::Goods g;
         g.goodsCode = bare.value(i, 0).toInt();
@@ -148,6 +156,7 @@ bool bareLineImport(Bench::BareConnection& bare, const SpreadsheetReader& sheet,
         g.chucangCode = bare.value(i, 7);
         goods.insert(g.selfCode.trimmed().toLower(), g);
     }
+    lines->reserve(rows);
     for (int r = 1; r <= rows; ++r) {
         const auto g = goods.constFind(sheet.text(r, 0).trimmed().toLower());
         if (g == goods.cend())

@@ -122,6 +122,9 @@ public:
         for (const DocumentLine& line : lines)
             appendLine(line);
     }
+    // Many lines handed over whole (an import's result): as appendLines,
+    // but a list may keep them without copying each.
+    virtual void takeLines(QList<DocumentLine>&& lines) { appendLines(lines); }
     // Replaces the current line (appends when there is none).
     virtual void replaceCurrentLine(const DocumentLine& line) = 0;
 };

@@ -11,6 +11,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 struct LineImportKind
 {
@@ -50,6 +53,13 @@ GoodsLookup::Goods importedGoodsOfRow(const QSqlQuery& q)
     g.buyPrice = q.value(8).toDouble();
     g.salePrice = q.value(9).toDouble();
     return g;
+}
+
+// A quantity or price cell holding nothing; a number is never blank and
+// needs no text made of it.
+bool isBlankFigure(const QVariant& cell)
+{
+    return cell.typeId() != QMetaType::Double && SpreadsheetReader::textOf(cell).trimmed().isEmpty();
 }
 
 // A quantity or price cell: numbers as the sheet holds them, text as the
@@ -139,9 +149,17 @@ bool DocumentLineImportSink::prepare(QSqlDatabase db, QString* error)
     // dialog's edit refuses it, never at the document's save.
     m_notesLength = ColumnMaxLength(db, QStringLiteral("StoreGoodsInOutDetail"), QStringLiteral("Notes"));
     m_goods.clear();
-    m_matches.clear();
     m_converted.clear();
+    m_convertedRows.clear();
     m_written.clear();
+    m_writtenCount = 0;
+    // Room for a line per row, so that the lines are never moved as they come.
+    const int rows = std::min(m_lastRow, m_sheet.rowCount()) - m_firstRow + 1;
+    if (rows > 0) {
+        m_converted.reserve(rows);
+        m_convertedRows.reserve(rows);
+        m_written.reserve(rows);
+    }
     if (m_codeColumn <= 0)
         return true;
     QStringList codes;
@@ -149,13 +167,16 @@ bool DocumentLineImportSink::prepare(QSqlDatabase db, QString* error)
     for (int r = m_firstRow; r <= m_lastRow; ++r) {
         const QString code = m_sheet.text(r - 1, m_codeColumn - 1).trimmed();
         // A line feed cannot be in a goods number; it separates the list.
-        if (code.isEmpty() || code.contains(QLatin1Char('\n')) || seen.contains(code.toLower()))
+        if (code.isEmpty() || code.contains(QLatin1Char('\n')))
             continue;
+        const qsizetype before = seen.size();
         seen.insert(code.toLower());
-        codes << code;
+        if (seen.size() > before)
+            codes << code;
     }
     if (codes.isEmpty())
         return true;
+    m_goods.reserve(codes.size());
     QSqlQuery q(db);
     q.prepare(LineImport::LookupSql);
     BindValue(q, QStringLiteral(":codes"), codes.join(QLatin1Char('\n')));
@@ -166,9 +187,9 @@ bool DocumentLineImportSink::prepare(QSqlDatabase db, QString* error)
     }
     while (q.next()) {
         const GoodsLookup::Goods goods = importedGoodsOfRow(q);
-        const QString key = goods.selfCode.trimmed().toLower();
-        m_goods.insert(key, goods);
-        m_matches[key] += 1;
+        Found& found = m_goods[goods.selfCode.trimmed().toLower()];
+        found.goods = goods;
+        found.matches += 1;
     }
     return true;
 }
@@ -182,13 +203,12 @@ bool DocumentLineImportSink::convert(const ImportRow& row, QVariantMap* record, 
         return false;
     }
     // Exactly one enabled goods item, as the line dialog's look-up.
-    const QString key = code.toLower();
-    const auto found = m_goods.constFind(key);
-    if (found == m_goods.cend() || m_matches.value(key) != 1) {
+    const auto found = m_goods.constFind(code.toLower());
+    if (found == m_goods.cend() || found->matches != 1) {
         *reason = QStringLiteral("%1编号“%2”不存在或已停用").arg(noun, code);
         return false;
     }
-    const GoodsLookup::Goods& goods = *found;
+    const GoodsLookup::Goods& goods = found->goods;
 
     QString state = row.text(LineImport::StateKey);
     if (state.isEmpty())
@@ -199,7 +219,7 @@ bool DocumentLineImportSink::convert(const ImportRow& row, QVariantMap* record, 
     }
 
     const QVariant amountCell = row.value(LineImport::AmountKey);
-    if (SpreadsheetReader::textOf(amountCell).trimmed().isEmpty()) {
+    if (isBlankFigure(amountCell)) {
         *reason = noun + QStringLiteral("数量为空");
         return false;
     }
@@ -217,7 +237,7 @@ bool DocumentLineImportSink::convert(const ImportRow& row, QVariantMap* record, 
     }
 
     const QVariant priceCell = row.value(LineImport::PriceKey);
-    if (SpreadsheetReader::textOf(priceCell).trimmed().isEmpty()) {
+    if (isBlankFigure(priceCell)) {
         *reason = noun + QStringLiteral("单价为空");
         return false;
     }
@@ -254,7 +274,21 @@ bool DocumentLineImportSink::convert(const ImportRow& row, QVariantMap* record, 
         *reason = noun + QStringLiteral("金额超出范围");
         return false;
     }
-    m_converted.insert(row.sheetRow, line);
+    // The run converts in sheet order: a line is appended, found again by
+    // halving, and a row converted again replaces its line.
+    const auto at = std::lower_bound(m_convertedRows.cbegin(), m_convertedRows.cend(), row.sheetRow);
+    const qsizetype index = at - m_convertedRows.cbegin();
+    if (at == m_convertedRows.cend()) {
+        m_converted.append(std::move(line));
+        m_convertedRows.append(row.sheetRow);
+        m_written.append(false);
+    } else if (*at == row.sheetRow) {
+        m_converted[index] = std::move(line);
+    } else {
+        m_converted.insert(index, std::move(line));
+        m_convertedRows.insert(index, row.sheetRow);
+        m_written.insert(index, false);
+    }
     record->insert(QStringLiteral("row"), row.sheetRow);
     return true;
 }
@@ -265,22 +299,53 @@ ImportSink::Outcome DocumentLineImportSink::write(QSqlDatabase db, const QVarian
     Q_UNUSED(db);
     Q_UNUSED(reason);
     Q_UNUSED(error);
-    // Kept by sheet row, so a run attempted again writes each line once.
-    const int row = record.value(QStringLiteral("row")).toInt();
-    m_written.insert(row, m_converted.value(row));
+    // Marked by sheet row, so a run attempted again writes each line once.
+    const qsizetype index = indexOfRow(record.value(QStringLiteral("row")).toInt());
+    if (index >= 0 && !m_written[index]) {
+        m_written[index] = true;
+        ++m_writtenCount;
+    }
     return Outcome::Written;
+}
+
+QList<DocumentLine> DocumentLineImportSink::lines() const
+{
+    if (m_writtenCount == m_converted.size())
+        return m_converted;
+    QList<DocumentLine> written;
+    written.reserve(m_writtenCount);
+    for (qsizetype i = 0; i < m_converted.size(); ++i)
+        if (m_written[i])
+            written.append(m_converted[i]);
+    return written;
+}
+
+QList<DocumentLine> DocumentLineImportSink::takeLines()
+{
+    QList<DocumentLine> taken = m_writtenCount == m_converted.size() ? std::exchange(m_converted, {}) : lines();
+    m_converted.clear();
+    m_convertedRows.clear();
+    m_written.clear();
+    m_writtenCount = 0;
+    return taken;
+}
+
+qsizetype DocumentLineImportSink::indexOfRow(int sheetRow) const
+{
+    const auto at = std::lower_bound(m_convertedRows.cbegin(), m_convertedRows.cend(), sheetRow);
+    return at != m_convertedRows.cend() && *at == sheetRow ? at - m_convertedRows.cbegin() : -1;
 }
 
 std::optional<DocumentLine> DocumentLineImportSink::convertedLine(int sheetRow) const
 {
-    const auto found = m_converted.constFind(sheetRow);
-    return found == m_converted.cend() ? std::nullopt : std::optional<DocumentLine>(*found);
+    const qsizetype index = indexOfRow(sheetRow);
+    return index < 0 ? std::nullopt : std::optional<DocumentLine>(m_converted[index]);
 }
 
 std::optional<GoodsLookup::Goods> DocumentLineImportSink::goodsOf(const QString& selfCode) const
 {
     const auto found = m_goods.constFind(selfCode.trimmed().toLower());
-    return found == m_goods.cend() ? std::nullopt : std::optional<GoodsLookup::Goods>(*found);
+    return found == m_goods.cend() ? std::nullopt : std::optional<GoodsLookup::Goods>(found->goods);
 }
 
 ImportResult ImportLinesOfSheet(QSqlDatabase db, const SpreadsheetReader& sheet, const QList<ImportField>& fields,
@@ -291,6 +356,6 @@ ImportResult ImportLinesOfSheet(QSqlDatabase db, const SpreadsheetReader& sheet,
     DocumentLineImportSink sink(kind, sheet, fields, firstRow, lastRow, quantities);
     const ImportResult result = RunImport(db, sheet, fields, firstRow, lastRow, sink, progress);
     if (!result.failed)
-        lines.appendLines(sink.lines());
+        lines.takeLines(sink.takeLines());
     return result;
 }

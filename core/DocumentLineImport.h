@@ -5,7 +5,7 @@
 #include "core/SheetImport.h"
 
 #include <QHash>
-#include <QMap>
+#include <QList>
 
 // Importing the goods lines of a document being entered from a sheet: each
 // row gives goods number, quantity, price and, optionally, state and remark.
@@ -65,9 +65,13 @@ public:
     bool prepare(QSqlDatabase db, QString* error) override;
     bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
     Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
+    // The lines stay in memory until the document is saved.
+    bool writesToDatabase() const override { return false; }
 
     // The lines written by the run, in sheet order.
-    QList<DocumentLine> lines() const { return m_written.values(); }
+    QList<DocumentLine> lines() const;
+    // The same lines handed over: the sink keeps no line afterwards.
+    QList<DocumentLine> takeLines();
     // The line a row was converted to; none when the row was refused.
     std::optional<DocumentLine> convertedLine(int sheetRow) const;
     // The goods item a converted line names (its list price, …).
@@ -82,10 +86,20 @@ private:
     int m_codeColumn = 0;
     int m_firstRow;
     int m_lastRow;
-    QHash<QString, GoodsLookup::Goods> m_goods;  // lower-case number → goods
-    QHash<QString, int> m_matches;        // lower-case number → enabled goods found
-    QMap<int, DocumentLine> m_converted;  // by sheet row
-    QMap<int, DocumentLine> m_written;
+    struct Found
+    {
+        GoodsLookup::Goods goods;
+        int matches = 0;  // enabled goods of the number
+    };
+    QHash<QString, Found> m_goods;  // lower-case number → goods
+    // The converted lines in sheet order (a row converted again replaces its
+    // line), their sheet rows and whether the run wrote them.
+    QList<DocumentLine> m_converted;
+    QList<int> m_convertedRows;
+    QList<bool> m_written;
+    qsizetype m_writtenCount = 0;
+
+    qsizetype indexOfRow(int sheetRow) const;  // -1 when not converted
 };
 
 // The whole import into `lines`: the run over the rows, then the lines that

@@ -30,10 +30,15 @@ void DocumentLines::appendLine(const DocumentLine& line)
 
 void DocumentLines::appendLines(const QList<DocumentLine>& lines)
 {
+    takeLines(QList<DocumentLine>(lines));
+}
+
+void DocumentLines::takeLines(QList<DocumentLine>&& lines)
+{
     const int before = count();
-    for (const DocumentLine& line : lines)
+    for (DocumentLine& line : lines)
         if (LineAmountsInRange(line))
-            m_lines.append(computed(line));
+            m_lines.append(computed(std::move(line)));
     if (count() == before)
         return;
     m_current = count() - 1;

@@ -30,6 +30,7 @@ public:
     const DocumentLine* currentLine() const override;
     void appendLine(const DocumentLine& line) override;
     void appendLines(const QList<DocumentLine>& lines) override;
+    void takeLines(QList<DocumentLine>&& lines) override;
     void replaceCurrentLine(const DocumentLine& line) override;
     void removeLine(int row);
     void clear();

@@ -260,8 +260,10 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
         QVariantMap record;
     };
     QList<Converted> records;
+    // One row's cells, refilled for every row: the keys stay, only the
+    // values change.
+    ImportRow row;
     for (int r = firstRow; r <= lastRow; ++r) {
-        ImportRow row;
         row.sheetRow = r;
         bool blank = true;
         for (const Used& u : used) {
@@ -284,29 +286,27 @@ ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QL
     // The skips found while writing belong to the attempt that commits.
     QList<ImportProblem> writeSkips;
     QSqlError dbError;
-    const bool ok = RunInTransaction(
-        db,
-        [&](QSqlError& stepError) {
-            writeSkips.clear();
-            result.imported = 0;
-            for (qsizetype i = 0; i < records.size(); ++i) {
-                QString reason;
-                switch (sink.write(db, records[i].record, &reason, &stepError)) {
-                case ImportSink::Outcome::Written:
-                    ++result.imported;
-                    break;
-                case ImportSink::Outcome::Skipped:
-                    writeSkips.append({records[i].sheetRow, reason});
-                    break;
-                case ImportSink::Outcome::Failed:
-                    return false;
-                }
-                if (progress)
-                    progress(rows + int((i + 1) * rows / records.size()), 2 * rows);
+    const auto writeAll = [&](QSqlError& stepError) {
+        writeSkips.clear();
+        result.imported = 0;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            QString reason;
+            switch (sink.write(db, records[i].record, &reason, &stepError)) {
+            case ImportSink::Outcome::Written:
+                ++result.imported;
+                break;
+            case ImportSink::Outcome::Skipped:
+                writeSkips.append({records[i].sheetRow, reason});
+                break;
+            case ImportSink::Outcome::Failed:
+                return false;
             }
-            return sink.finish(db, result, &stepError);
-        },
-        &dbError);
+            if (progress)
+                progress(rows + int((i + 1) * rows / records.size()), 2 * rows);
+        }
+        return sink.finish(db, result, &stepError);
+    };
+    const bool ok = sink.writesToDatabase() ? RunInTransaction(db, writeAll, &dbError) : writeAll(dbError);
     if (!ok) {
         result.imported = 0;
         result.skipped.clear();

@@ -89,6 +89,9 @@ public:
     virtual bool convert(const ImportRow& row, QVariantMap* record, QString* reason) = 0;
 
     enum class Outcome { Written, Skipped, Failed };
+    // False for a sink that writes into memory alone (the lines of a
+    // document being entered): the run then opens no transaction.
+    virtual bool writesToDatabase() const { return true; }
     // Writes one record inside the run's transaction.  Skipped (with a
     // reason) must leave nothing written for the row; Failed (with the
     // database error) rolls the whole run back.

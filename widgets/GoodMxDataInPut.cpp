@@ -38,7 +38,7 @@ void TFrmGoodMxDataInPut::imported(const ImportResult& result)
 {
     Q_UNUSED(result);
     if (m_sink)
-        m_lines.appendLines(m_sink->lines());
+        m_lines.takeLines(m_sink->takeLines());
     m_sink = nullptr;
 }
 

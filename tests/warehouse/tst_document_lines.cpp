@@ -214,6 +214,12 @@ private slots:
         QCOMPARE(totals.count(), 6);
         QCOMPARE(lines.currentRow(), 1);
         QCOMPARE(totals.last().at(2).value<Decimal4>().toString(), QStringLiteral("21.9999"));
+        // handed over whole, they arrive the same way
+        lines.takeLines({a, b});
+        QCOMPARE(totals.count(), 7);
+        QCOMPARE(lines.currentRow(), 3);
+        QCOMPARE(lines.at(3).moneys, lines.at(1).moneys);
+        QCOMPARE(totals.last().at(2).value<Decimal4>().toString(), QStringLiteral("43.9998"));
     }
 };
 

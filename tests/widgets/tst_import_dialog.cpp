@@ -1,4 +1,5 @@
 #include "core/Messages.h"
+#include "platform/spreadsheet/SpreadsheetReader.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/system/SettingsFolder.h"
 #include "tests/support/FormDriver.h"
@@ -120,6 +121,29 @@ protected:
             ShowWarning(QStringLiteral("不导入"));
         return allowed;
     }
+};
+// Keeps the codes in memory; `database` says whether it claims to write
+// into the database.
+class MemorySink : public ImportSink
+{
+public:
+    explicit MemorySink(bool database) : m_database(database) {}
+    bool convert(const ImportRow& row, QVariantMap* record, QString*) override
+    {
+        record->insert(QStringLiteral("code"), row.text(QStringLiteral("Code")));
+        return true;
+    }
+    Outcome write(QSqlDatabase, const QVariantMap& record, QString*, QSqlError*) override
+    {
+        codes << record.value(QStringLiteral("code")).toString();
+        return Outcome::Written;
+    }
+    bool writesToDatabase() const override { return m_database; }
+
+    QStringList codes;
+
+private:
+    bool m_database;
 };
 } // namespace
 
@@ -293,6 +317,27 @@ private slots:
         QCOMPARE(form.lastResult().lastRowRead, 4);
         QCOMPARE(messages.last().text.contains(QStringLiteral("导入终止行超过工作表的行数，只读到第4行。")), clamped);
         QCOMPARE(session->value(QStringLiteral("select count(*) from import_probe")).toInt(), 3);
+    }
+
+    // A sink that writes into memory alone opens no transaction: its run
+    // needs no connection, where a database sink's run fails without one.
+    void memorySinkOpensNoTransaction()
+    {
+        const QString path = csv(QStringLiteral("memory.csv"), "编号\nM1\nM2\n");
+        auto sheet = SpreadsheetReader::forFile(path);
+        QVERIFY(sheet->open(path) && sheet->readSheet(0));
+        ImportField code;
+        code.key = QStringLiteral("Code");
+        code.caption = QStringLiteral("编号");
+        code.column = QStringLiteral("A");
+        code.ticked = true;
+        MemorySink memory(false);
+        const ImportResult result = RunImport(QSqlDatabase(), *sheet, {code}, 2, 3, memory);
+        QVERIFY2(!result.failed, qPrintable(result.error));
+        QCOMPARE(result.imported, 2);
+        QCOMPARE(memory.codes, QStringList({QStringLiteral("M1"), QStringLiteral("M2")}));
+        MemorySink database(true);
+        QVERIFY(RunImport(QSqlDatabase(), *sheet, {code}, 2, 3, database).failed);
     }
 
     // A ticked field without a column is named before any row is read.

@@ -1,0 +1,13 @@
+-- The reminder counts read these partial indexes alone (index-only): each
+-- carries the columns of the operator's data scope and own documents, so a
+-- new session counts without visiting the documents' pages.
+drop index if exists storegoodsinout_unapproved;
+create index storegoodsinout_unapproved on StoreGoodsInOut (InOutType, InOutFlags)
+    include (DepartID, StoreID, ClientID, ZDMan) where CheckDate is null;
+drop index if exists storegoodsinout_not_followed;
+create index storegoodsinout_not_followed on StoreGoodsInOut (InOutType, InOutFlags)
+    include (DepartID, StoreID, ClientID, ZDMan) where InOutFlags & 32 = 0 and InOutType in (16, 17);
+-- Overdue deliveries: the open delivery jobs find their documents here.
+create index if not exists storegoodsinout_delivery_wanted on StoreGoodsInOut (InOutNo)
+    include (InOutType, InOutFlags, SonghuoDate, DepartID, StoreID, ClientID, ZDMan)
+    where YewuFlag & 1 = 1 and InOutFlags & 16 = 0 and SonghuoDate is not null;
