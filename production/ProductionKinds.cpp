@@ -1,4 +1,20 @@
 #include "production/ProductionKinds.h"
+#include "core/Numbering.h"
+
+namespace {
+
+// A production receipt is the order's next sub-number (the order's own
+// number, "-", n), taken inside the save under the order's lock that the
+// receipt step holds, so two workstations number one after the other.
+StockDocTraits productionReceipt(StockDocTraits t)
+{
+    t.hooks.number = [](StockDocStep& step, QString& number) {
+        return NextInOutNo(step.db, step.document->yewuCode, number, &step.error);
+    };
+    return t;
+}
+
+} // namespace
 
 void RegisterProductionKinds()
 {
@@ -15,8 +31,8 @@ void RegisterProductionKinds()
                 P::None, Q::Any, true),
             MakeStockDocTraits(sdMaterialIssue, 46, "生产材料单", {0, 0, 0}, std::nullopt, false, true, T::None,
                 P::None, Q::Any, true),
-            MakeStockDocTraits(sdProductionReceipt, 0, "生产入库单", {0, 0, 0}, std::nullopt, false, false, T::None,
-                P::None, Q::Any, true),
+            productionReceipt(MakeStockDocTraits(sdProductionReceipt, 0, "生产入库单", {0, 0, 0}, std::nullopt, false,
+                false, T::None, P::None, Q::Any, true)),
         });
         return true;
     }();

@@ -5,7 +5,6 @@
 #include "core/DataModule.h"
 #include "core/DataScope.h"
 #include "core/FollowOn.h"
-#include "core/Numbering.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "production/ProductionOrderRecord.h"
@@ -102,9 +101,6 @@ StepOutcome ProductionReceipt::write(const ReceiptEntry& entry, bool conversion)
             out = StepOutcome::refused(QStringLiteral("已入半成品数量不足，请重新核对！"), QStringLiteral("Number"));
             return true;
         }
-        // under the order's lock: a second workstation waits here and numbers after this one
-        if (!NextInOutNo(m_db, orderNumber, doc.number, &error))
-            return false;
         doc.date = entry.date;
         doc.sellMan = entry.sellMan;
         doc.note = entry.note;
@@ -129,7 +125,7 @@ StepOutcome ProductionReceipt::write(const ReceiptEntry& entry, bool conversion)
                        &error))
             return false;
         out.status = StepOutcome::Done;
-        out.number = doc.number;
+        out.number = saved.number;
         out.key = saved.key;
         return true;
     }, &out.error);

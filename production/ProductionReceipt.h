@@ -21,9 +21,10 @@ struct ReceiptEntry
 // Goods made on an order taken into stock: a receipt of finished or
 // semi-finished goods, and the conversion of semi-finished goods into
 // finished ones.  Each is one transaction on the order locked `for update`:
-// the number is the order's next sub-number (NextInOutNo, taken inside, so
-// two workstations on one order get different numbers and the second
-// waits only for the first one's commit), one production receipt document
+// the number is the order's next sub-number (the receipt kind's numbering
+// hook, taken inside the save, so two workstations on one order get
+// different numbers and the second waits only for the first one's commit),
+// one production receipt document
 // (kind 20, written printed and approved) through the stock document
 // service, and the order's counter raised by the exact quantity.  The order
 // log entry and the operation log row follow the commit.
