@@ -120,9 +120,7 @@ namespace PartnerLedger {
 Outcome postDocument(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, const QString& operatorId,
                      QSqlError* error)
 {
-    const QString text = LedgerDataTypeText(kind);
-    return postOnce(db, inOutRecnum, {text}, QStringLiteral(":kind"), {{QStringLiteral(":kind"), text}},
-                    operatorId, error);
+    return postDocument(db, inOutRecnum, kind, QList<TLedgerDataType>{kind}, operatorId, error);
 }
 
 Outcome postDocument(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind,
