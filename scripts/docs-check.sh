@@ -1,0 +1,14 @@
+#!/bin/sh
+# The documentation's own checks: every folder with code has its page, the
+# map (docs/architecture.md) stays short enough to read first, and the
+# generated tables of the folder pages match the code.
+set -eu
+cd "$(dirname "$0")/.."
+status=0
+for dir in $(git ls-files | grep -E '\.(cpp|h|sql)$' | cut -d/ -f1 | sort -u); do
+    [ -f "$dir/README.md" ] || { echo "docs: $dir/ holds code but has no README.md"; status=1; }
+done
+lines=$(wc -l < docs/architecture.md)
+[ "$lines" -le 500 ] || { echo "docs: docs/architecture.md has $lines lines, at most 500"; status=1; }
+python3 scripts/form-index.py --check || status=1
+exit $status
