@@ -179,7 +179,7 @@ def schema_blocks():
             made.append('rows')
         rows.setdefault(path.split('/')[0], []).append(
             '| `%s` | %s |' % (os.path.basename(path), ', '.join(made)))
-    return {folder: '\n'.join([SCHEMA_BEGIN, '', '| script | creates |', '|---|---|'] + lines + ['', SCHEMA_END])
+    return {folder: '\n'.join([SCHEMA_BEGIN, '', '| script | creates or changes |', '|---|---|'] + lines + ['', SCHEMA_END])
             for folder, lines in rows.items()}
 
 
