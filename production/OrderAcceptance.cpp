@@ -1,5 +1,7 @@
 #include "production/OrderAcceptance.h"
 
+#include "core/DataScope.h"
+#include "core/DocumentPrint.h"
 #include "core/FilterBuilder.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
@@ -73,4 +75,46 @@ int AcceptedOrderKey(QSqlDatabase db, OrderStepState state, const QString& numbe
 bool IsAcceptedOrder(QSqlDatabase db, OrderStepState state, int key)
 {
     return key > 0 && firstKey(db, AcceptedOrderStatement(state, key)) == key;
+}
+
+namespace {
+
+// The order with the names its header shows: store, department and partner
+// only when they lie in the operator's scope, as the header's lists would.
+QString boundOrderHeaderSql(bool partnersOfBothKinds)
+{
+    return QStringLiteral(
+               "select a.*, c.SelfCode, concat(c.GoodsName, c.Model, c.Style) as GoodsFullName, st.TypeName as StoreName, "
+               "cl.ClientName, d.DepartName, sm.C_name as SellManName, zd.C_name as MakerName, "
+               "mm.C_name as MassManName, sf.C_name as SafeManName, "
+               "coalesce(a.MadeNumber, 0) - coalesce(a.SuccNumber, 0) as NoSuccNumber "
+               "from MadeInfoMaster a join GoodsInfoList c on c.GoodsCode = a.MadeGoodscode "
+               "left join YansecimaKf st on st.StoreID = a.StoreID %1 "
+               "left join Department d on d.DepartID = a.DepartID %2 "
+               "left join ClientInfo cl on cl.ClientID = a.ClientID and cl.LeixingFlag in (%3) %4 "
+               "left join DepartPeson sm on sm.C_code = a.SellMan "
+               "left join DepartPeson zd on zd.C_code = a.InputMan "
+               "left join DepartPeson mm on mm.C_code = a.MassMan "
+               "left join DepartPeson sf on sf.C_code = a.SafeMan "
+               "where a.ScRecNum = ?")
+        .arg(StoreScopeCondition(QStringLiteral("st")), DepartScopeCondition(QStringLiteral("d")),
+             partnersOfBothKinds ? QStringLiteral("0, 1") : QStringLiteral("1"),
+             PartnerScopeCondition(partnersOfBothKinds ? PartnerKinds::SuppliersAndStores : PartnerKinds::Stores,
+                                   QStringLiteral("cl")));
+}
+
+} // namespace
+
+std::optional<BoundOrderHeader> ReadBoundOrderHeader(QSqlDatabase db, int key, bool partnersOfBothKinds)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString sql = boundOrderHeaderSql(partnersOfBothKinds);
+    if (!q.prepare(sql) || (AddBindValue(q, key), !q.exec()) || !q.next()) {
+        if (q.lastError().isValid())
+            LogIgnoredError(q.lastError(), QStringLiteral("ReadBoundOrderHeader"), sql);
+        return std::nullopt;
+    }
+    BoundOrderHeader header{q.record(), ReportRecordOf(q)};
+    return header;
 }

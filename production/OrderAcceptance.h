@@ -3,7 +3,11 @@
 #include "core/SqlFilters.h"
 
 #include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QVariantMap>
 #include <QString>
+
+#include <optional>
 
 // Which orders a step on one order takes: approved ones (the material steps,
 // receipts, step progress, dispatch), approved ones not yet completed (the
@@ -22,3 +26,17 @@ SqlCondition AcceptedOrderStatement(OrderStepState state, int key);
 int AcceptedOrderKey(QSqlDatabase db, OrderStepState state, const QString& number);
 // Whether the order of a key is accepted: an entry routine's test.
 bool IsAcceptedOrder(QSqlDatabase db, OrderStepState state, int key);
+
+// The header a step form shows for an order: its row with the product's
+// code and full name, the store, department and partner names only where
+// they lie in the operator's scopes (as the header's lists would), the
+// persons' names and the quantity not yet made (`NoSuccNumber`); the same
+// values keyed for the step's print. Partners of kind 1 only, or of kinds
+// 0 and 1 for the steps that also take suppliers. Nothing when the read
+// fails (logged) or no order has the key.
+struct BoundOrderHeader
+{
+    QSqlRecord record;
+    QVariantMap printValues;
+};
+std::optional<BoundOrderHeader> ReadBoundOrderHeader(QSqlDatabase db, int key, bool partnersOfBothKinds);

@@ -24,34 +24,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
-
-// The order with the names its header shows: store, department and partner
-// only when they lie in the operator's scope, as the header's lists would.
-QString headerSql(bool partnersOfBothKinds)
-{
-    return QStringLiteral(
-               "select a.*, c.SelfCode, concat(c.GoodsName, c.Model, c.Style) as GoodsFullName, st.TypeName as StoreName, "
-               "cl.ClientName, d.DepartName, sm.C_name as SellManName, zd.C_name as MakerName, "
-               "mm.C_name as MassManName, sf.C_name as SafeManName, "
-               "coalesce(a.MadeNumber, 0) - coalesce(a.SuccNumber, 0) as NoSuccNumber "
-               "from MadeInfoMaster a join GoodsInfoList c on c.GoodsCode = a.MadeGoodscode "
-               "left join YansecimaKf st on st.StoreID = a.StoreID %1 "
-               "left join Department d on d.DepartID = a.DepartID %2 "
-               "left join ClientInfo cl on cl.ClientID = a.ClientID and cl.LeixingFlag in (%3) %4 "
-               "left join DepartPeson sm on sm.C_code = a.SellMan "
-               "left join DepartPeson zd on zd.C_code = a.InputMan "
-               "left join DepartPeson mm on mm.C_code = a.MassMan "
-               "left join DepartPeson sf on sf.C_code = a.SafeMan "
-               "where a.ScRecNum = ?")
-        .arg(StoreScopeCondition(QStringLiteral("st")), DepartScopeCondition(QStringLiteral("d")),
-             partnersOfBothKinds ? QStringLiteral("0, 1") : QStringLiteral("1"),
-             PartnerScopeCondition(partnersOfBothKinds ? PartnerKinds::SuppliersAndStores : PartnerKinds::Stores,
-                                   QStringLiteral("cl")));
-}
 
 QString dayText(const QVariant& stored)
 {
@@ -259,15 +234,11 @@ void TFrmOrderBoundDialog::BtnQueryClick()
 
 bool TFrmOrderBoundDialog::loadOrder(int key)
 {
-    QSqlQuery q(DM_data->db());
-    q.setForwardOnly(true);
-    const QString sql = headerSql(m_spec.partnersOfBothKinds);
-    if (!q.prepare(sql) || (AddBindValue(q, key), !q.exec()) || !q.next()) {
-        LogIgnoredError(q.lastError(), QStringLiteral("TFrmOrderBoundDialog.loadOrder"), sql);
+    auto header = ReadBoundOrderHeader(DM_data->db(), key, m_spec.partnersOfBothKinds);
+    if (!header)
         return false;
-    }
-    m_order = q.record();
-    m_orderValues = ReportRecordOf(q);
+    m_order = header->record;
+    m_orderValues = header->printValues;
     m_key = key;
     const auto text = [this](const char* field) { return m_order.value(QString::fromLatin1(field)).toString().trimmed(); };
     EdtInOutNo->setText(text("InOutNo"));
