@@ -2,7 +2,7 @@
 
 #include "core/DocumentLine.h"
 #include "masterdata/OrderPickers.h"
-#include "production/UntMadePlaneDetail.h"
+#include "production/MaterialLine.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ModuleForm.h"
 
@@ -14,7 +14,7 @@ TFrmMadePlane::TFrmMadePlane(QWidget* parent)
     // its lines are edited in the line dialog: the grid picks whole lines
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     setLineEditor([](int goodsCode, int storeId, const QString& state, DocumentLines& lines) {
-        EditProductionPlanLine(goodsCode, storeId, state, lines);
+        EditMaterialLine(MaterialLineOf::Plan, goodsCode, storeId, state, lines);
     });
 }
 

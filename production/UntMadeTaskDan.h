@@ -23,18 +23,6 @@ TFrmMadeTaskDan* CreateProductionOrderEntry(int key, int editOnOpen);
 // when the form has closed; the work area's tabs are never touched.
 void ShowProductionOrder(int key, int editOnOpen, int modal);
 
-// "生产辅料明细": a production order's material line.  The production plan's
-// line dialog with three places on quantity and price.
-class TFrmMadeTaskDetail : public TFrmLineEntry
-{
-    Q_OBJECT
-public:
-    TFrmMadeTaskDetail(int goodsCode, int storeId, const QString& goodsState, LineSink& lines,
-                       QWidget* parent = nullptr);
-
-    static LineEntryConfig config();
-};
-
 // Adds lines (goodsCode 0) or edits the current line of `lines` of a
 // production order of that store; modal.
 void EditOrderMaterialLine(int goodsCode, int storeId, const QString& goodsState, DocumentLines& lines);

@@ -14,7 +14,7 @@
 #include "production/MaterialMovementForms.h"
 #include "production/ReceiptForms.h"
 #include "production/StepForms.h"
-#include "production/UntMadePlaneDetail.h"
+#include "production/MaterialLine.h"
 #include "production/UntMadeTaskDan.h"
 #include "production/UntMadeUpdataEdit.h"
 #include "production/UntRepChangeEdit.h"
@@ -314,9 +314,9 @@ private slots:
         DocumentLines lines;
         std::unique_ptr<TFrmLineEntry> d;
         if (LineDialog(dialog) == LineDialog::Material)
-            d = std::make_unique<TFrmMadeTaskDetail>(0, 1, QStringLiteral("成品"), lines);
+            d = std::make_unique<TFrmMaterialLine>(MaterialLineOf::Order, 0, 1, QStringLiteral("成品"), lines);
         else
-            d = std::make_unique<TFrmMadePlaneDetail>(0, 1, QStringLiteral("成品"), lines);
+            d = std::make_unique<TFrmMaterialLine>(MaterialLineOf::Plan, 0, 1, QStringLiteral("成品"), lines);
         d->show();
         d->EdtGoodsCode->setText(QStringLiteral("S2"));
         d->EdtGoodsCodeExit();

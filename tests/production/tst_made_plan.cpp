@@ -2,7 +2,7 @@
 #include "platform/report/ReportTemplate.h"
 #include "production/Registrations.h"
 #include "production/UntMadePlane.h"
-#include "production/UntMadePlaneDetail.h"
+#include "production/MaterialLine.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
@@ -359,7 +359,7 @@ private slots:
             editedKey = goods;
             editedState = state;
             QCOMPARE(store, 1);
-            TFrmMadePlaneDetail d(goods, store, state, lines);
+            TFrmMaterialLine d(MaterialLineOf::Plan, goods, store, state, lines);
             d.show();
             QCOMPARE(d.windowTitle(), QStringLiteral("生产计划明细添加"));
             QCOMPARE(d.CmbGoodsState->currentText(), QStringLiteral("成品"));
@@ -386,7 +386,7 @@ private slots:
     {
         DocumentLines lines;
         {
-            TFrmMadePlaneDetail d(0, 1, {}, lines);
+            TFrmMaterialLine d(MaterialLineOf::Plan, 0, 1, {}, lines);
             d.show();
             QCOMPARE(d.windowTitle(), QStringLiteral("生产计划明细添加"));
             d.EdtGoodsCode->setText(QStringLiteral("S2"));
@@ -406,7 +406,7 @@ private slots:
         QCOMPARE(lines.at(0).amount.toString(), QStringLiteral("-2.0000"));
         lines.setCurrentRow(0);
         {
-            TFrmMadePlaneDetail d(2, 1, QStringLiteral("成品"), lines);
+            TFrmMaterialLine d(MaterialLineOf::Plan, 2, 1, QStringLiteral("成品"), lines);
             d.show();
             QCOMPARE(d.windowTitle(), QStringLiteral("生产计划明细修改"));
             QCOMPARE(d.EdtPrice->text(), QStringLiteral("88.00"));  // its own code: its price stays
@@ -440,7 +440,7 @@ private slots:
         QFETCH(int, written);
         QVERIFY(session->exec("update GoodsInfoList set GoodsFlag = 1 where GoodsCode = 4"));
         DocumentLines lines;
-        TFrmMadePlaneDetail d(0, 1, {}, lines);
+        TFrmMaterialLine d(MaterialLineOf::Plan, 0, 1, {}, lines);
         d.show();
         d.EdtGoodsCode->setText(code);
         messages->clear();
@@ -457,7 +457,7 @@ private slots:
     void lineDialogLimitsPlaces()
     {
         DocumentLines lines;
-        TFrmMadePlaneDetail d(0, 1, {}, lines);
+        TFrmMaterialLine d(MaterialLineOf::Plan, 0, 1, {}, lines);
         d.show();
         for (QLineEdit* edit : {d.EdtAmount, d.EdtPrice}) {
             edit->clear();

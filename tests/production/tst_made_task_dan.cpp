@@ -4,6 +4,7 @@
 #include "production/ProductionOrderRecord.h"
 #include "production/Registrations.h"
 #include "production/UntMadeTaskDan.h"
+#include "production/MaterialLine.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
@@ -459,7 +460,7 @@ private slots:
     {
         DocumentLines lines;
         {
-            TFrmMadeTaskDetail d(0, 1, {}, lines);
+            TFrmMaterialLine d(MaterialLineOf::Order, 0, 1, {}, lines);
             d.show();
             QCOMPARE(d.windowTitle(), QStringLiteral("生产辅料明细添加"));
             d.EdtGoodsCode->setText(QStringLiteral("S2"));
@@ -474,7 +475,7 @@ private slots:
         QCOMPARE(lines.at(0).salePrice.toString(), QStringLiteral("88.1250"));
         lines.setCurrentRow(0);
         {
-            TFrmMadeTaskDetail d(2, 1, QStringLiteral("成品"), lines);
+            TFrmMaterialLine d(MaterialLineOf::Order, 2, 1, QStringLiteral("成品"), lines);
             d.show();
             QCOMPARE(d.EdtPrice->text(), QStringLiteral("88.125"));  // its own code: its price stays
             d.EdtGoodsCode->setText(QStringLiteral("S3"));
@@ -506,7 +507,7 @@ private slots:
         QFETCH(int, written);
         QVERIFY(session->exec("update GoodsInfoList set GoodsFlag = 1 where GoodsCode = 4"));
         DocumentLines lines;
-        TFrmMadeTaskDetail d(0, 1, {}, lines);
+        TFrmMaterialLine d(MaterialLineOf::Order, 0, 1, {}, lines);
         d.show();
         d.EdtGoodsCode->setText(code);
         messages->clear();
@@ -523,7 +524,7 @@ private slots:
     void lineDialogTakesThreePlaces()
     {
         DocumentLines lines;
-        TFrmMadeTaskDetail d(0, 1, {}, lines);
+        TFrmMaterialLine d(MaterialLineOf::Order, 0, 1, {}, lines);
         d.show();
         for (QLineEdit* edit : {d.EdtAmount, d.EdtPrice}) {
             edit->clear();
