@@ -1,22 +1,16 @@
 #include "purchasing/UntCaigouIn.h"
 
 #include "core/DataModule.h"
-#include "core/DocumentLines.h"
-#include "core/Messages.h"
-#include "core/QueryServices.h"
 #include "core/OrdersRecord.h"
 #include "purchasing/PurchaseSteps.h"
 #include "purchasing/UntCaigouInDetail.h"
 #include "purchasing/UntOrderInOutChaXun.h"
-#include "warehouse/StockDocumentPrint.h"
 #include "widgets/FormSkin.h"
-#include "widgets/ScopedCombo.h"
 #include "widgets/TickedDate.h"
 
 #include <QCheckBox>
 #include <QEvent>
 #include <QLineEdit>
-#include <QPushButton>
 
 namespace {
 // suppliers; the receiving person only kept (written empty); storekeepers
