@@ -126,7 +126,7 @@ SalesStepSettings salesSettings()
     SalesStepSettings s;
     s.document = roadSettings();
     s.fulfilOnApproval = 0;
-    s.receiptAfter = 0;
+    s.voucherAfter = 0;
     return s;
 }
 
@@ -136,7 +136,7 @@ PurchaseStepSettings purchaseSettings()
     PurchaseStepSettings s;
     s.document = roadSettings();
     s.fulfilOnApproval = 0;
-    s.paymentAfter = 0;
+    s.voucherAfter = 0;
     return s;
 }
 

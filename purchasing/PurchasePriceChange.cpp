@@ -49,7 +49,7 @@ QList<DocumentLine> pricePairs(const QList<DocumentLine>& lines, const QList<Dec
 
 bool wantsPayment(const PurchaseStepSettings& s, Decimal4 difference)
 {
-    return (s.paymentAfter == 1 || s.paymentAfter == 2) && !difference.isZero();
+    return (s.voucherAfter == 1 || s.voucherAfter == 2) && !difference.isZero();
 }
 
 StepOutcome save(QSqlDatabase db, const PriceChangeRequest& r, const PurchaseStepSettings& s,

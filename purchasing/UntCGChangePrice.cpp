@@ -142,7 +142,7 @@ void TFrmCGChangePrice::ChangeSaveClick()
     runSave(
         0,
         [this] {
-            const PurchaseStepSettings settings = PurchaseStepSettings::fromLogin();
+            const PurchaseStepSettings settings = PurchaseSteps::settingsOfLogin();
             std::optional<MoneyVoucherInput> payment;
             // gathered before the transaction, so that no lock waits on the cashier
             const Decimal4 due = difference();

@@ -18,7 +18,7 @@ PendingListQuery PurchasePendingQuery()
     return q;
 }
 
-std::function<PendingApproval(const ShownRecord& doc)> PurchaseDocApprover(TFrmCaigouIn::PaymentGatherer gather)
+std::function<PendingApproval(const ShownRecord& doc)> PurchaseDocApprover(TFrmCaigouIn::VoucherGatherer gather)
 {
     return [gather](const ShownRecord& doc) {
         const int key = doc.key;
@@ -40,7 +40,7 @@ std::function<PendingApproval(const ShownRecord& doc)> PurchaseDocApprover(TFrmC
         q->finish();
         PurchaseSteps steps = PurchaseSteps::ofLogin(kind);
         std::optional<MoneyVoucherInput> payment;
-        if (waiting && steps.paymentAt(StepApprove))
+        if (waiting && steps.voucherAt(StepApprove))
             payment = gather ? gather(key) : GatherPurchasePayment(key, kind);
         return PendingApprovalOf(steps.approve(doc, payment));
     };

@@ -13,7 +13,7 @@ PendingListQuery PurchasePendingQuery();
 // first when parameter 22 asks for it at approval, and only for a printed,
 // unapproved document (the steps refuse the others without a dialog).
 // `gather`: the payment dialog (tests stand in for it); null: the purchase one.
-std::function<PendingApproval(const ShownRecord& doc)> PurchaseDocApprover(TFrmCaigouIn::PaymentGatherer gather = {});
+std::function<PendingApproval(const ShownRecord& doc)> PurchaseDocApprover(TFrmCaigouIn::VoucherGatherer gather = {});
 
 // "采购入库未审核": the sales pending list's twin over purchase receipts and
 // returns; it states only what differs.

@@ -16,14 +16,6 @@ public:
     explicit TFrmCaigouOut(QWidget* parent = nullptr);
 
     static DocumentEntryConfig entryConfig();
-    StockDocument document(int key) const override;
-
-    // The receipt a new return is filled from once shown (the purchase
-    // query's return command).
-    void setSourceReceipt(int key) { m_sourceReceipt = key; }
-    // Fills the return being edited from a receipt: the clearing question
-    // when there are lines, its header and plan number, its lines negated.
-    void fillFromReceipt(int receiptKey);
 
     QLabel* LblTuiInOutNo;
     QLineEdit* TuiInOutNo;  // the number of the receipt returned
@@ -33,14 +25,7 @@ public:
 public slots:
     // "查询" or Enter in the number: a printed and checked receipt of the
     // operator's scopes, else "该单号不存在！".
-    void BtnQueryClick();
-
-protected:
-    void showHeader(const QSqlRecord* row) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    int m_sourceReceipt = 0;
+    void BtnQueryClick() { returnLookUp(); }
 };
 
 // Creates the purchase return with the states of its entry routine

@@ -5,8 +5,8 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "customers/CustomerService.h"
+#include "sales/SalesDocument.h"
 #include "sales/SalesSteps.h"
-#include "warehouse/StockDocumentPrint.h"
 #include "widgets/FormSkin.h"
 #include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
@@ -22,20 +22,16 @@
 namespace {
 // store partners (kind 1) in the operator's store-partner scope; no
 // receiving person; salespersons
-const OneRowHeaderSpec SalesHeader{QStringLiteral("销售门店"),
-                                   1,
-                                   QStringLiteral(" and LeixingFlag = 1"),
-                                   PartnerKinds::Stores,
-                                   false,
-                                   1,
-                                   QStringLiteral("销售人员"),
-                                   {QStringLiteral("用户姓名"), QStringLiteral("联系电话"), QStringLiteral("用户地址")}};
+const OneRowHeaderSpec SalesHeader{
+    .partnerLabel = QStringLiteral("销售门店"),
+    .partnerPickerKind = 1,
+    .partnerFilter = QStringLiteral(" and LeixingFlag = 1"),
+    .partnerScope = PartnerKinds::Stores,
+    .receivingPersonShown = false,
+    .personRole = 1,
+    .personLabel = QStringLiteral("销售人员"),
+    .customerLabels = {QStringLiteral("用户姓名"), QStringLiteral("联系电话"), QStringLiteral("用户地址")}};
 } // namespace
-
-bool SalesApprovalStep()
-{
-    return DM_data->SysParams[32] != 0;
-}
 
 DocumentEntryConfig TFrmSalesDocumentEntry::salesConfig(TStockDocType kind, const QString& layoutKey, int importKind)
 {
@@ -60,27 +56,17 @@ DocumentEntryConfig TFrmSalesDocumentEntry::salesConfig(TStockDocType kind, cons
 
 TFrmSalesDocumentEntry::TFrmSalesDocumentEntry(const DocumentEntryConfig& config, const QString& printTemplate,
                                                bool orderPicker, QWidget* parent)
-    : TFrmOneRowStockEntry(
-          config, SalesHeader,
-          [printTemplate](QSqlDatabase db, int document) { return RenderStockDocument(db, document, printTemplate); },
-          parent)
+    : TFrmTradeDocumentEntry(config, {SalesHeader, printTemplate, orderPicker}, parent)
 {
     LblInOutDate->setText(QStringLiteral("销售日期"));
 
     CMBSellMan2 = personField("CMBSellMan2", "BtnSellMan2", QStringLiteral("SellMan2"), 1, &BtnSellMan2);
-    if (orderPicker) {
-        OldInOutNo = headerEdit("OldInOutNo", [this](QLineEdit*) { orderPickerClick(); });
-        BtnOldInOutNo = headerPicker("BtnOldInOutNo");
-        connect(BtnOldInOutNo, &QPushButton::clicked, this, [this] { orderPickerClick(); });
-    } else {
-        OldInOutNo = headerEdit("OldInOutNo");
-    }
+    addOrderNumberField(1, 3, QStringLiteral("订 单 号"));
     CustomCode = headerEdit("CustomCode", [this](QLineEdit*) { BtnCustomCodeClick(); });
     BtnCustomCode = headerPicker("BtnCustomCode");
     Invoice = headerEdit("Invoice");
     Introducer = headerEdit("Introducer");
     ReceMoneys = headerEdit("ReceMoneys");
-    bindHeader({QStringLiteral("OldInOutNo"), OldInOutNo, HeaderBinding::Text, BtnOldInOutNo});
     bindHeader({QStringLiteral("CustomCode"), CustomCode, HeaderBinding::Text, BtnCustomCode});
     bindHeader({QStringLiteral("Invoice"), Invoice});
     bindHeader({QStringLiteral("Introducer"), Introducer});
@@ -91,10 +77,6 @@ TFrmSalesDocumentEntry::TFrmSalesDocumentEntry(const DocumentEntryConfig& config
                                   PanelHeader);
 
     addHeaderField(1, 2, QStringLiteral("销售员二"), withPicker(CMBSellMan2, BtnSellMan2));
-    if (BtnOldInOutNo)
-        addHeaderField(1, 3, QStringLiteral("订 单 号"), withPicker(OldInOutNo, BtnOldInOutNo));
-    else
-        addHeaderField(1, 3, QStringLiteral("订 单 号"), OldInOutNo);
     addHeaderField(4, 0, QStringLiteral("客户编号"), withPicker(CustomCode, BtnCustomCode));
     addHeaderField(4, 1, QStringLiteral("发 票 号"), Invoice);
     addHeaderField(4, 2, QStringLiteral("介绍人"), Introducer);
@@ -110,28 +92,15 @@ TFrmSalesDocumentEntry::TFrmSalesDocumentEntry(const DocumentEntryConfig& config
     connect(BtnCustomCode, &QPushButton::clicked, this, &TFrmSalesDocumentEntry::BtnCustomCodeClick);
     CustomCode->installEventFilter(this);
 
-    // without the approval step a printed document is done: the list shows
-    // only unprinted ones and there is nothing to approve
-    if (!SalesApprovalStep())
-        BtnCheck->hide();
-
     m_customerPicker = [this] { return Openers::choose(QStringLiteral("PickCustomerCode"), this); };
-    m_receiptGatherer = [](int key) { return GatherSalesReceipt(key); };
+    setVoucherGatherer([](int key) { return GatherSalesReceipt(key); });
     ApplyFormSkin(this);
     resize(1100, 660);
 }
 
-SqlCondition TFrmSalesDocumentEntry::listCondition() const
-{
-    // open: neither approved (or, without the approval step, printed) nor
-    // superseded by a split
-    const int closed = (SalesApprovalStep() ? dsChecked : dsPrinted) | dsSuperseded;
-    return {QStringLiteral(" where a.InOutFlags & %1 = 0 and a.InOutType = %2").arg(closed).arg(int(kind())), {}};
-}
-
 void TFrmSalesDocumentEntry::showHeader(const QSqlRecord* row)
 {
-    TFrmOneRowStockEntry::showHeader(row);
+    TFrmTradeDocumentEntry::showHeader(row);
     const int flags = row ? row->value(QStringLiteral("YewuFlag")).toInt() : 0;
     Delivery->show((flags & yfDelivery) != 0, row ? row->value(QStringLiteral("SonghuoDate")) : QVariant());
     Installation->show((flags & yfInstallation) != 0, row ? row->value(QStringLiteral("FixOrderDate")) : QVariant());
@@ -145,15 +114,9 @@ void TFrmSalesDocumentEntry::keepCustomer(int id, const QString& code)
     m_heldCustomerCode = m_customerIdCode;
 }
 
-// a new document is neither printed nor approved, and says so
-void TFrmSalesDocumentEntry::prepareNewDocument()
-{
-    showMakerAndState({}, DocumentStateText(QVariant(), QVariant()));
-}
-
 QList<QWidget*> TFrmSalesDocumentEntry::headerEditors() const
 {
-    return TFrmOneRowStockEntry::headerEditors() << Delivery->tick << Installation->tick;
+    return TFrmTradeDocumentEntry::headerEditors() << Delivery->tick << Installation->tick;
 }
 
 int TFrmSalesDocumentEntry::customerId() const
@@ -164,7 +127,7 @@ int TFrmSalesDocumentEntry::customerId() const
 
 StockDocument TFrmSalesDocumentEntry::document(int key) const
 {
-    StockDocument doc = TFrmOneRowStockEntry::document(key);
+    StockDocument doc = TFrmTradeDocumentEntry::document(key);
     if (doc.extra.value(QStringLiteral("SellMan2")).toString().trimmed().isEmpty())
         doc.extra.insert(QStringLiteral("SellMan2"), QVariant());
     // the id goes only with the code it was found by
@@ -184,36 +147,14 @@ StockDocument TFrmSalesDocumentEntry::document(int key) const
     return doc;
 }
 
-StepOutcome TFrmSalesDocumentEntry::saveDocument(int key)
+TradeDocumentSteps TFrmSalesDocumentEntry::stepsOf(TStockDocType kind) const
 {
-    return SalesSteps::ofLogin(kind()).save(document(key));
+    return SalesSteps::ofLogin(kind);
 }
 
-// The receipt is gathered before the step's transaction, so that no lock
-// waits on the cashier; a step the shown flags show refused is not asked
-// about (the step re-reads them and decides).
-std::optional<MoneyVoucherInput> TFrmSalesDocumentEntry::gatherReceipt(int key, DocumentStep step)
+std::optional<OrderFill> TFrmSalesDocumentEntry::readOrder(const QString& number, QSqlError* error) const
 {
-    if (shownFlagsRefuse(step) || !m_receiptGatherer || !SalesSteps::ofLogin(documentKind()).receiptFor(key, step))
-        return std::nullopt;
-    return m_receiptGatherer(key);
-}
-
-StepOutcome TFrmSalesDocumentEntry::printDocument(int key, const PrintOutput& output)
-{
-    const std::optional<MoneyVoucherInput> receipt = gatherReceipt(key, StepPrint);
-    return SalesSteps::ofLogin(documentKind()).print(shownRecord(key), render(), output, receipt);
-}
-
-StepOutcome TFrmSalesDocumentEntry::approveDocument(int key)
-{
-    const std::optional<MoneyVoucherInput> receipt = gatherReceipt(key, StepApprove);
-    return SalesSteps::ofLogin(documentKind()).approve(shownRecord(key), receipt);
-}
-
-StepOutcome TFrmSalesDocumentEntry::removeDocument(int key)
-{
-    return SalesSteps::ofLogin(documentKind()).remove(shownRecord(key));
+    return SalesDocument::orderFill(DM_data->db(), number, DM_data->SysParams[23], error);
 }
 
 void TFrmSalesDocumentEntry::BtnCustomCodeClick()
@@ -267,5 +208,5 @@ bool TFrmSalesDocumentEntry::eventFilter(QObject* watched, QEvent* event)
         if (focus->reason() != Qt::ActiveWindowFocusReason && focus->reason() != Qt::PopupFocusReason)
             CustomCodeExit();
     }
-    return TFrmOneRowStockEntry::eventFilter(watched, event);
+    return TFrmTradeDocumentEntry::eventFilter(watched, event);
 }

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "core/MoneyVoucher.h"
-#include "warehouse/StockDocumentEntry.h"
+#include "warehouse/TradeDocumentEntry.h"
 
 #include <functional>
-#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -15,10 +13,10 @@ class TickedDate;
 // share: the sales header (store, store partner, department, two
 // salespersons, order number, the customer and its look-up by code,
 // invoice, introducer, received amount, delivery and installation), the
-// list of the kind's open documents, the document as the save writes it and
-// the sales steps (sales/SalesSteps.h) with the receipt gathered before a
-// print or approval.  Members state what differs.
-class TFrmSalesDocumentEntry : public TFrmOneRowStockEntry
+// document as the save writes it, the sales order it may be filled from and
+// the sales steps (sales/SalesSteps.h) with the receipt as the trade
+// document's voucher.  Members state what differs.
+class TFrmSalesDocumentEntry : public TFrmTradeDocumentEntry
 {
     Q_OBJECT
 public:
@@ -39,16 +37,11 @@ public:
     // Stand-ins for tests: the customer list as a picker (the code chosen,
     // empty when none).
     void setCustomerPicker(std::function<QString()> picker) { m_customerPicker = std::move(picker); }
-    // ... and the sales receipt dialog a print or approval shows before its
-    // transaction (the document's key; the checked input, none when closed
-    // unsaved).
-    using ReceiptGatherer = std::function<std::optional<MoneyVoucherInput>(int key)>;
-    void setReceiptGatherer(ReceiptGatherer gatherer) { m_receiptGatherer = std::move(gatherer); }
+    // ... and the sales receipt dialog (the trade document's voucher).
+    void setReceiptGatherer(VoucherGatherer gatherer) { setVoucherGatherer(std::move(gatherer)); }
 
     ScopedComboBox* CMBSellMan2;
     QPushButton* BtnSellMan2;
-    QLineEdit* OldInOutNo;
-    QPushButton* BtnOldInOutNo = nullptr;  // with the order picker only
     QLineEdit* CustomCode;
     QPushButton* BtnCustomCode;
     QLineEdit* Invoice;
@@ -65,17 +58,13 @@ public slots:
     void BtnCustomCodeClick();
 
 protected:
-    SqlCondition listCondition() const override;
     void showHeader(const QSqlRecord* row) override;
-    void prepareNewDocument() override;
     QList<QWidget*> headerEditors() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // The sales steps of the shown document's kind: the service's, with the
-    // shipped quantities and the receipt in the same transaction.
-    StepOutcome saveDocument(int key) override;
-    StepOutcome printDocument(int key, const PrintOutput& output) override;
-    StepOutcome approveDocument(int key) override;
-    StepOutcome removeDocument(int key) override;
+    // The sales steps of a kind: the service's, with the shipped quantities
+    // and the receipt in the same transaction.
+    TradeDocumentSteps stepsOf(TStockDocType kind) const override;
+    std::optional<OrderFill> readOrder(const QString& number, QSqlError* error) const override;
 
     // Whether a typed customer code may replace the one held (the sales
     // document's lock); the member restores what it holds when not.
@@ -85,22 +74,21 @@ protected:
         Q_UNUSED(held);
         return true;
     }
-    // A double click in the order number or its "..." (with the picker).
-    virtual void orderPickerClick() {}
     // The customer id found for the code now typed (a document filled from
     // another one keeps that one's).
     void keepCustomer(int id, const QString& code);
 
 private:
-    std::optional<MoneyVoucherInput> gatherReceipt(int key, DocumentStep step);
     void lookUpCustomer();
 
     int m_customerId = 0;
     QString m_customerIdCode;  // the code m_customerId was found by
     QString m_heldCustomerCode;
     std::function<QString()> m_customerPicker;
-    ReceiptGatherer m_receiptGatherer;
 };
 
 // Parameter 32: approval is a step of its own.
-bool SalesApprovalStep();
+inline bool SalesApprovalStep()
+{
+    return TradeApprovalStep();
+}

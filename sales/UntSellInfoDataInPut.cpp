@@ -64,7 +64,7 @@ bool TFrmSellDataInPut::canImport()
 std::unique_ptr<ImportSink> TFrmSellDataInPut::createSink(const QList<ImportField>& fields)
 {
     const SpreadsheetReader& sheet = *workbook();
-    auto sink = std::make_unique<SalesImportSink>(m_settings.value_or(SalesStepSettings::fromLogin()),
+    auto sink = std::make_unique<SalesImportSink>(m_settings.value_or(SalesSteps::settingsOfLogin()),
                                                   SalesImport::Scope::ofLogin(), ComboSelectedID(CmbStore), sheet,
                                                   fields, 1, sheet.rowCount());
     m_sink = sink.get();

@@ -57,7 +57,7 @@ std::function<PendingApproval(const ShownRecord& doc)> SalesDocApprover(ReceiptG
         q->finish();
         SalesSteps steps = SalesSteps::ofLogin(kind);
         std::optional<MoneyVoucherInput> receipt;
-        if (steps.receiptFor(key, StepApprove))
+        if (steps.voucherFor(key, StepApprove))
             receipt = gather(key);
         return PendingApprovalOf(steps.approve(doc, receipt));
     };

@@ -5,8 +5,7 @@
 #include "core/Messages.h"
 #include "core/PriceDiscount.h"
 #include "core/QueryServices.h"
-#include "sales/SalesDocument.h"
-#include "sales/SalesSteps.h"
+#include "sales/SalesKinds.h"
 #include "sales/UntSellOutDetail.h"
 #include "widgets/FormSkin.h"
 #include "widgets/InputText.h"
@@ -52,7 +51,6 @@ TFrmSellOut::TFrmSellOut(QWidget* parent)
 {
     setObjectName(QStringLiteral("FrmSellOut"));
     lockWhileLines(CmbClient, QStringLiteral("已有商品列表，不能修改门店,否则容易造成价格差异！"));
-    connect(OldInOutNo, &QLineEdit::returnPressed, this, &TFrmSellOut::OldInOutNoEnter);
     BtnOldInOutNo->setEnabled(false);  // until the order queries give their picker
 
     PopupLines->addSeparator();
@@ -94,40 +92,9 @@ bool TFrmSellOut::acceptCustomerCode(const QString& code, const QString& held)
     return false;
 }
 
-void TFrmSellOut::BtnOldInOutNoClick()
+QString TFrmSellOut::pickOrder()
 {
-    if (!orderPicker() || !OldInOutNo->isEnabled())
-        return;
-    const QString number = orderPicker()(2);
-    if (number.trimmed().isEmpty())
-        return;
-    OldInOutNo->setText(number.trimmed());
-    OldInOutNoEnter();
-}
-
-void TFrmSellOut::OldInOutNoEnter()
-{
-    const QString number = OldInOutNo->text().trimmed();
-    if (!isEditing() || number.isEmpty())
-        return;
-    QSqlError error;
-    const std::optional<SalesDocument::OrderFill> order =
-        SalesDocument::orderFill(DM_data->db(), number, DM_data->SysParams[23], &error);
-    if (!order) {
-        if (error.isValid())
-            LogIgnoredError(error, metaObject()->className(), number);
-        ShowMessage(QStringLiteral("该单不存在或未审核！"), PromptTitle, MsgIcon::Information);
-        return;
-    }
-    askToClearLines();
-    selectId(CmbStore, order->storeId);
-    selectId(CmbClient, order->clientId);
-    selectId(CmbDepart, order->departId);
-    selectCode(CmbSellMan, order->sellMan);
-    EdtNote->setText(order->note);
-    EdtUserName->setText(order->userName);
-    EdtUserTele->setText(order->userTele);
-    lines().appendLines(order->lines);
+    return orderPicker() ? orderPicker()(2) : QString();
 }
 
 void TFrmSellOut::BatchDiscountClick()
@@ -152,10 +119,7 @@ void TFrmSellOut::BatchDiscountClick()
 
 TFrmSellOut* CreateSalesDocument(int key, int editOnOpen)
 {
-    auto* form = new TFrmSellOut;
-    form->setDocumentKey(key);
-    form->setEditMode(editOnOpen);
-    return form;
+    return CreateTradeEntry<TFrmSellOut>(key, editOnOpen);
 }
 
 void ShowSalesDocument(int key, int editOnOpen, int modal)

@@ -22,10 +22,6 @@ public:
     QAction* ActBatchDiscount;
 
 public slots:
-    // Enter in the order number (or a number picked): the document takes the
-    // approved sales order's header and lines.
-    void OldInOutNoEnter();
-    void BtnOldInOutNoClick();
     // "批量折扣": every line at one discount of its list price.
     void BatchDiscountClick();
 
@@ -34,7 +30,7 @@ protected:
     bool checkLineStores(int grid) override;
     // With parameter 18 the line prices depend on the customer.
     bool acceptCustomerCode(const QString& code, const QString& held) override;
-    void orderPickerClick() override { BtnOldInOutNoClick(); }
+    QString pickOrder() override;
 };
 
 // The sales order picker of the order queries (mode 2: approved orders),

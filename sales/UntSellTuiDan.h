@@ -16,14 +16,6 @@ public:
     explicit TFrmSellTuiDan(QWidget* parent = nullptr);
 
     static DocumentEntryConfig entryConfig();
-    StockDocument document(int key) const override;
-
-    // The sales document a new return is filled from once shown (the sales
-    // queries' return command).
-    void setSourceSalesDocument(int key) { m_sourceSalesDocument = key; }
-    // Fills the return being edited from a sales document: the clearing
-    // question when there are lines, its header, its lines negated.
-    void fillFromSalesDocument(int salesKey);
 
     QLabel* LblInOutNoCode;
     QLineEdit* InOutNoCode;   // the number of the sales document returned
@@ -33,15 +25,14 @@ public:
 public slots:
     // "查询" or Enter in the number: a printed sales document of the
     // operator's scopes, else "该单号不存在！".
-    void BtnQueryClick();
+    void BtnQueryClick() { returnLookUp(); }
 
 protected:
     void showHeader(const QSqlRecord* row) override;
-    void prepareNewDocument() override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    int m_sourceSalesDocument = 0;
+    void prepareNewDocument() override {}
+    // The sales document's header, but not its address or received amount:
+    // the refund defaults to the return's own total.
+    void showSourceHeader(const QSqlRecord& source) override;
 };
 
 // Creates the sales return with the states of its entry routine (document

@@ -1,5 +1,6 @@
 #include "warehouse/TradeDocumentSteps.h"
 
+#include "core/DataModule.h"
 #include "core/DocumentPrint.h"
 #include "core/FollowOn.h"
 #include "core/StatementCache.h"
@@ -69,4 +70,86 @@ void PrintVoucherAfter(const StepOutcome& out, const std::optional<MoneyVoucherI
 {
     if (out.done() && voucher && voucher->print && voucherPages)
         PrintDocument(*voucherPages, voucher->output);
+}
+
+TradeStepSettings TradeStepSettings::fromLogin(int voucherParameter)
+{
+    TradeStepSettings s;
+    s.document = StockDocSettings::fromLogin();
+    s.fulfilOnApproval = DM_data->SysParams[31];
+    s.voucherAfter = DM_data->SysParams[voucherParameter];
+    return s;
+}
+
+TradeDocumentSteps::TradeDocumentSteps(QSqlDatabase db, const TradeStepSettings& settings, TStockDocType kind,
+                                       const TradeMember& member)
+    : m_db(db), m_settings(settings), m_member(member), m_service(db, kind, settings.document)
+{
+}
+
+QSqlDatabase TradeDocumentSteps::loginDb()
+{
+    return DM_data->db();
+}
+
+bool TradeDocumentSteps::voucherAt(DocumentStep step) const
+{
+    return HandOffAt(m_settings.voucherAfter, m_settings.document.approveSeparately, step);
+}
+
+bool TradeDocumentSteps::voucherFor(int key, DocumentStep step) const
+{
+    if (!voucherAt(step))
+        return false;
+    QSqlQuery* q = RunCached(m_db, QStringLiteral("select InOutFlags from StoreGoodsInOut where InOutRecnum = :key"),
+                             {{QStringLiteral(":key"), key}});
+    if (!q || !q->next())
+        return false;
+    const int flags = q->value(0).toInt();
+    q->finish();
+    return !(flags & dsSplitPiece);
+}
+
+bool TradeDocumentSteps::fulfilsAt(DocumentStep step) const
+{
+    return FulfilAt(m_settings.fulfilOnApproval, m_settings.document.approveSeparately, step);
+}
+
+StepOutcome TradeDocumentSteps::save(const StockDocument& doc)
+{
+    return m_service.save(doc);
+}
+
+StepOutcome TradeDocumentSteps::print(const ShownRecord& doc, const StockDocumentService::Render& render,
+                                      const PrintOutput& output, const std::optional<MoneyVoucherInput>& voucher)
+{
+    std::optional<RenderedReport> pages;
+    const StepOutcome out = m_service.print(
+        doc, render, output,
+        FulfilAndVoucherWrites(fulfilsAt(StepPrint), m_member.orderKind, m_member.writeVoucher, voucher, pages));
+    PrintVoucherAfter(out, voucher, pages);
+    return out;
+}
+
+StepOutcome TradeDocumentSteps::approve(const ShownRecord& doc, const std::optional<MoneyVoucherInput>& voucher)
+{
+    std::optional<RenderedReport> pages;
+    const StepOutcome out = m_service.approve(
+        doc, FulfilAndVoucherWrites(fulfilsAt(StepApprove), m_member.orderKind, m_member.writeVoucher, voucher, pages));
+    PrintVoucherAfter(out, voucher, pages);
+    return out;
+}
+
+StepOutcome TradeDocumentSteps::remove(const ShownRecord& doc)
+{
+    const int rule = m_settings.fulfilOnApproval;
+    const TradeMember member = m_member;
+    StepOutcome out = m_service.remove(doc, [rule, member](StockDocStep& s) {
+        QString number;
+        return TakeBackFulfilment(s, rule, member.orderKind, &number)
+               && (!member.afterRemove || member.afterRemove(s, number));
+    });
+    if (out.status == StepOutcome::Failed)
+        out.fail(QStringLiteral("删除出错！"));
+    return out;
 }

@@ -5,11 +5,14 @@
 #include "core/OrdersRecord.h"
 #include "warehouse/StockDocumentService.h"
 
+#include <QSqlDatabase>
 #include <optional>
 
 // What the sales and purchase documents' steps share: the hand-off rules of
 // their parameters, the fulfilment of the order or plan the stored document
 // names, and a money voucher gathered before a step and written inside it.
+// TradeDocumentSteps runs them; a member (sales/SalesSteps.h,
+// purchasing/PurchaseSteps.h) states its order kind, voucher and parameter.
 
 // A hand-off rule (the receipt's, the payment's): 1 at print, 2 at approval
 // or at print when printing approves (27 = 0), any other value never.
@@ -43,3 +46,91 @@ StockDocumentService::StepWrites FulfilAndVoucherWrites(bool fulfils, TOrderDocT
 // Prints a voucher's pages after its step committed, when it asked to be.
 void PrintVoucherAfter(const StepOutcome& out, const std::optional<MoneyVoucherInput>& voucher,
                        const std::optional<RenderedReport>& voucherPages);
+
+// What a trade member's steps depend on besides the stock document's
+// settings.
+struct TradeStepSettings
+{
+    StockDocSettings document;  // operator, parameters 27, 28, 30
+    int fulfilOnApproval = 0;   // parameter 31: 0 the order's quantities at print, 1 at approval, other never
+    int voucherAfter = 0;       // the member's hand-off parameter: 1 voucher at print, 2 at approval, other never
+
+    // The login's settings, the hand-off rule read from `voucherParameter`.
+    static TradeStepSettings fromLogin(int voucherParameter);
+};
+
+// What differs between the trade members' steps.
+struct TradeMember
+{
+    TStockDocType kind;        // the member's first kind, its steps' default
+    TOrderDocType orderKind;   // what the stored OldInOutNo names
+    int voucherParameter;      // the voucher's hand-off rule (TradeStepSettings::voucherAfter)
+    MoneyVoucherWrite writeVoucher;
+    // The delete's own writes after the order's quantities were taken back,
+    // with the stored document's number (the sales receipts' member
+    // tenders); none: nothing more.
+    bool (*afterRemove)(StockDocStep& step, const QString& number) = nullptr;
+};
+
+// The save, print, approval and delete of a trade document: the stock
+// document service of the kind and, in the same transaction, the order's
+// quantities and a money voucher gathered before the step.  Shows nothing.
+class TradeDocumentSteps
+{
+public:
+    TradeDocumentSteps(QSqlDatabase db, const TradeStepSettings& settings, TStockDocType kind,
+                       const TradeMember& member);
+
+    // Whether the step's rule calls for the voucher dialog (HandOffAt).
+    bool voucherAt(DocumentStep step) const;
+    // Whether the step of the stored document asks for the voucher dialog:
+    // its rule says so and the document is no split piece (bit 64), whose
+    // money is handled on its source.  False when the document is gone.
+    bool voucherFor(int key, DocumentStep step) const;
+    // Whether the step fulfils the order (FulfilAt, parameter 31).
+    bool fulfilsAt(DocumentStep step) const;
+
+    StepOutcome save(const StockDocument& doc);
+    // `voucher`: the dialog's checked input, written in the step's
+    // transaction (none: the step goes on without one); a voucher that asked
+    // to be printed prints after the commit.
+    StepOutcome print(const ShownRecord& doc, const StockDocumentService::Render& render, const PrintOutput& output = {},
+                      const std::optional<MoneyVoucherInput>& voucher = std::nullopt);
+    StepOutcome approve(const ShownRecord& doc, const std::optional<MoneyVoucherInput>& voucher = std::nullopt);
+    // The delete of a document not approved, in one transaction: the
+    // service's (refusal of an approved one, of a split source and of a
+    // split piece, the ledger's and journal's reversal copies, the rows),
+    // the order's quantities lowered when this document's fulfilment ran
+    // (printed while parameter 31 is 0, printed and approved while it is 1)
+    // and the member's own writes.  A failure says "删除出错！".
+    StepOutcome remove(const ShownRecord& doc);
+
+    const StockDocumentService& service() const { return m_service; }
+
+protected:
+    static QSqlDatabase loginDb();
+
+private:
+    QSqlDatabase m_db;
+    TradeStepSettings m_settings;
+    TradeMember m_member;
+    StockDocumentService m_service;
+};
+
+// A member's steps as a type (`using SalesSteps = TradeMemberSteps<SalesMember>`):
+// the member's first kind by default and the login's settings read with
+// its hand-off parameter.
+template <const TradeMember& Member>
+class TradeMemberSteps : public TradeDocumentSteps
+{
+public:
+    TradeMemberSteps(QSqlDatabase db, const TradeStepSettings& settings, TStockDocType kind = Member.kind)
+        : TradeDocumentSteps(db, settings, kind, Member)
+    {
+    }
+    static TradeStepSettings settingsOfLogin() { return TradeStepSettings::fromLogin(Member.voucherParameter); }
+    static TradeMemberSteps ofLogin(TStockDocType kind = Member.kind)
+    {
+        return TradeMemberSteps(loginDb(), settingsOfLogin(), kind);
+    }
+};

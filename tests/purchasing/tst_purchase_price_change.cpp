@@ -27,7 +27,7 @@ private:
         PurchaseStepSettings s;
         s.document.operatorId = QStringLiteral("ADMIN");
         s.document.postOnApproval = p28;
-        s.paymentAfter = p22;
+        s.voucherAfter = p22;
         return s;
     }
     // An approved document of store 1 (supplier 2 unless none), dated

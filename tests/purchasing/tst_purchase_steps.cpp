@@ -32,7 +32,7 @@ private:
         s.document.approveSeparately = p27;
         s.document.postOnApproval = p28;
         s.fulfilOnApproval = p31;
-        s.paymentAfter = p22;
+        s.voucherAfter = p22;
         return s;
     }
     static DocumentLine line(int goods, const QString& amount, const QString& price = QStringLiteral("150"))
@@ -304,8 +304,8 @@ private slots:
         QFETCH(int, p22);
         QFETCH(int, p27);
         const PurchaseSteps steps(db(), settings(p27, 0, 0, p22));
-        QTEST(steps.paymentAt(StepPrint), "atPrint");
-        QTEST(steps.paymentAt(StepApprove), "atApproval");
+        QTEST(steps.voucherAt(StepPrint), "atPrint");
+        QTEST(steps.voucherAt(StepApprove), "atApproval");
     }
 
     // A gathered payment is written in the print's transaction; none (the

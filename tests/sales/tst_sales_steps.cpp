@@ -38,7 +38,7 @@ private:
         s.document.postOnApproval = p28;
         s.document.allowNegativeStock = p30;
         s.fulfilOnApproval = p31;
-        s.receiptAfter = p34;
+        s.voucherAfter = p34;
         return s;
     }
     static DocumentLine line(int goods, const QString& amount, const QString& price = QStringLiteral("200"))
@@ -282,7 +282,7 @@ private slots:
         if (!partner)
             run(QStringLiteral("update StoreGoodsInOut set ClientID = null where InOutRecnum = ?"), {saved.key});
         const auto given = [&](DocumentStep step) {
-            return steps.receiptAt(step) ? std::optional(receipt(saved.key, QStringLiteral("400"))) : std::nullopt;
+            return steps.voucherAt(step) ? std::optional(receipt(saved.key, QStringLiteral("400"))) : std::nullopt;
         };
         const StepOutcome printed = steps.print(saved.key, {}, {}, given(StepPrint));
         QVERIFY2(printed.done(), qPrintable(printed.message + printed.error.text()));
@@ -425,7 +425,7 @@ private slots:
         const StepOutcome saved =
             steps.save(document({line(1, QStringLiteral("2")), line(2, QStringLiteral("1"), QStringLiteral("50.5"))}));
         QVERIFY(saved.done());
-        QVERIFY(steps.receiptAt(StepPrint));
+        QVERIFY(steps.voucherAt(StepPrint));
         QTemporaryDir folder;
         const QString pdf = folder.filePath(QStringLiteral("销售单-%1.pdf").arg(saved.number));
         const StepOutcome printed = steps.print(

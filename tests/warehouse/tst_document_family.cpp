@@ -10,6 +10,7 @@
 #include "warehouse/Registrations.h"
 #include "warehouse/StockDocumentEntry.h"
 #include "warehouse/StockDocumentService.h"
+#include "warehouse/TradeDocumentSteps.h"
 #include "warehouse/UntInStoreInfo.h"
 #include "warehouse/UntOutStoreInfo.h"
 #include "widgets/DataGrid.h"
@@ -104,6 +105,32 @@ StockDocTraits testTraits()
         return true;
     };
     return t;
+}
+
+// A trade member of the test kind: its voucher and its delete's own writes
+// refuse when told to, and say what they saw.
+QString voucherRefusal;
+QString removeRefusal;
+QString removedNumber;
+int vouchersWritten = 0;
+
+MoneyVoucherResult writeTestVoucher(QSqlDatabase, const MoneyVoucherInput&)
+{
+    MoneyVoucherResult r;
+    r.status = voucherRefusal.isEmpty() ? MoneyVoucherResult::Status::Saved : MoneyVoucherResult::Status::Refused;
+    r.message = voucherRefusal;
+    vouchersWritten += r.saved() ? 1 : 0;
+    return r;
+}
+
+bool afterTestRemove(StockDocStep& step, const QString& number)
+{
+    removedNumber = number;
+    if (removeRefusal.isEmpty())
+        return true;
+    step.out.status = StepOutcome::Refused;
+    step.out.message = removeRefusal;
+    return false;
 }
 
 // The test kind's form: the one-row stock header and a required second
@@ -712,6 +739,52 @@ private slots:
         QVERIFY(!StockDocHasSupplierContact(int(TestKind)));
         QCOMPARE(StockDocTypeText(int(TestKind), dsOutSide), QStringLiteral("测试销售单"));
         QCOMPARE(StockDocTypeText(99, 0), QString());
+    }
+
+    // A kind joins the trade steps by stating its member: the voucher is
+    // written inside the print, the delete's own writes see the stored
+    // number inside the delete, and a refusal of either rolls its step back.
+    void tradeMemberJoinsTheSteps_data()
+    {
+        QTest::addColumn<bool>("voucherRefused");
+        QTest::addColumn<bool>("removeRefused");
+        QTest::newRow("both pass") << false << false;
+        QTest::newRow("voucher refused") << true << false;
+        QTest::newRow("delete refused") << false << true;
+    }
+    void tradeMemberJoinsTheSteps()
+    {
+        QFETCH(bool, voucherRefused);
+        QFETCH(bool, removeRefused);
+        voucherRefusal = voucherRefused ? QStringLiteral("凭证拒绝") : QString();
+        removeRefusal = removeRefused ? QStringLiteral("删除拒绝") : QString();
+        removedNumber.clear();
+        vouchersWritten = 0;
+        TradeStepSettings s;
+        s.document.operatorId = QStringLiteral("ADMIN");
+        s.fulfilOnApproval = 2;  // no order to fulfil
+        s.voucherAfter = 1;      // the voucher at print
+        TradeDocumentSteps steps(db(), s, TestKind, {TestKind, odSalesOrder, 0, &writeTestVoucher, &afterTestRemove});
+        StockDocument doc;
+        doc.storeId = 1;
+        doc.clientId = 5;
+        doc.sellMan = QStringLiteral("P01");
+        doc.lines << line(1, QStringLiteral("1"), QStringLiteral("10"));
+        const int key = steps.save(doc).key;
+        QVERIFY(key > 0);
+        QVERIFY(steps.voucherFor(key, StepPrint) && !steps.voucherAt(StepApprove));
+
+        const StepOutcome printed = steps.print(key, {}, {}, MoneyVoucherInput{});
+        QCOMPARE(printed.status, voucherRefused ? StepOutcome::Refused : StepOutcome::Done);
+        QCOMPARE(vouchersWritten, voucherRefused ? 0 : 1);
+        QCOMPARE(count("select InOutFlags & 2 from StoreGoodsInOut where InOutRecnum = ?", {key}),
+                 voucherRefused ? 0 : 2);
+
+        const QString number = value("select trim(InOutNo) from StoreGoodsInOut where InOutRecnum = ?", {key}).toString();
+        const StepOutcome removed = steps.remove(key);
+        QCOMPARE(removed.status, removeRefused ? StepOutcome::Refused : StepOutcome::Done);
+        QCOMPARE(removedNumber, number);
+        QCOMPARE(kindRows(), removeRefused ? 1 : 0);
     }
 
     // A kind that offers the save alone: the service refuses the others and
