@@ -143,7 +143,7 @@ private slots:
         QVERIFY(list);
         QCOMPARE(list->caption(), QStringLiteral("工作计划"));
         QCOMPARE(list->DBGrid1->recordCount(), 0);  // empty until 查询
-        QCOMPARE(count("select count(*) from z_sys_log where Remark = '进入工作计划'"), 1);
+        QCOMPARE(count("select count(*) from z_sys_log where c_remarks = '进入工作计划'"), 1);
     }
 
     // A new plan is due 30 days after its date and takes the next code of
@@ -214,6 +214,7 @@ private slots:
         const int key = addPlan(QStringLiteral("计划"));
         auto list = openList();
         list->QueryClick();
+        QVERIFY(!list->DBGrid1->gridModel()->rowColor(0).isValid());
         QVERIFY(list->BtnPrint->isEnabled() && !list->BtnCheck->isEnabled());
         list->BtnPrintClick();
         QCOMPARE(text("select concat_ws('|', DanjuFlag, PrintNum, PrintMan) from Workplan"), QStringLiteral("1|1|ADMIN"));
@@ -240,7 +241,7 @@ private slots:
         }
         QCOMPARE(results.count(QStringLiteral("审核成功!")), 1);
         QCOMPARE(results.count(QStringLiteral("该单已审核，不需再审核!")), Workstations - 1);
-        QCOMPARE(count("select count(*) from z_sys_log where Remark like '审核工作计划单号：%'"), 1);
+        QCOMPARE(count("select count(*) from z_sys_log where c_remarks like '审核工作计划单号：%'"), 1);
         list->QueryClick();
         QVERIFY(!list->BtnCheck->isEnabled() && !list->BtnModify->isEnabled() && !list->BtnDelete->isEnabled());
         QVERIFY(list->BtnChuli->isEnabled());
@@ -292,7 +293,7 @@ private slots:
         auto list = openList();
         list->QueryClick();
         GridModel* m = list->DBGrid1->gridModel();
-        QCOMPARE(m->data(m->index(0, 0), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
+        QCOMPARE(m->rowColor(0), QColor(Qt::blue));
         QVERIFY(!list->BtnChuli->isEnabled() && list->BtnPrint->isEnabled());
     }
 
