@@ -137,6 +137,8 @@ private slots:
         main.show();
         QAction* entry = MainMenuAction(&main, QStringLiteral("企业管理/工作计划"));
         QVERIFY(entry && entry->isEnabled());
+        auto* navigation = main.findChild<QWidget*>(QStringLiteral("BtnPage10_4"));
+        QVERIFY(navigation && navigation->isEnabled() && navigation->toolTip() == QStringLiteral("工作计划"));
         QVERIFY(Openers::isRegistered(QStringLiteral("ShowWorkPlanEdit")));
         entry->trigger();
         auto* list = main.findChild<TFrmWorkPanl*>();
@@ -161,6 +163,9 @@ private slots:
             QVERIFY(session->exec("create table xuhao_kept as select * from SetXuhaoNo where XuNo = 33; "
                                   "delete from SetXuhaoNo where XuNo = 33"));
         auto d = filledDialog();
+        // the completion's own fields wait for their step
+        QVERIFY(!d->CmbResultFlag->isEnabled() && d->EdtWanchengDate->isReadOnly() && d->EdtResultNote->isReadOnly());
+        QVERIFY(!d->MemoNotes->isReadOnly() && d->CmbJihuaType->isEnabled());
         QCOMPARE(d->EdtBeginDate->dateTime(), d->EdtDanDate->dateTime());
         QCOMPARE(d->EdtEndDate->dateTime(), d->EdtDanDate->dateTime().addDays(30));
         d->BtnSaveRecord->click();
@@ -267,6 +272,7 @@ private slots:
         QFETCH(QString, meanwhile);
         QFETCH(QString, message);
         const int key = addPlan(QStringLiteral("计划"), 30, {}, 3);
+        const QString planned = text("select PlanDate::text from Workplan");
         auto d = openDialog(key, true);
         QCOMPARE(d->windowTitle(), QStringLiteral("工作计划完成处理"));
         // only the step's fields take input
@@ -290,6 +296,8 @@ private slots:
         QCOMPARE(text("select concat_ws('|', ResultFlag, SjWanchengDate, ResultNote, Notes, MailTile, DanjuFlag) "
                       "from Workplan"),
                  QStringLiteral("1|2024-05-02|已验收|按期|计划|3"));
+        // the step writes its own columns alone
+        QCOMPARE(text("select PlanDate::text from Workplan"), planned);
         auto list = openList();
         list->QueryClick();
         GridModel* m = list->DBGrid1->gridModel();
@@ -338,6 +346,31 @@ private slots:
             QCOMPARE(messages->last().text, QStringLiteral("该单已审核，不能删除!"));
             QCOMPARE(count("select count(*) from Workplan"), 1);
         }
+    }
+
+    // A member's own refusal texts and log remarks replace the family's.
+    void memberTexts()
+    {
+        const int key = addPlan(QStringLiteral("计划"), 30, {}, 3);
+        RegisterTraits traits = WorkPlanTraits();
+        traits.approvedModifyText = QStringLiteral("该单已经审核,不能再做修改操作！");
+        traits.approvedDeleteText = QStringLiteral("该单已经审核不能删除!");
+        RegisterBook book(session->dm().db(), traits, QStringLiteral("ADMIN"));
+        RegisterSave save;
+        save.key = key;
+        save.fields.insert(QStringLiteral("Notes"), QStringLiteral("改"));
+        QCOMPARE(book.save(save).message, traits.approvedModifyText);
+        QCOMPARE(book.remove({key, {}}).message, traits.approvedDeleteText);
+
+        RegisterSpec spec = TFrmWorkPanl::listSpec();
+        spec.enterRemark = QStringLiteral("打开计划");
+        spec.exitRemark = QStringLiteral("关闭计划");
+        auto list = std::make_unique<TFrmRegisterList>(spec);
+        list->show();
+        list->close();
+        QCOMPARE(text("select string_agg(c_remarks, '|' order by c_remarks) from z_sys_log "
+                      "where c_remarks in ('打开计划', '关闭计划')"),
+                 QStringLiteral("打开计划|关闭计划"));
     }
 
     // A 责任人 typed without a list entry stores the operator.
