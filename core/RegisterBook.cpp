@@ -277,6 +277,20 @@ RenderedReport RegisterBook::renderRecord(QSqlDatabase db, const QString& templa
     return RenderDocument(templateName, data, db);
 }
 
+RenderedReport RegisterBook::renderListRow(QSqlDatabase db, const QString& templateName, const QString& listSelect,
+                                           const QString& keyColumn, const QVariant& key)
+{
+    QSqlQuery* q = RunCached(db, listSelect + QStringLiteral(" and a.%1 = :key").arg(keyColumn),
+                             {{QStringLiteral(":key"), key}});
+    if (!q || !q->next())
+        throw ReportError(templateName);
+    ReportData data;
+    AddCompanyVariables(data, db);
+    data.master = ReportRecordOf(*q);
+    q->finish();
+    return RenderDocument(templateName, data, db);
+}
+
 StepOutcome RegisterBook::print(const ShownRecord& record, const PrintOutput& output)
 {
     const QString name = m_traits.templateName;

@@ -137,6 +137,11 @@ public:
     // variables (the default render).
     static RenderedReport renderRecord(QSqlDatabase db, const QString& templateName, const QSqlRecord& record,
                                        const QString& detailName = {}, const ReportRows& details = {});
+    // The pages of the template over the record as the member's list shows
+    // it (`listSelect` ending inside its WHERE, alias a: the names it looks
+    // up), with the company's variables.
+    static RenderedReport renderListRow(QSqlDatabase db, const QString& templateName, const QString& listSelect,
+                                        const QString& keyColumn, const QVariant& key);
 
 private:
     // The record under a row lock, its version as RowVersionField; an empty

@@ -16,6 +16,11 @@ RegisterTraits WorkPlanTraits()
     t.printKind = pcWorkPlan;
     t.printCountsByKey = true;
     t.templateName = QStringLiteral("工作计划");
+    // the names of the type, the persons and the department, as listed
+    t.render = [](QSqlDatabase db, const QSqlRecord& row) {
+        return RegisterBook::renderListRow(db, QStringLiteral("工作计划"), WorkPlanListSelect(),
+                                           QStringLiteral("Recnum"), row.value(QStringLiteral("Recnum")));
+    };
     t.rightsBase = WorkPlanRights;
     t.state = RegisterStateModel::Bits;
     t.approveLogPrefix = QStringLiteral("审核工作计划单号：");

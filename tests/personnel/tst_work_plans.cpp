@@ -23,6 +23,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
 #include <QTest>
 #include <QThread>
 #include <QToolButton>
@@ -316,6 +318,21 @@ private slots:
                     .done());
         QCOMPARE(count("select coalesce(PrintNum, 0) from Workplan where Recnum = ?", {a}), 1);
         QCOMPARE(count("select coalesce(PrintNum, 0) from Workplan where Recnum = ?", {b}), 0);
+    }
+
+    // The print shows the names the list shows.
+    void printShowsTheNames()
+    {
+        const int key = addPlan(QStringLiteral("安装验收"));
+        QSqlRecord row;
+        row.append(QSqlField(QStringLiteral("Recnum"), QMetaType(QMetaType::Int)));
+        row.setValue(0, key);
+        const RenderedReport r = WorkPlanTraits().render(session->dm().db(), row);
+        QString all;
+        for (const ReportPage& page : r.pages)
+            all += page.text();
+        for (const char* shown : {"工作计划", "月度计划", "办公室", "张主管", "管理员", "安装验收"})
+            QVERIFY2(all.contains(QString::fromUtf8(shown)), shown);
     }
 
     // A plan approved at another workstation after it was read can be
