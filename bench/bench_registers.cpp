@@ -25,32 +25,15 @@
 #include <vector>
 
 namespace {
+using Bench::done;
+using Bench::exec;
+using Bench::run;
+
 const QString BenchDatabase = QStringLiteral("velmora_bench_registers");
 const QString Operator = QStringLiteral("ADMIN");
 
-bool exec(QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (q.exec(sql))
-        return true;
-    QTextStream(stderr) << sql << ": " << q.lastError().text() << "\n";
-    return false;
-}
 
-bool run(QSqlDatabase& db, const QString& sql, const QVariantMap& values, QSqlQuery** rows = nullptr)
-{
-    QSqlQuery* q = RunCached(db, sql, values);
-    if (rows)
-        *rows = q;
-    return q != nullptr;
-}
 
-bool done(const StepOutcome& step)
-{
-    if (!step.done())
-        QTextStream(stderr) << "step: " << step.message << " " << step.error.text() << "\n";
-    return step.done();
-}
 
 // ---- ours ------------------------------------------------------------------
 
