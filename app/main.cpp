@@ -5,6 +5,7 @@
 #include "db/EmbeddedServer.h"
 #include "customers/Registrations.h"
 #include "masterdata/Registrations.h"
+#include "personnel/Registrations.h"
 #include "production/Registrations.h"
 #include "purchasing/Registrations.h"
 #include "sales/Registrations.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     RegisterSalesTargets();
     RegisterPurchasingTargets();
     RegisterProductionTargets();
+    RegisterPersonnelTargets();
 
     Startup startup;
     if (startup.run(&settings) != Startup::Result::MainWindowShown)

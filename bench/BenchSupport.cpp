@@ -1,5 +1,7 @@
 #include "bench/BenchSupport.h"
 
+#include "core/DocumentStep.h"
+#include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "db/TestCluster.h"
 #include "platform/system/ProcessSetup.h"
@@ -625,3 +627,27 @@ void printFailed(QTextStream& out, const QString& name, const QString& why)
 }
 
 } // namespace Bench
+
+bool Bench::exec(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    QTextStream(stderr) << sql << ": " << q.lastError().text() << "\n";
+    return false;
+}
+
+bool Bench::run(QSqlDatabase& db, const QString& sql, const QVariantMap& values, QSqlQuery** rows)
+{
+    QSqlQuery* q = RunCached(db, sql, values);
+    if (rows)
+        *rows = q;
+    return q != nullptr;
+}
+
+bool Bench::done(const StepOutcome& step)
+{
+    if (!step.done())
+        QTextStream(stderr) << "step: " << step.message << " " << step.error.text() << "\n";
+    return step.done();
+}

@@ -5,10 +5,14 @@
 #include <QStringList>
 #include <QTextStream>
 #include <QVariantList>
+#include <QVariantMap>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
+
+class QSqlQuery;
+struct StepOutcome;
 
 // What every benchmark shares: its command line and --help, the server
 // settings it runs on, a database of its own copied from the test cluster's
@@ -56,6 +60,14 @@ QSqlDatabase connect(const QString& connectionName, const QString& database);
 // A fresh copy of the template under `name`; dropDatabase removes it.
 bool createDatabase(const QString& name);
 void dropDatabase(const QString& name);
+
+// A setup statement; false (saying why on stderr) when it failed.
+bool exec(QSqlDatabase& db, const QString& sql);
+// A bound statement through the connection's statement cache; `rows`
+// receives its rows (null when it failed).
+bool run(QSqlDatabase& db, const QString& sql, const QVariantMap& values, QSqlQuery** rows = nullptr);
+// Whether a step of a service is done; when not, says why on stderr.
+bool done(const StepOutcome& step);
 
 // The settings that decide what a commit costs, as the server runs now.
 struct ServerSettings

@@ -506,9 +506,27 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
         return false;
     log << "blacklist entries: " << db.value("select count(*) from CustomInfo_Hmd") << ", complaints: "
         << db.value("select count(*) from Tscl") << Qt::endl;
+    // Work plans over the same three years, due a month after their date,
+    // given to the twenty employees: half printed, a quarter approved, two
+    // in three of those completed (some late).
+    if (!db.exec("insert into Workplan (JihuaCode, PlanDate, JihuaType, MailTile, BeginDate, EndDate, DepartID, "
+                 "ZherenMan, InputMan, DanjuFlag, PrintNum, PrintMan, PrintDate, CheckMan, CheckDate, ResultFlag, "
+                 "SjWanchengDate) "
+                 "select 'GJ' || lpad(n::text, 8, '0'), d, 1 + n % 3, '计划内容' || n % 101, d, d + interval '30 days', "
+                 + firstDepart + ", 'KF' || lpad((1 + n % 20)::text, 2, '0'), 'ADMIN', "
+                 "case when n % 4 = 0 then 3 when n % 2 = 0 then 1 else 0 end, "
+                 "case when n % 2 = 0 then 1 end, case when n % 2 = 0 then 'ADMIN' end, "
+                 "case when n % 2 = 0 then d + interval '1 day' end, case when n % 4 = 0 then 'ADMIN' end, "
+                 "case when n % 4 = 0 then d + interval '2 days' end, case when n % 12 in (0, 4) then 1 end, "
+                 "case when n % 12 in (0, 4) then (d + (20 + n % 20) * interval '1 day')::date end "
+                 "from (select n, localtimestamp - (n % 1095) * interval '1 day' - (n % 480) * interval '1 minute' as d "
+                 "from generate_series(1, " + QByteArray::number(size.workPlans) + ") n) v")
+        || !db.exec("update SetXuhaoNo set CurrNo = " + QByteArray::number(size.workPlans + 1) + " where XuNo = 33"))
+        return false;
+    log << "work plans: " << db.value("select count(*) from Workplan") << Qt::endl;
     if (!db.exec("vacuum analyze GoodsMulu, GoodsInfoList, ClientInfo, YansecimaKf, StoreGoodsInOut, "
                  "StoreGoodsInOutDetail, StoreGoodsShu, OrderInOut, OrderInOutDetail, SellTypeSet, "
-                 "CashCouponInfo, CashCouponDept, dx, DepartPeson, CustomInfo_Hmd, Tscl"))
+                 "CashCouponInfo, CashCouponDept, dx, DepartPeson, CustomInfo_Hmd, Tscl, Workplan"))
         return false;
     if (!AddCustomers(socketFolder, database, size.customers, size.memberTransactions, log))
         return false;

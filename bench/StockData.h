@@ -26,6 +26,7 @@ struct StockDataSize
     int blacklist = 10000;
     int complaints = 100000;
     int salesDocuments = 20000; // sales documents and returns, five lines each, half followed up
+    int workPlans = 100000;     // work plans over three years, a quarter approved, most of those completed
 };
 
 // Creates `database` on the test cluster at `socketFolder` from the

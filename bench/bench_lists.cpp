@@ -48,7 +48,9 @@
 // * the daily sales report of a month in each report type and the daily
 //   purchase report of a month;
 // * the sales target analysis over 200 targets of a quarter each and the
-//   commission statistics of a quarter in each report type.
+//   commission statistics of a quarter in each report type;
+// * the work plan list's "查询" (10^5 plans): its defaults (today's plans)
+//   and a month of them.
 
 #include "bench/ListReading.h"
 #include "bench/StockData.h"
@@ -75,6 +77,7 @@
 #include "production/GroupedOrderReports.h"
 #include "production/UntMadeWorkpiece.h"
 #include "production/UntGongziIn.h"
+#include "personnel/UntWorkPanl.h"
 #include "widgets/RegisterList.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntMadeEntrustDan.h"
@@ -1420,6 +1423,8 @@ int main(int argc, char** argv)
         benchProductionLists(stockDatabase, rounds, out);
         benchDesignList(options->socketFolder(), stockDatabase, rounds, out);
         benchPieceWageList(options->socketFolder(), stockDatabase, rounds, out);
+        benchOrderQuery<TFrmWorkPanl>(QStringLiteral("work plan list"), options->socketFolder(), stockDatabase, rounds,
+                                      out);
         benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);
         benchProductionReports(options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);

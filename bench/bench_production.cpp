@@ -45,6 +45,10 @@
 #include <vector>
 
 namespace {
+using Bench::done;
+using Bench::exec;
+using Bench::run;
+
 const QString BenchDatabase = QStringLiteral("velmora_bench_production");
 const QString Operator = QStringLiteral("ADMIN");
 constexpr int Goods = 2000;
@@ -53,14 +57,6 @@ constexpr int CashAccount = 901;
 constexpr int BankAccount = 902;
 constexpr int SafetyOrders = 64;
 
-bool exec(QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (q.exec(sql))
-        return true;
-    QTextStream(stderr) << sql << ": " << q.lastError().text() << "\n";
-    return false;
-}
 
 // Stores, goods, a store partner, a supplier, a person, an approved
 // production plan and a quotation of every goods item.
@@ -125,13 +121,6 @@ MadeOrder roadOrder(TMadeOrderType kind)
 
 // ---- the bare twin ---------------------------------------------------------
 
-bool run(QSqlDatabase& db, const QString& sql, const QVariantMap& values, QSqlQuery** rows = nullptr)
-{
-    QSqlQuery* q = RunCached(db, sql, values);
-    if (rows)
-        *rows = q;
-    return q != nullptr;
-}
 
 // The two log rows of a step of the kind ("审核" + "生产单", …), inside its
 // transaction.
@@ -500,12 +489,6 @@ PrintOutput pdfOf(int)
     return PrintOutput{pdfFolder};
 }
 
-bool done(const StepOutcome& step)
-{
-    if (!step.done())
-        QTextStream(stderr) << "step: " << step.message << " " << step.error.text() << "\n";
-    return step.done();
-}
 
 bool oursSave(QSqlDatabase& db, int* key, TMadeOrderType kind)
 {

@@ -154,6 +154,10 @@ StepOutcome RegisterBook::save(RegisterSave& record)
         out = {};
         key = record.key;
         const bool created = key <= 0;
+        if (created && record.step) {
+            out = StepOutcome::refused(RegisterNotThere);
+            return true;
+        }
         QVariantMap values;
         QStringList columns;
         for (auto it = record.fields.cbegin(); it != record.fields.cend(); ++it) {
@@ -210,14 +214,16 @@ StepOutcome RegisterBook::save(RegisterSave& record)
                 out = StepOutcome::refused(RegisterNotThere);
                 return true;
             }
-            if (isApproved(row)) {
-                out = StepOutcome::refused(QStringLiteral("该单已审核，不能再做修改操作！"));
+            const QString refusal = !record.step ? (isApproved(row) ? m_traits.approvedModifyText : QString())
+                                    : m_traits.stepRefusal ? m_traits.stepRefusal(row) : QString();
+            if (!refusal.isEmpty()) {
+                out = StepOutcome::refused(refusal);
                 return true;
             }
             if (changedSince({key, record.version}, row, out))
                 return true;
             QStringList sets;
-            if (m_traits.numberTyped) {
+            if (m_traits.numberTyped && !record.step) {
                 number = record.number.trimmed();
                 sets << QStringLiteral("%1 = :number").arg(m_traits.numberColumn);
                 values.insert(QStringLiteral(":number"), NullableText(number));
@@ -268,6 +274,20 @@ RenderedReport RegisterBook::renderRecord(QSqlDatabase db, const QString& templa
     data.master = master;
     if (!detailName.isEmpty())
         data.addDetail(detailName, details);
+    return RenderDocument(templateName, data, db);
+}
+
+RenderedReport RegisterBook::renderListRow(QSqlDatabase db, const QString& templateName, const QString& listSelect,
+                                           const QString& keyColumn, const QVariant& key)
+{
+    QSqlQuery* q = RunCached(db, listSelect + QStringLiteral(" and a.%1 = :key").arg(keyColumn),
+                             {{QStringLiteral(":key"), key}});
+    if (!q || !q->next())
+        throw ReportError(templateName);
+    ReportData data;
+    AddCompanyVariables(data, db);
+    data.master = ReportRecordOf(*q);
+    q->finish();
     return RenderDocument(templateName, data, db);
 }
 
@@ -356,7 +376,7 @@ StepOutcome RegisterBook::remove(const ShownRecord& record)
     return onLockedRecord(key, QStringLiteral("删除失败！"),
                           [&](const QSqlRecord& row, StepOutcome& out, QSqlError& error) {
         if (isApproved(row)) {
-            out = StepOutcome::refused(QStringLiteral("该单已审核，不能删除!"));
+            out = StepOutcome::refused(m_traits.approvedDeleteText);
             return true;
         }
         if (changedSince(record, row, out))

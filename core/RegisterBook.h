@@ -44,6 +44,11 @@ struct RegisterTraits
     QString operatorColumn = QStringLiteral("InputMan");  // the saving operator; empty: the member writes it
     QString approveLogPrefix; // "审核安全巡检单号：" + number
     bool approveLogsKey = false;  // the log names the key instead of the number
+    // The refusals of a modify-save and a delete of an approved record, and
+    // the list's question before a delete.
+    QString approvedModifyText = QStringLiteral("该单已审核，不能再做修改操作！");
+    QString approvedDeleteText = QStringLiteral("该单已审核，不能删除!");
+    QString deleteQuestion = QStringLiteral("是否确定删除该单据？");
 
     // What approval also writes, on the record as read under its lock.
     std::function<bool(QSqlDatabase db, const QSqlRecord& record, QSqlError& error)> onApprove;
@@ -53,6 +58,9 @@ struct RegisterTraits
     // The pages of a print of the record as read in the print's
     // transaction; empty: the template over the record alone.
     std::function<RenderedReport(QSqlDatabase db, const QSqlRecord& record)> render;
+    // Whether the record as read under its lock allows the dialog's step
+    // (完成处理, 结果处理, 归还): empty allows it, else the refusal.
+    std::function<QString(const QSqlRecord& record)> stepRefusal;
 
     int addRight() const { return rightsBase + 1; }
     int modifyRight() const { return rightsBase + 2; }
@@ -84,6 +92,10 @@ struct RegisterSave
     QString version;          // the record's version as the dialog read it (RowVersion); empty: not compared
     QString number;           // a typed number; empty: the series', else the key as text
     QVariantMap fields;       // column -> value (NULL: an invalid QVariant of the column's type)
+    // The dialog's step on an existing record: `fields` are the step's
+    // columns alone, written whatever the approval; the member's
+    // `stepRefusal` decides on the record as locked.
+    bool step = false;
     // Writes the lines of the record inside the save (after the row and its
     // number); `created` false: the record existed, its old lines are there.
     std::function<bool(QSqlDatabase db, int key, bool created, QSqlError& error)> writeLines;
@@ -104,7 +116,8 @@ public:
 
     const RegisterTraits& traits() const { return m_traits; }
 
-    // Refused for a record approved meanwhile; failed: "保存失败,请重新操作!".
+    // Refused for a record approved meanwhile (a step: as the member's
+    // `stepRefusal` says); failed: "保存失败,请重新操作!".
     // Done: the key, number and version in the outcome and in `record`.
     StepOutcome save(RegisterSave& record);
     // Renders the record and counts the print (RegisterPrint's counter) in
@@ -124,6 +137,11 @@ public:
     // variables (the default render).
     static RenderedReport renderRecord(QSqlDatabase db, const QString& templateName, const QSqlRecord& record,
                                        const QString& detailName = {}, const ReportRows& details = {});
+    // The pages of the template over the record as the member's list shows
+    // it (`listSelect` ending inside its WHERE, alias a: the names it looks
+    // up), with the company's variables.
+    static RenderedReport renderListRow(QSqlDatabase db, const QString& templateName, const QString& listSelect,
+                                        const QString& keyColumn, const QVariant& key);
 
 private:
     // The record under a row lock, its version as RowVersionField; an empty

@@ -44,15 +44,8 @@ const QString PieceWageSummaryTail = QStringLiteral(
 // The record with the names its print shows.
 RenderedReport renderPieceWage(QSqlDatabase db, const QSqlRecord& row)
 {
-    QSqlQuery* q = RunCached(db, PieceWageListSelect + QStringLiteral(" and a.GsRecnum = :key"),
-                             {{QStringLiteral(":key"), row.value(QStringLiteral("GsRecnum"))}});
-    if (!q || !q->next())
-        throw ReportError(QStringLiteral("计件工资"));
-    ReportData data;
-    AddCompanyVariables(data, db);
-    data.master = ReportRecordOf(*q);
-    q->finish();
-    return RenderDocument(QStringLiteral("计件工资"), data, db);
+    return RegisterBook::renderListRow(db, QStringLiteral("计件工资"), PieceWageListSelect, QStringLiteral("GsRecnum"),
+                                       row.value(QStringLiteral("GsRecnum")));
 }
 } // namespace
 

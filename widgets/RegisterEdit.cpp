@@ -222,7 +222,35 @@ QWidget* TFrmRegisterEdit::enterTarget(QWidget* from)
 
 bool TFrmRegisterEdit::mayModify() const
 {
-    return HasRight(m_traits.modifyRight());
+    return HasRight(m_inStep ? stepMode().right : m_traits.modifyRight());
+}
+
+void TFrmRegisterEdit::openStep(int key)
+{
+    m_stepAsked = true;
+    openRecord(key, false);
+    setWindowTitle(m_spec.caption + stepMode().caption
+                   + (canSave() ? QString() : QStringLiteral("(无权限修改)")));
+}
+
+void TFrmRegisterEdit::lockForStep(const RegisterEditStep& step)
+{
+    const QList<QWidget*> common{EdtDanDate, CmbPerson, CmbDepart, MemoNotes};
+    QList<QWidget*> fields = entryOrder();
+    for (QWidget* w : common)
+        if (!fields.contains(w))
+            fields << w;
+    for (QWidget* w : fields) {
+        if (!w || w == EdtNumber)
+            continue;
+        const bool takesInput = m_inStep ? step.fields.contains(w) : !step.fields.contains(w) || common.contains(w);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setReadOnly(!takesInput || e->property("readOnlyField").toBool());
+        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+            m->setReadOnly(!takesInput);
+        else
+            w->setEnabled(takesInput);
+    }
 }
 
 void TFrmRegisterEdit::openRecord(int key, bool view)
@@ -240,6 +268,8 @@ void TFrmRegisterEdit::openRecord(int key, bool view)
     }
     m_key = key;
     m_version.clear();
+    m_inStep = m_stepAsked && key > 0 && !view;
+    m_stepAsked = false;
     setMode(view ? View : key > 0 ? Modify : Add);
     BtnSavePrint->setEnabled(canSave() && HasRight(m_traits.printRight()));
     if (view)
@@ -289,6 +319,8 @@ void TFrmRegisterEdit::openRecord(int key, bool view)
     CmbPerson->setEnabled(!view);
     CmbDepart->setEnabled(!view);
     EdtNumber->setReadOnly(view || !m_traits.numberTyped);
+    if (const RegisterEditStep step = stepMode(); step.isValid() && !view)
+        lockForStep(step);
     markUnmodified();
 }
 
@@ -330,6 +362,8 @@ bool TFrmRegisterEdit::saveRecord()
         return false;
     if (m_spec.commonChecksFirst ? !checkCommonFields() || !checkFields() : !checkFields() || !checkCommonFields())
         return false;
+    if (m_inStep && !checkStep())
+        return false;
     RegisterSave record;
     record.key = m_key;
     record.version = m_version;
@@ -347,6 +381,14 @@ bool TFrmRegisterEdit::saveRecord()
     if (!m_spec.notesColumn.isEmpty())
         record.fields.insert(m_spec.notesColumn, NullableText(MemoNotes->toPlainText()));
     writeFields(record.fields);
+    if (m_inStep) {
+        // the step writes its own columns alone, on the record as approved
+        record.step = true;
+        const QStringList columns = stepMode().columns;
+        for (const QString& column : record.fields.keys())
+            if (!columns.contains(column))
+                record.fields.remove(column);
+    }
     record.writeLines = [this](QSqlDatabase db, int key, bool created, QSqlError& error) {
         return writeLines(db, key, created, error);
     };

@@ -44,6 +44,19 @@ struct RegisterEditSpec
     std::function<void(QComboBox*)> personPicker;
 };
 
+// A step of a record's life that a member's dialog does (完成处理, 结果处理,
+// 归还): the dialog opened for it takes input only in the step's fields and
+// writes only its columns, under its own right; in the other modes the
+// step's fields (the common ones aside) take no input.
+struct RegisterEditStep
+{
+    QString caption;          // the mode text after the dialog's caption
+    int right = 0;            // the right that allows it
+    QList<QWidget*> fields;   // the fields it takes input in
+    QStringList columns;      // the columns it writes (the saving operator besides)
+    bool isValid() const { return !caption.isEmpty(); }
+};
+
 // The dialog of a register record: the number (read-only), the member's
 // fields, 制单日期 (the server's time), 经办人 (the operator by default), 部门
 // (the operator's department by default), 备注, an optional result grid, and
@@ -61,6 +74,9 @@ public:
 
     // Shows the record (0: a new one) in modify or view mode.
     void openRecord(int key, bool view);
+    // Shows the record for the member's step (stepMode()).
+    void openStep(int key);
+    bool inStep() const { return m_inStep; }
     int key() const { return m_key; }
     const RegisterTraits& traits() const { return m_traits; }
 
@@ -95,6 +111,10 @@ protected:
     virtual bool checkFields() { return true; }
     // The member's columns and values.
     virtual void writeFields(QVariantMap& fields) const { Q_UNUSED(fields); }
+    // The member's step; none by default.
+    virtual RegisterEditStep stepMode() const { return {}; }
+    // The step's own checks, after every other one.
+    virtual bool checkStep() { return true; }
     // Empties the member's fields that 保存新增 does not keep.
     virtual void clearForNext() {}
     // The fields in the order Enter walks them, the common ones (EdtDanDate,
@@ -135,6 +155,8 @@ protected:
 
 private:
     void placeCommonFields();
+    // Lets the step's fields take input in the step alone, and only them.
+    void lockForStep(const RegisterEditStep& step);
     bool checkCommonFields();
 
     RegisterTraits m_traits;
@@ -148,4 +170,6 @@ private:
     QString m_version;  // the record's version as read or last written here
     int m_nextCell = 0;
     bool m_prepared = false;
+    bool m_inStep = false;
+    bool m_stepAsked = false;  // openStep's call of openRecord
 };

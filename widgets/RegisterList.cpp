@@ -158,6 +158,16 @@ QString TFrmRegisterList::totalText(int shown) const
            + QString::number(DBGrid2->recordCount()) + QStringLiteral("条");
 }
 
+QString TFrmRegisterList::enterRemark() const
+{
+    return m_spec.enterRemark.isEmpty() ? TFrmQueryList::enterRemark() : m_spec.enterRemark;
+}
+
+QString TFrmRegisterList::exitRemark() const
+{
+    return m_spec.exitRemark.isEmpty() ? TFrmQueryList::exitRemark() : m_spec.exitRemark;
+}
+
 void TFrmRegisterList::showEvent(QShowEvent* event)
 {
     TFrmQueryList::showEvent(event);
@@ -264,7 +274,7 @@ void TFrmRegisterList::GridDoubleClick()
 void TFrmRegisterList::BtnDeleteClick()
 {
     updateRowButtons();
-    if (!BtnDelete->isEnabled() || AskYesNo(QStringLiteral("是否确定删除该单据？")) != IDYES)
+    if (!BtnDelete->isEnabled() || AskYesNo(m_spec.traits.deleteQuestion) != IDYES)
         return;
     const StepOutcome out = book().remove(shownRecord());
     if (!out.done())

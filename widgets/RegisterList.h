@@ -46,6 +46,10 @@ struct RegisterSpec
     QString summarySelect;
     QString summaryTail;
     QList<GridColumn> summaryColumns;
+    // The remarks of the entry and exit log rows; empty: "进入" and "退出"
+    // followed by the caption.
+    QString enterRemark;
+    QString exitRemark;
     int panelHeight = 130;
     // A double click opens the record read-only.
     bool viewOnDoubleClick = true;
@@ -109,6 +113,8 @@ protected:
     virtual void prepareFilters() {}
     virtual void appendMemberConditions(FilterBuilder& filters) const { Q_UNUSED(filters); }
     QString sumsText() const override { return {}; }
+    QString enterRemark() const override;
+    QString exitRemark() const override;
     // With a summary: "合计：" + detail rows + "条," + summary rows + "条".
     QString totalText(int shown) const override;
     void afterQuery(bool opened) override;

@@ -3,6 +3,7 @@
 #include "tests/support/TestMain.h"
 #include "customers/Registrations.h"
 #include "masterdata/Registrations.h"
+#include "personnel/Registrations.h"
 #include "production/Registrations.h"
 #include "purchasing/Registrations.h"
 #include "sales/Registrations.h"
@@ -110,6 +111,7 @@ private slots:
         RegisterProductionTargets();
         RegisterMasterdataTargets();
         RegisterPurchasingTargets();
+        RegisterPersonnelTargets();
         RegisterShellTargets();
         // docked forms open as tabs of the work area, not as dialogs
         Openers::setDockedHost([](const QMetaObject&, const Openers::FormFactory&) { return nullptr; });

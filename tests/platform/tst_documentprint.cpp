@@ -125,7 +125,11 @@ const std::vector<TextSource>& TextSources()
         {"Note", "storegoodsinout.note|orderinout.note"},
         {"NewNote", "storegoodsinout.note"},
         {"Notes", "madeinfomaster.notes|finsyinfo.notes|custominfo_xf.notes|made_fuzhuinfo.notes|madebaoprice.notes|"
-                  "mademanlistgs.notes|madesafeclass.notes|mademassclass.notes"},
+                  "mademanlistgs.notes|madesafeclass.notes|mademassclass.notes|workplan.notes"},
+        {"JihuaCode", "workplan.jihuacode", 0, true},
+        {"JihuaTypeName", "sbitemvalue.sbvalues"},
+        {"ZherenManName", "departpeson.c_name"},
+        {"MailTile", "workplan.mailtile"},
         {"MadeBaoCode", "madeinfomaster.madebaocode|madebaoprice.madebaocode", 0, true},
         {"DesignCode", "madeinfomaster.designcode", 0, true},
         {"SuccEndNote", "madeinfomaster.succendnote"},

@@ -200,6 +200,12 @@ ReportData widestData()
                    {QStringLiteral("DhNumber"), widest},
                    {QStringLiteral("Notes"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
                    {QStringLiteral("JsManName"), person},
+                   // a work plan
+                   {QStringLiteral("JihuaCode"), QStringLiteral("GJ20240520000123")},
+                   {QStringLiteral("PlanDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("JihuaTypeName"), QStringLiteral("年度重点工程计划（园林）")},
+                   {QStringLiteral("ZherenManName"), person},
+                   {QStringLiteral("MailTile"), QStringLiteral("完成城市广场主题雕塑的安装、验收与交付，").repeated(12).left(500)},
                    // a journal row
                    {QStringLiteral("DanJucode"), QStringLiteral("SK20240520000123HC")},
                    {QStringLiteral("SyDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
@@ -1049,8 +1055,9 @@ private slots:
                             QVERIFY2(op.font.pointSizeF() == size, qPrintable(file + u' ' + op.text));
                 }
                 // a complaint has one amount, no lines of goods; an
-                // inspection has none
+                // inspection and a work plan have none
                 const QStringList figures = file == QStringLiteral("安全巡检记录.rmf") || file == QStringLiteral("质量检查记录.rmf")
+                                                    || file == QStringLiteral("工作计划.rmf")
                                                 ? QStringList{}
                                             : file == QStringLiteral("投诉处理单.rmf") || file == QStringLiteral("生产报价.rmf")
                                                        || file == QStringLiteral("计件工资.rmf")

@@ -1,0 +1,14 @@
+#include "personnel/Registrations.h"
+
+#include "personnel/UntWorkPanl.h"
+#include "personnel/UntWorkPanlEdit.h"
+#include "widgets/Openers.h"
+
+void RegisterPersonnelTargets()
+{
+    Openers::registerDocked<TFrmWorkPanl>("TFrmWorkPanl");
+    // (plan key or 0, mode: 1 completes the plan)
+    Openers::registerRoutine(QStringLiteral("ShowWorkPlanEdit"), [](const QStringList& a) {
+        ShowWorkPlanEdit(a.value(0).toInt(), a.value(1).toInt());
+    });
+}
