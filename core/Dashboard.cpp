@@ -4,6 +4,7 @@
 #include "core/DataScope.h"
 #include "core/QueryServices.h"
 #include "core/StatementCache.h"
+#include "core/StockKindRoles.h"
 
 #include <QSqlQuery>
 
@@ -30,6 +31,15 @@ struct CountDef
     unsigned marks;
 };
 
+// The kinds of the stock documents counted, by what the kinds declare.
+QString withKindLists(QString sql)
+{
+    return sql.replace(QStringLiteral("{purchase}"), StockKindList(skPurchaseGoods))
+        .replace(QStringLiteral("{payable}"), StockKindList(skSupplierMoney))
+        .replace(QStringLiteral("{sales}"), StockKindList(skSalesGoods))
+        .replace(QStringLiteral("{traded}"), StockKindList(skPurchaseGoods | skSalesGoods));
+}
+
 // Day windows compare with the day after the window's last day, which is the
 // whole-day difference of the dates without reading every row.
 constexpr CountDef Counts[DashboardRowCount] = {
@@ -51,12 +61,12 @@ constexpr CountDef Counts[DashboardRowCount] = {
     // 5 sales orders printed, not approved
     {"select count(*) from OrderInOut a where a.InOutType = 1 and a.InOutFlags & 6 = 2", 0, D | S | PSt | OwnZ},
     // 6 purchase receipts and returns printed, not approved
-    {"select count(*) from StoreGoodsInOut a where a.CheckDate is null and a.InOutType in (11, 12) "
+    {"select count(*) from StoreGoodsInOut a where a.CheckDate is null and a.InOutType in ({purchase}) "
      "and a.InOutFlags & 6 = 2",
      0, D | S | PSup | OwnZ},
     // 7 sales documents and returns printed, not approved, not superseded
     {"select count(*) from StoreGoodsInOut a where a.CheckDate is null and a.InOutFlags & 16 = 0 "
-     "and a.InOutType in (16, 17) and a.InOutFlags & 6 = 2",
+     "and a.InOutType in ({sales}) and a.InOutFlags & 6 = 2",
      0, D | S | PSt | OwnZ},
     // 8 transfers (out rows) printed, not approved
     {"select count(*) from StoreGoodsInOut a where a.CheckDate is null and a.InOutType = 2 "
@@ -64,12 +74,12 @@ constexpr CountDef Counts[DashboardRowCount] = {
      0, D | S | OwnZ},
     // 9 agreed payments due
     {"select count(*) from StoreGoodsInOut a where a.SYDate is null "
-     "and coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) <> 0 and a.InOutType in (11, 12, 13) "
+     "and coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) <> 0 and a.InOutType in ({payable}) "
      "and a.NextSkDate < current_date + (:d14)::integer + 1",
      14, D | S | PSup | OwnZ},
     // 10 agreed receipts due: no split piece (64), or a split source replaced by its pieces
     {"select count(*) from StoreGoodsInOut a where a.SYDate is null "
-     "and coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) <> 0 and a.InOutType in (16, 17) "
+     "and coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) <> 0 and a.InOutType in ({sales}) "
      "and (a.InOutFlags & 64 = 0 or a.InOutFlags & 24 = 24) "
      "and a.NextSkDate < current_date + (:d14)::integer + 1",
      14, D | S | PSt | OwnZ},
@@ -82,12 +92,12 @@ constexpr CountDef Counts[DashboardRowCount] = {
     // 12 deliveries overdue
     {"select count(*) from StoreGoodsInOut a join CarDelivery b on b.InOutNo = a.InOutNo "
      "where a.YewuFlag & 1 = 1 and a.InOutFlags & 16 = 0 and b.ResultDate is null and b.DelFlag & 2 = 0 "
-     "and ((a.InOutType = 2 and a.InOutFlags & 1 = 0) or a.InOutType in (11, 12, 16, 17)) "
+     "and ((a.InOutType = 2 and a.InOutFlags & 1 = 0) or a.InOutType in ({traded})) "
      "and a.SonghuoDate is not null and a.SonghuoDate < localtimestamp",
      0, D | S | P01 | OwnZ},
     // 13 installation appointments coming due
     {"select count(*) from StoreGoodsInOut a where a.YewuFlag & 2 = 2 and a.InOutFlags & 16 = 0 "
-     "and a.PrintDate is not null and a.FixOrderDate is not null and a.InOutType in (16, 17) "
+     "and a.PrintDate is not null and a.FixOrderDate is not null and a.InOutType in ({sales}) "
      "and a.YewuFlag & 128 = 0 and a.FixOrderDate < current_date + (:d53)::integer + 1",
      53, D | S | P01 | OwnZ},
     // 14 service orders not dispatched
@@ -111,7 +121,7 @@ constexpr CountDef Counts[DashboardRowCount] = {
      "between current_date and localtimestamp + (:d12)::integer * interval '1 day'",
      12, D},
     // 18 sales documents not followed up (32)
-    {"select count(*) from StoreGoodsInOut a where a.InOutType in (16, 17) and a.InOutFlags & 32 = 0 "
+    {"select count(*) from StoreGoodsInOut a where a.InOutType in ({sales}) and a.InOutFlags & 32 = 0 "
      "and (a.InOutFlags & 8 = 0 or a.InOutFlags & 24 = 24)",
      0, D | S | P01 | OwnZ},
     // 19 vehicle maintenance due
@@ -180,7 +190,7 @@ DashboardStatement BuildDashboardStatement()
         if (DM_data->RemindRights[size_t(r)]) {
             const CountDef& def = Counts[r];
             // counts as text, so that every column reads like the "*" of a row without its right
-            sub = QString::fromUtf8(def.sql).replace(QStringLiteral("count(*)"), QStringLiteral("count(*)::text"))
+            sub = withKindLists(QString::fromUtf8(def.sql)).replace(QStringLiteral("count(*)"), QStringLiteral("count(*)::text"))
                   + restrictions(def.marks);
             if (def.window != 0)
                 s.values.insert(QStringLiteral(":d%1").arg(def.window), GetSysParam(def.window));

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/QueryServices.h"
 #include "core/StatementCache.h"
+#include "core/StockKindRoles.h"
 #include "core/Transaction.h"
 
 #include <QDateTime>
@@ -34,10 +35,12 @@ bool checkStock(QSqlDatabase db, const QString& stockFunction, const QString& in
     QSqlError failure;
     // the balance rows the test reads stay locked until the dispatch commits,
     // in the order every stock test takes them
+    const QString dispatched = StockKindList(skDispatchedFromStock);
     if (!RunCached(db,
                    QStringLiteral("select lock_stock_documents(array(select InOutRecnum from StoreGoodsInOut "
                                   "where InOutNo = :no and ((InOutType = 2 and InOutFlags & 1 = 1) "
-                                  "or InOutType in (16, 12))))"),
+                                  "or InOutType in (%1))))")
+                       .arg(dispatched),
                    {{QStringLiteral(":no"), inOutNo}}, &failure))
         return Failed(error, failure);
     const QString sql = QStringLiteral(
@@ -46,10 +49,10 @@ bool checkStock(QSqlDatabase db, const QString& stockFunction, const QString& in
         " %1(a.StoreID, b.GoodsCode, b.GoodsState) as Sykc"
         " from StoreGoodsInOut a join StoreGoodsInOutDetail b on a.InOutRecnum = b.InOutRecnum"
         " join GoodsInfoList c on b.GoodsCode = c.GoodsCode"
-        " where ((a.InOutType = 2 and a.InOutFlags & 1 = 1) or a.InOutType in (16, 12))"
+        " where ((a.InOutType = 2 and a.InOutFlags & 1 = 1) or a.InOutType in (%2))"
         " and a.InOutNo = :no) aa"
         " where coalesce(Sykc, 0) - Amount < 0 order by SelfCode")
-                            .arg(stockFunction);
+                            .arg(stockFunction, dispatched);
     QSqlQuery* q = RunCached(db, sql, {{QStringLiteral(":no"), inOutNo}}, &failure);
     if (!q)
         return Failed(error, failure);

@@ -93,6 +93,7 @@ const std::vector<OrderKindTraits>& orderKinds()
 const QString ApprovedNoChange = QStringLiteral("该单已经审核,不能再做修改操作！");
 const QString ApprovedPrintOnlyPrivileged = QStringLiteral("该单已经审核,只能特权打印!");
 const QString ApprovedAlready = QStringLiteral("该单已审核，不需再操作!");
+const QString PrintFirst = QStringLiteral("请先打印后审核!");
 const QString ApprovedNoDelete = QStringLiteral("该单已经审核不能删除!");
 const QString FulfilledNoDelete = QStringLiteral("该单已有执行数量,不能删除!");
 const QString DeleteQuestion = QStringLiteral("数据删除后不能恢复,是否确定删除?");
@@ -125,18 +126,30 @@ const OrderKindTraits& OrderDocTraitsOf(TOrderDocType kind)
 }
 
 OrdersRecord::OrdersRecord(QSqlDatabase db, TOrderDocType kind, QString operatorId)
-    : m_db(std::move(db)), m_traits(OrderDocTraitsOf(kind)), m_operator(std::move(operatorId))
+    : OrdersRecord(std::move(db),
+                   Shape{QStringLiteral("OrderInOut"), QStringLiteral("OrderRecnum"), int(kind),
+                         OrderDocTraitsOf(kind).caption,
+                         QStringLiteral("exists (select 1 from OrderInOutDetail d where d.OrderRecnum = h.OrderRecnum "
+                                        "and coalesce(d.FHAmount, 0) <> 0)"),
+                         QString(), OrderDocTraitsOf(kind).reprintKeepsPrinter, false, ApprovedAlready},
+                   std::move(operatorId))
+{
+    m_traits = &OrderDocTraitsOf(kind);
+}
+
+OrdersRecord::OrdersRecord(QSqlDatabase db, Shape shape, QString operatorId)
+    : m_db(std::move(db)), m_operator(std::move(operatorId)), m_shape(std::move(shape))
 {
 }
 
 bool OrdersRecord::lock(int key, Locked& row, QSqlError& error)
 {
+    const QString own = m_shape.lockColumns.isEmpty() ? QString() : QStringLiteral(", ") + m_shape.lockColumns;
     QSqlQuery* q = RunCached(m_db,
-                             QStringLiteral("select InOutFlags, InOutNo, exists (select 1 from OrderInOutDetail d "
-                                            "where d.OrderRecnum = h.OrderRecnum and coalesce(d.FHAmount, 0) <> 0), "
-                                            "h.xmin::text "
-                                            "from OrderInOut h where OrderRecnum = :key and InOutType = :kind for update"),
-                             {{QStringLiteral(":key"), key}, {QStringLiteral(":kind"), int(m_traits.kind)}}, &error);
+                             QStringLiteral("select InOutFlags, InOutNo, %1, h.xmin::text%2 from %3 h "
+                                            "where %4 = :key and InOutType = :kind for update")
+                                 .arg(m_shape.fulfilledSql, own, m_shape.table, m_shape.keyColumn),
+                             {{QStringLiteral(":key"), key}, {QStringLiteral(":kind"), m_shape.kind}}, &error);
     if (!q)
         return false;
     row.found = q->next();
@@ -145,18 +158,33 @@ bool OrdersRecord::lock(int key, Locked& row, QSqlError& error)
         row.number = q->value(1).toString();
         row.fulfilled = q->value(2).toBool();
         row.version = q->value(3).toString();
+        row.columns = q->record();
     }
     return true;
+}
+
+std::optional<StepOutcome> OrdersRecord::openRefusal(const QString& version, const Locked& row,
+                                                     const QString& approvedText, const QString& unprintedText)
+{
+    if (!row.found)
+        return StepOutcome::refused(NotThere);
+    if (!unprintedText.isEmpty() && !(row.flags & ofPrinted))
+        return StepOutcome::refused(unprintedText);
+    if (!approvedText.isEmpty() && (row.flags & ofChecked))
+        return StepOutcome::refused(approvedText);
+    if (ChangedSince(version, row.version))
+        return RecordChangedRefusal();
+    return std::nullopt;
 }
 
 StepOutcome OrdersRecord::save(OrderDocument& doc)
 {
     if (doc.storeId <= 0)
         return StepOutcome::refused(QStringLiteral("请选择库房!"), QStringLiteral("StoreID"));
-    if (m_traits.linesRequired && doc.lines.isEmpty())
+    if (m_traits->linesRequired && doc.lines.isEmpty())
         return StepOutcome::refused(QStringLiteral("商品列表不能为空！"));
     // a planned product is one that exists: the lists join the goods on it
-    if (m_traits.plansGoods && doc.planGoods <= 0)
+    if (m_traits->plansGoods && doc.planGoods <= 0)
         return StepOutcome::refused(QStringLiteral("请选择商品信息!"), QStringLiteral("PlanGoodscode"));
     Decimal4 total;
     for (const OrderLine& line : doc.lines)
@@ -185,23 +213,15 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
                                    doc.expectedDate.isValid() ? QVariant(doc.expectedDate) : QVariant(QMetaType(QMetaType::QDate)),
                                    NullableText(doc.note),
                                    total.toSql(),
-                                   m_traits.startFlags,
+                                   m_traits->startFlags,
                                    NullableId(doc.planGoods),
                                    doc.planNumber ? doc.planNumber->toSql() : QVariant(QMetaType(QMetaType::QString))};
         if (key > 0) {
             Locked row;
             if (!lock(key, row, error))
                 return false;
-            if (!row.found) {
-                out = StepOutcome::refused(NotThere);
-                return true;
-            }
-            if (row.flags & ofChecked) {
-                out = StepOutcome::refused(ApprovedNoChange);
-                return true;
-            }
-            if (ChangedSince(doc.version, row.version)) {
-                out = RecordChangedRefusal();
+            if (auto refused = openRefusal(doc.version, row, ApprovedNoChange)) {
+                out = *refused;
                 return true;
             }
             number = row.number; // kept from the first save
@@ -210,7 +230,7 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
             // without an address keeps the stored one
             constexpr int addressColumn = 8;
             QVariantList values = columns;
-            values.insert(addressColumn, m_traits.writesAddress);
+            values.insert(addressColumn, m_traits->writesAddress);
             values << key;
             if (!execCached(m_db,
                            QStringLiteral("update OrderInOut set InOutDate = cast(? as timestamp), StoreID = ?, ClientID = ?, DepartID = ?, "
@@ -222,10 +242,10 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
                            values, error))
                 return false;
         } else {
-            if (number.isEmpty() && !NextDocumentCode(m_db, m_traits.series, 0, number, &error))
+            if (number.isEmpty() && !NextDocumentCode(m_db, m_traits->series, 0, number, &error))
                 return false;
             QVariantList values{number.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(number),
-                                int(m_traits.kind)};
+                                int(m_traits->kind)};
             values << columns;
             // the key is taken first, so that a header the series gives no
             // number is numbered by its key in the same statement
@@ -282,7 +302,8 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
 }
 
 StepOutcome OrdersRecord::markOpen(const ShownRecord& doc, const QString& approvedText, const QString& failureText,
-                                   const std::function<bool(QSqlError&)>& mark, const OrderStepLog& log)
+                                   const std::function<bool(const Locked&, QSqlError&)>& mark, const OrderStepLog& log,
+                                   const QString& unprintedText)
 {
     const int key = doc.key;
     StepOutcome out;
@@ -291,19 +312,11 @@ StepOutcome OrdersRecord::markOpen(const ShownRecord& doc, const QString& approv
         Locked row;
         if (!lock(key, row, error))
             return false;
-        if (!row.found) {
-            out = StepOutcome::refused(NotThere);
+        if (auto refused = openRefusal(doc.version, row, approvedText, unprintedText)) {
+            out = *refused;
             return true;
         }
-        if (!approvedText.isEmpty() && (row.flags & ofChecked)) {
-            out = StepOutcome::refused(approvedText);
-            return true;
-        }
-        if (ChangedSince(doc.version, row.version)) {
-            out = RecordChangedRefusal();
-            return true;
-        }
-        if (!mark(error))
+        if (!mark(row, error))
             return false;
         if (!log.module.isEmpty()
             && !RunCached(m_db,
@@ -327,47 +340,56 @@ StepOutcome OrdersRecord::markOpen(const ShownRecord& doc, const QString& approv
 
 namespace {
 const QString PrintMarkSql = QStringLiteral(
-    "update OrderInOut set InOutFlags = InOutFlags | 2, PrintMan = :man, "
-    "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp where OrderRecnum = :key");
+    "update %1 set InOutFlags = InOutFlags | 2, PrintMan = :man, "
+    "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp where %2 = :key");
 // a privileged print counts, and leaves the state bits as they are
 const QString ReprintCountSql = QStringLiteral(
-    "update OrderInOut set PrintMan = :man, PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp "
-    "where OrderRecnum = :key");
+    "update %1 set PrintMan = :man, PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp "
+    "where %2 = :key");
 const QString ReprintNumberOnlySql = QStringLiteral(
-    "update OrderInOut set PrintNum = coalesce(PrintNum, 0) + 1 where OrderRecnum = :key");
+    "update %1 set PrintNum = coalesce(PrintNum, 0) + 1 where %2 = :key");
 } // namespace
 
 StepOutcome OrdersRecord::print(const ShownRecord& doc)
 {
-    return printWith(doc, ApprovedPrintOnlyPrivileged, PrintMarkSql, {}, {});
+    return printMarked(doc, false, {}, {});
 }
 
 StepOutcome OrdersRecord::print(const ShownRecord& doc, const Render& render, const PrintOutput& output)
 {
-    return printWith(doc, ApprovedPrintOnlyPrivileged, PrintMarkSql, render, output);
+    return printMarked(doc, false, render, output);
 }
 
 StepOutcome OrdersRecord::reprint(const ShownRecord& doc, const Render& render, const PrintOutput& output)
 {
-    return printWith(doc, QString(), m_traits.reprintKeepsPrinter ? ReprintNumberOnlySql : ReprintCountSql, render,
-                     output);
+    return printMarked(doc, true, render, output);
+}
+
+StepOutcome OrdersRecord::printMarked(const ShownRecord& doc, bool privileged, const Render& render,
+                                      const PrintOutput& output)
+{
+    const QString& mark = !privileged                     ? PrintMarkSql
+                          : m_shape.reprintKeepsPrinter ? ReprintNumberOnlySql
+                                                        : ReprintCountSql;
+    return printWith(doc, privileged ? QString() : ApprovedPrintOnlyPrivileged,
+                     mark.arg(m_shape.table, m_shape.keyColumn), render, output,
+                     privileged ? QStringLiteral("特权打印") : QStringLiteral("打印"));
 }
 
 StepOutcome OrdersRecord::printWith(const ShownRecord& doc, const QString& approvedText, const QString& markSql,
-                                    const Render& render, const PrintOutput& output)
+                                    const Render& render, const PrintOutput& output, const QString& step)
 {
     if (render && !CanPrintTo(output))
         return StepOutcome::refused(NoPrinterRefusal);
     const int key = doc.key;
     StepOutcome printed;
-    StepOutcome out = markOpen(doc, approvedText, QStringLiteral("打印出错！"), [&](QSqlError& error) {
-        QSqlQuery* marked =
-            RunCached(m_db, markSql + QStringLiteral(" returning InOutNo"),
-                      {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error);
-        if (!marked)
+    StepOutcome out = markOpen(doc, approvedText, QStringLiteral("打印出错！"), [&](const Locked& row, QSqlError& error) {
+        if (!RunCached(m_db, markSql, {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error))
             return false;
-        const QString number = marked->next() ? marked->value(0).toString() : QString();
-        return !render || PrintInStep(m_db, [&] { return render(m_db, key); }, output, number, printed, error);
+        if (render && !PrintInStep(m_db, [&] { return render(m_db, key); }, output, row.number, printed, error))
+            return false;
+        logStep(key, step, row.number);
+        return true;
     });
     out.pages = printed.pages;
     out.printedFile = printed.printedFile;
@@ -402,17 +424,23 @@ const QString RenderLinesSql = QStringLiteral(
 
 RenderedReport OrdersRecord::render(QSqlDatabase db, int key, const QString& templateName)
 {
+    return renderWith(db, key, templateName, RenderHeaderSql, RenderLinesSql);
+}
+
+RenderedReport OrdersRecord::renderWith(QSqlDatabase db, int key, const QString& templateName,
+                                        const QString& headerSql, const QString& linesSql)
+{
     ReportData data;
     AddCompanyVariables(data, db);
     QSqlError error;
-    QSqlQuery* header = RunCached(db, RenderHeaderSql, {{QStringLiteral(":key"), key}}, &error);
+    QSqlQuery* header = RunCached(db, headerSql, {{QStringLiteral(":key"), key}}, &error);
     if (!header)
         throw ReportError(QStringLiteral("%1: %2").arg(templateName, error.text()));
     if (!header->next())
         throw ReportError(QStringLiteral("%1: 单据不存在").arg(templateName));
     data.master = ReportRecordOf(*header);
     data.master.insert(QStringLiteral("StateText"), DocumentStateText(header->value(2), header->value(3)));
-    QSqlQuery* lines = RunCached(db, RenderLinesSql, {{QStringLiteral(":key"), key}}, &error);
+    QSqlQuery* lines = RunCached(db, linesSql, {{QStringLiteral(":key"), key}}, &error);
     if (!lines)
         throw ReportError(QStringLiteral("%1: %2").arg(templateName, error.text()));
     data.addDetail(QStringLiteral("lines"), ReportRowsOf(*lines),
@@ -425,13 +453,17 @@ RenderedReport OrdersRecord::render(QSqlDatabase db, int key, const QString& tem
 StepOutcome OrdersRecord::approve(const ShownRecord& doc, const OrderStepLog& log)
 {
     const int key = doc.key;
-    StepOutcome out = markOpen(doc, ApprovedAlready, QStringLiteral("审核出错！"), [&](QSqlError& error) {
-        return RunCached(m_db,
-                         QStringLiteral("update OrderInOut set InOutFlags = InOutFlags | 4, CheckMan = :man, "
-                                        "CheckDate = localtimestamp where OrderRecnum = :key"),
-                         {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error)
-               != nullptr;
-    }, log);
+    StepOutcome out = markOpen(doc, m_shape.approvedAlready, QStringLiteral("审核出错！"), [&](const Locked& row, QSqlError& error) {
+        if (!RunCached(m_db,
+                       QStringLiteral("update %1 set InOutFlags = InOutFlags | 4, CheckMan = :man, "
+                                      "CheckDate = localtimestamp where %2 = :key")
+                           .arg(m_shape.table, m_shape.keyColumn),
+                       {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error)
+            || !afterApproval(row, error))
+            return false;
+        logStep(key, QStringLiteral("审核"), row.number);
+        return true;
+    }, log, m_shape.approvalNeedsPrint ? PrintFirst : QString());
     out.approved = out.done();
     return out;
 }
@@ -442,7 +474,7 @@ StepOutcome OrdersRecord::reject(const ShownRecord& doc, const QString& note,
     if (note.trimmed().isEmpty())
         return StepOutcome::refused(QStringLiteral("请输入拒审意见，才能拒审保存！"), QStringLiteral("ReslutNote"));
     const int key = doc.key;
-    return markOpen(doc, ApprovedAlready, QStringLiteral("拒核出错！"), [&](QSqlError& error) {
+    return markOpen(doc, ApprovedAlready, QStringLiteral("拒核出错！"), [&](const Locked&, QSqlError& error) {
         if (!RunCached(m_db,
                        QStringLiteral("update OrderInOut set InOutFlags = InOutFlags | 128, ReslutMan = :man, "
                                       "ReslutDate = localtimestamp, ReslutNote = :note where OrderRecnum = :key"),
@@ -467,47 +499,51 @@ StepOutcome OrdersRecord::reject(const ShownRecord& doc, const QString& note,
 StepOutcome OrdersRecord::remove(const ShownRecord& doc, bool askFirst)
 {
     const int key = doc.key;
-    auto refusalOf = [&doc](const Locked& row) -> std::optional<StepOutcome> {
-        if (!row.found)
-            return StepOutcome::refused(NotThere);
-        if (row.flags & ofChecked)
-            return StepOutcome::refused(ApprovedNoDelete);
-        if (row.fulfilled)
-            return StepOutcome::refused(FulfilledNoDelete);
-        if (ChangedSince(doc.version, row.version))
-            return RecordChangedRefusal();
-        return std::nullopt;
+    // the row locked and read, and its refusal (none: `refusal` empty)
+    auto refusalOf = [&](Locked& row, std::optional<StepOutcome>& refusal, QSqlError& error) {
+        refusal.reset();
+        if (!lock(key, row, error))
+            return false;
+        refusal = openRefusal(QString(), row, ApprovedNoDelete);
+        if (!refusal && !refuseRemoval(key, row, refusal, error))
+            return false;
+        if (!refusal && ChangedSince(doc.version, row.version))
+            refusal = RecordChangedRefusal();
+        return true;
     };
     // refuse before asking; ask with no transaction open
     {
         StepOutcome early;
+        std::optional<StepOutcome> refusal;
         Locked row;
         QSqlError error;
-        if (!RunInTransaction(m_db, [&](QSqlError& e) { return lock(key, row, e); }, &error)) {
+        if (!RunInTransaction(m_db, [&](QSqlError& e) { return refusalOf(row, refusal, e); }, &error)) {
             early.fail(QStringLiteral("数据删除出错！"), error);
             return early;
         }
-        if (auto refused = refusalOf(row))
-            return *refused;
+        if (refusal)
+            return *refusal;
         if (askFirst && AskYesNo(DeleteQuestion) != IDYES)
             return StepOutcome::refused(QString());
     }
     StepOutcome out;
     const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
         out = {};
+        std::optional<StepOutcome> refusal;
         Locked row;
-        if (!lock(key, row, error))
+        if (!refusalOf(row, refusal, error))
             return false;
-        if (auto refused = refusalOf(row)) {
-            out = *refused;
+        if (refusal) {
+            out = *refusal;
             return true;
         }
         // the lines go by the cascade
-        if (!RunCached(m_db, QStringLiteral("delete from OrderInOut where OrderRecnum = :key"),
-                       {{QStringLiteral(":key"), key}}, &error))
+        if (!removeDependents(key, error)
+            || !RunCached(m_db, QStringLiteral("delete from %1 where %2 = :key").arg(m_shape.table, m_shape.keyColumn),
+                          {{QStringLiteral(":key"), key}}, &error))
             return false;
         if (askFirst)  // a form that asked logs the delete itself
-            write_sys_log(m_operator, m_traits.caption, QStringLiteral("删除") + m_traits.caption + row.number);
+            write_sys_log(m_operator, m_shape.caption, QStringLiteral("删除") + m_shape.caption + row.number);
         out.status = StepOutcome::Done;
         out.number = row.number;
         return true;
@@ -517,6 +553,15 @@ StepOutcome OrdersRecord::remove(const ShownRecord& doc, bool askFirst)
     }
     out.key = key;
     return out;
+}
+
+bool OrdersRecord::refuseRemoval(int key, const Locked& row, std::optional<StepOutcome>& refusal, QSqlError& error)
+{
+    Q_UNUSED(key);
+    Q_UNUSED(error);
+    if (row.fulfilled)
+        refusal = StepOutcome::refused(FulfilledNoDelete);
+    return true;
 }
 
 int OrdersRecord::stepsOpen(int flags)
@@ -529,12 +574,21 @@ int OrdersRecord::stepsOpen(int flags)
 QString OrdersRecord::stateText(int key)
 {
     QSqlQuery* q = RunCached(m_db,
-                             QStringLiteral("select CheckDate, PrintDate from OrderInOut "
-                                            "where OrderRecnum = :key and InOutType = :kind"),
-                             {{QStringLiteral(":key"), key}, {QStringLiteral(":kind"), int(m_traits.kind)}});
+                             QStringLiteral("select CheckDate, PrintDate from %1 where %2 = :key and InOutType = :kind")
+                                 .arg(m_shape.table, m_shape.keyColumn),
+                             {{QStringLiteral(":key"), key}, {QStringLiteral(":kind"), m_shape.kind}});
     if (!q || !q->next())
         return {};
     return DocumentStateText(q->value(0), q->value(1));
+}
+
+bool OrdersRecord::isApproved(int key)
+{
+    QSqlQuery* q = RunCached(m_db,
+                             QStringLiteral("select InOutFlags from %1 where %2 = :key and InOutType = :kind")
+                                 .arg(m_shape.table, m_shape.keyColumn),
+                             {{QStringLiteral(":key"), key}, {QStringLiteral(":kind"), m_shape.kind}});
+    return q && q->next() && (q->value(0).toInt() & ofChecked) != 0;
 }
 
 std::optional<QList<OrderLine>> OrdersRecord::linesToTake(const QString& number, int parameter23, QSqlError* error)
@@ -550,7 +604,7 @@ std::optional<QList<OrderLine>> OrdersRecord::linesToTake(const QString& number,
                        "where h.InOutNo = :no and h.InOutType = :kind and h.InOutFlags & 4 = 4 "
                        "order by h.OrderRecnum, d.MXRecNum")
             .arg(taken, remainder),
-        {{QStringLiteral(":no"), number.trimmed()}, {QStringLiteral(":kind"), int(m_traits.kind)}}, &failure);
+        {{QStringLiteral(":no"), number.trimmed()}, {QStringLiteral(":kind"), int(m_traits->kind)}}, &failure);
     if (!q) {
         Failed(error, failure);
         return std::nullopt;

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -114,8 +115,10 @@ class OrdersRecord
 {
 public:
     OrdersRecord(QSqlDatabase db, TOrderDocType kind, QString operatorId);
+    virtual ~OrdersRecord() = default;
+    OrdersRecord(const OrdersRecord&) = default;
 
-    const OrderKindTraits& traits() const { return m_traits; }
+    const OrderKindTraits& traits() const { return *m_traits; }
 
     // Writes the header (numbered from the kind's series at the first save,
     // else its key as text), its lines and the kind's starting flags;
@@ -145,6 +148,9 @@ public:
     // "单据已审核", "单据已打印未审核" or "单据未打印未审核"; empty when the
     // header is not there.
     QString stateText(int key);
+    // Whether the header is approved as the database holds it now (false
+    // when it is not there or cannot be read).
+    bool isApproved(int key);
 
     // The steps a header's flags still allow (DocumentStep bits; StepSave is
     // changing it): every step but approval until it is approved, approval
@@ -162,7 +168,24 @@ public:
     // names, state text and lines ("lines"); throws ReportError.
     static RenderedReport render(QSqlDatabase db, int key, const QString& templateName);
 
-private:
+protected:
+    // Where a kind's headers lie and what its steps say where kinds differ:
+    // the plans and orders of OrderInOut, or the orders of another header
+    // table built on this record (their lines go with the header).
+    struct Shape
+    {
+        QString table;              // the header table
+        QString keyColumn;          // its key
+        int kind = 0;               // InOutType
+        QString caption;            // the module and remark of the logs
+        QString fulfilledSql;       // over the header `h`: a line is fulfilled
+        QString lockColumns;        // the member's own columns the lock reads, after the version
+        bool reprintKeepsPrinter = false;
+        bool approvalNeedsPrint = false;  // "请先打印后审核!"
+        QString approvedAlready;    // the approval's refusal of an approved header
+    };
+    OrdersRecord(QSqlDatabase db, Shape shape, QString operatorId);
+
     struct Locked
     {
         bool found = false;
@@ -170,19 +193,45 @@ private:
         QString number;
         bool fulfilled = false;
         QString version;
+        QSqlRecord columns;  // the row as read, with the shape's own lock columns
     };
     bool lock(int key, Locked& row, QSqlError& error);
+    // The refusal of a step on a header read at `version` that is gone,
+    // unprinted (when `unprintedText` is set), approved (when `approvedText`
+    // is set) or changed since.
+    static std::optional<StepOutcome> openRefusal(const QString& version, const Locked& row,
+                                                  const QString& approvedText, const QString& unprintedText = {});
+    // The print with pages of a member whose default render is its own.
+    StepOutcome printMarked(const ShownRecord& doc, bool privileged, const Render& render, const PrintOutput& output);
+    // The kind's print layout from a header and a lines statement (:key).
+    static RenderedReport renderWith(QSqlDatabase db, int key, const QString& templateName, const QString& headerSql,
+                                     const QString& linesSql);
+
+    // Hooks of a member, each inside its step's transaction.
+    // A step's own log rows ("打印", "特权打印", "审核") after its marks.
+    virtual void logStep(int key, const QString& step, const QString& number) { Q_UNUSED(key); Q_UNUSED(step); Q_UNUSED(number); }
+    // What an approval adds to the approved header's mark.
+    virtual bool afterApproval(const Locked& row, QSqlError& error) { Q_UNUSED(row); Q_UNUSED(error); return true; }
+    // A refusal of the delete besides the state's (set `refusal`); false when the read failed.
+    virtual bool refuseRemoval(int key, const Locked& row, std::optional<StepOutcome>& refusal, QSqlError& error);
+    // The header's rows that no cascade removes, before the header goes.
+    virtual bool removeDependents(int key, QSqlError& error) { Q_UNUSED(key); Q_UNUSED(error); return true; }
+
+    QSqlDatabase m_db;
+    QString m_operator;
+
+private:
     // A mark on an open header in one transaction: the row locked and
     // re-read, refused when gone or approved (`approvedText`), then `mark`.
     StepOutcome markOpen(const ShownRecord& doc, const QString& approvedText, const QString& failureText,
-                         const std::function<bool(QSqlError&)>& mark, const OrderStepLog& log = {});
+                         const std::function<bool(const Locked&, QSqlError&)>& mark, const OrderStepLog& log = {},
+                         const QString& unprintedText = {});
     // A print step with pages: the mark, the render, the commit, the pages out.
     StepOutcome printWith(const ShownRecord& doc, const QString& approvedText, const QString& markSql, const Render& render,
-                          const PrintOutput& output);
+                          const PrintOutput& output, const QString& step);
 
-    QSqlDatabase m_db;
-    const OrderKindTraits& m_traits;
-    QString m_operator;
+    const OrderKindTraits* m_traits = nullptr;  // OrderInOut's kinds
+    Shape m_shape;
 };
 
 // What a stock document takes from an approved order or plan of a kind: its

@@ -43,30 +43,6 @@ QDateTime dateOf(const QLineEdit* edit)
     return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
 }
 
-// Material lines as the order's and the plan's lines statements read them
-// (code, goods, factory code, name, model, style, unit, amount, price,
-// state, notes).
-QList<DocumentLine> readLines(QSqlQuery* q)
-{
-    QList<DocumentLine> read;
-    while (q && q->next()) {
-        DocumentLine l;
-        l.selfCode = q->value(0).toString();
-        l.goodsCode = q->value(1).toInt();
-        l.chucangCode = q->value(2).toString();
-        l.goodsName = q->value(3).toString();
-        l.model = q->value(4).toString();
-        l.style = q->value(5).toString();
-        l.unit = q->value(6).toString();
-        l.amount = Decimal4::parse(q->value(7).toString()).value_or(Decimal4());
-        l.salePrice = Decimal4::parse(q->value(8).toString()).value_or(Decimal4());
-        l.goodsState = q->value(9).toString();
-        l.notes = q->value(10).toString();
-        read << l;
-    }
-    return read;
-}
-
 // InOutFlags of an approved order.
 constexpr int ApprovedBit = 4;
 // The material control parameter: what 剩余数量 counts.
@@ -185,56 +161,29 @@ const QString TFrmMadeOrderEntry::LinesSql = QStringLiteral(
 
 DocumentEntryConfig TFrmMadeOrderEntry::madeConfig(const MadeOrderTraits& traits, const QString& layoutKey)
 {
-    DocumentEntryConfig c;
-    c.caption = traits.caption;
-    c.inOutType = traits.kind;
-    c.layoutKey = layoutKey;
-    c.editRight = traits.modifyRight();
-    c.deleteRight = traits.deleteRight();
-    c.printRight = traits.printRight();
-    c.approveRight = traits.approveRight();
-    c.importKind = MaterialImportKind;
-    c.steps = StepSave | StepPrint | StepApprove | StepRemove;
-    c.enterRemark = QStringLiteral("进入") + traits.caption;
-    c.lineNoun = QStringLiteral("辅料");
+    // rights: entry + 2 … 5
+    DocumentEntryConfig c = familyConfig(traits.caption, traits.kind, layoutKey, traits.entryRight, MaterialImportKind,
+                                         QStringLiteral("辅料"), QStringLiteral("MadeInfoMaster"),
+                                         QStringLiteral("MadeInfo_Stuff"));
+    c.steps |= StepApprove;
     c.editWithoutLineAdds = true;
     c.linesPage = QStringLiteral("辅料明细");
-    c.headerTable = QStringLiteral("MadeInfoMaster");
-    c.linesTable = QStringLiteral("MadeInfo_Stuff");
     c.stepsWriteLogRows = true;  // the record logs each step inside it
-    c.columns = {{QStringLiteral("SelfCode"), QStringLiteral("辅料编号"), 90},
-                 {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
-                 {QStringLiteral("GoodsName"), QStringLiteral("辅料名称"), 130},
-                 {QStringLiteral("Model"), QStringLiteral("型号"), 70},
-                 {QStringLiteral("Style"), QStringLiteral("规格"), 70},
-                 {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
-                 {QStringLiteral("GoodsState"), QStringLiteral("状态"), 50},
-                 {QStringLiteral("Amount"), QStringLiteral("数量"), 60, LineColumn::Default, QStringLiteral("数量："), -1},
-                 {QStringLiteral("SalePrice"), QStringLiteral("价格"), 70},
-                 {QStringLiteral("Moneys"), QStringLiteral("金额"), 80, LineColumn::Default, QStringLiteral("金额：")},
-                 {QStringLiteral("Notes"), QStringLiteral("说明"), 160}};
     return c;
 }
 
 TFrmMadeOrderEntry::TFrmMadeOrderEntry(TMadeOrderType kind, const QString& layoutKey,
                                        const OrderHeaderPickers& pickers, const QList<OrderPage>& pages,
                                        QWidget* parent)
-    : TFrmDocumentEntry(madeConfig(MadeOrderTraitsOf(kind), layoutKey), parent), m_traits(MadeOrderTraitsOf(kind)),
-      m_region(pickers.region)
+    : TFrmOrderEntry(madeConfig(MadeOrderTraitsOf(kind), layoutKey), parent), m_traits(MadeOrderTraitsOf(kind))
 {
+    m_region = pickers.region;
     m_render = [this](QSqlDatabase db, int key) { return record().render(db, key); };
     m_planPicker = [] { return PickProductionPlan(2); };
 
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(PanelHeader);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    auto combo = [this](const char* name, const char* button, bool person, auto pick) {
-        auto* c = headerCombo(name, person);
-        auto* b = headerPicker(button);
-        connect(b, &QPushButton::clicked, this, [c, pick] { pick(c); });
-        return std::pair{c, b};
+    auto edit = [this](const char* name) { return headerEdit(name); };
+    auto combo = [this](const char* name, const char* button, bool person, std::function<void(QComboBox*)> pick) {
+        return pickedCombo(name, button, person, std::move(pick));
     };
     auto personPicker = [this, pickers](QComboBox* c) {
         if (pickers.person)
@@ -257,19 +206,7 @@ TFrmMadeOrderEntry::TFrmMadeOrderEntry(TMadeOrderType kind, const QString& layou
     std::tie(CMBSafeMan, BtnSafeMan) = combo("CMBSafeMan", "BtnSafeMan", true, personPicker);
     std::tie(CMBMassMan, BtnMassMan) = combo("CMBMassMan", "BtnMassMan", true, personPicker);
 
-    EdtGoodsCode = new QLineEdit(PanelHeader);
-    EdtGoodsCode->setObjectName(QStringLiteral("EdtGoodsCode"));
-    LimitToColumn(EdtGoodsCode, QStringLiteral("GoodsInfoList"), QStringLiteral("SelfCode"));
-    EdtGoodsCode->installEventFilter(this);
-    BtnGoods = headerPicker("BtnGoods");
-    connect(BtnGoods, &QPushButton::clicked, this, [this, pick = pickers.goods] {
-        EdtGoodsCode->setFocus();
-        if (pick)
-            EdtGoodsCode->setText(pick());
-        GoodsCodeExit();
-    });
-    EdtGoodsName = edit("EdtGoodsName");
-    EdtGoodsName->setReadOnly(true);
+    addProductControls(pickers.goods, true);
     EdtMadeNumber = edit("EdtMadeNumber");
     EdtMadePrice = edit("EdtMadePrice");
     SetNumberInput(EdtMadeNumber, NumberInput::decimals());
@@ -369,20 +306,9 @@ TFrmMadeOrderEntry::TFrmMadeOrderEntry(TMadeOrderType kind, const QString& layou
 
     addPages(pages);
 
-    try {
-        FillScopedCombo(CMBStore, sckStores);
-        if (m_traits.partnerKind == 1)
-            FillScopedCombo(CMBClientID, sckStorePartners);
-        else
-            FillScopedCombo(CMBClientID, sckPartners, {},
-                            QStringLiteral(" and LeixingFlag = %1").arg(m_traits.partnerKind));
-        FillScopedCombo(CMBDepartID, sckDepartments);
-        for (ScopedComboBox* person : {CMBSellMan, CMBSafeMan, CMBMassMan})
-            if (person != CMBSafeMan || m_traits.safetyOfficer)
-                FillPersonCombo(person, MadePersonRole);
-    } catch (const QueryError& e) {
-        LogIgnoredError(e.error(), metaObject()->className(), QStringLiteral("fillCombos"));
-    }
+    fillHeaderCombos(m_traits.partnerKind, {{CMBSellMan, MadePersonRole},
+                                            {m_traits.safetyOfficer ? CMBSafeMan : nullptr, MadePersonRole},
+                                            {CMBMassMan, MadePersonRole}});
 }
 
 QString TFrmMadeOrderEntry::documentSelect() const
@@ -421,7 +347,7 @@ SqlCondition TFrmMadeOrderEntry::listStatement() const
     return list;
 }
 
-void TFrmMadeOrderEntry::showGoods(int goodsCode)
+void TFrmMadeOrderEntry::showProduct(int goodsCode)
 {
     EdtGoodsCode->clear();
     EdtGoodsName->clear();
@@ -622,19 +548,6 @@ void TFrmMadeOrderEntry::showTotals()
         LblCount->setText(QStringLiteral("合计：%1").arg(DBGrid2->recordCount()));
 }
 
-void TFrmMadeOrderEntry::GoodsCodeExit()
-{
-    if (EdtGoodsCode->text().trimmed().isEmpty())
-        return;
-    const int goods = PlanGoodsOfCode(DM_data->db(), EdtGoodsCode->text());
-    if (goods <= 0) {
-        EdtGoodsName->clear();
-        ShowInfo(QStringLiteral("请重新输入，你输入的信息不存在.."));
-        return;
-    }
-    showGoods(goods);
-}
-
 void TFrmMadeOrderEntry::showHeader(const QSqlRecord* row)
 {
     TFrmDocumentEntry::showHeader(row);
@@ -645,7 +558,7 @@ void TFrmMadeOrderEntry::showHeader(const QSqlRecord* row)
     if (!m_approvedView)
         DBGrid2->gridModel()->clearRows();
     showPages();
-    showGoods(row ? row->value(QStringLiteral("MadeGoodscode")).toInt() : 0);
+    showProduct(row ? row->value(QStringLiteral("MadeGoodscode")).toInt() : 0);
     for (const QString& field : {QStringLiteral("MadeNumber"), QStringLiteral("MadePrice")}) {
         const auto figure = row ? Decimal4::parse(row->value(field).toString()) : std::optional<Decimal4>();
         static_cast<QLineEdit*>(boundControl(field))->setText(figure ? figure->toShortString() : QString());
@@ -694,7 +607,7 @@ void TFrmMadeOrderEntry::loadLines(int key)
     QSqlQuery* q = RunCached(DM_data->db(), LinesSql, {{QStringLiteral(":key"), key}}, &error);
     if (!q)
         LogIgnoredError(error, metaObject()->className(), QStringLiteral("loadLines"));
-    lines().setLines(readLines(q));
+    lines().setLines(readLines(q, false));
 }
 
 void TFrmMadeOrderEntry::LoadPlan()
@@ -705,9 +618,9 @@ void TFrmMadeOrderEntry::LoadPlan()
     QSqlQuery* q = RunCached(DM_data->db(),
                              QStringLiteral("select OrderRecnum, StoreID, ClientID, DepartID, SellMan, Note, UserName, "
                                             "UserTele, UserAddress, PlanNumber::text, PlanGoodscode, InOutNo from OrderInOut "
-                                            "where InOutNo = :number and InOutType = 2 and InOutFlags & 4 <> 0 "
+                                            "where InOutNo = :number and InOutType = :plan and InOutFlags & 4 <> 0 "
                                             "order by OrderRecnum limit 1"),
-                             {{QStringLiteral(":number"), number}});
+                             {{QStringLiteral(":number"), number}, {QStringLiteral(":plan"), int(odProductionPlan)}});
     if (!q || !q->next()) {
         ShowMessage(QStringLiteral("该单不存在或未审核！"), QStringLiteral("系统提示"), MsgIcon::Information);
         return;
@@ -725,7 +638,7 @@ void TFrmMadeOrderEntry::LoadPlan()
     UserAddress->setText(q->value(8).toString());
     const auto planned = Decimal4::parse(q->value(9).toString());
     EdtMadeNumber->setText(planned ? planned->toShortString() : QString());
-    showGoods(q->value(10).toInt());
+    showProduct(q->value(10).toInt());
 
     if (lines().count() > 0
         && ShowMessage(QStringLiteral("辅料列表已录入数据是否清除，不清除将新增添加？"), QStringLiteral("系统提示"),
@@ -733,7 +646,7 @@ void TFrmMadeOrderEntry::LoadPlan()
                == IDYES)
         lines().setLines({});
     QSqlQuery* l = RunCached(DM_data->db(), TFrmOrderEntry::LinesSql, {{QStringLiteral(":key"), plan}});
-    for (const DocumentLine& line : readLines(l))
+    for (const DocumentLine& line : readLines(l, false))
         lines().appendLine(line);
 }
 
@@ -812,17 +725,13 @@ bool TFrmMadeOrderEntry::eventFilter(QObject* watched, QEvent* event)
             e->clear();
         else if (event->type() == QEvent::MouseButtonDblClick && e->isEnabled())
             e->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    } else if (watched == EdtGoodsCode && event->type() == QEvent::FocusOut && isEditing()) {
-        GoodsCodeExit();
     } else if (watched == EdtGoodsCode && event->type() == QEvent::MouseButtonDblClick && isEditing()) {
         BtnGoods->click();
     } else if (watched == EdtPlanNo && event->type() == QEvent::KeyPress && isEditing()) {
         const int k = static_cast<QKeyEvent*>(event)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter)
             LoadPlan();
-    } else if (watched == UserAddress && event->type() == QEvent::MouseButtonDblClick && UserAddress->isEnabled()
-               && m_region) {
-        m_region(UserAddress);
     }
-    return TFrmDocumentEntry::eventFilter(watched, event);
+    // the product's code and the address as on every order form
+    return TFrmOrderEntry::eventFilter(watched, event);
 }

@@ -2,7 +2,7 @@
 
 #include "masterdata/OrderPickers.h"
 #include "production/ProductionOrderRecord.h"
-#include "widgets/DocumentEntry.h"
+#include "widgets/OrderEntry.h"
 
 #include <vector>
 
@@ -29,8 +29,8 @@ enum class OrderPage {
 };
 QList<OrderPage> AllOrderPages();
 
-// The entry form of production and outsourcing orders: the document entry
-// family over MadeInfoMaster, parameterised by the kind's traits.  The list
+// The entry form of production and outsourcing orders: the order entry form
+// over MadeInfoMaster, parameterised by the kind's traits.  The list
 // holds the kind's unapproved orders in the operator's scopes whose product
 // exists in the goods scope; the header has the order's product, quantity
 // and price, the plan, quotation and design it comes from, the dates, the
@@ -39,7 +39,7 @@ QList<OrderPage> AllOrderPages();
 // (the approved view): the material progress in place of the lines, the
 // pages the kind's form lists, each read by one query, and "导出数据" with
 // an item per page.
-class TFrmMadeOrderEntry : public TFrmDocumentEntry
+class TFrmMadeOrderEntry : public TFrmOrderEntry
 {
     Q_OBJECT
 public:
@@ -65,20 +65,12 @@ public:
     DataGrid* pageGrid(OrderPage page) const;
     int pageIndex(OrderPage page) const;
 
-    // Stand-ins for tests: the print layout (default: the kind's template)
-    // and the plan picker (default: approved production plans).
-    void setRender(ProductionOrderRecord::Render render) { m_render = std::move(render); }
+    // Stand-in for tests: the plan picker (default: approved production
+    // plans); the print layout's is the family's (default: the kind's template).
     void setPlanPicker(std::function<QString()> picker) { m_planPicker = std::move(picker); }
 
-    ScopedComboBox* CMBStore;
-    QPushButton* BtnStore;
-    ScopedComboBox* CMBClientID;
-    QPushButton* BtnClient;
-    ScopedComboBox* CMBDepartID;
-    QPushButton* BtnDepart;
-    QLineEdit* EdtGoodsCode;   // 商品编号
-    QPushButton* BtnGoods;
-    QLineEdit* EdtGoodsName;   // 商品名称
+    // the store, partner, department, product (商品编号, 商品名称), user and
+    // remark boxes are the family's
     QLineEdit* EdtMadeNumber;  // 生产数量
     QLineEdit* EdtMadePrice;   // 生产单价
     QLineEdit* EdtPlanNo;      // 计划单号
@@ -87,16 +79,11 @@ public:
     QLineEdit* EdtDesignCode;  // 设计单号
     QLineEdit* BeginDate;      // 开工日期
     QLineEdit* EndDate;        // 完成日期
-    QLineEdit* UserName;
-    QLineEdit* UserTele;
-    QLineEdit* UserAddress;
-    ScopedComboBox* CMBSellMan;  // 总负责人
-    QPushButton* BtnSellMan;
+    // CMBSellMan: 总负责人
     ScopedComboBox* CMBSafeMan;  // 安全员
     QPushButton* BtnSafeMan;
     ScopedComboBox* CMBMassMan;  // 质检员
     QPushButton* BtnMassMan;
-    QLineEdit* Note;
     QPushButton* BtnPictures;  // 图片
     QPushButton* BtnTracking;  // 信息跟踪
     QPushButton* BtnPay;       // 付款 (kinds paid for; else null)
@@ -105,8 +92,6 @@ public:
     DataGrid* DBGrid2;         // an approved order's material progress
 
 public slots:
-    // Leaving 商品编号: the code typed is looked up and its product shown.
-    void GoodsCodeExit();
     // Loads the approved production plan whose number is in 计划单号.
     void LoadPlan();
     // 付款: the payment dialog of an approved order ("该单未审核!" else).
@@ -124,6 +109,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void pageShown(int page) override;
     bool editable() const override { return !m_approvedView; }
+    // the family's steps, approval included, not the plans' own
+    int stepsOpen(const QSqlRecord& row) const override { return TFrmDocumentEntry::stepsOpen(row); }
+    // with its step category, which the step page reads
+    void showProduct(int goodsCode) override;
     int shownAfterApproval(int key) override;
     void showTotals() override;
 
@@ -149,7 +138,6 @@ private:
         bool read = false;  // for the order shown
     };
     ProductionOrderRecord record() const;
-    void showGoods(int goodsCode);
     void addPages(const QList<OrderPage>& pages);
     void showPages();
     void readPage(Page& page);
@@ -158,9 +146,7 @@ private:
     void openInspection(OrderPage page, const QModelIndex& index);
 
     const MadeOrderTraits& m_traits;
-    ProductionOrderRecord::Render m_render;
     std::function<QString()> m_planPicker;
-    std::function<void(QLineEdit*)> m_region;
     std::vector<Page> m_pages;
     bool m_approvedView = false;
     int m_shownKey = 0;      // the order shown (0: a new one)

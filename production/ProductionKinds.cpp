@@ -1,5 +1,6 @@
 #include "production/ProductionKinds.h"
 #include "core/Numbering.h"
+#include "core/StockKindRoles.h"
 
 namespace {
 
@@ -11,6 +12,15 @@ StockDocTraits productionReceipt(StockDocTraits t)
     t.hooks.number = [](StockDocStep& step, QString& number) {
         return NextInOutNo(step.db, step.document->yewuCode, number, &step.error);
     };
+    t.roles = skProductionGoods;
+    return t;
+}
+
+// The material documents: their role and their name in the movement lists.
+StockDocTraits material(StockDocTraits t, const char* movementName)
+{
+    t.roles = skMaterial;
+    t.movementName = QString::fromUtf8(movementName);
     return t;
 }
 
@@ -27,10 +37,10 @@ void RegisterProductionKinds()
         // on negative quantities and the material steps never test stock: what production takes is
         // recorded as taken
         RegisterStockDocKinds("production", {
-            MakeStockDocTraits(sdMaterialReturn, 45, "生产材料入库", {0, 0, 0}, std::nullopt, false, false, T::None,
-                P::None, Q::Any, true),
-            MakeStockDocTraits(sdMaterialIssue, 46, "生产材料单", {0, 0, 0}, std::nullopt, false, true, T::None,
-                P::None, Q::Any, true),
+            material(MakeStockDocTraits(sdMaterialReturn, 45, "生产材料入库", {0, 0, 0}, std::nullopt, false, false,
+                T::None, P::None, Q::Any, true), "材料入库单"),
+            material(MakeStockDocTraits(sdMaterialIssue, 46, "生产材料单", {0, 0, 0}, std::nullopt, false, true,
+                T::None, P::None, Q::Any, true), "材料出库单"),
             productionReceipt(MakeStockDocTraits(sdProductionReceipt, 0, "生产入库单", {0, 0, 0}, std::nullopt, false,
                 false, T::None, P::None, Q::Any, true)),
         });

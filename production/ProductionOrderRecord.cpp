@@ -1,13 +1,11 @@
 #include "production/ProductionOrderRecord.h"
 
 #include "core/Common.h"
-#include "core/DocumentPrint.h"
 #include "core/FollowOn.h"
 #include "core/Numbering.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
-#include "warehouse/StockDocument.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -52,10 +50,6 @@ const std::vector<MadeOrderTraits>& madeKinds()
 }
 
 const QString ApprovedNoChange = QStringLiteral("该单已经审核,不能再做修改操作！");
-const QString ApprovedPrintOnlyPrivileged = QStringLiteral("该单已经审核,只能特权打印!");
-const QString PrintFirst = QStringLiteral("请先打印后审核!");
-const QString ApprovedAlready = QStringLiteral("该单已经审核!");
-const QString ApprovedNoDelete = QStringLiteral("该单已经审核不能删除!");
 const QString PaidNoDelete = QStringLiteral("该单已有付款记录,不能删除!");
 
 // An order with payments keeps its amount: the paid state (SYmoneys, SYDate)
@@ -69,8 +63,6 @@ QString paidAmountRefusal(const QStringList& payments, const Decimal4& paid)
                               : QStringLiteral("付款单号：") + payments.join(QStringLiteral("、"));
     return QStringLiteral("该单已有付款（") + which + QStringLiteral("），不能修改金额！");
 }
-const QString NotThere = QStringLiteral("该单不存在,可能已被删除!");
-
 QVariant dateOrNull(const QDateTime& date)
 {
     if (!date.isValid() || date.date() < FirstShownDate)
@@ -127,11 +119,9 @@ QString MaterialLeftSql(const QString& alias, int materialControl)
         .arg(alias);
 }
 
-struct ProductionOrderRecord::Locked
+// What the order's steps read of it under the lock.
+struct ProductionOrderRecord::Made
 {
-    bool found = false;
-    int flags = 0;
-    QString number;
     QString planNumber;
     QString quotationNumber;
     Decimal4 madeNumber;
@@ -140,40 +130,32 @@ struct ProductionOrderRecord::Locked
     Decimal4 amount;   // DJMoneys, NULL as 0
     Decimal4 paidSum;  // SYmoneys, NULL as 0
     bool paid = false; // SYmoneys not 0
-    QString version;
+
+    explicit Made(const QSqlRecord& r)
+        : planNumber(r.value(QStringLiteral("OldInOutNo")).toString().trimmed()),
+          quotationNumber(r.value(QStringLiteral("MadeBaoCode")).toString().trimmed()),
+          madeNumber(StoredDecimal(r.value(QStringLiteral("MadeNumber")))),
+          goodsCode(r.value(QStringLiteral("MadeGoodscode")).toInt()),
+          amount(StoredDecimal(r.value(QStringLiteral("DJMoneys")))),
+          paidSum(StoredDecimal(r.value(QStringLiteral("SYmoneys")))),
+          paid(!paidSum.isZero())
+    {
+        if (!r.value(QStringLiteral("MadePrice")).isNull())
+            madePrice = StoredDecimal(r.value(QStringLiteral("MadePrice")));
+    }
 };
 
 ProductionOrderRecord::ProductionOrderRecord(QSqlDatabase db, TMadeOrderType kind, QString operatorId)
-    : m_db(std::move(db)), m_traits(MadeOrderTraitsOf(kind)), m_operator(std::move(operatorId))
+    : OrdersRecord(std::move(db),
+                   Shape{QStringLiteral("MadeInfoMaster"), QStringLiteral("ScRecNum"), int(kind),
+                         MadeOrderTraitsOf(kind).caption, QStringLiteral("false"),
+                         QStringLiteral("OldInOutNo, MadeBaoCode, MadeNumber::text as MadeNumber, "
+                                        "MadePrice::text as MadePrice, MadeGoodscode, DJMoneys::text as DJMoneys, "
+                                        "SYmoneys::text as SYmoneys"),
+                         true, true, QStringLiteral("该单已经审核!")},
+                   std::move(operatorId)),
+      m_traits(MadeOrderTraitsOf(kind))
 {
-}
-
-bool ProductionOrderRecord::lock(int key, Locked& row, QSqlError& error)
-{
-    QSqlQuery* q = RunCached(
-        m_db,
-        QStringLiteral("select InOutFlags, InOutNo, OldInOutNo, MadeBaoCode, MadeNumber::text, MadePrice::text, "
-                       "MadeGoodscode, DJMoneys::text, SYmoneys::text, xmin::text "
-                       "from MadeInfoMaster where ScRecNum = :key and InOutType = :kind for update"),
-        {{QStringLiteral(":key"), key}, {QStringLiteral(":kind"), int(m_traits.kind)}}, &error);
-    if (!q)
-        return false;
-    row.found = q->next();
-    if (!row.found)
-        return true;
-    row.flags = q->value(0).toInt();
-    row.number = q->value(1).toString();
-    row.planNumber = q->value(2).toString().trimmed();
-    row.quotationNumber = q->value(3).toString().trimmed();
-    row.madeNumber = StoredDecimal(q->value(4));
-    if (!q->value(5).isNull())
-        row.madePrice = StoredDecimal(q->value(5));
-    row.goodsCode = q->value(6).toInt();
-    row.amount = StoredDecimal(q->value(7));
-    row.paidSum = StoredDecimal(q->value(8));
-    row.paid = !row.paidSum.isZero();
-    row.version = q->value(9).toString();
-    return true;
 }
 
 bool ProductionOrderRecord::paymentsOf(int key, QStringList& numbers, QSqlError& error)
@@ -193,6 +175,11 @@ bool ProductionOrderRecord::paymentsOf(int key, QStringList& numbers, QSqlError&
 void ProductionOrderRecord::writeLogs(int key, const QString& orderNote, const QString& operationNote)
 {
     AddProductionLog(m_db, key, orderNote, m_operator, m_traits.caption, operationNote);
+}
+
+void ProductionOrderRecord::logStep(int key, const QString& step, const QString& number)
+{
+    writeLogs(key, step + m_traits.caption, step + m_traits.caption + QStringLiteral("号：") + number);
 }
 
 StepOutcome ProductionOrderRecord::save(MadeOrder& order)
@@ -261,24 +248,17 @@ StepOutcome ProductionOrderRecord::save(MadeOrder& order)
             Locked row;
             if (!lock(key, row, error))
                 return false;
-            if (!row.found) {
-                out = StepOutcome::refused(NotThere);
+            if (auto refused = openRefusal(order.version, row, ApprovedNoChange)) {
+                out = *refused;
                 return true;
             }
-            if (row.flags & dsChecked) {
-                out = StepOutcome::refused(ApprovedNoChange);
-                return true;
-            }
-            if (ChangedSince(order.version, row.version)) {
-                out = RecordChangedRefusal();
-                return true;
-            }
-            if (amount != row.amount) {
+            const Made made(row.columns);
+            if (amount != made.amount) {
                 QStringList payments;
                 if (!paymentsOf(key, payments, error))
                     return false;
-                if (row.paid || !payments.isEmpty()) {
-                    out = StepOutcome::refused(paidAmountRefusal(payments, row.paidSum), QStringLiteral("MadePrice"));
+                if (made.paid || !payments.isEmpty()) {
+                    out = StepOutcome::refused(paidAmountRefusal(payments, made.paidSum), QStringLiteral("MadePrice"));
                     return true;
                 }
             }
@@ -363,203 +343,65 @@ StepOutcome ProductionOrderRecord::print(const ShownRecord& order, const PrintOu
 
 StepOutcome ProductionOrderRecord::print(const ShownRecord& order, const Render& render, const PrintOutput& output)
 {
-    return printStep(order, false, render, output);
+    return printMarked(order, false, render, output);
 }
 
-StepOutcome ProductionOrderRecord::reprint(const ShownRecord& order, const Render& render, const PrintOutput& output)
+bool ProductionOrderRecord::afterApproval(const Locked& row, QSqlError& error)
 {
-    return printStep(order, true, render, output);
+    const Made made(row.columns);
+    // only the production plan of that number: sales orders and purchase
+    // plans share the table
+    if (!made.planNumber.isEmpty()
+        && !RunCached(m_db,
+                      QStringLiteral("update OrderInOut set SuccNumber = coalesce(SuccNumber, 0) + "
+                                     "cast(:n as numeric) where InOutNo = :no and PlanGoodscode = :goods "
+                                     "and InOutType = :plan"),
+                      {{QStringLiteral(":n"), made.madeNumber.toSql()},
+                       {QStringLiteral(":no"), made.planNumber},
+                       {QStringLiteral(":goods"), made.goodsCode},
+                       {QStringLiteral(":plan"), int(odProductionPlan)}},
+                      &error))
+        return false;
+    return made.quotationNumber.isEmpty()
+           || RunCached(m_db,
+                        QStringLiteral("update MadeBaoPrice set SuccNumber = coalesce(SuccNumber, 0) + "
+                                       "cast(:n as numeric), SuccPrice = cast(:price as numeric), SuccNote = :note, "
+                                       "SuccDate = localtimestamp where MadeBaoCode = :no and GoodsCode = :goods"),
+                        {{QStringLiteral(":n"), made.madeNumber.toSql()},
+                         {QStringLiteral(":price"), made.madePrice.value_or(Decimal4()).toSql()},
+                         {QStringLiteral(":note"), m_traits.caption + QStringLiteral("：") + row.number},
+                         {QStringLiteral(":no"), made.quotationNumber},
+                         {QStringLiteral(":goods"), made.goodsCode}},
+                        &error);
 }
 
-StepOutcome ProductionOrderRecord::printStep(const ShownRecord& order, bool privileged, const Render& render,
-                                             const PrintOutput& output)
+bool ProductionOrderRecord::refuseRemoval(int key, const Locked& row, std::optional<StepOutcome>& refusal,
+                                          QSqlError& error)
 {
-    if (render && !CanPrintTo(output))
-        return StepOutcome::refused(NoPrinterRefusal);
-    const int key = order.key;
-    StepOutcome out;
-    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
-        out = {};
-        Locked row;
-        if (!lock(key, row, error))
-            return false;
-        if (!row.found) {
-            out = StepOutcome::refused(NotThere);
-            return true;
-        }
-        if ((row.flags & dsChecked) && !privileged) {
-            out = StepOutcome::refused(ApprovedPrintOnlyPrivileged);
-            return true;
-        }
-        if (ChangedSince(order.version, row.version)) {
-            out = RecordChangedRefusal();
-            return true;
-        }
-        // a privileged print only counts: flags, printer and print date stay
-        const bool marked =
-            privileged ? RunCached(m_db,
-                                   QStringLiteral("update MadeInfoMaster set PrintNum = coalesce(PrintNum, 0) + 1 "
-                                                  "where ScRecNum = :key"),
-                                   {{QStringLiteral(":key"), key}}, &error)
-                       : RunCached(m_db,
-                                   QStringLiteral("update MadeInfoMaster set InOutFlags = InOutFlags | 2, PrintMan = :man, "
-                                                  "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp "
-                                                  "where ScRecNum = :key"),
-                                   {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error);
-        if (!marked)
-            return false;
-        if (render && !PrintInStep(m_db, [&] { return render(m_db, key); }, output, row.number, out, error))
-            return false;
-        const QString step = privileged ? QStringLiteral("特权打印") : QStringLiteral("打印");
-        writeLogs(key, step + m_traits.caption, step + m_traits.caption + QStringLiteral("号：") + row.number);
-        out.status = StepOutcome::Done;
-        out.number = row.number;
-        return true;
-    }, &out.error);
-    out.key = key;
-    if (!done)
-        out.fail(QStringLiteral("打印出错！"));
-    EndPrintStep(out, QStringLiteral("打印出错！"));
-    return out;
+    // paid: an amount on the order, or a payment row of it in the journal
+    QStringList payments;
+    if (!paymentsOf(key, payments, error))
+        return false;
+    if (Made(row.columns).paid || !payments.isEmpty())
+        refusal = StepOutcome::refused(PaidNoDelete);
+    return true;
 }
 
-StepOutcome ProductionOrderRecord::approve(const ShownRecord& order)
+bool ProductionOrderRecord::removeDependents(int key, QSqlError& error)
 {
-    const int key = order.key;
-    StepOutcome out;
-    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
-        out = {};
-        Locked row;
-        if (!lock(key, row, error))
-            return false;
-        if (!row.found) {
-            out = StepOutcome::refused(NotThere);
-            return true;
-        }
-        if (!(row.flags & dsPrinted)) {
-            out = StepOutcome::refused(PrintFirst);
-            return true;
-        }
-        if (row.flags & dsChecked) {
-            out = StepOutcome::refused(ApprovedAlready);
-            return true;
-        }
-        if (ChangedSince(order.version, row.version)) {
-            out = RecordChangedRefusal();
-            return true;
-        }
-        if (!RunCached(m_db,
-                       QStringLiteral("update MadeInfoMaster set InOutFlags = InOutFlags | 4, CheckMan = :man, "
-                                      "CheckDate = localtimestamp where ScRecNum = :key"),
-                       {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":key"), key}}, &error))
-            return false;
-        // only the production plan of that number: sales orders and
-        // purchase plans share the table
-        if (!row.planNumber.isEmpty()
-            && !RunCached(m_db,
-                          QStringLiteral("update OrderInOut set SuccNumber = coalesce(SuccNumber, 0) + "
-                                         "cast(:n as numeric) where InOutNo = :no and PlanGoodscode = :goods "
-                                         "and InOutType = 2"),
-                          {{QStringLiteral(":n"), row.madeNumber.toSql()},
-                           {QStringLiteral(":no"), row.planNumber},
-                           {QStringLiteral(":goods"), row.goodsCode}},
-                          &error))
-            return false;
-        if (!row.quotationNumber.isEmpty()
-            && !RunCached(m_db,
-                          QStringLiteral("update MadeBaoPrice set SuccNumber = coalesce(SuccNumber, 0) + "
-                                         "cast(:n as numeric), SuccPrice = cast(:price as numeric), SuccNote = :note, "
-                                         "SuccDate = localtimestamp where MadeBaoCode = :no and GoodsCode = :goods"),
-                          {{QStringLiteral(":n"), row.madeNumber.toSql()},
-                           {QStringLiteral(":price"), row.madePrice.value_or(Decimal4()).toSql()},
-                           {QStringLiteral(":note"), m_traits.caption + QStringLiteral("：") + row.number},
-                           {QStringLiteral(":no"), row.quotationNumber},
-                           {QStringLiteral(":goods"), row.goodsCode}},
-                          &error))
-            return false;
-        writeLogs(key, QStringLiteral("审核") + m_traits.caption,
-                  QStringLiteral("审核") + m_traits.caption + QStringLiteral("号：") + row.number);
-        out.status = StepOutcome::Done;
-        out.number = row.number;
-        return true;
-    }, &out.error);
-    out.key = key;
-    if (!done) {
-        out.fail(QStringLiteral("审核出错！"));
-        return out;
-    }
-    out.approved = out.done();
-    return out;
+    // lines, material movements, step and dispatch rows go by the cascade
+    const QVariantMap byKey{{QStringLiteral(":key"), key}};
+    return RunCached(m_db, QStringLiteral("delete from ImgDataInfo where FixNum = :key and Flag = 5"), byKey, &error)
+           && RunCached(m_db, QStringLiteral("delete from MadeInfo_Log where ScRecNum = :key"), byKey, &error);
 }
 
 StepOutcome ProductionOrderRecord::remove(const ShownRecord& order)
 {
-    const int key = order.key;
-    StepOutcome out;
-    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
-        out = {};
-        Locked row;
-        if (!lock(key, row, error))
-            return false;
-        if (!row.found) {
-            out = StepOutcome::refused(NotThere);
-            return true;
-        }
-        if (row.flags & dsChecked) {
-            out = StepOutcome::refused(ApprovedNoDelete);
-            return true;
-        }
-        // paid: an amount on the order, or a payment row of it in the journal
-        QStringList payments;
-        if (!paymentsOf(key, payments, error))
-            return false;
-        if (row.paid || !payments.isEmpty()) {
-            out = StepOutcome::refused(PaidNoDelete);
-            return true;
-        }
-        if (ChangedSince(order.version, row.version)) {
-            out = RecordChangedRefusal();
-            return true;
-        }
-        // lines, material movements, step and dispatch rows go by the cascade
-        const QVariantMap byKey{{QStringLiteral(":key"), key}};
-        if (!RunCached(m_db, QStringLiteral("delete from ImgDataInfo where FixNum = :key and Flag = 5"), byKey, &error)
-            || !RunCached(m_db, QStringLiteral("delete from MadeInfo_Log where ScRecNum = :key"), byKey, &error)
-            || !RunCached(m_db, QStringLiteral("delete from MadeInfoMaster where ScRecNum = :key"), byKey, &error))
-            return false;
-        out.status = StepOutcome::Done;
-        out.number = row.number;
-        return true;
-    }, &out.error);
-    out.key = key;
-    if (!done) {
-        out.fail(QStringLiteral("数据删除出错！"));
-        return out;
-    }
+    const StepOutcome out = OrdersRecord::remove(order, false);
     if (out.done())
         write_sys_log(m_db, m_operator, m_traits.caption,
                       QStringLiteral("删除") + m_traits.caption + QStringLiteral("号：") + out.number);
     return out;
-}
-
-bool ProductionOrderRecord::isApproved(int key)
-{
-    QSqlQuery* q = RunCached(m_db,
-                             QStringLiteral("select InOutFlags from MadeInfoMaster "
-                                            "where ScRecNum = :key and InOutType = :kind"),
-                             {{QStringLiteral(":key"), key}, {QStringLiteral(":kind"), int(m_traits.kind)}});
-    return q && q->next() && (q->value(0).toInt() & dsChecked) != 0;
-}
-
-QString ProductionOrderRecord::stateText(int key)
-{
-    QSqlQuery* q = RunCached(m_db,
-                             QStringLiteral("select CheckDate, PrintDate from MadeInfoMaster "
-                                            "where ScRecNum = :key and InOutType = :kind"),
-                             {{QStringLiteral(":key"), key}, {QStringLiteral(":kind"), int(m_traits.kind)}});
-    if (!q || !q->next())
-        return {};
-    return DocumentStateText(q->value(0), q->value(1));
 }
 
 namespace {
@@ -595,23 +437,5 @@ const QString PrintLinesSql = QStringLiteral(
 
 RenderedReport ProductionOrderRecord::render(QSqlDatabase db, int key) const
 {
-    const QString name = m_traits.templateName;
-    ReportData data;
-    AddCompanyVariables(data, db);
-    QSqlError error;
-    QSqlQuery* header = RunCached(db, PrintHeaderSql, {{QStringLiteral(":key"), key}}, &error);
-    if (!header)
-        throw ReportError(QStringLiteral("%1: %2").arg(name, error.text()));
-    if (!header->next())
-        throw ReportError(QStringLiteral("%1: 单据不存在").arg(name));
-    data.master = ReportRecordOf(*header);
-    data.master.insert(QStringLiteral("StateText"), DocumentStateText(header->value(2), header->value(3)));
-    QSqlQuery* lines = RunCached(db, PrintLinesSql, {{QStringLiteral(":key"), key}}, &error);
-    if (!lines)
-        throw ReportError(QStringLiteral("%1: %2").arg(name, error.text()));
-    data.addDetail(QStringLiteral("lines"), ReportRowsOf(*lines),
-                   {QStringLiteral("SelfCode"), QStringLiteral("GoodsName"), QStringLiteral("GoodsSpec"),
-                    QStringLiteral("Unit"), QStringLiteral("GoodsState"), QStringLiteral("Amount"),
-                    QStringLiteral("SalePrice"), QStringLiteral("Moneys")});
-    return RenderDocument(name, data, db);
+    return renderWith(db, key, m_traits.templateName, PrintHeaderSql, PrintLinesSql);
 }

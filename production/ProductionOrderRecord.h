@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/DocumentLine.h"
 #include "core/DocumentStep.h"
+#include "core/OrdersRecord.h"
 #include "core/RecordVersion.h"
 #include "platform/report/ReportOutput.h"
 
@@ -112,7 +113,9 @@ QString NoSuccNumberSql(const QString& alias);
 QString UnpaidAmountSql(const QString& alias);
 QString MaterialLeftSql(const QString& alias, int materialControl);
 
-// The steps of one kind on one connection.  Each runs in one transaction
+// The steps of one kind on one connection, on the orders record (its
+// steps' locks, refusals, print marks and state reads) with the hooks of a
+// production order.  Each runs in one transaction
 // that first re-reads the order `for update`, so that an order approved
 // meanwhile at another workstation is refused; each returns what the form
 // shows and shows nothing itself.  An order read at a version (`MadeOrder::
@@ -120,7 +123,7 @@ QString MaterialLeftSql(const QString& alias, int materialControl);
 // `RecordChangedText` after the state refusals.  Each writes its order-log entry and its
 // operation-log row inside the step (one statement under a savepoint:
 // their failure does not undo the step).
-class ProductionOrderRecord
+class ProductionOrderRecord : protected OrdersRecord
 {
 public:
     ProductionOrderRecord(QSqlDatabase db, TMadeOrderType kind, QString operatorId);
@@ -140,43 +143,40 @@ public:
     // template), the output must be able to take the pages (else nothing is
     // marked); the pages are rendered inside the step and sent to the
     // output after the commit.
-    using Render = std::function<RenderedReport(QSqlDatabase db, int key)>;
+    using OrdersRecord::Render;
     StepOutcome print(const ShownRecord& order, const PrintOutput& output = {});
     StepOutcome print(const ShownRecord& order, const Render& render, const PrintOutput& output = {});
 
     // The privileged print: the order printed again whatever its state,
     // counting PrintNum only (flags, printer and print date stay); logged
     // "特权打印" + caption.
-    StepOutcome reprint(const ShownRecord& order, const Render& render, const PrintOutput& output = {});
+    using OrdersRecord::reprint;
 
     // Approves a printed order and adds its quantity to the production
     // plan's and the quotation's fulfilled quantities.
-    StepOutcome approve(const ShownRecord& order);
+    using OrdersRecord::approve;
 
     // Deletes an order that is neither approved nor paid, with its lines,
     // step and dispatch rows, log entries and pictures.  Asks nothing.
     StepOutcome remove(const ShownRecord& order);
 
-    // Whether the order is approved as the database holds it now (false
-    // when it is not there or cannot be read).
-    bool isApproved(int key);
-
-    // "单据已审核", "单据已打印未审核" or "单据未打印未审核"; empty when the
-    // order is not there.
-    QString stateText(int key);
+    using OrdersRecord::isApproved;
+    using OrdersRecord::stateText;
 
     // The kind's default print: the order and its lines on the template.
     RenderedReport render(QSqlDatabase db, int key) const;
 
+protected:
+    void logStep(int key, const QString& step, const QString& number) override;
+    bool afterApproval(const Locked& row, QSqlError& error) override;
+    bool refuseRemoval(int key, const Locked& row, std::optional<StepOutcome>& refusal, QSqlError& error) override;
+    bool removeDependents(int key, QSqlError& error) override;
+
 private:
-    struct Locked;
-    bool lock(int key, Locked& row, QSqlError& error);
+    struct Made;
     // The numbers of the order's payment rows in the journal (SyType 13).
     bool paymentsOf(int key, QStringList& numbers, QSqlError& error);
-    StepOutcome printStep(const ShownRecord& order, bool privileged, const Render& render, const PrintOutput& output);
     void writeLogs(int key, const QString& orderNote, const QString& operationNote);
 
-    QSqlDatabase m_db;
     const MadeOrderTraits& m_traits;
-    QString m_operator;
 };

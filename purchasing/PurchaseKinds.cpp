@@ -1,5 +1,7 @@
 #include "purchasing/PurchaseKinds.h"
 
+#include "core/StockKindRoles.h"
+
 namespace {
 
 // A purchase receipt or return names the plan it was received against and
@@ -27,6 +29,10 @@ StockDocTraits purchaseKind(StockDocTraits t)
     }
     t.moneyVoucherKind = 11;
     t.supplierContact = true;
+    // a return's goods leave by a delivery dispatch like a sale's
+    t.roles = t.kind == sdPurchasePriceChange ? skSupplierMoney | skPriceOnly
+              : t.kind == sdPurchaseReturn    ? skPurchaseGoods | skSupplierMoney | skDispatchedFromStock
+                                              : skPurchaseGoods | skSupplierMoney;
     return t;
 }
 

@@ -1,5 +1,7 @@
 #include "sales/SalesKinds.h"
 
+#include "core/StockKindRoles.h"
+
 namespace {
 
 // The commission per unit of salesperson 1 or 2 of a sales line, by the
@@ -44,6 +46,7 @@ StockDocTraits salesKind(StockDocTraits t)
     t.personMissing = QStringLiteral("请选择销售人员！");
     t.partnerMissing = QStringLiteral("请选择销售门店!");
     t.moneyVoucherKind = 12;
+    t.roles = t.kind == sdSalesIssue ? skSalesGoods | skDispatchedFromStock : skSalesGoods;
     return t;
 }
 

@@ -3,6 +3,7 @@
 #include "core/FilterBuilder.h"
 #include "core/QueryServices.h"
 #include "core/StatementCache.h"
+#include "core/StockKindRoles.h"
 #include "core/Transaction.h"
 #include "warehouse/StockDocumentService.h"
 #include "warehouse/StockQueries.h"
@@ -245,6 +246,21 @@ SqlCondition statement(const FilterBuilder& filters, const QString& goodsState, 
         return QStringLiteral("sum(case when a.InOutFlags & 1 = 1%1 then %2 else 0 end)")
             .arg(kinds.isEmpty() ? QString() : QStringLiteral(" and a.InOutType ") + kinds, what);
     };
+    // the columns by source and destination, each the kinds of a role on
+    // its side; "other" is every kind of that side the others leave
+    auto kinds = [](unsigned roles, StockSide side) {
+        return QStringLiteral("in (%1)").arg(StockDocKindList(roles, side));
+    };
+    auto others = [](unsigned roles, StockSide side) {
+        return QStringLiteral("not in (%1)").arg(StockDocKindList(roles, side));
+    };
+    const QString made = kinds(skProductionGoods, StockSide::In);
+    const QString bought = kinds(skPurchaseGoods, StockSide::In);
+    const QString materialIn = kinds(skMaterial, StockSide::In);
+    const QString otherIn = others(skProductionGoods | skPurchaseGoods | skMaterial, StockSide::In);
+    const QString materialOut = kinds(skMaterial, StockSide::Out);
+    const QString sold = kinds(skSalesGoods, StockSide::Out);
+    const QString otherOut = others(skMaterial | skSalesGoods, StockSide::Out);
     const QString one = QStringLiteral("1");
     const QString qty = QStringLiteral("b.Amount");
     const QString value = QStringLiteral("b.Amount * coalesce(b.SalePrice, 0)");
@@ -260,19 +276,19 @@ SqlCondition statement(const FilterBuilder& filters, const QString& goodsState, 
                     : QStringLiteral("cast(NULL as varchar) as StoreName, "))
         + QStringLiteral("(select m.MuluName from GoodsMulu m where m.MuluID = c.MuluID) as MuluName, ")
         + in({}, one) + QStringLiteral(" as RKNum, ") + in({}, qty) + QStringLiteral(" as RKAmount, ")
-        + in(QStringLiteral("= 20"), one) + QStringLiteral(" as SCNum, ") + in(QStringLiteral("= 20"), qty)
-        + QStringLiteral(" as SCAmount, ") + in(QStringLiteral("in (11, 12)"), one) + QStringLiteral(" as CGNum, ")
-        + in(QStringLiteral("in (11, 12)"), qty) + QStringLiteral(" as CGAmount, ")
-        + in(QStringLiteral("in (18)"), one) + QStringLiteral(" as CLNum, ") + in(QStringLiteral("in (18)"), qty)
-        + QStringLiteral(" as CLAmount, ") + in(QStringLiteral("not in (18, 11, 12, 20)"), one)
-        + QStringLiteral(" as OnNum, ") + in(QStringLiteral("not in (18, 11, 12, 20)"), qty)
+        + in(made, one) + QStringLiteral(" as SCNum, ") + in(made, qty)
+        + QStringLiteral(" as SCAmount, ") + in(bought, one) + QStringLiteral(" as CGNum, ")
+        + in(bought, qty) + QStringLiteral(" as CGAmount, ")
+        + in(materialIn, one) + QStringLiteral(" as CLNum, ") + in(materialIn, qty)
+        + QStringLiteral(" as CLAmount, ") + in(otherIn, one)
+        + QStringLiteral(" as OnNum, ") + in(otherIn, qty)
         + QStringLiteral(" as OnAmount, ") + in({}, value) + QStringLiteral(" as RKMoneyes, ") + out({}, one)
         + QStringLiteral(" as CKNum, ") + out({}, qty) + QStringLiteral(" as CKAmount, ")
-        + out(QStringLiteral("= 19"), one) + QStringLiteral(" as CLOutNum, ") + out(QStringLiteral("= 19"), qty)
-        + QStringLiteral(" as CLOutAmount, ") + out(QStringLiteral("in (16, 17)"), one)
-        + QStringLiteral(" as XSOutNum, ") + out(QStringLiteral("in (16, 17)"), qty)
-        + QStringLiteral(" as XSOutAmount, ") + out(QStringLiteral("not in (16, 17, 19)"), one)
-        + QStringLiteral(" as OnOutNum, ") + out(QStringLiteral("not in (16, 17, 19)"), qty)
+        + out(materialOut, one) + QStringLiteral(" as CLOutNum, ") + out(materialOut, qty)
+        + QStringLiteral(" as CLOutAmount, ") + out(sold, one)
+        + QStringLiteral(" as XSOutNum, ") + out(sold, qty)
+        + QStringLiteral(" as XSOutAmount, ") + out(otherOut, one)
+        + QStringLiteral(" as OnOutNum, ") + out(otherOut, qty)
         + QStringLiteral(" as OnOutAmount, ") + out({}, value) + QStringLiteral(" as CKMoneyes, ") + out({}, cost)
         + QStringLiteral(" as CKCBMoneyes, ") + margin + QStringLiteral(" as Maoli, ")
         + QStringLiteral("case when ") + out({}, value) + QStringLiteral(" <> 0 then ") + margin
@@ -283,7 +299,8 @@ SqlCondition statement(const FilterBuilder& filters, const QString& goodsState, 
         + QStringLiteral(") as DQMoney\n"
                          "    FROM StoreGoodsInOut a, StoreGoodsInOutDetail b, GoodsInfoList c  WHERE\n"
                          "      b.GoodsCode = c.GoodsCode and a.InOutRecnum = b.InOutRecnum\n"
-                         "      and a.InOutType <> 5 and a.InOutType <> 13 %s\n"
+                         "      and a.InOutType not in (")
+        + StockDocKindList(skPriceOnly) + QStringLiteral(") %s\n"
                          "    GROUP BY c.SelfCode, c.ChucangCode, c.GoodsName, c.Model, c.Style, c.Unit, c.MuluID, ")
         + store + QStringLiteral("c.GoodsCode\n    ORDER BY c.SelfCode, c.GoodsName, c.Model, c.Style, c.Unit, c.MuluID, ")
         + store + QStringLiteral("c.GoodsCode ");

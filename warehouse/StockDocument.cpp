@@ -1,6 +1,7 @@
 #include "warehouse/StockDocument.h"
 
 #include "core/DataModule.h"
+#include "core/StockKindRoles.h"
 
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -82,8 +83,10 @@ std::vector<StockDocTraits> withStoreRule(std::vector<StockDocTraits> table)
         t.inLinesRequired = t.kind == sdAssembly;
         t.costIsLinePrice = t.kind == sdStockPriceAdjust;
         // written printed and approved by its save, without a list
-        if (t.kind == sdStockPriceAdjust)
+        if (t.kind == sdStockPriceAdjust) {
             t.steps = StepSave;
+            t.roles = skPriceOnly;
+        }
     }
     return table;
 }
@@ -138,11 +141,22 @@ const std::vector<StockDocTraits>& allTraits()
     return table;
 }
 
+
 // The kinds registered at start-up; a deque keeps the traits where they are.
 std::deque<StockDocTraits>& registeredTraits()
 {
     static std::deque<StockDocTraits> kinds;
     return kinds;
+}
+
+// Every kind with traits, the stock kinds first.
+template <class Visit>
+void forEachTraits(Visit visit)
+{
+    for (const StockDocTraits& t : allTraits())
+        visit(t);
+    for (const StockDocTraits& t : registeredTraits())
+        visit(t);
 }
 
 // Kinds registered before any connection, not yet checked against the
@@ -223,6 +237,7 @@ bool RegisterStockDocKind(const StockDocTraits& traits, QString* refusal)
         unverifiedKinds().push_back(traits.kind);
     }
     registeredTraits().push_back(traits);
+    RecordStockKindRoles(traits.kind, traits.roles);
     return true;
 }
 
@@ -250,11 +265,44 @@ const StockDocTraits& RegisteredStockDocTraits(int inOutType)
 
 const StockDocTraits* StockDocTraitsOf(int inOutType)
 {
-    for (const StockDocTraits& t : allTraits())
-        if (t.kind == inOutType)
-            return &t;
-    for (const StockDocTraits& t : registeredTraits())
-        if (t.kind == inOutType)
-            return &t;
-    return nullptr;
+    const StockDocTraits* found = nullptr;
+    forEachTraits([&](const StockDocTraits& t) {
+        if (!found && t.kind == inOutType)
+            found = &t;
+    });
+    return found;
+}
+
+QString StockDocKindList(unsigned roles, StockSide side)
+{
+    QStringList kinds;
+    forEachTraits([&](const StockDocTraits& t) {
+        const bool sideFits = side == StockSide::Any || t.twoRows || t.outSide == (side == StockSide::Out);
+        if ((t.roles & roles) != 0 && sideFits)
+            kinds << QString::number(int(t.kind));
+    });
+    return kinds.isEmpty() ? QStringLiteral("-1") : kinds.join(QStringLiteral(", "));
+}
+
+QString StockDocMovementNameSql(const QString& column)
+{
+    QString sql = QStringLiteral("case %1").arg(column);
+    forEachTraits([&](const StockDocTraits& t) {
+        QString name = t.movementName.isEmpty() ? t.caption : t.movementName;
+        sql += QStringLiteral(" when %1 then '%2'").arg(int(t.kind)).arg(name.replace(QLatin1Char('\''), QStringLiteral("''")));
+    });
+    // counted, never written by the family's service
+    return sql + QStringLiteral(" when %1 then '盘点单' end").arg(int(sdStockCount));
+}
+
+QString StockDocSidedKinds()
+{
+    // the stock count and the old kinds 6 and 7 show theirs; the price
+    // adjustment's two rows are one change of price
+    QStringList kinds{QString::number(int(sdStockCount)), QStringLiteral("6"), QStringLiteral("7")};
+    forEachTraits([&](const StockDocTraits& t) {
+        if (t.kind != sdStockPriceAdjust)
+            kinds << QString::number(int(t.kind));
+    });
+    return kinds.join(QStringLiteral(", "));
 }

@@ -214,6 +214,11 @@ struct StockDocTraits
     QList<TLedgerDataType> ownPostings;
     // The customer fields name the supplier's contact.
     bool supplierContact = false;
+    // What the counts and lists outside the kind's owner take it for
+    // (StockKindRole bits, core/StockKindRoles.h).
+    unsigned roles = 0;
+    // The kind's name in the movement lists; empty: the caption.
+    QString movementName;
 
     bool offers(DocumentStep step) const { return (steps & step) != 0; }
 };
@@ -241,6 +246,17 @@ bool RegisterStockDocKind(const StockDocTraits& traits, QString* refusal = nullp
 // A subsystem's kinds at its start-up: a refusal is a fault of the program,
 // which stops naming the subsystem and the reason.
 void RegisterStockDocKinds(const char* subsystem, std::initializer_list<StockDocTraits> kinds);
+
+// The kinds, stock kinds and registered ones, whose roles hold any of
+// `roles`, as an SQL list ("16, 17"; "-1" when none).  `side`: only those
+// with rows on that side (In, Out); Any: all.
+enum class StockSide { Any, In, Out };
+QString StockDocKindList(unsigned roles, StockSide side = StockSide::Any);
+
+// The movement lists' name of every kind ("采购入库单" …) as an SQL case over
+// `column`, and the kinds whose rows show their side ("出库", "入库").
+QString StockDocMovementNameSql(const QString& column);
+QString StockDocSidedKinds();
 
 // Checks the kinds registered without a connection against the tables of
 // `db`, until each has been read once (a lost connection leaves them for the

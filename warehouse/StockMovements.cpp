@@ -2,6 +2,7 @@
 
 #include "core/DocumentPrint.h"
 #include "core/StatementCache.h"
+#include "core/StockKindRoles.h"
 #include "core/Transaction.h"
 #include "warehouse/StockDocument.h"
 #include "warehouse/StockDocumentPrint.h"
@@ -11,8 +12,11 @@
 namespace StockMovements {
 
 namespace {
-// Names come from keyed joins, one per name, instead of a lookup per row.
-const QString Design = QStringLiteral(
+// Names come from keyed joins, one per name, instead of a lookup per row;
+// the kinds' names and sides from their traits.
+QString design()
+{
+    return QStringLiteral(
     "SELECT a.InOutRecnum, a.InOutNo, a.InOutType, a.InOutFlags, a.YewuFlag, a.InOutDate, a.StoreID, a.ClientID, "
     "a.DepartID, a.SellMan, a.SellMan2, a.ShiyongMan, a.ZDMan, a.CheckMan, a.CheckDate, a.PrintMan, a.PrintDate, "
     "a.PrintNum, a.YewuCode, a.UserName, a.UserTele, a.UserAddress, a.Note,\n"
@@ -20,11 +24,8 @@ const QString Design = QStringLiteral(
     " c.SelfCode, c.GoodsName, c.Model, c.Style, c.Unit, c.ChucangCode, m.MuluName, st.TypeName as StoreName,\n"
     " b.Amount * b.SalePrice as Moneyes,\n"
     " case when a.InOutFlags & 1 = 1 then b.Amount * coalesce(b.CBPrice, 0) end as CBMoneyes,\n"
-    " case a.InOutType when 0 then '其他入库单' when 1 then '其他出库单' when 2 then '调拨单' when 3 then '盘点单' "
-    "when 4 then '组装拆分单' when 5 then '调价单' when 11 then '采购入库单' when 12 then '采购退货单' "
-    "when 13 then '采购调价单' when 16 then '销售出库单' when 17 then '销售退货单' when 18 then '材料入库单' "
-    "when 19 then '材料出库单' when 20 then '生产入库单' end as InOutTypeName,\n"
-    " case when a.InOutType in (0, 1, 2, 3, 4, 6, 7, 11, 12, 13, 16, 17, 18, 19, 20) then "
+    " %1 as InOutTypeName,\n"
+    " case when a.InOutType in (%2) then "
     "case when a.InOutFlags & 1 = 1 then '出库' else '入库' end else '' end"
     " || case when a.YewuFlag & 1 = 1 then '送拉货' else '' end"
     " || case when a.InOutFlags & 2 = 2 then '已打' else '未打' end"
@@ -43,7 +44,8 @@ const QString Design = QStringLiteral(
     " LEFT JOIN DepartPeson sy ON sy.C_code = a.ShiyongMan\n"
     " LEFT JOIN ClientInfo cl ON cl.ClientID = a.ClientID\n"
     " LEFT JOIN Department d ON d.DepartID = a.DepartID\n"
-    "WHERE 1 = 1");
+    "WHERE 1 = 1").arg(StockDocMovementNameSql(QStringLiteral("a.InOutType")), StockDocSidedKinds());
+}
 // A two-row document (transfer, assembly, price adjustment) as its
 // templates read it: both stores, the lines of each side and the lines
 // paired by position (the out side's figures as Out…/Old…, the in side's as
@@ -148,7 +150,7 @@ SqlCondition statement(const PanelConditions& panel)
         .goodsScope(QStringLiteral("c"))
         .ownDocuments(QStringLiteral("a.ZDMan"));
     // the key and line keep the two rows of a document and its lines together
-    return f.appended(Design, QStringLiteral(" ORDER BY a.InOutDate DESC, a.InOutRecnum, b.MXRecNum"));
+    return f.appended(design(), QStringLiteral(" ORDER BY a.InOutDate DESC, a.InOutRecnum, b.MXRecNum"));
 }
 
 std::optional<ModifyTarget> modifyTargetOf(int inOutType)

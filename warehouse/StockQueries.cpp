@@ -1,6 +1,8 @@
 #include "warehouse/StockQueries.h"
 
 #include "core/DataScope.h"
+#include "core/StockKindRoles.h"
+#include "warehouse/StockDocument.h"
 
 #include <QSqlQuery>
 
@@ -106,7 +108,7 @@ SqlCondition inOutSummary(const QString& goodsState, const PanelConditions& pane
 {
     // The documents are summed per store and goods first; the goods,
     // store and current stock are read once per result row.
-    static const QString design = QStringLiteral(
+    const QString design = QStringLiteral(
         "SELECT st.TypeName as StoreName, m.MuluName, c.SelfCode, c.ChucangCode, c.GoodsName, c.Model, c.Style, "
         "c.Unit,\n"
         " t.RKAmount, t.RKMoneyes, t.CKAmount, t.CKMoneyes, t.CKCBMoneyes, t.Maoli,\n"
@@ -121,7 +123,7 @@ SqlCondition inOutSummary(const QString& goodsState, const PanelConditions& pane
         + outMarginSum() + QStringLiteral(" as Maoli\n"
         " from StoreGoodsInOut a JOIN StoreGoodsInOutDetail b ON b.InOutRecnum = a.InOutRecnum\n"
         " JOIN GoodsInfoList c ON c.GoodsCode = b.GoodsCode\n"
-        " where a.InOutFlags & 4 = 4 and a.InOutType <> 5 and a.InOutType <> 13 %s\n"
+        " where a.InOutFlags & 4 = 4 and a.InOutType not in (") + StockDocKindList(skPriceOnly) + QStringLiteral(") %s\n"
         " group by a.StoreID, b.GoodsCode) t\n"
         "JOIN GoodsInfoList c ON c.GoodsCode = t.GoodsCode\n"
         "LEFT JOIN GoodsMulu m ON m.MuluID = c.MuluID\n"

@@ -71,25 +71,28 @@ LineEntryConfig OrderLineConfig(const OrderKindTraits& traits)
     return c;
 }
 
-DocumentEntryConfig TFrmOrderEntry::orderConfig(const OrderKindTraits& traits, const QString& layoutKey)
+DocumentEntryConfig TFrmOrderEntry::familyConfig(const QString& caption, int kind, const QString& layoutKey,
+                                                 int entryRight, int importKind, const QString& lineNoun,
+                                                 const QString& headerTable, const QString& linesTable)
 {
     DocumentEntryConfig c;
-    c.caption = traits.caption;
-    c.inOutType = traits.kind;
+    c.caption = caption;
+    c.inOutType = kind;
     c.layoutKey = layoutKey;
-    c.editRight = traits.entryRight + 2;
-    c.deleteRight = traits.entryRight + 3;
-    c.printRight = traits.entryRight + 4;
-    c.importKind = traits.importKind > 0 ? traits.importKind : -1;
+    c.editRight = entryRight + 2;
+    c.deleteRight = entryRight + 3;
+    c.printRight = entryRight + 4;
+    c.approveRight = entryRight + 5;
+    c.importKind = importKind > 0 ? importKind : -1;
     c.steps = StepSave | StepPrint | StepRemove;
-    c.enterRemark = QStringLiteral("进入") + traits.caption;
-    c.lineNoun = traits.lineNoun;
-    c.headerTable = QStringLiteral("OrderInOut");
-    c.linesTable = QStringLiteral("OrderInOutDetail");
+    c.enterRemark = QStringLiteral("进入") + caption;
+    c.lineNoun = lineNoun;
+    c.headerTable = headerTable;
+    c.linesTable = linesTable;
     const QString quantity = QStringLiteral("数量：");
-    c.columns = {{QStringLiteral("SelfCode"), traits.lineNoun + QStringLiteral("编号"), 90},
+    c.columns = {{QStringLiteral("SelfCode"), lineNoun + QStringLiteral("编号"), 90},
                  {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 80},
-                 {QStringLiteral("GoodsName"), traits.lineNoun + QStringLiteral("名称"), 130},
+                 {QStringLiteral("GoodsName"), lineNoun + QStringLiteral("名称"), 130},
                  {QStringLiteral("Model"), QStringLiteral("型号"), 70},
                  {QStringLiteral("Style"), QStringLiteral("规格"), 70},
                  {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
@@ -101,6 +104,14 @@ DocumentEntryConfig TFrmOrderEntry::orderConfig(const OrderKindTraits& traits, c
     return c;
 }
 
+DocumentEntryConfig TFrmOrderEntry::orderConfig(const OrderKindTraits& traits, const QString& layoutKey)
+{
+    DocumentEntryConfig c = familyConfig(traits.caption, traits.kind, layoutKey, traits.entryRight, traits.importKind,
+                                         traits.lineNoun, QStringLiteral("OrderInOut"), QStringLiteral("OrderInOutDetail"));
+    c.approveRight = 0;  // approved in their own form
+    return c;
+}
+
 TFrmOrderEntry::TFrmOrderEntry(TOrderDocType kind, const QString& layoutKey, const OrderHeaderPickers& pickers,
                                QWidget* parent)
     : TFrmOrderEntry(kind, orderConfig(OrderDocTraitsOf(kind), layoutKey), pickers, parent)
@@ -109,84 +120,70 @@ TFrmOrderEntry::TFrmOrderEntry(TOrderDocType kind, const QString& layoutKey, con
 
 TFrmOrderEntry::TFrmOrderEntry(TOrderDocType kind, const DocumentEntryConfig& config, const OrderHeaderPickers& pickers,
                                QWidget* parent)
-    : TFrmDocumentEntry(config, parent), m_traits(OrderDocTraitsOf(kind))
+    : TFrmDocumentEntry(config, parent), m_traits(&OrderDocTraitsOf(kind))
 {
-    m_render = [caption = m_traits.caption](QSqlDatabase db, int key) {
+    m_render = [caption = m_traits->caption](QSqlDatabase db, int key) {
         return OrdersRecord::render(db, key, caption);
     };
     BtnCheck->hide();
 
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(PanelHeader);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-
     // bound in the order the required ones are checked
-    CMBStore = headerCombo("CMBStore");
-    BtnStore = headerPicker("BtnStore");
-    connect(BtnStore, &QPushButton::clicked, this, [this, pickers] {
+    std::tie(CMBStore, BtnStore) = pickedCombo("CMBStore", "BtnStore", false, [pickers](QComboBox* c) {
         if (pickers.store)
-            pickers.store(CMBStore);
+            pickers.store(c);
     });
     bindHeader({QStringLiteral("StoreID"), CMBStore, HeaderBinding::Id, BtnStore, QStringLiteral("请选择库房！")});
-    if (m_traits.partnerKind >= 0) {
-        CMBClientID = headerCombo("CMBClientID");
-        BtnClient = headerPicker("BtnClient");
-        connect(BtnClient, &QPushButton::clicked, this, [this, pickers] {
+    if (m_traits->partnerKind >= 0) {
+        std::tie(CMBClientID, BtnClient) = pickedCombo("CMBClientID", "BtnClient", false, [this, pickers](QComboBox* c) {
             if (pickers.partner)
-                pickers.partner(CMBClientID, m_traits.partnerKind);
+                pickers.partner(c, m_traits->partnerKind);
         });
         bindHeader({QStringLiteral("ClientID"), CMBClientID, HeaderBinding::Id, BtnClient,
-                    m_traits.partnerRequired ? QStringLiteral("请选择") + m_traits.partnerLabel + QStringLiteral("!")
+                    m_traits->partnerRequired ? QStringLiteral("请选择") + m_traits->partnerLabel + QStringLiteral("!")
                                              : QString()});
     }
-    if (m_traits.personRole >= 0) {
-        CMBSellMan = headerCombo("CMBSellMan", true);
-        BtnSellMan = headerPicker("BtnSellMan");
-        connect(BtnSellMan, &QPushButton::clicked, this, [this, pickers] {
+    if (m_traits->personRole >= 0) {
+        std::tie(CMBSellMan, BtnSellMan) = pickedCombo("CMBSellMan", "BtnSellMan", true, [this, pickers](QComboBox* c) {
             if (pickers.person)
-                pickers.person(CMBSellMan, m_traits.personRole, chosenDepartment());
+                pickers.person(c, m_traits->personRole, chosenDepartment());
         });
         bindHeader({QStringLiteral("SellMan"), CMBSellMan, HeaderBinding::Code, BtnSellMan,
                     QStringLiteral("请选择责任人！")});
     }
-    CMBDepartID = headerCombo("CMBDepartID");
-    BtnDepart = headerPicker("BtnDepart");
-    connect(BtnDepart, &QPushButton::clicked, this, [this, pickers] {
+    std::tie(CMBDepartID, BtnDepart) = pickedCombo("CMBDepartID", "BtnDepart", false, [pickers](QComboBox* c) {
         if (pickers.department)
-            pickers.department(CMBDepartID);
+            pickers.department(c);
     });
     bindHeader({QStringLiteral("DepartID"), CMBDepartID, HeaderBinding::Id, BtnDepart});
 
-    UserName = edit("UserName");
-    UserTele = edit("UserTele");
-    DaohuoDate = edit("DaohuoDate");
+    UserName = headerEdit("UserName");
+    UserTele = headerEdit("UserTele");
+    DaohuoDate = headerEdit("DaohuoDate");
     DaohuoDate->setInputMask(QStringLiteral("9999-99-99; "));
     DaohuoDate->installEventFilter(this);
-    Note = edit("Note");
+    Note = headerEdit("Note");
     bindHeader({QStringLiteral("UserName"), UserName});
     bindHeader({QStringLiteral("UserTele"), UserTele});
-    if (m_traits.writesAddress) {
-        UserAddress = edit("UserAddress");
+    if (m_traits->writesAddress) {
+        UserAddress = headerEdit("UserAddress");
         UserAddress->installEventFilter(this);
         m_region = pickers.region;
         bindHeader({QStringLiteral("UserAddress"), UserAddress});
     }
     bindHeader({QStringLiteral("DaohuoDate"), DaohuoDate});
     bindHeader({QStringLiteral("Note"), Note});
-    if (m_traits.plansGoods)
+    if (m_traits->plansGoods)
         addPlannedGoods(pickers);
 
     addHeaderField(0, 2, QStringLiteral("库房名称"), withPicker(CMBStore, BtnStore));
     if (CMBClientID)
-        addHeaderField(0, 3, m_traits.partnerLabel, withPicker(CMBClientID, BtnClient));
+        addHeaderField(0, 3, m_traits->partnerLabel, withPicker(CMBClientID, BtnClient));
     addHeaderField(1, 0, QStringLiteral("部    门"), withPicker(CMBDepartID, BtnDepart));
     if (CMBSellMan)
         addHeaderField(1, 1, QStringLiteral("责 任 人"), withPicker(CMBSellMan, BtnSellMan));
-    addHeaderField(1, 2, m_traits.expectedDateLabel, DaohuoDate);
-    addHeaderField(2, 0, m_traits.nameLabel, UserName);
-    addHeaderField(2, 1, m_traits.phoneLabel, UserTele);
+    addHeaderField(1, 2, m_traits->expectedDateLabel, DaohuoDate);
+    addHeaderField(2, 0, m_traits->nameLabel, UserName);
+    addHeaderField(2, 1, m_traits->phoneLabel, UserTele);
     if (UserAddress)
         addHeaderField(2, 2, QStringLiteral("用户地址"), UserAddress, 2);
     addHeaderField(MemberHeaderRow + 1, 0, QStringLiteral("备注"), Note, 4);
@@ -209,38 +206,68 @@ TFrmOrderEntry::TFrmOrderEntry(TOrderDocType kind, const DocumentEntryConfig& co
     headerLayout()->addWidget(RBNoCheck, MemberHeaderRow + 2, 0, 1, 8);
     RBNoCheck->hide();
 
+    fillHeaderCombos(m_traits->partnerKind, {{CMBSellMan, m_traits->personRole}});
+}
+
+TFrmOrderEntry::TFrmOrderEntry(const DocumentEntryConfig& config, QWidget* parent) : TFrmDocumentEntry(config, parent)
+{
+}
+
+QLineEdit* TFrmOrderEntry::headerEdit(const char* name)
+{
+    auto* e = new QLineEdit(PanelHeader);
+    e->setObjectName(QString::fromLatin1(name));
+    return e;
+}
+
+std::pair<ScopedComboBox*, QPushButton*> TFrmOrderEntry::pickedCombo(const char* combo, const char* button, bool person,
+                                                                     std::function<void(QComboBox*)> pick)
+{
+    auto* c = headerCombo(combo, person);
+    auto* b = headerPicker(button);
+    connect(b, &QPushButton::clicked, this, [c, pick = std::move(pick)] { pick(c); });
+    return {c, b};
+}
+
+void TFrmOrderEntry::fillHeaderCombos(int partnerKind, const QList<std::pair<ScopedComboBox*, int>>& persons)
+{
     try {
         FillScopedCombo(CMBStore, sckStores);
         if (CMBClientID) {
-            if (m_traits.partnerKind == 1)
+            if (partnerKind == 1)
                 FillScopedCombo(CMBClientID, sckStorePartners);
             else
-                FillScopedCombo(CMBClientID, sckPartners, {},
-                                QStringLiteral(" and LeixingFlag = %1").arg(m_traits.partnerKind));
+                FillScopedCombo(CMBClientID, sckPartners, {}, QStringLiteral(" and LeixingFlag = %1").arg(partnerKind));
         }
         FillScopedCombo(CMBDepartID, sckDepartments);
-        if (CMBSellMan)
-            FillPersonCombo(CMBSellMan, m_traits.personRole);
+        for (const auto& [combo, role] : persons)
+            if (combo)
+                FillPersonCombo(combo, role);
     } catch (const QueryError& e) {
         LogIgnoredError(e.error(), metaObject()->className(), QStringLiteral("fillCombos"));
     }
 }
 
-void TFrmOrderEntry::addPlannedGoods(const OrderHeaderPickers& pickers)
+void TFrmOrderEntry::addProductControls(const std::function<QString()>& pick, bool lookUpPicked)
 {
-    EdtGoodsCode = new QLineEdit(PanelHeader);
-    EdtGoodsCode->setObjectName(QStringLiteral("EdtGoodsCode"));
+    EdtGoodsCode = headerEdit("EdtGoodsCode");
     LimitToColumn(EdtGoodsCode, QStringLiteral("GoodsInfoList"), QStringLiteral("SelfCode"));
     EdtGoodsCode->installEventFilter(this);
     BtnGoods = headerPicker("BtnGoods");
-    connect(BtnGoods, &QPushButton::clicked, this, [this, pick = pickers.goods] {
+    connect(BtnGoods, &QPushButton::clicked, this, [this, pick, lookUpPicked] {
         EdtGoodsCode->setFocus();
         if (pick)
             EdtGoodsCode->setText(pick());
+        if (lookUpPicked)
+            GoodsCodeExit();
     });
-    EdtGoodsName = new QLineEdit(PanelHeader);
-    EdtGoodsName->setObjectName(QStringLiteral("EdtGoodsName"));
+    EdtGoodsName = headerEdit("EdtGoodsName");
     EdtGoodsName->setReadOnly(true);
+}
+
+void TFrmOrderEntry::addPlannedGoods(const OrderHeaderPickers& pickers)
+{
+    addProductControls(pickers.goods, false);
     EdtPlanNumber = new QLineEdit(PanelHeader);
     EdtPlanNumber->setObjectName(QStringLiteral("EdtPlanNumber"));
     SetNumberInput(EdtPlanNumber, NumberInput::decimals());
@@ -254,7 +281,7 @@ void TFrmOrderEntry::addPlannedGoods(const OrderHeaderPickers& pickers)
     addHeaderField(MemberHeaderRow, 3, QStringLiteral("计划数量"), EdtPlanNumber);
 }
 
-void TFrmOrderEntry::showPlanGoods(int goodsCode)
+void TFrmOrderEntry::showProduct(int goodsCode)
 {
     EdtGoodsCode->clear();
     EdtGoodsName->clear();
@@ -276,10 +303,11 @@ void TFrmOrderEntry::GoodsCodeExit()
         return;
     const int goods = PlanGoodsOfCode(DM_data->db(), EdtGoodsCode->text());
     if (goods <= 0) {
+        EdtGoodsName->clear();
         ShowInfo(QStringLiteral("请重新输入，你输入的信息不存在.."));
         return;
     }
-    showPlanGoods(goods);
+    showProduct(goods);
 }
 
 QList<QWidget*> TFrmOrderEntry::headerEditors() const
@@ -309,7 +337,7 @@ QString TFrmOrderEntry::documentSelect() const
 
 SqlCondition TFrmOrderEntry::listPredicate() const
 {
-    return {QStringLiteral(" where a.InOutFlags & 4 = 0 and a.InOutType = ?"), {int(m_traits.kind)}};
+    return {QStringLiteral(" where a.InOutFlags & 4 = 0 and a.InOutType = ?"), {int(m_traits->kind)}};
 }
 
 SqlCondition TFrmOrderEntry::listStatement() const
@@ -318,14 +346,14 @@ SqlCondition TFrmOrderEntry::listStatement() const
     const SqlCondition predicate = listPredicate();
     SqlCondition list{documentSelect() + predicate.sql, predicate.values};
     list.sql += DepartScopeCondition(a) + StoreScopeCondition(a);
-    if (m_traits.partnerKind >= 0)
-        list.sql += PartnerScopeCondition(partnerKindsOf(m_traits), a);
+    if (m_traits->partnerKind >= 0)
+        list.sql += PartnerScopeCondition(partnerKindsOf(*m_traits), a);
     if (DM_data->RightOwnOnly) {
         list.sql += QStringLiteral(" and a.ZDMan = ?");
         list.values << DM_data->LoginUserID;
     }
     // a plan is listed with its product, in the goods scope
-    if (m_traits.plansGoods)
+    if (m_traits->plansGoods)
         list.sql += QStringLiteral(" and exists (select 1 from GoodsInfoList c where c.GoodsCode = a.PlanGoodscode")
                     + GoodsScopeCondition(QStringLiteral("c")) + QStringLiteral(")");
     list.sql += QStringLiteral(" order by a.InOutRecnum");
@@ -337,8 +365,8 @@ void TFrmOrderEntry::showHeader(const QSqlRecord* row)
     TFrmDocumentEntry::showHeader(row);
     const QDate expected = row ? OrderExpectedDate(row->value(QStringLiteral("DaohuoDate")).toString().left(10)) : QDate();
     DaohuoDate->setText(expected.isValid() ? expected.toString(QStringLiteral("yyyy-MM-dd")) : QString());
-    if (m_traits.plansGoods) {
-        showPlanGoods(row ? row->value(QStringLiteral("PlanGoodscode")).toInt() : 0);
+    if (m_traits->plansGoods) {
+        showProduct(row ? row->value(QStringLiteral("PlanGoodscode")).toInt() : 0);
         const auto planned = row ? Decimal4::parse(row->value(QStringLiteral("PlanNumber")).toString())
                                  : std::optional<Decimal4>();
         EdtPlanNumber->setText(planned ? planned->toShortString() : QString());
@@ -359,32 +387,36 @@ void TFrmOrderEntry::showHeader(const QSqlRecord* row)
     ReslutNote->setText(row->value(QStringLiteral("ReslutNote")).toString());
 }
 
-void TFrmOrderEntry::loadLines(int key)
+QList<DocumentLine> TFrmOrderEntry::readLines(QSqlQuery* q, bool lineKey)
 {
     QList<DocumentLine> read;
+    while (q && q->next()) {
+        DocumentLine l;
+        l.selfCode = q->value(0).toString();
+        l.goodsCode = q->value(1).toInt();
+        l.chucangCode = q->value(2).toString();
+        l.goodsName = q->value(3).toString();
+        l.model = q->value(4).toString();
+        l.style = q->value(5).toString();
+        l.unit = q->value(6).toString();
+        l.amount = Decimal4::parse(q->value(7).toString()).value_or(Decimal4());
+        l.salePrice = Decimal4::parse(q->value(8).toString()).value_or(Decimal4());
+        l.goodsState = q->value(9).toString();
+        l.notes = q->value(10).toString();
+        if (lineKey)
+            l.extra.insert(QStringLiteral("MXRecNum"), q->value(11).toInt());
+        read << l;
+    }
+    return read;
+}
+
+void TFrmOrderEntry::loadLines(int key)
+{
     QSqlError error;
     QSqlQuery* q = RunCached(DM_data->db(), LinesSql, {{QStringLiteral(":key"), key}}, &error);
-    if (!q) {
+    if (!q)
         LogIgnoredError(error, metaObject()->className(), QStringLiteral("loadLines"));
-    } else {
-        while (q->next()) {
-            DocumentLine l;
-            l.selfCode = q->value(0).toString();
-            l.goodsCode = q->value(1).toInt();
-            l.chucangCode = q->value(2).toString();
-            l.goodsName = q->value(3).toString();
-            l.model = q->value(4).toString();
-            l.style = q->value(5).toString();
-            l.unit = q->value(6).toString();
-            l.amount = Decimal4::parse(q->value(7).toString()).value_or(Decimal4());
-            l.salePrice = Decimal4::parse(q->value(8).toString()).value_or(Decimal4());
-            l.goodsState = q->value(9).toString();
-            l.notes = q->value(10).toString();
-            l.extra.insert(QStringLiteral("MXRecNum"), q->value(11).toInt());
-            read << l;
-        }
-    }
-    lines().setLines(read);
+    lines().setLines(readLines(q, true));
 }
 
 OrderDocument TFrmOrderEntry::document(int key) const
@@ -415,7 +447,7 @@ OrderDocument TFrmOrderEntry::document(int key) const
         line.notes = l.notes;
         doc.lines << line;
     }
-    if (m_traits.plansGoods) {
+    if (m_traits->plansGoods) {
         // the product of the code as it stands, never one found before it
         doc.planGoods = PlanGoodsOfCode(DM_data->db(), EdtGoodsCode->text());
         // a quantity that is no figure (".") is stored as none
@@ -427,7 +459,7 @@ OrderDocument TFrmOrderEntry::document(int key) const
 
 OrdersRecord TFrmOrderEntry::record() const
 {
-    return OrdersRecord(DM_data->db(), m_traits.kind, DM_data->LoginUserID);
+    return OrdersRecord(DM_data->db(), m_traits->kind, DM_data->LoginUserID);
 }
 
 StepOutcome TFrmOrderEntry::saveDocument(int key)

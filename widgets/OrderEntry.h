@@ -6,8 +6,10 @@
 
 #include <QSqlDatabase>
 #include <functional>
+#include <utility>
 
 class QComboBox;
+class QSqlQuery;
 class QGroupBox;
 class QLineEdit;
 
@@ -48,7 +50,7 @@ public:
     // save, print and delete, import kind, the order's line columns.
     static DocumentEntryConfig orderConfig(const OrderKindTraits& traits, const QString& layoutKey);
 
-    const OrderKindTraits& traits() const { return m_traits; }
+    const OrderKindTraits& traits() const { return *m_traits; }
     // The lines of one header (:key), in their order, with the goods' data.
     static const QString LinesSql;
     SqlCondition listStatement() const override;
@@ -91,6 +93,34 @@ public slots:
     void GoodsCodeExit();
 
 protected:
+    // A member over another header table (the production orders): the
+    // family's form alone, whose header the member builds with the helpers
+    // below; it offers the family's steps as its config says.
+    TFrmOrderEntry(const DocumentEntryConfig& config, QWidget* parent);
+    // The config every order form shares: caption, kind, rights (entry + 2,
+    // 3, 4, 5), import kind, the tables and the line columns named by the noun.
+    static DocumentEntryConfig familyConfig(const QString& caption, int kind, const QString& layoutKey, int entryRight,
+                                            int importKind, const QString& lineNoun, const QString& headerTable,
+                                            const QString& linesTable);
+    QLineEdit* headerEdit(const char* name);
+    // A header combo box with its picker button, which calls `pick`.
+    std::pair<ScopedComboBox*, QPushButton*> pickedCombo(const char* combo, const char* button, bool person,
+                                                         std::function<void(QComboBox*)> pick);
+    // 商品编号 with its picker and 商品名称; `lookUpPicked`: the picked code
+    // is looked up at once.
+    void addProductControls(const std::function<QString()>& pick, bool lookUpPicked);
+    // Fills the store, partner (LeixingFlag `partnerKind`) and department
+    // boxes, and each person box with its role's persons.
+    void fillHeaderCombos(int partnerKind, const QList<std::pair<ScopedComboBox*, int>>& persons);
+    // The product of a code shown (none: both boxes cleared).
+    virtual void showProduct(int goodsCode);
+    // Lines as the lines statements read them (code, goods, factory code,
+    // name, model, style, unit, amount, price, state, notes and, with
+    // `lineKey`, the MXRecNum into `extra`).
+    static QList<DocumentLine> readLines(QSqlQuery* q, bool lineKey);
+    std::function<void(QLineEdit*)> m_region;  // the address's drop-down
+    OrdersRecord::Render m_render;
+
     // What a kind's own header controls add to the document (a plan's
     // product and quantity).
     virtual void completeDocument(OrderDocument& doc) const { Q_UNUSED(doc); }
@@ -113,11 +143,8 @@ protected:
 private:
     OrdersRecord record() const;
     void addPlannedGoods(const OrderHeaderPickers& pickers);
-    void showPlanGoods(int goodsCode);
 
-    const OrderKindTraits& m_traits;
-    OrdersRecord::Render m_render;
-    std::function<void(QLineEdit*)> m_region;
+    const OrderKindTraits* m_traits = nullptr;  // OrderInOut's kinds; null for a member over another table
 };
 
 // The line dialog's config of a kind: caption + "明细", the kind's price, no

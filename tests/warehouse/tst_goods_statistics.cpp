@@ -1,14 +1,17 @@
 // Goods statistics against the real database: receipts by source and issues
 // by destination, the kinds left out, the range of approval dates, the two
-// report types and the status line.
+// report types and the status line; a registered kind where its role puts it.
 
 #include "core/DataModule.h"
 #include "core/FilterBuilder.h"
+#include "core/StockKindRoles.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "warehouse/StockCount.h"
+#include "warehouse/StockDocument.h"
+#include "warehouse/StockMovements.h"
 #include "warehouse/UntGoodsCodeSum.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
@@ -182,6 +185,49 @@ private slots:
             q.addBindValue(v);
         QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
         QVERIFY(!q.next());
+    }
+
+    // A kind registered as a sales document is counted, named and sided
+    // where the sales documents are, with no list naming it (last: its
+    // document joins the figures).
+    void aRegisteredKindCountsWhereARealOneDoes()
+    {
+        StockDocTraits t;
+        t.kind = static_cast<TStockDocType>(21);
+        t.caption = QStringLiteral("测试销售单");
+        t.outSide = true;
+        t.roles = skSalesGoods;
+        QString why;
+        QVERIFY2(RegisterStockDocKind(t, &why), qPrintable(why));
+        QVERIFY(value(QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, MuluID) values "
+                                     "(3, 'C3', '雕像丙', 1) returning GoodsCode"))
+                    .isValid());
+        QVERIFY(doc(21, true, 1, 3, 5, 4));
+        QVERIFY(doc(16, true, 1, 3, 2, 4));
+
+        auto form = openForm();
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(figure(form->DBGrid1, "C3", "一号库", "XSOutAmount"), QStringLiteral("7"));
+        QCOMPARE(figure(form->DBGrid1, "C3", "一号库", "OnOutAmount"), QStringLiteral("0"));
+
+        const SqlCondition movements = StockMovements::statement({});
+        QSqlQuery q(db());
+        QVERIFY(q.prepare(movements.sql));
+        for (const QVariant& v : movements.values)
+            q.addBindValue(v);
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        QStringList named;
+        while (q.next())
+            if (q.value(QStringLiteral("GoodsCode")).toInt() == 3)
+                named << q.value(QStringLiteral("InOutTypeName")).toString() + QLatin1Char('/')
+                             + q.value(QStringLiteral("InoutName")).toString().left(2);
+        named.sort();
+        QCOMPARE(named, (QStringList{QStringLiteral("测试销售单/出库"), QStringLiteral("销售出库单/出库")}));
+
+        // the dashboard's and the dispatch's lists: a sales document, not one dispatched
+        const QStringList sales = StockKindList(skSalesGoods).split(QStringLiteral(", "));
+        QVERIFY(sales.contains(QStringLiteral("21")) && sales.contains(QStringLiteral("16")));
+        QVERIFY(!StockKindList(skDispatchedFromStock).split(QStringLiteral(", ")).contains(QStringLiteral("21")));
     }
 };
 

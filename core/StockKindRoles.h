@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// What the engine's counts and lists ask of a stock document kind (InOutType
+// of StoreGoodsInOut), whichever subsystem owns the kind.  A kind declares
+// its roles in its traits; its registration records them here, so a list
+// that counts "the sales documents" takes in every kind that says it is one.
+enum StockKindRole : unsigned {
+    skPurchaseGoods = 1u << 0,        // goods from a supplier (receipts, returns): "采购"
+    skSupplierMoney = 1u << 1,        // money owed to a supplier (with its price changes)
+    skSalesGoods = 1u << 2,           // sales documents and returns: "销售"
+    skDispatchedFromStock = 1u << 3,  // a delivery dispatch takes its goods out of stock
+    skProductionGoods = 1u << 4,      // goods made here: "生产"
+    skMaterial = 1u << 5,             // production material issued or returned: "材料"
+    skPriceOnly = 1u << 6,            // changes prices, moves no goods: out of the goods totals
+};
+
+// Records a kind's roles (a kind recorded again keeps its last roles).
+void RecordStockKindRoles(int inOutType, unsigned roles);
+
+// The kinds holding any of `roles`, in order, as an SQL list ("11, 12");
+// "-1", which no kind is, when none does.  `except` leaves out the kinds
+// holding any of those.
+QString StockKindList(unsigned roles, unsigned except = 0);
