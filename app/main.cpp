@@ -8,6 +8,7 @@
 #include "production/Registrations.h"
 #include "purchasing/Registrations.h"
 #include "sales/Registrations.h"
+#include "service/Registrations.h"
 #include "warehouse/Registrations.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/system/ProcessSetup.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     RegisterSalesTargets();
     RegisterPurchasingTargets();
     RegisterProductionTargets();
+    RegisterServiceTargets();
 
     Startup startup;
     if (startup.run(&settings) != Startup::Result::MainWindowShown)
