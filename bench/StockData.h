@@ -8,8 +8,8 @@
 // issues, transfers, assembly), most approved, the latest partly open; plans
 // and orders, sales settings (quotations, promotions, commission rates), and
 // the vouchers issued meanwhile; retail customers and their member
-// transactions (AddCustomers); blacklist entries and complaints; the
-// production part (bench/ProductionData.h).
+// transactions (AddCustomers); blacklist entries and complaints; service
+// orders with their staff; the production part (bench/ProductionData.h).
 struct StockDataSize
 {
     int goods = 10000;
@@ -26,6 +26,7 @@ struct StockDataSize
     int blacklist = 10000;
     int complaints = 100000;
     int salesDocuments = 20000; // sales documents and returns, five lines each, half followed up
+    int serviceOrders = 100000; // installation and after-sales orders, two technicians each
 };
 
 // Creates `database` on the test cluster at `socketFolder` from the
