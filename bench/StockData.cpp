@@ -509,7 +509,7 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
     // Service orders over the same three years: most dispatched, finished and
     // followed up, two of forty technicians on each; their codes continue in
     // the series.
-    const QByteArray orders = QByteArray::number(size.serviceOrders);
+    const QByteArray serviceOrders = QByteArray::number(size.serviceOrders);
     if (!db.exec("insert into DepartPeson (C_code, C_name) select 'JS' || n, '技术员' || n "
                  "from generate_series(0, 39) n on conflict do nothing")
         || !db.exec("insert into FixRepInfo (FixCode, FixType, ServiceType, FixDate, ZDMan, UserName, MobilePhone, "
@@ -526,7 +526,7 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
                     "case when n % 12 = 0 then d + interval '30 day' end, case when n % 25 = 0 then 200 end, "
                     "case when n % 50 = 0 then 100 else 0 end, case when n % 25 = 0 then d + interval '20 day' end "
                     "from (select n, localtimestamp - (n % 1095) * interval '1 day' as d "
-                    "from generate_series(1, " + orders + ") n) s")
+                    "from generate_series(1, " + serviceOrders + ") n) s")
         || !db.exec("insert into FixRepInfo_Penson (FixNum, C_code) select FixNum, 'JS' || (FixNum + k) % 40 "
                     "from FixRepInfo, generate_series(0, 1) k order by FixNum, k")
         || !db.exec("update SetXuhaoNo set CurrNo = " + QByteArray::number(size.serviceOrders + 1) + " where XuNo = 61"))

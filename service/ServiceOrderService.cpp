@@ -210,7 +210,7 @@ bool ServiceOrderService::load(int fixNum, ServiceOrderVariant variant, ServiceO
         return Failed(error, failure);
     // money as its exact text
     q->setNumericalPrecisionPolicy(QSql::HighPrecision);
-    q->bindValue(QStringLiteral(":key"), fixNum);
+    BindValue(*q, QStringLiteral(":key"), fixNum);
     if (!q->exec())
         return Failed(error, q->lastError());
     if (!q->next()) {
@@ -264,6 +264,8 @@ StepOutcome ServiceOrderService::save(ServiceOrder& order, ServiceOrderVariant v
     values.insert(QStringLiteral(":p2"), isNew ? QString() : order.fixCode);
     for (int p = 46; p <= 48; ++p)
         values.insert(QStringLiteral(":p%1").arg(p), NullText());
+    // the dispatcher is the operator who enters the dispatch date
+    values.insert(QStringLiteral(":p26"), order.has(QStringLiteral("PaidanDate")) ? QVariant(m_operator) : NullText());
     values.insert(QStringLiteral(":p49"), m_operator);
     values.insert(QStringLiteral(":p50"), m_terminal);
     values.insert(QStringLiteral(":p51"), isNew ? QString() : names.join(QLatin1Char(' ')).trimmed());

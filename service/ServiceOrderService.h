@@ -91,7 +91,8 @@ public:
     // Saves `order` in one transaction: the row locked, refused with
     // ServiceOrderChangedText when a column the save writes or the staff
     // changed since `loaded` was read (a new order compares nothing); the
-    // save procedure; the staff rewritten; the call linked.  Done, `order`
+    // save procedure (the operator its dispatcher when the order carries a
+    // dispatch date); the staff rewritten; the call linked.  Done, `order`
     // carries its key, code and new version.
     StepOutcome save(ServiceOrder& order, ServiceOrderVariant variant, const ServiceOrder& loaded);
 

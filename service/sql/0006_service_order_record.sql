@@ -132,8 +132,7 @@ as $$ select case when p < timestamp '1901-01-02' then null else p end $$;
 -- hand-in flag of the lock rule, who and when a completion was recorded
 -- when a completion date arrives; the dispatcher keeps the first value.
 -- Positions 46 to 48 and the staff positions carry nothing the row keeps.
-create or replace function fn_FixRepInfoStore(
-    p_az boolean,
+create or replace function P_FixRepInfoSave(
     p_FixNum integer,
     p_FixCode varchar,
     p_FixType integer,
@@ -186,10 +185,12 @@ create or replace function fn_FixRepInfoStore(
     p_Terminal varchar,
     p_StaffNames varchar,
     p_FirstStaff varchar,
-    out o_FixNum integer,
-    out o_FixCode varchar)
+    out FixNum integer,
+    out FixCode varchar,
+    p_az boolean default false)
 language plpgsql
 as $$
+#variable_conflict use_column
 declare
     v_code varchar;
 begin
@@ -298,7 +299,7 @@ begin
             case when fn_FixDate(p_WangongDate) is not null then p_Operator end,
             case when p_JiaodanFlag is not null then localtimestamp end,
             coalesce(p_JiaodanFlag, 0))
-        returning FixRepInfo.FixNum, FixRepInfo.FixCode into o_FixNum, o_FixCode;
+        returning FixRepInfo.FixNum, FixRepInfo.FixCode into FixNum, FixCode;
     else
         update FixRepInfo
            set FixDate = coalesce(fn_FixDate(p_FixDate), localtimestamp),
@@ -350,70 +351,13 @@ begin
                JiaodanDate = case when JiaodanFlag is distinct from p_JiaodanFlag then case when p_JiaodanFlag is not null then localtimestamp end else JiaodanDate end,
                JiaCarFlag = coalesce(p_JiaodanFlag, 0)
          where FixRepInfo.FixNum = p_FixNum
-        returning FixRepInfo.FixNum, FixRepInfo.FixCode into o_FixNum, o_FixCode;
+        returning FixRepInfo.FixNum, FixRepInfo.FixCode into FixNum, FixCode;
         if not found then
             raise exception '服务单 % 不存在', p_FixNum;
         end if;
     end if;
 end;
 $$;
-
-create or replace function P_FixRepInfoSave(
-    p_FixNum integer,
-    p_FixCode varchar,
-    p_FixType integer,
-    p_ServiceType integer,
-    p_FixDate timestamp,
-    p_ZDMan varchar,
-    p_UserType varchar,
-    p_UserName varchar,
-    p_UserTele varchar,
-    p_MobilePhone varchar,
-    p_UserAddress varchar,
-    p_DepartID integer,
-    p_SPModel varchar,
-    p_SPnumber integer,
-    p_GoodCode varchar,
-    p_BuyDate timestamp,
-    p_BuyStore varchar,
-    p_BaoxiuDate timestamp,
-    p_BaoxiuCode varchar,
-    p_FapiaoCode varchar,
-    p_DanjuCode varchar,
-    p_InitGuzhang varchar,
-    p_InfoCome varchar,
-    p_DayueQixian varchar,
-    p_QixianDate timestamp,
-    p_PaidanMan varchar,
-    p_PaidanDate timestamp,
-    p_Chulifangan varchar,
-    p_FenxiResult varchar,
-    p_FanganClass integer,
-    p_DJMoneys numeric,
-    p_BaoneiClFee numeric,
-    p_BaoWaiClFee numeric,
-    p_BaoneiCL varchar,
-    p_BaowaiCL varchar,
-    p_FixTc numeric,
-    p_ShangMenTc numeric,
-    p_CailiaoTc numeric,
-    p_OntherTc numeric,
-    p_ChaoqiInfo varchar,
-    p_ChaoqiDate timestamp,
-    p_WangongDate timestamp,
-    p_JiaodanFlag integer,
-    p_TishiDay integer,
-    p_Note varchar,
-    p_Spare1 varchar,
-    p_Spare2 varchar,
-    p_Spare3 varchar,
-    p_Operator varchar,
-    p_Terminal varchar,
-    p_StaffNames varchar,
-    p_FirstStaff varchar)
-returns table (FixNum integer, FixCode varchar)
-language sql
-as $$ select * from fn_FixRepInfoStore(false, $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20, $21, $22, $23, $24, $25, $26, $27, $28, $29, $30, $31, $32, $33, $34, $35, $36, $37, $38, $39, $40, $41, $42, $43, $44, $45, $46, $47, $48, $49, $50, $51, $52) $$;
 
 create or replace function P_FixRepInfoSave_AZ(
     p_FixNum integer,
@@ -467,10 +411,11 @@ create or replace function P_FixRepInfoSave_AZ(
     p_Operator varchar,
     p_Terminal varchar,
     p_StaffNames varchar,
-    p_FirstStaff varchar)
-returns table (FixNum integer, FixCode varchar)
+    p_FirstStaff varchar,
+    out FixNum integer,
+    out FixCode varchar)
 language sql
-as $$ select * from fn_FixRepInfoStore(true, $1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20, $21, $22, $23, $24, $25, $26, $27, $28, $29, $30, $31, $32, $33, $34, $35, $36, $37, $38, $39, $40, $41, $42, $43, $44, $45, $46, $47, $48, $49, $50, $51, $52) $$;
+as $$ select * from P_FixRepInfoSave($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18, $19, $20, $21, $22, $23, $24, $25, $26, $27, $28, $29, $30, $31, $32, $33, $34, $35, $36, $37, $38, $39, $40, $41, $42, $43, $44, $45, $46, $47, $48, $49, $50, $51, $52, p_az => true) $$;
 
 -- Deletes an order with its notes, staff and material requests (their keys
 -- cascade), its follow-ups and its pictures.  Journal rows and material

@@ -163,7 +163,6 @@ private slots:
         ServiceOrder edited = read;
         edited.setValue(QStringLiteral("WangongDate"), QDateTime(QDate(2026, 6, 1), QTime(10, 0)));
         edited.setValue(QStringLiteral("PaidanDate"), QDateTime(QDate(2026, 5, 30), QTime(9, 0)));
-        edited.setValue(QStringLiteral("PaidanMan"), QStringLiteral("U1"));
         QVERIFY(service().save(edited, ServiceOrderVariant::AfterSales, read).done());
         QCOMPARE(column(read.fixNum, "InWangongMan || '|' || (InWangongDate is not null) || '|' || PaidanMan || '|' || QKMoney"),
                  QStringLiteral("U1|true|U1|100.5050"));
@@ -171,7 +170,6 @@ private slots:
         ServiceOrderService other(db(), QStringLiteral("U2"), QStringLiteral("PC2"));
         QVERIFY(other.load(read.fixNum, ServiceOrderVariant::AfterSales, read));
         edited = read;
-        edited.setValue(QStringLiteral("PaidanMan"), QStringLiteral("U2"));
         edited.setValue(QStringLiteral("WangongDate"), QDateTime(QDate(2026, 6, 2), QTime(10, 0)));
         QVERIFY(other.save(edited, ServiceOrderVariant::AfterSales, read).done());
         QCOMPARE(column(read.fixNum, "InWangongMan || '|' || PaidanMan || '|' || WangongDate::date"),
