@@ -9,6 +9,7 @@
 #include "production/Registrations.h"
 #include "purchasing/Registrations.h"
 #include "sales/Registrations.h"
+#include "service/Registrations.h"
 #include "warehouse/Registrations.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/system/ProcessSetup.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     RegisterPurchasingTargets();
     RegisterProductionTargets();
     RegisterPersonnelTargets();
+    RegisterServiceTargets();
 
     Startup startup;
     if (startup.run(&settings) != Startup::Result::MainWindowShown)

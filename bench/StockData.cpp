@@ -524,9 +524,35 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
         || !db.exec("update SetXuhaoNo set CurrNo = " + QByteArray::number(size.workPlans + 1) + " where XuNo = 33"))
         return false;
     log << "work plans: " << db.value("select count(*) from Workplan") << Qt::endl;
+    // Service orders over the same three years: most dispatched, finished and
+    // followed up, two of forty technicians on each; their codes continue in
+    // the series.
+    const QByteArray serviceOrders = QByteArray::number(size.serviceOrders);
+    if (!db.exec("insert into DepartPeson (C_code, C_name) select 'JS' || n, '技术员' || n "
+                 "from generate_series(0, 39) n on conflict do nothing")
+        || !db.exec("insert into FixRepInfo (FixCode, FixType, ServiceType, FixDate, ZDMan, UserName, MobilePhone, "
+                    "SPModel, GoodCode, PaidanDate, PaidanMan, WtDate, WangongDate, HuifangDate, TishiDay, DJMoneys, "
+                    "SKMoneys, QKMoney, NextSkDate, WtMoneys, WtFkMoneys, WtNextDate) "
+                    "select 'FW' || lpad(n::text, 8, '0'), n % 5, 1, d, 'ADMIN', '用户' || n % 9973, "
+                    "'139' || lpad(n::text, 8, '0'), 'M-' || n % 300, 'G' || n % 9000, "
+                    "case when n % 10 <> 0 then d + interval '1 day' end, case when n % 10 <> 0 then 'ADMIN' end, "
+                    "case when n % 25 = 0 then d + interval '2 day' end, "
+                    "case when n % 8 <> 0 then d + interval '5 day' end, "
+                    "case when n % 4 <> 0 then d + interval '9 day' end, "
+                    "case when n % 5 = 0 then 180 end, 300 + n % 500, case when n % 12 = 0 then 0 else 300 + n % 500 end, "
+                    "case when n % 12 = 0 then 300 + n % 500 else 0 end, "
+                    "case when n % 12 = 0 then d + interval '30 day' end, case when n % 25 = 0 then 200 end, "
+                    "case when n % 50 = 0 then 100 else 0 end, case when n % 25 = 0 then d + interval '20 day' end "
+                    "from (select n, localtimestamp - (n % 1095) * interval '1 day' as d "
+                    "from generate_series(1, " + serviceOrders + ") n) s")
+        || !db.exec("insert into FixRepInfo_Penson (FixNum, C_code) select FixNum, 'JS' || (FixNum + k) % 40 "
+                    "from FixRepInfo, generate_series(0, 1) k order by FixNum, k")
+        || !db.exec("update SetXuhaoNo set CurrNo = " + QByteArray::number(size.serviceOrders + 1) + " where XuNo = 61"))
+        return false;
+    log << "service orders: " << db.value("select count(*) from FixRepInfo") << Qt::endl;
     if (!db.exec("vacuum analyze GoodsMulu, GoodsInfoList, ClientInfo, YansecimaKf, StoreGoodsInOut, "
                  "StoreGoodsInOutDetail, StoreGoodsShu, OrderInOut, OrderInOutDetail, SellTypeSet, "
-                 "CashCouponInfo, CashCouponDept, dx, DepartPeson, CustomInfo_Hmd, Tscl, Workplan"))
+                 "CashCouponInfo, CashCouponDept, dx, DepartPeson, CustomInfo_Hmd, Tscl, Workplan, FixRepInfo, FixRepInfo_Penson"))
         return false;
     if (!AddCustomers(socketFolder, database, size.customers, size.memberTransactions, log))
         return false;

@@ -8,8 +8,8 @@
 // issues, transfers, assembly), most approved, the latest partly open; plans
 // and orders, sales settings (quotations, promotions, commission rates), and
 // the vouchers issued meanwhile; retail customers and their member
-// transactions (AddCustomers); blacklist entries and complaints; the
-// production part (bench/ProductionData.h).
+// transactions (AddCustomers); blacklist entries and complaints; service
+// orders with their staff; the production part (bench/ProductionData.h).
 struct StockDataSize
 {
     int goods = 10000;
@@ -27,6 +27,7 @@ struct StockDataSize
     int complaints = 100000;
     int salesDocuments = 20000; // sales documents and returns, five lines each, half followed up
     int workPlans = 100000;     // work plans over three years, a quarter approved, most of those completed
+    int serviceOrders = 100000; // installation and after-sales orders, two technicians each
 };
 
 // Creates `database` on the test cluster at `socketFolder` from the

@@ -1,5 +1,5 @@
 // The reminder dashboard on the generated company (bench_gen's
-// velmora_stock) with its customers, extended once with service orders,
+// velmora_stock) with its customers and service orders, extended once with
 // production orders, vehicles, equipment and delivery jobs.
 //
 // Ours: RefreshDashboard of the main window after a login: the first
@@ -48,29 +48,11 @@ bool extend(const QString& socketFolder, const QString& database, QSqlDatabase& 
     if (!AddCustomers(socketFolder, database, 50000, 0, out))
         return false;
     QSqlQuery q(db);
-    if (q.exec(QStringLiteral("select count(*) from FixRepInfo")) && q.next() && q.value(0).toInt() > 0)
+    if (q.exec(QStringLiteral("select count(*) from CarListInfo")) && q.next() && q.value(0).toInt() > 0)
         return true;
     QElapsedTimer timer;
     timer.start();
     const QStringList steps = {
-        // 3 * 10^4 service orders over three years: most dispatched, finished and followed up
-        QStringLiteral("insert into FixRepInfo (FixCode, FixDate, ZDMan, PaidanDate, WtDate, WangongDate, EndFuwuDate, "
-                       "HuifangDate, TishiDay, DJMoneys, SKMoneys, NextSkDate, WtMoneys, WtFkMoneys, WtNextDate) "
-                       "select 'FWB' || lpad(n::text, 8, '0'), d, 'ADMIN', "
-                       "case when n % 10 <> 0 then d + interval '1 day' end, "
-                       "case when n % 25 = 0 then d + interval '2 day' end, "
-                       "case when n % 8 <> 0 then d + interval '5 day' end, null, "
-                       "case when n % 4 <> 0 then d + interval '9 day' end, "
-                       "case when n % 5 = 0 then 180 end, 300 + n % 500, case when n % 12 = 0 then 0 else 300 + n % 500 end, "
-                       "case when n % 12 = 0 then d + interval '30 day' end, case when n % 25 = 0 then 200 end, "
-                       "case when n % 50 = 0 then 100 else 0 end, case when n % 25 = 0 then d + interval '20 day' end "
-                       "from (select n, localtimestamp - (n % 1095) * interval '1 day' as d "
-                       "from generate_series(1, 30000) n) s"),
-        // 40 technicians share them
-        QStringLiteral("insert into DepartPeson (C_code, C_name) select 'JS' || n, '技术员' || n "
-                       "from generate_series(0, 39) n on conflict do nothing"),
-        QStringLiteral("insert into FixRepInfo_Penson (FixNum, C_code) select FixNum, 'JS' || (FixNum % 40) "
-                       "from FixRepInfo"),
         // 10^4 production orders, nearly all completed, unless the generator
         // made its own
         QStringLiteral("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, MadeGoodscode, "
@@ -97,7 +79,7 @@ bool extend(const QString& socketFolder, const QString& database, QSqlDatabase& 
                        "case when n % 50 <> 0 then a.InOutDate + interval '2 day' end "
                        "from (select row_number() over (order by InOutRecnum) as n, * from StoreGoodsInOut "
                        "where InOutRecnum % 5 = 0 limit 20000) a"),
-        QStringLiteral("analyze FixRepInfo, FixRepInfo_Penson, MadeInfoMaster, CarListInfo, "
+        QStringLiteral("analyze MadeInfoMaster, CarListInfo, "
                        "FixedListInfo, CarDelivery"),
     };
     for (const QString& s : steps)
@@ -240,8 +222,8 @@ int main(int argc, char** argv)
     const Bench::Usage usage{
         QStringLiteral("bench_dashboard"), QStringLiteral("<socket-folder> [database] [rounds]"),
         QStringLiteral("The main window's reminder dashboard after a login on the generated company (bench_gen;\n"
-                       "velmora_stock by default; its customers topped up to 50000 when fewer, extended once\n"
-                       "with service and production orders, vehicles, equipment and delivery jobs), for the\n"
+                       "velmora_stock by default, with its service orders; its customers topped up to 50000 when\n"
+                       "fewer, extended once with production orders, vehicles, equipment and delivery jobs), for the\n"
                        "master operator and for a clerk with a data scope: the first refresh (cold) and the\n"
                        "best later one (warm) against its statement through libpq, prepared and run once on a\n"
                        "new connection (cold) and then run prepared (warm).  Defaults: best of 20 refreshes."),

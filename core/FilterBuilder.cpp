@@ -43,6 +43,11 @@ FilterBuilder& FilterBuilder::dateRange(const QString& column, const QDate& from
                {from.toString(Qt::ISODate), to.addDays(1).toString(Qt::ISODate)});
 }
 
+FilterBuilder& FilterBuilder::dueWithin(const QString& column, int days)
+{
+    return add(And + column + QStringLiteral(" < current_date + cast(? as integer) + 1 "), {days});
+}
+
 FilterBuilder& FilterBuilder::id(const QString& column, int id)
 {
     if (id > 0)

@@ -33,6 +33,10 @@ public:
     // " and column >= from and column < to + 1 day": the whole last day is in
     // the range, and an end before the start selects nothing.
     FilterBuilder& dateRange(const QString& column, const QDate& from, const QDate& to);
+    // Due within `days` of today, overdue ones included: " and column <
+    // current_date + days + 1" (the same days as "column::date - current_date
+    // <= days", but an index on the column serves it); no date, not due.
+    FilterBuilder& dueWithin(const QString& column, int days);
     // " and column = id" for a selected item (id > 0).
     FilterBuilder& id(const QString& column, int id);
     // A contains-search of typed text (the shared helper: ', \, %, _ match

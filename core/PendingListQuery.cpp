@@ -46,6 +46,5 @@ QString PendingStockLinesText()
 
 void AddAgreedDateDue(FilterBuilder& filters, int daysAhead)
 {
-    filters.add(QStringLiteral(" and a.NextSkDate is not null and a.NextSkDate::date - current_date <= cast(? as integer) "),
-                {daysAhead});
+    filters.dueWithin(QStringLiteral("a.NextSkDate"), daysAhead);
 }

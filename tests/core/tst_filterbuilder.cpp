@@ -172,6 +172,30 @@ private slots:
         QCOMPARE(listed(f, QStringLiteral("1, 2, 3, 4")), expected);
     }
 
+    // Due within three days: the whole third day ahead and every past date
+    // are in, the fourth day ahead and a missing date out.
+    void dueWithin_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("three days ahead, late") << "current_date + 3 + time '23:59'" << true;
+        QTest::newRow("today") << "localtimestamp" << true;
+        QTest::newRow("past") << "current_date - 40" << true;
+        QTest::newRow("four days ahead") << "current_date + 4" << false;
+        QTest::newRow("no date") << "null" << false;
+    }
+
+    void dueWithin()
+    {
+        QFETCH(QString, date);
+        QFETCH(bool, due);
+        QVERIFY(addDocument(1, 100));
+        QVERIFY(exec(QStringLiteral("update StoreGoodsInOut set SonghuoDate = %1").arg(date)));
+        FilterBuilder f;
+        f.dueWithin(QStringLiteral("a.SonghuoDate"), 3);
+        QCOMPARE(listed(f, QStringLiteral("1")), due ? QList<int>{1} : QList<int>{});
+    }
+
     // A node takes its whole subtree (never the node 41 whose path merely
     // begins like 4's); tag 0 adds nothing.
     void catalogNode()

@@ -511,7 +511,7 @@ private slots:
         auto* grid = form->findChild<QTableView*>(QStringLiteral("DBGrid1"));
         QVERIFY(grid);
         QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
-        QCOMPARE(form->model()->rowCount(), 56);
+        QCOMPARE(form->model()->rowCount(), value(QStringLiteral("select count(*) from SetXuhaoNo")).toInt());
         QCOMPARE(form->model()->headerData(TfrmXuhaoNo::ColCurrNo, Qt::Horizontal).toString(), QStringLiteral("当前值"));
         QCOMPARE(form->model()->index(0, TfrmXuhaoNo::ColXuNo).data().toInt(), 1);
         // Striped like every grid; the counter column on light yellow.

@@ -1,0 +1,5 @@
+#include "service/Registrations.h"
+
+void RegisterServiceTargets()
+{
+}

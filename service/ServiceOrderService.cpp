@@ -1,0 +1,346 @@
+#include "service/ServiceOrderService.h"
+
+#include "core/RecordVersion.h"
+#include "core/SqlBinding.h"
+#include "core/StatementCache.h"
+#include "core/Transaction.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+namespace {
+enum Kind { Int, Text, Date, Money };
+
+struct Position
+{
+    QString column;  // the order's column; the positions after 45 name what they carry
+    Kind kind;
+};
+
+// The save procedures' positions 1 to 52, in order.
+const QList<Position>& Positions()
+{
+    static const QList<Position> positions = {
+    {QStringLiteral("FixNum"), Int},
+    {QStringLiteral("FixCode"), Text},
+    {QStringLiteral("FixType"), Int},
+    {QStringLiteral("ServiceType"), Int},
+    {QStringLiteral("FixDate"), Date},
+    {QStringLiteral("ZDMan"), Text},
+    {QStringLiteral("UserType"), Text},
+    {QStringLiteral("UserName"), Text},
+    {QStringLiteral("UserTele"), Text},
+    {QStringLiteral("MobilePhone"), Text},
+    {QStringLiteral("UserAddress"), Text},
+    {QStringLiteral("DepartID"), Int},
+    {QStringLiteral("SPModel"), Text},
+    {QStringLiteral("SPnumber"), Int},
+    {QStringLiteral("GoodCode"), Text},
+    {QStringLiteral("BuyDate"), Date},
+    {QStringLiteral("BuyStore"), Text},
+    {QStringLiteral("BaoxiuDate"), Date},
+    {QStringLiteral("BaoxiuCode"), Text},
+    {QStringLiteral("FapiaoCode"), Text},
+    {QStringLiteral("DanjuCode"), Text},
+    {QStringLiteral("InitGuzhang"), Text},
+    {QStringLiteral("InfoCome"), Text},
+    {QStringLiteral("DayueQixian"), Text},
+    {QStringLiteral("QixianDate"), Date},
+    {QStringLiteral("PaidanMan"), Text},
+    {QStringLiteral("PaidanDate"), Date},
+    {QStringLiteral("Chulifangan"), Text},
+    {QStringLiteral("FenxiResult"), Text},
+    {QStringLiteral("FanganClass"), Int},
+    {QStringLiteral("DJMoneys"), Money},
+    {QStringLiteral("BaoneiClFee"), Money},
+    {QStringLiteral("BaoWaiClFee"), Money},
+    {QStringLiteral("BaoneiCL"), Text},
+    {QStringLiteral("BaowaiCL"), Text},
+    {QStringLiteral("FixTc"), Money},
+    {QStringLiteral("ShangMenTc"), Money},
+    {QStringLiteral("CailiaoTc"), Money},
+    {QStringLiteral("OntherTc"), Money},
+    {QStringLiteral("ChaoqiInfo"), Text},
+    {QStringLiteral("ChaoqiDate"), Date},
+    {QStringLiteral("WangongDate"), Date},
+    {QStringLiteral("JiaodanFlag"), Int},
+    {QStringLiteral("TishiDay"), Int},
+    {QStringLiteral("Note"), Text},
+    {QStringLiteral("Spare1"), Text},
+    {QStringLiteral("Spare2"), Text},
+    {QStringLiteral("Spare3"), Text},
+    {QStringLiteral("Operator"), Text},
+    {QStringLiteral("Terminal"), Text},
+    {QStringLiteral("StaffNames"), Text},
+    {QStringLiteral("FirstStaff"), Text}};
+    return positions;
+}
+
+constexpr int FirstWritten = 3;  // positions 3..45 are the order's columns
+constexpr int LastWritten = 45;
+
+bool leftByVariant(const QString& column, ServiceOrderVariant variant)
+{
+    static const QStringList kept = {QStringLiteral("FapiaoCode"), QStringLiteral("Chulifangan"),
+                                     QStringLiteral("FenxiResult")};
+    return variant == ServiceOrderVariant::Installation && kept.contains(column);
+}
+
+// What another writer may not change under an open form: the columns the
+// variant's save writes and the staff.  Money the receipts book, the
+// follow-up, the quality and the check are not among them.
+QString versionSql(ServiceOrderVariant variant)
+{
+    QStringList columns;
+    for (int p = FirstWritten; p <= LastWritten; ++p) {
+        const QString& c = Positions().at(p - 1).column;
+        if (!leftByVariant(c, variant))
+            columns << c;
+    }
+    columns << QStringLiteral("(select string_agg(s.C_code || ':' || coalesce(s.FuwuFee::text, ''), ',' "
+                              "order by s.FwNum) from FixRepInfo_Penson s where s.FixNum = FixRepInfo.FixNum)");
+    return ColumnsVersionSql(columns);
+}
+
+QString procedureSql(ServiceOrderVariant variant)
+{
+    QStringList args;
+    for (int p = 1; p <= Positions().size(); ++p) {
+        static const char* const types[] = {"integer", "varchar", "timestamp", "numeric"};
+        args << QStringLiteral("cast(:p%1 as %2)").arg(p).arg(QLatin1String(types[Positions().at(p - 1).kind]));
+    }
+    return QStringLiteral("select FixNum, FixCode from %1(%2)")
+        .arg(variant == ServiceOrderVariant::Installation ? QStringLiteral("P_FixRepInfoSave_AZ")
+                                                          : QStringLiteral("P_FixRepInfoSave"),
+             args.join(QStringLiteral(", ")));
+}
+
+QVariant bound(const QVariant& v, Kind kind)
+{
+    if (v.isNull() || !v.isValid())
+        return kind == Int ? NullInt() : NullText();
+    switch (kind) {
+    case Int:
+        return v.toInt();
+    case Date:
+        return NaiveTime(v.toDateTime());
+    case Money:
+        return NullableText(v.toString());
+    case Text:
+        break;
+    }
+    return TypedText(v.toString());
+}
+
+const QString ByOrder = QStringLiteral("FixNum = :key");
+const QString FailedText = QStringLiteral("保存出错, 请检查原因！");
+const QDateTime NoDateBefore(QDate(1901, 1, 2), QTime(0, 0));
+} // namespace
+
+QVariant ServiceOrder::value(const QString& column) const
+{
+    return columns.value(column.toLower());
+}
+
+void ServiceOrder::setValue(const QString& column, const QVariant& v)
+{
+    columns.insert(column.toLower(), v);
+}
+
+bool ServiceOrder::has(const QString& column) const
+{
+    const QVariant v = value(column);
+    if (v.isNull() || !v.isValid())
+        return false;
+    return v.metaType().id() == QMetaType::QDateTime ? v.toDateTime().isValid() : true;
+}
+
+int ServiceOrder::states() const
+{
+    static const QList<QPair<const char*, int>> byDate = {
+        {"FixDate", svEntered},        {"PaidanDate", svDispatched},   {"WtDate", svSubcontracted},
+        {"WangongDate", svCompleted},  {"CheckDate", svChecked},       {"PrintDate", svPrinted},
+        {"HuifangDate", svFollowedUp}, {"ZhiliangDate", svQualityChecked}, {"SYDate", svSettled},
+        {"WtSYDate", svSubcontractSettled}, {"EndFuwuDate", svRepeatHandled}};
+    int out = fixNum > 0 ? svEntered : 0;
+    for (const auto& [column, state] : byDate)
+        if (has(QLatin1String(column)))
+            out |= state;
+    return out;
+}
+
+bool ServiceOrder::isDueForRepeat(int days, const QDate& today) const
+{
+    const int remind = value(QStringLiteral("TishiDay")).toInt();
+    if (remind <= 0 || !has(QStringLiteral("WangongDate")))
+        return false;
+    const QString last = has(QStringLiteral("EndFuwuDate")) ? QStringLiteral("EndFuwuDate") : QStringLiteral("WangongDate");
+    return today.daysTo(value(last).toDateTime().date()) + remind <= days;
+}
+
+bool ServiceOrder::isLocked(int mode, const QVariant& checkDate, int handInFlag)
+{
+    const bool checked = !checkDate.isNull() && checkDate.isValid();
+    switch (mode) {
+    case 0:
+        return checked;
+    case 1:
+        return handInFlag > 0;
+    case 2:
+        return checked && handInFlag > 0;
+    default:
+        return false;
+    }
+}
+
+ServiceOrderService::ServiceOrderService(QSqlDatabase db, QString operatorId, QString terminal)
+    : m_db(std::move(db)), m_operator(std::move(operatorId)), m_terminal(std::move(terminal))
+{
+}
+
+bool ServiceOrderService::load(int fixNum, ServiceOrderVariant variant, ServiceOrder& order, QSqlError* error)
+{
+    QSqlError failure;
+    QSqlQuery* q = CachedStatement(
+        m_db, QStringLiteral("select FixRepInfo.*, %1 as sv_version from FixRepInfo where FixNum = :key")
+                  .arg(versionSql(variant)),
+        &failure);
+    if (!q)
+        return Failed(error, failure);
+    // money as its exact text
+    q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+    BindValue(*q, QStringLiteral(":key"), fixNum);
+    if (!q->exec())
+        return Failed(error, q->lastError());
+    if (!q->next()) {
+        q->finish();
+        return false;
+    }
+    ServiceOrder read;
+    const QSqlRecord r = q->record();
+    for (int i = 0; i < r.count(); ++i) {
+        QVariant v = q->value(i);
+        if (v.metaType().id() == QMetaType::QDateTime && v.toDateTime() < NoDateBefore)
+            v = QVariant(QMetaType(QMetaType::QDateTime));
+        read.columns.insert(r.fieldName(i).toLower(), v);
+    }
+    q->finish();
+    read.version = read.columns.take(QStringLiteral("sv_version")).toString();
+    read.fixNum = read.value(QStringLiteral("FixNum")).toInt();
+    read.fixCode = read.value(QStringLiteral("FixCode")).toString();
+
+    QSqlQuery* s = RunCached(m_db,
+                             QStringLiteral("select a.FwNum, a.C_code, b.C_name, a.FuwuFee::text from FixRepInfo_Penson a "
+                                            "left join DepartPeson b on b.C_code = a.C_code "
+                                            "where a.FixNum = :key order by a.FwNum"),
+                             {{QStringLiteral(":key"), fixNum}}, &failure);
+    if (!s)
+        return Failed(error, failure);
+    while (s->next())
+        read.staff << ServiceStaff{s->value(1).toString(), s->value(2).toString(), s->value(3).toString(),
+                                   s->value(0).toInt()};
+    order = read;
+    return true;
+}
+
+StepOutcome ServiceOrderService::save(ServiceOrder& order, ServiceOrderVariant variant, const ServiceOrder& loaded)
+{
+    QVariantMap values;
+    for (int p = FirstWritten; p <= LastWritten; ++p) {
+        const Position& pos = Positions().at(p - 1);
+        values.insert(QStringLiteral(":p%1").arg(p), bound(order.value(pos.column), pos.kind));
+    }
+    const bool isNew = order.fixNum <= 0;
+    QStringList names;
+    QStringList codes;
+    QVariantList hours;
+    for (const ServiceStaff& s : order.staff) {
+        names << TypedText(s.name);
+        codes << TypedText(s.code);
+        hours << (TypedText(s.hours).isEmpty() ? QVariant() : QVariant(TypedText(s.hours)));
+    }
+    values.insert(QStringLiteral(":p1"), isNew ? -1 : order.fixNum);
+    values.insert(QStringLiteral(":p2"), isNew ? QString() : order.fixCode);
+    for (int p = 46; p <= 48; ++p)
+        values.insert(QStringLiteral(":p%1").arg(p), NullText());
+    // the dispatcher is the operator who enters the dispatch date
+    values.insert(QStringLiteral(":p26"), order.has(QStringLiteral("PaidanDate")) ? QVariant(m_operator) : NullText());
+    values.insert(QStringLiteral(":p49"), m_operator);
+    values.insert(QStringLiteral(":p50"), m_terminal);
+    values.insert(QStringLiteral(":p51"), isNew ? QString() : names.join(QLatin1Char(' ')).trimmed());
+    values.insert(QStringLiteral(":p52"), codes.isEmpty() ? QString() : codes.first());
+
+    const QString version = versionSql(variant);
+    int fixNum = 0;
+    QString fixCode;
+    const StepOutcome out = RunStep(m_db, FailedText, [&](StepOutcome& o, QSqlError& error) {
+        if (!isNew) {
+            LockedVersion row;
+            if (!LockRowVersion(m_db, QStringLiteral("FixRepInfo"), ByOrder, {{QStringLiteral(":key"), order.fixNum}}, row,
+                                error, version))
+                return false;
+            if (!row.found || row.changedSince(loaded.version)) {
+                o = StepOutcome::refused(ServiceOrderChangedText);
+                return false;
+            }
+        }
+        QSqlQuery* q = RunCached(m_db, procedureSql(variant), values, &error);
+        if (!q)
+            return false;
+        if (!q->next())
+            return false;
+        fixNum = q->value(0).toInt();
+        fixCode = q->value(1).toString();
+        q->finish();
+        const QVariantMap key = {{QStringLiteral(":key"), fixNum}};
+        if (!RunCached(m_db, QStringLiteral("delete from FixRepInfo_Penson where FixNum = :key"), key, &error))
+            return false;
+        if (!codes.isEmpty()
+            && !RunCached(m_db,
+                          QStringLiteral("insert into FixRepInfo_Penson (FixNum, C_code, FuwuFee) "
+                                         "select :key, s.code, s.hours from unnest(cast(:codes as text[]), "
+                                         "cast(:hours as numeric[])) with ordinality as s(code, hours, n) order by s.n"),
+                          {{QStringLiteral(":key"), fixNum},
+                           {QStringLiteral(":codes"), TextArray(codes)},
+                           {QStringLiteral(":hours"), ArrayOf(hours)}},
+                          &error))
+            return false;
+        if (order.callId > 0
+            && !RunCached(m_db,
+                          QStringLiteral("insert into FixRepInfo_TelReced (ComeID, FixCode) values (:call, :code) "
+                                         "on conflict (ComeID) do update set FixCode = excluded.FixCode"),
+                          {{QStringLiteral(":call"), order.callId}, {QStringLiteral(":code"), fixCode}}, &error))
+            return false;
+        o.version = ReadRowVersion(m_db, QStringLiteral("FixRepInfo"), ByOrder, key, &error, version);
+        o.key = fixNum;
+        o.number = fixCode;
+        return error.type() == QSqlError::NoError;
+    });
+    if (out.done()) {
+        order.fixNum = out.key;
+        order.fixCode = out.number;
+        order.version = out.version;
+        order.setValue(QStringLiteral("FixNum"), out.key);
+        order.setValue(QStringLiteral("FixCode"), out.number);
+    }
+    return out;
+}
+
+StepOutcome ServiceOrderService::remove(int fixNum)
+{
+    return RunStep(m_db, QStringLiteral("删除出错！"), [&](StepOutcome& o, QSqlError& error) {
+        QSqlQuery* q = RunCached(m_db, QStringLiteral("select P_FixRepInfoDel(:key)"), {{QStringLiteral(":key"), fixNum}},
+                                 &error);
+        if (!q || !q->next())
+            return false;
+        const int deleted = q->value(0).toInt();
+        q->finish();
+        if (deleted == 0) {
+            o = StepOutcome::refused(ServiceOrderChangedText);
+            return false;
+        }
+        o.key = fixNum;
+        return true;
+    });
+}

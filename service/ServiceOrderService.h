@@ -1,0 +1,106 @@
+#pragma once
+
+#include "core/DocumentStep.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+// Installation and after-sales service orders: rows of FixRepInfo (FixType 0
+// installation, any other value an after-sales kind) with their staff in
+// FixRepInfo_Penson.  An order has no state code; its states are derived
+// from its date columns, several at once.
+enum TServiceOrderState : int {
+    svEntered = 1,
+    svDispatched = 2,
+    svSubcontracted = 4,
+    svCompleted = 8,
+    svChecked = 16,
+    svPrinted = 32,
+    svFollowedUp = 64,
+    svQualityChecked = 128,
+    svSettled = 256,
+    svSubcontractSettled = 512,
+    svRepeatHandled = 1024,
+};
+
+// The two order forms' saves: the after-sales form writes every field, the
+// installation form stores kind 0 and leaves the invoice number, the plan
+// and the cause as they are.
+enum class ServiceOrderVariant { AfterSales, Installation };
+
+// The save's refusal of an order another writer changed since it was read.
+inline const QString ServiceOrderChangedText = QStringLiteral("该单已被其他操作修改，请重新打开后再保存！");
+
+// One person of an order's staff.  `hours` (FuwuFee) is numeric text.
+struct ServiceStaff
+{
+    QString code;
+    QString name;
+    QString hours;
+    int fwNum = 0;
+};
+
+// One order as the forms read and write it.  Columns are reached by their
+// names (any letter case); dates are QDateTime, a date before 1901-01-02 is
+// read as none; money is numeric text.
+struct ServiceOrder
+{
+    int fixNum = -1;  // -1: not saved yet
+    QString fixCode;
+    QList<ServiceStaff> staff;
+    int callId = 0;   // the incoming call the order was opened for; 0: none
+    // What the save compares: the columns it writes and the staff, as read.
+    QString version;
+
+    QVariant value(const QString& column) const;
+    void setValue(const QString& column, const QVariant& v);
+    // Whether the column holds a value (a date: a valid one).
+    bool has(const QString& column) const;
+
+    int states() const;  // TServiceOrderState bits
+    // Due for a repeat service: a reminder in days (TishiDay) above 0 after a
+    // completion, and the last service (the repeat service handled, else the
+    // completion) plus those days falls within `days` (parameter 63) of
+    // `today`.
+    bool isDueForRepeat(int days, const QDate& today = QDate::currentDate()) const;
+
+    // The lock rule of parameter 55: 0 locked once checked, 1 once the
+    // hand-in flag is above 0, 2 once both, any other value never.  The
+    // caller passes its hand-in flag (the order forms JiaodanFlag, the check
+    // dialog JiaCarFlag).
+    static bool isLocked(int mode, const QVariant& checkDate, int handInFlag);
+
+    QVariantMap columns;  // lower-case column name → value
+};
+
+// Reads, saves and deletes orders on one connection for one operator at one
+// terminal.
+class ServiceOrderService
+{
+public:
+    ServiceOrderService(QSqlDatabase db, QString operatorId, QString terminal);
+
+    // The order with its staff and the version the variant's save compares;
+    // false when there is no such order or the read failed.
+    bool load(int fixNum, ServiceOrderVariant variant, ServiceOrder& order, QSqlError* error = nullptr);
+
+    // Saves `order` in one transaction: the row locked, refused with
+    // ServiceOrderChangedText when a column the save writes or the staff
+    // changed since `loaded` was read (a new order compares nothing); the
+    // save procedure (the operator its dispatcher when the order carries a
+    // dispatch date); the staff rewritten; the call linked.  Done, `order`
+    // carries its key, code and new version.
+    StepOutcome save(ServiceOrder& order, ServiceOrderVariant variant, const ServiceOrder& loaded);
+
+    // Deletes the order with its dependants (P_FixRepInfoDel).
+    StepOutcome remove(int fixNum);
+
+private:
+    QSqlDatabase m_db;
+    QString m_operator;
+    QString m_terminal;
+};
