@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "db/EmbeddedServer.h"
+#include "accounts/Registrations.h"
 #include "customers/Registrations.h"
 #include "masterdata/Registrations.h"
 #include "production/Registrations.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     RegisterSalesTargets();
     RegisterPurchasingTargets();
     RegisterProductionTargets();
+    RegisterAccountsTargets();
 
     Startup startup;
     if (startup.run(&settings) != Startup::Result::MainWindowShown)
