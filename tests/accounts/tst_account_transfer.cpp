@@ -131,7 +131,7 @@ private slots:
                                "'NULL'), DepartID = ?, SyMan, InputMan, SyDate, SumMoneys = cast(? as numeric), Notes), "
                                "';') from FinSyInfo",
                                {company.depart, amount}),
-                 QStringLiteral("NULL|true|C01|ADMIN|2026-12-12 09:15:00|true|季末'调拨"));
+                 QStringLiteral("NULL|t|C01|ADMIN|2026-12-12 09:15:00|t|季末'调拨"));
         const QString code = numbered ? session->text("select Qianzui || lpad((CurrNo - 1)::text, 8, '0') from "
                                                       "SetXuhaoNo where XuNo = 35")
                                       : QString::number(r.rows.out.recnum);
@@ -229,7 +229,7 @@ private slots:
         QVERIFY(r.pages && r.pages->pageCount() == 1);
         QCOMPARE(session->text("select string_agg(concat_ws('|', PrintNum, PrintMan, PrintDate is not null), ';' "
                                "order by SyInout) from FinSyInfo"),
-                 QStringLiteral("1|ADMIN|true;1|ADMIN|true"));
+                 QStringLiteral("1|ADMIN|t;1|ADMIN|t"));
         QVERIFY(AddPrintCount(db(), QString::number(r.rows.out.recnum), pcAccountTransfer, QStringLiteral("C01")));
         QCOMPARE(session->text("select string_agg(PrintNum::text, ';') from FinSyInfo"), QStringLiteral("2;2"));
     }

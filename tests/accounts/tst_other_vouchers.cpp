@@ -140,7 +140,7 @@ private slots:
                                "CashID = ?, CashMoney, BankID = ?, BankMoney, coalesce(HYMoney, DJQMoney, ClientID, BankID2) "
                                "is null, DepartID = ?, ComeNote, Notes) from FinSyInfo",
                                {company.cash, company.bank, company.depart}),
-                 QStringLiteral("%1|100|-1|WB-1|O'Brien 林晓|C01|ADMIN|true|60.0000|true|40.0000|true|true|%2|说明'备注")
+                 QStringLiteral("%1|100|-1|WB-1|O'Brien 林晓|C01|ADMIN|t|60.0000|t|40.0000|t|t|%2|说明'备注")
                      .arg(payment ? 1 : 0)
                      .arg(payment ? QStringLiteral("付款(石料'定金)") : QStringLiteral("石料'定金")));
         const QString expected =
@@ -273,12 +273,12 @@ private slots:
         QTest::addColumn<bool>("payment");
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("expected");  // code|name|department named
-        QTest::newRow("receipt, other income") << false << 2 << "SR-1|石材加工厂|true";
-        QTest::newRow("receipt, application") << false << 3 << "SR-1|张师傅|true";
-        QTest::newRow("receipt, reimbursement") << false << 4 << "||false";
-        QTest::newRow("payment, other expense") << true << 2 << "SR-1|石材加工厂|true";
-        QTest::newRow("payment, application") << true << 3 << "SR-1|张师傅|true";
-        QTest::newRow("payment, reimbursement") << true << 4 << "SR-1|张师傅|true";
+        QTest::newRow("receipt, other income") << false << 2 << "SR-1|石材加工厂|1";
+        QTest::newRow("receipt, application") << false << 3 << "SR-1|张师傅|1";
+        QTest::newRow("receipt, reimbursement") << false << 4 << "||0";
+        QTest::newRow("payment, other expense") << true << 2 << "SR-1|石材加工厂|1";
+        QTest::newRow("payment, application") << true << 3 << "SR-1|张师傅|1";
+        QTest::newRow("payment, reimbursement") << true << 4 << "SR-1|张师傅|1";
     }
     void source()
     {
@@ -334,7 +334,7 @@ private slots:
         QCOMPARE(session->text("select concat_ws('|', SyInout, SyType, FixNum = ?, CarCode, UserName, SumMoneys, "
                                "CashMoney, ComeNote) from FinSyInfo",
                                {key}),
-                 QStringLiteral("1|2|true|FY-1-HC|石材加工厂|-250.0000|-250.0000|其他费用红冲付款"));
+                 QStringLiteral("1|2|t|FY-1-HC|石材加工厂|-250.0000|-250.0000|其他费用红冲付款"));
 
         whenShown([](ModuleForm* form) { qobject_cast<TFrmOtherVoucher*>(form)->btnClose->click(); });
         amount = Decimal4();
@@ -380,7 +380,7 @@ private slots:
         } else {
             ShowOtherReceipt(key, 2, QStringLiteral("其他收入收款"), fixed);
             QCOMPARE(session->text("select concat_ws('|', FixNum = ?, CarCode, ComeNote) from FinSyInfo", {key}),
-                     QStringLiteral("true|SR-2|其他收入收款"));
+                     QStringLiteral("t|SR-2|其他收入收款"));
         }
         QCOMPARE(closeShown, closable);
     }
