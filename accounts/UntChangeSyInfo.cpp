@@ -4,7 +4,6 @@
 #include "core/DataModule.h"
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
-#include "core/QueryServices.h"
 #include "masterdata/UntCanshuInit.h"
 #include "masterdata/UntPickers.h"
 #include "widgets/FormSkin.h"
@@ -131,18 +130,7 @@ TFrmChangeSyInfo::TFrmChangeSyInfo(QWidget* parent) : ModuleForm(parent)
 
 void TFrmChangeSyInfo::prepare()
 {
-    try {
-        FillScopedCombo(CmbDepart, sckDepartments);
-        FillPersonCombo(CmbInputMan, FinanceRole);
-    } catch (const QueryError& e) {
-        LogError(e.error(), objectName(), QStringLiteral("FormCreate"), caption());
-    }
-    CmbDepart->setCurrentIndex(-1);
-    if (DM_data && DM_data->LoginDepartID > 0)
-        ComboSelectID(CmbDepart, DM_data->LoginDepartID);
-    EdtSyDate->setText(GetServerDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-    if (DM_data)
-        ComboSelectCode(CmbInputMan, DM_data->LoginUserID);
+    PrepareVoucherBoxes(this, CmbDepart, CmbInputMan, EdtSyDate);
 }
 
 AccountTransferInput TFrmChangeSyInfo::gather() const

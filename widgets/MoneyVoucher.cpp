@@ -342,21 +342,14 @@ void TFrmMoneyVoucher::setSource(int sourceId, const QString& code)
 
 void TFrmMoneyVoucher::prepare()
 {
+    PrepareVoucherBoxes(this, CmbDepart, CmbInputMan, EdtSyDate);
     try {
-        FillScopedCombo(CmbDepart, sckDepartments);
-        FillPersonCombo(CmbInputMan, FinanceRole);
         if (m_config.partnerComboKind >= 0)
             FillScopedCombo(CmbClient, m_config.partnerComboKind, {}, m_config.partnerComboCondition);
     } catch (const QueryError& e) {
         LogError(e.error(), objectName(), QStringLiteral("FormCreate"), caption());
     }
-    CmbDepart->setCurrentIndex(-1);
     CmbClient->setCurrentIndex(-1);
-    if (DM_data && DM_data->LoginDepartID > 0)
-        ComboSelectID(CmbDepart, DM_data->LoginDepartID);
-    EdtSyDate->setText(GetServerDateTime().toString(DateFormat));
-    if (DM_data)
-        ComboSelectCode(CmbInputMan, DM_data->LoginUserID);
     if (m_config.summaryHoldsNote)
         EdtSummary->setText(m_callerNote.trimmed());
     loadSource();
@@ -664,6 +657,22 @@ void TFrmMoneyVoucher::closeEvent(QCloseEvent* event)
         m_required.closed(this, m_saved);
         emit voucherFinished();
     }
+}
+
+void PrepareVoucherBoxes(ModuleForm* form, QComboBox* departments, QComboBox* persons, QLineEdit* date)
+{
+    try {
+        FillScopedCombo(departments, sckDepartments);
+        FillPersonCombo(persons, FinanceRole);
+    } catch (const QueryError& e) {
+        LogError(e.error(), form->objectName(), QStringLiteral("FormCreate"), form->caption());
+    }
+    departments->setCurrentIndex(-1);
+    if (DM_data && DM_data->LoginDepartID > 0)
+        ComboSelectID(departments, DM_data->LoginDepartID);
+    date->setText(GetServerDateTime().toString(DateFormat));
+    if (DM_data)
+        ComboSelectCode(persons, DM_data->LoginUserID);
 }
 
 std::optional<MoneyVoucherInput> GatherVoucherInput(TFrmMoneyVoucher* dialog)

@@ -202,6 +202,12 @@ int MoneyVoucherAccountId(const QLineEdit* edit);
 // shows "0000-00-00 00:00", leaving it without a valid time clears it.
 QLineEdit* NewVoucherDateBox(QWidget* parent, const QString& objectName);
 
+// The family's defaults, filled before a dialog shows: the operator's
+// departments and the finance persons listed, his department (when listed)
+// and his person chosen, the date the server's time.  A failing read is
+// logged under the form's name.
+void PrepareVoucherBoxes(ModuleForm* form, QComboBox* departments, QComboBox* persons, QLineEdit* date);
+
 // Shows a voucher dialog gathering only, modally over the active window, and
 // returns its checked input; none when it was closed unsaved.  The dialog
 // frees itself when it closes.
