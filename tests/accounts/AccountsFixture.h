@@ -2,6 +2,8 @@
 
 #include "tests/support/TestDatabase.h"
 
+#include <QLineEdit>
+
 // The company of the accounts tests: the finance department, its cashier C01
 // (the operator's person), the worker P6, the partner 石材加工厂 (ClientID 2)
 // and the accounts 现金 (cash), 工商银行 and 建设银行 (banks).
@@ -29,4 +31,11 @@ inline bool AddAccountsCompany(TestSession& s, AccountsCompany& c)
     c.bank = s.count("select KemuID from CanshuInit where KemuCode = 'GH'");
     c.bank2 = s.count("select KemuID from CanshuInit where KemuCode = 'JS'");
     return s.loginAs(QStringLiteral("ADMIN"));
+}
+
+// An account box as the picker leaves it: a text and the account's id.
+inline void PickAccount(QLineEdit* box, int id)
+{
+    box->setText(QStringLiteral("K-账户"));
+    box->setProperty("Tag", id);
 }

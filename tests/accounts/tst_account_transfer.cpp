@@ -51,6 +51,15 @@ private:
             "coalesce(BankMoney::text, '-'), ComeNote) from FinSyInfo where SyInout = ?",
             {inout});
     }
+    // 500 from the cash to the bank account, by the cashier.
+    void fill(TFrmChangeSyInfo* d)
+    {
+        ComboSelectID(d->CmbDepart, company.depart);
+        ComboSelectCode(d->CmbInputMan, QStringLiteral("C01"));
+        d->EdtSumMoneys->setText(QStringLiteral("500"));
+        PickAccount(d->EdtKemuOut, company.cash);
+        PickAccount(d->EdtKemuIn, company.bank);
+    }
     QPointer<TFrmChangeSyInfo> open()
     {
         QPointer<TFrmChangeSyInfo> d = new TFrmChangeSyInfo;
@@ -58,11 +67,6 @@ private:
         d->prepare();
         d->show();
         return d;
-    }
-    static void pick(QLineEdit* box, int id)
-    {
-        box->setText(QStringLiteral("K-账户"));
-        box->setProperty("Tag", id);
     }
 
 private slots:
@@ -76,6 +80,7 @@ private slots:
     {
         messages = std::make_unique<MessageRecorder>();
         QVERIFY(session->exec("delete from FinSyInfo"));
+        QVERIFY(session->exec("delete from z_sys_log"));
     }
     void cleanup() { messages.reset(); }
     void cleanupTestCase() { session.reset(); }
@@ -159,11 +164,7 @@ private slots:
         QFETCH(QString, missing);
         QFETCH(QString, message);
         QPointer<TFrmChangeSyInfo> d = open();
-        ComboSelectID(d->CmbDepart, company.depart);
-        ComboSelectCode(d->CmbInputMan, QStringLiteral("C01"));
-        d->EdtSumMoneys->setText(QStringLiteral("500"));
-        pick(d->EdtKemuOut, company.cash);
-        pick(d->EdtKemuIn, company.bank);
+        fill(d);
         if (missing == QStringLiteral("department"))
             d->CmbDepart->setCurrentIndex(-1);
         if (missing == QStringLiteral("date"))
@@ -201,11 +202,7 @@ private slots:
         QVERIFY(session->exec("create trigger fail_in_row before insert on FinSyInfo for each row "
                               "execute function fail_in_row()"));
         QPointer<TFrmChangeSyInfo> d = open();
-        ComboSelectID(d->CmbDepart, company.depart);
-        ComboSelectCode(d->CmbInputMan, QStringLiteral("C01"));
-        d->EdtSumMoneys->setText(QStringLiteral("500"));
-        pick(d->EdtKemuOut, company.cash);
-        pick(d->EdtKemuIn, company.bank);
+        fill(d);
         d->btnSave->click();
         QVERIFY(session->exec("drop trigger fail_in_row on FinSyInfo"));
         QCOMPARE(messages->last().text, QStringLiteral("保存出错, 请检查原因！"));
@@ -216,6 +213,8 @@ private slots:
         d->btnSave->click();
         QTRY_VERIFY(!d);
         QCOMPARE(journalRows(), 2);
+        QCOMPARE(session->text("select string_agg(c_remarks, ';' order by i_id) from z_sys_log where c_menu = '账务转移'"),
+                 QStringLiteral("进入账务转移;退出账务转移"));
     }
 
     // 保存打印 counts the print on both rows of the pair and renders the

@@ -53,11 +53,6 @@ private:
         d->show();
         return d;
     }
-    static void pick(QLineEdit* account, int id)
-    {
-        account->setText(QStringLiteral("K-账户"));
-        account->setProperty("Tag", id);
-    }
     // An accounts document of kind 0 to 3 (partner 2, person P6).
     int addDocument(int type, const QString& code)
     {
@@ -124,9 +119,9 @@ private slots:
         d->EdtCarCode->setText(QStringLiteral("WB-1"));
         d->EdtSummary->setText(QStringLiteral("石料'定金"));
         d->EdtSumMoneys->setText(QStringLiteral("100"));
-        pick(d->EdtCash, company.cash);
+        PickAccount(d->EdtCash, company.cash);
         d->EdtCashMoney->setText(QStringLiteral("60"));
-        pick(d->EdtBank, company.bank);
+        PickAccount(d->EdtBank, company.bank);
         d->EdtBankMoney->setText(QStringLiteral("40"));
         d->MemoNotes->setPlainText(QStringLiteral("说明'备注"));
         d->btnSave->click();
@@ -207,7 +202,7 @@ private slots:
         const int ids[] = {company.cash, company.bank, company.bank2};
         for (int i = 0; i < 3; ++i) {
             if (!parts[2 * i].isEmpty())
-                pick(accounts[i], ids[i]);
+                PickAccount(accounts[i], ids[i]);
             amounts[i]->setText(parts[2 * i + 1]);
         }
         d->EdtOnthName->setText(otherName);
@@ -259,7 +254,7 @@ private slots:
         if (summary != QStringLiteral("="))
             d->EdtSummary->setText(summary);
         d->EdtSumMoneys->setText(QStringLiteral("10"));
-        pick(d->EdtCash, company.cash);
+        PickAccount(d->EdtCash, company.cash);
         d->EdtCashMoney->setText(QStringLiteral("10"));
         d->btnSave->click();
         QTRY_VERIFY(!d);
@@ -309,7 +304,7 @@ private slots:
             QVERIFY(d->EdtSumMoneys->isReadOnly() && d->EdtUserName->isReadOnly() && d->EdtCarCode->isReadOnly());
             QVERIFY(d->btnClose->isVisible() && d->btnClose->isEnabled());
             ComboSelectCode(d->CmbInputMan, QStringLiteral("C01"));
-            pick(d->EdtCash, company.cash);
+            PickAccount(d->EdtCash, company.cash);
             d->EdtCashMoney->setText(QStringLiteral("-250"));
             d->btnSave->click();
         });
@@ -368,7 +363,7 @@ private slots:
             QVERIFY(d->EdtSumMoneys->isReadOnly());
             QCOMPARE(d->EdtSummary->text(), QStringLiteral("其他收入收款"));
             ComboSelectCode(d->CmbInputMan, QStringLiteral("C01"));
-            pick(d->EdtBank, company.bank);
+            PickAccount(d->EdtBank, company.bank);
             d->EdtBankMoney->setText(QStringLiteral("250"));
             d->btnSave->click();
         });
@@ -395,7 +390,7 @@ private slots:
                               "execute function fail_numbering()"));
         QPointer<TFrmOtherVoucher> d = open(true);
         d->EdtSumMoneys->setText(QStringLiteral("80"));
-        pick(d->EdtCash, company.cash);
+        PickAccount(d->EdtCash, company.cash);
         d->EdtCashMoney->setText(QStringLiteral("80"));
         d->btnSave->click();
         QVERIFY(session->exec("drop trigger fail_numbering on SetXuhaoNo"));
@@ -424,7 +419,7 @@ private slots:
         ReportOutput::setPrinterCheck([] { return false; });
         QPointer<TFrmOtherVoucher> d = open(payment);
         d->EdtSumMoneys->setText(QStringLiteral("66.5"));
-        pick(d->EdtCash, company.cash);
+        PickAccount(d->EdtCash, company.cash);
         d->EdtCashMoney->setText(QStringLiteral("66.5"));
         d->BtnPrint->click();
         ReportOutput::setPrinterCheck(nullptr);
