@@ -73,11 +73,11 @@ RenderedReport render(QSqlDatabase db, int outRecnum)
     QSqlQuery* row = RunCached(
         db,
         QStringLiteral(
-            "select o.DanJucode, o.SyDate, o.SumMoneys, o.Notes, o.ComeNote as OutNote, i.ComeNote as InNote, "
+            "select o.DanJucode, o.SyDate, o.SumMoneys, o.Notes, o.ComeNote, "
             "(select x.DepartName from Department x where x.DepartID = o.DepartID) as DepartName, "
             "(select x.C_name from DepartPeson x where x.C_code = o.SyMan limit 1) as SyManName, "
-            "(select x.KemuName from CanshuInit x where x.KemuID = coalesce(o.CashID, o.BankID)) as OutName, "
-            "(select x.KemuName from CanshuInit x where x.KemuID = coalesce(i.CashID, i.BankID)) as InName "
+            "(select x.KemuName from CanshuInit x where x.KemuID = coalesce(o.CashID, o.BankID)) as CashName, "
+            "(select x.KemuName from CanshuInit x where x.KemuID = coalesce(i.CashID, i.BankID)) as BankName "
             "from FinSyInfo o join FinSyInfo i on i.DanJucode = o.DanJucode and i.SyType = o.SyType "
             "and i.SyInout = 0 where o.SyRecnum = :key and o.SyInout = 1 order by i.SyRecnum limit 1"),
         {{QStringLiteral(":key"), outRecnum}}, &error);

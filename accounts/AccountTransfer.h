@@ -56,7 +56,9 @@ AccountTransferProblem check(const AccountTransferInput& input);
 AccountTransferResult save(QSqlDatabase db, const AccountTransferInput& input, const QString& operatorId);
 
 // The printed transfer: its number, date, department, person, amount, the
-// two accounts, summary and remark (ReportError on a bad template).
+// out account (as CashName) and the in account (as BankName, the names the
+// journal's vouchers print), summary and remark (ReportError on a bad
+// template).
 RenderedReport render(QSqlDatabase db, int outRecnum);
 
 } // namespace AccountTransfers
