@@ -74,6 +74,7 @@ RenderedReport render(QSqlDatabase db, int outRecnum)
         db,
         QStringLiteral(
             "select o.DanJucode, o.SyDate, o.SumMoneys, o.Notes, o.ComeNote, "
+            "coalesce(o.CashMoney, o.BankMoney) as CashMoney, coalesce(i.CashMoney, i.BankMoney) as BankMoney, "
             "(select x.DepartName from Department x where x.DepartID = o.DepartID) as DepartName, "
             "(select x.C_name from DepartPeson x where x.C_code = o.SyMan limit 1) as SyManName, "
             "(select x.KemuName from CanshuInit x where x.KemuID = coalesce(o.CashID, o.BankID)) as CashName, "

@@ -56,8 +56,9 @@ AccountTransferProblem check(const AccountTransferInput& input);
 AccountTransferResult save(QSqlDatabase db, const AccountTransferInput& input, const QString& operatorId);
 
 // The printed transfer: its number, date, department, person, amount, the
-// out account (as CashName) and the in account (as BankName, the names the
-// journal's vouchers print), summary and remark (ReportError on a bad
+// out account and its part (as CashName, CashMoney) and the in account and
+// its part (BankName, BankMoney: the names the journal's vouchers print),
+// summary and remark (ReportError on a bad
 // template).
 RenderedReport render(QSqlDatabase db, int outRecnum);
 
