@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "db/EmbeddedServer.h"
+#include "accounts/Registrations.h"
 #include "customers/Registrations.h"
 #include "masterdata/Registrations.h"
 #include "personnel/Registrations.h"
@@ -54,8 +55,9 @@ int main(int argc, char** argv)
     RegisterSalesTargets();
     RegisterPurchasingTargets();
     RegisterProductionTargets();
-    RegisterPersonnelTargets();
     RegisterServiceTargets();
+    RegisterAccountsTargets();
+    RegisterPersonnelTargets();
 
     Startup startup;
     if (startup.run(&settings) != Startup::Result::MainWindowShown)

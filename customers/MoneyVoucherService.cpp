@@ -46,47 +46,7 @@ int customerOfCode(QSqlDatabase db, const QString& code, QSqlError* error, bool*
     return id;
 }
 
-const QString PrintSql = QStringLiteral(
-    "select f.DanJucode, f.SyInout, f.SyType, f.CarCode, f.CustomCode, f.UserName, f.SyDate, f.Notes, f.ComeNote, "
-    "f.SumMoneys, f.CashMoney, f.BankMoney, f.BankMoney2, f.BankMoney3, f.HYMoney, f.DJQCodeList, f.DJQMoney, "
-    "f.OnthName, f.OnthMoney, f.InputMan, "
-    "(select x.DepartName from Department x where x.DepartID = f.DepartID) as DepartName, "
-    "(select x.ClientName from ClientInfo x where x.ClientID = f.ClientID) as ClientName, "
-    "(select x.C_name from DepartPeson x where x.C_code = f.SyMan limit 1) as SyManName, "
-    "(select x.KemuName from CanshuInit x where x.KemuID = f.CashID) as CashName, "
-    "(select x.KemuName from CanshuInit x where x.KemuID = f.BankID) as BankName, "
-    "(select x.KemuName from CanshuInit x where x.KemuID = f.BankID2) as BankName2, "
-    "(select x.KemuName from CanshuInit x where x.KemuID = f.BankID3) as BankName3 "
-    "from FinSyInfo f where f.SyRecnum = :key");
-
 } // namespace
-
-JournalEntry entryOf(const MoneyVoucherInput& in, const QString& operatorId)
-{
-    JournalEntry e;
-    e.direction = in.payment ? syPayment : syReceipt;
-    e.kind = in.kind;
-    e.sourceId = in.sourceId > 0 ? in.sourceId : -1;
-    e.sourceCode = in.sourceCode.trimmed();
-    e.customCode = in.customCode.trimmed();
-    e.userName = in.userName.trimmed();
-    e.clientId = in.clientId;
-    e.departId = in.departId;
-    e.syMan = in.person.trimmed().isEmpty() ? operatorId : in.person.trimmed();
-    e.inputMan = operatorId;
-    e.syDate = MoneyVoucherDate(in.dateText);
-    e.notes = in.notes.trimmed();
-    e.comeNote = in.comeNote;
-    e.total = MoneyAmount(in.totalText);
-    for (size_t i = 0; i < e.accounts.size(); ++i)
-        e.accounts[i] = {in.accounts[i].accountId, MoneyAmount(in.accounts[i].amountText)};
-    e.balance = MoneyAmount(in.balanceText);
-    e.vouchers = MoneyAmount(in.voucherAmountText);
-    e.voucherCodes = in.voucherCodes.trimmed();
-    e.otherName = in.otherName.trimmed();
-    e.other = MoneyAmount(in.otherAmountText);
-    return e;
-}
 
 MoneyVoucherResult write(QSqlDatabase db, const MoneyVoucherInput& in, const MoneyVoucherMember& member)
 {
@@ -280,21 +240,6 @@ bool reverseMemberTenders(QSqlDatabase db, const QString& carCode, const QString
             return false;
     }
     return true;
-}
-
-RenderedReport render(QSqlDatabase db, int recnum, const QString& templateName)
-{
-    QSqlError error;
-    QSqlQuery* row = RunCached(db, PrintSql, {{QStringLiteral(":key"), recnum}}, &error);
-    if (!row)
-        throw ReportError(error.text());
-    if (!row->next())
-        throw ReportError(QStringLiteral("journal row not found"));
-    ReportData data;
-    data.master = ReportRecordOf(*row);
-    row->finish();
-    AddCompanyVariables(data, db);
-    return RenderDocument(templateName, data, db);
 }
 
 } // namespace MoneyVouchers

@@ -24,8 +24,8 @@ struct MoneyVoucherMember
 // opens none: on a refusal or failure the caller rolls everything back.
 namespace MoneyVouchers {
 
-// The journal row of the input.
-JournalEntry entryOf(const MoneyVoucherInput& input, const QString& operatorId);
+// The journal row of the input (the journal's own).
+using Journal::entryOf;
 
 // In order: the vouchers re-read under lock (known, unused, not void,
 // covering 代金券额); the journal row and its number; the stored-balance
@@ -57,7 +57,7 @@ MoneyVoucherSettle documentSettlement(TLedgerDataType ledgerKind, int ledgerPara
 bool reverseMemberTenders(QSqlDatabase db, const QString& carCode, const QString& operatorId,
                           QSqlError* error = nullptr);
 
-// The printed voucher of a journal row (ReportError on a bad template).
-RenderedReport render(QSqlDatabase db, int recnum, const QString& templateName);
+// The printed voucher of a journal row (the journal's own).
+using Journal::render;
 
 } // namespace MoneyVouchers

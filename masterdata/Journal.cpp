@@ -1,9 +1,11 @@
 #include "masterdata/Journal.h"
 
+#include "core/DocumentPrint.h"
 #include "core/Numbering.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 namespace {
@@ -23,27 +25,10 @@ const QString InsertSql = QStringLiteral(
     "cast(:bank2 as numeric), :bankId3, cast(:bank3 as numeric), cast(:balance as numeric), :voucherCodes, "
     "cast(:vouchers as numeric), :otherName, cast(:other as numeric)) returning SyRecnum");
 
-// An update of one journal row by its key: a row that is gone (deleted on
-// another workstation since it was listed) fails instead of counting as done.
-bool updatedOneRow(QSqlQuery* q, QSqlError* error)
-{
-    if (!q)
-        return false;
-    if (q->numRowsAffected() < 1)
-        return Failed(error, QSqlError(QStringLiteral("该记录已不存在"), {}, QSqlError::StatementError));
-    return true;
-}
+// KemuFlag of a cash account (any other kind is a bank account).
+constexpr int CashAccountKind = 2;
 
-} // namespace
-
-namespace Journal {
-
-int seriesOf(TSyInout direction)
-{
-    return direction == syPayment ? xnPayment : xnReceipt;
-}
-
-bool insert(QSqlDatabase db, const JournalEntry& e, JournalRow& row, QSqlError* error)
+QVariantMap valuesOf(const JournalEntry& e)
 {
     QVariantMap values{
         {QStringLiteral(":inout"), int(e.direction)},
@@ -75,17 +60,156 @@ bool insert(QSqlDatabase db, const JournalEntry& e, JournalRow& row, QSqlError* 
         values.insert(QString::fromLatin1(ids[i]), given ? QVariant(part.accountId) : NullInt());
         values.insert(QString::fromLatin1(amounts[i]), given ? money(part.amount) : money(std::nullopt));
     }
+    return values;
+}
+
+bool insertRow(QSqlDatabase db, const QVariantMap& values, int& recnum, QSqlError* error)
+{
     QSqlQuery* q = RunCached(db, InsertSql, values, error);
     if (!q || !q->next())
         return q ? Failed(error, q->lastError()) : false;
-    row.recnum = q->value(0).toInt();
+    recnum = q->value(0).toInt();
     q->finish();
+    return true;
+}
+
+const QString PrintSql = QStringLiteral(
+    "select f.DanJucode, f.SyInout, f.SyType, f.CarCode, f.CustomCode, f.UserName, f.SyDate, f.Notes, f.ComeNote, "
+    "f.SumMoneys, f.CashMoney, f.BankMoney, f.BankMoney2, f.BankMoney3, f.HYMoney, f.DJQCodeList, f.DJQMoney, "
+    "f.OnthName, f.OnthMoney, f.InputMan, "
+    "(select x.DepartName from Department x where x.DepartID = f.DepartID) as DepartName, "
+    "(select x.ClientName from ClientInfo x where x.ClientID = f.ClientID) as ClientName, "
+    "(select x.C_name from DepartPeson x where x.C_code = f.SyMan limit 1) as SyManName, "
+    "(select x.KemuName from CanshuInit x where x.KemuID = f.CashID) as CashName, "
+    "(select x.KemuName from CanshuInit x where x.KemuID = f.BankID) as BankName, "
+    "(select x.KemuName from CanshuInit x where x.KemuID = f.BankID2) as BankName2, "
+    "(select x.KemuName from CanshuInit x where x.KemuID = f.BankID3) as BankName3 "
+    "from FinSyInfo f where f.SyRecnum = :key");
+
+// An update of one journal row by its key: a row that is gone (deleted on
+// another workstation since it was listed) fails instead of counting as done.
+bool updatedOneRow(QSqlQuery* q, QSqlError* error)
+{
+    if (!q)
+        return false;
+    if (q->numRowsAffected() < 1)
+        return Failed(error, QSqlError(QStringLiteral("该记录已不存在"), {}, QSqlError::StatementError));
+    return true;
+}
+
+} // namespace
+
+namespace Journal {
+
+int seriesOf(TSyInout direction)
+{
+    return direction == syPayment ? xnPayment : xnReceipt;
+}
+
+JournalEntry entryOf(const MoneyVoucherInput& in, const QString& operatorId)
+{
+    JournalEntry e;
+    e.direction = in.payment ? syPayment : syReceipt;
+    e.kind = in.kind;
+    e.sourceId = in.sourceId > 0 ? in.sourceId : -1;
+    e.sourceCode = in.sourceCode.trimmed();
+    e.customCode = in.customCode.trimmed();
+    e.userName = in.userName.trimmed();
+    e.clientId = in.clientId;
+    e.departId = in.departId;
+    e.syMan = in.person.trimmed().isEmpty() ? operatorId : in.person.trimmed();
+    e.inputMan = operatorId;
+    e.syDate = MoneyVoucherDate(in.dateText);
+    e.notes = in.notes.trimmed();
+    e.comeNote = in.comeNote;
+    e.total = MoneyAmount(in.totalText);
+    for (size_t i = 0; i < e.accounts.size(); ++i)
+        e.accounts[i] = {in.accounts[i].accountId, MoneyAmount(in.accounts[i].amountText)};
+    e.balance = MoneyAmount(in.balanceText);
+    e.vouchers = MoneyAmount(in.voucherAmountText);
+    e.voucherCodes = in.voucherCodes.trimmed();
+    e.otherName = in.otherName.trimmed();
+    e.other = MoneyAmount(in.otherAmountText);
+    return e;
+}
+
+bool insert(QSqlDatabase db, const JournalEntry& e, JournalRow& row, QSqlError* error)
+{
+    if (!insertRow(db, valuesOf(e), row.recnum, error))
+        return false;
     row.code = QString::number(row.recnum);
     if (!NextDocumentCode(db, seriesOf(e.direction), 0, row.code, error))
         return false;
     return RunCached(db, QStringLiteral("update FinSyInfo set DanJucode = :code where SyRecnum = :key"),
                      {{QStringLiteral(":code"), row.code}, {QStringLiteral(":key"), row.recnum}}, error)
            != nullptr;
+}
+
+bool transfer(QSqlDatabase db, const TransferEntry& t, TransferRows& rows, QSqlError* error)
+{
+    // the kinds of both accounts in one read
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select KemuID, KemuFlag from CanshuInit "
+                                            "where KemuID in (:out, :in)"),
+                             {{QStringLiteral(":out"), t.outAccount}, {QStringLiteral(":in"), t.inAccount}}, error);
+    if (!q)
+        return false;
+    QHash<int, int> kinds;
+    while (q->next())
+        kinds.insert(q->value(0).toInt(), q->value(1).toInt());
+    q->finish();
+    if (!kinds.contains(t.outAccount) || !kinds.contains(t.inAccount))
+        return Failed(error, QSqlError(QStringLiteral("科目不存在"), {}, QSqlError::StatementError));
+
+    const auto rowOf = [&](TSyInout direction, int account, const QString& defaultNote) {
+        JournalEntry e;
+        e.direction = direction;
+        e.kind = stAccountTransfer;
+        e.departId = t.departId;
+        e.syMan = t.syMan;
+        e.inputMan = t.inputMan;
+        e.syDate = t.syDate;
+        e.notes = t.notes;
+        e.comeNote = t.summary.trimmed().isEmpty() ? defaultNote : t.summary.trimmed();
+        e.total = t.amount;
+        e.accounts[kinds.value(account) == CashAccountKind ? 0 : 1] = {account, t.amount};
+        QVariantMap values = valuesOf(e);
+        // a transfer names no source and no counterpart
+        values.insert(QStringLiteral(":source"), NullInt());
+        values.insert(QStringLiteral(":carCode"), NullText());
+        values.insert(QStringLiteral(":customCode"), NullText());
+        values.insert(QStringLiteral(":userName"), NullText());
+        return values;
+    };
+    if (!insertRow(db, rowOf(syPayment, t.outAccount, QStringLiteral("账务转出")), rows.out.recnum, error))
+        return false;
+    QString code = QString::number(rows.out.recnum);
+    if (!NextDocumentCode(db, xnAccountTransfer, 0, code, error))
+        return false;
+    if (!insertRow(db, rowOf(syReceipt, t.inAccount, QStringLiteral("账务转入")), rows.in.recnum, error))
+        return false;
+    rows.out.code = rows.in.code = code;
+    return RunCached(db, QStringLiteral("update FinSyInfo set DanJucode = :code where SyRecnum in (:out, :in)"),
+                     {{QStringLiteral(":code"), code},
+                      {QStringLiteral(":out"), rows.out.recnum},
+                      {QStringLiteral(":in"), rows.in.recnum}},
+                     error)
+           != nullptr;
+}
+
+RenderedReport render(QSqlDatabase db, int recnum, const QString& templateName)
+{
+    QSqlError error;
+    QSqlQuery* row = RunCached(db, PrintSql, {{QStringLiteral(":key"), recnum}}, &error);
+    if (!row)
+        throw ReportError(error.text());
+    if (!row->next())
+        throw ReportError(QStringLiteral("journal row not found"));
+    ReportData data;
+    data.master = ReportRecordOf(*row);
+    row->finish();
+    AddCompanyVariables(data, db);
+    return RenderDocument(templateName, data, db);
 }
 
 int reverseByCarCode(QSqlDatabase db, const QString& carCode, QSqlError* error)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/DocumentLine.h"
+#include "core/MoneyVoucher.h"
+#include "platform/report/ReportEngine.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -74,7 +76,35 @@ struct JournalRow
     QString code;
 };
 
+// Money moved from one cash or bank account to another: a payment row on the
+// account it leaves and a receipt row on the one it enters, both of kind 200
+// with one voucher number.  An account of kind 2 (cash) takes the amount as
+// its cash part, any other as its first bank part; the amount keeps the sign
+// typed, and one account may stand on both sides.
+struct TransferEntry
+{
+    int departId = 0;
+    QString syMan;
+    QString inputMan;
+    QDateTime syDate;           // invalid: the server's time
+    QString notes;
+    QString summary;            // ComeNote; empty: "账务转出" / "账务转入"
+    Decimal4 amount;
+    int outAccount = 0;         // KemuID
+    int inAccount = 0;
+};
+
+struct TransferRows
+{
+    JournalRow out;
+    JournalRow in;
+};
+
 namespace Journal {
+
+// The journal row of a voucher dialog's checked input; the operator enters
+// it and receives or pays when no person was chosen.
+JournalEntry entryOf(const MoneyVoucherInput& input, const QString& operatorId);
 
 // The numbering series of a direction: 26 receipts, 27 payments.
 int seriesOf(TSyInout direction);
@@ -82,6 +112,14 @@ int seriesOf(TSyInout direction);
 // Inserts the row, then numbers it from the direction's series (the text of
 // its key when the series yields no code).
 bool insert(QSqlDatabase db, const JournalEntry& entry, JournalRow& row, QSqlError* error = nullptr);
+
+// Writes the two rows of a transfer and numbers them from series 35 (the
+// out row's key as text when the series yields no code).  An account that
+// does not exist fails.
+bool transfer(QSqlDatabase db, const TransferEntry& entry, TransferRows& rows, QSqlError* error = nullptr);
+
+// The printed voucher of a journal row (ReportError on a bad template).
+RenderedReport render(QSqlDatabase db, int recnum, const QString& templateName);
 
 // A document is deleted: a reversal copy of every row whose CarCode is its
 // number (voucher number + "HC", the server's time, every amount negated);

@@ -57,12 +57,50 @@ QLineEdit* amountEdit(QWidget* parent, const char* name)
     return edit;
 }
 
+bool isValidDateText(const QString& text)
+{
+    return MoneyVoucherDate(text).isValid();
+}
+
+// The behaviour of a date box, on the box itself.
+class VoucherDateFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (!edit)
+            return false;
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            if (!edit->isReadOnly() && !isValidDateText(edit->text())) {
+                edit->setText(EmptyDate);
+                edit->selectAll();
+            }
+            break;
+        case QEvent::FocusOut:
+            if (!isValidDateText(edit->text()))
+                edit->clear();
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (!edit->isReadOnly() && !isValidDateText(edit->text())) {
+                edit->setText(QDateTime::currentDateTime().toString(DateFormat));
+                return true;
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 QLineEdit* dateEdit(QWidget* parent, const char* name)
 {
-    QLineEdit* edit = lineEdit(parent, name);
-    edit->setMaxLength(16);
-    edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd hh:nn"));
-    return edit;
+    return NewVoucherDateBox(parent, QString::fromLatin1(name));
 }
 
 // Two places, or four when the amount has them: "300.00", "300.1234".
@@ -71,12 +109,17 @@ QString MoneyText(Decimal4 amount)
     return amount.toString(amount.units() % 100 != 0 ? 4 : 2);
 }
 
-bool isValidDateText(const QString& text)
-{
-    return MoneyVoucherDate(text).isValid();
-}
-
 } // namespace
+
+QLineEdit* NewVoucherDateBox(QWidget* parent, const QString& objectName)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(objectName);
+    edit->setMaxLength(16);
+    edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd hh:nn"));
+    edit->installEventFilter(new VoucherDateFilter(edit));
+    return edit;
+}
 
 void SetMoneyVoucherPickers(MoneyVoucherPickers p)
 {
@@ -94,7 +137,9 @@ TFrmMoneyVoucher::TFrmMoneyVoucher(const MoneyVoucherConfig& config, QWidget* pa
     setObjectName(QStringLiteral("TFrmMoneyVoucher"));
     setCaption(config.caption);
     const bool payment = config.rules.payment;
-    const QString word = payment ? QStringLiteral("付款") : QStringLiteral("收款");
+    const QString word = !config.word.isEmpty() ? config.word
+                         : payment                ? QStringLiteral("付款")
+                                                  : QStringLiteral("收款");
 
     GrpSource = new QGroupBox(config.sourceTitle, this);
     // made in the order of their places, which Tab and Enter follow
@@ -297,21 +342,16 @@ void TFrmMoneyVoucher::setSource(int sourceId, const QString& code)
 
 void TFrmMoneyVoucher::prepare()
 {
+    PrepareVoucherBoxes(this, CmbDepart, CmbInputMan, EdtSyDate);
     try {
-        FillScopedCombo(CmbDepart, sckDepartments);
-        FillPersonCombo(CmbInputMan, FinanceRole);
         if (m_config.partnerComboKind >= 0)
             FillScopedCombo(CmbClient, m_config.partnerComboKind, {}, m_config.partnerComboCondition);
     } catch (const QueryError& e) {
         LogError(e.error(), objectName(), QStringLiteral("FormCreate"), caption());
     }
-    CmbDepart->setCurrentIndex(-1);
     CmbClient->setCurrentIndex(-1);
-    if (DM_data && DM_data->LoginDepartID > 0)
-        ComboSelectID(CmbDepart, DM_data->LoginDepartID);
-    EdtSyDate->setText(GetServerDateTime().toString(DateFormat));
-    if (DM_data)
-        ComboSelectCode(CmbInputMan, DM_data->LoginUserID);
+    if (m_config.summaryHoldsNote)
+        EdtSummary->setText(m_callerNote.trimmed());
     loadSource();
     if (!EdtCustomCode->text().trimmed().isEmpty())
         lookupMember();
@@ -409,9 +449,14 @@ MoneyVoucherInput TFrmMoneyVoucher::gather() const
     if (m_config.showsNextDate && isValidDateText(EdtNextDate->text()))
         in.nextDateText = EdtNextDate->text().trimmed();
     in.notes = MemoNotes->toPlainText().trimmed();
-    in.comeNote = m_callerNote.trimmed().isEmpty() ? m_config.defaultNote : m_callerNote.trimmed();
-    if (m_config.hasSummary && !EdtSummary->text().trimmed().isEmpty())
-        in.comeNote += QStringLiteral("(") + EdtSummary->text().trimmed() + QStringLiteral(")");
+    const QString summary = EdtSummary->text().trimmed();
+    if (m_config.summaryHoldsNote) {
+        in.comeNote = summary.isEmpty() ? m_config.defaultNote : summary;
+    } else {
+        in.comeNote = m_callerNote.trimmed().isEmpty() ? m_config.defaultNote : m_callerNote.trimmed();
+        if (m_config.hasSummary && !summary.isEmpty())
+            in.comeNote += QStringLiteral("(") + summary + QStringLiteral(")");
+    }
     in.totalText = EdtSumMoneys->text().trimmed();
     const QList<QLineEdit*> accounts{EdtCash, EdtBank, EdtBank2, EdtBank3};
     const QList<QLineEdit*> amounts{EdtCashMoney, EdtBankMoney, EdtBankMoney2, EdtBankMoney3};
@@ -548,25 +593,13 @@ bool TFrmMoneyVoucher::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     }
-    case QEvent::FocusIn:
-        if ((edit == EdtSyDate || edit == EdtNextDate) && !edit->isReadOnly() && !isValidDateText(edit->text())) {
-            edit->setText(EmptyDate);
-            edit->selectAll();
-        }
-        break;
     case QEvent::FocusOut:
-        if ((edit == EdtSyDate || edit == EdtNextDate) && !isValidDateText(edit->text()))
-            edit->clear();
         if (edit == EdtCustomCode && edit->isEnabled())
             lookupMember();
         if (edit == EdtCarCode && !edit->isReadOnly())
             sourceCodeLeft();
         break;
     case QEvent::MouseButtonDblClick:
-        if ((edit == EdtSyDate || edit == EdtNextDate) && !edit->isReadOnly() && !isValidDateText(edit->text())) {
-            edit->setText(QDateTime::currentDateTime().toString(DateFormat));
-            return true;
-        }
         if (edit == EdtCarCode && SPCarCode->isVisible() && SPCarCode->isEnabled()) {
             pickDocument();
             return true;
@@ -624,6 +657,22 @@ void TFrmMoneyVoucher::closeEvent(QCloseEvent* event)
         m_required.closed(this, m_saved);
         emit voucherFinished();
     }
+}
+
+void PrepareVoucherBoxes(ModuleForm* form, QComboBox* departments, QComboBox* persons, QLineEdit* date)
+{
+    try {
+        FillScopedCombo(departments, sckDepartments);
+        FillPersonCombo(persons, FinanceRole);
+    } catch (const QueryError& e) {
+        LogError(e.error(), form->objectName(), QStringLiteral("FormCreate"), form->caption());
+    }
+    departments->setCurrentIndex(-1);
+    if (DM_data && DM_data->LoginDepartID > 0)
+        ComboSelectID(departments, DM_data->LoginDepartID);
+    date->setText(GetServerDateTime().toString(DateFormat));
+    if (DM_data)
+        ComboSelectCode(persons, DM_data->LoginUserID);
 }
 
 std::optional<MoneyVoucherInput> GatherVoucherInput(TFrmMoneyVoucher* dialog)

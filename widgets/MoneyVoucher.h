@@ -40,6 +40,11 @@ struct MoneyVoucherConfig
     bool sourceEditable = false;    // a free entry may type a document number
     bool showsCustomer = true;      // 客户编号, 客户名称
     bool hasSummary = false;        // 摘要: ComeNote + "(" + 摘要 + ")"
+    // The caller's note starts in the 摘要 box, and ComeNote is that box (the
+    // default note when it is empty) instead of note + "(" + 摘要 + ")".
+    bool summaryHoldsNote = false;
+    // The word of the labels (收款金额, 收款人员 …); empty: 收款 or 付款 by direction.
+    QString word;
     bool showsNextDate = false;     // 下次收款日期 / 下次付款日期
     // 门店 or 供应商: the partner kind of FillScopedCombo and of the picker;
     // -1: no partner row
@@ -191,6 +196,17 @@ private:
 // Account boxes keep the picked KemuID in their "Tag" property; typing into
 // one forgets it.
 int MoneyVoucherAccountId(const QLineEdit* edit);
+
+// The family's date box ("yyyy-mm-dd hh:nn"): a double click on an editable
+// box without a valid time fills in the workstation's time, entering it then
+// shows "0000-00-00 00:00", leaving it without a valid time clears it.
+QLineEdit* NewVoucherDateBox(QWidget* parent, const QString& objectName);
+
+// The family's defaults, filled before a dialog shows: the operator's
+// departments and the finance persons listed, his department (when listed)
+// and his person chosen, the date the server's time.  A failing read is
+// logged under the form's name.
+void PrepareVoucherBoxes(ModuleForm* form, QComboBox* departments, QComboBox* persons, QLineEdit* date);
 
 // Shows a voucher dialog gathering only, modally over the active window, and
 // returns its checked input; none when it was closed unsaved.  The dialog

@@ -1,0 +1,249 @@
+// The accounts' journal writes on the generated company (bench_gen): a free
+// payment of three parts saved and counted as printed, and an account
+// transfer pair, each through its service on 1 and 8 connections against
+// the bare SQL of the same writes (the same inserts, numbering and updates,
+// statements prepared once), with the statements each sends.  The rows
+// written are removed at the end.
+
+#include "accounts/AccountTransfer.h"
+#include "accounts/OtherVouchers.h"
+#include "bench/BenchSupport.h"
+#include "bench/StockData.h"
+#include "core/DataModule.h"
+#include "core/PrintCounters.h"
+#include "core/StatementCache.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QTextStream>
+
+namespace {
+
+struct Company
+{
+    int depart = 0;
+    int cash = 0;
+    int bank = 0;
+    int bank2 = 0;
+    int firstRow = 0;   // journal rows from here on are the benchmark's
+};
+
+QVariant one(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    return q.exec(sql) && q.next() ? q.value(0) : QVariant();
+}
+
+// A department of the company and three accounts of the benchmark's own.
+std::optional<Company> prepare(const QString& database)
+{
+    Company c;
+    {
+        QSqlDatabase db = Bench::connect(QStringLiteral("bench_accounts_setup"), database);
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("insert into CanshuInit (KemuCode, KemuName, KemuFlag) values ('BA-XJ', '基准现金', 2), "
+                              "('BA-GH', '基准银行', 3), ('BA-JS', '基准银行二', 3) on conflict do nothing"));
+        c.depart = one(db, QStringLiteral("select min(DepartID) from Department")).toInt();
+        c.cash = one(db, QStringLiteral("select KemuID from CanshuInit where KemuCode = 'BA-XJ'")).toInt();
+        c.bank = one(db, QStringLiteral("select KemuID from CanshuInit where KemuCode = 'BA-GH'")).toInt();
+        c.bank2 = one(db, QStringLiteral("select KemuID from CanshuInit where KemuCode = 'BA-JS'")).toInt();
+        c.firstRow = one(db, QStringLiteral("select coalesce(max(SyRecnum), 0) + 1 from FinSyInfo")).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_accounts_setup"));
+    if (c.depart <= 0 || c.cash <= 0 || c.bank <= 0 || c.bank2 <= 0)
+        return std::nullopt;
+    return c;
+}
+
+void cleanUp(const QString& database, const Company& c)
+{
+    {
+        QSqlDatabase db = Bench::connect(QStringLiteral("bench_accounts_cleanup"), database);
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("delete from FinSyInfo where SyRecnum >= ?"));
+        q.addBindValue(c.firstRow);
+        q.exec();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_accounts_cleanup"));
+}
+
+// A free payment of 300: cash 100, bank 150, bank 2 50.
+MoneyVoucherInput paymentInput(const Company& c)
+{
+    MoneyVoucherInput in;
+    in.payment = true;
+    in.kind = 100;
+    in.userName = QStringLiteral("基准供应商");
+    in.departId = c.depart;
+    in.person = QStringLiteral("ADMIN");
+    in.dateText = QStringLiteral("2026-12-12 10:00");
+    in.comeNote = QStringLiteral("付款");
+    in.totalText = QStringLiteral("300");
+    in.accounts[0] = {c.cash, QStringLiteral("100")};
+    in.accounts[1] = {c.bank, QStringLiteral("150")};
+    in.accounts[2] = {c.bank2, QStringLiteral("50")};
+    return in;
+}
+
+bool bareRun(QSqlDatabase& db, const QString& sql, const QVariantMap& values, int* key = nullptr)
+{
+    QSqlQuery* q = RunCached(db, sql, values);
+    if (!q)
+        return false;
+    if (key) {
+        if (!q->next())
+            return false;
+        *key = q->value(0).toInt();
+    }
+    q->finish();
+    return true;
+}
+
+QString takeCode(QSqlDatabase& db, int series)
+{
+    QSqlQuery* q = RunCached(db, QStringLiteral("select fn_TakeDanCode(localtimestamp, :xuno)"),
+                             {{QStringLiteral(":xuno"), series}});
+    const QString code = q && q->next() ? q->value(0).toString() : QString();
+    if (q)
+        q->finish();
+    return code;
+}
+
+const QString BareInsert = QStringLiteral(
+    "insert into FinSyInfo (SyInout, SyType, FixNum, UserName, DepartID, SyMan, InputMan, SyDate, ComeNote, SumMoneys, "
+    "CashID, CashMoney, BankID, BankMoney, BankID2, BankMoney2) values (:inout, :kind, :fix, :name, :depart, 'ADMIN', "
+    "'ADMIN', timestamp '2026-12-12 10:00', :note, cast(:total as numeric), :cashId, cast(:cash as numeric), :bankId, "
+    "cast(:bank as numeric), :bankId2, cast(:bank2 as numeric)) returning SyRecnum");
+
+void benchPayment(const QString& database, const Company& c, int total, int rounds, QTextStream& out)
+{
+    const MoneyVoucherInput in = paymentInput(c);
+    const Bench::Work ours = [&](QSqlDatabase& db) {
+        const MoneyVoucherResult r = OtherVouchers::write(db, in);
+        // counted as 保存打印 counts it (the pages are left out: the bare side has none)
+        return r.saved() && AddPrintCount(db, QString::number(r.recnum), 15, QStringLiteral("ADMIN"));
+    };
+    const Bench::Work bare = [&](QSqlDatabase& db) {
+        int key = 0;
+        if (!bareRun(db, BareInsert,
+                     {{QStringLiteral(":inout"), 1}, {QStringLiteral(":kind"), 100}, {QStringLiteral(":fix"), -1},
+                      {QStringLiteral(":name"), in.userName}, {QStringLiteral(":depart"), c.depart},
+                      {QStringLiteral(":note"), in.comeNote}, {QStringLiteral(":total"), QStringLiteral("300")},
+                      {QStringLiteral(":cashId"), c.cash}, {QStringLiteral(":cash"), QStringLiteral("100")},
+                      {QStringLiteral(":bankId"), c.bank}, {QStringLiteral(":bank"), QStringLiteral("150")},
+                      {QStringLiteral(":bankId2"), c.bank2}, {QStringLiteral(":bank2"), QStringLiteral("50")}},
+                     &key))
+            return false;
+        QString code = takeCode(db, 27);
+        if (code.isEmpty())
+            code = QString::number(key);
+        return bareRun(db,
+                       QStringLiteral("update FinSyInfo set DanJucode = :code, PrintNum = coalesce(PrintNum, 0) + 1, "
+                                      "PrintMan = coalesce(PrintMan, 'ADMIN'), PrintDate = coalesce(PrintDate, "
+                                      "localtimestamp) where SyRecnum = :key"),
+                       {{QStringLiteral(":code"), code}, {QStringLiteral(":key"), key}});
+    };
+    Bench::print(out, {QStringLiteral("free payment of three parts, saved and counted: statements per payment"),
+                       Bench::Unit::Statements, Bench::statementsPerUnit(database, 60, ours),
+                       Bench::statementsPerUnit(database, 60, bare), Bench::Goal::none()});
+    for (int threads : {1, 8}) {
+        const Bench::Rates r = Bench::bestRates(database, threads, total, ours, bare, rounds);
+        Bench::print(out, {QStringLiteral("free payment, payments per second, %1 connection(s)").arg(threads),
+                           Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5)});
+    }
+}
+
+void benchTransfer(const QString& database, const Company& c, int total, int rounds, QTextStream& out)
+{
+    AccountTransferInput in;
+    in.departId = c.depart;
+    in.personText = QStringLiteral("ADMIN");
+    in.person = QStringLiteral("ADMIN");
+    in.dateText = QStringLiteral("2026-12-12 10:00");
+    in.amountText = QStringLiteral("500");
+    in.outAccount = c.cash;
+    in.inAccount = c.bank;
+    const Bench::Work ours = [&](QSqlDatabase& db) {
+        return AccountTransfers::save(db, in, QStringLiteral("ADMIN")).saved;
+    };
+    const auto row = [&](int inout, bool cash) {
+        return QVariantMap{{QStringLiteral(":inout"), inout}, {QStringLiteral(":kind"), 200},
+                           {QStringLiteral(":fix"), QVariant(QMetaType(QMetaType::Int))},
+                           {QStringLiteral(":name"), QVariant(QMetaType(QMetaType::QString))},
+                           {QStringLiteral(":depart"), c.depart},
+                           {QStringLiteral(":note"), inout ? QStringLiteral("账务转出") : QStringLiteral("账务转入")},
+                           {QStringLiteral(":total"), QStringLiteral("500")},
+                           {QStringLiteral(":cashId"), cash ? QVariant(c.cash) : QVariant(QMetaType(QMetaType::Int))},
+                           {QStringLiteral(":cash"), cash ? QVariant(QStringLiteral("500")) : QVariant(QMetaType(QMetaType::QString))},
+                           {QStringLiteral(":bankId"), cash ? QVariant(QMetaType(QMetaType::Int)) : QVariant(c.bank)},
+                           {QStringLiteral(":bank"), cash ? QVariant(QMetaType(QMetaType::QString)) : QVariant(QStringLiteral("500"))},
+                           {QStringLiteral(":bankId2"), QVariant(QMetaType(QMetaType::Int))},
+                           {QStringLiteral(":bank2"), QVariant(QMetaType(QMetaType::QString))}};
+    };
+    const Bench::Work bare = [&](QSqlDatabase& db) {
+        int out = 0;
+        int inRow = 0;
+        if (!bareRun(db, BareInsert, row(1, true), &out))
+            return false;
+        QString code = takeCode(db, 35);
+        if (code.isEmpty())
+            code = QString::number(out);
+        return bareRun(db, BareInsert, row(0, false), &inRow)
+               && bareRun(db, QStringLiteral("update FinSyInfo set DanJucode = :code where SyRecnum in (:out, :in)"),
+                          {{QStringLiteral(":code"), code}, {QStringLiteral(":out"), out}, {QStringLiteral(":in"), inRow}});
+    };
+    Bench::print(out, {QStringLiteral("account transfer: statements per transfer (BEGIN and COMMIT included)"),
+                       Bench::Unit::Statements,
+                       Bench::statementsPerUnit(database, 60, ours, Bench::Wrap::OwnTransaction),
+                       Bench::statementsPerUnit(database, 60, bare), Bench::Goal::none()});
+    for (int threads : {1, 8}) {
+        const Bench::Rates r = Bench::bestRates(database, threads, total, ours, bare, rounds,
+                                                Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
+        Bench::print(out, {QStringLiteral("account transfer, transfers per second, %1 connection(s)").arg(threads),
+                           Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5)});
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const Bench::Usage usage{
+        QStringLiteral("bench_accounts"), QStringLiteral("<socket-folder> [database] [writes-per-run] [rounds]"),
+        QStringLiteral("On the generated company (bench_gen; velmora_stock by default): a free payment of three\n"
+                       "parts saved and counted as printed through OtherVouchers::write, and an account transfer\n"
+                       "pair through AccountTransfers::save, each on 1 and 8 connections against the bare SQL of\n"
+                       "the same inserts, numbering and updates, with the statements of each.  The journal rows\n"
+                       "written are removed afterwards.  Defaults: 2000 writes per run, best of 3 runs."),
+        {QStringLiteral("payments and transfers per second, 1 and 8 connections: rate ratio ours/bare >= 0.5")},
+        true};
+    int exitCode = 0;
+    const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
+    if (!options)
+        return exitCode;
+    const QString database = options->text(1, QStringLiteral("velmora_stock"));
+    const int total = options->number(2, 2000);
+    const int rounds = options->number(3, 3);
+    if (!StockDatabaseExists(options->socketFolder(), database)) {
+        out << "no generated company " << database << " (run bench_gen first)\n";
+        return 1;
+    }
+    const std::optional<Company> company = prepare(database);
+    if (!company) {
+        out << "no department or accounts in " << database << "\n";
+        return 1;
+    }
+    // the operator of the program's writes
+    TDM_data dm;
+    dm.LoginUserID = QStringLiteral("ADMIN");
+    out << "accounts journal writes on " << database << ", " << total << " per run, best of " << rounds << " runs\n";
+    Bench::forEachDurability(*options, out, [&] {
+        Bench::printHead(out);
+        benchPayment(database, *company, total, rounds, out);
+        benchTransfer(database, *company, total, rounds, out);
+    });
+    cleanUp(database, *company);
+    return 0;
+}
