@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "db/EmbeddedServer.h"
 #include "customers/Registrations.h"
+#include "delivery/Registrations.h"
 #include "masterdata/Registrations.h"
 #include "production/Registrations.h"
 #include "purchasing/Registrations.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
     RegisterSalesTargets();
     RegisterPurchasingTargets();
     RegisterProductionTargets();
+    RegisterDeliveryTargets();
 
     Startup startup;
     if (startup.run(&settings) != Startup::Result::MainWindowShown)

@@ -48,11 +48,14 @@
 // * the daily sales report of a month in each report type and the daily
 //   purchase report of a month;
 // * the sales target analysis over 200 targets of a quarter each and the
-//   commission statistics of a quarter in each report type.
+//   commission statistics of a quarter in each report type;
+// * the delivery approval list's "查询": its defaults (today's documents)
+//   and a month of documents.
 
 #include "bench/ListReading.h"
 #include "bench/StockData.h"
 #include "core/DataModule.h"
+#include "delivery/UntCarDeliveryCheck.h"
 #include "core/DocumentLines.h"
 #include "core/LoginService.h"
 #include "db/TestCluster.h"
@@ -626,6 +629,22 @@ void compareDefaultsAndMonth(Bench::BareConnection& bare, const QString& name, i
                                           Bench::Goal::ratioAtMost(1.2), summary));
     Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a month"), form(true), rounds,
                                           Bench::Goal::ratioAtMost(1.2), summary));
+}
+
+// The delivery approval list's "查询" with approvals asked for (parameter
+// 35 = 1): its defaults (today's printed documents not yet approved) and a
+// month of them.
+void benchDeliveryApproval(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("delivery approval list");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    dm.SysParams[35] = 1;
+    Bench::BareConnection bare(database);
+    compareDefaultsAndMonth<TFrmCarDeliveryCheck>(bare, name, rounds, out);
 }
 
 // An order query's "查询" (the sales orders', the purchase plans'): its
@@ -1425,6 +1444,7 @@ int main(int argc, char** argv)
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(PurchaseQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
         benchTargetsAndCommissions(options->socketFolder(), stockDatabase, rounds, out);
+        benchDeliveryApproval(options->socketFolder(), stockDatabase, rounds, out);
     }
     return 0;
 }
