@@ -29,6 +29,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 class TestDeliveryApproval : public QObject
@@ -56,9 +57,13 @@ private:
     };
 
     // A document row that asks for delivery with one line; printed unless
-    // the flags say otherwise.
-    int add(const Doc& d)
+    // `set` says otherwise.
+    int add(const QString& number, const std::function<void(Doc&)>& set = {})
     {
+        Doc d;
+        d.number = number;
+        if (set)
+            set(d);
         QSqlQuery q(db());
         q.prepare(QStringLiteral(
             "insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, InOutDate, ZDMan, YewuFlag, "
@@ -151,9 +156,9 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QStringList, expected);
         if (!count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo like 'AM-%'"))) {
-            QVERIFY(add({.number = QStringLiteral("AM-1")}));
-            QVERIFY(add({.number = QStringLiteral("AM-2"), .cancelled = true}));
-            QVERIFY(add({.number = QStringLiteral("AM-3"), .flags = 0}));  // not printed
+            QVERIFY(add(QStringLiteral("AM-1")));
+            QVERIFY(add(QStringLiteral("AM-2"), [](Doc& d) { d.cancelled = true; }));
+            QVERIFY(add(QStringLiteral("AM-3"), [](Doc& d) { d.flags = 0; }));  // not printed
         }
         session->dm().SysParams[35] = mode;
         auto form = open(QStringLiteral("AM-"));
@@ -174,10 +179,10 @@ private slots:
     void approveMarked()
     {
         MessageRecorder messages;
-        const int first = add({.number = QStringLiteral("AP-1"), .cancelled = true, .msgflag = 1});
+        const int first = add(QStringLiteral("AP-1"), [](Doc& d) { d.cancelled = true; d.msgflag = 1; });
         QVERIFY(first);
-        QVERIFY(add({.number = QStringLiteral("AP-2")}));
-        QVERIFY(add({.number = QStringLiteral("AP-3")}));
+        QVERIFY(add(QStringLiteral("AP-2")));
+        QVERIFY(add(QStringLiteral("AP-3")));
         auto form = open(QStringLiteral("AP-"));
         QCOMPARE(form->markedKeys(), QList<int>{first});
         form->markAll(false);
@@ -211,8 +216,8 @@ private slots:
     void transferByReceivingRow()
     {
         MessageRecorder messages;
-        QVERIFY(add({.number = QStringLiteral("TR-1"), .kind = 2, .flags = 2 | 1, .store = 1}));
-        const int in = add({.number = QStringLiteral("TR-1"), .kind = 2, .flags = 2, .store = 2});
+        QVERIFY(add(QStringLiteral("TR-1"), [](Doc& d) { d.kind = 2; d.flags = 2 | 1; d.store = 1; }));
+        const int in = add(QStringLiteral("TR-1"), [](Doc& d) { d.kind = 2; d.flags = 2; d.store = 2; });
         QVERIFY(in);
         auto form = open(QStringLiteral("TR-"));
         QCOMPARE(form->DBGrid1->recordCount(), 1);
@@ -234,8 +239,8 @@ private slots:
     void approvedMeanwhile()
     {
         MessageRecorder messages;
-        QVERIFY(add({.number = QStringLiteral("AW-1")}));
-        QVERIFY(add({.number = QStringLiteral("AW-2")}));
+        QVERIFY(add(QStringLiteral("AW-1")));
+        QVERIFY(add(QStringLiteral("AW-2")));
         auto form = open(QStringLiteral("AW-"));
         form->markAll(true);
         {
@@ -262,9 +267,9 @@ private slots:
     // line; "单据详情" only with rows, showing the current row's document.
     void defaults()
     {
-        const int today = add({.number = QStringLiteral("DF-1")});
+        const int today = add(QStringLiteral("DF-1"));
         QVERIFY(today);
-        QVERIFY(add({.number = QStringLiteral("DF-2"), .days = -1}));
+        QVERIFY(add(QStringLiteral("DF-2"), [](Doc& d) { d.days = -1; }));
         auto form = std::make_unique<TFrmCarDeliveryCheck>();
         form->setOpenedFromOtherForm(true);
         form->show();
@@ -313,12 +318,12 @@ private slots:
         QFETCH(QStringList, expected);
         if (!count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo like 'FL-%'"))) {
             const QDateTime tomorrow = QDateTime(QDate::currentDate().addDays(1), QTime(9, 0));
-            QVERIFY(add({.number = "FL-1", .userName = "O'Brien", .sellMan = "P1"}));
-            QVERIFY(add({.number = "FL-2", .userName = "OXBrien", .sellMan = "P1", .sellMan2 = "P2"}));
-            QVERIFY(add({.number = "FL-3", .userName = "50%折", .sellMan = "P2"}));
-            QVERIFY(add({.number = "FL-4", .userName = "500"}));
-            QVERIFY(add({.number = "FL-5", .userName = "a_b", .songhuo = tomorrow}));
-            QVERIFY(add({.number = "FL-6", .userName = "axb", .sellMan = "P3"}));
+            QVERIFY(add("FL-1", [](Doc& d) { d.userName = "O'Brien"; d.sellMan = "P1"; }));
+            QVERIFY(add("FL-2", [](Doc& d) { d.userName = "OXBrien"; d.sellMan = "P1"; d.sellMan2 = "P2"; }));
+            QVERIFY(add("FL-3", [](Doc& d) { d.userName = "50%折"; d.sellMan = "P2"; }));
+            QVERIFY(add("FL-4", [](Doc& d) { d.userName = "500"; }));
+            QVERIFY(add("FL-5", [&](Doc& d) { d.userName = "a_b"; d.songhuo = tomorrow; }));
+            QVERIFY(add("FL-6", [](Doc& d) { d.userName = "axb"; d.sellMan = "P3"; }));
         }
         auto form = open(QStringLiteral("FL-"));
         FormDriver::control<QLineEdit>(form.get(), "UserName")->setText(name);
@@ -420,7 +425,7 @@ private slots:
         QFETCH(bool, cancelled);
         QFETCH(bool, approved);
         QFETCH(bool, ready);
-        const int key = add({.number = QStringLiteral("RD-1"), .cancelled = cancelled});
+        const int key = add(QStringLiteral("RD-1"), [&](Doc& d) { d.cancelled = cancelled; });
         QVERIFY(key);
         if (approved)
             QVERIFY(exec(QStringLiteral("update StoreGoodsInOut set SongHuoCheckDate = localtimestamp where InOutRecnum = ?"),
