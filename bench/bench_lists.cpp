@@ -631,34 +631,21 @@ void compareDefaultsAndMonth(Bench::BareConnection& bare, const QString& name, i
                                           Bench::Goal::ratioAtMost(1.2), summary));
 }
 
-// The delivery approval list's "查询" with approvals asked for (parameter
-// 35 = 1): its defaults (today's printed documents not yet approved) and a
-// month of them.
-void benchDeliveryApproval(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
-{
-    const QString name = QStringLiteral("delivery approval list");
-    TDM_data dm;
-    if (!Bench::logIn(dm, socketFolder, database)) {
-        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
-        return;
-    }
-    dm.SysParams[35] = 1;
-    Bench::BareConnection bare(database);
-    compareDefaultsAndMonth<TFrmCarDeliveryCheck>(bare, name, rounds, out);
-}
-
 // An order query's "查询" (the sales orders', the purchase plans'): its
 // defaults (the lines of today's headers) and the lines of a month's
-// headers (制单日期 from a month back).
+// headers (制单日期 from a month back).  `setUp` sets what the list needs
+// on the login (a parameter).
 template <class QueryForm>
 void benchOrderQuery(const QString& name, const QString& socketFolder, const QString& database, int rounds,
-                     QTextStream& out)
+                     QTextStream& out, const std::function<void(TDM_data&)>& setUp = {})
 {
     TDM_data dm;
     if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
+    if (setUp)
+        setUp(dm);
     Bench::BareConnection bare(database);
     compareDefaultsAndMonth<QueryForm>(bare, name, rounds, out);
 }
@@ -1444,7 +1431,10 @@ int main(int argc, char** argv)
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(PurchaseQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
         benchTargetsAndCommissions(options->socketFolder(), stockDatabase, rounds, out);
-        benchDeliveryApproval(options->socketFolder(), stockDatabase, rounds, out);
+        // approvals asked for (parameter 35 = 1): today's and a month's
+        // printed documents not yet approved
+        benchOrderQuery<TFrmCarDeliveryCheck>(QStringLiteral("delivery approval list"), options->socketFolder(),
+                                              stockDatabase, rounds, out, [](TDM_data& dm) { dm.SysParams[35] = 1; });
     }
     return 0;
 }

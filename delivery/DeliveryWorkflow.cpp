@@ -62,6 +62,27 @@ QString DeliveryWorkflow::readyForDispatch(int approvalMode, int needsChecked, c
     return s;
 }
 
+QString DeliveryWorkflow::dispatched(const QString& a)
+{
+    return QStringLiteral(" and %1.SongHuoPdDate is not null").arg(a);
+}
+
+QString DeliveryWorkflow::allJobsFinished(const QString& a)
+{
+    return QStringLiteral(" and not exists (select 1 from CarDelivery j where j.InOutNo = %1.InOutNo "
+                          "and j.ResultDate is null)").arg(a);
+}
+
+QString DeliveryWorkflow::delivered(const QString& a)
+{
+    return QStringLiteral(" and %1.SongDaoDate is not null").arg(a);
+}
+
+QString DeliveryWorkflow::receiptConfirmed(const QString& a)
+{
+    return QStringLiteral(" and %1.QueRenDate is not null").arg(a);
+}
+
 // A job written without DelFlag has the column's default 0: open.
 QString DeliveryWorkflow::openJob(const QString& b)
 {
@@ -108,6 +129,24 @@ bool DeliveryWorkflow::readyForDispatch(const DeliveryDocumentColumns& d, int ap
     if (approvalMode == 2 && d.cancelled && !d.approved)
         return false;
     return needsChecked != 1 || d.checked;
+}
+
+DeliveryDocumentState DeliveryWorkflow::documentState(const DeliveryDocumentColumns& d, int approvalMode,
+                                                     int needsChecked)
+{
+    if (!asksForDelivery(d))
+        return DeliveryDocumentState::Other;
+    if (d.confirmed)
+        return DeliveryDocumentState::ReceiptConfirmed;
+    if (d.delivered)
+        return DeliveryDocumentState::Delivered;
+    if (d.dispatched)
+        return DeliveryDocumentState::Dispatched;
+    if (awaitingApproval(d, approvalMode))
+        return DeliveryDocumentState::AwaitingApproval;
+    if (readyForDispatch(d, approvalMode, needsChecked))
+        return DeliveryDocumentState::ReadyForDispatch;
+    return DeliveryDocumentState::Other;
 }
 
 // ---------------------------------------------------------------- steps

@@ -20,6 +20,11 @@ enum TDeliveryResultFlag {
 
 enum class DeliveryJobState { Open, Done, Failed };
 
+// Where a document that asks for delivery stands (the latest state it has
+// reached); Other: not on the road (no wish, superseded, or unprinted and
+// not yet dispatchable).
+enum class DeliveryDocumentState { Other, AwaitingApproval, ReadyForDispatch, Dispatched, Delivered, ReceiptConfirmed };
+
 // What differs between a delivery and a pick-up.
 struct DeliveryVariant
 {
@@ -41,6 +46,8 @@ struct DeliveryDocumentColumns
     bool approved = false;    // SongHuoCheckDate
     bool dispatched = false;  // SongHuoPdDate
     bool cancelled = false;   // QuxiaoDate
+    bool delivered = false;   // SongDaoDate
+    bool confirmed = false;   // QueRenDate
 };
 
 // A document a step addresses: its number and kind (both rows of a transfer).
@@ -90,6 +97,12 @@ public:
     // Not dispatched, approved where the mode asks for it (mode 2: only while
     // the document carries a cancellation), checked with needsChecked 1.
     static QString readyForDispatch(int approvalMode, int needsChecked, const QString& a = QStringLiteral("a"));
+    static QString dispatched(const QString& a = QStringLiteral("a"));
+    // Delivered: no job of the document is left without a completion date
+    // (a failed job holds it back); SongDaoDate records it.
+    static QString allJobsFinished(const QString& a = QStringLiteral("a"));
+    static QString delivered(const QString& a = QStringLiteral("a"));
+    static QString receiptConfirmed(const QString& a = QStringLiteral("a"));
     static QString openJob(const QString& b = QStringLiteral("b"));
     static QString doneJob(const QString& b = QStringLiteral("b"));
     static QString failedJob(const QString& b = QStringLiteral("b"));
@@ -99,6 +112,7 @@ public:
     static bool asksForDelivery(const DeliveryDocumentColumns& d);
     static bool awaitingApproval(const DeliveryDocumentColumns& d, int approvalMode);
     static bool readyForDispatch(const DeliveryDocumentColumns& d, int approvalMode, int needsChecked);
+    static DeliveryDocumentState documentState(const DeliveryDocumentColumns& d, int approvalMode, int needsChecked);
 
     // 配送批准: stamps the approval of each document not yet approved and
     // ends its cancellation; logs the number of each one approved.  The

@@ -341,6 +341,42 @@ private slots:
         QCOMPARE(listed(form.get()), expected);
     }
 
+    // A member listing jobs: each open job of a document is a row with its
+    // porters by name, marked by the job.
+    void jobRows()
+    {
+        QVERIFY(add(QStringLiteral("JL-1")));
+        const int open = session->value(QStringLiteral("insert into CarDelivery (InOutNo, CarCPH) values ('JL-1', '车1') "
+                                                       "returning DelID")).toInt();
+        QVERIFY(open);
+        QVERIFY(exec(QStringLiteral("insert into CarDelivery (InOutNo, DelFlag, ResultDate) values "
+                                    "('JL-1', 1, localtimestamp)")));
+        QVERIFY(exec(QStringLiteral("insert into CarDelivery_Detail (DelID, TruckMan) values (?, 'P2'), (?, 'P1')"),
+                     {open, open}));
+        DocumentWorkListSpec spec;
+        spec.objectName = QStringLiteral("FrmJobs");
+        spec.caption = QStringLiteral("配送取消");
+        spec.jobs = true;
+        spec.baseRows = DeliveryWorkflow::openJob();
+        spec.dateKinds = {{QStringLiteral("配送日期"), QStringLiteral("b.DelDate")}};
+        spec.personKinds = {{QStringLiteral("配送员"), QStringLiteral("b.SongLaMan")}};
+        spec.extras = {FilterControl::text(QStringLiteral("DelCode"), QStringLiteral("配送单号"), QStringLiteral("b.DelCode"))};
+        spec.addressOrNote = true;
+        spec.marks = true;
+        TFrmDocumentWorkList form(spec);
+        form.setOpenedFromOtherForm(true);
+        form.show();
+        FormDriver::control<QCheckBox>(&form, "CBDate1")->setChecked(false);
+        FormDriver::control<QLineEdit>(&form, "InOutNo")->setText(QStringLiteral("JL-"));
+        QVERIFY(FormDriver::click(&form, "BtnQuery"));
+        QCOMPARE(form.DBGrid1->recordCount(), 1);
+        QCOMPARE(form.rowValue(0, QStringLiteral("TruckManName")).toString(), QStringLiteral("李四 张三"));
+        QCOMPARE(form.rowValue(0, QStringLiteral("CarCPH")).toString(), QStringLiteral("车1"));
+        form.markAll(true);
+        QCOMPARE(form.markedKeys(), QList<int>{open});
+        QVERIFY(exec(QStringLiteral("delete from CarDelivery where InOutNo = 'JL-1'")));
+    }
+
     // The goods of a three-line document by mode (another mode as 0); the
     // porters of a job by name.
     void goodsText_data()
@@ -405,6 +441,32 @@ private slots:
         QVERIFY(exec(QStringLiteral("delete from CarDelivery where DelID = ?"), {job}));
     }
 
+    // A document dispatched to two cars is delivered only when both jobs
+    // have their completion; a failed one holds it back.
+    void allJobsFinished_data()
+    {
+        QTest::addColumn<QString>("second");  // the second job's result columns
+        QTest::addColumn<bool>("finished");
+        QTest::newRow("both done") << "1, localtimestamp" << true;
+        QTest::newRow("second open") << "0, null" << false;
+        QTest::newRow("second failed") << "2, null" << false;
+    }
+    void allJobsFinished()
+    {
+        QFETCH(QString, second);
+        QFETCH(bool, finished);
+        const int key = add(QStringLiteral("JF-1"));
+        QVERIFY(key);
+        QVERIFY(exec(QStringLiteral("insert into CarDelivery (InOutNo, DelFlag, ResultDate) values "
+                                    "('JF-1', 1, localtimestamp), ('JF-1', %1)").arg(second)));
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut a where a.InOutRecnum = ?")
+                           + DeliveryWorkflow::allJobsFinished(),
+                       {key}) == 1,
+                 finished);
+        QVERIFY(exec(QStringLiteral("delete from CarDelivery where InOutNo = 'JF-1'")));
+        QVERIFY(exec(QStringLiteral("delete from StoreGoodsInOut where InOutRecnum = ?"), {key}));
+    }
+
     // With parameter 35 = 2 a document needs the approval before dispatch
     // only while it carries a cancellation; the SQL and the code agree.
     void readyForDispatch_data()
@@ -413,11 +475,14 @@ private slots:
         QTest::addColumn<bool>("cancelled");
         QTest::addColumn<bool>("approved");
         QTest::addColumn<bool>("ready");
-        QTest::newRow("mode 0") << 0 << false << false << true;
-        QTest::newRow("mode 1, not approved") << 1 << false << false << false;
-        QTest::newRow("mode 1, approved") << 1 << false << true << true;
-        QTest::newRow("mode 2, never cancelled") << 2 << false << false << true;
-        QTest::newRow("mode 2, cancelled") << 2 << true << false << false;
+        QTest::addColumn<int>("state");
+        const int ready = int(DeliveryDocumentState::ReadyForDispatch);
+        const int awaiting = int(DeliveryDocumentState::AwaitingApproval);
+        QTest::newRow("mode 0") << 0 << false << false << true << ready;
+        QTest::newRow("mode 1, not approved") << 1 << false << false << false << awaiting;
+        QTest::newRow("mode 1, approved") << 1 << false << true << true << ready;
+        QTest::newRow("mode 2, never cancelled") << 2 << false << false << true << ready;
+        QTest::newRow("mode 2, cancelled") << 2 << true << false << false << awaiting;
     }
     void readyForDispatch()
     {
@@ -425,6 +490,7 @@ private slots:
         QFETCH(bool, cancelled);
         QFETCH(bool, approved);
         QFETCH(bool, ready);
+        QFETCH(int, state);
         const int key = add(QStringLiteral("RD-1"), [&](Doc& d) { d.cancelled = cancelled; });
         QVERIFY(key);
         if (approved)
@@ -440,6 +506,7 @@ private slots:
         d.cancelled = cancelled;
         d.approved = approved;
         QCOMPARE(DeliveryWorkflow::readyForDispatch(d, mode, 0), ready);
+        QCOMPARE(int(DeliveryWorkflow::documentState(d, mode, 0)), state);
         QVERIFY(exec(QStringLiteral("delete from StoreGoodsInOut where InOutRecnum = ?"), {key}));
     }
 
