@@ -137,6 +137,13 @@ TFrmDocumentWorkList::TFrmDocumentWorkList(DocumentWorkListSpec spec, QWidget* p
 
 SqlCondition TFrmDocumentWorkList::statement() const
 {
+    // a kind left unchosen is the first: a chosen person or a ticked range
+    // always filters
+    for (const char* name : {"CMBDateKind1", "CMBDateKind2", "CMBPersonKind"}) {
+        auto* kinds = qobject_cast<QComboBox*>(Panel->control(QLatin1String(name)));
+        if (kinds && kinds->currentIndex() < 0 && kinds->count() > 0)
+            kinds->setCurrentIndex(0);
+    }
     FilterBuilder filters;
     memberConditions(filters);
     Panel->appendConditions(filters);

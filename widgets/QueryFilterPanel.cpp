@@ -469,9 +469,8 @@ void TQueryFilterPanel::appendOne(const FilterControl& spec, FilterBuilder& filt
     case FilterControl::Kind::DateRange: {
         if (!qobject_cast<QCheckBox*>(main)->isChecked())
             return;
-        // no kind chosen: the first
-        const int kind = std::max(0, qobject_cast<QComboBox*>(m_controls.value(spec.names.value(1)))->currentIndex());
-        if (kind >= spec.options.size())
+        const int kind = qobject_cast<QComboBox*>(m_controls.value(spec.names.value(1)))->currentIndex();
+        if (kind < 0 || kind >= spec.options.size())
             return;
         filters.dateRange(spec.options.at(kind).column,
                           qobject_cast<QDateTimeEdit*>(m_controls.value(spec.names.value(2)))->date(),
@@ -517,9 +516,8 @@ void TQueryFilterPanel::appendOne(const FilterControl& spec, FilterBuilder& filt
     }
     case FilterControl::Kind::Person: {
         const QString code = ComboSelectedCode(qobject_cast<QComboBox*>(main));
-        // a person chosen while no kind is: the first kind
-        const int kind = std::max(0, qobject_cast<QComboBox*>(m_controls.value(spec.names.value(0)))->currentIndex());
-        if (code.isEmpty() || kind >= spec.options.size())
+        const int kind = qobject_cast<QComboBox*>(m_controls.value(spec.names.value(0)))->currentIndex();
+        if (code.isEmpty() || kind < 0 || kind >= spec.options.size())
             return;
         const FilterOption& option = spec.options.at(kind);
         if (option.orSecondSalesman)
