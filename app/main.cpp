@@ -5,6 +5,7 @@
 #include "db/EmbeddedServer.h"
 #include "accounts/Registrations.h"
 #include "customers/Registrations.h"
+#include "delivery/Registrations.h"
 #include "masterdata/Registrations.h"
 #include "personnel/Registrations.h"
 #include "production/Registrations.h"
@@ -56,6 +57,7 @@ int main(int argc, char** argv)
     RegisterPurchasingTargets();
     RegisterProductionTargets();
     RegisterServiceTargets();
+    RegisterDeliveryTargets();
     RegisterAccountsTargets();
     RegisterPersonnelTargets();
 

@@ -558,6 +558,8 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
         return false;
     if (!AddSalesFollowUps(socketFolder, database, size.salesDocuments, log))
         return false;
+    if (!AddDeliveryJobs(socketFolder, database, log))
+        return false;
     log << "done (" << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
     return true;
 }
@@ -800,5 +802,45 @@ bool AddSalesFollowUps(const QString& socketFolder, const QString& database, int
     if (!good)
         return false;
     log << "sales documents: " << n << ", follow-ups: " << db.value("select count(*) from CustomInfo_Hf") << Qt::endl;
+    return true;
+}
+
+bool AddDeliveryJobs(const QString& socketFolder, const QString& database, QTextStream& log)
+{
+    StockConnection db(socketFolder, database, log);
+    if (!db.ok())
+        return false;
+    // a transfer's two rows ask alike: chosen by number
+    const bool good =
+        db.exec("begin") && db.exec("alter table StoreGoodsInOut disable trigger user")
+        && db.exec("update StoreGoodsInOut set YewuFlag = YewuFlag | 1, SonghuoDate = InOutDate + interval '2 day' "
+                   "where InOutType in (2, 11, 12) and abs(hashtext(InOutNo)) % 5 = 0")
+        && db.exec("update StoreGoodsInOut set SonghuoDate = InOutDate + interval '2 day' "
+                   "where YewuFlag & 1 = 1 and SonghuoDate is null")
+        && db.exec("update StoreGoodsInOut set SongHuoCheckMan = 'ADMIN', "
+                   "SongHuoCheckDate = PrintDate + interval '1 hour', SongHuoPdMan = 'ADMIN', "
+                   "SongHuoPdDate = PrintDate + interval '2 hour', "
+                   "SongDaoDate = case when InOutDate < localtimestamp - interval '3 day' "
+                   "then InOutDate + interval '2 day' end "
+                   "where YewuFlag & 1 = 1 and InOutFlags & 16 = 0 and PrintDate is not null "
+                   "and InOutDate < localtimestamp - interval '1 day' and abs(hashtext(InOutNo)) % 10 <> 0")
+        && db.exec("insert into CarDelivery (DelClassID, DelCode, DelDate, CarCPH, SongLaMan, InOutNo, InOutRecnum, "
+                   "UserName, UserTele, UserAddress, InputMan, DelFlag, ResultDate, ResultMan) "
+                   "select case when a.InOutType in (16, 17) then 0 else 1 end, 'PS' || a.InOutRecnum, "
+                   "a.SongHuoPdDate, '车' || (1 + a.InOutRecnum % 40), 'ADMIN', a.InOutNo, a.InOutRecnum, "
+                   "a.UserName, a.UserTele, a.UserAddress, 'ADMIN', "
+                   "case when a.SongDaoDate is not null then 1 else 0 end, a.SongDaoDate, "
+                   "case when a.SongDaoDate is not null then 'ADMIN' end "
+                   "from StoreGoodsInOut a where a.SongHuoPdDate is not null "
+                   "and (a.InOutType <> 2 or a.InOutFlags & 1 = 0)")
+        && db.exec("insert into CarDelivery_Detail (DelID, TruckMan, TruckFee) "
+                   "select DelID, 'KF' || lpad((1 + (DelID + k) % 9)::text, 2, '0'), "
+                   "case when ResultDate is not null then 20 end "
+                   "from CarDelivery, generate_series(0, 1) k")
+        && db.exec("alter table StoreGoodsInOut enable trigger user") && db.exec("commit")
+        && db.exec("vacuum analyze StoreGoodsInOut, CarDelivery, CarDelivery_Detail");
+    if (!good)
+        return false;
+    log << "delivery jobs: " << db.value("select count(*) from CarDelivery") << Qt::endl;
     return true;
 }

@@ -57,3 +57,9 @@ bool AddCustomers(const QString& socketFolder, const QString& database, int cust
 // document's result), and every fifth customer has a customer follow-up.
 // Loaded by INSERT … SELECT after the customers.
 bool AddSalesFollowUps(const QString& socketFolder, const QString& database, int documents, QTextStream& log);
+
+// Deliveries: sales documents ask by their YewuFlag, one purchase document
+// and transfer in five asks for a pick-up; those older than a day (but one
+// in ten) are approved and dispatched to one car with two porters, done
+// when older than three days, the rest still open.
+bool AddDeliveryJobs(const QString& socketFolder, const QString& database, QTextStream& log);

@@ -1,6 +1,6 @@
 // The reminder dashboard on the generated company (bench_gen's
-// velmora_stock) with its customers and service orders, extended once with
-// production orders, vehicles, equipment and delivery jobs.
+// velmora_stock) with its customers, service orders and delivery jobs,
+// extended once with production orders, vehicles and equipment.
 //
 // Ours: RefreshDashboard of the main window after a login: the first
 // refresh on the new connection (cold) and the best later one (warm), for
@@ -72,15 +72,8 @@ bool extend(const QString& socketFolder, const QString& database, QSqlDatabase& 
         QStringLiteral("insert into FixedListInfo (FixCode, FixName, FixFlag, BaoyangDate, InPutDate) "
                        "select 'ZC' || n, '设备' || n, case when n % 15 = 0 then 1 else 0 end, "
                        "current_date + (n * 11 % 365 - 60), current_date from generate_series(1, 800) n"),
-        // 2 * 10^4 delivery jobs on documents, the newest still open
-        QStringLiteral("insert into CarDelivery (DelClassID, DelCode, DelDate, InOutNo, InOutRecnum, InputMan, "
-                       "DelFlag, ResultDate) select 1, 'PS' || n, a.InOutDate, a.InOutNo, a.InOutRecnum, 'ADMIN', "
-                       "case when n % 50 = 0 then 0 else 1 end, "
-                       "case when n % 50 <> 0 then a.InOutDate + interval '2 day' end "
-                       "from (select row_number() over (order by InOutRecnum) as n, * from StoreGoodsInOut "
-                       "where InOutRecnum % 5 = 0 limit 20000) a"),
         QStringLiteral("analyze MadeInfoMaster, CarListInfo, "
-                       "FixedListInfo, CarDelivery"),
+                       "FixedListInfo"),
     };
     for (const QString& s : steps)
         if (!run(db, s))

@@ -51,10 +51,13 @@
 //   commission statistics of a quarter in each report type;
 // * the work plan list's "查询" (10^5 plans): its defaults (today's plans)
 //   and a month of them.
+// * the delivery approval list's "查询": its defaults (today's documents)
+//   and a month of documents.
 
 #include "bench/ListReading.h"
 #include "bench/StockData.h"
 #include "core/DataModule.h"
+#include "delivery/UntCarDeliveryCheck.h"
 #include "core/DocumentLines.h"
 #include "core/LoginService.h"
 #include "db/TestCluster.h"
@@ -633,16 +636,19 @@ void compareDefaultsAndMonth(Bench::BareConnection& bare, const QString& name, i
 
 // An order query's "查询" (the sales orders', the purchase plans'): its
 // defaults (the lines of today's headers) and the lines of a month's
-// headers (制单日期 from a month back).
+// headers (制单日期 from a month back).  `setUp` sets what the list needs
+// on the login (a parameter).
 template <class QueryForm>
 void benchOrderQuery(const QString& name, const QString& socketFolder, const QString& database, int rounds,
-                     QTextStream& out)
+                     QTextStream& out, const std::function<void(TDM_data&)>& setUp = {})
 {
     TDM_data dm;
     if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
+    if (setUp)
+        setUp(dm);
     Bench::BareConnection bare(database);
     compareDefaultsAndMonth<QueryForm>(bare, name, rounds, out);
 }
@@ -1430,6 +1436,10 @@ int main(int argc, char** argv)
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(PurchaseQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
         benchTargetsAndCommissions(options->socketFolder(), stockDatabase, rounds, out);
+        // approvals asked for (parameter 35 = 1): today's and a month's
+        // printed documents not yet approved
+        benchOrderQuery<TFrmCarDeliveryCheck>(QStringLiteral("delivery approval list"), options->socketFolder(),
+                                              stockDatabase, rounds, out, [](TDM_data& dm) { dm.SysParams[35] = 1; });
     }
     return 0;
 }

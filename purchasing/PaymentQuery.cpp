@@ -125,24 +125,11 @@ TFrmPaymentQuery::TFrmPaymentQuery(const PaymentQuerySpec& spec, QWidget* parent
     connect(BtnPrint, &QToolButton::clicked, this, &TFrmPaymentQuery::BatchPrintClick);
     connect(BtnReconcile, &QToolButton::clicked, this, &TFrmPaymentQuery::BatchReconcileClick);
     connect(BtnUndo, &QToolButton::clicked, this, &TFrmPaymentQuery::BatchUndoClick);
-    auto* selectAll = Toolbar->addButton(QStringLiteral("BtnMarkAll"), QStringLiteral("全选"));
-    auto* clearAll = Toolbar->addButton(QStringLiteral("BtnMarkNone"), QStringLiteral("全反选"));
-    connect(selectAll, &QToolButton::clicked, this, [this] { markAll(true); });
-    connect(clearAll, &QToolButton::clicked, this, [this] { markAll(false); });
+    enableMarks(QStringLiteral("SyRecnum"));
     BtnClear = Toolbar->addButton(QStringLiteral("BtnClear"), QStringLiteral("清除条件"));
     connect(BtnClear, &QToolButton::clicked, Panel, &TQueryFilterPanel::clearConditions);
     BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
     Panel->setFoldButton(BtnFull);
-    // a new query starts without marks
-    connect(BtnQuery, &QToolButton::clicked, this, [this] { markAll(false); });
-    connect(DBGrid1, &DataGrid::clicked, this, [this](const QModelIndex& index) {
-        if (index.column() == 0)
-            toggleMark(index.row());
-    });
-    DBGrid1->gridModel()->setRowColor([this](const GridModel::Row& row) {
-        const int field = DBGrid1->gridModel()->fieldIndex(QStringLiteral("SyRecnum"));
-        return field >= 0 && m_marked.contains(row.value(field).toInt()) ? QColor(Qt::blue) : QColor();
-    });
 }
 
 void TFrmPaymentQuery::showEvent(QShowEvent* event)
@@ -163,38 +150,6 @@ SqlCondition TFrmPaymentQuery::statement() const
     return PaymentQueryStatement(m_spec.syType, [this](FilterBuilder& f) { Panel->appendConditions(f); });
 }
 
-int TFrmPaymentQuery::keyOf(int row) const
-{
-    const GridModel* m = DBGrid1->gridModel();
-    return m->value(row, m->fieldIndex(QStringLiteral("SyRecnum"))).toInt();
-}
-
-QList<int> TFrmPaymentQuery::markedKeys() const
-{
-    QList<int> keys;
-    for (int r = 0; r < DBGrid1->gridModel()->recordCount(); ++r)
-        if (m_marked.contains(keyOf(r)))
-            keys << keyOf(r);
-    return keys;
-}
-
-void TFrmPaymentQuery::toggleMark(int row)
-{
-    const int key = keyOf(row);
-    if (!m_marked.remove(key))
-        m_marked.insert(key);
-    DBGrid1->viewport()->update();
-}
-
-void TFrmPaymentQuery::markAll(bool marked)
-{
-    m_marked.clear();
-    if (marked)
-        for (int r = 0; r < DBGrid1->gridModel()->recordCount(); ++r)
-            m_marked.insert(keyOf(r));
-    DBGrid1->viewport()->update();
-}
-
 void TFrmPaymentQuery::BatchPrintClick() { runBatch(PaymentBatchOp::Print); }
 void TFrmPaymentQuery::BatchReconcileClick() { runBatch(PaymentBatchOp::Reconcile); }
 void TFrmPaymentQuery::BatchUndoClick() { runBatch(PaymentBatchOp::UndoReconcile); }
@@ -208,9 +163,9 @@ void TFrmPaymentQuery::runBatch(PaymentBatchOp op)
     }
     QHash<int, QString> numbers;
     const GridModel* m = DBGrid1->gridModel();
-    for (int r = 0; r < m->recordCount(); ++r)
-        if (m_marked.contains(keyOf(r)))
-            numbers.insert(keyOf(r), m->value(r, m->fieldIndex(QStringLiteral("DanJucode"))).toString().trimmed());
+    for (int r : markedRows())
+        numbers.insert(m->value(r, m->fieldIndex(QStringLiteral("SyRecnum"))).toInt(),
+                       m->value(r, m->fieldIndex(QStringLiteral("DanJucode"))).toString().trimmed());
     const PaymentBatchResult result = RunPaymentBatch(DM_data->db(), {m_spec.caption, m_spec.printKind, m_spec.templateName}, op, keys,
                                                       DM_data->LoginUserID, numbers);
     if (!result.ok) {

@@ -3,8 +3,6 @@
 #include "purchasing/PaymentBatch.h"
 #include "widgets/QueryListForm.h"
 
-#include <QSet>
-
 class QToolButton;
 
 // What a query of the journal's payments of one kind differs in.
@@ -42,11 +40,6 @@ public:
     explicit TFrmPaymentQuery(const PaymentQuerySpec& spec, QWidget* parent = nullptr);
     SqlCondition statement() const override;
 
-    // The keys of the marked rows, in list order.
-    QList<int> markedKeys() const;
-    void toggleMark(int row);
-    void markAll(bool marked);
-
     QToolButton* BtnPrint;
     QToolButton* BtnReconcile;
     QToolButton* BtnUndo;
@@ -65,9 +58,7 @@ protected:
 
 private:
     void runBatch(PaymentBatchOp op);
-    int keyOf(int row) const;
 
     PaymentQuerySpec m_spec;
-    QSet<int> m_marked;
     bool m_ticked = false;
 };

@@ -142,6 +142,8 @@ void TFrmQueryList::QueryClick()
     const SqlCondition s = statement();
     // a failed query leaves the grid empty (the grid logs it) and nothing to sum
     const bool opened = OpenGridWithTimeout(DBGrid1, s, m_config.statementTimeout);
+    if (!m_markKey.isEmpty())
+        readInitialMarks();
     afterQuery(opened);
     StatusSums->setText(opened ? sumsText() : QString());
     if (!opened && m_config.showDatabaseMessage) {
@@ -224,4 +226,83 @@ QVariant TFrmQueryList::current(const QString& field) const
     if (row < 0 || row >= m->recordCount())
         return {};
     return m->value(row, m->fieldIndex(field));
+}
+
+void TFrmQueryList::enableMarks(const QString& keyField, const QString& initialField)
+{
+    m_markKey = keyField;
+    m_markInitial = initialField;
+    BtnMarkAll = Toolbar->addButton(QStringLiteral("BtnMarkAll"), QStringLiteral("全选"));
+    BtnMarkNone = Toolbar->addButton(QStringLiteral("BtnMarkNone"), QStringLiteral("全反选"));
+    connect(BtnMarkAll, &QToolButton::clicked, this, [this] { markAll(true); });
+    connect(BtnMarkNone, &QToolButton::clicked, this, [this] { markAll(false); });
+    connect(DBGrid1, &DataGrid::clicked, this, [this](const QModelIndex& index) {
+        if (DBGrid1->gridModel()->fieldNameOfColumn(index.column()).compare(QStringLiteral("Mark"), Qt::CaseInsensitive) == 0)
+            toggleMark(index.row());
+    });
+    DBGrid1->gridModel()->setRowColor([this](const GridModel::Row& row) {
+        const int field = DBGrid1->gridModel()->fieldIndex(m_markKey);
+        return field >= 0 && m_marked.contains(row.value(field).toInt()) ? QColor(Qt::blue) : QColor();
+    });
+}
+
+int TFrmQueryList::markKeyOf(int row) const
+{
+    const GridModel* m = DBGrid1->gridModel();
+    return m->value(row, m->fieldIndex(m_markKey)).toInt();
+}
+
+void TFrmQueryList::readInitialMarks()
+{
+    m_marked.clear();
+    const GridModel* m = DBGrid1->gridModel();
+    const int field = m_markInitial.isEmpty() ? -1 : m->fieldIndex(m_markInitial);
+    if (field >= 0)
+        for (int r = 0; r < m->recordCount(); ++r)
+            if (m->value(r, field).toInt() != 0)
+                m_marked.insert(markKeyOf(r));
+    DBGrid1->viewport()->update();
+}
+
+QList<int> TFrmQueryList::markedKeys() const
+{
+    QList<int> keys;
+    for (int r : markedRows())
+        keys << markKeyOf(r);
+    return keys;
+}
+
+QList<int> TFrmQueryList::markedRows() const
+{
+    QList<int> rows;
+    if (m_markKey.isEmpty())
+        return rows;
+    for (int r = 0; r < DBGrid1->gridModel()->recordCount(); ++r)
+        if (m_marked.contains(markKeyOf(r)))
+            rows << r;
+    return rows;
+}
+
+bool TFrmQueryList::isMarked(int row) const
+{
+    return !m_markKey.isEmpty() && m_marked.contains(markKeyOf(row));
+}
+
+void TFrmQueryList::toggleMark(int row)
+{
+    if (m_markKey.isEmpty())
+        return;
+    const int key = markKeyOf(row);
+    if (!m_marked.remove(key))
+        m_marked.insert(key);
+    DBGrid1->viewport()->update();
+}
+
+void TFrmQueryList::markAll(bool marked)
+{
+    m_marked.clear();
+    if (marked && !m_markKey.isEmpty())
+        for (int r = 0; r < DBGrid1->gridModel()->recordCount(); ++r)
+            m_marked.insert(markKeyOf(r));
+    DBGrid1->viewport()->update();
 }

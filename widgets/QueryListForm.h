@@ -5,6 +5,8 @@
 #include "widgets/ModuleForm.h"
 #include "widgets/QueryFilterPanel.h"
 
+#include <QSet>
+
 class DataGrid;
 class GridModel;
 class ListToolbar;
@@ -75,6 +77,8 @@ public:
     QLabel* StatusSums;
     QLabel* StatusTotal;
     QToolButton* BtnTake;  // "选中返回", picker only
+    QToolButton* BtnMarkAll = nullptr;   // "全选", with marks only
+    QToolButton* BtnMarkNone = nullptr;  // "全反选", with marks only
 
     // Picker mode: "选中返回" instead of "关闭"; it takes the current row's
     // `numberField`, and refuses with `notQueried` before the first query
@@ -86,6 +90,22 @@ public:
     bool isQueried() const { return m_queried; }
     // The number "选中返回" took; empty until then (or when no row was current).
     QString takenNumber() const { return m_taken; }
+
+    // Row marks ("选择") for a list that acts on several rows at once: a
+    // click in the field-less column "Mark" toggles a row, "全选"/"全反选"
+    // (added to the tool bar here) mark every row or none, and a marked row
+    // is drawn blue.  Rows are told apart by `keyField`.  The marks live in
+    // the form only and no row is written for them: a query starts without
+    // marks, or, with `initialField`, with each row's mark read from that
+    // field (not 0: marked).
+    void enableMarks(const QString& keyField, const QString& initialField = {});
+    // The keys of the marked rows, in list order.
+    QList<int> markedKeys() const;
+    // The marked rows, in list order.
+    QList<int> markedRows() const;
+    bool isMarked(int row) const;
+    void toggleMark(int row);
+    void markAll(bool marked);
 
 signals:
     // "选中返回" took a row's number.
@@ -125,6 +145,9 @@ protected:
     void setLowerPart(QWidget* part);
 
 private:
+    int markKeyOf(int row) const;
+    void readInitialMarks();
+
     QueryListConfig m_config;
     QHBoxLayout* m_bar = nullptr;
     QHBoxLayout* m_status = nullptr;
@@ -133,4 +156,6 @@ private:
     bool m_queried = false;
     bool m_rowRequired = false;
     QString m_pickField, m_notQueried, m_taken;
+    QString m_markKey, m_markInitial;
+    QSet<int> m_marked;
 };

@@ -1,0 +1,4 @@
+#pragma once
+
+// The menu targets of the delivery subsystem.
+void RegisterDeliveryTargets();

@@ -1,0 +1,184 @@
+#include "warehouse/DocumentWorkList.h"
+
+#include "core/QueryServices.h"
+#include "masterdata/UntPickers.h"
+#include "warehouse/UntGoodscodeInoutInfo.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridModel.h"
+#include "widgets/ListToolbar.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace {
+const QString AddressBox = QStringLiteral("UserAddress");
+const QString AddressSwitch = QStringLiteral("CMBAddressNote");
+
+QueryListConfig WorkListConfig(const DocumentWorkListSpec& spec)
+{
+    using F = FilterControl;
+    QueryListConfig c;
+    c.objectName = spec.objectName;
+    c.caption = spec.caption;
+    QStringList kindItems, kindFragments;
+    for (const auto& [item, kind] : spec.documentKinds) {
+        kindItems << item;
+        kindFragments << QStringLiteral(" and a.InOutType = %1 ").arg(kind);
+    }
+    const QString partnerExtra = spec.partnerExtra;
+    const int partnerPicker = spec.partnerPicker;
+    c.filters = {
+        F::dateRange({QStringLiteral("CBDate1"), QStringLiteral("CMBDateKind1"), QStringLiteral("InOutDate1"),
+                      QStringLiteral("InOutDate2")},
+                     QStringLiteral("日期范围"), spec.dateKinds, spec.firstDateKind),
+        F::dateRange({QStringLiteral("CBDate2"), QStringLiteral("CMBDateKind2"), QStringLiteral("InOutDate3"),
+                      QStringLiteral("InOutDate4")},
+                     QStringLiteral("日期范围"), spec.dateKinds, spec.secondDateKind),
+        F::master(QStringLiteral("CMBStore"), QStringLiteral("库房名称"), QStringLiteral("a.StoreID"), sckStores, {},
+                  [](QComboBox* combo) { SelectStore(combo); }),
+        F::master(QStringLiteral("CMBClientID"), QStringLiteral("往来单位"), QStringLiteral("a.ClientID"),
+                  spec.partnerCombo, partnerExtra,
+                  [partnerPicker, partnerExtra](QComboBox* combo) { SelectPartner(combo, partnerPicker, partnerExtra); }),
+        F::master(QStringLiteral("CMBDepartID"), QStringLiteral("部    门"), QStringLiteral("a.DepartID"),
+                  sckDepartments, {}, [](QComboBox* combo) { SelectDepartment(combo); }),
+        F::text(QStringLiteral("UserName"), QStringLiteral("客户姓名"), QStringLiteral("a.UserName")),
+        F::text(QStringLiteral("UserTele"), QStringLiteral("客户电话"), QStringLiteral("a.UserTele")),
+        // with the switch the family applies the box itself
+        spec.addressOrNote ? F::box(AddressBox, QStringLiteral("拉送地址"))
+                           : F::text(AddressBox, QStringLiteral("拉送地址"), QStringLiteral("a.UserAddress")),
+        F::text(QStringLiteral("InOutNo"), QStringLiteral("单据编号"), QStringLiteral("a.InOutNo")),
+        F::text(QStringLiteral("Note"), QStringLiteral("业务备注"), QStringLiteral("a.Note")),
+        F::choice(QStringLiteral("cmbCheck"), QStringLiteral("单据状态"),
+                  {QStringLiteral("未打印"), QStringLiteral("已打印"), QStringLiteral("未审核"), QStringLiteral("已审核")},
+                  {QStringLiteral(" and a.InOutFlags & 2 = 0 "), QStringLiteral(" and a.InOutFlags & 2 = 2 "),
+                   QStringLiteral(" and a.InOutFlags & 4 = 0 "), QStringLiteral(" and a.InOutFlags & 4 = 4 ")}),
+    };
+    if (!kindItems.isEmpty())
+        c.filters << F::choice(QStringLiteral("cmbType"), QStringLiteral("单据类型"), kindItems, kindFragments);
+    c.filters << F::person(QStringLiteral("CBPenson"), QStringLiteral("CMBPersonKind"), spec.personKinds,
+                           spec.personKind, [](QComboBox* combo) { SelectPerson(combo); });
+    if (spec.addressOrNote)
+        c.filters << F::choice(AddressSwitch, QStringLiteral("地址备注"),
+                               {QStringLiteral("拉送地址"), QStringLiteral("业务备注")}, {}, 1);
+    c.filters << spec.extras;
+    c.panelHeight = spec.panelHeight;
+    if (spec.marks)
+        c.columns << GridColumn{QStringLiteral("Mark"), QStringLiteral("选择"), 36};
+    c.columns << spec.columns;
+    c.layoutKey = spec.layoutKey;
+    c.exportTitle = spec.caption + QStringLiteral("表");
+    c.tickedAtShow = {QStringLiteral("CBDate1")};
+    return c;
+}
+} // namespace
+
+QString DocumentWorkListSelect(const DocumentWorkListSpec& spec, int goodsNameMode)
+{
+    // a transfer's receiving row names the issuing store through its out row
+    const QString address =
+        spec.storeRouteAddress
+            ? QStringLiteral(
+                  "case when a.InOutType = 2 then coalesce((select s.TypeName from StoreGoodsInOut o "
+                  "join YansecimaKf s on s.StoreID = o.StoreID where o.InOutNo = a.InOutNo and o.InOutType = 2 "
+                  "and o.InOutFlags & 1 = 1 limit 1), '') || ' 到 ' || "
+                  "coalesce((select s.TypeName from YansecimaKf s where s.StoreID = a.StoreID), '') "
+                  "else a.UserAddress end")
+            : QStringLiteral("a.UserAddress");
+    QString sql = QStringLiteral(
+        "select a.InOutRecnum, a.InOutType, a.InOutDate, a.InOutNo, a.InOutFlags, a.YewuFlag, a.UserName, "
+        "a.UserTele, %1 as UserAddress, a.Note, a.SonghuoDate, a.msgflag, a.CheckDate, a.PrintDate, "
+        "fn_GetDeliveryGoodsName(a.InOutRecnum, %2) as GoodsName,\n"
+        "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
+        "case a.InOutType when 2 then '调拨单' when 11 then '采购入库单' when 12 then '采购退货单' "
+        "when 16 then '销售出库单' when 17 then '销售退货单' end as InOutTypeName,\n"
+        "(select x.C_name from DepartPeson x where x.C_code = a.SellMan limit 1) as SellManName,\n"
+        "(select x.ClientName from ClientInfo x where x.ClientID = a.ClientID limit 1) as ClientName,\n"
+        "(select x.DepartName from Department x where x.DepartID = a.DepartID limit 1) as DepartName")
+                      .arg(address)
+                      .arg(goodsNameMode);
+    if (spec.jobs)
+        sql += QStringLiteral(
+            ",\nb.DelID, b.DelDate, b.DelCode, b.CarCPH, b.SongLaMan, b.GoodsNumber, b.TangNum, b.GongliNum, "
+            "b.GuolvFee, b.OntherFee, b.AreFee, b.TruckageFee, b.ResultDate, b.DelFlag,\n"
+            "(select x.C_name from DepartPeson x where x.C_code = b.SongLaMan limit 1) as SongLaManName,\n"
+            "fn_GetTruckManName(b.DelID) as TruckManName\n"
+            "from StoreGoodsInOut a join CarDelivery b on a.InOutNo = b.InOutNo");
+    else
+        sql += QStringLiteral("\nfrom StoreGoodsInOut a");
+    sql += QStringLiteral("\nwhere a.YewuFlag & %1 = %1 and a.InOutFlags & 16 = 0").arg(spec.wishBit);
+    return sql + spec.baseRows;
+}
+
+TFrmDocumentWorkList::TFrmDocumentWorkList(DocumentWorkListSpec spec, QWidget* parent)
+    : TFrmQueryList(WorkListConfig(spec), parent), m_spec(std::move(spec))
+{
+    if (!m_spec.actionName.isEmpty()) {
+        BtnAction = Toolbar->addButton(m_spec.actionName, m_spec.actionCaption);
+        BtnAction->setEnabled(false);
+    }
+    if (m_spec.marks)
+        enableMarks(m_spec.jobs ? QStringLiteral("DelID") : QStringLiteral("InOutRecnum"), QStringLiteral("msgflag"));
+    BtnDetail = Toolbar->addButton(QStringLiteral("BtnDetail"), QStringLiteral("单据详情"));
+    BtnDetail->setEnabled(false);
+    BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
+    Panel->setFoldButton(BtnFull);
+    connect(BtnDetail, &QToolButton::clicked, this, &TFrmDocumentWorkList::DetailClick);
+    if (m_spec.detailOnDoubleClick)
+        connect(DBGrid1, &DataGrid::doubleClicked, this, &TFrmDocumentWorkList::DetailClick);
+    if (!m_spec.helpLine.isEmpty()) {
+        StatusHelp = new QLabel(m_spec.helpLine, this);
+        StatusHelp->setObjectName(QStringLiteral("StatusHelp"));
+        addStatusWidget(StatusHelp);
+    }
+}
+
+SqlCondition TFrmDocumentWorkList::statement() const
+{
+    // a kind left unchosen is the first: a chosen person or a ticked range
+    // always filters
+    for (const char* name : {"CMBDateKind1", "CMBDateKind2", "CMBPersonKind"}) {
+        auto* kinds = qobject_cast<QComboBox*>(Panel->control(QLatin1String(name)));
+        if (kinds && kinds->currentIndex() < 0 && kinds->count() > 0)
+            kinds->setCurrentIndex(0);
+    }
+    FilterBuilder filters;
+    memberConditions(filters);
+    Panel->appendConditions(filters);
+    if (m_spec.addressOrNote) {
+        auto* box = qobject_cast<QComboBox*>(Panel->control(AddressSwitch));
+        const bool note = box && box->currentIndex() == 2;
+        filters.contains(note ? QStringLiteral("a.Note") : QStringLiteral("a.UserAddress"), Panel->text(AddressBox));
+    }
+    filters.departScope(QStringLiteral("a"));
+    filters.storeScope(QStringLiteral("a"));
+    filters.partnerScope(m_spec.partnerScope, QStringLiteral("a"));
+    return filters.appended(DocumentWorkListSelect(m_spec, GetSysParam(37)), QStringLiteral(" ORDER BY a.InOutDate DESC "));
+}
+
+QVariant TFrmDocumentWorkList::rowValue(int row, const QString& field) const
+{
+    const GridModel* m = DBGrid1->gridModel();
+    return m->value(row, m->fieldIndex(field));
+}
+
+void TFrmDocumentWorkList::updateRowButtons()
+{
+    const bool rows = DBGrid1->recordCount() > 0;
+    BtnDetail->setEnabled(rows);
+    if (BtnAction)
+        BtnAction->setEnabled(rows);
+}
+
+void TFrmDocumentWorkList::DetailClick()
+{
+    const QVariant key = current(QStringLiteral("InOutRecnum"));
+    if (!key.isValid())
+        return;
+    if (m_detail)
+        m_detail(key.toInt());
+    else
+        ShowInOutDetail(key.toInt());
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/DataScope.h"
+#include "widgets/QueryListForm.h"
+
+#include <functional>
+#include <utility>
+
+class QLabel;
+class QToolButton;
+
+// What a member of the stock-document work lists states; everything else
+// is the family's.
+struct DocumentWorkListSpec
+{
+    QString objectName;
+    QString caption;        // also the export title's start and the log module
+    QString layoutKey;
+    int wishBit = 1;        // the YewuFlag bit of the road: 1 delivery, 2 installation
+    QString baseRows;       // program text: the member's base rows (" and …")
+    bool jobs = false;      // rows of delivery jobs (CarDelivery b) joined on the number
+    // For a transfer UserAddress shows "issuing store 到 receiving store".
+    bool storeRouteAddress = false;
+    // The partner combo: its fill's extra condition, its picker's kind and
+    // the operator's partner scope.
+    QString partnerExtra;
+    int partnerPicker = 10;
+    int partnerCombo = 10;  // ScopedComboKind
+    PartnerKinds partnerScope = PartnerKinds::SuppliersAndStores;
+    QList<FilterOption> dateKinds;
+    int firstDateKind = 0;
+    int secondDateKind = 0;
+    QList<FilterOption> personKinds;  // the first: either salesperson
+    int personKind = 0;
+    QList<std::pair<QString, int>> documentKinds;  // item and InOutType
+    QList<FilterControl> extras;      // the member's own controls (direction, job number …)
+    // The switch ("拉送地址", "业务备注") that applies the address box to
+    // the address or to the note.
+    bool addressOrNote = false;
+    bool marks = false;
+    QString helpLine;                 // beside the total; empty: none
+    QString actionName;               // the action button's object name and caption
+    QString actionCaption;
+    bool detailOnDoubleClick = false;
+    int panelHeight = 130;
+    QList<GridColumn> columns;        // "选择" goes first by itself with marks
+};
+
+// The document list's select of the family (before its conditions): the
+// document's columns, the goods text, the store, kind, salesperson, partner
+// and department names, with jobs the job's columns, porters and driver.
+QString DocumentWorkListSelect(const DocumentWorkListSpec& spec, int goodsNameMode);
+
+// The stock-document work lists of the delivery and installation roads: a
+// filter panel (two date ranges by kind, store, partner and department with
+// their pickers, contact texts, print and approval state, document kind,
+// person by kind, the member's extras), the rows with their marks, and the
+// family's chores ("全选"/"全反选", "列设置", "搜索", "导出", "全屏",
+// "单据详情").  The rows are those that ask for the road's work and are not
+// superseded, in the operator's scopes, newest first; a member adds its base
+// rows, its fixed conditions (`memberConditions`) and its action.
+class TFrmDocumentWorkList : public TFrmQueryList
+{
+    Q_OBJECT
+public:
+    TFrmDocumentWorkList(DocumentWorkListSpec spec, QWidget* parent = nullptr);
+
+    const DocumentWorkListSpec& spec() const { return m_spec; }
+    SqlCondition statement() const override;
+
+    // Tests stand in for the document viewer.
+    void setDetailHandler(std::function<void(int key)> handler) { m_detail = std::move(handler); }
+    // A field of a row.
+    QVariant rowValue(int row, const QString& field) const;
+
+    QToolButton* BtnAction = nullptr;
+    QToolButton* BtnDetail;
+    QToolButton* BtnFull;
+    QLabel* StatusHelp = nullptr;
+
+public slots:
+    void DetailClick();
+    void updateRowButtons() override;
+
+protected:
+    // The member's fixed conditions, before the panel's (a parameter's).
+    virtual void memberConditions(FilterBuilder& filters) const { Q_UNUSED(filters); }
+    QString sumsText() const override { return {}; }
+
+private:
+    DocumentWorkListSpec m_spec;
+    std::function<void(int)> m_detail;
+};
