@@ -19,18 +19,10 @@ TradeListSide PurchaseListSide()
 
 TradeListWords PurchaseListWords()
 {
-    TradeListWords w;
-    w.date = QStringLiteral("采购日期");
-    w.number = QStringLiteral("采购单号");
-    w.partner = QStringLiteral("供应商");
-    w.amount = QStringLiteral("采购金额");
-    w.money = QStringLiteral("付");
-    w.contact = QStringLiteral("联系人");
-    w.address = QStringLiteral("拉货地址");
-    w.delivery = QStringLiteral("拉货日期");
-    w.source = QStringLiteral("计划单号");
-    w.responsible = QStringLiteral("责任人");
-    return w;
+    return {.date = QStringLiteral("采购日期"), .number = QStringLiteral("采购单号"), .partner = QStringLiteral("供应商"),
+            .amount = QStringLiteral("采购金额"), .money = QStringLiteral("付"), .contact = QStringLiteral("联系人"),
+            .address = QStringLiteral("拉货地址"), .delivery = QStringLiteral("拉货日期"), .source = QStringLiteral("计划单号"),
+            .responsible = QStringLiteral("责任人")};
 }
 
 PendingListQuery PurchaseBalanceQuery()

@@ -82,25 +82,15 @@ QList<FilterControl> SalesTextFilters()
 TradeListSide SalesListSide()
 {
     return {{{sdSalesIssue, QStringLiteral("销售单")}, {sdSalesReturn, QStringLiteral("退货单")}},
-            QStringLiteral("需送货"),
-            true,
-            PartnerKinds::Stores};
+            QStringLiteral("需送货"), true, PartnerKinds::Stores};
 }
 
 TradeListWords SalesListWords()
 {
-    TradeListWords w;
-    w.date = QStringLiteral("销售日期");
-    w.number = QStringLiteral("销售单号");
-    w.partner = QStringLiteral("门店");
-    w.amount = QStringLiteral("销售金额");
-    w.money = QStringLiteral("收");
-    w.contact = QStringLiteral("用户姓名");
-    w.address = QStringLiteral("送货地址");
-    w.delivery = QStringLiteral("送货日期");
-    w.source = QStringLiteral("订单号");
-    w.responsible = QStringLiteral("销售员");
-    return w;
+    return {.date = QStringLiteral("销售日期"), .number = QStringLiteral("销售单号"), .partner = QStringLiteral("门店"),
+            .amount = QStringLiteral("销售金额"), .money = QStringLiteral("收"), .contact = QStringLiteral("用户姓名"),
+            .address = QStringLiteral("送货地址"), .delivery = QStringLiteral("送货日期"), .source = QStringLiteral("订单号"),
+            .responsible = QStringLiteral("销售员")};
 }
 
 QList<GridColumn> SalesPendingLineColumns()
