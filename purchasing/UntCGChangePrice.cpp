@@ -9,6 +9,8 @@
 
 #include <QLineEdit>
 
+#include <array>
+
 namespace {
 
 const QString NewAmount = QStringLiteral("NewAmount");
@@ -31,21 +33,28 @@ DocumentEntryConfig TFrmCGChangePrice::entryConfig()
     c.enterRemark = QStringLiteral("进入采购调价");
     c.readOnly = true;
     c.steps = StepSave;  // its own button only
-    // the family's columns as the old figures, the new ones before the note
+    // the family's figures, found by their fields, as the old ones; the new
+    // ones before the note
     c.columns = FamilyLineColumns();
-    const QList<std::pair<QString, QString>> old{{QStringLiteral("原数量"), QStringLiteral("原数量：")},
-                                                 {QStringLiteral("原单价"), QString()},
-                                                 {QStringLiteral("原金额"), QStringLiteral("原金额：")}};
-    for (int i = 0; i < old.size(); ++i) {
-        c.columns[7 + i].title = old[i].first;
-        c.columns[7 + i].sumLabel = old[i].second;
-    }
+    const QList<std::array<QString, 3>> old{
+        {QStringLiteral("Amount"), QStringLiteral("原数量"), QStringLiteral("原数量：")},
+        {QStringLiteral("SalePrice"), QStringLiteral("原单价"), QString()},
+        {QStringLiteral("Moneys"), QStringLiteral("原金额"), QStringLiteral("原金额：")}};
+    for (LineColumn& column : c.columns)
+        for (const auto& [field, title, sumLabel] : old)
+            if (column.field == field) {
+                column.title = title;
+                column.sumLabel = sumLabel;
+            }
     const QList<LineColumn> changed{
         {NewAmount, QStringLiteral("调价数量"), 60, C::Quantity, QStringLiteral("调价数量："), -1},
         {NewPrice, QStringLiteral("新价格"), 70, C::Money},
         {NewMoneys, QStringLiteral("新金额"), 80, C::Money, QStringLiteral("调价金额：")}};
+    qsizetype at = 0;
+    while (at < c.columns.size() && c.columns.at(at).field != QLatin1String("Notes"))
+        ++at;
     for (const LineColumn& column : changed)
-        c.columns.insert(c.columns.size() - 1, column);
+        c.columns.insert(at++, column);
     // the quantity changed is the old one, so that the amount is the pairs'
     c.editableLineFields = {NewPrice, QStringLiteral("Notes")};
     c.editableLineRules.insert(NewPrice, CellRule::money());

@@ -21,27 +21,11 @@ public:
     // Picker modes (-1, 1, 2, 5 or 100) lock the approval, type and payment
     // presets of the mode.
 
-    QAction* ActCheck;         // "入库审核"
-    QAction* ActReturn;        // "采购退货"
     QAction* ActPriceChange;   // "采购调价"
-    QAction* ActPrivEdit;      // "特权修改"
-
-public slots:
-    void ModifyClick();
-    void CheckClick();
-    void ReturnClick();
-    void PriceChangeClick();
-    void PrivilegedEditClick();
-    void updateRowButtons() override;
 
 protected:
     void appendLeadConditions(FilterBuilder& f) const override;
     void prepareShown() override;
-    StepOutcome removeDocument(const ShownRecord& doc, int kind) override;
-
-private:
-    bool m_rightModifyReceipt = false, m_rightModifyReturn = false, m_rightReturn = false, m_rightCheck = false;
-    bool m_rightPriceChange = false, m_rightPrivEdit = false;
 };
 
 // The picker of a purchase document number (mode as the query's picker

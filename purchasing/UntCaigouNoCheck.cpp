@@ -56,31 +56,15 @@ PendingListConfig PurchasePendingConfig()
     c.objectName = QStringLiteral("FrmCaigouNoCheck");
     c.caption = QStringLiteral("采购入库未审核");
     c.query = PurchasePendingQuery();
-    TradeFilterParts filters = PurchaseFilterParts();
+    TradeFilterParts filters = PurchaseFilterParts(false);
     filters.dates = TradeDateRanges(dateKinds, QStringLiteral("制单日期"), 0, QStringLiteral("制单日期"), 1);
     filters.approvalDefault = 1;
     filters.printDefault = 2;
-    filters.person = TradePersonFilter({{QStringLiteral("责任人"), QStringLiteral("a.SellMan")},
-                                        {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
-                                        {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}});
     c.filters = TradeFilters(filters);
     c.panelHeight = 170;
-    c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("采购日期"), 130},
-                 {QStringLiteral("InOutNo"), QStringLiteral("采购单号"), 100},
-                 {QStringLiteral("StoreName"), QStringLiteral("库房"), 80},
-                 {QStringLiteral("ClientName"), QStringLiteral("供应商"), 100},
-                 {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
-                 {QStringLiteral("UserName"), QStringLiteral("联系人"), 70},
-                 {QStringLiteral("UserTele"), QStringLiteral("联系电话"), 90},
-                 {QStringLiteral("UserAddress"), QStringLiteral("拉货地址"), 150},
-                 {QStringLiteral("SonghuoDate"), QStringLiteral("拉货日期"), 130},
-                 {QStringLiteral("DJMoneys"), QStringLiteral("采购金额"), 80},
-                 {QStringLiteral("OldInOutNo"), QStringLiteral("计划单号"), 100},
-                 {QStringLiteral("ZDManName"), QStringLiteral("制单人"), 60},
-                 {QStringLiteral("SellManName"), QStringLiteral("责任人"), 60},
-                 {QStringLiteral("PrintManName"), QStringLiteral("打印人"), 60},
-                 {QStringLiteral("PrintDate"), QStringLiteral("打印日期"), 130},
-                 {QStringLiteral("Note"), QStringLiteral("备注"), 150}};
+    c.columns = TradeListColumns(PurchaseListWords(), QStringLiteral("InOutDate InOutNo StoreName ClientName DepartName UserName UserTele UserAddress "
+                                                    "SonghuoDate DJMoneys OldInOutNo ZDManName SellManName PrintManName PrintDate "
+                                                    "Note"));
     c.layoutKey = QStringLiteral("DBGrid1_CaigouNoCheckCX");
     c.exportTitle = QStringLiteral("采购入库未审核表");
     c.linesSql = PendingStockLinesText();

@@ -1,19 +1,36 @@
 #include "purchasing/UntCaigouYukuan.h"
 
 #include "core/DataModule.h"
+#include "purchasing/PurchaseKinds.h"
 #include "purchasing/UntCaigouFkInfo.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
 
 #include <QCheckBox>
 
-PendingListQuery PurchaseBalanceQuery()
+TradeListSide PurchaseListSide()
 {
-    return TradeBalanceQuery({QStringLiteral("when 11 then '入库单' when 12 then '退货单' when 13 then '调价单'"),
-                              QStringLiteral("需拉货"), false, QStringLiteral(" and a.InOutType in (11, 12, 13) "),
-                              PartnerKinds::Suppliers});
+    return {{{sdPurchaseReceipt, QStringLiteral("入库单")},
+             {sdPurchaseReturn, QStringLiteral("退货单")},
+             {sdPurchasePriceChange, QStringLiteral("调价单")}},
+            QStringLiteral("需拉货"),
+            false,
+            PartnerKinds::Suppliers};
 }
 
-TradeFilterParts PurchaseFilterParts()
+TradeListWords PurchaseListWords()
+{
+    return {.date = QStringLiteral("采购日期"), .number = QStringLiteral("采购单号"), .partner = QStringLiteral("供应商"),
+            .amount = QStringLiteral("采购金额"), .money = QStringLiteral("付"), .contact = QStringLiteral("联系人"),
+            .address = QStringLiteral("拉货地址"), .delivery = QStringLiteral("拉货日期"), .source = QStringLiteral("计划单号"),
+            .responsible = QStringLiteral("责任人")};
+}
+
+PendingListQuery PurchaseBalanceQuery()
+{
+    return TradeBalanceQuery(PurchaseListSide());
+}
+
+TradeFilterParts PurchaseFilterParts(bool approver)
 {
     TradeFilterParts parts;
     parts.partner = SupplierFilter();
@@ -23,6 +40,12 @@ TradeFilterParts PurchaseFilterParts()
     parts.delivery = DeliveryFilter(QStringLiteral("拉货情况"), QStringLiteral("拉货"));
     parts.kinds = DocumentKindFilter(
         {{QStringLiteral("采购入库单"), 11}, {QStringLiteral("采购退货单"), 12}, {QStringLiteral("采购调价单"), 13}});
+    QList<FilterOption> persons{{QStringLiteral("责任人"), QStringLiteral("a.SellMan")},
+                                {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
+                                {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}};
+    if (approver)
+        persons.insert(1, {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")});
+    parts.person = TradePersonFilter(persons);
     return parts;
 }
 
@@ -37,36 +60,13 @@ PendingListConfig PurchaseBalanceConfig(bool agreedOnly)
     c.objectName = agreedOnly ? QStringLiteral("FrmCaigouYuYue") : QStringLiteral("FrmCaigouYukuan");
     c.caption = agreedOnly ? QStringLiteral("约定付款") : QStringLiteral("未付款处理");
     c.query = PurchaseBalanceQuery();
-    TradeFilterParts filters = PurchaseFilterParts();
+    TradeFilterParts filters = PurchaseFilterParts(true);
     filters.dates = TradeDateRanges(dateKinds, QStringLiteral("采购日期"), 0, QStringLiteral("约定付款日期"), 4);
-    filters.person = TradePersonFilter({{QStringLiteral("责任人"), QStringLiteral("a.SellMan")},
-                                        {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")},
-                                        {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
-                                        {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}});
     c.filters = TradeFilters(filters);
     c.panelHeight = 170;
-    c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("采购日期"), 130},
-                 {QStringLiteral("InOutNo"), QStringLiteral("采购单号"), 100},
-                 {QStringLiteral("StoreName"), QStringLiteral("库房"), 80},
-                 {QStringLiteral("ClientName"), QStringLiteral("供应商"), 100},
-                 {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
-                 {QStringLiteral("DJMoneys"), QStringLiteral("采购金额"), 80},
-                 {QStringLiteral("SYmoneys"), QStringLiteral("已付金额"), 80},
-                 {QStringLiteral("WKmoneys"), QStringLiteral("未付金额"), 80},
-                 {QStringLiteral("NextSkDate"), QStringLiteral("约定付款日期"), 130},
-                 {QStringLiteral("UserName"), QStringLiteral("联系人"), 70},
-                 {QStringLiteral("UserTele"), QStringLiteral("联系电话"), 90},
-                 {QStringLiteral("UserAddress"), QStringLiteral("拉货地址"), 150},
-                 {QStringLiteral("SonghuoDate"), QStringLiteral("拉货日期"), 130},
-                 {QStringLiteral("OldInOutNo"), QStringLiteral("计划单号"), 100},
-                 {QStringLiteral("InoutName"), QStringLiteral("单据状态"), 120},
-                 {QStringLiteral("ZDManName"), QStringLiteral("制单人"), 60},
-                 {QStringLiteral("SellManName"), QStringLiteral("责任人"), 60},
-                 {QStringLiteral("CheckManName"), QStringLiteral("审核人"), 60},
-                 {QStringLiteral("CheckDate"), QStringLiteral("审核日期"), 130},
-                 {QStringLiteral("PrintManName"), QStringLiteral("打印人"), 60},
-                 {QStringLiteral("PrintDate"), QStringLiteral("打印日期"), 130},
-                 {QStringLiteral("Note"), QStringLiteral("备注"), 150}};
+    c.columns = TradeListColumns(PurchaseListWords(), QStringLiteral("InOutDate InOutNo StoreName ClientName DepartName DJMoneys SYmoneys WKmoneys "
+                                                    "NextSkDate UserName UserTele UserAddress SonghuoDate OldInOutNo InoutName "
+                                                    "ZDManName SellManName CheckManName CheckDate PrintManName PrintDate Note"));
     c.layoutKey = agreedOnly ? QStringLiteral("DBGrid1_CaigouYuYueCX") : QStringLiteral("DBGrid1_CaigouYukuanCX");
     c.exportTitle = agreedOnly ? QStringLiteral("约定付款信息表") : QStringLiteral("未付款处理信息表");
     c.linesSql = PendingStockLinesText();

@@ -25,15 +25,10 @@ PeriodReportConfig PurchasePeriodConfig(PeriodBucket bucket)
                                         {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")}};
     PeriodReportConfig c = NamedPeriodConfig(bucket, QStringLiteral("Caogou"), QStringLiteral("采购"));
     c.spec = PurchasePeriodSpec(bucket);
-    TradeFilterParts filters = PurchaseFilterParts();
+    TradeFilterParts filters = PurchaseFilterParts(true);
     filters.dates = TradeDateRanges(dateKinds, QStringLiteral("制单日期"), 0, QStringLiteral("审核日期"), 2);
     filters.goodsState = true;
     filters.lastText.reset();
-    // purchase documents name one responsible person
-    filters.person = TradePersonFilter({{QStringLiteral("责任人"), QStringLiteral("a.SellMan")},
-                                        {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")},
-                                        {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
-                                        {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}});
     c.filters = TradeFilters(filters);
     c.memberConditions = [](const TQueryFilterPanel&, FilterBuilder& filters) { AppendPurchaseReportScope(filters); };
     return c;

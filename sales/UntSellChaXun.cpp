@@ -4,27 +4,23 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
-#include "core/Rights.h"
 #include "masterdata/UntPickers.h"
 #include "sales/SalesDocumentEntry.h"
 #include "sales/SalesSteps.h"
 #include "sales/UntSellCheck.h"
+#include "sales/UntSellNoCheck.h"
 #include "sales/UntSellOut.h"
 #include "sales/UntSellTuiDan.h"
 #include "warehouse/StockDocument.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ModuleForm.h"
-#include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QToolButton>
 
 namespace {
 
-const QString QueryCaption = QStringLiteral("销售查询");
 const QString SplitSourcesBox = QStringLiteral("CBSplitSources");
 const QString QueryCheckCombo = QStringLiteral("cmbCheck");
 const QString QueryTypeCombo = QStringLiteral("cmbType");
@@ -38,21 +34,19 @@ QStringList QueryFragments(std::initializer_list<const char*> texts)
     return out;
 }
 
-QueryListConfig SalesQueryConfig()
+} // namespace
+
+TradeQuerySpec TFrmSellChaXun::salesSpec()
 {
-    using F = FilterControl;
-    QueryListConfig c;
+    TradeListWords words = SalesListWords();
+    words.address = QStringLiteral("用户地址");
+    QList<FilterOption> dateKinds = TradeQueryDateKinds(words);
+    dateKinds.insert(4, {QStringLiteral("回访日期"), QStringLiteral("a.EndHuifangDate")});
+    dateKinds.append({QStringLiteral("安装日期"), QStringLiteral("a.FixOrderDate")});
+    TradeQuerySpec s(SalesListSide(), {700902, 700903, 700904}, QStringLiteral("删除销售单号："));
+    QueryListConfig& c = s.list;
     c.objectName = QStringLiteral("FrmSellChaXun");
-    c.caption = QueryCaption;
-    const QList<FilterOption> dateKinds = {
-        {QStringLiteral("销售日期"), QStringLiteral("a.InOutDate")},
-        {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
-        {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")},
-        {QStringLiteral("送货日期"), QStringLiteral("a.SonghuoDate")},
-        {QStringLiteral("回访日期"), QStringLiteral("a.EndHuifangDate")},
-        {QStringLiteral("约定收款日期"), QStringLiteral("a.NextSkDate")},
-        {QStringLiteral("全款日期"), QStringLiteral("a.SYDate")},
-        {QStringLiteral("安装日期"), QStringLiteral("a.FixOrderDate")}};
+    c.caption = QStringLiteral("销售查询");
     const QList<FilterOption> persons = {{QStringLiteral("销售员"), QStringLiteral("a.SellMan"), true},
                                          {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")},
                                          {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
@@ -63,15 +57,11 @@ QueryListConfig SalesQueryConfig()
     QStringList resultFragments;
     for (const QString& r : results)
         resultFragments << QStringLiteral(" and (a.HuifangEnd = '%1' or a.YewuHuifangResult = '%1')").arg(r);
+    using F = FilterControl;
     // in the order the conditions are built
-    c.filters = {
-        F::check(SplitSourcesBox, QStringLiteral("含分批原单")),
-        F::dateRange({QStringLiteral("CBDate1"), QStringLiteral("CMBDateKind1"), QStringLiteral("InOutDate1"),
-                      QStringLiteral("InOutDate2")},
-                     QStringLiteral("制单日期"), dateKinds, 0),
-        F::dateRange({QStringLiteral("CBDate2"), QStringLiteral("CMBDateKind2"), QStringLiteral("InOutDate3"),
-                      QStringLiteral("InOutDate4")},
-                     QStringLiteral("制单日期"), dateKinds, 2),
+    c.filters = {F::check(SplitSourcesBox, QStringLiteral("含分批原单"))};
+    c.filters += TradeQueryDateRanges(dateKinds);
+    c.filters += {
         F::master(QStringLiteral("CMBStore"), QStringLiteral("库房名称"), QStringLiteral("a.StoreID"), sckStores, {},
                   [](QComboBox* combo) { SelectStore(combo); }),
         F::master(QStringLiteral("CMBClientID"), QStringLiteral("门店"), QStringLiteral("a.ClientID"),
@@ -115,90 +105,33 @@ QueryListConfig SalesQueryConfig()
         F::choice(QStringLiteral("cmbResult"), QStringLiteral("回访结果"), results, resultFragments),
     };
     c.panelHeight = 193;
-    c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("销售日期"), 120},
-                 {QStringLiteral("InOutNo"), QStringLiteral("销售单号"), 110},
-                 {QStringLiteral("StoreName"), QStringLiteral("库房"), 80},
-                 {QStringLiteral("ClientName"), QStringLiteral("门店"), 100},
-                 {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
-                 {QStringLiteral("MuluName"), QStringLiteral("商品类别"), 80},
-                 {QStringLiteral("SelfCode"), QStringLiteral("商品编号"), 100},
-                 {QStringLiteral("ChucangCode"), QStringLiteral("出厂编码"), 90},
-                 {QStringLiteral("GoodsName"), QStringLiteral("商品名称"), 120},
-                 {QStringLiteral("Model"), QStringLiteral("型号"), 80},
-                 {QStringLiteral("Style"), QStringLiteral("规格"), 80},
-                 {QStringLiteral("Unit"), QStringLiteral("单位"), 40},
-                 {QStringLiteral("GoodsState"), QStringLiteral("商品状态"), 60},
-                 {QStringLiteral("Amount"), QStringLiteral("数量"), 60},
-                 {QStringLiteral("SalePrice"), QStringLiteral("单价"), 70},
-                 {QStringLiteral("Moneyes"), QStringLiteral("金额"), 80},
-                 {QStringLiteral("Notes"), QStringLiteral("说明"), 100},
-                 {QStringLiteral("CBPrice"), QStringLiteral("成本价"), 70},
-                 {QStringLiteral("CBMoneyes"), QStringLiteral("成本金额"), 80},
-                 {QStringLiteral("InoutName"), QStringLiteral("单据状态"), 110},
-                 {QStringLiteral("ZDManName"), QStringLiteral("制单人"), 60},
-                 {QStringLiteral("SellManName"), QStringLiteral("销售员"), 60},
-                 {QStringLiteral("SellManName2"), QStringLiteral("销售员二"), 60},
-                 {QStringLiteral("CheckManName"), QStringLiteral("审核人"), 60},
-                 {QStringLiteral("CheckDate"), QStringLiteral("审核日期"), 120},
-                 {QStringLiteral("PrintManName"), QStringLiteral("打印人"), 60},
-                 {QStringLiteral("PrintDate"), QStringLiteral("打印日期"), 120},
-                 {QStringLiteral("OldInOutNo"), QStringLiteral("订单号"), 110},
-                 {QStringLiteral("CustomCode"), QStringLiteral("客户编号"), 90},
-                 {QStringLiteral("UserName"), QStringLiteral("用户姓名"), 80},
-                 {QStringLiteral("UserTele"), QStringLiteral("联系电话"), 90},
-                 {QStringLiteral("UserAddress"), QStringLiteral("用户地址"), 150},
-                 {QStringLiteral("SonghuoDate"), QStringLiteral("送货日期"), 120},
-                 {QStringLiteral("FixOrderDate"), QStringLiteral("安装日期"), 120},
-                 {QStringLiteral("DJMoneys"), QStringLiteral("单据金额"), 80},
-                 {QStringLiteral("SYmoneys"), QStringLiteral("已收金额"), 80},
-                 {QStringLiteral("WKmoneys"), QStringLiteral("未收金额"), 80},
-                 {QStringLiteral("NextSkDate"), QStringLiteral("约定收款日期"), 120},
-                 {QStringLiteral("SYDate"), QStringLiteral("全款日期"), 120},
-                 {QStringLiteral("EndHuifangManName"), QStringLiteral("回访人员"), 60},
-                 {QStringLiteral("YewuHuifangResult"), QStringLiteral("销售员回访"), 100},
-                 {QStringLiteral("EndHuifangDate"), QStringLiteral("回访日期"), 120},
-                 {QStringLiteral("HuifangEnd"), QStringLiteral("送货员回访"), 100},
-                 {QStringLiteral("Introducer"), QStringLiteral("介绍人"), 80},
-                 {QStringLiteral("Note"), QStringLiteral("备注"), 150}};
+    c.columns = TradeQueryColumns(words,
+                                  {{QStringLiteral("Notes"), {QStringLiteral("CBPrice"), QStringLiteral("成本价"), 70}},
+                                   {QStringLiteral("CBPrice"), {QStringLiteral("CBMoneyes"), QStringLiteral("成本金额"), 80}},
+                                   {QStringLiteral("SellManName"), {QStringLiteral("SellManName2"), QStringLiteral("销售员二"), 60}},
+                                   {QStringLiteral("OldInOutNo"), {QStringLiteral("CustomCode"), QStringLiteral("客户编号"), 90}},
+                                   {QStringLiteral("SonghuoDate"), {QStringLiteral("FixOrderDate"), QStringLiteral("安装日期"), 120}},
+                                   // the follow-up between the money and the remark
+                                   {QStringLiteral("SYDate"), {QStringLiteral("EndHuifangManName"), QStringLiteral("回访人员"), 60}},
+                                   {QStringLiteral("EndHuifangManName"), {QStringLiteral("YewuHuifangResult"), QStringLiteral("销售员回访"), 100}},
+                                   {QStringLiteral("YewuHuifangResult"), {QStringLiteral("EndHuifangDate"), QStringLiteral("回访日期"), 120}},
+                                   {QStringLiteral("EndHuifangDate"), {QStringLiteral("HuifangEnd"), QStringLiteral("送货员回访"), 100}},
+                                   {QStringLiteral("HuifangEnd"), {QStringLiteral("Introducer"), QStringLiteral("介绍人"), 80}}});
     c.layoutKey = QStringLiteral("DBGrid1_SellInfoCX");
     c.exportTitle = QStringLiteral("销售信息表");
-    return c;
-}
-
-} // namespace
-
-TradeQuerySpec TFrmSellChaXun::salesSpec()
-{
-    TradeQuerySpec s;
-    s.list = SalesQueryConfig();
-    s.kinds = {{int(sdSalesIssue), QStringLiteral("销售单")}, {int(sdSalesReturn), QStringLiteral("退货单")}};
-    s.partners = PartnerKinds::Stores;
-    s.logModule = QueryCaption;
-    s.printRight = 700902;
-    s.detailRight = 700903;
-    s.deleteRight = 700904;
-    s.deleteLogText = QStringLiteral("删除销售单号：");
+    s.entries = {{sdSalesIssue, 700402, [](int key) { ShowSalesDocument(key, -1, 1); }},
+                 {sdSalesReturn, 700502, [](int key) { ShowSalesReturn(key, -1, 1, 0); }}};
+    s.check = {QStringLiteral("出库审核"), 700600, {}, {}, [](int key) { ShowSalesCheck(key, 1); }};
+    s.giveBack = {{QStringLiteral("销售退货"), 700500, {}, {}, [](int key) { ShowSalesReturn(-1, 0, 1, key); }}, sdSalesIssue};
+    s.privilegedEdit = {QStringLiteral("特权修改"), 700800, {}, QStringLiteral("ShowSalesPrivilegedEdit"), {}};
+    s.remove = [](const ShownRecord& doc, int kind) { return SalesSteps::ofLogin(TStockDocType(kind)).remove(doc); };
     return s;
 }
 
-TFrmSellChaXun::TFrmSellChaXun(QWidget* parent) : TFrmTradeDocumentQuery(salesSpec(), parent)
-{
-    if (auto* kind = qobject_cast<QComboBox*>(Panel->control(QStringLiteral("CBpenson"))))
-        kind->setPlaceholderText(QStringLiteral("责任人"));
-    ActCheck = PopupMenu->addAction(QStringLiteral("出库审核"), this, &TFrmSellChaXun::CheckClick);
-    ActReturn = PopupMenu->addAction(QStringLiteral("销售退货"), this, &TFrmSellChaXun::ReturnClick);
-    ActPrivEdit = PopupMenu->addAction(QStringLiteral("特权修改"), this, &TFrmSellChaXun::PrivilegedEditClick);
-    addPrivilegedDelete();
-    connect(BtnModify, &QToolButton::clicked, this, &TFrmSellChaXun::ModifyClick);
-}
+TFrmSellChaXun::TFrmSellChaXun(QWidget* parent) : TFrmTradeDocumentQuery(salesSpec(), parent) {}
 
 void TFrmSellChaXun::prepareShown()
 {
-    m_rightModifySale = HasRight(700402);
-    m_rightModifyReturn = HasRight(700502);
-    m_rightReturn = HasRight(700500);
-    m_rightCheck = HasRight(700600);
-    m_rightPrivEdit = HasRight(700800);
     if (!isPicking())
         return;
     if (pickerMode() == 2 || pickerMode() == 5)
@@ -218,55 +151,6 @@ void TFrmSellChaXun::appendLeadConditions(FilterBuilder& f) const
     // the receipt dialog takes no split piece: its money is its source's
     if (pickerMode() == 100)
         f.add(QStringLiteral(" and a.InOutFlags & 64 = 0"));
-}
-
-void TFrmSellChaXun::updateRowButtons()
-{
-    TFrmTradeDocumentQuery::updateRowButtons();
-    const bool row = currentKey() > 0;
-    const int flags = currentFlags();
-    const int kind = currentKind();
-    const bool approved = flags & dsChecked;
-    const bool printed = flags & dsPrinted;
-    // a split source stands for nothing any more: its pieces take the steps
-    const bool live = !(flags & dsSuperseded);
-    const bool open = SalesApprovalStep() ? !approved : !printed;
-    const bool modifyRight = (kind == sdSalesIssue && m_rightModifySale) || (kind == sdSalesReturn && m_rightModifyReturn);
-    BtnModify->setEnabled(row && live && open && modifyRight);
-    ActReturn->setEnabled(row && approved && kind == sdSalesIssue && m_rightReturn);
-    ActPrivEdit->setEnabled(row && live && m_rightPrivEdit
-                            && Openers::isRegistered(QStringLiteral("ShowSalesPrivilegedEdit")));
-    ActCheck->setEnabled(row && live && printed && !approved && m_rightCheck);
-}
-
-void TFrmSellChaXun::ModifyClick()
-{
-    runForRow(BtnModify, [this] {
-        if (currentKind() == sdSalesIssue)
-            ShowSalesDocument(currentKey(), -1, 1);
-        else
-            ShowSalesReturn(currentKey(), -1, 1, 0);
-    });
-}
-
-void TFrmSellChaXun::CheckClick()
-{
-    runForRow(ActCheck, [this] { ShowSalesCheck(currentKey(), 1); });
-}
-
-void TFrmSellChaXun::ReturnClick()
-{
-    runForRow(ActReturn, [this] { ShowSalesReturn(-1, 0, 1, currentKey()); });
-}
-
-void TFrmSellChaXun::PrivilegedEditClick()
-{
-    openOnRow(ActPrivEdit, QStringLiteral("ShowSalesPrivilegedEdit"));
-}
-
-StepOutcome TFrmSellChaXun::removeDocument(const ShownRecord& doc, int kind)
-{
-    return SalesSteps::ofLogin(TStockDocType(kind)).remove(doc);
 }
 
 QString PickSalesDocument(int mode)

@@ -1,6 +1,7 @@
 #include "sales/UntSellMaoliList.h"
 
 #include "sales/UntSellFenxi.h"
+#include "sales/UntSellNoCheck.h"
 #include "sales/UntSellOrderList.h"
 #include "warehouse/TradeDocumentQuery.h"
 #include "widgets/PeriodReport.h"
@@ -24,7 +25,7 @@ RankingSpec SalesMarginSpec()
 QString SalesMarginDetailDesign()
 {
     TradeQuerySpec lines;
-    lines.kinds = {{16, QStringLiteral("销售单")}, {17, QStringLiteral("退货单")}};
+    lines.side = SalesListSide();
     return QStringLiteral("select t.*, 1 as SumDan, t.Amount as SumAmount, t.Moneyes as SumMoneyes, "
                           "t.Amount * coalesce(t.CBPrice, 0) as sumCBMoneyes, "
                           "t.Amount * (t.SalePrice - coalesce(t.CBPrice, 0)) as Maoli, "

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/StatementCache.h"
+#include "sales/SalesKinds.h"
 #include "sales/SalesSteps.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
 #include "warehouse/TradeLists.h"
@@ -78,6 +79,46 @@ QList<FilterControl> SalesTextFilters()
     return TradeTextFilters(SalesTextLabels()) << CustomerCodeFilter();
 }
 
+TradeListSide SalesListSide()
+{
+    return {{{sdSalesIssue, QStringLiteral("销售单")}, {sdSalesReturn, QStringLiteral("退货单")}},
+            QStringLiteral("需送货"), true, PartnerKinds::Stores};
+}
+
+TradeListWords SalesListWords()
+{
+    return {.date = QStringLiteral("销售日期"), .number = QStringLiteral("销售单号"), .partner = QStringLiteral("门店"),
+            .amount = QStringLiteral("销售金额"), .money = QStringLiteral("收"), .contact = QStringLiteral("用户姓名"),
+            .address = QStringLiteral("送货地址"), .delivery = QStringLiteral("送货日期"), .source = QStringLiteral("订单号"),
+            .responsible = QStringLiteral("销售员")};
+}
+
+QList<GridColumn> SalesPendingLineColumns()
+{
+    QList<GridColumn> columns = PendingLineColumns();
+    columns.insert(8, {QStringLiteral("OldSalePrice"), QStringLiteral("原价"), 70});
+    columns.insert(9, {QStringLiteral("Discount"), QStringLiteral("折扣"), 50});
+    return columns;
+}
+
+TradeFilterParts SalesFilterParts(const QString& deliveryLabel, bool approver)
+{
+    TradeFilterParts parts;
+    parts.partner = StorePartnerFilter();
+    parts.texts = SalesTextLabels();
+    parts.lastText = CustomerCodeFilter();
+    parts.delivery = DeliveryFilter(deliveryLabel, QStringLiteral("送货"));
+    parts.kinds = DocumentKindFilter({{QStringLiteral("销售单"), sdSalesIssue}, {QStringLiteral("销售退货单"), sdSalesReturn}});
+    QList<FilterOption> persons{{QStringLiteral("销售员"), QStringLiteral("a.SellMan"), true},
+                                {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
+                                {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")},
+                                {QStringLiteral("回访员"), QStringLiteral("a.EndHuifangMan")}};
+    if (approver)
+        persons.insert(1, {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")});
+    parts.person = TradePersonFilter(persons);
+    return parts;
+}
+
 PendingListConfig SalesPendingConfig()
 {
     const QList<FilterOption> dateKinds{{QStringLiteral("销售日期"), QStringLiteral("a.InOutDate")},
@@ -89,39 +130,15 @@ PendingListConfig SalesPendingConfig()
     c.objectName = QStringLiteral("FrmSellNoCheck");
     c.caption = QStringLiteral("销售出库未审核");
     c.query = SalesPendingQuery();
-    TradeFilterParts filters;
+    TradeFilterParts filters = SalesFilterParts(QStringLiteral("送货情况"), false);
     filters.dates = TradeDateRanges(dateKinds, QStringLiteral("制单日期"), 0, QStringLiteral("制单日期"), 1);
-    filters.partner = StorePartnerFilter();
-    filters.texts = SalesTextLabels();
-    filters.lastText = CustomerCodeFilter();
-    filters.delivery = DeliveryFilter(QStringLiteral("送货情况"), QStringLiteral("送货"));
     filters.approvalDefault = 1;
     filters.printDefault = 2;
-    filters.kinds = DocumentKindFilter({{QStringLiteral("销售单"), 16}, {QStringLiteral("销售退货单"), 17}});
-    filters.person = TradePersonFilter({{QStringLiteral("销售员"), QStringLiteral("a.SellMan"), true},
-                                        {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
-                                        {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")},
-                                        {QStringLiteral("回访员"), QStringLiteral("a.EndHuifangMan")}});
     c.filters = TradeFilters(filters);
     c.panelHeight = 170;
-    c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("销售日期"), 130},
-                 {QStringLiteral("InOutNo"), QStringLiteral("销售单号"), 100},
-                 {QStringLiteral("StoreName"), QStringLiteral("库房"), 80},
-                 {QStringLiteral("ClientName"), QStringLiteral("门店"), 100},
-                 {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
-                 {QStringLiteral("DJMoneys"), QStringLiteral("销售金额"), 80},
-                 {QStringLiteral("CustomCode"), QStringLiteral("客户编号"), 80},
-                 {QStringLiteral("UserName"), QStringLiteral("用户姓名"), 70},
-                 {QStringLiteral("UserTele"), QStringLiteral("联系电话"), 90},
-                 {QStringLiteral("UserAddress"), QStringLiteral("送货地址"), 150},
-                 {QStringLiteral("SonghuoDate"), QStringLiteral("送货日期"), 130},
-                 {QStringLiteral("OldInOutNo"), QStringLiteral("订单号"), 100},
-                 {QStringLiteral("ZDManName"), QStringLiteral("制单人"), 60},
-                 {QStringLiteral("SellManName"), QStringLiteral("销售员"), 60},
-                 {QStringLiteral("SellManName2"), QStringLiteral("销售员二"), 60},
-                 {QStringLiteral("PrintManName"), QStringLiteral("打印人"), 60},
-                 {QStringLiteral("PrintDate"), QStringLiteral("打印日期"), 130},
-                 {QStringLiteral("Note"), QStringLiteral("备注"), 150}};
+    c.columns = TradeListColumns(SalesListWords(), QStringLiteral("InOutDate InOutNo StoreName ClientName DepartName DJMoneys CustomCode UserName "
+                                                    "UserTele UserAddress SonghuoDate OldInOutNo ZDManName SellManName SellManName2 "
+                                                    "PrintManName PrintDate Note"));
     c.layoutKey = QStringLiteral("DBGrid1_SellNoCheckCX");
     c.exportTitle = QStringLiteral("销售出库未审核信息表");
     c.linesSql = PendingStockLinesText();

@@ -28,6 +28,19 @@ TradeTextLabels SalesTextLabels();
 QList<FilterControl> SalesPartyFilters();
 QList<FilterControl> SalesTextFilters();
 
+// The sales kinds with their names in a list, "需送货", the install date
+// and follow-up person, and the store partners.
+TradeListSide SalesListSide();
+// The sales words of the lists' columns.
+TradeListWords SalesListWords();
+// The lines under a sales list, with the list price and discount.
+QList<GridColumn> SalesPendingLineColumns();
+// What the sales document lists' panels share: the store partner, the sales
+// texts with the customer code last, the delivery (under `deliveryLabel`),
+// the sales kinds and the persons (销售员, 审核人 when `approver`, 制单员,
+// 打印员, 回访员).
+TradeFilterParts SalesFilterParts(const QString& deliveryLabel, bool approver);
+
 PendingListConfig SalesPendingConfig();
 
 class TFrmSellNoCheck : public TFrmPendingCheckList

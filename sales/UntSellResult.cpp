@@ -3,6 +3,7 @@
 #include "customers/FollowUpService.h"
 #include "masterdata/UntPickers.h"
 #include "masterdata/UntPlmsg.h"
+#include "sales/UntSellNoCheck.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
 #include "warehouse/UntOntherOutNoCheck.h"
 #include "widgets/DataGrid.h"
@@ -14,26 +15,6 @@
 
 namespace {
 constexpr int SmsSalesFollowUp = 3;
-
-const QString HeaderText = QStringLiteral(
-    "SELECT DISTINCT a.InOutRecnum, a.InOutType, a.InOutDate, a.InOutNo, a.CustomCode, a.UserName, a.UserTele,\n"
-    "a.UserAddress, a.SonghuoDate, a.OldInOutNo, a.CheckDate, a.PrintDate, a.HuifangEnd, a.YewuHuifangResult,\n"
-    "a.EndHuifangDate, a.Note, a.msgflag, a.FixOrderDate,\n"
-    "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
-    "case a.InOutType when 16 then '销售单' when 17 then '退货单' else '' end as InOutTypeName,\n"
-    "(case when a.YewuFlag & 1 = 1 then '需送货' else '' end)\n"
-    " || (case when a.InOutFlags & 2 = 2 then '已打印' else '未打印' end)\n"
-    " || (case when a.InOutFlags & 4 = 4 then '已审核' else '未审核' end) as InoutName,\n"
-    "(select x.C_name from DepartPeson x where x.C_code = a.ZDMan limit 1) as ZDManName,\n"
-    "(select x.C_name from DepartPeson x where x.C_code = a.SellMan limit 1) as SellManName,\n"
-    "(select x.C_name from DepartPeson x where x.C_code = a.SellMan2 limit 1) as SellManName2,\n"
-    "(select x.C_name from DepartPeson x where x.C_code = a.CheckMan limit 1) as CheckManName,\n"
-    "(select x.C_name from DepartPeson x where x.C_code = a.PrintMan limit 1) as PrintManName,\n"
-    "(select x.C_name from DepartPeson x where x.C_code = a.EndHuifangMan limit 1) as EndHuifangManName,\n"
-    "(select x.ClientName from ClientInfo x where x.ClientID = a.ClientID limit 1) as ClientName,\n"
-    "(select x.DepartName from Department x where x.DepartID = a.DepartID limit 1) as DepartName\n"
-    "FROM StoreGoodsInOut a, StoreGoodsInOutDetail b, GoodsInfoList c WHERE\n"
-    "b.GoodsCode = c.GoodsCode and a.InOutRecnum = b.InOutRecnum");
 
 QList<FilterControl> SellFollowUpFilters(bool notFollowedOnly)
 {
@@ -123,32 +104,21 @@ void SellFollowUpConditions(const TQueryFilterPanel& panel, FilterBuilder& filte
 
 QList<GridColumn> SellFollowUpColumns(bool notFollowedOnly)
 {
-    QList<GridColumn> columns{{QStringLiteral("InOutDate"), QStringLiteral("销售日期"), 130},
-                              {QStringLiteral("InOutNo"), QStringLiteral("销售单号"), 100},
-                              {QStringLiteral("StoreName"), QStringLiteral("库房"), 80},
-                              {QStringLiteral("ClientName"), QStringLiteral("门店"), 100},
-                              {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
-                              {QStringLiteral("CustomCode"), QStringLiteral("客户编号"), 80},
-                              {QStringLiteral("UserName"), QStringLiteral("用户姓名"), 70},
-                              {QStringLiteral("UserTele"), QStringLiteral("联系电话"), 90},
-                              {QStringLiteral("UserAddress"), QStringLiteral("送货地址"), 150},
-                              {QStringLiteral("SonghuoDate"), QStringLiteral("送货日期"), 80}};
-    if (!notFollowedOnly)
-        columns << GridColumn{QStringLiteral("FixOrderDate"), QStringLiteral("安装日期"), 80};
-    columns += {{QStringLiteral("OldInOutNo"), QStringLiteral("订单号"), 100},
-                {QStringLiteral("InoutName"), QStringLiteral("单据状态"), 110},
-                {QStringLiteral("ZDManName"), QStringLiteral("制单人"), 60},
-                {QStringLiteral("SellManName"), QStringLiteral("销售员"), 60},
-                {QStringLiteral("SellManName2"), QStringLiteral("销售员二"), 60},
-                {QStringLiteral("CheckManName"), QStringLiteral("审核人"), 60},
-                {QStringLiteral("CheckDate"), QStringLiteral("审核日期"), 130},
-                {QStringLiteral("PrintManName"), QStringLiteral("打印人"), 60},
-                {QStringLiteral("PrintDate"), QStringLiteral("打印日期"), 130},
-                {QStringLiteral("EndHuifangManName"), QStringLiteral("回访人员"), 60},
-                {QStringLiteral("HuifangEnd"), QStringLiteral("送货员回访"), 80},
-                {QStringLiteral("YewuHuifangResult"), QStringLiteral("销售员回访"), 80},
-                {QStringLiteral("EndHuifangDate"), QStringLiteral("回访日期"), 130},
-                {QStringLiteral("Note"), QStringLiteral("备注"), 150}};
+    QList<GridColumn> columns = TradeListColumns(
+        SalesListWords(), QStringLiteral("InOutDate InOutNo StoreName ClientName DepartName CustomCode UserName UserTele "
+                                         "UserAddress SonghuoDate %1 OldInOutNo InoutName ZDManName SellManName "
+                                         "SellManName2 CheckManName CheckDate PrintManName PrintDate EndHuifangManName "
+                                         "HuifangEnd YewuHuifangResult EndHuifangDate Note")
+                              .arg(notFollowedOnly ? QString() : QStringLiteral("FixOrderDate")));
+    // narrower than the other sales lists
+    for (GridColumn& column : columns) {
+        if (column.field == QLatin1String("InoutName"))
+            column.width = 110;
+        else if (QStringList{QStringLiteral("SonghuoDate"), QStringLiteral("FixOrderDate"), QStringLiteral("HuifangEnd"),
+                             QStringLiteral("YewuHuifangResult")}
+                     .contains(column.field))
+            column.width = 80;
+    }
     return columns;
 }
 } // namespace
@@ -156,8 +126,9 @@ QList<GridColumn> SellFollowUpColumns(bool notFollowedOnly)
 PendingListQuery SellFollowUpQuery(bool notFollowedOnly)
 {
     PendingListQuery q;
-    q.baseText = HeaderText;
-    q.kindCondition = QStringLiteral(" and a.InOutType in (16, 17) ");
+    const TradeListSide side = SalesListSide();
+    q.baseText = TradeHeaderSelect(side, false);
+    q.kindCondition = TradeKindCondition(side.kinds);
     if (notFollowedOnly)
         q.kindCondition += QStringLiteral(" and a.InOutFlags & 32 = 0 ");
     q.partnerScope = notFollowedOnly ? PartnerKinds::SuppliersAndStores : PartnerKinds::Stores;
@@ -175,11 +146,8 @@ PendingListConfig SellFollowUpConfig(bool notFollowedOnly)
     c.columns = SellFollowUpColumns(notFollowedOnly);
     c.layoutKey = notFollowedOnly ? QStringLiteral("DBGrid1_SellHuifangNoCX") : QStringLiteral("DBGrid1_SellHuifangCX");
     c.exportTitle = notFollowedOnly ? QStringLiteral("未回访信息表") : QStringLiteral("销售回访信息表");
-    const PendingListConfig lines = OtherIssuePendingConfig();
-    c.linesSql = lines.linesSql;
-    c.lineColumns = lines.lineColumns;
-    c.lineColumns.insert(8, {QStringLiteral("OldSalePrice"), QStringLiteral("原价"), 70});
-    c.lineColumns.insert(9, {QStringLiteral("Discount"), QStringLiteral("折扣"), 50});
+    c.linesSql = PendingStockLinesText();
+    c.lineColumns = SalesPendingLineColumns();
     c.showDetail = [](int key) { ShowInOutDetail(key); };
     c.action = {QStringLiteral("BtnFollowUp"), QStringLiteral("执行回访"), [](TFrmPendingCheckList& list) {
                     const int key = list.currentKey();

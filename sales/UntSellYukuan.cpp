@@ -12,9 +12,7 @@
 
 PendingListQuery SalesBalanceQuery()
 {
-    return TradeBalanceQuery({QStringLiteral("when 16 then '销售单' when 17 then '退货单'"), QStringLiteral("需送货"), true,
-                              QStringLiteral(" and a.InOutType in (16, 17) and a.InOutFlags & 64 = 0 "),
-                              PartnerKinds::Stores});
+    return TradeBalanceQuery(SalesListSide(), QStringLiteral(" and a.InOutFlags & 64 = 0 "));
 }
 
 namespace {
@@ -65,54 +63,18 @@ PendingListConfig SalesBalanceConfig(bool agreedOnly)
     c.objectName = list.objectName;
     c.caption = list.caption;
     c.query = SalesBalanceQuery();
-    TradeFilterParts filters;
+    TradeFilterParts filters = SalesFilterParts(list.deliveryLabel, true);
     filters.dates = TradeDateRanges(dateKinds, QStringLiteral("销售日期"), 0, QStringLiteral("约定收款日期"), 5);
-    filters.partner = StorePartnerFilter();
-    filters.texts = SalesTextLabels();
-    filters.lastText = CustomerCodeFilter();
-    filters.delivery = DeliveryFilter(list.deliveryLabel, QStringLiteral("送货"));
-    filters.kinds = DocumentKindFilter({{QStringLiteral("销售单"), 16}, {QStringLiteral("销售退货单"), 17}});
-    filters.person = TradePersonFilter({{QStringLiteral("销售员"), QStringLiteral("a.SellMan"), true},
-                                        {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")},
-                                        {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
-                                        {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")},
-                                        {QStringLiteral("回访员"), QStringLiteral("a.EndHuifangMan")}});
     c.filters = TradeFilters(filters);
     c.panelHeight = 170;
-    c.columns = {{QStringLiteral("InOutDate"), QStringLiteral("销售日期"), 130},
-                 {QStringLiteral("InOutNo"), QStringLiteral("销售单号"), 100},
-                 {QStringLiteral("StoreName"), QStringLiteral("库房"), 80},
-                 {QStringLiteral("ClientName"), QStringLiteral("门店"), 100},
-                 {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
-                 {QStringLiteral("DJMoneys"), QStringLiteral("销售金额"), 80},
-                 {QStringLiteral("SYmoneys"), QStringLiteral("已收金额"), 80},
-                 {QStringLiteral("WKmoneys"), QStringLiteral("未收金额"), 80},
-                 {QStringLiteral("NextSkDate"), QStringLiteral("约定收款日期"), 130},
-                 {QStringLiteral("CustomCode"), QStringLiteral("客户编号"), 80},
-                 {QStringLiteral("UserName"), QStringLiteral("用户姓名"), 70},
-                 {QStringLiteral("UserTele"), QStringLiteral("联系电话"), 90},
-                 {QStringLiteral("UserAddress"), QStringLiteral("送货地址"), 150},
-                 {QStringLiteral("SonghuoDate"), QStringLiteral("送货日期"), 130},
-                 {QStringLiteral("OldInOutNo"), QStringLiteral("订单号"), 100},
-                 {QStringLiteral("InoutName"), QStringLiteral("单据状态"), 120},
-                 {QStringLiteral("ZDManName"), QStringLiteral("制单人"), 60},
-                 {QStringLiteral("SellManName"), QStringLiteral("销售员"), 60},
-                 {QStringLiteral("SellManName2"), QStringLiteral("销售员二"), 60},
-                 {QStringLiteral("CheckManName"), QStringLiteral("审核人"), 60},
-                 {QStringLiteral("CheckDate"), QStringLiteral("审核日期"), 130},
-                 {QStringLiteral("PrintManName"), QStringLiteral("打印人"), 60},
-                 {QStringLiteral("PrintDate"), QStringLiteral("打印日期"), 130},
-                 {QStringLiteral("EndHuifangManName"), QStringLiteral("回访人员"), 60},
-                 {QStringLiteral("HuifangEnd"), QStringLiteral("送货员回访"), 100},
-                 {QStringLiteral("YewuHuifangResult"), QStringLiteral("销售员回访"), 100},
-                 {QStringLiteral("EndHuifangDate"), QStringLiteral("回访日期"), 130},
-                 {QStringLiteral("Note"), QStringLiteral("备注"), 150}};
+    c.columns = TradeListColumns(SalesListWords(), QStringLiteral("InOutDate InOutNo StoreName ClientName DepartName DJMoneys SYmoneys WKmoneys "
+                                                    "NextSkDate CustomCode UserName UserTele UserAddress SonghuoDate OldInOutNo "
+                                                    "InoutName ZDManName SellManName SellManName2 CheckManName CheckDate PrintManName "
+                                                    "PrintDate EndHuifangManName HuifangEnd YewuHuifangResult EndHuifangDate Note"));
     c.layoutKey = list.layoutKey;
     c.exportTitle = list.exportTitle;
     c.linesSql = PendingStockLinesText();
-    c.lineColumns = PendingLineColumns();
-    c.lineColumns.insert(8, {QStringLiteral("OldSalePrice"), QStringLiteral("原价"), 70});
-    c.lineColumns.insert(9, {QStringLiteral("Discount"), QStringLiteral("折扣"), 50});
+    c.lineColumns = SalesPendingLineColumns();
     c.showDetail = [](int key) { ShowInOutDetail(key); };
     c.action = {QStringLiteral("BtnReceive"), QStringLiteral("立即收款"), [](TFrmPendingCheckList& list) {
                     const int key = list.currentKey();

@@ -118,39 +118,104 @@ QList<FilterControl> TradeFilters(const TradeFilterParts& parts)
     return filters;
 }
 
-PendingListQuery TradeBalanceQuery(const TradeBalanceSide& side)
+QString TradeKindNameArms(const TradeKindNames& kinds)
+{
+    QStringList arms;
+    for (const auto& [kind, name] : kinds)
+        arms << QStringLiteral("when %1 then '%2'").arg(kind).arg(name);
+    return arms.join(QLatin1Char(' '));
+}
+
+QString TradeKindCondition(const TradeKindNames& kinds)
+{
+    QStringList list;
+    for (const auto& kind : kinds)
+        list << QString::number(kind.first);
+    return QStringLiteral(" and a.InOutType in (%1) ").arg(list.join(QStringLiteral(", ")));
+}
+
+QString TradeHeaderSelect(const TradeListSide& side, bool balances)
+{
+    QString text = QStringLiteral(
+        "SELECT DISTINCT a.InOutRecnum, a.InOutType, a.InOutDate, a.InOutNo, a.CustomCode, a.UserName,\n"
+        "a.UserTele, a.UserAddress, a.SonghuoDate, a.OldInOutNo, a.CheckDate, a.PrintDate, a.HuifangEnd,\n"
+        "a.YewuHuifangResult, a.EndHuifangDate, a.Note, a.msgflag,\n");
+    if (balances)
+        text += QStringLiteral("a.DJMoneys, a.SYmoneys, a.NextSkDate, a.InOutFlags,\n"
+                               "coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) as WKmoneys,\n");
+    if (side.installAndFollowUp)
+        text += QStringLiteral("a.FixOrderDate,\n");
+    text += QStringLiteral(
+                "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
+                "(case a.InOutType %1 end) as InOutTypeName,\n"
+                "(case when a.YewuFlag & 1 = 1 then '%2' else '' end)\n"
+                " || (case when a.InOutFlags & 2 = 2 then '已打印' else '未打印' end)\n"
+                " || (case when a.InOutFlags & 4 = 4 then '已审核' else '未审核' end) as InoutName,\n"
+                "(select x.C_name from DepartPeson x where x.C_code = a.ZDMan limit 1) as ZDManName,\n"
+                "(select x.C_name from DepartPeson x where x.C_code = a.SellMan limit 1) as SellManName,\n"
+                "(select x.C_name from DepartPeson x where x.C_code = a.SellMan2 limit 1) as SellManName2,\n"
+                "(select x.C_name from DepartPeson x where x.C_code = a.CheckMan limit 1) as CheckManName,\n"
+                "(select x.C_name from DepartPeson x where x.C_code = a.PrintMan limit 1) as PrintManName,\n")
+                .arg(TradeKindNameArms(side.kinds), side.deliveryWord);
+    if (side.installAndFollowUp)
+        text += QStringLiteral(
+            "(select x.C_name from DepartPeson x where x.C_code = a.EndHuifangMan limit 1) as EndHuifangManName,\n");
+    text += QStringLiteral("(select x.ClientName from ClientInfo x where x.ClientID = a.ClientID limit 1) as ClientName,\n"
+                           "(select x.DepartName from Department x where x.DepartID = a.DepartID limit 1) as DepartName\n"
+                           "FROM StoreGoodsInOut a, StoreGoodsInOutDetail b, GoodsInfoList c WHERE\n"
+                           "b.GoodsCode = c.GoodsCode and a.InOutRecnum = b.InOutRecnum");
+    if (balances)
+        text += QStringLiteral("\nand a.SYDate is null and coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) <> 0");
+    return text;
+}
+
+PendingListQuery TradeBalanceQuery(const TradeListSide& side, const QString& moreCondition)
 {
     PendingListQuery q;
-    q.baseText = QStringLiteral(
-                     "SELECT DISTINCT a.InOutRecnum, a.InOutType, a.InOutDate, a.InOutNo, a.CustomCode, a.UserName,\n"
-                     "a.UserTele, a.UserAddress, a.SonghuoDate, a.OldInOutNo, a.CheckDate, a.PrintDate, a.HuifangEnd,\n"
-                     "a.YewuHuifangResult, a.EndHuifangDate, a.Note, a.msgflag, a.DJMoneys, a.SYmoneys, a.NextSkDate,\n"
-                     "%1a.InOutFlags, coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) as WKmoneys,\n"
-                     "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
-                     "(case a.InOutType %2 end) as InOutTypeName,\n"
-                     "(case when a.YewuFlag & 1 = 1 then '%3' else '' end)\n"
-                     " || (case when a.InOutFlags & 2 = 2 then '已打印' else '未打印' end)\n"
-                     " || (case when a.InOutFlags & 4 = 4 then '已审核' else '未审核' end) as InoutName,\n"
-                     "(select x.C_name from DepartPeson x where x.C_code = a.ZDMan limit 1) as ZDManName,\n"
-                     "(select x.C_name from DepartPeson x where x.C_code = a.SellMan limit 1) as SellManName,\n"
-                     "(select x.C_name from DepartPeson x where x.C_code = a.SellMan2 limit 1) as SellManName2,\n"
-                     "(select x.C_name from DepartPeson x where x.C_code = a.CheckMan limit 1) as CheckManName,\n"
-                     "(select x.C_name from DepartPeson x where x.C_code = a.PrintMan limit 1) as PrintManName,\n"
-                     "%4"
-                     "(select x.ClientName from ClientInfo x where x.ClientID = a.ClientID limit 1) as ClientName,\n"
-                     "(select x.DepartName from Department x where x.DepartID = a.DepartID limit 1) as DepartName\n"
-                     "FROM StoreGoodsInOut a, StoreGoodsInOutDetail b, GoodsInfoList c WHERE\n"
-                     "b.GoodsCode = c.GoodsCode and a.InOutRecnum = b.InOutRecnum\n"
-                     "and a.SYDate is null and coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0) <> 0")
-                     .arg(side.installAndFollowUp ? QStringLiteral("a.FixOrderDate, ") : QString(), side.kindNames,
-                          side.deliveryWord,
-                          side.installAndFollowUp
-                              ? QStringLiteral("(select x.C_name from DepartPeson x where x.C_code = a.EndHuifangMan "
-                                               "limit 1) as EndHuifangManName,\n")
-                              : QString());
-    q.kindCondition = side.kindCondition;
+    q.baseText = TradeHeaderSelect(side, true);
+    q.kindCondition = TradeKindCondition(side.kinds) + moreCondition;
     q.partnerScope = side.partners;
     return q;
+}
+
+QList<GridColumn> TradeListColumns(const TradeListWords& w, const QString& fields)
+{
+    const QList<GridColumn> known{{QStringLiteral("InOutDate"), w.date, 130},
+                                  {QStringLiteral("InOutNo"), w.number, 100},
+                                  {QStringLiteral("StoreName"), QStringLiteral("库房"), 80},
+                                  {QStringLiteral("ClientName"), w.partner, 100},
+                                  {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
+                                  {QStringLiteral("DJMoneys"), w.amount, 80},
+                                  {QStringLiteral("SYmoneys"), QStringLiteral("已%1金额").arg(w.money), 80},
+                                  {QStringLiteral("WKmoneys"), QStringLiteral("未%1金额").arg(w.money), 80},
+                                  {QStringLiteral("NextSkDate"), QStringLiteral("约定%1款日期").arg(w.money), 130},
+                                  {QStringLiteral("CustomCode"), QStringLiteral("客户编号"), 80},
+                                  {QStringLiteral("UserName"), w.contact, 70},
+                                  {QStringLiteral("UserTele"), QStringLiteral("联系电话"), 90},
+                                  {QStringLiteral("UserAddress"), w.address, 150},
+                                  {QStringLiteral("SonghuoDate"), w.delivery, 130},
+                                  {QStringLiteral("FixOrderDate"), QStringLiteral("安装日期"), 130},
+                                  {QStringLiteral("OldInOutNo"), w.source, 100},
+                                  {QStringLiteral("InoutName"), QStringLiteral("单据状态"), 120},
+                                  {QStringLiteral("ZDManName"), QStringLiteral("制单人"), 60},
+                                  {QStringLiteral("SellManName"), w.responsible, 60},
+                                  {QStringLiteral("SellManName2"), QStringLiteral("销售员二"), 60},
+                                  {QStringLiteral("CheckManName"), QStringLiteral("审核人"), 60},
+                                  {QStringLiteral("CheckDate"), QStringLiteral("审核日期"), 130},
+                                  {QStringLiteral("PrintManName"), QStringLiteral("打印人"), 60},
+                                  {QStringLiteral("PrintDate"), QStringLiteral("打印日期"), 130},
+                                  {QStringLiteral("EndHuifangManName"), QStringLiteral("回访人员"), 60},
+                                  {QStringLiteral("HuifangEnd"), QStringLiteral("送货员回访"), 100},
+                                  {QStringLiteral("YewuHuifangResult"), QStringLiteral("销售员回访"), 100},
+                                  {QStringLiteral("EndHuifangDate"), QStringLiteral("回访日期"), 130},
+                                  {QStringLiteral("Note"), QStringLiteral("备注"), 150}};
+    QList<GridColumn> columns;
+    for (const QString& field : fields.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        for (const GridColumn& column : known)
+            if (column.field == field)
+                columns << column;
+    Q_ASSERT(columns.size() == fields.split(QLatin1Char(' '), Qt::SkipEmptyParts).size());
+    return columns;
 }
 
 PeriodReportSpec TradePeriodSpec(PeriodBucket bucket, const QString& kindCondition, const QString& partnerCaption,

@@ -3,6 +3,7 @@
 #include "core/PendingListQuery.h"
 #include "core/PeriodReport.h"
 #include "core/RankingReport.h"
+#include "widgets/GridLayout.h"
 #include "widgets/QueryFilterPanel.h"
 
 #include <optional>
@@ -63,19 +64,48 @@ struct TradeFilterParts
 };
 QList<FilterControl> TradeFilters(const TradeFilterParts& parts);
 
-// What the statement of a side's outstanding balances differs in.
-struct TradeBalanceSide
+// A side's document kinds with their names ("销售单", "入库单").
+using TradeKindNames = QList<std::pair<int, QString>>;
+// The arms of a case over `a.InOutType` that name the kinds.
+QString TradeKindNameArms(const TradeKindNames& kinds);
+// " and a.InOutType in (…) " of the kinds.
+QString TradeKindCondition(const TradeKindNames& kinds);
+
+// What the header lists of a side differ in.
+struct TradeListSide
 {
-    QString kindNames;         // the arms of the kind name: "when 16 then '销售单' …"
-    QString deliveryWord;      // the state text of the delivery bit: "需送货"
+    TradeKindNames kinds;
+    QString deliveryWord;      // the state text of the delivery bit: "需送货", "需拉货"
     bool installAndFollowUp;   // the install date and the follow-up person (sales)
-    QString kindCondition;     // " and a.InOutType in (16, 17) … "
     PartnerKinds partners;
 };
-// The documents of the side without a fully settled date whose amount
-// differs from the settled amount, one row per document with the
-// outstanding amount `WKmoneys`, the kind's name and the state.
-PendingListQuery TradeBalanceQuery(const TradeBalanceSide& side);
+// The side's document headers with their names, kind name and state, one
+// row per document of the lines a list's conditions pick (the statement
+// ends inside its WHERE clause); with `balances` only the documents without
+// a fully settled date whose amount differs from the settled amount, with
+// the money and the outstanding amount `WKmoneys`.
+QString TradeHeaderSelect(const TradeListSide& side, bool balances);
+// The outstanding balances of the side's kinds (`moreCondition` narrows
+// them) within the side's partners.
+PendingListQuery TradeBalanceQuery(const TradeListSide& side, const QString& moreCondition = {});
+
+// The words a side's document lists name their columns with.
+struct TradeListWords
+{
+    QString date;         // InOutDate: "销售日期"
+    QString number;       // InOutNo: "销售单号"
+    QString partner;      // ClientName: "门店"
+    QString amount;       // DJMoneys: "销售金额"
+    QString money;        // of the settled and agreed columns: "收", "付"
+    QString contact;      // UserName
+    QString address;      // UserAddress
+    QString delivery;     // SonghuoDate: "送货日期"
+    QString source;       // OldInOutNo: "订单号"
+    QString responsible;  // SellManName: "销售员"
+};
+// The columns of a document list, in the order of `fields` (names split
+// at spaces), titled in the side's words.
+QList<GridColumn> TradeListColumns(const TradeListWords& words, const QString& fields);
 
 // The period report spec of a side's lines (`kindCondition` picks the
 // documents): by period, partner, store, department, the side's responsible

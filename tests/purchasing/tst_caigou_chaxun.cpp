@@ -1,5 +1,9 @@
 #include "purchasing/Registrations.h"
 #include "purchasing/UntCaigouChaXun.h"
+#include "purchasing/UntCaigouNoCheck.h"
+#include "purchasing/UntCaigouOrderList.h"
+#include "purchasing/UntCaigouYukuan.h"
+#include "purchasing/UntCaogouFenxi.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
@@ -59,6 +63,21 @@ private:
                 return r;
         return -1;
     }
+    // What a list shows of its own: its names, panel, grid and statement.
+    static QString textsOf(const QStringList& names, const QList<FilterControl>& filters,
+                           const QList<GridColumn>& columns, const QString& statement)
+    {
+        QStringList out = names;
+        for (const FilterControl& f : filters) {
+            out << f.label << f.items;
+            for (const FilterOption& o : f.options)
+                out << o.caption;
+        }
+        for (const GridColumn& c : columns)
+            out << c.title;
+        return (out << statement).join(QLatin1Char('|'));
+    }
+
     // Two lines (2 × 100.5 and 1 × 50), negated on a return.
     void addDocument(const QString& number, int kind, int flags, const QString& zdMan, const QString& note,
                      const QString& money = {}, const QString& paid = {}, bool repriced = false)
@@ -262,6 +281,49 @@ private slots:
             QVERIFY(!numbers(*form).contains(QStringLiteral("CG-B")));
             QVERIFY(numbers(*form).contains(QStringLiteral("CG-A")));
         }
+    }
+
+    // The purchase lists and reports are stated in the purchase words: no
+    // sales text reaches their names, panel, grid or statement, and a
+    // document to be fetched reads "需拉货".
+    void purchaseListsSpeakPurchase_data()
+    {
+        QTest::addColumn<QString>("texts");
+        QTest::addColumn<bool>("hasState");
+        const TradeQuerySpec query = TFrmCaigouChaXun::purchaseSpec();
+        QTest::newRow("query") << textsOf({query.list.caption, query.list.exportTitle, query.deleteLogText},
+                                          query.list.filters, query.list.columns,
+                                          TFrmTradeDocumentQuery::statementOf(query, {}).sql)
+                               << true;
+        for (bool agreed : {false, true}) {
+            const PendingListConfig c = PurchaseBalanceConfig(agreed);
+            QTest::newRow(qPrintable(c.caption))
+                << textsOf({c.caption, c.exportTitle}, c.filters, c.columns, c.query.statement({}).sql) << true;
+        }
+        const PendingListConfig pending = PurchasePendingConfig();
+        QTest::newRow("pending") << textsOf({pending.caption, pending.exportTitle, pending.approvalLogText},
+                                            pending.filters, pending.columns, pending.query.statement({}).sql)
+                                 << false;
+        const PeriodReportConfig period = PurchasePeriodConfig(PeriodBucket::Month);
+        QStringList groupings;
+        for (const PeriodGrouping& g : period.spec.groupings)
+            groupings << g.caption;
+        QTest::newRow("period report") << textsOf(QStringList{period.caption} << groupings, period.filters, {},
+                                                  period.spec.source)
+                                       << false;
+        const RankingSpec ranking = PurchaseRankingSpec();
+        QStringList keys;
+        for (const RankingKey& k : ranking.keys)
+            keys << k.caption;
+        QTest::newRow("ranking") << textsOf(keys, {}, PurchaseRankingConfig().columns, ranking.source) << false;
+    }
+    void purchaseListsSpeakPurchase()
+    {
+        QFETCH(QString, texts);
+        QFETCH(bool, hasState);
+        for (const char* sales : {"销售", "送货", "门店", "收款", "已收", "未收"})
+            QVERIFY2(!texts.contains(QString::fromUtf8(sales)), sales);
+        QCOMPARE(texts.contains(QStringLiteral("'需拉货'")), hasState);
     }
 
     // The return, check, payment and privileged edit forms' "..." find the
