@@ -178,10 +178,76 @@ QSqlError errorOf(PGconn* connection, PGresult* result)
     const bool atPrepare = state.startsWith(QLatin1String("42")) && state != QLatin1String("42501");
     const QString what = atPrepare ? QCoreApplication::translate("QPSQLResult", "Unable to prepare statement")
                                    : QCoreApplication::translate("QPSQLResult", "Unable to create query");
-    QString message = QString::fromUtf8(PQerrorMessage(connection));
+    // a result of a pipeline carries its own message; the connection's may be another's
+    const char* own = result ? PQresultErrorMessage(result) : "";
+    QString message = QString::fromUtf8(*own ? own : PQerrorMessage(connection));
     if (!state.isEmpty())
         message += QStringLiteral("(%1)").arg(state);
     return QSqlError(QStringLiteral("QPSQL: ") + what, message, QSqlError::StatementError, state);
+}
+// A time limit for one statement: the connection's own kept aside (a
+// setting of the session), the limit set in milliseconds, the own put back.
+// Set in a transaction that fails, the limit goes with its rollback.
+const char* const KeepLimit =
+    "select set_config('velmora.outer_statement_timeout', current_setting('statement_timeout'), false)";
+const char* const SetLimit = "select set_config('statement_timeout', $1, false)";
+const char* const RestoreLimit =
+    "select set_config('statement_timeout', current_setting('velmora.outer_statement_timeout'), false)";
+
+// Drops what a query of the driver's left unread (a forward query stopped
+// before its last row still streams rows): as the driver does before its
+// own next statement, or the next would be refused as "another command is
+// already in progress".
+void dropPendingResults(PGconn* connection)
+{
+    while (PGresult* pending = PQgetResult(connection))
+        PQclear(pending);
+}
+
+// A statement and its time limit in one round trip: a pipeline of the
+// limit's three statements around it and one sync.  The result is the
+// statement's, or the failure before it.  A statement that fails aborts
+// the rest with the sync's implicit transaction (or the open one), whose
+// rollback puts the connection's limit back.
+PGresult* execUnderLimit(PGconn* connection, const QByteArray& statement, int count, const char* const* values,
+                         int seconds)
+{
+    const QByteArray limit = QByteArray::number(qint64(seconds) * 1000);
+    const char* limitValue = limit.constData();
+    if (!PQenterPipelineMode(connection))
+        return nullptr;
+    PGresult* wanted = nullptr;
+    if (PQsendQueryParams(connection, KeepLimit, 0, nullptr, nullptr, nullptr, nullptr, 0)
+        && PQsendQueryParams(connection, SetLimit, 1, nullptr, &limitValue, nullptr, nullptr, 0)
+        && PQsendQueryParams(connection, statement.constData(), count, nullptr, values, nullptr, nullptr, 0)
+        && PQsendQueryParams(connection, RestoreLimit, 0, nullptr, nullptr, nullptr, nullptr, 0)
+        && PQpipelineSync(connection)) {
+        // each statement's result and a null after it, then the sync's; two
+        // nulls in a row: nothing more comes (a lost connection)
+        constexpr int StatementIndex = 2;
+        int index = 0;
+        int nulls = 0;
+        while (nulls < 2) {
+            PGresult* r = PQgetResult(connection);
+            if (!r) {
+                ++nulls;
+                ++index;
+                continue;
+            }
+            nulls = 0;
+            const ExecStatusType status = PQresultStatus(r);
+            if (status == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            if (!wanted && (index == StatementIndex || status == PGRES_FATAL_ERROR))
+                wanted = r;
+            else
+                PQclear(r);
+        }
+    }
+    PQexitPipelineMode(connection);
+    return wanted;
 }
 } // namespace
 
@@ -368,7 +434,7 @@ qsizetype GridResult::bytes() const
     return n;
 }
 
-GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values, int timeoutSeconds)
 {
     GridReading reading;
     PGconn* connection = connectionOf(db);
@@ -383,14 +449,13 @@ GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVari
         if (!isNull)
             pointers[i] = texts[i].constData();
     }
-    // A query of the driver's that was left before its last row may still
-    // stream rows on the connection; as the driver does before its own next
-    // statement, those rows are dropped, or the statement below would be
-    // refused as "another command is already in progress".
-    while (PGresult* pending = PQgetResult(connection))
-        PQclear(pending);
-    PGresult* result = PQexecParams(connection, numberedPlaceholders(sql).constData(), static_cast<int>(texts.size()),
-                                    nullptr, pointers.data(), nullptr, nullptr, 0);
+    dropPendingResults(connection);
+    const QByteArray statement = numberedPlaceholders(sql);
+    const int count = static_cast<int>(texts.size());
+    PGresult* result =
+        timeoutSeconds > 0
+            ? execUnderLimit(connection, statement, count, pointers.data(), timeoutSeconds)
+            : PQexecParams(connection, statement.constData(), count, nullptr, pointers.data(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(result);
     if (status == PGRES_TUPLES_OK) {
         reading.outcome = GridReading::Read;
@@ -405,4 +470,20 @@ GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVari
     }
     PQclear(result);
     return reading;
+}
+
+bool RunUnderStatementLimit(const QSqlDatabase& db, int seconds, const std::function<bool()>& run)
+{
+    PGconn* connection = seconds > 0 ? connectionOf(db) : nullptr;
+    if (!connection)
+        return run();
+    dropPendingResults(connection);
+    const QByteArray limit = QByteArray::number(qint64(seconds) * 1000);
+    const char* limitValue = limit.constData();
+    PQclear(PQexec(connection, KeepLimit));
+    PQclear(PQexecParams(connection, SetLimit, 1, nullptr, &limitValue, nullptr, nullptr, 0));
+    const bool ok = run();
+    // in a transaction the statement failed, this fails too and the rollback puts the limit back
+    PQclear(PQexec(connection, RestoreLimit));
+    return ok;
 }
