@@ -323,16 +323,23 @@ GridResult::GridResult(pg_result* result)
         c.name = QString::fromUtf8(PQfname(result, f));
         c.serverType = PQftype(result, f);
         c.type = qtTypeOf(c.serverType);
-        c.cells.resize(static_cast<size_t>(m_rowCount));
+        // filled in order below: reserved, not zeroed first
+        c.cells.reserve(static_cast<size_t>(m_rowCount));
     }
     // Row by row: a row's cells lie together in the result.
     for (int r = 0; r < m_rowCount; ++r) {
         if (r == RepeatTestRows) {
             for (int f = 0; f < fields; ++f) {
                 Reading& x = reading[static_cast<size_t>(f)];
-                if (m_columns[static_cast<size_t>(f)].starts.size() > RepeatTestRows / 2) {
+                Column& c = m_columns[static_cast<size_t>(f)];
+                if (c.starts.size() > RepeatTestRows / 2) {
                     x.looking = false;
                     x.seen = {};
+                    // its texts grow with the rows from here: room for all at once
+                    // instead of growing copy by copy
+                    const double share = double(m_rowCount) / RepeatTestRows;
+                    c.texts.reserve(static_cast<qsizetype>(double(c.texts.size()) * share * 1.1));
+                    c.starts.reserve(static_cast<size_t>(double(c.starts.size()) * share));
                 }
             }
         }
@@ -340,7 +347,7 @@ GridResult::GridResult(pg_result* result)
             Column& c = m_columns[static_cast<size_t>(f)];
             Reading& x = reading[static_cast<size_t>(f)];
             if (PQgetisnull(result, r, f)) {
-                c.cells[static_cast<size_t>(r)] = NullEntry;
+                c.cells.push_back(NullEntry);
                 continue;
             }
             const QByteArrayView text(PQgetvalue(result, r, f), PQgetlength(result, r, f));
@@ -355,15 +362,15 @@ GridResult::GridResult(pg_result* result)
                 if (entry == NullEntry) {
                     entry = static_cast<quint32>(c.starts.size());
                     c.starts.push_back(static_cast<quint32>(c.texts.size()));
-                    c.texts.append(text.data(), text.size());
-                    c.texts.append('\0');
+                    // with the NUL that ends libpq's text
+                    c.texts.append(text.data(), text.size() + 1);
                     if (x.looking)
                         x.seen.insert(text, entry);
                 }
                 x.previous = text;
                 x.previousEntry = entry;
             }
-            c.cells[static_cast<size_t>(r)] = x.previousEntry;
+            c.cells.push_back(x.previousEntry);
         }
     }
     reading.clear();
