@@ -51,8 +51,11 @@ QMetaType::Type qtTypeOf(unsigned serverType)
     }
 }
 
-// A result of this many cells is given back to the system once copied.
-constexpr qint64 LongResultCells = 200000;
+// A libpq result of this many bytes is given back to the system once
+// copied.  A smaller one stays with the heap for the next reading to reuse:
+// given back, every reading of a list of some ten thousand rows paid for
+// the heap's pages anew and read at up to twice the bare reading's time.
+constexpr size_t LongResultBytes = size_t(64) << 20;
 
 // After this many rows a column that kept a text for most of its cells
 // stops looking for repeats.
@@ -378,9 +381,10 @@ GridResult::GridResult(pg_result* result)
         c.texts.squeeze();
         c.starts.shrink_to_fit();
     }
-    PQclear(result);
     // libpq's result of a long list is many small blocks the heap would keep
-    if (static_cast<qint64>(m_rowCount) * fields >= LongResultCells)
+    const bool giveBack = PQresultMemorySize(result) >= LongResultBytes;
+    PQclear(result);
+    if (giveBack)
         ReleaseFreedMemory();
 }
 
