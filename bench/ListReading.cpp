@@ -99,7 +99,19 @@ Figure compareQuery(BareConnection& bare, const QString& name,
             return true;
         });
     };
-    return compareReadings(bare, name, list, rounds, goal, ours, oursRows, [&] { form.reset(); }, more);
+    // the round trips of one "查询", counted apart
+    long long statements = -1;
+    const auto countStatements = [&] {
+        if (!form)
+            return;
+        StatementCounter counter(DM_data->db());
+        form->BtnQuery->click();
+        statements = counter.isValid() ? counter.count() : -1;
+    };
+    Figure figure = compareReadings(bare, name, list, rounds, goal, ours, oursRows,
+                                    [&] { countStatements(); form.reset(); }, more);
+    figure.name += QStringLiteral(" (%1 statements, bare %2)").arg(statements).arg(more.size() + 1);
+    return figure;
 }
 
 } // namespace Bench

@@ -35,7 +35,8 @@ Figure compareList(QSqlDatabase& db, BareConnection& bare, const QString& name, 
 // after.  Needs the
 // program's connection (DM_data) logged in on the database of `bare`.
 // `alsoRead` names the statements "查询" reads besides (a second page's):
-// the bare side reads them too.
+// the bare side reads them too.  The figure's name gives the round trips of
+// one "查询" (counted apart) and the bare side's.
 Figure compareQuery(BareConnection& bare, const QString& name,
                     const std::function<std::unique_ptr<TFrmQueryList>()>& makeForm, int rounds,
                     Goal goal = Goal::ratioAtMost(1.2),

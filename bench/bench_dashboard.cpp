@@ -128,8 +128,8 @@ bool addClerk(QSqlDatabase& db)
                        "920302, 920801, 920802, 920803, 920601, 920602, 920701, 920503, 920504, 920404, 920405, "
                        "920804, 920702]) p on conflict do nothing"),
     };
-    for (QString& step : steps)
-        if (!run(db, step.arg(Clerk)))
+    for (const QString& step : steps)
+        if (!run(db, step.contains(QLatin1String("%1")) ? step.arg(Clerk) : step))
             return false;
     return true;
 }

@@ -80,8 +80,10 @@ SqlCondition statement(const Filter& f)
 {
     FilterBuilder b;
     addConditions(b, f);
+    // by code and name: the code is unique, so the name never decides, and
+    // the code alone lets custominfo_code give the order without a sort
     SqlCondition s = b.appended(ListDesign.arg(BirthdayDaysColumn(QStringLiteral("a.BirthDate"))),
-                                QStringLiteral(" order by a.CustomCode, a.CustomName"));
+                                QStringLiteral(" order by a.CustomCode"));
     s.values.prepend(BirthdayDayValue(f.today));
     return s;
 }

@@ -181,20 +181,20 @@ void DataGrid::setCurrentRow(int row)
     scrollTo(target);
 }
 
-bool DataGrid::open(const QString& sql, const QVariantList& values)
+bool DataGrid::open(const QString& sql, const QVariantList& values, int timeoutSeconds)
 {
     if (!DM_data) {
         m_model->clearRows();
         return false;
     }
-    return open(DM_data->db(), sql, values);
+    return open(DM_data->db(), sql, values, timeoutSeconds);
 }
 
-bool DataGrid::open(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+bool DataGrid::open(const QSqlDatabase& db, const QString& sql, const QVariantList& values, int timeoutSeconds)
 {
     QSqlError error;
     m_lastError = QSqlError();
-    if (LoadGridRows(*m_model, db, sql, values, &error)) {
+    if (LoadGridRows(*m_model, db, sql, values, &error, timeoutSeconds)) {
         showLoadedRows();
         return true;
     }

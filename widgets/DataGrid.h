@@ -94,10 +94,12 @@ public:
     // Runs a statement on the program's connection and shows its rows; the
     // values are bound in order.  False after a logged error, the grid then
     // empty.  One round trip through libpq (ReadGridRows); the rows keep the
-    // server's text until a cell is asked for.
-    bool open(const QString& sql, const QVariantList& values = {});
+    // server's text until a cell is asked for.  `timeoutSeconds` > 0: the
+    // longest it may run on the server, sent with it; the connection's own
+    // limit holds again after it.
+    bool open(const QString& sql, const QVariantList& values = {}, int timeoutSeconds = 0);
     // The same on another connection (a benchmark's, a tool's own).
-    bool open(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+    bool open(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {}, int timeoutSeconds = 0);
     // A failed open is written to the error log without a message box (a
     // list that has already told the operator).
     void setQuietErrors(bool quiet) { m_quietErrors = quiet; }

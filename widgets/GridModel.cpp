@@ -179,9 +179,9 @@ void ReadNumericExactly(QSqlQuery& query)
 }
 
 bool LoadGridRows(GridModel& model, const QSqlDatabase& db, const QString& sql, const QVariantList& values,
-                  QSqlError* error)
+                  QSqlError* error, int timeoutSeconds)
 {
-    const GridReading reading = ReadGridRows(db, sql, values);
+    const GridReading reading = ReadGridRows(db, sql, values, timeoutSeconds);
     if (reading.outcome == GridReading::Read) {
         model.loadResult(reading.rows);
         return true;
@@ -191,16 +191,18 @@ bool LoadGridRows(GridModel& model, const QSqlDatabase& db, const QString& sql, 
         QSqlQuery query(db);
         query.setForwardOnly(true);
         ReadNumericExactly(query);
-        bool ok = query.prepare(sql);
-        if (ok) {
+        const bool ok = RunUnderStatementLimit(db, timeoutSeconds, [&] {
+            if (!query.prepare(sql))
+                return false;
             for (const QVariant& v : values)
                 AddBindValue(query, v);
-            ok = query.exec();
-        }
-        if (ok) {
+            if (!query.exec())
+                return false;
             model.loadQuery(query);
             return true;
-        }
+        });
+        if (ok)
+            return true;
         failure = query.lastError();
     }
     model.clearRows();

@@ -154,9 +154,10 @@ void ReadNumericExactly(QSqlQuery& query);
 // round trip through libpq (ReadGridRows, a cell converted when first asked
 // for), else through QSqlQuery with numerics exact.  On failure the model's
 // rows are cleared (rows of an earlier statement would pass for this one's)
-// and `error` says why.
+// and `error` says why.  `timeoutSeconds` > 0: the statement runs under
+// that server limit (see ReadGridRows).
 bool LoadGridRows(GridModel& model, const QSqlDatabase& db, const QString& sql, const QVariantList& values,
-                  QSqlError* error = nullptr);
+                  QSqlError* error = nullptr, int timeoutSeconds = 0);
 
 // The display format `SetFieldFormats` gives a field: "#0.00", "#0.000" or
 // "#0.0000" for money and price fields, "yyyy-MM-dd" (or "yyyy-MM-dd hh:nn"

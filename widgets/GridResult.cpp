@@ -51,8 +51,11 @@ QMetaType::Type qtTypeOf(unsigned serverType)
     }
 }
 
-// A result of this many cells is given back to the system once copied.
-constexpr qint64 LongResultCells = 200000;
+// A libpq result of this many bytes is given back to the system once
+// copied.  A smaller one stays with the heap for the next reading to reuse:
+// given back, every reading of a list of some ten thousand rows paid for
+// the heap's pages anew and read at up to twice the bare reading's time.
+constexpr size_t LongResultBytes = size_t(64) << 20;
 
 // After this many rows a column that kept a text for most of its cells
 // stops looking for repeats.
@@ -178,10 +181,76 @@ QSqlError errorOf(PGconn* connection, PGresult* result)
     const bool atPrepare = state.startsWith(QLatin1String("42")) && state != QLatin1String("42501");
     const QString what = atPrepare ? QCoreApplication::translate("QPSQLResult", "Unable to prepare statement")
                                    : QCoreApplication::translate("QPSQLResult", "Unable to create query");
-    QString message = QString::fromUtf8(PQerrorMessage(connection));
+    // a result of a pipeline carries its own message; the connection's may be another's
+    const char* own = result ? PQresultErrorMessage(result) : "";
+    QString message = QString::fromUtf8(*own ? own : PQerrorMessage(connection));
     if (!state.isEmpty())
         message += QStringLiteral("(%1)").arg(state);
     return QSqlError(QStringLiteral("QPSQL: ") + what, message, QSqlError::StatementError, state);
+}
+// A time limit for one statement: the connection's own kept aside (a
+// setting of the session), the limit set in milliseconds, the own put back.
+// Set in a transaction that fails, the limit goes with its rollback.
+const char* const KeepLimit =
+    "select set_config('velmora.outer_statement_timeout', current_setting('statement_timeout'), false)";
+const char* const SetLimit = "select set_config('statement_timeout', $1, false)";
+const char* const RestoreLimit =
+    "select set_config('statement_timeout', current_setting('velmora.outer_statement_timeout'), false)";
+
+// Drops what a query of the driver's left unread (a forward query stopped
+// before its last row still streams rows): as the driver does before its
+// own next statement, or the next would be refused as "another command is
+// already in progress".
+void dropPendingResults(PGconn* connection)
+{
+    while (PGresult* pending = PQgetResult(connection))
+        PQclear(pending);
+}
+
+// A statement and its time limit in one round trip: a pipeline of the
+// limit's three statements around it and one sync.  The result is the
+// statement's, or the failure before it.  A statement that fails aborts
+// the rest with the sync's implicit transaction (or the open one), whose
+// rollback puts the connection's limit back.
+PGresult* execUnderLimit(PGconn* connection, const QByteArray& statement, int count, const char* const* values,
+                         int seconds)
+{
+    const QByteArray limit = QByteArray::number(qint64(seconds) * 1000);
+    const char* limitValue = limit.constData();
+    if (!PQenterPipelineMode(connection))
+        return nullptr;
+    PGresult* wanted = nullptr;
+    if (PQsendQueryParams(connection, KeepLimit, 0, nullptr, nullptr, nullptr, nullptr, 0)
+        && PQsendQueryParams(connection, SetLimit, 1, nullptr, &limitValue, nullptr, nullptr, 0)
+        && PQsendQueryParams(connection, statement.constData(), count, nullptr, values, nullptr, nullptr, 0)
+        && PQsendQueryParams(connection, RestoreLimit, 0, nullptr, nullptr, nullptr, nullptr, 0)
+        && PQpipelineSync(connection)) {
+        // each statement's result and a null after it, then the sync's; two
+        // nulls in a row: nothing more comes (a lost connection)
+        constexpr int StatementIndex = 2;
+        int index = 0;
+        int nulls = 0;
+        while (nulls < 2) {
+            PGresult* r = PQgetResult(connection);
+            if (!r) {
+                ++nulls;
+                ++index;
+                continue;
+            }
+            nulls = 0;
+            const ExecStatusType status = PQresultStatus(r);
+            if (status == PGRES_PIPELINE_SYNC) {
+                PQclear(r);
+                break;
+            }
+            if (!wanted && (index == StatementIndex || status == PGRES_FATAL_ERROR))
+                wanted = r;
+            else
+                PQclear(r);
+        }
+    }
+    PQexitPipelineMode(connection);
+    return wanted;
 }
 } // namespace
 
@@ -257,16 +326,23 @@ GridResult::GridResult(pg_result* result)
         c.name = QString::fromUtf8(PQfname(result, f));
         c.serverType = PQftype(result, f);
         c.type = qtTypeOf(c.serverType);
-        c.cells.resize(static_cast<size_t>(m_rowCount));
+        // filled in order below: reserved, not zeroed first
+        c.cells.reserve(static_cast<size_t>(m_rowCount));
     }
     // Row by row: a row's cells lie together in the result.
     for (int r = 0; r < m_rowCount; ++r) {
         if (r == RepeatTestRows) {
             for (int f = 0; f < fields; ++f) {
                 Reading& x = reading[static_cast<size_t>(f)];
-                if (m_columns[static_cast<size_t>(f)].starts.size() > RepeatTestRows / 2) {
+                Column& c = m_columns[static_cast<size_t>(f)];
+                if (c.starts.size() > RepeatTestRows / 2) {
                     x.looking = false;
                     x.seen = {};
+                    // its texts grow with the rows from here: room for all at once
+                    // instead of growing copy by copy
+                    const double share = double(m_rowCount) / RepeatTestRows;
+                    c.texts.reserve(static_cast<qsizetype>(double(c.texts.size()) * share * 1.1));
+                    c.starts.reserve(static_cast<size_t>(double(c.starts.size()) * share));
                 }
             }
         }
@@ -274,7 +350,7 @@ GridResult::GridResult(pg_result* result)
             Column& c = m_columns[static_cast<size_t>(f)];
             Reading& x = reading[static_cast<size_t>(f)];
             if (PQgetisnull(result, r, f)) {
-                c.cells[static_cast<size_t>(r)] = NullEntry;
+                c.cells.push_back(NullEntry);
                 continue;
             }
             const QByteArrayView text(PQgetvalue(result, r, f), PQgetlength(result, r, f));
@@ -289,15 +365,15 @@ GridResult::GridResult(pg_result* result)
                 if (entry == NullEntry) {
                     entry = static_cast<quint32>(c.starts.size());
                     c.starts.push_back(static_cast<quint32>(c.texts.size()));
-                    c.texts.append(text.data(), text.size());
-                    c.texts.append('\0');
+                    // with the NUL that ends libpq's text
+                    c.texts.append(text.data(), text.size() + 1);
                     if (x.looking)
                         x.seen.insert(text, entry);
                 }
                 x.previous = text;
                 x.previousEntry = entry;
             }
-            c.cells[static_cast<size_t>(r)] = x.previousEntry;
+            c.cells.push_back(x.previousEntry);
         }
     }
     reading.clear();
@@ -305,9 +381,10 @@ GridResult::GridResult(pg_result* result)
         c.texts.squeeze();
         c.starts.shrink_to_fit();
     }
-    PQclear(result);
     // libpq's result of a long list is many small blocks the heap would keep
-    if (static_cast<qint64>(m_rowCount) * fields >= LongResultCells)
+    const bool giveBack = PQresultMemorySize(result) >= LongResultBytes;
+    PQclear(result);
+    if (giveBack)
         ReleaseFreedMemory();
 }
 
@@ -368,7 +445,7 @@ qsizetype GridResult::bytes() const
     return n;
 }
 
-GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
+GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values, int timeoutSeconds)
 {
     GridReading reading;
     PGconn* connection = connectionOf(db);
@@ -383,14 +460,13 @@ GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVari
         if (!isNull)
             pointers[i] = texts[i].constData();
     }
-    // A query of the driver's that was left before its last row may still
-    // stream rows on the connection; as the driver does before its own next
-    // statement, those rows are dropped, or the statement below would be
-    // refused as "another command is already in progress".
-    while (PGresult* pending = PQgetResult(connection))
-        PQclear(pending);
-    PGresult* result = PQexecParams(connection, numberedPlaceholders(sql).constData(), static_cast<int>(texts.size()),
-                                    nullptr, pointers.data(), nullptr, nullptr, 0);
+    dropPendingResults(connection);
+    const QByteArray statement = numberedPlaceholders(sql);
+    const int count = static_cast<int>(texts.size());
+    PGresult* result =
+        timeoutSeconds > 0
+            ? execUnderLimit(connection, statement, count, pointers.data(), timeoutSeconds)
+            : PQexecParams(connection, statement.constData(), count, nullptr, pointers.data(), nullptr, nullptr, 0);
     const ExecStatusType status = PQresultStatus(result);
     if (status == PGRES_TUPLES_OK) {
         reading.outcome = GridReading::Read;
@@ -405,4 +481,20 @@ GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVari
     }
     PQclear(result);
     return reading;
+}
+
+bool RunUnderStatementLimit(const QSqlDatabase& db, int seconds, const std::function<bool()>& run)
+{
+    PGconn* connection = seconds > 0 ? connectionOf(db) : nullptr;
+    if (!connection)
+        return run();
+    dropPendingResults(connection);
+    const QByteArray limit = QByteArray::number(qint64(seconds) * 1000);
+    const char* limitValue = limit.constData();
+    PQclear(PQexec(connection, KeepLimit));
+    PQclear(PQexecParams(connection, SetLimit, 1, nullptr, &limitValue, nullptr, nullptr, 0));
+    const bool ok = run();
+    // in a transaction the statement failed, this fails too and the rollback puts the limit back
+    PQclear(PQexec(connection, RestoreLimit));
+    return ok;
 }

@@ -6,6 +6,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVector>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -75,4 +76,13 @@ struct GridReading
 // rules of BindableValue.  It runs in whatever transaction the connection has
 // open, as a QSqlQuery on it would.  Values of date-time, time, bytes and other
 // kinds whose text the Qt driver writes its own way are left to QSqlQuery.
-GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values);
+// With `timeoutSeconds` > 0 the statement runs under that server limit
+// (statement_timeout), sent with it in the same round trip; the
+// connection's own limit holds again after it, whether it ran or failed.
+GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                         int timeoutSeconds = 0);
+
+// Runs `run` (a reading ReadGridRows left to QSqlQuery) under a server limit
+// of `seconds` on the connection under `db`, set and put back in statements
+// of their own; `run` alone when there is no limit or no libpq connection.
+bool RunUnderStatementLimit(const QSqlDatabase& db, int seconds, const std::function<bool()>& run);

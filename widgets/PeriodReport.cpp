@@ -196,7 +196,8 @@ SqlCondition TFrmPeriodReport::statement() const
 void TFrmPeriodReport::QueryClick()
 {
     // a failed statement shows the server's message and leaves the grid empty
-    const bool opened = OpenGridWithTimeout(DBGrid1, statement(), ReportQueryTimeout);
+    const SqlCondition s = statement();
+    const bool opened = DBGrid1->open(s.sql, s.values, ReportQueryTimeout);
     if (opened && !m_config.spec.measures.at(RzCBPX->currentIndex()).money)
         DBGrid1->gridModel()->setFloatFormat({});
     const int rows = DBGrid1->recordCount();

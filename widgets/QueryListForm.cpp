@@ -4,7 +4,6 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
-#include "core/StatementCache.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -14,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -141,7 +139,7 @@ void TFrmQueryList::QueryClick()
     m_queried = true;
     const SqlCondition s = statement();
     // a failed query leaves the grid empty (the grid logs it) and nothing to sum
-    const bool opened = OpenGridWithTimeout(DBGrid1, s, m_config.statementTimeout);
+    const bool opened = DBGrid1->open(s.sql, s.values, m_config.statementTimeout);
     if (!m_markKey.isEmpty())
         readInitialMarks();
     afterQuery(opened);
@@ -152,30 +150,6 @@ void TFrmQueryList::QueryClick()
     }
     applyRowFilter();
     updateRowButtons();
-}
-
-// The limit holds for this statement only: the connection's own is put back.
-bool OpenGridWithTimeout(DataGrid* grid, const SqlCondition& s, int seconds)
-{
-    if (seconds <= 0)
-        return grid->open(s.sql, s.values);
-    QSqlDatabase db = DM_data ? DM_data->db() : QSqlDatabase();
-    const QString setLimit = QStringLiteral("select current_setting('statement_timeout'), "
-                                            "set_config('statement_timeout', :limit, false)");
-    QString previous;
-    if (db.isOpen()) {
-        if (QSqlQuery* q = RunCached(db, setLimit, {{QStringLiteral(":limit"), QString::number(seconds * 1000)}});
-            q && q->next()) {
-            previous = q->value(0).toString();
-            q->finish();
-        }
-    }
-    const bool opened = grid->open(s.sql, s.values);
-    if (!previous.isEmpty()) {
-        if (QSqlQuery* q = RunCached(db, setLimit, {{QStringLiteral(":limit"), previous}}))
-            q->finish();
-    }
-    return opened;
 }
 
 void TFrmQueryList::applyRowFilter()

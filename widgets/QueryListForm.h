@@ -50,10 +50,6 @@ struct QueryListConfig
 // connection forever.
 inline constexpr int ReportQueryTimeout = 300;
 
-// Opens a statement in a grid with the longest it may run on the server, in
-// seconds (0: the connection's own limit), which then holds again.
-bool OpenGridWithTimeout(DataGrid* grid, const SqlCondition& s, int seconds);
-
 // The family of read-only query forms over one grid: a filter panel under
 // the tool bar ("查询", "关闭", "搜索", "列设置", "导出", "退出"), the rows,
 // and a status line of sums and the shown rows' count.  A member gives its

@@ -237,7 +237,8 @@ void TFrmRankingReport::QueryClick()
 {
     // a failed statement shows the server's message and leaves the grid empty
     DataGrid* grid = shownGrid();
-    const bool opened = OpenGridWithTimeout(grid, statement(), ReportQueryTimeout);
+    const SqlCondition s = statement();
+    const bool opened = grid->open(s.sql, s.values, ReportQueryTimeout);
     const int rows = grid->recordCount();
     grid->setExportTitle(exportTitle());
     Toolbar->setExportEnabled(rows > 0);

@@ -172,6 +172,17 @@ private slots:
         QCOMPARE(field(form.get(), rowOf(form.get(), "C002"), "CustomFlagName"), QStringLiteral("停用"));
         Q_UNUSED(off);
     }
+    // Rows come in code order, letters of either case together, whatever
+    // the order the customers were entered in.
+    void listedInCodeOrder()
+    {
+        for (const char* code : {"b2", "A3", "a1"})
+            add(QString::fromLatin1(code));
+        auto form = openList();
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(codes(form.get()), (QStringList{"a1", "A3", "b2"}));
+    }
+
     void nameFilterAndScope_data()
     {
         QTest::addColumn<QString>("edit");

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace {
 // The grid's rows as the Qt driver reads them (what loadQuery keeps).
@@ -306,6 +307,59 @@ private slots:
         QVERIFY(grid.open("select Code from GridSeen"));
         QCOMPARE(grid.recordCount(), 0);
         QCOMPARE(session->count("select count(*) from GridSeen"), 0);
+    }
+
+    // A statement under a time limit: the limit goes with it (a runaway
+    // statement stops with the server's message), in or out of a transaction
+    // and for a value only the Qt driver binds; after it the connection's
+    // own limit holds again and the connection serves the next statement.
+    void timeLimitGoesWithTheStatement_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::addColumn<bool>("runsAway");
+        const QString quick = QStringLiteral("select ?::int as x");
+        const QString slow = QStringLiteral("select ?::int as x, pg_sleep(2)");
+        const QVariantList number{7};
+        const QVariantList moment{QDateTime(QDate(2024, 1, 2), QTime(3, 4))};
+        const QString quickMoment = QStringLiteral("select ?::timestamp as x");
+        const QString slowMoment = QStringLiteral("select ?::timestamp as x, pg_sleep(2)");
+        QTest::newRow("within") << quick << number << false << false;
+        QTest::newRow("runs away") << slow << number << false << true;
+        QTest::newRow("within, in a transaction") << quick << number << true << false;
+        QTest::newRow("runs away, in a transaction") << slow << number << true << true;
+        QTest::newRow("driver's value, within") << quickMoment << moment << false << false;
+        QTest::newRow("driver's value, runs away") << slowMoment << moment << false << true;
+        QTest::newRow("driver's value, in a transaction") << slowMoment << moment << true << true;
+    }
+    void timeLimitGoesWithTheStatement()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, values);
+        QFETCH(bool, inTransaction);
+        QFETCH(bool, runsAway);
+        const auto limit = [this] { return session->text("select current_setting('statement_timeout')"); };
+        QVERIFY(session->exec("set statement_timeout = '45s'"));
+        {
+            std::optional<Transaction> tx;
+            if (inTransaction)
+                tx.emplace(DM_data->db());
+            DataGrid grid;
+            QCOMPARE(grid.open(sql, values, 1), !runsAway);
+            if (runsAway) {
+                QVERIFY2(grid.lastError().databaseText().contains(QStringLiteral("statement timeout")),
+                         qPrintable(grid.lastError().databaseText()));
+            } else {
+                QCOMPARE(grid.recordCount(), 1);
+                QCOMPARE(limit(), QStringLiteral("45s"));
+            }
+        }   // rolled back
+        QCOMPARE(limit(), QStringLiteral("45s"));
+        DataGrid next;
+        QVERIFY(next.open(QStringLiteral("select ?::int as x"), {3}));
+        QCOMPARE(next.gridModel()->value(0, 0).toInt(), 3);
+        QVERIFY(session->exec("reset statement_timeout"));
     }
 
     // A forward-only query left before its last row does not keep the grid
