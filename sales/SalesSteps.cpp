@@ -1,6 +1,6 @@
 #include "sales/SalesSteps.h"
 
-#include "customers/MoneyVoucherService.h"
+#include "masterdata/MoneyVoucherService.h"
 #include "sales/UntShoukuanSell.h"
 
 namespace {
