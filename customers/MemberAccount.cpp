@@ -5,6 +5,7 @@
 #include "core/Numbering.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
+#include "masterdata/MoneyVoucherService.h"
 
 #include <QSqlQuery>
 #include <optional>
@@ -207,6 +208,60 @@ ClearingResult clearPoints(QSqlDatabase db, const PointsClearing& clearing)
         &out.error);
     out.ok = !out.error.isValid();
     return out;
+}
+
+namespace {
+
+// The active customer of the code shown at save time; 0 when none.
+int customerOfCode(QSqlDatabase db, const QString& code, QSqlError* error, bool* ok)
+{
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select CustomID from CustomInfo where CustomCode = :code "
+                                            "and CustomFlag & 1 = 0"),
+                             {{QStringLiteral(":code"), code}}, error);
+    *ok = q != nullptr;
+    if (!q || !q->next())
+        return 0;
+    const int id = q->value(0).toInt();
+    q->finish();
+    return id;
+}
+
+MemberTenderBooking bookTender(QSqlDatabase db, const MemberTender& tender)
+{
+    MemberTenderBooking result;
+    bool ok = false;
+    const int customerId = customerOfCode(db, tender.customCode, &result.error, &ok);
+    if (!ok)
+        return result;
+    if (customerId <= 0) {
+        result.outcome = MemberTenderBooking::Outcome::NoCustomer;
+        return result;
+    }
+    MemberChange change;
+    change.customerId = customerId;
+    change.kind = mtTopUp;
+    change.money = tender.money;
+    change.departId = tender.departId;
+    change.handler = tender.handler;
+    change.notes = tender.notes;
+    change.mayGoNegativeMoney = tender.mayGoNegative;
+    const MemberBooking booking = book(db, change);
+    result.error = booking.error;
+    switch (booking.outcome) {
+    case MemberBooking::Outcome::Booked: result.outcome = MemberTenderBooking::Outcome::Booked; break;
+    case MemberBooking::Outcome::NoCustomer: result.outcome = MemberTenderBooking::Outcome::NoCustomer; break;
+    case MemberBooking::Outcome::BelowZero: result.outcome = MemberTenderBooking::Outcome::BelowZero; break;
+    case MemberBooking::Outcome::Failed: result.outcome = MemberTenderBooking::Outcome::Failed; break;
+    }
+    return result;
+}
+
+} // namespace
+
+void InstallTenderBooking()
+{
+    MoneyVouchers::SetMemberTenderBooker(bookTender);
 }
 
 } // namespace MemberAccount

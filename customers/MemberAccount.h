@@ -99,4 +99,9 @@ struct ClearingResult
 // change, so that a top-up racing the clearing is never lost.
 ClearingResult clearPoints(QSqlDatabase db, const PointsClearing& clearing);
 
+// Installs the booking of the money vouchers' balance parts (masterdata's
+// voucher write books through it): the active customer of the tender's code,
+// booked as a kind-1 change.  Called at start-up.
+void InstallTenderBooking();
+
 } // namespace MemberAccount

@@ -1,5 +1,6 @@
 #include "customers/Registrations.h"
 
+#include "customers/MemberAccount.h"
 #include "customers/UntCustomBrth.h"
 #include "customers/UntCustomList.h"
 #include "customers/UntMsginfoSum.h"
@@ -21,6 +22,8 @@
 
 void RegisterCustomersTargets()
 {
+    // the money vouchers' balance parts book on the member accounts
+    MemberAccount::InstallTenderBooking();
     Openers::registerRoutine(QStringLiteral("ShowCustomTypes"),
                              [](const QStringList& args) { ShowCustomTypes(args.value(0).toInt()); });
     Openers::registerDocked<TFrmCustomListXiaofei>(QStringLiteral("TFrmCustomListXiaofei"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "customers/MoneyVoucherService.h"
+#include "masterdata/MoneyVoucherService.h"
 #include "widgets/MoneyVoucher.h"
 
 // "收款": the receipt of a member transaction (the top-up's money), the

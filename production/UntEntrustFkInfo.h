@@ -1,6 +1,6 @@
 #pragma once
 
-#include "customers/DocumentVoucher.h"
+#include "masterdata/DocumentVoucher.h"
 
 // "委托付款": money paid to the supplier of an outsourcing order (or for no
 // order), one journal row of kind 13 that settles the order in the same

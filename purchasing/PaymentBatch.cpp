@@ -3,7 +3,7 @@
 #include "core/Common.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
-#include "customers/MoneyVoucherService.h"
+#include "masterdata/MoneyVoucherService.h"
 #include "masterdata/Journal.h"
 #include "masterdata/PrintRegistration.h"
 

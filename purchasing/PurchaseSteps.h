@@ -16,3 +16,11 @@ using PurchaseStepSettings = TradeStepSettings;
 // payment kind, no note, no fixed amount) and returns its checked input;
 // none when it was closed unsaved.
 std::optional<MoneyVoucherInput> GatherPurchasePayment(int documentId, TStockDocType kind = sdPurchaseReceipt);
+
+// Approval in place of a stored purchase receipt or return through the
+// steps of its kind (the return's stock test, posting, plan quantities).
+// The payment is gathered first when parameter 22 asks for it at approval,
+// and only for a printed, unapproved document (the steps refuse the others
+// without a dialog).  `gather`: the payment dialog (tests stand in for it);
+// null: the purchase one.
+StepOutcome ApproveStoredPurchaseDocument(const ShownRecord& doc, const TradeVoucherGatherer& gather = {});

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "customers/DocumentVoucher.h"
+#include "masterdata/DocumentVoucher.h"
 
 // "采购付款": money paid to a supplier for a purchase receipt, return or
 // price change (or for no document), settling the document.

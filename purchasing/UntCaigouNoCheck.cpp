@@ -1,13 +1,9 @@
 #include "purchasing/UntCaigouNoCheck.h"
 
-#include "core/DataModule.h"
-#include "core/StatementCache.h"
 #include "purchasing/PurchaseSteps.h"
 #include "purchasing/UntCaigouYukuan.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
 #include "warehouse/UntOntherOutNoCheck.h"
-
-#include <QSqlQuery>
 
 PendingListQuery PurchasePendingQuery()
 {
@@ -20,30 +16,7 @@ PendingListQuery PurchasePendingQuery()
 
 std::function<PendingApproval(const ShownRecord& doc)> PurchaseDocApprover(TFrmCaigouIn::VoucherGatherer gather)
 {
-    return [gather](const ShownRecord& doc) {
-        const int key = doc.key;
-        QSqlError error;
-        QSqlQuery* q = RunCached(DM_data->db(),
-                                 QStringLiteral("select InOutType, InOutFlags from StoreGoodsInOut "
-                                                "where InOutRecnum = :key"),
-                                 {{QStringLiteral(":key"), key}}, &error);
-        if (!q)
-            return PendingApproval{};
-        if (!q->next()) {
-            PendingApproval gone;
-            gone.status = PendingApproval::Refused;
-            gone.message = QStringLiteral("该单据已不存在！");
-            return gone;
-        }
-        const auto kind = static_cast<TStockDocType>(q->value(0).toInt());
-        const bool waiting = (q->value(1).toInt() & (dsPrinted | dsChecked)) == dsPrinted;
-        q->finish();
-        PurchaseSteps steps = PurchaseSteps::ofLogin(kind);
-        std::optional<MoneyVoucherInput> payment;
-        if (waiting && steps.voucherAt(StepApprove))
-            payment = gather ? gather(key) : GatherPurchasePayment(key, kind);
-        return PendingApprovalOf(steps.approve(doc, payment));
-    };
+    return [gather](const ShownRecord& doc) { return PendingApprovalOf(ApproveStoredPurchaseDocument(doc, gather)); };
 }
 
 PendingListConfig PurchasePendingConfig()

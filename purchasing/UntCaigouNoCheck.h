@@ -8,11 +8,7 @@
 // approved, one row per document, with the pick-up date and plan number.
 PendingListQuery PurchasePendingQuery();
 
-// Approval in place through the purchase steps of the document's kind (the
-// return's stock test, posting, plan quantities).  The payment is gathered
-// first when parameter 22 asks for it at approval, and only for a printed,
-// unapproved document (the steps refuse the others without a dialog).
-// `gather`: the payment dialog (tests stand in for it); null: the purchase one.
+// The pending list's approval in place (ApproveStoredPurchaseDocument).
 std::function<PendingApproval(const ShownRecord& doc)> PurchaseDocApprover(TFrmCaigouIn::VoucherGatherer gather = {});
 
 // "采购入库未审核": the sales pending list's twin over purchase receipts and

@@ -1,6 +1,7 @@
 #include "sales/SalesSteps.h"
 
-#include "customers/MoneyVoucherService.h"
+#include "core/DataModule.h"
+#include "masterdata/MoneyVoucherService.h"
 #include "sales/UntShoukuanSell.h"
 
 namespace {
@@ -16,4 +17,15 @@ const TradeMember SalesMember{sdSalesIssue, odSalesOrder, 34, &TFrmShoukuanSell:
 std::optional<MoneyVoucherInput> GatherSalesReceipt(int documentId)
 {
     return GatherVoucherInput(new TFrmShoukuanSell(documentId, RegisteredStockDocTraits(sdSalesIssue).moneyVoucherKind));
+}
+
+StepOutcome ApproveStoredSalesDocument(const ShownRecord& doc, const TradeVoucherGatherer& gather)
+{
+    return ApproveStoredDocument(DM_data->db(), doc.key, [&](const StoredTradeDocument& stored) {
+        SalesSteps steps = SalesSteps::ofLogin(stored.kind);
+        std::optional<MoneyVoucherInput> receipt;
+        if (steps.voucherFor(doc.key, StepApprove))
+            receipt = gather ? gather(doc.key) : GatherSalesReceipt(doc.key);
+        return steps.approve(doc, receipt);
+    });
 }

@@ -17,3 +17,10 @@ using SalesStepSettings = TradeStepSettings;
 // note, no fixed amount) and returns its checked input; none when it was
 // closed unsaved.
 std::optional<MoneyVoucherInput> GatherSalesReceipt(int documentId);
+
+// Approval in place of a stored sales document or return through the steps
+// of its kind (a return has no stock test); the receipt is gathered first
+// when parameter 34 asks for it at approval, except for split pieces (bit
+// 64).  `gather`: the receipt dialog (tests stand in for it); null: the
+// sales one.
+StepOutcome ApproveStoredSalesDocument(const ShownRecord& doc, const TradeVoucherGatherer& gather = {});

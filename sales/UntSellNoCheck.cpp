@@ -8,8 +8,6 @@
 #include "warehouse/TradeLists.h"
 #include "warehouse/UntOntherOutNoCheck.h"
 
-#include <QSqlQuery>
-
 PendingListQuery SalesPendingQuery()
 {
     PendingListQuery q;
@@ -38,30 +36,7 @@ PendingListQuery SalesPendingQuery()
 
 std::function<PendingApproval(const ShownRecord& doc)> SalesDocApprover(ReceiptGatherer gather)
 {
-    if (!gather)
-        gather = [](int key) { return GatherSalesReceipt(key); };
-    return [gather](const ShownRecord& doc) {
-        const int key = doc.key;
-        PendingApproval result;
-        QSqlError error;
-        QSqlQuery* q = RunCached(DM_data->db(),
-                                 QStringLiteral("select InOutType from StoreGoodsInOut where InOutRecnum = :key"),
-                                 {{QStringLiteral(":key"), key}}, &error);
-        if (!q)
-            return result;
-        if (!q->next()) {
-            result.status = PendingApproval::Refused;
-            result.message = QStringLiteral("该单据已不存在！");
-            return result;
-        }
-        const auto kind = static_cast<TStockDocType>(q->value(0).toInt());
-        q->finish();
-        SalesSteps steps = SalesSteps::ofLogin(kind);
-        std::optional<MoneyVoucherInput> receipt;
-        if (steps.voucherFor(key, StepApprove))
-            receipt = gather(key);
-        return PendingApprovalOf(steps.approve(doc, receipt));
-    };
+    return [gather](const ShownRecord& doc) { return PendingApprovalOf(ApproveStoredSalesDocument(doc, gather)); };
 }
 
 TradeTextLabels SalesTextLabels()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/MoneyVoucher.h"
+#include "warehouse/TradeDocumentSteps.h"
 #include "warehouse/TradeLists.h"
 #include "widgets/PendingCheckList.h"
 
@@ -12,11 +13,8 @@
 // amount `WKmoneys` and the names of store, persons, partner and department.
 PendingListQuery SalesPendingQuery();
 
-// Approval in place through the sales steps of the document's kind (a
-// return has no stock test); the receipt is gathered first when parameter
-// 34 asks for it at approval, except for split pieces (bit 64).
-// `gather`: the receipt dialog (tests stand in for it); null: the sales one.
-using ReceiptGatherer = std::function<std::optional<MoneyVoucherInput>(int key)>;
+// The pending list's approval in place (ApproveStoredSalesDocument).
+using ReceiptGatherer = TradeVoucherGatherer;
 std::function<PendingApproval(const ShownRecord& doc)> SalesDocApprover(ReceiptGatherer gather = {});
 
 // "销售出库未审核": printed sales documents and returns waiting for approval.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "customers/DocumentVoucher.h"
+#include "masterdata/DocumentVoucher.h"
 
 // "销售收款": money received for a sales document or return (or for no
 // document), settling the document; stored balance and vouchers offered.

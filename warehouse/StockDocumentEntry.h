@@ -106,6 +106,7 @@ protected:
     // The header's select with a condition, the operator's department, store
     // and partner scopes and, with right 104060, the own-documents rule.
     SqlCondition scopedStatement(SqlCondition condition) const;
+    const OneRowHeaderSpec& headerSpec() const { return m_header; }
     // Places the customer rows (2 and 3) of the header; row 1 is the member's.
     void placeCustomerRows();
 

@@ -146,18 +146,16 @@ void TFrmTradeDocumentEntry::returnLookUp()
     const QString number = m_returnNumber ? m_returnNumber->text().trimmed() : QString();
     if (number.isEmpty())
         return;
-    // sources of the operator's scopes only
-    const SqlCondition lookup = scopedStatement(
-        {QStringLiteral(" where a.InOutFlags & %1 = %1 and a.InOutType = %2 and a.InOutNo = ?")
-             .arg(m_return->sourceFlags)
-             .arg(int(m_return->sourceKind)),
-         {number}});
-    const QSqlRecord found = readRecord(lookup);
-    if (found.isEmpty()) {
+    QSqlError error;
+    const int source = FindReturnSource(DM_data->db(), m_return->sourceKind, m_return->sourceFlags, number,
+                                        headerSpec().partnerScope, &error);
+    if (error.isValid())
+        LogIgnoredError(error, metaObject()->className(), number);
+    if (source <= 0) {
         ShowMessage(QStringLiteral("该单号不存在！"), PromptTitle, MsgIcon::Information);
         return;
     }
-    fillFromSource(found.value(QStringLiteral("InOutRecnum")).toInt());
+    fillFromSource(source);
 }
 
 void TFrmTradeDocumentEntry::showSourceHeader(const QSqlRecord& source)

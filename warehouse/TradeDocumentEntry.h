@@ -46,9 +46,8 @@ public:
 
     StockDocument document(int key) const override;
 
-    // The voucher dialog a print or approval shows before its transaction
-    // (the document's key; the checked input, none when closed unsaved).
-    using VoucherGatherer = std::function<std::optional<MoneyVoucherInput>(int key)>;
+    // The voucher dialog a print or approval shows before its transaction.
+    using VoucherGatherer = TradeVoucherGatherer;
     void setVoucherGatherer(VoucherGatherer gatherer) { m_voucherGatherer = std::move(gatherer); }
     // A return: the source a new one is filled from once shown.
     void setReturnSource(int key) { m_returnSource = key; }

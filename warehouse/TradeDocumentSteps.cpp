@@ -7,6 +7,43 @@
 
 #include <QSqlQuery>
 
+StepOutcome ApproveStoredDocument(QSqlDatabase db, int key,
+                                  const std::function<StepOutcome(const StoredTradeDocument& stored)>& approveAs)
+{
+    StepOutcome out;
+    QSqlQuery* q = RunCached(db, QStringLiteral("select InOutType, InOutFlags from StoreGoodsInOut where InOutRecnum = :key"),
+                             {{QStringLiteral(":key"), key}}, &out.error);
+    if (!q)
+        return out;
+    if (!q->next())
+        return StepOutcome::refused(QStringLiteral("该单据已不存在！"));
+    const StoredTradeDocument stored{static_cast<TStockDocType>(q->value(0).toInt()), q->value(1).toInt()};
+    q->finish();
+    return approveAs(stored);
+}
+
+int FindReturnSource(QSqlDatabase db, TStockDocType kind, int flags, const QString& number, PartnerKinds partners,
+                     QSqlError* error)
+{
+    const QString a = QStringLiteral("a");
+    QString sql = QStringLiteral("select a.InOutRecnum from StoreGoodsInOut a where a.InOutFlags & %1 = %1 "
+                                 "and a.InOutType = %2 and a.InOutNo = :no")
+                      .arg(flags)
+                      .arg(int(kind))
+                  + DepartScopeCondition(a) + StoreScopeCondition(a) + PartnerScopeCondition(partners, a);
+    QVariantMap values{{QStringLiteral(":no"), number}};
+    if (DM_data->RightOwnOnly) {
+        sql += QStringLiteral(" and a.ZDMan = :own");
+        values.insert(QStringLiteral(":own"), DM_data->LoginUserID);
+    }
+    QSqlQuery* q = RunCached(db, sql + QStringLiteral(" order by a.InOutRecnum limit 1"), values, error);
+    if (!q || !q->next())
+        return 0;
+    const int key = q->value(0).toInt();
+    q->finish();
+    return key;
+}
+
 bool HandOffAt(int rule, int approveSeparately, DocumentStep step)
 {
     if (step == StepApprove)

@@ -2,10 +2,12 @@
 
 #include "core/DocumentStep.h"
 #include "core/MoneyVoucher.h"
+#include "core/DataScope.h"
 #include "core/OrdersRecord.h"
 #include "warehouse/StockDocumentService.h"
 
 #include <QSqlDatabase>
+#include <functional>
 #include <optional>
 
 // What the sales and purchase documents' steps share: the hand-off rules of
@@ -46,6 +48,30 @@ StockDocumentService::StepWrites FulfilAndVoucherWrites(bool fulfils, TOrderDocT
 // Prints a voucher's pages after its step committed, when it asked to be.
 void PrintVoucherAfter(const StepOutcome& out, const std::optional<MoneyVoucherInput>& voucher,
                        const std::optional<RenderedReport>& voucherPages);
+
+// The voucher dialog a print or approval shows before its transaction (the
+// document's key; the checked input, none when closed unsaved).
+using TradeVoucherGatherer = std::function<std::optional<MoneyVoucherInput>(int key)>;
+
+// A stored document's kind and InOutFlags.
+struct StoredTradeDocument
+{
+    TStockDocType kind = sdOtherIssue;
+    int flags = 0;
+};
+
+// An approval in place (a pending list's): reads the stored document's kind
+// and flags, then `approveAs` runs the member's steps of that kind.  A
+// document gone meanwhile is refused ("该单据已不存在！"); a failed read fails.
+StepOutcome ApproveStoredDocument(QSqlDatabase db, int key,
+                                  const std::function<StepOutcome(const StoredTradeDocument& stored)>& approveAs);
+
+// The document a return takes back, by its number: one of `kind` carrying
+// the `flags` bits, within the operator's department, store and partner
+// (`partners`) scopes and, under the own-documents right, his own.  0 when
+// there is none or the read failed (`error` says so).
+int FindReturnSource(QSqlDatabase db, TStockDocType kind, int flags, const QString& number, PartnerKinds partners,
+                     QSqlError* error);
 
 // What a trade member's steps depend on besides the stock document's
 // settings.

@@ -1,7 +1,7 @@
 #include "core/FollowOn.h"
 #include "core/MoneyVoucher.h"
 #include "core/Transaction.h"
-#include "customers/MoneyVoucherService.h"
+#include "masterdata/MoneyVoucherService.h"
 #include "customers/UntFinSyInfo.h"
 #include "masterdata/Journal.h"
 #include "tests/customers/CustomerFixture.h"

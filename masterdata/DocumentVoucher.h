@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/DataScope.h"
-#include "customers/MoneyVoucherService.h"
+#include "masterdata/MoneyVoucherService.h"
 #include "widgets/MoneyVoucher.h"
 
 #include <QList>

@@ -1,4 +1,4 @@
-#include "customers/DocumentVoucher.h"
+#include "masterdata/DocumentVoucher.h"
 
 #include "core/Common.h"
 #include "core/DataModule.h"

@@ -19,6 +19,41 @@ struct MoneyVoucherMember
         settle;
 };
 
+// A change of a member's stored balance that a tender books: the balance
+// part a receipt takes (negative) or gives back on a reversal (positive).
+struct MemberTender
+{
+    QString customCode;         // the member's customer code
+    Decimal4 money;             // added to the stored balance
+    int departId = -1;          // handling department; -1: none
+    QString handler;
+    QString notes;
+    bool mayGoNegative = false;
+};
+
+struct MemberTenderBooking
+{
+    // NoCustomer: no active member of the code; BelowZero: the balance read
+    // under lock does not cover it; Failed: the database's error.
+    enum class Outcome { Booked, NoCustomer, BelowZero, Failed };
+    Outcome outcome = Outcome::Failed;
+    QSqlError error;
+};
+
+// The member accounts live above this floor: the customers library installs
+// their booking at start-up.  Without it a tender with a balance part is
+// refused (never written without its booking).
+using MemberTenderBooker = std::function<MemberTenderBooking(QSqlDatabase db, const MemberTender& tender)>;
+
+namespace MoneyVouchers {
+
+void SetMemberTenderBooker(MemberTenderBooker booker);
+
+// The refusal of a balance part when no member accounts are installed.
+inline const QString MemberAccountsMissing = QStringLiteral("会员账户不可用，不能使用余额抵扣！");
+
+} // namespace MoneyVouchers
+
 // The family's write of checked input.  It runs inside the caller's
 // transaction (the dialog's own, or a print, approval or top-up step's) and
 // opens none: on a refusal or failure the caller rolls everything back.

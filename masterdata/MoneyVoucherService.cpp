@@ -1,4 +1,4 @@
-#include "customers/MoneyVoucherService.h"
+#include "masterdata/MoneyVoucherService.h"
 
 #include "core/DataModule.h"
 #include "core/DocumentPrint.h"
@@ -6,7 +6,6 @@
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
-#include "customers/MemberAccount.h"
 #include "masterdata/PrintRegistration.h"
 
 #include <QSqlQuery>
@@ -31,28 +30,27 @@ MoneyVoucherResult failed(const QSqlError& error, const QString& message = {})
     return r;
 }
 
-// The active customer of the code shown at save time; 0 when none.
-int customerOfCode(QSqlDatabase db, const QString& code, QSqlError* error, bool* ok)
+MemberTenderBooker& booker()
 {
-    QSqlQuery* q = RunCached(db,
-                             QStringLiteral("select CustomID from CustomInfo where CustomCode = :code "
-                                            "and CustomFlag & 1 = 0"),
-                             {{QStringLiteral(":code"), code}}, error);
-    *ok = q != nullptr;
-    if (!q || !q->next())
-        return 0;
-    const int id = q->value(0).toInt();
-    q->finish();
-    return id;
+    static MemberTenderBooker installed;
+    return installed;
 }
 
 } // namespace
+
+void SetMemberTenderBooker(MemberTenderBooker b)
+{
+    booker() = std::move(b);
+}
 
 MoneyVoucherResult write(QSqlDatabase db, const MoneyVoucherInput& in, const MoneyVoucherMember& member)
 {
     const QString operatorId = DM_data ? DM_data->LoginUserID.trimmed() : QString();
     const JournalEntry entry = entryOf(in, operatorId);
     QSqlError error;
+
+    if (entry.balance && !entry.balance->isZero() && !entry.customCode.isEmpty() && !booker())
+        return refused(MemberAccountsMissing);
 
     if (entry.vouchers) {
         QString refusal;
@@ -66,29 +64,22 @@ MoneyVoucherResult write(QSqlDatabase db, const MoneyVoucherInput& in, const Mon
     if (!Journal::insert(db, entry, row, &error))
         return failed(error);
 
-    if (!entry.customCode.isEmpty() && entry.balance && !entry.balance->isZero()) {
-        bool ok = false;
-        const int customerId = customerOfCode(db, entry.customCode, &error, &ok);
-        if (!ok)
-            return failed(error);
-        if (customerId <= 0)
-            return refused(MoneyVoucherBalanceShort);
-        MemberChange change;
-        change.customerId = customerId;
-        change.kind = mtTopUp;
-        change.money = Decimal4() - *entry.balance;
-        change.departId = entry.departId > 0 ? entry.departId : -1;
-        change.handler = operatorId;
-        change.notes = QStringLiteral("抵扣余额");
-        const MemberBooking booking = MemberAccount::book(db, change);
-        if (booking.outcome == MemberBooking::Outcome::NoCustomer
-            || booking.outcome == MemberBooking::Outcome::BelowZero)
-            return refused(MoneyVoucherBalanceShort);
-        if (!booking.booked())
-            return failed(booking.error);
-    } else if (entry.customCode.isEmpty() && entry.balance && !entry.balance->isZero()) {
+    if (entry.balance && !entry.balance->isZero()) {
         // a balance part needs the customer whose balance it takes
-        return refused(MoneyVoucherBalanceShort);
+        if (entry.customCode.isEmpty())
+            return refused(MoneyVoucherBalanceShort);
+        MemberTender tender;
+        tender.customCode = entry.customCode;
+        tender.money = Decimal4() - *entry.balance;
+        tender.departId = entry.departId > 0 ? entry.departId : -1;
+        tender.handler = operatorId;
+        tender.notes = QStringLiteral("抵扣余额");
+        const MemberTenderBooking booking = booker()(db, tender);
+        if (booking.outcome == MemberTenderBooking::Outcome::NoCustomer
+            || booking.outcome == MemberTenderBooking::Outcome::BelowZero)
+            return refused(MoneyVoucherBalanceShort);
+        if (booking.outcome != MemberTenderBooking::Outcome::Booked)
+            return failed(booking.error);
     }
 
     if (entry.vouchers && !MarkCouponsUsed(db, in.voucherCodes, row.code, entry.departId, &error))
@@ -214,23 +205,17 @@ bool reverseMemberTenders(QSqlDatabase db, const QString& carCode, const QString
     q->finish();
     for (const Tender& t : std::as_const(tenders)) {
         if (!t.balance.isZero()) {
-            bool ok = false;
-            const int customerId = customerOfCode(db, t.customCode, error, &ok);
-            if (!ok)
-                return false;
-            if (customerId <= 0)
-                return Failed(error, QSqlError(QStringLiteral("客户%1不存在").arg(t.customCode), QString(),
-                                               QSqlError::TransactionError));
-            MemberChange change;
-            change.customerId = customerId;
-            change.kind = mtTopUp;
-            change.money = t.balance;
-            change.departId = t.departId > 0 ? t.departId : -1;
-            change.handler = operatorId;
-            change.notes = QStringLiteral("冲回抵扣余额");
-            change.mayGoNegativeMoney = true;
-            const MemberBooking booking = MemberAccount::book(db, change);
-            if (!booking.booked())
+            if (!booker())
+                return Failed(error, QSqlError(MemberAccountsMissing, QString(), QSqlError::TransactionError));
+            MemberTender tender;
+            tender.customCode = t.customCode;
+            tender.money = t.balance;
+            tender.departId = t.departId > 0 ? t.departId : -1;
+            tender.handler = operatorId;
+            tender.notes = QStringLiteral("冲回抵扣余额");
+            tender.mayGoNegative = true;
+            const MemberTenderBooking booking = booker()(db, tender);
+            if (booking.outcome != MemberTenderBooking::Outcome::Booked)
                 return Failed(error, booking.error.isValid()
                                          ? booking.error
                                          : QSqlError(QStringLiteral("客户%1不存在").arg(t.customCode), QString(),
