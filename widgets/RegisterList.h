@@ -75,7 +75,7 @@ struct RegisterSpec
 // "搜索", "查询", "导出", "关闭", "退出" over the filter panel (制单日期 with
 // its kinds, the member's filters, 单据状态, 部门, a person by kind) and the
 // grid, empty until "查询" (or queried at first show).  After every move: 打印 with rows and B + 4;
-// 修改 and 删除 on an unapproved row with B + 2 and B + 3; 审核 on a printed,
+// 修改 and 删除 on an unapproved, unclosed row with B + 2 and B + 3; 审核 on a printed,
 // unapproved row with B + 5.  Each step runs through RegisterBook and
 // queries again.
 class TFrmRegisterList : public TFrmQueryList
