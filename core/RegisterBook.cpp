@@ -118,6 +118,11 @@ bool RegisterBook::isApproved(const QSqlRecord& record) const
     }
 }
 
+bool RegisterBook::isClosed(const QSqlRecord& record) const
+{
+    return isApproved(record) || (!m_traits.closedColumn.isEmpty() && !record.value(m_traits.closedColumn).isNull());
+}
+
 bool RegisterBook::isPrinted(const QSqlRecord& record) const
 {
     return !record.value(QStringLiteral("PrintDate")).isNull();
@@ -214,7 +219,7 @@ StepOutcome RegisterBook::save(RegisterSave& record)
                 out = StepOutcome::refused(RegisterNotThere);
                 return true;
             }
-            const QString refusal = !record.step ? (isApproved(row) ? m_traits.approvedModifyText : QString())
+            const QString refusal = !record.step ? (isClosed(row) ? m_traits.approvedModifyText : QString())
                                     : m_traits.stepRefusal ? m_traits.stepRefusal(row) : QString();
             if (!refusal.isEmpty()) {
                 out = StepOutcome::refused(refusal);
@@ -375,7 +380,7 @@ StepOutcome RegisterBook::remove(const ShownRecord& record)
     const int key = record.key;
     return onLockedRecord(key, QStringLiteral("删除失败！"),
                           [&](const QSqlRecord& row, StepOutcome& out, QSqlError& error) {
-        if (isApproved(row)) {
+        if (isClosed(row)) {
             out = StepOutcome::refused(m_traits.approvedDeleteText);
             return true;
         }

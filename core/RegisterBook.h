@@ -40,9 +40,14 @@ struct RegisterTraits
     bool printCountsByKey = false;  // the counter finds the record by its key, not its number
     QString templateName;     // default print template ("安全巡检记录"); empty: no print
     int rightsBase = 0;       // B: the menu right; B + 1 … B + 5 add … approve
+    // Rights outside that run (0: B + n): add, modify, delete, print, approve.
+    struct Rights { int add = 0, modify = 0, remove = 0, print = 0, approve = 0; } ownRights;
     RegisterStateModel state = RegisterStateModel::Bits;
     QString operatorColumn = QStringLiteral("InputMan");  // the saving operator; empty: the member writes it
     QString approveLogPrefix; // "审核安全巡检单号：" + number
+    // A record with this column set is closed like an approved one: neither
+    // modified nor deleted (a handled complaint's ChuliDate); empty: none.
+    QString closedColumn;
     bool approveLogsKey = false;  // the log names the key instead of the number
     // The refusals of a modify-save and a delete of an approved record, and
     // the list's question before a delete.
@@ -62,11 +67,11 @@ struct RegisterTraits
     // (完成处理, 结果处理, 归还): empty allows it, else the refusal.
     std::function<QString(const QSqlRecord& record)> stepRefusal;
 
-    int addRight() const { return rightsBase + 1; }
-    int modifyRight() const { return rightsBase + 2; }
-    int deleteRight() const { return rightsBase + 3; }
-    int printRight() const { return rightsBase + 4; }
-    int approveRight() const { return rightsBase + 5; }
+    int addRight() const { return ownRights.add ? ownRights.add : rightsBase + 1; }
+    int modifyRight() const { return ownRights.modify ? ownRights.modify : rightsBase + 2; }
+    int deleteRight() const { return ownRights.remove ? ownRights.remove : rightsBase + 3; }
+    int printRight() const { return ownRights.print ? ownRights.print : rightsBase + 4; }
+    int approveRight() const { return ownRights.approve ? ownRights.approve : rightsBase + 5; }
     bool prints() const { return state != RegisterStateModel::None && !templateName.isEmpty(); }
     bool approves() const
     {
@@ -116,7 +121,7 @@ public:
 
     const RegisterTraits& traits() const { return m_traits; }
 
-    // Refused for a record approved meanwhile (a step: as the member's
+    // Refused for a record approved or closed meanwhile (a step: as the member's
     // `stepRefusal` says); failed: "保存失败,请重新操作!".
     // Done: the key, number and version in the outcome and in `record`.
     StepOutcome save(RegisterSave& record);
@@ -129,7 +134,7 @@ public:
     StepOutcome print(const ShownRecord& record, const Render& render, const PrintOutput& output);
     // "该单已审核，不需再审核!", "请先打印后审核!"; failed: "审核出错！".
     StepOutcome approve(const ShownRecord& record);
-    // Refused for an approved record ("该单已审核，不能删除!"); the record's
+    // Refused for an approved or closed record (`approvedDeleteText`); the record's
     // lines go with it (by their keys).
     StepOutcome remove(const ShownRecord& record);
 
@@ -156,6 +161,8 @@ private:
                                const std::function<bool(const QSqlRecord&, StepOutcome&, QSqlError&)>& step);
     bool changedSince(const ShownRecord& shown, const QSqlRecord& row, StepOutcome& out) const;
     bool isApproved(const QSqlRecord& record) const;
+    // Approved, or closed by the member's `closedColumn`.
+    bool isClosed(const QSqlRecord& record) const;
     bool isPrinted(const QSqlRecord& record) const;
 
     QSqlDatabase m_db;

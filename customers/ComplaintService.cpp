@@ -18,6 +18,7 @@ namespace {
 const QString SaveFailed = QStringLiteral("保存失败,请重新操作!");
 const QString PrintFailed = QStringLiteral("打印出现错误，请检查原因！");
 const QString HandledRefusal = QStringLiteral("该投诉已处理，不能修改!");
+const QString HandledDeleteRefusal = QStringLiteral("该投诉已处理，不能删除!");
 
 const QString BaseSelect = QStringLiteral(
     "select a.*, a.xmin::text as RowVersion, "
@@ -157,6 +158,25 @@ RenderedReport countAndRender(QSqlDatabase db, int recnum, const QString& operat
     return RenderDocument(QStringLiteral("投诉处理单"), data, db);
 }
 } // namespace
+
+RegisterTraits traits()
+{
+    RegisterTraits t;
+    t.caption = QStringLiteral("投诉处理");
+    t.table = QStringLiteral("Tscl");
+    t.keyColumn = QStringLiteral("TsRecnum");
+    t.numberColumn = QStringLiteral("Tscode");
+    t.series = xnComplaint;
+    t.templateName = QStringLiteral("投诉处理单");
+    t.state = RegisterStateModel::PrintedOnly;
+    t.ownRights = {RightModify, RightModify, RightDelete, RightPrint, 0};
+    t.operatorColumn.clear();  // the recorder is the complaint's own field
+    t.closedColumn = QStringLiteral("ChuliDate");
+    t.approvedModifyText = HandledRefusal;
+    t.approvedDeleteText = HandledDeleteRefusal;
+    t.deleteQuestion = QStringLiteral("数据删除后不能恢复,是否确定删除?");
+    return t;
+}
 
 QStringList handlingKindNames()
 {
@@ -324,7 +344,7 @@ bool remove(QSqlDatabase db, int recnum, QString* message)
         },
         &dbError);
     if (message)
-        *message = handled ? QStringLiteral("该投诉已处理，不能删除!") : ok ? QString() : dbError.text();
+        *message = handled ? HandledDeleteRefusal : ok ? QString() : dbError.text();
     return ok;
 }
 

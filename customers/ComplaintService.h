@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FilterBuilder.h"
+#include "core/RegisterBook.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportOutput.h"
 
@@ -16,6 +17,16 @@
 // amount; numbered by series 28 and printed on "投诉处理单".  Without a
 // window.  A complaint is handled exactly when its handling time is set.
 namespace Complaints {
+
+inline constexpr int RightModify = 300601;   // "新增" and "修改"
+inline constexpr int RightDelete = 300602;
+inline constexpr int RightPrint = 300603;
+inline constexpr int RightHandle = 300604;
+
+// The complaints as a register: numbered by series 28, printed (counted on
+// the row itself), never approved; a handled complaint is closed to
+// modifying and deleting.
+RegisterTraits traits();
 
 // The handling kinds by their stored number: the dialog's texts and the
 // list's.

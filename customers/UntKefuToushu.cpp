@@ -31,10 +31,9 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int RightComplaintModify = 300601;     // "新增" and "修改"
-constexpr int RightComplaintDelete = 300602;
-constexpr int RightComplaintPrint = 300603;
-constexpr int RightComplaintHandle = 300604;
+using Complaints::RightHandle;
+using Complaints::RightModify;
+using Complaints::RightPrint;
 
 const QString ComplaintLogModule = QStringLiteral("投诉处理");
 
@@ -68,64 +67,6 @@ QWidget* PersonField(QWidget* parent, ScopedComboBox*& combo, const char* name)
     return box;
 }
 
-QueryListConfig ComplaintListConfig()
-{
-    using F = FilterControl;
-    const QList<FilterOption> dateKinds{{QStringLiteral("投诉日期"), QStringLiteral("a.TsDate")},
-                                        {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
-                                        {QStringLiteral("处理日期"), QStringLiteral("a.ChuliDate")}};
-    auto person = [](const char* name, const char* label, const char* column) {
-        return F::labelledPerson(QLatin1String(name), QString::fromUtf8(label), QLatin1String(column),
-                                 [](QComboBox* combo) { SelectPerson(combo); });
-    };
-    QueryListConfig c;
-    c.objectName = QStringLiteral("FrmKefuToushu");
-    c.caption = QStringLiteral("投诉处理");
-    // the statement reads the controls itself (filter())
-    c.filters = {
-        F::dateRange({QStringLiteral("CBDate"), QStringLiteral("CmbDateKind"), QStringLiteral("DateFrom"),
-                      QStringLiteral("DateTo")},
-                     {}, dateKinds, 0),
-        F::text(QStringLiteral("EdtTsMan"), QStringLiteral("投 诉 人"), QStringLiteral("a.TsMan")),
-        F::text(QStringLiteral("EdtTsTel"), QStringLiteral("投诉电话"), QStringLiteral("a.TsTel")),
-        F::text(QStringLiteral("EdtTscode"), QStringLiteral("投诉单号"), QStringLiteral("a.Tscode")),
-        F::text(QStringLiteral("EdtFixCode"), QStringLiteral("业务单号"), QStringLiteral("a.FixCode")),
-        F::text(QStringLiteral("EdtTsNote"), QStringLiteral("投诉内容"), QStringLiteral("a.TsNote")),
-        F::text(QStringLiteral("EdtChuliNote"), QStringLiteral("处理说明"), QStringLiteral("a.ChuliNote")),
-        F::choice(QStringLiteral("CmbChuliState"), QStringLiteral("处理状态"),
-                  {QStringLiteral("未处理"), QStringLiteral("已处理")}, {}),
-        F::choice(QStringLiteral("CmbPrintState"), QStringLiteral("打印状态"),
-                  {QStringLiteral("未打印"), QStringLiteral("已打印")}, {}),
-        F::choice(QStringLiteral("CmbFangshi"), QStringLiteral("处罚方式"), Complaints::handlingKindListNames(), {}),
-        F::master(QStringLiteral("CmbDepart"), QStringLiteral("部    门"), QStringLiteral("a.DepartID"),
-                  sckDepartments, {}, [](QComboBox* combo) { SelectDepartment(combo); }),
-        person("CmbBToushuMan", "被投诉人", "a.BToushuMan"),
-        person("CmbZDMan", "制 单 人", "a.ZDMan"),
-        person("CmbChuliMan", "处 理 人", "a.ChuliMan"),
-    };
-    c.panelHeight = 140;
-    c.columns = {{QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
-                 {QStringLiteral("TsDate"), QStringLiteral("投诉日期"), 120},
-                 {QStringLiteral("Tscode"), QStringLiteral("投诉单号"), 100},
-                 {QStringLiteral("FixCode"), QStringLiteral("业务单号"), 100},
-                 {QStringLiteral("ZDManName"), QStringLiteral("制单人"), 60},
-                 {QStringLiteral("TsMan"), QStringLiteral("投诉人"), 70},
-                 {QStringLiteral("TsTel"), QStringLiteral("投诉电话"), 100},
-                 {QStringLiteral("BToushuManName"), QStringLiteral("被投诉人"), 60},
-                 {QStringLiteral("TsNote"), QStringLiteral("投诉内容"), 200},
-                 {QStringLiteral("ChuliFlag"), QStringLiteral("处理状态"), 60},
-                 {QStringLiteral("ChuliManName"), QStringLiteral("处理人"), 60},
-                 {QStringLiteral("ChuliDate"), QStringLiteral("处理日期"), 120},
-                 {QStringLiteral("ChuliFangshi"), QStringLiteral("处理方式"), 60},
-                 {QStringLiteral("ChuliMoney"), QStringLiteral("处罚金额"), 80},
-                 {QStringLiteral("ChuliNote"), QStringLiteral("处理说明"), 150},
-                 {QStringLiteral("PrintManName"), QStringLiteral("打印人"), 60},
-                 {QStringLiteral("PrintDate"), QStringLiteral("打印日期"), 120},
-                 {QStringLiteral("PrintNum"), QStringLiteral("打印次数"), 60}};
-    c.layoutKey = QStringLiteral("DBGrid1_Toushu");
-    c.exportTitle = QStringLiteral("投诉表");
-    return c;
-}
 } // namespace
 
 // ---------------------------------------------------------------- dialog
@@ -233,7 +174,7 @@ TFrmKefuToushuEdit::TFrmKefuToushuEdit(int handling, QWidget* parent)
 
 bool TFrmKefuToushuEdit::mayModify() const
 {
-    return HasRight(m_handling == 1 ? RightComplaintHandle : RightComplaintModify);
+    return HasRight(m_handling == 1 ? RightHandle : RightModify);
 }
 
 Complaints::Mode TFrmKefuToushuEdit::editMode() const
@@ -265,7 +206,7 @@ void TFrmKefuToushuEdit::setComplaint(int recnum)
     EdtChuliNote->setText(c ? c->handlingNote : QString());
     enableFields();
     setMode(m_recnum > 0 ? Modify : Add);
-    BtnSavePrint->setEnabled(canSave() && HasRight(RightComplaintPrint));
+    BtnSavePrint->setEnabled(canSave() && HasRight(RightPrint));
     markUnmodified();
 }
 
@@ -331,7 +272,7 @@ bool TFrmKefuToushuEdit::saveRecord()
 
 void TFrmKefuToushuEdit::BtnSavePrintClick()
 {
-    if (!canSave() || !HasRight(RightComplaintPrint))
+    if (!canSave() || !HasRight(RightPrint))
         return;
     // the output first: a print that cannot go out saves nothing either
     const std::optional<PrintOutput> output = ChoosePrintOutput(this, NoPrinterSaveRefusal);
@@ -352,15 +293,74 @@ bool ShowComplaint(int recnum, int handling)
 
 // ---------------------------------------------------------------- list
 
-TFrmKefuToushu::TFrmKefuToushu(QWidget* parent)
-    : TFrmEntryList(ComplaintListConfig(), QStringLiteral("TsRecnum"), {RightComplaintModify, RightComplaintModify, RightComplaintDelete},
-                    parent)
+RegisterSpec TFrmKefuToushu::listSpec()
 {
-    BtnPrint = Toolbar->addButton(QStringLiteral("BtnPrint"), QStringLiteral("打印"));
+    using F = FilterControl;
+    const QList<FilterOption> dateKinds{{QStringLiteral("投诉日期"), QStringLiteral("a.TsDate")},
+                                        {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
+                                        {QStringLiteral("处理日期"), QStringLiteral("a.ChuliDate")}};
+    auto person = [](const char* name, const char* label, const char* column) {
+        return F::labelledPerson(QLatin1String(name), QString::fromUtf8(label), QLatin1String(column),
+                                 [](QComboBox* combo) { SelectPerson(combo); });
+    };
+    RegisterSpec c;
+    c.traits = Complaints::traits();
+    c.objectName = QStringLiteral("FrmKefuToushu");
+    c.name = QStringLiteral("Toushu");
+    c.commonFilters = false;
+    c.stateFilter = false;
+    c.queryOnShow = true;
+    c.viewOnDoubleClick = false;
+    // the statement reads the controls itself (filter())
+    c.filters = {
+        F::dateRange({QStringLiteral("CBDate"), QStringLiteral("CmbDateKind"), QStringLiteral("DateFrom"),
+                      QStringLiteral("DateTo")},
+                     {}, dateKinds, 0),
+        F::text(QStringLiteral("EdtTsMan"), QStringLiteral("投 诉 人"), QStringLiteral("a.TsMan")),
+        F::text(QStringLiteral("EdtTsTel"), QStringLiteral("投诉电话"), QStringLiteral("a.TsTel")),
+        F::text(QStringLiteral("EdtTscode"), QStringLiteral("投诉单号"), QStringLiteral("a.Tscode")),
+        F::text(QStringLiteral("EdtFixCode"), QStringLiteral("业务单号"), QStringLiteral("a.FixCode")),
+        F::text(QStringLiteral("EdtTsNote"), QStringLiteral("投诉内容"), QStringLiteral("a.TsNote")),
+        F::text(QStringLiteral("EdtChuliNote"), QStringLiteral("处理说明"), QStringLiteral("a.ChuliNote")),
+        F::choice(QStringLiteral("CmbChuliState"), QStringLiteral("处理状态"),
+                  {QStringLiteral("未处理"), QStringLiteral("已处理")}, {}),
+        F::choice(QStringLiteral("CmbPrintState"), QStringLiteral("打印状态"),
+                  {QStringLiteral("未打印"), QStringLiteral("已打印")}, {}),
+        F::choice(QStringLiteral("CmbFangshi"), QStringLiteral("处罚方式"), Complaints::handlingKindListNames(), {}),
+        F::master(QStringLiteral("CmbDepart"), QStringLiteral("部    门"), QStringLiteral("a.DepartID"),
+                  sckDepartments, {}, [](QComboBox* combo) { SelectDepartment(combo); }),
+        person("CmbBToushuMan", "被投诉人", "a.BToushuMan"),
+        person("CmbZDMan", "制 单 人", "a.ZDMan"),
+        person("CmbChuliMan", "处 理 人", "a.ChuliMan"),
+    };
+    c.panelHeight = 140;
+    c.columns = {{QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
+                 {QStringLiteral("TsDate"), QStringLiteral("投诉日期"), 120},
+                 {QStringLiteral("Tscode"), QStringLiteral("投诉单号"), 100},
+                 {QStringLiteral("FixCode"), QStringLiteral("业务单号"), 100},
+                 {QStringLiteral("ZDManName"), QStringLiteral("制单人"), 60},
+                 {QStringLiteral("TsMan"), QStringLiteral("投诉人"), 70},
+                 {QStringLiteral("TsTel"), QStringLiteral("投诉电话"), 100},
+                 {QStringLiteral("BToushuManName"), QStringLiteral("被投诉人"), 60},
+                 {QStringLiteral("TsNote"), QStringLiteral("投诉内容"), 200},
+                 {QStringLiteral("ChuliFlag"), QStringLiteral("处理状态"), 60},
+                 {QStringLiteral("ChuliManName"), QStringLiteral("处理人"), 60},
+                 {QStringLiteral("ChuliDate"), QStringLiteral("处理日期"), 120},
+                 {QStringLiteral("ChuliFangshi"), QStringLiteral("处理方式"), 60},
+                 {QStringLiteral("ChuliMoney"), QStringLiteral("处罚金额"), 80},
+                 {QStringLiteral("ChuliNote"), QStringLiteral("处理说明"), 150},
+                 {QStringLiteral("PrintManName"), QStringLiteral("打印人"), 60},
+                 {QStringLiteral("PrintDate"), QStringLiteral("打印日期"), 120},
+                 {QStringLiteral("PrintNum"), QStringLiteral("打印次数"), 60}};
+    c.exportTitle = QStringLiteral("投诉表");
+    c.openEditor = [](int key, bool) { ShowComplaint(key, 0); };
+    return c;
+}
+
+TFrmKefuToushu::TFrmKefuToushu(QWidget* parent) : TFrmRegisterList(listSpec(), parent)
+{
     BtnHandle = Toolbar->addButton(QStringLiteral("BtnHandle"), QStringLiteral("处罚"));
-    BtnPrint->setEnabled(false);
     BtnHandle->setEnabled(false);
-    connect(BtnPrint, &QToolButton::clicked, this, &TFrmKefuToushu::BtnPrintClick);
     connect(BtnHandle, &QToolButton::clicked, this, &TFrmKefuToushu::BtnHandleClick);
     Toolbar->setButtons({BtnQuery, BtnClose, BtnAdd, BtnModify, BtnDelete, BtnPrint, BtnHandle, Toolbar->BtnExport,
                          Toolbar->BtnColumns, Toolbar->BtnSearch, Toolbar->BtnExit});
@@ -371,11 +371,15 @@ TFrmKefuToushu::TFrmKefuToushu(QWidget* parent)
     });
 }
 
-void TFrmKefuToushu::prepareFirstQuery()
+void TFrmKefuToushu::showEvent(QShowEvent* event)
+{
+    m_rightHandle = HasRight(RightHandle);
+    TFrmRegisterList::showEvent(event);
+}
+
+void TFrmKefuToushu::prepareFilters()
 {
     qobject_cast<QCheckBox*>(Panel->control(QStringLiteral("CBDate")))->setChecked(true);
-    m_rightPrint = HasRight(RightComplaintPrint);
-    m_rightHandle = HasRight(RightComplaintHandle);
 }
 
 Complaints::Filter TFrmKefuToushu::filter() const
@@ -426,45 +430,23 @@ QString TFrmKefuToushu::sumsText() const
         .arg(money(fieldSum(QStringLiteral("ChuliMoney"))));
 }
 
-bool TFrmKefuToushu::currentRowChangeable() const
-{
-    return current(QStringLiteral("TsRecnum")).isValid() && current(QStringLiteral("ChuliDate")).isNull();
-}
-
 void TFrmKefuToushu::updateRowButtons()
 {
-    TFrmEntryList::updateRowButtons();
-    BtnPrint->setEnabled(m_rightPrint && hasRows());
-    BtnHandle->setEnabled(m_rightHandle && hasRows() && currentRowChangeable());
-}
-
-void TFrmKefuToushu::showEntry(int key, int mode)
-{
-    ShowComplaint(key, mode);
-}
-
-bool TFrmKefuToushu::removeEntry(int key, QString& message)
-{
-    return Complaints::remove(DM_data->db(), key, &message);
+    TFrmRegisterList::updateRowButtons();
+    if (BtnHandle)
+        BtnHandle->setEnabled(m_rightHandle && currentKey() > 0 && !rowApproved());
 }
 
 void TFrmKefuToushu::BtnHandleClick()
 {
     updateRowButtons();
-    const int key = currentKey();
-    if (BtnHandle->isEnabled() && key > 0)
-        openEntry(key, 1);
+    if (!BtnHandle->isEnabled())
+        return;
+    ShowComplaint(currentKey(), 1);
+    QueryClick();
 }
 
-void TFrmKefuToushu::BtnPrintClick()
+void TFrmKefuToushu::printRow(const PrintOutput& output)
 {
-    updateRowButtons();
-    const int key = currentKey();
-    if (!BtnPrint->isEnabled() || key <= 0)
-        return;
-    const std::optional<PrintOutput> output = ChoosePrintOutput(this, NoPrinterRefusal);
-    if (!output)
-        return;
-    PrintComplaintTo(key, *output);
-    QueryClick();
+    PrintComplaintTo(currentKey(), output);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "customers/ComplaintService.h"
-#include "customers/EntryListForm.h"
 #include "widgets/MasterEditDialog.h"
+#include "widgets/RegisterList.h"
 
 class QComboBox;
 class QDateTimeEdit;
@@ -67,33 +67,32 @@ private:
 bool ShowComplaint(int recnum, int handling);
 
 // "投诉处理": the complaints by date (complained, printed or handled), texts,
-// states, kind, persons and department; unhandled ones red; add, modify,
-// delete and handle unhandled complaints, print any.
-class TFrmKefuToushu : public TFrmEntryList
+// states, kind, persons and department, queried at first show; unhandled
+// ones red.  A register of the family: add, modify and delete unhandled
+// complaints (a handled one is closed), print any; "处罚" handles an
+// unhandled one.
+class TFrmKefuToushu : public TFrmRegisterList
 {
     Q_OBJECT
 public:
     explicit TFrmKefuToushu(QWidget* parent = nullptr);
 
+    static RegisterSpec listSpec();
     SqlCondition statement() const override;
     Complaints::Filter filter() const;
 
-    QToolButton* BtnPrint;
-    QToolButton* BtnHandle;
+    QToolButton* BtnHandle = nullptr;  // 处罚
 
 public slots:
-    void BtnPrintClick();
     void BtnHandleClick();
     void updateRowButtons() override;
 
 protected:
     QString sumsText() const override;
-    void showEntry(int key, int mode) override;
-    bool removeEntry(int key, QString& message) override;
-    bool currentRowChangeable() const override;
-    void prepareFirstQuery() override;
+    void prepareFilters() override;
+    void printRow(const PrintOutput& output) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
-    bool m_rightPrint = false;
     bool m_rightHandle = false;
 };

@@ -23,23 +23,26 @@ QueryListConfig registerListConfig(const RegisterSpec& s)
     QueryListConfig c;
     c.objectName = s.objectName;
     c.caption = s.traits.caption;
-    c.filters << FilterControl::dateRange({QStringLiteral("CBZhidan"), QStringLiteral("CBDate"),
-                                           QStringLiteral("InOutDate1"), QStringLiteral("InOutDate2")},
-                                          QStringLiteral("制单日期"), s.dateKinds, s.defaultDateKind);
+    if (s.commonFilters)
+        c.filters << FilterControl::dateRange({QStringLiteral("CBZhidan"), QStringLiteral("CBDate"),
+                                               QStringLiteral("InOutDate1"), QStringLiteral("InOutDate2")},
+                                              QStringLiteral("制单日期"), s.dateKinds, s.defaultDateKind);
     c.filters << s.filters;
     if (s.stateFilter)
         c.filters << FilterControl::choice(QStringLiteral("CMBState"), QStringLiteral("单据状态"),
                                            {QStringLiteral("未打印"), QStringLiteral("已打印"), QStringLiteral("未审核"),
                                             QStringLiteral("未审核已打印"), QStringLiteral("已审核")},
                                            s.traits.stateFragments(QStringLiteral("a")));
-    c.filters << FilterControl::master(QStringLiteral("CMBDepartID"), QStringLiteral("部门"), QStringLiteral("a.DepartID"),
-                                       sckDepartments, {}, s.departmentPicker);
-    c.filters << FilterControl::person(QStringLiteral("CMBPerson"), QStringLiteral("CBPerson"), s.personKinds, 0,
-                                       s.personPicker);
+    if (s.commonFilters) {
+        c.filters << FilterControl::master(QStringLiteral("CMBDepartID"), QStringLiteral("部门"),
+                                           QStringLiteral("a.DepartID"), sckDepartments, {}, s.departmentPicker);
+        c.filters << FilterControl::person(QStringLiteral("CMBPerson"), QStringLiteral("CBPerson"), s.personKinds, 0,
+                                           s.personPicker);
+    }
     c.panelHeight = s.panelHeight;
     c.columns = s.columns;
     c.layoutKey = s.layoutKey();
-    c.exportTitle = s.traits.caption + QStringLiteral("表");
+    c.exportTitle = s.exportTitle.isEmpty() ? s.traits.caption + QStringLiteral("表") : s.exportTitle;
     return c;
 }
 } // namespace
@@ -185,6 +188,8 @@ void TFrmRegisterList::showEvent(QShowEvent* event)
         box->setChecked(true);
     prepareFilters();
     updateRowButtons();
+    if (m_spec.queryOnShow)
+        QueryClick();
 }
 
 FilterBuilder TFrmRegisterList::conditions() const
@@ -220,7 +225,8 @@ ShownRecord TFrmRegisterList::shownRecord() const
 
 bool TFrmRegisterList::rowApproved() const
 {
-    return !current(QStringLiteral("CheckDate")).isNull();
+    const QString closed = m_spec.traits.closedColumn;
+    return !current(QStringLiteral("CheckDate")).isNull() || (!closed.isEmpty() && !current(closed).isNull());
 }
 
 bool TFrmRegisterList::rowPrinted() const
@@ -290,10 +296,15 @@ void TFrmRegisterList::BtnPrintClick()
     const std::optional<PrintOutput> output = ChoosePrintOutput(this, NoPrinterRefusal);
     if (!output)
         return;
-    const StepOutcome out = book().print(shownRecord(), *output);
+    printRow(*output);
+    QueryClick();
+}
+
+void TFrmRegisterList::printRow(const PrintOutput& output)
+{
+    const StepOutcome out = book().print(shownRecord(), output);
     if (!out.done())
         Tell(MsgPurpose::Refusal, out.message, QStringLiteral("系统提示"));
-    QueryClick();
 }
 
 void TFrmRegisterList::BtnCheckClick()

@@ -28,6 +28,11 @@ struct RegisterSpec
     int defaultDateKind = 0;
     // The member's filters, between the dates and the state.
     QList<FilterControl> filters;
+    // false: `filters` are the whole panel (no 制单日期, 部门 or person by
+    // kind of the family's).
+    bool commonFilters = true;
+    // Queried at the first show instead of empty until "查询".
+    bool queryOnShow = false;
     // The 商品编号 box among `filters` (a FilterControl::box), empty: none.
     // Its code is looked up when the box is left: goods found filter
     // `goodsColumn` from then on; an unknown code says so and leaves the
@@ -51,6 +56,7 @@ struct RegisterSpec
     QString enterRemark;
     QString exitRemark;
     int panelHeight = 130;
+    QString exportTitle;       // empty: the caption + "表"
     // A double click opens the record read-only.
     bool viewOnDoubleClick = true;
     // The dialog: key 0 adds; view shows read-only.
@@ -68,8 +74,8 @@ struct RegisterSpec
 // The list of a register: "新增", "修改", "删除" | "打印", "审核" | "列设置",
 // "搜索", "查询", "导出", "关闭", "退出" over the filter panel (制单日期 with
 // its kinds, the member's filters, 单据状态, 部门, a person by kind) and the
-// grid, empty until "查询".  After every move: 打印 with rows and B + 4;
-// 修改 and 删除 on an unapproved row with B + 2 and B + 3; 审核 on a printed,
+// grid, empty until "查询" (or queried at first show).  After every move: 打印 with rows and B + 4;
+// 修改 and 删除 on an unapproved, unclosed row with B + 2 and B + 3; 审核 on a printed,
 // unapproved row with B + 5.  Each step runs through RegisterBook and
 // queries again.
 class TFrmRegisterList : public TFrmQueryList
@@ -118,6 +124,11 @@ protected:
     // With a summary: "合计：" + detail rows + "条," + summary rows + "条".
     QString totalText(int shown) const override;
     void afterQuery(bool opened) override;
+    // The print of the current row after its output was chosen; the
+    // member's own step, or RegisterBook's with its refusal shown.
+    virtual void printRow(const PrintOutput& output);
+    // Whether the current row is approved or closed (`closedColumn`).
+    bool rowApproved() const;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -125,7 +136,6 @@ private:
     RegisterBook book() const;
     FilterBuilder conditions() const;
     void addSummaryPage();
-    bool rowApproved() const;
     bool rowPrinted() const;
     void openEditor(int key, bool view, bool requery);
     QLineEdit* goodsBox() const;

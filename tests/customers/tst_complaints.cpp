@@ -1,5 +1,6 @@
 #include "core/DocumentPrint.h"
 #include "core/RecordVersion.h"
+#include "core/RegisterBook.h"
 #include "customers/ComplaintService.h"
 #include "customers/Registrations.h"
 #include "customers/UntKefuToushu.h"
@@ -468,6 +469,30 @@ private slots:
         list.BtnDeleteClick();
         QCOMPARE(messages.last().text, QStringLiteral("数据删除后不能恢复,是否确定删除?"));
         QCOMPARE(keys(&list), QList<int>{handled});
+    }
+
+    // A complaint handled at another workstation after the list read it is
+    // closed: the list's delete and a modify through the register book are
+    // refused and it stays as handled.
+    void handledMeanwhileIsClosed()
+    {
+        const int id = addComplaint();
+        TFrmKefuToushu list;
+        list.show();
+        QVERIFY(list.BtnDelete->isEnabled());
+        QVERIFY(session->exec(QStringLiteral("update Tscl set ChuliMan = 'E01', ChuliDate = localtimestamp")));
+        MessageRecorder messages;
+        list.BtnDeleteClick();
+        QCOMPARE(messages.last().text, QStringLiteral("该投诉已处理，不能删除!"));
+        QCOMPARE(keys(&list), QList<int>{id});
+        QVERIFY(!list.BtnDelete->isEnabled() && !list.BtnModify->isEnabled());
+
+        RegisterSave save;
+        save.key = id;
+        save.fields.insert(QStringLiteral("TsMan"), QStringLiteral("改过"));
+        const StepOutcome out = RegisterBook(db(), Complaints::traits(), QStringLiteral("ADMIN")).save(save);
+        QCOMPARE(out.message, QStringLiteral("该投诉已处理，不能修改!"));
+        QCOMPARE(text(QStringLiteral("select TsMan from Tscl")), QStringLiteral("顾客"));
     }
 
     void menuOpensTheList()
