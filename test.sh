@@ -1,9 +1,9 @@
 #!/bin/sh
 # Installs what is missing, builds, checks the programs' types against the
 # one-definition rule (scripts/odr-check.sh links the build's objects once
-# more), and runs every test (CTest starts its own throwaway PostgreSQL
-# server).  Prints how long
-# each stage took and how much of the build the compiler cache served.
+# more) and the documentation's pages (scripts/docs-check.sh), and runs
+# every test (CTest starts its own throwaway PostgreSQL server).  Prints how
+# long each stage took and how much of the build the compiler cache served.
 set -eu
 cd "$(dirname "$0")"
 start=$(date +%s)
@@ -16,10 +16,11 @@ CCACHE_STATSLOG="$stats" scripts/build.sh
 built=$(date +%s)
 status=0
 scripts/odr-check.sh || status=$?
+scripts/docs-check.sh || status=$?
 checked=$(date +%s)
 ctest --test-dir build -j "$(nproc)" --output-on-failure || status=$?
 tested=$(date +%s)
-echo "packages: $((deps - start)) s, build: $((built - deps)) s, odr check: $((checked - built)) s, tests: $((tested - checked)) s"
+echo "packages: $((deps - start)) s, build: $((built - deps)) s, odr and docs checks: $((checked - built)) s, tests: $((tested - checked)) s"
 if [ -s "$stats" ] && command -v ccache >/dev/null; then
     CCACHE_STATSLOG="$stats" ccache --show-log-stats | sed -n 's/^ *Hits: *\(.*\)/compiler cache hits: \1/p'
 else

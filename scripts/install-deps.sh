@@ -6,7 +6,7 @@ set -eu
 PACKAGES="g++ cmake ninja-build ccache lld pkg-config
 qt6-base-dev libqt6sql6-psql libgl-dev libpq-dev postgresql
 libjpeg62-turbo-dev libxlsxwriter-dev libfreexl-dev zlib1g-dev
-fonts-wqy-microhei xvfb xauth poppler-utils
+fonts-wqy-microhei xvfb xauth poppler-utils python3
 qt6-translations-l10n libqt6svg6 papirus-icon-theme openbox"
 
 missing=""
