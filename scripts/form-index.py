@@ -117,12 +117,8 @@ def declared_in(name, headers):
 
 
 def tests_naming(names, test_files):
-    hits = []
-    for path in test_files:
-        text = read(path)
-        if any(re.search(r'\b' + re.escape(n) + r'\b', text) for n in names if n):
-            hits.append(os.path.basename(path))
-    return sorted(set(hits))
+    named = re.compile(r'\b(?:' + '|'.join(re.escape(n) for n in names if n) + r')\b')
+    return sorted({os.path.basename(path) for path in test_files if named.search(read(path))})
 
 
 def blocks():
