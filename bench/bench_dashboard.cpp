@@ -215,8 +215,8 @@ int main(int argc, char** argv)
     const Bench::Usage usage{
         QStringLiteral("bench_dashboard"), QStringLiteral("<socket-folder> [database] [rounds]"),
         QStringLiteral("The main window's reminder dashboard after a login on the generated company (bench_gen;\n"
-                       "velmora_stock by default, with its service orders; its customers topped up to 50000 when\n"
-                       "fewer, extended once with production orders, vehicles, equipment and delivery jobs), for the\n"
+                       "velmora_stock by default, with its service orders and delivery jobs; its customers topped up\n"
+                       "to 50000 when fewer, extended once with production orders, vehicles and equipment), for the\n"
                        "master operator and for a clerk with a data scope: the first refresh (cold) and the\n"
                        "best later one (warm) against its statement through libpq, prepared and run once on a\n"
                        "new connection (cold) and then run prepared (warm).  Defaults: best of 20 refreshes."),
