@@ -3,17 +3,23 @@
 // and saved again through ServiceOrderService, on 1 and on 8 connections,
 // against the bare SQL of the same writes (the insert with its code from
 // the series, the staff, then the update and the staff written anew, each
-// save in a transaction of its own).  The orders a run adds are deleted
-// again at the end.
+// save in a transaction of its own).  Then the dispatch sheet of an order
+// with three technicians and five material lines printed (rendered to a
+// PDF file and counted) through ServiceSheets::print against the bare SQL
+// of the same reads, the counter update and the log row.  The orders and
+// documents a run adds are deleted again at the end.
 
 #include "bench/BenchSupport.h"
 #include "bench/StockData.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "service/ServiceOrderService.h"
+#include "service/ServiceSheetPrint.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <atomic>
 
@@ -57,6 +63,87 @@ bool bareStaff(QSqlDatabase& db, int key, int i)
            != nullptr;
 }
 
+// The bare twin of a sheet's print: the same reads, every row read, then
+// the counter and the log row.
+bool barePrint(QSqlDatabase& db, int key)
+{
+    const auto readAll = [&](const QString& sql, const QVariantMap& values) {
+        QSqlQuery* q = RunCached(db, sql, values);
+        if (!q)
+            return false;
+        while (q->next())
+            for (int i = 0; i < q->record().count(); ++i)
+                q->value(i);
+        return true;
+    };
+    const QVariantMap byKey{{QStringLiteral(":key"), key}};
+    QSqlQuery* q = RunCached(db, QStringLiteral("select FixCode from FixRepInfo where FixNum = :key"), byKey);
+    if (!q || !q->next())
+        return false;
+    const QString code = q->value(0).toString();
+    q->finish();
+    return readAll(QStringLiteral("select * from P_CarPrintList(:code, 31)"), {{QStringLiteral(":code"), code}})
+           && readAll(QStringLiteral("select a.FwNum, a.C_code, b.C_name, b.C_addtel, b.JsDengji, b.BasicSalary, b.OntherM, "
+                                     "a.FuwuFee from FixRepInfo_Penson a left join DepartPeson b on b.C_code = a.C_code "
+                                     "where a.FixNum = :key order by a.FwNum"),
+                      byKey)
+           && readAll(QStringLiteral("select a.InOutNo, a.YewuFlag, b.GoodsState, b.Amount, b.SalePrice, b.CBPrice, "
+                                     "g.SelfCode, g.GoodsName, g.Model, g.Style, g.Unit, m.MuluName, s.TypeName, "
+                                     "b.Amount * b.SalePrice, b.Amount * b.CBPrice from StoreGoodsInOut a "
+                                     "join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum "
+                                     "join GoodsInfoList g on g.GoodsCode = b.GoodsCode "
+                                     "left join GoodsMulu m on m.MuluID = g.MuluID "
+                                     "left join YansecimaKf s on s.StoreID = a.StoreID "
+                                     "where a.InOutType = 1 and a.YewuCode = :code order by g.SelfCode"),
+                      {{QStringLiteral(":code"), code}})
+           && readAll(QStringLiteral("select COMname, tel, adder from sysinfo where userID = 9999"), {})
+           && RunCached(db, QStringLiteral("update FixRepInfo set PrintNum = coalesce(PrintNum, 0) + 1, "
+                                           "PrintMan = coalesce(PrintMan, :man), PrintDate = coalesce(PrintDate, "
+                                           "localtimestamp) where FixNum = :key"),
+                        {{QStringLiteral(":man"), QStringLiteral("ADMIN")}, {QStringLiteral(":key"), key}})
+           && RunCached(db, QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) "
+                                           "values (:u, '安装售后单', :r, '')"),
+                        {{QStringLiteral(":u"), QStringLiteral("ADMIN")}, {QStringLiteral(":r"), QStringLiteral("打印单号:") + code}});
+}
+
+// An order with three technicians and two issue documents holding five
+// material lines; its key, 0 when the company lacks goods or a store.
+int addPrintedOrder(QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("insert into FixRepInfo (FixCode, FixType, ServiceType, UserName, MobilePhone, UserAddress, "
+                               "SPModel, GoodCode, InitGuzhang, DJMoneys) values (fn_NewFixCode(), 1, 1, '林晓', "
+                               "'13800000000', '鼓楼区五四路88号', 'M-1', 'G1', '底座松动', 300) returning FixNum, FixCode"))
+        || !q.next())
+        return 0;
+    const int key = q.value(0).toInt();
+    const QString code = q.value(1).toString();
+    QSqlQuery staff(db);
+    staff.prepare(QStringLiteral("insert into FixRepInfo_Penson (FixNum, C_code, FuwuFee) "
+                                 "select ?, C_code, 1.5 from DepartPeson order by C_code limit 3"));
+    staff.addBindValue(key);
+    if (!staff.exec())
+        return 0;
+    QSqlQuery docs(db);
+    docs.prepare(QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, StoreID, YewuCode, YewuFlag) "
+                                "select 'QCBENCH' || f, 1, (select min(StoreID) from YansecimaKf), ?, f "
+                                "from unnest(array[8, 4]) f returning InOutRecnum"));
+    docs.addBindValue(code);
+    if (!docs.exec())
+        return 0;
+    QList<int> documents;
+    while (docs.next())
+        documents << docs.value(0).toInt();
+    QSqlQuery lines(db);
+    lines.prepare(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, Amount, SalePrice, CBPrice) "
+                                 "select case when n <= 2 then ? else ? end, GoodsCode, n, 25 * n, 10 * n from "
+                                 "(select GoodsCode, row_number() over (order by GoodsCode) n from GoodsInfoList "
+                                 "order by GoodsCode limit 5) g"));
+    lines.addBindValue(documents.value(0));
+    lines.addBindValue(documents.value(1));
+    return documents.size() == 2 && lines.exec() && lines.numRowsAffected() == 5 ? key : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -64,14 +151,19 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     const Bench::Usage usage{
-        QStringLiteral("bench_service"), QStringLiteral("<socket-folder> [database] [orders-per-run] [rounds]"),
+        QStringLiteral("bench_service"), QStringLiteral("<socket-folder> [database] [orders-per-run] [rounds] [prints-per-run]"),
         QStringLiteral("Service orders on the generated company (bench_gen; velmora_stock by default): a new order\n"
                        "with three technicians saved and saved again through ServiceOrderService (row lock and\n"
                        "version, the save procedure, the staff, the version read back) against the bare insert,\n"
                        "update and staff writes, on 1 and 8 connections, with the statements per save.  The orders\n"
-                       "added are deleted at the end.  Defaults: 2000 orders per run, best of 3 runs."),
+                       "added are deleted at the end.  Then an order's dispatch sheet (three technicians, five\n"
+                       "material lines) printed through ServiceSheets::print, rendered to a PDF file and counted,\n"
+                       "against the bare SQL of the same reads, the counter and the log row, with the statements\n"
+                       "per print.  Defaults: 2000 orders and 200 prints per run, best of 3 runs."),
         {QStringLiteral("orders per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
-         QStringLiteral("statements per save (BEGIN and COMMIT included): ours <= 30")},
+         QStringLiteral("statements per save (BEGIN and COMMIT included): ours <= 30"),
+         QStringLiteral("a dispatch sheet printed to PDF and counted: ours <= 250 ms"),
+         QStringLiteral("statements per print (BEGIN and COMMIT included): ours <= 12")},
         true};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
@@ -80,6 +172,7 @@ int main(int argc, char** argv)
     const QString database = options->text(1, QStringLiteral("velmora_stock"));
     const int total = options->number(2, 2000);
     const int rounds = options->number(3, 3);
+    const int prints = options->number(4, 200);
     if (!StockDatabaseExists(options->socketFolder(), database)) {
         out << "no generated company " << database << " (run bench_gen first)\n";
         return 1;
@@ -157,11 +250,53 @@ int main(int argc, char** argv)
                                Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
         }
     });
+    // the print of one order's dispatch sheet
+    int printed = 0;
+    {
+        QSqlDatabase setup = Bench::connect(QStringLiteral("bench_service_print"), database);
+        printed = addPrintedOrder(setup);
+        setup.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_service_print"));
+    QTemporaryDir pdfFolder;
+    const Bench::Work oursPrint = [&](QSqlDatabase& db) {
+        const ServiceSheets::PrintResult r = ServiceSheets::print(db, {printed}, 0, QStringLiteral("ADMIN"),
+                                                                  QStringLiteral("管理员"), PrintOutput{pdfFolder.path()});
+        // files of their own name each: the next print needs no counter
+        for (const QString& file : r.printedFiles)
+            QFile::remove(file);
+        return Bench::done(r.outcome) && r.printedFiles.size() == 1;
+    };
+    const Bench::Work barePrintWork = [&](QSqlDatabase& db) { return barePrint(db, printed); };
+    if (printed == 0) {
+        Bench::printFailed(out, QStringLiteral("dispatch sheet print"), QStringLiteral("no goods or store to print"));
+        ran = false;
+    } else {
+        out << "dispatch sheet print, three technicians and five material lines, " << prints << " prints per run, best of "
+            << rounds << " runs\n";
+        Bench::printHead(out);
+        const double oursStatements = Bench::statementsPerUnit(database, 20, oursPrint, Bench::Wrap::OwnTransaction);
+        const double bareStatements = Bench::statementsPerUnit(database, 20, barePrintWork);
+        Bench::print(out, {QStringLiteral("statements per print (BEGIN and COMMIT included)"), Bench::Unit::Statements,
+                           oursStatements, bareStatements, Bench::Goal::oursAtMost(12)});
+        const Bench::Rates rates = Bench::bestRates(database, 1, prints, oursPrint, barePrintWork, rounds,
+                                                   Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
+        if (rates.ours <= 0 || rates.bare <= 0)
+            ran = false;
+        Bench::print(out, {QStringLiteral("dispatch sheet printed to PDF and counted, time per print"),
+                           Bench::Unit::Milliseconds, rates.ours > 0 ? 1 / rates.ours : -1,
+                           rates.bare > 0 ? 1 / rates.bare : -1, Bench::Goal::oursAtMost(0.25)});
+    }
     {
         // the company as it was
         QSqlDatabase cleanup = Bench::connect(QStringLiteral("bench_service_cleanup"), database);
         QSqlQuery q(cleanup);
-        if (!q.exec(QStringLiteral("delete from FixRepInfo where FixNum >= %1").arg(firstAdded)))
+        // the print's log rows name the order's code
+        if (!q.exec(QStringLiteral("delete from z_sys_log where c_menu = '安装售后单' and c_remarks = "
+                                   "(select '打印单号:' || FixCode from FixRepInfo where FixNum = %1)")
+                        .arg(printed))
+            || !q.exec(QStringLiteral("delete from StoreGoodsInOut where InOutType = 1 and InOutNo in ('QCBENCH8', 'QCBENCH4')"))
+            || !q.exec(QStringLiteral("delete from FixRepInfo where FixNum >= %1").arg(firstAdded)))
             ran = false;
         cleanup.close();
     }

@@ -1,6 +1,9 @@
 #include "service/ServiceOrderService.h"
 
+#include "core/Common.h"
+#include "core/QueryServices.h"
 #include "core/RecordVersion.h"
+#include "core/Rights.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
@@ -138,6 +141,13 @@ const QString FailedText = QStringLiteral("保存出错, 请检查原因！");
 const QDateTime NoDateBefore(QDate(1901, 1, 2), QTime(0, 0));
 } // namespace
 
+QVariant ServiceDateValue(const QVariant& v)
+{
+    if (v.metaType().id() == QMetaType::QDateTime && v.toDateTime() < NoDateBefore)
+        return QVariant(QMetaType(QMetaType::QDateTime));
+    return v;
+}
+
 QVariant ServiceOrder::value(const QString& column) const
 {
     return columns.value(column.toLower());
@@ -220,10 +230,7 @@ bool ServiceOrderService::load(int fixNum, ServiceOrderVariant variant, ServiceO
     ServiceOrder read;
     const QSqlRecord r = q->record();
     for (int i = 0; i < r.count(); ++i) {
-        QVariant v = q->value(i);
-        if (v.metaType().id() == QMetaType::QDateTime && v.toDateTime() < NoDateBefore)
-            v = QVariant(QMetaType(QMetaType::QDateTime));
-        read.columns.insert(r.fieldName(i).toLower(), v);
+        read.columns.insert(r.fieldName(i).toLower(), ServiceDateValue(q->value(i)));
     }
     q->finish();
     read.version = read.columns.take(QStringLiteral("sv_version")).toString();
@@ -341,6 +348,93 @@ StepOutcome ServiceOrderService::remove(int fixNum)
             return false;
         }
         o.key = fixNum;
+        return true;
+    });
+}
+
+ServiceCheckRule ServiceCheckRule::current()
+{
+    return {GetSysParam(55), HasRight(ServiceOverrideRight)};
+}
+
+bool ServiceCheckRule::buttonEnabled(int mode, const ServiceOrderCheck& order) const
+{
+    if (mode == 0)
+        return order.checkDate.isNull();
+    return mayOverride || !ServiceOrder::isLocked(lockMode, order.checkDate, order.handInFlag);
+}
+
+bool ServiceOrderService::loadCheck(int fixNum, ServiceOrderCheck& check, QSqlError* error)
+{
+    QSqlError failure;
+    QSqlQuery* q = RunCached(m_db,
+                             QStringLiteral("select a.FixNum, a.FixCode, a.CheckDate, a.CheckMan, b.C_name, a.JiaCarFlag "
+                                            "from FixRepInfo a left join DepartPeson b on b.C_code = a.CheckMan "
+                                            "where a.FixNum = :key"),
+                             {{QStringLiteral(":key"), fixNum}}, &failure);
+    if (!q)
+        return Failed(error, failure);
+    if (!q->next()) {
+        q->finish();
+        return false;
+    }
+    ServiceOrderCheck read;
+    read.fixNum = q->value(0).toInt();
+    read.fixCode = q->value(1).toString();
+    read.checkDate = ServiceDateValue(q->value(2));
+    read.checkMan = q->value(3).toString();
+    read.checkManName = q->value(4).toString();
+    read.handInFlag = q->value(5).toInt();
+    q->finish();
+    check = read;
+    return true;
+}
+
+StepOutcome ServiceOrderService::setChecked(int fixNum, bool checked, const ServiceCheckRule& rule)
+{
+    const QString failed = checked ? QStringLiteral("审核失败！") : QStringLiteral("反审核失败！");
+    return RunStep(m_db, failed, [&](StepOutcome& o, QSqlError& error) {
+        QSqlQuery* q = RunCached(m_db,
+                                 QStringLiteral("select FixCode, CheckDate, JiaCarFlag from FixRepInfo "
+                                                "where FixNum = :key for update"),
+                                 {{QStringLiteral(":key"), fixNum}}, &error);
+        if (!q)
+            return false;
+        if (!q->next()) {
+            o = StepOutcome::refused(failed);
+            return false;
+        }
+        ServiceOrderCheck now;
+        now.fixCode = q->value(0).toString().trimmed();
+        now.checkDate = ServiceDateValue(q->value(1));
+        now.handInFlag = q->value(2).toInt();
+        q->finish();
+        // what the dialog read may be old: the rule is asked again of the row as it is
+        if (!checked && !rule.buttonEnabled(1, now)) {
+            o = StepOutcome::refused(failed);
+            return false;
+        }
+        // guarded on the state read, so another workstation's check (or
+        // uncheck) is never stamped over
+        const QString update = checked
+            ? QStringLiteral("update FixRepInfo set CheckDate = date_trunc('minute', localtimestamp), CheckMan = :man "
+                             "where FixNum = :key and CheckDate is null")
+            : QStringLiteral("update FixRepInfo set CheckDate = null, CheckMan = null "
+                             "where FixNum = :key and CheckDate is not null");
+        QVariantMap values{{QStringLiteral(":key"), fixNum}};
+        if (checked)
+            values.insert(QStringLiteral(":man"), m_operator);
+        QSqlQuery* u = RunCached(m_db, update, values, &error);
+        if (!u)
+            return false;
+        if (u->numRowsAffected() != 1) {
+            o = StepOutcome::refused(failed);
+            return false;
+        }
+        write_sys_log(m_db, m_operator, QStringLiteral("服务单"),
+                      (checked ? QStringLiteral("审核 服务单号：") : QStringLiteral("反审核 服务单号：")) + now.fixCode);
+        o.key = fixNum;
+        o.number = now.fixCode;
         return true;
     });
 }

@@ -27,6 +27,10 @@ enum TServiceOrderState : int {
     svRepeatHandled = 1024,
 };
 
+// A column's value as every form reads it: a date before 1901-01-02 is
+// none (a null date-time); anything else as it is.
+QVariant ServiceDateValue(const QVariant& v);
+
 // The two order forms' saves: the after-sales form writes every field, the
 // installation form stores kind 0 and leaves the invoice number, the plan
 // and the cause as they are.
@@ -77,6 +81,34 @@ struct ServiceOrder
     QVariantMap columns;  // lower-case column name → value
 };
 
+// The check dialog's view of an order.
+struct ServiceOrderCheck
+{
+    int fixNum = 0;
+    QString fixCode;
+    QVariant checkDate;  // QDateTime; null when not checked
+    QString checkMan;
+    QString checkManName;
+    int handInFlag = 0;  // JiaCarFlag, the flag the lock rule reads here
+};
+
+// When the check dialog's button works: parameter 55's lock mode and
+// whether the operator holds the override right (150315).
+struct ServiceCheckRule
+{
+    int lockMode = 0;
+    bool mayOverride = false;
+
+    // The logged-in operator's rule.
+    static ServiceCheckRule current();
+    // Mode 0 (check): exactly when the order is not checked, whatever the
+    // lock.  Mode 1 (uncheck): when it is not locked or the operator may
+    // override the lock.
+    bool buttonEnabled(int mode, const ServiceOrderCheck& order) const;
+};
+
+inline constexpr int ServiceOverrideRight = 150315;
+
 // Reads, saves and deletes orders on one connection for one operator at one
 // terminal.
 class ServiceOrderService
@@ -98,6 +130,15 @@ public:
 
     // Deletes the order with its dependants (P_FixRepInfoDel).
     StepOutcome remove(int fixNum);
+
+    // What the check dialog shows of an order; false when there is none.
+    bool loadCheck(int fixNum, ServiceOrderCheck& check, QSqlError* error = nullptr);
+    // Checks (CheckDate the server's time, CheckMan the operator) or
+    // unchecks (both NULL) the order in one transaction, with its log row.
+    // The row is read again under its lock: an order checked (unchecked)
+    // meanwhile, or one the rule no longer lets this operator uncheck, is
+    // left as it is and the step fails with "审核失败！" ("反审核失败！").
+    StepOutcome setChecked(int fixNum, bool checked, const ServiceCheckRule& rule);
 
 private:
     QSqlDatabase m_db;

@@ -327,7 +327,38 @@ ReportData widestData()
                    {QStringLiteral("SuccNumber"), widest},
                    {QStringLiteral("SuccDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
                    {QStringLiteral("SuccNote"), QStringLiteral("生产单：SC20240520000123，委托加工单：WT2024052000012")},
-                   {QStringLiteral("HegeNumber"), widest}};
+                   {QStringLiteral("HegeNumber"), widest},
+                   // a service order's sheets
+                   {QStringLiteral("COMadder"), QStringLiteral("厦门市思明区湖滨南路城市园林景观工程建设集团大厦十八层")},
+                   {QStringLiteral("FixDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("FixTypeName"), QStringLiteral("保内维修（上门）")},
+                   {QStringLiteral("ServiceTypeName"), QStringLiteral("保外收费服务")},
+                   {QStringLiteral("DanjuCode"), QStringLiteral("XS20240520000123")},
+                   {QStringLiteral("SPModel"), QStringLiteral("3000×1200×4500mm 镜面抛光")},
+                   {QStringLiteral("GoodCode"), QStringLiteral("SP2024052000123")},
+                   {QStringLiteral("BuyDate"), QDateTime(QDate(2024, 12, 28), QTime(0, 0))},
+                   {QStringLiteral("QixianDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("DayueQixian"), QStringLiteral("三个工作日内上门")},
+                   {QStringLiteral("InitGuzhang"), QStringLiteral("底座松动，表面划痕，需上门紧固并修补，").repeated(8).left(150)},
+                   {QStringLiteral("PaidanManName"), person},
+                   {QStringLiteral("PaidanDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("FuwuListMan"), (person + u' ').repeated(3).trimmed()},
+                   {QStringLiteral("WtDanwei"), QStringLiteral("厦门市思明区城市园林景观工程建设集团有限公司")},
+                   {QStringLiteral("WtDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("WtManName"), person},
+                   {QStringLiteral("WtMoneys"), widest},
+                   {QStringLiteral("WtFkMoneys"), QStringLiteral("12800")},
+                   {QStringLiteral("WtQKMoney"), widest},
+                   {QStringLiteral("WtNote"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
+                   {QStringLiteral("ZhiliangDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("ZhiliangManName"), person},
+                   {QStringLiteral("ZhiliangReult"), QStringLiteral("不合格")},
+                   {QStringLiteral("ZhiliangNote"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
+                   // a sales document's installation sheet
+                   {QStringLiteral("SellManName2"), person},
+                   {QStringLiteral("FenpDepName"), QStringLiteral("雕塑设计研究院第二工作室")},
+                   {QStringLiteral("Invoice"), QStringLiteral("FP20240520000123")},
+                   {QStringLiteral("SYmoneys"), widest}};
     const auto row = [](const QString& amount, const QString& price, const QString& money, const QString& oldPrice,
                         const QString& newPrice) {
         return QVariantMap{{QStringLiteral("SelfCode"), QStringLiteral("XQ-2024-05-00123")},
@@ -343,7 +374,12 @@ ReportData widestData()
                            {QStringLiteral("InPrice"), price},
                            {QStringLiteral("Moneys"), money},
                            {QStringLiteral("OldPrice"), oldPrice},
-                           {QStringLiteral("NewPrice"), newPrice}};
+                           {QStringLiteral("NewPrice"), newPrice},
+                           // a service order's material lines
+                           {QStringLiteral("YewuFlagName"), QStringLiteral("保修材料")},
+                           {QStringLiteral("Model"), QStringLiteral("120×60×45cm")},
+                           {QStringLiteral("Style"), QStringLiteral("仿古铜色")},
+                           {QStringLiteral("Moneyes"), money}};
     };
     const ReportRows rows{row(QStringLiteral("1"), widest, widest, widest, QStringLiteral("0")),
                           row(widest, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")),
@@ -351,7 +387,7 @@ ReportData widestData()
                               QStringLiteral("88000")),
                           row(QStringLiteral("1"), QStringLiteral("12800"), QStringLiteral("12800"), QStringLiteral("12000"),
                               QStringLiteral("12800"))};
-    for (const char* table : {"lines", "outLines", "inLines"})
+    for (const char* table : {"lines", "outLines", "inLines", "GoodsList"})
         data.addDetail(QString::fromLatin1(table), rows);
     const QVariantMap result{{QStringLiteral("TypeName"), QStringLiteral("电气设备安全防护")},
                              {QStringLiteral("MinTypeName"), QStringLiteral("漏电保护与接地")},
@@ -362,6 +398,13 @@ ReportData widestData()
                              {QStringLiteral("CheckValue"), QStringLiteral("-99999.9999")},
                              {QStringLiteral("ResultNote"), QStringLiteral("防护罩松动，需在下次巡检前紧固并复查")}};
     data.addDetail(QStringLiteral("results"), {result, result});
+    const auto staff = [&](const QString& hours) {
+        return QVariantMap{{QStringLiteral("C_name"), person},
+                           {QStringLiteral("C_addtel"), QStringLiteral("0592-5550123 13800138000")},
+                           {QStringLiteral("JsDengji"), QStringLiteral("高级技师（石雕安装）")},
+                           {QStringLiteral("FuwuFee"), hours}};
+    };
+    data.addDetail(QStringLiteral("ADOPerson"), {staff(widest), staff(QStringLiteral("12800"))});
     return data;
 }
 
@@ -1061,6 +1104,7 @@ private slots:
                                                 ? QStringList{}
                                             : file == QStringLiteral("投诉处理单.rmf") || file == QStringLiteral("生产报价.rmf")
                                                        || file == QStringLiteral("计件工资.rmf")
+                                                       || file == QStringLiteral("质量检验单.rmf")
                                                 ? QStringList{QStringLiteral("100,000,000,000,000.00")}
                                                 : QStringList{QStringLiteral("100,000,000,000,000.00"),
                                                               QStringLiteral("12,800.00")};
@@ -1172,6 +1216,13 @@ private slots:
         QTest::newRow("quotation") << "生产报价" << QStringList{"生产报价", "BJ00000012", "汉白玉石狮（对）", "6,400.00"};
         QTest::newRow("piece wage") << "计件工资" << QStringList{"计件工资", "YW-0012", "林晓", "96.50"};
         QTest::newRow("quality check") << "质量检查记录" << QStringList{"质量检查记录", "JC00000013", "120.2", "表面有划痕"};
+        QTest::newRow("after-sales dispatch") << "售后派工单" << QStringList{"售后派工单", "FW00000012", "底座松动", "高级技师", "300.00"};
+        QTest::newRow("after-sales materials") << "售后材料单" << QStringList{"售后材料单", "保修材料", "大理石底座", "12,900.00"};
+        QTest::newRow("installation dispatch") << "安装派工单" << QStringList{"安装派工单", "FW00000012", "王强 周琳", "2.50"};
+        QTest::newRow("installation materials") << "安装材料单" << QStringList{"安装材料单", "收费材料", "铜质固定螺栓"};
+        QTest::newRow("subcontract") << "分包单" << QStringList{"分包单", "福州石材养护服务有限公司", "800.00", "500.00"};
+        QTest::newRow("sales installation sheet") << "安装分派单" << QStringList{"安装分派单", "XS00000321", "安装服务部", "12,800.00"};
+        QTest::newRow("quality inspection") << "质量检验单" << QStringList{"质量检验单", "合格", "表面无划痕"};
     }
     void defaultTemplates()
     {
