@@ -106,11 +106,11 @@ void addSalesDocument(ReportData& data, const QSqlDatabase& db, int inOutRecnum)
                               key)));
 }
 
-// The number a printed sheet's PDF file is named after.
+// The sheet's number (the log row's, the PDF file's name); the server
+// names the columns in lower case.
 QString numberOf(const ReportData& data, int mode)
 {
-    return data.master.value(mode == ServiceSheets::SalesDocumentMode ? QStringLiteral("InOutNo")
-                                                                      : QStringLiteral("FixCode"))
+    return data.master.value(mode == ServiceSheets::SalesDocumentMode ? QStringLiteral("inoutno") : QStringLiteral("fixcode"))
         .toString()
         .trimmed();
 }
