@@ -136,7 +136,7 @@ int addPrintedOrder(QSqlDatabase& db)
         documents << docs.value(0).toInt();
     QSqlQuery lines(db);
     lines.prepare(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, Amount, SalePrice, CBPrice) "
-                                 "select case when n <= 2 then ? else ? end, GoodsCode, n, 25 * n, 10 * n from "
+                                 "select case when n <= 2 then cast(? as integer) else cast(? as integer) end, GoodsCode, n, 25 * n, 10 * n from "
                                  "(select GoodsCode, row_number() over (order by GoodsCode) n from GoodsInfoList "
                                  "order by GoodsCode limit 5) g"));
     lines.addBindValue(documents.value(0));
@@ -274,6 +274,7 @@ int main(int argc, char** argv)
     } else {
         out << "dispatch sheet print, three technicians and five material lines, " << prints << " prints per run, best of "
             << rounds << " runs\n";
+        Bench::printSettings(out);
         Bench::printHead(out);
         const double oursStatements = Bench::statementsPerUnit(database, 20, oursPrint, Bench::Wrap::OwnTransaction);
         const double bareStatements = Bench::statementsPerUnit(database, 20, barePrintWork);
