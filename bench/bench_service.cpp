@@ -16,7 +16,7 @@
 #include "service/ServiceOrderService.h"
 #include "service/ServiceSheetPrint.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -148,7 +148,10 @@ int addPrintedOrder(QSqlDatabase& db)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // the print renders: a font database without a screen
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     const Bench::Usage usage{
         QStringLiteral("bench_service"), QStringLiteral("<socket-folder> [database] [orders-per-run] [rounds] [prints-per-run]"),
