@@ -1,12 +1,15 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "accounts/Registrations.h"
 #include "customers/Registrations.h"
+#include "delivery/Registrations.h"
 #include "masterdata/Registrations.h"
 #include "personnel/Registrations.h"
 #include "production/Registrations.h"
 #include "purchasing/Registrations.h"
 #include "sales/Registrations.h"
+#include "service/Registrations.h"
 #include "shell/ShellTargets.h"
 #include "warehouse/Registrations.h"
 #include "widgets/ModuleForm.h"
@@ -111,6 +114,9 @@ private slots:
         RegisterProductionTargets();
         RegisterMasterdataTargets();
         RegisterPurchasingTargets();
+        RegisterServiceTargets();
+        RegisterDeliveryTargets();
+        RegisterAccountsTargets();
         RegisterPersonnelTargets();
         RegisterShellTargets();
         // docked forms open as tabs of the work area, not as dialogs
