@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 class QSqlQuery;
 
@@ -12,5 +13,7 @@ class QSqlQuery;
 QString OrderLinesSql();
 // The goods lines a statement selects as SelfCode, GoodsCode, ChucangCode,
 // GoodsName, Model, Style, Unit, Amount::text, SalePrice::text, GoodsState,
-// Notes and, with `lineKey`, the line's key (into `extra` as "MXRecNum").
-QList<DocumentLine> ReadGoodsLines(QSqlQuery* q, bool lineKey);
+// Notes and, with `lineKey`, the line's key (into `extra` as "MXRecNum");
+// `more` reads what the statement selects beyond them.
+QList<DocumentLine> ReadGoodsLines(QSqlQuery* q, bool lineKey,
+                                   const std::function<void(const QSqlQuery&, DocumentLine&)>& more = {});

@@ -699,7 +699,8 @@ QString OrderLinesSql()
         "on b.GoodsCode = a.GoodsCode where a.OrderRecnum = :key order by a.MXRecNum");
 }
 
-QList<DocumentLine> ReadGoodsLines(QSqlQuery* q, bool lineKey)
+QList<DocumentLine> ReadGoodsLines(QSqlQuery* q, bool lineKey,
+                                   const std::function<void(const QSqlQuery&, DocumentLine&)>& more)
 {
     QList<DocumentLine> read;
     while (q && q->next()) {
@@ -717,6 +718,8 @@ QList<DocumentLine> ReadGoodsLines(QSqlQuery* q, bool lineKey)
         l.notes = q->value(10).toString();
         if (lineKey)
             l.extra.insert(QStringLiteral("MXRecNum"), q->value(11).toInt());
+        if (more)
+            more(*q, l);
         read << l;
     }
     return read;
