@@ -1,4 +1,5 @@
 #include "core/OrdersRecord.h"
+#include "core/OrderLines.h"
 
 #include "core/Common.h"
 #include "core/DocumentPrint.h"
@@ -688,4 +689,38 @@ std::optional<OrderFill> FillFromOrder(const QSqlDatabase& db, const QString& nu
         fill.lines << line;
     }
     return fill;
+}
+
+QString OrderLinesSql()
+{
+    return QStringLiteral(
+        "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount::text, "
+        "a.SalePrice::text, a.GoodsState, a.Notes, a.MXRecNum from OrderInOutDetail a join GoodsInfoList b "
+        "on b.GoodsCode = a.GoodsCode where a.OrderRecnum = :key order by a.MXRecNum");
+}
+
+QList<DocumentLine> ReadGoodsLines(QSqlQuery* q, bool lineKey,
+                                   const std::function<void(const QSqlQuery&, DocumentLine&)>& more)
+{
+    QList<DocumentLine> read;
+    while (q && q->next()) {
+        DocumentLine l;
+        l.selfCode = q->value(0).toString();
+        l.goodsCode = q->value(1).toInt();
+        l.chucangCode = q->value(2).toString();
+        l.goodsName = q->value(3).toString();
+        l.model = q->value(4).toString();
+        l.style = q->value(5).toString();
+        l.unit = q->value(6).toString();
+        l.amount = Decimal4::parse(q->value(7).toString()).value_or(Decimal4());
+        l.salePrice = Decimal4::parse(q->value(8).toString()).value_or(Decimal4());
+        l.goodsState = q->value(9).toString();
+        l.notes = q->value(10).toString();
+        if (lineKey)
+            l.extra.insert(QStringLiteral("MXRecNum"), q->value(11).toInt());
+        if (more)
+            more(*q, l);
+        read << l;
+    }
+    return read;
 }

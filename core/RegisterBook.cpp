@@ -228,8 +228,11 @@ StepOutcome RegisterBook::save(RegisterSave& record)
             if (changedSince({key, record.version}, row, out))
                 return true;
             QStringList sets;
-            if (m_traits.numberTyped && !record.step) {
+            if ((m_traits.numberTyped || m_traits.numberRetyped) && !record.step) {
                 number = record.number.trimmed();
+                if (number.isEmpty() && m_traits.numberRetyped && m_traits.series > 0
+                    && !NextDocumentCode(m_db, m_traits.series, 0, number, &error))
+                    return false;
                 sets << QStringLiteral("%1 = :number").arg(m_traits.numberColumn);
                 values.insert(QStringLiteral(":number"), NullableText(number));
             } else {

@@ -36,6 +36,9 @@ struct RegisterTraits
     // The number stays as typed (empty: none), may change on every save and
     // never falls back to the key as text.
     bool numberTyped = false;
+    // The series gives the first number; a modify-save writes the number as
+    // typed, and an empty one takes the series' next.
+    bool numberRetyped = false;
     int printKind = -1;       // TPrintCounterKind; -1: no counter
     bool printCountsByKey = false;  // the counter finds the record by its key, not its number
     QString templateName;     // default print template ("安全巡检记录"); empty: no print

@@ -10,6 +10,7 @@
 #include "core/Transaction.h"
 
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QSqlQuery>
 
 namespace Complaints {
@@ -33,104 +34,6 @@ const QString BaseSelect = QStringLiteral(
     "left join DepartPeson c on c.C_code = a.ChuliMan "
     "left join Department d on d.DepartID = a.DepartID "
     "where 1 = 1");
-
-// A step's failure as the transaction reports it.
-bool failWith(QSqlError& stepError, const QSqlQuery& q)
-{
-    stepError = q.lastError();
-    return false;
-}
-
-bool writeComplaint(QSqlDatabase db, const Complaint& c, const QString& operatorId, int& recnum,
-                    QSqlError& stepError)
-{
-    QSqlQuery q(db);
-    if (recnum == 0)
-        q.prepare(QStringLiteral("insert into Tscl (TsMan, TsDate, TsTel, FixCode, TsNote, BToushuMan, ZDMan, "
-                                 "DepartID) values (?, ?::timestamp, ?, ?, ?, ?, ?, ?) returning TsRecnum"));
-    else
-        q.prepare(QStringLiteral("update Tscl set TsMan = ?, TsDate = ?::timestamp, TsTel = ?, FixCode = ?, "
-                                 "TsNote = ?, BToushuMan = ?, ZDMan = ?, DepartID = ? where TsRecnum = ? "
-                                 "returning TsRecnum"));
-    AddBindValue(q, c.complainant.trimmed());
-    AddBindValue(q, NaiveTime(c.date));
-    AddBindValue(q, c.phone.trimmed());
-    AddBindValue(q, NullableText(c.businessCode));
-    AddBindValue(q, c.note.trimmed());
-    AddBindValue(q, c.accused.trimmed());
-    AddBindValue(q, c.recorder.trimmed().isEmpty() ? operatorId : c.recorder.trimmed());
-    AddBindValue(q, c.departId > 0 ? QVariant(c.departId) : QVariant(QMetaType(QMetaType::Int)));
-    if (recnum != 0)
-        AddBindValue(q, recnum);
-    if (!q.exec())
-        return failWith(stepError, q);
-    if (!q.next()) {
-        stepError = QSqlError(QStringLiteral("记录不存在"), {}, QSqlError::UnknownError);
-        return false;
-    }
-    recnum = q.value(0).toInt();
-    return true;
-}
-
-bool writeHandling(QSqlDatabase db, const Complaint& c, int recnum, QSqlError& stepError)
-{
-    QVariant handledAt;
-    if (!ImportDateTime(c.handledAtText.trimmed(), &handledAt) || !handledAt.toDateTime().isValid())
-        handledAt = QVariant();
-    const QString amount = c.amountText.trimmed();
-    QSqlQuery q(db);
-    // a typed time that is no date and time leaves the server's
-    q.prepare(QStringLiteral("update Tscl set ChuliMan = ?, ChuliDate = coalesce(?::timestamp, localtimestamp), "
-                             "ChuliFangan = ?, ChuliMoney = ?::numeric, ChuliNote = ? where TsRecnum = ?"));
-    AddBindValue(q, c.handler.trimmed());
-    AddBindValue(q, handledAt.isValid() ? NaiveTime(handledAt.toDateTime()) : NullText());
-    AddBindValue(q, c.handlingKind >= 0 && c.handlingKind <= 2 ? QVariant(c.handlingKind)
-                                                                : QVariant(QMetaType(QMetaType::Int)));
-    AddBindValue(q, IsCurrency(amount) ? QVariant(amount) : NullText());
-    AddBindValue(q, NullableText(c.handlingNote));
-    AddBindValue(q, recnum);
-    return q.exec() || failWith(stepError, q);
-}
-
-// Locks the complaint's row and reads its version; false when it is gone or
-// handled.
-bool lockUnhandled(QSqlDatabase db, int recnum, bool& handled, QSqlError& stepError, QString* version = nullptr)
-{
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("select ChuliDate is not null, xmin::text from Tscl where TsRecnum = ? for update"));
-    AddBindValue(q, recnum);
-    if (!q.exec())
-        return failWith(stepError, q);
-    if (!q.next()) {
-        stepError = QSqlError(QStringLiteral("记录不存在"), {}, QSqlError::UnknownError);
-        return false;
-    }
-    handled = q.value(0).toBool();
-    if (version)
-        *version = q.value(1).toString();
-    return !handled;
-}
-
-// The typed number replaces the stored one; an empty one takes the next of
-// the series.
-bool writeNumber(QSqlDatabase db, const QString& typed, int recnum, QString& code, QSqlError& stepError)
-{
-    code = typed.trimmed();
-    if (code.isEmpty() && !NextDocumentCode(db, xnComplaint, 0, code, &stepError))
-        return false;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("update Tscl set Tscode = ? where TsRecnum = ?"));
-    AddBindValue(q, NullableText(code));
-    AddBindValue(q, recnum);
-    if (!q.exec())
-        return failWith(stepError, q);
-    // deleted meanwhile at another workstation: nothing was saved
-    if (q.numRowsAffected() != 1) {
-        stepError = QSqlError(QStringLiteral("记录不存在"), {}, QSqlError::UnknownError);
-        return false;
-    }
-    return true;
-}
 
 // The counter and the pages; throws ReportError when the pages cannot be
 // built.  Runs inside the caller's transaction.
@@ -171,7 +74,12 @@ RegisterTraits traits()
     t.state = RegisterStateModel::PrintedOnly;
     t.ownRights = {RightModify, RightModify, RightDelete, RightPrint, 0};
     t.operatorColumn.clear();  // the recorder is the complaint's own field
+    t.numberRetyped = true;
     t.closedColumn = QStringLiteral("ChuliDate");
+    // handling, too, is for an unhandled complaint alone
+    t.stepRefusal = [](const QSqlRecord& row) {
+        return row.value(QStringLiteral("ChuliDate")).isNull() ? QString() : HandledRefusal;
+    };
     t.approvedModifyText = HandledRefusal;
     t.approvedDeleteText = HandledDeleteRefusal;
     t.deleteQuestion = QStringLiteral("数据删除后不能恢复,是否确定删除?");
@@ -196,34 +104,81 @@ std::optional<Complaint> read(QSqlDatabase db, int recnum)
     AddBindValue(q, recnum);
     if (!q.exec() || !q.next())
         return std::nullopt;
-    auto text = [&q](const char* field) { return q.value(QLatin1String(field)).toString(); };
+    QSqlRecord row = q.record();
+    for (int i = 0; i < row.count(); ++i)
+        row.setValue(i, q.value(i));
+    return fromRecord(row);
+}
+
+Complaint fromRecord(const QSqlRecord& row)
+{
+    auto text = [&row](const char* field) { return row.value(QLatin1String(field)).toString(); };
     Complaint c;
-    c.recnum = q.value(QStringLiteral("TsRecnum")).toInt();
+    c.recnum = row.value(QStringLiteral("TsRecnum")).toInt();
     c.code = text("Tscode");
-    c.date = q.value(QStringLiteral("TsDate")).toDateTime();
+    c.date = row.value(QStringLiteral("TsDate")).toDateTime();
     c.complainant = text("TsMan");
     c.phone = text("TsTel");
     c.businessCode = text("FixCode");
     c.recorder = text("ZDMan");
     c.accused = text("BToushuMan");
     c.note = text("TsNote");
-    c.departId = q.value(QStringLiteral("DepartID")).toInt();
+    c.departId = row.value(QStringLiteral("DepartID")).toInt();
     c.handler = text("ChuliMan");
-    c.handledAt = q.value(QStringLiteral("ChuliDate")).toDateTime();
-    c.handledAtText = c.handledAt.isValid() ? c.handledAt.toString(QStringLiteral("yyyy-MM-dd hh:mm")) : QString();
-    const QVariant kind = q.value(QStringLiteral("ChuliFangan"));
+    c.handledAt = row.value(QStringLiteral("ChuliDate")).toDateTime();
+    // a time before 1901-01-02 is no handling time a person typed
+    c.handledAtText = c.handledAt.isValid() && c.handledAt.date() >= QDate(1901, 1, 2)
+                          ? c.handledAt.toString(QStringLiteral("yyyy-MM-dd hh:mm"))
+                          : QString();
+    const QVariant kind = row.value(QStringLiteral("ChuliFangan"));
     c.handlingKind = kind.isNull() ? -1 : kind.toInt();
-    const QVariant amount = q.value(QStringLiteral("ChuliMoney"));
+    const QVariant amount = row.value(QStringLiteral("ChuliMoney"));
     const std::optional<Decimal4> exact = Decimal4::parse(amount.toString());
     c.amountText = amount.isNull() ? QString() : exact ? exact->toShortString() : amount.toString();
     c.handlingNote = text("ChuliNote");
-    c.printCount = q.value(QStringLiteral("PrintNum")).toInt();
+    c.printCount = row.value(QStringLiteral("PrintNum")).toInt();
     c.recorderName = text("ZDManName");
     c.accusedName = text("BToushuManName");
     c.handlerName = text("ChuliManName");
     c.departName = text("DepartName");
-    c.version = text("RowVersion");
+    c.version = row.contains(RowVersionField) ? row.value(RowVersionField).toString() : text("RowVersion");
     return c;
+}
+
+QVariantMap columns(const Complaint& c, Mode mode, const QString& operatorId, const QDateTime& now)
+{
+    QVariantMap f;
+    if (mode != Mode::Handle) {
+        f.insert(QStringLiteral("TsMan"), c.complainant.trimmed());
+        f.insert(QStringLiteral("TsDate"), NaiveTime(c.date));
+        f.insert(QStringLiteral("TsTel"), c.phone.trimmed());
+        f.insert(QStringLiteral("FixCode"), NullableText(c.businessCode));
+        f.insert(QStringLiteral("TsNote"), c.note.trimmed());
+        f.insert(QStringLiteral("BToushuMan"), c.accused.trimmed());
+        f.insert(QStringLiteral("ZDMan"), c.recorder.trimmed().isEmpty() ? operatorId : c.recorder.trimmed());
+        f.insert(QStringLiteral("DepartID"), NullableId(c.departId));
+    }
+    // without a handler the handling stays as it is
+    if (mode == Mode::Modify || c.handler.trimmed().isEmpty())
+        return f;
+    QVariant handledAt;
+    if (!ImportDateTime(c.handledAtText.trimmed(), &handledAt) || !handledAt.toDateTime().isValid())
+        handledAt = now;
+    const QString amount = c.amountText.trimmed();
+    f.insert(QStringLiteral("ChuliMan"), c.handler.trimmed());
+    f.insert(QStringLiteral("ChuliDate"), NaiveTime(handledAt.toDateTime()));
+    f.insert(QStringLiteral("ChuliFangan"), c.handlingKind >= 0 && c.handlingKind <= 2
+                                                ? QVariant(c.handlingKind)
+                                                : QVariant(QMetaType(QMetaType::Int)));
+    f.insert(QStringLiteral("ChuliMoney"), IsCurrency(amount) ? QVariant(amount) : NullText());
+    f.insert(QStringLiteral("ChuliNote"), NullableText(c.handlingNote));
+    return f;
+}
+
+QStringList handlingColumns()
+{
+    return {QStringLiteral("ChuliMan"), QStringLiteral("ChuliDate"), QStringLiteral("ChuliFangan"),
+            QStringLiteral("ChuliMoney"), QStringLiteral("ChuliNote")};
 }
 
 QString check(const Complaint& c)
@@ -248,45 +203,29 @@ SaveResult save(QSqlDatabase db, const Complaint& c, Mode mode, const QString& o
     result.refused = !result.message.isEmpty();
     if (result.refused)
         return result;
-    int recnum = 0;
-    QString code;
-    bool handledMeanwhile = false;
-    bool changed = false;
-    QSqlError error;
-    const bool ok = RunInTransaction(db, [&](QSqlError& stepError) {
-        recnum = mode == Mode::Add ? 0 : c.recnum;
-        changed = false;
-        // only an unhandled complaint is modified or handled: it may have
-        // been handled at another workstation since the dialog read it
-        QString version;
-        if (mode != Mode::Add && !lockUnhandled(db, recnum, handledMeanwhile, stepError, &version))
-            return false;
-        // or saved there
-        changed = mode != Mode::Add && ChangedSince(c.version, version);
-        if (changed)
-            return false;
-        if (!(mode == Mode::Handle || writeComplaint(db, c, operatorId, recnum, stepError))
-            || !(c.handler.trimmed().isEmpty() || writeHandling(db, c, recnum, stepError))
-            || !writeNumber(db, c.code, recnum, code, stepError))
-            return false;
-        result.version = ReadRowVersion(db, QStringLiteral("Tscl"), QStringLiteral("TsRecnum = :key"),
-                                        {{QStringLiteral(":key"), recnum}}, &stepError);
-        return !result.version.isEmpty();
-    }, &error);
-    if (!ok && (handledMeanwhile || changed)) {
-        result.refused = true;
-        result.message = handledMeanwhile ? HandledRefusal : RecordChangedText;
-        return result;
-    }
-    if (!ok) {
-        // the reason goes to the error log; the dialog keeps what was typed
-        LogIgnoredError(error, QStringLiteral("Complaints::save"), c.code);
-        result.message = SaveFailed;
+    QDateTime now = QDateTime::currentDateTime();
+    if (QSqlQuery q(db); q.exec(QStringLiteral("select localtimestamp")) && q.next())
+        now = q.value(0).toDateTime();
+    RegisterSave record;
+    record.key = mode == Mode::Add ? 0 : c.recnum;
+    record.version = c.version;
+    record.number = c.code;
+    record.step = mode == Mode::Handle;
+    record.fields = columns(c, mode, operatorId, now);
+    const StepOutcome out = RegisterBook(db, traits(), operatorId).save(record);
+    if (!out.done()) {
+        // handled or saved at another workstation meanwhile; anything else
+        // (gone, or the database's failure) saved nothing
+        result.refused = out.message == HandledRefusal || out.message == RecordChangedText;
+        if (!result.refused)
+            LogIgnoredError(out.error, QStringLiteral("Complaints::save"), c.code);
+        result.message = result.refused ? out.message : SaveFailed;
         return result;
     }
     result.saved = true;
-    result.recnum = recnum;
-    result.code = code;
+    result.recnum = record.key;
+    result.code = record.number;
+    result.version = record.version;
     result.message = QStringLiteral("保存成功!");
     return result;
 }
@@ -327,25 +266,13 @@ QString printLogRemark(const QString& code)
     return QStringLiteral("打印投诉处理单号：") + code;
 }
 
-bool remove(QSqlDatabase db, int recnum, QString* message)
+bool remove(QSqlDatabase db, int recnum, QString* message, const QString& operatorId)
 {
-    bool handled = false;
-    QSqlError dbError;
-    const bool ok = RunInTransaction(
-        db,
-        [&](QSqlError& stepError) {
-            // handled meanwhile at another workstation: it stays
-            if (!lockUnhandled(db, recnum, handled, stepError))
-                return false;
-            QSqlQuery del(db);
-            del.prepare(QStringLiteral("delete from Tscl where TsRecnum = ?"));
-            AddBindValue(del, recnum);
-            return del.exec() || failWith(stepError, del);
-        },
-        &dbError);
+    // the version is not compared: a handled complaint stays all the same
+    const StepOutcome out = RegisterBook(db, traits(), operatorId).remove({recnum, QString()});
     if (message)
-        *message = handled ? HandledDeleteRefusal : ok ? QString() : dbError.text();
-    return ok;
+        *message = out.done() ? QString() : out.message;
+    return out.done();
 }
 
 SqlCondition statement(const Filter& filter)

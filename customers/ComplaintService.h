@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <optional>
 
 // Complaints "投诉处理": who complained about which employee and business
@@ -23,9 +24,10 @@ inline constexpr int RightDelete = 300602;
 inline constexpr int RightPrint = 300603;
 inline constexpr int RightHandle = 300604;
 
-// The complaints as a register: numbered by series 28, printed (counted on
-// the row itself), never approved; a handled complaint is closed to
-// modifying and deleting.
+// The complaints as a register: numbered by series 28 at the first save (a
+// modify-save writes the typed number, an empty one the series' next),
+// printed (counted on the row itself), never approved; a handled complaint
+// is closed to modifying, handling and deleting.
 RegisterTraits traits();
 
 // The handling kinds by their stored number: the dialog's texts and the
@@ -63,6 +65,16 @@ struct Complaint
 
 // The complaint as stored; none when it is gone or cannot be read.
 std::optional<Complaint> read(QSqlDatabase db, int recnum);
+// The complaint of a row of Tscl (the names, where the row has them).
+Complaint fromRecord(const QSqlRecord& row);
+
+// The columns a save in `mode` writes: the complaint's own when adding and
+// modifying (the recorder the operator when none is chosen), the handling
+// when adding and handling, and only with a handler (a typed time that is
+// no date and time is `now`, the server's).
+QVariantMap columns(const Complaint& c, Mode mode, const QString& operatorId, const QDateTime& now);
+// The columns of the handling step.
+QStringList handlingColumns();
 
 // The refusal of the first check the complaint fails, in the dialog's
 // order; empty when it passes.
@@ -88,12 +100,12 @@ struct SaveResult
     QString code;               // the number after the save
     QString version;            // the complaint's version the save left
 };
-// Checks, then in one transaction: a complaint handled meanwhile is
-// refused ("该投诉已处理，不能修改!"), one saved meanwhile since
-// `c.version` was read with RecordChangedText; the complaint's own fields (adding and
-// modifying), the handling fields when a handler is chosen, and the next
-// number of series 28 when the number is empty (a typed one replaces the
-// stored one).  Nothing is written on any failure.
+// Checks, then the register's save of `columns()` in one transaction
+// (handling: the step's): a complaint handled meanwhile is refused
+// ("该投诉已处理，不能修改!"), one saved meanwhile since `c.version` was read
+// with RecordChangedText, a gone one fails; the next number of series 28
+// when the number is empty (a typed one replaces the stored one).  Nothing
+// is written on any failure.
 SaveResult save(QSqlDatabase db, const Complaint& c, Mode mode, const QString& operatorId);
 
 // Counts a print (operator, count + 1, time), renders "投诉处理单" and sends
@@ -104,9 +116,10 @@ PrintResult print(QSqlDatabase db, int recnum, const QString& operatorId, const 
 // The log remark of a print.
 QString printLogRemark(const QString& code);
 
-// Deletes an unhandled complaint; a handled or deleted one stays.  False with the
-// refusal or the database's message.
-bool remove(QSqlDatabase db, int recnum, QString* message = nullptr);
+// Deletes an unhandled complaint (the register's delete, logged for the
+// operator); a handled or deleted one stays.  False with the refusal or the
+// failure.
+bool remove(QSqlDatabase db, int recnum, QString* message = nullptr, const QString& operatorId = {});
 
 // The list's filters, as its panel holds them.
 struct Filter

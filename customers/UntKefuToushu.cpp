@@ -32,8 +32,6 @@
 
 namespace {
 using Complaints::RightHandle;
-using Complaints::RightModify;
-using Complaints::RightPrint;
 
 const QString ComplaintLogModule = QStringLiteral("投诉处理");
 
@@ -51,20 +49,41 @@ void PrintComplaintTo(int recnum, const PrintOutput& output)
         ShowMessage(PdfWrittenText(r.printedFile), QStringLiteral("系统提示"), MsgIcon::Information);
 }
 
-// A person combo of every role with its picker button.
-QWidget* PersonField(QWidget* parent, ScopedComboBox*& combo, const char* name)
+RegisterEditSpec complaintEditSpec()
 {
-    auto* box = new QWidget(parent);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    combo = new ScopedComboBox(box, ScopedComboBox::Typing::Person);
+    RegisterEditSpec s;
+    s.objectName = QStringLiteral("FrmKefuToushuEdit");
+    s.caption = QStringLiteral("投诉处理");
+    s.numberCaption = QStringLiteral("投诉单号");
+    s.dateCaption = QStringLiteral("投诉日期");
+    s.personCaption = QStringLiteral("制 单 人");
+    // none chosen: the operator is stored and shown
+    s.presetPerson = false;
+    s.personRequired = false;
+    s.departRequired = false;
+    s.dateColumn = QStringLiteral("TsDate");
+    s.personColumn = QStringLiteral("ZDMan");
+    s.departColumn = QStringLiteral("DepartID");
+    s.notesColumn = QStringLiteral("TsNote");
+    s.notesCaption = QStringLiteral("*投诉内容");
+    s.locksByDisabling = true;
+    s.departmentPicker = [](QComboBox* combo) { SelectDepartment(combo); };
+    s.personPicker = [](QComboBox* combo) { SelectPerson(combo); };
+    return s;
+}
+
+// A person combo of every role, filled when the dialog first shows a record.
+ScopedComboBox* PersonCombo(QWidget* parent, const char* name)
+{
+    auto* combo = new ScopedComboBox(parent, ScopedComboBox::Typing::Person);
     combo->setObjectName(QLatin1String(name));
     combo->setEditable(true);
-    QPushButton* pick = PickerButton(QStringLiteral("Btn") + QLatin1String(name).mid(3), box);
-    QObject::connect(pick, &QPushButton::clicked, combo, [combo] { SelectPerson(combo); });
-    row->addWidget(combo, 1);
-    row->addWidget(pick);
-    return box;
+    return combo;
+}
+
+void PickPerson(QComboBox* combo)
+{
+    SelectPerson(combo);
 }
 
 } // namespace
@@ -72,50 +91,29 @@ QWidget* PersonField(QWidget* parent, ScopedComboBox*& combo, const char* name)
 // ---------------------------------------------------------------- dialog
 
 TFrmKefuToushuEdit::TFrmKefuToushuEdit(int handling, QWidget* parent)
-    : MasterEditDialog(handling == 1 ? QStringLiteral("投诉处罚处理") : QStringLiteral("投诉处理"),
-                       handling == 1 ? QStringLiteral("投诉处罚处理") : QStringLiteral("投诉处理"), SaveAndClose,
-                       parent),
-      m_handling(handling == 1 ? 1 : 0)
+    : TFrmRegisterEdit(Complaints::traits(), complaintEditSpec(), parent), m_handling(handling == 1 ? 1 : 0)
 {
-    setObjectName(QStringLiteral("FrmKefuToushuEdit"));
-    BtnSaveClose->setText(QStringLiteral("保存"));
-    BtnSavePrint = new QPushButton(QStringLiteral("保存打印"), this);
-    BtnSavePrint->setObjectName(QStringLiteral("BtnSavePrint"));
-    BtnSavePrint->setAutoDefault(false);
-    buttonRow()->insertWidget(buttonRow()->indexOf(BtnSaveClose), BtnSavePrint);
-    connect(BtnSavePrint, &QPushButton::clicked, this, &TFrmKefuToushuEdit::BtnSavePrintClick);
-
-    setRecordTable(QStringLiteral("Tscl"));
+    EdtTscode = EdtNumber;
+    DateTs = EdtDanDate;
+    DateTs->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm"));
+    DateTs->setCalendarPopup(true);
+    CmbZDMan = CmbPerson;
+    MemoTsNote = MemoNotes;
+    MemoTsNote->setTabChangesFocus(true);
     const auto edit = [this](const char* name, const char* column) {
         return columnEdit(QLatin1String(name), QLatin1String(column));
     };
-    EdtTscode = edit("EdtTscode", "Tscode");
-    DateTs = new QDateTimeEdit(this);
-    DateTs->setObjectName(QStringLiteral("DateTs"));
-    DateTs->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm"));
-    DateTs->setCalendarPopup(true);
     EdtTsMan = edit("EdtTsMan", "TsMan");
     EdtTsTel = edit("EdtTsTel", "TsTel");
     EdtFixCode = edit("EdtFixCode", "FixCode");
-    QWidget* recorder = PersonField(this, CmbZDMan, "CmbZDMan");
-    QWidget* accused = PersonField(this, CmbBToushuMan, "CmbBToushuMan");
-    auto* departBox = new QWidget(this);
-    auto* departRow = new QHBoxLayout(departBox);
-    departRow->setContentsMargins(0, 0, 0, 0);
-    CmbDepart = new ScopedComboBox(departBox, ScopedComboBox::Typing::Text);
-    CmbDepart->setObjectName(QStringLiteral("CmbDepart"));
-    CmbDepart->setEditable(true);
-    QPushButton* pickDepart = PickerButton(QStringLiteral("BtnDepart"), departBox);
-    connect(pickDepart, &QPushButton::clicked, CmbDepart, [this] { SelectDepartment(CmbDepart); });
-    departRow->addWidget(CmbDepart, 1);
-    departRow->addWidget(pickDepart);
-    MemoTsNote = columnMemo(QStringLiteral("MemoTsNote"), QStringLiteral("TsNote"));
-    MemoTsNote->setTabChangesFocus(true);
+    CmbBToushuMan = PersonCombo(this, "CmbBToushuMan");
+    addField(QStringLiteral("*投 诉 人"), EdtTsMan);
+    addField(QStringLiteral("*投诉电话"), EdtTsTel);
+    addField(QStringLiteral("业务单号"), EdtFixCode);
+    addField(QStringLiteral("*被投诉人"), withPicker(CmbBToushuMan, PickPerson));
 
-    QWidget* handler = PersonField(this, CmbChuliMan, "CmbChuliMan");
-    EdtChuliDate = new QLineEdit(this);
-    EdtChuliDate->setObjectName(QStringLiteral("EdtChuliDate"));
-    EdtChuliDate->setInputMask(QStringLiteral("0000-00-00 00:00;_"));
+    CmbChuliMan = PersonCombo(this, "CmbChuliMan");
+    EdtChuliDate = addOptionalDate(QStringLiteral("EdtChuliDate"), true);
     CmbChuliFangan = new QComboBox(this);
     CmbChuliFangan->setObjectName(QStringLiteral("CmbChuliFangan"));
     CmbChuliFangan->addItems(Complaints::handlingKindNames());
@@ -124,107 +122,61 @@ TFrmKefuToushuEdit::TFrmKefuToushuEdit(int handling, QWidget* parent)
     EdtChuliMoney->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")),
                                                                 EdtChuliMoney));
     EdtChuliNote = edit("EdtChuliNote", "ChuliNote");
-
-    auto* complaint = new QGridLayout;
-    int at = 0;
-    auto add = [&](QGridLayout* g, const QString& caption, QWidget* w, int span = 1) {
-        const int column = (at % 2) * 2;
-        g->addWidget(new QLabel(caption, this), at / 2, column);
-        g->addWidget(w, at / 2, column + 1, 1, span);
-        at += span;
-    };
-    add(complaint, QStringLiteral("投诉单号"), EdtTscode);
-    add(complaint, QStringLiteral("投诉日期"), DateTs);
-    add(complaint, QStringLiteral("*投 诉 人"), EdtTsMan);
-    add(complaint, QStringLiteral("*投诉电话"), EdtTsTel);
-    add(complaint, QStringLiteral("业务单号"), EdtFixCode);
-    add(complaint, QStringLiteral("制 单 人"), recorder);
-    add(complaint, QStringLiteral("*被投诉人"), accused);
-    add(complaint, QStringLiteral("部    门"), departBox);
-    add(complaint, QStringLiteral("*投诉内容"), MemoTsNote, 3);
     auto* handlingBox = new QGroupBox(QStringLiteral("处理"), this);
-    auto* handlingGrid = new QGridLayout(handlingBox);
-    at = 0;
-    add(handlingGrid, QStringLiteral("处 理 人"), handler);
-    add(handlingGrid, QStringLiteral("处理日期"), EdtChuliDate);
-    add(handlingGrid, QStringLiteral("处理方式"), CmbChuliFangan);
-    add(handlingGrid, QStringLiteral("处罚金额"), EdtChuliMoney);
-    add(handlingGrid, QStringLiteral("处理说明"), EdtChuliNote, 3);
-
-    m_complaintFields = {DateTs, EdtTsMan, EdtTsTel, EdtFixCode, recorder, accused, departBox, MemoTsNote};
-    m_handlingFields = handlingBox;
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(complaint);
-    layout->addWidget(handlingBox);
-    layout->addLayout(buttonRow());
+    auto* grid = new QGridLayout(handlingBox);
+    int at = 0;
+    auto add = [&](const QString& caption, QWidget* w, int span = 1) {
+        const int column = (at % 2) * 2;
+        grid->addWidget(new QLabel(caption, handlingBox), at / 2, column);
+        grid->addWidget(w, at / 2, column + 1, 1, span);
+        at += span == 1 ? 1 : 2;
+    };
+    add(QStringLiteral("处 理 人"), withPicker(CmbChuliMan, PickPerson));
+    add(QStringLiteral("处理日期"), EdtChuliDate);
+    add(QStringLiteral("处理方式"), CmbChuliFangan);
+    add(QStringLiteral("处罚金额"), EdtChuliMoney);
+    add(QStringLiteral("处理说明"), EdtChuliNote, 3);
+    setResultGrid(handlingBox);
     resize(620, 420);
-    ApplyFormSkin(this);
-
-    try {
-        for (QComboBox* persons : {static_cast<QComboBox*>(CmbZDMan), static_cast<QComboBox*>(CmbBToushuMan),
-                                   static_cast<QComboBox*>(CmbChuliMan)})
-            FillPersonCombo(persons, -1);
-        FillScopedCombo(CmbDepart, sckDepartments);
-    } catch (const QueryError& e) {
-        LogError(e.error(), objectName(), QStringLiteral("FormShow"), windowTitle());
-    }
     setComplaint(0);
-}
-
-bool TFrmKefuToushuEdit::mayModify() const
-{
-    return HasRight(m_handling == 1 ? RightHandle : RightModify);
-}
-
-Complaints::Mode TFrmKefuToushuEdit::editMode() const
-{
-    if (m_recnum == 0)
-        return Complaints::Mode::Add;
-    return m_handling == 1 ? Complaints::Mode::Handle : Complaints::Mode::Modify;
 }
 
 void TFrmKefuToushuEdit::setComplaint(int recnum)
 {
-    const std::optional<Complaints::Complaint> c =
-        recnum > 0 ? Complaints::read(DM_data->db(), recnum) : std::nullopt;
-    m_recnum = c ? c->recnum : 0;
-    setRecordVersion(c ? c->version : QString());
-    DateTs->setDateTime(c && c->date.isValid() ? c->date : GetServerDateTime());
-    EdtTscode->setText(c ? c->code : QString());
-    EdtTsMan->setText(c ? c->complainant : QString());
-    EdtTsTel->setText(c ? c->phone : QString());
-    EdtFixCode->setText(c ? c->businessCode : QString());
-    MemoTsNote->setPlainText(c ? c->note : QString());
-    ComboShowStoredCode(CmbZDMan, c ? c->recorder : QString(), c ? c->recorderName : QString());
-    ComboShowStoredCode(CmbBToushuMan, c ? c->accused : QString(), c ? c->accusedName : QString());
-    ComboShowStoredID(CmbDepart, c ? c->departId : 0, c ? c->departName : QString());
-    ComboShowStoredCode(CmbChuliMan, c ? c->handler : QString(), c ? c->handlerName : QString());
-    EdtChuliDate->setText(c ? c->handledAtText : QString());
-    CmbChuliFangan->setCurrentIndex(c ? c->handlingKind : -1);
-    EdtChuliMoney->setText(c ? c->amountText : QString());
-    EdtChuliNote->setText(c ? c->handlingNote : QString());
-    enableFields();
-    setMode(m_recnum > 0 ? Modify : Add);
-    BtnSavePrint->setEnabled(canSave() && HasRight(RightPrint));
-    markUnmodified();
+    if (m_handling == 1 && recnum > 0)
+        openStep(recnum);
+    else
+        openRecord(recnum, false);
 }
 
-void TFrmKefuToushuEdit::enableFields()
+void TFrmKefuToushuEdit::prepareFields()
 {
-    const Complaints::Mode mode = editMode();
-    for (QWidget* w : std::as_const(m_complaintFields))
-        w->setEnabled(mode != Complaints::Mode::Handle);
-    // the number is given at the first save; typed when modifying
-    EdtTscode->setEnabled(mode == Complaints::Mode::Modify);
-    m_handlingFields->setEnabled(mode != Complaints::Mode::Modify);
+    try {
+        FillPersonCombo(CmbBToushuMan, -1);
+        FillPersonCombo(CmbChuliMan, -1);
+    } catch (const QueryError& e) {
+        LogError(e.error(), objectName(), QStringLiteral("FormShow"), windowTitle());
+    }
+}
+
+void TFrmKefuToushuEdit::loadRecord(int key, const QSqlRecord& row)
+{
+    const Complaints::Complaint c = key > 0 ? Complaints::fromRecord(row) : Complaints::Complaint{};
+    EdtTsMan->setText(c.complainant);
+    EdtTsTel->setText(c.phone);
+    EdtFixCode->setText(c.businessCode);
+    ComboShowStoredCode(CmbBToushuMan, c.accused, c.accused);
+    ComboShowStoredCode(CmbChuliMan, c.handler, c.handler);
+    EdtChuliDate->setText(c.handledAtText);
+    CmbChuliFangan->setCurrentIndex(c.handlingKind);
+    EdtChuliMoney->setText(c.amountText);
+    EdtChuliNote->setText(c.handlingNote);
 }
 
 Complaints::Complaint TFrmKefuToushuEdit::gather() const
 {
     Complaints::Complaint c;
-    c.recnum = m_recnum;
-    c.version = recordVersion();
+    c.recnum = key();
     c.code = EdtTscode->text();
     c.date = DateTs->dateTime();
     c.complainant = EdtTsMan->text();
@@ -234,53 +186,58 @@ Complaints::Complaint TFrmKefuToushuEdit::gather() const
     c.accused = ComboSelectedCode(CmbBToushuMan);
     c.note = MemoTsNote->toPlainText();
     c.departId = std::max(0, ComboSelectedID(CmbDepart));
-    if (editMode() != Complaints::Mode::Modify) {
-        c.handler = ComboSelectedCode(CmbChuliMan);
-        c.handledAtText = EdtChuliDate->text();
-        c.handlingKind = CmbChuliFangan->currentIndex();
-        c.amountText = EdtChuliMoney->text();
-        c.handlingNote = EdtChuliNote->text();
-    }
+    c.handler = ComboSelectedCode(CmbChuliMan);
+    c.handledAtText = EdtChuliDate->text();
+    c.handlingKind = CmbChuliFangan->currentIndex();
+    c.amountText = EdtChuliMoney->text();
+    c.handlingNote = EdtChuliNote->text();
     return c;
+}
+
+bool TFrmKefuToushuEdit::checkFields()
+{
+    const QString refusal = Complaints::check(gather());
+    return refusal.isEmpty() || refuse(refusal, nullptr);
+}
+
+void TFrmKefuToushuEdit::writeFields(QVariantMap& fields) const
+{
+    const Complaints::Mode mode = inStep() ? Complaints::Mode::Handle
+                                  : key() > 0 ? Complaints::Mode::Modify
+                                              : Complaints::Mode::Add;
+    const QVariantMap own = Complaints::columns(gather(), mode, DM_data->LoginUserID, GetServerDateTime());
+    for (auto it = own.cbegin(); it != own.cend(); ++it)
+        fields.insert(it.key(), it.value());
+}
+
+RegisterEditStep TFrmKefuToushuEdit::stepMode() const
+{
+    RegisterEditStep step{QStringLiteral("投诉处罚处理"), RightHandle,
+                          {CmbChuliMan, EdtChuliDate, CmbChuliFangan, EdtChuliMoney, EdtChuliNote},
+                          Complaints::handlingColumns()};
+    step.wholeTitle = true;
+    // a complaint may be handled as it is entered
+    step.inputWhenAdding = true;
+    return step;
+}
+
+QList<QWidget*> TFrmKefuToushuEdit::entryOrder() const
+{
+    return {EdtTscode,     DateTs,      EdtTsMan,       EdtTsTel,      EdtFixCode,   CmbPerson, CmbBToushuMan,
+            CmbDepart,     CmbChuliMan, EdtChuliDate,   CmbChuliFangan, EdtChuliMoney, EdtChuliNote, MemoTsNote};
 }
 
 bool TFrmKefuToushuEdit::saveRecord()
 {
-    const Complaints::Complaint c = gather();
-    if (const QString refusal = Complaints::check(c); !refusal.isEmpty()) {
-        ShowWarning(refusal);
-        return false;
-    }
-    const Complaints::SaveResult r = Complaints::save(DM_data->db(), c, editMode(), DM_data->LoginUserID);
-    if (!r.saved) {
-        // what was typed stays for another try
-        if (r.refused)
-            ShowWarning(r.message);
-        else
-            ShowError(r.message);
-        return false;
-    }
-    m_recnum = r.recnum;
-    setRecordVersion(r.version);
-    m_saved = true;
-    EdtTscode->setText(r.code);
-    if (c.recorder.isEmpty())
-        ComboShowStoredCode(CmbZDMan, DM_data->LoginUserID, DM_data->LoginUserName);
-    ShowInfo(r.message);
-    return true;
+    const bool done = TFrmRegisterEdit::saveRecord();
+    m_saved = m_saved || done;
+    return done;
 }
 
-void TFrmKefuToushuEdit::BtnSavePrintClick()
+void TFrmKefuToushuEdit::printSaved(const PrintOutput& output)
 {
-    if (!canSave() || !HasRight(RightPrint))
-        return;
-    // the output first: a print that cannot go out saves nothing either
-    const std::optional<PrintOutput> output = ChoosePrintOutput(this, NoPrinterSaveRefusal);
-    if (!output || !checkedSave())
-        return;
-    markUnmodified();
-    PrintComplaintTo(m_recnum, *output);
-    accept();
+    // the complaint counts its prints on its own row
+    PrintComplaintTo(key(), output);
 }
 
 bool ShowComplaint(int recnum, int handling)

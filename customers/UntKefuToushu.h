@@ -1,7 +1,7 @@
 #pragma once
 
 #include "customers/ComplaintService.h"
-#include "widgets/MasterEditDialog.h"
+#include "widgets/RegisterEdit.h"
 #include "widgets/RegisterList.h"
 
 class QComboBox;
@@ -12,8 +12,10 @@ class QPushButton;
 class ScopedComboBox;
 
 // "投诉处理": one complaint, added (everything but the number), modified (the
-// complaint and its number) or handled ("投诉处罚处理": the handling only).
-class TFrmKefuToushuEdit : public MasterEditDialog
+// complaint and its number) or handled ("投诉处罚处理": the handling only), a
+// register dialog whose step is the handling.  The number, 投诉日期, 制单人,
+// 部门 and 投诉内容 are the family's common fields.
+class TFrmKefuToushuEdit : public TFrmRegisterEdit
 {
     Q_OBJECT
 public:
@@ -22,43 +24,37 @@ public:
 
     // recnum 0: a new complaint.
     void setComplaint(int recnum);
-    int complaintId() const { return m_recnum; }
+    int complaintId() const { return key(); }
     bool saved() const { return m_saved; }
 
-    QLineEdit* EdtTscode;
-    QDateTimeEdit* DateTs;
+    QLineEdit* EdtTscode;          // the number
+    QDateTimeEdit* DateTs;         // 投诉日期
     QLineEdit* EdtTsMan;
     QLineEdit* EdtTsTel;
     QLineEdit* EdtFixCode;
-    ScopedComboBox* CmbZDMan;
+    ScopedComboBox* CmbZDMan;      // 制单人
     ScopedComboBox* CmbBToushuMan;
-    ScopedComboBox* CmbDepart;
-    QPlainTextEdit* MemoTsNote;
+    QPlainTextEdit* MemoTsNote;    // 投诉内容
     ScopedComboBox* CmbChuliMan;
     QLineEdit* EdtChuliDate;
     QComboBox* CmbChuliFangan;
     QLineEdit* EdtChuliMoney;
     QLineEdit* EdtChuliNote;
-    QPushButton* BtnSavePrint;
-
-public slots:
-    void BtnSavePrintClick();
 
 protected:
+    void prepareFields() override;
+    void loadRecord(int key, const QSqlRecord& row) override;
+    bool checkFields() override;
+    void writeFields(QVariantMap& fields) const override;
+    RegisterEditStep stepMode() const override;
+    QList<QWidget*> entryOrder() const override;
     bool saveRecord() override;
-    void showListRow(int) override {}
-    bool mayModify() const override;
-    bool captionShowsMode() const override { return m_handling == 0; }
+    void printSaved(const PrintOutput& output) override;
 
 private:
     Complaints::Complaint gather() const;
-    Complaints::Mode editMode() const;
-    void enableFields();
 
     int m_handling;
-    QList<QWidget*> m_complaintFields;  // the number apart
-    QWidget* m_handlingFields = nullptr;
-    int m_recnum = 0;
     bool m_saved = false;
 };
 

@@ -6,7 +6,6 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/Rights.h"
-#include "core/StatementCache.h"
 #include "masterdata/UntFixImageInfo.h"
 #include "production/ApprovedOrderPages.h"
 #include "production/UntMadeTaskDan.h"
@@ -28,7 +27,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTabWidget>
 
 namespace {
@@ -153,11 +151,6 @@ QList<OrderPage> AllOrderPages()
         pages << s.which;
     return pages;
 }
-
-const QString TFrmMadeOrderEntry::LinesSql = QStringLiteral(
-    "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount::text, "
-    "a.SalePrice::text, a.GoodsState, a.Notes from MadeInfo_Stuff a join GoodsInfoList b "
-    "on b.GoodsCode = a.GoodsCode where a.ScRecNum = :key order by a.RecNum");
 
 DocumentEntryConfig TFrmMadeOrderEntry::madeConfig(const MadeOrderTraits& traits, const QString& layoutKey)
 {
@@ -352,18 +345,10 @@ void TFrmMadeOrderEntry::showProduct(int goodsCode)
     EdtGoodsCode->clear();
     EdtGoodsName->clear();
     m_stepNode = -1;
-    // the product's step category comes with it: the step page is one query
-    QSqlQuery* q = goodsCode <= 0
-                       ? nullptr
-                       : RunCached(DM_data->db(),
-                                   QStringLiteral("select SelfCode, concat(GoodsName, Model, Style), "
-                                                  "fn_GetMadeTypeSetID(GoodsCode) from GoodsInfoList "
-                                                  "where GoodsCode = :goods"),
-                                   {{QStringLiteral(":goods"), goodsCode}});
-    if (q && q->next()) {
-        EdtGoodsCode->setText(q->value(0).toString());
-        EdtGoodsName->setText(q->value(1).toString());
-        m_stepNode = q->value(2).toInt();
+    if (const std::optional<MadeOrderProduct> p = MadeOrderProductOf(DM_data->db(), goodsCode)) {
+        EdtGoodsCode->setText(p->selfCode);
+        EdtGoodsName->setText(p->name);
+        m_stepNode = p->stepNode;
     }
     readSteps();
 }
@@ -604,10 +589,10 @@ void TFrmMadeOrderEntry::loadLines(int key)
         return;
     }
     QSqlError error;
-    QSqlQuery* q = RunCached(DM_data->db(), LinesSql, {{QStringLiteral(":key"), key}}, &error);
-    if (!q)
+    QList<DocumentLine> read = MadeOrderLines(DM_data->db(), key, &error);
+    if (error.isValid())
         LogIgnoredError(error, metaObject()->className(), QStringLiteral("loadLines"));
-    lines().setLines(readLines(q, false));
+    lines().setLines(read);
 }
 
 void TFrmMadeOrderEntry::LoadPlan()
@@ -615,38 +600,29 @@ void TFrmMadeOrderEntry::LoadPlan()
     const QString number = EdtPlanNo->text().trimmed();
     if (number.isEmpty())
         return;
-    QSqlQuery* q = RunCached(DM_data->db(),
-                             QStringLiteral("select OrderRecnum, StoreID, ClientID, DepartID, SellMan, Note, UserName, "
-                                            "UserTele, UserAddress, PlanNumber::text, PlanGoodscode, InOutNo from OrderInOut "
-                                            "where InOutNo = :number and InOutType = :plan and InOutFlags & 4 <> 0 "
-                                            "order by OrderRecnum limit 1"),
-                             {{QStringLiteral(":number"), number}, {QStringLiteral(":plan"), int(odProductionPlan)}});
-    if (!q || !q->next()) {
+    const std::optional<PlanForOrder> plan = ApprovedPlanForOrder(DM_data->db(), number);
+    if (!plan) {
         ShowMessage(QStringLiteral("该单不存在或未审核！"), QStringLiteral("系统提示"), MsgIcon::Information);
         return;
     }
-    const int plan = q->value(0).toInt();
-    // the plan's number as stored, whatever the letter case typed
-    EdtPlanNo->setText(q->value(11).toString());
-    selectId(CMBStore, q->value(1).toInt());
-    selectId(CMBClientID, q->value(2).toInt());
-    selectId(CMBDepartID, q->value(3).toInt());
-    selectCode(CMBSellMan, q->value(4).toString().trimmed());
-    Note->setText(q->value(5).toString());
-    UserName->setText(q->value(6).toString());
-    UserTele->setText(q->value(7).toString());
-    UserAddress->setText(q->value(8).toString());
-    const auto planned = Decimal4::parse(q->value(9).toString());
-    EdtMadeNumber->setText(planned ? planned->toShortString() : QString());
-    showProduct(q->value(10).toInt());
+    EdtPlanNo->setText(plan->number);
+    selectId(CMBStore, plan->storeId);
+    selectId(CMBClientID, plan->clientId);
+    selectId(CMBDepartID, plan->departId);
+    selectCode(CMBSellMan, plan->sellMan);
+    Note->setText(plan->notes);
+    UserName->setText(plan->userName);
+    UserTele->setText(plan->userTele);
+    UserAddress->setText(plan->userAddress);
+    EdtMadeNumber->setText(plan->planned ? plan->planned->toShortString() : QString());
+    showProduct(plan->goodsCode);
 
     if (lines().count() > 0
         && ShowMessage(QStringLiteral("辅料列表已录入数据是否清除，不清除将新增添加？"), QStringLiteral("系统提示"),
                        MsgIcon::Question, MsgButtons::YesNo)
                == IDYES)
         lines().setLines({});
-    QSqlQuery* l = RunCached(DM_data->db(), TFrmOrderEntry::LinesSql, {{QStringLiteral(":key"), plan}});
-    for (const DocumentLine& line : readLines(l, false))
+    for (const DocumentLine& line : plan->lines)
         lines().appendLine(line);
 }
 

@@ -49,8 +49,6 @@ public:
     // The family's config of a kind: caption, rights (entry + 2 … 5), the
     // four steps, import kind 12, the material line columns.
     static DocumentEntryConfig madeConfig(const MadeOrderTraits& traits, const QString& layoutKey);
-    // The lines of one order (:key), in their order, with the goods' data.
-    static const QString LinesSql;
 
     const MadeOrderTraits& traits() const { return m_traits; }
     SqlCondition listStatement() const override;

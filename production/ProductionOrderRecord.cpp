@@ -1,5 +1,6 @@
 #include "production/ProductionOrderRecord.h"
 
+#include "core/OrderLines.h"
 #include "core/Common.h"
 #include "core/FollowOn.h"
 #include "core/Numbering.h"
@@ -438,4 +439,59 @@ const QString PrintLinesSql = QStringLiteral(
 RenderedReport ProductionOrderRecord::render(QSqlDatabase db, int key) const
 {
     return renderWith(db, key, m_traits.templateName, PrintHeaderSql, PrintLinesSql);
+}
+
+QList<DocumentLine> MadeOrderLines(QSqlDatabase db, int key, QSqlError* error)
+{
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, "
+                                            "b.Style, b.Unit, a.Amount::text, a.SalePrice::text, a.GoodsState, a.Notes "
+                                            "from MadeInfo_Stuff a join GoodsInfoList b on b.GoodsCode = a.GoodsCode "
+                                            "where a.ScRecNum = :key order by a.RecNum"),
+                             {{QStringLiteral(":key"), key}}, error);
+    return ReadGoodsLines(q, false);
+}
+
+std::optional<MadeOrderProduct> MadeOrderProductOf(QSqlDatabase db, int goodsCode)
+{
+    if (goodsCode <= 0)
+        return std::nullopt;
+    // the step category comes with the product: the step page is one query
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select SelfCode, concat(GoodsName, Model, Style), "
+                                            "fn_GetMadeTypeSetID(GoodsCode) from GoodsInfoList where GoodsCode = :goods"),
+                             {{QStringLiteral(":goods"), goodsCode}});
+    if (!q || !q->next())
+        return std::nullopt;
+    MadeOrderProduct p{q->value(0).toString(), q->value(1).toString(), q->value(2).toInt()};
+    q->finish();
+    return p;
+}
+
+std::optional<PlanForOrder> ApprovedPlanForOrder(QSqlDatabase db, const QString& number)
+{
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select OrderRecnum, StoreID, ClientID, DepartID, SellMan, Note, UserName, "
+                                            "UserTele, UserAddress, PlanNumber::text, PlanGoodscode, InOutNo from OrderInOut "
+                                            "where InOutNo = :number and InOutType = :plan and InOutFlags & 4 <> 0 "
+                                            "order by OrderRecnum limit 1"),
+                             {{QStringLiteral(":number"), number.trimmed()}, {QStringLiteral(":plan"), int(odProductionPlan)}});
+    if (!q || !q->next())
+        return std::nullopt;
+    PlanForOrder p;
+    p.key = q->value(0).toInt();
+    p.storeId = q->value(1).toInt();
+    p.clientId = q->value(2).toInt();
+    p.departId = q->value(3).toInt();
+    p.sellMan = q->value(4).toString().trimmed();
+    p.notes = q->value(5).toString();
+    p.userName = q->value(6).toString();
+    p.userTele = q->value(7).toString();
+    p.userAddress = q->value(8).toString();
+    p.planned = Decimal4::parse(q->value(9).toString());
+    p.goodsCode = q->value(10).toInt();
+    p.number = q->value(11).toString();
+    q->finish();
+    p.lines = ReadGoodsLines(RunCached(db, OrderLinesSql(), {{QStringLiteral(":key"), p.key}}), false);
+    return p;
 }

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -112,6 +113,35 @@ QVariant ShownOrderDate(const QVariant& stored);
 QString NoSuccNumberSql(const QString& alias);
 QString UnpaidAmountSql(const QString& alias);
 QString MaterialLeftSql(const QString& alias, int materialControl);
+
+// The material lines of an order, in their order, with the goods' data.
+QList<DocumentLine> MadeOrderLines(QSqlDatabase db, int key, QSqlError* error = nullptr);
+
+// The product an order is made of, as the entry form shows it: its code,
+// its name with model and style, and its step category (-1: none).
+struct MadeOrderProduct
+{
+    QString selfCode;
+    QString name;
+    int stepNode = -1;
+};
+std::optional<MadeOrderProduct> MadeOrderProductOf(QSqlDatabase db, int goodsCode);
+
+// What an approved production plan gives an order made from it: its
+// header's store, partner, department, salesman, notes and user, the planned
+// product and quantity, and its lines.
+struct PlanForOrder
+{
+    int key = 0;
+    QString number;           // as stored, whatever the letter case typed
+    int storeId = 0, clientId = 0, departId = 0;
+    QString sellMan, notes, userName, userTele, userAddress;
+    std::optional<Decimal4> planned;
+    int goodsCode = 0;
+    QList<DocumentLine> lines;
+};
+// The approved production plan of that number; none when there is none.
+std::optional<PlanForOrder> ApprovedPlanForOrder(QSqlDatabase db, const QString& number);
 
 // The steps of one kind on one connection, on the orders record (its
 // steps' locks, refusals, print marks and state reads) with the hooks of a

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes two tables of each folder page (<folder>/README.md): "Schema steps",
 every script of its sql/ with what it creates, and "Forms", every main-menu
-item whose target the folder registers, with the class or routine it opens,
-the header declaring it, the tables it names and the tests that name it.
+item whose target the folder registers, with the class or routine it opens
+and its caption, the header declaring it, the tables it names (its own
+first) and the tests that name it.
 Only the blocks between the markers are rewritten.
 
     scripts/form-index.py          rewrite the blocks
@@ -56,7 +57,17 @@ def tables_read(header, tables):
             for inc in re.findall(r'#include "(\w+/\w+)\.h"', read(path)):
                 if not inc.startswith(skip) and (stem == header[:-2] or not os.path.basename(inc).startswith('Unt')):
                     todo.append(inc)
-    written, named = [], []
+    # a member's own table: its traits name it, or it is a stock document
+    # (the family's header and line tables)
+    own, written, named = [], [], []
+    if re.search(r'^class\s+\w+\s*:\s*public\s+\w*(?:DocumentEntry|StockEntry)\b', read(header), re.M):
+        own = [tables[w.lower()] for w in ('StoreGoodsInOut', 'StoreGoodsInOutDetail') if w.lower() in tables]
+    for path in paths:
+        text = read(path)
+        for word in re.findall(r'\btable\s*=\s*QStringLiteral\("(\w+)"\)', text):
+            name = tables.get(word.lower())
+            if name and name not in own:
+                own.append(name)
     for path in paths:
         text = read(path)
         for verb, word in re.findall(r'\b(from|into|update|join)\s+(\w+)', text, re.I):
@@ -71,7 +82,24 @@ def tables_read(header, tables):
             name = tables.get(word.lower())
             if name and name not in written and name not in named:
                 named.insert(0, name)
-    return written + [n for n in named if n not in written]
+    rest = written + [n for n in named if n not in written]
+    return own + [n for n in rest if n not in own]
+
+
+def caption_of(name, header):
+    """The form's caption: the first quoted text of the comment above its
+    class, else the one caption its source assigns."""
+    m = re.search(r'((?:^//[^\n]*\n)+)(?:template[^\n]*\n)?class\s+' + re.escape(name) + r'\b', read(header), re.M)
+    if m:
+        quoted = re.search(r'"([^"]+)"', m.group(1))
+        if quoted:
+            return quoted.group(1)
+    source = header[:-2] + '.cpp'
+    if os.path.exists(os.path.join(ROOT, source)):
+        found = set(re.findall(r'\bcaption\s*=\s*QStringLiteral\("([^"]+)"\)', read(source)))
+        if len(found) == 1:
+            return found.pop()
+    return ''
 
 
 def sources():
@@ -137,13 +165,14 @@ def blocks():
         tests = tests_naming([name, key], test_files)
         target = key + (' ' + args if args else '')
         read_tables = tables_read(header, tables) if header else []
+        caption = caption_of(name, header) if header else ''
         rows.setdefault(folder, []).append(
-            '| %s | `%s` | `%s` | %s | %s | %s |' % (
-                path, target, name, ('`%s`' % header) if header else '',
+            '| %s | `%s` | `%s`%s | %s | %s | %s |' % (
+                path, target, name, (' "%s"' % caption) if caption else '', ('`%s`' % header) if header else '',
                 ', '.join(read_tables[:5]), ', '.join(tests)))
     out = {}
     for folder, lines in rows.items():
-        out[folder] = '\n'.join([BEGIN, '', '| menu | target | opens | declared in | tables | tests |',
+        out[folder] = '\n'.join([BEGIN, '', '| menu | target | opens (caption) | declared in | tables | tests |',
                                  '|---|---|---|---|---|---|'] + lines + ['', END])
     return out
 

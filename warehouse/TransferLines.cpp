@@ -1,5 +1,6 @@
 #include "warehouse/TransferLines.h"
 
+#include "core/OrderLines.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 
@@ -36,23 +37,10 @@ bool ReadPairedLines(const QSqlDatabase& db, int outKey, QList<DocumentLine>& li
             *error = q->lastError();
         return false;
     }
-    auto figure = [q](int column) { return Decimal4::parse(q->value(column).toString()).value_or(Decimal4()); };
-    while (q->next()) {
-        DocumentLine l;
-        l.selfCode = q->value(0).toString();
-        l.goodsCode = q->value(1).toInt();
-        l.chucangCode = q->value(2).toString();
-        l.goodsName = q->value(3).toString();
-        l.model = q->value(4).toString();
-        l.style = q->value(5).toString();
-        l.unit = q->value(6).toString();
-        l.amount = figure(7);
-        l.salePrice = figure(8);
-        l.goodsState = q->value(9).toString();
-        l.notes = q->value(10).toString();
-        l.inSalePrice = figure(12);
-        l.inGoodsState = q->value(13).toString();
-        lines << l;
-    }
+    // the out line's goods fields, then the in line's price and state
+    lines = ReadGoodsLines(q, false, [](const QSqlQuery& row, DocumentLine& l) {
+        l.inSalePrice = Decimal4::parse(row.value(12).toString()).value_or(Decimal4());
+        l.inGoodsState = row.value(13).toString();
+    });
     return true;
 }

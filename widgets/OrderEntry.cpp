@@ -1,5 +1,6 @@
 #include "widgets/OrderEntry.h"
 
+#include "core/OrderLines.h"
 #include "core/DataModule.h"
 #include "core/DataScope.h"
 #include "core/Messages.h"
@@ -28,10 +29,7 @@ PartnerKinds partnerKindsOf(const OrderKindTraits& traits)
 
 } // namespace
 
-const QString TFrmOrderEntry::LinesSql = QStringLiteral(
-    "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount::text, "
-    "a.SalePrice::text, a.GoodsState, a.Notes, a.MXRecNum from OrderInOutDetail a join GoodsInfoList b "
-    "on b.GoodsCode = a.GoodsCode where a.OrderRecnum = :key order by a.MXRecNum");
+const QString TFrmOrderEntry::LinesSql = OrderLinesSql();
 
 namespace {
 
@@ -389,25 +387,7 @@ void TFrmOrderEntry::showHeader(const QSqlRecord* row)
 
 QList<DocumentLine> TFrmOrderEntry::readLines(QSqlQuery* q, bool lineKey)
 {
-    QList<DocumentLine> read;
-    while (q && q->next()) {
-        DocumentLine l;
-        l.selfCode = q->value(0).toString();
-        l.goodsCode = q->value(1).toInt();
-        l.chucangCode = q->value(2).toString();
-        l.goodsName = q->value(3).toString();
-        l.model = q->value(4).toString();
-        l.style = q->value(5).toString();
-        l.unit = q->value(6).toString();
-        l.amount = Decimal4::parse(q->value(7).toString()).value_or(Decimal4());
-        l.salePrice = Decimal4::parse(q->value(8).toString()).value_or(Decimal4());
-        l.goodsState = q->value(9).toString();
-        l.notes = q->value(10).toString();
-        if (lineKey)
-            l.extra.insert(QStringLiteral("MXRecNum"), q->value(11).toInt());
-        read << l;
-    }
-    return read;
+    return ReadGoodsLines(q, lineKey);
 }
 
 void TFrmOrderEntry::loadLines(int key)

@@ -160,7 +160,7 @@ void TFrmRegisterEdit::placeCommonFields()
 {
     addField(m_spec.personCaption, withPicker(CmbPerson, m_spec.personPicker));
     addField(QStringLiteral("部门"), withPicker(CmbDepart, m_spec.departmentPicker));
-    addField(QStringLiteral("备注"), MemoNotes, 3);
+    addField(m_spec.notesCaption, MemoNotes, 3);
     ApplyFormSkin(this);
 }
 
@@ -229,7 +229,8 @@ void TFrmRegisterEdit::openStep(int key)
 {
     m_stepAsked = true;
     openRecord(key, false);
-    setWindowTitle(m_spec.caption + stepMode().caption
+    const RegisterEditStep step = stepMode();
+    setWindowTitle((step.wholeTitle ? step.caption : m_spec.caption + step.caption)
                    + (canSave() ? QString() : QStringLiteral("(无权限修改)")));
 }
 
@@ -243,8 +244,13 @@ void TFrmRegisterEdit::lockForStep(const RegisterEditStep& step)
     for (QWidget* w : fields) {
         if (!w || w == EdtNumber)
             continue;
-        const bool takesInput = m_inStep ? step.fields.contains(w) : !step.fields.contains(w) || common.contains(w);
-        if (auto* e = qobject_cast<QLineEdit*>(w))
+        const bool takesInput = m_inStep ? step.fields.contains(w)
+                                : !step.fields.contains(w) || common.contains(w) || (step.inputWhenAdding && m_key <= 0);
+        if (m_spec.locksByDisabling) {
+            w->setEnabled(takesInput);
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                e->setReadOnly(e->property("readOnlyField").toBool());
+        } else if (auto* e = qobject_cast<QLineEdit*>(w))
             e->setReadOnly(!takesInput || e->property("readOnlyField").toBool());
         else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
             m->setReadOnly(!takesInput);
@@ -318,7 +324,11 @@ void TFrmRegisterEdit::openRecord(int key, bool view)
     // nothing is chosen in a record only viewed (their pickers follow them)
     CmbPerson->setEnabled(!view);
     CmbDepart->setEnabled(!view);
-    EdtNumber->setReadOnly(view || !m_traits.numberTyped);
+    const bool numberTakesInput =
+        !view && (m_traits.numberTyped || (m_traits.numberRetyped && key > 0 && !m_inStep));
+    EdtNumber->setReadOnly(!numberTakesInput);
+    if (m_spec.locksByDisabling)
+        EdtNumber->setEnabled(numberTakesInput);
     if (const RegisterEditStep step = stepMode(); step.isValid() && !view)
         lockForStep(step);
     markUnmodified();
@@ -341,9 +351,9 @@ bool TFrmRegisterEdit::checkCommonFields()
 {
     const bool noPerson = m_spec.personChosen ? CmbPerson->selectedCode().isEmpty()
                                               : CmbPerson->currentText().trimmed().isEmpty();
-    if (noPerson)
+    if (noPerson && m_spec.personRequired)
         return refuse(m_spec.personMissing, CmbPerson);
-    if (CmbDepart->currentText().trimmed().isEmpty())
+    if (m_spec.departRequired && CmbDepart->currentText().trimmed().isEmpty())
         return refuse(QStringLiteral("请选择部门!"), CmbDepart);
     return true;
 }
@@ -394,7 +404,11 @@ bool TFrmRegisterEdit::saveRecord()
     };
     const StepOutcome out = RegisterBook(DM_data->db(), m_traits, DM_data->LoginUserID).save(record);
     if (!out.done()) {
-        ShowInfo(out.message);  // a failure: the book's "保存失败,请重新操作!", or the lost connection
+        // a failure: the book's "保存失败,请重新操作!", or the lost connection
+        if (out.status == StepOutcome::Failed)
+            Tell(MsgPurpose::Failure, out.message, QStringLiteral("系统提示"));
+        else
+            ShowInfo(out.message);
         return false;
     }
     m_key = record.key;
@@ -414,12 +428,17 @@ void TFrmRegisterEdit::BtnSavePrintClick()
     if (!output || !checkedSave())
         return;
     markUnmodified();
+    printSaved(*output);
+    if (m_spec.closesAfterSave)
+        accept();
+}
+
+void TFrmRegisterEdit::printSaved(const PrintOutput& output)
+{
     const StepOutcome out =
-        RegisterBook(DM_data->db(), m_traits, DM_data->LoginUserID).print({m_key, m_version}, *output);
+        RegisterBook(DM_data->db(), m_traits, DM_data->LoginUserID).print({m_key, m_version}, output);
     if (out.done())
         m_version = out.version;
     else
         Tell(MsgPurpose::Refusal, out.message, QStringLiteral("系统提示"));
-    if (m_spec.closesAfterSave)
-        accept();
 }

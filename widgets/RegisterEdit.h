@@ -29,6 +29,14 @@ struct RegisterEditSpec
     int personRole = -1;         // the 经办人 combo's role kind (FillPersonCombo)
     QString personCaption = QStringLiteral("经办人");
     QString personMissing = QStringLiteral("请选择经办人!");
+    // false: a save goes without a person (the operator is stored) or
+    // without a department (none is stored).
+    bool personRequired = true;
+    bool departRequired = true;
+    QString notesCaption = QStringLiteral("备注");
+    // Fields that take no input in a mode (the number among them) are
+    // disabled rather than read-only.
+    bool locksByDisabling = false;
     bool presetPerson = true;    // the operator chosen in a new record's 经办人
     // A person typed that is no entry of the list counts as missing
     // (otherwise the operator is stored).
@@ -54,6 +62,8 @@ struct RegisterEditStep
     int right = 0;            // the right that allows it
     QList<QWidget*> fields;   // the fields it takes input in
     QStringList columns;      // the columns it writes (the saving operator besides)
+    bool wholeTitle = false;  // the caption is the dialog's whole title ("投诉处罚处理")
+    bool inputWhenAdding = false;  // a new record takes the step's fields too
     bool isValid() const { return !caption.isEmpty(); }
 };
 
@@ -115,6 +125,9 @@ protected:
     virtual RegisterEditStep stepMode() const { return {}; }
     // The step's own checks, after every other one.
     virtual bool checkStep() { return true; }
+    // Counts and sends the print of the record just saved (保存打印) and
+    // shows what went wrong; by default the book's print.
+    virtual void printSaved(const PrintOutput& output);
     // Empties the member's fields that 保存新增 does not keep.
     virtual void clearForNext() {}
     // The fields in the order Enter walks them, the common ones (EdtDanDate,

@@ -225,6 +225,25 @@ private slots:
         QVERIFY(list.BtnPrint->isEnabled());
     }
 
+    // The handling writes its own columns alone: what stands in the complaint's
+    // fields (disabled there) stays as stored, and the operator who handles
+    // is not written over the recorder.
+    void handlingWritesItsColumnsAlone()
+    {
+        const int id = addComplaint();
+        QVERIFY(session->exec(QStringLiteral("update Tscl set ZDMan = 'E01'")));
+        MessageRecorder messages;
+        auto h = openDialog(id, 1);
+        h->EdtTsMan->setText(QStringLiteral("改过"));
+        h->MemoTsNote->setPlainText(QStringLiteral("改过"));
+        typeHandling(h.get(), 0, QStringLiteral("7"));
+        h->BtnSaveCloseClick();
+        QCOMPARE(messages.last().text, QStringLiteral("保存成功!"));
+        QCOMPARE(text(QStringLiteral("select TsMan || '|' || TsNote || '|' || ZDMan || '|' || ChuliMan || '|' || "
+                                     "ChuliMoney::numeric(18,0) from Tscl")),
+                 QStringLiteral("顾客|投诉|E01|E02|7"));
+    }
+
     // Entered with a handler at once: handled and numbered on the first save,
     // at the typed time.
     void handledAtOnce()
