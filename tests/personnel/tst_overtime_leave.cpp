@@ -18,6 +18,8 @@
 #include "widgets/ScopedCombo.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFocusEvent>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -377,6 +379,38 @@ private slots:
         QCOMPARE(text("select concat_ws('|', InoutType, coalesce(WorkTimeDuan, -1), coalesce(WorkDayType, -1), Danhao) "
                       "from WorkKaohe"),
                  QStringLiteral("1|-1|-1|") + code);
+    }
+
+    // 开始时间 and 结束时间: entered without a valid time they show the empty
+    // mask, left so they are cleared, and a double click fills the minute.
+    void timeBoxes_data()
+    {
+        QTest::addColumn<int>("box");
+        QTest::newRow("开始时间") << 0;
+        QTest::newRow("结束时间") << 1;
+    }
+    void timeBoxes()
+    {
+        QFETCH(int, box);
+        auto d = openDialog();
+        QLineEdit* time = box == 0 ? d->EdtBeginDate : d->EdtEndDate;
+        time->setText(QStringLiteral("2024-02-30 25:00"));
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(time, &in);
+        QCOMPARE(time->text(), QStringLiteral("0000-00-00 00:00"));
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(time, &out);
+        QCOMPARE(time->text(), QString());
+        const QDateTime before = QDateTime::currentDateTime();
+        QTest::mouseDClick(time, Qt::LeftButton);
+        const QDateTime filled = QDateTime::fromString(time->text(), QStringLiteral("yyyy-MM-dd hh:mm"));
+        QVERIFY2(filled.isValid() && filled.secsTo(before) < 60 && before.secsTo(filled) < 60, qPrintable(time->text()));
+        // a valid time stays as typed
+        time->setText(QStringLiteral("2024-05-01 08:30"));
+        QApplication::sendEvent(time, &in);
+        QTest::mouseDClick(time, Qt::LeftButton);
+        QApplication::sendEvent(time, &out);
+        QCOMPARE(time->text(), QStringLiteral("2024-05-01 08:30"));
     }
 
     // The checks in order; a refusal writes nothing and keeps what was typed.
