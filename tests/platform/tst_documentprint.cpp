@@ -125,7 +125,7 @@ const std::vector<TextSource>& TextSources()
         {"Note", "storegoodsinout.note|orderinout.note"},
         {"NewNote", "storegoodsinout.note"},
         {"Notes", "madeinfomaster.notes|finsyinfo.notes|custominfo_xf.notes|made_fuzhuinfo.notes|madebaoprice.notes|"
-                  "mademanlistgs.notes|madesafeclass.notes|mademassclass.notes|workplan.notes"},
+                  "mademanlistgs.notes|madesafeclass.notes|mademassclass.notes|workplan.notes|workkaohe.notes"},
         {"JihuaCode", "workplan.jihuacode", 0, true},
         {"JihuaTypeName", "sbitemvalue.sbvalues"},
         {"ZherenManName", "departpeson.c_name"},
@@ -155,12 +155,14 @@ const std::vector<TextSource>& TextSources()
         {"FixCode", "tscl.fixcode", 0, true},
         {"TsNote", "tscl.tsnote"},
         {"ChuliNote", "tscl.chulinote"},
-        {"Danhao", "made_fuzhuinfo.danhao|mademanlistgs.danhao", 0, true},
+        {"Danhao", "made_fuzhuinfo.danhao|mademanlistgs.danhao|workkaohe.danhao", 0, true},
         {"InfoCode", "made_fuzhuinfo.infocode", 0, true},
         {"FuNotes", "made_fuzhuinfo.funotes"},
         {"ChuliResult", "made_fuzhuinfo.chuliresult"},
         {"RanyouTypeName", "sbitemvalue.sbvalues"},
         {"WorkTimeDuanName", "sbitemvalue.sbvalues"},
+        {"WorkDayTypeName", "sbitemvalue.sbvalues"},
+        {"C_codeName", "departpeson.c_name"},
         {"TypeName", "madesafeclass.typename|mademassclass.typename"},
         {"MinTypeName", "madesafeclass.mintypename|mademassclass.mintypename"},
         {"ResultName", "madesafeclass.successname|madesafeclass.errorname|mademassclass.successname|"
@@ -169,6 +171,7 @@ const std::vector<TextSource>& TextSources()
         // the program's own texts, at their longest
         {"YewuText", "组装拆分单-出库"},
         {"StateText", "单据已打印未审核"},
+        {"InoutTypeName", "请假"},
         {"XFtypeName", "充值提现"},
         {"ChuliFlag", "未处理"},
         {"ChuliFangshi", "处罚"},

@@ -327,7 +327,15 @@ ReportData widestData()
                    {QStringLiteral("SuccNumber"), widest},
                    {QStringLiteral("SuccDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
                    {QStringLiteral("SuccNote"), QStringLiteral("生产单：SC20240520000123，委托加工单：WT2024052000012")},
-                   {QStringLiteral("HegeNumber"), widest}};
+                   {QStringLiteral("HegeNumber"), widest},
+                   // an overtime or leave record
+                   {QStringLiteral("DanDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("InoutTypeName"), QStringLiteral("请假")},
+                   {QStringLiteral("C_codeName"), person},
+                   {QStringLiteral("WorkDayTypeName"), QStringLiteral("法定节假日（春节）")},
+                   {QStringLiteral("HourAmount"), widest},
+                   {QStringLiteral("BuZhuMoneys"), widest},
+                   {QStringLiteral("KouMoneys"), widest}};
     const auto row = [](const QString& amount, const QString& price, const QString& money, const QString& oldPrice,
                         const QString& newPrice) {
         return QVariantMap{{QStringLiteral("SelfCode"), QStringLiteral("XQ-2024-05-00123")},
@@ -1061,6 +1069,7 @@ private slots:
                                                 ? QStringList{}
                                             : file == QStringLiteral("投诉处理单.rmf") || file == QStringLiteral("生产报价.rmf")
                                                        || file == QStringLiteral("计件工资.rmf")
+                                                       || file == QStringLiteral("加班请假.rmf")
                                                 ? QStringList{QStringLiteral("100,000,000,000,000.00")}
                                                 : QStringList{QStringLiteral("100,000,000,000,000.00"),
                                                               QStringLiteral("12,800.00")};
