@@ -524,6 +524,28 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
         || !db.exec("update SetXuhaoNo set CurrNo = " + QByteArray::number(size.workPlans + 1) + " where XuNo = 33"))
         return false;
     log << "work plans: " << db.value("select count(*) from Workplan") << Qt::endl;
+    // Overtime and leave records over the same three years, about ninety a
+    // day, of the twenty employees: one in four leave, half printed, a
+    // quarter approved; overtime with its period and day type, allowances on
+    // most overtime, deductions on some leave.
+    if (!db.exec("insert into WorkKaohe (Danhao, InoutType, DanDate, WorkTimeDuan, WorkDayType, C_code, DepartID, "
+                 "BeginDate, EndDate, HourAmount, BuZhuMoneys, KouMoneys, Notes, InputMan, DanjuFlag, PrintNum, "
+                 "PrintMan, PrintDate, CheckMan, CheckDate) "
+                 "select 'JB' || lpad(n::text, 8, '0'), leave, d, case when leave = 0 then 1 + n % 3 end, "
+                 "case when leave = 0 then 1 + n % 2 end, 'KF' || lpad((1 + n % 20)::text, 2, '0'), "
+                 + firstDepart + ", d, d + (1 + n % 4) * interval '1 hour', 1 + n % 4, "
+                 "case when leave = 0 and n % 3 <> 0 then 20 * (1 + n % 4) end, "
+                 "case when leave = 1 and n % 8 = 1 then 30 end, '备注' || n % 101, 'ADMIN', "
+                 "case when n % 4 = 0 then 3 when n % 2 = 0 then 1 else 0 end, "
+                 "case when n % 2 = 0 then 1 end, case when n % 2 = 0 then 'ADMIN' end, "
+                 "case when n % 2 = 0 then d + interval '1 day' end, case when n % 4 = 0 then 'ADMIN' end, "
+                 "case when n % 4 = 0 then d + interval '2 days' end "
+                 "from (select n, (n % 4 = 1)::int as leave, "
+                 "localtimestamp - (n % 1095) * interval '1 day' - (n % 480) * interval '1 minute' as d "
+                 "from generate_series(1, " + QByteArray::number(size.overtimeLeave) + ") n) v")
+        || !db.exec("update SetXuhaoNo set CurrNo = " + QByteArray::number(size.overtimeLeave + 1) + " where XuNo = 34"))
+        return false;
+    log << "overtime and leave records: " << db.value("select count(*) from WorkKaohe") << Qt::endl;
     // Service orders over the same three years: most dispatched, finished and
     // followed up, two of forty technicians on each; their codes continue in
     // the series.
@@ -552,7 +574,7 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
     log << "service orders: " << db.value("select count(*) from FixRepInfo") << Qt::endl;
     if (!db.exec("vacuum analyze GoodsMulu, GoodsInfoList, ClientInfo, YansecimaKf, StoreGoodsInOut, "
                  "StoreGoodsInOutDetail, StoreGoodsShu, OrderInOut, OrderInOutDetail, SellTypeSet, "
-                 "CashCouponInfo, CashCouponDept, dx, DepartPeson, CustomInfo_Hmd, Tscl, Workplan, FixRepInfo, FixRepInfo_Penson"))
+                 "CashCouponInfo, CashCouponDept, dx, DepartPeson, CustomInfo_Hmd, Tscl, Workplan, WorkKaohe, FixRepInfo, FixRepInfo_Penson"))
         return false;
     if (!AddCustomers(socketFolder, database, size.customers, size.memberTransactions, log))
         return false;

@@ -22,7 +22,7 @@ std::optional<PrintCounterTarget> PrintCounterTargetOf(int kind)
         return text("CarFuzhuInfo", "Danhao", "DanjuFlag");
     case 10: case 11: return text("CustomInfo_Xf", "XFCode");
     case 12: return integer("Workplan", "Recnum", "DanjuFlag");
-    case 13: return text("WorkKaohe", "Danhao", "DanjuFlag");
+    case 13: return integer("WorkKaohe", "Recnum", "DanjuFlag");
     case 14: case 15: case 23: case 24: case 28: case 31: case 32:
         return integer("FinSyInfo", "SyRecnum");
     case 16: {

@@ -1,5 +1,7 @@
 #include "personnel/Registrations.h"
 
+#include "personnel/UntWorkKaohe.h"
+#include "personnel/UntWorkKaoheEdit.h"
 #include "personnel/UntWorkPanl.h"
 #include "personnel/UntWorkPanlEdit.h"
 #include "widgets/Openers.h"
@@ -11,4 +13,8 @@ void RegisterPersonnelTargets()
     Openers::registerRoutine(QStringLiteral("ShowWorkPlanEdit"), [](const QStringList& a) {
         ShowWorkPlanEdit(a.value(0).toInt(), a.value(1).toInt());
     });
+    Openers::registerDocked<TFrmWorkKaohe>("TFrmWorkKaohe");
+    // (record key or 0)
+    Openers::registerRoutine(QStringLiteral("ShowOvertimeLeaveEdit"),
+                             [](const QStringList& a) { ShowOvertimeLeaveEdit(a.value(0).toInt()); });
 }

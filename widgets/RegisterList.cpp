@@ -143,6 +143,8 @@ void TFrmRegisterList::addSummaryPage()
 
 void TFrmRegisterList::afterQuery(bool opened)
 {
+    if (m_spec.requeryKeepsTotals)
+        m_lastQuery = statement();
     if (!DBGrid2)
         return;
     if (!opened) {
@@ -254,7 +256,19 @@ void TFrmRegisterList::openEditor(int key, bool view, bool requery)
     if (m_spec.openEditor)
         m_spec.openEditor(key, view);
     if (requery)
+        this->requery();
+}
+
+void TFrmRegisterList::requery()
+{
+    if (!m_spec.requeryKeepsTotals || !isQueried()) {
         QueryClick();
+        return;
+    }
+    DBGrid1->open(m_lastQuery.sql, m_lastQuery.values, config().statementTimeout);
+    if (DBGrid1->recordCount() > 0)
+        DBGrid1->setCurrentRow(0);
+    updateRowButtons();
 }
 
 void TFrmRegisterList::BtnAddClick()
@@ -285,7 +299,7 @@ void TFrmRegisterList::BtnDeleteClick()
     const StepOutcome out = book().remove(shownRecord());
     if (!out.done())
         Tell(MsgPurpose::Refusal, out.message, QStringLiteral("系统提示"));
-    QueryClick();
+    requery();
 }
 
 void TFrmRegisterList::BtnPrintClick()
@@ -297,7 +311,7 @@ void TFrmRegisterList::BtnPrintClick()
     if (!output)
         return;
     printRow(*output);
-    QueryClick();
+    requery();
 }
 
 void TFrmRegisterList::printRow(const PrintOutput& output)
@@ -316,11 +330,11 @@ void TFrmRegisterList::BtnCheckClick()
     if (out.status == StepOutcome::Refused) {
         Tell(MsgPurpose::Refusal, out.message, QStringLiteral("系统提示"));
         if (IsRecordChanged(out))
-            QueryClick();  // the record as it is stored now
+            requery();  // the record as it is stored now
         return;
     }
     Tell(out.done() ? MsgPurpose::Success : MsgPurpose::Failure, out.done() ? QStringLiteral("审核成功!") : out.message,
          QStringLiteral("系统提示"));
     if (out.done())
-        QueryClick();
+        requery();
 }

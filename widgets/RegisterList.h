@@ -51,6 +51,10 @@ struct RegisterSpec
     QString summarySelect;
     QString summaryTail;
     QList<GridColumn> summaryColumns;
+    // After a dialog or a row step the list reads its records again with
+    // the statement of the last "查询" and keeps that 查询's counts, sums and
+    // summary page (false: "查询" runs again with the panel as it stands).
+    bool requeryKeepsTotals = false;
     // The remarks of the entry and exit log rows; empty: "进入" and "退出"
     // followed by the caption.
     QString enterRemark;
@@ -138,6 +142,8 @@ private:
     void addSummaryPage();
     bool rowPrinted() const;
     void openEditor(int key, bool view, bool requery);
+    // The list read again after a dialog or a step (`requeryKeepsTotals`).
+    void requery();
     QLineEdit* goodsBox() const;
     // The goods the 商品编号 filter stands for: those of the code in the box,
     // or those found before when the code names none; 0 while the box is
@@ -146,6 +152,7 @@ private:
     int filterGoods(bool left) const;
 
     RegisterSpec m_spec;
+    SqlCondition m_lastQuery;       // the statement of the last 查询
     mutable int m_goods = 0;        // the goods found last
     mutable QString m_goodsCode;    // the code looked up last
     bool m_shownOnce = false;

@@ -276,7 +276,7 @@ private slots:
         QTest::newRow("vehicle records") << QList<int>{3, 4, 5, 6, 7, 8, 9} << "CarFuzhuInfo" << "Danhao" << false << "DanjuFlag";
         QTest::newRow("member transactions") << QList<int>{10, 11} << "CustomInfo_Xf" << "XFCode" << false << "";
         QTest::newRow("work plan") << QList<int>{12} << "Workplan" << "Recnum" << true << "DanjuFlag";
-        QTest::newRow("overtime and leave") << QList<int>{13} << "WorkKaohe" << "Danhao" << false << "DanjuFlag";
+        QTest::newRow("overtime and leave") << QList<int>{13} << "WorkKaohe" << "Recnum" << true << "DanjuFlag";
         QTest::newRow("journal rows") << QList<int>{14, 15, 23, 24, 28, 31, 32} << "FinSyInfo" << "SyRecnum" << true << "";
         QTest::newRow("account transfer") << QList<int>{16} << "FinSyInfo" << "SyRecnum" << true << "";
         QTest::newRow("equipment file") << QList<int>{17} << "FixedListInfo" << "FixCode" << false << "";

@@ -358,7 +358,15 @@ ReportData widestData()
                    {QStringLiteral("SellManName2"), person},
                    {QStringLiteral("FenpDepName"), QStringLiteral("雕塑设计研究院第二工作室")},
                    {QStringLiteral("Invoice"), QStringLiteral("FP20240520000123")},
-                   {QStringLiteral("SYmoneys"), widest}};
+                   {QStringLiteral("SYmoneys"), widest},
+                   // an overtime or leave record
+                   {QStringLiteral("DanDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("InoutTypeName"), QStringLiteral("请假")},
+                   {QStringLiteral("C_codeName"), person},
+                   {QStringLiteral("WorkDayTypeName"), QStringLiteral("法定节假日（春节）")},
+                   {QStringLiteral("HourAmount"), widest},
+                   {QStringLiteral("BuZhuMoneys"), widest},
+                   {QStringLiteral("KouMoneys"), widest}};
     const auto row = [](const QString& amount, const QString& price, const QString& money, const QString& oldPrice,
                         const QString& newPrice) {
         return QVariantMap{{QStringLiteral("SelfCode"), QStringLiteral("XQ-2024-05-00123")},
@@ -1105,6 +1113,7 @@ private slots:
                                             : file == QStringLiteral("投诉处理单.rmf") || file == QStringLiteral("生产报价.rmf")
                                                        || file == QStringLiteral("计件工资.rmf")
                                                        || file == QStringLiteral("质量检验单.rmf")
+                                                       || file == QStringLiteral("加班请假.rmf")
                                                 ? QStringList{QStringLiteral("100,000,000,000,000.00")}
                                                 : QStringList{QStringLiteral("100,000,000,000,000.00"),
                                                               QStringLiteral("12,800.00")};
