@@ -37,9 +37,7 @@ public:
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        QStyleOptionViewItem plain = option;
-        plain.text.clear();
-        GridCellDelegate::paint(painter, plain, QModelIndex());
+        GridCellDelegate::paint(painter, option, index);
         if (m_model->recordCount() == 0)
             return;
         painter->fillRect(option.rect, QColor(0xff, 0xff, 0xe6));
@@ -53,6 +51,14 @@ public:
         style->drawPrimitive(QStyle::PE_IndicatorCheckBox, &check, painter, widget);
     }
     QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
+
+protected:
+    // the flag shows as the check alone
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        GridCellDelegate::initStyleOption(option, index);
+        option->text.clear();
+    }
 
 private:
     const GridModel* m_model;
@@ -317,17 +323,18 @@ void TFrmSettlement::gridCellClicked(const QModelIndex& index)
 
 void TFrmSettlement::ButtonAllClick()
 {
-    for (int row = 0; row < RzDBGrid1->recordCount(); ++row)
-        setTick(row, true);
-    if (RzDBGrid1->recordCount() > 0)
-        RzDBGrid1->setCurrentRow(0);
-    UpdateSelectedTotal();
+    tickAll(true);
 }
 
 void TFrmSettlement::ButtonNoClick()
 {
+    tickAll(false);
+}
+
+void TFrmSettlement::tickAll(bool ticked)
+{
     for (int row = 0; row < RzDBGrid1->recordCount(); ++row)
-        setTick(row, false);
+        setTick(row, ticked);
     if (RzDBGrid1->recordCount() > 0)
         RzDBGrid1->setCurrentRow(0);
     UpdateSelectedTotal();

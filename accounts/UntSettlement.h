@@ -76,6 +76,7 @@ private:
     bool advanceMode() const;
     int columnOf(const QString& field) const;
     void setTick(int row, bool ticked);
+    void tickAll(bool ticked);
     void closeList();
     void showTotals();
 
