@@ -5,6 +5,7 @@
 #include "core/Numbering.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
+#include "platform/decimal/ExactDecimal.h"
 
 #include <QSqlQuery>
 
@@ -250,18 +251,20 @@ ReportData noteData(QSqlDatabase db, const SettlementNote& note)
     ReportData data;
     AddCompanyVariables(data, db);
     QSqlError error;
-    QSqlQuery* today = RunCached(db, QStringLiteral("select to_char(localtimestamp, 'YYYY-MM-DD')"), {}, &error);
+    QSqlQuery* today = RunCached(db, QStringLiteral("select current_date"), {}, &error);
     if (!today || !today->next())
         throw ReportError(error.text());
-    const QString date = today->value(0).toString();
+    const QDate date = today->value(0).toDate();
     today->finish();
+    // the amount prints as a figure when it reads as one
+    const std::optional<ExactDecimal> amount = ExactDecimal::parse(note.amountText.trimmed());
     data.master = {
         {QStringLiteral("COMname"), data.variables.value(QStringLiteral("CompanyName")).toString().trimmed()},
         {QStringLiteral("COMtel"), data.variables.value(QStringLiteral("CompanyTel")).toString().trimmed()},
         {QStringLiteral("DanjutypeName"), note.kindText.trimmed()},
         {QStringLiteral("SKtypeName"), note.methodText.trimmed()},
         {QStringLiteral("SFcode"), note.code.trimmed()},
-        {QStringLiteral("SKMoneys"), note.amountText.trimmed()},
+        {QStringLiteral("SKMoneys"), amount ? amount->toVariant() : QVariant(note.amountText.trimmed())},
         {QStringLiteral("InOutDate"), date},
         {QStringLiteral("SellMan"), note.sellManName.trimmed()},
         {QStringLiteral("ClientName"), note.partnerName.trimmed()},

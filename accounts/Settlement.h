@@ -105,7 +105,7 @@ SettlementResult save(QSqlDatabase db, const SettlementTwin& twin, const Settlem
                       const QString& operatorId);
 
 // The note's data: the company (variables and COMname/COMtel), the row's
-// texts and the server's date.  Throws ReportError when the company cannot
+// texts, the amount (a figure when it reads as one) and the server's date.  Throws ReportError when the company cannot
 // be read.
 ReportData noteData(QSqlDatabase db, const SettlementNote& note);
 // The rendered note (ReportError on a bad template).

@@ -4,6 +4,7 @@
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
+#include "platform/decimal/ExactDecimal.h"
 #include "tests/accounts/AccountsFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
@@ -520,7 +521,9 @@ private slots:
         QCOMPARE(data.master.value(QStringLiteral("COMname")).toString(), QStringLiteral("青石雕塑"));
         QCOMPARE(data.master.value(QStringLiteral("COMtel")).toString(), QStringLiteral("0591-1"));
         QCOMPARE(data.master.value(QStringLiteral("SFcode")).toString(), QStringLiteral("N-1"));
-        QCOMPARE(data.master.value(QStringLiteral("SKMoneys")).toString(), QStringLiteral("12.5"));
+        QCOMPARE(ExactDecimal::fromVariant(data.master.value(QStringLiteral("SKMoneys")))->toString(),
+                 QStringLiteral("12.5"));
+        QCOMPARE(data.master.value(QStringLiteral("InOutDate")).toDate(), QDate::currentDate());
         f->close();
     }
 

@@ -166,12 +166,16 @@ const std::vector<TextSource>& TextSources()
         {"ResultName", "madesafeclass.successname|madesafeclass.errorname|mademassclass.successname|"
                        "mademassclass.errorname"},
         {"ResultNote", "madesafe_detail.resultnote|mademass_detail.resultnote"},
+        {"SFcode", "clientyewu.sfcode", 0, true},
+        {"SKtypeName", "sbitemvalue.sbvalues"},
+        {"SellMan", "departpeson.c_name"},
         // the program's own texts, at their longest
         {"YewuText", "组装拆分单-出库"},
         {"StateText", "单据已打印未审核"},
         {"XFtypeName", "充值提现"},
         {"ChuliFlag", "未处理"},
         {"ChuliFangshi", "处罚"},
+        {"DanjutypeName", "销售收款"},
     };
     return sources;
 }
