@@ -2,6 +2,7 @@
 
 #include "accounts/UntChangeSyInfo.h"
 #include "accounts/UntOtherVoucher.h"
+#include "accounts/UntSettlement.h"
 #include "widgets/Openers.h"
 
 namespace {
@@ -21,4 +22,6 @@ void RegisterAccountsTargets()
                              [](const QStringList& a) { showVoucher(ShowOtherReceipt, a); });
     Openers::registerRoutine(QStringLiteral("ShowPayment"), [](const QStringList& a) { showVoucher(ShowPayment, a); });
     Openers::registerAction(QStringLiteral("ShowAccountTransfer"), [] { ShowAccountTransfer(); });
+    Openers::registerDocked<TFrmSellShoukuan>(QStringLiteral("TFrmSellShoukuan"));
+    Openers::registerDocked<TFrmCaigouFukuan>(QStringLiteral("TFrmCaigouFukuan"));
 }

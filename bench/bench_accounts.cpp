@@ -2,11 +2,14 @@
 // payment of three parts saved and counted as printed, and an account
 // transfer pair, each through its service on 1 and 8 connections against
 // the bare SQL of the same writes (the same inserts, numbering and updates,
-// statements prepared once), with the statements each sends.  The rows
+// statements prepared once), with the statements each sends; then a
+// receivable settlement of five documents of one partner through its
+// service against the bare locks, ledger inserts and updates.  The rows
 // written are removed at the end.
 
 #include "accounts/AccountTransfer.h"
 #include "accounts/OtherVouchers.h"
+#include "accounts/Settlement.h"
 #include "bench/BenchSupport.h"
 #include "bench/StockData.h"
 #include "core/DataModule.h"
@@ -16,6 +19,7 @@
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <atomic>
 
 namespace {
 
@@ -204,6 +208,109 @@ void benchTransfer(const QString& database, const Company& c, int total, int rou
     }
 }
 
+// The settlement's documents: groups of five of one store partner, each
+// group settled by one connection at a time (different documents on 8
+// connections), by a cent each time so that none is ever cleared.
+constexpr int SettlementGroups = 64;
+constexpr int SettledPerUnit = 5;
+
+std::vector<int> prepareSettlementDocuments(const QString& database)
+{
+    std::vector<int> keys;
+    {
+        QSqlDatabase db = Bench::connect(QStringLiteral("bench_settlement_setup"), database);
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("insert into ClientInfo (ClientCode, ClientName, LeixingFlag) select 'BA-KH', "
+                              "'基准往来单位', 1 where not exists (select 1 from ClientInfo where ClientCode = 'BA-KH')"));
+        q.exec(QStringLiteral(
+            "insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, ClientID, CheckDate, "
+            "DJMoneys) select 'BA-SK-' || n, 1, 4, localtimestamp, (select min(StoreID) from YansecimaKf), "
+            "(select ClientID from ClientInfo where ClientCode = 'BA-KH'), localtimestamp, 1000000000 "
+            "from generate_series(1, ") + QString::number(SettlementGroups * SettledPerUnit) + QStringLiteral(") n"));
+        q.exec(QStringLiteral("select InOutRecnum from StoreGoodsInOut where InOutNo like 'BA-SK-%' order by InOutRecnum"));
+        while (q.next())
+            keys.push_back(q.value(0).toInt());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_settlement_setup"));
+    return keys;
+}
+
+void cleanUpSettlement(const QString& database)
+{
+    {
+        QSqlDatabase db = Bench::connect(QStringLiteral("bench_settlement_cleanup"), database);
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("delete from ClientYewu where DanCode like 'BA-SK-%'"));
+        q.exec(QStringLiteral("delete from StoreGoodsInOut where InOutNo like 'BA-SK-%'"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_settlement_cleanup"));
+}
+
+void benchSettlement(const QString& database, int total, int rounds, QTextStream& out)
+{
+    const std::vector<int> keys = prepareSettlementDocuments(database);
+    if (keys.size() != size_t(SettlementGroups * SettledPerUnit)) {
+        Bench::printFailed(out, QStringLiteral("settlement"), QStringLiteral("no documents made in ") + database);
+        return;
+    }
+    const Decimal4 cent = Decimal4::parse(QStringLiteral("0.01")).value();
+    std::atomic<int> next{0};
+    const auto group = [&] {
+        const int g = next++ % SettlementGroups;
+        return std::vector<int>(keys.begin() + g * SettledPerUnit, keys.begin() + (g + 1) * SettledPerUnit);
+    };
+    const Bench::Work ours = [&](QSqlDatabase& db) {
+        SettlementInput in;
+        in.methodChosen = in.kindChosen = in.listOpen = true;
+        in.payMethod = 1;
+        in.sellManText = in.sellMan = QStringLiteral("ADMIN");
+        for (int key : group())
+            in.lines << SettlementLine{key, cent};
+        return Settlements::save(db, ReceivableSettlement(), in, QStringLiteral("ADMIN")).saved;
+    };
+    const Bench::Work bare = [&](QSqlDatabase& db) {
+        const QString code = takeCode(db, 27);
+        for (int key : group()) {
+            QSqlQuery* q = RunCached(db,
+                                     QStringLiteral("select InOutNo, ClientID, DJMoneys, SKMoneys from StoreGoodsInOut "
+                                                    "where InOutRecnum = :doc for update"),
+                                     {{QStringLiteral(":doc"), key}});
+            if (!q || !q->next())
+                return false;
+            const QString number = q->value(0).toString();
+            const int client = q->value(1).toInt();
+            q->finish();
+            if (!bareRun(db,
+                         QStringLiteral("insert into ClientYewu (DanCode, ClientID, YwDate, SkMoney, InOutRecnum, "
+                                        "InputDate, DataType, ZDMan, SFType, SFcode, SellMan) values (:no, :client, "
+                                        "localtimestamp, cast(:amount as numeric), :doc, localtimestamp, '销售收款', "
+                                        "'ADMIN', 1, :code, 'ADMIN')"),
+                         {{QStringLiteral(":no"), number}, {QStringLiteral(":client"), client},
+                          {QStringLiteral(":amount"), QStringLiteral("0.01")}, {QStringLiteral(":doc"), key},
+                          {QStringLiteral(":code"), code}})
+                || !bareRun(db,
+                            QStringLiteral("update StoreGoodsInOut set SKMoneys = coalesce(SKMoneys, 0) + "
+                                           "cast(:amount as numeric) where InOutRecnum = :doc"),
+                            {{QStringLiteral(":amount"), QStringLiteral("0.01")}, {QStringLiteral(":doc"), key}}))
+                return false;
+        }
+        return true;
+    };
+    Bench::print(out, {QStringLiteral("settlement of five documents: statements per settlement (BEGIN and COMMIT "
+                                      "included)"),
+                       Bench::Unit::Statements,
+                       Bench::statementsPerUnit(database, 60, ours, Bench::Wrap::OwnTransaction),
+                       Bench::statementsPerUnit(database, 60, bare), Bench::Goal::oursAtMost(30)});
+    for (int threads : {1, 8}) {
+        const Bench::Rates r = Bench::bestRates(database, threads, total / SettledPerUnit, ours, bare, rounds,
+                                                Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
+        Bench::print(out, {QStringLiteral("settlement of five documents, settlements per second, %1 connection(s)")
+                               .arg(threads),
+                           Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5)});
+    }
+    cleanUpSettlement(database);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -216,8 +323,12 @@ int main(int argc, char** argv)
                        "parts saved and counted as printed through OtherVouchers::write, and an account transfer\n"
                        "pair through AccountTransfers::save, each on 1 and 8 connections against the bare SQL of\n"
                        "the same inserts, numbering and updates, with the statements of each.  The journal rows\n"
-                       "written are removed afterwards.  Defaults: 2000 writes per run, best of 3 runs."),
-        {QStringLiteral("payments and transfers per second, 1 and 8 connections: rate ratio ours/bare >= 0.5")},
+                       "written are removed afterwards.  Then a receivable settlement of five documents of one\n"
+                       "partner through Settlements::save against the bare locks, ledger inserts and updates (a\n"
+                       "fifth of the writes per run).  Defaults: 2000 writes per run, best of 3 runs."),
+        {QStringLiteral("payments, transfers and settlements per second, 1 and 8 connections: rate ratio "
+                        "ours/bare >= 0.5"),
+         QStringLiteral("statements per settlement of five documents <= 30")},
         true};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
@@ -243,6 +354,7 @@ int main(int argc, char** argv)
         Bench::printHead(out);
         benchPayment(database, *company, total, rounds, out);
         benchTransfer(database, *company, total, rounds, out);
+        benchSettlement(database, total, rounds, out);
     });
     cleanUp(database, *company);
     return 0;

@@ -53,7 +53,9 @@
 //   and a month of them.
 // * the delivery approval list's "查询": its defaults (today's documents)
 //   and a month of documents.
+// * the receivable and payable settlement lists of a month.
 
+#include "accounts/Settlement.h"
 #include "bench/ListReading.h"
 #include "bench/StockData.h"
 #include "core/DataModule.h"
@@ -527,6 +529,21 @@ void benchStockQueries(const QString& database, int rounds, QTextStream& out)
 
 // The voucher list: its default query (today's issues, every state) and a
 // year's issues, as an unrestricted operator sees them.
+// The settlement lists of a month (documents approved in it still owing),
+// as the forms' "查询" reads them.
+void benchSettlementLists(const QString& database, int rounds, QTextStream& out)
+{
+    {
+        Section section(QStringLiteral("bench_settlement"), database, rounds, out);
+        const QDate today = QDate::currentDate();
+        for (const SettlementTwin* twin : {&ReceivableSettlement(), &PayableSettlement()})
+            section.compare(twin->caption + QStringLiteral(" list, a month"),
+                            {Settlements::listSql(*twin, false),
+                             Settlements::listValues(today.addMonths(-1), today, 0)});
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_settlement"));
+}
+
 void benchVoucherList(const QString& database, int rounds, QTextStream& out)
 {
     TDM_data dm;
@@ -1379,7 +1396,7 @@ int main(int argc, char** argv)
                        "month) over 20000 orders made for the run, the target\n"
                        "analysis (200 targets), the commission statistics of a quarter, the sales and purchase rankings\n"
                        "of a month (by store or supplier and by goods) and the shortage analysis (every goods item with a\n"
-                       "minimum), the outsourcing payment query.  Best of 5."),
+                       "minimum), the outsourcing payment query, the settlement lists of a month.  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -1443,6 +1460,7 @@ int main(int argc, char** argv)
         // printed documents not yet approved
         benchOrderQuery<TFrmCarDeliveryCheck>(QStringLiteral("delivery approval list"), options->socketFolder(),
                                               stockDatabase, rounds, out, [](TDM_data& dm) { dm.SysParams[35] = 1; });
+        benchSettlementLists(stockDatabase, rounds, out);
     }
     return 0;
 }

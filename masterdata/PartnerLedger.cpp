@@ -153,24 +153,24 @@ Outcome postAmount(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, Decim
 
 bool postSettlement(QSqlDatabase db, const Settlement& s, QSqlError* error)
 {
-    QSqlQuery q(db);
-    if (!prepareLedgerStatement(
-            q,
-            QStringLiteral("insert into ClientYewu (DanCode, ClientID, YwDate, SkMoney, InOutRecnum, InputDate, "
-                           "DataType, ZDMan, SFType, SFcode, SellMan) values (?, ?, localtimestamp, "
-                           "cast(? as numeric(18,4)), ?, localtimestamp, ?, ?, ?, ?, ?)"),
-            error))
-        return false;
-    AddBindValue(q, s.danCode);
-    AddBindValue(q, s.clientId);
-    AddBindValue(q, s.amount.toSql());
-    AddBindValue(q, s.inOutRecnum > 0 ? QVariant(s.inOutRecnum) : QVariant(QMetaType(QMetaType::Int)));
-    AddBindValue(q, LedgerDataTypeText(s.kind));
-    AddBindValue(q, s.operatorId);
-    AddBindValue(q, s.payMethod);
-    AddBindValue(q, s.settlementCode);
-    AddBindValue(q, s.sellMan);
-    return runLedgerStatement(q, error);
+    // through the statement cache: a settlement posts one row per document
+    return RunCached(db,
+                     QStringLiteral("insert into ClientYewu (DanCode, ClientID, YwDate, SkMoney, InOutRecnum, InputDate, "
+                                    "DataType, ZDMan, SFType, SFcode, SellMan) values (:code, :client, localtimestamp, "
+                                    "cast(:amount as numeric(18,4)), :doc, localtimestamp, :kind, :op, :method, "
+                                    ":settlement, :seller)"),
+                     {{QStringLiteral(":code"), s.danCode},
+                      {QStringLiteral(":client"), s.clientId},
+                      {QStringLiteral(":amount"), s.amount.toSql()},
+                      {QStringLiteral(":doc"), s.inOutRecnum > 0 ? QVariant(s.inOutRecnum)
+                                                                 : QVariant(QMetaType(QMetaType::Int))},
+                      {QStringLiteral(":kind"), LedgerDataTypeText(s.kind)},
+                      {QStringLiteral(":op"), s.operatorId},
+                      {QStringLiteral(":method"), s.payMethod},
+                      {QStringLiteral(":settlement"), s.settlementCode},
+                      {QStringLiteral(":seller"), s.sellMan}},
+                     error)
+           != nullptr;
 }
 
 int removeDocumentPostings(QSqlDatabase db, const QString& danCode, const QList<TLedgerDataType>& kinds,

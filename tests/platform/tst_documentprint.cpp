@@ -194,6 +194,9 @@ const std::vector<TextSource>& TextSources()
         {"SellManName2", "departpeson.c_name"},
         {"FenpDepName", "department.departname"},
         {"Invoice", "storegoodsinout.invoice", 0, true},
+        {"SFcode", "clientyewu.sfcode", 0, true},
+        {"SKtypeName", "sbitemvalue.sbvalues"},
+        {"SellMan", "departpeson.c_name"},
         // the program's own texts, at their longest
         {"YewuFlagName", "保修材料"},
         {"YewuText", "组装拆分单-出库"},
@@ -202,6 +205,7 @@ const std::vector<TextSource>& TextSources()
         {"XFtypeName", "充值提现"},
         {"ChuliFlag", "未处理"},
         {"ChuliFangshi", "处罚"},
+        {"DanjutypeName", "销售收款"},
     };
     return sources;
 }

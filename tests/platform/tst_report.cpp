@@ -231,6 +231,12 @@ ReportData widestData()
                    {QStringLiteral("OnthMoney"), widest},
                    {QStringLiteral("ComeNote"), QStringLiteral("销售收款(") + QStringLiteral("展厅换季陈列，客户自提，").repeated(8).left(100) + QStringLiteral(")")},
                    {QStringLiteral("SyManName"), person},
+                   // a settlement note
+                   {QStringLiteral("SFcode"), QStringLiteral("FK20240520000123")},
+                   {QStringLiteral("DanjutypeName"), QStringLiteral("销售收款")},
+                   {QStringLiteral("SKtypeName"), QStringLiteral("银行转账（对公账户）")},
+                   {QStringLiteral("SKMoneys"), widest},
+                   {QStringLiteral("SellMan"), person},
                    // a production order
                    {QStringLiteral("SafeManName"), person},
                    {QStringLiteral("MassManName"), person},
@@ -1105,7 +1111,7 @@ private slots:
                         if (labels.contains(op.text) || fullSize.contains(op.text))
                             QVERIFY2(op.font.pointSizeF() == size, qPrintable(file + u' ' + op.text));
                 }
-                // a complaint has one amount, no lines of goods; an
+                // a complaint and a settlement note have one amount, no lines of goods; an
                 // inspection and a work plan have none
                 const QStringList figures = file == QStringLiteral("安全巡检记录.rmf") || file == QStringLiteral("质量检查记录.rmf")
                                                     || file == QStringLiteral("工作计划.rmf")
@@ -1114,6 +1120,8 @@ private slots:
                                                        || file == QStringLiteral("计件工资.rmf")
                                                        || file == QStringLiteral("质量检验单.rmf")
                                                        || file == QStringLiteral("加班请假.rmf")
+                                                       || file == QStringLiteral("应收账款单.rmf")
+                                                       || file == QStringLiteral("应付账款单.rmf")
                                                 ? QStringList{QStringLiteral("100,000,000,000,000.00")}
                                                 : QStringList{QStringLiteral("100,000,000,000,000.00"),
                                                               QStringLiteral("12,800.00")};
