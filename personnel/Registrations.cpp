@@ -1,5 +1,6 @@
 #include "personnel/Registrations.h"
 
+#include "personnel/UntWorkOffice.h"
 #include "personnel/UntWorkPanl.h"
 #include "personnel/UntWorkPanlEdit.h"
 #include "widgets/Openers.h"
@@ -11,4 +12,18 @@ void RegisterPersonnelTargets()
     Openers::registerRoutine(QStringLiteral("ShowWorkPlanEdit"), [](const QStringList& a) {
         ShowWorkPlanEdit(a.value(0).toInt(), a.value(1).toInt());
     });
+    Openers::registerDocked<TFrmWorkPeiXun>("TFrmWorkPeiXun");
+    Openers::registerDocked<TFrmWorkKaoshi>("TFrmWorkKaoshi");
+    Openers::registerDocked<TFrmWorkGongw>("TFrmWorkGongw");
+    Openers::registerDocked<TFrmWorkKaihui>("TFrmWorkKaihui");
+    // (record key or 0; exams also the mode: 1 handles the results)
+    Openers::registerRoutine(QStringLiteral("EditTrainingRecord"),
+                             [](const QStringList& a) { EditTrainingRecord(a.value(0).toInt()); });
+    Openers::registerRoutine(QStringLiteral("EditExamRecord"), [](const QStringList& a) {
+        EditExamRecord(a.value(0).toInt(), a.value(1).toInt());
+    });
+    Openers::registerRoutine(QStringLiteral("EditOfficialDocument"),
+                             [](const QStringList& a) { EditOfficialDocument(a.value(0).toInt()); });
+    Openers::registerRoutine(QStringLiteral("EditMeetingRecord"),
+                             [](const QStringList& a) { EditMeetingRecord(a.value(0).toInt()); });
 }
