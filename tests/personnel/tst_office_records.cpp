@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QTest>
 #include <QToolButton>
@@ -561,6 +562,33 @@ private slots:
         for (int key : keysOf(*list))
             listed.prepend(keys.value(key));
         QCOMPARE(listed, flags);
+    }
+
+    // A print shows the record with the names the list shows.
+    void printShowsTheNames_data()
+    {
+        QTest::addColumn<OfficeRecordKind>("kind");
+        QTest::newRow("training") << OfficeRecordKind::Training;
+        QTest::newRow("exam") << OfficeRecordKind::Exam;
+        QTest::newRow("document") << OfficeRecordKind::Document;
+        QTest::newRow("meeting") << OfficeRecordKind::Meeting;
+    }
+    void printShowsTheNames()
+    {
+        QFETCH(OfficeRecordKind, kind);
+        auto d = filledDialog(kind);
+        setText(*d, required(kind).first(), QStringLiteral("年度安全"));
+        d->BtnSaveRecord->click();
+        QSqlRecord row;
+        row.append(QSqlField(QStringLiteral("Recnum"), QMetaType(QMetaType::Int)));
+        row.setValue(0, session->value(QStringLiteral("select Recnum from ") + OfficeRecordOf(kind).table));
+        const RenderedReport r = OfficeRecordTraits(kind).render(session->dm().db(), row);
+        QString all;
+        for (const ReportPage& page : r.pages)
+            all += page.text();
+        for (const QString& shown : {OfficeRecordOf(kind).dialogCaption, QStringLiteral("办公室"),
+                                     QStringLiteral("张主管"), QStringLiteral("年度安全")})
+            QVERIFY2(all.contains(shown), qPrintable(shown));
     }
 
     // The subject box matches the code or the title; texts match literally.
