@@ -27,6 +27,7 @@ struct StockDataSize
     int complaints = 100000;
     int salesDocuments = 20000; // sales documents and returns, five lines each, half followed up
     int workPlans = 100000;     // work plans over three years, a quarter approved, most of those completed
+    int officeRecords = 10000;  // of each office record kind (training, exams, documents, meetings)
     int serviceOrders = 100000; // installation and after-sales orders, two technicians each
 };
 

@@ -179,21 +179,23 @@ private slots:
     void menuOpensTheLists_data()
     {
         QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("dateKinds");
         QTest::addColumn<bool>("results");
-        QTest::newRow("training") << "企业管理/人事管理/培训管理" << "培训管理"
+        QTest::newRow("training") << "企业管理/人事管理/培训管理" << "TFrmWorkPeiXun" << "培训管理"
                                   << QStringList{"培训日期", "打印日期", "审核日期", "制单日期"} << false;
-        QTest::newRow("exams") << "企业管理/人事管理/考试管理" << "考试管理"
+        QTest::newRow("exams") << "企业管理/人事管理/考试管理" << "TFrmWorkKaoshi" << "考试管理"
                                << QStringList{"考试日期", "打印日期", "审核日期", "结果日期", "制单日期"} << true;
-        QTest::newRow("documents") << "企业管理/公文管理" << "公文管理"
+        QTest::newRow("documents") << "企业管理/公文管理" << "TFrmWorkGongw" << "公文管理"
                                    << QStringList{"公文日期", "打印日期", "审核日期", "制单日期"} << false;
-        QTest::newRow("meetings") << "企业管理/会议管理" << "会议管理"
+        QTest::newRow("meetings") << "企业管理/会议管理" << "TFrmWorkKaihui" << "会议管理"
                                   << QStringList{"会议日期", "打印日期", "审核日期", "制单日期"} << false;
     }
     void menuOpensTheLists()
     {
         QFETCH(QString, path);
+        QFETCH(QString, form);
         QFETCH(QString, caption);
         QFETCH(QStringList, dateKinds);
         QFETCH(bool, results);
@@ -209,6 +211,7 @@ private slots:
         entry->trigger();
         auto* list = main.findChild<TFrmWorkOffice*>();
         QVERIFY(list);
+        QCOMPARE(QString::fromLatin1(list->metaObject()->className()), form);
         QCOMPARE(list->caption(), caption);
         QCOMPARE(list->DBGrid1->recordCount(), 0);
         list->QueryClick();  // nothing there: only 新增
