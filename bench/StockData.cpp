@@ -546,6 +546,48 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
         || !db.exec("update SetXuhaoNo set CurrNo = " + QByteArray::number(size.overtimeLeave + 1) + " where XuNo = 34"))
         return false;
     log << "overtime and leave records: " << db.value("select count(*) from WorkKaohe") << Qt::endl;
+    // Office records of each kind over the same three years, given to the
+    // twenty employees: half printed, a quarter approved, a third of the
+    // exams with their results; their codes continue in their series.
+    {
+        const QByteArray n = QByteArray::number(size.officeRecords);
+        const QByteArray common =
+            "Dancode, %1Date, %1Code, %1Man, PensonList, BeginDate, EndDate, DepartID, InputMan, InputDate, "
+            "PrintNum, PrintMan, PrintDate, CheckMan, CheckDate";
+        const QByteArray commonValues =
+            "'%2' || lpad(n::text, 8, '0'), d, '%2-' || n % 50, 'KF' || lpad((1 + n % 20)::text, 2, '0'), "
+            "'人员' || n % 13, d, d + interval '90 minutes', " + firstDepart + ", 'ADMIN', d, "
+            "case when n % 2 = 0 then 1 end, case when n % 2 = 0 then 'ADMIN' end, "
+            "case when n % 2 = 0 then d + interval '1 day' end, case when n % 4 = 0 then 'ADMIN' end, "
+            "case when n % 4 = 0 then d + interval '2 days' end";
+        const QByteArray from = " from (select n, localtimestamp - (n % 1095) * interval '1 day' - (n % 480) * "
+                                "interval '1 minute' as d from generate_series(1, " + n + ") n) v";
+        struct Kind { const char* table; const char* prefix; const char* code; int series; QByteArray columns, values; };
+        const Kind kinds[] = {
+            {"WorkPeiXun", "Px", "PX", 53, "PxName, SumPenson, PxAdder, PxDanwei, PxLaoshi",
+             "'培训主题' || n % 37, 20, '地点' || n % 5, '单位' || n % 7, '老师' || n % 9"},
+            {"WorkKaoshi", "Ks", "KS", 54,
+             "KsName, SumPenson, KsAdder, KsLaoshi, KaoheMan, SjWanchengDate, SuccPenson, NoPenson, NoPensonList",
+             "'考试主题' || n % 37, 20, '考场' || n % 5, '老师' || n % 9, case when n % 3 = 0 then 'ADMIN' end, "
+             "case when n % 3 = 0 then d + interval '3 days' end, case when n % 3 = 0 then 18 end, "
+             "case when n % 3 = 0 then 2 end, case when n % 3 = 0 then '人员' || n % 11 end"},
+            {"WorkGongw", "Gw", "GW", 55, "GwName, GwNote, LingdaoNote",
+             "'公文标题' || n % 37, '公文内容' || n % 101, '同意'"},
+            {"WorkKaihui", "Kh", "HY", 56, "KhName, SumPenson, KhAdder, KhLingdao, SuccPenson, NoPenson",
+             "'会议主题' || n % 37, 12, '会议室' || n % 5, '领导' || n % 3, 11, 1"},
+        };
+        for (const Kind& k : kinds) {
+            const QByteArray insert = "insert into " + QByteArray(k.table) + " ("
+                                      + QByteArray(common).replace("%1", k.prefix) + ", " + k.columns + ") select "
+                                      + QByteArray(commonValues).replace("%2", k.code) + ", " + k.values + from;
+            if (!db.exec(insert)
+                || !db.exec("update SetXuhaoNo set CurrNo = " + QByteArray::number(size.officeRecords + 1)
+                            + " where XuNo = " + QByteArray::number(k.series))
+                || !db.exec("vacuum analyze " + QByteArray(k.table)))
+                return false;
+        }
+    }
+    log << "office records: " << db.value("select count(*) from WorkKaoshi") << " of each kind" << Qt::endl;
     // Service orders over the same three years: most dispatched, finished and
     // followed up, two of forty technicians on each; their codes continue in
     // the series.

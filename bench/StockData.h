@@ -28,6 +28,7 @@ struct StockDataSize
     int salesDocuments = 20000; // sales documents and returns, five lines each, half followed up
     int workPlans = 100000;     // work plans over three years, a quarter approved, most of those completed
     int overtimeLeave = 100000; // overtime and leave records over three years, one in four leave
+    int officeRecords = 10000;  // of each office record kind (training, exams, documents, meetings)
     int serviceOrders = 100000; // installation and after-sales orders, two technicians each
 };
 

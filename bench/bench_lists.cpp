@@ -51,6 +51,8 @@
 //   commission statistics of a quarter in each report type;
 // * the work plan list's "查询" (10^5 plans): its defaults (today's plans)
 //   and a month of them.
+// * the training, exam, official document and meeting lists' "查询" (10^4
+//   records each): a year of their own dates.
 // * the delivery approval list's "查询": its defaults (today's documents)
 //   and a month of documents.
 // * the receivable and payable settlement lists of a month.
@@ -82,6 +84,7 @@
 #include "production/GroupedOrderReports.h"
 #include "production/UntMadeWorkpiece.h"
 #include "production/UntGongziIn.h"
+#include "personnel/UntWorkOffice.h"
 #include "personnel/UntWorkPanl.h"
 #include "personnel/UntWorkKaohe.h"
 #include "widgets/RegisterList.h"
@@ -669,6 +672,27 @@ void benchOrderQuery(const QString& name, const QString& socketFolder, const QSt
         setUp(dm);
     Bench::BareConnection bare(database);
     compareDefaultsAndMonth<QueryForm>(bare, name, rounds, out);
+}
+
+// An office record list's "查询" over a year of its own dates.
+template <class ListForm>
+void benchOfficeList(const QString& name, const QString& socketFolder, const QString& database, int rounds,
+                     QTextStream& out)
+{
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    Bench::BareConnection bare(database);
+    const auto form = []() -> std::unique_ptr<TFrmQueryList> {
+        auto f = std::make_unique<ListForm>();
+        f->show();
+        qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
+            ->setDate(QDate::currentDate().addYears(-1));
+        return f;
+    };
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a year"), form, rounds));
 }
 
 // The production plan form's open list over 5000 plans of five lines made
@@ -1396,7 +1420,8 @@ int main(int argc, char** argv)
                        "month) over 20000 orders made for the run, the target\n"
                        "analysis (200 targets), the commission statistics of a quarter, the sales and purchase rankings\n"
                        "of a month (by store or supplier and by goods) and the shortage analysis (every goods item with a\n"
-                       "minimum), the outsourcing payment query, the settlement lists of a month.  Best of 5."),
+                       "minimum), the outsourcing payment query, the settlement lists of a month, the training, exam,\n"
+                       "official document and meeting lists (a year of each).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -1451,6 +1476,14 @@ int main(int argc, char** argv)
                                       out);
         benchOrderQuery<TFrmWorkKaohe>(QStringLiteral("overtime and leave list with its summary"),
                                        options->socketFolder(), stockDatabase, rounds, out);
+        benchOfficeList<TFrmWorkPeiXun>(QStringLiteral("training list"), options->socketFolder(), stockDatabase,
+                                        rounds, out);
+        benchOfficeList<TFrmWorkKaoshi>(QStringLiteral("exam list"), options->socketFolder(), stockDatabase, rounds,
+                                        out);
+        benchOfficeList<TFrmWorkGongw>(QStringLiteral("official document list"), options->socketFolder(),
+                                       stockDatabase, rounds, out);
+        benchOfficeList<TFrmWorkKaihui>(QStringLiteral("meeting list"), options->socketFolder(), stockDatabase,
+                                        rounds, out);
         benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);
         benchProductionReports(options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);

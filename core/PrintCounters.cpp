@@ -38,10 +38,10 @@ std::optional<PrintCounterTarget> PrintCounterTargetOf(int kind)
     case 29: return integer("FinInvoiceInOut", "Recnum", "InOutFlags");
     case 30: return integer("MadeManListGs", "GsRecnum", "DanjuFlag");
     case 33: return text("WorkZhaoP", "Dancode");
-    case 34: return text("WorkPeiXun", "Dancode");
-    case 35: return text("WorkKaoshi", "Dancode");
-    case 36: return text("WorkGongw", "Dancode");
-    case 37: return text("WorkKaihui", "Dancode");
+    case 34: return integer("WorkPeiXun", "Recnum");
+    case 35: return integer("WorkKaoshi", "Recnum");
+    case 36: return integer("WorkGongw", "Recnum");
+    case 37: return integer("WorkKaihui", "Recnum");
     case 38: return text("WorkZlList", "Dancode");
     case 39: return text("WorkZlChange_Values", "JYCode");
     case 41: return text("WorkPapersList", "Dancode");

@@ -69,6 +69,13 @@ QStringList RegisterTraits::stateFragments(const QString& alias) const
             QStringLiteral(" and %1CheckDate is not null ").arg(a)};
 }
 
+QStringList RegisterTraits::stateTexts() const
+{
+    return {QStringLiteral("未打印"), QStringLiteral("已打印"), QStringLiteral("未审核"),
+            state == RegisterStateModel::Dates ? QStringLiteral("已打未审") : QStringLiteral("未审核已打印"),
+            QStringLiteral("已审核")};
+}
+
 RegisterBook::RegisterBook(QSqlDatabase db, RegisterTraits traits, QString operatorId)
     : m_db(std::move(db)), m_traits(std::move(traits)), m_operator(std::move(operatorId))
 {
@@ -396,8 +403,10 @@ StepOutcome RegisterBook::remove(const ShownRecord& record)
                        {{QStringLiteral(":key"), key}}, &error))
             return false;
         out.number = row.value(m_traits.numberColumn).toString();
-        write_sys_log(m_db, m_operator, m_traits.caption, QStringLiteral("删除") + m_traits.caption
-                                                              + QStringLiteral("单号：") + out.number);
+        const QString prefix = m_traits.deleteLogPrefix.isEmpty()
+                                   ? QStringLiteral("删除") + m_traits.caption + QStringLiteral("单号：")
+                                   : m_traits.deleteLogPrefix;
+        write_sys_log(m_db, m_operator, m_traits.caption, prefix + out.number);
         out.status = StepOutcome::Done;
         return true;
     });

@@ -48,6 +48,7 @@ struct RegisterTraits
     RegisterStateModel state = RegisterStateModel::Bits;
     QString operatorColumn = QStringLiteral("InputMan");  // the saving operator; empty: the member writes it
     QString approveLogPrefix; // "审核安全巡检单号：" + number
+    QString deleteLogPrefix;  // empty: "删除" + caption + "单号：" (+ number)
     // A record with this column set is closed like an approved one: neither
     // modified nor deleted (a handled complaint's ChuliDate); empty: none.
     QString closedColumn;
@@ -90,6 +91,8 @@ struct RegisterTraits
     // The fragments of the 单据状态 combo's "未打印", "已打印", "未审核",
     // "未审核已打印", "已审核" under `alias`.
     QStringList stateFragments(const QString& alias) const;
+    // Those items' texts: the date model says "已打未审" for the fourth.
+    QStringList stateTexts() const;
 };
 
 // One save of a record: its fields by column (program names, bound values)

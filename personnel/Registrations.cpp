@@ -2,6 +2,7 @@
 
 #include "personnel/UntWorkKaohe.h"
 #include "personnel/UntWorkKaoheEdit.h"
+#include "personnel/UntWorkOffice.h"
 #include "personnel/UntWorkPanl.h"
 #include "personnel/UntWorkPanlEdit.h"
 #include "widgets/Openers.h"
@@ -17,4 +18,18 @@ void RegisterPersonnelTargets()
     // (record key or 0)
     Openers::registerRoutine(QStringLiteral("ShowOvertimeLeaveEdit"),
                              [](const QStringList& a) { ShowOvertimeLeaveEdit(a.value(0).toInt()); });
+    Openers::registerDocked<TFrmWorkPeiXun>("TFrmWorkPeiXun");
+    Openers::registerDocked<TFrmWorkKaoshi>("TFrmWorkKaoshi");
+    Openers::registerDocked<TFrmWorkGongw>("TFrmWorkGongw");
+    Openers::registerDocked<TFrmWorkKaihui>("TFrmWorkKaihui");
+    // (record key or 0; exams also the mode: 1 handles the results)
+    Openers::registerRoutine(QStringLiteral("EditTrainingRecord"),
+                             [](const QStringList& a) { EditTrainingRecord(a.value(0).toInt()); });
+    Openers::registerRoutine(QStringLiteral("EditExamRecord"), [](const QStringList& a) {
+        EditExamRecord(a.value(0).toInt(), a.value(1).toInt());
+    });
+    Openers::registerRoutine(QStringLiteral("EditOfficialDocument"),
+                             [](const QStringList& a) { EditOfficialDocument(a.value(0).toInt()); });
+    Openers::registerRoutine(QStringLiteral("EditMeetingRecord"),
+                             [](const QStringList& a) { EditMeetingRecord(a.value(0).toInt()); });
 }

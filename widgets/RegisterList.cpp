@@ -30,9 +30,8 @@ QueryListConfig registerListConfig(const RegisterSpec& s)
     c.filters << s.filters;
     if (s.stateFilter)
         c.filters << FilterControl::choice(QStringLiteral("CMBState"), QStringLiteral("单据状态"),
-                                           {QStringLiteral("未打印"), QStringLiteral("已打印"), QStringLiteral("未审核"),
-                                            QStringLiteral("未审核已打印"), QStringLiteral("已审核")},
-                                           s.traits.stateFragments(QStringLiteral("a")));
+                                           s.traits.stateTexts() + s.moreStates,
+                                           s.traits.stateFragments(QStringLiteral("a")) + s.moreStateFragments);
     if (s.commonFilters) {
         c.filters << FilterControl::master(QStringLiteral("CMBDepartID"), QStringLiteral("部门"),
                                            QStringLiteral("a.DepartID"), sckDepartments, {}, s.departmentPicker);

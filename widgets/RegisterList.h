@@ -42,6 +42,9 @@ struct RegisterSpec
     std::function<QString()> goodsPicker;
     // The 单据状态 combo; false: the member gives its own state filter.
     bool stateFilter = true;
+    // The member's items after the family's in that combo, with their fragments.
+    QStringList moreStates;
+    QStringList moreStateFragments;
     QList<FilterOption> personKinds = RegisterPersonKinds();
     QList<GridColumn> columns;
     // A second page "汇总表" beside "明细表" (empty: none): its statement

@@ -130,6 +130,31 @@ const std::vector<TextSource>& TextSources()
         {"JihuaTypeName", "sbitemvalue.sbvalues"},
         {"ZherenManName", "departpeson.c_name"},
         {"MailTile", "workplan.mailtile"},
+        // the office records
+        {"Dancode", "workpeixun.dancode|workkaoshi.dancode|workgongw.dancode|workkaihui.dancode", 0, true},
+        {"PensonList", "workpeixun.pensonlist|workkaoshi.pensonlist|workgongw.pensonlist|workkaihui.pensonlist"},
+        {"NoPensonList", "workkaoshi.nopensonlist|workkaihui.nopensonlist"},
+        {"PxCode", "workpeixun.pxcode", 0, true},
+        {"PxName", "workpeixun.pxname"},
+        {"PxAdder", "workpeixun.pxadder"},
+        {"PxDanwei", "workpeixun.pxdanwei"},
+        {"PxLaoshi", "workpeixun.pxlaoshi"},
+        {"PxManName", "departpeson.c_name"},
+        {"KsCode", "workkaoshi.kscode", 0, true},
+        {"KsName", "workkaoshi.ksname"},
+        {"KsAdder", "workkaoshi.ksadder"},
+        {"KsLaoshi", "workkaoshi.kslaoshi"},
+        {"KsManName", "departpeson.c_name"},
+        {"GwCode", "workgongw.gwcode", 0, true},
+        {"GwName", "workgongw.gwname"},
+        {"GwNote", "workgongw.gwnote"},
+        {"LingdaoNote", "workgongw.lingdaonote"},
+        {"GwManName", "departpeson.c_name"},
+        {"KhCode", "workkaihui.khcode", 0, true},
+        {"KhName", "workkaihui.khname"},
+        {"KhAdder", "workkaihui.khadder"},
+        {"KhLingdao", "workkaihui.khlingdao"},
+        {"KhManName", "departpeson.c_name"},
         {"MadeBaoCode", "madeinfomaster.madebaocode|madebaoprice.madebaocode", 0, true},
         {"DesignCode", "madeinfomaster.designcode", 0, true},
         {"SuccEndNote", "madeinfomaster.succendnote"},
@@ -211,7 +236,8 @@ const std::vector<TextSource>& TextSources()
 }
 
 // Numbers the templates print without a number format.
-const QStringList UnformattedNumbers{QStringLiteral("PrintNum"), QStringLiteral("Jifen"), QStringLiteral("OldJifen"),
+const QStringList UnformattedNumbers{QStringLiteral("SumPenson"), QStringLiteral("SuccPenson"), QStringLiteral("NoPenson"),
+                                     QStringLiteral("PrintNum"), QStringLiteral("Jifen"), QStringLiteral("OldJifen"),
                                      QStringLiteral("NewJifen"), QStringLiteral("DhNumber"), QStringLiteral("MadeNumber")};
 
 // Each column's text begins with a mark of its own, so that its pieces can

@@ -206,6 +206,39 @@ ReportData widestData()
                    {QStringLiteral("JihuaTypeName"), QStringLiteral("年度重点工程计划（园林）")},
                    {QStringLiteral("ZherenManName"), person},
                    {QStringLiteral("MailTile"), QStringLiteral("完成城市广场主题雕塑的安装、验收与交付，").repeated(12).left(500)},
+                   // an office record
+                   {QStringLiteral("Dancode"), QStringLiteral("KS20240520000123")},
+                   {QStringLiteral("SumPenson"), 999999999},
+                   {QStringLiteral("SuccPenson"), 999999999},
+                   {QStringLiteral("NoPenson"), 999999999},
+                   {QStringLiteral("SjWanchengDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("PensonList"), QStringLiteral("欧阳明、林晓、陈敏、").repeated(50).left(1000)},
+                   {QStringLiteral("NoPensonList"), QStringLiteral("欧阳明、林晓、").repeated(50).left(1000)},
+                   {QStringLiteral("PxDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("PxCode"), QStringLiteral("PX-2024052000123")},
+                   {QStringLiteral("PxName"), QStringLiteral("城市广场主题雕塑安装安全规范").repeated(8).left(100)},
+                   {QStringLiteral("PxManName"), person},
+                   {QStringLiteral("KsDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("KsCode"), QStringLiteral("KS-2024052000123")},
+                   {QStringLiteral("KsName"), QStringLiteral("城市广场主题雕塑安装安全规范").repeated(8).left(100)},
+                   {QStringLiteral("KsManName"), person},
+                   {QStringLiteral("GwDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("GwCode"), QStringLiteral("GW-2024052000123")},
+                   {QStringLiteral("GwName"), QStringLiteral("城市广场主题雕塑安装安全规范").repeated(8).left(100)},
+                   {QStringLiteral("GwManName"), person},
+                   {QStringLiteral("KhDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("KhCode"), QStringLiteral("KH-2024052000123")},
+                   {QStringLiteral("KhName"), QStringLiteral("城市广场主题雕塑安装安全规范").repeated(8).left(100)},
+                   {QStringLiteral("KhManName"), person},
+                   {QStringLiteral("PxAdder"), QStringLiteral("厦门市思明区湖滨南路集团大厦十八层会议室").repeated(3).left(100)},
+                   {QStringLiteral("PxDanwei"), QStringLiteral("厦门市雕塑行业安全生产协会培训中心").repeated(3).left(100)},
+                   {QStringLiteral("PxLaoshi"), person},
+                   {QStringLiteral("KsAdder"), QStringLiteral("厦门市思明区湖滨南路集团大厦十八层考场").repeated(3).left(100)},
+                   {QStringLiteral("KsLaoshi"), person},
+                   {QStringLiteral("GwNote"), QStringLiteral("各部门注意夏季施工防暑降温与高空作业安全，").repeated(60).left(2000)},
+                   {QStringLiteral("LingdaoNote"), QStringLiteral("同意，请各部门认真落实，").repeated(50).left(500)},
+                   {QStringLiteral("KhAdder"), QStringLiteral("厦门市思明区湖滨南路集团大厦十八层会议室").repeated(3).left(100)},
+                   {QStringLiteral("KhLingdao"), QStringLiteral("欧阳总经理、林副总").repeated(12).left(100)},
                    // a journal row
                    {QStringLiteral("DanJucode"), QStringLiteral("SK20240520000123HC")},
                    {QStringLiteral("SyDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
@@ -1113,8 +1146,13 @@ private slots:
                 }
                 // a complaint and a settlement note have one amount, no lines of goods; an
                 // inspection and a work plan have none
+                // a complaint has one amount, no lines of goods; an
+                // inspection, a work plan and an office record have none
                 const QStringList figures = file == QStringLiteral("安全巡检记录.rmf") || file == QStringLiteral("质量检查记录.rmf")
                                                     || file == QStringLiteral("工作计划.rmf")
+                                                    || QStringList{QStringLiteral("培训信息.rmf"), QStringLiteral("考试信息.rmf"),
+                                                                   QStringLiteral("公文信息.rmf"), QStringLiteral("会议信息.rmf")}
+                                                           .contains(file)
                                                 ? QStringList{}
                                             : file == QStringLiteral("投诉处理单.rmf") || file == QStringLiteral("生产报价.rmf")
                                                        || file == QStringLiteral("计件工资.rmf")
