@@ -2,7 +2,7 @@
 // marked rows in one transaction, a failing row undoing the batch and named.
 
 #include "masterdata/Journal.h"
-#include "purchasing/PaymentBatch.h"
+#include "masterdata/PaymentBatch.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/TestMain.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "purchasing/PaymentBatch.h"
+#include "masterdata/PaymentBatch.h"
 #include "widgets/QueryListForm.h"
 
 class QToolButton;

@@ -1,4 +1,4 @@
-#include "purchasing/PaymentQuery.h"
+#include "masterdata/PaymentQuery.h"
 
 #include "core/DataModule.h"
 #include "core/DocumentPrint.h"

@@ -1,4 +1,4 @@
-#include "purchasing/PaymentBatch.h"
+#include "masterdata/PaymentBatch.h"
 
 #include "core/Common.h"
 #include "core/StatementCache.h"
