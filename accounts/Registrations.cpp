@@ -2,6 +2,9 @@
 
 #include "accounts/UntChangeSyInfo.h"
 #include "accounts/UntOtherVoucher.h"
+#include "accounts/UntShouFuChaXun.h"
+#include "accounts/UntShouFuSum.h"
+#include "accounts/UntZhangwuYuE.h"
 #include "widgets/Openers.h"
 
 namespace {
@@ -21,4 +24,8 @@ void RegisterAccountsTargets()
                              [](const QStringList& a) { showVoucher(ShowOtherReceipt, a); });
     Openers::registerRoutine(QStringLiteral("ShowPayment"), [](const QStringList& a) { showVoucher(ShowPayment, a); });
     Openers::registerAction(QStringLiteral("ShowAccountTransfer"), [] { ShowAccountTransfer(); });
+    Openers::registerDocked<TFrmShouFuChaXun>(QStringLiteral("TFrmShouFuChaXun"));
+    Openers::registerDocked<TFrmShouyinChaXun>(QStringLiteral("TFrmShouyinChaXun"));
+    Openers::registerDocked<TFrmZhangwuYuE>(QStringLiteral("TFrmZhangwuYuE"));
+    Openers::registerDocked<TFrmShouFuSum>(QStringLiteral("TFrmShouFuSum"));
 }

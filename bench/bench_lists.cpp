@@ -53,10 +53,15 @@
 //   and a month of them.
 // * the delivery approval list's "查询": its defaults (today's documents)
 //   and a month of documents.
+// * the journal lists (3 x 10^5 journal rows): the detail list of today and
+//   of a month, the sales receipts of a month, the account balances over
+//   three years and the statistics by 年月 of a year.
 
 #include "bench/ListReading.h"
+#include "accounts/JournalReports.h"
 #include "bench/StockData.h"
 #include "core/DataModule.h"
+#include "masterdata/PaymentQuery.h"
 #include "delivery/UntCarDeliveryCheck.h"
 #include "core/DocumentLines.h"
 #include "core/LoginService.h"
@@ -424,6 +429,44 @@ void benchPendingList(const QString& database, int rounds, QTextStream& out)
         section.compare(QStringLiteral("outsourcing payment query"), OutsourcingPaymentStatement({}));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_pending"));
+}
+
+// The journal lists as an unrestricted operator reads them: the detail list
+// (every kind) of today and of a month, the sales receipts of a month, the
+// balances over three years and the statistics by 年月 of a year.
+void benchJournalLists(const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    dm.LoginUserID = QStringLiteral("ADMIN");
+    dm.DepartScope = QStringLiteral("DepartID <> 0");
+    dm.PartnerScopeAll = QStringLiteral("ClientID <> 0");
+    dm.PartnerScopeStore = QStringLiteral("ClientID <> 0");
+    {
+        Section section(QStringLiteral("bench_journal"), database, rounds, out);
+        const QDate today = QDate::currentDate();
+        const auto period = [](QDate from, QDate to) {
+            return [from, to](FilterBuilder& f) { f.dateRange(QStringLiteral("a.SyDate"), from, to); };
+        };
+        JournalListScope every;
+        every.partners = PartnerKinds::Any;
+        every.typeNames = true;
+        section.compare(QStringLiteral("journal list, today"), JournalListStatement(every, period(today, today)));
+        section.compare(QStringLiteral("journal list, a month"),
+                        JournalListStatement(every, period(today.addMonths(-1), today)));
+        JournalListScope sales;
+        sales.kinds = {12};
+        sales.partners = PartnerKinds::Stores;
+        section.compare(QStringLiteral("sales receipts, a month"),
+                        JournalListStatement(sales, period(today.addMonths(-1), today)));
+        AccountBalanceQuery balances;
+        balances.from = today.addYears(-3);
+        balances.to = today;
+        section.compare(QStringLiteral("account balances, three years"), AccountBalanceStatement(balances));
+        section.compare(QStringLiteral("journal statistics by month, a year"),
+                        JournalStatisticsStatement(JournalGrouping::Month,
+                                                   JournalListConditions(every, period(today.addYears(-1), today))));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_journal"));
 }
 
 // The operation log viewer's list on a database of its own with `rows` log rows.
@@ -1378,7 +1421,8 @@ int main(int argc, char** argv)
                        "month) over 20000 orders made for the run, the target\n"
                        "analysis (200 targets), the commission statistics of a quarter, the sales and purchase rankings\n"
                        "of a month (by store or supplier and by goods) and the shortage analysis (every goods item with a\n"
-                       "minimum), the outsourcing payment query.  Best of 5."),
+                       "minimum), the outsourcing payment query, the journal lists (detail list of today and a month,\n"
+                       "sales receipts of a month, balances over three years, statistics by 年月 of a year).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -1440,6 +1484,7 @@ int main(int argc, char** argv)
         // printed documents not yet approved
         benchOrderQuery<TFrmCarDeliveryCheck>(QStringLiteral("delivery approval list"), options->socketFolder(),
                                               stockDatabase, rounds, out, [](TDM_data& dm) { dm.SysParams[35] = 1; });
+        benchJournalLists(stockDatabase, rounds, out);
     }
     return 0;
 }
