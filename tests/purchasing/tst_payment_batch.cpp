@@ -12,7 +12,7 @@
 using namespace SalesFixture;
 
 namespace {
-const PaymentBatchSpec Purchases{QStringLiteral("采购付款查询"), 24, QStringLiteral("采购付款单")};
+const PaymentBatchSpec Purchases{QStringLiteral("采购付款查询"), 24, QStringLiteral("采购付款单"), 0, {}};
 } // namespace
 
 class TestPaymentBatch : public QObject
