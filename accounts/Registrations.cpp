@@ -3,6 +3,9 @@
 #include "accounts/UntChangeSyInfo.h"
 #include "accounts/UntOtherVoucher.h"
 #include "accounts/UntSettlement.h"
+#include "accounts/UntShouFuChaXun.h"
+#include "accounts/UntShouFuSum.h"
+#include "accounts/UntZhangwuYuE.h"
 #include "widgets/Openers.h"
 
 namespace {
@@ -24,4 +27,8 @@ void RegisterAccountsTargets()
     Openers::registerAction(QStringLiteral("ShowAccountTransfer"), [] { ShowAccountTransfer(); });
     Openers::registerDocked<TFrmSellShoukuan>(QStringLiteral("TFrmSellShoukuan"));
     Openers::registerDocked<TFrmCaigouFukuan>(QStringLiteral("TFrmCaigouFukuan"));
+    Openers::registerDocked<TFrmShouFuChaXun>(QStringLiteral("TFrmShouFuChaXun"));
+    Openers::registerDocked<TFrmShouyinChaXun>(QStringLiteral("TFrmShouyinChaXun"));
+    Openers::registerDocked<TFrmZhangwuYuE>(QStringLiteral("TFrmZhangwuYuE"));
+    Openers::registerDocked<TFrmShouFuSum>(QStringLiteral("TFrmShouFuSum"));
 }

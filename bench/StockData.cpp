@@ -624,6 +624,8 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
         return false;
     if (!AddDeliveryJobs(socketFolder, database, log))
         return false;
+    if (!AddJournalRows(socketFolder, database, size.journalRows, log))
+        return false;
     log << "done (" << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
     return true;
 }
@@ -906,5 +908,51 @@ bool AddDeliveryJobs(const QString& socketFolder, const QString& database, QText
     if (!good)
         return false;
     log << "delivery jobs: " << db.value("select count(*) from CarDelivery") << Qt::endl;
+    return true;
+}
+
+bool AddJournalRows(const QString& socketFolder, const QString& database, int rows, QTextStream& log)
+{
+    StockConnection db(socketFolder, database, log);
+    if (!db.ok())
+        return false;
+    // (kind, direction) of the journal's kinds, taken in turn
+    const bool good =
+        db.exec("insert into CanshuInit (KemuCode, KemuName, KemuFlag, InitMoney) values "
+                "('XJ1', '现金1', 2, 10000), ('XJ2', '现金2', 2, 5000), ('YH1', '银行1', 3, 200000), "
+                "('YH2', '银行2', 3, 100000), ('YH3', '银行3', 3, 0) on conflict do nothing")
+        && db.exec("begin")
+        && db.exec("create temporary table bench_accounts as select "
+                   "(select array_agg(KemuID order by KemuCode) from CanshuInit where KemuFlag = 2) as cash, "
+                   "(select array_agg(KemuID order by KemuCode) from CanshuInit where KemuFlag = 3) as bank, "
+                   "(select array_agg(ClientID order by ClientID) from ClientInfo) as partners")
+        && db.exec("insert into FinSyInfo (DanJucode, SyInout, SyType, CarCode, CustomCode, UserName, ClientID, "
+                   "DepartID, SyMan, InputMan, InputDate, SyDate, Notes, ComeNote, SumMoneys, CashID, CashMoney, "
+                   "BankID, BankMoney, BankID2, BankMoney2, BankID3, BankMoney3, HYMoney, PrintNum, PrintMan, "
+                   "PrintDate, DuizhangMan, DuizhangDate) "
+                   "select 'SF' || lpad(n::text, 9, '0'), k.inout, k.kind, 'YW' || n % 50000, "
+                   "case when n % 3 = 0 then 'KH' || n % 9973 end, '客户' || n % 997, "
+                   "case when n % 4 <> 0 then a.partners[1 + n % cardinality(a.partners)] end, "
+                   "case when n % 5 <> 0 then (select min(DepartID) from Department) end, "
+                   "'KF' || lpad((1 + n % 20)::text, 2, '0'), 'KF' || lpad((1 + n % 7)::text, 2, '0'), d, d, "
+                   "'说明' || n % 101, '摘要' || n % 23, 100 + n % 900, "
+                   "case when n % 2 = 0 then a.cash[1 + n % 2] end, case when n % 2 = 0 then 100 + n % 900 end, "
+                   "case when n % 2 = 1 then a.bank[1 + n % 3] end, case when n % 2 = 1 then 60 + n % 500 end, "
+                   "case when n % 6 = 1 then a.bank[1 + (n + 1) % 3] end, case when n % 6 = 1 then 40 end, "
+                   "case when n % 12 = 1 then a.bank[1 + (n + 2) % 3] end, case when n % 12 = 1 then 10 end, "
+                   "case when n % 9 = 0 then 5 end, "
+                   "case when n % 3 = 0 then 1 end, case when n % 3 = 0 then 'ADMIN' end, "
+                   "case when n % 3 = 0 then d + interval '1 hour' end, case when n % 4 = 0 then 'ADMIN' end, "
+                   "case when n % 4 = 0 then d + interval '1 day' end "
+                   "from (select n, localtimestamp - (n % 1095) * interval '1 day' - (n % 600) * interval '1 minute' as d "
+                   "from generate_series(1, " + QByteArray::number(rows) + ") n) v "
+                   "cross join bench_accounts a "
+                   "join (select row_number() over () - 1 as i, kind, inout from (values "
+                   "(12, 0), (11, 1), (13, 1), (20, 0), (21, 1), (100, 0), (100, 1), (200, 0), (200, 1), (1, 0), "
+                   "(3, 1), (4, 1), (2, 0), (2, 1)) t(kind, inout)) k on k.i = v.n % 14")
+        && db.exec("drop table bench_accounts") && db.exec("commit") && db.exec("vacuum analyze FinSyInfo, CanshuInit");
+    if (!good)
+        return false;
+    log << "journal rows: " << db.value("select count(*) from FinSyInfo") << Qt::endl;
     return true;
 }

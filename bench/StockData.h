@@ -30,6 +30,7 @@ struct StockDataSize
     int overtimeLeave = 100000; // overtime and leave records over three years, one in four leave
     int officeRecords = 10000;  // of each office record kind (training, exams, documents, meetings)
     int serviceOrders = 100000; // installation and after-sales orders, two technicians each
+    int journalRows = 300000;   // cash and bank journal rows of every kind over three years
 };
 
 // Creates `database` on the test cluster at `socketFolder` from the
@@ -65,3 +66,11 @@ bool AddSalesFollowUps(const QString& socketFolder, const QString& database, int
 // in ten) are approved and dispatched to one car with two porters, done
 // when older than three days, the rest still open.
 bool AddDeliveryJobs(const QString& socketFolder, const QString& database, QTextStream& log);
+
+// The cash and bank journal: two cash and three bank accounts with their
+// openings, and `rows` rows over three years spread over every kind and
+// direction (receipts and payments of sales, purchases, outsourcing,
+// service, subcontracting, other receipts and payments, transfers, top-ups,
+// expenses, other income), with cash and one to three bank parts, persons,
+// departments and partners; a third printed, a quarter reconciled.
+bool AddJournalRows(const QString& socketFolder, const QString& database, int rows, QTextStream& log);

@@ -56,11 +56,16 @@
 // * the delivery approval list's "查询": its defaults (today's documents)
 //   and a month of documents.
 // * the receivable and payable settlement lists of a month.
+// * the journal lists (3 x 10^5 journal rows): the detail list of today and
+//   of a month, the sales receipts of a month, the account balances over
+//   three years and the statistics by 年月 of a year.
 
 #include "accounts/Settlement.h"
 #include "bench/ListReading.h"
+#include "accounts/JournalReports.h"
 #include "bench/StockData.h"
 #include "core/DataModule.h"
+#include "masterdata/PaymentQuery.h"
 #include "delivery/UntCarDeliveryCheck.h"
 #include "core/DocumentLines.h"
 #include "core/LoginService.h"
@@ -430,6 +435,44 @@ void benchPendingList(const QString& database, int rounds, QTextStream& out)
         section.compare(QStringLiteral("outsourcing payment query"), OutsourcingPaymentStatement({}));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_pending"));
+}
+
+// The journal lists as an unrestricted operator reads them: the detail list
+// (every kind) of today and of a month, the sales receipts of a month, the
+// balances over three years and the statistics by 年月 of a year.
+void benchJournalLists(const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    dm.LoginUserID = QStringLiteral("ADMIN");
+    dm.DepartScope = QStringLiteral("DepartID <> 0");
+    dm.PartnerScopeAll = QStringLiteral("ClientID <> 0");
+    dm.PartnerScopeStore = QStringLiteral("ClientID <> 0");
+    {
+        Section section(QStringLiteral("bench_journal"), database, rounds, out);
+        const QDate today = QDate::currentDate();
+        const auto period = [](QDate from, QDate to) {
+            return [from, to](FilterBuilder& f) { f.dateRange(QStringLiteral("a.SyDate"), from, to); };
+        };
+        JournalListScope every;
+        every.partners = PartnerKinds::Any;
+        every.typeNames = true;
+        section.compare(QStringLiteral("journal list, today"), JournalListStatement(every, period(today, today)));
+        section.compare(QStringLiteral("journal list, a month"),
+                        JournalListStatement(every, period(today.addMonths(-1), today)));
+        JournalListScope sales;
+        sales.kinds = {12};
+        sales.partners = PartnerKinds::Stores;
+        section.compare(QStringLiteral("sales receipts, a month"),
+                        JournalListStatement(sales, period(today.addMonths(-1), today)));
+        AccountBalanceQuery balances;
+        balances.from = today.addYears(-3);
+        balances.to = today;
+        section.compare(QStringLiteral("account balances, three years"), AccountBalanceStatement(balances));
+        section.compare(QStringLiteral("journal statistics by month, a year"),
+                        JournalStatisticsStatement(JournalGrouping::Month,
+                                                   JournalListConditions(every, period(today.addYears(-1), today))));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_journal"));
 }
 
 // The operation log viewer's list on a database of its own with `rows` log rows.
@@ -1421,7 +1464,9 @@ int main(int argc, char** argv)
                        "analysis (200 targets), the commission statistics of a quarter, the sales and purchase rankings\n"
                        "of a month (by store or supplier and by goods) and the shortage analysis (every goods item with a\n"
                        "minimum), the outsourcing payment query, the settlement lists of a month, the training, exam,\n"
-                       "official document and meeting lists (a year of each).  Best of 5."),
+                       "official document and meeting lists (a year of each), the journal lists (detail list of today\n"
+                       "and a month, sales receipts of a month, balances over three years, statistics by 年月 of a\n"
+                       "year).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -1494,6 +1539,7 @@ int main(int argc, char** argv)
         benchOrderQuery<TFrmCarDeliveryCheck>(QStringLiteral("delivery approval list"), options->socketFolder(),
                                               stockDatabase, rounds, out, [](TDM_data& dm) { dm.SysParams[35] = 1; });
         benchSettlementLists(stockDatabase, rounds, out);
+        benchJournalLists(stockDatabase, rounds, out);
     }
     return 0;
 }

@@ -8,7 +8,7 @@ PaymentQuerySpec OutsourcingPaymentQuery()
     PaymentQuerySpec s;
     s.objectName = QStringLiteral("FrmMadeEntrustCX");
     s.caption = QStringLiteral("委托付款查询");
-    s.syType = OutsourcingPaymentKind;
+    s.scope.kinds = {OutsourcingPaymentKind};
     s.numberLabel = QStringLiteral("委托单号");
     s.partnerLabel = QStringLiteral("委托单位");
     s.layoutKey = QStringLiteral("DBGrid1_MadeEntrustCx");
@@ -16,8 +16,8 @@ PaymentQuerySpec OutsourcingPaymentQuery()
     s.printRight = 201802;
     s.reconcileRight = 201803;
     s.undoRight = 201804;
-    s.printKind = 28;
-    s.templateName = QStringLiteral("委托付款单");
+    s.batch.printKind = 28;
+    s.batch.templateName = QStringLiteral("委托付款单");
     return s;
 }
 } // namespace

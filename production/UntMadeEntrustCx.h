@@ -1,6 +1,6 @@
 #pragma once
 
-#include "purchasing/PaymentQuery.h"
+#include "masterdata/PaymentQuery.h"
 
 // The statement of the outsourcing payments (journal rows of kind 13).
 SqlCondition OutsourcingPaymentStatement(const std::function<void(FilterBuilder&)>& panel);

@@ -8,7 +8,7 @@ PaymentQuerySpec PurchasePaymentQuery()
     PaymentQuerySpec s;
     s.objectName = QStringLiteral("FrmCaigouFkChaXun");
     s.caption = QStringLiteral("采购付款查询");
-    s.syType = PurchasePaymentKind;
+    s.scope.kinds = {PurchasePaymentKind};
     s.numberLabel = QStringLiteral("采购单号");
     s.partnerLabel = QStringLiteral("供 应 商");
     s.layoutKey = QStringLiteral("DBGrid1_FixCaigouFKCX");
@@ -16,8 +16,8 @@ PaymentQuerySpec PurchasePaymentQuery()
     s.printRight = 601002;
     s.reconcileRight = 601003;
     s.undoRight = 601004;
-    s.printKind = 24;
-    s.templateName = QStringLiteral("采购付款单");
+    s.batch.printKind = 24;
+    s.batch.templateName = QStringLiteral("采购付款单");
     return s;
 }
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "purchasing/PaymentQuery.h"
+#include "masterdata/PaymentQuery.h"
 
 // The statement of the purchase payments (journal rows of kind 11).
 SqlCondition PurchasePaymentStatement(const std::function<void(FilterBuilder&)>& panel);

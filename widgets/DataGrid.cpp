@@ -27,6 +27,9 @@ void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         if (rowColor.isValid())
             colors.text = rowColor;
     }
+    // a cell with a colour of its own (a mark column) keeps it
+    if (const QVariant own = index.data(Qt::BackgroundRole); own.canConvert<QColor>())
+        colors.background = own.value<QColor>();
     opt.backgroundBrush = colors.background;
     for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         opt.palette.setColor(group, QPalette::Text, colors.text);

@@ -480,6 +480,11 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
         return {};
+    if (m_cellData) {
+        const QVariant own = m_cellData(index.row(), index.column(), role);
+        if (own.isValid())
+            return own;
+    }
     const int field = fieldOfColumn(index.column());
     if (field < 0)
         return {};

@@ -74,6 +74,10 @@ public:
     // The text colour of a row by its values (a disabled record in red, say);
     // an invalid colour keeps the grid's own.
     void setRowColor(std::function<QColor(const Row&)> color) { m_rowColor = std::move(color); }
+    // A member's own data of a cell (the picture and colour of a mark
+    // column), asked before the model's; an invalid value leaves the cell
+    // as the model shows it.  Field-less columns are asked too.
+    void setCellData(std::function<QVariant(int row, int column, int role)> data) { m_cellData = std::move(data); }
     // Numeric cells holding 0 show nothing, as empty ones (the cross-tab reports).
     void setBlankZeros(bool blank) { m_blankZeros = blank; }
     // The display format of every floating-point field ("#0.00"; empty: the
@@ -144,6 +148,7 @@ private:
     QStringList m_titles;
     QString m_sortText;
     std::function<QColor(const Row&)> m_rowColor;
+    std::function<QVariant(int, int, int)> m_cellData;
 };
 
 // Makes a query, before its prepare or exec, return numeric columns as the

@@ -79,6 +79,30 @@ FilterControl FilterControl::box(const QString& name, const QString& label)
     return text(name, label, {});
 }
 
+FilterControl FilterControl::account(const QString& name, const QString& label, const QString& fragment,
+                                     std::function<bool(QLineEdit*)> picker)
+{
+    FilterControl c;
+    c.kind = Kind::Account;
+    c.name = name;
+    c.label = label;
+    c.idFragment = fragment;
+    c.accountPicker = std::move(picker);
+    return c;
+}
+
+FilterControl FilterControl::textByKind(const QString& name, const QString& kindName, const QList<FilterOption>& kinds,
+                                        int defaultKind)
+{
+    FilterControl c;
+    c.kind = Kind::TextByKind;
+    c.name = name;
+    c.names = {kindName};
+    c.options = kinds;
+    c.defaultIndex = defaultKind;
+    return c;
+}
+
 FilterControl FilterControl::goodsState(const QString& name, const QString& label, const QString& column, bool typed)
 {
     FilterControl c = text(name, label, column);
@@ -275,6 +299,7 @@ void TQueryFilterPanel::build(const FilterControl& spec)
     QHBoxLayout* row = nullptr;
     // a person control with a label has one kind and shows the label instead
     const bool labelled = spec.kind != FilterControl::Kind::DateRange && spec.kind != FilterControl::Kind::Check
+                          && spec.kind != FilterControl::Kind::TextByKind
                           && (spec.kind != FilterControl::Kind::Person || !spec.label.isEmpty());
     QWidget* cell = FilterCell(m_area, labelled ? spec.label : QString(), row);
     auto named = [this](QWidget* w, const QString& name) {
@@ -345,6 +370,26 @@ void TQueryFilterPanel::build(const FilterControl& spec)
         break;
     case FilterControl::Kind::Check:
         row->addWidget(named(new QCheckBox(spec.label, cell), spec.name));
+        break;
+    case FilterControl::Kind::Account: {
+        auto* edit = new QLineEdit(cell);
+        row->addWidget(named(edit, spec.name), 1);
+        // typed text names no account
+        connect(edit, &QLineEdit::textEdited, edit, [edit] { edit->setProperty("Tag", 0); });
+        auto* button = new QToolButton(cell);
+        button->setObjectName(QStringLiteral("Btn") + spec.name);
+        button->setText(QStringLiteral("..."));
+        const auto picker = spec.accountPicker;
+        connect(button, &QToolButton::clicked, edit, [edit, picker] {
+            if (picker)
+                picker(edit);
+        });
+        row->addWidget(button);
+        break;
+    }
+    case FilterControl::Kind::TextByKind:
+        row->addWidget(named(KindCombo(cell, spec.options), spec.names.value(0)));
+        row->addWidget(named(new QLineEdit(cell), spec.name), 1);
         break;
     }
     place(cell);
@@ -430,6 +475,14 @@ void TQueryFilterPanel::resetControls(bool toDefaults)
         case FilterControl::Kind::Check:
             if (toDefaults)
                 qobject_cast<QCheckBox*>(main)->setChecked(spec.defaultIndex == 1);
+            break;
+        case FilterControl::Kind::Account:
+            qobject_cast<QLineEdit*>(main)->clear();
+            main->setProperty("Tag", 0);
+            break;
+        case FilterControl::Kind::TextByKind:
+            qobject_cast<QLineEdit*>(main)->clear();
+            qobject_cast<QComboBox*>(m_controls.value(spec.names.value(0)))->setCurrentIndex(item);
             break;
         }
     }
@@ -532,5 +585,22 @@ void TQueryFilterPanel::appendOne(const FilterControl& spec, FilterBuilder& filt
         return;
     case FilterControl::Kind::Check:
         return;
+    case FilterControl::Kind::Account: {
+        // the box must show the account it holds
+        const int id = qobject_cast<QLineEdit*>(main)->text().trimmed().isEmpty() ? 0 : main->property("Tag").toInt();
+        if (id <= 0)
+            return;
+        QVariantList values;
+        for (qsizetype i = spec.idFragment.count(QLatin1Char('?')); i > 0; --i)
+            values << id;
+        filters.add(spec.idFragment, values);
+        return;
+    }
+    case FilterControl::Kind::TextByKind: {
+        const int kind = qobject_cast<QComboBox*>(m_controls.value(spec.names.value(0)))->currentIndex();
+        if (kind >= 0 && kind < spec.options.size())
+            filters.contains(spec.options.at(kind).column, qobject_cast<QLineEdit*>(main)->text());
+        return;
+    }
     }
 }

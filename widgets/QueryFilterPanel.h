@@ -12,6 +12,7 @@
 class QAbstractButton;
 class QComboBox;
 class QGridLayout;
+class QLineEdit;
 
 // A choice of a date-kind or person-kind combo: its caption and the column it
 // filters ("a.PrintDate", "a.ZDMan"); the salesman kind of the document
@@ -28,7 +29,8 @@ struct FilterOption
 // carry the member's alias.  Build them with the functions below.
 struct FilterControl
 {
-    enum class Kind { DateRange, Master, Text, GoodsState, Catalog, Choice, Dictionary, Person, Dates, Check };
+    enum class Kind { DateRange, Master, Text, GoodsState, Catalog, Choice, Dictionary, Person, Dates, Check, Account,
+                      TextByKind };
     Kind kind = Kind::Text;
     QString name;
     QString label;
@@ -45,6 +47,7 @@ struct FilterControl
     QString extraSql;             // master: the fill's extra condition (program text)
     QString idFragment;           // master: its own fragment, the chosen id bound at every "?"
     std::function<void(QComboBox*)> picker;  // master, person: the "..." button's picker
+    std::function<bool(QLineEdit*)> accountPicker;  // account: puts text and id ("Tag") in the box
 
     // Tick box with caption, kind combo and two date pickers (set to now).
     static FilterControl dateRange(const QStringList& names, const QString& caption,
@@ -88,6 +91,15 @@ struct FilterControl
     // A tick box the member reads itself (a filter of the loaded rows, a
     // choice of test); it adds no fragment.
     static FilterControl check(const QString& name, const QString& caption, bool tickedAtShow = false);
+    // A money account picked into a box ("..." runs `picker`, which leaves
+    // the account's text and its id in the box's "Tag"); while the box shows
+    // text and holds an id, `fragment` with the id bound at every "?".
+    // Typing in the box drops the id.
+    static FilterControl account(const QString& name, const QString& label, const QString& fragment,
+                                 std::function<bool(QLineEdit*)> picker);
+    // An edit searched in the column its kind combo chooses (客户姓名 or 说明).
+    static FilterControl textByKind(const QString& name, const QString& kindName, const QList<FilterOption>& kinds,
+                                    int defaultKind = 0);
 };
 
 // The filter panel at the top of a list, query or report form, made from a

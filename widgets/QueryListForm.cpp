@@ -9,10 +9,12 @@
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -213,6 +215,19 @@ void TFrmQueryList::enableMarks(const QString& keyField, const QString& initialF
     connect(DBGrid1, &DataGrid::clicked, this, [this](const QModelIndex& index) {
         if (DBGrid1->gridModel()->fieldNameOfColumn(index.column()).compare(QStringLiteral("Mark"), Qt::CaseInsensitive) == 0)
             toggleMark(index.row());
+    });
+    // the mark cell: light yellow, a check picture on a marked row
+    DBGrid1->gridModel()->setCellData([this](int row, int column, int role) -> QVariant {
+        if (role != Qt::BackgroundRole && role != Qt::DecorationRole)
+            return {};
+        if (DBGrid1->gridModel()->fieldNameOfColumn(column).compare(QStringLiteral("Mark"), Qt::CaseInsensitive) != 0)
+            return {};
+        if (role == Qt::BackgroundRole)
+            return QColor(255, 255, 204);
+        if (!isMarked(row))
+            return {};
+        static const QIcon check = QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton);
+        return check;
     });
     DBGrid1->gridModel()->setRowColor([this](const GridModel::Row& row) {
         const int field = DBGrid1->gridModel()->fieldIndex(m_markKey);

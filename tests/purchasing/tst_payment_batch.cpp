@@ -2,7 +2,7 @@
 // marked rows in one transaction, a failing row undoing the batch and named.
 
 #include "masterdata/Journal.h"
-#include "purchasing/PaymentBatch.h"
+#include "masterdata/PaymentBatch.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/TestMain.h"
 
@@ -12,7 +12,7 @@
 using namespace SalesFixture;
 
 namespace {
-const PaymentBatchSpec Purchases{QStringLiteral("采购付款查询"), 24, QStringLiteral("采购付款单")};
+const PaymentBatchSpec Purchases{QStringLiteral("采购付款查询"), 24, QStringLiteral("采购付款单"), 0, {}};
 } // namespace
 
 class TestPaymentBatch : public QObject

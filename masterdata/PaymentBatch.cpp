@@ -1,4 +1,4 @@
-#include "purchasing/PaymentBatch.h"
+#include "masterdata/PaymentBatch.h"
 
 #include "core/Common.h"
 #include "core/StatementCache.h"
@@ -29,20 +29,23 @@ PaymentBatchResult RunPaymentBatch(QSqlDatabase db, const PaymentBatchSpec& spec
             try {
                 // the row is held until the commit; one deleted since it was
                 // listed fails the batch (every operation would act on nothing)
-                QSqlQuery* held = RunCached(db, QStringLiteral("select SyRecnum from FinSyInfo where SyRecnum = :key "
+                QSqlQuery* held = RunCached(db, QStringLiteral("select SyInout from FinSyInfo where SyRecnum = :key "
                                                                "for update"),
                                             {{QStringLiteral(":key"), recnum}}, &stepError);
                 if (!held)
                     return false;
                 const bool exists = held->next();
+                const bool payment = exists && held->value(0).toInt() == 1 && !held->value(0).isNull();
                 held->finish();
                 if (!exists) {
                     reason = QStringLiteral("该记录已不存在");
                     return false;
                 }
                 if (op == PaymentBatchOp::Print) {
-                    RegisterPrint(QString::number(recnum), spec.printKind);
-                    result.pages << MoneyVouchers::render(db, recnum, spec.templateName);
+                    const bool own = payment && spec.paymentPrintKind != 0;
+                    RegisterPrint(QString::number(recnum), own ? spec.paymentPrintKind : spec.printKind);
+                    result.pages << MoneyVouchers::render(
+                        db, recnum, payment && !spec.paymentTemplate.isEmpty() ? spec.paymentTemplate : spec.templateName);
                     done = true;
                 } else if (op == PaymentBatchOp::Reconcile) {
                     done = Journal::reconcile(db, recnum, operatorId, &stepError);
@@ -72,7 +75,7 @@ PaymentBatchResult RunPaymentBatch(QSqlDatabase db, const PaymentBatchSpec& spec
             number = q->value(0).toString();
             q->finish();
         }
-        result.message = QStringLiteral("付款记录 %1 处理失败，本批全部未处理：%2").arg(number, reason);
+        result.message = QStringLiteral("记录 %1 处理失败，本批全部未处理：%2").arg(number, reason);
     }
     return result;
 }

@@ -7,17 +7,20 @@
 #include <QSqlDatabase>
 #include <QString>
 
-// The batch operations of a payment query over the marked journal rows,
-// without a window.
+// The batch operations of a journal list over the marked rows, without a
+// window.
 enum class PaymentBatchOp { Print, Reconcile, UndoReconcile };
 
-// What the rows of one payment query are: the log module of its batches,
-// the print kind and the voucher template of a row.
+// What the rows of one journal list are: the log module of its batches,
+// the print kind and the voucher template of a row; a list of receipts and
+// payments prints a payment (SyInout 1) with its own kind and template.
 struct PaymentBatchSpec
 {
-    QString module;        // "采购付款查询"
-    int printKind = 0;     // RegisterPrint kind
-    QString templateName;  // "采购付款单"
+    QString module;            // "采购付款查询"
+    int printKind = 0;         // RegisterPrint kind
+    QString templateName;      // "采购付款单"
+    int paymentPrintKind = 0;  // 0: printKind
+    QString paymentTemplate;   // empty: templateName
 };
 
 struct PaymentBatchResult
@@ -30,7 +33,7 @@ struct PaymentBatchResult
 // Runs the operation on every row in one transaction, each row and the
 // batch's end logged under the spec's module; any failing row rolls the
 // whole batch back and is named.  Print registers each row's print (the
-// spec's kind) and renders its voucher.  A row that no longer exists fails
+// spec's kind for its direction) and renders its voucher.  A row that no longer exists fails
 // the batch; `listedNumbers` (key → voucher number as the list showed it)
 // names such a row.
 PaymentBatchResult RunPaymentBatch(QSqlDatabase db, const PaymentBatchSpec& spec, PaymentBatchOp op,
