@@ -1,6 +1,8 @@
 #include "accounts/Registrations.h"
 
 #include "accounts/UntChangeSyInfo.h"
+#include "accounts/UntOtherMoney.h"
+#include "accounts/UntOtherMoneyEdit.h"
 #include "accounts/UntOtherVoucher.h"
 #include "widgets/Openers.h"
 
@@ -21,4 +23,11 @@ void RegisterAccountsTargets()
                              [](const QStringList& a) { showVoucher(ShowOtherReceipt, a); });
     Openers::registerRoutine(QStringLiteral("ShowPayment"), [](const QStringList& a) { showVoucher(ShowPayment, a); });
     Openers::registerAction(QStringLiteral("ShowAccountTransfer"), [] { ShowAccountTransfer(); });
+    Openers::registerDocked<TFrmShouRu>("TFrmShouRu");
+    Openers::registerDocked<TFrmFeiyong>("TFrmFeiyong");
+    // (document key or 0)
+    Openers::registerRoutine(QStringLiteral("ShowOtherIncomeEdit"),
+                             [](const QStringList& a) { ShowOtherIncomeEdit(a.value(0).toInt()); });
+    Openers::registerRoutine(QStringLiteral("ShowOtherExpenseEdit"),
+                             [](const QStringList& a) { ShowOtherExpenseEdit(a.value(0).toInt()); });
 }
