@@ -28,6 +28,7 @@ struct StockDataSize
     int salesDocuments = 20000; // sales documents and returns, five lines each, half followed up
     int workPlans = 100000;     // work plans over three years, a quarter approved, most of those completed
     int serviceOrders = 100000; // installation and after-sales orders, two technicians each
+    int accountDocuments = 100000; // other income and expense, expense applications and reimbursements
 };
 
 // Creates `database` on the test cluster at `socketFolder` from the

@@ -1,11 +1,13 @@
 // The accounts' journal writes on the generated company (bench_gen): a free
-// payment of three parts saved and counted as printed, and an account
-// transfer pair, each through its service on 1 and 8 connections against
+// payment of three parts saved and counted as printed, an account transfer
+// pair, and the check of a printed other expense that hands its amount to
+// the journal, each through its service on 1 and 8 connections against
 // the bare SQL of the same writes (the same inserts, numbering and updates,
 // statements prepared once), with the statements each sends.  The rows
-// written are removed at the end.
+// written (and the documents made for the checks) are removed at the end.
 
 #include "accounts/AccountTransfer.h"
+#include "accounts/OtherMoneyDocuments.h"
 #include "accounts/OtherVouchers.h"
 #include "bench/BenchSupport.h"
 #include "bench/StockData.h"
@@ -16,6 +18,7 @@
 #include <QCoreApplication>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <atomic>
 
 namespace {
 
@@ -63,6 +66,8 @@ void cleanUp(const QString& database, const Company& c)
         q.prepare(QStringLiteral("delete from FinSyInfo where SyRecnum >= ?"));
         q.addBindValue(c.firstRow);
         q.exec();
+        q.exec(QStringLiteral("delete from qtsk where Skcode like 'BA-CHK%'"));
+        q.exec(QStringLiteral("delete from z_sys_log where c_remarks like '审核其他费用单号：BA-CHK%'"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_accounts_cleanup"));
 }
@@ -204,6 +209,101 @@ void benchTransfer(const QString& database, const Company& c, int total, int rou
     }
 }
 
+// Printed, unchecked other expenses of the benchmark's own, each checked
+// once by either side.
+struct CheckPool
+{
+    QList<int> keys;
+    std::atomic<int> next{0};
+
+    int take() { const int i = next++; return i < keys.size() ? keys.at(i) : 0; }
+};
+
+bool fillPool(const QString& database, const Company& c, int count, CheckPool& pool)
+{
+    {
+        QSqlDatabase db = Bench::connect(QStringLiteral("bench_accounts_pool"), database);
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral(
+            "insert into qtsk (Skcode, InOutType, InOutFlags, InOutDate, SKtite, SkNote, SKMoneys, Danjutype, SKtype, "
+            "DepartID, SellMan, ZDMan, PrintMan, PrintNum, PrintDate) "
+            "select 'BA-CHK' || n, 1, 1, localtimestamp, '水电费', '基准', 300, 1, 1, ?, 'ADMIN', 'ADMIN', 'ADMIN', 1, "
+            "localtimestamp from generate_series(1, ?) n returning SkRecnum"));
+        q.addBindValue(c.depart);
+        q.addBindValue(count);
+        if (q.exec())
+            while (q.next())
+                pool.keys << q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_accounts_pool"));
+    return pool.keys.size() == count;
+}
+
+void benchCheck(const QString& database, const Company& c, int total, int rounds, QTextStream& out)
+{
+    CheckPool pool;
+    if (!fillPool(database, c, 2 * 2 * rounds * total + 2 * 60 + 100, pool)) {
+        Bench::printFailed(out, QStringLiteral("other expense check"), QStringLiteral("no documents made"));
+        return;
+    }
+    MoneyVoucherInput in;
+    in.departId = c.depart;
+    in.person = QStringLiteral("ADMIN");
+    in.dateText = QStringLiteral("2026-12-12 10:00");
+    in.comeNote = QStringLiteral("其他费用付款");
+    in.totalText = QStringLiteral("300");
+    in.accounts[0] = {c.cash, QStringLiteral("300")};
+    const Bench::Work ours = [&](QSqlDatabase& db) {
+        const int key = pool.take();
+        return key > 0
+               && OtherMoneyDocuments::check(db, OtherExpenseTwin(), QStringLiteral("ADMIN"), {key, {}}, in).done();
+    };
+    const Bench::Work bare = [&](QSqlDatabase& db) {
+        const int key = pool.take();
+        const QVariantMap k{{QStringLiteral(":key"), key}};
+        QSqlQuery* q = RunCached(db, QStringLiteral("select InOutFlags, Skcode from qtsk where SkRecnum = :key "
+                                                    "and InOutType = 1 for update"),
+                                 k);
+        if (key <= 0 || !q || !q->next())
+            return false;
+        const QString code = q->value(1).toString();
+        q->finish();
+        int row = 0;
+        if (!bareRun(db, QStringLiteral("update qtsk set InOutFlags = InOutFlags | 2, CheckMan = 'ADMIN', "
+                                        "CheckDate = localtimestamp where SkRecnum = :key and InOutType = 1"),
+                     k)
+            || !bareRun(db,
+                        QStringLiteral("insert into FinSyInfo (SyInout, SyType, FixNum, CarCode, DepartID, SyMan, "
+                                       "InputMan, SyDate, ComeNote, SumMoneys, CashID, CashMoney) values (1, 2, :key, "
+                                       ":code, :depart, 'ADMIN', 'ADMIN', timestamp '2026-12-12 10:00', :note, 300, "
+                                       ":cashId, 300) returning SyRecnum"),
+                        {{QStringLiteral(":key"), key}, {QStringLiteral(":code"), code},
+                         {QStringLiteral(":depart"), c.depart}, {QStringLiteral(":note"), in.comeNote},
+                         {QStringLiteral(":cashId"), c.cash}},
+                        &row))
+            return false;
+        QString number = takeCode(db, 27);
+        if (number.isEmpty())
+            number = QString::number(row);
+        return bareRun(db, QStringLiteral("update FinSyInfo set DanJucode = :code where SyRecnum = :key"),
+                       {{QStringLiteral(":code"), number}, {QStringLiteral(":key"), row}})
+               && bareRun(db, QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks) values ('ADMIN', "
+                                             "'其他费用', :remark)"),
+                          {{QStringLiteral(":remark"), QStringLiteral("审核其他费用单号：") + code}});
+    };
+    Bench::print(out, {QStringLiteral("printed other expense checked with its payment: statements per check "
+                                      "(BEGIN and COMMIT included)"),
+                       Bench::Unit::Statements,
+                       Bench::statementsPerUnit(database, 60, ours, Bench::Wrap::OwnTransaction),
+                       Bench::statementsPerUnit(database, 60, bare), Bench::Goal::none()});
+    for (int threads : {1, 8}) {
+        const Bench::Rates r = Bench::bestRates(database, threads, total, ours, bare, rounds,
+                                                Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
+        Bench::print(out, {QStringLiteral("other expense check, checks per second, %1 connection(s)").arg(threads),
+                           Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5)});
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -214,10 +314,12 @@ int main(int argc, char** argv)
         QStringLiteral("bench_accounts"), QStringLiteral("<socket-folder> [database] [writes-per-run] [rounds]"),
         QStringLiteral("On the generated company (bench_gen; velmora_stock by default): a free payment of three\n"
                        "parts saved and counted as printed through OtherVouchers::write, and an account transfer\n"
-                       "pair through AccountTransfers::save, each on 1 and 8 connections against the bare SQL of\n"
+                       "pair through AccountTransfers::save, and the check of a printed other expense with its\n"
+                       "payment (parameter 10 = 1) through OtherMoneyDocuments::check, each on 1 and 8\n"
+                       "connections against the bare SQL of\n"
                        "the same inserts, numbering and updates, with the statements of each.  The journal rows\n"
                        "written are removed afterwards.  Defaults: 2000 writes per run, best of 3 runs."),
-        {QStringLiteral("payments and transfers per second, 1 and 8 connections: rate ratio ours/bare >= 0.5")},
+        {QStringLiteral("payments, transfers and checks per second, 1 and 8 connections: rate ratio ours/bare >= 0.5")},
         true};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
@@ -243,6 +345,7 @@ int main(int argc, char** argv)
         Bench::printHead(out);
         benchPayment(database, *company, total, rounds, out);
         benchTransfer(database, *company, total, rounds, out);
+        benchCheck(database, *company, total, rounds, out);
     });
     cleanUp(database, *company);
     return 0;

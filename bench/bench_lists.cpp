@@ -81,6 +81,7 @@
 #include "production/UntMadeWorkpiece.h"
 #include "production/UntGongziIn.h"
 #include "personnel/UntWorkPanl.h"
+#include "accounts/UntOtherMoney.h"
 #include "widgets/RegisterList.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntMadeEntrustDan.h"
@@ -1431,6 +1432,10 @@ int main(int argc, char** argv)
         benchPieceWageList(options->socketFolder(), stockDatabase, rounds, out);
         benchOrderQuery<TFrmWorkPanl>(QStringLiteral("work plan list"), options->socketFolder(), stockDatabase, rounds,
                                       out);
+        benchOrderQuery<TFrmShouRu>(QStringLiteral("other income list"), options->socketFolder(), stockDatabase, rounds,
+                                    out);
+        benchOrderQuery<TFrmFeiyong>(QStringLiteral("other expense list"), options->socketFolder(), stockDatabase,
+                                     rounds, out);
         benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);
         benchProductionReports(options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
