@@ -203,7 +203,7 @@ RenderedReport render(QSqlDatabase db, const OtherMoneyTwin& twin, int key)
     QSqlQuery* q = RunCached(
         db,
         QStringLiteral("select a.SKtite, a.DanjutypeName, a.SKtypeName, a.Skcode, a.SKMoneys, a.SkNote, a.Note, "
-                       "to_char(a.InOutDate, 'YYYY-MM-DD') as InOutDate, a.SellManName as SellMan, a.ClientName, "
+                       "a.InOutDate, a.SellManName as SellMan, a.ClientName, "
                        "a.DepartName, a.ZDManName as ZDName from (")
             + listSelect(twin) + QStringLiteral(" and a.SkRecnum = :key) a"),
         {{QStringLiteral(":key"), key}}, &error);

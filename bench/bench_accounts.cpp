@@ -158,6 +158,23 @@ void benchPayment(const QString& database, const Company& c, int total, int roun
     }
 }
 
+// The figures of a write whose service runs its own transaction: the
+// statements of each side, then the rates on 1 and 8 connections (the bare
+// side in a transaction of the benchmark's).
+void ownStepFigures(const QString& database, int total, int rounds, const Bench::Work& ours, const Bench::Work& bare,
+                    const QString& statementsName, const QString& rateName, QTextStream& out)
+{
+    Bench::print(out, {statementsName, Bench::Unit::Statements,
+                       Bench::statementsPerUnit(database, 60, ours, Bench::Wrap::OwnTransaction),
+                       Bench::statementsPerUnit(database, 60, bare), Bench::Goal::none()});
+    for (int threads : {1, 8}) {
+        const Bench::Rates r = Bench::bestRates(database, threads, total, ours, bare, rounds,
+                                                Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
+        Bench::print(out, {rateName.arg(threads), Bench::Unit::PerSecond, r.ours, r.bare,
+                           Bench::Goal::ratioAtLeast(0.5)});
+    }
+}
+
 void benchTransfer(const QString& database, const Company& c, int total, int rounds, QTextStream& out)
 {
     AccountTransferInput in;
@@ -197,16 +214,9 @@ void benchTransfer(const QString& database, const Company& c, int total, int rou
                && bareRun(db, QStringLiteral("update FinSyInfo set DanJucode = :code where SyRecnum in (:out, :in)"),
                           {{QStringLiteral(":code"), code}, {QStringLiteral(":out"), out}, {QStringLiteral(":in"), inRow}});
     };
-    Bench::print(out, {QStringLiteral("account transfer: statements per transfer (BEGIN and COMMIT included)"),
-                       Bench::Unit::Statements,
-                       Bench::statementsPerUnit(database, 60, ours, Bench::Wrap::OwnTransaction),
-                       Bench::statementsPerUnit(database, 60, bare), Bench::Goal::none()});
-    for (int threads : {1, 8}) {
-        const Bench::Rates r = Bench::bestRates(database, threads, total, ours, bare, rounds,
-                                                Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
-        Bench::print(out, {QStringLiteral("account transfer, transfers per second, %1 connection(s)").arg(threads),
-                           Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5)});
-    }
+    ownStepFigures(database, total, rounds, ours, bare,
+                   QStringLiteral("account transfer: statements per transfer (BEGIN and COMMIT included)"),
+                   QStringLiteral("account transfer, transfers per second, %1 connection(s)"), out);
 }
 
 // Printed, unchecked other expenses of the benchmark's own, each checked
@@ -291,17 +301,10 @@ void benchCheck(const QString& database, const Company& c, int total, int rounds
                                              "'其他费用', :remark)"),
                           {{QStringLiteral(":remark"), QStringLiteral("审核其他费用单号：") + code}});
     };
-    Bench::print(out, {QStringLiteral("printed other expense checked with its payment: statements per check "
-                                      "(BEGIN and COMMIT included)"),
-                       Bench::Unit::Statements,
-                       Bench::statementsPerUnit(database, 60, ours, Bench::Wrap::OwnTransaction),
-                       Bench::statementsPerUnit(database, 60, bare), Bench::Goal::none()});
-    for (int threads : {1, 8}) {
-        const Bench::Rates r = Bench::bestRates(database, threads, total, ours, bare, rounds,
-                                                Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
-        Bench::print(out, {QStringLiteral("other expense check, checks per second, %1 connection(s)").arg(threads),
-                           Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5)});
-    }
+    ownStepFigures(database, total, rounds, ours, bare,
+                   QStringLiteral("printed other expense checked with its payment: statements per check "
+                                  "(BEGIN and COMMIT included)"),
+                   QStringLiteral("other expense check, checks per second, %1 connection(s)"), out);
 }
 
 } // namespace

@@ -122,7 +122,7 @@ const std::vector<TextSource>& TextSources()
          true},
         {"UserAddress", "storegoodsinout.useraddress|orderinout.useraddress|madeinfomaster.useraddress|"
                         "madebaoprice.useraddress"},
-        {"Note", "storegoodsinout.note|orderinout.note"},
+        {"Note", "storegoodsinout.note|orderinout.note|qtsk.note"},
         {"NewNote", "storegoodsinout.note"},
         {"Notes", "madeinfomaster.notes|finsyinfo.notes|custominfo_xf.notes|made_fuzhuinfo.notes|madebaoprice.notes|"
                   "mademanlistgs.notes|madesafeclass.notes|mademassclass.notes|workplan.notes"},
@@ -130,6 +130,13 @@ const std::vector<TextSource>& TextSources()
         {"JihuaTypeName", "sbitemvalue.sbvalues"},
         {"ZherenManName", "departpeson.c_name"},
         {"MailTile", "workplan.mailtile"},
+        {"Skcode", "qtsk.skcode", 0, true},
+        {"SKtite", "qtsk.sktite"},
+        {"SkNote", "qtsk.sknote"},
+        {"DanjutypeName", "sbitemvalue.sbvalues"},
+        {"SKtypeName", "sbitemvalue.sbvalues"},
+        {"SellMan", "departpeson.c_name"},
+        {"ZDName", "departpeson.c_name"},
         {"MadeBaoCode", "madeinfomaster.madebaocode|madebaoprice.madebaocode", 0, true},
         {"DesignCode", "madeinfomaster.designcode", 0, true},
         {"SuccEndNote", "madeinfomaster.succendnote"},

@@ -206,6 +206,15 @@ ReportData widestData()
                    {QStringLiteral("JihuaTypeName"), QStringLiteral("年度重点工程计划（园林）")},
                    {QStringLiteral("ZherenManName"), person},
                    {QStringLiteral("MailTile"), QStringLiteral("完成城市广场主题雕塑的安装、验收与交付，").repeated(12).left(500)},
+                   // an accounts document
+                   {QStringLiteral("Skcode"), QStringLiteral("QF20240520000123-HC")},
+                   {QStringLiteral("SKtite"), QStringLiteral("展厅换季陈列客户自提包装防护费用")},
+                   {QStringLiteral("SkNote"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(4).left(60)},
+                   {QStringLiteral("SKMoneys"), widest},
+                   {QStringLiteral("DanjutypeName"), QStringLiteral("年度重点工程计划（园林）")},
+                   {QStringLiteral("SKtypeName"), QStringLiteral("年度重点工程计划（园林）")},
+                   {QStringLiteral("SellMan"), person},
+                   {QStringLiteral("ZDName"), person},
                    // a journal row
                    {QStringLiteral("DanJucode"), QStringLiteral("SK20240520000123HC")},
                    {QStringLiteral("SyDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
@@ -1054,13 +1063,16 @@ private slots:
                         if (labels.contains(op.text) || fullSize.contains(op.text))
                             QVERIFY2(op.font.pointSizeF() == size, qPrintable(file + u' ' + op.text));
                 }
-                // a complaint has one amount, no lines of goods; an
+                // a complaint and an accounts document have one amount, no
+                // lines of goods; an
                 // inspection and a work plan have none
                 const QStringList figures = file == QStringLiteral("安全巡检记录.rmf") || file == QStringLiteral("质量检查记录.rmf")
                                                     || file == QStringLiteral("工作计划.rmf")
                                                 ? QStringList{}
                                             : file == QStringLiteral("投诉处理单.rmf") || file == QStringLiteral("生产报价.rmf")
                                                        || file == QStringLiteral("计件工资.rmf")
+                                                       || file == QStringLiteral("其他收入单.rmf")
+                                                       || file == QStringLiteral("其他费用单.rmf")
                                                 ? QStringList{QStringLiteral("100,000,000,000,000.00")}
                                                 : QStringList{QStringLiteral("100,000,000,000,000.00"),
                                                               QStringLiteral("12,800.00")};
