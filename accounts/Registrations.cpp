@@ -1,6 +1,8 @@
 #include "accounts/Registrations.h"
 
 #include "accounts/UntChangeSyInfo.h"
+#include "accounts/UntOtherMoney.h"
+#include "accounts/UntOtherMoneyEdit.h"
 #include "accounts/UntOtherVoucher.h"
 #include "accounts/UntSettlement.h"
 #include "accounts/UntShouFuChaXun.h"
@@ -31,4 +33,11 @@ void RegisterAccountsTargets()
     Openers::registerDocked<TFrmShouyinChaXun>(QStringLiteral("TFrmShouyinChaXun"));
     Openers::registerDocked<TFrmZhangwuYuE>(QStringLiteral("TFrmZhangwuYuE"));
     Openers::registerDocked<TFrmShouFuSum>(QStringLiteral("TFrmShouFuSum"));
+    Openers::registerDocked<TFrmShouRu>("TFrmShouRu");
+    Openers::registerDocked<TFrmFeiyong>("TFrmFeiyong");
+    // (document key or 0)
+    Openers::registerRoutine(QStringLiteral("ShowOtherIncomeEdit"),
+                             [](const QStringList& a) { ShowOtherIncomeEdit(a.value(0).toInt()); });
+    Openers::registerRoutine(QStringLiteral("ShowOtherExpenseEdit"),
+                             [](const QStringList& a) { ShowOtherExpenseEdit(a.value(0).toInt()); });
 }

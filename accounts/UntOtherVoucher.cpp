@@ -60,7 +60,7 @@ void TFrmOtherVoucher::loadSource()
         LogError(error, objectName(), QStringLiteral("loadSource"), caption());
         return;
     }
-    EdtCarCode->setText(source.code);
+    EdtCarCode->setText(m_shownCode.isEmpty() ? source.code : m_shownCode);
     EdtUserName->setText(source.userName);
     if (source.departId > 0)
         ComboSelectID(CmbDepart, source.departId);
@@ -103,9 +103,10 @@ void showOwn(const OtherVoucherTwin& twin, int recordId, int kind, const QString
 }
 
 bool showForDocument(const OtherVoucherTwin& twin, int recordId, int kind, Decimal4& amount, Decimal4 fixedAmount,
-                     bool lock, const QString& note, MoneyVoucherInput* entry)
+                     bool lock, const QString& note, MoneyVoucherInput* entry, const QString& shownCode)
 {
     TFrmOtherVoucher* dialog = newVoucher(twin, recordId, kind, note, fixedAmount, lock);
+    dialog->setShownCode(shownCode);
     dialog->setQuiet(true);
     const std::optional<MoneyVoucherInput> gathered = GatherVoucherInput(dialog);
     if (!gathered)
@@ -129,13 +130,13 @@ void ShowPayment(int recordId, int kind, const QString& note, Decimal4 fixedAmou
 }
 
 bool ShowOtherReceiptForDocument(int recordId, int kind, Decimal4& amount, Decimal4 fixedAmount, bool lock,
-                                 const QString& note, MoneyVoucherInput* entry)
+                                 const QString& note, MoneyVoucherInput* entry, const QString& shownCode)
 {
-    return showForDocument(OtherVouchers::receipt(), recordId, kind, amount, fixedAmount, lock, note, entry);
+    return showForDocument(OtherVouchers::receipt(), recordId, kind, amount, fixedAmount, lock, note, entry, shownCode);
 }
 
 bool ShowPaymentForDocument(int recordId, int kind, Decimal4& amount, Decimal4 fixedAmount, bool lock,
-                            const QString& note, MoneyVoucherInput* entry)
+                            const QString& note, MoneyVoucherInput* entry, const QString& shownCode)
 {
-    return showForDocument(OtherVouchers::payment(), recordId, kind, amount, fixedAmount, lock, note, entry);
+    return showForDocument(OtherVouchers::payment(), recordId, kind, amount, fixedAmount, lock, note, entry, shownCode);
 }

@@ -16,6 +16,9 @@ public:
     TFrmOtherVoucher(const OtherVoucherTwin& twin, int recordId, int kind, QWidget* parent = nullptr);
 
     const OtherVoucherTwin& twin() const { return m_twin; }
+    // The 业务单号 shown instead of the source's own (a reversal copy not
+    // written yet).
+    void setShownCode(const QString& code) { m_shownCode = code; }
 
 protected:
     MoneyVoucherResult writeInput(QSqlDatabase db, const MoneyVoucherInput& input) override;
@@ -29,6 +32,7 @@ private:
 
     const OtherVoucherTwin& m_twin;
     int m_kind;
+    QString m_shownCode;
 };
 
 // From the menu: a free entry, or a source's voucher written on its own in
@@ -41,8 +45,10 @@ void ShowPayment(int recordId, int kind, const QString& note, Decimal4 fixedAmou
 // the entry (`entry`, when given) and its total (`amount`), writing nothing;
 // the step writes it with OtherVouchers::write inside its own transaction.
 // False: closed unsaved.  A fixed amount is read-only; with `lock` the dialog
-// is left only by saving.
+// is left only by saving.  `shownCode`: the 业务单号 shown instead of the
+// source's (empty: the source's).
 bool ShowOtherReceiptForDocument(int recordId, int kind, Decimal4& amount, Decimal4 fixedAmount, bool lock,
-                                 const QString& note, MoneyVoucherInput* entry = nullptr);
+                                 const QString& note, MoneyVoucherInput* entry = nullptr,
+                                 const QString& shownCode = {});
 bool ShowPaymentForDocument(int recordId, int kind, Decimal4& amount, Decimal4 fixedAmount, bool lock,
-                            const QString& note, MoneyVoucherInput* entry = nullptr);
+                            const QString& note, MoneyVoucherInput* entry = nullptr, const QString& shownCode = {});

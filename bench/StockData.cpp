@@ -614,6 +614,25 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
         || !db.exec("update SetXuhaoNo set CurrNo = " + QByteArray::number(size.serviceOrders + 1) + " where XuNo = 61"))
         return false;
     log << "service orders: " << db.value("select count(*) from FixRepInfo") << Qt::endl;
+    // The accounts' own documents over the same three years, the four kinds
+    // in turn: half printed, a quarter checked; their codes continue in
+    // their series.
+    const QByteArray accountDocuments = QByteArray::number(size.accountDocuments);
+    if (!db.exec("insert into qtsk (Skcode, InOutType, InOutFlags, InOutDate, SKtite, SkNote, SKMoneys, Danjutype, "
+                 "SKtype, DepartID, SellMan, ZDMan, Note, PrintMan, PrintNum, PrintDate, CheckMan, CheckDate) "
+                 "select (array['QS', 'QF', 'SQ', 'BX'])[1 + n % 4] || lpad(n::text, 8, '0'), n % 4, "
+                 "case when n % 4 = 0 then 3 when n % 2 = 0 then 1 else 0 end, d, '项目' || n % 13, "
+                 "'内容' || n % 101, 50 + n % 950, 1 + n % 4, 1 + n % 5, " + firstDepart + ", "
+                 "'KF' || lpad((1 + n % 20)::text, 2, '0'), 'ADMIN', case when n % 7 = 0 then '备注' || n end, "
+                 "case when n % 2 = 0 then 'ADMIN' end, case when n % 2 = 0 then 1 end, "
+                 "case when n % 2 = 0 then d + interval '1 hour' end, case when n % 4 = 0 then 'ADMIN' end, "
+                 "case when n % 4 = 0 then d + interval '1 day' end "
+                 "from (select n, localtimestamp - (n % 1095) * interval '1 day' - (n % 480) * interval '1 minute' as d "
+                 "from generate_series(1, " + accountDocuments + ") n) v")
+        || !db.exec("update SetXuhaoNo set CurrNo = " + accountDocuments + " + 1 where XuNo in (24, 25, 31, 32)")
+        || !db.exec("analyze qtsk"))
+        return false;
+    log << "accounts documents: " << db.value("select count(*) from qtsk") << Qt::endl;
     if (!db.exec("vacuum analyze GoodsMulu, GoodsInfoList, ClientInfo, YansecimaKf, StoreGoodsInOut, "
                  "StoreGoodsInOutDetail, StoreGoodsShu, OrderInOut, OrderInOutDetail, SellTypeSet, "
                  "CashCouponInfo, CashCouponDept, dx, DepartPeson, CustomInfo_Hmd, Tscl, Workplan, WorkKaohe, FixRepInfo, FixRepInfo_Penson"))

@@ -31,6 +31,7 @@ struct StockDataSize
     int officeRecords = 10000;  // of each office record kind (training, exams, documents, meetings)
     int serviceOrders = 100000; // installation and after-sales orders, two technicians each
     int journalRows = 300000;   // cash and bank journal rows of every kind over three years
+    int accountDocuments = 100000; // other income and expense, expense applications and reimbursements
 };
 
 // Creates `database` on the test cluster at `socketFolder` from the

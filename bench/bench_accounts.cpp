@@ -1,13 +1,15 @@
 // The accounts' journal writes on the generated company (bench_gen): a free
-// payment of three parts saved and counted as printed, and an account
-// transfer pair, each through its service on 1 and 8 connections against
+// payment of three parts saved and counted as printed, an account transfer
+// pair, and the check of a printed other expense that hands its amount to
+// the journal, each through its service on 1 and 8 connections against
 // the bare SQL of the same writes (the same inserts, numbering and updates,
 // statements prepared once), with the statements each sends; then a
 // receivable settlement of five documents of one partner through its
 // service against the bare locks, ledger inserts and updates.  The rows
-// written are removed at the end.
+// written (and the documents made for the checks) are removed at the end.
 
 #include "accounts/AccountTransfer.h"
+#include "accounts/OtherMoneyDocuments.h"
 #include "accounts/OtherVouchers.h"
 #include "accounts/Settlement.h"
 #include "bench/BenchSupport.h"
@@ -67,6 +69,8 @@ void cleanUp(const QString& database, const Company& c)
         q.prepare(QStringLiteral("delete from FinSyInfo where SyRecnum >= ?"));
         q.addBindValue(c.firstRow);
         q.exec();
+        q.exec(QStringLiteral("delete from qtsk where Skcode like 'BA-CHK%'"));
+        q.exec(QStringLiteral("delete from z_sys_log where c_remarks like '审核其他费用单号：BA-CHK%'"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_accounts_cleanup"));
 }
@@ -157,6 +161,23 @@ void benchPayment(const QString& database, const Company& c, int total, int roun
     }
 }
 
+// The figures of a write whose service runs its own transaction: the
+// statements of each side, then the rates on 1 and 8 connections (the bare
+// side in a transaction of the benchmark's).
+void ownStepFigures(const QString& database, int total, int rounds, const Bench::Work& ours, const Bench::Work& bare,
+                    const QString& statementsName, const QString& rateName, QTextStream& out)
+{
+    Bench::print(out, {statementsName, Bench::Unit::Statements,
+                       Bench::statementsPerUnit(database, 60, ours, Bench::Wrap::OwnTransaction),
+                       Bench::statementsPerUnit(database, 60, bare), Bench::Goal::none()});
+    for (int threads : {1, 8}) {
+        const Bench::Rates r = Bench::bestRates(database, threads, total, ours, bare, rounds,
+                                                Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
+        Bench::print(out, {rateName.arg(threads), Bench::Unit::PerSecond, r.ours, r.bare,
+                           Bench::Goal::ratioAtLeast(0.5)});
+    }
+}
+
 void benchTransfer(const QString& database, const Company& c, int total, int rounds, QTextStream& out)
 {
     AccountTransferInput in;
@@ -196,16 +217,97 @@ void benchTransfer(const QString& database, const Company& c, int total, int rou
                && bareRun(db, QStringLiteral("update FinSyInfo set DanJucode = :code where SyRecnum in (:out, :in)"),
                           {{QStringLiteral(":code"), code}, {QStringLiteral(":out"), out}, {QStringLiteral(":in"), inRow}});
     };
-    Bench::print(out, {QStringLiteral("account transfer: statements per transfer (BEGIN and COMMIT included)"),
-                       Bench::Unit::Statements,
-                       Bench::statementsPerUnit(database, 60, ours, Bench::Wrap::OwnTransaction),
-                       Bench::statementsPerUnit(database, 60, bare), Bench::Goal::none()});
-    for (int threads : {1, 8}) {
-        const Bench::Rates r = Bench::bestRates(database, threads, total, ours, bare, rounds,
-                                                Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
-        Bench::print(out, {QStringLiteral("account transfer, transfers per second, %1 connection(s)").arg(threads),
-                           Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5)});
+    ownStepFigures(database, total, rounds, ours, bare,
+                   QStringLiteral("account transfer: statements per transfer (BEGIN and COMMIT included)"),
+                   QStringLiteral("account transfer, transfers per second, %1 connection(s)"), out);
+}
+
+// Printed, unchecked other expenses of the benchmark's own, each checked
+// once by either side.
+struct CheckPool
+{
+    QList<int> keys;
+    std::atomic<int> next{0};
+
+    int take() { const int i = next++; return i < keys.size() ? keys.at(i) : 0; }
+};
+
+bool fillPool(const QString& database, const Company& c, int count, CheckPool& pool)
+{
+    {
+        QSqlDatabase db = Bench::connect(QStringLiteral("bench_accounts_pool"), database);
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral(
+            "insert into qtsk (Skcode, InOutType, InOutFlags, InOutDate, SKtite, SkNote, SKMoneys, Danjutype, SKtype, "
+            "DepartID, SellMan, ZDMan, PrintMan, PrintNum, PrintDate) "
+            "select 'BA-CHK' || n, 1, 1, localtimestamp, '水电费', '基准', 300, 1, 1, ?, 'ADMIN', 'ADMIN', 'ADMIN', 1, "
+            "localtimestamp from generate_series(1, ?) n returning SkRecnum"));
+        q.addBindValue(c.depart);
+        q.addBindValue(count);
+        if (q.exec())
+            while (q.next())
+                pool.keys << q.value(0).toInt();
     }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_accounts_pool"));
+    return pool.keys.size() == count;
+}
+
+void benchCheck(const QString& database, const Company& c, int total, int rounds, QTextStream& out)
+{
+    CheckPool pool;
+    if (!fillPool(database, c, 2 * 2 * rounds * total + 2 * 60 + 100, pool)) {
+        Bench::printFailed(out, QStringLiteral("other expense check"), QStringLiteral("no documents made"));
+        return;
+    }
+    MoneyVoucherInput in;
+    in.departId = c.depart;
+    in.person = QStringLiteral("ADMIN");
+    in.dateText = QStringLiteral("2026-12-12 10:00");
+    in.comeNote = QStringLiteral("其他费用付款");
+    in.totalText = QStringLiteral("300");
+    in.accounts[0] = {c.cash, QStringLiteral("300")};
+    const Bench::Work ours = [&](QSqlDatabase& db) {
+        const int key = pool.take();
+        return key > 0
+               && OtherMoneyDocuments::check(db, OtherExpenseTwin(), QStringLiteral("ADMIN"), {key, {}}, in).done();
+    };
+    const Bench::Work bare = [&](QSqlDatabase& db) {
+        const int key = pool.take();
+        const QVariantMap k{{QStringLiteral(":key"), key}};
+        QSqlQuery* q = RunCached(db, QStringLiteral("select InOutFlags, Skcode from qtsk where SkRecnum = :key "
+                                                    "and InOutType = 1 for update"),
+                                 k);
+        if (key <= 0 || !q || !q->next())
+            return false;
+        const QString code = q->value(1).toString();
+        q->finish();
+        int row = 0;
+        if (!bareRun(db, QStringLiteral("update qtsk set InOutFlags = InOutFlags | 2, CheckMan = 'ADMIN', "
+                                        "CheckDate = localtimestamp where SkRecnum = :key and InOutType = 1"),
+                     k)
+            || !bareRun(db,
+                        QStringLiteral("insert into FinSyInfo (SyInout, SyType, FixNum, CarCode, DepartID, SyMan, "
+                                       "InputMan, SyDate, ComeNote, SumMoneys, CashID, CashMoney) values (1, 2, :key, "
+                                       ":code, :depart, 'ADMIN', 'ADMIN', timestamp '2026-12-12 10:00', :note, 300, "
+                                       ":cashId, 300) returning SyRecnum"),
+                        {{QStringLiteral(":key"), key}, {QStringLiteral(":code"), code},
+                         {QStringLiteral(":depart"), c.depart}, {QStringLiteral(":note"), in.comeNote},
+                         {QStringLiteral(":cashId"), c.cash}},
+                        &row))
+            return false;
+        QString number = takeCode(db, 27);
+        if (number.isEmpty())
+            number = QString::number(row);
+        return bareRun(db, QStringLiteral("update FinSyInfo set DanJucode = :code where SyRecnum = :key"),
+                       {{QStringLiteral(":code"), number}, {QStringLiteral(":key"), row}})
+               && bareRun(db, QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks) values ('ADMIN', "
+                                             "'其他费用', :remark)"),
+                          {{QStringLiteral(":remark"), QStringLiteral("审核其他费用单号：") + code}});
+    };
+    ownStepFigures(database, total, rounds, ours, bare,
+                   QStringLiteral("printed other expense checked with its payment: statements per check "
+                                  "(BEGIN and COMMIT included)"),
+                   QStringLiteral("other expense check, checks per second, %1 connection(s)"), out);
 }
 
 // The settlement's documents: groups of five of one store partner, each
@@ -321,12 +423,14 @@ int main(int argc, char** argv)
         QStringLiteral("bench_accounts"), QStringLiteral("<socket-folder> [database] [writes-per-run] [rounds]"),
         QStringLiteral("On the generated company (bench_gen; velmora_stock by default): a free payment of three\n"
                        "parts saved and counted as printed through OtherVouchers::write, and an account transfer\n"
-                       "pair through AccountTransfers::save, each on 1 and 8 connections against the bare SQL of\n"
+                       "pair through AccountTransfers::save, and the check of a printed other expense with its\n"
+                       "payment (parameter 10 = 1) through OtherMoneyDocuments::check, each on 1 and 8\n"
+                       "connections against the bare SQL of\n"
                        "the same inserts, numbering and updates, with the statements of each.  The journal rows\n"
                        "written are removed afterwards.  Then a receivable settlement of five documents of one\n"
                        "partner through Settlements::save against the bare locks, ledger inserts and updates (a\n"
                        "fifth of the writes per run).  Defaults: 2000 writes per run, best of 3 runs."),
-        {QStringLiteral("payments, transfers and settlements per second, 1 and 8 connections: rate ratio "
+        {QStringLiteral("payments, transfers, checks and settlements per second, 1 and 8 connections: rate ratio "
                         "ours/bare >= 0.5"),
          QStringLiteral("statements per settlement of five documents <= 30")},
         true};
@@ -355,6 +459,7 @@ int main(int argc, char** argv)
         benchPayment(database, *company, total, rounds, out);
         benchTransfer(database, *company, total, rounds, out);
         benchSettlement(database, total, rounds, out);
+        benchCheck(database, *company, total, rounds, out);
     });
     cleanUp(database, *company);
     return 0;

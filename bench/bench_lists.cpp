@@ -92,6 +92,7 @@
 #include "personnel/UntWorkOffice.h"
 #include "personnel/UntWorkPanl.h"
 #include "personnel/UntWorkKaohe.h"
+#include "accounts/UntOtherMoney.h"
 #include "widgets/RegisterList.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntMadeEntrustDan.h"
@@ -1529,6 +1530,10 @@ int main(int argc, char** argv)
                                        stockDatabase, rounds, out);
         benchOfficeList<TFrmWorkKaihui>(QStringLiteral("meeting list"), options->socketFolder(), stockDatabase,
                                         rounds, out);
+        benchOrderQuery<TFrmShouRu>(QStringLiteral("other income list"), options->socketFolder(), stockDatabase, rounds,
+                                    out);
+        benchOrderQuery<TFrmFeiyong>(QStringLiteral("other expense list"), options->socketFolder(), stockDatabase,
+                                     rounds, out);
         benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);
         benchProductionReports(options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);

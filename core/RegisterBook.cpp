@@ -324,15 +324,18 @@ StepOutcome RegisterBook::print(const ShownRecord& record, const Render& render,
     if (render && !CanPrintTo(output))
         return StepOutcome::refused(NoPrinterRefusal);
     const int key = record.key;
-    StepOutcome printed = onLockedRecord(key, QStringLiteral("打印出错！"),
+    StepOutcome printed = onLockedRecord(key, m_traits.printFailedText,
                                          [&](const QSqlRecord& row, StepOutcome& out, QSqlError& error) {
         if (changedSince(record, row, out))
             return true;
         out.number = row.value(m_traits.numberColumn).toString();
         out.version = row.value(RowVersionField).toString();
-        if (m_traits.printKind >= 0) {
-            AddPrintCount(m_db, m_traits.printCountsByKey ? QString::number(key) : out.number, m_traits.printKind,
-                          m_operator);
+        if (m_traits.onPrint && !m_traits.onPrint(m_db, row, error))
+            return false;
+        if (m_traits.printKind >= 0 || m_traits.onPrint) {
+            if (m_traits.printKind >= 0)
+                AddPrintCount(m_db, m_traits.printCountsByKey ? QString::number(key) : out.number,
+                              m_traits.printKind, m_operator);
             // the counter writes the record: the dialog goes on from here
             out.version = versionOf(key, error);
             if (out.version.isEmpty())
@@ -343,7 +346,7 @@ StepOutcome RegisterBook::print(const ShownRecord& record, const Render& render,
         out.status = StepOutcome::Done;
         return true;
     });
-    EndPrintStep(printed, QStringLiteral("打印出错！"));
+    EndPrintStep(printed, m_traits.printFailedText);
     return printed;
 }
 
@@ -359,7 +362,7 @@ StepOutcome RegisterBook::approve(const ShownRecord& record)
             return true;
         }
         if (!isPrinted(row)) {
-            out = StepOutcome::refused(QStringLiteral("请先打印后审核!"));
+            out = StepOutcome::refused(m_traits.notPrintedText);
             return true;
         }
         if (changedSince(record, row, out))

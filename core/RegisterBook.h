@@ -58,9 +58,16 @@ struct RegisterTraits
     QString approvedModifyText = QStringLiteral("该单已审核，不能再做修改操作！");
     QString approvedDeleteText = QStringLiteral("该单已审核，不能删除!");
     QString deleteQuestion = QStringLiteral("是否确定删除该单据？");
+    // The approval's refusal of a record not printed, and a failed print's text.
+    QString notPrintedText = QStringLiteral("请先打印后审核!");
+    QString printFailedText = QStringLiteral("打印出错！");
 
     // What approval also writes, on the record as read under its lock.
     std::function<bool(QSqlDatabase db, const QSqlRecord& record, QSqlError& error)> onApprove;
+    // What a print also writes on the record as read under its lock, before
+    // the pages (a member's own print marks instead of a counter); a failed
+    // render rolls it back.
+    std::function<bool(QSqlDatabase db, const QSqlRecord& record, QSqlError& error)> onPrint;
     // What a delete also removes (the record's pictures), inside its
     // transaction, before the record goes.
     std::function<bool(QSqlDatabase db, const QSqlRecord& record, QSqlError& error)> onRemove;

@@ -196,7 +196,8 @@ void TFrmRegisterList::showEvent(QShowEvent* event)
 FilterBuilder TFrmRegisterList::conditions() const
 {
     FilterBuilder filters;
-    filters.departScope(QStringLiteral("a"));
+    if (m_spec.dataScope)
+        filters.departScope(QStringLiteral("a"));
     Panel->appendConditions(filters);
     if (goodsBox())
         filters.id(m_spec.goodsColumn, filterGoods(false));
@@ -320,12 +321,19 @@ void TFrmRegisterList::printRow(const PrintOutput& output)
         Tell(MsgPurpose::Refusal, out.message, QStringLiteral("系统提示"));
 }
 
+StepOutcome TFrmRegisterList::approveRow()
+{
+    return book().approve(shownRecord());
+}
+
 void TFrmRegisterList::BtnCheckClick()
 {
     updateRowButtons();
     if (!BtnCheck->isEnabled())
         return;
-    const StepOutcome out = book().approve(shownRecord());
+    const StepOutcome out = approveRow();
+    if (!out.done() && out.message.isEmpty())
+        return;
     if (out.status == StepOutcome::Refused) {
         Tell(MsgPurpose::Refusal, out.message, QStringLiteral("系统提示"));
         if (IsRecordChanged(out))

@@ -31,6 +31,8 @@ struct RegisterSpec
     // false: `filters` are the whole panel (no 制单日期, 部门 or person by
     // kind of the family's).
     bool commonFilters = true;
+    // false: the list shows every department's records (no data scope).
+    bool dataScope = true;
     // Queried at the first show instead of empty until "查询".
     bool queryOnShow = false;
     // The 商品编号 box among `filters` (a FilterControl::box), empty: none.
@@ -134,6 +136,11 @@ protected:
     // The print of the current row after its output was chosen; the
     // member's own step, or RegisterBook's with its refusal shown.
     virtual void printRow(const PrintOutput& output);
+    // The approval of the current row; the member's own step (input it
+    // gathers first), or RegisterBook's.  Refused: shown as a refusal;
+    // failed: as a failure; a refusal or failure without a message is
+    // shown by the member already.
+    virtual StepOutcome approveRow();
     // Whether the current row is approved or closed (`closedColumn`).
     bool rowApproved() const;
     void showEvent(QShowEvent* event) override;

@@ -122,7 +122,7 @@ const std::vector<TextSource>& TextSources()
                      "fixrepinfo.usertele", 0, true},
         {"UserAddress", "storegoodsinout.useraddress|orderinout.useraddress|madeinfomaster.useraddress|"
                         "madebaoprice.useraddress|fixrepinfo.useraddress"},
-        {"Note", "storegoodsinout.note|orderinout.note|fixrepinfo.note"},
+        {"Note", "storegoodsinout.note|orderinout.note|fixrepinfo.note|qtsk.note"},
         {"NewNote", "storegoodsinout.note"},
         {"Notes", "madeinfomaster.notes|finsyinfo.notes|custominfo_xf.notes|made_fuzhuinfo.notes|madebaoprice.notes|"
                   "mademanlistgs.notes|madesafeclass.notes|mademassclass.notes|workplan.notes|workkaohe.notes"},
@@ -155,6 +155,12 @@ const std::vector<TextSource>& TextSources()
         {"KhAdder", "workkaihui.khadder"},
         {"KhLingdao", "workkaihui.khlingdao"},
         {"KhManName", "departpeson.c_name"},
+        {"Skcode", "qtsk.skcode", 0, true},
+        {"SKtite", "qtsk.sktite"},
+        {"SkNote", "qtsk.sknote"},
+        {"DanjutypeName", "sbitemvalue.sbvalues"},
+        {"SKtypeName", "sbitemvalue.sbvalues"},
+        {"SellMan", "departpeson.c_name"},
         {"MadeBaoCode", "madeinfomaster.madebaocode|madebaoprice.madebaocode", 0, true},
         {"DesignCode", "madeinfomaster.designcode", 0, true},
         {"SuccEndNote", "madeinfomaster.succendnote"},
@@ -220,8 +226,6 @@ const std::vector<TextSource>& TextSources()
         {"FenpDepName", "department.departname"},
         {"Invoice", "storegoodsinout.invoice", 0, true},
         {"SFcode", "clientyewu.sfcode", 0, true},
-        {"SKtypeName", "sbitemvalue.sbvalues"},
-        {"SellMan", "departpeson.c_name"},
         // the program's own texts, at their longest
         {"YewuFlagName", "保修材料"},
         {"YewuText", "组装拆分单-出库"},
@@ -230,7 +234,6 @@ const std::vector<TextSource>& TextSources()
         {"XFtypeName", "充值提现"},
         {"ChuliFlag", "未处理"},
         {"ChuliFangshi", "处罚"},
-        {"DanjutypeName", "销售收款"},
     };
     return sources;
 }

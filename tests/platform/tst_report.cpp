@@ -239,6 +239,15 @@ ReportData widestData()
                    {QStringLiteral("LingdaoNote"), QStringLiteral("同意，请各部门认真落实，").repeated(50).left(500)},
                    {QStringLiteral("KhAdder"), QStringLiteral("厦门市思明区湖滨南路集团大厦十八层会议室").repeated(3).left(100)},
                    {QStringLiteral("KhLingdao"), QStringLiteral("欧阳总经理、林副总").repeated(12).left(100)},
+                   // an accounts document
+                   {QStringLiteral("Skcode"), QStringLiteral("QF20240520000123-HC")},
+                   {QStringLiteral("SKtite"), QStringLiteral("展厅换季陈列客户自提包装防护费用")},
+                   {QStringLiteral("SkNote"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(4).left(60)},
+                   {QStringLiteral("SKMoneys"), widest},
+                   {QStringLiteral("DanjutypeName"), QStringLiteral("年度重点工程计划（园林）")},
+                   {QStringLiteral("SKtypeName"), QStringLiteral("年度重点工程计划（园林）")},
+                   {QStringLiteral("SellMan"), person},
+                   {QStringLiteral("ZDName"), person},
                    // a journal row
                    {QStringLiteral("DanJucode"), QStringLiteral("SK20240520000123HC")},
                    {QStringLiteral("SyDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
@@ -264,12 +273,8 @@ ReportData widestData()
                    {QStringLiteral("OnthMoney"), widest},
                    {QStringLiteral("ComeNote"), QStringLiteral("销售收款(") + QStringLiteral("展厅换季陈列，客户自提，").repeated(8).left(100) + QStringLiteral(")")},
                    {QStringLiteral("SyManName"), person},
-                   // a settlement note
+                   // a settlement note (its other fields as an accounts document's)
                    {QStringLiteral("SFcode"), QStringLiteral("FK20240520000123")},
-                   {QStringLiteral("DanjutypeName"), QStringLiteral("销售收款")},
-                   {QStringLiteral("SKtypeName"), QStringLiteral("银行转账（对公账户）")},
-                   {QStringLiteral("SKMoneys"), widest},
-                   {QStringLiteral("SellMan"), person},
                    // a production order
                    {QStringLiteral("SafeManName"), person},
                    {QStringLiteral("MassManName"), person},
@@ -1144,10 +1149,9 @@ private slots:
                         if (labels.contains(op.text) || fullSize.contains(op.text))
                             QVERIFY2(op.font.pointSizeF() == size, qPrintable(file + u' ' + op.text));
                 }
-                // a complaint and a settlement note have one amount, no lines of goods; an
-                // inspection and a work plan have none
-                // a complaint has one amount, no lines of goods; an
-                // inspection, a work plan and an office record have none
+                // a complaint, a settlement note and an accounts document have
+                // one amount, no lines of goods; an inspection, a work plan
+                // and an office record have none
                 const QStringList figures = file == QStringLiteral("安全巡检记录.rmf") || file == QStringLiteral("质量检查记录.rmf")
                                                     || file == QStringLiteral("工作计划.rmf")
                                                     || QStringList{QStringLiteral("培训信息.rmf"), QStringLiteral("考试信息.rmf"),
@@ -1160,6 +1164,8 @@ private slots:
                                                        || file == QStringLiteral("加班请假.rmf")
                                                        || file == QStringLiteral("应收账款单.rmf")
                                                        || file == QStringLiteral("应付账款单.rmf")
+                                                       || file == QStringLiteral("其他收入单.rmf")
+                                                       || file == QStringLiteral("其他费用单.rmf")
                                                 ? QStringList{QStringLiteral("100,000,000,000,000.00")}
                                                 : QStringList{QStringLiteral("100,000,000,000,000.00"),
                                                               QStringLiteral("12,800.00")};
