@@ -16,24 +16,6 @@
 #include <QTest>
 #include <memory>
 
-namespace {
-QStringList column(const DataGrid* grid, const QString& field)
-{
-    QStringList out;
-    const GridModel* m = grid->gridModel();
-    for (int r = 0; r < m->recordCount(); ++r)
-        out << m->value(r, m->fieldIndex(field)).toString();
-    return out;
-}
-
-void doubleClickRow(DataGrid* grid, int row)
-{
-    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-}
-} // namespace
-
 class TestServicePickers : public QObject
 {
     Q_OBJECT
@@ -84,11 +66,11 @@ private slots:
         window.resize(400, 300);
         window.show();
         QPointer<TFixServerPmxhSelect> d = DropDownProductModel(combo, 300);
-        QCOMPARE(column(d->DBGrid1, "Model"), (QStringList{"K1", "xabcx"}));
+        QCOMPARE(FormDriver::columnTexts(d->DBGrid1, "Model"), (QStringList{"K1", "xabcx"}));
         QCOMPARE(d->LblCount->text(), QStringLiteral("合计：2条"));
         QCOMPARE(d->width(), 300);
         d->EdtFilter->setText(QStringLiteral(" 华石 "));
-        QCOMPARE(column(d->DBGrid1, "Model"), QStringList{"Q9"});
+        QCOMPARE(FormDriver::columnTexts(d->DBGrid1, "Model"), QStringList{"Q9"});
         QCOMPARE(d->LblCount->text(), QStringLiteral("合计：1条"));
         d->EdtFilter->clear();
         QCOMPARE(d->DBGrid1->recordCount(), 3);
@@ -135,7 +117,7 @@ private slots:
         edit.show();
         QPointer<TFrmPmxhlistData> d = ShowCodeValuePicker(nullptr, &edit, 0, model, QStringLiteral("售后故障"));
         d->EdtFilter->setText(search);
-        QCOMPARE(column(d->DBGrid1, "SBcode"), codes);
+        QCOMPARE(FormDriver::columnTexts(d->DBGrid1, "SBcode"), codes);
         QCOMPARE(d->LblCount->text(), QStringLiteral("合计：%1条").arg(codes.size()));
         QCOMPARE(d->DBGrid1->gridModel()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("售后故障"));
         d->close();
@@ -170,26 +152,26 @@ private slots:
         QCOMPARE(form->LblChosen->text(), QStringLiteral("已选 1 人"));
         QCOMPARE(form->CmbFilter->count(), 2);  // the service departments
         form->CmbFilter->setCurrentIndex(0);
-        QCOMPARE(column(form->GridAvailable, "C_code"), (QStringList{"T2", "T1"}));  // 李, 张 in pinyin order
+        QCOMPARE(FormDriver::columnTexts(form->GridAvailable, "C_code"), (QStringList{"T2", "T1"}));  // 李, 张 in pinyin order
         // none chosen: every technician but those already chosen
         form->CmbFilter->setEditText(QString());
-        QCOMPARE(column(form->GridAvailable, "C_code"), (QStringList{"T2", "T1"}));
+        QCOMPARE(FormDriver::columnTexts(form->GridAvailable, "C_code"), (QStringList{"T2", "T1"}));
         staff.removeAt(0);
         form->RefreshCandidates();
-        QCOMPARE(column(form->GridAvailable, "C_code"), (QStringList{"T2", "T1", "T3"}));
+        QCOMPARE(FormDriver::columnTexts(form->GridAvailable, "C_code"), (QStringList{"T2", "T1", "T3"}));
         staff.append({QStringLiteral("T3"), QStringLiteral("王"), {}, {}, {}, {}, {}});
         form->RefreshChosen();
 
-        doubleClickRow(form->GridAvailable, 1);
+        FormDriver::doubleClickRow(form->GridAvailable, 1);
         QCOMPARE(staff.codes(), (QStringList{"T3", "T1"}));
         QCOMPARE(staff.members().at(1).phone, QStringLiteral("135"));
         QCOMPARE(staff.members().at(1).grade, QStringLiteral("高级"));
         QCOMPARE(form->LblChosen->text(), QStringLiteral("已选 2 人"));
-        QCOMPARE(column(form->GridAvailable, "C_code"), QStringList{"T2"});
+        QCOMPARE(FormDriver::columnTexts(form->GridAvailable, "C_code"), QStringList{"T2"});
         QVERIFY(form->GridChosen->isColumnHidden(1) == false);
         QVERIFY(FormDriver::typeInCell(form->GridChosen, 1, QStringLiteral("FuwuFee"), QStringLiteral("1.5")));
         QCOMPARE(staff.members().at(1).hours, QStringLiteral("1.5"));
-        doubleClickRow(form->GridChosen, 0);
+        FormDriver::doubleClickRow(form->GridChosen, 0);
         QCOMPARE(staff.codes(), QStringList{"T1"});
         QCOMPARE(staff.members().at(0).hours, QStringLiteral("1.5"));
 
@@ -205,7 +187,7 @@ private slots:
         ServiceStaffModel staff;
         auto form = std::make_unique<TFrmFuwumanList>(42, staff);
         form->show();
-        QCOMPARE(column(form->GridAvailable, "C_code"), QStringList{"T3"});
+        QCOMPARE(FormDriver::columnTexts(form->GridAvailable, "C_code"), QStringList{"T3"});
         QCOMPARE(form->GridChosen->columns().at(0).width, 140);
         QVERIFY(!form->GridChosen->columns().at(1).visible);
         session->dm().SysParams[59] = 0;

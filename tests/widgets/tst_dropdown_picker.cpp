@@ -1,3 +1,4 @@
+#include "tests/support/FormDriver.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
@@ -53,14 +54,6 @@ private:
     QString m_opening;
 };
 
-QStringList values(const DataGrid* grid)
-{
-    QStringList out;
-    const GridModel* m = grid->gridModel();
-    for (int r = 0; r < m->recordCount(); ++r)
-        out << m->value(r, m->fieldIndex(QStringLiteral("SBValues"))).toString();
-    return out;
-}
 } // namespace
 
 class TestDropDownPicker : public QObject
@@ -103,7 +96,7 @@ private slots:
         d->popup();
         QCOMPARE(d->LblCount->text(), QStringLiteral("合计：4条"));
         d->EdtFilter->setText(typed);
-        QCOMPARE(values(d->DBGrid1), expected);
+        QCOMPARE(FormDriver::columnTexts(d->DBGrid1, "SBValues"), expected);
         QCOMPARE(d->LblCount->text(), QStringLiteral("合计：%1条").arg(expected.size()));
         d->close();
     }
@@ -120,7 +113,7 @@ private slots:
         d->popup();
         QCOMPARE(d->width(), combo->width());
         QVERIFY(d->geometry().top() >= combo->mapToGlobal(QPoint(0, combo->height())).y());
-        QCOMPARE(values(d->DBGrid1), (QStringList{"50%折", "500折"}));
+        QCOMPARE(FormDriver::columnTexts(d->DBGrid1, "SBValues"), (QStringList{"50%折", "500折"}));
         QCOMPARE(QApplication::focusWidget(), d->EdtFilter);
         d->close();
     }

@@ -79,21 +79,7 @@ private:
     QList<Entry>& m_chosen;
 };
 
-QStringList column(const DataGrid* grid, const QString& field)
-{
-    QStringList out;
-    const GridModel* m = grid->gridModel();
-    for (int r = 0; r < m->recordCount(); ++r)
-        out << m->value(r, m->fieldIndex(field)).toString();
-    return out;
-}
 
-void doubleClickRow(DataGrid* grid, int row)
-{
-    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-}
 } // namespace
 
 class TestTwoListChooser : public QObject
@@ -120,12 +106,12 @@ private slots:
         auto* form = new EntryChooser(chosen);
         form->show();
         QCOMPARE(form->GridAvailable->recordCount(), 0);
-        QCOMPARE(column(form->GridChosen, "SBValues"), QStringList{"二"});
+        QCOMPARE(FormDriver::columnTexts(form->GridChosen, "SBValues"), QStringList{"二"});
         QCOMPARE(form->LblChosen->text(), QStringLiteral("已选 1 项"));
         form->CmbFilter->setCurrentIndex(1);
-        QCOMPARE(column(form->GridAvailable, "SBValues"), (QStringList{"一", "三"}));
+        QCOMPARE(FormDriver::columnTexts(form->GridAvailable, "SBValues"), (QStringList{"一", "三"}));
         form->CmbFilter->setCurrentIndex(2);
-        QCOMPARE(column(form->GridAvailable, "SBValues"), QStringList{"甲"});
+        QCOMPARE(FormDriver::columnTexts(form->GridAvailable, "SBValues"), QStringList{"甲"});
         form->close();
     }
 
@@ -137,11 +123,11 @@ private slots:
         form->CmbFilter->setCurrentIndex(1);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form));
-        QCOMPARE(column(form->GridAvailable, "SBValues"), (QStringList{"一", "二", "三"}));
-        doubleClickRow(form->GridAvailable, 1);
+        QCOMPARE(FormDriver::columnTexts(form->GridAvailable, "SBValues"), (QStringList{"一", "二", "三"}));
+        FormDriver::doubleClickRow(form->GridAvailable, 1);
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen.at(0).value, QStringLiteral("二"));
-        QCOMPARE(column(form->GridAvailable, "SBValues"), (QStringList{"一", "三"}));
+        QCOMPARE(FormDriver::columnTexts(form->GridAvailable, "SBValues"), (QStringList{"一", "三"}));
         QCOMPARE(form->LblChosen->text(), QStringLiteral("已选 1 项"));
 
         QVERIFY(FormDriver::typeInCell(form->GridChosen, 0, QStringLiteral("Note"), QStringLiteral("急件")));
@@ -150,9 +136,9 @@ private slots:
         QVERIFY(!FormDriver::typeInCell(form->GridChosen, 0, QStringLiteral("Note"), QStringLiteral("五个字太长")));
         QCOMPARE(chosen.at(0).note, QStringLiteral("急件"));
 
-        doubleClickRow(form->GridChosen, 0);
+        FormDriver::doubleClickRow(form->GridChosen, 0);
         QVERIFY(chosen.isEmpty());
-        QCOMPARE(column(form->GridAvailable, "SBValues"), (QStringList{"一", "二", "三"}));
+        QCOMPARE(FormDriver::columnTexts(form->GridAvailable, "SBValues"), (QStringList{"一", "二", "三"}));
         QCOMPARE(form->LblChosen->text(), QStringLiteral("已选 0 项"));
 
         QVERIFY(FormDriver::click(form, QStringLiteral("BtnOk")));
