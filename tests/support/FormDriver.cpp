@@ -1,6 +1,8 @@
 #include "tests/support/FormDriver.h"
 
+#include "widgets/DataGrid.h"
 #include "widgets/EditableGrid.h"
+#include "widgets/GridModel.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -101,6 +103,23 @@ bool typeInCell(EditableDataGrid* grid, int row, const QString& field, const QVa
         if (m->fieldNameOfColumn(c).compare(field, Qt::CaseInsensitive) == 0)
             return m->setData(m->index(row, c), typed);
     return false;
+}
+
+QStringList columnTexts(const DataGrid* grid, const QString& field)
+{
+    QStringList out;
+    const GridModel* m = grid->gridModel();
+    const int f = m->fieldIndex(field);
+    for (int r = 0; r < m->recordCount(); ++r)
+        out << m->value(r, f).toString();
+    return out;
+}
+
+void doubleClickRow(DataGrid* grid, int row)
+{
+    const QPoint cell = grid->visualRect(grid->model()->index(row, 0)).center();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
 }
 
 } // namespace FormDriver

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QWidget>
 
+class DataGrid;
 class EditableDataGrid;
 class QAbstractButton;
 
@@ -33,4 +35,8 @@ bool pressEnter(QWidget* root, const QString& objectName);
 // field is not shown, not editable, or its rule refuses the value.
 bool typeInCell(EditableDataGrid* grid, int row, const QString& field, const QVariant& typed);
 
+// The values of a field in the grid's rows, as text, in the order shown.
+QStringList columnTexts(const DataGrid* grid, const QString& field);
+// Clicks a row's first cell and then double-clicks it, as a user does.
+void doubleClickRow(DataGrid* grid, int row);
 } // namespace FormDriver

@@ -1,0 +1,53 @@
+#include "service/ServiceStaffModel.h"
+
+QStringList ServiceStaffModel::codes() const
+{
+    QStringList out;
+    for (const ServiceStaffMember& m : m_members)
+        out << m.code;
+    return out;
+}
+
+bool ServiceStaffModel::contains(const QString& code) const
+{
+    // person codes compare without letter case, as the database does
+    for (const ServiceStaffMember& m : m_members)
+        if (m.code.compare(code.trimmed(), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool ServiceStaffModel::append(const ServiceStaffMember& member)
+{
+    if (member.code.trimmed().isEmpty() || contains(member.code))
+        return false;
+    m_members.append(member);
+    return true;
+}
+
+void ServiceStaffModel::removeAt(int row)
+{
+    if (row >= 0 && row < m_members.size())
+        m_members.removeAt(row);
+}
+
+void ServiceStaffModel::setHours(int row, const QString& hours)
+{
+    if (row >= 0 && row < m_members.size())
+        m_members[row].hours = hours;
+}
+
+QList<ServiceStaff> ServiceStaffModel::staff() const
+{
+    QList<ServiceStaff> out;
+    for (const ServiceStaffMember& m : m_members)
+        out.append({m.code, m.name, m.hours, 0});
+    return out;
+}
+
+void ServiceStaffModel::setStaff(const QList<ServiceStaff>& staff)
+{
+    m_members.clear();
+    for (const ServiceStaff& s : staff)
+        m_members.append({s.code, s.name, {}, {}, {}, {}, s.hours});
+}
