@@ -3,6 +3,12 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/Rights.h"
+#include "masterdata/PictureStore.h"
+#include "masterdata/SmsSendList.h"
+#include "masterdata/UntFixImageInfo.h"
+#include "masterdata/UntPlmsg.h"
+#include "warehouse/UntOutStoreInfo.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/ScopedCombo.h"
 
@@ -49,6 +55,8 @@ const FieldSpec Fields[] = {
     {"DanjuCode", "DanjuCode", "销售单号", Kind::Text},
     {"FenxiResult", "FenxiResult", "原因分析", Kind::Text},
     {"Chulifangan", "Chulifangan", "处理方案", Kind::Text},
+    {"BaoneiCL", "BaoneiCL", "免费材料", Kind::Text},
+    {"BaowaiCL", "BaowaiCL", "收费材料", Kind::Text},
     {"BaoneiClFee", "BaoneiClFee", "免材料费", Kind::Money},
     {"BaoWaiClFee", "BaoWaiClFee", "收材料费", Kind::Money},
     {"BaoWaiTc", "FixTc", "服务提成", Kind::Money},
@@ -129,6 +137,20 @@ void TFrmServiceOrderForm::buildFields(const QStringList& absent)
     addButton(QStringLiteral("BtnCurrent"), QStringLiteral("当前信息"), [this] { newOrder(true); });
     addButton(QStringLiteral("BtnSave"), QStringLiteral("保存"), [this] { saveOrder(); });
     addButton(QStringLiteral("BtnDelete"), QStringLiteral("删除"), [this] { deleteOrder(); });
+    addButton(QStringLiteral("BtnBao"), QStringLiteral("免费材料"), [this] { addMaterials(ServiceFreeMaterialFlag); });
+    addButton(QStringLiteral("BtnWai"), QStringLiteral("收费材料"), [this] { addMaterials(ServiceChargedMaterialFlag); });
+    addButton(QStringLiteral("BtnPicture"), QStringLiteral("图片管理"), [this] {
+        if (mayUse(150307))
+            ShowPictures(m_order.fixNum, m_order.fixCode, imServiceOrder, 0);
+    });
+    addButton(QStringLiteral("BtnSmsUser"), QStringLiteral("给用户短信"), [this] {
+        if (!mayUse(150306))
+            return;
+        SmsRecipient row;
+        for (auto it = m_order.columns.cbegin(); it != m_order.columns.cend(); ++it)
+            row.values.insert(it.key(), it.value());
+        ShowSmsSendList(QList<SmsRecipient>{row}, 13, m_order.fixCode);
+    });
     addButton(QStringLiteral("BtnClose"), QStringLiteral("关闭"), [this] { close(); });
     buttons->addStretch();
     buttons->addWidget(m_labelFlag);
@@ -314,6 +336,44 @@ bool TFrmServiceOrderForm::saveOrder()
     m_phone.clear();
     loadOrder(edited.fixNum);
     return true;
+}
+
+bool TFrmServiceOrderForm::mayUse(int right) const
+{
+    // before the first save the guarded buttons do nothing
+    if (m_order.fixCode.isEmpty())
+        return false;
+    if (HasRight(right))
+        return true;
+    ShowMessage(QStringLiteral("你没有权限操作此功能！"), OrderFormTitle, MsgIcon::Warning);
+    return false;
+}
+
+void TFrmServiceOrderForm::addMaterials(int yewuFlag, int lookup)
+{
+    if (m_order.fixNum < 1) {
+        ShowMessage(QStringLiteral("保存单据后，添加出库材料！"), QString(), MsgIcon::Information);
+        return;
+    }
+    ShowOtherIssue(-1, 0, 0, m_order.fixCode, yewuFlag, lookup);
+    showMaterials(yewuFlag);
+}
+
+void TFrmServiceOrderForm::showMaterials(int yewuFlag)
+{
+    if (m_order.fixCode.trimmed().isEmpty())
+        return;
+    ServiceMaterials m;
+    QSqlError error;
+    if (!service().materials(m_order.fixCode, yewuFlag, m, &error)) {
+        ShowMessage(error.text(), OrderFormTitle, MsgIcon::Error);
+        return;
+    }
+    const bool free = yewuFlag == ServiceFreeMaterialFlag;
+    if (QLineEdit* e = edit(free ? QStringLiteral("BaoneiCL") : QStringLiteral("BaowaiCL")))
+        e->setText(m.text);
+    if (QLineEdit* e = edit(free ? QStringLiteral("BaoneiClFee") : QStringLiteral("BaoWaiClFee")))
+        e->setText(m.fee);
 }
 
 bool TFrmServiceOrderForm::deleteOrder()

@@ -29,6 +29,12 @@ public:
     // 删除: asks, deletes, logs and shows a new order; true when deleted.
     bool deleteOrder();
 
+    // 免费材料 / 收费材料 (YewuFlag 8 / 4): the other-issue form for the
+    // saved order (lookup 1: its documents of that kind), then the kind's
+    // material text and fee.
+    void addMaterials(int yewuFlag, int lookup = 0);
+    void showMaterials(int yewuFlag);
+
     int fixNum() const { return m_order.fixNum; }
     ServiceOrderVariant variant() const { return m_variant; }
     QWidget* field(const QString& name) const { return m_fields.value(name); }
@@ -53,6 +59,9 @@ protected:
     virtual void newOrderDefaults();
 
     QLineEdit* edit(const QString& name) const;
+    // A right-guarded button: nothing before the first save; without the
+    // right "你没有权限操作此功能！".
+    bool mayUse(int right) const;
     DictComboBox* dict(const QString& name) const;
 
 private:

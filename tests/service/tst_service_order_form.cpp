@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <memory>
 
@@ -227,6 +228,64 @@ private slots:
         QCOMPARE(logged("售后单", "退出售后单"), 2);
         QCOMPARE(logged("安装单", "进入安装单"), 1);
         QCOMPARE(logged("安装单", "退出安装单"), 1);
+    }
+
+    // A material button before the first save shows its message and opens
+    // nothing; the picture button does nothing then, and without its right
+    // it says so once the order is saved.
+    void buttonsBeforeSave()
+    {
+        TFrmFixInfo f;
+        f.loadOrder(-1);
+        const int windows = QApplication::topLevelWidgets().size();
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("BtnBao")), Qt::LeftButton);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存单据后，添加出库材料！")});
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("BtnPicture")), Qt::LeftButton);
+        QCOMPARE(messages.texts().size(), 1);
+        QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+
+        f.loadOrder(addServiceOrder(*session, QStringLiteral("FW00000001")));
+        session->dm().UserRights.clear();
+        messages.clear();
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("BtnPicture")), Qt::LeftButton);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("你没有权限操作此功能！")});
+        QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+    }
+
+    // Two issue documents of one kind: the text and fee are their totals by
+    // goods; the other kind and other orders' documents stay out.
+    void materialTotals()
+    {
+        QVERIFY(session->exec(QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Model, Unit) values "
+                                             "(1, 'PJ-1', '铜质螺栓', 'M12', '套'), (2, 'PJ-2', '防锈漆', '1L', '桶') "
+                                             "on conflict do nothing")));
+        QVERIFY(session->exec(QStringLiteral("insert into YansecimaKf (StoreID, TypeCode, TypeName) values (1, 'K1', '总部成品库') "
+                                             "on conflict do nothing")));
+        QVERIFY(session->exec(QStringLiteral("delete from StoreGoodsInOut where YewuCode like 'FW%'")));
+        const int fixNum = addServiceOrder(*session, QStringLiteral("FW00000001"));
+        const auto issue = [this](const char* no, const char* order, int flag) {
+            return session->value(QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, StoreID, YewuCode, YewuFlag) "
+                                                 "values (?, 1, 1, ?, ?) returning InOutRecnum"),
+                                  {QString::fromUtf8(no), QString::fromUtf8(order), flag})
+                .toInt();
+        };
+        const int first = issue("QC1", "FW00000001", 8);
+        const int second = issue("QC2", "FW00000001", 8);
+        const int charged = issue("QC3", "FW00000001", 4);
+        const int other = issue("QC4", "FW00000002", 8);
+        QVERIFY(session->exec(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, Amount, SalePrice) "
+                                             "values (?, 1, 4, 25), (?, 2, 1, 60.5), (?, 1, 2, 25), (?, 2, 9, 100), "
+                                             "(?, 1, 7, 1)"),
+                              {first, first, second, charged, other}));
+        TFrmFixInfo f;
+        f.loadOrder(fixNum);
+        f.showMaterials(ServiceFreeMaterialFlag);
+        QCOMPARE(edit(f, QStringLiteral("BaoneiCL"))->text(), QStringLiteral("铜质螺栓M12:6 防锈漆1L:1 "));
+        QCOMPARE(edit(f, QStringLiteral("BaoneiClFee"))->text(), QStringLiteral("210.5"));
+        QVERIFY(edit(f, QStringLiteral("BaowaiCL"))->text().isEmpty());
+        f.showMaterials(ServiceChargedMaterialFlag);
+        QCOMPARE(edit(f, QStringLiteral("BaowaiCL"))->text(), QStringLiteral("防锈漆1L:9 "));
+        QCOMPARE(edit(f, QStringLiteral("BaoWaiClFee"))->text(), QStringLiteral("900"));
     }
 
     // 删除 with No keeps the order; with Yes removes it with its staff, logs
