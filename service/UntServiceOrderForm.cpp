@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/QueryServices.h"
 #include "core/Rights.h"
 #include "masterdata/PictureStore.h"
 #include "masterdata/SmsSendList.h"
@@ -34,36 +35,42 @@ struct FieldSpec
     const char* caption;
     Kind kind;
     int list = 0;         // dictionary list of a Dict field
+    int right = 0;        // the right of the field's group; 0: none
 };
+
+// The rights of the three field groups.
+constexpr int RequestRight = 150301;
+constexpr int HandlingRight = 150304;
+constexpr int MoneyRight = 150303;
 
 // The order's fields in the form's order; names are the form's components.
 const FieldSpec Fields[] = {
     {"FixCode", "FixCode", "单 据 号", Kind::ReadOnly},
-    {"FixType", "FixType", "售后类型", Kind::Dict, 34},
-    {"ServiceType", "ServiceType", "服务性质", Kind::Dict, 35},
-    {"UserName", "UserName", "用户姓名", Kind::Text},
-    {"MobilePhone", "MobilePhone", "手机号码", Kind::Text},
-    {"UserTele", "UserTele", "备用电话", Kind::Text},
-    {"UserAddress", "UserAddress", "用户地址", Kind::Text},
-    {"SPModel", "SPModel", "商品型号", Kind::Text},
-    {"SPnumber", "SPnumber", "数    量", Kind::Count},
-    {"GoodCode", "GoodCode", "商品编号", Kind::Text},
-    {"BaoxiuCode", "BaoxiuCode", "保修证号", Kind::Text},
-    {"FapiaoCode", "FapiaoCode", "发 票 号", Kind::Text},
-    {"InitGuzhang", "InitGuzhang", "售后故障", Kind::Text},
-    {"DayueQixian", "DayueQixian", "要求期限", Kind::Text},
-    {"DanjuCode", "DanjuCode", "销售单号", Kind::Text},
-    {"FenxiResult", "FenxiResult", "原因分析", Kind::Text},
-    {"Chulifangan", "Chulifangan", "处理方案", Kind::Text},
-    {"BaoneiCL", "BaoneiCL", "免费材料", Kind::Text},
-    {"BaowaiCL", "BaowaiCL", "收费材料", Kind::Text},
-    {"BaoneiClFee", "BaoneiClFee", "免材料费", Kind::Money},
-    {"BaoWaiClFee", "BaoWaiClFee", "收材料费", Kind::Money},
-    {"BaoWaiTc", "FixTc", "服务提成", Kind::Money},
-    {"CailiaoTc", "CailiaoTc", "材料提成", Kind::Money},
-    {"ShangMenTc", "ShangMenTc", "上门补贴", Kind::Money},
-    {"OntherTc", "OntherTc", "其他提成", Kind::Money},
-    {"DJMoneys", "DJMoneys", "总收费用", Kind::Money},
+    {"FixType", "FixType", "售后类型", Kind::Dict, 34, RequestRight},
+    {"ServiceType", "ServiceType", "服务性质", Kind::Dict, 35, RequestRight},
+    {"UserName", "UserName", "用户姓名", Kind::Text, 0, RequestRight},
+    {"MobilePhone", "MobilePhone", "手机号码", Kind::Text, 0, RequestRight},
+    {"UserTele", "UserTele", "备用电话", Kind::Text, 0, RequestRight},
+    {"UserAddress", "UserAddress", "用户地址", Kind::Text, 0, RequestRight},
+    {"SPModel", "SPModel", "商品型号", Kind::Text, 0, RequestRight},
+    {"SPnumber", "SPnumber", "数    量", Kind::Count, 0, RequestRight},
+    {"GoodCode", "GoodCode", "商品编号", Kind::Text, 0, RequestRight},
+    {"BaoxiuCode", "BaoxiuCode", "保修证号", Kind::Text, 0, RequestRight},
+    {"FapiaoCode", "FapiaoCode", "发 票 号", Kind::Text, 0, RequestRight},
+    {"InitGuzhang", "InitGuzhang", "售后故障", Kind::Text, 0, RequestRight},
+    {"DayueQixian", "DayueQixian", "要求期限", Kind::Text, 0, RequestRight},
+    {"DanjuCode", "DanjuCode", "销售单号", Kind::Text, 0, RequestRight},
+    {"FenxiResult", "FenxiResult", "原因分析", Kind::Text, 0, HandlingRight},
+    {"Chulifangan", "Chulifangan", "处理方案", Kind::Text, 0, HandlingRight},
+    {"BaoneiCL", "BaoneiCL", "免费材料", Kind::Text, 0, HandlingRight},
+    {"BaowaiCL", "BaowaiCL", "收费材料", Kind::Text, 0, HandlingRight},
+    {"BaoneiClFee", "BaoneiClFee", "免材料费", Kind::Money, 0, MoneyRight},
+    {"BaoWaiClFee", "BaoWaiClFee", "收材料费", Kind::Money, 0, MoneyRight},
+    {"BaoWaiTc", "FixTc", "服务提成", Kind::Money, 0, MoneyRight},
+    {"CailiaoTc", "CailiaoTc", "材料提成", Kind::Money, 0, MoneyRight},
+    {"ShangMenTc", "ShangMenTc", "上门补贴", Kind::Money, 0, MoneyRight},
+    {"OntherTc", "OntherTc", "其他提成", Kind::Money, 0, MoneyRight},
+    {"DJMoneys", "DJMoneys", "总收费用", Kind::Money, 0, MoneyRight},
     {"SkMoneys", "SKMoneys", "已收费用", Kind::ReadOnly},
 };
 
@@ -214,6 +221,7 @@ void TFrmServiceOrderForm::newOrder(bool keepTagged)
                 ComboShowDictValue(c, QVariant());
     }
     newOrderDefaults();
+    applyRights();
 }
 
 void TFrmServiceOrderForm::loadOrder(int fixNum)
@@ -249,6 +257,7 @@ void TFrmServiceOrderForm::showOrder()
                                                                                                  : v.toString());
     }
     m_notes->setPlainText(m_order.value(QStringLiteral("Note")).toString());
+    applyRights();
     const QVariant owed = m_order.value(QStringLiteral("QKMoney"));
     m_labelFlag->setText(owed.toDouble() != 0 ? QStringLiteral("欠款:") + owed.toString() : QString());
 }
@@ -336,6 +345,32 @@ bool TFrmServiceOrderForm::saveOrder()
     m_phone.clear();
     loadOrder(edited.fixNum);
     return true;
+}
+
+void TFrmServiceOrderForm::applyRights()
+{
+    const bool locked = m_order.fixNum > 0
+        && ServiceOrder::isLocked(GetSysParam(55), m_order.value(QStringLiteral("CheckDate")),
+                                  m_order.value(QStringLiteral("JiaodanFlag")).toInt());
+    const bool override = HasRight(ServiceOverrideRight);
+    const auto editable = [&](int right) { return override || (HasRight(right) && !locked); };
+    // read-only boxes are painted light yellow
+    const QString readOnlyPaint = QStringLiteral("background-color: rgb(255, 255, 230);");
+    for (const FieldSpec& f : Fields) {
+        QWidget* box = m_fields.value(QLatin1String(f.name));
+        if (!box || f.right == 0)
+            continue;
+        const bool on = editable(f.right);
+        if (auto* e = qobject_cast<QLineEdit*>(box))
+            e->setReadOnly(!on);
+        else
+            box->setEnabled(on);
+        box->setStyleSheet(on ? QString() : readOnlyPaint);
+    }
+    const bool handling = editable(HandlingRight);
+    for (const QString& name : {QStringLiteral("BtnBao"), QStringLiteral("BtnWai")})
+        if (auto* b = findChild<QPushButton*>(name))
+            b->setEnabled(handling);
 }
 
 bool TFrmServiceOrderForm::mayUse(int right) const

@@ -67,6 +67,9 @@ protected:
 private:
     void buildFields(const QStringList& absent);
     void showOrder();
+    // The three groups editable by their rights and the lock (parameter 55
+    // with JiaodanFlag), or by the override right; read-only ones light yellow.
+    void applyRights();
     void readFields(ServiceOrder& order) const;
     void clearFields(bool keepTagged);
     ServiceOrderService service() const;

@@ -235,6 +235,7 @@ private slots:
     // it says so once the order is saved.
     void buttonsBeforeSave()
     {
+        session->dm().UserRights = {QStringLiteral(",150304,")};
         TFrmFixInfo f;
         f.loadOrder(-1);
         const int windows = QApplication::topLevelWidgets().size();
@@ -250,6 +251,35 @@ private slots:
         QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("BtnPicture")), Qt::LeftButton);
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("你没有权限操作此功能！")});
         QCOMPARE(QApplication::topLevelWidgets().size(), windows);
+    }
+
+    // Parameter 55 = 0 and a checked order: the three groups read-only and
+    // light yellow for the group rights alone, editable with the override.
+    void lockedGroups_data()
+    {
+        QTest::addColumn<bool>("override");
+        QTest::newRow("group rights only") << false;
+        QTest::newRow("with the override") << true;
+    }
+    void lockedGroups()
+    {
+        QFETCH(bool, override);
+        session->dm().SysParams[55] = 0;
+        session->dm().UserRights = {QStringLiteral(",150301,"), QStringLiteral(",150303,"), QStringLiteral(",150304,")};
+        if (override)
+            session->dm().UserRights << QStringLiteral(",150315,");
+        const int fixNum = addServiceOrder(*session, QStringLiteral("FW00000001"));
+        QVERIFY(session->exec(QStringLiteral("update FixRepInfo set CheckDate = now() where FixNum = ?"), {fixNum}));
+        TFrmFixInfo f;
+        f.loadOrder(fixNum);
+        for (const char* name : {"UserName", "Chulifangan", "DJMoneys"}) {
+            QLineEdit* e = edit(f, QString::fromUtf8(name));
+            QCOMPARE(e->isReadOnly(), !override);
+            QCOMPARE(e->styleSheet().contains(QStringLiteral("rgb(255, 255, 230)")), !override);
+        }
+        QCOMPARE(f.field(QStringLiteral("FixType"))->isEnabled(), override);
+        QCOMPARE(f.findChild<QPushButton*>(QStringLiteral("BtnBao"))->isEnabled(), override);
+        session->dm().UserRights.clear();
     }
 
     // Two issue documents of one kind: the text and fee are their totals by
