@@ -1,6 +1,8 @@
 #include "service/Registrations.h"
 
+#include "service/UntFixAnMain.h"
 #include "service/UntFixCheck.h"
+#include "service/UntFixMain.h"
 #include "service/UntFixServerPrint.h"
 #include "service/UntWeixiuDaima.h"
 #include "widgets/Openers.h"
@@ -10,6 +12,13 @@
 void RegisterServiceTargets()
 {
     Openers::registerDocked<TFrm_Daima>(QStringLiteral("TFrm_Daima"));
+    // the menu passes "-1|||0": a new order, no list, phone or call
+    Openers::registerRoutine(QStringLiteral("OpenServiceOrder"), [](const QStringList& a) {
+        OpenServiceOrder(a.value(0).toInt(), a.value(2), a.value(3).toInt());
+    });
+    Openers::registerRoutine(QStringLiteral("OpenInstallOrder"), [](const QStringList& a) {
+        OpenInstallOrder(a.value(0).toInt(), a.value(2), a.value(3).toInt());
+    });
     // no menu items: the order forms and lists call them with their order
     Openers::registerRoutine(QStringLiteral("ShowOrderCheck"), [](const QStringList& a) {
         ShowOrderCheck(a.value(0).toInt(), a.value(1).toInt());

@@ -438,3 +438,29 @@ StepOutcome ServiceOrderService::setChecked(int fixNum, bool checked, const Serv
         return true;
     });
 }
+
+bool ServiceOrderService::materials(const QString& fixCode, int yewuFlag, ServiceMaterials& out, QSqlError* error)
+{
+    out = {};
+    QSqlError err;
+    QSqlQuery* q = RunCached(m_db,
+                             QStringLiteral("select c.GoodsName, c.Model, sum(b.Amount), sum(b.Amount * b.SalePrice) "
+                                            "from StoreGoodsInOut a, StoreGoodsInOutDetail b, GoodsInfoList c "
+                                            "where b.GoodsCode = c.GoodsCode and a.InOutRecnum = b.InOutRecnum "
+                                            "and a.YewuCode = :code and a.YewuFlag = :flag and a.InOutType = 1 "
+                                            "group by c.SelfCode, c.GoodsName, c.Model order by c.SelfCode"),
+                             {{QStringLiteral(":code"), fixCode.trimmed()}, {QStringLiteral(":flag"), yewuFlag}}, &err);
+    if (!q) {
+        if (error)
+            *error = err;
+        return false;
+    }
+    double fee = 0;
+    while (q->next()) {
+        out.text += q->value(0).toString() + q->value(1).toString() + QLatin1Char(':')
+                    + QString::number(q->value(2).toDouble()) + QLatin1Char(' ');
+        fee += q->value(3).toDouble();
+    }
+    out.fee = QString::number(fee);
+    return true;
+}

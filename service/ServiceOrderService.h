@@ -109,6 +109,16 @@ struct ServiceCheckRule
 
 inline constexpr int ServiceOverrideRight = 150315;
 
+// The materials of one kind issued for an order.
+struct ServiceMaterials
+{
+    QString text;
+    QString fee;  // without fixed decimals
+};
+
+inline constexpr int ServiceFreeMaterialFlag = 8;
+inline constexpr int ServiceChargedMaterialFlag = 4;
+
 // Reads, saves and deletes orders on one connection for one operator at one
 // terminal.
 class ServiceOrderService
@@ -139,6 +149,11 @@ public:
     // meanwhile, or one the rule no longer lets this operator uncheck, is
     // left as it is and the step fails with "审核失败！" ("反审核失败！").
     StepOutcome setChecked(int fixNum, bool checked, const ServiceCheckRule& rule);
+
+    // The order's issued materials of one kind (YewuFlag 8 free, 4 charged)
+    // as the order shows them: "name model:amount " per goods, and the fee,
+    // the sum of amount × sale price.  False when the read failed.
+    bool materials(const QString& fixCode, int yewuFlag, ServiceMaterials& out, QSqlError* error = nullptr);
 
 private:
     QSqlDatabase m_db;
