@@ -1,5 +1,6 @@
 #include "accounts/Registrations.h"
 
+#include "accounts/DecisionReports.h"
 #include "accounts/UntChangeSyInfo.h"
 #include "accounts/UntOtherVoucher.h"
 #include "widgets/Openers.h"
@@ -21,4 +22,6 @@ void RegisterAccountsTargets()
                              [](const QStringList& a) { showVoucher(ShowOtherReceipt, a); });
     Openers::registerRoutine(QStringLiteral("ShowPayment"), [](const QStringList& a) { showVoucher(ShowPayment, a); });
     Openers::registerAction(QStringLiteral("ShowAccountTransfer"), [] { ShowAccountTransfer(); });
+    Openers::registerDocked<TFrmHuifangSum>("TFrmHuifangSum");
+    Openers::registerDocked<TFrmCustomSum>("TFrmCustomSum");
 }
