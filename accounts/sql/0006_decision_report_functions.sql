@@ -149,6 +149,11 @@ begin
                max(d.InOutDate) filter (where d.InOutType = 16) as last_sale
           from docs d left join qty q on q.InOutRecnum = d.InOutRecnum
          group by d.CustomID, d.uname, d.utel
+    ), ids as (
+        select s.CustomID from sales s where s.CustomID is not null
+        union
+        select x.CustomID from CustomInfo_Xf x
+         where x.XFDate >= $1 and x.XFDate < $2 and x.CustomID is not null and $3 = -1 and $4 = -1
     ), xf as (
         select x.CustomID,
                coalesce(sum(x.CzMoneys) filter (where x.XFDate < $1), 0) as beg_money,
@@ -159,10 +164,9 @@ begin
                coalesce(sum(x.Jifen) filter (where x.XFDate < $1), 0) as beg_points,
                coalesce(sum(x.Jifen) filter (where x.XFDate >= $1 and x.XFtype <> 2), 0) as cz_points,
                coalesce(sum(x.DhNumber) filter (where x.XFDate >= $1 and x.XFtype = 2), 0) as dh_number,
-               coalesce(-sum(x.Jifen) filter (where x.XFDate >= $1 and x.XFtype = 2), 0) as dh_points,
-               bool_or(x.XFDate >= $1) as active
+               coalesce(-sum(x.Jifen) filter (where x.XFDate >= $1 and x.XFtype = 2), 0) as dh_points
           from CustomInfo_Xf x
-         where x.XFDate < $2 and x.CustomID is not null
+         where x.CustomID in (select i.CustomID from ids i) and x.XFDate < $2
          group by x.CustomID
     ), listed as (
         select t.TypeName, c.CustomCode::varchar as code, c.CustomName as uname, c.CustomTel as utel,
@@ -175,12 +179,12 @@ begin
                coalesce(x.cz_points, 0) as cz_points, coalesce(x.dh_number, 0) as dh_number,
                coalesce(x.dh_points, 0) as dh_points, coalesce(c.DanJifen, 0) as dan_points,
                s.first_sale, s.last_sale
-          from CustomInfo c
+          from ids i
+          join CustomInfo c on c.CustomID = i.CustomID
           left join sales s on s.CustomID = c.CustomID
           left join xf x on x.CustomID = c.CustomID
           left join CustomInfo_Type t on t.CustomType = c.CustomType
-         where (s.CustomID is not null or (x.active and $3 = -1 and $4 = -1))
-           and ($6 = -1 or c.CustomType = $6)
+         where ($6 = -1 or c.CustomType = $6)
            and ($7 = '' or strpos(lower(c.CustomCode::text), lower($7)) > 0)
            and ($8 = '' or strpos(lower(c.CustomName), lower($8)) > 0)
            and ($9 = '' or strpos(lower(coalesce(c.CustomTel, '')), lower($9)) > 0)
