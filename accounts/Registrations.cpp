@@ -1,5 +1,6 @@
 #include "accounts/Registrations.h"
 
+#include "accounts/DecisionReports.h"
 #include "accounts/UntChangeSyInfo.h"
 #include "accounts/UntOtherMoney.h"
 #include "accounts/UntOtherMoneyEdit.h"
@@ -40,4 +41,6 @@ void RegisterAccountsTargets()
                              [](const QStringList& a) { ShowOtherIncomeEdit(a.value(0).toInt()); });
     Openers::registerRoutine(QStringLiteral("ShowOtherExpenseEdit"),
                              [](const QStringList& a) { ShowOtherExpenseEdit(a.value(0).toInt()); });
+    Openers::registerDocked<TFrmHuifangSum>("TFrmHuifangSum");
+    Openers::registerDocked<TFrmCustomSum>("TFrmCustomSum");
 }

@@ -49,6 +49,7 @@
 //   purchase report of a month;
 // * the sales target analysis over 200 targets of a quarter each and the
 //   commission statistics of a quarter in each report type;
+// * the follow-up and customer statistics of a month and of a year;
 // * the work plan list's "查询" (10^5 plans): its defaults (today's plans)
 //   and a month of them.
 // * the training, exam, official document and meeting lists' "查询" (10^4
@@ -110,6 +111,7 @@
 #include "purchasing/UntCaigouOrderList.h"
 #include "sales/UntSellOrderList.h"
 #include "purchasing/UntCaigouChaXun.h"
+#include "widgets/ProcedureReport.h"
 #include "widgets/ScopedCombo.h"
 #include "purchasing/UntCaigouFkChaXun.h"
 #include "purchasing/UntCaigouNoCheck.h"
@@ -1434,6 +1436,41 @@ void benchTargetsAndCommissions(const QString& socketFolder, const QString& data
     removeCopies(copy, 16, SalesOffset);
 }
 
+// The decision reports over their server functions: the follow-up
+// statistics and the customer statistics (ranked by 销售金额, non-members
+// too) of a month and of a year, over the other issues copied as sales
+// documents.  The bare side is the prepared call itself: its time is the
+// function's own.
+void benchDecisionReports(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("decision reports"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    constexpr int SalesOffset = 110000000;
+    QSqlQuery copy(dm.db());
+    if (!copyStockDocuments(copy, 16, SalesOffset)) {
+        Bench::printFailed(out, QStringLiteral("decision reports"), copy.lastError().text());
+    } else {
+        Section section(QStringLiteral("bench_decision"), database, rounds, out);
+        const QDate today = QDate::currentDate();
+        const QVariant noPerson(QMetaType::fromType<QString>());
+        for (const auto& [span, from] : {std::pair{QStringLiteral("a month"), today.addMonths(-1)},
+                                         std::pair{QStringLiteral("a year"), today.addYears(-1)}}) {
+            section.compare(QStringLiteral("回访统计, ") + span,
+                            ProcedureCall(QStringLiteral("P_RepSell_Huifang"),
+                                          {from, today.addDays(1), -1, noPerson, 2}));
+            section.compare(QStringLiteral("客户统计, ") + span,
+                            ProcedureCall(QStringLiteral("P_RepSearch_CustomSum"),
+                                          {0, from, today.addDays(1), -1, -1, -1, QString(), QString(), QString(), -1,
+                                           2, dm.LoginUserID}));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_decision"));
+    removeCopies(copy, 16, SalesOffset);
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -1467,7 +1504,7 @@ int main(int argc, char** argv)
                        "minimum), the outsourcing payment query, the settlement lists of a month, the training, exam,\n"
                        "official document and meeting lists (a year of each), the journal lists (detail list of today\n"
                        "and a month, sales receipts of a month, balances over three years, statistics by 年月 of a\n"
-                       "year).  Best of 5."),
+                       "year), the follow-up and customer statistics (a month, a year).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -1539,6 +1576,7 @@ int main(int argc, char** argv)
         benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
         benchTradeQuery(PurchaseQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
         benchTargetsAndCommissions(options->socketFolder(), stockDatabase, rounds, out);
+        benchDecisionReports(options->socketFolder(), stockDatabase, rounds, out);
         // approvals asked for (parameter 35 = 1): today's and a month's
         // printed documents not yet approved
         benchOrderQuery<TFrmCarDeliveryCheck>(QStringLiteral("delivery approval list"), options->socketFolder(),

@@ -352,6 +352,15 @@ void GridModel::storeValue(int row, int field, const QVariant& value)
     }
 }
 
+void GridModel::numberRows(const QString& field)
+{
+    const int f = fieldIndex(field);
+    if (f < 0)
+        return;
+    for (int row = 0; row < recordCount(); ++row)
+        storeValue(row, f, row + 1);
+}
+
 void GridModel::setColumns(const QStringList& fieldNames, const QStringList& titles)
 {
     beginResetModel();

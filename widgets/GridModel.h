@@ -80,6 +80,9 @@ public:
     void setCellData(std::function<QVariant(int row, int column, int role)> data) { m_cellData = std::move(data); }
     // Numeric cells holding 0 show nothing, as empty ones (the cross-tab reports).
     void setBlankZeros(bool blank) { m_blankZeros = blank; }
+    // The field of each shown row := its position, 1, 2, 3 … (a rank the
+    // report numbers in the order the rows came); kept in the model only.
+    void numberRows(const QString& field);
     // The display format of every floating-point field ("#0.00"; empty: the
     // value as the server gave it), until the next load sets the usual ones.
     void setFloatFormat(const QString& format);

@@ -172,6 +172,16 @@ FilterControl FilterControl::dates(const QStringList& names, const QString& labe
     return c;
 }
 
+FilterControl FilterControl::filled(const QString& name, const QString& label, std::function<void(QComboBox*)> fill)
+{
+    FilterControl c;
+    c.kind = Kind::Master;
+    c.name = name;
+    c.label = label;
+    c.fill = std::move(fill);
+    return c;
+}
+
 FilterControl FilterControl::check(const QString& name, const QString& caption, bool tickedAtShow)
 {
     FilterControl c;
@@ -399,7 +409,9 @@ void TQueryFilterPanel::fillCombos()
 {
     for (const FilterControl& spec : m_specs) {
         auto* combo = qobject_cast<QComboBox*>(m_controls.value(spec.name));
-        if (spec.kind == FilterControl::Kind::Master)
+        if (spec.kind == FilterControl::Kind::Master && spec.fill)
+            spec.fill(combo);
+        else if (spec.kind == FilterControl::Kind::Master)
             FillScopedCombo(combo, spec.comboKind, {}, spec.extraSql);
         else if (spec.kind == FilterControl::Kind::Person)
             FillPersonCombo(combo, -1);

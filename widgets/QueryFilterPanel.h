@@ -48,6 +48,7 @@ struct FilterControl
     QString idFragment;           // master: its own fragment, the chosen id bound at every "?"
     std::function<void(QComboBox*)> picker;  // master, person: the "..." button's picker
     std::function<bool(QLineEdit*)> accountPicker;  // account: puts text and id ("Tag") in the box
+    std::function<void(QComboBox*)> fill;    // master: fills the list instead of FillScopedCombo
 
     // Tick box with caption, kind combo and two date pickers (set to now).
     static FilterControl dateRange(const QStringList& names, const QString& caption,
@@ -55,6 +56,8 @@ struct FilterControl
     // A scoped combo (stores, partners, departments) with its picker button.
     static FilterControl master(const QString& name, const QString& label, const QString& column, int comboKind,
                                 const QString& extraSql = {}, std::function<void(QComboBox*)> picker = {});
+    // A combo of ids that `fill` lists (customer types, say); the member reads it.
+    static FilterControl filled(const QString& name, const QString& label, std::function<void(QComboBox*)> fill);
     // An edit whose trimmed text is contained in the column.
     static FilterControl text(const QString& name, const QString& label, const QString& column);
     // An edit whose trimmed text is contained in the column of a subquery:
