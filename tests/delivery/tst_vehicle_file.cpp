@@ -4,6 +4,7 @@
 
 #include "delivery/Registrations.h"
 #include "delivery/UntCarList.h"
+#include "delivery/UntVehiclePickers.h"
 #include "delivery/VehicleFile.h"
 #include "masterdata/DepartmentService.h"
 #include "masterdata/PictureStore.h"
@@ -26,6 +27,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -350,6 +352,65 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from CarListInfo")), 1);
         QCOMPARE(count(QStringLiteral("select count(*) from ImgDataInfo")), 0);
         QVERIFY(exec(QStringLiteral("delete from CarDelivery")));
+    }
+
+    // The search text matches anywhere in plate, name, colour and
+    // displacement written one after another; the edit's text opens it.
+    void pickerSearch_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("plates");
+        QTest::newRow("part of a plate") << false << "a8" << QStringList{"京A88"};
+        QTest::newRow("a colour") << false << "红色" << QStringList{"京B99", "京Z00"};
+        QTest::newRow("plate into name") << false << "88客" << QStringList{"京A88"};
+        QTest::newRow("percent is plain") << false << "%" << QStringList{};
+        QTest::newRow("all, disposed too") << false << "" << QStringList{"京A88", "京B99", "京N1", "京Z00"};
+        QTest::newRow("active only, by department") << true << "" << QStringList{"京A88", "京B99", "京N1"};
+    }
+    void pickerSearch()
+    {
+        QFETCH(bool, active);
+        QFETCH(QString, text);
+        QFETCH(QStringList, plates);
+        addVehicle(QStringLiteral("京A88"), depart, 0, QStringLiteral("客车"));
+        addVehicle(QStringLiteral("京B99"), other);
+        addVehicle(QStringLiteral("京Z00"), depart, 1);
+        addVehicle(QStringLiteral("京N1"), 0);
+        QVERIFY(exec(QStringLiteral("update CarListInfo set CarYanse = '红色' where CarCPH in ('京B99', '京Z00')")));
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        edit->setText(text);
+        window.resize(400, 300);
+        window.show();
+        QPointer<TFixCarAddSelect> d = active ? PickActiveVehicle(edit) : PickVehicle(edit, 300);
+        QCOMPARE(FormDriver::columnTexts(d->DBGrid1, QStringLiteral("CarCPH")), plates);
+        QCOMPARE(d->LblCount->text(), QStringLiteral("合计：%1条").arg(plates.size()));
+        QTest::keyClick(d->EdtFilter, Qt::Key_Escape);
+        QTRY_VERIFY(!d);
+        QCOMPARE(edit->text(), text);
+    }
+
+    // Outside a department its vehicles are not offered, those without
+    // one are; a pick writes the plate.
+    void pickerScope()
+    {
+        addVehicle(QStringLiteral("京A88"), depart);
+        addVehicle(QStringLiteral("京B99"), other);
+        addVehicle(QStringLiteral("京N1"), 0);
+        const QString scope = session->dm().DepartScope;
+        session->dm().DepartScope = QStringLiteral("DepartID IN (%1)").arg(depart);
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        window.show();
+        QPointer<TFixCarAddSelect> d = PickVehicle(edit);
+        session->dm().DepartScope = scope;
+        QCOMPARE(FormDriver::columnTexts(d->DBGrid1, QStringLiteral("CarCPH")),
+                 (QStringList{QStringLiteral("京A88"), QStringLiteral("京N1")}));
+        d->DBGrid1->setCurrentRow(1);
+        QTest::keyClick(d->DBGrid1, Qt::Key_Return);
+        QTRY_VERIFY(!d);
+        QCOMPARE(edit->text(), QStringLiteral("京N1"));
     }
 
     void menuItem()
