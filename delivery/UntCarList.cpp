@@ -104,13 +104,13 @@ TFrmCarList::TFrmCarList(QWidget* parent)
         return flag >= 0 && (row.at(flag).toInt() & 1) ? QColor(Qt::red) : QColor();
     });
 
-    BtnImport->setVisible(false);
+    BtnImport->setEnabled(true);
     BtnQueryPanel = Toolbar->addButton(QStringLiteral("BtnQueryPanel"), QStringLiteral("查询"));
     setNodeLabel(QStringLiteral("当前部门："));
     setEmptyTreeHint(QStringLiteral("请先在“部门设置”中新增部门"));
-    Toolbar->setButtons({BtnAdd, BtnModify, BtnDelete, Toolbar->BtnColumns, Toolbar->BtnSearch, BtnQueryPanel,
+    Toolbar->setButtons({BtnImport, BtnAdd, BtnModify, BtnDelete, Toolbar->BtnColumns, Toolbar->BtnSearch, BtnQueryPanel,
                          Toolbar->BtnExport, Toolbar->BtnExit});
-    for (QAction* a : {NImport, NNewNode, NNewChild, NRenameNode, NDeleteNode})
+    for (QAction* a : {NNewNode, NNewChild, NRenameNode, NDeleteNode})
         a->setVisible(false);
     NMove->setText(QStringLiteral("部门更换"));
     NMark->setText(QStringLiteral("更换部门"));
@@ -155,6 +155,14 @@ TFrmCarList::TFrmCarList(QWidget* parent)
 
     connect(BtnQueryPanel, &QToolButton::clicked, this, [this] { PanelSearch->setVisible(!PanelSearch->isVisible()); });
     connect(BtnQuery, &QPushButton::clicked, this, &TFrmCarList::BtnQueryClick);
+    connect(BtnImport, &QToolButton::clicked, this, &TFrmCarList::BtnImportClick);
+    connect(NImport, &QAction::triggered, this, &TFrmCarList::BtnImportClick);
+}
+
+void TFrmCarList::BtnImportClick()
+{
+    ModalHost::exec(new TFrmCarListDataInPut, window());
+    reopen();
 }
 
 QString TFrmCarList::logModule() const
@@ -606,6 +614,22 @@ void TFrmCarListEdit::showListRow(int row)
     const GridModel* m = browseList()->gridModel();
     m_departId = m->value(row, m->fieldIndex(QStringLiteral("DepartID"))).toInt();
     load(m->value(row, m->fieldIndex(QStringLiteral("Recnum"))).toInt());
+}
+
+TFrmCarListDataInPut::TFrmCarListDataInPut(QWidget* parent) : TFrmImportDialog(parent)
+{
+    setObjectName(QStringLiteral("FrmCarListDataInPut"));
+    setCaption(QStringLiteral("车辆导入"));
+    setFields(Vehicles::importFields());
+    setFieldMapStore(std::make_unique<IniFieldMapStore>(QStringLiteral("CarImport")));
+    setHint(QStringLiteral("设置导入数据的对应,蓝色为必选项"));
+    setNotes({QStringLiteral("说明："), QStringLiteral("1、车辆类型、燃油类型、部门按名称对应"),
+              QStringLiteral("2、已有的车牌号不导入")});
+}
+
+std::unique_ptr<ImportSink> TFrmCarListDataInPut::createSink(const QList<ImportField>&)
+{
+    return std::make_unique<Vehicles::VehicleImportSink>(DM_data->LoginUserID);
 }
 
 void EditVehicleRecord(int departId, int recnum, DataGrid* list)

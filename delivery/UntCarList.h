@@ -1,6 +1,7 @@
 #pragma once
 
 #include "delivery/VehicleFile.h"
+#include "widgets/ImportDialog.h"
 #include "widgets/MasterEditDialog.h"
 #include "widgets/MasterListForm.h"
 
@@ -49,6 +50,7 @@ public:
 
 public slots:
     void BtnQueryClick();
+    void BtnImportClick();
 
 protected:
     SqlCondition listStatement(int node) const override;
@@ -132,4 +134,15 @@ private:
     QByteArray m_photo;        // shown in the picture box
     bool m_photoNew = false;   // added since loaded: stored at the next save
     int m_departId = 0;
+};
+
+// "车辆导入": vehicles from a spreadsheet, their department by name.
+class TFrmCarListDataInPut : public TFrmImportDialog
+{
+    Q_OBJECT
+public:
+    explicit TFrmCarListDataInPut(QWidget* parent = nullptr);
+
+protected:
+    std::unique_ptr<ImportSink> createSink(const QList<ImportField>& fields) override;
 };

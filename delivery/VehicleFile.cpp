@@ -1,10 +1,12 @@
 #include "delivery/VehicleFile.h"
 
+#include "core/DataScope.h"
 #include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/Transaction.h"
 #include "masterdata/PictureStore.h"
 
+#include <QDateTime>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -246,6 +248,128 @@ SqlCondition listStatement(const SqlCondition& conditions)
             + conditions.sql + QStringLiteral(" order by a.CarCPH, a.CarName");
     s.values = conditions.values;
     return s;
+}
+
+namespace {
+const QList<ImportTextColumn>& importTexts()
+{
+    static const QList<ImportTextColumn> texts = {
+        {"CarCPH", "车牌号", 20},       {"CarName", "车辆名称", 50},  {"CarYanse", "车辆颜色", 20},
+        {"CarPailiang", "车辆排量", 20}, {"XingshiCode", "行驶证号", 50}, {"YunyingCode", "运营证号", 50},
+        {"FadongCode", "发动机号", 50},  {"DipanCode", "底盘编号", 50}, {"ChejiaCode", "车架编号", 50},
+        {"CarPmtype", "车辆厂家", 100},  {"BaoxianCode", "保险单号", 50}, {"BaoxianGs", "保险公司", 100},
+        {"CarNotes", "备注", 200}};
+    return texts;
+}
+
+bool readNames(QSqlDatabase db, const QString& sql, QHash<QString, int>* names, QString* error)
+{
+    names->clear();
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        *error = q.lastError().text();
+        return false;
+    }
+    while (q.next())
+        names->insert(q.value(0).toString().trimmed(), q.value(1).toInt());
+    return true;
+}
+
+// The key of a named entry; a named one that is not there skips the row.
+bool keyOf(const QHash<QString, int>& names, const QString& name, const QString& caption, QVariant* key,
+           QString* reason)
+{
+    *key = QVariant(QMetaType::fromType<int>());
+    if (name.isEmpty())
+        return true;
+    if (!names.contains(name)) {
+        *reason = caption + QStringLiteral("不存在：") + name;
+        return false;
+    }
+    *key = names.value(name);
+    return true;
+}
+} // namespace
+
+QList<ImportField> importFields()
+{
+    return MakeImportFields({{"CarCPH", "车牌号", true},       {"CarName", "车辆名称", true},
+                             {"CarType", "车辆类型", true},    {"CarYanse", "车辆颜色", true},
+                             {"RanyouType", "燃油类型", true}, {"DepartID", "部门", true},
+                             {"CarPailiang", "车辆排量", false}, {"XingshiCode", "行驶证号", false},
+                             {"YunyingCode", "运营证号", false}, {"FadongCode", "发动机号", false},
+                             {"DipanCode", "底盘编号", false},  {"ChejiaCode", "车架编号", false},
+                             {"CarPmtype", "车辆厂家", false},  {"BaoxianCode", "保险单号", false},
+                             {"BaoxianGs", "保险公司", false},  {"CarNotes", "备注", false}});
+}
+
+bool VehicleImportSink::prepare(QSqlDatabase db, QString* error)
+{
+    return readNames(db, QStringLiteral("select SBValues, ValueOrder from SBItemValue where ItemID = 4"), &m_types, error)
+           && readNames(db, QStringLiteral("select SBValues, ValueOrder from SBItemValue where ItemID = 6"), &m_fuels,
+                        error)
+           && readNames(db, QStringLiteral("select DepartName, DepartID from Department where 1 = 1")
+                                + DepartScopeCondition(),
+                        &m_departs, error);
+}
+
+bool VehicleImportSink::convert(const ImportRow& row, QVariantMap* record, QString* reason)
+{
+    if (!ImportTexts(row, importTexts(), record, reason))
+        return false;
+    QVariant type, fuel, depart;
+    if (!keyOf(m_types, row.text(QStringLiteral("CarType")), QStringLiteral("车辆类型"), &type, reason)
+        || !keyOf(m_fuels, row.text(QStringLiteral("RanyouType")), QStringLiteral("燃油类型"), &fuel, reason)
+        || !keyOf(m_departs, row.text(QStringLiteral("DepartID")), QStringLiteral("部门"), &depart, reason))
+        return false;
+    record->insert(QStringLiteral("CarType"), type);
+    record->insert(QStringLiteral("RanyouType"), fuel);
+    record->insert(QStringLiteral("DepartID"), depart);
+    return true;
+}
+
+ImportSink::Outcome VehicleImportSink::write(QSqlDatabase db, const QVariantMap& record, QString* reason,
+                                             QSqlError* error)
+{
+    auto text = [&record](const char* key) {
+        const QString t = record.value(QLatin1String(key)).toString().trimmed();
+        return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t);
+    };
+    Record r;
+    r.plate = record.value(QStringLiteral("CarCPH")).toString();
+    r.name = record.value(QStringLiteral("CarName")).toString();
+    r.type = record.value(QStringLiteral("CarType"));
+    r.colour = text("CarYanse");
+    r.fuel = record.value(QStringLiteral("RanyouType"));
+    r.depart = record.value(QStringLiteral("DepartID"));
+    r.displacement = text("CarPailiang");
+    r.licence = text("XingshiCode");
+    r.permit = text("YunyingCode");
+    r.engine = text("FadongCode");
+    r.chassis = text("DipanCode");
+    r.frame = text("ChejiaCode");
+    r.maker = text("CarPmtype");
+    r.policy = text("BaoxianCode");
+    r.insurer = text("BaoxianGs");
+    r.notes = text("CarNotes");
+    r.inputDate = QDateTime::currentDateTime();
+    if (const auto refusal = check(db, r)) {
+        *reason = refusal->message + r.plate.trimmed();
+        return Outcome::Skipped;
+    }
+    QString failure;
+    switch (save(db, r, {}, m_operator, &failure)) {
+    case SaveOutcome::Saved:
+        return Outcome::Written;
+    case SaveOutcome::DuplicatePlate:
+    case SaveOutcome::Changed:
+        *reason = DuplicatePlateText + r.plate.trimmed();
+        return Outcome::Skipped;
+    case SaveOutcome::Failed:
+        break;
+    }
+    *error = QSqlError(failure, failure, QSqlError::StatementError);
+    return Outcome::Failed;
 }
 
 } // namespace Vehicles

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/SheetImport.h"
 #include "core/SqlFilters.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -61,5 +63,25 @@ RemoveOutcome remove(QSqlDatabase db, int recnum);
 // The list of the vehicle file with its names and state texts; the
 // conditions (" and …", bound values) go after "where 1 = 1".
 SqlCondition listStatement(const SqlCondition& conditions);
+
+// The fields of the vehicle import: plate, name, type, colour, fuel and
+// department (by name) required, the other texts optional.
+QList<ImportField> importFields();
+
+// Vehicles from a spreadsheet: names of type, fuel and department (one in
+// the operator's scope) become their keys; a row failing a check of the
+// vehicle record (its message) or naming an unknown entry is skipped.
+class VehicleImportSink : public ImportSink
+{
+public:
+    explicit VehicleImportSink(QString operatorId) : m_operator(std::move(operatorId)) {}
+    bool prepare(QSqlDatabase db, QString* error) override;
+    bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
+
+private:
+    QString m_operator;
+    QHash<QString, int> m_types, m_fuels, m_departs;  // by name
+};
 
 } // namespace Vehicles

@@ -413,6 +413,49 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("京N1"));
     }
 
+    // Rows naming their type, fuel and department by name; a row failing a
+    // check of the record or naming an unknown entry is skipped with its reason.
+    void importRows_data()
+    {
+        QTest::addColumn<QStringList>("cells");  // plate, name, type, colour, fuel, department
+        QTest::addColumn<QString>("reason");     // empty: imported
+        QTest::newRow("imported") << QStringList{" 京K1 ", "大客", "货车", "白色", "柴油", "车队"} << "";
+        QTest::newRow("plate taken, other case")
+            << QStringList{"京k0", "大客", "货车", "白色", "柴油", "车队"} << "车牌号重复!京k0";
+        QTest::newRow("no colour") << QStringList{"京K2", "大客", "货车", "", "柴油", "车队"} << "车辆颜色不能为空!京K2";
+        QTest::newRow("unknown type") << QStringList{"京K3", "大客", "飞机", "白色", "柴油", "车队"}
+                                      << "车辆类型不存在：飞机";
+        QTest::newRow("unknown department") << QStringList{"京K4", "大客", "货车", "白色", "柴油", "无此部门"}
+                                            << "部门不存在：无此部门";
+    }
+    void importRows()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(QString, reason);
+        addVehicle(QStringLiteral("京K0"), depart);
+        Vehicles::VehicleImportSink sink(QStringLiteral("ADMIN"));
+        QString error;
+        QVERIFY2(sink.prepare(db(), &error), qPrintable(error));
+        ImportRow row;
+        const QStringList keys{"CarCPH", "CarName", "CarType", "CarYanse", "RanyouType", "DepartID"};
+        for (int i = 0; i < keys.size(); ++i)
+            row.cells.insert(keys[i], cells[i]);
+        QVariantMap record;
+        QString why;
+        if (sink.convert(row, &record, &why)) {
+            QSqlError dbError;
+            const auto outcome = sink.write(db(), record, &why, &dbError);
+            QCOMPARE(outcome, reason.isEmpty() ? ImportSink::Outcome::Written : ImportSink::Outcome::Skipped);
+        }
+        QCOMPARE(why, reason);
+        QCOMPARE(count(QStringLiteral("select count(*) from CarListInfo")), reason.isEmpty() ? 2 : 1);
+        if (reason.isEmpty())
+            QCOMPARE(count(QStringLiteral("select count(*) from CarListInfo where CarCPH = '京K1' and DepartID = ? "
+                                          "and CarType = 1 and RanyouType = 1 and InputMan = 'ADMIN'"),
+                           {depart}),
+                     1);
+    }
+
     void menuItem()
     {
         auto main = std::make_unique<TFrmMain>();
