@@ -11,6 +11,7 @@
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
+#include "widgets/NumberInput.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QAction>
@@ -347,6 +348,9 @@ TFrmCarListEdit::TFrmCarListEdit(QWidget* parent)
     EdtNextUpkeep = edit("EdtNextUpkeep", "NextBaoyangDate");
     EdtYearCheck = edit("EdtYearCheck", "YearCheckDaoqiDate");
     EdtInsuranceDue = edit("EdtInsuranceDue", "BaoxianDaoqiDate");
+    SetNumberInput(EdtPrice, NumberInput::decimals());
+    SetNumberInput(EdtMileage, NumberInput::digits());
+    SetNumberInput(EdtSeats, NumberInput::digits());
     for (QLineEdit* e : {EdtNextUpkeep, EdtYearCheck, EdtInsuranceDue})
         e->setInputMask(QStringLiteral("9999-99-99;_"));
     CmbDriver = combo("CmbDriver", nullptr);
