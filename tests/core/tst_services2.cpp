@@ -928,13 +928,14 @@ void TestServices2::masterAccountStays()
 void TestServices2::carAndTypeCombos()
 {
     QVERIFY(exec("insert into CarListInfo (CarCPH, CarName, CarFlag) values "
-                 "('B-2', '在用', 0), ('A-1', '无标志', null), ('C-3', '已清理', 1), ('D-4', '其他位', 2)"));
+                 "('B-2', '在用', 0), ('C-3', '已清理', 1), ('D-4', '其他位', 2)"));
+    QVERIFY(exec("insert into CarListInfo (CarCPH, CarName) values ('A-1', '无标志')"));
     QVERIFY(exec("insert into CustomInfo_Type (TypeName, TypeDis, TypeJifen, TypeFlag) values "
                  "('普通', 1, 1, 0), ('杯子', 10, 100, 1), ('贵宾', 0.9, 2, 0)"));
     QComboBox combo;
     FillCarCombo(&combo);
-    // A vehicle without flags is not listed.
-    QCOMPARE(itemTexts(combo), (QStringList{"B-2", "D-4"}));
+    // A vehicle written without flags has none set: it is in use.
+    QCOMPARE(itemTexts(combo), (QStringList{"A-1", "B-2", "D-4"}));
 
     FillCustomTypeCombo(&combo);
     QCOMPARE(itemTexts(combo), (QStringList{"普通", "贵宾"}));
