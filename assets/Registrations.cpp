@@ -1,0 +1,7 @@
+#include "assets/Registrations.h"
+
+#include "widgets/Openers.h"
+
+void RegisterAssetsTargets()
+{
+}
