@@ -1,11 +1,15 @@
 #include "assets/AssetSpecs.h"
+#include "assets/UntFixListMuluEdit.h"
 #include "core/CatalogTree.h"
 #include "core/PrintCounters.h"
 #include "db/SchemaTool.h"
 #include "db/TestCluster.h"
+#include "tests/support/FormDriver.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
+#include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -89,6 +93,45 @@ private slots:
         QCOMPARE(child, -1);
         QCOMPARE(root, -1);
         QCOMPARE(session->count("select count(*) from FixedClass"), 1);
+    }
+
+    // The dialog adds a top category (-1), a child, or renames; a blank
+    // name is refused and keeps the dialog open.
+    void dialogSavesThroughTheTree_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("onNode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored");  // parent, path and name of the row written; N the node, W the row written
+        QTest::newRow("top") << 0 << false << " 车床 " << "数据保存成功!" << "- ,W, 车床";
+        QTest::newRow("child") << 0 << true << "车床" << "数据保存成功!" << "N ,N,W, 车床";
+        QTest::newRow("rename") << 1 << true << "车床" << "数据保存成功!" << "- ,N, 车床";
+        QTest::newRow("blank") << 0 << true << "   " << "目录名称不能为空" << "";
+    }
+    void dialogSavesThroughTheTree()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, onNode);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        const int node = addCategory(QStringLiteral("设备"), -1);
+        MessageRecorder messages;
+        TFrmFixListMuluEdit dialog;
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("资产目录"));
+        dialog.setMode(mode, onNode ? node : -1);
+        QCOMPARE(dialog.EdtName->text(), mode == 1 ? QStringLiteral("设备") : QString());
+        dialog.show();
+        FormDriver::setText(&dialog, "EdtName", typed);
+        QVERIFY(FormDriver::click(&dialog, "BtnOK"));
+        QCOMPARE(messages.texts(), QStringList{message});
+        QCOMPARE(dialog.isVisible(), stored.isEmpty());
+        const int written = mode == 1 ? node : session->count("select max(FixClassID) from FixedClass");
+        if (stored.isEmpty())
+            QCOMPARE(session->count("select count(*) from FixedClass"), 1);
+        else
+            QCOMPARE(row(written), QString(stored).replace(u'N', QString::number(node)).replace(u'W', QString::number(written)));
     }
 
     void treePlacesEveryNodeUnderItsParent()
