@@ -9,6 +9,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -132,6 +133,36 @@ private slots:
             QCOMPARE(session->count("select count(*) from FixedClass"), 1);
         else
             QCOMPARE(row(written), QString(stored).replace(u'N', QString::number(node)).replace(u'W', QString::number(written)));
+    }
+
+    // The picker on an empty combo shows the top level and sets the tag to
+    // 0; on a category it expands exactly its path, also when an id with
+    // the same remainder modulo 255 lies on another branch.
+    void categoryPickerOpensOnThePath()
+    {
+        QVERIFY(session->exec("insert into FixedClass (FixClassID, FixClassName, ParentID, Paths) overriding system value "
+                              "values (2, 'A', null, ',2,'), (3, 'B', null, ',3,'), (130, '车床', 2, ',2,130,'), "
+                              "(4, '丙', 3, ',3,4,'), (385, '铣床', 4, ',3,4,385,')"));
+        QComboBox combo;
+        combo.setEditable(true);
+        combo.show();
+        SetComboNode(&combo, QString(), 7);
+        TreeDropDown* d = SelectAssetCategory(&combo, 300);
+        QCOMPARE(ComboTag(&combo), 0);
+        QCOMPARE(d->topLevelItemCount(), 2);
+        QCOMPARE(d->topLevelItem(0)->text(0), QStringLiteral("A"));
+        QVERIFY(!d->topLevelItem(0)->isExpanded() && !d->topLevelItem(1)->isExpanded());
+        d->close();
+
+        SetComboNode(&combo, QStringLiteral("车床"), 130);
+        d = SelectAssetCategory(&combo, 300);
+        QVERIFY(d->currentItem());
+        QCOMPARE(d->nodeId(d->currentItem()), 130);
+        QVERIFY(d->topLevelItem(0)->isExpanded());
+        QVERIFY(!d->topLevelItem(1)->isExpanded());
+        d->close();
+        QCOMPARE(ComboTag(&combo), 130);
+        QCOMPARE(combo.currentText(), QStringLiteral("车床"));
     }
 
     void treePlacesEveryNodeUnderItsParent()
