@@ -1,5 +1,6 @@
 #include "assets/AssetSpecs.h"
 #include "assets/UntFixListMuluEdit.h"
+#include "assets/UntFixedListSelect.h"
 #include "core/CatalogTree.h"
 #include "core/PrintCounters.h"
 #include "db/SchemaTool.h"
@@ -8,9 +9,11 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "widgets/DataGrid.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
@@ -163,6 +166,40 @@ private slots:
         d->close();
         QCOMPARE(ComboTag(&combo), 130);
         QCOMPARE(combo.currentText(), QStringLiteral("车床"));
+    }
+
+    // Assets in use within the scope (no department: everyone's), matched
+    // on code, name or model as plain text; a pick writes the code.
+    void assetPickerOffersAssetsInUse_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("all") << "" << QStringList{"Z1", "Z3", "Z5", "Z6", "Z7"};
+        QTest::newRow("model only") << "车型" << QStringList{"Z7"};
+        QTest::newRow("percent literally") << "50%" << QStringList{"Z5"};
+        QTest::newRow("name") << "铣" << QStringList{"Z3"};
+    }
+    void assetPickerOffersAssetsInUse()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, codes);
+        QVERIFY(session->exec("insert into Department (DepartID, DepartCode, DepartName) overriding system value "
+                              "values (1, 'D1', '一车间'), (2, 'D2', '二车间') on conflict do nothing"));
+        session->dm().DepartScope = QStringLiteral("DepartID IN (1)");
+        QVERIFY(session->exec("insert into FixedListInfo (FixCode, FixName, FixModel, DepartID, FixFlag) values "
+                              "('Z1', '车床', 'C1', 1, 0), ('Z2', '车床', 'C1', 2, 0), ('Z3', '铣床', null, null, 0), "
+                              "('Z4', '车床', 'C1', 1, 1), ('Z5', '钻床', '50%型', 1, 2), ('Z6', '钻床', '500型', 1, 0), "
+                              "('Z7', '刨床', '龙门车型', null, 0)"));
+        QLineEdit edit;
+        edit.show();
+        QPointer<TFixedListSelect> d = SelectAsset(&edit, 450);
+        d->EdtFilter->setText(search);
+        QCOMPARE(FormDriver::columnTexts(d->DBGrid1, "FixCode"), codes);
+        QCOMPARE(d->LblCount->text(), QStringLiteral("合计：%1条").arg(codes.size()));
+        d->DBGrid1->setCurrentRow(0);
+        QTest::keyClick(d->DBGrid1, Qt::Key_Return);
+        QTRY_VERIFY(!d);
+        QCOMPARE(edit.text(), codes.first());
     }
 
     void treePlacesEveryNodeUnderItsParent()
