@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "db/EmbeddedServer.h"
 #include "accounts/Registrations.h"
+#include "assets/Registrations.h"
 #include "customers/Registrations.h"
 #include "delivery/Registrations.h"
 #include "masterdata/Registrations.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv)
     RegisterServiceTargets();
     RegisterDeliveryTargets();
     RegisterAccountsTargets();
+    RegisterAssetsTargets();
     RegisterPersonnelTargets();
 
     Startup startup;

@@ -30,7 +30,7 @@ std::optional<PrintCounterTarget> PrintCounterTargetOf(int kind)
         t.wholeTransfer = true;
         return t;
     }
-    case 17: return text("FixedListInfo", "FixCode");
+    case 17: return integer("FixedListInfo", "FixID");
     case 18: case 19: case 20: case 21: case 22:
         return text("Fixed_FuzhuInfo", "Danhao", "DanjuFlag");
     case 25: return text("MadeBaoPrice", "MadeBaoCode", "DanjuFlag");

@@ -263,59 +263,10 @@ bool EditGoods(int node, int id, DataGrid* list)
     return dialog.saved();
 }
 
-TFrmGoodsListMuluEdit::TFrmGoodsListMuluEdit(QWidget* parent) : QDialog(parent)
+TFrmGoodsListMuluEdit::TFrmGoodsListMuluEdit(QWidget* parent)
+    : CatalogNodeDialog(Goods::catalogSpec(), QStringLiteral("商品目录"), parent)
 {
     setObjectName(QStringLiteral("FrmGoodsListMuluEdit"));
-    setWindowTitle(QStringLiteral("商品目录"));
-    EdtName = new QLineEdit(this);
-    EdtName->setObjectName(QStringLiteral("EdtName"));
-    LimitToColumn(EdtName, QStringLiteral("GoodsMulu"), QStringLiteral("MuluName"));
-    EdtName->setMinimumWidth(200);
-    BtnOK = new QPushButton(QStringLiteral("确认"), this);
-    BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    BtnCancel = new QPushButton(QStringLiteral("取消"), this);
-    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(QStringLiteral("目录名称: "), this));
-    row->addWidget(EdtName);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(BtnCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(row);
-    layout->addLayout(buttons);
-    // as small as its fields: no resize grip under the buttons
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(BtnOK, &QPushButton::clicked, this, &TFrmGoodsListMuluEdit::BtnOKClick);
-    connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    ApplyFormSkin(this);
-}
-
-void TFrmGoodsListMuluEdit::setMode(int mode, int id)
-{
-    m_mode = mode;
-    m_id = id;
-    EdtName->setText(mode == Rename ? Goods::nodeName(DM_data->db(), id) : QString());
-}
-
-void TFrmGoodsListMuluEdit::BtnOKClick()
-{
-    if (!CheckBoxLengths(this))
-        return;
-    const QString name = EdtName->text().trimmed();
-    if (name.isEmpty()) {
-        ShowInfo(QStringLiteral("目录名称不能为空"));
-        return;
-    }
-    const bool saved = m_mode == Add ? Goods::addNode(DM_data->db(), m_id, name) > 0
-                                     : CatalogTree::rename(DM_data->db(), Goods::catalogSpec(), m_id, name);
-    if (!saved) {
-        ShowInfo(QStringLiteral("数据保存失败!"));
-        return;
-    }
-    ShowInfo(QStringLiteral("数据保存成功!"));
-    accept();
 }
 
 bool EditGoodsCatalogNode(int mode, int id)

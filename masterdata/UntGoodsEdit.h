@@ -1,6 +1,7 @@
 #pragma once
 
 #include "masterdata/GoodsService.h"
+#include "widgets/CatalogNodeDialog.h"
 #include "widgets/MasterEditDialog.h"
 
 #include <QDialog>
@@ -73,28 +74,12 @@ private:
 // browsing `list` when given; true when a save succeeded.
 bool EditGoods(int node, int id, class DataGrid* list = nullptr);
 
-// "商品目录": adds a catalog node (mode 0; id the parent, -1 for a new root)
-// or renames one (mode 1; id the node).  A failed save keeps the dialog open
-// with its input.
-class TFrmGoodsListMuluEdit : public QDialog
+// "商品目录": the goods catalog's node dialog.
+class TFrmGoodsListMuluEdit : public CatalogNodeDialog
 {
     Q_OBJECT
 public:
-    enum Mode { Add = 0, Rename = 1 };
-
     explicit TFrmGoodsListMuluEdit(QWidget* parent = nullptr);
-    void setMode(int mode, int id);
-
-    QLineEdit* EdtName;
-    QPushButton* BtnOK;
-    QPushButton* BtnCancel;
-
-public slots:
-    void BtnOKClick();
-
-private:
-    int m_mode = Add;
-    int m_id = -1;
 };
 
 // Shows the node dialog modally; true when it saved.

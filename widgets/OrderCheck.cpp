@@ -1,6 +1,7 @@
 #include "widgets/OrderCheck.h"
 
 #include "core/Common.h"
+#include "core/DocumentLines.h"
 #include "core/DataModule.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/GridModel.h"

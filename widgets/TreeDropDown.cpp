@@ -221,7 +221,7 @@ void TreeDropDown::closeEvent(QCloseEvent* event)
     QTreeWidget::closeEvent(event);
 }
 
-static TreeDropDown* openTreeDropDown(const TreeDropDownSpec& spec, QComboBox* combo, int width, const QString& filter)
+TreeDropDown* OpenTreeDropDown(const TreeDropDownSpec& spec, QComboBox* combo, int width, const QString& filter)
 {
     auto* d = new TreeDropDown(spec, combo, width, filter);
     d->popup();
@@ -230,12 +230,12 @@ static TreeDropDown* openTreeDropDown(const TreeDropDownSpec& spec, QComboBox* c
 
 TreeDropDown* SelectGoodsCatalog(QComboBox* combo, int width, const QString& filter)
 {
-    return openTreeDropDown(GoodsCatalogDropDown(), combo, width, filter);
+    return OpenTreeDropDown(GoodsCatalogDropDown(), combo, width, filter);
 }
 
 TreeDropDown* SelectPartnerType(QComboBox* combo, int width, const QString& filter)
 {
-    return openTreeDropDown(PartnerTypeDropDown(), combo, width, filter);
+    return OpenTreeDropDown(PartnerTypeDropDown(), combo, width, filter);
 }
 
 TreeComboBox::TreeComboBox(const TreeDropDownSpec& spec, int dropWidth, QWidget* parent)
@@ -249,5 +249,5 @@ void TreeComboBox::showPopup()
 {
     if (m_dropDown)
         return;
-    m_dropDown = openTreeDropDown(m_spec, this, m_dropWidth, {});
+    m_dropDown = OpenTreeDropDown(m_spec, this, m_dropWidth, {});
 }

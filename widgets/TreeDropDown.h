@@ -74,6 +74,8 @@ QPoint DropDownPosition(const QRect& comboGlobal, int height, int screenBottom);
 // the combo box's text and tag.  A negative width takes the combo box's.
 TreeDropDown* SelectGoodsCatalog(QComboBox* combo, int width, const QString& filter = {});
 TreeDropDown* SelectPartnerType(QComboBox* combo, int width, const QString& filter = {});
+// The same over any tree table.
+TreeDropDown* OpenTreeDropDown(const TreeDropDownSpec& spec, QComboBox* combo, int width, const QString& filter = {});
 
 // A combo box whose drop-down is a tree drop-down (the "商品类别" and partner
 // type boxes of list and query forms).  Its text may be typed; a typed text

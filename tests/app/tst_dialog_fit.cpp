@@ -2,6 +2,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "accounts/Registrations.h"
+#include "assets/Registrations.h"
 #include "customers/Registrations.h"
 #include "delivery/Registrations.h"
 #include "masterdata/Registrations.h"
@@ -117,6 +118,7 @@ private slots:
         RegisterServiceTargets();
         RegisterDeliveryTargets();
         RegisterAccountsTargets();
+        RegisterAssetsTargets();
         RegisterPersonnelTargets();
         RegisterShellTargets();
         // docked forms open as tabs of the work area, not as dialogs

@@ -1,0 +1,12 @@
+#include "assets/Registrations.h"
+
+#include "assets/UntFixListMuluEdit.h"
+#include "widgets/Openers.h"
+
+void RegisterAssetsTargets()
+{
+    // (mode, category key or -1)
+    Openers::registerRoutine(QStringLiteral("EditAssetCategory"), [](const QStringList& a) {
+        EditAssetCategory(a.value(0).toInt(), a.value(1, QStringLiteral("-1")).toInt());
+    });
+}
