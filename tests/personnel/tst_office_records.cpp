@@ -6,6 +6,7 @@
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
+#include "tests/personnel/ElsewhereApproval.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -137,13 +138,7 @@ private:
     // Another workstation prints and approves the record as operator P6.
     void approveElsewhere(OfficeRecordKind kind, int key)
     {
-        {
-            QSqlDatabase other = session->database().openConnection(QStringLiteral("other_workstation"));
-            RegisterBook book(other, OfficeRecordTraits(kind), QStringLiteral("P6"));
-            QVERIFY(book.print({key, {}}, RegisterBook::Render{}, {}).done());
-            QVERIFY(book.approve({key, {}}).done());
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
+        QVERIFY(ApproveAtAnotherWorkstation(*session, OfficeRecordTraits(kind), key, true));
     }
 
 private slots:

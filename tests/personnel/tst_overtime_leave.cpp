@@ -7,6 +7,7 @@
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
+#include "tests/personnel/ElsewhereApproval.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -285,12 +286,7 @@ private slots:
         list->BtnPrintClick();
         QCOMPARE(text("select concat_ws('|', DanjuFlag, PrintNum, PrintMan) from WorkKaohe"), QStringLiteral("1|1|ADMIN"));
         QVERIFY(list->BtnCheck->isEnabled() && list->BtnModify->isEnabled());
-        {
-            QSqlDatabase other = session->database().openConnection(QStringLiteral("other_workstation"));
-            RegisterBook book(other, OvertimeLeaveTraits(), QStringLiteral("P6"));
-            QVERIFY(book.approve({key, {}}).done());
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
+        QVERIFY(ApproveAtAnotherWorkstation(*session, OvertimeLeaveTraits(), key, false));
         list->BtnCheckClick();
         QCOMPARE(messages->last().text, QStringLiteral("该单已审核，不需再审核!"));
         QCOMPARE(text("select CheckMan from WorkKaohe"), QStringLiteral("P6"));

@@ -7,6 +7,7 @@
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
+#include "tests/personnel/ElsewhereApproval.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -97,16 +98,7 @@ private:
         return keys;
     }
     // Another workstation prints and approves the plan.
-    void approveElsewhere(int key)
-    {
-        {
-            QSqlDatabase other = session->database().openConnection(QStringLiteral("other_workstation"));
-            RegisterBook book(other, WorkPlanTraits(), QStringLiteral("P6"));
-            QVERIFY(book.print({key, {}}, RegisterBook::Render{}, {}).done());
-            QVERIFY(book.approve({key, {}}).done());
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
-    }
+    void approveElsewhere(int key) { QVERIFY(ApproveAtAnotherWorkstation(*session, WorkPlanTraits(), key, true)); }
 
 private slots:
     void initTestCase()
