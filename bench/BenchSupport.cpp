@@ -60,7 +60,8 @@ bool adminExec(const QString& sql)
 
 void printUsage(QTextStream& out, const Usage& usage)
 {
-    out << "usage: " << usage.program << " " << usage.arguments << (usage.writes ? " [--fast]" : "") << "\n\n"
+    out << "usage: " << usage.program << " " << usage.arguments << (usage.writes ? " [--fast]" : "")
+        << (usage.steps ? " [--only=<text>]" : "") << "\n\n"
         << usage.description << "\n";
     if (!usage.goals.isEmpty()) {
         out << "\ngoals (each figure prints met or missed; the exit status stays 0):\n";
@@ -69,6 +70,8 @@ void printUsage(QTextStream& out, const Usage& usage)
     }
     out << "\n<socket-folder>: the run folder of a test cluster, <dir>/run after\n"
            "  velmora-db test-cluster-setup <dir> --durable\n";
+    if (usage.steps)
+        out << "--only=<text>: only the steps whose name holds the text (letter case ignored).\n";
     if (usage.writes)
         out << "The figures run on the durable settings (fsync, synchronous_commit and full_page_writes on);\n"
                "--fast runs them on the fast settings (all three off) as well.\n";
@@ -122,6 +125,8 @@ std::optional<Options> parseArguments(const QStringList& arguments, const Usage&
         }
         if (usage.writes && a == QLatin1String("--fast")) {
             options.fast = true;
+        } else if (usage.steps && a.startsWith(QLatin1String("--only="))) {
+            options.only = a.mid(7).trimmed();
         } else if (a.startsWith(QLatin1Char('-'))) {
             QTextStream err(stderr);
             err << usage.program << ": unknown option " << a << "\n\n";

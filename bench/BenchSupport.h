@@ -32,12 +32,17 @@ struct Usage
     QString description;  // what is measured, and what the bare side is
     QStringList goals;    // one line each
     bool writes = false;
+    bool steps = false;  // --only=<text> runs the steps whose name holds the text
 };
 
 struct Options
 {
     QStringList positional;  // [0] the socket folder
     bool fast = false;       // write benchmarks: the fast settings as well
+    QString only;            // --only=<text>; empty: every step
+
+    // Whether the step of this name runs (letter case ignored).
+    bool runs(QStringView stepName) const { return only.isEmpty() || stepName.contains(only, Qt::CaseInsensitive); }
 
     QString socketFolder() const { return positional.value(0); }
     QString text(int i, const QString& fallback) const;

@@ -1506,7 +1506,8 @@ int main(int argc, char** argv)
                        "and a month, sales receipts of a month, balances over three years, statistics by 年月 of a\n"
                        "year), the follow-up and customer statistics (a month, a year).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
-        false};
+        false,
+        true};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
     if (!options)
@@ -1520,69 +1521,97 @@ int main(int argc, char** argv)
     if (!company)
         out << "no generated company " << stockDatabase << " (run bench_gen first): only the operation log\n";
     Bench::printHead(out);
+    const QString& socket = options->socketFolder();
+    // each step by a name --only=<text> can pick
+    const auto step = [&](QStringView name, const auto& run) {
+        if (options->runs(name))
+            run();
+    };
     if (company) {
         // a few milliseconds each: more rounds against the noise
-        for (const OpenListCase& c : openListCases())
-            openDocumentList(options->socketFolder(), stockDatabase, 4 * rounds, c, out);
-        benchPendingList(stockDatabase, rounds, out);
+        step(u"open document lists", [&] {
+            for (const OpenListCase& c : openListCases())
+                openDocumentList(socket, stockDatabase, 4 * rounds, c, out);
+        });
+        step(u"pending list", [&] { benchPendingList(stockDatabase, rounds, out); });
     }
-    benchOperationLog(logRows, rounds, out);
-    if (company) {
-        benchCountAndStatistics(stockDatabase, rounds, out);
-        benchStockQueries(stockDatabase, rounds, out);
-        benchMovementQuery(stockDatabase, rounds, out);
-        benchVoucherList(stockDatabase, rounds, out);
-        benchCustomerList(options->socketFolder(), stockDatabase, rounds, out);
-        benchSmsQueueList(stockDatabase, rounds, out);
-        benchSalesSettings(stockDatabase, rounds, out);
-        benchBlacklistAndComplaints(stockDatabase, rounds, out);
-        benchFollowUpLists(options->socketFolder(), stockDatabase, rounds, out);
-        benchOrderQuery<TFrmSellOrderChaXun>(QStringLiteral("sales order query"), options->socketFolder(),
-                                             stockDatabase, rounds, out);
-        benchOrderQuery<TFrmOrderInOutChaXun>(QStringLiteral("purchase plan query"), options->socketFolder(),
-                                              stockDatabase, rounds, out);
-        benchProductionPlanList(options->socketFolder(), stockDatabase, rounds, out);
-        benchMadeOrderList<TFrmMadeTaskDan>(options->socketFolder(), stockDatabase, rounds, moProductionOrder, out);
-        benchMadeOrderList<TFrmMadeEntrustDan>(options->socketFolder(), stockDatabase, rounds, moOutsourcingOrder,
-                                               out);
-        benchOrderQuery<TFrmMadeTaskCx>(QStringLiteral("production order query"), options->socketFolder(),
-                                        stockDatabase, rounds, out);
-        benchCheckList<TFrmMadeSafe>(QStringLiteral("safety inspection list"), 0, options->socketFolder(),
-                                     stockDatabase, rounds, out);
-        benchCheckList<TFrmMadeMass>(QStringLiteral("quality check list"), 1, options->socketFolder(), stockDatabase,
-                                     rounds, out);
-        benchQuotationList(options->socketFolder(), stockDatabase, rounds, out);
-        benchProductionLists(stockDatabase, rounds, out);
-        benchDesignList(options->socketFolder(), stockDatabase, rounds, out);
-        benchPieceWageList(options->socketFolder(), stockDatabase, rounds, out);
-        benchOrderQuery<TFrmWorkPanl>(QStringLiteral("work plan list"), options->socketFolder(), stockDatabase, rounds,
-                                      out);
-        benchOrderQuery<TFrmWorkKaohe>(QStringLiteral("overtime and leave list with its summary"),
-                                       options->socketFolder(), stockDatabase, rounds, out);
-        benchOfficeList<TFrmWorkPeiXun>(QStringLiteral("training list"), options->socketFolder(), stockDatabase,
-                                        rounds, out);
-        benchOfficeList<TFrmWorkKaoshi>(QStringLiteral("exam list"), options->socketFolder(), stockDatabase, rounds,
-                                        out);
-        benchOfficeList<TFrmWorkGongw>(QStringLiteral("official document list"), options->socketFolder(),
+    step(u"operation log", [&] { benchOperationLog(logRows, rounds, out); });
+    if (!company)
+        return 0;
+    step(u"count and statistics", [&] { benchCountAndStatistics(stockDatabase, rounds, out); });
+    step(u"stock queries", [&] { benchStockQueries(stockDatabase, rounds, out); });
+    step(u"movement query", [&] { benchMovementQuery(stockDatabase, rounds, out); });
+    step(u"voucher list", [&] { benchVoucherList(stockDatabase, rounds, out); });
+    step(u"customer list", [&] { benchCustomerList(socket, stockDatabase, rounds, out); });
+    step(u"sms queue list", [&] { benchSmsQueueList(stockDatabase, rounds, out); });
+    step(u"sales settings", [&] { benchSalesSettings(stockDatabase, rounds, out); });
+    step(u"blacklist and complaints", [&] { benchBlacklistAndComplaints(stockDatabase, rounds, out); });
+    step(u"follow-up lists", [&] { benchFollowUpLists(socket, stockDatabase, rounds, out); });
+    step(u"sales order query", [&] {
+        benchOrderQuery<TFrmSellOrderChaXun>(QStringLiteral("sales order query"), socket, stockDatabase, rounds, out);
+    });
+    step(u"purchase plan query", [&] {
+        benchOrderQuery<TFrmOrderInOutChaXun>(QStringLiteral("purchase plan query"), socket, stockDatabase, rounds,
+                                              out);
+    });
+    step(u"production plan list", [&] { benchProductionPlanList(socket, stockDatabase, rounds, out); });
+    step(u"production order list", [&] {
+        benchMadeOrderList<TFrmMadeTaskDan>(socket, stockDatabase, rounds, moProductionOrder, out);
+    });
+    step(u"outsourcing order list", [&] {
+        benchMadeOrderList<TFrmMadeEntrustDan>(socket, stockDatabase, rounds, moOutsourcingOrder, out);
+    });
+    step(u"production order query", [&] {
+        benchOrderQuery<TFrmMadeTaskCx>(QStringLiteral("production order query"), socket, stockDatabase, rounds, out);
+    });
+    step(u"safety inspection list", [&] {
+        benchCheckList<TFrmMadeSafe>(QStringLiteral("safety inspection list"), 0, socket, stockDatabase, rounds, out);
+    });
+    step(u"quality check list", [&] {
+        benchCheckList<TFrmMadeMass>(QStringLiteral("quality check list"), 1, socket, stockDatabase, rounds, out);
+    });
+    step(u"quotation list", [&] { benchQuotationList(socket, stockDatabase, rounds, out); });
+    step(u"production lists", [&] { benchProductionLists(stockDatabase, rounds, out); });
+    step(u"design list", [&] { benchDesignList(socket, stockDatabase, rounds, out); });
+    step(u"piece wage list", [&] { benchPieceWageList(socket, stockDatabase, rounds, out); });
+    step(u"work plan list", [&] {
+        benchOrderQuery<TFrmWorkPanl>(QStringLiteral("work plan list"), socket, stockDatabase, rounds, out);
+    });
+    step(u"overtime and leave list", [&] {
+        benchOrderQuery<TFrmWorkKaohe>(QStringLiteral("overtime and leave list with its summary"), socket,
                                        stockDatabase, rounds, out);
-        benchOfficeList<TFrmWorkKaihui>(QStringLiteral("meeting list"), options->socketFolder(), stockDatabase,
-                                        rounds, out);
-        benchOrderQuery<TFrmShouRu>(QStringLiteral("other income list"), options->socketFolder(), stockDatabase, rounds,
-                                    out);
-        benchOrderQuery<TFrmFeiyong>(QStringLiteral("other expense list"), options->socketFolder(), stockDatabase,
-                                     rounds, out);
-        benchPeriodReports(options->socketFolder(), stockDatabase, rounds, out);
-        benchProductionReports(options->socketFolder(), stockDatabase, rounds, out);
-        benchTradeQuery(SalesQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
-        benchTradeQuery(PurchaseQueryBench(), options->socketFolder(), stockDatabase, rounds, out);
-        benchTargetsAndCommissions(options->socketFolder(), stockDatabase, rounds, out);
-        benchDecisionReports(options->socketFolder(), stockDatabase, rounds, out);
-        // approvals asked for (parameter 35 = 1): today's and a month's
-        // printed documents not yet approved
-        benchOrderQuery<TFrmCarDeliveryCheck>(QStringLiteral("delivery approval list"), options->socketFolder(),
-                                              stockDatabase, rounds, out, [](TDM_data& dm) { dm.SysParams[35] = 1; });
-        benchSettlementLists(stockDatabase, rounds, out);
-        benchJournalLists(stockDatabase, rounds, out);
-    }
+    });
+    step(u"office lists: training", [&] {
+        benchOfficeList<TFrmWorkPeiXun>(QStringLiteral("training list"), socket, stockDatabase, rounds, out);
+    });
+    step(u"office lists: exam", [&] {
+        benchOfficeList<TFrmWorkKaoshi>(QStringLiteral("exam list"), socket, stockDatabase, rounds, out);
+    });
+    step(u"office lists: official document", [&] {
+        benchOfficeList<TFrmWorkGongw>(QStringLiteral("official document list"), socket, stockDatabase, rounds, out);
+    });
+    step(u"office lists: meeting", [&] {
+        benchOfficeList<TFrmWorkKaihui>(QStringLiteral("meeting list"), socket, stockDatabase, rounds, out);
+    });
+    step(u"other income list", [&] {
+        benchOrderQuery<TFrmShouRu>(QStringLiteral("other income list"), socket, stockDatabase, rounds, out);
+    });
+    step(u"other expense list", [&] {
+        benchOrderQuery<TFrmFeiyong>(QStringLiteral("other expense list"), socket, stockDatabase, rounds, out);
+    });
+    step(u"period reports", [&] { benchPeriodReports(socket, stockDatabase, rounds, out); });
+    step(u"production reports", [&] { benchProductionReports(socket, stockDatabase, rounds, out); });
+    step(u"sales query", [&] { benchTradeQuery(SalesQueryBench(), socket, stockDatabase, rounds, out); });
+    step(u"purchase query", [&] { benchTradeQuery(PurchaseQueryBench(), socket, stockDatabase, rounds, out); });
+    step(u"targets and commissions", [&] { benchTargetsAndCommissions(socket, stockDatabase, rounds, out); });
+    step(u"decision reports", [&] { benchDecisionReports(socket, stockDatabase, rounds, out); });
+    // approvals asked for (parameter 35 = 1): today's and a month's
+    // printed documents not yet approved
+    step(u"delivery approval list", [&] {
+        benchOrderQuery<TFrmCarDeliveryCheck>(QStringLiteral("delivery approval list"), socket, stockDatabase, rounds,
+                                              out, [](TDM_data& dm) { dm.SysParams[35] = 1; });
+    });
+    step(u"settlement lists", [&] { benchSettlementLists(stockDatabase, rounds, out); });
+    step(u"journal lists", [&] { benchJournalLists(stockDatabase, rounds, out); });
     return 0;
 }
