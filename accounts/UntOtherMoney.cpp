@@ -44,6 +44,7 @@ RegisterSpec TFrmOtherMoneyList::listSpec(const OtherMoneyTwin& twin)
     s.commonFilters = false;
     s.stateFilter = false;
     s.dataScope = false;
+    s.statementTimeout = ReportQueryTimeout;
     const auto person = [](QComboBox* combo) { SelectPerson(combo); };
     const QString w = twin.word;
     s.filters = {

@@ -42,6 +42,7 @@ QueryListConfig registerListConfig(const RegisterSpec& s)
     c.columns = s.columns;
     c.layoutKey = s.layoutKey();
     c.exportTitle = s.exportTitle.isEmpty() ? s.traits.caption + QStringLiteral("表") : s.exportTitle;
+    c.statementTimeout = s.statementTimeout;
     return c;
 }
 } // namespace

@@ -66,6 +66,9 @@ struct RegisterSpec
     QString exitRemark;
     int panelHeight = 130;
     QString exportTitle;       // empty: the caption + "表"
+    // The longest the list's query may run on the server, in seconds; 0: the
+    // connection's own limit.
+    int statementTimeout = 0;
     // A double click opens the record read-only.
     bool viewOnDoubleClick = true;
     // The dialog: key 0 adds; view shows read-only.

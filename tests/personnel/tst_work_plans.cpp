@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -380,6 +381,23 @@ private slots:
         QCOMPARE(text("select string_agg(c_remarks, '|' order by c_remarks) from z_sys_log "
                       "where c_remarks in ('打开计划', '关闭计划')"),
                  QStringLiteral("打开计划|关闭计划"));
+    }
+
+    // A member's statement limit holds for its list's query: a query that
+    // runs longer is stopped and lists nothing.
+    void listStatementLimit()
+    {
+        addPlan(QStringLiteral("计划"));
+        RegisterSpec spec = TFrmWorkPanl::listSpec();
+        spec.listSelect.replace(QStringLiteral("select a.*,"), QStringLiteral("select a.*, pg_sleep(3) as Slow,"));
+        spec.statementTimeout = 1;
+        TFrmRegisterList list(spec);
+        list.show();
+        QElapsedTimer clock;
+        clock.start();
+        list.QueryClick();
+        QVERIFY(clock.elapsed() < 2500);
+        QCOMPARE(list.DBGrid1->gridModel()->rowCount(), 0);
     }
 
     // A 责任人 typed without a list entry stores the operator.
