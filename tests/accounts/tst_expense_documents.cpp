@@ -8,7 +8,7 @@
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
-#include "tests/accounts/AccountsFixture.h"
+#include "tests/accounts/OtherMoneyFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
@@ -66,15 +66,7 @@ private:
             {code, kind, flags, date, amount, offset, actual, company.depart, person, flags, flags, flags, date, flags,
              flags, date});
     }
-    MoneyVoucherInput savedEntry(Decimal4 amount)
-    {
-        MoneyVoucherInput e;
-        e.departId = company.depart;
-        e.dateText = QStringLiteral("2024-03-05 10:00");
-        e.totalText = amount.toString();
-        e.accounts[0] = {company.cash, amount.toString()};
-        return e;
-    }
+    MoneyVoucherInput savedEntry(Decimal4 amount) { return SavedMoneyEntry(company, amount); }
     std::unique_ptr<TFrmOtherMoneyEdit> filledDialog(bool reimbursement, const QString& claim = QStringLiteral("500"),
                                                      const QString& offset = {})
     {
@@ -104,18 +96,13 @@ private:
         list->QueryClick();
         return list;
     }
-    static int rowOf(TFrmQueryList& list, int key)
+    static void select(TFrmOtherMoneyList& list, int key) { SelectDocument(list, key); }
+    static void queryBalances(TFrmFyYuE& form, QDate from, QDate to, int dateKind = 0)
     {
-        GridModel* m = list.DBGrid1->gridModel();
-        for (int r = 0; r < m->rowCount(); ++r)
-            if (m->value(r, m->fieldIndex(QStringLiteral("SkRecnum"))).toInt() == key)
-                return r;
-        return -1;
-    }
-    static void select(TFrmOtherMoneyList& list, int key)
-    {
-        list.DBGrid1->setCurrentIndex(list.DBGrid1->model()->index(rowOf(list, key), 0));
-        list.updateRowButtons();
+        qobject_cast<QComboBox*>(form.Panel->control(QStringLiteral("CBDate")))->setCurrentIndex(dateKind);
+        qobject_cast<QDateTimeEdit*>(form.Panel->control(QStringLiteral("InOutDate1")))->setDate(from);
+        qobject_cast<QDateTimeEdit*>(form.Panel->control(QStringLiteral("InOutDate2")))->setDate(to);
+        form.QueryClick();
     }
     // The balance rows: code and the eleven figures at two places, an empty
     // figure as "-".
@@ -141,19 +128,14 @@ private slots:
     {
         session = std::make_unique<TestSession>();
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
-        QVERIFY(AddAccountsCompany(*session, company));
-        QVERIFY(session->exec("insert into DepartPeson (C_code, C_name, UserClass) values ('ADMIN', '管理员', 0) "
-                              "on conflict do nothing"));
+        QVERIFY(AddOtherMoneyCompany(*session, company));
         RegisterShellTargets();
         RegisterAccountsTargets();
     }
     void init()
     {
         messages = std::make_unique<MessageRecorder>();
-        QVERIFY(session->exec("delete from FinSyInfo"));
-        QVERIFY(session->exec("delete from qtsk"));
-        QVERIFY(session->exec("delete from z_sys_log"));
-        session->dm().LoginUserID = QStringLiteral("ADMIN");
+        QVERIFY(ClearOtherMoneyDocuments(*session));
         parameters(0, 0);
     }
     void cleanup() { messages.reset(); }
@@ -224,22 +206,9 @@ private slots:
         QVERIFY(!d->CmbDanjutype && !d->EdtDikouMoneys);
         // the operator is the 经办人, the applicant is chosen
         QCOMPARE(d->CmbZDMan->selectedCode(), QStringLiteral("ADMIN"));
-        const QStringList order{"item", "department", "applicant", "handler", "amount", "method"};
-        for (qsizetype i = order.indexOf(field); i >= 0 && i < order.size(); ++i) {
-            const QString f = order[i];
-            if (f == "item")
-                d->CmbSKtite->setEditText({});
-            else if (f == "department")
-                d->CmbDepart->setCurrentIndex(-1);
-            else if (f == "applicant")
-                d->CmbPerson->setCurrentIndex(-1);
-            else if (f == "handler")
-                d->CmbZDMan->setCurrentIndex(-1);
-            else if (f == "amount")
-                d->EdtSKMoneys->setText(QStringLiteral("1.2.3"));
-            else
-                d->CmbSKtype->setCurrentIndex(-1);
-        }
+        // the applicant is SellMan, the 经办人 ZDMan
+        EmptyFieldsFrom(*d, {"item", "department", "seller", "handler", "amount", "method"},
+                        field == "applicant" ? QStringLiteral("seller") : field);
         if (field == "applicant typed")
             d->CmbPerson->setEditText(QStringLiteral("路人甲"));
         if (field == "handler typed")
@@ -503,12 +472,9 @@ private slots:
 
         TFrmFyYuE form;
         form.show();
-        auto* kind = qobject_cast<QComboBox*>(form.Panel->control(QStringLiteral("CBDate")));
-        QCOMPARE(kind->itemText(0), QStringLiteral("发生日期"));
-        kind->setCurrentIndex(dateKind);
-        qobject_cast<QDateTimeEdit*>(form.Panel->control(QStringLiteral("InOutDate1")))->setDate(from);
-        qobject_cast<QDateTimeEdit*>(form.Panel->control(QStringLiteral("InOutDate2")))->setDate(to);
-        form.QueryClick();
+        QCOMPARE(qobject_cast<QComboBox*>(form.Panel->control(QStringLiteral("CBDate")))->itemText(0),
+                 QStringLiteral("发生日期"));
+        queryBalances(form, from, to, dateKind);
         QCOMPARE(balanceRows(form), rows);
         QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：%1条").arg(rows.size()));
         QVERIFY(session->exec("delete from DepartPeson where C_code in ('P7', 'P8')"));
@@ -526,9 +492,7 @@ private slots:
         addDocument(2, QStringLiteral("P9"), QStringLiteral("2024-03-05 10:00"), QStringLiteral("250.5"));
         TFrmFyYuE form;
         form.show();
-        qobject_cast<QDateTimeEdit*>(form.Panel->control(QStringLiteral("InOutDate1")))->setDate(QDate(2024, 3, 1));
-        qobject_cast<QDateTimeEdit*>(form.Panel->control(QStringLiteral("InOutDate2")))->setDate(QDate(2024, 3, 31));
-        form.QueryClick();
+        queryBalances(form, QDate(2024, 3, 1), QDate(2024, 3, 31));
         QCOMPARE(balanceRows(form).size(), 2);
         QCOMPARE(form.StatusSums->text(),
                  QStringLiteral("上期期初：1000.00  申请金额：250.50  抵扣金额：400.00  余额：850.50  报销金额：1000.00  "
