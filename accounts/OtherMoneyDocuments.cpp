@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/DocumentPrint.h"
+#include "core/QueryServices.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
@@ -80,6 +81,7 @@ OtherMoneyTwin makeTwin(TQtskType type)
             income ? QStringLiteral("qtsr") : QStringLiteral("qtfee"),
             caption + QStringLiteral("单"),
             word,
+            word,
             item,
             item + QStringLiteral("不能为空!"),
             word + QStringLiteral("金额输入不正确!"),
@@ -87,7 +89,47 @@ OtherMoneyTwin makeTwin(TQtskType type)
             caption + word,
             caption + QStringLiteral("红冲") + word,
             income ? QStringLiteral("收款保存出错, 请检查原因！") : QStringLiteral("付款保存取消, 如需操作请重新保存！"),
-            income};
+            income,
+            QStringLiteral("制单日期"),
+            QStringLiteral("经办人"),
+            word + QStringLiteral("人"),
+            true,
+            false,
+            10,
+            false};
+}
+
+// Expense applications and reimbursements: money paid out to a person
+// (SellMan), handled by ZDMan, through the journal under parameter 11.
+OtherMoneyTwin makeExpenseTwin(TQtskType type)
+{
+    const bool application = type == qtExpenseApplication;
+    const QString word = QStringLiteral("付款");
+    const QString doc = application ? QStringLiteral("申请") : QStringLiteral("报销");
+    const QString caption = QStringLiteral("费用") + doc;
+    return {type,
+            caption,
+            application ? QStringLiteral("TFrmFyShenqing") : QStringLiteral("TFrmFyBaoxiao"),
+            application ? 500900 : 501000,
+            application ? QStringLiteral("FeeShenqing") : QStringLiteral("FeeBaoxiao"),
+            caption + QStringLiteral("单"),
+            word,
+            doc,
+            doc + QStringLiteral("名称"),
+            doc + QStringLiteral("名称不能为空!"),
+            doc + QStringLiteral("金额输入不正确!"),
+            word + QStringLiteral("方式不能为空!"),
+            caption + word,
+            caption + QStringLiteral("红冲") + word,
+            QStringLiteral("付款保存取消, 如需操作请重新保存！"),
+            false,
+            doc + QStringLiteral("日期"),
+            doc + QStringLiteral("人"),
+            QStringLiteral("经办人"),
+            false,
+            true,
+            11,
+            !application};
 }
 
 } // namespace
@@ -124,6 +166,18 @@ const OtherMoneyTwin& OtherIncomeTwin()
 const OtherMoneyTwin& OtherExpenseTwin()
 {
     static const OtherMoneyTwin twin = makeTwin(qtOtherExpense);
+    return twin;
+}
+
+const OtherMoneyTwin& ExpenseApplicationTwin()
+{
+    static const OtherMoneyTwin twin = makeExpenseTwin(qtExpenseApplication);
+    return twin;
+}
+
+const OtherMoneyTwin& ReimbursementTwin()
+{
+    static const OtherMoneyTwin twin = makeExpenseTwin(qtReimbursement);
     return twin;
 }
 
@@ -202,9 +256,11 @@ RenderedReport render(QSqlDatabase db, const OtherMoneyTwin& twin, int key)
     QSqlError error;
     QSqlQuery* q = RunCached(
         db,
-        QStringLiteral("select a.SKtite, a.DanjutypeName, a.SKtypeName, a.Skcode, a.SKMoneys, a.SkNote, a.Note, "
-                       "a.InOutDate, a.SellManName as SellMan, a.ClientName, "
-                       "a.DepartName, a.ZDManName as ZDName from (")
+        QStringLiteral("select a.SKtite, ") + (twin.documentType ? QStringLiteral("a.DanjutypeName, ") : QString())
+            + QStringLiteral("a.SKtypeName, a.Skcode, a.SKMoneys, ")
+            + (twin.offsets ? QStringLiteral("a.DikouMoneys, a.SjbxMoneys, ") : QString())
+            + QStringLiteral("a.SkNote, a.Note, a.InOutDate, a.SellManName as SellMan, a.ClientName, "
+                             "a.DepartName, a.ZDManName as ZDName from (")
             + listSelect(twin) + QStringLiteral(" and a.SkRecnum = :key) a"),
         {{QStringLiteral(":key"), key}}, &error);
     if (!q)
@@ -281,10 +337,13 @@ StepOutcome reverse(QSqlDatabase db, const OtherMoneyTwin& twin, const QString& 
             return false;
         QSqlQuery* copy = RunCached(
             db,
+            // the offsets are NULL on every kind but reimbursements
             QStringLiteral("insert into qtsk (Skcode, InOutDate, SKtite, SkNote, SKMoneys, SellMan, ZDMan, Note, "
-                           "DepartID, ClientID, InOutType, InOutFlags, CheckMan, CheckDate, Danjutype, SKtype) "
+                           "DepartID, ClientID, InOutType, InOutFlags, CheckMan, CheckDate, Danjutype, SKtype, "
+                           "DikouMoneys, SjbxMoneys) "
                            "select Skcode || '-HC', InOutDate, SKtite, SkNote, -SKMoneys, SellMan, :man, Note, "
-                           "DepartID, ClientID, InOutType, InOutFlags, CheckMan, CheckDate, Danjutype, SKtype "
+                           "DepartID, ClientID, InOutType, InOutFlags, CheckMan, CheckDate, Danjutype, SKtype, "
+                           "-DikouMoneys, -SjbxMoneys "
                            "from qtsk where SkRecnum = :key returning SkRecnum"),
             {{QStringLiteral(":man"), man}, {QStringLiteral(":key"), shown.key}}, &error);
         if (!copy || !copy->next())
@@ -298,6 +357,23 @@ StepOutcome reverse(QSqlDatabase db, const OtherMoneyTwin& twin, const QString& 
         out.number = code + QStringLiteral("-HC");
         return true;
     });
+}
+
+QVariant amountValue(const QString& text)
+{
+    const QString t = text.trimmed();
+    const std::optional<Decimal4> amount = IsCurrency(t) ? Decimal4::parse(t) : std::nullopt;
+    return amount ? amount->toSql() : NullText();
+}
+
+QString actualReimbursedText(const QString& claim, const QString& offset)
+{
+    const auto value = [](const QString& text) {
+        const QString t = text.trimmed();
+        return IsCurrency(t) ? Decimal4::parse(t).value_or(Decimal4()) : Decimal4();
+    };
+    const Decimal4 actual = Decimal4() + value(claim) - value(offset);
+    return actual == Decimal4() ? QString() : actual.toString(2);
 }
 
 } // namespace OtherMoneyDocuments

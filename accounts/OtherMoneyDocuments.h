@@ -41,30 +41,49 @@ const QtskKind& QtskKindOf(TQtskType type);
 QString QtskStateNameSql(const QString& alias);
 QString QtskReversedNameSql(const QString& alias);
 
-// Other income and other expense are twins; this is everything in which
-// they differ.
+// The list and dialog of one kind of qtsk document: other income and other
+// expense are twins, expense applications and reimbursements their
+// siblings; this is everything in which the four differ.
 struct OtherMoneyTwin
 {
     TQtskType type;
-    QString caption;        // 其他收入 / 其他费用: also the log module
+    QString caption;        // 其他收入 / 其他费用 / 费用申请 / 费用报销: also the log module
     QString formName;       // the list's class name
     int rightsBase;         // the menu right; +1 … +6 add … reverse
-    QString layoutName;     // "qtsr" / "qtfee"
+    QString layoutName;     // "qtsr" / "qtfee" / "FeeShenqing" / "FeeBaoxiao"
     QString templateName;
-    QString word;           // 收款 / 付款 in the labels and titles
-    QString itemCaption;    // 收款名称 / 费用名称
+    QString word;           // 收款 / 付款: the money's way (方式, the dialog's 单号, journal notes)
+    QString docWord;        // 收款 / 付款 / 申请 / 报销: 内容, 金额, 日期 and the list's 单号
+    QString itemCaption;    // 收款名称 / 费用名称 / 申请名称 / 报销名称
     QString itemMissing, amountWrong, methodMissing;
     QString checkNote, reverseNote;  // the journal dialog's note
     // The journal dialog closed without saving, and whether it is told as
     // an error.
     QString moneyCancelled;
     bool cancelledIsError;
+    QString dateCaption;     // the list's first date kind and date column: 制单日期 / 申请日期 / 报销日期
+    QString sellManCaption;  // who SellMan is: 经办人 / 申请人 / 报销人
+    QString zdManCaption;    // who ZDMan is: 收款人 / 付款人 / 经办人
+    bool documentType;       // 单据类型 (Danjutype) in the dialog, the filters and the columns
+    // ZDMan is the 经办人 (applications, reimbursements): required, the
+    // operator preselected, a typed name that is no entry stores the
+    // operator.  Otherwise SellMan is the 经办人 (the operator preselected)
+    // and ZDMan optional, a typed name that is no entry refused.
+    bool operatorHandles;
+    int settleParameter;     // the system parameter that hands the money to the journal
+    // Reimbursements: 抵扣申请 (DikouMoneys) sets part of the claim against
+    // the person's applications and only 实报金额 (SjbxMoneys) is paid.
+    bool offsets;
 
     const QtskKind& kind() const { return QtskKindOf(type); }
     int reverseRight() const { return rightsBase + 6; }
+    // The column of the amount the check pays (the reversal its negation).
+    QString paidColumn() const { return offsets ? QStringLiteral("SjbxMoneys") : QStringLiteral("SKMoneys"); }
 };
 const OtherMoneyTwin& OtherIncomeTwin();
 const OtherMoneyTwin& OtherExpenseTwin();
+const OtherMoneyTwin& ExpenseApplicationTwin();
+const OtherMoneyTwin& ReimbursementTwin();
 
 namespace OtherMoneyDocuments {
 
@@ -96,10 +115,18 @@ QString reverseRefusal(QSqlDatabase db, int key, QSqlError* error = nullptr);
 StepOutcome check(QSqlDatabase db, const OtherMoneyTwin& twin, const QString& operatorId, const ShownRecord& shown,
                   const std::optional<MoneyVoucherInput>& money);
 // The red reversal in one transaction: the state re-read under a row lock,
-// bit 4 on the document, its copy (code + "-HC", the amount negated, the
+// bit 4 on the document, its copy (code + "-HC", the amounts negated, the
 // operator as ZDMan, state 7, no print data), the journal row of `money`
 // for the copy, the log row.  Done: `key` is the copy's.
 StepOutcome reverse(QSqlDatabase db, const OtherMoneyTwin& twin, const QString& operatorId, const ShownRecord& shown,
                     const std::optional<MoneyVoucherInput>& money);
+
+// 实报金额 of a reimbursement as its dialog shows it: 0, plus the claim and
+// minus the offset each when it is a currency text, "%0.2f" (a negative
+// with its sign); empty when it comes to 0.
+QString actualReimbursedText(const QString& claim, const QString& offset);
+// A money box's text as stored: its number, or NULL when it is no
+// currency text.
+QVariant amountValue(const QString& text);
 
 } // namespace OtherMoneyDocuments

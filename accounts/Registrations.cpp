@@ -2,6 +2,7 @@
 
 #include "accounts/DecisionReports.h"
 #include "accounts/UntChangeSyInfo.h"
+#include "accounts/UntFyYuE.h"
 #include "accounts/UntOtherMoney.h"
 #include "accounts/UntOtherMoneyEdit.h"
 #include "accounts/UntOtherVoucher.h"
@@ -41,6 +42,14 @@ void RegisterAccountsTargets()
                              [](const QStringList& a) { ShowOtherIncomeEdit(a.value(0).toInt()); });
     Openers::registerRoutine(QStringLiteral("ShowOtherExpenseEdit"),
                              [](const QStringList& a) { ShowOtherExpenseEdit(a.value(0).toInt()); });
+    Openers::registerDocked<TFrmFyShenqing>("TFrmFyShenqing");
+    Openers::registerDocked<TFrmFyBaoxiao>("TFrmFyBaoxiao");
+    Openers::registerDocked<TFrmFyYuE>("TFrmFyYuE");
+    // (document key or 0)
+    Openers::registerRoutine(QStringLiteral("ShowExpenseApplicationEdit"),
+                             [](const QStringList& a) { ShowExpenseApplicationEdit(a.value(0).toInt()); });
+    Openers::registerRoutine(QStringLiteral("ShowReimbursementEdit"),
+                             [](const QStringList& a) { ShowReimbursementEdit(a.value(0).toInt()); });
     Openers::registerDocked<TFrmHuifangSum>("TFrmHuifangSum");
     Openers::registerDocked<TFrmCustomSum>("TFrmCustomSum");
 }

@@ -18,19 +18,14 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-namespace {
-// The system parameter that hands a document's money to the journal.
-constexpr int spIncomeExpenseSettle = 10;
-} // namespace
-
 bool GatherOtherMoney(const OtherMoneyTwin& twin, int key, Decimal4 amount, const QString& note,
                       const QString& shownCode, MoneyVoucherInput& entry)
 {
     Decimal4 taken;
+    const int kind = twin.kind().journalKind;
     return twin.kind().payment
-               ? ShowPaymentForDocument(key, stOtherIncomeExpense, taken, amount, false, note, &entry, shownCode)
-               : ShowOtherReceiptForDocument(key, stOtherIncomeExpense, taken, amount, false, note, &entry,
-                                             shownCode);
+               ? ShowPaymentForDocument(key, kind, taken, amount, false, note, &entry, shownCode)
+               : ShowOtherReceiptForDocument(key, kind, taken, amount, false, note, &entry, shownCode);
 }
 
 RegisterSpec TFrmOtherMoneyList::listSpec(const OtherMoneyTwin& twin)
@@ -47,23 +42,26 @@ RegisterSpec TFrmOtherMoneyList::listSpec(const OtherMoneyTwin& twin)
     s.statementTimeout = ReportQueryTimeout;
     const auto person = [](QComboBox* combo) { SelectPerson(combo); };
     const QString w = twin.word;
+    const QString doc = twin.docWord;
     s.filters = {
         FilterControl::dateRange({QStringLiteral("CBZhidan"), QStringLiteral("CBDate"), QStringLiteral("InOutDate1"),
                                   QStringLiteral("InOutDate2")},
                                  QStringLiteral("制单日期"),
-                                 {{QStringLiteral("制单日期"), QStringLiteral("a.InOutDate")},
+                                 {{twin.dateCaption, QStringLiteral("a.InOutDate")},
                                   {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
                                   {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")}},
                                  0),
         FilterControl::master(QStringLiteral("CMBDepartID"), QStringLiteral("部门"), QStringLiteral("a.DepartID"),
-                              sckDepartments, {}, [](QComboBox* combo) { SelectDepartment(combo); }),
-        FilterControl::dictionary(QStringLiteral("Danjutype"), QStringLiteral("单据类型"), QStringLiteral("a.Danjutype"),
-                                  10),
+                              sckDepartments, {}, [](QComboBox* combo) { SelectDepartment(combo); })};
+    if (twin.documentType)
+        s.filters << FilterControl::dictionary(QStringLiteral("Danjutype"), QStringLiteral("单据类型"),
+                                               QStringLiteral("a.Danjutype"), 10);
+    s.filters += {
         FilterControl::dictionary(QStringLiteral("SKtype"), w + QStringLiteral("方式"), QStringLiteral("a.SKtype"), 11),
         FilterControl::text(QStringLiteral("SKtite"), twin.itemCaption, QStringLiteral("a.SKtite")),
         FilterControl::text(QStringLiteral("Note"), QStringLiteral("备注"), QStringLiteral("a.Note")),
-        FilterControl::text(QStringLiteral("SkNote"), w + QStringLiteral("内容"), QStringLiteral("a.SkNote")),
-        FilterControl::text(QStringLiteral("Skcode"), w + QStringLiteral("单号"), QStringLiteral("a.Skcode")),
+        FilterControl::text(QStringLiteral("SkNote"), doc + QStringLiteral("内容"), QStringLiteral("a.SkNote")),
+        FilterControl::text(QStringLiteral("Skcode"), doc + QStringLiteral("单号"), QStringLiteral("a.Skcode")),
         FilterControl::choice(QStringLiteral("CMBhong"), QStringLiteral("红冲状态"),
                               {QStringLiteral("未红冲"), QStringLiteral("已红冲")},
                               {QStringLiteral(" and a.InOutFlags & 4 = 0 "), QStringLiteral(" and a.InOutFlags & 4 = 4 ")}),
@@ -73,42 +71,42 @@ RegisterSpec TFrmOtherMoneyList::listSpec(const OtherMoneyTwin& twin)
         FilterControl::choice(QStringLiteral("cmbPrint"), QStringLiteral("打印状态"),
                               {QStringLiteral("未打印"), QStringLiteral("已打印")},
                               {QStringLiteral(" and a.InOutFlags & 1 = 0 "), QStringLiteral(" and a.InOutFlags & 1 = 1 ")}),
-        FilterControl::labelledPerson(QStringLiteral("SellMan"), QStringLiteral("经办人"), QStringLiteral("a.SellMan"),
+        FilterControl::labelledPerson(QStringLiteral("SellMan"), twin.sellManCaption, QStringLiteral("a.SellMan"),
                                       person),
-        FilterControl::labelledPerson(QStringLiteral("ZDMan"), w + QStringLiteral("人"), QStringLiteral("a.ZDMan"),
-                                      person),
+        FilterControl::labelledPerson(QStringLiteral("ZDMan"), twin.zdManCaption, QStringLiteral("a.ZDMan"), person),
         FilterControl::labelledPerson(QStringLiteral("CheckMan"), QStringLiteral("审核人"),
                                       QStringLiteral("a.CheckMan"), person)};
     const auto c = [](const QString& field, const QString& title, int width) {
         return GridColumn{field, title, width};
     };
-    s.columns = {c(QStringLiteral("InOutDate"), QStringLiteral("制单日期"), 120),
-                 c(QStringLiteral("Skcode"), w + QStringLiteral("单号"), 100),
+    s.columns = {c(QStringLiteral("InOutDate"), twin.dateCaption, 120),
+                 c(QStringLiteral("Skcode"), doc + QStringLiteral("单号"), 100),
                  c(QStringLiteral("SKtite"), twin.itemCaption, 100),
-                 c(QStringLiteral("SkNote"), w + QStringLiteral("内容"), 160),
-                 c(QStringLiteral("SKMoneys"), w + QStringLiteral("金额"), 80),
-                 c(QStringLiteral("DepartName"), QStringLiteral("部门"), 80),
-                 c(QStringLiteral("DanjutypeName"), QStringLiteral("单据类型"), 70),
-                 c(QStringLiteral("SKtypeName"), w + QStringLiteral("方式"), 70),
-                 c(QStringLiteral("InoutName"), QStringLiteral("单据状态"), 90),
-                 c(QStringLiteral("HongChong"), QStringLiteral("红冲"), 50),
-                 c(QStringLiteral("ZDManName"), w + QStringLiteral("人"), 70),
-                 c(QStringLiteral("SellManName"), QStringLiteral("经办人"), 70),
-                 c(QStringLiteral("CheckManName"), QStringLiteral("审核人"), 70),
-                 c(QStringLiteral("CheckDate"), QStringLiteral("审核日期"), 120),
-                 c(QStringLiteral("PrintManName"), QStringLiteral("打印人"), 70),
-                 c(QStringLiteral("PrintDate"), QStringLiteral("打印日期"), 120),
-                 c(QStringLiteral("PrintNum"), QStringLiteral("打印次数"), 60),
-                 c(QStringLiteral("Note"), QStringLiteral("备注"), 120)};
+                 c(QStringLiteral("SkNote"), doc + QStringLiteral("内容"), 160),
+                 c(QStringLiteral("SKMoneys"), doc + QStringLiteral("金额"), 80)};
+    if (twin.offsets)
+        s.columns += {c(QStringLiteral("DikouMoneys"), QStringLiteral("抵扣申请"), 80),
+                      c(QStringLiteral("SjbxMoneys"), QStringLiteral("实报金额"), 80)};
+    s.columns << c(QStringLiteral("DepartName"), QStringLiteral("部门"), 80);
+    if (twin.documentType)
+        s.columns << c(QStringLiteral("DanjutypeName"), QStringLiteral("单据类型"), 70);
+    s.columns += {c(QStringLiteral("SKtypeName"), w + QStringLiteral("方式"), 70),
+                  c(QStringLiteral("InoutName"), QStringLiteral("单据状态"), 90),
+                  c(QStringLiteral("HongChong"), QStringLiteral("红冲"), 50)};
+    // the person who hands over or receives the money stands first
+    const GridColumn seller = c(QStringLiteral("SellManName"), twin.sellManCaption, 70);
+    const GridColumn other = c(QStringLiteral("ZDManName"), twin.zdManCaption, 70);
+    s.columns += twin.operatorHandles ? QList<GridColumn>{seller, other} : QList<GridColumn>{other, seller};
+    s.columns += {c(QStringLiteral("CheckManName"), QStringLiteral("审核人"), 70),
+                  c(QStringLiteral("CheckDate"), QStringLiteral("审核日期"), 120),
+                  c(QStringLiteral("PrintManName"), QStringLiteral("打印人"), 70),
+                  c(QStringLiteral("PrintDate"), QStringLiteral("打印日期"), 120),
+                  c(QStringLiteral("PrintNum"), QStringLiteral("打印次数"), 60),
+                  c(QStringLiteral("Note"), QStringLiteral("备注"), 120)};
     s.panelHeight = 130;
     s.viewOnDoubleClick = false;
-    const bool income = twin.type == qtOtherIncome;
-    s.openEditor = [income](int key, bool) {
-        if (income)
-            ShowOtherIncomeEdit(key);
-        else
-            ShowOtherExpenseEdit(key);
-    };
+    const OtherMoneyTwin* tw = &twin;
+    s.openEditor = [tw](int key, bool) { ShowOtherMoneyEdit(*tw, key); };
     return s;
 }
 
@@ -153,6 +151,10 @@ void TFrmOtherMoneyList::prepareFilters()
 
 QString TFrmOtherMoneyList::sumsText() const
 {
+    if (m_twin.offsets)
+        return QStringLiteral("报销金额：") + money(fieldSum(QStringLiteral("SKMoneys"))) + QStringLiteral("  抵扣申请：")
+               + money(fieldSum(QStringLiteral("DikouMoneys"))) + QStringLiteral("  实报金额：")
+               + money(fieldSum(QStringLiteral("SjbxMoneys")));
     return QStringLiteral("金额：") + money(fieldSum(QStringLiteral("SKMoneys")));
 }
 
@@ -169,7 +171,7 @@ bool TFrmOtherMoneyList::gatherMoney(int key, Decimal4 amount, const QString& no
                                      std::optional<MoneyVoucherInput>& journal)
 {
     journal.reset();
-    if (GetSysParam(spIncomeExpenseSettle) != 1)
+    if (GetSysParam(m_twin.settleParameter) != 1)
         return true;
     MoneyVoucherInput entry;
     if (!m_gather(m_twin, key, amount, note, shownCode, entry)) {
@@ -193,7 +195,7 @@ StepOutcome TFrmOtherMoneyList::approveRow()
     }
     if (!refusal.isEmpty())
         return StepOutcome::refused(refusal);
-    const Decimal4 amount = Decimal4::parse(current(QStringLiteral("SKMoneys")).toString()).value_or(Decimal4());
+    const Decimal4 amount = Decimal4::parse(current(m_twin.paidColumn()).toString()).value_or(Decimal4());
     std::optional<MoneyVoucherInput> journal;
     if (!gatherMoney(shown.key, amount, m_twin.checkNote, {}, journal))
         return out;  // told already
@@ -213,7 +215,7 @@ void TFrmOtherMoneyList::BtnHongClick()
              error.isValid() ? OtherMoneyDocuments::ReverseFailed : refusal, QStringLiteral("系统提示"));
         return;
     }
-    const Decimal4 amount = Decimal4::parse(current(QStringLiteral("SKMoneys")).toString()).value_or(Decimal4());
+    const Decimal4 amount = Decimal4::parse(current(m_twin.paidColumn()).toString()).value_or(Decimal4());
     std::optional<MoneyVoucherInput> journal;
     if (!gatherMoney(shown.key, Decimal4() - amount, m_twin.reverseNote,
                      current(QStringLiteral("Skcode")).toString() + QStringLiteral("-HC"), journal))

@@ -8,13 +8,14 @@
 class QToolButton;
 
 // What the check and the reversal gather from the journal dialog before
-// their step (parameter 10 = 1): the document's key, the amount (0 leaves
+// their step (the twin's parameter = 1): the document's key, the amount (0 leaves
 // it open), the note and the 业务单号 shown; false: closed unsaved.
 using OtherMoneyGatherer = std::function<bool(const OtherMoneyTwin& twin, int key, Decimal4 amount,
                                               const QString& note, const QString& shownCode,
                                               MoneyVoucherInput& entry)>;
 
-// "其他收入" and "其他费用": the list of one twin's documents.  Beside the
+// "其他收入", "其他费用", "费用申请" and "费用报销": the list of one kind's
+// documents.  Beside the
 // family's steps, "红冲" reverses a checked document by a red copy; reversed
 // documents and their copies draw red.  The check and the reversal read the
 // state first, then gather the journal entry, then step in one transaction.
@@ -42,7 +43,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The journal entry of the step when parameter 10 asks for it; false
+    // The journal entry of the step when the twin's parameter asks for it; false
     // when the dialog was closed unsaved (told here).
     bool gatherMoney(int key, Decimal4 amount, const QString& note, const QString& shownCode,
                      std::optional<MoneyVoucherInput>& journal);
@@ -66,6 +67,22 @@ public:
     explicit TFrmFeiyong(QWidget* parent = nullptr) : TFrmOtherMoneyList(OtherExpenseTwin(), parent) {}
 };
 
-// The journal dialog of the twin in document mode (kind 2), gather only.
+class TFrmFyShenqing : public TFrmOtherMoneyList
+{
+    Q_OBJECT
+public:
+    explicit TFrmFyShenqing(QWidget* parent = nullptr) : TFrmOtherMoneyList(ExpenseApplicationTwin(), parent) {}
+};
+
+// Its status line sums 报销金额, 抵扣申请 and 实报金额.
+class TFrmFyBaoxiao : public TFrmOtherMoneyList
+{
+    Q_OBJECT
+public:
+    explicit TFrmFyBaoxiao(QWidget* parent = nullptr) : TFrmOtherMoneyList(ReimbursementTwin(), parent) {}
+};
+
+// The journal dialog of the twin in document mode (its journal kind),
+// gather only.
 bool GatherOtherMoney(const OtherMoneyTwin& twin, int key, Decimal4 amount, const QString& note,
                       const QString& shownCode, MoneyVoucherInput& entry);

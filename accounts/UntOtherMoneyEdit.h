@@ -7,10 +7,15 @@ class DictComboBox;
 class QLineEdit;
 class ScopedComboBox;
 
-// "其他收入" and "其他费用": one document of a twin.  The checks run in the
-// twin's order: item, department, document type, 经办人 (a list entry),
-// amount, payment method; a 收款人/付款人 left empty stores the operator, one
-// typed that is no list entry is refused.
+// One document of a qtsk kind ("其他收入", "其他费用", "费用申请",
+// "费用报销").  The checks run in the twin's order: item, department,
+// document type (where the kind has one), SellMan (a list entry), the
+// 经办人 ZDMan where it is required, amount, payment method.  Where ZDMan
+// is the optional payer it stores the operator when left empty and a typed
+// name that is no list entry is refused; where it is the 经办人 the
+// operator is preselected and a typed name that is no entry stores the
+// operator.  A reimbursement adds 抵扣申请 and the read-only 实报金额,
+// recomputed on every change of 报销金额 or 抵扣申请.
 class TFrmOtherMoneyEdit : public TFrmRegisterEdit
 {
     Q_OBJECT
@@ -19,12 +24,17 @@ public:
 
     const OtherMoneyTwin& twin() const { return m_twin; }
 
-    DictComboBox* CmbSKtite;       // 收款名称 / 费用名称: picked or typed
-    DictComboBox* CmbDanjutype;    // 单据类型
-    QLineEdit* EdtSkNote;          // 收款内容 / 付款内容
-    ScopedComboBox* CmbZDMan;      // 收款人 / 付款人
-    QLineEdit* EdtSKMoneys;        // 收款金额 / 付款金额
-    DictComboBox* CmbSKtype;       // 收款方式 / 付款方式
+    DictComboBox* CmbSKtite;                 // 收款名称 / 费用名称 / 申请名称 / 报销名称: picked or typed
+    DictComboBox* CmbDanjutype = nullptr;    // 单据类型, where the kind has one
+    QLineEdit* EdtSkNote;                    // 收款内容 / 付款内容 / 申请内容 / 报销内容
+    ScopedComboBox* CmbZDMan;                // 收款人 / 付款人 / 经办人
+    QLineEdit* EdtSKMoneys;                  // 收款金额 / 付款金额 / 申请金额 / 报销金额
+    QLineEdit* EdtDikouMoneys = nullptr;     // 抵扣申请, reimbursements only
+    QLineEdit* EdtSjbxMoneys = nullptr;      // 实报金额 (read-only), reimbursements only
+    DictComboBox* CmbSKtype;                 // 收款方式 / 付款方式
+
+public slots:
+    void SKMoneysChange();
 
 protected:
     void prepareFields() override;
@@ -51,7 +61,24 @@ public:
     explicit TFrmFeiyongEdit(QWidget* parent = nullptr) : TFrmOtherMoneyEdit(OtherExpenseTwin(), parent) {}
 };
 
+class TFrmFyShenqingEdit : public TFrmOtherMoneyEdit
+{
+    Q_OBJECT
+public:
+    explicit TFrmFyShenqingEdit(QWidget* parent = nullptr) : TFrmOtherMoneyEdit(ExpenseApplicationTwin(), parent) {}
+};
+
+class TFrmFyBaoxiaoEdit : public TFrmOtherMoneyEdit
+{
+    Q_OBJECT
+public:
+    explicit TFrmFyBaoxiaoEdit(QWidget* parent = nullptr) : TFrmOtherMoneyEdit(ReimbursementTwin(), parent) {}
+};
+
 // The dialogs' entries: key 0 adds a document ("添加"), another modifies it
 // ("修改").  The caller queries its list again.
+void ShowOtherMoneyEdit(const OtherMoneyTwin& twin, int key);
 void ShowOtherIncomeEdit(int key);
 void ShowOtherExpenseEdit(int key);
+void ShowExpenseApplicationEdit(int key);
+void ShowReimbursementEdit(int key);

@@ -94,6 +94,7 @@
 #include "personnel/UntWorkPanl.h"
 #include "personnel/UntWorkKaohe.h"
 #include "accounts/UntOtherMoney.h"
+#include "accounts/UntFyYuE.h"
 #include "widgets/RegisterList.h"
 #include "production/UntMadeTaskCx.h"
 #include "production/UntMadeEntrustDan.h"
@@ -1471,6 +1472,42 @@ void benchDecisionReports(const QString& socketFolder, const QString& database, 
     removeCopies(copy, 16, SalesOffset);
 }
 
+// The expense application and reimbursement lists (their defaults and a
+// month) and the expense balances' 查询 over three years and over a month
+// (the sums before it reading the rest), on the generated accounts
+// documents; the reimbursements get offsets first (the generator leaves
+// them without).
+void benchExpenseLists(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("expense lists"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    QSqlQuery offsets(dm.db());
+    if (!offsets.exec(QStringLiteral("update qtsk set DikouMoneys = SKMoneys * (SkRecnum % 3) / 4, "
+                                     "SjbxMoneys = SKMoneys - SKMoneys * (SkRecnum % 3) / 4 "
+                                     "where InOutType = 3 and DikouMoneys is null and SjbxMoneys is null"))
+        || !offsets.exec(QStringLiteral("analyze qtsk"))) {
+        Bench::printFailed(out, QStringLiteral("expense lists"), offsets.lastError().text());
+        return;
+    }
+    Bench::BareConnection bare(database);
+    compareDefaultsAndMonth<TFrmFyShenqing>(bare, QStringLiteral("expense application list"), rounds, out);
+    compareDefaultsAndMonth<TFrmFyBaoxiao>(bare, QStringLiteral("reimbursement list"), rounds, out);
+    for (const auto& [span, from] : {std::pair{QStringLiteral("three years"), QDate::currentDate().addYears(-3)},
+                                     std::pair{QStringLiteral("a month"), QDate::currentDate().addMonths(-1)}}) {
+        const QDate first = from;
+        const auto form = [first]() -> std::unique_ptr<TFrmQueryList> {
+            auto f = std::make_unique<TFrmFyYuE>();
+            f->show();
+            qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))->setDate(first);
+            return f;
+        };
+        Bench::print(out, Bench::compareQuery(bare, QStringLiteral("expense balances, ") + span, form, rounds));
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -1504,7 +1541,9 @@ int main(int argc, char** argv)
                        "minimum), the outsourcing payment query, the settlement lists of a month, the training, exam,\n"
                        "official document and meeting lists (a year of each), the journal lists (detail list of today\n"
                        "and a month, sales receipts of a month, balances over three years, statistics by 年月 of a\n"
-                       "year), the follow-up and customer statistics (a month, a year).  Best of 5."),
+                       "year), the follow-up and customer statistics (a month, a year), the expense application and\n"
+                       "reimbursement lists (today's and a month's) and the expense balances (three years, a month).\n"
+                       "Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false,
         true};
@@ -1613,5 +1652,6 @@ int main(int argc, char** argv)
     });
     step(u"settlement lists", [&] { benchSettlementLists(stockDatabase, rounds, out); });
     step(u"journal lists", [&] { benchJournalLists(stockDatabase, rounds, out); });
+    step(u"expense lists", [&] { benchExpenseLists(socket, stockDatabase, rounds, out); });
     return 0;
 }

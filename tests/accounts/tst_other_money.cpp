@@ -7,7 +7,7 @@
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
-#include "tests/accounts/AccountsFixture.h"
+#include "tests/accounts/OtherMoneyFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
@@ -61,16 +61,7 @@ private:
             "case when ?::int & 2 = 2 then localtimestamp end) returning SkRecnum",
             {code, int(twin.type), flags, date, company.depart, flags, flags, flags, flags, flags});
     }
-    // What the journal dialog hands back when saved: the whole amount in cash.
-    MoneyVoucherInput savedEntry(Decimal4 amount)
-    {
-        MoneyVoucherInput e;
-        e.departId = company.depart;
-        e.dateText = QStringLiteral("2024-03-05 10:00");
-        e.totalText = amount.toString();
-        e.accounts[0] = {company.cash, amount.toString()};
-        return e;
-    }
+    MoneyVoucherInput savedEntry(Decimal4 amount) { return SavedMoneyEntry(company, amount); }
     std::unique_ptr<TFrmOtherMoneyList> openList(bool income = false)
     {
         std::unique_ptr<TFrmOtherMoneyList> list;
@@ -114,38 +105,22 @@ private:
             QVERIFY(OtherMoneyDocuments::check(db, OtherExpenseTwin(), QStringLiteral("P6"), {key, {}}, {}).done());
         });
     }
-    int rowOf(TFrmOtherMoneyList& list, int key)
-    {
-        GridModel* m = list.DBGrid1->gridModel();
-        for (int r = 0; r < m->rowCount(); ++r)
-            if (m->value(r, m->fieldIndex(QStringLiteral("SkRecnum"))).toInt() == key)
-                return r;
-        return -1;
-    }
-    void select(TFrmOtherMoneyList& list, int key)
-    {
-        list.DBGrid1->setCurrentIndex(list.DBGrid1->model()->index(rowOf(list, key), 0));
-        list.updateRowButtons();
-    }
+    static int rowOf(TFrmOtherMoneyList& list, int key) { return RowOfDocument(list, key); }
+    static void select(TFrmOtherMoneyList& list, int key) { SelectDocument(list, key); }
 
 private slots:
     void initTestCase()
     {
         session = std::make_unique<TestSession>();
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
-        QVERIFY(AddAccountsCompany(*session, company));
-        QVERIFY(session->exec("insert into DepartPeson (C_code, C_name, UserClass) values ('ADMIN', '管理员', 0) "
-                              "on conflict do nothing"));
+        QVERIFY(AddOtherMoneyCompany(*session, company));
         RegisterShellTargets();
         RegisterAccountsTargets();
     }
     void init()
     {
         messages = std::make_unique<MessageRecorder>();
-        QVERIFY(session->exec("delete from FinSyInfo"));
-        QVERIFY(session->exec("delete from qtsk"));
-        QVERIFY(session->exec("delete from z_sys_log"));
-        session->dm().LoginUserID = QStringLiteral("ADMIN");
+        QVERIFY(ClearOtherMoneyDocuments(*session));
         settleParameter(0);
     }
     void cleanup() { messages.reset(); }
@@ -198,22 +173,9 @@ private slots:
         QFETCH(QString, field);
         QFETCH(QString, message);
         auto d = filledDialog();
-        const QStringList order{"item", "department", "type", "handler", "amount", "method"};
-        for (qsizetype i = order.indexOf(field); i >= 0 && i < order.size(); ++i) {
-            const QString f = order[i];
-            if (f == "item")
-                d->CmbSKtite->setEditText({});
-            else if (f == "department")
-                d->CmbDepart->setCurrentIndex(-1);
-            else if (f == "type")
-                d->CmbDanjutype->setCurrentIndex(-1);
-            else if (f == "handler")
-                d->CmbPerson->setCurrentIndex(-1);
-            else if (f == "amount")
-                d->EdtSKMoneys->setText(QStringLiteral("1.2.3"));
-            else
-                d->CmbSKtype->setCurrentIndex(-1);
-        }
+        // the 经办人 is SellMan here
+        EmptyFieldsFrom(*d, {"item", "department", "type", "seller", "amount", "method"},
+                        field == "handler" ? QStringLiteral("seller") : field);
         if (field == "handler typed")
             d->CmbPerson->setEditText(QStringLiteral("路人甲"));
         if (field == "payer typed")

@@ -244,6 +244,9 @@ ReportData widestData()
                    {QStringLiteral("SKtite"), QStringLiteral("展厅换季陈列客户自提包装防护费用")},
                    {QStringLiteral("SkNote"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(4).left(60)},
                    {QStringLiteral("SKMoneys"), widest},
+                   {QStringLiteral("DikouMoneys"), widest},
+                   // an offset above the claim leaves a negative amount
+                   {QStringLiteral("SjbxMoneys"), QLatin1Char('-') + widest},
                    {QStringLiteral("DanjutypeName"), QStringLiteral("年度重点工程计划（园林）")},
                    {QStringLiteral("SKtypeName"), QStringLiteral("年度重点工程计划（园林）")},
                    {QStringLiteral("SellMan"), person},
@@ -1166,6 +1169,8 @@ private slots:
                                                        || file == QStringLiteral("应付账款单.rmf")
                                                        || file == QStringLiteral("其他收入单.rmf")
                                                        || file == QStringLiteral("其他费用单.rmf")
+                                                       || file == QStringLiteral("费用申请单.rmf")
+                                                       || file == QStringLiteral("费用报销单.rmf")
                                                 ? QStringList{QStringLiteral("100,000,000,000,000.00")}
                                                 : QStringList{QStringLiteral("100,000,000,000,000.00"),
                                                               QStringLiteral("12,800.00")};
