@@ -273,7 +273,7 @@ private slots:
         QTest::addColumn<bool>("integerKey");
         QTest::addColumn<QString>("state");
         QTest::newRow("vehicle file") << QList<int>{0} << "CarListInfo" << "CarCPH" << false << "";
-        QTest::newRow("vehicle records") << QList<int>{3, 4, 5, 6, 7, 8, 9} << "CarFuzhuInfo" << "Danhao" << false << "DanjuFlag";
+        QTest::newRow("vehicle records") << QList<int>{3, 4, 5, 6, 7, 8, 9} << "CarFuzhuInfo" << "Recnum" << true << "DanjuFlag";
         QTest::newRow("member transactions") << QList<int>{10, 11} << "CustomInfo_Xf" << "XFCode" << false << "";
         QTest::newRow("work plan") << QList<int>{12} << "Workplan" << "Recnum" << true << "DanjuFlag";
         QTest::newRow("overtime and leave") << QList<int>{13} << "WorkKaohe" << "Recnum" << true << "DanjuFlag";

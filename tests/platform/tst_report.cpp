@@ -154,6 +154,12 @@ const ReportOp& opWithText(const RenderedReport& r, const QString& text, int* pa
     return none;
 }
 
+// The vehicle records' and the disposal's templates: amounts, no lines.
+const QStringList VehicleTemplates{QStringLiteral("内部用车单.rmf"), QStringLiteral("车辆年检单.rmf"),
+                                   QStringLiteral("车辆保险单.rmf"), QStringLiteral("维修保养单.rmf"),
+                                   QStringLiteral("加油记录单.rmf"), QStringLiteral("违章登记单.rmf"),
+                                   QStringLiteral("事故记录单.rmf"), QStringLiteral("车辆清理单.rmf")};
+
 // The widest data of the default templates.  Figures: the widest a
 // numeric(18,4) column holds (99,999,999,999,999.9999 prints as
 // "100,000,000,000,000.00"; the price adjustment's difference at most as wide,
@@ -198,6 +204,16 @@ ReportData widestData()
                    {QStringLiteral("NewJifen"), widest},
                    {QStringLiteral("DhGoodsName"), QStringLiteral("不锈钢抽象景观雕塑（城市广场主题）镜面抛光")},
                    {QStringLiteral("DhNumber"), widest},
+                   // a vehicle record and a disposal
+                   {QStringLiteral("DanPrice"), widest},
+                   {QStringLiteral("DanPrice2"), widest},
+                   {QStringLiteral("DanPrice3"), widest},
+                   {QStringLiteral("DanPrice4"), widest},
+                   {QStringLiteral("DanMoney"), widest},
+                   {QStringLiteral("DanNumber"), widest},
+                   {QStringLiteral("DanNumber2"), widest},
+                   {QStringLiteral("ChuliMoneys"), widest},
+                   {QStringLiteral("DanjuName"), QStringLiteral("更换前后刹车片，检查制动液并补充，").repeated(4).left(60)},
                    {QStringLiteral("Notes"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
                    {QStringLiteral("JsManName"), person},
                    // a work plan
@@ -1166,6 +1182,7 @@ private slots:
                                                        || file == QStringLiteral("应付账款单.rmf")
                                                        || file == QStringLiteral("其他收入单.rmf")
                                                        || file == QStringLiteral("其他费用单.rmf")
+                                                       || VehicleTemplates.contains(file)
                                                 ? QStringList{QStringLiteral("100,000,000,000,000.00")}
                                                 : QStringList{QStringLiteral("100,000,000,000,000.00"),
                                                               QStringLiteral("12,800.00")};
