@@ -17,6 +17,7 @@
 #include "widgets/ListToolbar.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/NumberInput.h"
+#include "widgets/PickerField.h"
 #include "widgets/OptionalDateBox.h"
 #include "widgets/PrintOutputChoice.h"
 #include "widgets/ScopedCombo.h"
@@ -82,16 +83,6 @@ TFrmCarCarClearEdit::TFrmCarCarClearEdit(QWidget* parent)
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
-    auto pair = [this](QWidget* field, QToolButton* button) {
-        auto* box = new QWidget(this);
-        auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(2);
-        row->addWidget(field, 1);
-        row->addWidget(button);
-        PickerFollowsField(button, field);
-        return box;
-    };
     auto place = [this](QGridLayout* grid, const QList<QPair<const char*, QWidget*>>& cells, int columns) {
         for (int i = 0; i < cells.size(); ++i) {
             grid->addWidget(new QLabel(QString::fromUtf8(cells[i].first), this), i / columns, (i % columns) * 2);
@@ -102,14 +93,14 @@ TFrmCarCarClearEdit::TFrmCarCarClearEdit(QWidget* parent)
     // 查询条件>>
     EdtCarCPH = columnEdit(QStringLiteral("EdtCarCPH"), QStringLiteral("CarCPH"));
     EdtCarCPH->installEventFilter(this);
-    BtnPickCar = tool("BtnPickCar", QStringLiteral("..."));
+    BtnPickCar = PickerButton(QStringLiteral("BtnPickCar"), this);
     BtnChaxun = tool("BtnChaxun", QStringLiteral("查询"));
     auto* query = new QGroupBox(QStringLiteral("查询条件>>"), this);
     auto* queryRow = new QHBoxLayout(query);
     queryRow->addWidget(new QLabel(QStringLiteral("车牌号"), query));
-    queryRow->addWidget(pair(EdtCarCPH, BtnPickCar), 1);
+    queryRow->addWidget(FieldWithPicker(EdtCarCPH, BtnPickCar), 1);
     queryRow->addWidget(BtnChaxun);
-    connect(BtnPickCar, &QToolButton::clicked, this, &TFrmCarCarClearEdit::BtnPickCarClick);
+    connect(BtnPickCar, &QPushButton::clicked, this, &TFrmCarCarClearEdit::BtnPickCarClick);
     connect(BtnChaxun, &QToolButton::clicked, this, &TFrmCarCarClearEdit::BtnChaxunClick);
 
     // 车辆信息>>: for reading
@@ -146,10 +137,10 @@ TFrmCarCarClearEdit::TFrmCarCarClearEdit(QWidget* parent)
     CmbMethod = dict("CmbMethod");
     CmbChuliDepart = new QComboBox(this);
     CmbChuliDepart->setObjectName(QStringLiteral("CmbChuliDepart"));
-    BtnChuliDepart = tool("BtnChuliDepart", QStringLiteral("..."));
+    BtnChuliDepart = PickerButton(QStringLiteral("BtnChuliDepart"), this);
     CmbChuliMan = new QComboBox(this);
     CmbChuliMan->setObjectName(QStringLiteral("CmbChuliMan"));
-    BtnChuliMan = tool("BtnChuliMan", QStringLiteral("..."));
+    BtnChuliMan = PickerButton(QStringLiteral("BtnChuliMan"), this);
     EdtChuliName = columnEdit(QStringLiteral("EdtChuliName"), QStringLiteral("ChuliName"));
     EdtChuliDate = new QLineEdit(this);
     EdtChuliDate->setObjectName(QStringLiteral("EdtChuliDate"));
@@ -158,13 +149,13 @@ TFrmCarCarClearEdit::TFrmCarCarClearEdit(QWidget* parent)
     EdtChuliMoneys = columnEdit(QStringLiteral("EdtChuliMoneys"), QStringLiteral("ChuliMoneys"));
     SetNumberInput(EdtChuliMoneys, NumberInput::decimals());
     MemoChuliNote = columnMemo(QStringLiteral("MemoChuliNote"), QStringLiteral("ChuliNote"));
-    connect(BtnChuliDepart, &QToolButton::clicked, this, [this] { SelectDepartment(CmbChuliDepart); });
-    connect(BtnChuliMan, &QToolButton::clicked, this, [this] { SelectPerson(CmbChuliMan, 4); });
+    connect(BtnChuliDepart, &QPushButton::clicked, this, [this] { SelectDepartment(CmbChuliDepart); });
+    connect(BtnChuliMan, &QPushButton::clicked, this, [this] { SelectPerson(CmbChuliMan, 4); });
     auto* disposal = new QGroupBox(QStringLiteral("清理信息>>"), this);
     auto* disposalGrid = new QGridLayout(disposal);
     place(disposalGrid,
-          {{"清理方式", CmbMethod}, {"处理部门", pair(CmbChuliDepart, BtnChuliDepart)},
-           {"处理人员", pair(CmbChuliMan, BtnChuliMan)}, {"单位个人", EdtChuliName},
+          {{"清理方式", CmbMethod}, {"处理部门", FieldWithPicker(CmbChuliDepart, BtnChuliDepart)},
+           {"处理人员", FieldWithPicker(CmbChuliMan, BtnChuliMan)}, {"单位个人", EdtChuliName},
            {"清理日期", EdtChuliDate}, {"处理金额", EdtChuliMoneys}},
           3);
     disposalGrid->addWidget(new QLabel(QStringLiteral("清理说明"), this), 2, 0);

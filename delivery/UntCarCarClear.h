@@ -32,7 +32,7 @@ public:
 
     // 查询条件>>
     QLineEdit* EdtCarCPH;
-    QToolButton* BtnPickCar;
+    QPushButton* BtnPickCar;
     QToolButton* BtnChaxun;
     // 车辆信息>> (read only)
     QGroupBox* GrpVehicle;
@@ -54,9 +54,9 @@ public:
     // 清理信息>>
     DictComboBox* CmbMethod;
     QComboBox* CmbChuliDepart;
-    QToolButton* BtnChuliDepart;
+    QPushButton* BtnChuliDepart;
     QComboBox* CmbChuliMan;
-    QToolButton* BtnChuliMan;
+    QPushButton* BtnChuliMan;
     QLineEdit* EdtChuliName;
     QLineEdit* EdtChuliDate;
     QLineEdit* EdtChuliMoneys;

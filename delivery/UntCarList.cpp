@@ -15,6 +15,7 @@
 #include "widgets/ListToolbar.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/NumberInput.h"
+#include "widgets/PickerField.h"
 #include "widgets/OptionalDateBox.h"
 #include "widgets/ScopedCombo.h"
 
@@ -356,25 +357,12 @@ TFrmCarListEdit::TFrmCarListEdit(QWidget* parent)
     }
     CmbDriver = combo("CmbDriver", nullptr);
     // the small choosers beside department and driver
-    auto chooser = [this](QComboBox* combo, const char* name, std::function<void()> choose) {
-        auto* box = new QWidget(this);
-        auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(2);
-        row->addWidget(combo, 1);
-        auto* button = new QToolButton(box);
-        button->setObjectName(QLatin1String(name));
-        button->setText(QStringLiteral("..."));
-        button->setFocusPolicy(Qt::NoFocus);
-        row->addWidget(button);
-        connect(button, &QToolButton::clicked, this, std::move(choose));
-        PickerFollowsField(button, combo);
-        return std::pair{box, button};
-    };
-    QWidget* departBox;
-    QWidget* driverBox;
-    std::tie(departBox, BtnDepart) = chooser(CmbDepart, "BtnDepart", [this] { SelectDepartment(CmbDepart); });
-    std::tie(driverBox, BtnDriver) = chooser(CmbDriver, "BtnDriver", [this] { SelectPerson(CmbDriver, 0); });
+    BtnDepart = PickerButton(QStringLiteral("BtnDepart"), this);
+    BtnDriver = PickerButton(QStringLiteral("BtnDriver"), this);
+    connect(BtnDepart, &QPushButton::clicked, this, [this] { SelectDepartment(CmbDepart); });
+    connect(BtnDriver, &QPushButton::clicked, this, [this] { SelectPerson(CmbDriver, 0); });
+    QWidget* departBox = FieldWithPicker(CmbDepart, BtnDepart);
+    QWidget* driverBox = FieldWithPicker(CmbDriver, BtnDriver);
     MemoNotes = columnMemo(QStringLiteral("MemoNotes"), QStringLiteral("CarNotes"));
 
     ImgPhoto = new QLabel(this);

@@ -91,7 +91,7 @@ public:
     DictComboBox* CmbColour;
     DictComboBox* CmbFuel;
     QComboBox* CmbDepart;
-    QToolButton* BtnDepart;  // SelectDepartment
+    QPushButton* BtnDepart;  // SelectDepartment
     QLineEdit* EdtDisplacement;
     QLineEdit* EdtSeats;
     QLineEdit* EdtLicence;
@@ -110,7 +110,7 @@ public:
     QLineEdit* EdtYearCheck;
     QLineEdit* EdtInsuranceDue;
     QComboBox* CmbDriver;
-    QToolButton* BtnDriver;  // SelectPerson of the drivers
+    QPushButton* BtnDriver;  // SelectPerson of the drivers
     QPlainTextEdit* MemoNotes;
     QLabel* ImgPhoto;
     QMenu* PhotoPopup;

@@ -22,6 +22,21 @@ bool isBlank(const QVariant& v)
     return v.isNull() || v.toString().trimmed().isEmpty();
 }
 
+// The plate the step's statement returned; a vehicle no longer there (or
+// no longer in the state the step needs) is refused as changed meanwhile.
+bool plateOf(QSqlQuery* q, StepOutcome& step, QString* plate)
+{
+    if (!q)
+        return false;
+    if (!q->next()) {
+        step = RecordChangedRefusal();
+        return false;
+    }
+    *plate = q->value(0).toString();
+    q->finish();
+    return true;
+}
+
 const QString& listSelect()
 {
     static const QString s = QStringLiteral(
@@ -137,14 +152,9 @@ StepOutcome restore(QSqlDatabase db, int recnum, const QString& operatorId)
                            "ChuliDepartID = null, ChuliNote = null, ChuliName = null, HFMan = :op, "
                            "HFDate = localtimestamp where Recnum = :key and CarFlag & 1 = 1 returning CarCPH"),
             {{QStringLiteral(":op"), operatorId}, {QStringLiteral(":key"), recnum}}, &error);
-        if (!q)
+        QString plate;
+        if (!plateOf(q, step, &plate))
             return false;
-        if (!q->next()) {
-            step = RecordChangedRefusal();
-            return false;
-        }
-        const QString plate = q->value(0).toString();
-        q->finish();
         write_sys_log(db, operatorId, QStringLiteral("车辆档案"), QStringLiteral("恢复车辆档案 车牌号：") + plate);
         step.key = recnum;
         step.message = QStringLiteral("恢复成功!");
@@ -157,14 +167,9 @@ StepOutcome print(QSqlDatabase db, int recnum, const QString& operatorId, const 
     StepOutcome out = RunStep(db, QStringLiteral("打印出错！"), [&](StepOutcome& step, QSqlError& error) {
         QSqlQuery* q = RunCached(db, QStringLiteral("select CarCPH from CarListInfo where Recnum = :key for update"),
                                  {{QStringLiteral(":key"), recnum}}, &error);
-        if (!q)
+        QString plate;
+        if (!plateOf(q, step, &plate))
             return false;
-        if (!q->next()) {
-            step = RecordChangedRefusal();
-            return false;
-        }
-        const QString plate = q->value(0).toString();
-        q->finish();
         if (!AddPrintCount(db, plate, pcVehicleFile, operatorId))
             return false;
         step.key = recnum;

@@ -11,6 +11,7 @@
 #include "delivery/UntVehicleDueLists.h"
 #include "delivery/VehicleDisposal.h"
 #include "delivery/VehicleRecordKinds.h"
+#include "delivery/VehicleRecordLists.h"
 #include "masterdata/DepartmentService.h"
 #include "masterdata/PictureStore.h"
 #include "platform/report/ReportOutput.h"
@@ -37,7 +38,6 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QToolButton>
 #include <memory>
 
@@ -338,32 +338,13 @@ private slots:
         QVERIFY(book.print({key, {}}, RegisterBook::Render{}, {}).done());
 
         constexpr int Workstations = 8;
-        QList<QString> results(Workstations);
-        QList<QThread*> threads;
-        for (int t = 0; t < Workstations; ++t) {
-            threads << QThread::create([&, t] {
-                const QString name = QStringLiteral("approver_%1").arg(t);
-                {
-                    QSqlDatabase conn = session->database().openConnection(name);
-                    const StepOutcome out = RegisterBook(conn, VehicleRecordKindOf(vrInspection).traits(),
-                                                         QStringLiteral("P4"))
-                                                .approve({key, {}});
-                    results[t] = out.done() ? QStringLiteral("审核成功!") : out.message;
-                }
-                QSqlDatabase::removeDatabase(name);
-            });
-            threads.last()->start();
-        }
-        for (QThread* thread : threads) {
-            QVERIFY(thread->wait(60000));
-            delete thread;
-        }
+        const QStringList results = ApproveAtOnce(*session, VehicleRecordKindOf(vrInspection).traits(), key, Workstations);
         QCOMPARE(results.count(QStringLiteral("审核成功!")), 1);
         QCOMPARE(results.count(QStringLiteral("该单已审核，不需再审核!")), Workstations - 1);
         QCOMPARE(text(QStringLiteral("select concat_ws('|', a.DanjuFlag, a.CheckMan, c.YearCheckDaoqiDate::date) "
                                      "from CarFuzhuInfo a join CarListInfo c on c.CarCPH = a.CarCPH where a.Recnum = ?"),
                       {key}),
-                 QStringLiteral("3|P4|2027-03-01"));
+                 QStringLiteral("3|P6|2027-03-01"));
 
         const int other = addRecord(vrInspection, QStringLiteral("闽D1"));
         const ShownRecord shown(other, ReadRowVersion(db(), QStringLiteral("CarFuzhuInfo"),
@@ -449,6 +430,37 @@ private slots:
                       {upkeep, inspection}),
                  QStringLiteral("1:0:0,3:1:1"));
         QVERIFY(!out.printedFile.isEmpty());
+    }
+
+    // Every kind's list reads its records with their names and state text,
+    // under its own layout key.
+    void kindLists_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("layoutKey");
+        QTest::addColumn<QString>("defaultDateKind");
+        QTest::newRow("internal use") << int(vrInternalUse) << "DBGrid1_SelfCarList" << "用车日期";
+        QTest::newRow("inspection") << int(vrInspection) << "DBGrid1_YearCheck" << "制单日期";
+        QTest::newRow("insurance") << int(vrInsurance) << "DBGrid1_BaoxianList" << "制单日期";
+        QTest::newRow("maintenance") << int(vrMaintenance) << "DBGrid1_BaoYangList" << "维保日期";
+        QTest::newRow("refuel") << int(vrRefuel) << "DBGrid1_AddYouList" << "加油日期";
+        QTest::newRow("violation") << int(vrViolation) << "DBGrid1_WeizhangList" << "违章日期";
+        QTest::newRow("accident") << int(vrAccident) << "DBGrid1_ShiguList" << "事故日期";
+    }
+    void kindLists()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, layoutKey);
+        QFETCH(QString, defaultDateKind);
+        const int key = addRecord(TVehicleRecordType(type), QStringLiteral("闽K1"), {{"DanjuName6", "P4"}});
+        const RegisterSpec spec = VehicleRecordSpec(TVehicleRecordType(type));
+        QCOMPARE(spec.layoutKey(), layoutKey);
+        QCOMPARE(spec.dateKinds.at(spec.defaultDateKind).caption, defaultDateKind);
+        QCOMPARE(text(QStringLiteral("select concat_ws('|', Recnum, InoutName, DepartName is null) from (")
+                          + spec.listSelect + QStringLiteral(") x")),
+                 QStringLiteral("%1|未打印未审核|true").arg(key));
+        QCOMPARE(spec.traits.series, 17 + type);
+        QCOMPARE(spec.traits.printKind, 3 + type);
     }
 
     // Deleting an accident record takes its pictures; the vehicle file
