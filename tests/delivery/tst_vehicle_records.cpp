@@ -456,7 +456,7 @@ private slots:
         const RegisterSpec spec = VehicleRecordSpec(TVehicleRecordType(type));
         QCOMPARE(spec.layoutKey(), layoutKey);
         QCOMPARE(spec.dateKinds.at(spec.defaultDateKind).caption, defaultDateKind);
-        QCOMPARE(text(QStringLiteral("select concat_ws('|', Recnum, InoutName, DepartName is null) from (")
+        QCOMPARE(text(QStringLiteral("select concat_ws('|', Recnum, InoutName, (DepartName is null)::text) from (")
                           + spec.listSelect + QStringLiteral(") x")),
                  QStringLiteral("%1|未打印未审核|true").arg(key));
         QCOMPARE(spec.traits.series, 17 + type);

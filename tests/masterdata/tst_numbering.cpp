@@ -234,13 +234,14 @@ private slots:
 
     void printCounterKeepsFirstPrint()
     {
-        exec(QStringLiteral("insert into CarFuzhuInfo (Danhao) values ('CL1')"));
-        RegisterPrint(QStringLiteral("CL1"), 5);
+        // a vehicle record counts by its key
+        const QString key = value(QStringLiteral("insert into CarFuzhuInfo (Danhao) values ('CL1') returning Recnum")).toString();
+        RegisterPrint(key, 5);
         const QVariant firstDate = value(QStringLiteral("select PrintDate from CarFuzhuInfo where Danhao = 'CL1'"));
         QVERIFY(!firstDate.isNull());
         session->dm().LoginUserID = QStringLiteral("U2");
-        RegisterPrint(QStringLiteral("CL1"), 5);
-        RegisterPrint(QStringLiteral("CL1"), 5);
+        RegisterPrint(key, 5);
+        RegisterPrint(key, 5);
         session->dm().LoginUserID = QStringLiteral("U1");
         QSqlQuery q(db());
         QVERIFY(q.exec(QStringLiteral("select PrintNum, PrintMan, PrintDate, DanjuFlag from CarFuzhuInfo where Danhao = 'CL1'")));
