@@ -18,8 +18,9 @@ std::optional<PrintCounterTarget> PrintCounterTargetOf(int kind)
     };
     switch (kind) {
     case 0: return text("CarListInfo", "CarCPH");
+    // the vehicle records' kinds share their numbers: counted by the record's key
     case 3: case 4: case 5: case 6: case 7: case 8: case 9:
-        return text("CarFuzhuInfo", "Danhao", "DanjuFlag");
+        return integer("CarFuzhuInfo", "Recnum", "DanjuFlag");
     case 10: case 11: return text("CustomInfo_Xf", "XFCode");
     case 12: return integer("Workplan", "Recnum", "DanjuFlag");
     case 13: return integer("WorkKaohe", "Recnum", "DanjuFlag");

@@ -5,13 +5,18 @@
 #include "core/FilterBuilder.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "core/SqlBinding.h"
 #include "masterdata/DepartmentService.h"
 #include "masterdata/PictureStore.h"
+#include "masterdata/UntPickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
+#include "widgets/MasterPicker.h"
 #include "widgets/NumberInput.h"
+#include "widgets/PickerField.h"
+#include "widgets/OptionalDateBox.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QAction>
@@ -55,11 +60,6 @@ QDate dateOrToday(const QVariant& v)
     return v.isNull() || d < QDate(1901, 1, 2) ? QDate::currentDate() : d;
 }
 
-QVariant textOrNull(const QString& text)
-{
-    const QString t = text.trimmed();
-    return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t);
-}
 } // namespace
 
 // ---------------------------------------------------------------- the list
@@ -272,7 +272,7 @@ void TFrmCarList::deleteRecord()
         reopen();
         return;
     case Vehicles::RemoveOutcome::InUse:
-        ShowWarning(QStringLiteral("该车辆已有配送记录，不能删除！"));
+        ShowWarning(QStringLiteral("该车辆已有配送或维保记录，不能删除！"));
         return;
     case Vehicles::RemoveOutcome::Failed:
         ShowError(QStringLiteral("删除失败！"));
@@ -351,9 +351,18 @@ TFrmCarListEdit::TFrmCarListEdit(QWidget* parent)
     SetNumberInput(EdtPrice, NumberInput::decimals());
     SetNumberInput(EdtMileage, NumberInput::digits());
     SetNumberInput(EdtSeats, NumberInput::digits());
-    for (QLineEdit* e : {EdtNextUpkeep, EdtYearCheck, EdtInsuranceDue})
+    for (QLineEdit* e : {EdtNextUpkeep, EdtYearCheck, EdtInsuranceDue}) {
         e->setInputMask(QStringLiteral("9999-99-99;_"));
+        MakeOptionalDateBox(e);
+    }
     CmbDriver = combo("CmbDriver", nullptr);
+    // the small choosers beside department and driver
+    BtnDepart = PickerButton(QStringLiteral("BtnDepart"), this);
+    BtnDriver = PickerButton(QStringLiteral("BtnDriver"), this);
+    connect(BtnDepart, &QPushButton::clicked, this, [this] { SelectDepartment(CmbDepart); });
+    connect(BtnDriver, &QPushButton::clicked, this, [this] { SelectPerson(CmbDriver, 0); });
+    QWidget* departBox = FieldWithPicker(CmbDepart, BtnDepart);
+    QWidget* driverBox = FieldWithPicker(CmbDriver, BtnDriver);
     MemoNotes = columnMemo(QStringLiteral("MemoNotes"), QStringLiteral("CarNotes"));
 
     ImgPhoto = new QLabel(this);
@@ -375,11 +384,11 @@ TFrmCarListEdit::TFrmCarListEdit(QWidget* parent)
     auto* grid = new QGridLayout;
     const QList<QPair<const char*, QWidget*>> cells = {
         {"车牌号", EdtPlate},       {"车辆名称", EdtName},       {"车辆类型", CmbType},     {"车辆颜色", CmbColour},
-        {"燃油类型", CmbFuel},      {"部门", CmbDepart},         {"车辆排量", EdtDisplacement}, {"座位", EdtSeats},
+        {"燃油类型", CmbFuel},      {"部门", departBox},         {"车辆排量", EdtDisplacement}, {"座位", EdtSeats},
         {"行驶证号", EdtLicence},   {"运营证号", EdtPermit},     {"发动机号", EdtEngine},   {"底盘编号", EdtChassis},
         {"车架编号", EdtFrame},     {"车辆厂家", CmbMaker},      {"车辆里程", EdtMileage},  {"保险单号", EdtPolicy},
         {"保险公司", CmbInsurer},   {"购车金额", EdtPrice},      {"购车日期", DtpBuy},      {"登记日期", DtpInput},
-        {"下次保养", EdtNextUpkeep}, {"年检到期", EdtYearCheck}, {"保险到期", EdtInsuranceDue}, {"驾驶员", CmbDriver}};
+        {"下次保养", EdtNextUpkeep}, {"年检到期", EdtYearCheck}, {"保险到期", EdtInsuranceDue}, {"驾驶员", driverBox}};
     for (int i = 0; i < cells.size(); ++i) {
         grid->addWidget(new QLabel(QString::fromUtf8(cells[i].first), this), i / 2, (i % 2) * 2);
         grid->addWidget(cells[i].second, i / 2, (i % 2) * 2 + 1);
@@ -546,16 +555,16 @@ Vehicles::Record TFrmCarListEdit::fields() const
     r.fuel = ComboDictValue(CmbFuel);
     const int depart = ComboSelectedID(CmbDepart);
     r.depart = depart > 0 ? QVariant(depart) : QVariant(QMetaType::fromType<int>());
-    r.displacement = textOrNull(EdtDisplacement->text());
+    r.displacement = NullableText(EdtDisplacement->text());
     r.seats = IntegerOrNull(EdtSeats->text());
-    r.licence = textOrNull(EdtLicence->text());
-    r.permit = textOrNull(EdtPermit->text());
-    r.engine = textOrNull(EdtEngine->text());
-    r.chassis = textOrNull(EdtChassis->text());
-    r.frame = textOrNull(EdtFrame->text());
+    r.licence = NullableText(EdtLicence->text());
+    r.permit = NullableText(EdtPermit->text());
+    r.engine = NullableText(EdtEngine->text());
+    r.chassis = NullableText(EdtChassis->text());
+    r.frame = NullableText(EdtFrame->text());
     r.maker = ComboTextValue(CmbMaker);
     r.mileage = IntegerOrNull(EdtMileage->text());
-    r.policy = textOrNull(EdtPolicy->text());
+    r.policy = NullableText(EdtPolicy->text());
     r.insurer = ComboTextValue(CmbInsurer);
     r.price = CurrencyOrNull(EdtPrice->text());
     r.buyDate = DtpBuy->date().startOfDay();
@@ -563,7 +572,7 @@ Vehicles::Record TFrmCarListEdit::fields() const
     r.nextUpkeep = DateOrNull(EdtNextUpkeep->text());
     r.yearCheck = DateOrNull(EdtYearCheck->text());
     r.insuranceDue = DateOrNull(EdtInsuranceDue->text());
-    r.notes = textOrNull(MemoNotes->toPlainText());
+    r.notes = NullableText(MemoNotes->toPlainText());
     const QString driver = ComboSelectedCode(CmbDriver);
     r.driver = driver.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(driver);
     return r;

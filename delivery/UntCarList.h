@@ -91,6 +91,7 @@ public:
     DictComboBox* CmbColour;
     DictComboBox* CmbFuel;
     QComboBox* CmbDepart;
+    QPushButton* BtnDepart;  // SelectDepartment
     QLineEdit* EdtDisplacement;
     QLineEdit* EdtSeats;
     QLineEdit* EdtLicence;
@@ -109,6 +110,7 @@ public:
     QLineEdit* EdtYearCheck;
     QLineEdit* EdtInsuranceDue;
     QComboBox* CmbDriver;
+    QPushButton* BtnDriver;  // SelectPerson of the drivers
     QPlainTextEdit* MemoNotes;
     QLabel* ImgPhoto;
     QMenu* PhotoPopup;

@@ -1,6 +1,7 @@
 #include "delivery/VehicleFile.h"
 
 #include "core/DataScope.h"
+#include "core/FilterBuilder.h"
 #include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/Transaction.h"
@@ -209,8 +210,9 @@ RemoveOutcome remove(QSqlDatabase db, int recnum)
     bool inUse = false;
     const bool ok = RunInTransaction(db, [&](QSqlError& stepError) {
         QSqlQuery q(db);
-        // the lock keeps a job from naming the plate while it goes
+        // the lock keeps a job or record from naming the plate while it goes
         q.prepare(QStringLiteral("select exists (select 1 from CarDelivery d where d.CarCPH = a.CarCPH) "
+                                 "or exists (select 1 from CarFuzhuInfo r where r.CarCPH = a.CarCPH) "
                                  "from CarListInfo a where a.Recnum = ? for update"));
         AddBindValue(q, recnum);
         if (!run(q, stepError) || !q.next())
@@ -230,6 +232,22 @@ RemoveOutcome remove(QSqlDatabase db, int recnum)
     if (inUse)
         return RemoveOutcome::InUse;
     return ok ? RemoveOutcome::Deleted : RemoveOutcome::Failed;
+}
+
+SqlCondition dueStatement(const QString& dateColumn, int days)
+{
+    FilterBuilder f;
+    f.departScope(QStringLiteral("a"));
+    f.add(QStringLiteral(" and a.%1 is not null").arg(dateColumn));
+    f.dueWithin(QStringLiteral("a.") + dateColumn, days);
+    return f.appended(
+        QStringLiteral(
+            "select (select t.SBValues from SBItemValue t where t.ItemID = 4 and t.ValueOrder = a.CarType) as CarTypeName, "
+            "(select f.SBValues from SBItemValue f where f.ItemID = 6 and f.ValueOrder = a.RanyouType) as RanyouName, "
+            "(select c.ClientName from ClientInfo c where c.ClientID = a.ClientID) as ClientName, "
+            "(select d.DepartName from Department d where d.DepartID = a.DepartID) as DepartName, "
+            "a.* from CarListInfo a where a.CarFlag & 1 = 0"),
+        QStringLiteral(" order by a.CarCPH, a.CarName"));
 }
 
 SqlCondition listStatement(const SqlCondition& conditions)

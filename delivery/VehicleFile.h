@@ -57,12 +57,17 @@ bool removePhoto(QSqlDatabase db, int recnum);
 
 enum class RemoveOutcome { Deleted, InUse, Failed };
 // Deletes the vehicle and its photo in one transaction; refused while
-// delivery jobs carry its plate.
+// delivery jobs or upkeep records carry its plate.
 RemoveOutcome remove(QSqlDatabase db, int recnum);
 
 // The list of the vehicle file with its names and state texts; the
 // conditions (" and …", bound values) go after "where 1 = 1".
 SqlCondition listStatement(const SqlCondition& conditions);
+
+// The active vehicles of the department scope whose `dateColumn` (one of
+// the due dates) falls within `days` of today, overdue ones included and
+// NULL never, with the names of the due lists, by plate and name.
+SqlCondition dueStatement(const QString& dateColumn, int days);
 
 // The fields of the vehicle import: plate, name, type, colour, fuel and
 // department (by name) required, the other texts optional.

@@ -10,6 +10,7 @@
 #include "widgets/NullableDateEdit.h"
 #include "widgets/ScopedCombo.h"
 #include "widgets/NumberInput.h"
+#include "widgets/OptionalDateBox.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,11 +32,6 @@
 
 namespace {
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-
-bool isDateText(const QString& text)
-{
-    return QDate::fromString(text.trimmed(), QStringLiteral("yyyy-M-d")).isValid();
-}
 
 QString moneyText(const QVariant& v)
 {
@@ -164,7 +160,7 @@ TFrmPensonInfo::TFrmPensonInfo(QWidget* parent)
         SetNumberInput(e, NumberInput::digits());
     for (QLineEdit* e : {EdtBirthday, EdtOffWork}) {
         e->setMaxLength(10);
-        e->installEventFilter(this);
+        MakeOptionalDateBox(e);
     }
 
     auto list = [this](const char* name) {
@@ -487,23 +483,6 @@ QWidget* TFrmPensonInfo::enterTarget(QWidget* from)
     if (from == RoleBoxes[driver] && RoleBoxes[driver]->isChecked())
         return EdtLicence;
     return nullptr;
-}
-
-// Dates: a wrong text shows "0000-00-00" while edited and is cleared when
-// left; a double click fills in today.
-bool TFrmPensonInfo::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* e = qobject_cast<QLineEdit*>(watched);
-    if (e && (e == EdtBirthday || e == EdtOffWork)) {
-        if (event->type() == QEvent::FocusIn && !isDateText(e->text()))
-            e->setText(QStringLiteral("0000-00-00"));
-        else if (event->type() == QEvent::FocusOut && !isDateText(e->text()))
-            e->clear();
-        else if (event->type() == QEvent::MouseButtonDblClick && !e->isReadOnly() && e->isEnabled()
-                 && !isDateText(e->text()))
-            e->setText(QDate::currentDate().toString(kDateFormat));
-    }
-    return MasterEditDialog::eventFilter(watched, event);
 }
 
 void EditPerson(int mode, int departId, const QString& code, DataGrid* list)

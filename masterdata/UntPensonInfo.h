@@ -82,7 +82,6 @@ protected:
     void showListRow(int row) override;
     bool captionShowsMode() const override { return false; }
     QWidget* enterTarget(QWidget* from) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fillCheckLists();

@@ -69,6 +69,10 @@ constexpr ExtraRight ExtraRights[] = {
     {150314, 150300, "备用权限"},
     {150315, 150300, "锁定后修改"},
     {150400, 150300, "信息跟踪"},
+    {400201, 400200, "新增"},
+    {400202, 400200, "查看修改"},
+    {400203, 400200, "恢复"},
+    {400204, 400200, "打印"},
 };
 
 // The code of the nearest coded submenu above a menu path; 0 at the top.

@@ -46,6 +46,11 @@ TFrmDueList::TFrmDueList(DueListConfig config, QWidget* parent) : ModuleForm(par
     ApplyFormSkin(this);
 }
 
+QString TFrmDueList::logModule() const
+{
+    return m_config.logModule.isEmpty() ? ModuleForm::logModule() : m_config.logModule;
+}
+
 void TFrmDueList::showEvent(QShowEvent* event)
 {
     ModuleForm::showEvent(event);

@@ -16,13 +16,14 @@ class QToolButton;
 struct DueListConfig
 {
     QString objectName;
-    QString caption;                  // also the module of the entry and exit rows
+    QString caption;                  // also the module of the entry and exit rows, unless `logModule`
     QList<GridColumn> columns;
     QString layoutKey;
     QString exportTitle;
     int daysParameter = 12;           // GetSysParam id of the window in days
     // "短信" with the listed rows; none: no button.
     std::function<void(const GridModel& rows)> sms;
+    QString logModule;                // of the entry and exit rows; empty: the caption
 };
 
 // The family of small reminder lists of records falling due within a number
@@ -41,6 +42,7 @@ public:
     // The member's statement: its template, the department scope, the due
     // condition for the window of `days` and its ordering.
     virtual SqlCondition statement(int days) const = 0;
+    QString logModule() const override;
 
     ListToolbar* Toolbar;
     QToolButton* BtnRefresh;

@@ -1,4 +1,5 @@
 #include "widgets/MasterPicker.h"
+#include "widgets/PickerField.h"
 
 #include "core/DataModule.h"
 #include "core/QueryServices.h"
@@ -186,6 +187,19 @@ QPushButton* PickerButton(const QString& objectName, QWidget* parent)
     button->setAutoDefault(false);
     button->setFixedWidth(36);
     return button;
+}
+
+QWidget* FieldWithPicker(QWidget* field, QAbstractButton* picker)
+{
+    auto* box = new QWidget(field->parentWidget());
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(field, 1);
+    row->addWidget(picker);
+    picker->setFocusPolicy(Qt::NoFocus);
+    PickerFollowsField(picker, field);
+    return box;
 }
 
 bool FieldTakesInput(const QWidget* field)

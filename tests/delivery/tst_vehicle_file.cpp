@@ -272,6 +272,70 @@ private slots:
         QCOMPARE(messages.last().text, QStringLiteral("不能打开此图片文件!"));
     }
 
+    // "保存|新增" stores the vehicle and starts a new one in the dialog's
+    // department with today's dates; the browsing buttons follow the list.
+    void saveNewThenBrowse()
+    {
+        MessageRecorder messages;
+        auto d = filledDialog(QStringLiteral("京L1"));
+        d->DtpBuy->setDate(QDate(2020, 5, 1));
+        d->EdtYearCheck->setText(QStringLiteral("2027-01-31"));
+        QVERIFY(FormDriver::click(d.get(), QStringLiteral("BtnSaveNew")));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存成功!")});
+        QVERIFY(d->windowTitle().endsWith(QStringLiteral("添加")));
+        QVERIFY(d->EdtPlate->text().isEmpty() && d->CmbType->currentIndex() < 0);
+        QCOMPARE(d->DtpBuy->date(), QDate::currentDate());
+        QCOMPARE(ComboSelectedID(d->CmbDepart), depart);
+        QCOMPARE(d->recnum(), 0);
+        d->EdtPlate->setText(QStringLiteral("京L2"));
+        d->EdtName->setText(QStringLiteral("面包车"));
+        d->CmbType->setCurrentIndex(0);
+        d->CmbColour->setCurrentIndex(0);
+        d->CmbFuel->setCurrentIndex(0);
+        QVERIFY(FormDriver::click(d.get(), QStringLiteral("BtnSaveNew")));
+        QCOMPARE(count(QStringLiteral("select count(*) from CarListInfo where DepartID = ?"), {depart}), 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from CarListInfo where CarCPH = '京L1' "
+                                      "and BuyDate = '2020-05-01' and YearCheckDaoqiDate = '2027-01-31'")),
+                 1);
+        d.reset();
+
+        TFrmCarList form;
+        form.setEditor([](int, int, DataGrid*) {});
+        form.show();
+        selectNode(&form, depart);
+        form.DBGrid1->setCurrentRow(0);
+        TFrmCarListEdit e;
+        e.setVehicle(depart, form.currentKey().toInt());
+        e.setBrowseList(form.DBGrid1);
+        e.show();
+        QVERIFY(e.BtnNext->isVisible() && e.BtnNext->isEnabled() && !e.BtnPrior->isEnabled());
+        QCOMPARE(e.EdtYearCheck->text(), QStringLiteral("2027-01-31"));
+        QVERIFY(FormDriver::click(&e, QStringLiteral("BtnNext")));
+        QCOMPARE(e.EdtPlate->text(), QStringLiteral("京L2"));
+        QVERIFY(e.BtnPrior->isEnabled() && !e.BtnNext->isEnabled());
+        e.BtnNextClick();
+        QCOMPARE(messages.last().text, QStringLiteral("已到最后一条记录!"));
+        QVERIFY(FormDriver::click(&e, QStringLiteral("BtnPrior")));
+        QCOMPARE(e.EdtPlate->text(), QStringLiteral("京L1"));
+        QCOMPARE(form.DBGrid1->layoutKey(), QStringLiteral("DBGrid1_CarList"));
+    }
+
+    // A due-date box: entered without a date it shows "0000-00-00", left so
+    // it is emptied (and stored as NULL), a double click fills in today.
+    void dueDateBoxes()
+    {
+        auto d = filledDialog(QStringLiteral("京M1"));
+        d->activateWindow();
+        QLineEdit* due = d->EdtInsuranceDue;
+        due->setFocus();
+        QTRY_COMPARE(due->text(), QStringLiteral("0000-00-00"));
+        d->EdtName->setFocus();
+        QTRY_VERIFY(MasterEditDialog::DateOrNull(due->text()).isNull());
+        QTest::mouseDClick(due, Qt::LeftButton);
+        QCOMPARE(due->text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        QVERIFY(d->BtnDepart->isEnabled() && d->BtnDriver->isEnabled());
+    }
+
     // Without the modify right the record only shows.
     void withoutModifyRight()
     {
@@ -340,18 +404,22 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from CarListInfo where DepartID = ?"), {other}), 3);
     }
 
-    // A vehicle a delivery job names stays; another goes with its photo.
+    // A vehicle a delivery job or an upkeep record names stays; another
+    // goes with its photo.
     void deleteVehicle()
     {
         const int used = addVehicle(QStringLiteral("京J1"), depart);
+        const int kept = addVehicle(QStringLiteral("京J3"), depart);
         const int free = addVehicle(QStringLiteral("京J2"), depart);
         QVERIFY(PictureStore::add(db(), free, imVehiclePhoto, QByteArray("x")));
         QVERIFY(exec(QStringLiteral("insert into CarDelivery (CarCPH) values ('京j1')")));
+        QVERIFY(exec(QStringLiteral("insert into CarFuzhuInfo (DanjuType, CarCPH) values (3, '京j3')")));
         QCOMPARE(Vehicles::remove(db(), used), Vehicles::RemoveOutcome::InUse);
+        QCOMPARE(Vehicles::remove(db(), kept), Vehicles::RemoveOutcome::InUse);
         QCOMPARE(Vehicles::remove(db(), free), Vehicles::RemoveOutcome::Deleted);
-        QCOMPARE(count(QStringLiteral("select count(*) from CarListInfo")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from CarListInfo")), 2);
         QCOMPARE(count(QStringLiteral("select count(*) from ImgDataInfo")), 0);
-        QVERIFY(exec(QStringLiteral("delete from CarDelivery")));
+        QVERIFY(exec(QStringLiteral("delete from CarDelivery; delete from CarFuzhuInfo")));
     }
 
     // The search text matches anywhere in plate, name, colour and

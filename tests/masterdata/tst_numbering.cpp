@@ -234,13 +234,14 @@ private slots:
 
     void printCounterKeepsFirstPrint()
     {
-        exec(QStringLiteral("insert into CarFuzhuInfo (Danhao) values ('CL1')"));
-        RegisterPrint(QStringLiteral("CL1"), 5);
+        // a vehicle record counts by its key
+        const QString key = value(QStringLiteral("insert into CarFuzhuInfo (Danhao) values ('CL1') returning Recnum")).toString();
+        RegisterPrint(key, 5);
         const QVariant firstDate = value(QStringLiteral("select PrintDate from CarFuzhuInfo where Danhao = 'CL1'"));
         QVERIFY(!firstDate.isNull());
         session->dm().LoginUserID = QStringLiteral("U2");
-        RegisterPrint(QStringLiteral("CL1"), 5);
-        RegisterPrint(QStringLiteral("CL1"), 5);
+        RegisterPrint(key, 5);
+        RegisterPrint(key, 5);
         session->dm().LoginUserID = QStringLiteral("U1");
         QSqlQuery q(db());
         QVERIFY(q.exec(QStringLiteral("select PrintNum, PrintMan, PrintDate, DanjuFlag from CarFuzhuInfo where Danhao = 'CL1'")));
@@ -273,7 +274,7 @@ private slots:
         QTest::addColumn<bool>("integerKey");
         QTest::addColumn<QString>("state");
         QTest::newRow("vehicle file") << QList<int>{0} << "CarListInfo" << "CarCPH" << false << "";
-        QTest::newRow("vehicle records") << QList<int>{3, 4, 5, 6, 7, 8, 9} << "CarFuzhuInfo" << "Danhao" << false << "DanjuFlag";
+        QTest::newRow("vehicle records") << QList<int>{3, 4, 5, 6, 7, 8, 9} << "CarFuzhuInfo" << "Recnum" << true << "DanjuFlag";
         QTest::newRow("member transactions") << QList<int>{10, 11} << "CustomInfo_Xf" << "XFCode" << false << "";
         QTest::newRow("work plan") << QList<int>{12} << "Workplan" << "Recnum" << true << "DanjuFlag";
         QTest::newRow("overtime and leave") << QList<int>{13} << "WorkKaohe" << "Recnum" << true << "DanjuFlag";

@@ -5,6 +5,8 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+#include <QThread>
 
 // A register record printed (when asked) and approved by person P6 at
 // another workstation, on a connection of its own that is closed after.
@@ -19,4 +21,31 @@ inline bool ApproveAtAnotherWorkstation(TestSession& session, const RegisterTrai
     }
     QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
     return done;
+}
+
+// `workstations` connections of person P6 approving one record at once:
+// what each was told ("审核成功!" when it approved).
+inline QStringList ApproveAtOnce(TestSession& session, const RegisterTraits& traits, int key, int workstations)
+{
+    QStringList results;
+    for (int t = 0; t < workstations; ++t)
+        results << QString();
+    QList<QThread*> threads;
+    for (int t = 0; t < workstations; ++t) {
+        threads << QThread::create([&, t] {
+            const QString name = QStringLiteral("approver_%1").arg(t);
+            {
+                QSqlDatabase conn = session.database().openConnection(name);
+                const StepOutcome out = RegisterBook(conn, traits, QStringLiteral("P6")).approve({key, {}});
+                results[t] = out.done() ? QStringLiteral("审核成功!") : out.message;
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        threads.last()->start();
+    }
+    for (QThread* thread : threads) {
+        thread->wait();
+        delete thread;
+    }
+    return results;
 }

@@ -28,7 +28,6 @@
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QTest>
-#include <QThread>
 #include <QToolButton>
 #include <memory>
 
@@ -221,24 +220,7 @@ private slots:
         QVERIFY(list->BtnCheck->isEnabled());
 
         constexpr int Workstations = 8;
-        QList<QString> results(Workstations);
-        QList<QThread*> threads;
-        for (int t = 0; t < Workstations; ++t) {
-            threads << QThread::create([&, t] {
-                const QString name = QStringLiteral("approver_%1").arg(t);
-                {
-                    QSqlDatabase conn = session->database().openConnection(name);
-                    const StepOutcome out = RegisterBook(conn, WorkPlanTraits(), QStringLiteral("P6")).approve({key, {}});
-                    results[t] = out.done() ? QStringLiteral("审核成功!") : out.message;
-                }
-                QSqlDatabase::removeDatabase(name);
-            });
-            threads.last()->start();
-        }
-        for (QThread* thread : threads) {
-            QVERIFY(thread->wait(60000));
-            delete thread;
-        }
+        const QStringList results = ApproveAtOnce(*session, WorkPlanTraits(), key, Workstations);
         QCOMPARE(results.count(QStringLiteral("审核成功!")), 1);
         QCOMPARE(results.count(QStringLiteral("该单已审核，不需再审核!")), Workstations - 1);
         QCOMPARE(count("select count(*) from z_sys_log where c_remarks like '审核工作计划单号：%'"), 1);

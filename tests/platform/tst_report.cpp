@@ -154,6 +154,12 @@ const ReportOp& opWithText(const RenderedReport& r, const QString& text, int* pa
     return none;
 }
 
+// The vehicle records' and the disposal's templates: amounts, no lines.
+const QStringList VehicleTemplates{QStringLiteral("内部用车单.rmf"), QStringLiteral("车辆年检单.rmf"),
+                                   QStringLiteral("车辆保险单.rmf"), QStringLiteral("维修保养单.rmf"),
+                                   QStringLiteral("加油记录单.rmf"), QStringLiteral("违章登记单.rmf"),
+                                   QStringLiteral("事故记录单.rmf"), QStringLiteral("车辆清理单.rmf")};
+
 // The widest data of the default templates.  Figures: the widest a
 // numeric(18,4) column holds (99,999,999,999,999.9999 prints as
 // "100,000,000,000,000.00"; the price adjustment's difference at most as wide,
@@ -198,6 +204,37 @@ ReportData widestData()
                    {QStringLiteral("NewJifen"), widest},
                    {QStringLiteral("DhGoodsName"), QStringLiteral("不锈钢抽象景观雕塑（城市广场主题）镜面抛光")},
                    {QStringLiteral("DhNumber"), widest},
+                   // a vehicle record and a disposal
+                   {QStringLiteral("DanPrice"), widest},
+                   {QStringLiteral("DanPrice2"), widest},
+                   {QStringLiteral("DanPrice3"), widest},
+                   {QStringLiteral("DanPrice4"), widest},
+                   {QStringLiteral("DanMoney"), widest},
+                   {QStringLiteral("DanNumber"), widest},
+                   {QStringLiteral("DanNumber2"), widest},
+                   {QStringLiteral("ChuliMoneys"), widest},
+                   {QStringLiteral("DanjuName"), QStringLiteral("更换前后刹车片，检查制动液并补充，").repeated(4).left(60)},
+                   {QStringLiteral("DanjuName2"), QStringLiteral("更换前后刹车片，检查制动液并补充，").repeated(4).left(60)},
+                   {QStringLiteral("DanjuName3"), QStringLiteral("双方协商一致，由保险公司按定损金额理赔，").repeated(3).left(60)},
+                   {QStringLiteral("DanjuName4"), QStringLiteral("厦门市公安局交通警察支队思明大队事故处理中队").repeated(2).left(50)},
+                   {QStringLiteral("DanjuName5"), QStringLiteral("对方车辆驾驶员负全部责任，").repeated(4).left(50)},
+                   {QStringLiteral("DanjuName6"), QStringLiteral("中国人民财产保险股份有限公司厦门市分公司")},
+                   {QStringLiteral("DanjuNameName6"), person},
+                   {QStringLiteral("CheckManName"), person},
+                   {QStringLiteral("JiashiYuanName"), person},
+                   {QStringLiteral("JiashiYuan"), QStringLiteral("欧阳").repeated(30)},
+                   {QStringLiteral("CarCPH"), QStringLiteral("闽D·A12345挂")},
+                   {QStringLiteral("CarName"), QStringLiteral("重型厢式货车（雕塑运输专用）")},
+                   {QStringLiteral("CarTypeName"), QStringLiteral("重型厢式货车")},
+                   {QStringLiteral("CarYanse"), QStringLiteral("珍珠白")},
+                   {QStringLiteral("RanyouName"), QStringLiteral("柴油")},
+                   {QStringLiteral("ChuliFlagName"), QStringLiteral("报废回收")},
+                   {QStringLiteral("ChuliDepartIDName"), QStringLiteral("雕塑设计研究院第二工作室")},
+                   {QStringLiteral("ChuliName"), QStringLiteral("厦门市思明区再生资源回收利用有限公司")},
+                   {QStringLiteral("HFMan"), QStringLiteral("ADMIN")},
+                   {QStringLiteral("InfoAdder"), QStringLiteral("厦门市思明区湖滨南路与莲前西路交叉口东侧").repeated(2).left(60)},
+                   {QStringLiteral("DanLianxiAdder"), QStringLiteral("厦门市湖里区枋湖北二路汽车维修一条街").repeated(2).left(60)},
+                   {QStringLiteral("DanLianxiTel"), QStringLiteral("0592-5550123 0592-5550124 13800138000")},
                    {QStringLiteral("Notes"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
                    {QStringLiteral("JsManName"), person},
                    // a work plan
@@ -1171,6 +1208,7 @@ private slots:
                                                        || file == QStringLiteral("其他费用单.rmf")
                                                        || file == QStringLiteral("费用申请单.rmf")
                                                        || file == QStringLiteral("费用报销单.rmf")
+                                                       || VehicleTemplates.contains(file)
                                                 ? QStringList{QStringLiteral("100,000,000,000,000.00")}
                                                 : QStringList{QStringLiteral("100,000,000,000,000.00"),
                                                               QStringLiteral("12,800.00")};

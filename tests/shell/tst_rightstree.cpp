@@ -113,6 +113,7 @@ private slots:
                                                920502, 150310, 150201, 150204, 150203, 150215, 150214, 150202,
                                                150207, 150213, 150208, 150206, 150211, 150212, 150209, 150210,
                                                150501, 150502};
+        QTest::newRow("vehicle disposal") << QList<int>{400201, 400202, 400203, 400204};
         // buttons whose code no menu item carries
         QTest::newRow("buttons") << QList<int>{601300};
     }

@@ -1,0 +1,237 @@
+#include "delivery/VehicleRecordKinds.h"
+
+#include "core/Numbering.h"
+#include "core/PrintCounters.h"
+#include "core/SqlBinding.h"
+#include "core/StatementCache.h"
+#include "masterdata/PictureStore.h"
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+QVariant dayOf(const QVariant& v)
+{
+    const QDate d = v.toDate();
+    return !v.isNull() && d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : NullText();
+}
+
+bool updateVehicle(QSqlDatabase db, const QString& set, QVariantMap values, const QSqlRecord& row, QSqlError& error)
+{
+    values.insert(QStringLiteral(":plate"), row.value(QStringLiteral("CarCPH")));
+    return RunCached(db, QStringLiteral("update CarListInfo set %1 where CarCPH = :plate").arg(set), values, &error)
+           != nullptr;
+}
+
+// The approval's effects on the vehicle, from the record as read under its lock.
+bool approveInspection(QSqlDatabase db, const QSqlRecord& row, QSqlError& error)
+{
+    return updateVehicle(db, QStringLiteral("YearCheckDaoqiDate = cast(:end as timestamp)"),
+                         {{QStringLiteral(":end"), dayOf(row.value(QStringLiteral("EndDate")))}}, row, error);
+}
+
+bool approveInsurance(QSqlDatabase db, const QSqlRecord& row, QSqlError& error)
+{
+    return updateVehicle(db,
+                         QStringLiteral("BaoxianDaoqiDate = cast(:end as timestamp), BaoxianCode = :code, "
+                                        "BaoxianGs = :insurer"),
+                         {{QStringLiteral(":end"), dayOf(row.value(QStringLiteral("EndDate")))},
+                          {QStringLiteral(":code"), row.value(QStringLiteral("InfoCode"))},
+                          {QStringLiteral(":insurer"), row.value(QStringLiteral("DanLianxiName"))}},
+                         row, error);
+}
+
+bool approveMaintenance(QSqlDatabase db, const QSqlRecord& row, QSqlError& error)
+{
+    const QVariant next = row.value(QStringLiteral("NextDate"));
+    if (next.isNull())
+        return true;  // an empty 下次保养 leaves the vehicle's date
+    return updateVehicle(db, QStringLiteral("NextBaoyangDate = cast(:next as timestamp)"),
+                         {{QStringLiteral(":next"), dayOf(next)}}, row, error);
+}
+
+bool removeAccidentPictures(QSqlDatabase db, const QSqlRecord& row, QSqlError& error)
+{
+    return RunCached(db, QStringLiteral("delete from ImgDataInfo where FixNum = :key and Flag = :kind"),
+                     {{QStringLiteral(":key"), row.value(QStringLiteral("Recnum"))},
+                      {QStringLiteral(":kind"), int(imVehicleAccident)}},
+                     &error)
+           != nullptr;
+}
+
+VehicleRecordKind kind(TVehicleRecordType type, const char* caption, const char* list, const char* edit,
+                       const char* grid)
+{
+    VehicleRecordKind k;
+    k.type = type;
+    k.caption = QString::fromUtf8(caption);
+    k.listForm = QLatin1String(list);
+    k.editForm = QLatin1String(edit);
+    k.gridName = QLatin1String(grid);
+    k.exportTitle = k.caption + QStringLiteral("表");
+    return k;
+}
+
+QList<VehicleRecordKind> makeKinds()
+{
+    const QString entry = QStringLiteral("制单日期");
+    QList<VehicleRecordKind> kinds;
+
+    VehicleRecordKind k = kind(vrInternalUse, "内部用车", "TFrmSelfCarInfo", "TFrmSelfCarInfoEdit", "SelfCarList");
+    k.total = VehicleRecordTotal::SumOfPrices;
+    k.datesFromEntry = true;
+    k.totals = {{QStringLiteral("油费："), QStringLiteral("DanPrice")},
+                {QStringLiteral("过路费："), QStringLiteral("DanPrice2")},
+                {QStringLiteral("停车："), QStringLiteral("DanPrice3")},
+                {QStringLiteral("其他费用："), QStringLiteral("DanPrice4")},
+                {QStringLiteral("总费用："), QStringLiteral("DanMoney")}};
+    k.dateKinds = {entry, QStringLiteral("用车日期"), QStringLiteral("还车日期")};
+    k.dateColumns = {QStringLiteral("DanDate"), QStringLiteral("BeginDate"), QStringLiteral("EndDate")};
+    k.defaultDateKind = 1;
+    k.stateFilter = VehicleRecordStateFilter::StatesAndReturn;
+    k.statisticsPage = QStringLiteral("部门人员");
+    kinds << k;
+
+    k = kind(vrInspection, "车辆年检", "TFrmCarYearCheck", "TFrmCarYearCheckEdit", "YearCheck");
+    k.counterpartyKind = 5;
+    k.endDaysAfterEntry = 365;
+    k.totals = {{QStringLiteral("年检金额："), QStringLiteral("DanMoney")}};
+    k.dateKinds = {entry};
+    k.dateColumns = {QStringLiteral("DanDate")};
+    kinds << k;
+
+    k = kind(vrInsurance, "车辆保险", "TFrmCarBaoxian", "TFrmCarBaoxianEdit", "BaoxianList");
+    k.dictionaryList = 15;
+    k.counterpartyKind = 2;
+    k.endDaysAfterEntry = 365;
+    k.totals = {{QStringLiteral("投保金额："), QStringLiteral("DanMoney")}};
+    k.dateKinds = {entry};
+    k.dateColumns = {QStringLiteral("DanDate")};
+    k.statisticsPage = QStringLiteral("保险公司");
+    kinds << k;
+
+    k = kind(vrMaintenance, "维修保养", "TFrmCarBaoYang", "TFrmCarBaoYangEdit", "BaoYangList");
+    k.dictionaryList = 14;
+    k.counterpartyKind = 3;
+    k.total = VehicleRecordTotal::SumOfPrices;
+    k.totals = {{QStringLiteral("上门费："), QStringLiteral("DanPrice")},
+                {QStringLiteral("人工费："), QStringLiteral("DanPrice2")},
+                {QStringLiteral("材料费："), QStringLiteral("DanPrice3")},
+                {QStringLiteral("其他费："), QStringLiteral("DanPrice4")},
+                {QStringLiteral("总费用："), QStringLiteral("DanMoney")}};
+    k.dateKinds = {entry, QStringLiteral("维保日期"), QStringLiteral("完工日期")};
+    k.dateColumns = {QStringLiteral("DanDate"), QStringLiteral("BeginDate"), QStringLiteral("EndDate")};
+    k.defaultDateKind = 1;
+    k.statisticsPage = QStringLiteral("维保公司");
+    kinds << k;
+
+    k = kind(vrRefuel, "加油记录", "TFrmAddYou", "TFrmAddYouEdit", "AddYouList");
+    k.dictionaryList = 6;
+    k.counterpartyKind = 4;
+    k.total = VehicleRecordTotal::PriceByQuantity;
+    k.totals = {{QStringLiteral("加油量："), QStringLiteral("DanNumber")},
+                {QStringLiteral("金额："), QStringLiteral("DanMoney")}};
+    k.dateKinds = {entry, QStringLiteral("加油日期")};
+    k.dateColumns = {QStringLiteral("DanDate"), QStringLiteral("BeginDate")};
+    k.defaultDateKind = 1;
+    k.stateFilter = VehicleRecordStateFilter::States;
+    k.statisticsPage = QStringLiteral("加油站");
+    kinds << k;
+
+    k = kind(vrViolation, "违章登记", "TFrmCarWeizhang", "TFrmCarWeizhangEdit", "WeizhangList");
+    k.totals = {{QStringLiteral("处罚金额："), QStringLiteral("DanPrice")}};
+    k.dateKinds = {entry, QStringLiteral("违章日期"), QStringLiteral("处理日期")};
+    k.dateColumns = {QStringLiteral("DanDate"), QStringLiteral("BeginDate"), QStringLiteral("EndDate")};
+    k.defaultDateKind = 1;
+    kinds << k;
+
+    k = kind(vrAccident, "事故记录", "TFrmCarShigu", "TFrmCarShiguEdit", "ShiguList");
+    k.counterpartyKind = 3;
+    k.insurerKind = 2;
+    k.pictures = true;
+    k.totals = {{QStringLiteral("车损金额："), QStringLiteral("DanPrice")},
+                {QStringLiteral("赔偿金额："), QStringLiteral("DanPrice2")}};
+    k.dateKinds = {entry, QStringLiteral("事故日期"), QStringLiteral("处理日期")};
+    k.dateColumns = {QStringLiteral("DanDate"), QStringLiteral("BeginDate"), QStringLiteral("EndDate")};
+    k.defaultDateKind = 1;
+    kinds << k;
+
+    // every list also filters by the print and approval dates
+    for (VehicleRecordKind& each : kinds) {
+        each.dateKinds << QStringLiteral("打印日期") << QStringLiteral("审核日期");
+        each.dateColumns << QStringLiteral("PrintDate") << QStringLiteral("CheckDate");
+    }
+    return kinds;
+}
+
+} // namespace
+
+const QList<VehicleRecordKind>& VehicleRecordKinds()
+{
+    static const QList<VehicleRecordKind> kinds = makeKinds();
+    return kinds;
+}
+
+const VehicleRecordKind& VehicleRecordKindOf(TVehicleRecordType type)
+{
+    return VehicleRecordKinds().at(int(type));
+}
+
+RegisterTraits VehicleRecordKind::traits() const
+{
+    static const int rightsBases[VehicleRecordKindCount] = {400900, 400300, 400400, 400500, 400600, 400800, 400700};
+    RegisterTraits t;
+    t.caption = caption;
+    t.table = QStringLiteral("CarFuzhuInfo");
+    t.keyColumn = QStringLiteral("Recnum");
+    t.kindColumn = QStringLiteral("DanjuType");
+    t.kindValue = type;
+    t.numberColumn = QStringLiteral("Danhao");
+    t.series = xnVehicleInternalUse + type;
+    t.printKind = pcVehicleRecord + type;
+    // the counter finds the record printed, not every record of its number
+    t.printCountsByKey = true;
+    t.templateName = caption + QStringLiteral("单");
+    t.rightsBase = rightsBases[type];
+    t.state = RegisterStateModel::Bits;
+    t.approveLogPrefix = QStringLiteral("审核") + caption + QStringLiteral("单号：");
+    t.notPrintedText = VehicleRecordNotPrintedText;
+    t.operatorColumn = QStringLiteral("InputMan");
+    switch (type) {
+    case vrInspection: t.onApprove = approveInspection; break;
+    case vrInsurance: t.onApprove = approveInsurance; break;
+    case vrMaintenance: t.onApprove = approveMaintenance; break;
+    case vrAccident: t.onRemove = removeAccidentPictures; break;
+    default: break;
+    }
+    const QString select = listSelect();
+    const QString name = t.templateName;
+    t.render = [select, name](QSqlDatabase db, const QSqlRecord& row) {
+        return RegisterBook::renderListRow(db, name, select, QStringLiteral("Recnum"), row.value(QStringLiteral("Recnum")));
+    };
+    return t;
+}
+
+QString VehicleRecordKind::listSelect() const
+{
+    const QString person = QStringLiteral("(select p.C_name from DepartPeson p where p.C_code = a.%1 limit 1) as %2");
+    QStringList columns{
+        QStringLiteral("a.*"),
+        RegisterTraits{}.stateTextSql(QStringLiteral("a")) + QStringLiteral(" as InoutName"),
+        QStringLiteral("(select d.DepartName from Department d where d.DepartID = a.DepartID) as DepartName"),
+        QStringLiteral("(select c.CarName from CarListInfo c where c.CarCPH = a.CarCPH) as CarName")};
+    for (const char* column : {"JsMan", "InputMan", "CheckMan", "PrintMan"})
+        columns << person.arg(QLatin1String(column), QLatin1String(column) + QStringLiteral("Name"));
+    if (type == vrInternalUse)
+        columns << person.arg(QStringLiteral("JiashiYuan"), QStringLiteral("JiashiYuanName"));
+    if (type == vrViolation)
+        columns << person.arg(QStringLiteral("DanjuName6"), QStringLiteral("DanjuNameName6"));
+    if (dictionaryList > 0)
+        columns << QStringLiteral("(select t.SBValues from SBItemValue t where t.ItemID = %1 "
+                                  "and t.ValueOrder = a.RanyouType) as RanyouTypeName")
+                       .arg(dictionaryList);
+    return QStringLiteral("select ") + columns.join(QStringLiteral(", "))
+           + QStringLiteral(" from CarFuzhuInfo a where a.DanjuType = %1").arg(int(type));
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/RegisterBook.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The upkeep records of the vehicles: rows of CarFuzhuInfo told apart by
+// DanjuType.  One descriptor per kind holds what its dialog, list and
+// statistics differ in; the rules of a record's life (number, print,
+// approval, delete) are the register family's (RegisterBook) over the
+// kind's traits.  No widgets.
+enum TVehicleRecordType : int {
+    vrInternalUse = 0,
+    vrInspection = 1,
+    vrInsurance = 2,
+    vrMaintenance = 3,
+    vrRefuel = 4,
+    vrViolation = 5,
+    vrAccident = 6,
+};
+inline constexpr int VehicleRecordKindCount = 7;
+
+// How a kind's dialog computes DanMoney as the user types.
+enum class VehicleRecordTotal {
+    None,
+    SumOfPrices,     // DanPrice + DanPrice2 + DanPrice3 + DanPrice4
+    PriceByQuantity, // DanPrice × DanNumber, may be overwritten
+};
+
+// The list's state filter.
+enum class VehicleRecordStateFilter {
+    ApprovalAndPrint,  // 审核状态 and 打印状态
+    States,            // one 单据状态 combo (refuelling)
+    StatesAndReturn,   // 单据状态 with 未还车 and 已还车 (internal use)
+};
+
+// A status-bar total of the list: "油费：" over DanPrice.
+struct VehicleRecordTotalPane
+{
+    QString caption;
+    QString column;
+};
+
+struct VehicleRecordKind
+{
+    TVehicleRecordType type = vrInternalUse;
+    QString caption;               // "维修保养"
+    QString listForm;              // "TFrmCarBaoYang"
+    QString editForm;              // "TFrmCarBaoYangEdit"
+    QString gridName;              // layout key "DBGrid1_" + gridName
+    QString exportTitle;           // "维修保养表"
+    int dictionaryList = 0;        // RanyouType's dictionary list; 0: none
+    int counterpartyKind = -1;     // ClientInfo.LeixingFlag of DanLianxiName; -1: none
+    int insurerKind = -1;          // of DanjuName6 (accidents); -1: none
+    VehicleRecordTotal total = VehicleRecordTotal::None;
+    int endDaysAfterEntry = -1;    // EndDate preset: entry date + n days; -1: none
+    bool datesFromEntry = false;   // BeginDate and NextDate preset to the entry date (internal use)
+    bool pictures = false;         // accident pictures (ImgDataInfo Flag 1)
+    QList<VehicleRecordTotalPane> totals;
+    // The list's date kinds (制单日期 first) by column, and the default one.
+    QStringList dateKinds;
+    QStringList dateColumns;
+    int defaultDateKind = 0;
+    VehicleRecordStateFilter stateFilter = VehicleRecordStateFilter::ApprovalAndPrint;
+    // The statistics' second page: grouped by counterparty and type, by
+    // department and user, or none.
+    QString statisticsPage;
+
+    // The register's rules: table, kind, number and series, print kind and
+    // template, rights, state bits, approval and delete effects.
+    RegisterTraits traits() const;
+    // The records of the kind with the names a list and a print show, ending
+    // inside its WHERE (alias a).
+    QString listSelect() const;
+};
+
+// The kinds, by DanjuType.
+const VehicleRecordKind& VehicleRecordKindOf(TVehicleRecordType type);
+const QList<VehicleRecordKind>& VehicleRecordKinds();
+
+// The approval's refusal of a record not printed yet.
+inline const QString VehicleRecordNotPrintedText = QStringLiteral("该单未打印!");
