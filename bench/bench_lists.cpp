@@ -61,6 +61,7 @@
 //   of a month, the sales receipts of a month, the account balances over
 //   three years and the statistics by 年月 of a year.
 
+#include "assets/AssetRegister.h"
 #include "accounts/Settlement.h"
 #include "bench/ListReading.h"
 #include "accounts/JournalReports.h"
@@ -1471,6 +1472,25 @@ void benchDecisionReports(const QString& socketFolder, const QString& database, 
     removeCopies(copy, 16, SalesOffset);
 }
 
+// The asset register's "查询全部" (every state) and the asset query over a
+// year's registrations, as an unrestricted operator sees them.
+void benchAssetLists(const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    dm.LoginUserID = QStringLiteral("ADMIN");
+    dm.DepartScope = QStringLiteral("DepartID <> 0");
+    {
+        Section section(QStringLiteral("bench_assets"), database, rounds, out);
+        section.compare(QStringLiteral("asset register, 查询全部"),
+                        Assets::listStatement(Assets::searchConditions(Assets::Search{})));
+        FilterBuilder f;
+        f.departScope(QStringLiteral("a"));
+        f.dateRange(QStringLiteral("a.InPutDate"), QDate::currentDate().addYears(-1), QDate::currentDate());
+        section.compare(QStringLiteral("asset query, a year"), Assets::queryStatement(f.conditions()));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_assets"));
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -1504,7 +1524,8 @@ int main(int argc, char** argv)
                        "minimum), the outsourcing payment query, the settlement lists of a month, the training, exam,\n"
                        "official document and meeting lists (a year of each), the journal lists (detail list of today\n"
                        "and a month, sales receipts of a month, balances over three years, statistics by 年月 of a\n"
-                       "year), the follow-up and customer statistics (a month, a year).  Best of 5."),
+                       "year), the follow-up and customer statistics (a month, a year), the asset register's \"查询全部\" and\n"
+                       "the asset query over a year (10^4 assets).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -1583,6 +1604,7 @@ int main(int argc, char** argv)
                                               stockDatabase, rounds, out, [](TDM_data& dm) { dm.SysParams[35] = 1; });
         benchSettlementLists(stockDatabase, rounds, out);
         benchJournalLists(stockDatabase, rounds, out);
+        benchAssetLists(stockDatabase, rounds, out);
     }
     return 0;
 }

@@ -3,8 +3,7 @@
 #include "assets/UntFixedListSelect.h"
 #include "core/CatalogTree.h"
 #include "core/PrintCounters.h"
-#include "db/SchemaTool.h"
-#include "db/TestCluster.h"
+#include "tests/support/OlderDatabase.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -289,45 +288,23 @@ private slots:
     // NULL flag becomes 0 (in use) and a category naming nothing is cleared.
     void upgradeKeepsTheAssets()
     {
-        const QString name = session->database().name() + "_assets";
-        QVERIFY(TestDatabase::execOnCluster("drop database if exists " + name));
-        QVERIFY(TestDatabase::execOnCluster("create database " + name));
-        const QList<SchemaTool::Step> steps = SchemaTool::steps();
-        int before = -1;
-        for (int i = 0; i < steps.size(); ++i)
-            if (steps[i].id == u"assets/0005_asset_categories.sql")
-                before = i;
-        QVERIFY(before > 0);
-        {
-            QSqlDatabase old = QSqlDatabase::addDatabase("QPSQL", "assets_old");
-            old.setHostName(TestDatabase::socketDir());
-            old.setDatabaseName(name);
-            old.setUserName(TestCluster::Role);
-            QVERIFY(old.open());
-            SchemaTool tool(old);
-            QString error;
-            QVERIFY2(tool.apply(&error, before), qPrintable(error));
-            QSqlQuery q(old);
-            QVERIFY2(q.exec("insert into FixedListInfo (FixCode, FixFlag, FixClassID, BaoyangDate) values "
-                            "(' A1', null, 7, current_date), ('A2', 1, null, current_date), ('A3', 2, null, null)"),
-                     qPrintable(q.lastError().text()));
-            QVERIFY2(tool.createOrUpgrade(&error), qPrintable(error));
-            const auto text = [&](const QString& sql) {
-                return q.exec(sql) && q.next() ? q.value(0).toString() : QStringLiteral("<%1>").arg(q.lastError().text());
-            };
-            QCOMPARE(text("select string_agg(FixCode || ':' || FixFlag || ':' || coalesce(FixClassID::text, '-'), ',' "
+        OlderDatabase old(session->database().name() + "_assets", "assets/0005_asset_categories.sql");
+        QVERIFY2(old.isValid(), qPrintable(old.error()));
+        QString error;
+        QVERIFY2(old.exec("insert into FixedListInfo (FixCode, FixFlag, FixClassID, BaoyangDate) values "
+                          "(' A1', null, 7, current_date), ('A2', 1, null, current_date), ('A3', 2, null, null)",
+                          &error),
+                 qPrintable(error));
+        QVERIFY2(old.upgrade(&error), qPrintable(error));
+        QCOMPARE(old.text("select string_agg(FixCode || ':' || FixFlag || ':' || coalesce(FixClassID::text, '-'), ',' "
                           "order by FixCode) from FixedListInfo"),
-                     QStringLiteral("A1:0:-,A2:1:-,A3:2:-"));
-            // the upkeep reminder counts the asset whose flag was NULL
-            QCOMPARE(text("select count(*) from FixedListInfo where coalesce(FixFlag, 0) & 1 = 0 "
+                 QStringLiteral("A1:0:-,A2:1:-,A3:2:-"));
+        // the upkeep reminder counts the asset whose flag was NULL
+        QCOMPARE(old.text("select count(*) from FixedListInfo where coalesce(FixFlag, 0) & 1 = 0 "
                           "and BaoyangDate is not null"),
-                     QStringLiteral("1"));
-            QVERIFY(!q.exec("insert into FixedListInfo (FixCode) values ('a1')"));
-            QVERIFY2(tool.createOrUpgrade(&error), qPrintable(error));
-            old.close();
-        }
-        QSqlDatabase::removeDatabase("assets_old");
-        QVERIFY(TestDatabase::execOnCluster("drop database " + name + " with (force)"));
+                 QStringLiteral("1"));
+        QVERIFY(!old.exec("insert into FixedListInfo (FixCode) values ('a1')"));
+        QVERIFY2(old.upgrade(&error), qPrintable(error));
     }
 };
 
