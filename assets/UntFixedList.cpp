@@ -198,25 +198,16 @@ void TFrmFixedList::BtnImportClick()
         return;
     }
     m_importer(node);
-    reopen();
+    refreshListKeepingRow();
 }
 
-void TFrmFixedList::reopen()
-{
-    if (!listOpen())
-        return;
-    const int row = DBGrid1->currentIndex().row();
-    refreshList();
-    if (DBGrid1->recordCount() > 0)
-        DBGrid1->setCurrentRow(qBound(0, row, DBGrid1->recordCount() - 1));
-}
 
 void TFrmFixedList::addRecord(int node)
 {
     if (node < 0)
         return;
     m_editor(node, 0, nullptr);
-    reopen();
+    refreshListKeepingRow();
 }
 
 void TFrmFixedList::modifyRecord(int node)
@@ -225,7 +216,7 @@ void TFrmFixedList::modifyRecord(int node)
     if (!listOpen() || DBGrid1->recordCount() == 0)
         return;
     m_editor(node, currentKey().toInt(), DBGrid1);
-    reopen();
+    refreshListKeepingRow();
 }
 
 void TFrmFixedList::gridDoubleClicked()
@@ -244,7 +235,7 @@ void TFrmFixedList::deleteRecord()
         return;
     switch (Assets::remove(DM_data->db(), currentKey().toInt())) {
     case Assets::RemoveOutcome::Deleted:
-        reopen();
+        refreshListKeepingRow();
         return;
     case Assets::RemoveOutcome::InUse:
         ShowWarning(Assets::InUseText);

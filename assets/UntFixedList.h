@@ -62,7 +62,6 @@ protected:
 
 private:
     void search(bool all);
-    void reopen();
 
     Editor m_editor;
     std::function<void(int)> m_importer;

@@ -62,6 +62,7 @@
 //   three years and the statistics by 年月 of a year.
 
 #include "assets/AssetRegister.h"
+#include "assets/UntFixedListSelect.h"
 #include "accounts/Settlement.h"
 #include "bench/ListReading.h"
 #include "accounts/JournalReports.h"
@@ -1472,8 +1473,9 @@ void benchDecisionReports(const QString& socketFolder, const QString& database, 
     removeCopies(copy, 16, SalesOffset);
 }
 
-// The asset register's "查询全部" (every state) and the asset query over a
-// year's registrations, as an unrestricted operator sees them.
+// The asset register's "查询全部" (every state), the asset query over a
+// year's registrations and the asset picker (every asset in use, a search),
+// as an unrestricted operator sees them.
 void benchAssetLists(const QString& database, int rounds, QTextStream& out)
 {
     TDM_data dm;
@@ -1487,6 +1489,10 @@ void benchAssetLists(const QString& database, int rounds, QTextStream& out)
         f.departScope(QStringLiteral("a"));
         f.dateRange(QStringLiteral("a.InPutDate"), QDate::currentDate().addYears(-1), QDate::currentDate());
         section.compare(QStringLiteral("asset query, a year"), Assets::queryStatement(f.conditions()));
+        QLineEdit edit;
+        const TFixedListSelect picker(&edit, 450);
+        section.compare(QStringLiteral("asset picker, every asset in use"), picker.listStatement({}));
+        section.compare(QStringLiteral("asset picker, a search"), picker.listStatement(QStringLiteral("车床1")));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_assets"));
 }
@@ -1524,8 +1530,8 @@ int main(int argc, char** argv)
                        "minimum), the outsourcing payment query, the settlement lists of a month, the training, exam,\n"
                        "official document and meeting lists (a year of each), the journal lists (detail list of today\n"
                        "and a month, sales receipts of a month, balances over three years, statistics by 年月 of a\n"
-                       "year), the follow-up and customer statistics (a month, a year), the asset register's \"查询全部\" and\n"
-                       "the asset query over a year (10^4 assets).  Best of 5."),
+                       "year), the follow-up and customer statistics (a month, a year), the asset register's \"查询全部\", the\n"
+                       "asset query over a year and the asset picker (10^4 assets).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;

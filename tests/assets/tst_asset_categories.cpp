@@ -58,6 +58,7 @@ private slots:
     void init()
     {
         QVERIFY(session->exec("delete from FixedListInfo"));
+        QVERIFY(session->exec("delete from FixedCheckClass"));
         QVERIFY(session->exec("delete from FixedClass where ParentID is not null"));
         QVERIFY(session->exec("delete from FixedClass"));
     }
@@ -192,6 +193,8 @@ private slots:
         QLineEdit edit;
         edit.show();
         QPointer<TFixedListSelect> d = SelectAsset(&edit, 450);
+        QVERIFY(d->LblHint->isVisible());
+        QCOMPARE(d->LblHint->text(), QStringLiteral("说明：支持资产编号、名称、型号过滤"));
         d->EdtFilter->setText(search);
         QCOMPARE(FormDriver::columnTexts(d->DBGrid1, "FixCode"), codes);
         QCOMPARE(d->LblCount->text(), QStringLiteral("合计：%1条").arg(codes.size()));
@@ -231,6 +234,8 @@ private slots:
         QTest::newRow("sub-category") << "category" << int(CatalogTree::DeleteOutcome::HasChildren)
                                       << "有下属目录,请先删除下属目录,才能删除!";
         QTest::newRow("asset") << "asset" << int(CatalogTree::DeleteOutcome::InUse) << "本目录下面有资产数据，不能删除！";
+        QTest::newRow("inspection item") << "item" << int(CatalogTree::DeleteOutcome::InUse)
+                                         << "本目录已被使用，不能删除！";
         QTest::newRow("unused") << "" << int(CatalogTree::DeleteOutcome::Deleted) << "";
     }
     void deleteRefusedWhileUsed()
@@ -243,6 +248,8 @@ private slots:
             QVERIFY(addCategory(QStringLiteral("子"), node) > 0);
         if (use == u"asset")
             QVERIFY(addAsset(QStringLiteral("ZC1"), node) > 0);
+        if (use == u"item")
+            QVERIFY(session->exec("insert into FixedCheckClass (FixClassID, TypeName) values (?, '主轴温度')", {node}));
         const CatalogTree::DeleteResult result = CatalogTree::remove(db(), spec(), node);
         QCOMPARE(int(result.outcome), outcome);
         QCOMPARE(result.message, message);

@@ -78,12 +78,7 @@ private:
         return d;
     }
 
-    static void selectNode(MasterListForm* form, int id)
-    {
-        QTreeWidgetItem* item = FindCatalogItem(form->TreeView1, id);
-        QVERIFY(item);
-        form->TreeView1->setCurrentItem(item);
-    }
+    static void selectNode(MasterListForm* form, int id) { QVERIFY(FormDriver::selectNode(form->TreeView1, id)); }
 
 private slots:
     void initTestCase()

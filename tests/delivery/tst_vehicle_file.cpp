@@ -89,12 +89,7 @@ private:
         return path;
     }
 
-    static void selectNode(TFrmCarList* form, int id)
-    {
-        QTreeWidgetItem* item = FindCatalogItem(form->TreeView1, id);
-        QVERIFY(item);
-        form->TreeView1->setCurrentItem(item);
-    }
+    static void selectNode(TFrmCarList* form, int id) { QVERIFY(FormDriver::selectNode(form->TreeView1, id)); }
 
 private slots:
     void initTestCase()
