@@ -78,7 +78,12 @@ private:
         return d;
     }
 
-    static void selectNode(MasterListForm* form, int id) { QVERIFY(FormDriver::selectNode(form->TreeView1, id)); }
+    static void selectNode(MasterListForm* form, int id)
+    {
+        QTreeWidgetItem* item = FindCatalogItem(form->TreeView1, id);
+        QVERIFY(item);
+        form->TreeView1->setCurrentItem(item);
+    }
 
 private slots:
     void initTestCase()

@@ -89,7 +89,12 @@ private:
         return path;
     }
 
-    static void selectNode(TFrmCarList* form, int id) { QVERIFY(FormDriver::selectNode(form->TreeView1, id)); }
+    static void selectNode(TFrmCarList* form, int id)
+    {
+        QTreeWidgetItem* item = FindCatalogItem(form->TreeView1, id);
+        QVERIFY(item);
+        form->TreeView1->setCurrentItem(item);
+    }
 
 private slots:
     void initTestCase()

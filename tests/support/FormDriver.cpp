@@ -1,6 +1,5 @@
 #include "tests/support/FormDriver.h"
 
-#include "widgets/CatalogTreeView.h"
 #include "widgets/DataGrid.h"
 #include "widgets/EditableGrid.h"
 #include "widgets/GridModel.h"
@@ -104,14 +103,6 @@ bool typeInCell(EditableDataGrid* grid, int row, const QString& field, const QVa
         if (m->fieldNameOfColumn(c).compare(field, Qt::CaseInsensitive) == 0)
             return m->setData(m->index(row, c), typed);
     return false;
-}
-
-bool selectNode(QTreeWidget* tree, int id)
-{
-    QTreeWidgetItem* item = FindCatalogItem(tree, id);
-    if (item)
-        tree->setCurrentItem(item);
-    return item != nullptr;
 }
 
 QStringList columnTexts(const DataGrid* grid, const QString& field)

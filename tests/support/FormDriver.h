@@ -8,7 +8,6 @@
 class DataGrid;
 class EditableDataGrid;
 class QAbstractButton;
-class QTreeWidget;
 
 // Drives a form headless by the objectName of its controls.
 namespace FormDriver {
@@ -36,9 +35,6 @@ bool pressEnter(QWidget* root, const QString& objectName);
 // field is not shown, not editable, or its rule refuses the value.
 bool typeInCell(EditableDataGrid* grid, int row, const QString& field, const QVariant& typed);
 
-// Makes the catalog node of an id the tree's current item; false when the
-// tree does not show it.
-bool selectNode(QTreeWidget* tree, int id);
 // The values of a field in the grid's rows, as text, in the order shown.
 QStringList columnTexts(const DataGrid* grid, const QString& field);
 // Clicks a row's first cell and then double-clicks it, as a user does.
