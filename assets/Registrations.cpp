@@ -1,6 +1,8 @@
 #include "assets/Registrations.h"
 
 #include "assets/UntFixListMuluEdit.h"
+#include "assets/UntFixedList.h"
+#include "assets/UntFixedListSearch.h"
 #include "widgets/Openers.h"
 
 void RegisterAssetsTargets()
@@ -9,4 +11,6 @@ void RegisterAssetsTargets()
     Openers::registerRoutine(QStringLiteral("EditAssetCategory"), [](const QStringList& a) {
         EditAssetCategory(a.value(0).toInt(), a.value(1, QStringLiteral("-1")).toInt());
     });
+    Openers::registerDocked<TFrmFixedList>(QStringLiteral("TFrmFixedList"));
+    Openers::registerDocked<TFrmFixedListSearch>(QStringLiteral("TFrmFixedListSearch"));
 }

@@ -29,8 +29,7 @@ DropDownSpec assetSpec()
 
 TFixedListSelect::TFixedListSelect(QLineEdit* edit, int width) : TDropDownPicker(assetSpec(), edit, width)
 {
-    EdtFilter->setToolTip(QStringLiteral("说明：支持资产编号、名称、型号过滤"));
-    EdtFilter->setPlaceholderText(EdtFilter->toolTip());
+    setHint(QStringLiteral("说明：支持资产编号、名称、型号过滤"));
 }
 
 SqlCondition TFixedListSelect::searchCondition(const QString& text) const

@@ -645,6 +645,8 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
         return false;
     if (!AddJournalRows(socketFolder, database, size.journalRows, log))
         return false;
+    if (!AddAssets(socketFolder, database, 10000, log))
+        return false;
     log << "done (" << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
     return true;
 }
@@ -979,5 +981,45 @@ bool AddJournalRows(const QString& socketFolder, const QString& database, int ro
     if (!good)
         return false;
     log << "journal rows: " << db.value("select count(*) from FinSyInfo") << Qt::endl;
+    return true;
+}
+
+bool AddAssets(const QString& socketFolder, const QString& database, int assets, QTextStream& log)
+{
+    StockConnection db(socketFolder, database, log);
+    if (!db.ok())
+        return false;
+    const int existing = db.value("select count(*) from FixedListInfo").toInt();
+    if (existing >= assets) {
+        log << "assets: " << existing << " kept" << Qt::endl;
+        return true;
+    }
+    const QByteArray count = QByteArray::number(assets);
+    const bool good =
+        db.exec("begin")
+        && db.exec("insert into FixedClass (FixClassName, Paths) select '类别' || n, '' from generate_series(1, 10) n")
+        && db.exec("update FixedClass set Paths = ',' || FixClassID || ',' where Paths = ''")
+        && db.exec("insert into FixedClass (FixClassName, ParentID, Paths) "
+                   "select c.FixClassName || '-' || n, c.FixClassID, '' from FixedClass c, generate_series(1, 10) n "
+                   "where c.ParentID is null")
+        && db.exec("update FixedClass c set Paths = p.Paths || c.FixClassID || ',' from FixedClass p "
+                   "where c.Paths = '' and p.FixClassID = c.ParentID")
+        && db.exec("insert into FixedListInfo (FixCode, FixName, FixModel, FixUnit, FixClassID, DepartID, ShiyongType, "
+                   "AddType, FixCome, ZheOldType, BuyDate, InPutDate, InputMan, SumMoneys, YiZheMoneys, SyuMoneys, "
+                   "SumMonth, YiMonth, ZheLv, CanzhiLV, FixFlag, ChuliDate, Note) "
+                   "select 'ZC' || lpad(n::text, 6, '0'), (array['车床', '铣床', '钻床', '叉车', '电脑', '空调'])[1 + n % 6] || n, "
+                   "'型' || n % 97, '台', l.ids[1 + n % array_length(l.ids, 1)], "
+                   "d.ids[1 + n % array_length(d.ids, 1)], (array['在用', '闲置', '维修'])[1 + n % 3], '购入', '采购', "
+                   "case when n % 5 = 0 then (array['年限平均法', '工作量法'])[1 + n % 2] end, "
+                   "current_date - (n % 1095), current_date - (n % 1095), 'ADMIN', 1000 + n % 9000, 0, 1000 + n % 9000, "
+                   "60, 0, 1.67, 5, case when n % 10 = 0 then 1 else 0 end, "
+                   "case when n % 10 = 0 then current_date - (n % 300) end, case when n % 7 = 0 then '备注' || n end "
+                   "from generate_series(1, " + count + ") n, "
+                   "(select array_agg(FixClassID order by FixClassID) ids from FixedClass where ParentID is not null) l, "
+                   "(select array_agg(DepartID order by DepartID) ids from Department) d")
+        && db.exec("commit") && db.exec("vacuum analyze FixedClass, FixedListInfo");
+    if (!good)
+        return false;
+    log << "assets: " << db.value("select count(*) from FixedListInfo") << Qt::endl;
     return true;
 }

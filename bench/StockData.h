@@ -75,3 +75,9 @@ bool AddDeliveryJobs(const QString& socketFolder, const QString& database, QText
 // expenses, other income), with cash and one to three bank parts, persons,
 // departments and partners; a third printed, a quarter reconciled.
 bool AddJournalRows(const QString& socketFolder, const QString& database, int rows, QTextStream& log);
+
+// The asset register: a category tree (10 top categories of 10 each) and
+// `assets` assets spread over its leaves, the departments and three years
+// of registration; a tenth disposed, a fifth with a depreciation method.
+// Kept when the register already holds that many.
+bool AddAssets(const QString& socketFolder, const QString& database, int assets, QTextStream& log);

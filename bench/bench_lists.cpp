@@ -61,6 +61,8 @@
 //   of a month, the sales receipts of a month, the account balances over
 //   three years and the statistics by 年月 of a year.
 
+#include "assets/AssetRegister.h"
+#include "assets/UntFixedListSelect.h"
 #include "accounts/Settlement.h"
 #include "bench/ListReading.h"
 #include "accounts/JournalReports.h"
@@ -1506,6 +1508,28 @@ void benchExpenseLists(const QString& socketFolder, const QString& database, int
         };
         Bench::print(out, Bench::compareQuery(bare, QStringLiteral("expense balances, ") + span, form, rounds));
     }
+// The asset register's "查询全部" (every state), the asset query over a
+// year's registrations and the asset picker (every asset in use, a search),
+// as an unrestricted operator sees them.
+void benchAssetLists(const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    dm.LoginUserID = QStringLiteral("ADMIN");
+    dm.DepartScope = QStringLiteral("DepartID <> 0");
+    {
+        Section section(QStringLiteral("bench_assets"), database, rounds, out);
+        section.compare(QStringLiteral("asset register, 查询全部"),
+                        Assets::listStatement(Assets::searchConditions(Assets::Search{})));
+        FilterBuilder f;
+        f.departScope(QStringLiteral("a"));
+        f.dateRange(QStringLiteral("a.InPutDate"), QDate::currentDate().addYears(-1), QDate::currentDate());
+        section.compare(QStringLiteral("asset query, a year"), Assets::queryStatement(f.conditions()));
+        QLineEdit edit;
+        const TFixedListSelect picker(&edit, 450);
+        section.compare(QStringLiteral("asset picker, every asset in use"), picker.listStatement({}));
+        section.compare(QStringLiteral("asset picker, a search"), picker.listStatement(QStringLiteral("车床1")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_assets"));
 }
 
 int main(int argc, char** argv)
@@ -1542,8 +1566,9 @@ int main(int argc, char** argv)
                        "official document and meeting lists (a year of each), the journal lists (detail list of today\n"
                        "and a month, sales receipts of a month, balances over three years, statistics by 年月 of a\n"
                        "year), the follow-up and customer statistics (a month, a year), the expense application and\n"
-                       "reimbursement lists (today's and a month's) and the expense balances (three years, a month).\n"
-                       "Best of 5."),
+                       "reimbursement lists (today's and a month's) and the expense balances (three years, a month),\n"
+                       "the asset register's \"查询全部\", the asset query over a year and the asset picker (10^4\n"
+                       "assets).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false,
         true};
@@ -1653,5 +1678,6 @@ int main(int argc, char** argv)
     step(u"settlement lists", [&] { benchSettlementLists(stockDatabase, rounds, out); });
     step(u"journal lists", [&] { benchJournalLists(stockDatabase, rounds, out); });
     step(u"expense lists", [&] { benchExpenseLists(socket, stockDatabase, rounds, out); });
+    step(u"asset lists", [&] { benchAssetLists(stockDatabase, rounds, out); });
     return 0;
 }

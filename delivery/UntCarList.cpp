@@ -163,7 +163,7 @@ TFrmCarList::TFrmCarList(QWidget* parent)
 void TFrmCarList::BtnImportClick()
 {
     ModalHost::exec(new TFrmCarListDataInPut, window());
-    reopen();
+    refreshListKeepingRow();
 }
 
 QString TFrmCarList::logModule() const
@@ -232,20 +232,13 @@ void TFrmCarList::BtnQueryClick()
     openList(Vehicles::listStatement(f.conditions()));
 }
 
-void TFrmCarList::reopen()
-{
-    const int row = DBGrid1->currentIndex().row();
-    refreshList();
-    if (DBGrid1->recordCount() > 0)
-        DBGrid1->setCurrentRow(qBound(0, row, DBGrid1->recordCount() - 1));
-}
 
 void TFrmCarList::addRecord(int node)
 {
     if (node < 0)
         return;
     m_editor(node, 0, nullptr);
-    reopen();
+    refreshListKeepingRow();
 }
 
 void TFrmCarList::modifyRecord(int)
@@ -255,7 +248,7 @@ void TFrmCarList::modifyRecord(int)
     const GridModel* m = DBGrid1->gridModel();
     const int row = DBGrid1->currentIndex().row();
     m_editor(m->value(row, m->fieldIndex(QStringLiteral("DepartID"))).toInt(), currentKey().toInt(), DBGrid1);
-    reopen();
+    refreshListKeepingRow();
 }
 
 void TFrmCarList::deleteRecord()
@@ -269,7 +262,7 @@ void TFrmCarList::deleteRecord()
         return;
     switch (Vehicles::remove(DM_data->db(), currentKey().toInt())) {
     case Vehicles::RemoveOutcome::Deleted:
-        reopen();
+        refreshListKeepingRow();
         return;
     case Vehicles::RemoveOutcome::InUse:
         ShowWarning(QStringLiteral("该车辆已有配送或维保记录，不能删除！"));

@@ -63,7 +63,6 @@ protected:
 
 private:
     SqlCondition stateCondition() const;
-    void reopen();
 
     Editor m_editor;
     bool m_filled = false;

@@ -39,6 +39,9 @@ TDropDownPicker::TDropDownPicker(DropDownSpec spec, QWidget* field, int width)
 
     LblCount = new QLabel(this);
     LblCount->setObjectName(QStringLiteral("LblCount"));
+    LblHint = new QLabel(this);
+    LblHint->setObjectName(QStringLiteral("LblHint"));
+    LblHint->hide();
 
     auto* search = new QHBoxLayout;
     search->addWidget(label);
@@ -46,6 +49,7 @@ TDropDownPicker::TDropDownPicker(DropDownSpec spec, QWidget* field, int width)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->addLayout(search);
+    layout->addWidget(LblHint);
     layout->addWidget(DBGrid1, 1);
     layout->addWidget(LblCount);
     resize(width < 0 && field ? field->width() : qMax(width, 120), 260);
@@ -68,6 +72,12 @@ void TDropDownPicker::popup()
     raise();
     activateWindow();
     EdtFilter->setFocus(Qt::PopupFocusReason);
+}
+
+void TDropDownPicker::setHint(const QString& text)
+{
+    LblHint->setText(text);
+    LblHint->setVisible(!text.isEmpty());
 }
 
 SqlCondition TDropDownPicker::listStatement(const QString& text) const

@@ -51,6 +51,10 @@ public:
     QLineEdit* EdtFilter;
     DataGrid* DBGrid1;
     QLabel* LblCount;
+    QLabel* LblHint;  // under the search box; hidden while empty
+
+    // The hint under the search box (what the search matches).
+    void setHint(const QString& text);
 
 public slots:
     // Lists for the search box's trimmed text.

@@ -268,6 +268,14 @@ void MasterListForm::refreshList()
         openNodeList(node);
 }
 
+void MasterListForm::refreshListKeepingRow()
+{
+    const int row = DBGrid1->currentIndex().row();
+    refreshList();
+    if (DBGrid1->recordCount() > 0)
+        DBGrid1->setCurrentRow(qBound(0, row, DBGrid1->recordCount() - 1));
+}
+
 bool MasterListForm::openNodeList(int node)
 {
     const bool opened = openList(listStatement(node));

@@ -119,6 +119,9 @@ public slots:
     // member's filters of now apply); without one, the selected node's.  A
     // member whose refresh always means the node's list overrides it.
     virtual void refreshList();
+    // Reads the open list again after an edit, the current row kept where it
+    // was (or on the last row when fewer are left).
+    void refreshListKeepingRow();
     void TreeView1Change();
     void BtnAddClick();
     void BtnModifyClick();

@@ -119,6 +119,16 @@ FilterControl FilterControl::catalog(const QString& name, const QString& label, 
     return c;
 }
 
+FilterControl FilterControl::treeNode(const QString& name, const QString& label, const QString& column,
+                                      const TreeDropDownSpec& tree, int dropWidth)
+{
+    FilterControl c = catalog(name, label, column);
+    c.tree = &tree;
+    c.dropWidth = dropWidth;
+    c.exact = true;
+    return c;
+}
+
 FilterControl FilterControl::choice(const QString& name, const QString& label, const QStringList& items,
                                     const QStringList& fragments, int defaultIndex)
 {
@@ -137,6 +147,14 @@ FilterControl FilterControl::dictionary(const QString& name, const QString& labe
     FilterControl c = text(name, label, column);
     c.kind = Kind::Dictionary;
     c.comboKind = list;
+    return c;
+}
+
+FilterControl FilterControl::dictionaryText(const QString& name, const QString& label, const QString& column,
+                                            int list)
+{
+    FilterControl c = dictionary(name, label, column, list);
+    c.exact = true;
     return c;
 }
 
@@ -216,6 +234,12 @@ void TQueryFilterPanel::setTopBar(QWidget* bar)
 {
     m_topBar = bar;
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, bar);
+}
+
+void TQueryFilterPanel::addCell(QWidget* widget)
+{
+    widget->setParent(m_area);
+    place(widget);
 }
 
 void TQueryFilterPanel::setExpandedHeight(int height)
@@ -352,7 +376,7 @@ void TQueryFilterPanel::build(const FilterControl& spec)
         row->addWidget(named(new DictComboBox(cell), spec.name), 1);
         break;
     case FilterControl::Kind::Catalog: {
-        auto* combo = new TreeComboBox(GoodsCatalogDropDown(), 200, cell);
+        auto* combo = new TreeComboBox(spec.tree ? *spec.tree : GoodsCatalogDropDown(), spec.dropWidth, cell);
         combo->setEditable(true);
         // a typed text names no node
         connect(combo, &QComboBox::editTextChanged, combo, [combo](const QString& text) {
@@ -567,13 +591,22 @@ void TQueryFilterPanel::appendOne(const FilterControl& spec, FilterBuilder& filt
     case FilterControl::Kind::GoodsState:
         filters.equals(spec.column, qobject_cast<QComboBox*>(main)->currentText());
         return;
-    case FilterControl::Kind::Catalog:
-        filters.catalogNode(spec.column, ComboTag(qobject_cast<QComboBox*>(main)));
+    case FilterControl::Kind::Catalog: {
+        auto* combo = qobject_cast<QComboBox*>(main);
+        if (!spec.exact)
+            filters.catalogNode(spec.column, ComboTag(combo));
+        else if (!combo->currentText().trimmed().isEmpty())
+            filters.id(spec.column, ComboTag(combo));
         return;
+    }
     case FilterControl::Kind::Choice:
         filters.choice(qobject_cast<QComboBox*>(main)->currentIndex(), spec.fragments);
         return;
     case FilterControl::Kind::Dictionary: {
+        if (spec.exact) {
+            filters.equals(spec.column, qobject_cast<QComboBox*>(main)->currentText());
+            return;
+        }
         const QVariant entry = ComboDictValue(qobject_cast<DictComboBox*>(main));
         if (!entry.isNull())
             filters.add(QStringLiteral(" and ") + spec.column + QStringLiteral(" = ? "), {entry});

@@ -11,6 +11,7 @@
 
 class QAbstractButton;
 class QComboBox;
+struct TreeDropDownSpec;
 class QGridLayout;
 class QLineEdit;
 
@@ -49,6 +50,8 @@ struct FilterControl
     std::function<void(QComboBox*)> picker;  // master, person: the "..." button's picker
     std::function<bool(QLineEdit*)> accountPicker;  // account: puts text and id ("Tag") in the box
     std::function<void(QComboBox*)> fill;    // master: fills the list instead of FillScopedCombo
+    const TreeDropDownSpec* tree = nullptr;  // catalog: its drop-down (none: the goods catalog)
+    int dropWidth = 200;                     // catalog: the drop-down's width
 
     // Tick box with caption, kind combo and two date pickers (set to now).
     static FilterControl dateRange(const QStringList& names, const QString& caption,
@@ -75,12 +78,20 @@ struct FilterControl
                                     bool typed = false);
     // The goods catalog drop-down; the node and its subtree.
     static FilterControl catalog(const QString& name, const QString& label, const QString& column);
+    // A node of another tree drop-down (an asset category): while the combo
+    // shows a text and holds a node above 0, " and column = node" (the node
+    // alone, not its subtree).
+    static FilterControl treeNode(const QString& name, const QString& label, const QString& column,
+                                  const TreeDropDownSpec& tree, int dropWidth);
     // A state combo with an empty first item and one fragment per item.
     static FilterControl choice(const QString& name, const QString& label, const QStringList& items,
                                 const QStringList& fragments, int defaultIndex = 0);
     // A dictionary list (DictComboBox, no entry chosen at first): the
     // chosen entry's number equals the column.
     static FilterControl dictionary(const QString& name, const QString& label, const QString& column, int list);
+    // The same list for a column that stores the entry's text: the chosen
+    // text, trimmed, equals the column.
+    static FilterControl dictionaryText(const QString& name, const QString& label, const QString& column, int list);
     // A person combo (every role of the scope) beside its kind combo.
     static FilterControl person(const QString& name, const QString& kindName, const QList<FilterOption>& kinds,
                                 int defaultKind = 0, std::function<void(QComboBox*)> picker = {});
@@ -121,6 +132,9 @@ public:
     // The toggle button: its caption is "全屏" while open, "查询" while folded.
     void setFoldButton(QAbstractButton* button);
     void setFolded(bool folded);
+    // Places a member's own widget (a button of its panel) in the next cell
+    // after the controls; it folds with them.
+    void addCell(QWidget* widget);
     bool isFolded() const { return m_folded; }
     // The least height that shows every row of controls whole.
     int expandedMinimum() const;

@@ -3,8 +3,7 @@
 #include "assets/UntFixedListSelect.h"
 #include "core/CatalogTree.h"
 #include "core/PrintCounters.h"
-#include "db/SchemaTool.h"
-#include "db/TestCluster.h"
+#include "tests/support/OlderDatabase.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -59,6 +58,7 @@ private slots:
     void init()
     {
         QVERIFY(session->exec("delete from FixedListInfo"));
+        QVERIFY(session->exec("delete from FixedCheckClass"));
         QVERIFY(session->exec("delete from FixedClass where ParentID is not null"));
         QVERIFY(session->exec("delete from FixedClass"));
     }
@@ -193,6 +193,8 @@ private slots:
         QLineEdit edit;
         edit.show();
         QPointer<TFixedListSelect> d = SelectAsset(&edit, 450);
+        QVERIFY(d->LblHint->isVisible());
+        QCOMPARE(d->LblHint->text(), QStringLiteral("说明：支持资产编号、名称、型号过滤"));
         d->EdtFilter->setText(search);
         QCOMPARE(FormDriver::columnTexts(d->DBGrid1, "FixCode"), codes);
         QCOMPARE(d->LblCount->text(), QStringLiteral("合计：%1条").arg(codes.size()));
@@ -232,6 +234,8 @@ private slots:
         QTest::newRow("sub-category") << "category" << int(CatalogTree::DeleteOutcome::HasChildren)
                                       << "有下属目录,请先删除下属目录,才能删除!";
         QTest::newRow("asset") << "asset" << int(CatalogTree::DeleteOutcome::InUse) << "本目录下面有资产数据，不能删除！";
+        QTest::newRow("inspection item") << "item" << int(CatalogTree::DeleteOutcome::InUse)
+                                         << "本目录已被使用，不能删除！";
         QTest::newRow("unused") << "" << int(CatalogTree::DeleteOutcome::Deleted) << "";
     }
     void deleteRefusedWhileUsed()
@@ -244,6 +248,8 @@ private slots:
             QVERIFY(addCategory(QStringLiteral("子"), node) > 0);
         if (use == u"asset")
             QVERIFY(addAsset(QStringLiteral("ZC1"), node) > 0);
+        if (use == u"item")
+            QVERIFY(session->exec("insert into FixedCheckClass (FixClassID, TypeName) values (?, '主轴温度')", {node}));
         const CatalogTree::DeleteResult result = CatalogTree::remove(db(), spec(), node);
         QCOMPARE(int(result.outcome), outcome);
         QCOMPARE(result.message, message);
@@ -289,45 +295,23 @@ private slots:
     // NULL flag becomes 0 (in use) and a category naming nothing is cleared.
     void upgradeKeepsTheAssets()
     {
-        const QString name = session->database().name() + "_assets";
-        QVERIFY(TestDatabase::execOnCluster("drop database if exists " + name));
-        QVERIFY(TestDatabase::execOnCluster("create database " + name));
-        const QList<SchemaTool::Step> steps = SchemaTool::steps();
-        int before = -1;
-        for (int i = 0; i < steps.size(); ++i)
-            if (steps[i].id == u"assets/0005_asset_categories.sql")
-                before = i;
-        QVERIFY(before > 0);
-        {
-            QSqlDatabase old = QSqlDatabase::addDatabase("QPSQL", "assets_old");
-            old.setHostName(TestDatabase::socketDir());
-            old.setDatabaseName(name);
-            old.setUserName(TestCluster::Role);
-            QVERIFY(old.open());
-            SchemaTool tool(old);
-            QString error;
-            QVERIFY2(tool.apply(&error, before), qPrintable(error));
-            QSqlQuery q(old);
-            QVERIFY2(q.exec("insert into FixedListInfo (FixCode, FixFlag, FixClassID, BaoyangDate) values "
-                            "(' A1', null, 7, current_date), ('A2', 1, null, current_date), ('A3', 2, null, null)"),
-                     qPrintable(q.lastError().text()));
-            QVERIFY2(tool.createOrUpgrade(&error), qPrintable(error));
-            const auto text = [&](const QString& sql) {
-                return q.exec(sql) && q.next() ? q.value(0).toString() : QStringLiteral("<%1>").arg(q.lastError().text());
-            };
-            QCOMPARE(text("select string_agg(FixCode || ':' || FixFlag || ':' || coalesce(FixClassID::text, '-'), ',' "
+        OlderDatabase old(session->database().name() + "_assets", "assets/0005_asset_categories.sql");
+        QVERIFY2(old.isValid(), qPrintable(old.error()));
+        QString error;
+        QVERIFY2(old.exec("insert into FixedListInfo (FixCode, FixFlag, FixClassID, BaoyangDate) values "
+                          "(' A1', null, 7, current_date), ('A2', 1, null, current_date), ('A3', 2, null, null)",
+                          &error),
+                 qPrintable(error));
+        QVERIFY2(old.upgrade(&error), qPrintable(error));
+        QCOMPARE(old.text("select string_agg(FixCode || ':' || FixFlag || ':' || coalesce(FixClassID::text, '-'), ',' "
                           "order by FixCode) from FixedListInfo"),
-                     QStringLiteral("A1:0:-,A2:1:-,A3:2:-"));
-            // the upkeep reminder counts the asset whose flag was NULL
-            QCOMPARE(text("select count(*) from FixedListInfo where coalesce(FixFlag, 0) & 1 = 0 "
+                 QStringLiteral("A1:0:-,A2:1:-,A3:2:-"));
+        // the upkeep reminder counts the asset whose flag was NULL
+        QCOMPARE(old.text("select count(*) from FixedListInfo where coalesce(FixFlag, 0) & 1 = 0 "
                           "and BaoyangDate is not null"),
-                     QStringLiteral("1"));
-            QVERIFY(!q.exec("insert into FixedListInfo (FixCode) values ('a1')"));
-            QVERIFY2(tool.createOrUpgrade(&error), qPrintable(error));
-            old.close();
-        }
-        QSqlDatabase::removeDatabase("assets_old");
-        QVERIFY(TestDatabase::execOnCluster("drop database " + name + " with (force)"));
+                 QStringLiteral("1"));
+        QVERIFY(!old.exec("insert into FixedListInfo (FixCode) values ('a1')"));
+        QVERIFY2(old.upgrade(&error), qPrintable(error));
     }
 };
 

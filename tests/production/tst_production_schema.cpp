@@ -1,5 +1,5 @@
 #include "db/SchemaTool.h"
-#include "db/TestCluster.h"
+#include "tests/support/OlderDatabase.h"
 #include "tests/production/ProductionFixture.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -156,25 +156,10 @@ private slots:
     // The upgrade keeps them, numbers them, and sets what they lacked.
     void upgradeKeepsTheStandInRows()
     {
-        const QString name = session->database().name() + "_made";
-        QVERIFY(TestDatabase::execOnCluster("drop database if exists " + name));
-        QVERIFY(TestDatabase::execOnCluster("create database " + name));
-        const QList<SchemaTool::Step> steps = SchemaTool::steps();
-        int before = -1;
-        for (int i = 0; i < steps.size(); ++i)
-            if (steps[i].id == u"production/0004_production_tables.sql")
-                before = i;
-        QVERIFY(before > 0);
+        OlderDatabase old(session->database().name() + "_made", "production/0004_production_tables.sql");
+        QVERIFY2(old.isValid(), qPrintable(old.error()));
         {
-            QSqlDatabase old = QSqlDatabase::addDatabase("QPSQL", "made_old");
-            old.setHostName(TestDatabase::socketDir());
-            old.setDatabaseName(name);
-            old.setUserName(TestCluster::Role);
-            QVERIFY(old.open());
-            SchemaTool tool(old);
             QString error;
-            QVERIFY2(tool.apply(&error, before), qPrintable(error));
-            QSqlQuery q(old);
             const QStringList rows{
                 "insert into YansecimaKf (StoreID, TypeName) overriding system value values (1, '一号库')",
                 "insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName) overriding system value values (1, 'S1', '雕像')",
@@ -184,13 +169,11 @@ private slots:
                 "insert into Made_FuzhuInfo (Danhao, DanjuFlag) values ('ZL1', null), ('ZL2', 3)",
                 "insert into MadeManListGs (DanjuFlag, PrintNum) values (1, 1), (null, null)"};
             for (const QString& sql : rows)
-                QVERIFY2(q.exec(sql), qPrintable(sql + q.lastError().text()));
+                QVERIFY2(old.exec(sql, &error), qPrintable(sql + error));
 
-            QVERIFY2(tool.createOrUpgrade(&error), qPrintable(error));
-            QCOMPARE(tool.appliedSteps().size(), steps.size());
-            const auto text = [&](const QString& sql) {
-                return q.exec(sql) && q.next() ? q.value(0).toString() : QStringLiteral("<%1>").arg(q.lastError().text());
-            };
+            QVERIFY2(old.upgrade(&error), qPrintable(error));
+            QCOMPARE(old.appliedSteps(), int(SchemaTool::steps().size()));
+            const auto text = [&](const QString& sql) { return old.text(sql); };
             QCOMPARE(text("select string_agg(MadeBaoCode || ':' || coalesce(PrintNum::text, '-') || ':' || "
                           "(PriceID is not null), ',' order by MadeBaoCode) from MadeBaoPrice"),
                      QStringLiteral("BJ1:2:true,BJ2:-:true"));
@@ -204,16 +187,13 @@ private slots:
             QCOMPARE(text("select InOutNo || ':' || InOutFlags || ':' || EndDate::date from MadeInfoMaster"),
                      QStringLiteral("SC1:6:2026-06-01"));
             // new rows take the defaults and the next keys
-            QVERIFY(q.exec("insert into Made_FuzhuInfo (Danhao) values ('ZL3')"));
+            QVERIFY(old.exec("insert into Made_FuzhuInfo (Danhao) values ('ZL3')"));
             QCOMPARE(text("select DanjuFlag || ':' || (FuRecNum > (select max(FuRecNum) from Made_FuzhuInfo "
                           "where Danhao <> 'ZL3')) from Made_FuzhuInfo where Danhao = 'ZL3'"),
                      QStringLiteral("0:true"));
             // running it again changes nothing
-            QVERIFY2(tool.createOrUpgrade(&error), qPrintable(error));
-            old.close();
+            QVERIFY2(old.upgrade(&error), qPrintable(error));
         }
-        QSqlDatabase::removeDatabase("made_old");
-        QVERIFY(TestDatabase::execOnCluster("drop database " + name + " with (force)"));
     }
 };
 
