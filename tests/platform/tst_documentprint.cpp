@@ -226,6 +226,13 @@ const std::vector<TextSource>& TextSources()
         {"FenpDepName", "department.departname"},
         {"Invoice", "storegoodsinout.invoice", 0, true},
         {"SFcode", "clientyewu.sfcode", 0, true},
+        // delivery jobs
+        {"DelCode", "cardelivery.delcode", 0, true},
+        {"CarCPH", "cardelivery.carcph|carlistinfo.carcph", 0, true},
+        {"CarName", "carlistinfo.carname"},
+        {"SongLaManName", "departpeson.c_name|cardelivery.songlaman"},
+        {"TruckManName", "departpeson.c_name+departpeson.c_name+departpeson.c_name", 2},
+        {"GoodsInfo", "cardelivery.goodsinfo"},
         // the program's own texts, at their longest
         {"YewuFlagName", "保修材料"},
         {"YewuText", "组装拆分单-出库"},
