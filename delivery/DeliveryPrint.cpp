@@ -9,15 +9,6 @@
 
 namespace {
 const QString PrintFailedText = QStringLiteral("打印出错！");
-
-QSqlQuery& run(const QSqlDatabase& db, const QString& sql, const QVariantMap& values)
-{
-    QSqlError error;
-    QSqlQuery* q = RunCached(db, sql, values, &error);
-    if (!q)
-        throw ReportError(error.text());
-    return *q;
-}
 } // namespace
 
 namespace DeliveryPrint {
@@ -31,7 +22,7 @@ QString templateName(int layout)
 ReportData data(const QSqlDatabase& db, int delId, const QString& operatorId)
 {
     ReportData data;
-    QSqlQuery& job = run(db, QStringLiteral(
+    QSqlQuery& job = ReportQuery(db, QStringLiteral(
         "select b.DelID, b.DelCode, b.DelDate, b.CarCPH, c.CarName, b.InOutNo, b.UserName, b.UserTele, "
         "b.UserAddress, b.GoodsInfo, b.Notes, b.InOutRecnum, a.InOutDate, a.SonghuoDate, a.Note, "
         "coalesce(p.C_name, b.SongLaMan) as SongLaManName, fn_GetTruckManName(b.DelID) as TruckManName, "
@@ -53,7 +44,7 @@ ReportData data(const QSqlDatabase& db, int delId, const QString& operatorId)
         throw ReportError(QStringLiteral("找不到该配送单"));
     data.master = rows.first();
     data.addDetail(QStringLiteral("GoodsList"),
-                   ReportRowsOf(run(db, QStringLiteral(
+                   ReportRowsOf(ReportQuery(db, QStringLiteral(
                        "select g.SelfCode, g.GoodsName, g.Model, g.Style, g.Unit, l.GoodsState, abs(l.Amount) as Amount, "
                        "l.Notes from CarDelivery b join StoreGoodsInOutDetail l on l.InOutRecnum = b.InOutRecnum "
                        "join GoodsInfoList g on g.GoodsCode = l.GoodsCode where b.DelID = :id order by l.MXRecNum"),

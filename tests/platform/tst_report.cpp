@@ -398,6 +398,15 @@ ReportData widestData()
                    {QStringLiteral("ZhiliangManName"), person},
                    {QStringLiteral("ZhiliangReult"), QStringLiteral("不合格")},
                    {QStringLiteral("ZhiliangNote"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
+                   // a delivery job
+                   {QStringLiteral("DelCode"), QStringLiteral("SH20240520000123")},
+                   {QStringLiteral("DelDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("SonghuoDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("CarCPH"), QStringLiteral("闽D·A12345挂")},
+                   {QStringLiteral("CarName"), QStringLiteral("重型厢式运输货车（带尾板）")},
+                   {QStringLiteral("SongLaManName"), person},
+                   {QStringLiteral("TruckManName"), QStringLiteral("欧阳明 林晓 陈敏 ").repeated(4).trimmed()},
+                   {QStringLiteral("GoodsInfo"), QStringLiteral("不锈钢抽象景观雕塑 3000×1200×4500mm:2 ").repeated(6).trimmed()},
                    // a sales document's installation sheet
                    {QStringLiteral("SellManName2"), person},
                    {QStringLiteral("FenpDepName"), QStringLiteral("雕塑设计研究院第二工作室")},
