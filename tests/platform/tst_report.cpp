@@ -1159,10 +1159,12 @@ private slots:
                             QVERIFY2(op.font.pointSizeF() == size, qPrintable(file + u' ' + op.text));
                 }
                 // a complaint, a settlement note and an accounts document have
-                // one amount, no lines of goods; an inspection, a work plan
-                // and an office record have none
+                // one amount, no lines of goods; an inspection, a work plan,
+                // an office record and an other delivery's sheet have none; a
+                // delivery sheet has quantities without money
                 const QStringList figures = file == QStringLiteral("安全巡检记录.rmf") || file == QStringLiteral("质量检查记录.rmf")
                                                     || file == QStringLiteral("工作计划.rmf")
+                                                    || file == QStringLiteral("其他配送单.rmf")
                                                     || QStringList{QStringLiteral("培训信息.rmf"), QStringLiteral("考试信息.rmf"),
                                                                    QStringLiteral("公文信息.rmf"), QStringLiteral("会议信息.rmf")}
                                                            .contains(file)
@@ -1176,6 +1178,11 @@ private slots:
                                                        || file == QStringLiteral("其他收入单.rmf")
                                                        || file == QStringLiteral("其他费用单.rmf")
                                                 ? QStringList{QStringLiteral("100,000,000,000,000.00")}
+                                            // a delivery sheet: quantities only
+                                            : QStringList{QStringLiteral("送货单.rmf"), QStringLiteral("送货单二.rmf"),
+                                                          QStringLiteral("拉货单.rmf"), QStringLiteral("拉货单二.rmf")}
+                                                      .contains(file)
+                                                ? QStringList{QStringLiteral("100000000000000")}
                                                 : QStringList{QStringLiteral("100,000,000,000,000.00"),
                                                               QStringLiteral("12,800.00")};
                 for (const QString& figure : figures)
