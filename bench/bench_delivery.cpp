@@ -106,6 +106,9 @@ bool bareDispatch(QSqlDatabase& db, const QString& number, int key, const QStrin
 
 int main(int argc, char** argv)
 {
+    // the workflow links the print: a font database without a screen
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTextStream out(stdout);
     const Bench::Usage usage{
