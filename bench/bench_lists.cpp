@@ -60,6 +60,8 @@
 // * the journal lists (3 x 10^5 journal rows): the detail list of today and
 //   of a month, the sales receipts of a month, the account balances over
 //   three years and the statistics by 年月 of a year.
+// * the delivery dispatch list's "查询" (defaults, a month), and the
+//   overdue deliveries as their reminder opens.
 
 #include "assets/AssetRegister.h"
 #include "assets/UntFixedListSelect.h"
@@ -70,6 +72,8 @@
 #include "core/DataModule.h"
 #include "masterdata/PaymentQuery.h"
 #include "delivery/UntCarDeliveryCheck.h"
+#include "delivery/UntDeliveryReminders.h"
+#include "delivery/UntDeliverySong.h"
 #include "core/DocumentLines.h"
 #include "core/LoginService.h"
 #include "db/TestCluster.h"
@@ -1530,6 +1534,25 @@ void benchAssetLists(const QString& database, int rounds, QTextStream& out)
         section.compare(QStringLiteral("asset picker, a search"), picker.listStatement(QStringLiteral("车床1")));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_assets"));
+// The delivery dispatch list's "查询" (its defaults and a month of sales
+// documents ready for dispatch), and the overdue deliveries as the reminder
+// reads them at show (every open job wanted before now).
+void benchDeliveryLists(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    benchOrderQuery<TFrmDeliverySong>(QStringLiteral("delivery dispatch list"), socketFolder, database, rounds, out);
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("overdue delivery list"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    Bench::BareConnection bare(database);
+    Bench::print(out, Bench::compareQuery(bare, QStringLiteral("overdue delivery list, as it opens"),
+                                          [] {
+                                              auto f = std::make_unique<TFrmDeliveryChaoTime>();
+                                              f->show();
+                                              return std::unique_ptr<TFrmQueryList>(std::move(f));
+                                          },
+                                          rounds, Bench::Goal::ratioAtMost(1.2)));
 }
 
 int main(int argc, char** argv)
@@ -1679,5 +1702,6 @@ int main(int argc, char** argv)
     step(u"journal lists", [&] { benchJournalLists(stockDatabase, rounds, out); });
     step(u"expense lists", [&] { benchExpenseLists(socket, stockDatabase, rounds, out); });
     step(u"asset lists", [&] { benchAssetLists(stockDatabase, rounds, out); });
+    step(u"delivery lists", [&] { benchDeliveryLists(socket, stockDatabase, rounds, out); });
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/DataScope.h"
+#include "core/DeliveryReminders.h"
 #include "core/QueryServices.h"
 #include "core/StatementCache.h"
 #include "core/StockKindRoles.h"
@@ -31,10 +32,13 @@ struct CountDef
     unsigned marks;
 };
 
-// The kinds of the stock documents counted, by what the kinds declare.
+// The kinds of the stock documents counted, by what the kinds declare, and
+// the delivery reminders' rows as their lists read them.
 QString withKindLists(QString sql)
 {
-    return sql.replace(QStringLiteral("{purchase}"), StockKindList(skPurchaseGoods))
+    return sql.replace(QStringLiteral("{deliveryDue}"), DeliveryDueCondition())
+        .replace(QStringLiteral("{deliveryOverdue}"), DeliveryOverdueCondition())
+        .replace(QStringLiteral("{purchase}"), StockKindList(skPurchaseGoods))
         .replace(QStringLiteral("{payable}"), StockKindList(skSupplierMoney))
         .replace(QStringLiteral("{sales}"), StockKindList(skSalesGoods))
         .replace(QStringLiteral("{traded}"), StockKindList(skPurchaseGoods | skSalesGoods));
@@ -84,16 +88,12 @@ constexpr CountDef Counts[DashboardRowCount] = {
      "and a.NextSkDate < current_date + (:d14)::integer + 1",
      14, D | S | PSt | OwnZ},
     // 11 appointed deliveries coming due; transfers on their in rows
-    {"select count(*) from StoreGoodsInOut a where a.YewuFlag & 1 = 1 and a.InOutFlags & 16 = 0 "
-     "and a.PrintDate is not null and a.SongHuoPdDate is null "
-     "and ((a.InOutType = 2 and a.InOutFlags & 1 = 0) or a.InOutType <> 2) "
+    {"select count(*) from StoreGoodsInOut a where {deliveryDue} "
      "and a.SonghuoDate < current_date + (:d41)::integer + 1",
      41, D | S | P01 | OwnZ},
     // 12 deliveries overdue
     {"select count(*) from StoreGoodsInOut a join CarDelivery b on b.InOutNo = a.InOutNo "
-     "where a.YewuFlag & 1 = 1 and a.InOutFlags & 16 = 0 and b.ResultDate is null and b.DelFlag & 2 = 0 "
-     "and ((a.InOutType = 2 and a.InOutFlags & 1 = 0) or a.InOutType in ({traded})) "
-     "and a.SonghuoDate is not null and a.SonghuoDate < localtimestamp",
+     "where {deliveryOverdue}",
      0, D | S | P01 | OwnZ},
     // 13 installation appointments coming due
     {"select count(*) from StoreGoodsInOut a where a.YewuFlag & 2 = 2 and a.InOutFlags & 16 = 0 "

@@ -113,6 +113,15 @@ bool PrintDocument(const RenderedReport& pages, const PrintOutput& output, const
     return true;
 }
 
+QSqlQuery& ReportQuery(const QSqlDatabase& db, const QString& sql, const QVariantMap& values)
+{
+    QSqlError error;
+    QSqlQuery* q = RunCached(db, sql, values, &error);
+    if (!q)
+        throw ReportError(error.text());
+    return *q;
+}
+
 ReportRows ReportRowsOf(QSqlQuery& query)
 {
     ReportRows rows;

@@ -80,4 +80,8 @@ QString PdfWrittenText(const QString& file);
 // columns are read as the server's text and handed on as exact decimals
 // (ExactDecimal), so that prints round and add them as the database does.
 ReportRows ReportRowsOf(QSqlQuery& query);
+// A read of a print step through the connection's statement cache; throws
+// ReportError with the database's words when it fails, so that the step's
+// one catch covers it.
+QSqlQuery& ReportQuery(const QSqlDatabase& db, const QString& sql, const QVariantMap& values);
 QVariantMap ReportRecordOf(QSqlQuery& query);

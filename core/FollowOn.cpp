@@ -139,11 +139,6 @@ bool AddStoredShippedAmounts(QSqlDatabase db, int documentKey, int orderType, in
     return true;
 }
 
-bool CheckDispatchStock(QSqlDatabase db, const QString& inOutNo, QString& message, QSqlError* error)
-{
-    return checkStock(db, QStringLiteral("fn_StoreNumber_SH"), inOutNo, message, error);
-}
-
 bool CheckInstallStock(QSqlDatabase db, const QString& inOutNo, QString& message, QSqlError* error)
 {
     return checkStock(db, QStringLiteral("fn_StoreNumber_AZ"), inOutNo, message, error);

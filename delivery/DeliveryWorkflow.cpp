@@ -18,8 +18,10 @@ int DeliveryWorkflow::goodsNameMode() { return GetSysParam(37); }
 
 const DeliveryVariant& DeliveryWorkflow::variant(TDeliveryClass jobClass)
 {
-    static const DeliveryVariant delivery{dcDelivery, 15, {16, 17}, false, 0, QStringLiteral("送")};
-    static const DeliveryVariant pickUp{dcPickUp, 16, {11, 12, 2}, true, 2, QStringLiteral("拉")};
+    static const DeliveryVariant delivery{dcDelivery, 15, {16, 17}, false, 0, QStringLiteral("送"), {16},
+                                          QStringLiteral("送货派工"), QStringLiteral("销售单号：")};
+    static const DeliveryVariant pickUp{dcPickUp, 16, {11, 12, 2}, true, 2, QStringLiteral("拉"), {2, 12},
+                                        QStringLiteral("拉货派工"), QStringLiteral("单据号：")};
     return jobClass == dcDelivery ? delivery : pickUp;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/DocumentStep.h"
+#include "platform/report/ReportOutput.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -34,6 +37,29 @@ struct DeliveryVariant
     bool stockTestAlways;      // the dispatch tests the stock whatever parameter 36 says
     int printLayout;           // the job print's layout; +1 with parameter 38
     QString verb;              // "送" or "拉" of labels and messages
+    QList<int> stockTestedKinds;  // the kinds a dispatch tests for stock
+    QString dispatchModule;    // the dispatch's log row: module
+    QString dispatchRemark;    // and the text before the document's number
+};
+
+// A document as the dispatch list shows it: what its jobs copy.
+struct DispatchDocument
+{
+    QString inOutNo;
+    int inOutType = 0;
+    int inOutRecnum = 0;      // the listed row (a transfer's receiving row)
+    QString userName;
+    QString userTele;
+    QString userAddress;      // a transfer: "issuing store 到 receiving store"
+    QString goodsName;
+};
+
+// A car chosen for a dispatch: plate, name and its regular driver.
+struct DispatchCar
+{
+    QString plate;
+    QString name;
+    QString driver;           // JsyMan; empty when the car has none
 };
 
 // The delivery columns of one document row as read (set: the date is there).
@@ -64,6 +90,19 @@ struct DeliveryStepResult
     QStringList skipped;  // no longer in the state the list showed (stepped elsewhere meanwhile)
     QStringList failed;   // the database refused; nothing of it written
     bool allDone() const { return skipped.isEmpty() && failed.isEmpty(); }
+};
+
+// What a dispatch did: refused before writing anything, or each document
+// dispatched, skipped (dispatched or no longer ready meanwhile) or failed
+// (short of stock under the locks, or the database refused; nothing of it
+// written).
+struct DispatchResult
+{
+    QString refusal;            // the check's message: nothing was written
+    DeliveryStepResult steps;
+    QStringList shortages;      // the stock messages of documents failed so
+    QList<int> jobs;            // the jobs created, in creation order
+    bool refused() const { return !refusal.isEmpty(); }
 };
 
 // The delivery workflow: the states of jobs and documents, told once as SQL
@@ -120,6 +159,36 @@ public:
     DeliveryStepResult approve(const QList<DeliveryDocumentRef>& documents);
     // "审批成功！" when every document was approved, else which were not.
     static QString approvalMessage(const DeliveryStepResult& result);
+
+    // The check before a dispatch, in this order: no car; a marked
+    // document short of stock (the variant's kinds: a pick-up always, a
+    // delivery with parameter 36 = 2; documents not yet approved); no
+    // document; several documents to several cars.  Empty when it passes.
+    QString checkDispatch(const DeliveryVariant& variant, const QList<DispatchDocument>& documents,
+                          const QList<DispatchCar>& cars) const;
+    // 送货派工 / 拉货派工: after the check, each document in its own
+    // transaction: stamped dispatched (only while still ready for it, so a
+    // document goes out from one workstation only), stock-tested again under
+    // the balance rows' locks, one job per car (numbered from the variant's
+    // series, else its DelID) with every porter, and the log row.
+    DispatchResult dispatch(const DeliveryVariant& variant, const QList<DispatchDocument>& documents,
+                            const QList<DispatchCar>& cars, const QStringList& porters);
+    // The message after a dispatch: "派工成功！" when every document was
+    // dispatched and nothing printed, the documents not dispatched when
+    // there are any, else none (empty).
+    static QString dispatchMessage(const DispatchResult& result, bool printed);
+    // Parameter 39: 1 ask, 2 print at once, anything else no print.
+    static int printAfterDispatch();
+    // The layout a dispatch prints its jobs with: the variant's, + 1 with
+    // parameter 38.
+    static int dispatchLayout(const DeliveryVariant& variant);
+
+    // 配送打印 of several jobs, in their order (DeliveryPrint::printJobs).
+    StepOutcome printJobs(const QList<int>& delIds, int layout, const PrintOutput& output = {}) const;
+
+    // The documents of the given numbers as the dispatch list shows them
+    // (a transfer by its receiving row), in the given order.
+    QList<DispatchDocument> dispatchDocuments(const QStringList& numbers) const;
 
 private:
     QSqlDatabase m_db;

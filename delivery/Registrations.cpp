@@ -4,6 +4,9 @@
 #include "delivery/UntCarCarClear.h"
 #include "delivery/UntCarList.h"
 #include "delivery/UntVehicleDueLists.h"
+#include "delivery/UntDeliveryLahuo.h"
+#include "delivery/UntDeliveryReminders.h"
+#include "delivery/UntDeliverySong.h"
 #include "widgets/Openers.h"
 
 void RegisterDeliveryTargets()
@@ -14,4 +17,8 @@ void RegisterDeliveryTargets()
     Openers::registerDocked<TFrmBaoxianBrth>(QStringLiteral("TFrmBaoxianBrth"));
     Openers::registerDocked<TFrmYearCheckBrth>(QStringLiteral("TFrmYearCheckBrth"));
     Openers::registerDocked<TFrmBaoyangBrth>(QStringLiteral("TFrmBaoyangBrth"));
+    Openers::registerDocked<TFrmDeliverySong>(QStringLiteral("TFrmDeliverySong"));
+    Openers::registerDocked<TFrmDeliveryLahuo>(QStringLiteral("TFrmDeliveryLahuo"));
+    Openers::registerDocked<TFrmDeliveryChaoTime>(QStringLiteral("TFrmDeliveryChaoTime"));
+    Openers::registerDocked<TFrmCarDeliveryYuYue>(QStringLiteral("TFrmCarDeliveryYuYue"));
 }

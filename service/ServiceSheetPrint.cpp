@@ -10,14 +10,6 @@
 namespace {
 const QString PrintFailedText = QStringLiteral("打印出错！");
 
-QSqlQuery& run(const QSqlDatabase& db, const QString& sql, const QVariantMap& values)
-{
-    QSqlError error;
-    QSqlQuery* q = RunCached(db, sql, values, &error);
-    if (!q)
-        throw ReportError(error.text());
-    return *q;
-}
 
 // A date before 1901-01-02 prints blank, as every form shows it.
 ReportRows rowsOf(QSqlQuery& q)
@@ -41,22 +33,22 @@ QVariantMap onlyRow(QSqlQuery& q, const QString& missing)
 void addOrder(ReportData& data, const QSqlDatabase& db, int fixNum)
 {
     const QVariantMap key{{QStringLiteral(":key"), fixNum}};
-    QSqlQuery& code = run(db, QStringLiteral("select FixCode from FixRepInfo where FixNum = :key"), key);
+    QSqlQuery& code = ReportQuery(db, QStringLiteral("select FixCode from FixRepInfo where FixNum = :key"), key);
     const QString fixCode = code.next() ? code.value(0).toString() : QString();
     code.finish();
     if (fixCode.isEmpty())
         throw ReportError(QStringLiteral("找不到该服务单"));
-    data.master = onlyRow(run(db, QStringLiteral("select * from P_CarPrintList(:code, 31)"), {{QStringLiteral(":code"), fixCode}}),
+    data.master = onlyRow(ReportQuery(db, QStringLiteral("select * from P_CarPrintList(:code, 31)"), {{QStringLiteral(":code"), fixCode}}),
                           QStringLiteral("找不到该服务单"));
     data.addDetail(QStringLiteral("ADOPerson"),
-                   rowsOf(run(db,
+                   rowsOf(ReportQuery(db,
                               QStringLiteral("select a.FwNum, a.C_code, coalesce(b.C_name, a.C_code::text) as C_name, "
                                              "b.C_addtel, b.JsDengji, b.BasicSalary, b.OntherM, a.FuwuFee "
                                              "from FixRepInfo_Penson a left join DepartPeson b on b.C_code = a.C_code "
                                              "where a.FixNum = :key order by a.FwNum"),
                               key)));
     data.addDetail(QStringLiteral("GoodsList"),
-                   rowsOf(run(db,
+                   rowsOf(ReportQuery(db,
                               QStringLiteral("select a.InOutRecnum, a.InOutNo, a.YewuFlag, "
                                              "case when a.YewuFlag & 8 = 8 then '保修材料' else '收费材料' end as YewuFlagName, "
                                              "b.GoodsState, b.Amount, b.SalePrice, b.CBPrice, b.Notes, g.SelfCode, "
@@ -77,7 +69,7 @@ void addSalesDocument(ReportData& data, const QSqlDatabase& db, int inOutRecnum)
 {
     const QVariantMap key{{QStringLiteral(":key"), inOutRecnum}};
     data.master = onlyRow(
-        run(db,
+        ReportQuery(db,
             QStringLiteral("select a.InOutNo, a.UserName, a.UserTele, a.UserAddress, a.DJMoneys, a.SYmoneys, a.Invoice, "
                            "a.Note, a.InOutDate, "
                            "(select fn_GetFuwuListName(x.FixNum) from FixRepInfo x "
@@ -97,7 +89,7 @@ void addSalesDocument(ReportData& data, const QSqlDatabase& db, int inOutRecnum)
         QStringLiteral("找不到该销售单"));
     data.addDetail(QStringLiteral("ADOPerson"), {});
     data.addDetail(QStringLiteral("GoodsList"),
-                   rowsOf(run(db,
+                   rowsOf(ReportQuery(db,
                               QStringLiteral("select g.SelfCode, a.GoodsCode, g.ChucangCode, g.GoodsName, g.Model, "
                                              "g.Style, g.Unit, a.Amount, a.SalePrice, a.GoodsState, a.Notes, "
                                              "a.Amount * a.SalePrice as Moneys "
@@ -133,7 +125,7 @@ ReportData data(const QSqlDatabase& db, int key, int mode, const QString& operat
     else
         addOrder(data, db, key);
     AddCompanyVariables(data, db);
-    QSqlQuery& company = run(db, QStringLiteral("select adder from sysinfo where userID = 9999"), {});
+    QSqlQuery& company = ReportQuery(db, QStringLiteral("select adder from sysinfo where userID = 9999"), {});
     data.variables.insert(QStringLiteral("COMadder"), company.next() ? company.value(0).toString().trimmed() : QString());
     company.finish();
     data.variables.insert(QStringLiteral("ZDName"), operatorName);

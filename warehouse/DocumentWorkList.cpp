@@ -39,17 +39,17 @@ QueryListConfig WorkListConfig(const DocumentWorkListSpec& spec)
                      QStringLiteral("日期范围"), spec.dateKinds, spec.secondDateKind),
         F::master(QStringLiteral("CMBStore"), QStringLiteral("库房名称"), QStringLiteral("a.StoreID"), sckStores, {},
                   [](QComboBox* combo) { SelectStore(combo); }),
-        F::master(QStringLiteral("CMBClientID"), QStringLiteral("往来单位"), QStringLiteral("a.ClientID"),
+        F::master(QStringLiteral("CMBClientID"), spec.partnerLabel, QStringLiteral("a.ClientID"),
                   spec.partnerCombo, partnerExtra,
                   [partnerPicker, partnerExtra](QComboBox* combo) { SelectPartner(combo, partnerPicker, partnerExtra); }),
         F::master(QStringLiteral("CMBDepartID"), QStringLiteral("部    门"), QStringLiteral("a.DepartID"),
                   sckDepartments, {}, [](QComboBox* combo) { SelectDepartment(combo); }),
-        F::text(QStringLiteral("UserName"), QStringLiteral("客户姓名"), QStringLiteral("a.UserName")),
+        F::text(QStringLiteral("UserName"), spec.nameLabel, QStringLiteral("a.UserName")),
         F::text(QStringLiteral("UserTele"), QStringLiteral("客户电话"), QStringLiteral("a.UserTele")),
         // with the switch the family applies the box itself
-        spec.addressOrNote ? F::box(AddressBox, QStringLiteral("拉送地址"))
-                           : F::text(AddressBox, QStringLiteral("拉送地址"), QStringLiteral("a.UserAddress")),
-        F::text(QStringLiteral("InOutNo"), QStringLiteral("单据编号"), QStringLiteral("a.InOutNo")),
+        spec.addressOrNote ? F::box(AddressBox, spec.addressLabel)
+                           : F::text(AddressBox, spec.addressLabel, QStringLiteral("a.UserAddress")),
+        F::text(QStringLiteral("InOutNo"), spec.numberLabel, QStringLiteral("a.InOutNo")),
         F::text(QStringLiteral("Note"), QStringLiteral("业务备注"), QStringLiteral("a.Note")),
         F::choice(QStringLiteral("cmbCheck"), QStringLiteral("单据状态"),
                   {QStringLiteral("未打印"), QStringLiteral("已打印"), QStringLiteral("未审核"), QStringLiteral("已审核")},
@@ -70,7 +70,11 @@ QueryListConfig WorkListConfig(const DocumentWorkListSpec& spec)
     c.columns << spec.columns;
     c.layoutKey = spec.layoutKey;
     c.exportTitle = spec.caption + QStringLiteral("表");
-    c.tickedAtShow = {QStringLiteral("CBDate1")};
+    if (spec.firstRangeTicked)
+        c.tickedAtShow = {QStringLiteral("CBDate1")};
+    c.queryOnShow = spec.reminder;
+    if (spec.reminder)
+        c.statementTimeout = ReportQueryTimeout;
     return c;
 }
 } // namespace

@@ -27,6 +27,12 @@ struct DocumentWorkListSpec
     int partnerPicker = 10;
     int partnerCombo = 10;  // ScopedComboKind
     PartnerKinds partnerScope = PartnerKinds::SuppliersAndStores;
+    // The labels of the partner combo and of the name, address and number
+    // boxes.
+    QString partnerLabel = QStringLiteral("往来单位");
+    QString nameLabel = QStringLiteral("客户姓名");
+    QString addressLabel = QStringLiteral("拉送地址");
+    QString numberLabel = QStringLiteral("单据编号");
     QList<FilterOption> dateKinds;
     int firstDateKind = 0;
     int secondDateKind = 0;
@@ -44,6 +50,10 @@ struct DocumentWorkListSpec
     bool detailOnDoubleClick = false;
     int panelHeight = 130;
     QList<GridColumn> columns;        // "选择" goes first by itself with marks
+    bool firstRangeTicked = true;     // the first date range's box ticked at show
+    // A reminder: at first show the panel folds and the list is read at
+    // once, for up to the reports' time limit.
+    bool reminder = false;
 };
 
 // The document list's select of the family (before its conditions): the

@@ -249,6 +249,13 @@ const std::vector<TextSource>& TextSources()
         {"DanjuName4", "carfuzhuinfo.danjuname4"},
         {"DanjuName5", "carfuzhuinfo.danjuname5"},
         {"DanjuName6", "carfuzhuinfo.danjuname6"},
+        // delivery jobs
+        {"DelCode", "cardelivery.delcode", 0, true},
+        {"CarCPH", "cardelivery.carcph|carlistinfo.carcph", 0, true},
+        {"CarName", "carlistinfo.carname"},
+        {"SongLaManName", "departpeson.c_name|cardelivery.songlaman"},
+        {"TruckManName", "departpeson.c_name+departpeson.c_name+departpeson.c_name", 2},
+        {"GoodsInfo", "cardelivery.goodsinfo"},
         // the program's own texts, at their longest
         {"YewuFlagName", "保修材料"},
         {"YewuText", "组装拆分单-出库"},

@@ -438,6 +438,15 @@ ReportData widestData()
                    {QStringLiteral("ZhiliangManName"), person},
                    {QStringLiteral("ZhiliangReult"), QStringLiteral("不合格")},
                    {QStringLiteral("ZhiliangNote"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
+                   // a delivery job
+                   {QStringLiteral("DelCode"), QStringLiteral("SH20240520000123")},
+                   {QStringLiteral("DelDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("SonghuoDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("CarCPH"), QStringLiteral("闽D·A12345挂")},
+                   {QStringLiteral("CarName"), QStringLiteral("重型厢式运输货车（带尾板）")},
+                   {QStringLiteral("SongLaManName"), person},
+                   {QStringLiteral("TruckManName"), QStringLiteral("欧阳明 林晓 陈敏 ").repeated(4).trimmed()},
+                   {QStringLiteral("GoodsInfo"), QStringLiteral("不锈钢抽象景观雕塑 3000×1200×4500mm:2 ").repeated(6).trimmed()},
                    // a sales document's installation sheet
                    {QStringLiteral("SellManName2"), person},
                    {QStringLiteral("FenpDepName"), QStringLiteral("雕塑设计研究院第二工作室")},
@@ -1190,10 +1199,12 @@ private slots:
                             QVERIFY2(op.font.pointSizeF() == size, qPrintable(file + u' ' + op.text));
                 }
                 // a complaint, a settlement note and an accounts document have
-                // one amount, no lines of goods; an inspection, a work plan
-                // and an office record have none
+                // one amount, no lines of goods; an inspection, a work plan,
+                // an office record and an other delivery's sheet have none; a
+                // delivery sheet has quantities without money
                 const QStringList figures = file == QStringLiteral("安全巡检记录.rmf") || file == QStringLiteral("质量检查记录.rmf")
                                                     || file == QStringLiteral("工作计划.rmf")
+                                                    || file == QStringLiteral("其他配送单.rmf")
                                                     || QStringList{QStringLiteral("培训信息.rmf"), QStringLiteral("考试信息.rmf"),
                                                                    QStringLiteral("公文信息.rmf"), QStringLiteral("会议信息.rmf")}
                                                            .contains(file)
@@ -1210,6 +1221,11 @@ private slots:
                                                        || file == QStringLiteral("费用报销单.rmf")
                                                        || VehicleTemplates.contains(file)
                                                 ? QStringList{QStringLiteral("100,000,000,000,000.00")}
+                                            // a delivery sheet: quantities only
+                                            : QStringList{QStringLiteral("送货单.rmf"), QStringLiteral("送货单二.rmf"),
+                                                          QStringLiteral("拉货单.rmf"), QStringLiteral("拉货单二.rmf")}
+                                                      .contains(file)
+                                                ? QStringList{QStringLiteral("100000000000000")}
                                                 : QStringList{QStringLiteral("100,000,000,000,000.00"),
                                                               QStringLiteral("12,800.00")};
                 for (const QString& figure : figures)
