@@ -28,7 +28,10 @@ bool finish(std::optional<Transaction>& own, QSqlError* error)
     return !own || own->commit() || Failed(error, own->lastError());
 }
 
-bool checkStock(QSqlDatabase db, const QString& stockFunction, const QString& inOutNo,
+// The stock test of a dispatch road (delivery, installation): its
+// free-stock function, and whether an approved document is left out (its
+// quantities have already left the balance the function starts from).
+bool checkStock(QSqlDatabase db, const QString& stockFunction, bool unapprovedOnly, const QString& inOutNo,
                 QString& message, QSqlError* error)
 {
     message.clear();
@@ -50,9 +53,10 @@ bool checkStock(QSqlDatabase db, const QString& stockFunction, const QString& in
         " from StoreGoodsInOut a join StoreGoodsInOutDetail b on a.InOutRecnum = b.InOutRecnum"
         " join GoodsInfoList c on b.GoodsCode = c.GoodsCode"
         " where ((a.InOutType = 2 and a.InOutFlags & 1 = 1) or a.InOutType in (%2))"
-        " and a.InOutNo = :no) aa"
+        " and a.InOutNo = :no%3) aa"
         " where coalesce(Sykc, 0) - Amount < 0 order by SelfCode")
-                            .arg(stockFunction, dispatched);
+                            .arg(stockFunction, dispatched,
+                                 unapprovedOnly ? QStringLiteral(" and a.InOutFlags & 4 = 0") : QString());
     QSqlQuery* q = RunCached(db, sql, {{QStringLiteral(":no"), inOutNo}}, &failure);
     if (!q)
         return Failed(error, failure);
@@ -141,12 +145,12 @@ bool AddStoredShippedAmounts(QSqlDatabase db, int documentKey, int orderType, in
 
 bool CheckDispatchStock(QSqlDatabase db, const QString& inOutNo, QString& message, QSqlError* error)
 {
-    return checkStock(db, QStringLiteral("fn_StoreNumber_SH"), inOutNo, message, error);
+    return checkStock(db, QStringLiteral("fn_StoreNumber_SH"), false, inOutNo, message, error);
 }
 
 bool CheckInstallStock(QSqlDatabase db, const QString& inOutNo, QString& message, QSqlError* error)
 {
-    return checkStock(db, QStringLiteral("fn_StoreNumber_AZ"), inOutNo, message, error);
+    return checkStock(db, QStringLiteral("fn_StoreNumber_AZ"), true, inOutNo, message, error);
 }
 
 bool AddProductionLog(int scRecNum, const QString& note)

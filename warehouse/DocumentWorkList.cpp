@@ -69,7 +69,7 @@ QueryListConfig WorkListConfig(const DocumentWorkListSpec& spec)
         c.columns << GridColumn{QStringLiteral("Mark"), QStringLiteral("选择"), 36};
     c.columns << spec.columns;
     c.layoutKey = spec.layoutKey;
-    c.exportTitle = spec.caption + QStringLiteral("表");
+    c.exportTitle = (spec.module.isEmpty() ? spec.caption : spec.module) + QStringLiteral("表");
     c.tickedAtShow = {QStringLiteral("CBDate1")};
     return c;
 }
@@ -89,7 +89,7 @@ QString DocumentWorkListSelect(const DocumentWorkListSpec& spec, int goodsNameMo
             : QStringLiteral("a.UserAddress");
     QString sql = QStringLiteral(
         "select a.InOutRecnum, a.InOutType, a.InOutDate, a.InOutNo, a.InOutFlags, a.YewuFlag, a.UserName, "
-        "a.UserTele, %1 as UserAddress, a.Note, a.SonghuoDate, a.msgflag, a.CheckDate, a.PrintDate, "
+        "a.UserTele, %1 as UserAddress, a.Note, a.SonghuoDate, a.FixOrderDate, a.msgflag, a.CheckDate, a.PrintDate, "
         "fn_GetDeliveryGoodsName(a.InOutRecnum, %2) as GoodsName,\n"
         "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
         "case a.InOutType when 2 then '调拨单' when 11 then '采购入库单' when 12 then '采购退货单' "
@@ -156,6 +156,16 @@ SqlCondition TFrmDocumentWorkList::statement() const
     filters.storeScope(QStringLiteral("a"));
     filters.partnerScope(m_spec.partnerScope, QStringLiteral("a"));
     return filters.appended(DocumentWorkListSelect(m_spec, GetSysParam(37)), QStringLiteral(" ORDER BY a.InOutDate DESC "));
+}
+
+QString TFrmDocumentWorkList::logModule() const
+{
+    return m_spec.module.isEmpty() ? TFrmQueryList::logModule() : m_spec.module;
+}
+
+QString TFrmDocumentWorkList::enterRemark() const
+{
+    return QStringLiteral("进入") + logModule();
 }
 
 QVariant TFrmDocumentWorkList::rowValue(int row, const QString& field) const

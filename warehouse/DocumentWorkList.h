@@ -15,6 +15,7 @@ struct DocumentWorkListSpec
 {
     QString objectName;
     QString caption;        // also the export title's start and the log module
+    QString module;         // when they differ from the caption: the log module and the export title's start
     QString layoutKey;
     int wishBit = 1;        // the YewuFlag bit of the road: 1 delivery, 2 installation
     QString baseRows;       // program text: the member's base rows (" and …")
@@ -67,6 +68,8 @@ public:
 
     const DocumentWorkListSpec& spec() const { return m_spec; }
     SqlCondition statement() const override;
+    QString logModule() const override;
+    QString enterRemark() const override;
 
     // Tests stand in for the document viewer.
     void setDetailHandler(std::function<void(int key)> handler) { m_detail = std::move(handler); }
