@@ -55,7 +55,7 @@
 // * the training, exam, official document and meeting lists' "查询" (10^4
 //   records each): a year of their own dates.
 // * the delivery approval list's "查询": its defaults (today's documents)
-//   and a month of documents.
+//   and a month of documents; the installation dispatch list's the same.
 // * the receivable and payable settlement lists of a month.
 // * the journal lists (3 x 10^5 journal rows): the detail list of today and
 //   of a month, the sales receipts of a month, the account balances over
@@ -68,6 +68,7 @@
 #include "core/DataModule.h"
 #include "masterdata/PaymentQuery.h"
 #include "delivery/UntCarDeliveryCheck.h"
+#include "service/UntFixDataFenpai.h"
 #include "core/DocumentLines.h"
 #include "core/LoginService.h"
 #include "db/TestCluster.h"
@@ -1471,6 +1472,15 @@ void benchDecisionReports(const QString& socketFolder, const QString& database, 
     removeCopies(copy, 16, SalesOffset);
 }
 
+// The installation dispatch list's "查询" (no approval asked for): today's
+// and a month's printed documents that ask for installation and wait for
+// dispatch.
+void benchInstallDispatchList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    benchOrderQuery<TFrmFixDataFenpai>(QStringLiteral("installation dispatch list"), socketFolder, database, rounds, out,
+                                       [](TDM_data& dm) { dm.SysParams[48] = 0; });
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -1581,6 +1591,7 @@ int main(int argc, char** argv)
         // printed documents not yet approved
         benchOrderQuery<TFrmCarDeliveryCheck>(QStringLiteral("delivery approval list"), options->socketFolder(),
                                               stockDatabase, rounds, out, [](TDM_data& dm) { dm.SysParams[35] = 1; });
+        benchInstallDispatchList(options->socketFolder(), stockDatabase, rounds, out);
         benchSettlementLists(stockDatabase, rounds, out);
         benchJournalLists(stockDatabase, rounds, out);
     }

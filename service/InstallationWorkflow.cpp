@@ -7,6 +7,7 @@
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -29,6 +30,14 @@ QList<InstallDocumentRef> distinct(const QList<InstallDocumentRef>& documents)
         out << doc;
     }
     return out;
+}
+
+// A failed document goes to the error log only: the step's one message
+// names it (and a step may run away from the window's thread).
+void logFailure(const QSqlError& error, const QString& step, const QString& number)
+{
+    AppendErrorRecord(QDateTime::currentDateTime(), DatabaseFailureText(error), QStringLiteral("InstallationWorkflow"),
+                      QStringLiteral("InstallationWorkflow"), step, number);
 }
 
 QString summary(const InstallStepResult& result, const QString& doneLine, const QString& skippedLine,
@@ -115,7 +124,7 @@ InstallStepResult InstallationWorkflow::approve(const QList<InstallDocumentRef>&
             return true;
         }, &error);
         if (!ok) {
-            LogError(error, QStringLiteral("InstallationWorkflow"), QStringLiteral("approve"), doc.inOutNo);
+            logFailure(error, QStringLiteral("approve"), doc.inOutNo);
             result.failed << doc.inOutNo;
         } else if (changed) {
             result.done << doc.inOutNo;
@@ -160,7 +169,7 @@ InstallStepResult InstallationWorkflow::dispatch(const QList<InstallDocumentRef>
             // the test's locks end with it: the dispatch tests again under its own
             if (!RunInTransaction(m_db, [&](QSqlError& e) { return CheckInstallStock(m_db, doc.inOutNo, message, &e); },
                                   &error)) {
-                LogError(error, QStringLiteral("InstallationWorkflow"), QStringLiteral("dispatch"), doc.inOutNo);
+                logFailure(error, QStringLiteral("dispatch"), doc.inOutNo);
                 result.refusal = QStringLiteral("派工出错！") + QLatin1Char('\n') + DatabaseFailureText(error);
                 return result;
             }
@@ -192,7 +201,7 @@ InstallStepResult InstallationWorkflow::dispatch(const QList<InstallDocumentRef>
         } else if (!ready && !error.isValid()) {
             result.skipped << doc.inOutNo;
         } else {
-            LogError(error, QStringLiteral("InstallationWorkflow"), QStringLiteral("dispatch"), doc.inOutNo);
+            logFailure(error, QStringLiteral("dispatch"), doc.inOutNo);
             result.failed << doc.inOutNo;
         }
     }
