@@ -7,26 +7,13 @@ DocumentWorkListSpec InstallWorkListSpec(const QString& firstPerson)
     DocumentWorkListSpec s;
     s.wishBit = 2;
     s.baseRows = InstallationWorkflow::listed();
-    s.dateKinds = {{QStringLiteral("制单日期"), QStringLiteral("a.InOutDate")},
-                   {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
-                   {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")},
-                   {QStringLiteral("安装日期"), QStringLiteral("a.FixOrderDate")}};
+    s.dateKinds = WorkListDateKinds(QStringLiteral("安装日期"), QStringLiteral("a.FixOrderDate"));
     s.firstDateKind = 0;
     s.secondDateKind = 3;
-    s.personKinds = {{firstPerson, QStringLiteral("a.SellMan"), true},
-                     {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")},
-                     {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
-                     {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}};
+    s.personKinds = WorkListPersonKinds(firstPerson);
     // the first three list nothing: the rows are sales documents and returns
-    s.documentKinds = {{QStringLiteral("调拨单"), 2},
-                       {QStringLiteral("采购入库单"), 11},
-                       {QStringLiteral("采购退货单"), 12},
-                       {QStringLiteral("销售出库单"), 16},
-                       {QStringLiteral("销售退货单"), 17}};
-    s.extras = {FilterControl::choice(QStringLiteral("cmbInOut"), QStringLiteral("出入方向"),
-                                      {QStringLiteral("入库"), QStringLiteral("出库")},
-                                      {QStringLiteral(" and a.InOutFlags & 1 = 0 "),
-                                       QStringLiteral(" and a.InOutFlags & 1 = 1 ")})};
+    s.documentKinds = WorkListDocumentKinds();
+    s.extras = {WorkListDirectionFilter()};
     s.marks = true;
     s.panelHeight = 137;
     s.columns = {{QStringLiteral("InOutDate"), QStringLiteral("制单日期"), 120},

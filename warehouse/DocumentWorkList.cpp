@@ -75,6 +75,38 @@ QueryListConfig WorkListConfig(const DocumentWorkListSpec& spec)
 }
 } // namespace
 
+QList<FilterOption> WorkListDateKinds(const QString& roadCaption, const QString& roadColumn)
+{
+    return {{QStringLiteral("制单日期"), QStringLiteral("a.InOutDate")},
+            {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
+            {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")},
+            {roadCaption, roadColumn}};
+}
+
+QList<FilterOption> WorkListPersonKinds(const QString& firstCaption)
+{
+    return {{firstCaption, QStringLiteral("a.SellMan"), true},
+            {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")},
+            {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
+            {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}};
+}
+
+QList<std::pair<QString, int>> WorkListDocumentKinds()
+{
+    return {{QStringLiteral("调拨单"), 2},
+            {QStringLiteral("采购入库单"), 11},
+            {QStringLiteral("采购退货单"), 12},
+            {QStringLiteral("销售出库单"), 16},
+            {QStringLiteral("销售退货单"), 17}};
+}
+
+FilterControl WorkListDirectionFilter()
+{
+    return FilterControl::choice(QStringLiteral("cmbInOut"), QStringLiteral("出入方向"),
+                                 {QStringLiteral("入库"), QStringLiteral("出库")},
+                                 {QStringLiteral(" and a.InOutFlags & 1 = 0 "), QStringLiteral(" and a.InOutFlags & 1 = 1 ")});
+}
+
 QString DocumentWorkListSelect(const DocumentWorkListSpec& spec, int goodsNameMode)
 {
     // a transfer's receiving row names the issuing store through its out row

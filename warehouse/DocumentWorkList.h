@@ -47,6 +47,15 @@ struct DocumentWorkListSpec
     QList<GridColumn> columns;        // "选择" goes first by itself with marks
 };
 
+// What the members mostly share: the date kinds (制单日期, 打印日期, 审核日期
+// and the road's own date last), the person kinds (the first, either
+// salesperson, under the member's caption; 审核人, 制单员, 打印员), every
+// document kind of the roads and "出入方向".
+QList<FilterOption> WorkListDateKinds(const QString& roadCaption, const QString& roadColumn);
+QList<FilterOption> WorkListPersonKinds(const QString& firstCaption);
+QList<std::pair<QString, int>> WorkListDocumentKinds();
+FilterControl WorkListDirectionFilter();
+
 // The document list's select of the family (before its conditions): the
 // document's columns, the goods text, the store, kind, salesperson, partner
 // and department names, with jobs the job's columns, porters and driver.

@@ -113,21 +113,15 @@ private:
     }
 
     template <class Form>
-    std::unique_ptr<Form> open(const QString& numbers)
+    static std::unique_ptr<Form> open(const QString& numbers)
     {
-        auto form = std::make_unique<Form>();
-        form->setOpenedFromOtherForm(true);
-        form->show();
-        FormDriver::control<QLineEdit>(form.get(), "InOutNo")->setText(numbers);
-        [&] { QVERIFY(FormDriver::click(form.get(), "BtnQuery")); }();
-        return form;
+        return FormDriver::showQueried<Form>(QStringLiteral("InOutNo"), numbers);
     }
 
+    // The numbers listed, sorted.
     static QStringList listed(const TFrmDocumentWorkList* form)
     {
-        QStringList numbers;
-        for (int r = 0; r < form->DBGrid1->recordCount(); ++r)
-            numbers << form->rowValue(r, QStringLiteral("InOutNo")).toString();
+        QStringList numbers = FormDriver::columnTexts(form->DBGrid1, QStringLiteral("InOutNo"));
         numbers.sort();
         return numbers;
     }
