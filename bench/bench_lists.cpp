@@ -55,7 +55,7 @@
 // * the training, exam, official document and meeting lists' "查询" (10^4
 //   records each): a year of their own dates.
 // * the delivery approval list's "查询": its defaults (today's documents)
-//   and a month of documents.
+//   and a month of documents; the installation dispatch list's the same.
 // * the receivable and payable settlement lists of a month.
 // * the journal lists (3 x 10^5 journal rows): the detail list of today and
 //   of a month, the sales receipts of a month, the account balances over
@@ -74,6 +74,7 @@
 #include "delivery/UntCarDeliveryCheck.h"
 #include "delivery/UntDeliveryReminders.h"
 #include "delivery/UntDeliverySong.h"
+#include "service/UntFixDataFenpai.h"
 #include "core/DocumentLines.h"
 #include "core/LoginService.h"
 #include "db/TestCluster.h"
@@ -1553,6 +1554,13 @@ void benchDeliveryLists(const QString& socketFolder, const QString& database, in
                                               return std::unique_ptr<TFrmQueryList>(std::move(f));
                                           },
                                           rounds, Bench::Goal::ratioAtMost(1.2)));
+// The installation dispatch list's "查询" (no approval asked for): today's
+// and a month's printed documents that ask for installation and wait for
+// dispatch.
+void benchInstallDispatchList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    benchOrderQuery<TFrmFixDataFenpai>(QStringLiteral("installation dispatch list"), socketFolder, database, rounds, out,
+                                       [](TDM_data& dm) { dm.SysParams[48] = 0; });
 }
 
 int main(int argc, char** argv)
@@ -1703,5 +1711,6 @@ int main(int argc, char** argv)
     step(u"expense lists", [&] { benchExpenseLists(socket, stockDatabase, rounds, out); });
     step(u"asset lists", [&] { benchAssetLists(stockDatabase, rounds, out); });
     step(u"delivery lists", [&] { benchDeliveryLists(socket, stockDatabase, rounds, out); });
+    step(u"installation dispatch list", [&] { benchInstallDispatchList(socket, stockDatabase, rounds, out); });
     return 0;
 }

@@ -7,13 +7,17 @@
 // with three technicians and five material lines printed (rendered to a
 // PDF file and counted) through ServiceSheets::print against the bare SQL
 // of the same reads, the counter update and the log row.  The orders and
-// documents a run adds are deleted again at the end.
+// documents a run adds are deleted again at the end.  Last, the
+// installation dispatch of a printed five-line sales document to a
+// department and two installers through InstallationWorkflow, on 1 and 8
+// connections, against the bare SQL of the same writes.
 
 #include "bench/BenchSupport.h"
 #include "bench/StockData.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "service/ServiceOrderService.h"
+#include "service/InstallationWorkflow.h"
 #include "service/ServiceSheetPrint.h"
 
 #include <QGuiApplication>
@@ -144,6 +148,129 @@ int addPrintedOrder(QSqlDatabase& db)
     return documents.size() == 2 && lines.exec() && lines.numRowsAffected() == 5 ? key : 0;
 }
 
+// ---- installation dispatch
+
+// `count` printed sales documents asking for installation, numbered
+// prefix + 0 … count - 1, five lines each.
+bool addDispatchDocuments(QSqlDatabase& db, const QString& prefix, int count)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, InOutDate, ZDMan, YewuFlag, "
+        "UserName, UserTele, UserAddress, PrintMan, PrintDate, FixOrderDate) "
+        "select ? || (n - 1), 16, 3, (select min(StoreID) from YansecimaKf), localtimestamp, 'ADMIN', 2, '用户' || n, "
+        "'137' || lpad(n::text, 8, '0'), '鼓楼区五四路' || n || '号', 'ADMIN', localtimestamp, localtimestamp + interval '3 day' "
+        "from generate_series(1, ?) n returning InOutRecnum) "
+        "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, Amount, SalePrice) "
+        "select d.InOutRecnum, g.GoodsCode, 1, 100 from d cross join "
+        "(select GoodsCode from GoodsInfoList order by GoodsCode limit 5) g"));
+    q.addBindValue(prefix);
+    q.addBindValue(count);
+    return q.exec() && q.numRowsAffected() == count * 5;
+}
+
+// The bare twin of a dispatch: the document's columns and bit, the orders
+// (one, or one per line with parameter 51 = 1), two installers on each, the
+// dispatch stamp and the log row, in one transaction.
+bool bareDispatch(QSqlDatabase& db, const QString& number, int depart, int ordersPerDocument)
+{
+    Transaction t(db);
+    const QVariantMap doc{{QStringLiteral(":no"), number}, {QStringLiteral(":man"), QStringLiteral("ADMIN")},
+                          {QStringLiteral(":dep"), depart}};
+    return RunCached(db, QStringLiteral("update StoreGoodsInOut set FenpDepID = :dep, FenpDepMan = :man, "
+                                        "FenpDepDate = localtimestamp, FenpFixMan = :man, FenpFixDate = localtimestamp, "
+                                        "YewuFlag = YewuFlag | 128 where InOutNo = :no and InOutType = 16"),
+                     doc)
+           && RunCached(db, QStringLiteral(
+                  "insert into FixRepInfo (FixCode, FixDate, ZDMan, FixType, ServiceType, UserName, MobilePhone, "
+                  "UserAddress, DepartID, SPModel, SPnumber, GoodCode, BuyDate, QixianDate, InitGuzhang, DanjuCode) "
+                  "select fn_NewFixCode(), localtimestamp, :man, 0, 1, a.UserName, a.UserTele, a.UserAddress, :dep, "
+                  "g.Model, 1, left(g.SelfCode, 40), a.InOutDate, a.FixOrderDate, '安装', a.InOutNo "
+                  "from StoreGoodsInOut a join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum "
+                  "join GoodsInfoList g on g.GoodsCode = b.GoodsCode where a.InOutNo = :no and a.InOutType = 16 "
+                  "order by b.MXRecNum limit :n"),
+                  {{QStringLiteral(":no"), number}, {QStringLiteral(":man"), QStringLiteral("ADMIN")},
+                   {QStringLiteral(":dep"), depart}, {QStringLiteral(":n"), ordersPerDocument}})
+           && RunCached(db, QStringLiteral("insert into FixRepInfo_Penson (FixNum, C_code) select f.FixNum, c.code "
+                                           "from unnest(array['JS1', 'JS2']::citext[]) with ordinality c(code, n) "
+                                           "cross join FixRepInfo f where f.FixType = 0 and f.DanjuCode = :no "
+                                           "order by c.n, f.FixNum"),
+                        {{QStringLiteral(":no"), number}})
+           && RunCached(db, QStringLiteral("update FixRepInfo set PaidanMan = :man, PaidanDate = localtimestamp "
+                                           "where FixType = 0 and DanjuCode = :no"),
+                        {{QStringLiteral(":no"), number}, {QStringLiteral(":man"), QStringLiteral("ADMIN")}})
+           && RunCached(db, QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) "
+                                           "values ('ADMIN', '安装派工', :r, '')"),
+                        {{QStringLiteral(":r"), QStringLiteral("安装派工单号：") + number}})
+           && t.commit();
+}
+
+// Measures the dispatch (ours and bare side by side) on 1 and 8
+// connections; false when a unit failed.
+bool benchInstallDispatch(const Bench::Options& options, const QString& database, int perRun, int rounds,
+                          QTextStream& out)
+{
+    int depart = 0, ordersPerDocument = 1;
+    {
+        QSqlDatabase setup = Bench::connect(QStringLiteral("bench_dispatch_setup"), database);
+        QSqlQuery q(setup);
+        if (q.exec(QStringLiteral("select (select min(DepartID) from Department), "
+                                  "(select ValueInt from Sysbase where SysID = 51)"))
+            && q.next()) {
+            depart = q.value(0).toInt();
+            ordersPerDocument = q.value(1).toInt() == 1 ? 5 : 1;
+        }
+        setup.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_dispatch_setup"));
+    InstallationRules rules;
+    rules.target = 2;  // a department and installers
+    const QStringList installers{QStringLiteral("JS1"), QStringLiteral("JS2")};
+    bool ran = true;
+    int pass = 0;
+    out << "installation dispatch, a printed five-line sales document to a department and two installers, " << perRun
+        << " documents per run, best of " << rounds << " runs\n";
+    Bench::forEachDurability(options, out, [&] {
+        // every unit dispatches a document of its own
+        const QString oursPrefix = QStringLiteral("AZBO%1-").arg(pass);
+        const QString barePrefix = QStringLiteral("AZBB%1-").arg(pass);
+        ++pass;
+        const int pool = 25 + 2 * rounds * perRun;
+        {
+            QSqlDatabase setup = Bench::connect(QStringLiteral("bench_dispatch_pool"), database);
+            if (!addDispatchDocuments(setup, oursPrefix, pool) || !addDispatchDocuments(setup, barePrefix, pool))
+                ran = false;
+            setup.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_dispatch_pool"));
+        std::atomic<int> oursNext{0}, bareNext{0};
+        const Bench::Work ours = [&](QSqlDatabase& db) {
+            const QString number = oursPrefix + QString::number(oursNext++);
+            return InstallationWorkflow(db, QStringLiteral("ADMIN"), QStringLiteral("BENCH"), rules)
+                .dispatch({{number, 16, 0}}, depart, installers)
+                .allDone();
+        };
+        const Bench::Work bare = [&](QSqlDatabase& db) {
+            return bareDispatch(db, barePrefix + QString::number(bareNext++), depart, ordersPerDocument);
+        };
+        Bench::printHead(out);
+        Bench::print(out, {QStringLiteral("statements per dispatched document (BEGIN and COMMIT included)"),
+                           Bench::Unit::Statements,
+                           Bench::statementsPerUnit(database, 20, ours, Bench::Wrap::OwnTransaction),
+                           Bench::statementsPerUnit(database, 20, bare, Bench::Wrap::OwnTransaction),
+                           Bench::Goal::oursAtMost(30)});
+        for (int threads : {1, 8}) {
+            const Bench::Rates rates = Bench::bestRates(database, threads, perRun, ours, bare, rounds,
+                                                       Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
+            if (rates.ours < 0 || rates.bare < 0)
+                ran = false;
+            Bench::print(out, {QStringLiteral("documents dispatched per second, %1 connection(s)").arg(threads),
+                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
+        }
+    });
+    return ran;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -162,11 +289,16 @@ int main(int argc, char** argv)
                        "added are deleted at the end.  Then an order's dispatch sheet (three technicians, five\n"
                        "material lines) printed through ServiceSheets::print, rendered to a PDF file and counted,\n"
                        "against the bare SQL of the same reads, the counter and the log row, with the statements\n"
-                       "per print.  Defaults: 2000 orders and 200 prints per run, best of 3 runs."),
+                       "per print.  Last, a printed five-line sales document dispatched to a department and two\n"
+                       "installers through InstallationWorkflow against the bare SQL of the same writes, on 1 and\n"
+                       "8 connections (orders-per-run / 10 documents per run).  Defaults: 2000 orders and 200\n"
+                       "prints per run, best of 3 runs."),
         {QStringLiteral("orders per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
          QStringLiteral("statements per save (BEGIN and COMMIT included): ours <= 30"),
          QStringLiteral("a dispatch sheet printed to PDF and counted: ours <= 250 ms"),
-         QStringLiteral("statements per print (BEGIN and COMMIT included): ours <= 12")},
+         QStringLiteral("statements per print (BEGIN and COMMIT included): ours <= 12"),
+         QStringLiteral("installation dispatches per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
+         QStringLiteral("statements per dispatched document (BEGIN and COMMIT included): ours <= 30")},
         true};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
@@ -291,6 +423,8 @@ int main(int argc, char** argv)
                            Bench::Unit::Milliseconds, rates.ours > 0 ? 1 / rates.ours : -1,
                            rates.bare > 0 ? 1 / rates.bare : -1, Bench::Goal::oursAtMost(0.25)});
     }
+    if (!benchInstallDispatch(*options, database, std::max(1, total / 10), rounds, out))
+        ran = false;
     {
         // the company as it was
         QSqlDatabase cleanup = Bench::connect(QStringLiteral("bench_service_cleanup"), database);
@@ -300,6 +434,8 @@ int main(int argc, char** argv)
                                    "(select '打印单号:' || FixCode from FixRepInfo where FixNum = %1)")
                         .arg(printed))
             || !q.exec(QStringLiteral("delete from StoreGoodsInOut where InOutType = 1 and InOutNo in ('QCBENCH8', 'QCBENCH4')"))
+            || !q.exec(QStringLiteral("delete from z_sys_log where c_menu = '安装派工' and c_remarks like '安装派工单号：AZB%'"))
+            || !q.exec(QStringLiteral("delete from StoreGoodsInOut where InOutType = 16 and InOutNo like 'AZB%'"))
             || !q.exec(QStringLiteral("delete from FixRepInfo where FixNum >= %1").arg(firstAdded)))
             ran = false;
         cleanup.close();

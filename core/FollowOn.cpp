@@ -28,37 +28,40 @@ bool finish(std::optional<Transaction>& own, QSqlError* error)
     return !own || own->commit() || Failed(error, own->lastError());
 }
 
-bool checkStock(QSqlDatabase db, const QString& stockFunction, const QString& inOutNo,
+// The stock test of a dispatch road (delivery, installation): its
+// free-stock function and whether the function takes the document to leave
+// out of what it holds back.  Only rows not yet approved are tested: an
+// approved one's goods have already left the balance the function starts
+// from.  Their balance rows stay locked until the dispatch commits, taken in
+// the order every stock test takes them.
+bool checkStock(QSqlDatabase db, const QString& stockFunction, bool leavesOutDocument, const QString& inOutNo,
                 QString& message, QSqlError* error)
 {
     message.clear();
     QSqlError failure;
-    // the balance rows the test reads stay locked until the dispatch commits,
-    // in the order every stock test takes them
-    const QString dispatched = StockKindList(skDispatchedFromStock);
+    const QString rows = QStringLiteral("a.InOutNo = :no and a.InOutFlags & 4 = 0 "
+                                        "and ((a.InOutType = 2 and a.InOutFlags & 1 = 1) or a.InOutType in (%1))")
+                             .arg(StockKindList(skDispatchedFromStock));
     if (!RunCached(db,
-                   QStringLiteral("select lock_stock_documents(array(select InOutRecnum from StoreGoodsInOut "
-                                  "where InOutNo = :no and ((InOutType = 2 and InOutFlags & 1 = 1) "
-                                  "or InOutType in (%1))))")
-                       .arg(dispatched),
+                   QStringLiteral("select lock_stock_documents(array(select a.InOutRecnum from StoreGoodsInOut a "
+                                  "where %1))")
+                       .arg(rows),
                    {{QStringLiteral(":no"), inOutNo}}, &failure))
         return Failed(error, failure);
-    const QString sql = QStringLiteral(
-        "select SelfCode, GoodsName, Model, Style, Amount, Sykc from ("
-        " select c.SelfCode, c.GoodsName, c.Model, c.Style, abs(b.Amount) as Amount,"
-        " %1(a.StoreID, b.GoodsCode, b.GoodsState) as Sykc"
-        " from StoreGoodsInOut a join StoreGoodsInOutDetail b on a.InOutRecnum = b.InOutRecnum"
-        " join GoodsInfoList c on b.GoodsCode = c.GoodsCode"
-        " where ((a.InOutType = 2 and a.InOutFlags & 1 = 1) or a.InOutType in (%2))"
-        " and a.InOutNo = :no) aa"
-        " where coalesce(Sykc, 0) - Amount < 0 order by SelfCode")
-                            .arg(stockFunction, dispatched);
+    const QString sql =
+        QStringLiteral("select c.GoodsName, c.Model, c.Style"
+                       " from StoreGoodsInOut a join StoreGoodsInOutDetail b on a.InOutRecnum = b.InOutRecnum"
+                       " join GoodsInfoList c on b.GoodsCode = c.GoodsCode"
+                       " where %1"
+                       " and coalesce(%2(a.StoreID, b.GoodsCode, b.GoodsState%3), 0) - abs(b.Amount) < 0"
+                       " order by c.SelfCode")
+            .arg(rows, stockFunction, leavesOutDocument ? QStringLiteral(", a.InOutNo") : QString());
     QSqlQuery* q = RunCached(db, sql, {{QStringLiteral(":no"), inOutNo}}, &failure);
     if (!q)
         return Failed(error, failure);
     QString list;
     while (q->next())
-        list += QLatin1Char(' ') + q->value(1).toString() + q->value(2).toString() + q->value(3).toString();
+        list += QLatin1Char(' ') + q->value(0).toString() + q->value(1).toString() + q->value(2).toString();
     list = list.trimmed();
     if (!list.isEmpty())
         message = QStringLiteral("单号：") + inOutNo + QStringLiteral("可派剩余库存不足商品（") + list
@@ -139,9 +142,14 @@ bool AddStoredShippedAmounts(QSqlDatabase db, int documentKey, int orderType, in
     return true;
 }
 
+bool CheckDispatchStock(QSqlDatabase db, const QString& inOutNo, QString& message, QSqlError* error)
+{
+    return checkStock(db, QStringLiteral("fn_StoreNumber_SH"), true, inOutNo, message, error);
+}
+
 bool CheckInstallStock(QSqlDatabase db, const QString& inOutNo, QString& message, QSqlError* error)
 {
-    return checkStock(db, QStringLiteral("fn_StoreNumber_AZ"), inOutNo, message, error);
+    return checkStock(db, QStringLiteral("fn_StoreNumber_AZ"), false, inOutNo, message, error);
 }
 
 bool AddProductionLog(int scRecNum, const QString& note)

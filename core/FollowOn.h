@@ -38,7 +38,10 @@ bool AddStoredShippedAmounts(QSqlDatabase db, int documentKey, int orderType, in
 // `message` stays empty when every line of the stock document may be
 // dispatched for delivery (installation); otherwise it names the goods short
 // of stock.  The balance rows tested are locked first (call it inside the
-// dispatch's transaction, so that they stay locked until it commits).
+// dispatch's transaction, so that they stay locked until it commits).  The
+// installation test passes an approved document (its stock has already
+// left the balance) and counts what dispatched, unapproved installations
+// hold (fn_StoreNumber_AZ).
 bool CheckDispatchStock(QSqlDatabase db, const QString& inOutNo, QString& message,
                         QSqlError* error = nullptr);
 bool CheckInstallStock(QSqlDatabase db, const QString& inOutNo, QString& message,

@@ -17,25 +17,12 @@ DocumentWorkListSpec ApprovalSpec()
     // printed and not approved follows the approval mode (memberConditions)
     s.baseRows = DeliveryWorkflow::listedRow();
     s.storeRouteAddress = true;
-    s.dateKinds = {{QStringLiteral("制单日期"), QStringLiteral("a.InOutDate")},
-                   {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
-                   {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")},
-                   {QStringLiteral("拉送日期"), QStringLiteral("a.SonghuoDate")}};
+    s.dateKinds = WorkListDateKinds(QStringLiteral("拉送日期"), QStringLiteral("a.SonghuoDate"));
     s.firstDateKind = 0;
     s.secondDateKind = 3;
-    s.personKinds = {{QStringLiteral("责任人销售员"), QStringLiteral("a.SellMan"), true},
-                     {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")},
-                     {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
-                     {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}};
-    s.documentKinds = {{QStringLiteral("调拨单"), 2},
-                       {QStringLiteral("采购入库单"), 11},
-                       {QStringLiteral("采购退货单"), 12},
-                       {QStringLiteral("销售出库单"), 16},
-                       {QStringLiteral("销售退货单"), 17}};
-    s.extras = {FilterControl::choice(QStringLiteral("cmbInOut"), QStringLiteral("出入方向"),
-                                      {QStringLiteral("入库"), QStringLiteral("出库")},
-                                      {QStringLiteral(" and a.InOutFlags & 1 = 0 "),
-                                       QStringLiteral(" and a.InOutFlags & 1 = 1 ")})};
+    s.personKinds = WorkListPersonKinds(QStringLiteral("责任人销售员"));
+    s.documentKinds = WorkListDocumentKinds();
+    s.extras = {WorkListDirectionFilter()};
     s.marks = true;
     s.helpLine = QStringLiteral("说明：1.在配送之前送货信息需要修改可以在销售特权修改中修改 "
                                 "2.一单需要多次送货的可以开分批单进行拆分单据");

@@ -2,6 +2,8 @@
 
 #include "service/UntFixAnMain.h"
 #include "service/UntFixCheck.h"
+#include "service/UntFixDataCheck.h"
+#include "service/UntFixDataFenpai.h"
 #include "service/UntFixMain.h"
 #include "service/UntFixServerPrint.h"
 #include "service/UntWeixiuDaima.h"
@@ -12,6 +14,8 @@
 void RegisterServiceTargets()
 {
     Openers::registerDocked<TFrm_Daima>(QStringLiteral("TFrm_Daima"));
+    Openers::registerDocked<TFrmFixDataCheck>(QStringLiteral("TFrmFixDataCheck"));
+    Openers::registerDocked<TFrmFixDataFenpai>(QStringLiteral("TFrmFixDataFenpai"));
     // the menu passes "-1|||0": a new order, no list, phone or call
     Openers::registerRoutine(QStringLiteral("OpenServiceOrder"), [](const QStringList& a) {
         OpenServiceOrder(a.value(0).toInt(), a.value(2), a.value(3).toInt());

@@ -101,12 +101,12 @@ void TFrmPmxhlistData::pickRow(int row)
     writeText(field(), cellText(DBGrid1, row, QStringLiteral("SBValues")).trimmed());
 }
 
-TFrmFuwumanList::TFrmFuwumanList(int departId, ServiceStaffModel& staff, QWidget* parent)
-    : TwoListChooser(parent), m_staff(staff), m_departChosen(departId >= 0)
+TFrmFuwumanList::TFrmFuwumanList(int departId, ServiceStaffModel& staff, QWidget* parent, Use use)
+    : TwoListChooser(parent), m_staff(staff), m_departChosen(departId >= 0 || use == Panel)
 {
     setObjectName(QStringLiteral("TFrmFuwumanList"));
     setCaption(QStringLiteral("服务人员列表"));
-    useFilter(QStringLiteral("服务部门"));
+    useFilter(use == Panel ? QStringLiteral("部门过滤") : QStringLiteral("服务部门"));
     CmbFilter->setEditable(true);
     FillScopedCombo(CmbFilter, sckDepartments, {}, QStringLiteral("and DepartFlag = 4"));
     if (departId >= 0)
@@ -124,11 +124,15 @@ TFrmFuwumanList::TFrmFuwumanList(int departId, ServiceStaffModel& staff, QWidget
     GridAvailable->setColumns({{QStringLiteral("DepartName"), QStringLiteral("部门"), 90, true},
                                {QStringLiteral("C_code"), QStringLiteral("人员编码"), 70, true},
                                {QStringLiteral("C_name"), QStringLiteral("姓名"), 80, true}});
-    const bool hideHours = GetSysParam(spHideStaffHours) == 1;
+    const bool hideHours = use == Panel || GetSysParam(spHideStaffHours) == 1;
     GridChosen->setColumns({{QStringLiteral("C_name"), QStringLiteral("姓名"), hideHours ? 140 : 80, true},
                             {QStringLiteral("FuwuFee"), QStringLiteral("工时"), 60, !hideHours}});
     GridChosen->editableModel()->setEditableField(QStringLiteral("FuwuFee"), CellRule::money());
     GridChosen->highlightColumn(1);
+    if (use == Panel) {
+        BtnOk->hide();
+        BtnClose->hide();
+    }
 }
 
 SqlCondition TFrmFuwumanList::candidateStatement() const

@@ -38,12 +38,18 @@ protected:
 
 // "服务人员列表": the technicians of a service department beside the order's
 // staff.  Nothing reaches the database; the order's save writes the staff.
+// As the staff panel of the installation dispatch ("分派人员", Panel) it is
+// a part of that form: "部门过滤" lists every technician while no department
+// is chosen, the chosen list shows names only, and it has no buttons of
+// its own.
 class TFrmFuwumanList : public TwoListChooser
 {
     Q_OBJECT
 public:
-    // departId -1: no department yet, so no candidates until one is chosen.
-    TFrmFuwumanList(int departId, ServiceStaffModel& staff, QWidget* parent = nullptr);
+    enum Use { OrderStaff, Panel };
+    // departId -1: no department yet, so (for an order's staff) no
+    // candidates until one is chosen.
+    TFrmFuwumanList(int departId, ServiceStaffModel& staff, QWidget* parent = nullptr, Use use = OrderStaff);
 
     QString enterRemark() const override { return {}; }
     QString exitRemark() const override { return {}; }

@@ -69,7 +69,7 @@ QueryListConfig WorkListConfig(const DocumentWorkListSpec& spec)
         c.columns << GridColumn{QStringLiteral("Mark"), QStringLiteral("选择"), 36};
     c.columns << spec.columns;
     c.layoutKey = spec.layoutKey;
-    c.exportTitle = spec.caption + QStringLiteral("表");
+    c.exportTitle = (spec.module.isEmpty() ? spec.caption : spec.module) + QStringLiteral("表");
     if (spec.firstRangeTicked)
         c.tickedAtShow = {QStringLiteral("CBDate1")};
     c.queryOnShow = spec.reminder;
@@ -78,6 +78,38 @@ QueryListConfig WorkListConfig(const DocumentWorkListSpec& spec)
     return c;
 }
 } // namespace
+
+QList<FilterOption> WorkListDateKinds(const QString& roadCaption, const QString& roadColumn)
+{
+    return {{QStringLiteral("制单日期"), QStringLiteral("a.InOutDate")},
+            {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
+            {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")},
+            {roadCaption, roadColumn}};
+}
+
+QList<FilterOption> WorkListPersonKinds(const QString& firstCaption)
+{
+    return {{firstCaption, QStringLiteral("a.SellMan"), true},
+            {QStringLiteral("审核人"), QStringLiteral("a.CheckMan")},
+            {QStringLiteral("制单员"), QStringLiteral("a.ZDMan")},
+            {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")}};
+}
+
+QList<std::pair<QString, int>> WorkListDocumentKinds()
+{
+    return {{QStringLiteral("调拨单"), 2},
+            {QStringLiteral("采购入库单"), 11},
+            {QStringLiteral("采购退货单"), 12},
+            {QStringLiteral("销售出库单"), 16},
+            {QStringLiteral("销售退货单"), 17}};
+}
+
+FilterControl WorkListDirectionFilter()
+{
+    return FilterControl::choice(QStringLiteral("cmbInOut"), QStringLiteral("出入方向"),
+                                 {QStringLiteral("入库"), QStringLiteral("出库")},
+                                 {QStringLiteral(" and a.InOutFlags & 1 = 0 "), QStringLiteral(" and a.InOutFlags & 1 = 1 ")});
+}
 
 QString DocumentWorkListSelect(const DocumentWorkListSpec& spec, int goodsNameMode)
 {
@@ -93,7 +125,7 @@ QString DocumentWorkListSelect(const DocumentWorkListSpec& spec, int goodsNameMo
             : QStringLiteral("a.UserAddress");
     QString sql = QStringLiteral(
         "select a.InOutRecnum, a.InOutType, a.InOutDate, a.InOutNo, a.InOutFlags, a.YewuFlag, a.UserName, "
-        "a.UserTele, %1 as UserAddress, a.Note, a.SonghuoDate, a.msgflag, a.CheckDate, a.PrintDate, "
+        "a.UserTele, %1 as UserAddress, a.Note, a.SonghuoDate, a.FixOrderDate, a.msgflag, a.CheckDate, a.PrintDate, "
         "fn_GetDeliveryGoodsName(a.InOutRecnum, %2) as GoodsName,\n"
         "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
         "case a.InOutType when 2 then '调拨单' when 11 then '采购入库单' when 12 then '采购退货单' "
@@ -160,6 +192,16 @@ SqlCondition TFrmDocumentWorkList::statement() const
     filters.storeScope(QStringLiteral("a"));
     filters.partnerScope(m_spec.partnerScope, QStringLiteral("a"));
     return filters.appended(DocumentWorkListSelect(m_spec, GetSysParam(37)), QStringLiteral(" ORDER BY a.InOutDate DESC "));
+}
+
+QString TFrmDocumentWorkList::logModule() const
+{
+    return m_spec.module.isEmpty() ? TFrmQueryList::logModule() : m_spec.module;
+}
+
+QString TFrmDocumentWorkList::enterRemark() const
+{
+    return QStringLiteral("进入") + logModule();
 }
 
 QVariant TFrmDocumentWorkList::rowValue(int row, const QString& field) const

@@ -15,6 +15,7 @@ struct DocumentWorkListSpec
 {
     QString objectName;
     QString caption;        // also the export title's start and the log module
+    QString module;         // when they differ from the caption: the log module and the export title's start
     QString layoutKey;
     int wishBit = 1;        // the YewuFlag bit of the road: 1 delivery, 2 installation
     QString baseRows;       // program text: the member's base rows (" and …")
@@ -56,6 +57,15 @@ struct DocumentWorkListSpec
     bool reminder = false;
 };
 
+// What the members mostly share: the date kinds (制单日期, 打印日期, 审核日期
+// and the road's own date last), the person kinds (the first, either
+// salesperson, under the member's caption; 审核人, 制单员, 打印员), every
+// document kind of the roads and "出入方向".
+QList<FilterOption> WorkListDateKinds(const QString& roadCaption, const QString& roadColumn);
+QList<FilterOption> WorkListPersonKinds(const QString& firstCaption);
+QList<std::pair<QString, int>> WorkListDocumentKinds();
+FilterControl WorkListDirectionFilter();
+
 // The document list's select of the family (before its conditions): the
 // document's columns, the goods text, the store, kind, salesperson, partner
 // and department names, with jobs the job's columns, porters and driver.
@@ -77,6 +87,8 @@ public:
 
     const DocumentWorkListSpec& spec() const { return m_spec; }
     SqlCondition statement() const override;
+    QString logModule() const override;
+    QString enterRemark() const override;
 
     // Tests stand in for the document viewer.
     void setDetailHandler(std::function<void(int key)> handler) { m_detail = std::move(handler); }

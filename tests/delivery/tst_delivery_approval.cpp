@@ -91,19 +91,12 @@ private:
 
     std::unique_ptr<TFrmCarDeliveryCheck> open(const QString& numbers)
     {
-        auto form = std::make_unique<TFrmCarDeliveryCheck>();
-        form->setOpenedFromOtherForm(true);
-        form->show();
-        FormDriver::control<QLineEdit>(form.get(), "InOutNo")->setText(numbers);
-        [&] { QVERIFY(FormDriver::click(form.get(), "BtnQuery")); }();
-        return form;
+        return FormDriver::showQueried<TFrmCarDeliveryCheck>(QStringLiteral("InOutNo"), numbers);
     }
 
     static QStringList listed(const TFrmDocumentWorkList* form)
     {
-        QStringList numbers;
-        for (int r = 0; r < form->DBGrid1->recordCount(); ++r)
-            numbers << form->rowValue(r, QStringLiteral("InOutNo")).toString();
+        QStringList numbers = FormDriver::columnTexts(form->DBGrid1, QStringLiteral("InOutNo"));
         numbers.sort();
         return numbers;
     }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
+#include <memory>
 
 class DataGrid;
 class EditableDataGrid;
@@ -39,4 +40,18 @@ bool typeInCell(EditableDataGrid* grid, int row, const QString& field, const QVa
 QStringList columnTexts(const DataGrid* grid, const QString& field);
 // Clicks a row's first cell and then double-clicks it, as a user does.
 void doubleClickRow(DataGrid* grid, int row);
+
+// A list form of class T (a ModuleForm) opened from another form and shown,
+// its box `box` given `text` and "查询" (BtnQuery) pressed; null when there
+// is no such box or button.
+template <class T>
+std::unique_ptr<T> showQueried(const QString& box, const QString& text)
+{
+    auto form = std::make_unique<T>();
+    form->setOpenedFromOtherForm(true);
+    form->show();
+    if (!setText(form.get(), box, text) || !click(form.get(), QStringLiteral("BtnQuery")))
+        return nullptr;
+    return form;
+}
 } // namespace FormDriver

@@ -1,0 +1,289 @@
+#include "service/InstallationWorkflow.h"
+
+#include "core/Common.h"
+#include "core/FollowOn.h"
+#include "core/QueryServices.h"
+#include "core/SqlBinding.h"
+#include "core/StatementCache.h"
+#include "core/Transaction.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+const QString ApproveModule = QStringLiteral("安装审批");
+const QString DispatchModule = QStringLiteral("安装派工");
+constexpr int SalesIssue = 16;
+
+// The documents in the given order, each once (a blank number is none).
+QList<InstallDocumentRef> distinct(const QList<InstallDocumentRef>& documents)
+{
+    QList<InstallDocumentRef> out;
+    QSet<QString> seen;
+    for (InstallDocumentRef doc : documents) {
+        doc.inOutNo = doc.inOutNo.trimmed();
+        const QString id = doc.inOutNo + QLatin1Char('/') + QString::number(doc.inOutType);
+        if (doc.inOutNo.isEmpty() || seen.contains(id))
+            continue;
+        seen.insert(id);
+        out << doc;
+    }
+    return out;
+}
+
+// A failed document goes to the error log only: the step's one message
+// names it (and a step may run away from the window's thread).
+void logFailure(const QSqlError& error, const QString& step, const QString& number)
+{
+    AppendErrorRecord(QDateTime::currentDateTime(), DatabaseFailureText(error), QStringLiteral("InstallationWorkflow"),
+                      QStringLiteral("InstallationWorkflow"), step, number);
+}
+
+QString summary(const InstallStepResult& result, const QString& doneLine, const QString& skippedLine,
+                const QString& failedLine)
+{
+    QStringList lines;
+    lines << doneLine.arg(result.done.size());
+    if (!result.skipped.isEmpty())
+        lines << skippedLine + result.skipped.join(QStringLiteral("、"));
+    lines << result.shortages;
+    if (!result.failed.isEmpty())
+        lines << failedLine + result.failed.join(QStringLiteral("、"));
+    return lines.join(QLatin1Char('\n'));
+}
+} // namespace
+
+InstallationRules InstallationRules::current()
+{
+    return {GetSysParam(48), GetSysParam(49), GetSysParam(50), GetSysParam(52)};
+}
+
+InstallationWorkflow::InstallationWorkflow(QSqlDatabase db, QString operatorId, QString terminal,
+                                           InstallationRules rules)
+    : m_db(std::move(db)), m_operator(std::move(operatorId)), m_terminal(std::move(terminal)), m_rules(rules)
+{
+}
+
+// ---------------------------------------------------------------- states as SQL
+
+QString InstallationWorkflow::listed(const QString& a)
+{
+    return QStringLiteral(" and %1.PrintDate is not null and %1.InOutType in (16, 17)").arg(a);
+}
+
+QString InstallationWorkflow::awaitingApproval(int approvalMode, const QString& a)
+{
+    if (approvalMode == 0)
+        return QStringLiteral(" and 1 = 0 ");
+    QString s = QStringLiteral(" and %1.FixCheckDate is null and %1.YewuFlag & 128 = 0").arg(a);
+    if (approvalMode == 2)
+        s += QStringLiteral(" and %1.FenpQXDate is not null ").arg(a);
+    return s;
+}
+
+QString InstallationWorkflow::readyForDispatch(const InstallationRules& rules, const QString& a)
+{
+    QString s = QStringLiteral(" and %1.YewuFlag & 128 = 0 ").arg(a);
+    if (rules.approval == 2)
+        s += QStringLiteral(" and (%1.FenpQXDate is null or %1.FixCheckDate is not null)").arg(a);
+    else if (rules.approval != 0)
+        s += QStringLiteral(" and %1.FixCheckDate is not null ").arg(a);
+    if (rules.needsChecked == 1)
+        s += QStringLiteral(" and %1.CheckDate is not null ").arg(a);
+    return s;
+}
+
+QString InstallationWorkflow::dispatched(const QString& a)
+{
+    return QStringLiteral(" and %1.YewuFlag & 128 = 128 ").arg(a);
+}
+
+// ---------------------------------------------------------------- approval
+
+InstallStepResult InstallationWorkflow::approve(const QList<InstallDocumentRef>& documents)
+{
+    InstallStepResult result;
+    for (const InstallDocumentRef& doc : distinct(documents)) {
+        bool changed = false;
+        QSqlError error;
+        const bool ok = RunInTransaction(m_db, [&](QSqlError& stepError) {
+            // only a document still unapproved and undispatched: one approved
+            // meanwhile keeps its approver and time
+            QSqlQuery* q = RunCached(m_db, QStringLiteral(
+                "update StoreGoodsInOut set FixCheckDate = localtimestamp, FixCheckMan = :man, "
+                "FenpQXDate = null, FenpQXMan = null "
+                "where InOutNo = :no and InOutType = :kind and FixCheckDate is null and YewuFlag & 128 = 0"),
+                {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), doc.inOutNo},
+                 {QStringLiteral(":kind"), doc.inOutType}}, &stepError);
+            if (!q)
+                return false;
+            changed = q->numRowsAffected() > 0;
+            if (changed)
+                write_sys_log(m_db, m_operator, ApproveModule, QStringLiteral("安装审批单号：") + doc.inOutNo);
+            return true;
+        }, &error);
+        if (!ok) {
+            logFailure(error, QStringLiteral("approve"), doc.inOutNo);
+            result.failed << doc.inOutNo;
+        } else if (changed) {
+            result.done << doc.inOutNo;
+            result.doneKeys << doc.key;
+        } else {
+            result.skipped << doc.inOutNo;
+        }
+    }
+    return result;
+}
+
+QString InstallationWorkflow::approvalMessage(const InstallStepResult& result)
+{
+    if (result.allDone())
+        return QStringLiteral("审批成功！");
+    return summary(result, QStringLiteral("已审批 %1 张单据。"),
+                   QStringLiteral("以下单据已被他人审批、派工或已不存在，未再审批："),
+                   QStringLiteral("以下单据审批失败，未作更改："));
+}
+
+// ---------------------------------------------------------------- dispatch
+
+InstallStepResult InstallationWorkflow::dispatch(const QList<InstallDocumentRef>& documents, int departId,
+                                                 const QStringList& installers)
+{
+    InstallStepResult result;
+    const QList<InstallDocumentRef> docs = distinct(documents);
+    if (m_rules.needsDepartment() && departId < 0) {
+        result.refusal = QStringLiteral("请选择分派部门后操作！");
+        return result;
+    }
+    if (m_rules.needsInstallers() && installers.isEmpty()) {
+        result.refusal = QStringLiteral("请选择分派人员后操作！");
+        return result;
+    }
+    if (m_rules.needsChecked == 2) {
+        for (const InstallDocumentRef& doc : docs) {
+            if (doc.inOutType != SalesIssue)
+                continue;  // a return brings goods back
+            QString message;
+            QSqlError error;
+            // the test's locks end with it: the dispatch tests again under its own
+            if (!RunInTransaction(m_db, [&](QSqlError& e) { return CheckInstallStock(m_db, doc.inOutNo, message, &e); },
+                                  &error)) {
+                logFailure(error, QStringLiteral("dispatch"), doc.inOutNo);
+                result.refusal = QStringLiteral("派工出错！") + QLatin1Char('\n') + DatabaseFailureText(error);
+                return result;
+            }
+            if (!message.isEmpty()) {
+                result.refusal = message;
+                return result;
+            }
+        }
+    }
+    if (docs.isEmpty()) {
+        result.refusal = QStringLiteral("请选择单据后操作！");
+        return result;
+    }
+
+    for (const InstallDocumentRef& doc : docs) {
+        bool ready = false;
+        QString shortage;
+        QSqlError error;
+        const bool ok = RunInTransaction(m_db, [&](QSqlError& stepError) {
+            ready = false;
+            shortage.clear();
+            return dispatchOne(doc, departId, installers, ready, shortage, stepError);
+        }, &error);
+        if (ok) {
+            result.done << doc.inOutNo;
+            result.doneKeys << doc.key;
+        } else if (!shortage.isEmpty()) {
+            result.shortages << shortage;
+        } else if (!ready && !error.isValid()) {
+            result.skipped << doc.inOutNo;
+        } else {
+            logFailure(error, QStringLiteral("dispatch"), doc.inOutNo);
+            result.failed << doc.inOutNo;
+        }
+    }
+    return result;
+}
+
+bool InstallationWorkflow::lockReady(const InstallDocumentRef& doc, bool& ready, QSqlError& error)
+{
+    // a row another workstation dispatched, cancelled or changed meanwhile
+    // is read as it now stands once its lock is ours
+    QSqlQuery* q = RunCached(m_db,
+                             QStringLiteral("select a.InOutRecnum from StoreGoodsInOut a "
+                                            "where a.InOutNo = :no and a.InOutType = :kind "
+                                            "and a.YewuFlag & 2 = 2 and a.InOutFlags & 16 = 0")
+                                 + listed() + readyForDispatch(m_rules) + QStringLiteral(" for update"),
+                             {{QStringLiteral(":no"), doc.inOutNo}, {QStringLiteral(":kind"), doc.inOutType}}, &error);
+    if (!q)
+        return false;
+    ready = q->next();
+    return true;
+}
+
+// False without an error and without `ready`: the document is no longer
+// ready; false with `shortage`: it is short of stock.  Either rolls back.
+bool InstallationWorkflow::dispatchOne(const InstallDocumentRef& doc, int departId, const QStringList& installers,
+                                       bool& ready, QString& shortage, QSqlError& error)
+{
+    if (!lockReady(doc, ready, error) || !ready)
+        return false;
+    if (m_rules.needsChecked == 2 && doc.inOutType == SalesIssue) {
+        if (!CheckInstallStock(m_db, doc.inOutNo, shortage, &error) || !shortage.isEmpty())
+            return false;
+    }
+    const QVariantMap key{{QStringLiteral(":no"), doc.inOutNo}, {QStringLiteral(":kind"), doc.inOutType},
+                          {QStringLiteral(":man"), m_operator}};
+    // the department goes first: the orders take it
+    QStringList sets;
+    QVariantMap values = key;
+    if (departId >= 0) {
+        sets << QStringLiteral("FenpDepID = :dep, FenpDepMan = :man, FenpDepDate = localtimestamp");
+        values.insert(QStringLiteral(":dep"), departId);
+    }
+    if (!installers.isEmpty())
+        sets << QStringLiteral("FenpFixMan = :man, FenpFixDate = localtimestamp");
+    if (!sets.isEmpty()
+        && !RunCached(m_db, QStringLiteral("update StoreGoodsInOut set ") + sets.join(QStringLiteral(", "))
+                                + QStringLiteral(" where InOutNo = :no and InOutType = :kind"),
+                      values, &error))
+        return false;
+    if (!RunCached(m_db, QStringLiteral("select P_FixRepInfoSave_Fenpai(:no, :term, :man)"),
+                   {{QStringLiteral(":no"), doc.inOutNo}, {QStringLiteral(":term"), m_terminal},
+                    {QStringLiteral(":man"), m_operator}},
+                   &error))
+        return false;
+    if (!installers.isEmpty()) {
+        // every installer to every order of the document, installer by installer
+        if (!RunCached(m_db,
+                       QStringLiteral("insert into FixRepInfo_Penson (FixNum, C_code) "
+                                      "select f.FixNum, c.code from unnest(cast(:codes as citext[])) "
+                                      "with ordinality as c(code, n) "
+                                      "cross join FixRepInfo f where f.FixType = 0 and f.DanjuCode = :no "
+                                      "order by c.n, f.FixNum"),
+                       {{QStringLiteral(":codes"), TextArray(installers)}, {QStringLiteral(":no"), doc.inOutNo}},
+                       &error))
+            return false;
+        if (!RunCached(m_db,
+                       QStringLiteral("update FixRepInfo set PaidanMan = :man, PaidanDate = localtimestamp "
+                                      "where FixType = 0 and DanjuCode = :no"),
+                       {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), doc.inOutNo}}, &error))
+            return false;
+    }
+    write_sys_log(m_db, m_operator, DispatchModule, QStringLiteral("安装派工单号：") + doc.inOutNo);
+    return true;
+}
+
+QString InstallationWorkflow::dispatchMessage(const InstallStepResult& result)
+{
+    if (!result.refusal.isEmpty())
+        return result.refusal;
+    if (result.allDone())
+        return QStringLiteral("派工成功！");
+    return summary(result, QStringLiteral("已派工 %1 张单据。"),
+                   QStringLiteral("以下单据已被他人派工或取消，未再派工："),
+                   QStringLiteral("以下单据派工失败，未作更改："));
+}

@@ -1,0 +1,626 @@
+// Installation approval and dispatch against the real database: what the
+// dispatch requires (department, installers), the orders and staff it
+// writes, the stock test, the approval modes, printing after the dispatch,
+// concurrent dispatchers and a failing document among others; the two
+// forms driven headless.
+
+#include "core/FollowOn.h"
+#include "sales/SalesKinds.h"
+#include "service/InstallationWorkflow.h"
+#include "service/Registrations.h"
+#include "service/UntFixDataCheck.h"
+#include "service/UntFixDataFenpai.h"
+#include "service/UntServicePickers.h"
+#include "shell/MainShell.h"
+#include "shell/ShellTargets.h"
+#include "shell/UntMain.h"
+#include "tests/support/FormDriver.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "widgets/DataGrid.h"
+#include "widgets/Openers.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <memory>
+
+using Lines = QList<QPair<int, int>>;  // goods and quantity
+
+class TestInstallation : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+
+    QSqlDatabase db() { return session->dm().db(); }
+    bool exec(const QString& sql, const QVariantList& values = {}) { return session->exec(sql, values); }
+    int count(const QString& sql, const QVariantList& values = {}) { return session->count(sql, values); }
+
+    // A printed sales issue (or return) asking for installation, with its
+    // lines; returns its key.
+    int add(const QString& number, const Lines& lines = {{1, 1}}, int kind = 16, const QString& extraSets = {})
+    {
+        const int key = session
+                            ->value(QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, "
+                                                   "ClientID, InOutDate, ZDMan, YewuFlag, UserName, UserTele, UserAddress, "
+                                                   "PrintMan, PrintDate, FixOrderDate) values (?, ?, ?, 1, 1, "
+                                                   "localtimestamp, 'ADMIN', 2, '林晓', '13800000000', '鼓楼区五四路88号', "
+                                                   "'ADMIN', localtimestamp, timestamp '2026-12-20 09:00') "
+                                                   "returning InOutRecnum"),
+                                    {number, kind, kind == 16 ? 3 : 2})
+                            .toInt();
+        for (const auto& [goods, amount] : lines)
+            if (!exec(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, Amount) values (?, ?, ?)"),
+                      {key, goods, amount}))
+                return 0;
+        if (!extraSets.isEmpty() && !exec(QStringLiteral("update StoreGoodsInOut set ") + extraSets
+                                          + QStringLiteral(" where InOutRecnum = ?"),
+                                          {key}))
+            return 0;
+        return key;
+    }
+
+    // Approved stock of goods 3 in store 1.
+    bool stock(int amount)
+    {
+        const int key = session->value(QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID) "
+                                                      "values ('RK', 3, 0, 1) returning InOutRecnum")).toInt();
+        return exec(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, Amount) values (?, 3, ?)"),
+                    {key, amount})
+               && exec(QStringLiteral("update StoreGoodsInOut set InOutFlags = 4 where InOutRecnum = ?"), {key});
+    }
+
+    bool setOrderMode(int mode)
+    {
+        return exec(QStringLiteral("insert into Sysbase (SysID, ValueInt) values (51, ?) "
+                                   "on conflict (SysID) do update set ValueInt = excluded.ValueInt"),
+                    {mode});
+    }
+
+    InstallationRules rules(int approval = 0, int target = 3, int needsChecked = 0)
+    {
+        InstallationRules r;
+        r.approval = approval;
+        r.target = target;
+        r.needsChecked = needsChecked;
+        return r;
+    }
+
+    InstallStepResult dispatch(const QList<InstallDocumentRef>& docs, int depart, const QStringList& installers,
+                               const InstallationRules& r)
+    {
+        return InstallationWorkflow(db(), QStringLiteral("ADMIN"), QStringLiteral("T1"), r).dispatch(docs, depart, installers);
+    }
+
+    int orders(const QString& number)
+    {
+        return count(QStringLiteral("select count(*) from FixRepInfo where FixType = 0 and DanjuCode = ?"), {number});
+    }
+
+    bool dispatched(const QString& number)
+    {
+        return count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo = ? and YewuFlag & 128 = 128"),
+                     {number}) == 1;
+    }
+
+    template <class Form>
+    static std::unique_ptr<Form> open(const QString& numbers)
+    {
+        return FormDriver::showQueried<Form>(QStringLiteral("InOutNo"), numbers);
+    }
+
+    // The numbers listed, sorted.
+    static QStringList listed(const TFrmDocumentWorkList* form)
+    {
+        QStringList numbers = FormDriver::columnTexts(form->DBGrid1, QStringLiteral("InOutNo"));
+        numbers.sort();
+        return numbers;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(exec(QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values (1, '一号库', 0)")));
+        QVERIFY(exec(QStringLiteral("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) values (1, 'K1', '东街店', 1)")));
+        QVERIFY(exec(QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Model, GoodsFlag) values "
+                                    "(1, 'G1', '铜像', 'A1', 0), (2, 'G2', '石雕', 'B2', 0), (3, 'G3', '木雕', 'C3', 0)")));
+        QVERIFY(exec(QStringLiteral("insert into Department (DepartID, DepartCode, DepartName, DepartFlag) values "
+                                    "(41, 'S1', '安装一部', 4), (42, 'S2', '安装二部', 4), (43, 'X1', '销售部', 0)")));
+        QVERIFY(exec(QStringLiteral("insert into DepartPeson (C_code, C_name, DepartID, UserClass) values "
+                                    "('AZ1', '甲', 41, 128), ('AZ2', '乙', 41, 128), ('AZ3', '丙', 42, 128), "
+                                    "('XS1', '丁', 43, 1)")));
+        // the sales issue's kind takes its goods out of stock (the stock test)
+        RegisterSalesKinds();
+        RegisterShellTargets();
+        RegisterServiceTargets();
+    }
+
+    void init()
+    {
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        for (int id : {48, 49, 50, 52})
+            session->dm().SysParams[id] = 0;
+        session->dm().SysParams[49] = 3;
+        QVERIFY(setOrderMode(0));
+    }
+
+    void cleanupTestCase() { session.reset(); }
+
+    // Parameter 49: what a dispatch needs; a refusal writes nothing, and
+    // with neither chosen only the orders are made.
+    void dispatchTarget_data()
+    {
+        QTest::addColumn<int>("target");
+        QTest::addColumn<int>("depart");
+        QTest::addColumn<QStringList>("installers");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("0 without department") << 0 << -1 << QStringList{QStringLiteral("AZ1")}
+                                              << QStringLiteral("请选择分派部门后操作！");
+        QTest::newRow("1 without installer") << 1 << 41 << QStringList{} << QStringLiteral("请选择分派人员后操作！");
+        QTest::newRow("2 without installer") << 2 << 41 << QStringList{} << QStringLiteral("请选择分派人员后操作！");
+        QTest::newRow("3 with neither") << 3 << -1 << QStringList{} << QString();
+    }
+    void dispatchTarget()
+    {
+        QFETCH(int, target);
+        QFETCH(int, depart);
+        QFETCH(QStringList, installers);
+        QFETCH(QString, refusal);
+        const QString number = QStringLiteral("DT-%1").arg(target);
+        const int key = add(number);
+        QVERIFY(key);
+        const InstallStepResult r = dispatch({{number, 16, key}}, depart, installers, rules(0, target));
+        QCOMPARE(r.refusal, refusal);
+        QCOMPARE(dispatched(number), refusal.isEmpty());
+        QCOMPARE(orders(number), refusal.isEmpty() ? 1 : 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo = ? and FenpDepID is null "
+                                      "and FenpFixMan is null"),
+                       {number}),
+                 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from FixRepInfo f join FixRepInfo_Penson p on p.FixNum = f.FixNum "
+                                      "where f.DanjuCode = ?"),
+                       {number}),
+                 0);
+        if (refusal.isEmpty())
+            QCOMPARE(r.done, QStringList{number});
+    }
+
+    // A department without installers: the department stamped, the order
+    // made from the document and its line, without staff and undispatched.
+    void departmentWithoutInstallers()
+    {
+        const int key = add(QStringLiteral("DW-1"), {{2, 3}});
+        const InstallStepResult r = dispatch({{QStringLiteral("DW-1"), 16, key}}, 41, {}, rules(0, 0));
+        QVERIFY(r.allDone());
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo = 'DW-1' and FenpDepID = 41 "
+                                      "and FenpDepMan = 'ADMIN' and FenpDepDate is not null and FenpFixMan is null "
+                                      "and FenpFixDate is null and YewuFlag = 130")),
+                 1);
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("select FixType, ServiceType, UserName, MobilePhone, UserAddress, DepartID, SPModel, "
+                                      "SPnumber, GoodCode, BuyStore, QixianDate, InitGuzhang, PaidanDate, PaidanMan, "
+                                      "FixCode, ZDMan from FixRepInfo where DanjuCode = 'DW-1'")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 0);
+        QCOMPARE(q.value(1).toInt(), 1);
+        QCOMPARE(q.value(2).toString(), QStringLiteral("林晓"));
+        QCOMPARE(q.value(3).toString(), QStringLiteral("13800000000"));
+        QCOMPARE(q.value(4).toString(), QStringLiteral("鼓楼区五四路88号"));
+        QCOMPARE(q.value(5).toInt(), 41);
+        QCOMPARE(q.value(6).toString(), QStringLiteral("B2"));
+        QCOMPARE(q.value(7).toInt(), 3);
+        QCOMPARE(q.value(8).toString(), QStringLiteral("G2"));
+        QCOMPARE(q.value(9).toString(), QStringLiteral("东街店"));
+        QCOMPARE(q.value(10).toDateTime(), QDateTime(QDate(2026, 12, 20), QTime(9, 0)));
+        QCOMPARE(q.value(11).toString(), QStringLiteral("安装"));
+        QVERIFY(q.value(12).isNull());
+        QVERIFY(q.value(13).isNull());
+        QVERIFY(q.value(14).toString().startsWith(QStringLiteral("FW")));
+        QCOMPARE(q.value(15).toString(), QStringLiteral("ADMIN"));
+        QVERIFY(!q.next());
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_menu = '安装派工' "
+                                      "and c_remarks = '安装派工单号：DW-1'")),
+                 1);
+    }
+
+    // Parameter 51: one order per line or one per document; two installers
+    // each on every order, in the order chosen, and the orders stamped.
+    void ordersAndStaff_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("expectedOrders");
+        QTest::newRow("per line") << 1 << 2;
+        QTest::newRow("per document") << 0 << 1;
+    }
+    void ordersAndStaff()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, expectedOrders);
+        QVERIFY(setOrderMode(mode));
+        const QString number = QStringLiteral("OS-%1").arg(mode);
+        const int key = add(number, {{1, 1}, {2, 2}});
+        const InstallStepResult r = dispatch({{number, 16, key}}, 41, {QStringLiteral("AZ2"), QStringLiteral("AZ1")},
+                                             rules(0, 2));
+        QVERIFY(r.allDone());
+        QCOMPARE(orders(number), expectedOrders);
+        QCOMPARE(count(QStringLiteral("select count(*) from FixRepInfo where DanjuCode = ? and PaidanMan = 'ADMIN' "
+                                      "and PaidanDate is not null"),
+                       {number}),
+                 expectedOrders);
+        QCOMPARE(session->text(QStringLiteral("select string_agg(f.SPModel || ':' || p.C_code, ' ' order by p.FwNum) "
+                                              "from FixRepInfo f join FixRepInfo_Penson p on p.FixNum = f.FixNum "
+                                              "where f.DanjuCode = ?"),
+                               {number}),
+                 mode == 1 ? QStringLiteral("A1:AZ2 B2:AZ2 A1:AZ1 B2:AZ1") : QStringLiteral("A1:AZ2 A1:AZ1"));
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo = ? and FenpFixMan = 'ADMIN' "
+                                      "and FenpFixDate is not null and FenpDepID = 41"),
+                       {number}),
+                 1);
+        // the procedure never makes a second set for a dispatched document
+        QSqlQuery q(db());
+        QVERIFY(!q.exec(QStringLiteral("select P_FixRepInfoSave_Fenpai('%1', 'T1', 'ADMIN')").arg(number)));
+        QCOMPARE(orders(number), expectedOrders);
+    }
+
+    // Parameter 50 = 2: a shortage among the marked documents stops the
+    // dispatch before anything is written, naming its document; a return is
+    // never tested.  Two documents that each fit the stock but not together:
+    // the first is dispatched, the second is named as short and stays; once
+    // the first is approved its quantity has left the balance instead.
+    void stockTest()
+    {
+        QVERIFY(stock(8));
+        const int a = add(QStringLiteral("ST-1"), {{3, 5}});
+        const int b = add(QStringLiteral("ST-2"), {{3, 5}});
+        const int big = add(QStringLiteral("ST-3"), {{3, 9}});
+        const int back = add(QStringLiteral("ST-4"), {{3, 50}}, 17);
+        const InstallationRules r = rules(0, 3, 2);
+
+        InstallStepResult result = dispatch({{QStringLiteral("ST-4"), 17, back}, {QStringLiteral("ST-1"), 16, a},
+                                             {QStringLiteral("ST-3"), 16, big}},
+                                            -1, {}, r);
+        QCOMPARE(result.refusal, QStringLiteral("单号：ST-3可派剩余库存不足商品（木雕C3），不能派单！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo like 'ST-%' "
+                                      "and YewuFlag & 128 = 128")),
+                 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from FixRepInfo where DanjuCode like 'ST-%'")), 0);
+
+        result = dispatch({{QStringLiteral("ST-4"), 17, back}, {QStringLiteral("ST-1"), 16, a},
+                           {QStringLiteral("ST-2"), 16, b}},
+                          -1, {}, r);
+        QCOMPARE(result.done, (QStringList{QStringLiteral("ST-4"), QStringLiteral("ST-1")}));
+        QCOMPARE(result.shortages, QStringList{QStringLiteral("单号：ST-2可派剩余库存不足商品（木雕C3），不能派单！")});
+        QVERIFY(!dispatched(QStringLiteral("ST-2")));
+        QCOMPARE(orders(QStringLiteral("ST-2")), 0);
+        QVERIFY(InstallationWorkflow::dispatchMessage(result).contains(QStringLiteral("ST-2")));
+        QCOMPARE(session->value(QStringLiteral("select fn_StoreNumber_AZ(1, 3, '成品')")).toDouble(), 3.0);
+
+        // approved: the balance holds 3, nothing held by dispatch any more
+        QVERIFY(exec(QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 4, CheckDate = localtimestamp "
+                                    "where InOutRecnum = ?"),
+                     {a}));
+        QCOMPARE(session->value(QStringLiteral("select fn_StoreNumber_DQ(1, 3, '成品')")).toDouble(), 3.0);
+        QCOMPARE(session->value(QStringLiteral("select fn_StoreNumber_AZ(1, 3, '成品')")).toDouble(), 3.0);
+        // an approved document is not tested again against what it took
+        QString message;
+        QVERIFY(CheckInstallStock(db(), QStringLiteral("ST-1"), message));
+        QVERIFY2(message.isEmpty(), qPrintable(message));
+        QVERIFY(stock(2));
+        QVERIFY(dispatch({{QStringLiteral("ST-2"), 16, b}}, -1, {}, r).allDone());
+    }
+
+    // The lists by parameter 48 (and 50 = 1): what the approval and the
+    // dispatch lists show, and an approval moving a document between them.
+    void approvalModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("approvalList");
+        QTest::addColumn<QStringList>("dispatchList");
+        QTest::newRow("no approval") << 0 << QStringList{}
+                                     << QStringList{QStringLiteral("AM%1-1"), QStringLiteral("AM%1-2")};
+        QTest::newRow("approval") << 1 << QStringList{QStringLiteral("AM%1-1"), QStringLiteral("AM%1-2")}
+                                  << QStringList{};
+        QTest::newRow("after cancellation") << 2 << QStringList{QStringLiteral("AM%1-2")}
+                                            << QStringList{QStringLiteral("AM%1-1")};
+    }
+    void approvalModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(QStringList, approvalList);
+        QFETCH(QStringList, dispatchList);
+        const QString prefix = QStringLiteral("AM%1-").arg(mode);
+        for (QString& n : approvalList)
+            n = n.arg(mode);
+        for (QString& n : dispatchList)
+            n = n.arg(mode);
+        QVERIFY(add(prefix + QLatin1Char('1')));
+        QVERIFY(add(prefix + QLatin1Char('2'), {{1, 1}}, 16, QStringLiteral("FenpQXDate = localtimestamp, FenpQXMan = 'QX'")));
+        QVERIFY(add(prefix + QLatin1Char('3'), {{1, 1}}, 16, QStringLiteral("PrintDate = null")));
+        QVERIFY(add(prefix + QLatin1Char('4'), {{1, 1}}, 16, QStringLiteral("YewuFlag = 130")));
+        session->dm().SysParams[48] = mode;
+
+        MessageRecorder messages;
+        auto approval = open<TFrmFixDataCheck>(prefix);
+        QCOMPARE(listed(approval.get()), approvalList);
+        auto list = open<TFrmFixDataFenpai>(prefix);
+        QCOMPARE(listed(list.get()), dispatchList);
+        if (approvalList.isEmpty())
+            return;
+
+        approval->markAll(true);
+        QVERIFY(FormDriver::click(approval.get(), "BtnUpdate"));
+        QCOMPARE(messages.last().text, QStringLiteral("审批成功！"));
+        QCOMPARE(listed(approval.get()), QStringList{});
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo like ? and FixCheckMan = 'ADMIN' "
+                                      "and FixCheckDate is not null and FenpQXDate is null and FenpQXMan is null"),
+                       {prefix + QLatin1Char('%')}),
+                 approvalList.size());
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_menu = '安装审批' and c_remarks like ?"),
+                       {QStringLiteral("安装审批单号：") + prefix + QLatin1Char('%')}),
+                 approvalList.size());
+        QVERIFY(FormDriver::click(list.get(), "BtnQuery"));
+        QCOMPARE(listed(list.get()), (QStringList{prefix + QLatin1Char('1'), prefix + QLatin1Char('2')}));
+
+        // parameter 50 = 1 asks for the document's own approval as well
+        session->dm().SysParams[50] = 1;
+        QVERIFY(FormDriver::click(list.get(), "BtnQuery"));
+        QCOMPARE(listed(list.get()), QStringList{});
+    }
+
+    // Approving with nothing marked refuses; a document approved elsewhere
+    // meanwhile keeps its approver and is named.
+    void approveRefusals()
+    {
+        session->dm().SysParams[48] = 1;
+        QVERIFY(add(QStringLiteral("AR-1")));
+        QVERIFY(add(QStringLiteral("AR-2")));
+        MessageRecorder messages;
+        auto form = open<TFrmFixDataCheck>(QStringLiteral("AR-"));
+        QVERIFY(FormDriver::click(form.get(), "BtnUpdate"));
+        QCOMPARE(messages.last().text, QStringLiteral("请选择单据后操作！"));
+        QCOMPARE(messages.last().title, QStringLiteral("系统提示"));
+        form->markAll(true);
+        QVERIFY(exec(QStringLiteral("update StoreGoodsInOut set FixCheckDate = timestamp '2026-01-02', "
+                                    "FixCheckMan = 'OTHER' where InOutNo = 'AR-1'")));
+        QVERIFY(FormDriver::click(form.get(), "BtnUpdate"));
+        QVERIFY(messages.last().text.contains(QStringLiteral("AR-1")));
+        QCOMPARE(session->text(QStringLiteral("select FixCheckMan from StoreGoodsInOut where InOutNo = 'AR-1'")),
+                 QStringLiteral("OTHER"));
+        QCOMPARE(session->text(QStringLiteral("select FixCheckMan from StoreGoodsInOut where InOutNo = 'AR-2'")),
+                 QStringLiteral("ADMIN"));
+    }
+
+    // The dispatch form: its staff panel, the print after the dispatch as
+    // parameter 52 says, the panel reset, and the list without them.
+    void dispatchForm_data()
+    {
+        QTest::addColumn<int>("printAfter");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("printed");
+        QTest::newRow("ask, no") << 1 << IDNO << false;
+        QTest::newRow("ask, yes") << 1 << IDYES << true;
+        QTest::newRow("print") << 2 << 0 << true;
+        QTest::newRow("never") << 0 << 0 << false;
+    }
+    void dispatchForm()
+    {
+        QFETCH(int, printAfter);
+        QFETCH(int, answer);
+        QFETCH(bool, printed);
+        const QString prefix = QStringLiteral("DF%1%2-").arg(printAfter).arg(answer);
+        QList<int> keys;
+        for (int i = 3; i >= 1; --i)  // the newest first in the list
+            keys.prepend(add(prefix + QString::number(i)));
+        QVERIFY(exec(QStringLiteral("update StoreGoodsInOut set InOutDate = InOutDate - (InOutRecnum % 10) * interval '1 minute' "
+                                    "where InOutNo like ?"),
+                     {prefix + QLatin1Char('%')}));
+        QVERIFY(add(prefix + QLatin1Char('9')));
+        session->dm().SysParams[49] = 2;
+        session->dm().SysParams[52] = printAfter;
+
+        MessageRecorder messages;
+        auto form = open<TFrmFixDataFenpai>(prefix);
+        QList<int> sheets;
+        form->setPrintHandler([&](const QList<int>& k) {
+            sheets = k;
+            return true;
+        });
+        QCOMPARE(form->DBGrid1->recordCount(), 4);
+        QList<int> listedKeys;
+        for (int r = 0; r < 4; ++r)
+            listedKeys << form->rowValue(r, QStringLiteral("InOutRecnum")).toInt();
+
+        TFrmFuwumanList* panel = form->StaffPanel;
+        ComboSelectID(panel->CmbFilter, 41);
+        QCOMPARE(panel->GridAvailable->recordCount(), 2);
+        panel->chooseRow(0);
+        QCOMPARE(panel->GridAvailable->recordCount(), 1);
+        QCOMPARE(form->chosenStaff().count(), 1);
+        ComboSelectID(form->CMBFenpDepart, 42);
+
+        for (int r = 0; r < 4; ++r)
+            if (form->rowValue(r, QStringLiteral("InOutNo")).toString() != prefix + QLatin1Char('9'))
+                form->toggleMark(r);
+        if (printAfter == 1)
+            messages.answerNext(answer);
+        QVERIFY(FormDriver::click(form.get(), "BtnUpdate"));
+
+        QList<int> expected;
+        for (int k : listedKeys)
+            if (keys.contains(k))
+                expected << k;
+        QCOMPARE(sheets, printed ? expected : QList<int>{});
+        if (printAfter == 1)
+            QVERIFY(messages.contains(QStringLiteral("派工已保存,是否打印单据？")));
+        QCOMPARE(messages.contains(QStringLiteral("派工成功！")), !printed);
+        QCOMPARE(count(QStringLiteral("select count(*) from FixRepInfo f join FixRepInfo_Penson p on p.FixNum = f.FixNum "
+                                      "where f.DanjuCode like ? and p.C_code = 'AZ1' and f.DepartID = 42"),
+                       {prefix + QLatin1Char('%')}),
+                 3);
+        QCOMPARE(listed(form.get()), QStringList{prefix + QLatin1Char('9')});
+        // the choices are made anew, the filter stays
+        QCOMPARE(form->CMBFenpDepart->currentIndex(), -1);
+        QCOMPARE(form->chosenStaff().count(), 0);
+        QCOMPARE(ComboSelectedID(panel->CmbFilter), 41);
+        QCOMPARE(panel->GridAvailable->recordCount(), 2);
+    }
+
+    // The form's refusals in the order of the checks, nothing written.
+    void dispatchFormRefusals()
+    {
+        session->dm().SysParams[49] = 0;
+        QVERIFY(add(QStringLiteral("FR-1")));
+        MessageRecorder messages;
+        auto form = open<TFrmFixDataFenpai>(QStringLiteral("FR-"));
+        QVERIFY(FormDriver::click(form.get(), "BtnUpdate"));
+        QCOMPARE(messages.last().text, QStringLiteral("请选择分派部门后操作！"));
+        ComboSelectID(form->CMBFenpDepart, 41);
+        QVERIFY(FormDriver::click(form.get(), "BtnUpdate"));
+        QCOMPARE(messages.last().text, QStringLiteral("请选择单据后操作！"));
+        QCOMPARE(messages.last().title, QStringLiteral("系统提示"));
+        QVERIFY(!dispatched(QStringLiteral("FR-1")));
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo = 'FR-1' and FenpDepID is null")), 1);
+    }
+
+    // The filters that leave the list empty or keep it.
+    void filters_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("purchase receipts") << QStringLiteral("cmbType") << 2 << 0;
+        QTest::newRow("sales issues") << QStringLiteral("cmbType") << 4 << 1;
+        QTest::newRow("sales returns") << QStringLiteral("cmbType") << 5 << 0;
+        QTest::newRow("department given") << QStringLiteral("cmbFenpState") << 1 << 0;
+        QTest::newRow("no department") << QStringLiteral("cmbFenpState") << 2 << 1;
+    }
+    void filters()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, index);
+        QFETCH(int, rows);
+        if (!count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo = 'FL-1'")))
+            QVERIFY(add(QStringLiteral("FL-1")));
+        auto form = open<TFrmFixDataFenpai>(QStringLiteral("FL-"));
+        FormDriver::control<QComboBox>(form.get(), control.toLatin1().constData())->setCurrentIndex(index);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(form->DBGrid1->recordCount(), rows);
+    }
+
+    // Eight workstations dispatch the same twenty documents at once: each
+    // document gets one set of orders, every other attempt is reported as
+    // dispatched meanwhile, and no lock error reaches anyone.
+    void concurrentDispatchers()
+    {
+        QList<InstallDocumentRef> docs;
+        for (int i = 1; i <= 20; ++i) {
+            const QString number = QStringLiteral("CC-%1").arg(i);
+            docs << InstallDocumentRef{number, 16, add(number, {{1, 1}, {2, 1}})};
+        }
+        QVERIFY(setOrderMode(1));
+        std::atomic<int> done{0}, skipped{0}, failed{0};
+        QList<QThread*> threads;
+        for (int t = 0; t < 8; ++t) {
+            threads << QThread::create([&, t] {
+                const QString name = QStringLiteral("dispatcher_%1").arg(t);
+                {
+                    QSqlDatabase c = session->database().openConnection(name);
+                    QList<InstallDocumentRef> mine = docs;
+                    if (t % 2)
+                        std::reverse(mine.begin(), mine.end());
+                    const InstallStepResult r =
+                        InstallationWorkflow(c, QStringLiteral("ADMIN"), name, rules(0, 1, 0))
+                            .dispatch(mine, 41, {QStringLiteral("AZ1"), QStringLiteral("AZ3")});
+                    done += r.done.size();
+                    skipped += r.skipped.size();
+                    failed += r.failed.size() + r.shortages.size() + (r.refusal.isEmpty() ? 0 : 1);
+                    c.close();
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+        }
+        for (QThread* t : threads)
+            t->start();
+        for (QThread* t : threads) {
+            QVERIFY(t->wait(120000));
+            delete t;
+        }
+        QCOMPARE(failed.load(), 0);
+        QCOMPARE(done.load(), 20);
+        QCOMPARE(skipped.load(), 7 * 20);
+        QCOMPARE(count(QStringLiteral("select count(*) from FixRepInfo where DanjuCode like 'CC-%'")), 40);
+        QCOMPARE(count(QStringLiteral("select count(*) from FixRepInfo f join FixRepInfo_Penson p on p.FixNum = f.FixNum "
+                                      "where f.DanjuCode like 'CC-%'")),
+                 80);
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_remarks like '安装派工单号：CC-%'")), 20);
+    }
+
+    // The orders of the second of three documents cannot be written: the
+    // first and third are dispatched, the second is left as it was and named.
+    void failingDocument()
+    {
+        QVERIFY(exec(QStringLiteral(
+            "create function refuse_ff2() returns trigger language plpgsql as $$ begin "
+            "if new.DanjuCode = 'FF-2' then raise exception 'refused for the test'; end if; return new; end $$")));
+        QVERIFY(exec(QStringLiteral("create trigger refuse_ff2 before insert on FixRepInfo "
+                                    "for each row execute function refuse_ff2()")));
+        QList<InstallDocumentRef> docs;
+        for (int i = 1; i <= 3; ++i)
+            docs << InstallDocumentRef{QStringLiteral("FF-%1").arg(i), 16, add(QStringLiteral("FF-%1").arg(i))};
+        const InstallStepResult r = dispatch(docs, 41, {QStringLiteral("AZ1")}, rules(0, 2));
+        QVERIFY(exec(QStringLiteral("drop trigger refuse_ff2 on FixRepInfo")));
+        QCOMPARE(r.done, (QStringList{QStringLiteral("FF-1"), QStringLiteral("FF-3")}));
+        QCOMPARE(r.failed, QStringList{QStringLiteral("FF-2")});
+        QVERIFY(InstallationWorkflow::dispatchMessage(r).contains(QStringLiteral("FF-2")));
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo = 'FF-2' and YewuFlag = 2 "
+                                      "and FenpDepID is null and FenpFixMan is null")),
+                 1);
+        QCOMPARE(orders(QStringLiteral("FF-2")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_remarks = '安装派工单号：FF-2'")), 0);
+        QVERIFY(dispatched(QStringLiteral("FF-1")) && dispatched(QStringLiteral("FF-3")));
+    }
+
+    // Both menu items open their forms (the approval item only with
+    // parameter 48), and the dispatch's top button is lit.
+    void menuItems()
+    {
+        MessageRecorder messages;
+        const int entered =
+            count(QStringLiteral("select count(*) from z_sys_log where c_menu = '安装派工' and c_remarks = '进入安装派工'"));
+        auto main = std::make_unique<TFrmMain>();
+        main->show();
+        QAction* approval = MainMenuAction(main.get(), QStringLiteral("安装售后/安装分派/安装审批"));
+        QAction* dispatch = MainMenuAction(main.get(), QStringLiteral("安装售后/安装分派/安装分派"));
+        QVERIFY(approval && approval->isEnabled());
+        QVERIFY(dispatch && dispatch->isEnabled());
+        approval->trigger();
+        QVERIFY(!main->findChild<TFrmFixDataCheck*>());
+        QCOMPARE(messages.last().text, QStringLiteral("系统设置不需要操作此流程！"));
+        session->dm().SysParams[48] = 1;
+        approval->trigger();
+        auto* check = main->findChild<TFrmFixDataCheck*>();
+        QVERIFY(check);
+        QCOMPARE(check->caption(), QStringLiteral("安装审批"));
+        dispatch->trigger();
+        auto* form = main->findChild<TFrmFixDataFenpai*>();
+        QVERIFY(form);
+        QCOMPARE(form->caption(), QStringLiteral("安装分派"));
+        QCOMPARE(form->logModule(), QStringLiteral("安装派工"));
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_menu = '安装派工' and c_remarks = '进入安装派工'")),
+                 entered + 1);
+    }
+};
+
+VELMORA_TEST_MAIN(TestInstallation)
+#include "tst_installation.moc"
