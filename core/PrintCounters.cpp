@@ -37,7 +37,7 @@ std::optional<PrintCounterTarget> PrintCounterTargetOf(int kind)
     case 26: case 27: return text("Made_FuzhuInfo", "Danhao", "DanjuFlag");
     case 29: return integer("FinInvoiceInOut", "Recnum", "InOutFlags");
     case 30: return integer("MadeManListGs", "GsRecnum", "DanjuFlag");
-    case 33: return text("WorkZhaoP", "Dancode");
+    case 33: return integer("WorkZhaoP", "Recnum");
     case 34: return integer("WorkPeiXun", "Recnum");
     case 35: return integer("WorkKaoshi", "Recnum");
     case 36: return integer("WorkGongw", "Recnum");

@@ -285,7 +285,7 @@ private slots:
         QTest::newRow("production check") << QList<int>{26, 27} << "Made_FuzhuInfo" << "Danhao" << false << "DanjuFlag";
         QTest::newRow("invoice") << QList<int>{29} << "FinInvoiceInOut" << "Recnum" << true << "InOutFlags";
         QTest::newRow("piece wage") << QList<int>{30} << "MadeManListGs" << "GsRecnum" << true << "DanjuFlag";
-        QTest::newRow("recruitment") << QList<int>{33} << "WorkZhaoP" << "Dancode" << false << "";
+        QTest::newRow("recruitment") << QList<int>{33} << "WorkZhaoP" << "Recnum" << true << "";
         QTest::newRow("training") << QList<int>{34} << "WorkPeiXun" << "Recnum" << true << "";
         QTest::newRow("exam") << QList<int>{35} << "WorkKaoshi" << "Recnum" << true << "";
         QTest::newRow("official document") << QList<int>{36} << "WorkGongw" << "Recnum" << true << "";

@@ -1,0 +1,73 @@
+#include "widgets/OptionalDate.h"
+
+#include "core/SqlBinding.h"
+
+#include <QEvent>
+#include <QLineEdit>
+
+namespace {
+const QString DateFormat = QStringLiteral("yyyy-MM-dd");
+const QString MinuteFormat = QStringLiteral("yyyy-MM-dd hh:mm");
+
+bool hasTime(const QLineEdit* box)
+{
+    return box->property("withTime").toBool();
+}
+
+class OptionalDateFilter : public QObject
+{
+public:
+    explicit OptionalDateFilter(QLineEdit* box) : QObject(box), m_box(box) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_box) {
+            const bool valid = OptionalDateOf(m_box).isValid();
+            const bool withTime = hasTime(m_box);
+            if (event->type() == QEvent::FocusIn && !valid && !m_box->isReadOnly())
+                m_box->setText(withTime ? QStringLiteral("0000-00-00 00:00") : QStringLiteral("0000-00-00"));
+            else if (event->type() == QEvent::FocusOut && !valid)
+                m_box->clear();
+            else if (event->type() == QEvent::MouseButtonDblClick && !valid && m_box->isEnabled()
+                     && !m_box->isReadOnly())
+                m_box->setText(withTime ? QDateTime::currentDateTime().toString(MinuteFormat)
+                                        : QDate::currentDate().toString(DateFormat));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit* m_box;
+};
+} // namespace
+
+QLineEdit* MakeOptionalDate(QWidget* parent, const QString& objectName, bool withTime)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(objectName);
+    box->setProperty("withTime", withTime);
+    box->installEventFilter(new OptionalDateFilter(box));
+    return box;
+}
+
+QDateTime OptionalDateOf(const QLineEdit* box)
+{
+    if (hasTime(box))
+        return QDateTime::fromString(box->text().trimmed(), MinuteFormat);
+    const QDate d = QDate::fromString(box->text().trimmed(), DateFormat);
+    return d.isValid() ? d.startOfDay() : QDateTime();
+}
+
+QVariant OptionalDateValue(const QLineEdit* box)
+{
+    const QDateTime d = OptionalDateOf(box);
+    return d.isValid() ? NaiveTime(d) : NullText();
+}
+
+void ShowOptionalDate(QLineEdit* box, const QVariant& stored)
+{
+    const QDateTime d = stored.toDateTime();
+    const bool shown = d.isValid() && d.date() >= QDate(1901, 1, 2);
+    box->setText(!shown ? QString() : d.toString(hasTime(box) ? MinuteFormat : DateFormat));
+}
