@@ -90,7 +90,10 @@
 #include "production/GroupedOrderReports.h"
 #include "production/UntMadeWorkpiece.h"
 #include "production/UntGongziIn.h"
+#include "personnel/OfficeRegisters.h"
+#include "personnel/Recruitment.h"
 #include "personnel/UntWorkOffice.h"
+#include "personnel/UntWorkZhaoP.h"
 #include "personnel/UntWorkPanl.h"
 #include "personnel/UntWorkKaohe.h"
 #include "accounts/UntOtherMoney.h"
@@ -1471,6 +1474,56 @@ void benchDecisionReports(const QString& socketFolder, const QString& database, 
     removeCopies(copy, 16, SalesOffset);
 }
 
+// The recruitment list's "查询" over a year, which also reads the first
+// recruitment's candidates, and one recruitment's candidates read again as
+// a move of the list reads them.
+void benchRecruitments(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("recruitment list");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    Bench::BareConnection bare(database);
+    const auto form = []() -> std::unique_ptr<TFrmQueryList> {
+        auto f = std::make_unique<TFrmWorkZhaoP>();
+        f->show();
+        qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
+            ->setDate(QDate::currentDate().addYears(-1));
+        return f;
+    };
+    // the first recruitment's candidates, read with the list
+    const auto candidates = [](const TFrmQueryList& f) {
+        return QList<SqlCondition>{{InterviewListSelect(), {static_cast<const TFrmWorkZhaoP&>(f).currentKey()}}};
+    };
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a year"), form, rounds,
+                                          Bench::Goal::ratioAtMost(1.2), candidates));
+    QSqlDatabase db = dm.db();
+    QSqlQuery last(db);
+    last.exec(QStringLiteral("select max(Recnum) from WorkZhaoP"));
+    const QVariant recruitment = last.next() ? last.value(0) : QVariant(0);
+    Bench::print(out, Bench::compareList(db, bare, QStringLiteral("recruitment candidates (one recruitment)"),
+                                         {InterviewListSelect(), {recruitment}}, rounds));
+}
+
+// "查询全部" of the certificate and file registers (every record of the
+// scope), read as their grid reads it.
+void benchOfficeRegisters(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("certificate register"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    QSqlDatabase db = dm.db();
+    Bench::BareConnection bare(database);
+    for (const auto& [kind, name] : {std::pair{OfficeRegisterKind::Certificates, "certificate register, 查询全部"},
+                                     std::pair{OfficeRegisterKind::Files, "file register, 查询全部"}})
+        Bench::print(out, Bench::compareList(db, bare, QString::fromUtf8(name),
+                                             OfficeRegisterSearchList(kind, OfficeRegisterSearch{}), rounds));
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -1502,7 +1555,8 @@ int main(int argc, char** argv)
                        "analysis (200 targets), the commission statistics of a quarter, the sales and purchase rankings\n"
                        "of a month (by store or supplier and by goods) and the shortage analysis (every goods item with a\n"
                        "minimum), the outsourcing payment query, the settlement lists of a month, the training, exam,\n"
-                       "official document and meeting lists (a year of each), the journal lists (detail list of today\n"
+                       "official document and meeting lists (a year of each), the recruitment list (a year) and one\n"
+                       "recruitment's candidates, every certificate and file (查询全部), the journal lists (detail list of today\n"
                        "and a month, sales receipts of a month, balances over three years, statistics by 年月 of a\n"
                        "year), the follow-up and customer statistics (a month, a year).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
@@ -1583,6 +1637,8 @@ int main(int argc, char** argv)
                                               stockDatabase, rounds, out, [](TDM_data& dm) { dm.SysParams[35] = 1; });
         benchSettlementLists(stockDatabase, rounds, out);
         benchJournalLists(stockDatabase, rounds, out);
+        benchRecruitments(options->socketFolder(), stockDatabase, rounds, out);
+        benchOfficeRegisters(options->socketFolder(), stockDatabase, rounds, out);
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "personnel/UntWorkOffice.h"
 #include "personnel/UntWorkPanl.h"
 #include "personnel/UntWorkPanlEdit.h"
+#include "personnel/UntWorkPapersList.h"
 #include "personnel/UntWorkZhaoP.h"
 #include "personnel/UntWorkZhaoPValuesEdit.h"
 #include "widgets/Openers.h"
@@ -42,5 +43,14 @@ void RegisterPersonnelTargets()
     // (recruitment key, candidate key or 0)
     Openers::registerRoutine(QStringLiteral("ShowInterviewEdit"), [](const QStringList& a) {
         ShowInterviewEdit(a.value(0).toInt(), a.value(1).toInt());
+    });
+    Openers::registerDocked<TFrmWorkPapersList>("TFrmWorkPapersList");
+    Openers::registerDocked<TFrmWorkZlList>("TFrmWorkZlList");
+    // (mode, folder: mode 0 with -1 adds a top folder; mode 1 renames)
+    Openers::registerRoutine(QStringLiteral("EditCertificateFolder"), [](const QStringList& a) {
+        EditCertificateFolder(a.value(0).toInt(), a.value(1).toInt());
+    });
+    Openers::registerRoutine(QStringLiteral("EditFileFolder"), [](const QStringList& a) {
+        EditFileFolder(a.value(0).toInt(), a.value(1).toInt());
     });
 }

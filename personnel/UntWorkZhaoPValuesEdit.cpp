@@ -8,6 +8,7 @@
 #include "masterdata/UntPickers.h"
 #include "personnel/Recruitment.h"
 #include "widgets/FormSkin.h"
+#include "widgets/MasterPicker.h"
 #include "widgets/OptionalDate.h"
 #include "widgets/ScopedCombo.h"
 
@@ -96,22 +97,7 @@ TFrmWorkZhaoPValuesEdit::TFrmWorkZhaoPValuesEdit(QWidget* parent)
         combo = new ScopedComboBox(this, ScopedComboBox::Typing::Text);
         combo->setObjectName(QLatin1String(name));
         bindColumn(combo, QLatin1String(name));
-        auto* box = new QWidget(this);
-        auto* row = new QHBoxLayout(box);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(2);
-        row->addWidget(combo, 1);
-        auto* pick = new QToolButton(box);
-        pick->setObjectName(QStringLiteral("SP") + QLatin1String(name));
-        pick->setText(QStringLiteral("..."));
-        pick->setFocusPolicy(Qt::NoFocus);
-        row->addWidget(pick);
-        ScopedComboBox* target = combo;
-        connect(pick, &QToolButton::clicked, this, [target] {
-            if (target->isEnabled())
-                SelectPerson(target);
-        });
-        return box;
+        return ComboWithPicker(combo, [](QComboBox* c) { SelectPerson(c); }, this);
     };
     QWidget* man1 = person(MsMan, "MsMan");
     QWidget* man2 = person(MsMan2, "MsMan2");

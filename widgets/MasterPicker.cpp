@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TFrmMasterPicker::TFrmMasterPicker(PickerSpec spec, QWidget* parent) : QDialog(parent), m_spec(std::move(spec))
@@ -236,4 +237,24 @@ void PickerFollowsField(QAbstractButton* picker, QWidget* field)
 {
     if (picker && field)
         new PickerFollower(picker, field);
+}
+
+QWidget* ComboWithPicker(QComboBox* combo, const std::function<void(QComboBox*)>& picker, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(combo, 1);
+    auto* button = new QToolButton(box);
+    button->setObjectName(combo->objectName() + QStringLiteral("Pick"));
+    button->setText(QStringLiteral("..."));
+    button->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(button);
+    QObject::connect(button, &QToolButton::clicked, combo, [combo, picker] {
+        if (combo->isEnabled())
+            picker(combo);
+    });
+    PickerFollowsField(button, combo);
+    return box;
 }

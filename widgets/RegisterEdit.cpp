@@ -98,24 +98,7 @@ void TFrmRegisterEdit::setResultGrid(QWidget* grid)
 
 QWidget* TFrmRegisterEdit::withPicker(QComboBox* combo, std::function<void(QComboBox*)> picker)
 {
-    if (!picker)
-        return combo;
-    auto* box = new QWidget(this);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    row->addWidget(combo, 1);
-    auto* button = new QToolButton(box);
-    button->setObjectName(combo->objectName() + QStringLiteral("Pick"));
-    button->setText(QStringLiteral("..."));
-    button->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(button);
-    connect(button, &QToolButton::clicked, combo, [combo, picker] {
-        if (combo->isEnabled())
-            picker(combo);
-    });
-    PickerFollowsField(button, combo);
-    return box;
+    return picker ? ComboWithPicker(combo, picker, this) : combo;
 }
 
 QWidget* TFrmRegisterEdit::withButton(QLineEdit* edit, std::function<void()> click)

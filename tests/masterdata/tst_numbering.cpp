@@ -290,9 +290,9 @@ private slots:
         QTest::newRow("exam") << QList<int>{35} << "WorkKaoshi" << "Recnum" << true << "";
         QTest::newRow("official document") << QList<int>{36} << "WorkGongw" << "Recnum" << true << "";
         QTest::newRow("meeting") << QList<int>{37} << "WorkKaihui" << "Recnum" << true << "";
-        QTest::newRow("file register") << QList<int>{38} << "WorkZlList" << "Dancode" << false << "";
+        QTest::newRow("file register") << QList<int>{38} << "WorkZlList" << "ZlRecnum" << true << "";
         QTest::newRow("file borrowing") << QList<int>{39} << "WorkZlChange_Values" << "JYCode" << false << "";
-        QTest::newRow("certificate register") << QList<int>{41} << "WorkPapersList" << "Dancode" << false << "";
+        QTest::newRow("certificate register") << QList<int>{41} << "WorkPapersList" << "ZlRecnum" << true << "";
         QTest::newRow("certificate borrowing") << QList<int>{42} << "WorkPapersCh_Values" << "JYCode" << false << "";
     }
 

@@ -1151,11 +1151,13 @@ private slots:
                 }
                 // a complaint, a settlement note and an accounts document have
                 // one amount, no lines of goods; an inspection, a work plan
-                // and an office record have none
+                // and an office record or register have none
                 const QStringList figures = file == QStringLiteral("安全巡检记录.rmf") || file == QStringLiteral("质量检查记录.rmf")
                                                     || file == QStringLiteral("工作计划.rmf")
                                                     || QStringList{QStringLiteral("培训信息.rmf"), QStringLiteral("考试信息.rmf"),
-                                                                   QStringLiteral("公文信息.rmf"), QStringLiteral("会议信息.rmf")}
+                                                                   QStringLiteral("公文信息.rmf"), QStringLiteral("会议信息.rmf"),
+                                                                   QStringLiteral("招聘信息.rmf"), QStringLiteral("证件基础信息.rmf"),
+                                                                   QStringLiteral("资料基础信息.rmf")}
                                                            .contains(file)
                                                 ? QStringList{}
                                             : file == QStringLiteral("投诉处理单.rmf") || file == QStringLiteral("生产报价.rmf")
