@@ -82,6 +82,7 @@ private:
     bool m_add = false, m_modify = false, m_delete = false, m_print = false, m_borrow = false;
 };
 
+// "证件管理": the certificate register as the menu opens it.
 class TFrmWorkPapersList : public TFrmOfficeRegisterList
 {
     Q_OBJECT
@@ -91,6 +92,7 @@ public:
     {
     }
 };
+// "资料管理": the file register as the menu opens it.
 class TFrmWorkZlList : public TFrmOfficeRegisterList
 {
     Q_OBJECT

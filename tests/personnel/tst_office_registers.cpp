@@ -136,13 +136,15 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("certificates") << "企业管理/证件管理" << "证件管理";
-        QTest::newRow("files") << "企业管理/资料管理" << "资料管理";
+        QTest::addColumn<QString>("form");
+        QTest::newRow("certificates") << "企业管理/证件管理" << "证件管理" << "TFrmWorkPapersList";
+        QTest::newRow("files") << "企业管理/资料管理" << "资料管理" << "TFrmWorkZlList";
     }
     void menuOpensTheRegisters()
     {
         QFETCH(QString, path);
         QFETCH(QString, caption);
+        QFETCH(QString, form);
         TFrmMain main;
         main.show();
         QAction* entry = MainMenuAction(&main, path);
@@ -155,6 +157,7 @@ private slots:
         entry->trigger();
         auto* list = main.findChild<TFrmOfficeRegisterList*>();
         QVERIFY(list);
+        QCOMPARE(QString::fromLatin1(list->metaObject()->className()), form);
         QCOMPARE(list->caption(), caption);
         QVERIFY(!list->BtnBorrow->isEnabled() && !list->BtnBorrowList->isEnabled());
         QCOMPARE(count("select count(*) from z_sys_log where c_remarks = ?", {QStringLiteral("进入") + caption}), 1);
