@@ -723,10 +723,11 @@ void benchOrderQuery(const QString& name, const QString& socketFolder, const QSt
     compareDefaultsAndMonth<QueryForm>(bare, name, rounds, out);
 }
 
-// An office record list's "查询" over a year of its own dates.
+// An office record list's "查询" over a year of its own dates; `alsoRead`:
+// what the form reads with it (bench/ListReading.h).
 template <class ListForm>
 void benchOfficeList(const QString& name, const QString& socketFolder, const QString& database, int rounds,
-                     QTextStream& out)
+                     QTextStream& out, const std::function<QList<SqlCondition>(const TFrmQueryList&)>& alsoRead = {})
 {
     TDM_data dm;
     if (!Bench::logIn(dm, socketFolder, database)) {
@@ -741,7 +742,8 @@ void benchOfficeList(const QString& name, const QString& socketFolder, const QSt
             ->setDate(QDate::currentDate().addYears(-1));
         return f;
     };
-    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a year"), form, rounds));
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a year"), form, rounds,
+                                          Bench::Goal::ratioAtMost(1.2), alsoRead));
 }
 
 // The production plan form's open list over 5000 plans of five lines made
@@ -1479,32 +1481,24 @@ void benchDecisionReports(const QString& socketFolder, const QString& database, 
 // a move of the list reads them.
 void benchRecruitments(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
 {
-    const QString name = QStringLiteral("recruitment list");
+    // the first recruitment's candidates, read with the list
+    benchOfficeList<TFrmWorkZhaoP>(QStringLiteral("recruitment list"), socketFolder, database, rounds, out,
+                                   [](const TFrmQueryList& f) {
+                                       return QList<SqlCondition>{
+                                           {InterviewListSelect(), {static_cast<const TFrmWorkZhaoP&>(f).currentKey()}}};
+                                   });
+    const QString name = QStringLiteral("recruitment candidates (one recruitment)");
     TDM_data dm;
     if (!Bench::logIn(dm, socketFolder, database)) {
         Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
-    Bench::BareConnection bare(database);
-    const auto form = []() -> std::unique_ptr<TFrmQueryList> {
-        auto f = std::make_unique<TFrmWorkZhaoP>();
-        f->show();
-        qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
-            ->setDate(QDate::currentDate().addYears(-1));
-        return f;
-    };
-    // the first recruitment's candidates, read with the list
-    const auto candidates = [](const TFrmQueryList& f) {
-        return QList<SqlCondition>{{InterviewListSelect(), {static_cast<const TFrmWorkZhaoP&>(f).currentKey()}}};
-    };
-    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a year"), form, rounds,
-                                          Bench::Goal::ratioAtMost(1.2), candidates));
     QSqlDatabase db = dm.db();
+    Bench::BareConnection bare(database);
     QSqlQuery last(db);
     last.exec(QStringLiteral("select max(Recnum) from WorkZhaoP"));
     const QVariant recruitment = last.next() ? last.value(0) : QVariant(0);
-    Bench::print(out, Bench::compareList(db, bare, QStringLiteral("recruitment candidates (one recruitment)"),
-                                         {InterviewListSelect(), {recruitment}}, rounds));
+    Bench::print(out, Bench::compareList(db, bare, name, {InterviewListSelect(), {recruitment}}, rounds));
 }
 
 // "查询全部" of the certificate and file registers (every record of the

@@ -10,6 +10,7 @@
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
+#include "personnel/PersonnelRows.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -335,17 +336,5 @@ std::unique_ptr<ImportSink> MakeOfficeRegisterImportSink(OfficeRegisterKind kind
 
 QSqlRecord ReadOfficeRegisterRecord(QSqlDatabase db, OfficeRegisterKind kind, int key)
 {
-    QSqlQuery* q = RunCached(db,
-                             QStringLiteral("select *, ") + RowVersionColumn() + QStringLiteral(" from ")
-                                 + OfficeRegisterOf(kind).table + QStringLiteral(" where ZlRecnum = :key"),
-                             {{QStringLiteral(":key"), key}});
-    QSqlRecord row;
-    if (q && q->next()) {
-        row = q->record();
-        for (int i = 0; i < row.count(); ++i)
-            row.setValue(i, q->value(i));
-    }
-    if (q)
-        q->finish();
-    return row;
+    return ReadPersonnelRow(db, OfficeRegisterOf(kind).table, QStringLiteral("ZlRecnum"), key);
 }

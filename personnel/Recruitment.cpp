@@ -1,6 +1,7 @@
 #include "personnel/Recruitment.h"
 
 #include "core/Common.h"
+#include "personnel/PersonnelRows.h"
 #include "core/StatementCache.h"
 
 #include <QSqlQuery>
@@ -133,31 +134,12 @@ StepOutcome RemoveInterview(QSqlDatabase db, int recruitment, const ShownRecord&
     });
 }
 
-namespace {
-QSqlRecord readOne(QSqlDatabase db, const QString& sql, int key)
-{
-    QSqlQuery* q = RunCached(db, sql, {{QStringLiteral(":key"), key}});
-    QSqlRecord row;
-    if (q && q->next()) {
-        row = q->record();
-        for (int i = 0; i < row.count(); ++i)
-            row.setValue(i, q->value(i));
-    }
-    if (q)
-        q->finish();
-    return row;
-}
-} // namespace
-
 QSqlRecord ReadRecruitment(QSqlDatabase db, int recruitment)
 {
-    return readOne(db, QStringLiteral("select * from WorkZhaoP where Recnum = :key"), recruitment);
+    return ReadPersonnelRow(db, QStringLiteral("WorkZhaoP"), QStringLiteral("Recnum"), recruitment);
 }
 
 QSqlRecord ReadInterview(QSqlDatabase db, int key)
 {
-    return readOne(db,
-                   QStringLiteral("select *, ") + RowVersionColumn()
-                       + QStringLiteral(" from WorkZhaoP_Values where MxRecnum = :key"),
-                   key);
+    return ReadPersonnelRow(db, QStringLiteral("WorkZhaoP_Values"), QStringLiteral("MxRecnum"), key);
 }

@@ -409,6 +409,46 @@ private slots:
                  stored + QStringLiteral("|-"));
     }
 
+    // An imported file goes into the folder with the series' number; a
+    // number already there (in any letter case), a missing name or an
+    // unknown department skips the row.
+    void importRows_data()
+    {
+        QTest::addColumn<QStringList>("cells");  // number, name, department, price
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("written") << QStringList{"F-9", "图册", "办公室", "12.5"} << "";
+        QTest::newRow("number there") << QStringList{"f-1", "图册", "", ""} << "资料编号已存在：f-1";
+        QTest::newRow("no name") << QStringList{"F-8", "", "", ""} << "资料编号和名称不能为空";
+        QTest::newRow("unknown department") << QStringList{"F-7", "图册", "无此部门", ""} << "部门不存在：无此部门";
+    }
+    void importRows()
+    {
+        QFETCH(QStringList, cells);
+        QFETCH(QString, reason);
+        const int folder = addFolder(QStringLiteral("WorkZlClass"), QStringLiteral("资料柜"));
+        QVERIFY(session->exec("insert into WorkZlList (ZlCode, ZlName) values ('F-1', '旧')"));
+        auto sink = MakeOfficeRegisterImportSink(OfficeRegisterKind::Files, folder, QStringLiteral("ADMIN"));
+        QString error;
+        QVERIFY2(sink->prepare(session->dm().db(), &error), qPrintable(error));
+        ImportRow row;
+        const QStringList keys{"ZlCode", "ZlName", "DepartID", "BuyPrice"};
+        for (int i = 0; i < keys.size(); ++i)
+            row.cells.insert(keys[i], cells[i]);
+        QVariantMap record;
+        QString why;
+        if (sink->convert(row, &record, &why)) {
+            QSqlError dbError;
+            QCOMPARE(sink->write(session->dm().db(), record, &why, &dbError),
+                     reason.isEmpty() ? ImportSink::Outcome::Written : ImportSink::Outcome::Skipped);
+        }
+        QCOMPARE(why, reason);
+        QCOMPARE(count("select count(*) from WorkZlList"), reason.isEmpty() ? 2 : 1);
+        if (reason.isEmpty())
+            QCOMPARE(text("select concat_ws('|', ClassID, DepartID, BuyPrice, InputMan, (Dancode is not null)::text) "
+                          "from WorkZlList where ZlCode = 'F-9'"),
+                     QStringLiteral("%1|1|12.5000|ADMIN|true").arg(folder));
+    }
+
     // 打印 counts the record's own print by its key.
     void printCountsByKey()
     {
