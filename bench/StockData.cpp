@@ -588,6 +588,70 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
         }
     }
     log << "office records: " << db.value("select count(*) from WorkKaoshi") << " of each kind" << Qt::endl;
+    // Recruitments over the same three years (half printed, a quarter
+    // approved, a third with their result) with five candidates each,
+    // interviewed over the following days.
+    {
+        const QByteArray n = QByteArray::number(size.recruitments);
+        if (!db.exec("insert into WorkZhaoP (Dancode, ZpDate, GwCode, GwName, SumPenson, NanPenson, NvPenson, ZpAdder, "
+                     "DaiyuInfo, BeginDate, EndDate, DepartID, ZpMan, JutiInfo, InputMan, InputDate, KaoheMan, "
+                     "SjWanchengDate, SuccPenson, SuccPensonList, PrintNum, PrintMan, PrintDate, CheckMan, CheckDate) "
+                     "select 'ZP' || lpad(n::text, 8, '0'), d, 'GW-' || n % 40, '岗位' || n % 40, 1 + n % 5, n % 3, "
+                     "n % 2, '地点' || n % 5, '面议', d, d + interval '30 days', " + firstDepart + ", "
+                     "'KF' || lpad((1 + n % 20)::text, 2, '0'), '招聘详情' || n % 101, 'ADMIN', d, "
+                     "case when n % 3 = 0 then 'ADMIN' end, case when n % 3 = 0 then d + interval '20 days' end, "
+                     "case when n % 3 = 0 then 1 end, case when n % 3 = 0 then '人员' || n % 11 end, "
+                     "case when n % 2 = 0 then 1 end, case when n % 2 = 0 then 'ADMIN' end, "
+                     "case when n % 2 = 0 then d + interval '1 day' end, case when n % 4 = 0 then 'ADMIN' end, "
+                     "case when n % 4 = 0 then d + interval '2 days' end"
+                     " from (select n, localtimestamp - (n % 1095) * interval '1 day' - (n % 480) * "
+                     "interval '1 minute' as d from generate_series(1, " + n + ") n) v")
+            || !db.exec("insert into WorkZhaoP_Values (Recnum, UserName, Sex, MobilePhone, UserAddress, Xuli, MsMan, "
+                        "MsDate, MsMan2, MsDate2, MsReult, PingFen, DengType, Notes, InputMan) "
+                        "select z.Recnum, '应聘者' || z.Recnum || '-' || c, case when c % 2 = 0 then '男' else '女' end, "
+                        "'1390000' || lpad((z.Recnum % 10000)::text, 4, '0'), '地址' || c, '本科', "
+                        "'KF' || lpad((1 + (z.Recnum + c) % 20)::text, 2, '0'), z.ZpDate + c * interval '1 day', "
+                        "case when c % 2 = 0 then 'KF01' end, case when c % 2 = 0 then z.ZpDate + interval '8 days' end, "
+                        "case c % 3 when 0 then '合格' when 1 then '待定' else '不合格' end, 60 + c * 7, '良', "
+                        "'说明' || c, 'ADMIN' from WorkZhaoP z cross join generate_series(1, 5) c")
+            || !db.exec("update SetXuhaoNo set CurrNo = " + QByteArray::number(size.recruitments + 1)
+                        + " where XuNo = 52")
+            || !db.exec("vacuum analyze WorkZhaoP") || !db.exec("vacuum analyze WorkZhaoP_Values"))
+            return false;
+    }
+    log << "recruitments: " << db.value("select count(*) from WorkZhaoP") << ", candidates: "
+        << db.value("select count(*) from WorkZhaoP_Values") << Qt::endl;
+    // Certificates and files in twenty folders of each register, kept by
+    // the twenty employees; a tenth lent; their codes continue in their series.
+    {
+        const QByteArray n = QByteArray::number(size.officeRegisters);
+        struct Register { const char* table; const char* folders; const char* columns; const char* values; int series; };
+        const Register registers[] = {
+            {"WorkPapersList", "WorkPapersClass", "ZJCode, ZJName, ZJType, FazDanwei, PenName, PensTel, ZJNote, EndDate",
+             "'ZJ' || n, '证书' || n % 97, '资格证', '发证单位' || n % 7, '持证人' || n % 50, '139' || n, '说明', "
+             "current_date + (n % 900)", 59},
+            {"WorkZlList", "WorkZlClass", "ZlCode, ZlName, BuyStore, BuyDate, BuyPrice, ZlNote",
+             "'ZL' || n, '资料' || n % 97, '书店' || n % 7, current_date - (n % 900), 10 + n % 300, '说明'", 57},
+        };
+        for (const Register& r : registers) {
+            const QByteArray folders = r.folders;
+            if (!db.exec("insert into " + folders + " (ClassName) select '目录' || n from generate_series(1, 20) n")
+                || !db.exec("update " + folders + " set Paths = ',' || ClassID || ','")
+                || !db.exec("insert into " + QByteArray(r.table) + " (Dancode, ClassID, DepartID, BgyMan, CFAdder, "
+                            "InPutDate, InputMan, ChangeDate, " + r.columns + ") "
+                            "select lpad(n::text, 8, '0'), (select min(ClassID) from " + folders + ") + n % 20, "
+                            + firstDepart + ", 'KF' || lpad((1 + n % 20)::text, 2, '0'), '柜' || n % 9, "
+                            "localtimestamp - (n % 1095) * interval '1 day', 'ADMIN', "
+                            "case when n % 10 = 0 then localtimestamp - (n % 30) * interval '1 day' end, "
+                            + r.values + " from generate_series(1, " + n + ") n")
+                || !db.exec("update SetXuhaoNo set CurrNo = " + QByteArray::number(size.officeRegisters + 1)
+                            + " where XuNo = " + QByteArray::number(r.series))
+                || !db.exec("vacuum analyze " + QByteArray(r.table)))
+                return false;
+        }
+    }
+    log << "certificates: " << db.value("select count(*) from WorkPapersList") << ", files: "
+        << db.value("select count(*) from WorkZlList") << Qt::endl;
     // Service orders over the same three years: most dispatched, finished and
     // followed up, two of forty technicians on each; their codes continue in
     // the series.

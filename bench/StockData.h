@@ -29,6 +29,8 @@ struct StockDataSize
     int workPlans = 100000;     // work plans over three years, a quarter approved, most of those completed
     int overtimeLeave = 100000; // overtime and leave records over three years, one in four leave
     int officeRecords = 10000;  // of each office record kind (training, exams, documents, meetings)
+    int recruitments = 10000;   // recruitments over three years, five interview candidates each
+    int officeRegisters = 10000; // certificates and files each, in twenty folders, a tenth lent
     int serviceOrders = 100000; // installation and after-sales orders, two technicians each
     int journalRows = 300000;   // cash and bank journal rows of every kind over three years
     int accountDocuments = 100000; // other income and expense, expense applications and reimbursements

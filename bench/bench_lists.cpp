@@ -97,7 +97,10 @@
 #include "production/GroupedOrderReports.h"
 #include "production/UntMadeWorkpiece.h"
 #include "production/UntGongziIn.h"
+#include "personnel/OfficeRegisters.h"
+#include "personnel/Recruitment.h"
 #include "personnel/UntWorkOffice.h"
+#include "personnel/UntWorkZhaoP.h"
 #include "personnel/UntWorkPanl.h"
 #include "personnel/UntWorkKaohe.h"
 #include "accounts/UntOtherMoney.h"
@@ -728,10 +731,11 @@ void benchOrderQuery(const QString& name, const QString& socketFolder, const QSt
     compareDefaultsAndMonth<QueryForm>(bare, name, rounds, out);
 }
 
-// An office record list's "查询" over a year of its own dates.
+// An office record list's "查询" over a year of its own dates; `alsoRead`:
+// what the form reads with it (bench/ListReading.h).
 template <class ListForm>
 void benchOfficeList(const QString& name, const QString& socketFolder, const QString& database, int rounds,
-                     QTextStream& out)
+                     QTextStream& out, const std::function<QList<SqlCondition>(const TFrmQueryList&)>& alsoRead = {})
 {
     TDM_data dm;
     if (!Bench::logIn(dm, socketFolder, database)) {
@@ -746,7 +750,8 @@ void benchOfficeList(const QString& name, const QString& socketFolder, const QSt
             ->setDate(QDate::currentDate().addYears(-1));
         return f;
     };
-    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a year"), form, rounds));
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a year"), form, rounds,
+                                          Bench::Goal::ratioAtMost(1.2), alsoRead));
 }
 
 // The production plan form's open list over 5000 plans of five lines made
@@ -1561,6 +1566,46 @@ void benchInstallDispatchList(const QString& socketFolder, const QString& databa
 {
     benchOrderQuery<TFrmFixDataFenpai>(QStringLiteral("installation dispatch list"), socketFolder, database, rounds, out,
                                        [](TDM_data& dm) { dm.SysParams[48] = 0; });
+// The recruitment list's "查询" over a year, which also reads the first
+// recruitment's candidates, and one recruitment's candidates read again as
+// a move of the list reads them.
+void benchRecruitments(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    // the first recruitment's candidates, read with the list
+    benchOfficeList<TFrmWorkZhaoP>(QStringLiteral("recruitment list"), socketFolder, database, rounds, out,
+                                   [](const TFrmQueryList& f) {
+                                       return QList<SqlCondition>{
+                                           {InterviewListSelect(), {static_cast<const TFrmWorkZhaoP&>(f).currentKey()}}};
+                                   });
+    const QString name = QStringLiteral("recruitment candidates (one recruitment)");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    QSqlDatabase db = dm.db();
+    Bench::BareConnection bare(database);
+    QSqlQuery last(db);
+    last.exec(QStringLiteral("select max(Recnum) from WorkZhaoP"));
+    const QVariant recruitment = last.next() ? last.value(0) : QVariant(0);
+    Bench::print(out, Bench::compareList(db, bare, name, {InterviewListSelect(), {recruitment}}, rounds));
+}
+
+// "查询全部" of the certificate and file registers (every record of the
+// scope), read as their grid reads it.
+void benchOfficeRegisters(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("certificate register"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    QSqlDatabase db = dm.db();
+    Bench::BareConnection bare(database);
+    for (const auto& [kind, name] : {std::pair{OfficeRegisterKind::Certificates, "certificate register, 查询全部"},
+                                     std::pair{OfficeRegisterKind::Files, "file register, 查询全部"}})
+        Bench::print(out, Bench::compareList(db, bare, QString::fromUtf8(name),
+                                             OfficeRegisterSearchList(kind, OfficeRegisterSearch{}), rounds));
 }
 
 int main(int argc, char** argv)
@@ -1594,7 +1639,8 @@ int main(int argc, char** argv)
                        "analysis (200 targets), the commission statistics of a quarter, the sales and purchase rankings\n"
                        "of a month (by store or supplier and by goods) and the shortage analysis (every goods item with a\n"
                        "minimum), the outsourcing payment query, the settlement lists of a month, the training, exam,\n"
-                       "official document and meeting lists (a year of each), the journal lists (detail list of today\n"
+                       "official document and meeting lists (a year of each), the recruitment list (a year) and one\n"
+                       "recruitment's candidates, every certificate and file (查询全部), the journal lists (detail list of today\n"
                        "and a month, sales receipts of a month, balances over three years, statistics by 年月 of a\n"
                        "year), the follow-up and customer statistics (a month, a year), the expense application and\n"
                        "reimbursement lists (today's and a month's) and the expense balances (three years, a month),\n"
@@ -1712,5 +1758,7 @@ int main(int argc, char** argv)
     step(u"asset lists", [&] { benchAssetLists(stockDatabase, rounds, out); });
     step(u"delivery lists", [&] { benchDeliveryLists(socket, stockDatabase, rounds, out); });
     step(u"installation dispatch list", [&] { benchInstallDispatchList(socket, stockDatabase, rounds, out); });
+    step(u"recruitment list", [&] { benchRecruitments(socket, stockDatabase, rounds, out); });
+    step(u"office registers", [&] { benchOfficeRegisters(socket, stockDatabase, rounds, out); });
     return 0;
 }

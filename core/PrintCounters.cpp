@@ -38,14 +38,14 @@ std::optional<PrintCounterTarget> PrintCounterTargetOf(int kind)
     case 26: case 27: return text("Made_FuzhuInfo", "Danhao", "DanjuFlag");
     case 29: return integer("FinInvoiceInOut", "Recnum", "InOutFlags");
     case 30: return integer("MadeManListGs", "GsRecnum", "DanjuFlag");
-    case 33: return text("WorkZhaoP", "Dancode");
+    case 33: return integer("WorkZhaoP", "Recnum");
     case 34: return integer("WorkPeiXun", "Recnum");
     case 35: return integer("WorkKaoshi", "Recnum");
     case 36: return integer("WorkGongw", "Recnum");
     case 37: return integer("WorkKaihui", "Recnum");
-    case 38: return text("WorkZlList", "Dancode");
+    case 38: return integer("WorkZlList", "ZlRecnum");
     case 39: return text("WorkZlChange_Values", "JYCode");
-    case 41: return text("WorkPapersList", "Dancode");
+    case 41: return integer("WorkPapersList", "ZlRecnum");
     case 42: return text("WorkPapersCh_Values", "JYCode");
     default: return std::nullopt;
     }

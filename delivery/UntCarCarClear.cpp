@@ -17,7 +17,6 @@
 #include "widgets/ListToolbar.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/NumberInput.h"
-#include "widgets/PickerField.h"
 #include "widgets/OptionalDateBox.h"
 #include "widgets/PrintOutputChoice.h"
 #include "widgets/ScopedCombo.h"

@@ -15,7 +15,6 @@
 #include "widgets/ListToolbar.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/NumberInput.h"
-#include "widgets/PickerField.h"
 #include "widgets/OptionalDateBox.h"
 #include "widgets/ScopedCombo.h"
 

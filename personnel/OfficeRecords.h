@@ -4,14 +4,14 @@
 
 #include <QString>
 
-// The four office records (training courses, exams, official documents,
-// meetings): register members of one shape whose state lives in their dates
-// (RegisterStateModel::Dates).  Each is numbered from its own series at its
-// first save (the key as text when the series yields none), printed (the
-// print counted by the key) and approved once printed; an approved record
-// is neither modified nor deleted.  Exams also have their results handled
-// (结果处理, right 103116), in any state.
-enum class OfficeRecordKind { Training, Exam, Document, Meeting };
+// The office records (training courses, exams, official documents,
+// meetings, recruitments): register members of one shape whose state lives
+// in their dates (RegisterStateModel::Dates).  Each is numbered from its own
+// series at its first save (the key as text when the series yields none),
+// printed (the print counted by the key) and approved once printed; an
+// approved record is neither modified nor deleted.  Exams and recruitments
+// also have their results handled (结果处理, their own right), in any state.
+enum class OfficeRecordKind { Training, Exam, Document, Meeting, Recruitment };
 
 // What one member differs in beside its fields.
 struct OfficeRecordInfo
@@ -27,7 +27,11 @@ struct OfficeRecordInfo
     int series = 0;
     int printKind = 0;
     int rightsBase = 0;      // the menu right; + 1 … + 5 add … approve
+    int resultRight = 0;     // 结果处理; 0: the member has no result step
+    QString formCaption;     // the list's window caption; empty: listCaption
+    int panelHeight = 130;   // the filter panel unfolded
 
+    bool hasResults() const { return resultRight != 0; }
     QString numberCaption() const { return word + QStringLiteral("单号"); }
     QString personNameColumn() const { return personColumn + QStringLiteral("Name"); }
 };
@@ -40,3 +44,4 @@ RegisterTraits OfficeRecordTraits(OfficeRecordKind kind);
 QString OfficeRecordListSelect(OfficeRecordKind kind);
 
 inline constexpr int RightExamResults = 103116;
+inline constexpr int RightRecruitmentResults = 103096;

@@ -5,6 +5,9 @@
 #include "personnel/UntWorkOffice.h"
 #include "personnel/UntWorkPanl.h"
 #include "personnel/UntWorkPanlEdit.h"
+#include "personnel/UntWorkPapersList.h"
+#include "personnel/UntWorkZhaoP.h"
+#include "personnel/UntWorkZhaoPValuesEdit.h"
 #include "widgets/Openers.h"
 
 void RegisterPersonnelTargets()
@@ -32,4 +35,22 @@ void RegisterPersonnelTargets()
                              [](const QStringList& a) { EditOfficialDocument(a.value(0).toInt()); });
     Openers::registerRoutine(QStringLiteral("EditMeetingRecord"),
                              [](const QStringList& a) { EditMeetingRecord(a.value(0).toInt()); });
+    Openers::registerDocked<TFrmWorkZhaoP>("TFrmWorkZhaoP");
+    // (recruitment key or 0, mode: 1 records the result)
+    Openers::registerRoutine(QStringLiteral("ShowRecruitmentEdit"), [](const QStringList& a) {
+        ShowRecruitmentEdit(a.value(0).toInt(), a.value(1).toInt());
+    });
+    // (recruitment key, candidate key or 0)
+    Openers::registerRoutine(QStringLiteral("ShowInterviewEdit"), [](const QStringList& a) {
+        ShowInterviewEdit(a.value(0).toInt(), a.value(1).toInt());
+    });
+    Openers::registerDocked<TFrmWorkPapersList>("TFrmWorkPapersList");
+    Openers::registerDocked<TFrmWorkZlList>("TFrmWorkZlList");
+    // (mode, folder: mode 0 with -1 adds a top folder; mode 1 renames)
+    Openers::registerRoutine(QStringLiteral("EditCertificateFolder"), [](const QStringList& a) {
+        EditCertificateFolder(a.value(0).toInt(), a.value(1).toInt());
+    });
+    Openers::registerRoutine(QStringLiteral("EditFileFolder"), [](const QStringList& a) {
+        EditFileFolder(a.value(0).toInt(), a.value(1).toInt());
+    });
 }

@@ -31,8 +31,10 @@ struct OfficeField
     const char* column;
     const char* label;
     Box box;
-    const char* missing = nullptr;  // the check of a required field, in the member's order
-    bool result = false;            // one of the exam's result fields
+    // The check of a required field, in the member's order (a result
+    // field's in its step: a person typed, a valid time).
+    const char* missing = nullptr;
+    bool result = false;            // one of the result step's fields
 };
 
 // Each member's fields in the dialog's order; required ones are checked in it.
@@ -58,7 +60,7 @@ QList<OfficeField> officeFields(K kind)
                 {"BeginDate", "考试时间", Box::Minute},
                 {"EndDate", "结束时间", Box::Minute},
                 {"PensonList", "参考人员", Box::Memo, "参考人员不能为空!"},
-                {"KaoheMan", "处理人员", Box::Handler, nullptr, true},
+                {"KaoheMan", "处理人员", Box::Handler, "请选择处理人员!", true},
                 {"SjWanchengDate", "处理日期", Box::Minute, nullptr, true},
                 {"SuccPenson", "合格人数", Box::Count, nullptr, true},
                 {"NoPenson", "不合格数", Box::Count, nullptr, true},
@@ -83,6 +85,23 @@ QList<OfficeField> officeFields(K kind)
                 {"SuccPenson", "实到人数", Box::Count},
                 {"NoPenson", "未到人数", Box::Count},
                 {"NoPensonList", "未到人员", Box::Wide}};
+    case K::Recruitment:
+        return {{"GwCode", "岗位编号", Box::Line},
+                {"GwName", "岗位名称", Box::Line, "招聘岗位不能为空!"},
+                {"DaiyuInfo", "薪酬情况", Box::Line},
+                {"SumPenson", "招聘人数", Box::Count, "招聘人数不能为空!"},
+                {"ZpAdder", "招聘地点", Box::Line},
+                {"NanPenson", "招男性数", Box::Count},
+                {"NvPenson", "招女性数", Box::Count},
+                {"BeginDate", "开始时间", Box::Minute},
+                {"EndDate", "结束时间", Box::Minute},
+                {"JutiInfo", "招聘详情", Box::Memo},
+                {"KaoheMan", "处理人员", Box::Handler, "请选择处理人员!", true},
+                {"SjWanchengDate", "完成日期", Box::Minute, "请输入完成日期!", true},
+                {"SuccPenson", "完成人数", Box::Count, nullptr, true},
+                {"SuccNanPenson", "男性完成数", Box::Count, nullptr, true},
+                {"SuccNvPenson", "女性完成数", Box::Count, nullptr, true},
+                {"SuccPensonList", "面试成功人员列表", Box::Memo, nullptr, true}};
     }
     return {};
 }
@@ -115,6 +134,10 @@ QList<OfficeText> officeTexts(K kind)
         return {{"KhName", "会议主题", nullptr}, {"Note", "备注", "a.Note"}, {"Dancode", "会议单号", "a.Dancode"},
                 {"KhAdder", "会议地点", "a.KhAdder"}, {"KhLingdao", "到会领导", "a.KhLingdao"},
                 {"PensonList", "需到人员", "a.PensonList"}, {"NoPensonList", "未到人员", "a.NoPensonList"}};
+    case K::Recruitment:
+        return {{"GwName", "招聘岗位", nullptr}, {"Note", "备注", "a.Note"}, {"Dancode", "招聘单号", "a.Dancode"},
+                {"ZpAdder", "招聘地点", "a.ZpAdder"}, {"DaiyuInfo", "薪酬情况", "a.DaiyuInfo"},
+                {"JutiInfo", "招聘内容", "a.JutiInfo"}, {"SuccPensonList", "成功人员", "a.SuccPensonList"}};
     }
     return {};
 }
@@ -126,6 +149,7 @@ QString subjectCode(K kind)
     case K::Training: return QStringLiteral("a.PxCode");
     case K::Exam: return QStringLiteral("a.KsCode");
     case K::Meeting: return QStringLiteral("a.KhCode");
+    case K::Recruitment: return QStringLiteral("a.GwCode");
     case K::Document: break;
     }
     return {};
@@ -171,6 +195,18 @@ QList<GridColumn> officeColumns(K kind)
              column("SuccPenson", "实到人数", 60),   column("NoPenson", "未到人数", 60), column("PensonList", "需到人员", 150),
              column("NoPensonList", "未到人员", 120), column("DepartName", "部门", 80), column("KhManName", "责任人", 70)};
         break;
+    case K::Recruitment:
+        c = {column("ZpDate", "招聘日期", 120),          column("Dancode", "招聘单号", 100),
+             column("GwCode", "岗位编号", 80),           column("GwName", "岗位名称", 120),
+             column("BeginDate", "开始日期", 120),       column("EndDate", "结束日期", 120),
+             column("ZpAdder", "招聘地点", 100),         column("SumPenson", "招聘人数", 60),
+             column("NanPenson", "招聘男性数", 70),      column("NvPenson", "招聘女性数", 70),
+             column("DaiyuInfo", "薪酬情况", 100),       column("JutiInfo", "招聘详情", 150),
+             column("SuccPensonList", "面试成功人员", 120), column("SuccPenson", "完成人数", 60),
+             column("SuccNanPenson", "男性完成数", 70),  column("SuccNvPenson", "女性完成数", 70),
+             column("DepartName", "部门", 80),           column("ZpManName", "责任人", 70),
+             column("KaoheManName", "处理人员", 70),     column("SjWanchengDate", "处理日期", 120)};
+        break;
     }
     return c + QList<GridColumn>{column("InputManName", "制单人", 70), column("InputDate", "制单日期", 120),
                                  column("PrintManName", "打印人", 70), column("PrintDate", "打印日期", 120),
@@ -197,21 +233,26 @@ RegisterEditSpec officeEditSpec(K kind)
     return s;
 }
 
-void openOfficeRecord(K kind, int key, int mode)
+void openOfficeRecord(TFrmWorkOfficeEdit& dialog, int key, int mode)
 {
-    TFrmWorkOfficeEdit dialog(kind, QApplication::activeWindow());
-    if (mode == 1 && kind == K::Exam)
+    if (mode == 1 && OfficeRecordOf(dialog.kind()).hasResults())
         dialog.openStep(key);
     else
         dialog.openRecord(key, false);
     dialog.exec();
+}
+
+void openOfficeRecord(K kind, int key, int mode)
+{
+    TFrmWorkOfficeEdit dialog(kind, QApplication::activeWindow());
+    openOfficeRecord(dialog, key, mode);
 }
 } // namespace
 
 RegisterSpec TFrmWorkOffice::listSpec(OfficeRecordKind kind)
 {
     const OfficeRecordInfo& m = OfficeRecordOf(kind);
-    const bool exam = kind == K::Exam;
+    const bool results = m.hasResults();
     RegisterSpec s;
     s.traits = OfficeRecordTraits(kind);
     s.objectName = QStringLiteral("Frm") + m.table;
@@ -221,14 +262,14 @@ RegisterSpec TFrmWorkOffice::listSpec(OfficeRecordKind kind)
     s.dateKinds = {{m.dateCaption, QStringLiteral("a.") + m.dateColumn},
                    {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
                    {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")}};
-    if (exam)
+    if (results)
         s.dateKinds << FilterOption{QStringLiteral("结果日期"), QStringLiteral("a.SjWanchengDate")};
     s.dateKinds << FilterOption{QStringLiteral("制单日期"), QStringLiteral("a.InputDate")};
     for (const OfficeText& t : officeTexts(kind))
         s.filters << (t.column ? FilterControl::text(QLatin1String(t.name), QString::fromUtf8(t.label),
                                                      QLatin1String(t.column))
                                : FilterControl::box(QLatin1String(t.name), QString::fromUtf8(t.label)));
-    if (exam) {
+    if (results) {
         s.moreStates = {QStringLiteral("结果未处理"), QStringLiteral("结果已处理")};
         s.moreStateFragments = {QStringLiteral(" and a.SjWanchengDate is null "),
                                 QStringLiteral(" and a.SjWanchengDate is not null ")};
@@ -237,7 +278,7 @@ RegisterSpec TFrmWorkOffice::listSpec(OfficeRecordKind kind)
                      {QStringLiteral("制单员"), QStringLiteral("a.InputMan")},
                      {QStringLiteral("打印员"), QStringLiteral("a.PrintMan")},
                      {QStringLiteral("审核员"), QStringLiteral("a.CheckMan")}};
-    if (exam)
+    if (results)
         s.personKinds << FilterOption{QStringLiteral("处理人"), QStringLiteral("a.KaoheMan")};
     s.columns = officeColumns(kind);
     s.viewOnDoubleClick = false;
@@ -246,6 +287,13 @@ RegisterSpec TFrmWorkOffice::listSpec(OfficeRecordKind kind)
     case K::Exam: s.openEditor = [](int key, bool) { EditExamRecord(key, 0); }; break;
     case K::Document: s.openEditor = [](int key, bool) { EditOfficialDocument(key); }; break;
     case K::Meeting: s.openEditor = [](int key, bool) { EditMeetingRecord(key); }; break;
+    case K::Recruitment: s.openEditor = [](int key, bool) { ShowRecruitmentEdit(key, 0); }; break;
+    }
+    s.panelHeight = m.panelHeight;
+    if (!m.formCaption.isEmpty()) {
+        // the window says more than the log's module
+        s.enterRemark = QStringLiteral("进入") + m.listCaption;
+        s.exitRemark = QStringLiteral("退出") + m.listCaption;
     }
     s.departmentPicker = [](QComboBox* combo) { SelectDepartment(combo); };
     s.personPicker = [](QComboBox* combo) { SelectPerson(combo); };
@@ -253,9 +301,13 @@ RegisterSpec TFrmWorkOffice::listSpec(OfficeRecordKind kind)
 }
 
 TFrmWorkOffice::TFrmWorkOffice(OfficeRecordKind kind, QWidget* parent)
-    : TFrmRegisterList(listSpec(kind), parent), m_kind(kind), m_stepEditor([](int key) { EditExamRecord(key, 1); })
+    : TFrmRegisterList(listSpec(kind), parent), m_kind(kind),
+      m_stepEditor([kind](int key) { openOfficeRecord(kind, key, 1); })
 {
-    if (kind != K::Exam)
+    const OfficeRecordInfo& m = OfficeRecordOf(kind);
+    if (!m.formCaption.isEmpty())
+        setCaption(m.formCaption);
+    if (!m.hasResults())
         return;
     BtnChuli = Toolbar->addButton(QStringLiteral("BtnChuli"), QStringLiteral("结果处理"));
     BtnChuli->setEnabled(false);
@@ -273,9 +325,14 @@ TFrmWorkOffice::TFrmWorkOffice(OfficeRecordKind kind, QWidget* parent)
     addStatusWidget(hint);
 }
 
+QString TFrmWorkOffice::logModule() const
+{
+    return OfficeRecordOf(m_kind).listCaption;
+}
+
 void TFrmWorkOffice::showEvent(QShowEvent* event)
 {
-    m_results = m_kind == K::Exam && HasRight(RightExamResults);
+    m_results = OfficeRecordOf(m_kind).hasResults() && HasRight(OfficeRecordOf(m_kind).resultRight);
     TFrmRegisterList::showEvent(event);
 }
 
@@ -388,25 +445,32 @@ void TFrmWorkOfficeEdit::loadRecord(int key, const QSqlRecord& row)
     }
 }
 
-bool TFrmWorkOfficeEdit::checkFields()
+bool TFrmWorkOfficeEdit::checkRequired(bool results)
 {
     for (const OfficeField& f : officeFields(m_kind)) {
-        if (!f.missing)
+        if (!f.missing || f.result != results)
             continue;
         QWidget* box = m_fields.value(QLatin1String(f.column));
         const auto* memo = qobject_cast<QPlainTextEdit*>(box);
-        const QString text = memo ? memo->toPlainText() : qobject_cast<QLineEdit*>(box)->text();
-        if (text.trimmed().isEmpty())
+        const auto* e = qobject_cast<QLineEdit*>(box);
+        const bool missing = box == CmbKaoheMan ? CmbKaoheMan->currentText().trimmed().isEmpty()
+                             : memo            ? memo->toPlainText().trimmed().isEmpty()
+                             : e->property("withTime").toBool() ? optionalDateValue(e).isNull()
+                                                                : e->text().trimmed().isEmpty();
+        if (missing)
             return refuse(QString::fromUtf8(f.missing), box);
     }
     return true;
 }
 
+bool TFrmWorkOfficeEdit::checkFields()
+{
+    return checkRequired(false);
+}
+
 bool TFrmWorkOfficeEdit::checkStep()
 {
-    if (CmbKaoheMan && CmbKaoheMan->currentText().trimmed().isEmpty())
-        return refuse(QStringLiteral("请选择处理人员!"), CmbKaoheMan);
-    return true;
+    return checkRequired(true);
 }
 
 void TFrmWorkOfficeEdit::writeFields(QVariantMap& fields) const
@@ -433,12 +497,13 @@ void TFrmWorkOfficeEdit::writeFields(QVariantMap& fields) const
 
 RegisterEditStep TFrmWorkOfficeEdit::stepMode() const
 {
-    if (m_kind != K::Exam)
+    const OfficeRecordInfo& m = OfficeRecordOf(m_kind);
+    if (!m.hasResults())
         return {};
     QList<QWidget*> boxes;
     for (const QString& name : m_resultColumns)
         boxes << m_fields.value(name);
-    return {QStringLiteral("结果处理"), RightExamResults, boxes << MemoNotes,
+    return {QStringLiteral("结果处理"), m.resultRight, boxes << MemoNotes,
             m_resultColumns + QStringList{QStringLiteral("Note")}};
 }
 
@@ -487,4 +552,12 @@ void EditOfficialDocument(int key)
 void EditMeetingRecord(int key)
 {
     openOfficeRecord(K::Meeting, key, 0);
+}
+
+TFrmWorkZhaoPEdit::TFrmWorkZhaoPEdit(QWidget* parent) : TFrmWorkOfficeEdit(K::Recruitment, parent) {}
+
+void ShowRecruitmentEdit(int key, int mode)
+{
+    TFrmWorkZhaoPEdit dialog(QApplication::activeWindow());
+    openOfficeRecord(dialog, key, mode);
 }

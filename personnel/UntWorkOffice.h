@@ -9,10 +9,10 @@
 class QToolButton;
 
 // The list of one office record kind ("培训管理", "考试管理", "公文管理",
-// "会议管理"): the family's list with the member's date and person kinds,
-// texts and columns, ordered by the record's own date, newest first.  The
-// exam list adds "结果处理" (right 103116, in any state) and draws the rows
-// whose results are not handled blue.
+// "会议管理", "人事招聘及面试"): the family's list with the member's date and
+// person kinds, texts and columns, ordered by the record's own date, newest
+// first.  The exam and recruitment lists add "结果处理" (their result right,
+// in any state) and draw the rows whose results are not handled blue.
 class TFrmWorkOffice : public TFrmRegisterList
 {
     Q_OBJECT
@@ -22,7 +22,7 @@ public:
     static RegisterSpec listSpec(OfficeRecordKind kind);
     OfficeRecordKind kind() const { return m_kind; }
 
-    QToolButton* BtnChuli = nullptr;  // 结果处理 (exams)
+    QToolButton* BtnChuli = nullptr;  // 结果处理 (exams, recruitments)
     // Tests stand in for the result dialog.
     void setStepEditor(std::function<void(int key)> editor) { m_stepEditor = std::move(editor); }
 
@@ -31,6 +31,7 @@ public slots:
     void updateRowButtons() override;
 
 protected:
+    QString logModule() const override;
     void showEvent(QShowEvent* event) override;
     // The subject box matches the record's code or its title.
     void appendMemberConditions(FilterBuilder& filters) const override;
@@ -38,7 +39,7 @@ protected:
 private:
     OfficeRecordKind m_kind;
     std::function<void(int key)> m_stepEditor;
-    bool m_results = false;  // right 103116
+    bool m_results = false;  // the result right
 };
 
 // The four lists as the menu opens them (one tab each).
@@ -81,11 +82,12 @@ class TFrmWorkOfficeEdit : public TFrmRegisterEdit
 public:
     explicit TFrmWorkOfficeEdit(OfficeRecordKind kind, QWidget* parent = nullptr);
 
+    OfficeRecordKind kind() const { return m_kind; }
     // The member's box of a column (a QLineEdit, a QPlainTextEdit, or the
     // result handler's combo for "KaoheMan"); null when it has none.
     QWidget* field(const QString& column) const { return m_fields.value(column); }
     QLineEdit* edit(const QString& column) const;
-    ScopedComboBox* CmbKaoheMan = nullptr;  // 处理人员 (exams)
+    ScopedComboBox* CmbKaoheMan = nullptr;  // 处理人员 (exams, recruitments)
 
 protected:
     void prepareFields() override;
@@ -98,14 +100,30 @@ protected:
     bool saveRecord() override;
 
 private:
+    // The required fields outside the result step, or those of the step.
+    bool checkRequired(bool results);
+
     OfficeRecordKind m_kind;
     QMap<QString, QWidget*> m_fields;
     QStringList m_columns;       // the member's columns in the dialog's order
     QStringList m_resultColumns; // the exam's result step
 };
 
-// The dialogs' entries: key 0 adds; an exam's mode 1 handles its results.
+// A recruitment ("招聘信息"): the post, the people wanted, place, pay,
+// start and end, details; its result step (mode 1) records 处理人员 and
+// 完成日期 ("请选择处理人员!", "请输入完成日期!"), the people engaged and
+// their list.
+class TFrmWorkZhaoPEdit : public TFrmWorkOfficeEdit
+{
+    Q_OBJECT
+public:
+    explicit TFrmWorkZhaoPEdit(QWidget* parent = nullptr);
+};
+
+// The dialogs' entries: key 0 adds; mode 1 of an exam or a recruitment
+// handles its results.
 void EditTrainingRecord(int key);
 void EditExamRecord(int key, int mode);
 void EditOfficialDocument(int key);
 void EditMeetingRecord(int key);
+void ShowRecruitmentEdit(int key, int mode);

@@ -1,5 +1,4 @@
 #include "widgets/MasterPicker.h"
-#include "widgets/PickerField.h"
 
 #include "core/DataModule.h"
 #include "core/QueryServices.h"
@@ -20,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TFrmMasterPicker::TFrmMasterPicker(PickerSpec spec, QWidget* parent) : QDialog(parent), m_spec(std::move(spec))
@@ -250,4 +250,18 @@ void PickerFollowsField(QAbstractButton* picker, QWidget* field)
 {
     if (picker && field)
         new PickerFollower(picker, field);
+}
+
+QWidget* ComboWithPicker(QComboBox* combo, const std::function<void(QComboBox*)>& picker, QWidget* parent)
+{
+    if (!combo->parentWidget())
+        combo->setParent(parent);
+    auto* button = new QToolButton(combo->parentWidget());
+    button->setObjectName(combo->objectName() + QStringLiteral("Pick"));
+    button->setText(QStringLiteral("..."));
+    QObject::connect(button, &QToolButton::clicked, combo, [combo, picker] {
+        if (combo->isEnabled())
+            picker(combo);
+    });
+    return FieldWithPicker(combo, button);
 }

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class DataGrid;
 class QAbstractButton;
@@ -108,3 +109,10 @@ bool FieldTakesInput(const QWidget* field);
 // input: disabling the field, or making an edit read-only, disables the
 // button with it, and enabling the field enables it again.
 void PickerFollowsField(QAbstractButton* picker, QWidget* field);
+// A field and its "..." button side by side in one box for a form's layout
+// (parented to the field's parent); the button takes no focus and follows
+// the field.
+QWidget* FieldWithPicker(QWidget* field, QAbstractButton* picker);
+// A combo with a "..." button (named after it + "Pick") beside it that runs
+// `picker` on the combo while it is enabled; the button follows the combo.
+QWidget* ComboWithPicker(QComboBox* combo, const std::function<void(QComboBox*)>& picker, QWidget* parent);

@@ -286,14 +286,14 @@ private slots:
         QTest::newRow("production check") << QList<int>{26, 27} << "Made_FuzhuInfo" << "Danhao" << false << "DanjuFlag";
         QTest::newRow("invoice") << QList<int>{29} << "FinInvoiceInOut" << "Recnum" << true << "InOutFlags";
         QTest::newRow("piece wage") << QList<int>{30} << "MadeManListGs" << "GsRecnum" << true << "DanjuFlag";
-        QTest::newRow("recruitment") << QList<int>{33} << "WorkZhaoP" << "Dancode" << false << "";
+        QTest::newRow("recruitment") << QList<int>{33} << "WorkZhaoP" << "Recnum" << true << "";
         QTest::newRow("training") << QList<int>{34} << "WorkPeiXun" << "Recnum" << true << "";
         QTest::newRow("exam") << QList<int>{35} << "WorkKaoshi" << "Recnum" << true << "";
         QTest::newRow("official document") << QList<int>{36} << "WorkGongw" << "Recnum" << true << "";
         QTest::newRow("meeting") << QList<int>{37} << "WorkKaihui" << "Recnum" << true << "";
-        QTest::newRow("file register") << QList<int>{38} << "WorkZlList" << "Dancode" << false << "";
+        QTest::newRow("file register") << QList<int>{38} << "WorkZlList" << "ZlRecnum" << true << "";
         QTest::newRow("file borrowing") << QList<int>{39} << "WorkZlChange_Values" << "JYCode" << false << "";
-        QTest::newRow("certificate register") << QList<int>{41} << "WorkPapersList" << "Dancode" << false << "";
+        QTest::newRow("certificate register") << QList<int>{41} << "WorkPapersList" << "ZlRecnum" << true << "";
         QTest::newRow("certificate borrowing") << QList<int>{42} << "WorkPapersCh_Values" << "JYCode" << false << "";
     }
 

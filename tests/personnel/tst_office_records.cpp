@@ -91,6 +91,7 @@ private:
         case OfficeRecordKind::Exam: return {"KsName", "PensonList"};
         case OfficeRecordKind::Document: return {"GwName", "GwNote"};
         case OfficeRecordKind::Meeting: return {"KhName", "PensonList"};
+        case OfficeRecordKind::Recruitment: return {"GwName", "SumPenson"};
         }
         return {};
     }

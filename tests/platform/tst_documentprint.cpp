@@ -131,7 +131,8 @@ const std::vector<TextSource>& TextSources()
         {"ZherenManName", "departpeson.c_name"},
         {"MailTile", "workplan.mailtile"},
         // the office records
-        {"Dancode", "workpeixun.dancode|workkaoshi.dancode|workgongw.dancode|workkaihui.dancode", 0, true},
+        {"Dancode", "workpeixun.dancode|workkaoshi.dancode|workgongw.dancode|workkaihui.dancode|workzhaop.dancode|"
+                    "workpaperslist.dancode|workzllist.dancode", 0, true},
         {"PensonList", "workpeixun.pensonlist|workkaoshi.pensonlist|workgongw.pensonlist|workkaihui.pensonlist"},
         {"NoPensonList", "workkaoshi.nopensonlist|workkaihui.nopensonlist"},
         {"PxCode", "workpeixun.pxcode", 0, true},
@@ -145,8 +146,8 @@ const std::vector<TextSource>& TextSources()
         {"KsAdder", "workkaoshi.ksadder"},
         {"KsLaoshi", "workkaoshi.kslaoshi"},
         {"KsManName", "departpeson.c_name"},
-        {"GwCode", "workgongw.gwcode", 0, true},
-        {"GwName", "workgongw.gwname"},
+        {"GwCode", "workgongw.gwcode|workzhaop.gwcode", 0, true},
+        {"GwName", "workgongw.gwname|workzhaop.gwname"},
         {"GwNote", "workgongw.gwnote"},
         {"LingdaoNote", "workgongw.lingdaonote"},
         {"GwManName", "departpeson.c_name"},
@@ -155,6 +156,32 @@ const std::vector<TextSource>& TextSources()
         {"KhAdder", "workkaihui.khadder"},
         {"KhLingdao", "workkaihui.khlingdao"},
         {"KhManName", "departpeson.c_name"},
+        // recruitments
+        {"ZpAdder", "workzhaop.zpadder"},
+        {"DaiyuInfo", "workzhaop.daiyuinfo"},
+        {"ZpManName", "departpeson.c_name"},
+        {"KaoheManName", "departpeson.c_name"},
+        {"JutiInfo", "workzhaop.jutiinfo"},
+        {"SuccPensonList", "workzhaop.succpensonlist"},
+        // certificates and files
+        {"ZJCode", "workpaperslist.zjcode", 0, true},
+        {"ZJName", "workpaperslist.zjname"},
+        {"ZJType", "workpaperslist.zjtype"},
+        {"FazDanwei", "workpaperslist.fazdanwei"},
+        {"RegCode", "workpaperslist.regcode", 0, true},
+        {"ZigeCode", "workpaperslist.zigecode", 0, true},
+        {"ZyeType", "workpaperslist.zyetype"},
+        {"PenName", "workpaperslist.penname"},
+        {"PenSex", "workpaperslist.pensex"},
+        {"PensTel", "workpaperslist.penstel", 0, true},
+        {"PensfzCode", "workpaperslist.pensfzcode", 0, true},
+        {"BgyManName", "departpeson.c_name"},
+        {"CFAdder", "workpaperslist.cfadder|workzllist.cfadder"},
+        {"ZJNote", "workpaperslist.zjnote"},
+        {"ZlCode", "workzllist.zlcode", 0, true},
+        {"ZlName", "workzllist.zlname"},
+        {"BuyStore", "workzllist.buystore"},
+        {"ZlNote", "workzllist.zlnote"},
         {"Skcode", "qtsk.skcode", 0, true},
         {"SKtite", "qtsk.sktite"},
         {"SkNote", "qtsk.sknote"},
@@ -271,7 +298,9 @@ const std::vector<TextSource>& TextSources()
 // Numbers the templates print without a number format.
 const QStringList UnformattedNumbers{QStringLiteral("SumPenson"), QStringLiteral("SuccPenson"), QStringLiteral("NoPenson"),
                                      QStringLiteral("PrintNum"), QStringLiteral("Jifen"), QStringLiteral("OldJifen"),
-                                     QStringLiteral("NewJifen"), QStringLiteral("DhNumber"), QStringLiteral("MadeNumber")};
+                                     QStringLiteral("NewJifen"), QStringLiteral("DhNumber"), QStringLiteral("MadeNumber"),
+                                     QStringLiteral("NanPenson"), QStringLiteral("NvPenson"), QStringLiteral("SuccNanPenson"),
+                                     QStringLiteral("SuccNvPenson")};
 
 // Each column's text begins with a mark of its own, so that its pieces can
 // be found again when it goes on over a page break.

@@ -276,6 +276,39 @@ ReportData widestData()
                    {QStringLiteral("LingdaoNote"), QStringLiteral("同意，请各部门认真落实，").repeated(50).left(500)},
                    {QStringLiteral("KhAdder"), QStringLiteral("厦门市思明区湖滨南路集团大厦十八层会议室").repeated(3).left(100)},
                    {QStringLiteral("KhLingdao"), QStringLiteral("欧阳总经理、林副总").repeated(12).left(100)},
+                   // a recruitment
+                   {QStringLiteral("ZpDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("ZpAdder"), QStringLiteral("厦门市思明区湖滨南路集团大厦十八层会议室").repeated(3).left(100)},
+                   {QStringLiteral("NanPenson"), 999999999},
+                   {QStringLiteral("NvPenson"), 999999999},
+                   {QStringLiteral("SuccNanPenson"), 999999999},
+                   {QStringLiteral("SuccNvPenson"), 999999999},
+                   {QStringLiteral("DaiyuInfo"), QStringLiteral("月薪面议，五险一金，年终奖金，").repeated(10).left(200)},
+                   {QStringLiteral("ZpManName"), person},
+                   {QStringLiteral("KaoheManName"), person},
+                   {QStringLiteral("JutiInfo"), QStringLiteral("三年以上石雕铜雕制作经验，能看懂施工图，").repeated(60).left(2000)},
+                   {QStringLiteral("SuccPensonList"), QStringLiteral("欧阳明、林晓、陈敏、").repeated(50).left(1000)},
+                   // a certificate and a file
+                   {QStringLiteral("ZJCode"), QStringLiteral("ZJ-2024052000123")},
+                   {QStringLiteral("ZJName"), QStringLiteral("一级注册建造师执业资格证书（市政公用工程）").repeated(4).left(100)},
+                   {QStringLiteral("ZJType"), QStringLiteral("执业资格证书（建设类）")},
+                   {QStringLiteral("FazDanwei"), QStringLiteral("福建省住房和城乡建设厅执业资格注册中心").repeated(3).left(100)},
+                   {QStringLiteral("RegCode"), QStringLiteral("闽1352024052000123")},
+                   {QStringLiteral("ZigeCode"), QStringLiteral("ZG-2024052000123")},
+                   {QStringLiteral("ZyeType"), QStringLiteral("市政公用工程（园林景观）")},
+                   {QStringLiteral("PenName"), person},
+                   {QStringLiteral("PenSex"), QStringLiteral("女")},
+                   {QStringLiteral("PensTel"), QStringLiteral("0592-5550123 13800138000")},
+                   {QStringLiteral("PensfzCode"), QStringLiteral("35020319900101123X")},
+                   {QStringLiteral("BgyManName"), person},
+                   {QStringLiteral("CFAdder"), QStringLiteral("集团大厦十八层档案室第三排第五号铁皮文件柜").repeated(3).left(100)},
+                   {QStringLiteral("ChangeDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("ZJNote"), QStringLiteral("原件存档，复印件需加盖公章，").repeated(40).left(500)},
+                   {QStringLiteral("ZlCode"), QStringLiteral("ZL-2024052000123")},
+                   {QStringLiteral("ZlName"), QStringLiteral("城市广场主题雕塑设计图集与施工说明汇编").repeated(4).left(100)},
+                   {QStringLiteral("BuyStore"), QStringLiteral("厦门市思明区湖滨南路新华书店建筑图书专柜").repeated(3).left(100)},
+                   {QStringLiteral("BuyPrice"), widest},
+                   {QStringLiteral("ZlNote"), QStringLiteral("原件存档，复印件需加盖公章，").repeated(40).left(500)},
                    // an accounts document
                    {QStringLiteral("Skcode"), QStringLiteral("QF20240520000123-HC")},
                    {QStringLiteral("SKtite"), QStringLiteral("展厅换季陈列客户自提包装防护费用")},
@@ -1200,13 +1233,15 @@ private slots:
                 }
                 // a complaint, a settlement note and an accounts document have
                 // one amount, no lines of goods; an inspection, a work plan,
-                // an office record and an other delivery's sheet have none; a
+                // an office record or register and an other delivery's sheet have none; a
                 // delivery sheet has quantities without money
                 const QStringList figures = file == QStringLiteral("安全巡检记录.rmf") || file == QStringLiteral("质量检查记录.rmf")
                                                     || file == QStringLiteral("工作计划.rmf")
                                                     || file == QStringLiteral("其他配送单.rmf")
                                                     || QStringList{QStringLiteral("培训信息.rmf"), QStringLiteral("考试信息.rmf"),
-                                                                   QStringLiteral("公文信息.rmf"), QStringLiteral("会议信息.rmf")}
+                                                                   QStringLiteral("公文信息.rmf"), QStringLiteral("会议信息.rmf"),
+                                                                   QStringLiteral("招聘信息.rmf"), QStringLiteral("证件基础信息.rmf"),
+                                                                   QStringLiteral("资料基础信息.rmf")}
                                                            .contains(file)
                                                 ? QStringList{}
                                             : file == QStringLiteral("投诉处理单.rmf") || file == QStringLiteral("生产报价.rmf")
