@@ -8,6 +8,7 @@
 #include "core/Rights.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
+#include "widgets/DateBox.h"
 #include "widgets/FormSkin.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/PrintOutputChoice.h"
@@ -26,24 +27,6 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
-namespace {
-const QString RegisterDateFormat = QStringLiteral("yyyy-MM-dd");
-const QString RegisterMinuteFormat = QStringLiteral("yyyy-MM-dd hh:mm");
-
-bool registerBoxHasTime(const QLineEdit* box)
-{
-    return box->property("withTime").toBool();
-}
-
-// The date (and minute) an optional date box holds; invalid when none.
-QDateTime registerDateOfBox(const QLineEdit* box)
-{
-    if (registerBoxHasTime(box))
-        return QDateTime::fromString(box->text().trimmed(), RegisterMinuteFormat);
-    const QDate d = QDate::fromString(box->text().trimmed(), RegisterDateFormat);
-    return d.isValid() ? d.startOfDay() : QDateTime();
-}
-} // namespace
 
 TFrmRegisterEdit::TFrmRegisterEdit(RegisterTraits traits, RegisterEditSpec spec, QWidget* parent)
     : MasterEditDialog(spec.caption, spec.caption,
@@ -166,43 +149,17 @@ void TFrmRegisterEdit::placeCommonFields()
 
 QLineEdit* TFrmRegisterEdit::addOptionalDate(const QString& objectName, bool withTime)
 {
-    auto* box = new QLineEdit(this);
-    box->setObjectName(objectName);
-    box->setProperty("withTime", withTime);
-    box->installEventFilter(this);
-    m_dates << box;
-    return box;
+    return MakeOptionalDateBox(this, objectName, withTime);
 }
 
 QVariant TFrmRegisterEdit::optionalDateValue(const QLineEdit* box)
 {
-    const QDateTime d = registerDateOfBox(box);
-    return d.isValid() ? NaiveTime(d) : NullText();
+    return OptionalDateValue(box);
 }
 
 void TFrmRegisterEdit::showOptionalDate(QLineEdit* box, const QVariant& stored)
 {
-    const QDateTime d = stored.toDateTime();
-    const bool shown = d.isValid() && d.date() >= QDate(1901, 1, 2);
-    box->setText(!shown ? QString()
-                        : d.toString(registerBoxHasTime(box) ? RegisterMinuteFormat : RegisterDateFormat));
-}
-
-bool TFrmRegisterEdit::eventFilter(QObject* watched, QEvent* event)
-{
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (box && m_dates.contains(box)) {
-        const bool valid = registerDateOfBox(box).isValid();
-        const bool withTime = registerBoxHasTime(box);
-        if (event->type() == QEvent::FocusIn && !valid && !box->isReadOnly())
-            box->setText(withTime ? QStringLiteral("0000-00-00 00:00") : QStringLiteral("0000-00-00"));
-        else if (event->type() == QEvent::FocusOut && !valid)
-            box->clear();
-        else if (event->type() == QEvent::MouseButtonDblClick && !valid && box->isEnabled() && !box->isReadOnly())
-            box->setText(withTime ? QDateTime::currentDateTime().toString(RegisterMinuteFormat)
-                                  : QDate::currentDate().toString(RegisterDateFormat));
-    }
-    return MasterEditDialog::eventFilter(watched, event);
+    ShowOptionalDate(box, stored);
 }
 
 QWidget* TFrmRegisterEdit::enterTarget(QWidget* from)

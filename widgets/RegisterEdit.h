@@ -98,9 +98,9 @@ public:
     QPushButton* BtnSavePrint;   // 保存打印
     QPushButton* BtnSaveRecord;  // 保存 (the base's button the member's close rule uses)
 
-    // An optional date box: "0000-00-00" while entered without a date,
-    // cleared when left without one, today on a double click.  With
-    // `withTime` the same to the minute ("0000-00-00 00:00", now).
+    // An optional date box (widgets/DateBox.h): "0000-00-00" while entered
+    // without a date, cleared when left without one, today on a double
+    // click.  With `withTime` the same to the minute ("0000-00-00 00:00", now).
     QLineEdit* addOptionalDate(const QString& objectName, bool withTime = false);
     // The date of such a box as bound text; NULL when it holds none.
     static QVariant optionalDateValue(const QLineEdit* box);
@@ -164,7 +164,6 @@ protected:
     void showListRow(int) override {}
     bool mayModify() const override;
     QWidget* enterTarget(QWidget* from) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeCommonFields();
@@ -178,7 +177,6 @@ private:
     QVBoxLayout* m_main;
     // Keeps the fields at the top while no result grid fills the room.
     QSpacerItem* m_fieldsEnd = nullptr;
-    QList<QLineEdit*> m_dates;
     int m_key = 0;
     QString m_version;  // the record's version as read or last written here
     int m_nextCell = 0;
