@@ -22,6 +22,7 @@
 #include "widgets/DateBox.h"
 #include "widgets/EditableGrid.h"
 #include "widgets/GridModel.h"
+#include "widgets/MasterPicker.h"
 #include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
 
@@ -234,21 +235,8 @@ void TFrmServiceOrderForm::buildFields(const QStringList& absent)
         QWidget* box = nullptr;
         QWidget* placed = nullptr;
         const auto withButton = [&](QWidget* field, const QString& buttonName, std::function<void()> click) {
-            auto* holder = new QWidget(this);
-            auto* row = new QHBoxLayout(holder);
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(2);
-            row->addWidget(field, 1);
-            auto* b = new QToolButton(holder);
-            b->setObjectName(buttonName);
-            b->setText(QStringLiteral("..."));
-            b->setFocusPolicy(Qt::NoFocus);
-            connect(b, &QToolButton::clicked, this, [field, click] {
-                if (field->isEnabled())
-                    click();
-            });
-            row->addWidget(b);
-            m_fields.insert(buttonName, b);
+            QWidget* holder = FieldWithPicker(field, buttonName, std::move(click));
+            m_fields.insert(buttonName, holder->findChild<QToolButton*>(buttonName));
             return holder;
         };
         switch (f.kind) {

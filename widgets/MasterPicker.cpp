@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TFrmMasterPicker::TFrmMasterPicker(PickerSpec spec, QWidget* parent) : QDialog(parent), m_spec(std::move(spec))
@@ -236,4 +237,24 @@ void PickerFollowsField(QAbstractButton* picker, QWidget* field)
 {
     if (picker && field)
         new PickerFollower(picker, field);
+}
+
+QWidget* FieldWithPicker(QWidget* field, const QString& buttonName, std::function<void()> click)
+{
+    auto* box = new QWidget(field->parentWidget());
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(field, 1);
+    auto* button = new QToolButton(box);
+    button->setObjectName(buttonName);
+    button->setText(QStringLiteral("..."));
+    button->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(button);
+    QObject::connect(button, &QToolButton::clicked, field, [field, click = std::move(click)] {
+        if (FieldTakesInput(field))
+            click();
+    });
+    PickerFollowsField(button, field);
+    return box;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/SqlFilters.h"
 #include "widgets/GridLayout.h"
 
@@ -108,3 +110,7 @@ bool FieldTakesInput(const QWidget* field);
 // input: disabling the field, or making an edit read-only, disables the
 // button with it, and enabling the field enables it again.
 void PickerFollowsField(QAbstractButton* picker, QWidget* field);
+// The field with a "..." tool button (named buttonName) beside it in one
+// box: the button runs `click` while the field takes input and follows it
+// (PickerFollowsField).  The box takes the field's parent.
+QWidget* FieldWithPicker(QWidget* field, const QString& buttonName, std::function<void()> click);

@@ -101,42 +101,12 @@ QWidget* TFrmRegisterEdit::withPicker(QComboBox* combo, std::function<void(QComb
 {
     if (!picker)
         return combo;
-    auto* box = new QWidget(this);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    row->addWidget(combo, 1);
-    auto* button = new QToolButton(box);
-    button->setObjectName(combo->objectName() + QStringLiteral("Pick"));
-    button->setText(QStringLiteral("..."));
-    button->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(button);
-    connect(button, &QToolButton::clicked, combo, [combo, picker] {
-        if (combo->isEnabled())
-            picker(combo);
-    });
-    PickerFollowsField(button, combo);
-    return box;
+    return FieldWithPicker(combo, combo->objectName() + QStringLiteral("Pick"), [combo, picker] { picker(combo); });
 }
 
 QWidget* TFrmRegisterEdit::withButton(QLineEdit* edit, std::function<void()> click)
 {
-    auto* box = new QWidget(this);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    row->addWidget(edit, 1);
-    auto* button = new QToolButton(box);
-    button->setObjectName(edit->objectName() + QStringLiteral("Pick"));
-    button->setText(QStringLiteral("..."));
-    button->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(button);
-    connect(button, &QToolButton::clicked, this, [edit, click] {
-        if (!edit->isReadOnly())
-            click();
-    });
-    PickerFollowsField(button, edit);
-    return box;
+    return FieldWithPicker(edit, edit->objectName() + QStringLiteral("Pick"), std::move(click));
 }
 
 void TFrmRegisterEdit::placeCommonFields()

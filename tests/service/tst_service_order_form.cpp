@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTest>
 #include <memory>
@@ -623,6 +624,65 @@ private slots:
         // the receipt does not make the next save a conflict
         messages.clear();
         QVERIFY(f.saveOrder());
+        session->dm().UserRights.clear();
+    }
+
+    // The date boxes: the template on entry, cleared on leave without a
+    // date, the workstation's date or time on a double click; read-only
+    // boxes take none of it.
+    void dateBoxes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("blank");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("date") << QStringLiteral("BuyDate") << QStringLiteral("0000-00-00") << QStringLiteral("yyyy-MM-dd");
+        QTest::newRow("to the minute") << QStringLiteral("WangongDate") << QStringLiteral("0000-00-00 00:00")
+                                       << QStringLiteral("yyyy-MM-dd hh:mm");
+    }
+    void dateBoxes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, blank);
+        QFETCH(QString, format);
+        session->dm().UserRights = {QStringLiteral(",150301,"), QStringLiteral(",150304,")};
+        TFrmFixInfo f;
+        f.loadOrder(-1);
+        QLineEdit* box = edit(f, name);
+        QFocusEvent in(QEvent::FocusIn);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(box, &in);
+        QCOMPARE(box->text(), blank);
+        QApplication::sendEvent(box, &out);
+        QVERIFY(box->text().isEmpty());
+        QTest::mouseDClick(box, Qt::LeftButton);
+        QVERIFY(QDateTime::fromString(box->text(), format).isValid());
+        QVERIFY(qAbs(QDateTime::fromString(box->text(), format).secsTo(QDateTime::currentDateTime())) < 86400);
+        // the dispatch date is never typed
+        QLineEdit* dispatch = edit(f, QStringLiteral("PaidanDate"));
+        QApplication::sendEvent(dispatch, &in);
+        QTest::mouseDClick(dispatch, Qt::LeftButton);
+        QVERIFY(dispatch->text().isEmpty());
+        session->dm().UserRights.clear();
+    }
+
+    // The picture of the after-sales form in docs/ (under Xvfb, with the
+    // variable naming the file).
+    void screenshot()
+    {
+        const QString path = qEnvironmentVariable("VELMORA_SERVICE_ORDER_SCREENSHOT");
+        if (path.isEmpty())
+            QSKIP("VELMORA_SERVICE_ORDER_SCREENSHOT not set");
+        session->dm().UserRights = {QStringLiteral(",150301,"), QStringLiteral(",150302,"), QStringLiteral(",150303,"),
+                                    QStringLiteral(",150304,")};
+        const int fixNum = addServiceOrder(*session, QStringLiteral("FW00000001"));
+        QVERIFY(session->exec(QStringLiteral("update FixRepInfo set DepartID = 41, QixianDate = '2026-12-15 09:30', "
+                                             "PaidanDate = '2026-12-13 10:05', SKMoneys = 100, QKMoney = 200 "
+                                             "where FixNum = ?"),
+                              {fixNum}));
+        QPointer<TFrmServiceOrderForm> f = OpenServiceOrder(fixNum);
+        QTest::qWait(600);
+        const QRect frame = f->frameGeometry();
+        QVERIFY(f->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(path));
         session->dm().UserRights.clear();
     }
 };
