@@ -37,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSqlQuery>
 #include <QToolButton>
@@ -152,6 +153,14 @@ QString moneyText(const QVariant& v)
 {
     const double d = v.toDouble();
     return d == 0 ? QString() : QString::asprintf("%0.2f", d);
+}
+
+// 欠款 as the label shows it: the amount without trailing zeros; nothing
+// when none is owed.
+QString owedText(const QVariant& v)
+{
+    const double d = v.toDouble();
+    return d == 0 ? QString() : QStringLiteral("欠款:") + QString::number(d, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }
 
 const FieldSpec* specOf(const QString& name)
@@ -672,8 +681,7 @@ void TFrmServiceOrderForm::showOrder()
                          + m_order.value(QStringLiteral("InWangongDate")).toDateTime().toString(MinuteFormat));
     m_notes->setPlainText(m_order.value(QStringLiteral("Note")).toString());
     applyRights();
-    const QVariant owed = m_order.value(QStringLiteral("QKMoney"));
-    m_labelFlag->setText(owed.toDouble() != 0 ? QStringLiteral("欠款:") + owed.toString() : QString());
+    m_labelFlag->setText(owedText(m_order.value(QStringLiteral("QKMoney"))));
     m_staff.setStaff(m_order.staff);
     showStaff();
 }
@@ -904,8 +912,7 @@ void TFrmServiceOrderForm::afterReceipt()
     }
     if (QLineEdit* e = edit(QStringLiteral("SkMoneys")))
         e->setText(moneyText(read.value(QStringLiteral("SKMoneys"))));
-    const QVariant owed = read.value(QStringLiteral("QKMoney"));
-    m_labelFlag->setText(owed.toDouble() != 0 ? QStringLiteral("欠款:") + owed.toString() : QString());
+    m_labelFlag->setText(owedText(read.value(QStringLiteral("QKMoney"))));
 }
 
 void TFrmServiceOrderForm::pickStaff()

@@ -15,7 +15,6 @@
 #include "widgets/ScopedCombo.h"
 
 #include <QDateTimeEdit>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QToolButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
