@@ -8,7 +8,8 @@
 namespace {
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 const QString MinuteFormat = QStringLiteral("yyyy-MM-dd hh:mm");
-const char* const WithTimeProperty = "optionalDateWithTime";
+// members read it to tell a date box from their other edits
+const char* const WithTimeProperty = "withTime";
 
 bool hasTime(const QLineEdit* box)
 {

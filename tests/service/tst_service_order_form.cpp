@@ -665,6 +665,23 @@ private slots:
         session->dm().UserRights.clear();
     }
 
+    // Parameter 59 = 1 hides the hours; the name takes their width.
+    void hiddenHours_data()
+    {
+        QTest::addColumn<int>("param");
+        QTest::newRow("shown") << 0;
+        QTest::newRow("hidden") << 1;
+    }
+    void hiddenHours()
+    {
+        QFETCH(int, param);
+        session->dm().SysParams[59] = param;
+        TFrmFixInfo f;
+        QCOMPARE(f.staffGrid()->columns().at(1).visible, param != 1);
+        QCOMPARE(f.staffGrid()->columns().at(0).width, param == 1 ? 140 : 80);
+        session->dm().SysParams[59] = 0;
+    }
+
     // The picture of the after-sales form in docs/ (under Xvfb, with the
     // variable naming the file).
     void screenshot()
