@@ -18,10 +18,10 @@ void RegisterServiceTargets()
     Openers::registerDocked<TFrmFixDataFenpai>(QStringLiteral("TFrmFixDataFenpai"));
     // the menu passes "-1|||0": a new order, no list, phone or call
     Openers::registerRoutine(QStringLiteral("OpenServiceOrder"), [](const QStringList& a) {
-        OpenServiceOrder(a.value(0).toInt(), a.value(2), a.value(3).toInt());
+        OpenServiceOrder(a.value(0).toInt(), nullptr, a.value(2), a.value(3).toInt());
     });
     Openers::registerRoutine(QStringLiteral("OpenInstallOrder"), [](const QStringList& a) {
-        OpenInstallOrder(a.value(0).toInt(), a.value(2), a.value(3).toInt());
+        OpenInstallOrder(a.value(0).toInt(), nullptr, a.value(2), a.value(3).toInt());
     });
     // no menu items: the order forms and lists call them with their order
     Openers::registerRoutine(QStringLiteral("ShowOrderCheck"), [](const QStringList& a) {

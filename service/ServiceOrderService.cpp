@@ -238,7 +238,7 @@ bool ServiceOrderService::load(int fixNum, ServiceOrderVariant variant, ServiceO
     read.fixCode = read.value(QStringLiteral("FixCode")).toString();
 
     QSqlQuery* s = RunCached(m_db,
-                             QStringLiteral("select a.FwNum, a.C_code, b.C_name, a.FuwuFee::text from FixRepInfo_Penson a "
+                             QStringLiteral("select a.FwNum, a.C_code, b.C_name, a.FuwuFee::text, b.C_addtel from FixRepInfo_Penson a "
                                             "left join DepartPeson b on b.C_code = a.C_code "
                                             "where a.FixNum = :key order by a.FwNum"),
                              {{QStringLiteral(":key"), fixNum}}, &failure);
@@ -246,7 +246,7 @@ bool ServiceOrderService::load(int fixNum, ServiceOrderVariant variant, ServiceO
         return Failed(error, failure);
     while (s->next())
         read.staff << ServiceStaff{s->value(1).toString(), s->value(2).toString(), s->value(3).toString(),
-                                   s->value(0).toInt()};
+                                   s->value(0).toInt(), s->value(4).toString()};
     order = read;
     return true;
 }
@@ -265,7 +265,8 @@ StepOutcome ServiceOrderService::save(ServiceOrder& order, ServiceOrderVariant v
     for (const ServiceStaff& s : order.staff) {
         names << TypedText(s.name);
         codes << TypedText(s.code);
-        hours << (TypedText(s.hours).isEmpty() ? QVariant() : QVariant(TypedText(s.hours)));
+        // an empty hours cell counts 0
+        hours << (TypedText(s.hours).isEmpty() ? QStringLiteral("0") : TypedText(s.hours));
     }
     values.insert(QStringLiteral(":p1"), isNew ? -1 : order.fixNum);
     values.insert(QStringLiteral(":p2"), isNew ? QString() : order.fixCode);
@@ -463,4 +464,20 @@ bool ServiceOrderService::materials(const QString& fixCode, int yewuFlag, Servic
     }
     out.fee = QString::number(fee);
     return true;
+}
+
+bool ServiceOrderService::planClassFee(int planClass, QString& fee, QSqlError* error)
+{
+    fee.clear();
+    QSqlError err;
+    QSqlQuery* q = RunCached(m_db,
+                             QStringLiteral("select Gsfee::text from DaimaItemValue where ItemID = 3 and ValueOrder = :plan"),
+                             {{QStringLiteral(":plan"), planClass}}, &err);
+    if (!q)
+        return Failed(error, err);
+    const bool found = q->next() && !q->value(0).isNull();
+    if (found)
+        fee = q->value(0).toString();
+    q->finish();
+    return found;
 }

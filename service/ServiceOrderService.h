@@ -46,6 +46,7 @@ struct ServiceStaff
     QString name;
     QString hours;
     int fwNum = 0;
+    QString phone{};  // C_addtel, shown only
 };
 
 // One order as the forms read and write it.  Columns are reached by their
@@ -154,6 +155,10 @@ public:
     // as the order shows them: "name model:amount " per goods, and the fee,
     // the sum of amount × sale price.  False when the read failed.
     bool materials(const QString& fixCode, int yewuFlag, ServiceMaterials& out, QSqlError* error = nullptr);
+
+    // The standard fee (Gsfee, as stored) of a plan class (an entry of code
+    // list 3); false when there is none or the read failed.
+    bool planClassFee(int planClass, QString& fee, QSqlError* error = nullptr);
 
 private:
     QSqlDatabase m_db;

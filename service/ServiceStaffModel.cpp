@@ -41,7 +41,7 @@ QList<ServiceStaff> ServiceStaffModel::staff() const
 {
     QList<ServiceStaff> out;
     for (const ServiceStaffMember& m : m_members)
-        out.append({m.code, m.name, m.hours, 0});
+        out.append({m.code, m.name, m.hours, 0, m.phone});
     return out;
 }
 
@@ -49,5 +49,5 @@ void ServiceStaffModel::setStaff(const QList<ServiceStaff>& staff)
 {
     m_members.clear();
     for (const ServiceStaff& s : staff)
-        m_members.append({s.code, s.name, {}, {}, {}, {}, s.hours});
+        m_members.append({s.code, s.name, s.phone, {}, {}, {}, s.hours});
 }

@@ -20,8 +20,7 @@ void TFrmFixAnInfo::newOrderDefaults()
         c->setCurrentIndex(0);
 }
 
-TFrmServiceOrderForm* OpenInstallOrder(int fixNum, const QString& phone, int callId)
+TFrmServiceOrderForm* OpenInstallOrder(int fixNum, DataGrid* list, const QString& phone, int callId)
 {
-    return TFrmServiceOrderForm::open(ServiceOrderVariant::Installation, [] { return new TFrmFixAnInfo; }, fixNum,
-                                      phone, callId);
+    return TFrmServiceOrderForm::open(ServiceOrderVariant::Installation, [] { return new TFrmFixAnInfo; }, fixNum, list, phone, callId);
 }

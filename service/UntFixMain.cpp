@@ -10,8 +10,7 @@ TFrmFixInfo::TFrmFixInfo(QWidget* parent)
     setObjectName(QStringLiteral("FrmFixInfo"));
 }
 
-TFrmServiceOrderForm* OpenServiceOrder(int fixNum, const QString& phone, int callId)
+TFrmServiceOrderForm* OpenServiceOrder(int fixNum, DataGrid* list, const QString& phone, int callId)
 {
-    return TFrmServiceOrderForm::open(ServiceOrderVariant::AfterSales, [] { return new TFrmFixInfo; }, fixNum, phone,
-                                      callId);
+    return TFrmServiceOrderForm::open(ServiceOrderVariant::AfterSales, [] { return new TFrmFixInfo; }, fixNum, list, phone, callId);
 }

@@ -252,16 +252,21 @@ void PickerFollowsField(QAbstractButton* picker, QWidget* field)
         new PickerFollower(picker, field);
 }
 
+QWidget* FieldWithPicker(QWidget* field, const QString& buttonName, std::function<void()> click)
+{
+    auto* button = new QToolButton(field->parentWidget());
+    button->setObjectName(buttonName);
+    button->setText(QStringLiteral("..."));
+    QObject::connect(button, &QToolButton::clicked, field, [field, click = std::move(click)] {
+        if (FieldTakesInput(field))
+            click();
+    });
+    return FieldWithPicker(field, button);
+}
+
 QWidget* ComboWithPicker(QComboBox* combo, const std::function<void(QComboBox*)>& picker, QWidget* parent)
 {
     if (!combo->parentWidget())
         combo->setParent(parent);
-    auto* button = new QToolButton(combo->parentWidget());
-    button->setObjectName(combo->objectName() + QStringLiteral("Pick"));
-    button->setText(QStringLiteral("..."));
-    QObject::connect(button, &QToolButton::clicked, combo, [combo, picker] {
-        if (combo->isEnabled())
-            picker(combo);
-    });
-    return FieldWithPicker(combo, button);
+    return FieldWithPicker(combo, combo->objectName() + QStringLiteral("Pick"), [combo, picker] { picker(combo); });
 }

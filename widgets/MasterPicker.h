@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/SqlFilters.h"
 #include "widgets/GridLayout.h"
 
@@ -116,3 +118,7 @@ QWidget* FieldWithPicker(QWidget* field, QAbstractButton* picker);
 // A combo with a "..." button (named after it + "Pick") beside it that runs
 // `picker` on the combo while it is enabled; the button follows the combo.
 QWidget* ComboWithPicker(QComboBox* combo, const std::function<void(QComboBox*)>& picker, QWidget* parent);
+// The field with a "..." tool button (named buttonName) beside it in one
+// box: the button runs `click` while the field takes input and follows it
+// (PickerFollowsField).  The box takes the field's parent.
+QWidget* FieldWithPicker(QWidget* field, const QString& buttonName, std::function<void()> click);

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
+#include "core/QueryServices.h"
 #include "core/Rights.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ListToolbar.h"

@@ -15,7 +15,6 @@
 #include "widgets/ScopedCombo.h"
 
 #include <QDateTimeEdit>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -23,7 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QToolButton>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -103,22 +101,7 @@ QWidget* TFrmRegisterEdit::withPicker(QComboBox* combo, std::function<void(QComb
 
 QWidget* TFrmRegisterEdit::withButton(QLineEdit* edit, std::function<void()> click)
 {
-    auto* box = new QWidget(this);
-    auto* row = new QHBoxLayout(box);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    row->addWidget(edit, 1);
-    auto* button = new QToolButton(box);
-    button->setObjectName(edit->objectName() + QStringLiteral("Pick"));
-    button->setText(QStringLiteral("..."));
-    button->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(button);
-    connect(button, &QToolButton::clicked, this, [edit, click] {
-        if (!edit->isReadOnly())
-            click();
-    });
-    PickerFollowsField(button, edit);
-    return box;
+    return FieldWithPicker(edit, edit->objectName() + QStringLiteral("Pick"), std::move(click));
 }
 
 void TFrmRegisterEdit::placeCommonFields()

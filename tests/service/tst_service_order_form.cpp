@@ -1,13 +1,20 @@
 // The after-sales and installation order forms: the save checks in order,
-// the first and later saves, a refused save keeping the input, the owed
-// amount, one window per order, delete and the entry and exit log.
+// the first and later saves, the combos, dates and staff round trip, a
+// refused save keeping the input, the owed amount, one window per order,
+// list navigation, the rights of both variants, check, the plan-class fee,
+// delete and the entry and exit log.
 
 #include "service/UntFixAnMain.h"
 #include "service/UntFixMain.h"
 #include "service/Registrations.h"
 #include "tests/service/ServiceFixture.h"
+#include "service/UntServicePickers.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
+#include "widgets/DataGrid.h"
+#include "widgets/EditableGrid.h"
+#include "widgets/GridModel.h"
 #include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
 
@@ -16,6 +23,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QTest>
 #include <memory>
 
@@ -41,6 +50,8 @@ private:
         for (const auto& [name, value] : values)
             if (QLineEdit* e = edit(f, name))
                 e->setText(value);
+            else if (auto* c = qobject_cast<QComboBox*>(f.field(name)))
+                c->setEditText(value);
     }
 
     int orders() { return session->count(QStringLiteral("select count(*) from FixRepInfo")); }
@@ -58,8 +69,12 @@ private slots:
     {
         session = std::make_unique<TestSession>();
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
-        QVERIFY(session->exec(QStringLiteral("insert into DepartPeson (C_code, C_name) values ('JS1', '甲'), ('JS2', '乙'), "
-                                             "('JS3', '丙'), ('U1', '操作员一')")));
+        QVERIFY(session->exec(QStringLiteral("insert into Department (DepartID, DepartCode, DepartName, DepartFlag) values "
+                                             "(41, 'D41', '服务一部', 4), (43, 'D43', '销售部', 1)")));
+        QVERIFY(session->exec(QStringLiteral("insert into DepartPeson (C_code, C_name, DepartID, UserClass, C_addtel) values "
+                                             "('JS1', '甲', null, 0, null), ('JS2', '乙', null, 0, null), "
+                                             "('JS3', '丙', null, 0, null), ('U1', '操作员一', 41, 0, null), "
+                                             "('T1', '张工', 41, 128, '13500000001'), ('T2', '李工', 41, 130, '13500000002')")));
         QVERIFY(session->loginAs(QStringLiteral("U1"), QStringLiteral("操作员一")));
         RegisterServiceTargets();
     }
@@ -110,6 +125,8 @@ private slots:
         fill(*f);
         if (auto* c = qobject_cast<DictComboBox*>(f->field(blankField)))
             ComboShowDictValue(c, QVariant());
+        else if (auto* c = qobject_cast<QComboBox*>(f->field(blankField)))
+            c->setEditText(QString());
         else
             edit(*f, blankField)->clear();
         QVERIFY(!f->saveOrder());
@@ -257,28 +274,40 @@ private slots:
     // light yellow for the group rights alone, editable with the override.
     void lockedGroups_data()
     {
+        QTest::addColumn<bool>("install");
         QTest::addColumn<bool>("override");
-        QTest::newRow("group rights only") << false;
-        QTest::newRow("with the override") << true;
+        QTest::newRow("group rights only") << false << false;
+        QTest::newRow("with the override") << false << true;
+        QTest::newRow("installation, group rights only") << true << false;
+        QTest::newRow("installation, with the override") << true << true;
     }
     void lockedGroups()
     {
+        QFETCH(bool, install);
         QFETCH(bool, override);
+        const int base = install ? 150200 : 150300;
+        const auto right = [base](int n) { return QStringLiteral(",%1,").arg(base + n); };
         session->dm().SysParams[55] = 0;
-        session->dm().UserRights = {QStringLiteral(",150301,"), QStringLiteral(",150303,"), QStringLiteral(",150304,")};
+        session->dm().UserRights = {right(1), right(3), right(4)};
         if (override)
-            session->dm().UserRights << QStringLiteral(",150315,");
+            session->dm().UserRights << right(15);
         const int fixNum = addServiceOrder(*session, QStringLiteral("FW00000001"));
         QVERIFY(session->exec(QStringLiteral("update FixRepInfo set CheckDate = now() where FixNum = ?"), {fixNum}));
-        TFrmFixInfo f;
-        f.loadOrder(fixNum);
-        for (const char* name : {"UserName", "Chulifangan", "DJMoneys"}) {
-            QLineEdit* e = edit(f, QString::fromUtf8(name));
+        std::unique_ptr<TFrmServiceOrderForm> f(install ? static_cast<TFrmServiceOrderForm*>(new TFrmFixAnInfo)
+                                                        : new TFrmFixInfo);
+        f->loadOrder(fixNum);
+        for (const char* name : {"UserName", "WangongDate", "DJMoneys"}) {
+            QLineEdit* e = edit(*f, QString::fromUtf8(name));
             QCOMPARE(e->isReadOnly(), !override);
             QCOMPARE(e->styleSheet().contains(QStringLiteral("rgb(255, 255, 230)")), !override);
         }
-        QCOMPARE(f.field(QStringLiteral("FixType"))->isEnabled(), override);
-        QCOMPARE(f.findChild<QPushButton*>(QStringLiteral("BtnBao"))->isEnabled(), override);
+        QCOMPARE(f->field(QStringLiteral("ServiceType"))->isEnabled(), override);
+        QCOMPARE(f->field(QStringLiteral("ChaoqiInfo"))->isEnabled(), override);
+        QCOMPARE(f->findChild<QPushButton*>(QStringLiteral("BtnBao"))->isEnabled(), override);
+        // the other variant's rights count for nothing
+        session->dm().UserRights = {QStringLiteral(",%1,").arg(install ? 150301 : 150201)};
+        f->loadOrder(-1);
+        QVERIFY(edit(*f, QStringLiteral("UserName"))->isReadOnly());
         session->dm().UserRights.clear();
     }
 
@@ -339,6 +368,339 @@ private slots:
                  1);
         QCOMPARE(f.fixNum(), -1);
         QVERIFY(edit(f, QStringLiteral("UserName"))->text().isEmpty());
+    }
+
+    // Combos, dates, the clerk and the plan class go to their columns and
+    // come back as stored.
+    void fieldsRoundTrip()
+    {
+        QVERIFY(session->exec(QStringLiteral("delete from FixRepInfo_DaimaValue where ItemID = 3")));
+        const int plan = session->value(QStringLiteral("insert into FixRepInfo_DaimaValue (ItemID, SBcode, SBValues, Gsfee) "
+                                                       "values (3, 'F1', '上门安装', 80) returning ItemRecnum"))
+                             .toInt();
+        session->dm().SysParams[54] = 1;
+        TFrmFixInfo f;
+        f.loadOrder(-1);
+        fill(f);
+        auto* depart = qobject_cast<QComboBox*>(f.field(QStringLiteral("DepartID")));
+        ComboSelectID(depart, 41);
+        QCOMPARE(depart->currentText(), QStringLiteral("服务一部"));
+        QCOMPARE(ComboIndexOfID(depart, 43), -1);  // no service department
+        auto* planBox = qobject_cast<QComboBox*>(f.field(QStringLiteral("FanganClass")));
+        planBox->setCurrentIndex(planBox->findText(QStringLiteral("上门安装")));
+        QCOMPARE(ComboSelectedCode(qobject_cast<QComboBox*>(f.field(QStringLiteral("ZDMan")))), QStringLiteral("U1"));
+        edit(f, QStringLiteral("BuyDate"))->setText(QStringLiteral("2026-03-05"));
+        edit(f, QStringLiteral("QixianDate"))->setText(QStringLiteral("2026-03-09 14:30"));
+        edit(f, QStringLiteral("WangongDate"))->setText(QStringLiteral("0000-00-00 00:00"));
+        edit(f, QStringLiteral("FixDate"))->setText(QStringLiteral("2026-03-01 08:15"));
+        qobject_cast<QComboBox*>(f.field(QStringLiteral("ChaoqiInfo")))->setEditText(QStringLiteral("配件缺货"));
+        QVERIFY(f.saveOrder());
+        const auto stored = [&](const char* column) {
+            return session->text(QStringLiteral("select %1::text from FixRepInfo where FixNum = ?").arg(QLatin1String(column)),
+                                 {f.fixNum()});
+        };
+        QCOMPARE(stored("DepartID"), QStringLiteral("41"));
+        QCOMPARE(stored("FanganClass"), QString::number(plan));
+        QCOMPARE(stored("ZDMan"), QStringLiteral("U1"));
+        QCOMPARE(stored("BuyDate"), QStringLiteral("2026-03-05 00:00:00"));
+        QCOMPARE(stored("QixianDate"), QStringLiteral("2026-03-09 14:30:00"));
+        QCOMPARE(stored("FixDate"), QStringLiteral("2026-03-01 08:15:00"));
+        QVERIFY(stored("WangongDate").isEmpty());
+        QCOMPARE(stored("ChaoqiInfo"), QStringLiteral("配件缺货"));
+        // the reload shows what is stored
+        QCOMPARE(depart->currentText(), QStringLiteral("服务一部"));
+        QCOMPARE(planBox->currentText(), QStringLiteral("上门安装"));
+        QCOMPARE(edit(f, QStringLiteral("QixianDate"))->text(), QStringLiteral("2026-03-09 14:30"));
+        QCOMPARE(edit(f, QStringLiteral("BuyDate"))->text(), QStringLiteral("2026-03-05"));
+        QVERIFY(edit(f, QStringLiteral("WangongDate"))->text().isEmpty());
+        session->dm().SysParams[54] = 0;
+    }
+
+    // 制单日期 and 制单人员 take input only with parameter 54 = 1; a new
+    // order's 制单日期 is the server's time.
+    void orderDateAndClerk_data()
+    {
+        QTest::addColumn<int>("param");
+        QTest::newRow("fixed") << 0;
+        QTest::newRow("editable") << 1;
+    }
+    void orderDateAndClerk()
+    {
+        QFETCH(int, param);
+        session->dm().SysParams[54] = param;
+        session->dm().UserRights = {QStringLiteral(",150301,")};
+        TFrmFixInfo f;
+        f.loadOrder(-1);
+        const QDateTime shown = QDateTime::fromString(edit(f, QStringLiteral("FixDate"))->text(), "yyyy-MM-dd hh:mm");
+        QVERIFY(qAbs(shown.secsTo(session->value(QStringLiteral("select localtimestamp")).toDateTime())) < 120);
+        QCOMPARE(edit(f, QStringLiteral("FixDate"))->isReadOnly(), param != 1);
+        QCOMPARE(f.field(QStringLiteral("ZDMan"))->isEnabled(), param == 1);
+        session->dm().SysParams[54] = 0;
+        session->dm().UserRights.clear();
+    }
+
+    // The staff picker: the first technician stamps 派单日期 with the
+    // server's time; removing everyone and adding again keeps it; the save
+    // writes one row per technician with the typed hours (empty 0) and the
+    // operator as dispatcher.
+    void staffAndDispatch()
+    {
+        session->dm().UserRights = {QStringLiteral(",150301,"), QStringLiteral(",150302,")};
+        const int fixNum = addServiceOrder(*session, QStringLiteral("FW00000001"));
+        QVERIFY(session->exec(QStringLiteral("delete from FixRepInfo_Penson where FixNum = ?"), {fixNum}));
+        TFrmFixInfo f;
+        f.loadOrder(fixNum);
+        ComboSelectID(qobject_cast<QComboBox*>(f.field(QStringLiteral("DepartID"))), 41);
+        const auto pickTwo = [] {
+            QTimer::singleShot(0, [] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* picker = qobject_cast<TFrmFuwumanList*>(w); picker && picker->isVisible()) {
+                        FormDriver::doubleClickRow(picker->GridAvailable, 0);
+                        FormDriver::doubleClickRow(picker->GridAvailable, 0);
+                        picker->close();
+                    }
+            });
+        };
+        pickTwo();
+        f.pickStaff();
+        QCOMPARE(f.staff().count(), 2);
+        QLineEdit* dispatch = edit(f, QStringLiteral("PaidanDate"));
+        const QDateTime stamped = QDateTime::fromString(dispatch->text(), "yyyy-MM-dd hh:mm");
+        QVERIFY(qAbs(stamped.secsTo(session->value(QStringLiteral("select localtimestamp")).toDateTime())) < 120);
+
+        // removing everyone keeps the date; the next pick does not stamp again
+        dispatch->setText(QStringLiteral("2026-01-02 09:00"));
+        f.removeStaff();
+        f.removeStaff();
+        QCOMPARE(f.staff().count(), 0);
+        QCOMPARE(dispatch->text(), QStringLiteral("2026-01-02 09:00"));
+        pickTwo();
+        f.pickStaff();
+        QCOMPARE(dispatch->text(), QStringLiteral("2026-01-02 09:00"));
+
+        QVERIFY(FormDriver::typeInCell(f.staffGrid(), 0, QStringLiteral("FuwuFee"), QStringLiteral("2.5")));
+        messages.clear();
+        QVERIFY(f.saveOrder());
+        QCOMPARE(session->text(QStringLiteral("select string_agg(C_code || ':' || FuwuFee::numeric(10,2)::text, ',' "
+                                              "order by FwNum) from FixRepInfo_Penson where FixNum = ?"),
+                               {fixNum}),
+                 QStringLiteral("T2:2.50,T1:0.00"));
+        QCOMPARE(session->text(QStringLiteral("select to_char(PaidanDate, 'YYYY-MM-DD HH24:MI') || '/' || PaidanMan "
+                                              "from FixRepInfo where FixNum = ?"),
+                               {fixNum}),
+                 QStringLiteral("2026-01-02 09:00/U1"));
+        QCOMPARE(FormDriver::columnTexts(f.staffGrid(), QStringLiteral("C_name")), (QStringList{"李工", "张工"}));
+
+        // without the staff right the list's 删除 says so and keeps the row
+        session->dm().UserRights = {QStringLiteral(",150301,")};
+        messages.clear();
+        f.removeStaff();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("你没有权限派单操作！")});
+        QCOMPARE(f.staff().count(), 2);
+        session->dm().UserRights.clear();
+    }
+
+    // A refused save keeps the staff list as edited.
+    void refusedSaveKeepsStaff()
+    {
+        session->dm().UserRights = {QStringLiteral(",150302,")};
+        const int fixNum = addServiceOrder(*session, QStringLiteral("FW00000001"));
+        TFrmFixInfo f;
+        f.loadOrder(fixNum);
+        f.staffGrid()->setCurrentRow(1);
+        f.removeStaff();
+        QVERIFY(session->exec(QStringLiteral("update FixRepInfo set PaidanDate = now() where FixNum = ?"), {fixNum}));
+        QVERIFY(!f.saveOrder());
+        QCOMPARE(messages.texts(), QStringList{ServiceOrderChangedText});
+        QCOMPARE(FormDriver::columnTexts(f.staffGrid(), QStringLiteral("C_name")), (QStringList{"甲", "丙"}));
+        QCOMPARE(session->count(QStringLiteral("select count(*) from FixRepInfo_Penson where FixNum = ?"), {fixNum}), 3);
+        session->dm().UserRights.clear();
+    }
+
+    // With parameter 57 and staff chosen, leaving 方案类型 puts the class's
+    // standard fee into 服务提成; without either it stays.
+    void planClassFee_data()
+    {
+        QTest::addColumn<int>("param");
+        QTest::addColumn<bool>("withStaff");
+        QTest::addColumn<QString>("fee");
+        QTest::newRow("fee") << 1 << true << QStringLiteral("80.0000");
+        QTest::newRow("parameter off") << 0 << true << QString();
+        QTest::newRow("no staff") << 1 << false << QString();
+    }
+    void planClassFee()
+    {
+        QFETCH(int, param);
+        QFETCH(bool, withStaff);
+        QFETCH(QString, fee);
+        QVERIFY(session->exec(QStringLiteral("delete from FixRepInfo_DaimaValue where ItemID = 3")));
+        QVERIFY(session->exec(QStringLiteral("insert into FixRepInfo_DaimaValue (ItemID, SBcode, SBValues, Gsfee) "
+                                             "values (3, 'F1', '上门安装', 80)")));
+        session->dm().SysParams[57] = param;
+        const int fixNum = addServiceOrder(*session, QStringLiteral("FW00000001"));
+        if (!withStaff)
+            QVERIFY(session->exec(QStringLiteral("delete from FixRepInfo_Penson where FixNum = ?"), {fixNum}));
+        TFrmFixInfo f;
+        f.loadOrder(fixNum);
+        auto* plan = qobject_cast<QComboBox*>(f.field(QStringLiteral("FanganClass")));
+        plan->setCurrentIndex(plan->findText(QStringLiteral("上门安装")));
+        f.applyPlanClassFee();
+        QCOMPARE(edit(f, QStringLiteral("BaoWaiTc"))->text(), fee);
+        session->dm().SysParams[57] = 0;
+    }
+
+    // 上一条/下一条 walk the caller's list and stop at its ends.
+    void browseList()
+    {
+        const int first = addServiceOrder(*session, QStringLiteral("FW00000001"));
+        const int second = addServiceOrder(*session, QStringLiteral("FW00000002"));
+        DataGrid list;
+        list.setColumns({{QStringLiteral("FixNum"), QStringLiteral("序号"), 60, true}});
+        std::vector<GridModel::Row> rows{{first}, {second}};
+        list.gridModel()->setRows({GridField(QStringLiteral("FixNum"), QMetaType::Int)}, std::move(rows));
+        list.setCurrentRow(0);
+        QPointer<TFrmServiceOrderForm> f = OpenServiceOrder(first, &list);
+        auto* prior = f->findChild<QPushButton*>(QStringLiteral("BtnPrior"));
+        auto* next = f->findChild<QPushButton*>(QStringLiteral("BtnNext"));
+        QVERIFY(!prior->isHidden() && !next->isHidden());
+        QVERIFY(!prior->isEnabled() && next->isEnabled());
+        f->browse(-1);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("已到第一条记录!")});
+        f->browse(1);
+        QCOMPARE(f->fixNum(), second);
+        QCOMPARE(edit(*f, QStringLiteral("FixCode"))->text(), QStringLiteral("FW00000002"));
+        QVERIFY(prior->isEnabled() && !next->isEnabled());
+        messages.clear();
+        f->browse(1);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("已到最后一条记录!")});
+        QCOMPARE(f->fixNum(), second);
+        closeAll();
+        QPointer<TFrmServiceOrderForm> plain = OpenServiceOrder(first);
+        QVERIFY(plain->findChild<QPushButton*>(QStringLiteral("BtnPrior"))->isHidden());
+    }
+
+    // 审核 wants a completion date; 反审核 only for a checked order; neither
+    // for a new one.
+    void checkButtons()
+    {
+        session->dm().UserRights = {QStringLiteral(",150311,"), QStringLiteral(",150312,")};
+        TFrmFixInfo f;
+        f.loadOrder(-1);
+        auto* check = f.findChild<QAction*>(QStringLiteral("ActCheck"));
+        auto* uncheck = f.findChild<QAction*>(QStringLiteral("ActUncheck"));
+        QVERIFY(!check->isEnabled() && !uncheck->isEnabled());
+        const int fixNum = addServiceOrder(*session, QStringLiteral("FW00000001"));
+        f.loadOrder(fixNum);
+        QVERIFY(check->isEnabled() && !uncheck->isEnabled());
+        check->trigger();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("请完工后才能审核！")});
+        QVERIFY(session->exec(QStringLiteral("update FixRepInfo set CheckDate = now() where FixNum = ?"), {fixNum}));
+        f.loadOrder(fixNum);
+        QVERIFY(uncheck->isEnabled());
+        session->dm().UserRights.clear();
+    }
+
+    // 收款处理 opens the receipt routine and then shows the money received
+    // and owed as stored; the dialogs not registered stay disabled.
+    void receiptRereadsMoney()
+    {
+        session->dm().UserRights = {QStringLiteral(",150310,")};
+        const int fixNum = addServiceOrder(*session, QStringLiteral("FW00000001"));
+        QStringList passed;
+        Openers::registerRoutine(QStringLiteral("ShowServiceReceipt"), [&](const QStringList& a) {
+            passed = a;
+            session->exec(QStringLiteral("update FixRepInfo set SKMoneys = 120, QKMoney = 180 where FixNum = ?"), {fixNum});
+        });
+        TFrmFixInfo f;
+        f.loadOrder(fixNum);
+        edit(f, QStringLiteral("UserName"))->setText(QStringLiteral("未保存的名字"));
+        QVERIFY(!f.findChild<QPushButton*>(QStringLiteral("BtnFollowUp"))->isEnabled());
+        QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("BtnReceipt")), Qt::LeftButton);
+        Openers::unregister(QStringLiteral("ShowServiceReceipt"));
+        QCOMPARE(passed, (QStringList{QString::number(fixNum), "20", "", "0"}));
+        QCOMPARE(edit(f, QStringLiteral("SkMoneys"))->text(), QStringLiteral("120.00"));
+        QCOMPARE(f.findChild<QLabel*>(QStringLiteral("LabelFlag"))->text().left(3), QStringLiteral("欠款:"));
+        QCOMPARE(edit(f, QStringLiteral("UserName"))->text(), QStringLiteral("未保存的名字"));
+        // the receipt does not make the next save a conflict
+        messages.clear();
+        QVERIFY(f.saveOrder());
+        session->dm().UserRights.clear();
+    }
+
+    // The date boxes: the template on entry, cleared on leave without a
+    // date, the workstation's date or time on a double click; read-only
+    // boxes take none of it.
+    void dateBoxes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("blank");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("date") << QStringLiteral("BuyDate") << QStringLiteral("0000-00-00") << QStringLiteral("yyyy-MM-dd");
+        QTest::newRow("to the minute") << QStringLiteral("WangongDate") << QStringLiteral("0000-00-00 00:00")
+                                       << QStringLiteral("yyyy-MM-dd hh:mm");
+    }
+    void dateBoxes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, blank);
+        QFETCH(QString, format);
+        session->dm().UserRights = {QStringLiteral(",150301,"), QStringLiteral(",150304,")};
+        TFrmFixInfo f;
+        f.loadOrder(-1);
+        QLineEdit* box = edit(f, name);
+        QFocusEvent in(QEvent::FocusIn);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(box, &in);
+        QCOMPARE(box->text(), blank);
+        QApplication::sendEvent(box, &out);
+        QVERIFY(box->text().isEmpty());
+        QTest::mouseDClick(box, Qt::LeftButton);
+        QVERIFY(QDateTime::fromString(box->text(), format).isValid());
+        QVERIFY(qAbs(QDateTime::fromString(box->text(), format).secsTo(QDateTime::currentDateTime())) < 86400);
+        // the dispatch date is never typed
+        QLineEdit* dispatch = edit(f, QStringLiteral("PaidanDate"));
+        QApplication::sendEvent(dispatch, &in);
+        QTest::mouseDClick(dispatch, Qt::LeftButton);
+        QVERIFY(dispatch->text().isEmpty());
+        session->dm().UserRights.clear();
+    }
+
+    // Parameter 59 = 1 hides the hours; the name takes their width.
+    void hiddenHours_data()
+    {
+        QTest::addColumn<int>("param");
+        QTest::newRow("shown") << 0;
+        QTest::newRow("hidden") << 1;
+    }
+    void hiddenHours()
+    {
+        QFETCH(int, param);
+        session->dm().SysParams[59] = param;
+        TFrmFixInfo f;
+        QCOMPARE(f.staffGrid()->columns().at(1).visible, param != 1);
+        QCOMPARE(f.staffGrid()->columns().at(0).width, param == 1 ? 140 : 80);
+        session->dm().SysParams[59] = 0;
+    }
+
+    // The picture of the after-sales form in docs/ (under Xvfb, with the
+    // variable naming the file).
+    void screenshot()
+    {
+        const QString path = qEnvironmentVariable("VELMORA_SERVICE_ORDER_SCREENSHOT");
+        if (path.isEmpty())
+            QSKIP("VELMORA_SERVICE_ORDER_SCREENSHOT not set");
+        session->dm().UserRights = {QStringLiteral(",150301,"), QStringLiteral(",150302,"), QStringLiteral(",150303,"),
+                                    QStringLiteral(",150304,")};
+        const int fixNum = addServiceOrder(*session, QStringLiteral("FW00000001"));
+        QVERIFY(session->exec(QStringLiteral("update FixRepInfo set DepartID = 41, QixianDate = '2026-12-15 09:30', "
+                                             "PaidanDate = '2026-12-13 10:05', SKMoneys = 100, QKMoney = 200 "
+                                             "where FixNum = ?"),
+                              {fixNum}));
+        QPointer<TFrmServiceOrderForm> f = OpenServiceOrder(fixNum);
+        QTest::qWait(600);
+        const QRect frame = f->frameGeometry();
+        QVERIFY(f->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(path));
+        session->dm().UserRights.clear();
     }
 };
 
