@@ -2,6 +2,7 @@
 
 #include "accounts/DecisionReports.h"
 #include "accounts/UntChangeSyInfo.h"
+#include "accounts/UntFinInvoiceInOut.h"
 #include "accounts/UntIntroducerList.h"
 #include "accounts/UntOtherMoney.h"
 #include "accounts/UntOtherMoneyEdit.h"
@@ -35,6 +36,7 @@ void RegisterAccountsTargets()
     Openers::registerDocked<TFrmSumClientYShou>(QStringLiteral("TFrmSumClientYShou"));
     Openers::registerDocked<TFrmSumClientYF>(QStringLiteral("TFrmSumClientYF"));
     Openers::registerDocked<TFrmIntroducerList>(QStringLiteral("TFrmIntroducerList"));
+    Openers::registerDocked<TFrmFinInvoiceInOut>(QStringLiteral("TFrmFinInvoiceInOut"));
     Openers::registerDocked<TFrmShouFuChaXun>(QStringLiteral("TFrmShouFuChaXun"));
     Openers::registerDocked<TFrmShouyinChaXun>(QStringLiteral("TFrmShouyinChaXun"));
     Openers::registerDocked<TFrmZhangwuYuE>(QStringLiteral("TFrmZhangwuYuE"));

@@ -361,9 +361,11 @@ void TFrmPartnerStatistics::BtnPrintClick()
         return;
     const int row = RzDBGrid1->currentIndex().row();
     const GridModel* m = RzDBGrid1->gridModel();
+    // the grid's fields come as the server names them (lower case)
     QVariantMap values;
-    for (int i = 0; i < m->fields().size(); ++i)
-        values.insert(m->fields().at(i).name, m->value(row, i));
+    for (const char* field : {"DataType", "SKtypeName", "SFcode", "SkMoney", "SellManName", "ClientName", "ZDManName",
+                              "YwDate"})
+        values.insert(QLatin1String(field), m->value(row, m->fieldIndex(QLatin1String(field))));
     RenderedReport report;
     try {
         report = PartnerStatistics::reprint(DM_data->db(), m_twin, PartnerStatistics::reprintNote(values));

@@ -62,6 +62,9 @@
 //   three years and the statistics by 年月 of a year.
 
 #include "accounts/Settlement.h"
+#include "accounts/Invoices.h"
+#include "accounts/PartnerStatistics.h"
+#include "accounts/UntIntroducerList.h"
 #include "bench/ListReading.h"
 #include "accounts/JournalReports.h"
 #include "bench/StockData.h"
@@ -1471,6 +1474,70 @@ void benchDecisionReports(const QString& socketFolder, const QString& database, 
     removeCopies(copy, 16, SalesOffset);
 }
 
+// The partner statistics (both pages of a year, each side) over one
+// ledger row per other receipt and issue made for the run, the introducer
+// summary of a quarter over the other issues copied as sales documents (two
+// in three naming one of 50 introducers), and the invoice list of a month
+// and of a year over 10^5 invoices made for the run.
+void benchLedgerAndInvoices(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("partner statistics"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    constexpr int SalesOffset = 120000000;
+    QSqlQuery q(dm.db());
+    const auto cleanUp = [&q] {
+        q.exec(QStringLiteral("delete from ClientYewu where DataType = 'BL-统计'"));
+        q.exec(QStringLiteral("delete from FinInvoiceInOut where InvoiceCode like 'BI-%'"));
+    };
+    cleanUp();
+    const bool made =
+        q.exec(QStringLiteral("insert into ClientYewu (DanCode, ClientID, YwDate, DataType, YwMoney, SkMoney, InOutRecnum) "
+                              "select InOutNo, ClientID, InOutDate, 'BL-统计', case when InOutType = 1 then DJMoneys end, "
+                              "case when InOutType = 0 then DJMoneys end, InOutRecnum from StoreGoodsInOut "
+                              "where InOutType in (0, 1) and ClientID is not null"))
+        && copyStockDocuments(q, 16, SalesOffset)
+        && q.exec(QStringLiteral("update StoreGoodsInOut set Introducer = '介绍人' || (InOutRecnum % 50) "
+                                 "where InOutType = 16 and InOutRecnum > %1 and InOutRecnum % 3 <> 0")
+                      .arg(SalesOffset))
+        && q.exec(QStringLiteral("insert into FinInvoiceInOut (InvoiceCode, InvoiceDate, InvoiceType, InvoiceInout, "
+                                 "SumMoneys, InputMan, InputDate) select 'BI-' || g, localtimestamp - (g % 1095) * "
+                                 "interval '1 day', g % 3, g % 2, g % 1000, 'ADMIN', localtimestamp - (g % 1095) * "
+                                 "interval '1 day' from generate_series(1, 100000) g"))
+        && q.exec(QStringLiteral("analyze ClientYewu")) && q.exec(QStringLiteral("analyze StoreGoodsInOut"))
+        && q.exec(QStringLiteral("analyze FinInvoiceInOut"));
+    if (!made) {
+        Bench::printFailed(out, QStringLiteral("partner statistics"), q.lastError().text());
+    } else {
+        Section section(QStringLiteral("bench_ledger"), database, rounds, out);
+        const QDate today = QDate::currentDate();
+        PartnerStatsFilter year;
+        year.from = today.addYears(-1);
+        year.to = today;
+        for (const PartnerStatsTwin* twin : {&ReceivableStatistics(), &PayableStatistics()}) {
+            section.compare(twin->caption + QStringLiteral(" 明细表, a year"),
+                            PartnerStatistics::detailStatement(*twin, year));
+            section.compare(twin->caption + QStringLiteral(" 汇总表, a year"),
+                            PartnerStatistics::summaryStatement(*twin, year));
+        }
+        FilterBuilder quarter;
+        quarter.dateRange(QStringLiteral("a.InOutDate"), today.addMonths(-3), today);
+        section.compare(QStringLiteral("介绍分析 汇总表, a quarter"),
+                        RankingStatement(IntroducerRankingSpec(), 0, 1, quarter));
+        for (const auto& [span, from] : {std::pair{QStringLiteral("a month"), today.addMonths(-1)},
+                                         std::pair{QStringLiteral("a year"), today.addYears(-1)}})
+            section.compare(QStringLiteral("发票管理, ") + span,
+                            Invoices::listStatement(true, true, [&](FilterBuilder& f) {
+                                f.dateRange(QStringLiteral("a.InvoiceDate"), from, today);
+                            }));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_ledger"));
+    removeCopies(q, 16, SalesOffset);
+    cleanUp();
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -1504,7 +1571,9 @@ int main(int argc, char** argv)
                        "minimum), the outsourcing payment query, the settlement lists of a month, the training, exam,\n"
                        "official document and meeting lists (a year of each), the journal lists (detail list of today\n"
                        "and a month, sales receipts of a month, balances over three years, statistics by 年月 of a\n"
-                       "year), the follow-up and customer statistics (a month, a year).  Best of 5."),
+                       "year), the follow-up and customer statistics (a month, a year), the receivable and payable\n"
+                       "statistics (both pages of a year), the introducer summary of a quarter and the invoice list (a\n"
+                       "month, a year of 10^5 invoices made for the run).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false};
     int exitCode = 0;
@@ -1583,6 +1652,7 @@ int main(int argc, char** argv)
                                               stockDatabase, rounds, out, [](TDM_data& dm) { dm.SysParams[35] = 1; });
         benchSettlementLists(stockDatabase, rounds, out);
         benchJournalLists(stockDatabase, rounds, out);
+        benchLedgerAndInvoices(options->socketFolder(), stockDatabase, rounds, out);
     }
     return 0;
 }
