@@ -2,12 +2,14 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/DocumentLine.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/RecordVersion.h"
 #include "core/Rights.h"
 #include "widgets/ColumnLimits.h"
 #include "masterdata/UntPickers.h"
+#include "widgets/FieldWithPicker.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/ScopedCombo.h"
 
@@ -74,13 +76,6 @@ TFrmInvoiceEdit::TFrmInvoiceEdit(QWidget* parent)
     BtnPrint->setObjectName(QStringLiteral("BtnPrint"));
 
     auto* grid = new QGridLayout;
-    auto picked = [this](QWidget* box, QWidget* button) {
-        auto* pair = new QHBoxLayout;
-        pair->setSpacing(0);
-        pair->addWidget(box, 1);
-        pair->addWidget(button);
-        return pair;
-    };
     const auto row = [&](int r, int c, const QString& label, QWidget* w) {
         grid->addWidget(new QLabel(label, this), r, c * 2);
         grid->addWidget(w, r, c * 2 + 1);
@@ -91,14 +86,14 @@ TFrmInvoiceEdit::TFrmInvoiceEdit(QWidget* parent)
     row(1, 1, QStringLiteral("收开类型"), InvoiceInout);
     row(2, 0, QStringLiteral("摘    要"), Summary);
     grid->addWidget(new QLabel(QStringLiteral("往来单位"), this), 2, 2);
-    grid->addLayout(picked(ClientID, SPClientID), 2, 3);
+    grid->addLayout(FieldWithPicker(ClientID, SPClientID), 2, 3);
     row(3, 0, QStringLiteral("业务单号"), YewuCode);
     row(3, 1, QStringLiteral("客户名称"), UserName);
     row(4, 0, QStringLiteral("发票金额"), SumMoneys);
     grid->addWidget(new QLabel(QStringLiteral("经 办 人"), this), 4, 2);
-    grid->addLayout(picked(InputMan, SPSellMan), 4, 3);
+    grid->addLayout(FieldWithPicker(InputMan, SPSellMan), 4, 3);
     grid->addWidget(new QLabel(QStringLiteral("部    门"), this), 5, 0);
-    grid->addLayout(picked(CMBDepartID, SPDepartID), 5, 1);
+    grid->addLayout(FieldWithPicker(CMBDepartID, SPDepartID), 5, 1);
     grid->addWidget(new QLabel(QStringLiteral("备    注"), this), 6, 0);
     grid->addWidget(Notes, 6, 1, 1, 3);
     buttonRow()->insertWidget(buttonRow()->indexOf(BtnClose), BtnPrint);

@@ -10,6 +10,7 @@
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
+#include "widgets/FieldWithPicker.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/QueryListForm.h"
 #include "widgets/ReportPreview.h"
@@ -115,13 +116,6 @@ TFrmPartnerStatistics::TFrmPartnerStatistics(const PartnerStatsTwin& twin, QWidg
     BtnClose->setObjectName(QStringLiteral("BtnClose"));
 
     auto* filter = new QGridLayout;
-    auto picked = [this](QWidget* box, QWidget* button) {
-        auto* pair = new QHBoxLayout;
-        pair->setSpacing(0);
-        pair->addWidget(box, 1);
-        pair->addWidget(button);
-        return pair;
-    };
     auto* dates = new QHBoxLayout;
     dates->addWidget(InOutDate1);
     dates->addWidget(new QLabel(QStringLiteral("-----"), this));
@@ -129,7 +123,7 @@ TFrmPartnerStatistics::TFrmPartnerStatistics(const PartnerStatsTwin& twin, QWidg
     filter->addWidget(new QLabel(QStringLiteral("制单日期"), this), 0, 0);
     filter->addLayout(dates, 0, 1);
     filter->addWidget(new QLabel(twin.partnerLabel, this), 0, 2);
-    filter->addLayout(picked(CMBClientID, SPClientID), 0, 3);
+    filter->addLayout(FieldWithPicker(CMBClientID, SPClientID), 0, 3);
     filter->addWidget(new QLabel(QStringLiteral("业务单号"), this), 0, 4);
     filter->addWidget(InOutNo, 0, 5);
     filter->addWidget(BtnChaxun, 0, 6);
@@ -143,9 +137,9 @@ TFrmPartnerStatistics::TFrmPartnerStatistics(const PartnerStatsTwin& twin, QWidg
     filter->addWidget(new QLabel(twin.methodLabel, this), 2, 0);
     filter->addWidget(SKtype, 2, 1);
     filter->addWidget(new QLabel(QStringLiteral("责 任 人"), this), 2, 2);
-    filter->addLayout(picked(SellMan, SPSellMan), 2, 3);
+    filter->addLayout(FieldWithPicker(SellMan, SPSellMan), 2, 3);
     filter->addWidget(new QLabel(twin.payerLabel, this), 2, 4);
-    filter->addLayout(picked(ZDMan, SPSellMan2), 2, 5);
+    filter->addLayout(FieldWithPicker(ZDMan, SPSellMan2), 2, 5);
     filter->addWidget(BtnClose, 2, 6);
     filter->addWidget(new QLabel(QStringLiteral("单位范围"), this), 3, 0);
     filter->addWidget(CMBClientIDType, 3, 1);
