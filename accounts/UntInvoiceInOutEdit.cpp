@@ -6,6 +6,7 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/RecordVersion.h"
+#include "core/SqlBinding.h"
 #include "core/Rights.h"
 #include "widgets/ColumnLimits.h"
 #include "masterdata/UntPickers.h"
@@ -144,7 +145,7 @@ void TFrmInvoiceEdit::LoadInvoice(int recnum)
     QSqlQuery q(DM_data->db());
     q.prepare(QStringLiteral("select a.*, ") + RowVersionColumn(QStringLiteral("a"))
               + QStringLiteral(" from FinInvoiceInOut a where a.Recnum = ?"));
-    q.addBindValue(recnum);
+    AddBindValue(q, recnum);
     if (!q.exec() || !q.next()) {
         LogError(q.lastError(), objectName(), QStringLiteral("LoadInvoice"), baseCaption());
         return;
