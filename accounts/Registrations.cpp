@@ -3,9 +3,12 @@
 #include "accounts/DecisionReports.h"
 #include "accounts/UntChangeSyInfo.h"
 #include "accounts/UntFyYuE.h"
+#include "accounts/UntFinInvoiceInOut.h"
+#include "accounts/UntIntroducerList.h"
 #include "accounts/UntOtherMoney.h"
 #include "accounts/UntOtherMoneyEdit.h"
 #include "accounts/UntOtherVoucher.h"
+#include "accounts/UntPartnerStatistics.h"
 #include "accounts/UntSettlement.h"
 #include "accounts/UntShouFuChaXun.h"
 #include "accounts/UntShouFuSum.h"
@@ -31,6 +34,10 @@ void RegisterAccountsTargets()
     Openers::registerAction(QStringLiteral("ShowAccountTransfer"), [] { ShowAccountTransfer(); });
     Openers::registerDocked<TFrmSellShoukuan>(QStringLiteral("TFrmSellShoukuan"));
     Openers::registerDocked<TFrmCaigouFukuan>(QStringLiteral("TFrmCaigouFukuan"));
+    Openers::registerDocked<TFrmSumClientYShou>(QStringLiteral("TFrmSumClientYShou"));
+    Openers::registerDocked<TFrmSumClientYF>(QStringLiteral("TFrmSumClientYF"));
+    Openers::registerDocked<TFrmIntroducerList>(QStringLiteral("TFrmIntroducerList"));
+    Openers::registerDocked<TFrmFinInvoiceInOut>(QStringLiteral("TFrmFinInvoiceInOut"));
     Openers::registerDocked<TFrmShouFuChaXun>(QStringLiteral("TFrmShouFuChaXun"));
     Openers::registerDocked<TFrmShouyinChaXun>(QStringLiteral("TFrmShouyinChaXun"));
     Openers::registerDocked<TFrmZhangwuYuE>(QStringLiteral("TFrmZhangwuYuE"));

@@ -250,12 +250,15 @@ ReportData noteData(QSqlDatabase db, const SettlementNote& note)
 {
     ReportData data;
     AddCompanyVariables(data, db);
-    QSqlError error;
-    QSqlQuery* today = RunCached(db, QStringLiteral("select current_date"), {}, &error);
-    if (!today || !today->next())
-        throw ReportError(error.text());
-    const QDate date = today->value(0).toDate();
-    today->finish();
+    QDate date = note.date;
+    if (!date.isValid()) {
+        QSqlError error;
+        QSqlQuery* today = RunCached(db, QStringLiteral("select current_date"), {}, &error);
+        if (!today || !today->next())
+            throw ReportError(error.text());
+        date = today->value(0).toDate();
+        today->finish();
+    }
     // the amount prints as a figure when it reads as one
     const std::optional<ExactDecimal> amount = ExactDecimal::parse(note.amountText.trimmed());
     data.master = {

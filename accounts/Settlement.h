@@ -83,6 +83,7 @@ struct SettlementResult
 struct SettlementNote
 {
     QString kindText, methodText, code, amountText, sellManName, partnerName, operatorName;
+    QDate date;  // null: the server's date (a reprint gives the row's)
 };
 
 namespace Settlements {
@@ -105,7 +106,7 @@ SettlementResult save(QSqlDatabase db, const SettlementTwin& twin, const Settlem
                       const QString& operatorId);
 
 // The note's data: the company (variables and COMname/COMtel), the row's
-// texts, the amount (a figure when it reads as one) and the server's date.  Throws ReportError when the company cannot
+// texts, the amount (a figure when it reads as one) and the note's date.  Throws ReportError when the company cannot
 // be read.
 ReportData noteData(QSqlDatabase db, const SettlementNote& note);
 // The rendered note (ReportError on a bad template).

@@ -8,6 +8,7 @@
 #include "widgets/EditableGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/ListToolbar.h"
+#include "widgets/FieldWithPicker.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/ReportPreview.h"
 #include "widgets/ScopedCombo.h"
@@ -126,13 +127,6 @@ TFrmSettlement::TFrmSettlement(const SettlementTwin& twin, QWidget* parent) : Mo
     BtnClose->setObjectName(QStringLiteral("BtnClose"));
 
     auto* filter = new QGridLayout;
-    auto picked = [this](QWidget* box, QWidget* button) {
-        auto* pair = new QHBoxLayout;
-        pair->setSpacing(0);
-        pair->addWidget(box, 1);
-        pair->addWidget(button);
-        return pair;
-    };
     filter->addWidget(new QLabel(QStringLiteral("单据日期"), this), 0, 0);
     auto* dates = new QHBoxLayout;
     dates->addWidget(InOutDate1);
@@ -140,7 +134,7 @@ TFrmSettlement::TFrmSettlement(const SettlementTwin& twin, QWidget* parent) : Mo
     dates->addWidget(InOutDate2);
     filter->addLayout(dates, 0, 1);
     filter->addWidget(new QLabel(twin.partnerLabel, this), 0, 2);
-    filter->addLayout(picked(CMBClientID, SPClientID), 0, 3);
+    filter->addLayout(FieldWithPicker(CMBClientID, SPClientID), 0, 3);
     filter->addWidget(BtnChaxun, 0, 4);
     filter->addWidget(new QLabel(twin.methodLabel, this), 1, 0);
     filter->addWidget(SKtype, 1, 1);
@@ -148,7 +142,7 @@ TFrmSettlement::TFrmSettlement(const SettlementTwin& twin, QWidget* parent) : Mo
     filter->addWidget(Danjutype, 1, 3);
     filter->addWidget(BtnClose, 1, 4);
     filter->addWidget(new QLabel(QStringLiteral("经 办 人"), this), 2, 0);
-    filter->addLayout(picked(SellMan, SPSellMan), 2, 1);
+    filter->addLayout(FieldWithPicker(SellMan, SPSellMan), 2, 1);
     filter->addWidget(Label26, 2, 2);
     filter->addWidget(Ysmoneys, 2, 3);
 

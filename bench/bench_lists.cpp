@@ -66,6 +66,9 @@
 #include "assets/AssetRegister.h"
 #include "assets/UntFixedListSelect.h"
 #include "accounts/Settlement.h"
+#include "accounts/Invoices.h"
+#include "accounts/PartnerStatistics.h"
+#include "accounts/UntIntroducerList.h"
 #include "bench/ListReading.h"
 #include "accounts/JournalReports.h"
 #include "bench/StockData.h"
@@ -1606,6 +1609,68 @@ void benchOfficeRegisters(const QString& socketFolder, const QString& database, 
                                      std::pair{OfficeRegisterKind::Files, "file register, 查询全部"}})
         Bench::print(out, Bench::compareList(db, bare, QString::fromUtf8(name),
                                              OfficeRegisterSearchList(kind, OfficeRegisterSearch{}), rounds));
+// The partner statistics (both pages of a year, each side) over one
+// ledger row per other receipt and issue made for the run, the introducer
+// summary of a quarter over the other issues copied as sales documents (two
+// in three naming one of 50 introducers), and the invoice list of a month
+// and of a year over 10^5 invoices made for the run.
+void benchLedgerAndInvoices(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("partner statistics"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    constexpr int SalesOffset = 120000000;
+    QSqlQuery q(dm.db());
+    const auto cleanUp = [&q] {
+        q.exec(QStringLiteral("delete from ClientYewu where DataType = 'BL-统计'"));
+        q.exec(QStringLiteral("delete from FinInvoiceInOut where InvoiceCode like 'BI-%'"));
+    };
+    cleanUp();
+    const bool made =
+        q.exec(QStringLiteral("insert into ClientYewu (DanCode, ClientID, YwDate, DataType, YwMoney, SkMoney, InOutRecnum) "
+                              "select InOutNo, ClientID, InOutDate, 'BL-统计', case when InOutType = 1 then DJMoneys end, "
+                              "case when InOutType = 0 then DJMoneys end, InOutRecnum from StoreGoodsInOut "
+                              "where InOutType in (0, 1) and ClientID is not null"))
+        && copyStockDocuments(q, 16, SalesOffset)
+        && q.exec(QStringLiteral("update StoreGoodsInOut set Introducer = '介绍人' || (InOutRecnum % 50) "
+                                 "where InOutType = 16 and InOutRecnum > %1 and InOutRecnum % 3 <> 0")
+                      .arg(SalesOffset))
+        && q.exec(QStringLiteral("insert into FinInvoiceInOut (InvoiceCode, InvoiceDate, InvoiceType, InvoiceInout, "
+                                 "SumMoneys, InputMan, InputDate) select 'BI-' || g, localtimestamp - (g % 1095) * "
+                                 "interval '1 day', g % 3, g % 2, g % 1000, 'ADMIN', localtimestamp - (g % 1095) * "
+                                 "interval '1 day' from generate_series(1, 100000) g"))
+        && q.exec(QStringLiteral("analyze ClientYewu")) && q.exec(QStringLiteral("analyze StoreGoodsInOut"))
+        && q.exec(QStringLiteral("analyze FinInvoiceInOut"));
+    if (!made) {
+        Bench::printFailed(out, QStringLiteral("partner statistics"), q.lastError().text());
+    } else {
+        Section section(QStringLiteral("bench_ledger"), database, rounds, out);
+        const QDate today = QDate::currentDate();
+        PartnerStatsFilter year;
+        year.from = today.addYears(-1);
+        year.to = today;
+        for (const PartnerStatsTwin* twin : {&ReceivableStatistics(), &PayableStatistics()}) {
+            section.compare(twin->caption + QStringLiteral(" 明细表, a year"),
+                            PartnerStatistics::detailStatement(*twin, year));
+            section.compare(twin->caption + QStringLiteral(" 汇总表, a year"),
+                            PartnerStatistics::summaryStatement(*twin, year));
+        }
+        FilterBuilder quarter;
+        quarter.dateRange(QStringLiteral("a.InOutDate"), today.addMonths(-3), today);
+        section.compare(QStringLiteral("介绍分析 汇总表, a quarter"),
+                        RankingStatement(IntroducerRankingSpec(), 0, 1, quarter));
+        for (const auto& [span, from] : {std::pair{QStringLiteral("a month"), today.addMonths(-1)},
+                                         std::pair{QStringLiteral("a year"), today.addYears(-1)}})
+            section.compare(QStringLiteral("发票管理, ") + span,
+                            Invoices::listStatement(true, true, [&](FilterBuilder& f) {
+                                f.dateRange(QStringLiteral("a.InvoiceDate"), from, today);
+                            }));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_ledger"));
+    removeCopies(q, 16, SalesOffset);
+    cleanUp();
 }
 
 int main(int argc, char** argv)
@@ -1645,7 +1710,8 @@ int main(int argc, char** argv)
                        "year), the follow-up and customer statistics (a month, a year), the expense application and\n"
                        "reimbursement lists (today's and a month's) and the expense balances (three years, a month),\n"
                        "the asset register's \"查询全部\", the asset query over a year and the asset picker (10^4\n"
-                       "assets).  Best of 5."),
+                       "assets), the receivable and payable statistics (both pages of a year), the introducer summary\n"
+                       "of a quarter and the invoice list (a month, a year of 10^5 invoices made for the run).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false,
         true};
@@ -1760,5 +1826,6 @@ int main(int argc, char** argv)
     step(u"installation dispatch list", [&] { benchInstallDispatchList(socket, stockDatabase, rounds, out); });
     step(u"recruitment list", [&] { benchRecruitments(socket, stockDatabase, rounds, out); });
     step(u"office registers", [&] { benchOfficeRegisters(socket, stockDatabase, rounds, out); });
+    step(u"ledger statistics and invoices", [&] { benchLedgerAndInvoices(socket, stockDatabase, rounds, out); });
     return 0;
 }

@@ -5,7 +5,9 @@
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
+#include <functional>
 
 // The batch operations of a journal list over the marked rows, without a
 // window.
@@ -39,3 +41,22 @@ struct PaymentBatchResult
 PaymentBatchResult RunPaymentBatch(QSqlDatabase db, const PaymentBatchSpec& spec, PaymentBatchOp op,
                                    const QList<int>& recnums, const QString& operatorId,
                                    const QHash<int, QString>& listedNumbers = {});
+
+// The loop every batch of marked rows runs on: one transaction over the
+// keys in order; `step` acts on one row (locking it first) and writes the
+// row's own log rows; after each row, skipped ones included, the batch's
+// label is logged under its module, and once more at the end.  A step that
+// returns false (with `reason`, or the statement's error) rolls the whole
+// batch back; the failed row is named by `numberSql` (its number by ":key"),
+// else by `listedNumbers`, else by its key.  `restart` runs before each
+// attempt (a retried transaction starts afresh).
+struct RowBatch
+{
+    QString module;
+    QString label;
+    QString numberSql;
+    std::function<bool(int key, QSqlError& error, QString& reason)> step;
+    std::function<void()> restart;
+};
+PaymentBatchResult RunRowBatch(QSqlDatabase db, const RowBatch& batch, const QList<int>& keys,
+                               const QString& operatorId, const QHash<int, QString>& listedNumbers = {});

@@ -230,6 +230,9 @@ void TFrmQueryList::enableMarks(const QString& keyField, const QString& initialF
         return check;
     });
     DBGrid1->gridModel()->setRowColor([this](const GridModel::Row& row) {
+        const QColor own = memberRowColor(DBGrid1->gridModel(), row);
+        if (own.isValid())
+            return own;
         const int field = DBGrid1->gridModel()->fieldIndex(m_markKey);
         return field >= 0 && m_marked.contains(row.value(field).toInt()) ? QColor(Qt::blue) : QColor();
     });

@@ -5,7 +5,9 @@
 #include "widgets/ModuleForm.h"
 #include "widgets/QueryFilterPanel.h"
 
+#include <QColor>
 #include <QSet>
+#include <QVector>
 
 class DataGrid;
 class GridModel;
@@ -120,6 +122,14 @@ protected:
     // Runs right after "查询" opened the grid (or failed to), before the
     // status line: a member's second page reads its rows here.
     virtual void afterQuery(bool opened) { Q_UNUSED(opened); }
+    // A member's colour of a row of a list with marks (a void record's),
+    // before the marks' blue; invalid: none of its own.
+    virtual QColor memberRowColor(const GridModel* model, const QVector<QVariant>& row) const
+    {
+        Q_UNUSED(model);
+        Q_UNUSED(row);
+        return {};
+    }
     // The status text of the sums over the rows just queried.
     virtual QString sumsText() const = 0;
     // The count of the shown rows: "合计：" + n + "条".

@@ -177,8 +177,9 @@ QString TFrmRankingReport::exportTitle() const
 {
     if (detailShown())
         return m_config.detail.exportTitle;
-    QString title = m_config.caption + QStringLiteral("按") + CBBoxType->currentText();
-    if (RzCBPX->count() > 1)
+    QString title = (m_config.exportFront.isEmpty() ? m_config.caption : m_config.exportFront) + QStringLiteral("按")
+                    + CBBoxType->currentText();
+    if (m_config.exportMeasure && RzCBPX->count() > 1)
         title += QLatin1Char('(') + RzCBPX->currentText() + QStringLiteral(")表");
     return title;
 }

@@ -62,6 +62,10 @@ struct RankingReportConfig
     int refusedMeasure = 2;      // … and this measure chosen instead
     bool hasDetail = false;
     RankingDetail detail;
+    // The export title: exportFront (empty: the caption) + "按" + the key,
+    // then "(" + the measure + ")表" unless `exportMeasure` is false.
+    QString exportFront;
+    bool exportMeasure = true;
 
     // The filter panel of a period report (its controls, height, panel and
     // member conditions and ticked dates): a ranking over the same documents.
