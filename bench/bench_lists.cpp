@@ -60,6 +60,7 @@
 // * the journal lists (3 x 10^5 journal rows): the detail list of today and
 //   of a month, the sales receipts of a month, the account balances over
 //   three years and the statistics by 年月 of a year.
+// * the department and partner statistics of a month and of a year.
 
 #include "accounts/Settlement.h"
 #include "bench/ListReading.h"
@@ -1442,30 +1443,29 @@ void benchTargetsAndCommissions(const QString& socketFolder, const QString& data
 // too) of a month and of a year, over the other issues copied as sales
 // documents.  The bare side is the prepared call itself: its time is the
 // function's own.
-void benchDecisionReports(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+// The decision reports of a month and of a year (the sales copied once more
+// for the run); `calls` gives the statements of one span.
+void benchDecisionReports(const QString& socketFolder, const QString& database, int rounds, QTextStream& out,
+                          const QString& name,
+                          const std::function<QList<std::pair<QString, SqlCondition>>(const TDM_data&, const QDate&,
+                                                                                       const QDate&)>& calls)
 {
     TDM_data dm;
     if (!Bench::logIn(dm, socketFolder, database)) {
-        Bench::printFailed(out, QStringLiteral("decision reports"), QStringLiteral("no login on ") + database);
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
     constexpr int SalesOffset = 110000000;
     QSqlQuery copy(dm.db());
     if (!copyStockDocuments(copy, 16, SalesOffset)) {
-        Bench::printFailed(out, QStringLiteral("decision reports"), copy.lastError().text());
+        Bench::printFailed(out, name, copy.lastError().text());
     } else {
         Section section(QStringLiteral("bench_decision"), database, rounds, out);
         const QDate today = QDate::currentDate();
-        const QVariant noPerson(QMetaType::fromType<QString>());
         for (const auto& [span, from] : {std::pair{QStringLiteral("a month"), today.addMonths(-1)},
                                          std::pair{QStringLiteral("a year"), today.addYears(-1)}}) {
-            section.compare(QStringLiteral("回访统计, ") + span,
-                            ProcedureCall(QStringLiteral("P_RepSell_Huifang"),
-                                          {from, today.addDays(1), -1, noPerson, 2}));
-            section.compare(QStringLiteral("客户统计, ") + span,
-                            ProcedureCall(QStringLiteral("P_RepSearch_CustomSum"),
-                                          {0, from, today.addDays(1), -1, -1, -1, QString(), QString(), QString(), -1,
-                                           2, dm.LoginUserID}));
+            for (const auto& [title, call] : calls(dm, from, today.addDays(1)))
+                section.compare(title + QStringLiteral(", ") + span, call);
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_decision"));
@@ -1542,7 +1542,8 @@ int main(int argc, char** argv)
                        "official document and meeting lists (a year of each), the journal lists (detail list of today\n"
                        "and a month, sales receipts of a month, balances over three years, statistics by 年月 of a\n"
                        "year), the follow-up and customer statistics (a month, a year), the expense application and\n"
-                       "reimbursement lists (today's and a month's) and the expense balances (three years, a month).\n"
+                       "reimbursement lists (today's and a month's), the expense balances (three years, a month) and the\n"
+                       "department and partner statistics (a month, a year).\n"
                        "Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false,
@@ -1643,7 +1644,19 @@ int main(int argc, char** argv)
     step(u"sales query", [&] { benchTradeQuery(SalesQueryBench(), socket, stockDatabase, rounds, out); });
     step(u"purchase query", [&] { benchTradeQuery(PurchaseQueryBench(), socket, stockDatabase, rounds, out); });
     step(u"targets and commissions", [&] { benchTargetsAndCommissions(socket, stockDatabase, rounds, out); });
-    step(u"decision reports", [&] { benchDecisionReports(socket, stockDatabase, rounds, out); });
+    step(u"decision reports", [&] {
+        benchDecisionReports(socket, stockDatabase, rounds, out, QStringLiteral("decision reports"),
+                             [](const TDM_data& dm, const QDate& from, const QDate& to) {
+                                 const QVariant noPerson(QMetaType::fromType<QString>());
+                                 return QList<std::pair<QString, SqlCondition>>{
+                                     {QStringLiteral("回访统计"), ProcedureCall(QStringLiteral("P_RepSell_Huifang"),
+                                                                                {from, to, -1, noPerson, 2})},
+                                     {QStringLiteral("客户统计"),
+                                      ProcedureCall(QStringLiteral("P_RepSearch_CustomSum"),
+                                                    {0, from, to, -1, -1, -1, QString(), QString(), QString(), -1, 2,
+                                                     dm.LoginUserID})}};
+                             });
+    });
     // approvals asked for (parameter 35 = 1): today's and a month's
     // printed documents not yet approved
     step(u"delivery approval list", [&] {
@@ -1653,5 +1666,17 @@ int main(int argc, char** argv)
     step(u"settlement lists", [&] { benchSettlementLists(stockDatabase, rounds, out); });
     step(u"journal lists", [&] { benchJournalLists(stockDatabase, rounds, out); });
     step(u"expense lists", [&] { benchExpenseLists(socket, stockDatabase, rounds, out); });
+    // sorted by 销售金额, every department and partner
+    step(u"department and partner statistics", [&] {
+        benchDecisionReports(socket, stockDatabase, rounds, out, QStringLiteral("department and partner statistics"),
+                             [](const TDM_data& dm, const QDate& from, const QDate& to) {
+                                 return QList<std::pair<QString, SqlCondition>>{
+                                     {QStringLiteral("部门统计"), ProcedureCall(QStringLiteral("P_RepSearch_DepartIDSum"),
+                                                                                {0, from, to, -1, 8, dm.LoginUserID})},
+                                     {QStringLiteral("往来单位统计"),
+                                      ProcedureCall(QStringLiteral("P_RepSearch_ClientIDSum"),
+                                                    {0, from, to, -1, 12, dm.LoginUserID})}};
+                             });
+    });
     return 0;
 }
