@@ -1,10 +1,13 @@
 #include "accounts/DepartmentPartnerStatistics.h"
+#include "accounts/Registrations.h"
 #include "tests/accounts/AccountsFixture.h"
 #include "tests/accounts/ReportRange.h"
 #include "tests/support/RankingRows.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
+#include "widgets/ModuleForm.h"
+#include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QComboBox>
@@ -245,6 +248,23 @@ private slots:
                                            "CGMoneys", "CGQkMoneys"})
                     .contains(QStringLiteral("铜料厂|7|1|80|50|50|30")));
         QVERIFY(form.StatusTotal->text().endsWith(QStringLiteral("应付余额:150.00 应收余额:-50.00")));
+    }
+
+    // The menu's targets open their forms as docked tabs.
+    void menuItemsOpen()
+    {
+        RegisterAccountsTargets();
+        std::unique_ptr<ModuleForm> opened;
+        Openers::setDockedHost([&opened](const QMetaObject&, const Openers::FormFactory& create) {
+            opened.reset(create(nullptr));
+            return opened.get();
+        });
+        for (const char* key : {"TFrmDepartIDSum", "TFrmClientIDSum"}) {
+            QVERIFY(Openers::open(QString::fromLatin1(key)));
+            QVERIFY(opened);
+            QCOMPARE(opened->metaObject()->className(), key);
+        }
+        Openers::setDockedHost({});
     }
 
     void unknownSortIsRefused()
