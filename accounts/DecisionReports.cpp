@@ -182,9 +182,5 @@ TFrmCustomSum::TFrmCustomSum(QWidget* parent) : TFrmProcedureReport(customerSpec
 {
     // the range always holds: its kind combo names it
     Panel->control(CustomerRange.at(0))->hide();
-    RzCBPX = new QComboBox(this);
-    RzCBPX->setObjectName(QStringLiteral("RzCBPX"));
-    RzCBPX->addItems(customerSortItems());
-    addBarWidget(new QLabel(QStringLiteral(" 排序方式 → "), this));
-    addBarWidget(RzCBPX);
+    RzCBPX = addSortCombo(QStringLiteral(" 排序方式 → "), customerSortItems(), 0);
 }

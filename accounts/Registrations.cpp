@@ -1,6 +1,7 @@
 #include "accounts/Registrations.h"
 
 #include "accounts/DecisionReports.h"
+#include "accounts/DepartmentPartnerStatistics.h"
 #include "accounts/UntChangeSyInfo.h"
 #include "accounts/UntFyYuE.h"
 #include "accounts/UntFinInvoiceInOut.h"
@@ -59,4 +60,6 @@ void RegisterAccountsTargets()
                              [](const QStringList& a) { ShowReimbursementEdit(a.value(0).toInt()); });
     Openers::registerDocked<TFrmHuifangSum>("TFrmHuifangSum");
     Openers::registerDocked<TFrmCustomSum>("TFrmCustomSum");
+    Openers::registerDocked<TFrmDepartIDSum>("TFrmDepartIDSum");
+    Openers::registerDocked<TFrmClientIDSum>("TFrmClientIDSum");
 }

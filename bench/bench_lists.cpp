@@ -62,6 +62,7 @@
 //   three years and the statistics by 年月 of a year.
 // * the delivery dispatch list's "查询" (defaults, a month), and the
 //   overdue deliveries as their reminder opens.
+// * the department and partner statistics of a month and of a year.
 
 #include "assets/AssetRegister.h"
 #include "assets/UntFixedListSelect.h"
@@ -1457,30 +1458,29 @@ void benchTargetsAndCommissions(const QString& socketFolder, const QString& data
 // too) of a month and of a year, over the other issues copied as sales
 // documents.  The bare side is the prepared call itself: its time is the
 // function's own.
-void benchDecisionReports(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+// The decision reports of a month and of a year (the sales copied once more
+// for the run); `calls` gives the statements of one span.
+void benchDecisionReports(const QString& socketFolder, const QString& database, int rounds, QTextStream& out,
+                          const QString& name,
+                          const std::function<QList<std::pair<QString, SqlCondition>>(const TDM_data&, const QDate&,
+                                                                                       const QDate&)>& calls)
 {
     TDM_data dm;
     if (!Bench::logIn(dm, socketFolder, database)) {
-        Bench::printFailed(out, QStringLiteral("decision reports"), QStringLiteral("no login on ") + database);
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
         return;
     }
     constexpr int SalesOffset = 110000000;
     QSqlQuery copy(dm.db());
     if (!copyStockDocuments(copy, 16, SalesOffset)) {
-        Bench::printFailed(out, QStringLiteral("decision reports"), copy.lastError().text());
+        Bench::printFailed(out, name, copy.lastError().text());
     } else {
         Section section(QStringLiteral("bench_decision"), database, rounds, out);
         const QDate today = QDate::currentDate();
-        const QVariant noPerson(QMetaType::fromType<QString>());
         for (const auto& [span, from] : {std::pair{QStringLiteral("a month"), today.addMonths(-1)},
                                          std::pair{QStringLiteral("a year"), today.addYears(-1)}}) {
-            section.compare(QStringLiteral("回访统计, ") + span,
-                            ProcedureCall(QStringLiteral("P_RepSell_Huifang"),
-                                          {from, today.addDays(1), -1, noPerson, 2}));
-            section.compare(QStringLiteral("客户统计, ") + span,
-                            ProcedureCall(QStringLiteral("P_RepSearch_CustomSum"),
-                                          {0, from, today.addDays(1), -1, -1, -1, QString(), QString(), QString(), -1,
-                                           2, dm.LoginUserID}));
+            for (const auto& [title, call] : calls(dm, from, today.addDays(1)))
+                section.compare(title + QStringLiteral(", ") + span, call);
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_decision"));
@@ -1711,7 +1711,8 @@ int main(int argc, char** argv)
                        "reimbursement lists (today's and a month's) and the expense balances (three years, a month),\n"
                        "the asset register's \"查询全部\", the asset query over a year and the asset picker (10^4\n"
                        "assets), the receivable and payable statistics (both pages of a year), the introducer summary\n"
-                       "of a quarter and the invoice list (a month, a year of 10^5 invoices made for the run).  Best of 5."),
+                       "of a quarter, the invoice list (a month, a year of 10^5 invoices made for the run) and the\n"
+                       "department and partner statistics (a month, a year).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false,
         true};
@@ -1811,7 +1812,19 @@ int main(int argc, char** argv)
     step(u"sales query", [&] { benchTradeQuery(SalesQueryBench(), socket, stockDatabase, rounds, out); });
     step(u"purchase query", [&] { benchTradeQuery(PurchaseQueryBench(), socket, stockDatabase, rounds, out); });
     step(u"targets and commissions", [&] { benchTargetsAndCommissions(socket, stockDatabase, rounds, out); });
-    step(u"decision reports", [&] { benchDecisionReports(socket, stockDatabase, rounds, out); });
+    step(u"decision reports", [&] {
+        benchDecisionReports(socket, stockDatabase, rounds, out, QStringLiteral("decision reports"),
+                             [](const TDM_data& dm, const QDate& from, const QDate& to) {
+                                 const QVariant noPerson(QMetaType::fromType<QString>());
+                                 return QList<std::pair<QString, SqlCondition>>{
+                                     {QStringLiteral("回访统计"), ProcedureCall(QStringLiteral("P_RepSell_Huifang"),
+                                                                                {from, to, -1, noPerson, 2})},
+                                     {QStringLiteral("客户统计"),
+                                      ProcedureCall(QStringLiteral("P_RepSearch_CustomSum"),
+                                                    {0, from, to, -1, -1, -1, QString(), QString(), QString(), -1, 2,
+                                                     dm.LoginUserID})}};
+                             });
+    });
     // approvals asked for (parameter 35 = 1): today's and a month's
     // printed documents not yet approved
     step(u"delivery approval list", [&] {
@@ -1827,5 +1840,17 @@ int main(int argc, char** argv)
     step(u"recruitment list", [&] { benchRecruitments(socket, stockDatabase, rounds, out); });
     step(u"office registers", [&] { benchOfficeRegisters(socket, stockDatabase, rounds, out); });
     step(u"ledger statistics and invoices", [&] { benchLedgerAndInvoices(socket, stockDatabase, rounds, out); });
+    // sorted by 销售金额, every department and partner
+    step(u"department and partner statistics", [&] {
+        benchDecisionReports(socket, stockDatabase, rounds, out, QStringLiteral("department and partner statistics"),
+                             [](const TDM_data& dm, const QDate& from, const QDate& to) {
+                                 return QList<std::pair<QString, SqlCondition>>{
+                                     {QStringLiteral("部门统计"), ProcedureCall(QStringLiteral("P_RepSearch_DepartIDSum"),
+                                                                                {0, from, to, -1, 8, dm.LoginUserID})},
+                                     {QStringLiteral("往来单位统计"),
+                                      ProcedureCall(QStringLiteral("P_RepSearch_ClientIDSum"),
+                                                    {0, from, to, -1, 12, dm.LoginUserID})}};
+                             });
+    });
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "widgets/GridModel.h"
 #include "widgets/ScopedCombo.h"
 
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
 
@@ -37,6 +38,17 @@ TFrmProcedureReport::TFrmProcedureReport(ProcedureReportSpec spec, QWidget* pare
         note->setObjectName(QStringLiteral("LabNote"));
         addStatusWidget(note);
     }
+}
+
+QComboBox* TFrmProcedureReport::addSortCombo(const QString& label, const QStringList& items, int initial)
+{
+    auto* combo = new QComboBox(this);
+    combo->setObjectName(QStringLiteral("RzCBPX"));
+    combo->addItems(items);
+    combo->setCurrentIndex(initial);
+    addBarWidget(new QLabel(label, this));
+    addBarWidget(combo);
+    return combo;
 }
 
 void TFrmProcedureReport::showEvent(QShowEvent* event)

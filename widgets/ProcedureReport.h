@@ -39,6 +39,8 @@ public:
     SqlCondition statement() const override;
 
 protected:
+    // The sort combo on the bar, `label` before it; `initial` chosen.
+    QComboBox* addSortCombo(const QString& label, const QStringList& items, int initial);
     void afterQuery(bool opened) override;
     QString sumsText() const override;
     QString totalText(int shown) const override;

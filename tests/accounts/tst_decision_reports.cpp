@@ -1,5 +1,6 @@
 #include "accounts/DecisionReports.h"
 #include "tests/accounts/AccountsFixture.h"
+#include "tests/accounts/ReportRange.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
@@ -27,11 +28,6 @@ QString cell(const GridModel& m, int row, const QString& field)
     return m.value(row, m.fieldIndex(field)).toString();
 }
 
-void setRange(TFrmProcedureReport& form, const QDate& from, const QDate& to)
-{
-    qobject_cast<QDateTimeEdit*>(form.Panel->control(QStringLiteral("InOutDate1")))->setDate(from);
-    qobject_cast<QDateTimeEdit*>(form.Panel->control(QStringLiteral("InOutDate2")))->setDate(to);
-}
 } // namespace
 
 class DecisionReportsTest : public QObject
@@ -143,7 +139,7 @@ private slots:
         TFrmHuifangSum form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        setRange(form, QDate(2026, 3, 1), QDate(2026, 3, 31));
+        SetReportRange(form, QDate(2026, 3, 1), QDate(2026, 3, 31));
         form.QueryClick();
         const GridModel& m = *form.DBGrid1->gridModel();
         QCOMPARE(m.recordCount(), 2);
@@ -176,7 +172,7 @@ private slots:
         QCOMPARE(cell(m, 0, "C_code"), QStringLiteral("B"));
 
         // no documents: the count and the two totals only
-        setRange(form, QDate(2025, 1, 1), QDate(2025, 1, 31));
+        SetReportRange(form, QDate(2025, 1, 1), QDate(2025, 1, 31));
         form.QueryClick();
         QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计:0 单据数:0.0 已回访数:0.0"));
     }
@@ -189,7 +185,7 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.RzCBPX->currentText(), QStringLiteral("笔数"));
-        setRange(form, QDate(2026, 5, 1), QDate(2026, 5, 31));
+        SetReportRange(form, QDate(2026, 5, 1), QDate(2026, 5, 31));
         form.RzCBPX->setCurrentText(QStringLiteral("销售金额"));
         form.QueryClick();
         const GridModel& m = *form.DBGrid1->gridModel();
@@ -238,7 +234,7 @@ private slots:
         TFrmCustomSum form;
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        setRange(form, QDate(2026, 5, 1), QDate(2026, 5, 31));
+        SetReportRange(form, QDate(2026, 5, 1), QDate(2026, 5, 31));
         qobject_cast<QLineEdit*>(form.Panel->control(QStringLiteral("CustomCode")))->setText(code);
         form.QueryClick();
         const GridModel& m = *form.DBGrid1->gridModel();
