@@ -10,7 +10,6 @@
 #include "core/Rights.h"
 #include "widgets/ColumnLimits.h"
 #include "masterdata/UntPickers.h"
-#include "widgets/FieldWithPicker.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/ScopedCombo.h"
 
@@ -87,14 +86,14 @@ TFrmInvoiceEdit::TFrmInvoiceEdit(QWidget* parent)
     row(1, 1, QStringLiteral("收开类型"), InvoiceInout);
     row(2, 0, QStringLiteral("摘    要"), Summary);
     grid->addWidget(new QLabel(QStringLiteral("往来单位"), this), 2, 2);
-    grid->addLayout(FieldWithPicker(ClientID, SPClientID), 2, 3);
+    grid->addWidget(FieldWithPicker(ClientID, SPClientID), 2, 3);
     row(3, 0, QStringLiteral("业务单号"), YewuCode);
     row(3, 1, QStringLiteral("客户名称"), UserName);
     row(4, 0, QStringLiteral("发票金额"), SumMoneys);
     grid->addWidget(new QLabel(QStringLiteral("经 办 人"), this), 4, 2);
-    grid->addLayout(FieldWithPicker(InputMan, SPSellMan), 4, 3);
+    grid->addWidget(FieldWithPicker(InputMan, SPSellMan), 4, 3);
     grid->addWidget(new QLabel(QStringLiteral("部    门"), this), 5, 0);
-    grid->addLayout(FieldWithPicker(CMBDepartID, SPDepartID), 5, 1);
+    grid->addWidget(FieldWithPicker(CMBDepartID, SPDepartID), 5, 1);
     grid->addWidget(new QLabel(QStringLiteral("备    注"), this), 6, 0);
     grid->addWidget(Notes, 6, 1, 1, 3);
     buttonRow()->insertWidget(buttonRow()->indexOf(BtnClose), BtnPrint);

@@ -10,7 +10,6 @@
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
-#include "widgets/FieldWithPicker.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/QueryListForm.h"
 #include "widgets/ReportPreview.h"
@@ -123,7 +122,7 @@ TFrmPartnerStatistics::TFrmPartnerStatistics(const PartnerStatsTwin& twin, QWidg
     filter->addWidget(new QLabel(QStringLiteral("制单日期"), this), 0, 0);
     filter->addLayout(dates, 0, 1);
     filter->addWidget(new QLabel(twin.partnerLabel, this), 0, 2);
-    filter->addLayout(FieldWithPicker(CMBClientID, SPClientID), 0, 3);
+    filter->addWidget(FieldWithPicker(CMBClientID, SPClientID), 0, 3);
     filter->addWidget(new QLabel(QStringLiteral("业务单号"), this), 0, 4);
     filter->addWidget(InOutNo, 0, 5);
     filter->addWidget(BtnChaxun, 0, 6);
@@ -137,9 +136,9 @@ TFrmPartnerStatistics::TFrmPartnerStatistics(const PartnerStatsTwin& twin, QWidg
     filter->addWidget(new QLabel(twin.methodLabel, this), 2, 0);
     filter->addWidget(SKtype, 2, 1);
     filter->addWidget(new QLabel(QStringLiteral("责 任 人"), this), 2, 2);
-    filter->addLayout(FieldWithPicker(SellMan, SPSellMan), 2, 3);
+    filter->addWidget(FieldWithPicker(SellMan, SPSellMan), 2, 3);
     filter->addWidget(new QLabel(twin.payerLabel, this), 2, 4);
-    filter->addLayout(FieldWithPicker(ZDMan, SPSellMan2), 2, 5);
+    filter->addWidget(FieldWithPicker(ZDMan, SPSellMan2), 2, 5);
     filter->addWidget(BtnClose, 2, 6);
     filter->addWidget(new QLabel(QStringLiteral("单位范围"), this), 3, 0);
     filter->addWidget(CMBClientIDType, 3, 1);

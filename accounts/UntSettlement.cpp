@@ -8,7 +8,6 @@
 #include "widgets/EditableGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/ListToolbar.h"
-#include "widgets/FieldWithPicker.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/ReportPreview.h"
 #include "widgets/ScopedCombo.h"
@@ -134,7 +133,7 @@ TFrmSettlement::TFrmSettlement(const SettlementTwin& twin, QWidget* parent) : Mo
     dates->addWidget(InOutDate2);
     filter->addLayout(dates, 0, 1);
     filter->addWidget(new QLabel(twin.partnerLabel, this), 0, 2);
-    filter->addLayout(FieldWithPicker(CMBClientID, SPClientID), 0, 3);
+    filter->addWidget(FieldWithPicker(CMBClientID, SPClientID), 0, 3);
     filter->addWidget(BtnChaxun, 0, 4);
     filter->addWidget(new QLabel(twin.methodLabel, this), 1, 0);
     filter->addWidget(SKtype, 1, 1);
@@ -142,7 +141,7 @@ TFrmSettlement::TFrmSettlement(const SettlementTwin& twin, QWidget* parent) : Mo
     filter->addWidget(Danjutype, 1, 3);
     filter->addWidget(BtnClose, 1, 4);
     filter->addWidget(new QLabel(QStringLiteral("经 办 人"), this), 2, 0);
-    filter->addLayout(FieldWithPicker(SellMan, SPSellMan), 2, 1);
+    filter->addWidget(FieldWithPicker(SellMan, SPSellMan), 2, 1);
     filter->addWidget(Label26, 2, 2);
     filter->addWidget(Ysmoneys, 2, 3);
 
