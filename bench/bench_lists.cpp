@@ -1521,6 +1521,8 @@ void benchExpenseLists(const QString& socketFolder, const QString& database, int
         };
         Bench::print(out, Bench::compareQuery(bare, QStringLiteral("expense balances, ") + span, form, rounds));
     }
+}
+
 // The asset register's "查询全部" (every state), the asset query over a
 // year's registrations and the asset picker (every asset in use, a search),
 // as an unrestricted operator sees them.
@@ -1543,6 +1545,8 @@ void benchAssetLists(const QString& database, int rounds, QTextStream& out)
         section.compare(QStringLiteral("asset picker, a search"), picker.listStatement(QStringLiteral("车床1")));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench_assets"));
+}
+
 // The delivery dispatch list's "查询" (its defaults and a month of sales
 // documents ready for dispatch), and the overdue deliveries as the reminder
 // reads them at show (every open job wanted before now).
@@ -1562,6 +1566,8 @@ void benchDeliveryLists(const QString& socketFolder, const QString& database, in
                                               return std::unique_ptr<TFrmQueryList>(std::move(f));
                                           },
                                           rounds, Bench::Goal::ratioAtMost(1.2)));
+}
+
 // The installation dispatch list's "查询" (no approval asked for): today's
 // and a month's printed documents that ask for installation and wait for
 // dispatch.
@@ -1569,6 +1575,8 @@ void benchInstallDispatchList(const QString& socketFolder, const QString& databa
 {
     benchOrderQuery<TFrmFixDataFenpai>(QStringLiteral("installation dispatch list"), socketFolder, database, rounds, out,
                                        [](TDM_data& dm) { dm.SysParams[48] = 0; });
+}
+
 // The recruitment list's "查询" over a year, which also reads the first
 // recruitment's candidates, and one recruitment's candidates read again as
 // a move of the list reads them.
@@ -1609,6 +1617,8 @@ void benchOfficeRegisters(const QString& socketFolder, const QString& database, 
                                      std::pair{OfficeRegisterKind::Files, "file register, 查询全部"}})
         Bench::print(out, Bench::compareList(db, bare, QString::fromUtf8(name),
                                              OfficeRegisterSearchList(kind, OfficeRegisterSearch{}), rounds));
+}
+
 // The partner statistics (both pages of a year, each side) over one
 // ledger row per other receipt and issue made for the run, the introducer
 // summary of a quarter over the other issues copied as sales documents (two
