@@ -145,9 +145,7 @@ SqlCondition summaryStatement(const PartnerStatsTwin& twin, const PartnerStatsFi
         "where 1 = 1").arg(twin.partnerCondition, balanceOf(twin.side, QStringLiteral("x")));
     SqlCondition grouped = conditions(filter).appended(inner, QStringLiteral("\ngroup by a.ClientID"));
     grouped.values.prepend(filter.from.toString(Qt::ISODate));
-    const QString closing = twin.side == LedgerSide::Receivables
-                                ? QStringLiteral("coalesce(aa.InitMoney, 0) + coalesce(aa.SkMoney, 0) - coalesce(aa.YwMoney, 0)")
-                                : QStringLiteral("coalesce(aa.InitMoney, 0) + coalesce(aa.YwMoney, 0) - coalesce(aa.SkMoney, 0)");
+    const QString closing = QStringLiteral("coalesce(aa.InitMoney, 0) + ") + balanceOf(twin.side, QStringLiteral("aa"));
     return {QStringLiteral("select aa.*, %1 as Yue from (\n%2\n) aa order by aa.ClientName, aa.ClientID")
                 .arg(closing, grouped.sql),
             grouped.values};
