@@ -1,4 +1,5 @@
 #include "tests/accounts/AccountsFixture.h"
+#include "tests/accounts/ProviderFigure.h"
 #include "tests/support/TestMain.h"
 
 #include <QTest>
@@ -26,15 +27,6 @@ class FigureProvidersTest : public QObject
                           "values (?, 1, ?, ?, 1)",
                           {key, state, quantity});
         return key;
-    }
-
-    QString figure(const QString& provider, const QString& grouping, int key, const QString& name)
-    {
-        return session->text(QStringLiteral("select coalesce(sum(Value), 0)::numeric(18,2)::text from %1(0, "
-                                            "date '2026-06-01', date '2026-07-01', ?, -1) "
-                                            "where GroupKey = ? and Figure = ?")
-                                 .arg(provider),
-                             {grouping, key, name});
     }
 
 private slots:
@@ -181,7 +173,8 @@ private slots:
         QFETCH(QString, grouping);
         QFETCH(QString, name);
         QFETCH(QString, value);
-        QCOMPARE(figure(provider, grouping, grouping == QLatin1String("partner") ? client : d, name), value);
+        const int key = grouping == QLatin1String("partner") ? client : d;
+        QCOMPARE(ProviderFigure(*session, provider, grouping, key, name), value);
     }
 
     // Date groupings key a group by its day, month or year as an integer;
@@ -206,7 +199,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, name);
         QFETCH(QString, value);
-        QCOMPARE(figure(QStringLiteral("fn_Figures_All"), grouping, key, name), value);
+        QCOMPARE(ProviderFigure(*session, QStringLiteral("fn_Figures_All"), grouping, key, name), value);
     }
 
     // The department statistics count the service orders with the others.
