@@ -304,12 +304,12 @@ int main(int argc, char** argv)
             int job = 0;
             return takeJob(job) && bareSettle(db, job, porters);
         };
-        const double oursSettle = Bench::statementsPerUnit(database, 20, settleOurs, Bench::Wrap::OwnTransaction);
-        const double bareSettle = Bench::statementsPerUnit(database, 20, settleBare);
-        if (oursSettle < 0 || bareSettle < 0)
+        const double oursSettleStatements = Bench::statementsPerUnit(database, 20, settleOurs, Bench::Wrap::OwnTransaction);
+        const double bareSettleStatements = Bench::statementsPerUnit(database, 20, settleBare);
+        if (oursSettleStatements < 0 || bareSettleStatements < 0)
             ran = false;
         Bench::print(out, {QStringLiteral("statements per settlement (BEGIN and COMMIT included)"), Bench::Unit::Statements,
-                           oursSettle, bareSettle, Bench::Goal::none()});
+                           oursSettleStatements, bareSettleStatements, Bench::Goal::none()});
         for (int threads : {1, 8}) {
             const Bench::Rates rates = Bench::bestRates(database, threads, total, settleOurs, settleBare, rounds,
                                                        Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
