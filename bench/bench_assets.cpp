@@ -60,7 +60,8 @@ bool prepare(const QString& socketFolder, int year, int month, QTextStream& out)
 }
 
 // The same writes as the booking, bare: the month's rows, their amounts and
-// the workload used, then the totals of the rows booked.
+// the workload used, then the totals of the rows this transaction booked
+// (stamped with its start time).
 bool bareBooking(QSqlDatabase& db, int year, int month)
 {
     const QVariantMap ym{{QStringLiteral(":y"), year}, {QStringLiteral(":m"), month}};
@@ -88,7 +89,8 @@ bool bareBooking(QSqlDatabase& db, int year, int month)
                                        "YiWorkValue = case when d.WorkValue is null then f.YiWorkValue "
                                        "else coalesce(f.YiWorkValue, 0) + d.WorkValue end "
                                        "from Fixed_DepValue d where d.FixID = f.FixID and d.LYear = :y "
-                                       "and d.LMonth = :m and d.DepValue is not null"),
+                                       "and d.LMonth = :m and d.DepValue is not null "
+                                       "and d.InputDate = localtimestamp"),
                         ym);
 }
 
