@@ -1,6 +1,7 @@
 #include "assets/Registrations.h"
 
 #include "assets/UntFixListMuluEdit.h"
+#include "assets/UntFixedDepValue.h"
 #include "assets/UntFixedList.h"
 #include "assets/UntFixedListSearch.h"
 #include "widgets/Openers.h"
@@ -13,4 +14,6 @@ void RegisterAssetsTargets()
     });
     Openers::registerDocked<TFrmFixedList>(QStringLiteral("TFrmFixedList"));
     Openers::registerDocked<TFrmFixedListSearch>(QStringLiteral("TFrmFixedListSearch"));
+    Openers::registerDocked<TFrmFixedWorkValue>(QStringLiteral("TFrmFixedWorkValue"));
+    Openers::registerDocked<TFrmFixedDepValue>(QStringLiteral("TFrmFixedDepValue"));
 }
