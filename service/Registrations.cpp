@@ -6,6 +6,7 @@
 #include "service/UntFixDataFenpai.h"
 #include "service/UntFixMain.h"
 #include "service/UntFixRepInfoChaXun.h"
+#include "service/UntFixWaitPJ.h"
 #include "service/UntHuifangFix.h"
 #include "service/UntSerZhiliang.h"
 #include "service/ServiceReminderLists.h"
@@ -45,6 +46,10 @@ void RegisterServiceTargets()
     // a list opening it (its grid as the context) is walked by 上一条/下一条
     Openers::registerContextRoutine(QStringLiteral("ShowServiceFollowUp"), [](const QStringList& a, QWidget* context) {
         ShowServiceFollowUp(a.value(0).toInt(), a.value(1).toInt(), qobject_cast<DataGrid*>(context));
+    });
+    // the menu passes "-1|" (the code box), the order forms the order and its code
+    Openers::registerRoutine(QStringLiteral("ShowMaterialRequest"), [](const QStringList& a) {
+        ShowMaterialRequest(a.value(0).toInt(), a.value(1));
     });
     // the menu passes "-1|": no order, the code box
     Openers::registerContextRoutine(QStringLiteral("ShowQualityInspection"), [](const QStringList& a, QWidget* context) {

@@ -695,3 +695,29 @@ StepOutcome ServiceOrderService::markRepeatHandled(int fixNum)
         return true;
     });
 }
+
+StepOutcome ServiceOrderService::saveMaterialRequest(int fixNum, const QString& code, int rowId, int goodsCode, int number,
+                                                     const QVariant& arrival, const QString& note)
+{
+    const QVariantMap values{{QStringLiteral(":key"), fixNum},      {QStringLiteral(":row"), rowId},
+                             {QStringLiteral(":goods"), goodsCode}, {QStringLiteral(":number"), number},
+                             {QStringLiteral(":arrival"), arrival}, {QStringLiteral(":notes"), note},
+                             {QStringLiteral(":man"), m_operator}};
+    return writeChildRow(
+        rowId == 0 ? QStringLiteral("insert into FixRepInfo_WaitPJ (FixNum, GoodsCode, Number, DaohuoDate, AddTime, "
+                                    "EndEditDate, Notes, ZDman) select cast(:key as integer), cast(:goods as integer), "
+                                    "cast(:number as integer), cast(:arrival as timestamp), localtimestamp, "
+                                    "localtimestamp, :notes, :man from FixRepInfo "
+                                    "where FixNum = :key and :row = 0 returning PjRecnum")
+                   : QStringLiteral("update FixRepInfo_WaitPJ set GoodsCode = :goods, Number = :number, "
+                                    "DaohuoDate = cast(:arrival as timestamp), EndEditDate = localtimestamp, "
+                                    "AddTime = coalesce(AddTime, localtimestamp), Notes = :notes, ZDman = :man "
+                                    "where PjRecnum = :row and FixNum = :key returning PjRecnum"),
+        values, rowId == 0, QStringLiteral("材料申请"), QStringLiteral("材料申请单号："), code);
+}
+
+StepOutcome ServiceOrderService::removeMaterialRequest(int fixNum, int rowId, const QString& code)
+{
+    return removeChildRow(QStringLiteral("FixRepInfo_WaitPJ"), QStringLiteral("PjRecnum"), fixNum, rowId,
+                          QStringLiteral("材料申请"), QStringLiteral("材料申请单号："), code);
+}

@@ -216,6 +216,16 @@ public:
     // code under "需二次服务", in one transaction.
     StepOutcome markRepeatHandled(int fixNum);
 
+    // A material request of the order (FixRepInfo_WaitPJ): new (rowId 0) or
+    // the row's goods, quantity, arrival (null: not arrived) and note
+    // replaced; EndEditDate the server's time, AddTime only when empty, the
+    // operator; with its log row "添加材料申请单号："/"修改材料申请单号：" + code
+    // under "材料申请", in one transaction.
+    StepOutcome saveMaterialRequest(int fixNum, const QString& code, int rowId, int goodsCode, int number,
+                                    const QVariant& arrival, const QString& note);
+    // Deletes a request of the order, logging "删除材料申请单号：" + code.
+    StepOutcome removeMaterialRequest(int fixNum, int rowId, const QString& code);
+
 private:
     // One row of an order's notes or requests written in one step: `sql`
     // (an insert when `added`, else an update) returns the row's key, a row
