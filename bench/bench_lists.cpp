@@ -64,7 +64,8 @@
 //   overdue deliveries as their reminder opens.
 // * the department and partner statistics of a month and of a year.
 // * the service order query's "查询": its defaults, three years, and three
-//   years for a technician restricted to his own orders.
+//   years for a technician restricted to his own orders; the four service
+//   reminders as they open.
 
 #include "assets/AssetRegister.h"
 #include "assets/UntFixedListSelect.h"
@@ -78,6 +79,7 @@
 #include "core/DataModule.h"
 #include "masterdata/PaymentQuery.h"
 #include "delivery/UntCarDeliveryCheck.h"
+#include "service/ServiceReminderLists.h"
 #include "service/UntFixRepInfoChaXun.h"
 #include "delivery/UntDeliveryReminders.h"
 #include "delivery/UntDeliverySong.h"
@@ -1719,6 +1721,32 @@ void benchServiceOrderQuery(const QString& socketFolder, const QString& database
                                           Bench::Goal::ratioAtMost(1.2)));
 }
 
+// The four service reminders as they open (their "查询" at show), each
+// against the bare reading of its statement.
+void benchServiceReminders(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("service reminders");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    dm.SysParams[63] = 7;
+    Bench::BareConnection bare(database);
+    const auto reminder = [&](const QString& caption, auto make) {
+        Bench::print(out, Bench::compareQuery(bare, caption + QStringLiteral(", at show"), make, rounds,
+                                              Bench::Goal::ratioAtMost(1.2)));
+    };
+    const auto shown = [](auto* form) {
+        form->show();
+        return std::unique_ptr<TFrmQueryList>(form);
+    };
+    reminder(QStringLiteral("安装售后未回访"), [&] { return shown(new TFrmFixRepInfoHFListTs); });
+    reminder(QStringLiteral("需二次服务"), [&] { return shown(new TFrmFixRepInfoDuoci); });
+    reminder(QStringLiteral("安装售后未完工"), [&] { return shown(new TFrmFixRepInfoNoWangong); });
+    reminder(QStringLiteral("安装售后未派工"), [&] { return shown(new TFrmFixRepInfoNoPaigong); });
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -1899,5 +1927,6 @@ int main(int argc, char** argv)
                              });
     });
     step(u"service order query", [&] { benchServiceOrderQuery(socket, stockDatabase, rounds, out); });
+    step(u"service reminders", [&] { benchServiceReminders(socket, stockDatabase, rounds, out); });
     return 0;
 }
