@@ -132,14 +132,15 @@ bool bareApprove(QSqlDatabase& db, int key)
            && tx.commit();
 }
 
-// ---- plans made beforehand ---------------------------------------------------
+// ---- records made beforehand -------------------------------------------------
 
-// Plans in the state a step starts from (0: to print; 1: printed, to
-// approve), handed out once each to whichever connection asks.
-class PlanPool
+// Keys of records made beforehand by one insert … returning the key, handed
+// out once each to whichever connection asks (or, for contending
+// connections, the first few round and round).
+class KeyPool
 {
 public:
-    bool fill(int count, int flags)
+    bool fill(const QString& insertReturningKeys, int count)
     {
         QMutexLocker lock(&m_mutex);
         m_keys.clear();
@@ -148,15 +149,7 @@ public:
         {
             QSqlDatabase db = Bench::connect(name, BenchDatabase);
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("insert into Workplan (JihuaCode, PlanDate, JihuaType, MailTile, BeginDate, "
-                                       "EndDate, ZherenMan, InputMan, DanjuFlag, PrintNum, PrintMan, PrintDate) "
-                                       "select 'PB' || nextval(pg_get_serial_sequence('workplan', 'recnum')), "
-                                       "localtimestamp, 1, '计划' || n, localtimestamp, localtimestamp + interval '30 days', "
-                                       "'P01', 'ADMIN', %1, case when %1 = 1 then 1 end, case when %1 = 1 then 'ADMIN' end, "
-                                       "case when %1 = 1 then localtimestamp end from generate_series(1, %2) n "
-                                       "returning Recnum")
-                            .arg(flags)
-                            .arg(count))) {
+            if (!q.exec(insertReturningKeys)) {
                 QTextStream(stderr) << q.lastError().text() << "\n";
                 return false;
             }
@@ -171,11 +164,37 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_next < m_keys.size() ? m_keys[m_next++] : 0;
     }
+    int shared(int few)
+    {
+        return m_keys.empty() ? 0 : m_keys[size_t(m_turn.fetchAndAddRelaxed(1)) % std::min(m_keys.size(), size_t(few))];
+    }
+    const std::vector<int>& keys() const { return m_keys; }
 
 private:
     QMutex m_mutex;
     std::vector<int> m_keys;
     size_t m_next = 0;
+    QAtomicInt m_turn;
+};
+
+// Plans in the state a step starts from (0: to print; 1: printed, to
+// approve).
+class PlanPool : public KeyPool
+{
+public:
+    bool fill(int count, int flags)
+    {
+        return KeyPool::fill(QStringLiteral("insert into Workplan (JihuaCode, PlanDate, JihuaType, MailTile, BeginDate, "
+                                            "EndDate, ZherenMan, InputMan, DanjuFlag, PrintNum, PrintMan, PrintDate) "
+                                            "select 'PB' || nextval(pg_get_serial_sequence('workplan', 'recnum')), "
+                                            "localtimestamp, 1, '计划' || n, localtimestamp, localtimestamp + interval '30 days', "
+                                            "'P01', 'ADMIN', %1, case when %1 = 1 then 1 end, case when %1 = 1 then 'ADMIN' end, "
+                                            "case when %1 = 1 then localtimestamp end from generate_series(1, %2) n "
+                                            "returning Recnum")
+                                 .arg(flags)
+                                 .arg(count),
+                             count);
+    }
 };
 
 using Step = std::function<bool(QSqlDatabase&, int)>;
@@ -264,50 +283,18 @@ void measure(QTextStream& out, int total, int rounds)
 }
 // ---- certificate borrowing ---------------------------------------------------
 
-// Certificates made beforehand, handed out once each (a lend and its return
-// work on one), or all of them to the contending connections.
-class CertificatePool
+// Certificates not lent.
+class CertificatePool : public KeyPool
 {
 public:
     bool fill(int count)
     {
-        QMutexLocker lock(&m_mutex);
-        m_keys.clear();
-        m_next = 0;
-        const QString name = QStringLiteral("bench_registers_certificates");
-        {
-            QSqlDatabase db = Bench::connect(name, BenchDatabase);
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("insert into WorkPapersList (ZJCode, ZJName) select 'BZ' || "
-                                       "nextval(pg_get_serial_sequence('workpaperslist', 'zlrecnum')), '建造师证' || n "
-                                       "from generate_series(1, %1) n returning ZlRecnum")
-                            .arg(count))) {
-                QTextStream(stderr) << q.lastError().text() << "\n";
-                return false;
-            }
-            while (q.next())
-                m_keys.push_back(q.value(0).toInt());
-        }
-        QSqlDatabase::removeDatabase(name);
-        return int(m_keys.size()) == count;
+        return KeyPool::fill(QStringLiteral("insert into WorkPapersList (ZJCode, ZJName) select 'BZ' || "
+                                            "nextval(pg_get_serial_sequence('workpaperslist', 'zlrecnum')), '建造师证' || n "
+                                            "from generate_series(1, %1) n returning ZlRecnum")
+                                 .arg(count),
+                             count);
     }
-    int next()
-    {
-        QMutexLocker lock(&m_mutex);
-        return m_next < m_keys.size() ? m_keys[m_next++] : 0;
-    }
-    // One of the first `few`, round and round (the contended ones).
-    int shared(int few)
-    {
-        return m_keys.empty() ? 0 : m_keys[size_t(m_turn.fetchAndAddRelaxed(1)) % std::min(m_keys.size(), size_t(few))];
-    }
-    const std::vector<int>& keys() const { return m_keys; }
-
-private:
-    QMutex m_mutex;
-    std::vector<int> m_keys;
-    size_t m_next = 0;
-    QAtomicInt m_turn;
 };
 
 const auto Certificates = OfficeRegisterKind::Certificates;
