@@ -44,9 +44,9 @@ std::optional<PrintCounterTarget> PrintCounterTargetOf(int kind)
     case 36: return integer("WorkGongw", "Recnum");
     case 37: return integer("WorkKaihui", "Recnum");
     case 38: return integer("WorkZlList", "ZlRecnum");
-    case 39: return text("WorkZlChange_Values", "JYCode");
+    case 39: return integer("WorkZlChange_Values", "Recnum");
     case 41: return integer("WorkPapersList", "ZlRecnum");
-    case 42: return text("WorkPapersCh_Values", "JYCode");
+    case 42: return integer("WorkPapersCh_Values", "Recnum");
     default: return std::nullopt;
     }
 }

@@ -292,9 +292,9 @@ private slots:
         QTest::newRow("official document") << QList<int>{36} << "WorkGongw" << "Recnum" << true << "";
         QTest::newRow("meeting") << QList<int>{37} << "WorkKaihui" << "Recnum" << true << "";
         QTest::newRow("file register") << QList<int>{38} << "WorkZlList" << "ZlRecnum" << true << "";
-        QTest::newRow("file borrowing") << QList<int>{39} << "WorkZlChange_Values" << "JYCode" << false << "";
+        QTest::newRow("file borrowing") << QList<int>{39} << "WorkZlChange_Values" << "Recnum" << true << "";
         QTest::newRow("certificate register") << QList<int>{41} << "WorkPapersList" << "ZlRecnum" << true << "";
-        QTest::newRow("certificate borrowing") << QList<int>{42} << "WorkPapersCh_Values" << "JYCode" << false << "";
+        QTest::newRow("certificate borrowing") << QList<int>{42} << "WorkPapersCh_Values" << "Recnum" << true << "";
     }
 
     void printCounterTargets()

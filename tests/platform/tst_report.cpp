@@ -309,6 +309,14 @@ ReportData widestData()
                    {QStringLiteral("BuyStore"), QStringLiteral("厦门市思明区湖滨南路新华书店建筑图书专柜").repeated(3).left(100)},
                    {QStringLiteral("BuyPrice"), widest},
                    {QStringLiteral("ZlNote"), QStringLiteral("原件存档，复印件需加盖公章，").repeated(40).left(500)},
+                   // a borrowing of a certificate or file
+                   {QStringLiteral("JYCode"), QStringLiteral("JY-2024052000123")},
+                   {QStringLiteral("ChangeEndDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("ChangeManName"), person},
+                   {QStringLiteral("GhManName"), person},
+                   {QStringLiteral("GhDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("GhNote"), QStringLiteral("原件完好，已核对页数，").repeated(20).left(200)},
+                   {QStringLiteral("ChNote"), QStringLiteral("投标资格审查用，三日内归还，").repeated(40).left(500)},
                    // an accounts document
                    {QStringLiteral("Skcode"), QStringLiteral("QF20240520000123-HC")},
                    {QStringLiteral("SKtite"), QStringLiteral("展厅换季陈列客户自提包装防护费用")},
@@ -1233,7 +1241,7 @@ private slots:
                 }
                 // a complaint, a settlement note and an accounts document have
                 // one amount, no lines of goods; an inspection, a work plan,
-                // an office record or register and an other delivery's sheet have none; a
+                // an office record, register or borrowing and an other delivery's sheet have none; a
                 // delivery sheet has quantities without money
                 const QStringList figures = file == QStringLiteral("安全巡检记录.rmf") || file == QStringLiteral("质量检查记录.rmf")
                                                     || file == QStringLiteral("工作计划.rmf")
@@ -1241,7 +1249,8 @@ private slots:
                                                     || QStringList{QStringLiteral("培训信息.rmf"), QStringLiteral("考试信息.rmf"),
                                                                    QStringLiteral("公文信息.rmf"), QStringLiteral("会议信息.rmf"),
                                                                    QStringLiteral("招聘信息.rmf"), QStringLiteral("证件基础信息.rmf"),
-                                                                   QStringLiteral("资料基础信息.rmf")}
+                                                                   QStringLiteral("资料基础信息.rmf"), QStringLiteral("证件借用.rmf"),
+                                                                   QStringLiteral("资料借用.rmf")}
                                                            .contains(file)
                                                 ? QStringList{}
                                             : file == QStringLiteral("投诉处理单.rmf") || file == QStringLiteral("生产报价.rmf")
