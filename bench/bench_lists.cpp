@@ -65,7 +65,7 @@
 // * the department and partner statistics of a month and of a year.
 // * the service order query's "查询": its defaults, three years, and three
 //   years for a technician restricted to his own orders; the four service
-//   reminders as they open.
+//   reminders as they open; the material request query of a month.
 
 #include "assets/AssetRegister.h"
 #include "assets/UntFixedListSelect.h"
@@ -81,6 +81,7 @@
 #include "delivery/UntCarDeliveryCheck.h"
 #include "service/ServiceReminderLists.h"
 #include "service/UntFixRepInfoChaXun.h"
+#include "service/UntFixRepWaitPJSum.h"
 #include "delivery/UntDeliveryReminders.h"
 #include "delivery/UntDeliverySong.h"
 #include "service/UntFixDataFenpai.h"
@@ -1747,6 +1748,32 @@ void benchServiceReminders(const QString& socketFolder, const QString& database,
     reminder(QStringLiteral("安装售后未派工"), [&] { return shown(new TFrmFixRepInfoNoPaigong); });
 }
 
+// The material request query's "查询" over a month of request dates, the
+// detail and the summary page.
+void benchMaterialRequestQuery(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("material request query");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    Bench::BareConnection bare(database);
+    const auto form = []() -> std::unique_ptr<TFrmQueryList> {
+        auto f = std::make_unique<TFrmFixRepWaitPJSum>();
+        f->show();
+        qobject_cast<QCheckBox*>(f->Panel->control(QStringLiteral("CBAddTime")))->setChecked(true);
+        qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("AddTime1")))
+            ->setDate(QDate::currentDate().addMonths(-1));
+        return f;
+    };
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a month"), form, rounds,
+                                          Bench::Goal::ratioAtMost(1.2), [](const TFrmQueryList& f) {
+                                              return QList<SqlCondition>{
+                                                  static_cast<const TFrmFixRepWaitPJSum&>(f).summaryStatement()};
+                                          }));
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -1928,5 +1955,6 @@ int main(int argc, char** argv)
     });
     step(u"service order query", [&] { benchServiceOrderQuery(socket, stockDatabase, rounds, out); });
     step(u"service reminders", [&] { benchServiceReminders(socket, stockDatabase, rounds, out); });
+    step(u"material request query", [&] { benchMaterialRequestQuery(socket, stockDatabase, rounds, out); });
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "service/UntFixDataFenpai.h"
 #include "service/UntFixMain.h"
 #include "service/UntFixRepInfoChaXun.h"
+#include "service/UntFixRepWaitPJSum.h"
 #include "service/UntFixWaitPJ.h"
 #include "service/UntHuifangFix.h"
 #include "service/UntSerZhiliang.h"
@@ -25,6 +26,7 @@ void RegisterServiceTargets()
     Openers::registerDocked<TFrmFixDataFenpai>(QStringLiteral("TFrmFixDataFenpai"));
     Openers::registerDocked<TFrmFixRepInfoChaXun>(QStringLiteral("TFrmFixRepInfoChaXun"));
     Openers::registerDocked<TFrmFixRepInfoChaXunAz>(QStringLiteral("TFrmFixRepInfoChaXunAz"));
+    Openers::registerDocked<TFrmFixRepWaitPJSum>(QStringLiteral("TFrmFixRepWaitPJSum"));
     Openers::registerDocked<TFrmFixRepInfoHFList>(QStringLiteral("TFrmFixRepInfoHFList"));
     Openers::registerDocked<TFrmFixRepInfoHFListTs>(QStringLiteral("TFrmFixRepInfoHFListTs"));
     Openers::registerDocked<TFrmFixRepInfoDuoci>(QStringLiteral("TFrmFixRepInfoDuoci"));

@@ -2,6 +2,7 @@
 // the order code looked up, the save's checks, an edit keeping its first
 // time, the rights of 修改 and 删除, and the goods search while typing.
 #include "service/Registrations.h"
+#include "service/UntFixRepWaitPJSum.h"
 #include "service/UntFixWaitPJ.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -10,8 +11,12 @@
 #include "widgets/GoodsDropDown.h"
 #include "widgets/GridModel.h"
 #include "widgets/Openers.h"
+#include "widgets/TreeDropDown.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
@@ -31,9 +36,11 @@ private slots:
     {
         session = std::make_unique<TestSession>();
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
-        QVERIFY(exec(QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Model, GoodsFlag) values "
-                                    "(1, 'P-1', '底座螺栓', 'M8', 0), (2, 'P-2', '50%铜粉', 'B', 0), "
-                                    "(3, 'P-3', '5000目砂纸', 'C', 0)")));
+        QVERIFY(exec(QStringLiteral("insert into GoodsMulu (MuluID, MuluName, ParentID, Paths) values "
+                                    "(1, '配件', 0, ',1,'), (2, '耗材', 1, ',1,2,'), (3, '工具', 0, ',3,')")));
+        QVERIFY(exec(QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Model, GoodsFlag, MuluID) "
+                                    "values (1, 'P-1', '底座螺栓', 'M8', 0, 3), (2, 'P-2', '50%铜粉', 'B', 0, 2), "
+                                    "(3, 'P-3', '5000目砂纸', 'C', 0, 1)")));
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
         RegisterServiceTargets();
     }
@@ -127,6 +134,38 @@ private slots:
         form.GoodsList->search();
         QCOMPARE(form.GoodsList->recordCount(), 1);
         QCOMPARE(form.goodsCode(), 2);
+    }
+
+    // The query: a request without arrival counts as not arrived, a date
+    // moves it to arrived; "合计：" detail rows / summary rows; the model
+    // text filters literally.
+    void requestQuery()
+    {
+        const int order = session->value(QStringLiteral("insert into FixRepInfo (FixCode) values ('M-4') returning FixNum")).toInt();
+        QVERIFY(exec(QStringLiteral("insert into FixRepInfo_WaitPJ (FixNum, GoodsCode, Number, ZDman) values "
+                                    "(?, 1, 2, 'ADMIN'), (?, 1, 3, 'ADMIN'), (?, 2, 5, 'ADMIN')"),
+                     {order, order, order}));
+        TFrmFixRepWaitPJSum form;
+        form.setOpenedFromOtherForm(true);
+        form.show();
+        QCOMPARE(form.PageControl->count(), 2);
+        form.QueryClick();
+        QCOMPARE(form.DBGrid1->recordCount(), 3);
+        QCOMPARE(form.DBGrid2->recordCount(), 2);
+        QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：3/2"));
+        QCOMPARE(form.StatusSums->text(), QStringLiteral("申请数量：10.00  已到数量：0.00  未到数量：10.00"));
+        QVERIFY(exec(QStringLiteral("update FixRepInfo_WaitPJ set DaohuoDate = localtimestamp where Number = 3")));
+        form.QueryClick();
+        QCOMPARE(form.StatusSums->text(), QStringLiteral("申请数量：10.00  已到数量：3.00  未到数量：7.00"));
+        // the catalog node takes its subtree: goods 2 lies under node 1
+        SetComboTag(qobject_cast<QComboBox*>(form.Panel->control(QStringLiteral("CBMGoodsType"))), 1);
+        form.QueryClick();
+        QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：1/1"));
+        SetComboTag(qobject_cast<QComboBox*>(form.Panel->control(QStringLiteral("CBMGoodsType"))), 0);
+        qobject_cast<QLineEdit*>(form.Panel->control(QStringLiteral("GoodsName")))->setText(QStringLiteral("50%"));
+        form.QueryClick();
+        QCOMPARE(form.DBGrid1->recordCount(), 1);
+        QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：1/1"));
     }
 };
 
