@@ -10,6 +10,7 @@
 #include "warehouse/DocumentWorkList.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
 #include "widgets/DataGrid.h"
+#include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/PrintOutputChoice.h"
 #include "widgets/ScopedCombo.h"
@@ -236,11 +237,26 @@ int TFrmDeliverySearch::reprintLayout(int jobClass)
     return DeliveryWorkflow::dispatchLayout(DeliveryWorkflow::variant(TDeliveryClass(jobClass)));
 }
 
-QString TFrmDeliverySearch::sumsText() const
+QString DeliveryFeeSums(const GridModel* rows)
 {
     return QStringLiteral("运费：%1  过路费：%2  搬运费：%3  其他费：%4")
-        .arg(fieldSum(QStringLiteral("AreFee")).toString(2), fieldSum(QStringLiteral("GuolvFee")).toString(2),
-             fieldSum(QStringLiteral("TruckageFee")).toString(2), fieldSum(QStringLiteral("OntherFee")).toString(2));
+        .arg(rows->total(QStringLiteral("AreFee")).toString(2), rows->total(QStringLiteral("GuolvFee")).toString(2),
+             rows->total(QStringLiteral("TruckageFee")).toString(2), rows->total(QStringLiteral("OntherFee")).toString(2));
+}
+
+void ReprintDeliveryJob(QWidget* parent, int delId, int layout)
+{
+    const std::optional<PrintOutput> output = ChoosePrintOutput(parent, NoPrinterRefusal);
+    if (!output)
+        return;
+    const StepOutcome out = DeliveryWorkflow(DM_data->db(), DM_data->LoginUserID).printJobs({delId}, layout, *output);
+    if (!out.done())
+        ShowError(out.message);
+}
+
+QString TFrmDeliverySearch::sumsText() const
+{
+    return DeliveryFeeSums(DBGrid1->gridModel());
 }
 
 void TFrmDeliverySearch::updateRowButtons()
@@ -267,12 +283,6 @@ void TFrmDeliverySearch::PrintClick()
 {
     if (!BtnPrint->isEnabled())
         return;
-    const std::optional<PrintOutput> output = ChoosePrintOutput(this, NoPrinterRefusal);
-    if (!output)
-        return;
-    const StepOutcome out = DeliveryWorkflow(DM_data->db(), DM_data->LoginUserID)
-                                .printJobs({current(QStringLiteral("DelID")).toInt()},
-                                           reprintLayout(current(QStringLiteral("DelClassID")).toInt()), *output);
-    if (!out.done())
-        ShowError(out.message);
+    ReprintDeliveryJob(this, current(QStringLiteral("DelID")).toInt(),
+                       reprintLayout(current(QStringLiteral("DelClassID")).toInt()));
 }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class GridModel;
+
 // The criteria panel the delivery query and the delivery statistics share:
 // two date ranges by kind over document and job dates, store, partner and
 // department, the texts, the plate (exact), the content box with its kind
@@ -22,6 +24,12 @@ void DeliveryQueryConditions(const TQueryFilterPanel& panel, FilterBuilder& filt
 QString DeliveryQuerySource();
 // The document kind's name of a job ("其他配送单" for an other delivery).
 QString DeliveryQueryKindName();
+
+// The fee sums of a list of jobs: "运费：… 过路费：… 搬运费：… 其他费：…".
+QString DeliveryFeeSums(const GridModel* rows);
+// Prints a job once more with the layout (the output asked first); a
+// failure is told.
+void ReprintDeliveryJob(QWidget* parent, int delId, int layout);
 
 // "配送查询": every job with its document after "查询", with the fee sums;
 // "单据详情" for a job with a document, "特权打印" prints the job again.

@@ -9,6 +9,7 @@
 #include "core/StatementCache.h"
 #include "core/DecimalText.h"
 #include "delivery/DeliveryPrint.h"
+#include "delivery/DeliveryQuery.h"
 #include "delivery/DeliveryResultPanel.h"
 #include "delivery/UntVehiclePickers.h"
 #include "masterdata/UntDiqu.h"
@@ -380,9 +381,7 @@ SqlCondition TFrmDeliveryOnther::statement() const
 
 QString TFrmDeliveryOnther::sumsText() const
 {
-    return QStringLiteral("运费：%1  过路费：%2  搬运费：%3  其他费：%4")
-        .arg(fieldSum(QStringLiteral("AreFee")).toString(2), fieldSum(QStringLiteral("GuolvFee")).toString(2),
-             fieldSum(QStringLiteral("TruckageFee")).toString(2), fieldSum(QStringLiteral("OntherFee")).toString(2));
+    return DeliveryFeeSums(DBGrid1->gridModel());
 }
 
 void TFrmDeliveryOnther::updateRowButtons()
@@ -434,12 +433,6 @@ void TFrmDeliveryOnther::BtnPrintClick()
 {
     if (!BtnPrint->isEnabled())
         return;
-    const std::optional<PrintOutput> output = ChoosePrintOutput(this, NoPrinterRefusal);
-    if (!output)
-        return;
-    const StepOutcome out = DeliveryWorkflow(DM_data->db(), DM_data->LoginUserID)
-                                .printJobs({current(QStringLiteral("DelID")).toInt()}, OtherDeliveryLayout, *output);
-    if (!out.done())
-        ShowError(out.message);
+    ReprintDeliveryJob(this, current(QStringLiteral("DelID")).toInt(), OtherDeliveryLayout);
     requery();
 }
