@@ -78,6 +78,7 @@
 #include "bench/StockData.h"
 #include "core/DataModule.h"
 #include "masterdata/PaymentQuery.h"
+#include "delivery/DeliveryQuery.h"
 #include "delivery/UntCarDeliveryCheck.h"
 #include "service/ServiceReminderLists.h"
 #include "service/UntFixRepInfoChaXun.h"
@@ -1774,6 +1775,31 @@ void benchMaterialRequestQuery(const QString& socketFolder, const QString& datab
                                           }));
 }
 
+// The delivery query's "查询" over a month of job dates: every job with its
+// document, the names and the porters.
+void benchDeliveryQuery(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("delivery query, a month of jobs");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    Bench::BareConnection bare(database);
+    Bench::print(out, Bench::compareQuery(bare, name,
+                                          [] {
+                                              auto f = std::make_unique<TFrmDeliverySearch>();
+                                              f->show();
+                                              // 配送日期, from a month ago
+                                              qobject_cast<QComboBox*>(f->Panel->control(QStringLiteral("CMBDateKind1")))
+                                                  ->setCurrentIndex(5);
+                                              qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
+                                                  ->setDate(QDate::currentDate().addMonths(-1));
+                                              return std::unique_ptr<TFrmQueryList>(std::move(f));
+                                          },
+                                          rounds, Bench::Goal::ratioAtMost(1.2)));
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -1956,5 +1982,6 @@ int main(int argc, char** argv)
     step(u"service order query", [&] { benchServiceOrderQuery(socket, stockDatabase, rounds, out); });
     step(u"service reminders", [&] { benchServiceReminders(socket, stockDatabase, rounds, out); });
     step(u"material request query", [&] { benchMaterialRequestQuery(socket, stockDatabase, rounds, out); });
+    step(u"delivery query", [&] { benchDeliveryQuery(socket, stockDatabase, rounds, out); });
     return 0;
 }

@@ -28,11 +28,11 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString Code = QStringLiteral("C_code");
-const QString Name = QStringLiteral("C_name");
-const QString Fee = QStringLiteral("TruckFee");
+const QString PorterCode = QStringLiteral("C_code");
+const QString PorterName = QStringLiteral("C_name");
+const QString PorterFee = QStringLiteral("TruckFee");
 
-QLineEdit* NumberBox(QWidget* parent, const QString& name, bool whole)
+QLineEdit* ResultNumberBox(QWidget* parent, const QString& name, bool whole)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
@@ -42,7 +42,7 @@ QLineEdit* NumberBox(QWidget* parent, const QString& name, bool whole)
     return box;
 }
 
-QLabel* Label(QWidget* parent, const QString& text, QWidget* buddy)
+QLabel* PanelLabel(QWidget* parent, const QString& text, QWidget* buddy)
 {
     auto* l = new QLabel(text, parent);
     l->setBuddy(buddy);
@@ -74,12 +74,12 @@ DeliveryResultPanel::DeliveryResultPanel(const DeliveryResultWording& words, QWi
     NoSuceeNote->setObjectName(QStringLiteral("NoSuceeNote"));
     LimitToColumn(NoSuceeNote, QStringLiteral("CarDelivery"), QStringLiteral("NoSuceeNote"));
     g->addWidget(RBDone, 0, 0, 1, 2);
-    g->addWidget(Label(GroupResult, words.doneDate, ResultDate), 1, 0);
+    g->addWidget(PanelLabel(GroupResult, words.doneDate, ResultDate), 1, 0);
     g->addWidget(ResultDate, 1, 1);
     g->addWidget(RBFailed, 2, 0, 1, 2);
-    g->addWidget(Label(GroupResult, words.nextDate, NextDate), 3, 0);
+    g->addWidget(PanelLabel(GroupResult, words.nextDate, NextDate), 3, 0);
     g->addWidget(NextDate, 3, 1);
-    g->addWidget(Label(GroupResult, words.reason, NoSuceeNote), 4, 0);
+    g->addWidget(PanelLabel(GroupResult, words.reason, NoSuceeNote), 4, 0);
     g->addWidget(NoSuceeNote, 4, 1);
     row->addWidget(GroupResult);
 
@@ -97,19 +97,19 @@ DeliveryResultPanel::DeliveryResultPanel(const DeliveryResultWording& words, QWi
     BtnDriver->setObjectName(QStringLiteral("BtnDriver"));
     BtnDriver->setText(QStringLiteral("..."));
     connect(BtnDriver, &QToolButton::clicked, this, [this] { SelectPerson(SongLaMan, 0); });
-    GoodsNumber = NumberBox(costs, QStringLiteral("GoodsNumber"), false);
-    TangNum = NumberBox(costs, QStringLiteral("TangNum"), true);
-    AreFee = NumberBox(costs, QStringLiteral("AreFee"), false);
-    TruckageFee = NumberBox(costs, QStringLiteral("TruckageFee"), false);
-    GongliNum = NumberBox(costs, QStringLiteral("GongliNum"), false);
-    GuolvFee = NumberBox(costs, QStringLiteral("GuolvFee"), false);
-    OntherFee = NumberBox(costs, QStringLiteral("OntherFee"), false);
+    GoodsNumber = ResultNumberBox(costs, QStringLiteral("GoodsNumber"), false);
+    TangNum = ResultNumberBox(costs, QStringLiteral("TangNum"), true);
+    AreFee = ResultNumberBox(costs, QStringLiteral("AreFee"), false);
+    TruckageFee = ResultNumberBox(costs, QStringLiteral("TruckageFee"), false);
+    GongliNum = ResultNumberBox(costs, QStringLiteral("GongliNum"), false);
+    GuolvFee = ResultNumberBox(costs, QStringLiteral("GuolvFee"), false);
+    OntherFee = ResultNumberBox(costs, QStringLiteral("OntherFee"), false);
     auto* driver = new QHBoxLayout;
     driver->addWidget(SongLaMan, 1);
     driver->addWidget(BtnDriver);
-    c->addWidget(Label(costs, QStringLiteral("车 牌 号"), CarCPH), 0, 0);
+    c->addWidget(PanelLabel(costs, QStringLiteral("车 牌 号"), CarCPH), 0, 0);
     c->addWidget(CarCPH, 0, 1);
-    c->addWidget(Label(costs, words.person, SongLaMan), 0, 2);
+    c->addWidget(PanelLabel(costs, words.person, SongLaMan), 0, 2);
     c->addLayout(driver, 0, 3);
     const QList<std::pair<QString, QLineEdit*>> boxes{
         {words.quantity, GoodsNumber}, {words.trips, TangNum},          {QStringLiteral("运    费"), AreFee},
@@ -117,7 +117,7 @@ DeliveryResultPanel::DeliveryResultPanel(const DeliveryResultWording& words, QWi
         {QStringLiteral("过 路 费"), GuolvFee},    {QStringLiteral("其他费用"), OntherFee}};
     for (int i = 0; i < boxes.size(); ++i) {
         const int r = 1 + i / 2, col = (i % 2) * 2;
-        c->addWidget(Label(costs, boxes[i].first, boxes[i].second), r, col);
+        c->addWidget(PanelLabel(costs, boxes[i].first, boxes[i].second), r, col);
         c->addWidget(boxes[i].second, r, col + 1);
     }
     row->addWidget(costs);
@@ -188,8 +188,8 @@ DeliveryPorterPart::DeliveryPorterPart(QLineEdit* porterage, QWidget* parent)
     PorterGrid = new EditableDataGrid(this);
     PorterGrid->setObjectName(QStringLiteral("PorterGrid"));
     EditableGridModel* m = PorterGrid->editableModel();
-    m->setKeyFields({Code});
-    m->setEditableField(Fee, CellRule::number(2, Decimal4{}, Decimal4::fromUnits(Decimal4::Limit - 1),
+    m->setKeyFields({PorterCode});
+    m->setEditableField(PorterFee, CellRule::number(2, Decimal4{}, Decimal4::fromUnits(Decimal4::Limit - 1),
                                               CellRule::Blank::Null));
     setRows({});
     PorterGrid->highlightColumn(2, Qt::AlignRight | Qt::AlignVCenter);
@@ -220,8 +220,8 @@ void DeliveryPorterPart::setRows(const QList<QStringList>& list)
         data.push_back({r.value(0), r.value(1), fee.isEmpty() ? QVariant() : QVariant(fee.toDouble())});
     }
     EditableGridModel* m = PorterGrid->editableModel();
-    m->setRows({GridField(Code), GridField(Name), GridField(Fee, QMetaType::Double)}, std::move(data));
-    m->setColumns({Code, Name, Fee}, {QStringLiteral("人员编号"), QStringLiteral("人员姓名"), QStringLiteral("搬运费")});
+    m->setRows({GridField(PorterCode), GridField(PorterName), GridField(PorterFee, QMetaType::Double)}, std::move(data));
+    m->setColumns({PorterCode, PorterName, PorterFee}, {QStringLiteral("人员编号"), QStringLiteral("人员姓名"), QStringLiteral("搬运费")});
 }
 
 QList<QStringList> DeliveryPorterPart::rows() const
@@ -229,8 +229,8 @@ QList<QStringList> DeliveryPorterPart::rows() const
     const EditableGridModel* m = PorterGrid->editableModel();
     QList<QStringList> out;
     for (int i = 0; i < m->recordCount(); ++i) {
-        const QVariant fee = m->value(i, m->fieldIndex(Fee));
-        out << QStringList{m->value(i, m->fieldIndex(Code)).toString(), m->value(i, m->fieldIndex(Name)).toString(),
+        const QVariant fee = m->value(i, m->fieldIndex(PorterFee));
+        out << QStringList{m->value(i, m->fieldIndex(PorterCode)).toString(), m->value(i, m->fieldIndex(PorterName)).toString(),
                            fee.isNull() ? QString() : DecimalOf(fee).value_or(Decimal4{}).toString(2)};
     }
     return out;
@@ -238,7 +238,7 @@ QList<QStringList> DeliveryPorterPart::rows() const
 
 void DeliveryPorterPart::sumPorterage()
 {
-    m_porterage->setText(PorterGrid->editableModel()->total(Fee).toString(2));
+    m_porterage->setText(PorterGrid->editableModel()->total(PorterFee).toString(2));
 }
 
 void DeliveryPorterPart::AddPorterClick()

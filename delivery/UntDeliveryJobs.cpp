@@ -10,17 +10,17 @@
 #include <QToolButton>
 
 namespace {
-const QString PlateCombo = QStringLiteral("CMBCarCPH");
-const QString FailedBox = QStringLiteral("CBFailed");
+const QString JobPlateCombo = QStringLiteral("CMBCarCPH");
+const QString ChangeFailedBox = QStringLiteral("CBFailed");
 
 FilterControl PlateFilter()
 {
-    return FilterControl::filled(PlateCombo, QStringLiteral("车牌号"), [](QComboBox* combo) { FillCarCombo(combo); });
+    return FilterControl::filled(JobPlateCombo, QStringLiteral("车牌号"), [](QComboBox* combo) { FillCarCombo(combo); });
 }
 
 void PlateCondition(const TQueryFilterPanel* panel, FilterBuilder& filters)
 {
-    if (auto* plates = qobject_cast<QComboBox*>(panel->control(PlateCombo)); plates && plates->currentIndex() >= 0)
+    if (auto* plates = qobject_cast<QComboBox*>(panel->control(JobPlateCombo)); plates && plates->currentIndex() >= 0)
         filters.equals(QStringLiteral("b.CarCPH"), plates->currentText());
 }
 
@@ -98,7 +98,7 @@ DocumentWorkListSpec ChangeSpec()
     s.dateKinds << FilterOption{QStringLiteral("拉送完成日期"), QStringLiteral("b.ResultDate")};
     s.extras << FilterControl::text(QStringLiteral("Notes"), QStringLiteral("配送备注"), QStringLiteral("b.Notes"))
              << FilterControl::text(QStringLiteral("NoSuceeNote"), QStringLiteral("未拉/送回原因"), QStringLiteral("b.NoSuceeNote"))
-             << FilterControl::check(FailedBox, QStringLiteral("含未拉/送回数据"));
+             << FilterControl::check(ChangeFailedBox, QStringLiteral("含未拉/送回数据"));
     s.actionName = QStringLiteral("BtnSave");
     s.actionCaption = QStringLiteral("保存修改");
     s.panelHeight = 160;
@@ -261,7 +261,7 @@ TFrmDeliveryUpdate::TFrmDeliveryUpdate(QWidget* parent)
 void TFrmDeliveryUpdate::memberConditions(FilterBuilder& filters) const
 {
     TFrmDeliveryResultList::memberConditions(filters);
-    if (!Panel->isTicked(FailedBox))
+    if (!Panel->isTicked(ChangeFailedBox))
         filters.add(QStringLiteral(" and b.DelFlag & 2 = 0"));
 }
 
