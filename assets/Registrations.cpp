@@ -1,6 +1,8 @@
 #include "assets/Registrations.h"
 
 #include "assets/UntFixListMuluEdit.h"
+#include "assets/UntFixedChange.h"
+#include "assets/UntFixedClear.h"
 #include "assets/UntFixedList.h"
 #include "assets/UntFixedListSearch.h"
 #include "widgets/Openers.h"
@@ -13,4 +15,8 @@ void RegisterAssetsTargets()
     });
     Openers::registerDocked<TFrmFixedList>(QStringLiteral("TFrmFixedList"));
     Openers::registerDocked<TFrmFixedListSearch>(QStringLiteral("TFrmFixedListSearch"));
+    Openers::registerDocked<TFrmFixedClear>(QStringLiteral("TFrmFixedClear"));
+    // (FixID of an asset in use; empty: none)
+    Openers::registerRoutine(QStringLiteral("ShowAssetChange"),
+                             [](const QStringList& a) { ShowAssetChange(a.value(0).toInt()); });
 }

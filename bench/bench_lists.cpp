@@ -66,6 +66,7 @@
 
 #include "assets/AssetRegister.h"
 #include "assets/UntFixedListSelect.h"
+#include "assets/UntFixedClear.h"
 #include "accounts/Settlement.h"
 #include "accounts/Invoices.h"
 #include "accounts/PartnerStatistics.h"
@@ -1683,6 +1684,25 @@ void benchLedgerAndInvoices(const QString& socketFolder, const QString& database
     cleanUp();
 }
 
+// The asset disposal list's "查询" with its defaults: the disposed assets
+// within the scope, names by join, ordered by code and name.
+void benchAssetDisposalList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("asset disposal list"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    Bench::BareConnection bare(database);
+    Bench::print(out, Bench::compareQuery(bare, QStringLiteral("asset disposal list, 查询"),
+                                          [] {
+                                              auto f = std::make_unique<TFrmFixedClear>();
+                                              f->show();
+                                              return std::unique_ptr<TFrmQueryList>(std::move(f));
+                                          },
+                                          rounds, Bench::Goal::ratioAtMost(1.2)));
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -1845,6 +1865,7 @@ int main(int argc, char** argv)
     step(u"journal lists", [&] { benchJournalLists(stockDatabase, rounds, out); });
     step(u"expense lists", [&] { benchExpenseLists(socket, stockDatabase, rounds, out); });
     step(u"asset lists", [&] { benchAssetLists(stockDatabase, rounds, out); });
+    step(u"asset disposal list", [&] { benchAssetDisposalList(socket, stockDatabase, rounds, out); });
     step(u"delivery lists", [&] { benchDeliveryLists(socket, stockDatabase, rounds, out); });
     step(u"installation dispatch list", [&] { benchInstallDispatchList(socket, stockDatabase, rounds, out); });
     step(u"recruitment list", [&] { benchRecruitments(socket, stockDatabase, rounds, out); });

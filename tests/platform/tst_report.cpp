@@ -154,11 +154,13 @@ const ReportOp& opWithText(const RenderedReport& r, const QString& text, int* pa
     return none;
 }
 
-// The vehicle records' and the disposal's templates: amounts, no lines.
+// The vehicle records' and the disposals' templates: amounts, no lines.
 const QStringList VehicleTemplates{QStringLiteral("内部用车单.rmf"), QStringLiteral("车辆年检单.rmf"),
                                    QStringLiteral("车辆保险单.rmf"), QStringLiteral("维修保养单.rmf"),
                                    QStringLiteral("加油记录单.rmf"), QStringLiteral("违章登记单.rmf"),
-                                   QStringLiteral("事故记录单.rmf"), QStringLiteral("车辆清理单.rmf")};
+                                   QStringLiteral("事故记录单.rmf"), QStringLiteral("车辆清理单.rmf"),
+                                   // an asset's disposal
+                                   QStringLiteral("资产减少单.rmf")};
 
 // The widest data of the default templates.  Figures: the widest a
 // numeric(18,4) column holds (99,999,999,999,999.9999 prints as
@@ -237,6 +239,10 @@ ReportData widestData()
                    {QStringLiteral("DanLianxiTel"), QStringLiteral("0592-5550123 0592-5550124 13800138000")},
                    {QStringLiteral("Notes"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
                    {QStringLiteral("JsManName"), person},
+                   // an asset's disposal
+                   {QStringLiteral("FixName"), QStringLiteral("五轴联动数控雕刻加工中心（大型石材专用）").repeated(3).left(100)},
+                   {QStringLiteral("FixModel"), QStringLiteral("CK-5AX-3000×2000×1200-石材").repeated(3).left(100)},
+                   {QStringLiteral("FixClassName"), QStringLiteral("大型石材雕刻加工设备").repeated(3).left(50)},
                    // a work plan
                    {QStringLiteral("JihuaCode"), QStringLiteral("GJ20240520000123")},
                    {QStringLiteral("PlanDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
