@@ -434,6 +434,18 @@ private slots:
         });
         change->trigger();
         QVERIFY(shown);
+
+        // with an asset the dialog opens on it
+        const int a = addAsset(QStringLiteral("ZC-12"));
+        int opened = 0;
+        QTimer::singleShot(0, [&opened] {
+            if (auto* d = qobject_cast<TFrmFixedChange*>(QApplication::activeModalWidget())) {
+                opened = d->Asset->itemId();
+                d->reject();
+            }
+        });
+        ShowAssetChange(a);
+        QCOMPARE(opened, a);
     }
 };
 
