@@ -3,6 +3,7 @@
 #include "assets/UntFixListMuluEdit.h"
 #include "assets/UntFixedChange.h"
 #include "assets/UntFixedClear.h"
+#include "assets/UntFixedRecords.h"
 #include "assets/UntFixedList.h"
 #include "assets/UntFixedListSearch.h"
 #include "widgets/Openers.h"
@@ -16,6 +17,11 @@ void RegisterAssetsTargets()
     Openers::registerDocked<TFrmFixedList>(QStringLiteral("TFrmFixedList"));
     Openers::registerDocked<TFrmFixedListSearch>(QStringLiteral("TFrmFixedListSearch"));
     Openers::registerDocked<TFrmFixedClear>(QStringLiteral("TFrmFixedClear"));
+    Openers::registerDocked<TFrmFixedShigu>(QStringLiteral("TFrmFixedShigu"));
+    Openers::registerDocked<TFrmFixedWeixiu>(QStringLiteral("TFrmFixedWeixiu"));
+    Openers::registerDocked<TFrmFixedNenghao>(QStringLiteral("TFrmFixedNenghao"));
+    Openers::registerDocked<TFrmFixedXunjian>(QStringLiteral("TFrmFixedXunjian"));
+    Openers::registerDocked<TFrmFixedZujie>(QStringLiteral("TFrmFixedZujie"));
     // (FixID of an asset in use; empty: none)
     Openers::registerRoutine(QStringLiteral("ShowAssetChange"),
                              [](const QStringList& a) { ShowAssetChange(a.value(0).toInt()); });

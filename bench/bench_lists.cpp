@@ -67,6 +67,7 @@
 #include "assets/AssetRegister.h"
 #include "assets/UntFixedListSelect.h"
 #include "assets/UntFixedClear.h"
+#include "assets/UntFixedRecords.h"
 #include "accounts/Settlement.h"
 #include "accounts/Invoices.h"
 #include "accounts/PartnerStatistics.h"
@@ -1703,6 +1704,17 @@ void benchAssetDisposalList(const QString& socketFolder, const QString& database
                                           rounds, Bench::Goal::ratioAtMost(1.2)));
 }
 
+// The equipment upkeep lists' "查询": their defaults (today's records of
+// each kind by its own date) and a month of them.
+void benchEquipmentRecordLists(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    benchOrderQuery<TFrmFixedShigu>(QStringLiteral("equipment accident list"), socketFolder, database, rounds, out);
+    benchOrderQuery<TFrmFixedWeixiu>(QStringLiteral("equipment repair list"), socketFolder, database, rounds, out);
+    benchOrderQuery<TFrmFixedNenghao>(QStringLiteral("equipment energy list"), socketFolder, database, rounds, out);
+    benchOrderQuery<TFrmFixedXunjian>(QStringLiteral("equipment inspection list"), socketFolder, database, rounds, out);
+    benchOrderQuery<TFrmFixedZujie>(QStringLiteral("equipment lending list"), socketFolder, database, rounds, out);
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -1866,6 +1878,7 @@ int main(int argc, char** argv)
     step(u"expense lists", [&] { benchExpenseLists(socket, stockDatabase, rounds, out); });
     step(u"asset lists", [&] { benchAssetLists(stockDatabase, rounds, out); });
     step(u"asset disposal list", [&] { benchAssetDisposalList(socket, stockDatabase, rounds, out); });
+    step(u"equipment record lists", [&] { benchEquipmentRecordLists(socket, stockDatabase, rounds, out); });
     step(u"delivery lists", [&] { benchDeliveryLists(socket, stockDatabase, rounds, out); });
     step(u"installation dispatch list", [&] { benchInstallDispatchList(socket, stockDatabase, rounds, out); });
     step(u"recruitment list", [&] { benchRecruitments(socket, stockDatabase, rounds, out); });

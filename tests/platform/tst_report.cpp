@@ -159,8 +159,10 @@ const QStringList VehicleTemplates{QStringLiteral("内部用车单.rmf"), QStrin
                                    QStringLiteral("车辆保险单.rmf"), QStringLiteral("维修保养单.rmf"),
                                    QStringLiteral("加油记录单.rmf"), QStringLiteral("违章登记单.rmf"),
                                    QStringLiteral("事故记录单.rmf"), QStringLiteral("车辆清理单.rmf"),
-                                   // an asset's disposal
-                                   QStringLiteral("资产减少单.rmf")};
+                                   // an asset's disposal and the equipment records
+                                   QStringLiteral("资产减少单.rmf"), QStringLiteral("设备事故记录单.rmf"),
+                                   QStringLiteral("设备维修保养记录单.rmf"), QStringLiteral("设备能耗记录单.rmf"),
+                                   QStringLiteral("设备巡检记录单.rmf"), QStringLiteral("设备租借记录单.rmf")};
 
 // The widest data of the default templates.  Figures: the widest a
 // numeric(18,4) column holds (99,999,999,999,999.9999 prints as
@@ -243,6 +245,9 @@ ReportData widestData()
                    {QStringLiteral("FixName"), QStringLiteral("五轴联动数控雕刻加工中心（大型石材专用）").repeated(3).left(100)},
                    {QStringLiteral("FixModel"), QStringLiteral("CK-5AX-3000×2000×1200-石材").repeated(3).left(100)},
                    {QStringLiteral("FixClassName"), QStringLiteral("大型石材雕刻加工设备").repeated(3).left(50)},
+                   // an equipment record
+                   {QStringLiteral("FixNote"), QStringLiteral("主轴轴承磨损异响，停机拆检并更换轴承与密封件，").repeated(5).left(200)},
+                   {QStringLiteral("ChuliInfo"), QStringLiteral("更换主轴轴承与密封件，校准后试运行合格，").repeated(6).left(200)},
                    // a work plan
                    {QStringLiteral("JihuaCode"), QStringLiteral("GJ20240520000123")},
                    {QStringLiteral("PlanDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
