@@ -197,10 +197,15 @@ void fillFirms(QComboBox* combo)
 void openRecord(T type, int key, const QString& code, int mode)
 {
     TFrmFixedRecordEdit dialog(type, QApplication::activeWindow());
-    if (type == erLending && mode == 1 && key > 0)
+    if (type == erLending && mode == 1 && key > 0) {
         dialog.openStep(key);
-    else
+        // what a return takes is labelled red
+        for (QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->text() == QStringLiteral("归还日期") || label->text() == QStringLiteral("备注"))
+                label->setStyleSheet(QStringLiteral("color: red"));
+    } else {
         dialog.openRecord(key, type == erInspection && mode == 1);
+    }
     if (!code.isEmpty())
         dialog.setAssetCode(code);
     dialog.exec();
@@ -406,6 +411,7 @@ RegisterEditSpec recordEditSpec(T type)
         // lending checks person and department between the asset and the person lent to
         s.personRequired = false;
         s.departRequired = false;
+        s.departCaption = QStringLiteral("租借部门");
     }
     s.departmentPicker = [](QComboBox* combo) { SelectDepartment(combo); };
     s.personPicker = [](QComboBox* combo) { SelectPerson(combo); };

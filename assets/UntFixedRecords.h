@@ -72,30 +72,35 @@ private:
     mutable QString m_assetCode;
 };
 
+// "设备事故记录": the list of its kind.
 class TFrmFixedShigu : public TFrmFixedRecordList
 {
     Q_OBJECT
 public:
     explicit TFrmFixedShigu(QWidget* parent = nullptr) : TFrmFixedRecordList(erAccident, parent) {}
 };
+// "设备维修保养": the list of its kind.
 class TFrmFixedWeixiu : public TFrmFixedRecordList
 {
     Q_OBJECT
 public:
     explicit TFrmFixedWeixiu(QWidget* parent = nullptr) : TFrmFixedRecordList(erRepair, parent) {}
 };
+// "设备能耗记录": the list of its kind.
 class TFrmFixedNenghao : public TFrmFixedRecordList
 {
     Q_OBJECT
 public:
     explicit TFrmFixedNenghao(QWidget* parent = nullptr) : TFrmFixedRecordList(erEnergy, parent) {}
 };
+// "设备巡检": the list of its kind.
 class TFrmFixedXunjian : public TFrmFixedRecordList
 {
     Q_OBJECT
 public:
     explicit TFrmFixedXunjian(QWidget* parent = nullptr) : TFrmFixedRecordList(erInspection, parent) {}
 };
+// "设备租借": the list of its kind.
 class TFrmFixedZujie : public TFrmFixedRecordList
 {
     Q_OBJECT

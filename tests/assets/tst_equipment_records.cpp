@@ -489,24 +489,26 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("accidents") << "资产管理/设备日常/事故记录" << "设备事故记录";
-        QTest::newRow("repairs") << "资产管理/设备日常/维修保养" << "设备维修保养";
-        QTest::newRow("energy") << "资产管理/设备日常/能耗记录" << "设备能耗记录";
-        QTest::newRow("inspections") << "资产管理/设备日常/设备巡检" << "设备巡检";
-        QTest::newRow("lending") << "资产管理/设备日常/设备租借" << "设备租借";
+        QTest::addColumn<QString>("form");
+        QTest::newRow("accidents") << "资产管理/设备日常/事故记录" << "设备事故记录" << "TFrmFixedShigu";
+        QTest::newRow("repairs") << "资产管理/设备日常/维修保养" << "设备维修保养" << "TFrmFixedWeixiu";
+        QTest::newRow("energy") << "资产管理/设备日常/能耗记录" << "设备能耗记录" << "TFrmFixedNenghao";
+        QTest::newRow("inspections") << "资产管理/设备日常/设备巡检" << "设备巡检" << "TFrmFixedXunjian";
+        QTest::newRow("lending") << "资产管理/设备日常/设备租借" << "设备租借" << "TFrmFixedZujie";
     }
     void menuItems()
     {
         QFETCH(QString, path);
         QFETCH(QString, caption);
+        QFETCH(QString, form);
         auto main = std::make_unique<TFrmMain>();
         main->show();
         QAction* a = MainMenuAction(main.get(), path);
         QVERIFY(a && a->isEnabled());
         a->trigger();
         bool found = false;
-        for (ModuleForm* form : main->findChildren<ModuleForm*>())
-            found = found || form->caption() == caption;
+        for (ModuleForm* opened : main->findChildren<ModuleForm*>())
+            found = found || (opened->caption() == caption && opened->inherits(qPrintable(form)));
         QVERIFY(found);
     }
 };
