@@ -161,8 +161,7 @@ const QStringList VehicleTemplates{QStringLiteral("内部用车单.rmf"), QStrin
                                    QStringLiteral("事故记录单.rmf"), QStringLiteral("车辆清理单.rmf"),
                                    // an asset's disposal and the equipment records
                                    QStringLiteral("资产减少单.rmf"), QStringLiteral("设备事故记录单.rmf"),
-                                   QStringLiteral("设备维修保养记录单.rmf"), QStringLiteral("设备能耗记录单.rmf"),
-                                   QStringLiteral("设备巡检记录单.rmf"), QStringLiteral("设备租借记录单.rmf")};
+                                   QStringLiteral("设备维修保养记录单.rmf"), QStringLiteral("设备能耗记录单.rmf")};
 
 // The widest data of the default templates.  Figures: the widest a
 // numeric(18,4) column holds (99,999,999,999,999.9999 prints as
@@ -1243,7 +1242,7 @@ private slots:
                             QVERIFY2(op.font.pointSizeF() == size, qPrintable(file + u' ' + op.text));
                 }
                 // a complaint, a settlement note and an accounts document have
-                // one amount, no lines of goods; an inspection, a work plan,
+                // one amount, no lines of goods; an inspection (an equipment lending), a work plan,
                 // an office record or register and an other delivery's sheet have none; a
                 // delivery sheet has quantities without money
                 const QStringList figures = file == QStringLiteral("安全巡检记录.rmf") || file == QStringLiteral("质量检查记录.rmf")
@@ -1252,7 +1251,8 @@ private slots:
                                                     || QStringList{QStringLiteral("培训信息.rmf"), QStringLiteral("考试信息.rmf"),
                                                                    QStringLiteral("公文信息.rmf"), QStringLiteral("会议信息.rmf"),
                                                                    QStringLiteral("招聘信息.rmf"), QStringLiteral("证件基础信息.rmf"),
-                                                                   QStringLiteral("资料基础信息.rmf")}
+                                                                   QStringLiteral("资料基础信息.rmf"),
+                                                                   QStringLiteral("设备巡检记录单.rmf"), QStringLiteral("设备租借记录单.rmf")}
                                                            .contains(file)
                                                 ? QStringList{}
                                             : file == QStringLiteral("投诉处理单.rmf") || file == QStringLiteral("生产报价.rmf")
