@@ -4,6 +4,7 @@
 #include "assets/UntFixedChange.h"
 #include "assets/UntFixedClear.h"
 #include "assets/UntFixedRecords.h"
+#include "assets/UntFixedDepValue.h"
 #include "assets/UntFixedList.h"
 #include "assets/UntFixedListSearch.h"
 #include "widgets/Openers.h"
@@ -25,4 +26,6 @@ void RegisterAssetsTargets()
     // (FixID of an asset in use; empty: none)
     Openers::registerRoutine(QStringLiteral("ShowAssetChange"),
                              [](const QStringList& a) { ShowAssetChange(a.value(0).toInt()); });
+    Openers::registerDocked<TFrmFixedWorkValue>(QStringLiteral("TFrmFixedWorkValue"));
+    Openers::registerDocked<TFrmFixedDepValue>(QStringLiteral("TFrmFixedDepValue"));
 }

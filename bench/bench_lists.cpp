@@ -63,6 +63,9 @@
 // * the delivery dispatch list's "查询" (defaults, a month), and the
 //   overdue deliveries as their reminder opens.
 // * the department and partner statistics of a month and of a year.
+// * the service order query's "查询": its defaults, three years, and three
+//   years for a technician restricted to his own orders; the four service
+//   reminders as they open.
 
 #include "assets/AssetRegister.h"
 #include "assets/UntFixedListSelect.h"
@@ -78,6 +81,8 @@
 #include "core/DataModule.h"
 #include "masterdata/PaymentQuery.h"
 #include "delivery/UntCarDeliveryCheck.h"
+#include "service/ServiceReminderLists.h"
+#include "service/UntFixRepInfoChaXun.h"
 #include "delivery/UntDeliveryReminders.h"
 #include "delivery/UntDeliverySong.h"
 #include "service/UntFixDataFenpai.h"
@@ -1715,6 +1720,65 @@ void benchEquipmentRecordLists(const QString& socketFolder, const QString& datab
     benchOrderQuery<TFrmFixedZujie>(QStringLiteral("equipment lending list"), socketFolder, database, rounds, out);
 }
 
+// The service order query's "查询": its defaults (today's orders), three
+// years of orders, and three years for a technician who sees only the
+// orders he is on the staff of (role 128, parameter 60 = 1).
+void benchServiceOrderQuery(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("service order query");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    Bench::BareConnection bare(database);
+    const auto form = [](int years) {
+        return [years]() -> std::unique_ptr<TFrmQueryList> {
+            auto f = std::make_unique<TFrmFixRepInfoChaXun>();
+            f->show();
+            if (years > 0)
+                qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
+                    ->setDate(QDate::currentDate().addYears(-years));
+            return f;
+        };
+    };
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", defaults"), form(0), rounds,
+                                          Bench::Goal::ratioAtMost(1.2)));
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", three years"), form(3), rounds,
+                                          Bench::Goal::ratioAtMost(1.2)));
+    dm.LoginUserID = QStringLiteral("JS7");
+    dm.LoginUserClass = 128;
+    dm.SysParams[60] = 1;
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", three years, a technician"), form(3), rounds,
+                                          Bench::Goal::ratioAtMost(1.2)));
+}
+
+// The four service reminders as they open (their "查询" at show), each
+// against the bare reading of its statement.
+void benchServiceReminders(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("service reminders");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    dm.SysParams[63] = 7;
+    Bench::BareConnection bare(database);
+    const auto reminder = [&](const QString& caption, auto make) {
+        Bench::print(out, Bench::compareQuery(bare, caption + QStringLiteral(", at show"), make, rounds,
+                                              Bench::Goal::ratioAtMost(1.2)));
+    };
+    const auto shown = [](auto* form) {
+        form->show();
+        return std::unique_ptr<TFrmQueryList>(form);
+    };
+    reminder(QStringLiteral("安装售后未回访"), [&] { return shown(new TFrmFixRepInfoHFListTs); });
+    reminder(QStringLiteral("需二次服务"), [&] { return shown(new TFrmFixRepInfoDuoci); });
+    reminder(QStringLiteral("安装售后未完工"), [&] { return shown(new TFrmFixRepInfoNoWangong); });
+    reminder(QStringLiteral("安装售后未派工"), [&] { return shown(new TFrmFixRepInfoNoPaigong); });
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -1896,5 +1960,7 @@ int main(int argc, char** argv)
                                                     {0, from, to, -1, 12, dm.LoginUserID})}};
                              });
     });
+    step(u"service order query", [&] { benchServiceOrderQuery(socket, stockDatabase, rounds, out); });
+    step(u"service reminders", [&] { benchServiceReminders(socket, stockDatabase, rounds, out); });
     return 0;
 }

@@ -125,7 +125,7 @@ QString DocumentWorkListSelect(const DocumentWorkListSpec& spec, int goodsNameMo
             : QStringLiteral("a.UserAddress");
     QString sql = QStringLiteral(
         "select a.InOutRecnum, a.InOutType, a.InOutDate, a.InOutNo, a.InOutFlags, a.YewuFlag, a.UserName, "
-        "a.UserTele, %1 as UserAddress, a.Note, a.SonghuoDate, a.FixOrderDate, a.msgflag, a.CheckDate, a.PrintDate, "
+        "a.UserTele, %1 as UserAddress, a.Note, a.SonghuoDate, a.FixOrderDate, a.msgflag, a.CheckDate, a.PrintDate, a.SongDaoDate, "
         "fn_GetDeliveryGoodsName(a.InOutRecnum, %2) as GoodsName,\n"
         "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
         "case a.InOutType when 2 then '调拨单' when 11 then '采购入库单' when 12 then '采购退货单' "
@@ -138,7 +138,7 @@ QString DocumentWorkListSelect(const DocumentWorkListSpec& spec, int goodsNameMo
     if (spec.jobs)
         sql += QStringLiteral(
             ",\nb.DelID, b.DelDate, b.DelCode, b.CarCPH, b.SongLaMan, b.GoodsNumber, b.TangNum, b.GongliNum, "
-            "b.GuolvFee, b.OntherFee, b.AreFee, b.TruckageFee, b.ResultDate, b.DelFlag,\n"
+            "b.GuolvFee, b.OntherFee, b.AreFee, b.TruckageFee, b.ResultDate, b.DelFlag, b.NoSuceeNote, b.Notes,\n"
             "(select x.C_name from DepartPeson x where x.C_code = b.SongLaMan limit 1) as SongLaManName,\n"
             "fn_GetTruckManName(b.DelID) as TruckManName\n"
             "from StoreGoodsInOut a join CarDelivery b on a.InOutNo = b.InOutNo");

@@ -1,0 +1,134 @@
+// The material requests of a service order against the real database:
+// the order code looked up, the save's checks, an edit keeping its first
+// time, the rights of 修改 and 删除, and the goods search while typing.
+#include "service/Registrations.h"
+#include "service/UntFixWaitPJ.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GoodsDropDown.h"
+#include "widgets/GridModel.h"
+#include "widgets/Openers.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+class TestMaterialRequests : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+
+    bool exec(const QString& sql, const QVariantList& values = {}) { return session->exec(sql, values); }
+    int count(const QString& sql, const QVariantList& values = {}) { return session->count(sql, values); }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(exec(QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Model, GoodsFlag) values "
+                                    "(1, 'P-1', '底座螺栓', 'M8', 0), (2, 'P-2', '50%铜粉', 'B', 0), "
+                                    "(3, 'P-3', '5000目砂纸', 'C', 0)")));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        RegisterServiceTargets();
+    }
+    void init()
+    {
+        QVERIFY(exec(QStringLiteral("delete from FixRepInfo")));
+        QVERIFY(exec(QStringLiteral("delete from z_sys_log")));
+    }
+    void cleanupTestCase() { session.reset(); }
+
+    // From the menu: a code of no order is refused and keeps the focus; a
+    // known code lists its requests.
+    void orderCode()
+    {
+        const int order = session->value(QStringLiteral("insert into FixRepInfo (FixCode) values ('M-1') returning FixNum")).toInt();
+        QVERIFY(exec(QStringLiteral("insert into FixRepInfo_WaitPJ (FixNum, GoodsCode, Number) values (?, 1, 2), (?, 2, 3)"),
+                     {order, order}));
+        MessageRecorder messages;
+        TFrmFixWaitpj form;
+        form.show();
+        form.EdtCode->setText(QStringLiteral("NONE"));
+        form.BtnQueryClick();
+        QCOMPARE(messages.last().text, QStringLiteral("您输入的服务单号不对.."));
+        QCOMPARE(form.DBGrid1->recordCount(), 0);
+        form.EdtCode->setText(QStringLiteral("M-1"));
+        form.BtnQueryClick();
+        QCOMPARE(form.fixNum(), order);
+        QCOMPARE(form.DBGrid1->recordCount(), 2);
+        QCOMPARE(form.StatusText->text(), QStringLiteral("合计：2条  数量：5"));
+        QVERIFY(Openers::isRegistered(QStringLiteral("ShowMaterialRequest")));
+    }
+
+    // The save's checks; a new request, then an edit that keeps AddTime and
+    // renews EndEditDate; 修改 needs 150603.
+    void saveAndEdit()
+    {
+        session->value(QStringLiteral("insert into FixRepInfo (FixCode) values ('M-2') returning FixNum"));
+        MessageRecorder messages;
+        TFrmFixWaitpj form;
+        form.show();
+        form.EdtCode->setText(QStringLiteral("M-2"));
+        form.BtnQueryClick();
+        form.BtnAddClick();
+        form.BtnSaveClick();
+        QCOMPARE(messages.last().text, QStringLiteral("请选择商品信息！"));
+        QVERIFY(form.takeGoods(QStringLiteral("P-1")));
+        form.EDAmount->setText(QStringLiteral("1.5"));
+        form.BtnSaveClick();
+        QCOMPARE(messages.last().text, QStringLiteral("请输入数量"));
+        QCOMPARE(count(QStringLiteral("select count(*) from FixRepInfo_WaitPJ")), 0);
+        form.EDAmount->setText(QStringLiteral("4"));
+        form.BtnSaveClick();
+        QVERIFY(!form.isEditing());
+        QCOMPARE(count(QStringLiteral("select count(*) from FixRepInfo_WaitPJ where Number = 4 and DaohuoDate is null "
+                                      "and ZDman = 'ADMIN' and AddTime is not null")),
+                 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_menu = '材料申请' "
+                                      "and c_remarks = '添加材料申请单号：M-2'")),
+                 1);
+        QVERIFY(exec(QStringLiteral("update FixRepInfo_WaitPJ set AddTime = timestamp '2026-01-01 08:00', "
+                                    "EndEditDate = timestamp '2026-01-01 08:00'")));
+        form.BtnModifyClick();
+        QVERIFY(form.isEditing());
+        form.DaohuoDate->setText(QStringLiteral("2026-02-03 10:00"));
+        form.BtnSaveClick();
+        QCOMPARE(count(QStringLiteral("select count(*) from FixRepInfo_WaitPJ where AddTime = timestamp '2026-01-01 08:00' "
+                                      "and EndEditDate > AddTime and DaohuoDate = timestamp '2026-02-03 10:00'")),
+                 1);
+
+        session->dm().LoginUserID = QStringLiteral("U9");
+        session->dm().UserRights.clear();
+        form.BtnCancelClick();
+        QVERIFY(!form.BtnModify->isEnabled() && !form.BtnDelete->isEnabled() && form.BtnAdd->isEnabled());
+        session->dm().UserRights = {QStringLiteral(",150603,")};
+        form.BtnCancelClick();
+        QVERIFY(form.BtnModify->isEnabled() && !form.BtnDelete->isEnabled());
+        session->dm().LoginUserID = QStringLiteral("ADMIN");
+    }
+
+    // The goods search while typing matches "%" literally and gives the
+    // request its first match.
+    void goodsSearch()
+    {
+        session->value(QStringLiteral("insert into FixRepInfo (FixCode) values ('M-3') returning FixNum"));
+        TFrmFixWaitpj form;
+        form.show();
+        form.EdtCode->setText(QStringLiteral("M-3"));
+        form.BtnQueryClick();
+        form.BtnAddClick();
+        form.EDSelfCode->setText(QStringLiteral("50%"));
+        form.GoodsList->search();
+        QCOMPARE(form.GoodsList->recordCount(), 1);
+        QCOMPARE(form.goodsCode(), 2);
+    }
+};
+
+VELMORA_TEST_MAIN(TestMaterialRequests)
+#include "tst_material_requests.moc"
