@@ -69,6 +69,8 @@
 
 #include "assets/AssetRegister.h"
 #include "assets/UntFixedListSelect.h"
+#include "assets/UntFixedClear.h"
+#include "assets/UntFixedRecords.h"
 #include "accounts/Settlement.h"
 #include "accounts/Invoices.h"
 #include "accounts/PartnerStatistics.h"
@@ -1690,6 +1692,36 @@ void benchLedgerAndInvoices(const QString& socketFolder, const QString& database
     cleanUp();
 }
 
+// The asset disposal list's "查询" with its defaults: the disposed assets
+// within the scope, names by join, ordered by code and name.
+void benchAssetDisposalList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("asset disposal list"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    Bench::BareConnection bare(database);
+    Bench::print(out, Bench::compareQuery(bare, QStringLiteral("asset disposal list, 查询"),
+                                          [] {
+                                              auto f = std::make_unique<TFrmFixedClear>();
+                                              f->show();
+                                              return std::unique_ptr<TFrmQueryList>(std::move(f));
+                                          },
+                                          rounds, Bench::Goal::ratioAtMost(1.2)));
+}
+
+// The equipment upkeep lists' "查询": their defaults (today's records of
+// each kind by its own date) and a month of them.
+void benchEquipmentRecordLists(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    benchOrderQuery<TFrmFixedShigu>(QStringLiteral("equipment accident list"), socketFolder, database, rounds, out);
+    benchOrderQuery<TFrmFixedWeixiu>(QStringLiteral("equipment repair list"), socketFolder, database, rounds, out);
+    benchOrderQuery<TFrmFixedNenghao>(QStringLiteral("equipment energy list"), socketFolder, database, rounds, out);
+    benchOrderQuery<TFrmFixedXunjian>(QStringLiteral("equipment inspection list"), socketFolder, database, rounds, out);
+    benchOrderQuery<TFrmFixedZujie>(QStringLiteral("equipment lending list"), socketFolder, database, rounds, out);
+}
+
 // The service order query's "查询": its defaults (today's orders), three
 // years of orders, and three years for a technician who sees only the
 // orders he is on the staff of (role 128, parameter 60 = 1).
@@ -1962,6 +1994,8 @@ int main(int argc, char** argv)
     step(u"journal lists", [&] { benchJournalLists(stockDatabase, rounds, out); });
     step(u"expense lists", [&] { benchExpenseLists(socket, stockDatabase, rounds, out); });
     step(u"asset lists", [&] { benchAssetLists(stockDatabase, rounds, out); });
+    step(u"asset disposal list", [&] { benchAssetDisposalList(socket, stockDatabase, rounds, out); });
+    step(u"equipment record lists", [&] { benchEquipmentRecordLists(socket, stockDatabase, rounds, out); });
     step(u"delivery lists", [&] { benchDeliveryLists(socket, stockDatabase, rounds, out); });
     step(u"installation dispatch list", [&] { benchInstallDispatchList(socket, stockDatabase, rounds, out); });
     step(u"recruitment list", [&] { benchRecruitments(socket, stockDatabase, rounds, out); });

@@ -281,6 +281,12 @@ const std::vector<TextSource>& TextSources()
         {"DanjuName4", "carfuzhuinfo.danjuname4"},
         {"DanjuName5", "carfuzhuinfo.danjuname5"},
         {"DanjuName6", "carfuzhuinfo.danjuname6"},
+        // asset disposals and equipment records
+        {"FixName", "fixedlistinfo.fixname"},
+        {"FixModel", "fixedlistinfo.fixmodel"},
+        {"FixClassName", "fixedclass.fixclassname"},
+        {"FixNote", "fixed_fuzhuinfo.fixnote"},
+        {"ChuliInfo", "fixed_fuzhuinfo.chuliinfo"},
         // delivery jobs
         {"DelCode", "cardelivery.delcode", 0, true},
         {"CarCPH", "cardelivery.carcph|carlistinfo.carcph", 0, true},
