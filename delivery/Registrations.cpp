@@ -7,6 +7,7 @@
 #include "delivery/UntDeliveryLahuo.h"
 #include "delivery/UntDeliveryReminders.h"
 #include "delivery/UntDeliverySong.h"
+#include "delivery/VehicleRecordList.h"
 #include "widgets/Openers.h"
 
 void RegisterDeliveryTargets()
@@ -21,4 +22,11 @@ void RegisterDeliveryTargets()
     Openers::registerDocked<TFrmDeliveryLahuo>(QStringLiteral("TFrmDeliveryLahuo"));
     Openers::registerDocked<TFrmDeliveryChaoTime>(QStringLiteral("TFrmDeliveryChaoTime"));
     Openers::registerDocked<TFrmCarDeliveryYuYue>(QStringLiteral("TFrmCarDeliveryYuYue"));
+    Openers::registerDocked<TFrmSelfCarInfo>(QStringLiteral("TFrmSelfCarInfo"));
+    Openers::registerDocked<TFrmCarYearCheck>(QStringLiteral("TFrmCarYearCheck"));
+    Openers::registerDocked<TFrmCarBaoxian>(QStringLiteral("TFrmCarBaoxian"));
+    Openers::registerDocked<TFrmCarBaoYang>(QStringLiteral("TFrmCarBaoYang"));
+    Openers::registerDocked<TFrmAddYou>(QStringLiteral("TFrmAddYou"));
+    Openers::registerDocked<TFrmCarShigu>(QStringLiteral("TFrmCarShigu"));
+    Openers::registerDocked<TFrmCarWeizhang>(QStringLiteral("TFrmCarWeizhang"));
 }
