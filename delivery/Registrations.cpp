@@ -8,6 +8,7 @@
 #include "delivery/UntDeliveryReminders.h"
 #include "delivery/UntDeliverySong.h"
 #include "delivery/VehicleRecordList.h"
+#include "delivery/VehicleStatistics.h"
 #include "widgets/Openers.h"
 
 void RegisterDeliveryTargets()
@@ -29,4 +30,11 @@ void RegisterDeliveryTargets()
     Openers::registerDocked<TFrmAddYou>(QStringLiteral("TFrmAddYou"));
     Openers::registerDocked<TFrmCarShigu>(QStringLiteral("TFrmCarShigu"));
     Openers::registerDocked<TFrmCarWeizhang>(QStringLiteral("TFrmCarWeizhang"));
+    Openers::registerDocked<TFrmSelfCarSum>(QStringLiteral("TFrmSelfCarSum"));
+    Openers::registerDocked<TFrmSumYearCheck>(QStringLiteral("TFrmSumYearCheck"));
+    Openers::registerDocked<TFrmSumBaoxian>(QStringLiteral("TFrmSumBaoxian"));
+    Openers::registerDocked<TFrmSumBaoYang>(QStringLiteral("TFrmSumBaoYang"));
+    Openers::registerDocked<TFrmAddYouSum>(QStringLiteral("TFrmAddYouSum"));
+    Openers::registerDocked<TFrmSumShigu>(QStringLiteral("TFrmSumShigu"));
+    Openers::registerDocked<TFrmSumWeizhang>(QStringLiteral("TFrmSumWeizhang"));
 }

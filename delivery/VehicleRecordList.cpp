@@ -16,17 +16,6 @@
 namespace {
 using In = VehicleFieldInput;
 
-// The kind's caption of a column, without the spacing the dialogs use.
-QString captionOf(const VehicleRecordKind& kind, const QString& column)
-{
-    for (const VehicleRecordField& f : kind.fields)
-        if (f.column == column)
-            return QString(f.caption).remove(QLatin1Char(' '));
-    if (column == QLatin1String("Danhao"))
-        return QStringLiteral("单据编号");
-    return QStringLiteral("备注");
-}
-
 // The text boxes of each kind's panel, searched anywhere in their column,
 // and the person of its own (a column and its caption) where the kind has one.
 QStringList textFilters(TVehicleRecordType type)
@@ -64,7 +53,7 @@ QString columnTitle(const VehicleRecordKind& kind, const QString& column)
         return QStringLiteral("违章原因");
     if (kind.type == vrMaintenance && column == QLatin1String("NextDate"))
         return QStringLiteral("下次保养日期");
-    return captionOf(kind, column);
+    return kind.fieldCaption(column);
 }
 
 QList<GridColumn> listColumns(const VehicleRecordKind& kind)
@@ -106,14 +95,14 @@ RegisterSpec vehicleListSpec(TVehicleRecordType type)
     const auto person = [](QComboBox* combo) { SelectPerson(combo); };
     QList<FilterControl> filters;
     if (kind.dictionaryList > 0)
-        filters << FilterControl::dictionary(QStringLiteral("CMBRanyouType"), captionOf(kind, QStringLiteral("RanyouType")),
+        filters << FilterControl::dictionary(QStringLiteral("CMBRanyouType"), kind.fieldCaption(QStringLiteral("RanyouType")),
                                              QStringLiteral("a.RanyouType"), kind.dictionaryList);
     for (const QString& column : textFilters(type)) {
-        filters << FilterControl::text(QStringLiteral("Edt") + column, captionOf(kind, column), QStringLiteral("a.") + column);
+        filters << FilterControl::text(QStringLiteral("Edt") + column, kind.fieldCaption(column), QStringLiteral("a.") + column);
         // the kind's own person follows the plate
         if (column == QLatin1String("CarCPH") && (type == vrInternalUse || type == vrViolation)) {
             const QString personColumn = type == vrInternalUse ? QStringLiteral("JiashiYuan") : QStringLiteral("DanjuName6");
-            filters << FilterControl::labelledPerson(QStringLiteral("CMB") + personColumn, captionOf(kind, personColumn),
+            filters << FilterControl::labelledPerson(QStringLiteral("CMB") + personColumn, kind.fieldCaption(personColumn),
                                                      QStringLiteral("a.") + personColumn, person);
         }
     }

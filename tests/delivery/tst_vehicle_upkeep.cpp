@@ -9,10 +9,9 @@
 #include "masterdata/DepartmentService.h"
 #include "masterdata/UntFixImageInfo.h"
 #include "platform/report/ReportOutput.h"
-#include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
-#include "shell/UntMain.h"
 #include "tests/personnel/ElsewhereApproval.h"
+#include "tests/delivery/MenuOpens.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -672,15 +671,7 @@ private slots:
     {
         QFETCH(QString, path);
         QFETCH(QString, form);
-        auto main = std::make_unique<TFrmMain>();
-        main->show();
-        QAction* a = MainMenuAction(main.get(), path);
-        QVERIFY(a && a->isEnabled());
-        a->trigger();
-        bool found = false;
-        for (ModuleForm* each : main->findChildren<ModuleForm*>())
-            found = found || QLatin1String(each->metaObject()->className()) == form;
-        QVERIFY(found);
+        QVERIFY(MenuOpens(path, [&](const ModuleForm* f) { return QLatin1String(f->metaObject()->className()) == form; }));
     }
 };
 
