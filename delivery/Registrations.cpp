@@ -7,6 +7,7 @@
 #include "delivery/UntDeliveryLahuo.h"
 #include "delivery/UntDeliveryReminders.h"
 #include "delivery/UntDeliverySong.h"
+#include "delivery/VehicleAnalysis.h"
 #include "delivery/VehicleRecordList.h"
 #include "delivery/VehicleStatistics.h"
 #include "widgets/Openers.h"
@@ -37,4 +38,6 @@ void RegisterDeliveryTargets()
     Openers::registerDocked<TFrmAddYouSum>(QStringLiteral("TFrmAddYouSum"));
     Openers::registerDocked<TFrmSumShigu>(QStringLiteral("TFrmSumShigu"));
     Openers::registerDocked<TFrmSumWeizhang>(QStringLiteral("TFrmSumWeizhang"));
+    Openers::registerDocked<TFrmCarSearch>(QStringLiteral("TFrmCarSearch"));
+    Openers::registerDocked<TFrmCarInfoSum>(QStringLiteral("TFrmCarInfoSum"));
 }

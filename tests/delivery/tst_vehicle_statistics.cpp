@@ -1,9 +1,11 @@
-// The statistics of the upkeep records per kind, read from the real
+// The statistics of the upkeep records per kind, and the vehicle analysis
+// and statistics over all kinds and the delivery jobs, read from the real
 // database through their forms.
 
 #include "core/DataModule.h"
 #include "core/DocumentLine.h"
 #include "delivery/Registrations.h"
+#include "delivery/VehicleAnalysis.h"
 #include "delivery/VehicleStatistics.h"
 #include "masterdata/DepartmentService.h"
 #include "shell/ShellTargets.h"
@@ -238,12 +240,61 @@ private slots:
         QCOMPARE(rows(form->DBGrid1, {"YearSum"}), count);
     }
 
+    // ------------------------------------------------------------ analysis
+
+    // Page 1 lists every vehicle, those without records with empty figures,
+    // then "合计"; each kind is dated as it is; page 2 sorts months as numbers.
+    void analysis()
+    {
+        addVehicle(QStringLiteral("闽A1"), QStringLiteral("货车一"), depart);
+        addVehicle(QStringLiteral("闽A2"), QStringLiteral("货车二"), depart);
+        addVehicle(QStringLiteral("闽B1"), QStringLiteral("货车三"), other);
+        // inspection entered in February for April: February; maintenance entered in February for October: October
+        addRecord(vrInspection, QStringLiteral("闽A1"), "2020-02-10", "2020-04-01", {{"DanMoney", 300}});
+        addRecord(vrMaintenance, QStringLiteral("闽A1"), "2020-02-10", "2020-10-05", {{"DanMoney", 80}, {"DepartID", other}});
+        addRecord(vrRefuel, QStringLiteral("闽B1"), "2020-02-11", "2020-02-11", {{"DanNumber", 30}, {"DanMoney", 200}});
+        auto form = shown<TFrmCarSearch>();
+        setDates(form.get(), "2020-01-01", "2020-12-31", QStringLiteral("DateFrom"), QStringLiteral("DateTo"));
+        ComboSelectID(FormDriver::control<QComboBox>(form.get(), QStringLiteral("DepartID")), depart);
+        form->QueryClick();
+        const QStringList page1{"DepartName", "CarCPH", "YearCs", "YearFee", "WBCs", "WBFee", "AddCs"};
+        QCOMPARE(rows(form->DBGrid1, page1),
+                 QStringLiteral("车队|闽A1|1|300|1|80|,车队|闽A2|||||,合计||1|300|1|80|"));
+        QCOMPARE(rows(form->DBGrid2, {"Lyear", "LMonth", "YearCs", "WBCs"}),
+                 QStringLiteral("2020|2|1|,2020|10||1,合计||1|1"));
+        QCOMPARE(form->StatusTotal->text(), QStringLiteral("合计：2条, 2条"));
+
+        FormDriver::control<QLineEdit>(form.get(), QStringLiteral("CarCPH"))->setText(QStringLiteral("无此车"));
+        form->QueryClick();
+        QCOMPARE(form->StatusTotal->text(), QStringLiteral("合计：0条, 0条"));
+    }
+
+    // The statistics add the jobs: a month with records and jobs shows two
+    // rows; 总里程 sums the kilometres.
+    void statisticsWithDeliveries()
+    {
+        addVehicle(QStringLiteral("闽A1"), QStringLiteral("货车一"), depart);
+        addRecord(vrRefuel, QStringLiteral("闽A1"), "2020-03-01", "2020-03-01", {{"DanNumber", 30}, {"DanMoney", 200}});
+        QVERIFY(exec(QStringLiteral("insert into CarDelivery (CarCPH, DelDate, GoodsNumber, TangNum, GongliNum, AreFee, "
+                                    "GuolvFee) values ('闽A1', '2020-03-05', 2, 1, 35.5, 100, 20), "
+                                    "('闽A1', '2020-03-20', 1, 1, 10, 50, null), ('闽A1', '2019-12-31', 9, 9, 99, 9, 9)")));
+        auto form = shown<TFrmCarInfoSum>();
+        setDates(form.get(), "2020-01-01", "2020-12-31", QStringLiteral("DateFrom"), QStringLiteral("DateTo"));
+        form->QueryClick();
+        QCOMPARE(rows(form->DBGrid1, {"CarCPH", "PeisongCs", "PsTangNum", "PsSumFee", "AddCs", "AddYouFee"}),
+                 QStringLiteral("闽A1|2|45.5|170|1|200,|2|45.5|170|1|200"));
+        QCOMPARE(rows(form->DBGrid2, {"Lyear", "LMonth", "PeisongCs", "PsTangNum", "AddCs"}),
+                 QStringLiteral("2020|3|||1,2020|3|2|45.5|,合计||2|45.5|1"));
+        QCOMPARE(form->StatusTotal->text(), QStringLiteral("合计：1条, 2条"));
+    }
+
     void menuItems_data()
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("caption");
-        for (const char* item : {"内用统计", "年检统计", "保险统计", "维保统计", "加油统计", "事故统计", "违章统计"})
+        for (const char* item : {"内用统计", "年检统计", "保险统计", "维保统计", "加油统计", "事故统计", "违章统计", "车辆分析"})
             QTest::newRow(item) << QStringLiteral("车辆管理/车辆统计/") + QString::fromUtf8(item) << QString::fromUtf8(item);
+        QTest::newRow("decision") << "决策报表/车辆统计" << "车辆统计";
     }
     void menuItems()
     {
