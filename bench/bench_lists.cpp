@@ -78,6 +78,9 @@
 #include "delivery/UntCarDeliveryCheck.h"
 #include "delivery/UntDeliveryReminders.h"
 #include "delivery/UntDeliverySong.h"
+#include "delivery/VehicleAnalysis.h"
+#include "delivery/VehicleRecordList.h"
+#include "delivery/VehicleStatistics.h"
 #include "service/UntFixDataFenpai.h"
 #include "core/DocumentLines.h"
 #include "core/LoginService.h"
@@ -1274,6 +1277,7 @@ int rankingKey(const RankingSpec& spec, const QString& caption)
         if (spec.keys.at(k).caption == caption)
             return k;
     }
+    step(u"vehicle upkeep lists", [&] { benchVehicleLists(socket, stockDatabase, rounds, out); });
     return 0;
 }
 } // namespace
@@ -1683,6 +1687,39 @@ void benchLedgerAndInvoices(const QString& socketFolder, const QString& database
     cleanUp();
 }
 
+// The vehicle upkeep lists (maintenance, refuel), the statistics of those two
+// kinds (both pages) and both pages of the vehicle statistics, each over a
+// year of the generated records.
+void benchVehicleLists(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("vehicle upkeep lists"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    Bench::BareConnection bare(database);
+    const auto secondPage = [](const TFrmQueryList& f) { return QList<SqlCondition>{f.summaryStatement()}; };
+    const auto yearOf = [&](const QString& name, auto make, const QString& fromBox, bool twoPages) {
+        const auto form = [make, fromBox]() -> std::unique_ptr<TFrmQueryList> {
+            std::unique_ptr<TFrmQueryList> f = make();
+            f->show();
+            qobject_cast<QDateTimeEdit*>(f->Panel->control(fromBox))->setDate(QDate::currentDate().addYears(-1));
+            return f;
+        };
+        Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a year"), form, rounds,
+                                              Bench::Goal::ratioAtMost(1.2),
+                                              twoPages ? std::function<QList<SqlCondition>(const TFrmQueryList&)>(secondPage)
+                                                       : std::function<QList<SqlCondition>(const TFrmQueryList&)>()));
+    };
+    const QString dates = QStringLiteral("InOutDate1");
+    yearOf(QStringLiteral("maintenance list"), [] { return std::make_unique<TFrmCarBaoYang>(); }, dates, false);
+    yearOf(QStringLiteral("refuel list"), [] { return std::make_unique<TFrmAddYou>(); }, dates, false);
+    yearOf(QStringLiteral("maintenance statistics"), [] { return std::make_unique<TFrmSumBaoYang>(); }, dates, true);
+    yearOf(QStringLiteral("fuel statistics"), [] { return std::make_unique<TFrmAddYouSum>(); }, dates, true);
+    yearOf(QStringLiteral("vehicle statistics"), [] { return std::make_unique<TFrmCarInfoSum>(); },
+           QStringLiteral("DateFrom"), true);
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -1722,7 +1759,8 @@ int main(int argc, char** argv)
                        "the asset register's \"查询全部\", the asset query over a year and the asset picker (10^4\n"
                        "assets), the receivable and payable statistics (both pages of a year), the introducer summary\n"
                        "of a quarter, the invoice list (a month, a year of 10^5 invoices made for the run) and the\n"
-                       "department and partner statistics (a month, a year).  Best of 5."),
+                       "department and partner statistics (a month, a year), the maintenance and refuel lists, their\n"
+                       "statistics and both pages of the vehicle statistics (a year each).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false,
         true};
@@ -1862,5 +1900,6 @@ int main(int argc, char** argv)
                                                     {0, from, to, -1, 12, dm.LoginUserID})}};
                              });
     });
+    step(u"vehicle upkeep lists", [&] { benchVehicleLists(socket, stockDatabase, rounds, out); });
     return 0;
 }
