@@ -1280,7 +1280,6 @@ int rankingKey(const RankingSpec& spec, const QString& caption)
         if (spec.keys.at(k).caption == caption)
             return k;
     }
-    step(u"vehicle upkeep lists", [&] { benchVehicleLists(socket, stockDatabase, rounds, out); });
     return 0;
 }
 } // namespace
