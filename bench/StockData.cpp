@@ -705,6 +705,8 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
         return false;
     if (!AddSalesFollowUps(socketFolder, database, size.salesDocuments, log))
         return false;
+    if (!AddVehicleRecords(socketFolder, database, size.vehicles, size.vehicleRecords, log))
+        return false;
     if (!AddDeliveryJobs(socketFolder, database, log))
         return false;
     if (!AddJournalRows(socketFolder, database, size.journalRows, log))
@@ -955,6 +957,48 @@ bool AddSalesFollowUps(const QString& socketFolder, const QString& database, int
     if (!good)
         return false;
     log << "sales documents: " << n << ", follow-ups: " << db.value("select count(*) from CustomInfo_Hf") << Qt::endl;
+    return true;
+}
+
+bool AddVehicleRecords(const QString& socketFolder, const QString& database, int vehicles, int records,
+                       QTextStream& log)
+{
+    StockConnection db(socketFolder, database, log);
+    if (!db.ok())
+        return false;
+    const QByteArray cars = QByteArray::number(vehicles);
+    const QByteArray rows = QByteArray::number(records);
+    const bool good =
+        db.exec("insert into CarListInfo (CarCPH, CarName, CarType, CarYanse, RanyouType, DepartID, CarFlag, "
+                "NextBaoyangDate, YearCheckDaoqiDate, BaoxianDaoqiDate) "
+                "select '车' || n, '货车' || n, 1 + n % 3, '白色', 1 + n % 2, "
+                "(select DepartID from Department order by DepartID offset n % 5 limit 1), "
+                "case when n % 10 = 0 then 1 else 0 end, current_date + (n * 7 % 90 - 30), "
+                "current_date + (n * 11 % 365), current_date + (n * 13 % 365) from generate_series(1, " + cars + ") n")
+        && db.exec("insert into CarFuzhuInfo (DanjuType, Danhao, DanDate, CarCPH, DepartID, JsMan, InputMan, "
+                   "DanjuFlag, PrintNum, PrintMan, PrintDate, CheckMan, CheckDate, DanLianxiName, RanyouType, "
+                   "BeginDate, EndDate, DanPrice, DanPrice2, DanMoney, DanNumber, InfoAdder, JiashiYuan, DanjuName6, "
+                   "DanjuName, InfoCode) "
+                   "select t, 'CF' || lpad(n::text, 8, '0'), d, '车' || (1 + n % " + cars + "), "
+                   "(select DepartID from Department order by DepartID offset n % 5 limit 1), "
+                   "'KF' || lpad((1 + n % 20)::text, 2, '0'), 'ADMIN', f, case when f > 0 then 1 end, "
+                   "case when f > 0 then 'ADMIN' end, case when f > 0 then d + interval '1 hour' end, "
+                   "case when f = 3 then 'ADMIN' end, case when f = 3 then d + interval '1 day' end, "
+                   "case when t in (1, 2, 3, 4, 6) then '往来' || (n % 30) end, "
+                   "case when t in (2, 3, 4) then 1 + n % 3 end, d + (n % 5) * interval '1 day', "
+                   "case when t in (1, 2) then d + interval '365 day' when n % 2 = 0 then d + interval '1 day' end, "
+                   "(n % 500) + 0.5, n % 300, (n % 500) + 0.5 + n % 300, 20 + n % 40, '地点' || (n % 50), "
+                   "case when t = 0 then 'KF' || lpad((1 + n % 20)::text, 2, '0') else '司机' || (n % 9) end, "
+                   "case when t = 5 then 'KF' || lpad((1 + n % 20)::text, 2, '0') end, '内容' || (n % 40), "
+                   "'WB' || n "
+                   "from (select n, n % 7 as t, case n % 4 when 0 then 0 when 1 then 1 else 3 end as f, "
+                   "localtimestamp - (n % 1095) * interval '1 day' - (n % 480) * interval '1 minute' as d "
+                   "from generate_series(1, " + rows + ") n) v")
+        && db.exec("vacuum analyze CarListInfo, CarFuzhuInfo");
+    if (!good)
+        return false;
+    log << "vehicles: " << db.value("select count(*) from CarListInfo")
+        << ", upkeep records: " << db.value("select count(*) from CarFuzhuInfo") << Qt::endl;
     return true;
 }
 

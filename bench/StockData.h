@@ -34,6 +34,8 @@ struct StockDataSize
     int serviceOrders = 100000; // installation and after-sales orders, two technicians each
     int journalRows = 300000;   // cash and bank journal rows of every kind over three years
     int accountDocuments = 100000; // other income and expense, expense applications and reimbursements
+    int vehicles = 100;         // plates 车1 … 车100, one in ten disposed
+    int vehicleRecords = 100000; // upkeep records of the seven kinds over three years
 };
 
 // Creates `database` on the test cluster at `socketFolder` from the
@@ -64,6 +66,11 @@ bool AddCustomers(const QString& socketFolder, const QString& database, int cust
 // Loaded by INSERT … SELECT after the customers.
 bool AddSalesFollowUps(const QString& socketFolder, const QString& database, int documents, QTextStream& log);
 
+// The vehicles (plates "车1" …, the delivery jobs' cars) and their upkeep
+// records of every kind over three years, entered by the vehicles'
+// departments, a quarter unprinted, half approved.
+bool AddVehicleRecords(const QString& socketFolder, const QString& database, int vehicles, int records,
+                       QTextStream& log);
 // Deliveries: sales documents ask by their YewuFlag, one purchase document
 // and transfer in five asks for a pick-up; those older than a day (but one
 // in ten) are approved and dispatched to one car with two porters, done

@@ -48,7 +48,7 @@ bool extend(const QString& socketFolder, const QString& database, QSqlDatabase& 
     if (!AddCustomers(socketFolder, database, 50000, 0, out))
         return false;
     QSqlQuery q(db);
-    if (q.exec(QStringLiteral("select count(*) from CarListInfo")) && q.next() && q.value(0).toInt() > 0)
+    if (q.exec(QStringLiteral("select count(*) from FixedListInfo")) && q.next() && q.value(0).toInt() > 0)
         return true;
     QElapsedTimer timer;
     timer.start();
@@ -65,10 +65,7 @@ bool extend(const QString& socketFolder, const QString& database, QSqlDatabase& 
                        "from (select n, localtimestamp - (n % 1095) * interval '1 day' as d "
                        "from generate_series(1, 10000) n) s "
                        "where not exists (select 1 from MadeInfoMaster)"),
-        // 40 vehicles, 800 pieces of equipment
-        QStringLiteral("insert into CarListInfo (CarCPH, CarName, CarFlag, NextBaoyangDate) "
-                       "select '车' || n, '货车' || n, case when n % 10 = 0 then 1 else 0 end, "
-                       "current_date + (n * 7 % 90 - 30) from generate_series(1, 40) n"),
+        // 800 pieces of equipment (the vehicles are bench_gen's)
         QStringLiteral("insert into FixedListInfo (FixCode, FixName, FixFlag, BaoyangDate, InPutDate) "
                        "select 'ZC' || n, '设备' || n, case when n % 15 = 0 then 1 else 0 end, "
                        "current_date + (n * 11 % 365 - 60), current_date from generate_series(1, 800) n"),

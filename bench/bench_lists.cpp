@@ -87,6 +87,9 @@
 #include "service/UntFixRepWaitPJSum.h"
 #include "delivery/UntDeliveryReminders.h"
 #include "delivery/UntDeliverySong.h"
+#include "delivery/VehicleAnalysis.h"
+#include "delivery/VehicleRecordList.h"
+#include "delivery/VehicleStatistics.h"
 #include "service/UntFixDataFenpai.h"
 #include "core/DocumentLines.h"
 #include "core/LoginService.h"
@@ -1722,6 +1725,39 @@ void benchEquipmentRecordLists(const QString& socketFolder, const QString& datab
     benchOrderQuery<TFrmFixedZujie>(QStringLiteral("equipment lending list"), socketFolder, database, rounds, out);
 }
 
+// The vehicle upkeep lists (maintenance, refuel), the statistics of those two
+// kinds (both pages) and both pages of the vehicle statistics, each over a
+// year of the generated records.
+void benchVehicleLists(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("vehicle upkeep lists"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    Bench::BareConnection bare(database);
+    const auto secondPage = [](const TFrmQueryList& f) { return QList<SqlCondition>{f.summaryStatement()}; };
+    const auto yearOf = [&](const QString& name, auto make, const QString& fromBox, bool twoPages) {
+        const auto form = [make, fromBox]() -> std::unique_ptr<TFrmQueryList> {
+            std::unique_ptr<TFrmQueryList> f = make();
+            f->show();
+            qobject_cast<QDateTimeEdit*>(f->Panel->control(fromBox))->setDate(QDate::currentDate().addYears(-1));
+            return f;
+        };
+        Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a year"), form, rounds,
+                                              Bench::Goal::ratioAtMost(1.2),
+                                              twoPages ? std::function<QList<SqlCondition>(const TFrmQueryList&)>(secondPage)
+                                                       : std::function<QList<SqlCondition>(const TFrmQueryList&)>()));
+    };
+    const QString dates = QStringLiteral("InOutDate1");
+    yearOf(QStringLiteral("maintenance list"), [] { return std::make_unique<TFrmCarBaoYang>(); }, dates, false);
+    yearOf(QStringLiteral("refuel list"), [] { return std::make_unique<TFrmAddYou>(); }, dates, false);
+    yearOf(QStringLiteral("maintenance statistics"), [] { return std::make_unique<TFrmSumBaoYang>(); }, dates, true);
+    yearOf(QStringLiteral("fuel statistics"), [] { return std::make_unique<TFrmAddYouSum>(); }, dates, true);
+    yearOf(QStringLiteral("vehicle statistics"), [] { return std::make_unique<TFrmCarInfoSum>(); },
+           QStringLiteral("DateFrom"), true);
+}
+
 // The service order query's "查询": its defaults (today's orders), three
 // years of orders, and three years for a technician who sees only the
 // orders he is on the staff of (role 128, parameter 60 = 1).
@@ -1871,7 +1907,8 @@ int main(int argc, char** argv)
                        "the asset register's \"查询全部\", the asset query over a year and the asset picker (10^4\n"
                        "assets), the receivable and payable statistics (both pages of a year), the introducer summary\n"
                        "of a quarter, the invoice list (a month, a year of 10^5 invoices made for the run) and the\n"
-                       "department and partner statistics (a month, a year).  Best of 5."),
+                       "department and partner statistics (a month, a year), the maintenance and refuel lists, their\n"
+                       "statistics and both pages of the vehicle statistics (a year each).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false,
         true};
@@ -2013,6 +2050,7 @@ int main(int argc, char** argv)
                                                     {0, from, to, -1, 12, dm.LoginUserID})}};
                              });
     });
+    step(u"vehicle upkeep lists", [&] { benchVehicleLists(socket, stockDatabase, rounds, out); });
     step(u"service order query", [&] { benchServiceOrderQuery(socket, stockDatabase, rounds, out); });
     step(u"service reminders", [&] { benchServiceReminders(socket, stockDatabase, rounds, out); });
     step(u"material request query", [&] { benchMaterialRequestQuery(socket, stockDatabase, rounds, out); });

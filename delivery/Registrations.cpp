@@ -10,6 +10,9 @@
 #include "delivery/UntDeliveryOnther.h"
 #include "delivery/UntDeliveryReminders.h"
 #include "delivery/UntDeliverySong.h"
+#include "delivery/VehicleAnalysis.h"
+#include "delivery/VehicleRecordList.h"
+#include "delivery/VehicleStatistics.h"
 #include "widgets/Openers.h"
 
 void RegisterDeliveryTargets()
@@ -31,4 +34,20 @@ void RegisterDeliveryTargets()
     Openers::registerDocked<TFrmDeliveryUpdate>(QStringLiteral("TFrmDeliveryUpdate"));
     Openers::registerDocked<TFrmDeliveryOnther>(QStringLiteral("TFrmDeliveryOnther"));
     Openers::registerDocked<TFrmDeliverySearch>(QStringLiteral("TFrmDeliverySearch"));
+    Openers::registerDocked<TFrmSelfCarInfo>(QStringLiteral("TFrmSelfCarInfo"));
+    Openers::registerDocked<TFrmCarYearCheck>(QStringLiteral("TFrmCarYearCheck"));
+    Openers::registerDocked<TFrmCarBaoxian>(QStringLiteral("TFrmCarBaoxian"));
+    Openers::registerDocked<TFrmCarBaoYang>(QStringLiteral("TFrmCarBaoYang"));
+    Openers::registerDocked<TFrmAddYou>(QStringLiteral("TFrmAddYou"));
+    Openers::registerDocked<TFrmCarShigu>(QStringLiteral("TFrmCarShigu"));
+    Openers::registerDocked<TFrmCarWeizhang>(QStringLiteral("TFrmCarWeizhang"));
+    Openers::registerDocked<TFrmSelfCarSum>(QStringLiteral("TFrmSelfCarSum"));
+    Openers::registerDocked<TFrmSumYearCheck>(QStringLiteral("TFrmSumYearCheck"));
+    Openers::registerDocked<TFrmSumBaoxian>(QStringLiteral("TFrmSumBaoxian"));
+    Openers::registerDocked<TFrmSumBaoYang>(QStringLiteral("TFrmSumBaoYang"));
+    Openers::registerDocked<TFrmAddYouSum>(QStringLiteral("TFrmAddYouSum"));
+    Openers::registerDocked<TFrmSumShigu>(QStringLiteral("TFrmSumShigu"));
+    Openers::registerDocked<TFrmSumWeizhang>(QStringLiteral("TFrmSumWeizhang"));
+    Openers::registerDocked<TFrmCarSearch>(QStringLiteral("TFrmCarSearch"));
+    Openers::registerDocked<TFrmCarInfoSum>(QStringLiteral("TFrmCarInfoSum"));
 }

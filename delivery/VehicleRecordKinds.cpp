@@ -361,6 +361,18 @@ bool VehicleRecordKind::hasField(const QString& column) const
     return false;
 }
 
+QString VehicleRecordKind::fieldCaption(const QString& column) const
+{
+    for (const VehicleRecordField& f : fields)
+        if (f.column == column)
+            return QString(f.caption).remove(QLatin1Char(' '));
+    if (column == QLatin1String("Danhao"))
+        return QStringLiteral("单据编号");
+    if (column == QLatin1String("Notes"))
+        return QStringLiteral("备注");
+    return {};
+}
+
 namespace {
 std::optional<Decimal4> amountOf(const QString& text)
 {

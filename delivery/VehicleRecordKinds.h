@@ -108,6 +108,9 @@ struct VehicleRecordKind
     QString dictionaryNotListed;
 
     bool hasField(const QString& column) const;
+    // A column's caption as lists and statistics title it: the dialog's
+    // caption without its spacing ("单据编号" and "备注" for the common ones).
+    QString fieldCaption(const QString& column) const;
 
     // The register's rules: table, kind, number and series, print kind and
     // template, rights, state bits, approval and delete effects.

@@ -625,6 +625,9 @@ void TQueryFilterPanel::appendOne(const FilterControl& spec, FilterBuilder& filt
         return;
     }
     case FilterControl::Kind::Dates:
+        // dates without a column the member reads itself
+        if (spec.column.isEmpty())
+            return;
         filters.dateRange(spec.column, qobject_cast<QDateTimeEdit*>(m_controls.value(spec.names.value(0)))->date(),
                           qobject_cast<QDateTimeEdit*>(m_controls.value(spec.names.value(1)))->date());
         return;

@@ -100,7 +100,7 @@ struct FilterControl
     static FilterControl labelledPerson(const QString& name, const QString& label, const QString& column,
                                         std::function<void(QComboBox*)> picker = {});
     // Two date pickers (from, to; set to now) that always bound the column:
-    // from <= column < to + 1 day.
+    // from <= column < to + 1 day; without a column the member reads them.
     static FilterControl dates(const QStringList& names, const QString& label, const QString& column);
     // A tick box the member reads itself (a filter of the loaded rows, a
     // choice of test); it adds no fragment.

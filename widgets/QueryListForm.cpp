@@ -15,6 +15,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -83,7 +84,33 @@ TFrmQueryList::TFrmQueryList(QueryListConfig config, QWidget* parent) : ModuleFo
         if (auto* box = qobject_cast<QCheckBox*>(Panel->control(name)))
             connect(box, &QCheckBox::clicked, this, &TFrmQueryList::applyRowFilter);
     }
+    if (!m_config.summaryPageTitle.isEmpty())
+        addSummaryPage();
     ApplyFormSkin(this);
+}
+
+void TFrmQueryList::addSummaryPage()
+{
+    DBGrid2 = new DataGrid(this);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setLayoutKey(m_config.summaryLayoutKey);
+    DBGrid2->setExportTitle(m_config.summaryExportTitle);
+    DBGrid2->setColumns(m_config.summaryColumns);
+    DBGrid2->setFieldDecimals(m_config.decimals);
+    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2->setQuietErrors(m_config.showDatabaseMessage);
+    PageControl = new QTabWidget(this);
+    PageControl->setObjectName(QStringLiteral("PageControl"));
+    delete layout()->replaceWidget(DBGrid1, PageControl);
+    PageControl->addTab(DBGrid1, m_config.firstPageTitle);
+    PageControl->addTab(DBGrid2, m_config.summaryPageTitle);
+    // the list tools act on the page in view
+    connect(PageControl, &QTabWidget::currentChanged, this, [this](int page) {
+        Toolbar->setGrid(page == 0 ? DBGrid1 : DBGrid2);
+        updateRowButtons();
+    });
 }
 
 void TFrmQueryList::showEvent(QShowEvent* event)
@@ -144,6 +171,15 @@ void TFrmQueryList::QueryClick()
     const bool opened = DBGrid1->open(s.sql, s.values, m_config.statementTimeout);
     if (!m_markKey.isEmpty())
         readInitialMarks();
+    if (DBGrid2) {
+        // the second page under the same conditions, or empty with the first
+        const SqlCondition summary = opened ? summaryStatement() : SqlCondition{QStringLiteral("select 1 where false"), {}};
+        if (!DBGrid2->open(summary.sql, summary.values, m_config.statementTimeout) && opened
+            && m_config.showDatabaseMessage) {
+            const QSqlError& error = DBGrid2->lastError();
+            ShowError(error.databaseText().isEmpty() ? error.text() : error.databaseText());
+        }
+    }
     afterQuery(opened);
     StatusSums->setText(opened ? sumsText() : QString());
     if (!opened && m_config.showDatabaseMessage) {
@@ -182,7 +218,10 @@ void TFrmQueryList::applyRowFilter()
 
 QString TFrmQueryList::totalText(int shown) const
 {
-    return QStringLiteral("合计：") + QString::number(shown) + QStringLiteral("条");
+    QString text = QStringLiteral("合计：") + QString::number(shown) + QStringLiteral("条");
+    if (DBGrid2)
+        text += QStringLiteral(",") + QString::number(DBGrid2->recordCount()) + QStringLiteral("条");
+    return text;
 }
 
 Decimal4 TFrmQueryList::fieldSum(const QString& field) const

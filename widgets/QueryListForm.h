@@ -14,6 +14,7 @@ class GridModel;
 class ListToolbar;
 class QHBoxLayout;
 class QLabel;
+class QTabWidget;
 class QToolButton;
 
 // What a member of the read-only query family differs in.
@@ -45,6 +46,15 @@ struct QueryListConfig
     // A list of what is due: at first show the panel folds and the query
     // runs at once instead of waiting for "查询".
     bool queryOnShow = false;
+    // A second page beside the first (`summaryPageTitle` empty: none): its
+    // rows are read right after the first page's with the same conditions
+    // (the member's summaryStatement()); "搜索", "列设置" and "导出" act on the
+    // page shown, and "合计：" counts the rows of both pages.
+    QString firstPageTitle = QStringLiteral("明细表");
+    QString summaryPageTitle;
+    QList<GridColumn> summaryColumns;
+    QString summaryLayoutKey;
+    QString summaryExportTitle;
 };
 
 // The longest a report's or a query's reading may run on the server, in
@@ -66,6 +76,8 @@ public:
     const QueryListConfig& config() const { return m_config; }
     // The statement "查询" opens with the panel as it stands.
     virtual SqlCondition statement() const = 0;
+    // The second page's statement with the panel as it stands.
+    virtual SqlCondition summaryStatement() const { return {}; }
 
     TQueryFilterPanel* Panel;
     ListToolbar* Toolbar;
@@ -77,6 +89,8 @@ public:
     QToolButton* BtnTake;  // "选中返回", picker only
     QToolButton* BtnMarkAll = nullptr;   // "全选", with marks only
     QToolButton* BtnMarkNone = nullptr;  // "全反选", with marks only
+    QTabWidget* PageControl = nullptr;   // with a second page
+    DataGrid* DBGrid2 = nullptr;         // the second page's rows
 
     // Picker mode: "选中返回" instead of "关闭"; it takes the current row's
     // `numberField`, and refuses with `notQueried` before the first query
@@ -132,7 +146,8 @@ protected:
     }
     // The status text of the sums over the rows just queried.
     virtual QString sumsText() const = 0;
-    // The count of the shown rows: "合计：" + n + "条".
+    // The count of the shown rows: "合计：" + n + "条" (with a second page
+    // "合计：" + n + "条," + its rows + "条").
     virtual QString totalText(int shown) const;
     // The sum of a field over the rows, each value taken to four decimals.
     Decimal4 fieldSum(const QString& field) const;
@@ -151,6 +166,7 @@ protected:
     void setLowerPart(QWidget* part);
 
 private:
+    void addSummaryPage();
     int markKeyOf(int row) const;
     void readInitialMarks();
 

@@ -43,6 +43,12 @@ QueryListConfig registerListConfig(const RegisterSpec& s)
     c.layoutKey = s.layoutKey();
     c.exportTitle = s.exportTitle.isEmpty() ? s.traits.caption + QStringLiteral("表") : s.exportTitle;
     c.statementTimeout = s.statementTimeout;
+    if (!s.summarySelect.isEmpty()) {
+        c.summaryPageTitle = QStringLiteral("汇总表");
+        c.summaryColumns = s.summaryColumns;
+        c.summaryLayoutKey = s.summaryLayoutKey();
+        c.summaryExportTitle = s.traits.caption + QStringLiteral("汇总表");
+    }
     return c;
 }
 } // namespace
@@ -78,8 +84,6 @@ TFrmRegisterList::TFrmRegisterList(RegisterSpec spec, QWidget* parent)
           << Toolbar->BtnExit;
     Toolbar->setButtons(shown);
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, &TFrmRegisterList::GridDoubleClick);
-    if (!m_spec.summarySelect.isEmpty())
-        addSummaryPage();
     if (QLineEdit* goods = goodsBox()) {
         goods->installEventFilter(this);
         connect(goods, &QLineEdit::editingFinished, this, [this] { filterGoods(true); });
@@ -119,48 +123,11 @@ bool TFrmRegisterList::eventFilter(QObject* watched, QEvent* event)
     return TFrmQueryList::eventFilter(watched, event);
 }
 
-void TFrmRegisterList::addSummaryPage()
-{
-    DBGrid2 = new DataGrid(this);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setLayoutKey(m_spec.summaryLayoutKey());
-    DBGrid2->setExportTitle(m_spec.traits.caption + QStringLiteral("汇总表"));
-    DBGrid2->setColumns(m_spec.summaryColumns);
-    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    delete layout()->replaceWidget(DBGrid1, PageControl);
-    PageControl->addTab(DBGrid1, QStringLiteral("明细表"));
-    PageControl->addTab(DBGrid2, QStringLiteral("汇总表"));
-    // the list tools act on the page in view
-    connect(PageControl, &QTabWidget::currentChanged, this, [this](int page) {
-        Toolbar->setGrid(page == 0 ? DBGrid1 : DBGrid2);
-        updateRowButtons();
-    });
-}
-
 void TFrmRegisterList::afterQuery(bool opened)
 {
+    Q_UNUSED(opened);
     if (m_spec.requeryKeepsTotals)
         m_lastQuery = statement();
-    if (!DBGrid2)
-        return;
-    if (!opened) {
-        DBGrid2->open(QStringLiteral("select 1 where false"), {});
-        return;
-    }
-    const SqlCondition s = summaryStatement();
-    DBGrid2->open(s.sql, s.values);
-}
-
-QString TFrmRegisterList::totalText(int shown) const
-{
-    if (!DBGrid2)
-        return TFrmQueryList::totalText(shown);
-    return QStringLiteral("合计：") + QString::number(shown) + QStringLiteral("条,")
-           + QString::number(DBGrid2->recordCount()) + QStringLiteral("条");
 }
 
 QString TFrmRegisterList::enterRemark() const

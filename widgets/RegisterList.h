@@ -98,16 +98,13 @@ public:
 
     const RegisterSpec& spec() const { return m_spec; }
     SqlCondition statement() const override;
-    // The summary page's statement with the panel as it stands.
-    SqlCondition summaryStatement() const;
+    SqlCondition summaryStatement() const override;
 
     QToolButton* BtnAdd;
     QToolButton* BtnModify;
     QToolButton* BtnDelete;
     QToolButton* BtnPrint;
     QToolButton* BtnCheck;
-    QTabWidget* PageControl = nullptr;  // with a summary: "明细表", "汇总表"
-    DataGrid* DBGrid2 = nullptr;        // the summary's rows
 
     // The current row's key; 0 when none.
     int currentKey() const;
@@ -133,8 +130,6 @@ protected:
     QString sumsText() const override { return {}; }
     QString enterRemark() const override;
     QString exitRemark() const override;
-    // With a summary: "合计：" + detail rows + "条," + summary rows + "条".
-    QString totalText(int shown) const override;
     void afterQuery(bool opened) override;
     // The print of the current row after its output was chosen; the
     // member's own step, or RegisterBook's with its refusal shown.
@@ -152,7 +147,6 @@ protected:
 private:
     RegisterBook book() const;
     FilterBuilder conditions() const;
-    void addSummaryPage();
     bool rowPrinted() const;
     void openEditor(int key, bool view, bool requery);
     // The list read again after a dialog or a step (`requeryKeepsTotals`).

@@ -3,21 +3,32 @@
 // driven headless against the real database.
 
 #include "core/DataModule.h"
+#include "delivery/Registrations.h"
 #include "delivery/VehicleRecordEdit.h"
+#include "delivery/VehicleRecordList.h"
 #include "masterdata/DepartmentService.h"
 #include "masterdata/UntFixImageInfo.h"
 #include "platform/report/ReportOutput.h"
+#include "shell/ShellTargets.h"
+#include "tests/personnel/ElsewhereApproval.h"
+#include "tests/delivery/MenuOpens.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridModel.h"
 #include "widgets/PrintOutputChoice.h"
+#include "widgets/QueryFilterPanel.h"
 #include "widgets/ScopedCombo.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QToolButton>
 #include <QComboBox>
 #include <QDir>
-#include <QLabel>
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -94,6 +105,66 @@ private:
 
     int records() { return count(QStringLiteral("select count(*) from CarFuzhuInfo")); }
 
+    // A record of a kind saved through the register, as its dialog saves it.
+    int addRecord(TVehicleRecordType type, QVariantMap fields = {})
+    {
+        if (!fields.contains(QStringLiteral("CarCPH")))
+            fields.insert(QStringLiteral("CarCPH"), QStringLiteral("闽A1"));
+        if (!fields.contains(QStringLiteral("DanDate")))
+            fields.insert(QStringLiteral("DanDate"), QStringLiteral("2020-03-01 10:00"));
+        if (!fields.contains(QStringLiteral("DepartID")))
+            fields.insert(QStringLiteral("DepartID"), depart);
+        fields.insert(QStringLiteral("JsMan"), QStringLiteral("P4"));
+        RegisterBook book(session->dm().db(), VehicleRecordKindOf(type).traits(), QStringLiteral("ADMIN"));
+        RegisterSave save;
+        save.fields = fields;
+        const StepOutcome out = book.save(save);
+        return out.done() ? out.key : 0;
+    }
+
+    void printRecord(TVehicleRecordType type, int key)
+    {
+        RegisterBook book(session->dm().db(), VehicleRecordKindOf(type).traits(), QStringLiteral("ADMIN"));
+        QVERIFY(book.print({key, {}}, RegisterBook::Render{}, {}).done());
+    }
+
+    // A list shown and queried over the entry dates from..to, with the date
+    // kind and the state combo (name, item) as given.
+    std::unique_ptr<TFrmVehicleRecordList> queried(TVehicleRecordType type, const QDate& from = QDate(2020, 1, 1),
+                                                   const QDate& to = QDate(2020, 12, 31), const QString& dateKind = {},
+                                                   const QString& stateCombo = {}, const QString& state = {})
+    {
+        auto list = std::make_unique<TFrmVehicleRecordList>(type);
+        list->show();
+        auto* kinds = FormDriver::control<QComboBox>(list.get(), QStringLiteral("CBDate"));
+        kinds->setCurrentIndex(kinds->findText(dateKind.isEmpty() ? QStringLiteral("制单日期") : dateKind));
+        FormDriver::control<QDateTimeEdit>(list.get(), QStringLiteral("InOutDate1"))->setDate(from);
+        FormDriver::control<QDateTimeEdit>(list.get(), QStringLiteral("InOutDate2"))->setDate(to);
+        if (!stateCombo.isEmpty()) {
+            auto* combo = FormDriver::control<QComboBox>(list.get(), stateCombo);
+            combo->setCurrentIndex(combo->findText(state));
+        }
+        list->QueryClick();
+        return list;
+    }
+
+    static QString column(TFrmVehicleRecordList* list, const QString& field)
+    {
+        QStringList values;
+        const GridModel* model = list->DBGrid1->gridModel();
+        for (int row = 0; row < list->DBGrid1->recordCount(); ++row)
+            values << model->value(row, model->fieldIndex(field)).toString();
+        return values.join(QLatin1Char(','));
+    }
+
+    void addVehicle(const QString& plate, const QVariant& dept)
+    {
+        QVERIFY(exec(QStringLiteral("insert into CarListInfo (CarCPH, CarName, CarType, CarYanse, RanyouType, DepartID, "
+                                    "CarFlag, NextBaoyangDate, BaoxianDaoqiDate) values (?, '货车', 1, '白色', 1, ?, 0, "
+                                    "'2026-01-01', '2026-01-01')"),
+                     {plate, dept}));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -119,13 +190,15 @@ private slots:
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));  // the new department in scope
         SetPrintPdfFolderProvider([this](const QString&) { return pdfFolder.path(); });
         ReportOutput::setPrinterCheck([] { return false; });
+        RegisterShellTargets();
+        RegisterDeliveryTargets();
     }
 
     void cleanupTestCase() { session.reset(); }
 
     void init()
     {
-        QVERIFY(exec(QStringLiteral("delete from CarFuzhuInfo; delete from ImgDataInfo")));
+        QVERIFY(exec(QStringLiteral("delete from CarFuzhuInfo; delete from ImgDataInfo; delete from CarListInfo")));
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
     }
 
@@ -403,6 +476,202 @@ private slots:
         QCOMPARE(text(QStringLiteral("select concat_ws('|', JsMan, DanjuName6) from CarFuzhuInfo")),
                  session->dm().LoginUserID + QStringLiteral("|P4"));
         QCOMPARE(d->CmbPerson->currentText(), session->dm().LoginUserName);
+    }
+    // ------------------------------------------------------------ lists
+
+    // A record's life in its list: 审核 waits for the print; after 打印 the
+    // state reads "已打印未审核"; 审核 approves, names the approver, copies
+    // the kind's dates to the vehicle and logs; then 修改 and 删除 are off.
+    void approvalInList_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariantMap>("fields");
+        QTest::addColumn<QString>("vehicle");  // NextBaoyangDate|BaoxianDaoqiDate|BaoxianCode|BaoxianGs
+        QTest::newRow("maintenance without 下次保养") << int(vrMaintenance) << QVariantMap{} << "2026-01-01|2026-01-01||";
+        QTest::newRow("insurance") << int(vrInsurance)
+                                   << QVariantMap{{"EndDate", "2027-05-31"}, {"InfoCode", "BX-1"},
+                                                  {"DanLianxiName", "O'Brien & Co"}}
+                                   << "2026-01-01|2027-05-31|BX-1|O'Brien & Co";
+    }
+    void approvalInList()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariantMap, fields);
+        QFETCH(QString, vehicle);
+        addVehicle(QStringLiteral("闽A1"), depart);
+        const int key = addRecord(TVehicleRecordType(type), fields);
+        auto list = queried(TVehicleRecordType(type));
+        QCOMPARE(list->currentKey(), key);
+        QVERIFY(!list->BtnCheck->isEnabled());
+        QVERIFY(list->BtnModify->isEnabled() && list->BtnDelete->isEnabled());
+        MessageRecorder messages;  // to a PDF file: no printer here
+        list->BtnPrintClick();
+        QCOMPARE(column(list.get(), QStringLiteral("InoutName")), QStringLiteral("已打印未审核"));
+        QVERIFY(list->BtnCheck->isEnabled());
+        messages.clear();
+        list->BtnCheckClick();
+        QCOMPARE(messages.texts(), QStringList{"审核成功!"});
+        QCOMPARE(text(QStringLiteral("select concat_ws('|', DanjuFlag, CheckMan, CheckDate is not null, Danhao) "
+                                     "from CarFuzhuInfo")),
+                 QStringLiteral("3|%1|t|").arg(session->dm().LoginUserID)
+                     + text(QStringLiteral("select Danhao from CarFuzhuInfo")));
+        QCOMPARE(text(QStringLiteral("select concat_ws('|', NextBaoyangDate::date, BaoxianDaoqiDate::date, "
+                                     "coalesce(BaoxianCode, ''), coalesce(BaoxianGs, '')) from CarListInfo")),
+                 vehicle);
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_remarks = ?"),
+                       {QStringLiteral("审核") + list->kind().caption + QStringLiteral("单号：")
+                        + text(QStringLiteral("select Danhao from CarFuzhuInfo"))}),
+                 1);
+        QVERIFY(!list->BtnModify->isEnabled() && !list->BtnDelete->isEnabled() && !list->BtnCheck->isEnabled());
+    }
+
+    // An approval the list did not see, and one that fails, change nothing.
+    void approvalRefusedOrFailed()
+    {
+        addVehicle(QStringLiteral("闽A1"), depart);
+        const int elsewhere = addRecord(vrMaintenance, {{"NextDate", "2027-01-01"}});
+        const int failing = addRecord(vrMaintenance, {{"NextDate", "2027-02-01"}, {"DanDate", "2020-03-02"}});
+        printRecord(vrMaintenance, elsewhere);
+        printRecord(vrMaintenance, failing);
+        auto list = queried(vrMaintenance);
+        QCOMPARE(list->currentKey(), failing);  // the newest first
+        list->DBGrid1->setCurrentRow(1);
+        QVERIFY(ApproveAtAnotherWorkstation(*session, VehicleRecordKindOf(vrMaintenance).traits(), elsewhere, false));
+        MessageRecorder messages;
+        list->BtnCheckClick();
+        QCOMPARE(messages.texts(), QStringList{"该单已审核，不需再审核!"});
+
+        list->DBGrid1->setCurrentRow(0);
+        QCOMPARE(list->currentKey(), failing);
+        QVERIFY(exec(QStringLiteral("create function pg_temp.refuse_car() returns trigger language plpgsql as "
+                                    "$$ begin raise exception 'refused'; end $$")));
+        QVERIFY(exec(QStringLiteral("create trigger refuse_car before update on CarListInfo for each row "
+                                    "execute function pg_temp.refuse_car()")));
+        const int logs = count(QStringLiteral("select count(*) from z_sys_log"));
+        messages.clear();
+        list->BtnCheckClick();
+        QVERIFY(exec(QStringLiteral("drop trigger refuse_car on CarListInfo")));
+        QCOMPARE(messages.texts(), QStringList{"审核出错！"});
+        QCOMPARE(text(QStringLiteral("select concat_ws('|', DanjuFlag, coalesce(CheckMan, '-')) from CarFuzhuInfo "
+                                     "where Recnum = ?"),
+                      {failing}),
+                 QStringLiteral("1|-"));
+        QCOMPARE(text(QStringLiteral("select NextBaoyangDate::date from CarListInfo")), QStringLiteral("2027-01-01"));
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log")), logs);
+    }
+
+    // 删除 asks first: No keeps the record, Yes removes and logs it.
+    void deleteAsks()
+    {
+        const int key = addRecord(vrRefuel);
+        const QString number = text(QStringLiteral("select Danhao from CarFuzhuInfo"));
+        auto list = queried(vrRefuel);
+        MessageRecorder messages;
+        messages.answerNext(IDNO);
+        list->BtnDeleteClick();
+        QCOMPARE(messages.texts(), QStringList{"是否确定删除?删除后无法恢复.."});
+        QCOMPARE(records(), 1);
+        list->BtnDeleteClick();
+        QCOMPARE(count(QStringLiteral("select count(*) from CarFuzhuInfo where Recnum = ?"), {key}), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_remarks = ?"),
+                       {QStringLiteral("删除加油记录单号：") + number}),
+                 1);
+        QCOMPARE(list->DBGrid1->recordCount(), 0);
+    }
+
+    // The criteria: the date range takes whole days, the kind 审核日期 only
+    // approved records; the single 单据状态 combos select what they say.
+    void criteria_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("dateKind");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("listed");  // InfoCode of the rows, newest first
+        QTest::newRow("one day") << int(vrMaintenance) << "制单日期" << "" << "late,early";
+        QTest::newRow("approval date") << int(vrMaintenance) << "审核日期" << "" << "approved";
+        QTest::newRow("refuel printed unapproved") << int(vrRefuel) << "制单日期" << "未审核已打印" << "early";
+        QTest::newRow("internal use not returned") << int(vrInternalUse) << "制单日期" << "未还车" << "late,early";
+        QTest::newRow("internal use returned") << int(vrInternalUse) << "制单日期" << "已还车" << "approved";
+    }
+    void criteria()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, dateKind);
+        QFETCH(QString, state);
+        QFETCH(QString, listed);
+        const auto t = TVehicleRecordType(type);
+        const int early = addRecord(t, {{"InfoCode", "early"}, {"DanDate", "2020-03-01 00:00"}});
+        addRecord(t, {{"InfoCode", "late"}, {"DanDate", "2020-03-01 23:59"}});
+        addRecord(t, {{"InfoCode", "nextday"}, {"DanDate", "2020-03-02 00:00"}});
+        const int approved = addRecord(t, {{"InfoCode", "approved"}, {"DanDate", "2020-02-28"}, {"EndDate", "2020-03-05"}});
+        printRecord(t, early);
+        printRecord(t, approved);
+        RegisterBook(session->dm().db(), VehicleRecordKindOf(t).traits(), QStringLiteral("ADMIN")).approve({approved, {}});
+        QVERIFY(exec(QStringLiteral("update CarFuzhuInfo set CheckDate = '2020-03-01 18:00' where Recnum = ?"), {approved}));
+        if (t != vrMaintenance)  // the state combos see the approved record on the day too
+            QVERIFY(exec(QStringLiteral("update CarFuzhuInfo set DanDate = '2020-03-01 12:00' where Recnum = ?"), {approved}));
+        auto list = queried(t, QDate(2020, 3, 1), QDate(2020, 3, 1), dateKind,
+                            state.isEmpty() ? QString() : QStringLiteral("CMBState"), state);
+        QCOMPARE(column(list.get(), QStringLiteral("InfoCode")), listed);
+    }
+
+    // Records without a department are listed for an operator with a scope;
+    // the panes sum every row at four places and show two.
+    void scopeAndTotals()
+    {
+        addRecord(vrMaintenance, {{"DanPrice", "1.0050"}, {"DanMoney", "1.0050"}, {"DepartID", QVariant()}});
+        addRecord(vrMaintenance, {{"DanPrice", "1.0050"}, {"DanMoney", "2.0050"}});
+        addRecord(vrMaintenance, {{"DanPrice", "0.0025"}, {"DanMoney", "2.0000"}});
+        QVERIFY(session->loginAs(QStringLiteral("v1")));
+        auto list = queried(vrMaintenance);
+        QCOMPARE(list->DBGrid1->recordCount(), 3);
+        QCOMPARE(list->StatusTotal->text(), QStringLiteral("合计：3条"));
+        const QString sums = list->StatusSums->text();
+        QVERIFY2(sums.contains(QStringLiteral("上门费：2.01")) && sums.contains(QStringLiteral("总费用：5.01"))
+                     && sums.contains(QStringLiteral("人工费：0.00")),
+                 qPrintable(sums));
+    }
+
+    // The accident list's 图片: refused without the modify right, read-only
+    // for an approved record.
+    void accidentPictures()
+    {
+        const int key = addRecord(vrAccident);
+        printRecord(vrAccident, key);
+        RegisterBook(session->dm().db(), VehicleRecordKindOf(vrAccident).traits(), QStringLiteral("ADMIN")).approve({key, {}});
+        auto list = queried(vrAccident);
+        list->BtnImag->click();
+        TFrmFixImageInfo* pictures = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<TFrmFixImageInfo*>(w); p && p->isVisible())
+                pictures = p;
+        QVERIFY(pictures);
+        QVERIFY(!pictures->BtnAdd->isEnabled() || !pictures->BtnAdd->isVisible());
+        pictures->close();
+
+        QVERIFY(session->loginAs(QStringLiteral("v1")));
+        auto refused = queried(vrAccident);
+        MessageRecorder messages;
+        refused->BtnImag->click();
+        QCOMPARE(messages.texts(), QStringList{"没有数据修改权限不能查看图片.."});
+    }
+
+    void menuItems_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("internal use") << "车辆管理/内部用车" << "TFrmSelfCarInfo";
+        const QList<std::pair<const char*, const char*>> daily{
+            {"车辆年检", "TFrmCarYearCheck"}, {"车辆保险", "TFrmCarBaoxian"}, {"维修保养", "TFrmCarBaoYang"},
+            {"加油记录", "TFrmAddYou"},       {"事故记录", "TFrmCarShigu"},   {"违章登记", "TFrmCarWeizhang"}};
+        for (const auto& [item, form] : daily)
+            QTest::newRow(item) << QStringLiteral("车辆管理/车辆日常/") + QString::fromUtf8(item) << QString::fromLatin1(form);
+    }
+    void menuItems()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, form);
+        QVERIFY(MenuOpens(path, [&](const ModuleForm* f) { return QLatin1String(f->metaObject()->className()) == form; }));
     }
 };
 
