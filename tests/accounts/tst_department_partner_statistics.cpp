@@ -1,6 +1,7 @@
 #include "accounts/DepartmentPartnerStatistics.h"
 #include "accounts/Registrations.h"
 #include "tests/accounts/AccountsFixture.h"
+#include "tests/accounts/ProviderFigure.h"
 #include "tests/accounts/ReportRange.h"
 #include "tests/support/RankingRows.h"
 #include "tests/support/TestMain.h"
@@ -78,15 +79,6 @@ class DepartmentPartnerStatisticsTest : public QObject
         return session->exec("insert into ClientYewu (DanCode, ClientID, YwDate, DataType, YwMoney, SkMoney) "
                              "values ('YW', ?, ?, ?, ?, ?)",
                              {client, date, kind, business, settled});
-    }
-
-    QString figure(const QString& provider, const QString& grouping, int key, const QString& name)
-    {
-        return session->text(QStringLiteral("select coalesce(sum(Value), 0)::numeric(18,2)::text from %1(0, "
-                                            "date '2026-06-01', date '2026-07-01', ?, -1) "
-                                            "where GroupKey = ? and Figure = ?")
-                                 .arg(provider),
-                             {grouping, key, name});
     }
 
 private slots:
@@ -180,7 +172,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, value);
         const QHash<QString, int> keys{{"d", d}, {"s", s}, {"t", t}};
-        QCOMPARE(figure(provider, grouping, keys.value(key), name), value);
+        QCOMPARE(ProviderFigure(*session, provider, grouping, keys.value(key), name), value);
     }
 
     void departments()
