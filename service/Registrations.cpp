@@ -6,6 +6,7 @@
 #include "service/UntFixDataFenpai.h"
 #include "service/UntFixMain.h"
 #include "service/UntFixRepInfoChaXun.h"
+#include "service/UntFixRepSum.h"
 #include "service/UntFixServerPrint.h"
 #include "service/UntWeixiuDaima.h"
 #include "widgets/Openers.h"
@@ -19,6 +20,9 @@ void RegisterServiceTargets()
     Openers::registerDocked<TFrmFixDataFenpai>(QStringLiteral("TFrmFixDataFenpai"));
     Openers::registerDocked<TFrmFixRepInfoChaXun>(QStringLiteral("TFrmFixRepInfoChaXun"));
     Openers::registerDocked<TFrmFixRepInfoChaXunAz>(QStringLiteral("TFrmFixRepInfoChaXunAz"));
+    Openers::registerDocked<TFrmFixDaysRepSum>(QStringLiteral("TFrmFixDaysRepSum"));
+    Openers::registerDocked<TFrmFixWeeksRepSum>(QStringLiteral("TFrmFixWeeksRepSum"));
+    Openers::registerDocked<TFrmFixMonthsRepSum>(QStringLiteral("TFrmFixMonthsRepSum"));
     // the code taken goes into the order-number box that had the focus
     Openers::registerPicker(QStringLiteral("PickServiceOrder"), [](int mode) { return PickServiceOrder(mode); });
     // the menu passes "-1|||0": a new order, no list, phone or call
