@@ -17,6 +17,7 @@
 #include "widgets/DataGrid.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 
 #include <QDebug>
@@ -202,6 +203,10 @@ private slots:
         form.show();
         QCOMPARE(form.CBBoxType->currentText(), QStringLiteral("年月"));
         QCOMPARE(form.RzCBPX->currentText(), QStringLiteral("收款金额"));
+        // every entry date, not today's alone
+        QCheckBox* dated = FormDriver::control<QCheckBox>(&form, QStringLiteral("CBZhidan"));
+        QVERIFY(dated && dated->isChecked());
+        dated->setChecked(false);
         QVERIFY(FormDriver::setText(&form, QStringLiteral("FixCode"), QStringLiteral("FWA")));
         form.CBBoxType->setCurrentText(QStringLiteral("部门"));
         QVERIFY(FormDriver::click(&form, QStringLiteral("BtnQuery")));
