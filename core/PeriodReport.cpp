@@ -64,12 +64,12 @@ QString PeriodLabelSql(PeriodBucket bucket, const QString& dateColumn)
 PeriodGrouping PeriodGrouping::period(PeriodBucket bucket, const QString& dateColumn)
 {
     return {bucket == PeriodBucket::Day ? QStringLiteral("年月") : QStringLiteral("年"),
-            PeriodLabelSql(bucket, dateColumn), {}, {}};
+            PeriodLabelSql(bucket, dateColumn), {}, {}, {}};
 }
 
 PeriodGrouping PeriodGrouping::keyed(const QString& caption, const QString& column, const QString& nameLookup)
 {
-    return {caption, column, nameLookup, {}};
+    return {caption, column, nameLookup, {}, {}};
 }
 
 QList<PeriodGrouping> DocumentHeaderGroupings(PeriodBucket bucket, const QString& dateColumn,
@@ -87,7 +87,7 @@ QList<PeriodGrouping> DocumentHeaderGroupings(PeriodBucket bucket, const QString
 PeriodGrouping PeriodGrouping::person(const QString& caption, const QString& column)
 {
     return {caption, QStringLiteral("nullif(trim(%1), '')").arg(column),
-            QStringLiteral("(select x.C_name from DepartPeson x where x.C_code = %1::citext limit 1)"), {}};
+            QStringLiteral("(select x.C_name from DepartPeson x where x.C_code = %1::citext limit 1)"), {}, {}};
 }
 
 PeriodGrouping PeriodGrouping::shared(const QString& caption, const QStringList& columns)
@@ -105,7 +105,7 @@ SqlCondition PeriodReportStatement(const PeriodReportSpec& spec, int grouping, i
     const QString value = spec.measures.at(measure).value;
     const QString bucket = PeriodBucketSql(spec.bucket, spec.dateColumn);
     // "%s" is where the filters go (FilterBuilder::placeholder), once per reading of the source
-    const QString filtered = QLatin1Char(' ') + spec.source + QStringLiteral(" %s");
+    const QString filtered = QLatin1Char(' ') + (g.source.isEmpty() ? spec.source : g.source) + QStringLiteral(" %s");
 
     QString rows;  // the derived rows of the group part: bucket n, key g, value v
     QString totalCondition;

@@ -27,6 +27,7 @@ struct PeriodGrouping
     QString key;        // SQL over the source's aliases; rows with the same key form one row
     QString label;      // SQL of the row label with "%1" for the key; empty: the key is the label
     QStringList shares; // person columns sharing each line evenly (blank ones count none); key unused
+    QString source;     // the rows this type reads, when not the spec's ("from … where …")
 
     // Rows per period (year and month for day buckets, else year).
     static PeriodGrouping period(PeriodBucket bucket, const QString& dateColumn);

@@ -13,6 +13,7 @@
 #include "service/ServiceReminderLists.h"
 #include "service/UntServiceChangeEdit.h"
 #include "widgets/DataGrid.h"
+#include "service/UntFixRepSum.h"
 #include "service/UntFixServerPrint.h"
 #include "service/UntWeixiuDaima.h"
 #include "widgets/Openers.h"
@@ -32,6 +33,9 @@ void RegisterServiceTargets()
     Openers::registerDocked<TFrmFixRepInfoDuoci>(QStringLiteral("TFrmFixRepInfoDuoci"));
     Openers::registerDocked<TFrmFixRepInfoNoWangong>(QStringLiteral("TFrmFixRepInfoNoWangong"));
     Openers::registerDocked<TFrmFixRepInfoNoPaigong>(QStringLiteral("TFrmFixRepInfoNoPaigong"));
+    Openers::registerDocked<TFrmFixDaysRepSum>(QStringLiteral("TFrmFixDaysRepSum"));
+    Openers::registerDocked<TFrmFixWeeksRepSum>(QStringLiteral("TFrmFixWeeksRepSum"));
+    Openers::registerDocked<TFrmFixMonthsRepSum>(QStringLiteral("TFrmFixMonthsRepSum"));
     // the code taken goes into the order-number box that had the focus
     Openers::registerPicker(QStringLiteral("PickServiceOrder"), [](int mode) { return PickServiceOrder(mode); });
     // the menu passes "-1|||0": a new order, no list, phone or call
