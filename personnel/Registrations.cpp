@@ -1,5 +1,6 @@
 #include "personnel/Registrations.h"
 
+#include "personnel/UntPersonCale.h"
 #include "personnel/UntWorkKaohe.h"
 #include "personnel/UntWorkKaoheEdit.h"
 #include "personnel/UntWorkOffice.h"
@@ -53,4 +54,6 @@ void RegisterPersonnelTargets()
     Openers::registerRoutine(QStringLiteral("EditFileFolder"), [](const QStringList& a) {
         EditFileFolder(a.value(0).toInt(), a.value(1).toInt());
     });
+    Openers::registerDocked<TFrmPersonCale>("TFrmPersonCale");
+    Openers::registerDocked<TFrmPersonGsMingxi>("TFrmPersonGsMingxi");
 }
