@@ -1,6 +1,7 @@
 #include "personnel/Registrations.h"
 
 #include "personnel/UntPersonCale.h"
+#include "personnel/UntPersonjiangcun.h"
 #include "personnel/UntWorkKaohe.h"
 #include "personnel/UntWorkKaoheEdit.h"
 #include "personnel/UntWorkOffice.h"
@@ -56,4 +57,6 @@ void RegisterPersonnelTargets()
     });
     Openers::registerDocked<TFrmPersonCale>("TFrmPersonCale");
     Openers::registerDocked<TFrmPersonGsMingxi>("TFrmPersonGsMingxi");
+    Openers::registerDocked<TFrmPersonjiangcun>("TFrmPersonjiangcun");
+    Openers::registerDocked<TFrmPersonSum>("TFrmPersonSum");
 }
