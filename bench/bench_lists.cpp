@@ -114,6 +114,8 @@
 #include "production/UntMadeWorkpiece.h"
 #include "production/UntGongziIn.h"
 #include "personnel/OfficeRegisters.h"
+#include "personnel/CommissionPay.h"
+#include "personnel/UntPersonjiangcun.h"
 #include "personnel/Recruitment.h"
 #include "personnel/UntWorkOffice.h"
 #include "personnel/UntWorkZhaoP.h"
@@ -1868,6 +1870,49 @@ void benchDeliveryQuery(const QString& socketFolder, const QString& database, in
                                           rounds, Bench::Goal::ratioAtMost(1.2)));
 }
 
+// The pay run over each of the last three months (its own time; the rows
+// it leaves feed the rewards), then the rewards query of that quarter and
+// the personnel statistics of the last month against the bare reading of
+// the same statement or function call.
+void benchPayRunAndPersonnelStatistics(const QString& socketFolder, const QString& database, int rounds,
+                                       QTextStream& out)
+{
+    const QString name = QStringLiteral("pay run and personnel statistics");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    const QDate today = QDate::currentDate();
+    for (int back = 3; back >= 1; --back) {
+        const QDate month = today.addMonths(-back);
+        const PayPeriod period{QDate(month.year(), month.month(), 1),
+                               QDate(month.year(), month.month(), 1).addMonths(1).addDays(-1)};
+        Bench::Figure run;
+        run.name = QStringLiteral("pay run P_InertRepCalGs, %1").arg(month.toString(QStringLiteral("yyyy-MM")));
+        run.ours = Bench::secondsOf([&] {
+            QString error;
+            const bool ok = CommissionPay::run(period, month.year(), month.month(), dm.LoginUserID, &error);
+            if (!ok)
+                out << error << Qt::endl;
+            return ok;
+        });
+        Bench::print(out, run);
+    }
+    {
+        Section section(QStringLiteral("bench_personnel"), database, rounds, out);
+        TFrmPersonjiangcun rewards;
+        rewards.show();
+        qobject_cast<QDateTimeEdit*>(rewards.Panel->control(QStringLiteral("InOutDate1")))->setDate(today.addMonths(-3));
+        qobject_cast<QDateTimeEdit*>(rewards.Panel->control(QStringLiteral("InOutDate2")))->setDate(today);
+        section.compare(QStringLiteral("奖惩查询, a quarter"), rewards.statement());
+        section.compare(QStringLiteral("人员统计 P_RepSearch_Penson, a month"),
+                        ProcedureCall(QStringLiteral("P_RepSearch_Penson"),
+                                      {today.addMonths(-1), today.addDays(1), -1, QVariant(QMetaType::fromType<QString>())}));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_personnel"));
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -2055,5 +2100,7 @@ int main(int argc, char** argv)
     step(u"service reminders", [&] { benchServiceReminders(socket, stockDatabase, rounds, out); });
     step(u"material request query", [&] { benchMaterialRequestQuery(socket, stockDatabase, rounds, out); });
     step(u"delivery query", [&] { benchDeliveryQuery(socket, stockDatabase, rounds, out); });
+    step(u"pay run and personnel statistics",
+         [&] { benchPayRunAndPersonnelStatistics(socket, stockDatabase, rounds, out); });
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "personnel/Registrations.h"
 
+#include "personnel/UntPersonCale.h"
+#include "personnel/UntPersonjiangcun.h"
 #include "personnel/UntWorkKaohe.h"
 #include "personnel/UntWorkKaoheEdit.h"
 #include "personnel/UntWorkOffice.h"
@@ -69,4 +71,8 @@ void RegisterPersonnelTargets()
     Openers::registerContextRoutine(QStringLiteral("TFrmWorkZlListChList"), [](const QStringList&, QWidget* owner) {
         ShowOfficeBorrowingList(OfficeRegisterKind::Files, owner);
     });
+    Openers::registerDocked<TFrmPersonCale>("TFrmPersonCale");
+    Openers::registerDocked<TFrmPersonGsMingxi>("TFrmPersonGsMingxi");
+    Openers::registerDocked<TFrmPersonjiangcun>("TFrmPersonjiangcun");
+    Openers::registerDocked<TFrmPersonSum>("TFrmPersonSum");
 }

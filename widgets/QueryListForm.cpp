@@ -165,6 +165,8 @@ void TFrmQueryList::TakeClick()
 
 void TFrmQueryList::QueryClick()
 {
+    if (!beforeQuery())
+        return;
     m_queried = true;
     const SqlCondition s = statement();
     // a failed query leaves the grid empty (the grid logs it) and nothing to sum

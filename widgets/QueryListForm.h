@@ -133,6 +133,9 @@ public slots:
     virtual void updateRowButtons() {}
 
 protected:
+    // Runs when "查询" is clicked, before anything is read: false stops the
+    // query (the member has told why) and leaves the list as it is.
+    virtual bool beforeQuery() { return true; }
     // Runs right after "查询" opened the grid (or failed to), before the
     // status line: a member's second page reads its rows here.
     virtual void afterQuery(bool opened) { Q_UNUSED(opened); }
