@@ -63,6 +63,8 @@
 // * the delivery dispatch list's "查询" (defaults, a month), and the
 //   overdue deliveries as their reminder opens.
 // * the department and partner statistics of a month and of a year.
+// * the service order query's "查询": its defaults, three years, and three
+//   years for a technician restricted to his own orders.
 
 #include "assets/AssetRegister.h"
 #include "assets/UntFixedListSelect.h"
@@ -76,6 +78,7 @@
 #include "core/DataModule.h"
 #include "masterdata/PaymentQuery.h"
 #include "delivery/UntCarDeliveryCheck.h"
+#include "service/UntFixRepInfoChaXun.h"
 #include "delivery/UntDeliveryReminders.h"
 #include "delivery/UntDeliverySong.h"
 #include "service/UntFixDataFenpai.h"
@@ -1683,6 +1686,39 @@ void benchLedgerAndInvoices(const QString& socketFolder, const QString& database
     cleanUp();
 }
 
+// The service order query's "查询": its defaults (today's orders), three
+// years of orders, and three years for a technician who sees only the
+// orders he is on the staff of (role 128, parameter 60 = 1).
+void benchServiceOrderQuery(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("service order query");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    Bench::BareConnection bare(database);
+    const auto form = [](int years) {
+        return [years]() -> std::unique_ptr<TFrmQueryList> {
+            auto f = std::make_unique<TFrmFixRepInfoChaXun>();
+            f->show();
+            if (years > 0)
+                qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
+                    ->setDate(QDate::currentDate().addYears(-years));
+            return f;
+        };
+    };
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", defaults"), form(0), rounds,
+                                          Bench::Goal::ratioAtMost(1.2)));
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", three years"), form(3), rounds,
+                                          Bench::Goal::ratioAtMost(1.2)));
+    dm.LoginUserID = QStringLiteral("JS7");
+    dm.LoginUserClass = 128;
+    dm.SysParams[60] = 1;
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", three years, a technician"), form(3), rounds,
+                                          Bench::Goal::ratioAtMost(1.2)));
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -1862,5 +1898,6 @@ int main(int argc, char** argv)
                                                     {0, from, to, -1, 12, dm.LoginUserID})}};
                              });
     });
+    step(u"service order query", [&] { benchServiceOrderQuery(socket, stockDatabase, rounds, out); });
     return 0;
 }

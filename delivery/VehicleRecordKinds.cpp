@@ -1,7 +1,9 @@
 #include "delivery/VehicleRecordKinds.h"
 
+#include "core/DocumentLine.h"
 #include "core/Numbering.h"
 #include "core/PrintCounters.h"
+#include "core/QueryServices.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "masterdata/PictureStore.h"
@@ -74,6 +76,21 @@ VehicleRecordKind kind(TVehicleRecordType type, const char* caption, const char*
     return k;
 }
 
+using In = VehicleFieldInput;
+
+VehicleRecordField field(const char* column, const char* caption, In input = In::Text)
+{
+    return {QLatin1String(column), QString::fromUtf8(caption), input};
+}
+
+VehicleRecordCheck check(const char* column, const char* message)
+{
+    return {QLatin1String(column), QString::fromUtf8(message)};
+}
+
+const VehicleRecordField plateField = field("CarCPH", "车 牌 号");
+const VehicleRecordCheck plateCheck = check("CarCPH", "车牌号不能为空!");
+
 QList<VehicleRecordKind> makeKinds()
 {
     const QString entry = QStringLiteral("制单日期");
@@ -92,6 +109,26 @@ QList<VehicleRecordKind> makeKinds()
     k.defaultDateKind = 1;
     k.stateFilter = VehicleRecordStateFilter::StatesAndReturn;
     k.statisticsPage = QStringLiteral("部门人员");
+    k.fields = {plateField,
+                field("JiashiYuan", "用车人员", In::Person),
+                field("InfoAdder", "目 的 地"),
+                field("DanjuName", "用车事由"),
+                field("BeginDate", "用车日期", In::DateTime),
+                field("NextDate", "到期日期", In::DateTime),
+                field("EndDate", "还车日期", In::OptionalDate),
+                field("DanjuName2", "还车情况"),
+                field("DanNumber", "出车里程", In::Amount),
+                field("DanNumber2", "收车里程", In::Amount),
+                field("DanPrice", "油    费", In::Amount),
+                field("DanPrice2", "过 路 费", In::Amount),
+                field("DanPrice3", "停 车 费", In::Amount),
+                field("DanPrice4", "其他费用", In::Amount),
+                field("DanMoney", "总 费 用", In::Total)};
+    k.checks = {plateCheck, check("JiashiYuan", "用车人员不能为空!"), check("InfoAdder", "目的地不能为空!"),
+                check("DanjuName", "用车事由不能为空!")};
+    k.departCaption = QStringLiteral("用车部门");
+    k.departMissing = QStringLiteral("请选择用车部门!");
+    k.presetsDepart = false;
     kinds << k;
 
     k = kind(vrInspection, "车辆年检", "TFrmCarYearCheck", "TFrmCarYearCheckEdit", "YearCheck");
@@ -100,6 +137,13 @@ QList<VehicleRecordKind> makeKinds()
     k.totals = {{QStringLiteral("年检金额："), QStringLiteral("DanMoney")}};
     k.dateKinds = {entry};
     k.dateColumns = {QStringLiteral("DanDate")};
+    k.fields = {plateField,
+                field("DanLianxiName", "车 管 所", In::Counterparty),
+                field("InfoCode", "年检单号"),
+                field("BeginDate", "年检日期", In::Date),
+                field("EndDate", "到期日期", In::Date),
+                field("DanMoney", "年检金额", In::Amount)};
+    k.checks = {plateCheck, check("DanLianxiName", "车管所不能为空!")};
     kinds << k;
 
     k = kind(vrInsurance, "车辆保险", "TFrmCarBaoxian", "TFrmCarBaoxianEdit", "BaoxianList");
@@ -110,6 +154,16 @@ QList<VehicleRecordKind> makeKinds()
     k.dateKinds = {entry};
     k.dateColumns = {QStringLiteral("DanDate")};
     k.statisticsPage = QStringLiteral("保险公司");
+    k.fields = {plateField,
+                field("DanLianxiName", "保险公司", In::Counterparty),
+                field("RanyouType", "保险类型", In::Dictionary),
+                field("InfoCode", "保险单号"),
+                field("BeginDate", "保险日期", In::Date),
+                field("EndDate", "到期日期", In::Date),
+                field("DanMoney", "保险金额", In::Amount)};
+    k.checks = {plateCheck, check("DanLianxiName", "保险公司不能为空!"), check("RanyouType", "保险类型不能为空!"),
+                check("InfoCode", "保险单号不能为空!")};
+    k.dictionaryNotListed = QStringLiteral("请选择保险类型！");
     kinds << k;
 
     k = kind(vrMaintenance, "维修保养", "TFrmCarBaoYang", "TFrmCarBaoYangEdit", "BaoYangList");
@@ -125,6 +179,25 @@ QList<VehicleRecordKind> makeKinds()
     k.dateColumns = {QStringLiteral("DanDate"), QStringLiteral("BeginDate"), QStringLiteral("EndDate")};
     k.defaultDateKind = 1;
     k.statisticsPage = QStringLiteral("维保公司");
+    k.fields = {plateField,
+                field("DanLianxiName", "维保公司", In::Counterparty),
+                field("RanyouType", "维保类型", In::Dictionary),
+                field("DanLianxiAdder", "联系地址"),
+                field("DanLianxiTel", "联系电话"),
+                field("DanjuName", "维保内容"),
+                field("InfoCode", "维保单号"),
+                field("DanjuName2", "处理措施"),
+                field("BeginDate", "维保日期", In::Date),
+                field("DanPrice", "上 门 费", In::Amount),
+                field("DanPrice2", "人 工 费", In::Amount),
+                field("DanPrice3", "材 料 费", In::Amount),
+                field("DanPrice4", "其 他 费", In::Amount),
+                field("DanMoney", "总 费 用", In::Total),
+                field("EndDate", "完工日期", In::OptionalDate),
+                field("NextDate", "下次保养", In::OptionalDate)};
+    k.checks = {plateCheck, check("DanLianxiName", "维保公司不能为空!"), check("RanyouType", "保养类型不能为空!"),
+                check("DanjuName", "维保内容不能为空!")};
+    k.dictionaryNotListed = QStringLiteral("请选择维保类型！");
     kinds << k;
 
     k = kind(vrRefuel, "加油记录", "TFrmAddYou", "TFrmAddYouEdit", "AddYouList");
@@ -138,6 +211,18 @@ QList<VehicleRecordKind> makeKinds()
     k.defaultDateKind = 1;
     k.stateFilter = VehicleRecordStateFilter::States;
     k.statisticsPage = QStringLiteral("加油站");
+    k.fields = {plateField,
+                field("DanLianxiName", "加 油 站", In::Counterparty),
+                field("RanyouType", "燃油类型", In::Dictionary),
+                field("DanLianxiAdder", "加油地址"),
+                field("InfoCode", "加油单号"),
+                field("BeginDate", "加油日期", In::Date),
+                field("DanPrice", "加油单价", In::Amount),
+                field("DanNumber", "加 油 量", In::Amount),
+                field("DanMoney", "加油金额", In::Total)};
+    k.checks = {plateCheck, check("DanLianxiName", "加油公司不能为空!"), check("RanyouType", "燃油类型不能为空!"),
+                check("DanNumber", "加油量不能为空!"), check("DanPrice", "加油单价不能为空!")};
+    k.dictionaryNotListed = QStringLiteral("请选择燃油类型！");
     kinds << k;
 
     k = kind(vrViolation, "违章登记", "TFrmCarWeizhang", "TFrmCarWeizhangEdit", "WeizhangList");
@@ -145,6 +230,20 @@ QList<VehicleRecordKind> makeKinds()
     k.dateKinds = {entry, QStringLiteral("违章日期"), QStringLiteral("处理日期")};
     k.dateColumns = {QStringLiteral("DanDate"), QStringLiteral("BeginDate"), QStringLiteral("EndDate")};
     k.defaultDateKind = 1;
+    k.fields = {plateField,
+                field("JiashiYuan", "驾 驶 员"),
+                field("InfoCode", "违章单号"),
+                field("BeginDate", "违章日期", In::Date),
+                field("InfoAdder", "违章地点"),
+                field("DanjuName", "违章情况"),
+                field("DanjuName2", "处罚情况"),
+                field("DanjuName3", "处理情况"),
+                field("DanjuName4", "交管部门"),
+                field("DanjuName5", "责 任 方"),
+                field("DanjuName6", "责 任 人", In::Person),
+                field("EndDate", "处理日期", In::OptionalDate),
+                field("DanPrice", "处罚金额", In::Amount)};
+    k.checks = {plateCheck, check("JiashiYuan", "驾驶员不能为空!"), check("InfoAdder", "违章地点不能为空!")};
     kinds << k;
 
     k = kind(vrAccident, "事故记录", "TFrmCarShigu", "TFrmCarShiguEdit", "ShiguList");
@@ -156,6 +255,24 @@ QList<VehicleRecordKind> makeKinds()
     k.dateKinds = {entry, QStringLiteral("事故日期"), QStringLiteral("处理日期")};
     k.dateColumns = {QStringLiteral("DanDate"), QStringLiteral("BeginDate"), QStringLiteral("EndDate")};
     k.defaultDateKind = 1;
+    k.fields = {plateField,
+                field("DanLianxiName", "维修公司", In::Counterparty),
+                field("DanLianxiAdder", "维修地址"),
+                field("DanjuName6", "保险公司", In::Insurer),
+                field("JiashiYuan", "驾 驶 员"),
+                field("InfoCode", "事故单号"),
+                field("BeginDate", "事故日期", In::Date),
+                field("InfoAdder", "发生地点"),
+                field("DanjuName", "事故说明"),
+                field("DanjuName2", "处理情况"),
+                field("DanjuName3", "处理结果"),
+                field("DanjuName4", "判 定 人"),
+                field("DanjuName5", "责 任 方"),
+                field("EndDate", "处理日期", In::OptionalDate),
+                field("DanPrice", "车损金额", In::Amount),
+                field("DanPrice2", "赔偿金额", In::Amount)};
+    k.checks = {plateCheck, check("JiashiYuan", "驾驶员不能为空!"), check("InfoAdder", "发生地点不能为空!"),
+                check("DanjuName", "事故说明不能为空!")};
     kinds << k;
 
     // every list also filters by the print and approval dates
@@ -234,4 +351,54 @@ QString VehicleRecordKind::listSelect() const
                        .arg(dictionaryList);
     return QStringLiteral("select ") + columns.join(QStringLiteral(", "))
            + QStringLiteral(" from CarFuzhuInfo a where a.DanjuType = %1").arg(int(type));
+}
+
+bool VehicleRecordKind::hasField(const QString& column) const
+{
+    for (const VehicleRecordField& f : fields)
+        if (f.column == column)
+            return true;
+    return false;
+}
+
+namespace {
+std::optional<Decimal4> amountOf(const QString& text)
+{
+    const QString t = text.trimmed();
+    return IsCurrency(t) ? Decimal4::parse(t) : std::nullopt;
+}
+
+QString shownUnlessZero(Decimal4 figure)
+{
+    return figure.isValid() && figure.isZero() ? QString() : figure.toShortString();
+}
+} // namespace
+
+QString VehicleFeeTotalText(const QStringList& fees)
+{
+    Decimal4 sum;
+    for (const QString& fee : fees)
+        if (const std::optional<Decimal4> amount = amountOf(fee))
+            sum += *amount;
+    return shownUnlessZero(sum);
+}
+
+QString VehicleProductText(const QString& price, const QString& quantity)
+{
+    const std::optional<Decimal4> p = amountOf(price);
+    const std::optional<Decimal4> q = amountOf(quantity);
+    return p && q ? shownUnlessZero(*p * *q) : QString();
+}
+
+bool VehicleCounterpartyContact(QSqlDatabase db, const QString& name, QString* address, QString* phone)
+{
+    QSqlQuery* q = RunCached(db, QStringLiteral("select Address, MobilePhone, TelePhone from ClientInfo "
+                                                "where ClientName = :name limit 1"),
+                             {{QStringLiteral(":name"), name}});
+    if (!q || !q->next())
+        return false;
+    *address = q->value(0).toString().trimmed();
+    *phone = (q->value(1).toString() + QLatin1Char(' ') + q->value(2).toString()).trimmed();
+    q->finish();
+    return true;
 }

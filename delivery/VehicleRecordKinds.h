@@ -3,6 +3,7 @@
 #include "core/RegisterBook.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -43,6 +44,34 @@ struct VehicleRecordTotalPane
     QString column;
 };
 
+// How a field of a kind's dialog takes its input.
+enum class VehicleFieldInput {
+    Text,          // a line edit at the column's length
+    Counterparty,  // partner names of the kind's counterparty kind, typing allowed
+    Insurer,       // partner names of the insurer kind (the accident's DanjuName6)
+    Dictionary,    // an entry of the kind's dictionary list; its ValueOrder is stored
+    Person,        // a person; the code is stored, NULL when none is chosen
+    Date,          // a date picker
+    OptionalDate,  // a date box that may stay empty
+    DateTime,      // a date-and-time box ("yyyy-mm-dd hh:nn")
+    Amount,        // an amount box; NULL when it holds no amount
+    Total,         // the computed DanMoney (read-only for a sum)
+};
+
+// One field of a kind's dialog, in the dialog's order, and one of its
+// checks in order: a field left blank is refused with the message.
+struct VehicleRecordField
+{
+    QString column;
+    QString caption;
+    VehicleFieldInput input = VehicleFieldInput::Text;
+};
+struct VehicleRecordCheck
+{
+    QString column;
+    QString message;
+};
+
 struct VehicleRecordKind
 {
     TVehicleRecordType type = vrInternalUse;
@@ -67,6 +96,18 @@ struct VehicleRecordKind
     // The statistics' second page: grouped by counterparty and type, by
     // department and user, or none.
     QString statisticsPage;
+    // The dialog: its fields and checks (the 经办人 and department checks
+    // follow them), the department's caption and whether a new record
+    // preselects the operator's department.
+    QList<VehicleRecordField> fields;
+    QList<VehicleRecordCheck> checks;
+    QString departCaption = QStringLiteral("部    门");
+    QString departMissing = QStringLiteral("请选择部门!");
+    bool presetsDepart = true;
+    // The refusal of a typed dictionary text that is no entry of the list.
+    QString dictionaryNotListed;
+
+    bool hasField(const QString& column) const;
 
     // The register's rules: table, kind, number and series, print kind and
     // template, rights, state bits, approval and delete effects.
@@ -79,6 +120,15 @@ struct VehicleRecordKind
 // The kinds, by DanjuType.
 const VehicleRecordKind& VehicleRecordKindOf(TVehicleRecordType type);
 const QList<VehicleRecordKind>& VehicleRecordKinds();
+
+// The dialog's computed amounts, as text: the sum of the fees that are
+// amounts (the others left out), and price × quantity rounded to four places
+// when both are amounts; empty when the figure is 0.
+QString VehicleFeeTotalText(const QStringList& fees);
+QString VehicleProductText(const QString& price, const QString& quantity);
+// A counterparty's address and phones ("MobilePhone TelePhone", trimmed)
+// by its name; false when no partner has the name.
+bool VehicleCounterpartyContact(QSqlDatabase db, const QString& name, QString* address, QString* phone);
 
 // The approval's refusal of a record not printed yet.
 inline const QString VehicleRecordNotPrintedText = QStringLiteral("该单未打印!");

@@ -58,6 +58,10 @@ TFrmWorkZhaoP::TFrmWorkZhaoP(QWidget* parent)
     connect(MXEdit, &QToolButton::clicked, this, &TFrmWorkZhaoP::MXEditClick);
     connect(MXDel, &QToolButton::clicked, this, &TFrmWorkZhaoP::MXDelClick);
     connect(DBGrid2, &QAbstractItemView::doubleClicked, this, &TFrmWorkZhaoP::MXEditClick);
+    // The list read again: the same recruitment may stand first again, changed.
+    // Forgotten as its rows go, so the row moves while the grid fills read the
+    // candidates once.
+    connect(DBGrid1->gridModel(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { m_loadedFor = -1; });
 
     auto* bar = new QWidget(lower);
     MarkToolbarBand(bar);
@@ -86,12 +90,6 @@ void TFrmWorkZhaoP::showEvent(QShowEvent* event)
     TFrmWorkOffice::showEvent(event);
 }
 
-void TFrmWorkZhaoP::afterQuery(bool opened)
-{
-    TFrmWorkOffice::afterQuery(opened);
-    m_loadedFor = -1;  // the same recruitment may stand first again, changed
-}
-
 void TFrmWorkZhaoP::updateRowButtons()
 {
     TFrmWorkOffice::updateRowButtons();
@@ -105,7 +103,10 @@ void TFrmWorkZhaoP::loadInterviews()
     m_loadedFor = recruitment;
     m_handled = !current(QStringLiteral("SjWanchengDate")).isNull();
     DBGrid2->setExportTitle(current(QStringLiteral("GwName")).toString() + QStringLiteral("面试表"));
-    DBGrid2->open(InterviewListSelect(), {recruitment});
+    if (recruitment > 0)
+        DBGrid2->open(InterviewListSelect(), {recruitment});
+    else
+        DBGrid2->gridModel()->clearRows();  // no recruitment stands: nothing to read
     if (DBGrid2->recordCount() > 0)
         DBGrid2->setCurrentRow(0);
     RzStatusMS->setText(QStringLiteral("合计：") + QString::number(DBGrid2->recordCount()) + QStringLiteral("条"));

@@ -41,7 +41,6 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void afterQuery(bool opened) override;
 
 private:
     // Reads the current recruitment's candidates and sets their buttons.

@@ -5,6 +5,7 @@
 #include "service/UntFixDataCheck.h"
 #include "service/UntFixDataFenpai.h"
 #include "service/UntFixMain.h"
+#include "service/UntFixRepInfoChaXun.h"
 #include "service/UntFixServerPrint.h"
 #include "service/UntWeixiuDaima.h"
 #include "widgets/Openers.h"
@@ -16,6 +17,10 @@ void RegisterServiceTargets()
     Openers::registerDocked<TFrm_Daima>(QStringLiteral("TFrm_Daima"));
     Openers::registerDocked<TFrmFixDataCheck>(QStringLiteral("TFrmFixDataCheck"));
     Openers::registerDocked<TFrmFixDataFenpai>(QStringLiteral("TFrmFixDataFenpai"));
+    Openers::registerDocked<TFrmFixRepInfoChaXun>(QStringLiteral("TFrmFixRepInfoChaXun"));
+    Openers::registerDocked<TFrmFixRepInfoChaXunAz>(QStringLiteral("TFrmFixRepInfoChaXunAz"));
+    // the code taken goes into the order-number box that had the focus
+    Openers::registerPicker(QStringLiteral("PickServiceOrder"), [](int mode) { return PickServiceOrder(mode); });
     // the menu passes "-1|||0": a new order, no list, phone or call
     Openers::registerRoutine(QStringLiteral("OpenServiceOrder"), [](const QStringList& a) {
         OpenServiceOrder(a.value(0).toInt(), nullptr, a.value(2), a.value(3).toInt());

@@ -481,3 +481,72 @@ bool ServiceOrderService::planClassFee(int planClass, QString& fee, QSqlError* e
     q->finish();
     return found;
 }
+
+StepOutcome ServiceOrderService::runBatch(ServiceBatchMode mode, const QList<int>& fixNums, const ServiceBatchLog& log)
+{
+    return RunStep(m_db, QStringLiteral("批量处理失败！"), [&](StepOutcome& o, QSqlError& error) {
+        QString statement;
+        switch (mode) {
+        case ServiceBatchMode::Print:
+            break;
+        case ServiceBatchMode::Complete:
+            statement = QStringLiteral("update FixRepInfo set InWangongDate = localtimestamp, InWangongMan = :man, "
+                                       "WangongDate = localtimestamp where FixNum = :key and WangongDate is null");
+            break;
+        case ServiceBatchMode::Check:
+            statement = QStringLiteral("update FixRepInfo set CheckMan = :man, CheckDate = date_trunc('minute', "
+                                       "localtimestamp) where FixNum = :key and CheckDate is null");
+            break;
+        case ServiceBatchMode::Uncheck:
+            statement = QStringLiteral("update FixRepInfo set CheckMan = null, CheckDate = null "
+                                       "where FixNum = :key and CheckDate is not null");
+            break;
+        case ServiceBatchMode::Delete:
+            statement = QStringLiteral("select P_FixRepInfoDel(:key)");
+            break;
+        case ServiceBatchMode::DeletePictures:
+            statement = QStringLiteral("delete from ImgDataInfo where FixNum = :key and Flag = 6");
+            break;
+        }
+        for (const int fixNum : fixNums) {
+            const QVariantMap key{{QStringLiteral(":key"), fixNum}};
+            QSqlQuery* q = RunCached(m_db, QStringLiteral("select FixCode from FixRepInfo where FixNum = :key for update"),
+                                     key, &error);
+            if (!q)
+                return false;
+            if (!q->next()) {
+                // deleted meanwhile: the batch is not what the operator marked
+                o = StepOutcome::refused(ServiceOrderChangedText);
+                return false;
+            }
+            const QString code = q->value(0).toString().trimmed();
+            q->finish();
+            if (!statement.isEmpty()) {
+                QVariantMap values = key;
+                if (statement.contains(QLatin1String(":man")))
+                    values.insert(QStringLiteral(":man"), m_operator);
+                QSqlQuery* s = RunCached(m_db, statement, values, &error);
+                if (!s)
+                    return false;
+                s->finish();
+            }
+            if (mode == ServiceBatchMode::Delete) {
+                write_sys_log(m_db, m_operator, log.module, log.deleteRemark + code);
+                continue;
+            }
+            if (!RunCached(m_db,
+                           QStringLiteral("insert into FixRepInfo_Change (FixNum, ZDman, ZDdate, Notes, PcName, SFlag) "
+                                          "values (:key, :man, localtimestamp, :note, :pc, 0)"),
+                           {{QStringLiteral(":key"), fixNum},
+                            {QStringLiteral(":man"), m_operator},
+                            {QStringLiteral(":note"), log.note},
+                            {QStringLiteral(":pc"), m_terminal}},
+                           &error))
+                return false;
+        }
+        if (mode != ServiceBatchMode::Delete)
+            write_sys_log(m_db, m_operator, log.module, log.note);
+        o.key = int(fixNums.size());
+        return true;
+    });
+}

@@ -120,6 +120,26 @@ struct ServiceMaterials
 inline constexpr int ServiceFreeMaterialFlag = 8;
 inline constexpr int ServiceChargedMaterialFlag = 4;
 
+// The batch operations of the order lists, by their mode.
+enum class ServiceBatchMode : int {
+    Print = 1,           // the change-log rows; the sheets go out after the commit
+    Complete = 2,        // WangongDate, InWangongDate, InWangongMan where not completed
+    Check = 4,           // CheckDate, CheckMan where not checked
+    Uncheck = 5,         // both cleared where checked
+    Delete = 6,          // P_FixRepInfoDel, a log row per order, no change-log row
+    DeletePictures = 7,  // the order's pictures (imServiceOrder)
+};
+
+// What a batch writes besides its statements: the note of the change-log
+// rows and of the one log row, the log module, and the remark of a deletion's
+// log row (followed by the order's code).
+struct ServiceBatchLog
+{
+    QString note;
+    QString module;
+    QString deleteRemark;
+};
+
 // Reads, saves and deletes orders on one connection for one operator at one
 // terminal.
 class ServiceOrderService
@@ -159,6 +179,14 @@ public:
     // The standard fee (Gsfee, as stored) of a plan class (an entry of code
     // list 3); false when there is none or the read failed.
     bool planClassFee(int planClass, QString& fee, QSqlError* error = nullptr);
+
+    // One batch operation on the orders in their order, in one transaction:
+    // each order locked and its statement run (the guarded updates change
+    // an order only in the state they name), then, for every mode but
+    // deletion, its change-log row (SFlag 0, the note, operator, terminal)
+    // and in the end one log row; a deletion logs each order instead.  An
+    // order that no longer exists or any failure rolls the whole batch back.
+    StepOutcome runBatch(ServiceBatchMode mode, const QList<int>& fixNums, const ServiceBatchLog& log);
 
 private:
     QSqlDatabase m_db;

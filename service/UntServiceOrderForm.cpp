@@ -125,17 +125,6 @@ const FieldSpec Fields[] = {
 };
 
 // The code lists' picker titles.
-const char* codeTitle(int list)
-{
-    switch (list) {
-    case 0: return "售后故障";
-    case 1: return "原因分析";
-    case 2: return "处理方案";
-    case 3: return "方案类型";
-    default: return "超期情况";
-    }
-}
-
 const QString OrderFormTitle = QStringLiteral("系统提示");
 const QString MinuteFormat = QStringLiteral("yyyy-MM-dd hh:mm");
 // Follow-ups are recorded under the follow-up list's right.
@@ -277,7 +266,7 @@ void TFrmServiceOrderForm::buildFields(const QStringList& absent)
         case Kind::PlanClass:
             box = new PickerComboBox(this, [this, model](QComboBox* c) {
                 ShowCodeValuePicker(c, nullptr, 3, ComboTextValue(qobject_cast<QComboBox*>(m_fields.value(model))).toString(),
-                                    QString::fromUtf8(codeTitle(3)));
+                                    ServiceCodeTitle(3));
             });
             box->installEventFilter(this);
             break;
@@ -290,7 +279,7 @@ void TFrmServiceOrderForm::buildFields(const QStringList& absent)
             box = new PickerComboBox(this, [this, model, list](QComboBox* c) {
                 ShowCodeValuePicker(c, nullptr, list,
                                     ComboTextValue(qobject_cast<QComboBox*>(m_fields.value(model))).toString(),
-                                    QString::fromUtf8(codeTitle(list)));
+                                    ServiceCodeTitle(list));
             });
             static_cast<QComboBox*>(box)->setEditable(true);
             break;
@@ -540,14 +529,7 @@ void TFrmServiceOrderForm::fillCombos()
             // the list stays empty; the error is logged where it was read
         }
         if (f.kind == Kind::PlanClass) {
-            c->clear();
-            if (QSqlQuery* q = RunCached(DM_data->db(),
-                                         QStringLiteral("select ItemRecnum, SBValues from FixRepInfo_DaimaValue "
-                                                        "where ItemID = 3 order by SBcode"))) {
-                while (q->next())
-                    AddComboItem(c, q->value(1).toString().trimmed(), q->value(0).toInt());
-                q->finish();
-            }
+            FillPlanClassCombo(c);
         }
     }
 }
@@ -1058,7 +1040,7 @@ bool TFrmServiceOrderForm::eventFilter(QObject* watched, QEvent* event)
         if (!e->isReadOnly()) {
             if (f->kind == Kind::CodeEdit)
                 ShowCodeValuePicker(nullptr, e, f->list, ComboTextValue(qobject_cast<QComboBox*>(m_fields.value(QStringLiteral("SPModel")))).toString(),
-                                    QString::fromUtf8(codeTitle(f->list)));
+                                    ServiceCodeTitle(f->list));
             else
                 DropDownRegion(e, -1);
         }

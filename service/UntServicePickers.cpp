@@ -3,6 +3,8 @@
 #include "core/DocumentLine.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
+#include "core/DataModule.h"
+#include "core/StatementCache.h"
 #include "service/ServiceStaffModel.h"
 #include "widgets/DataGrid.h"
 #include "widgets/EditableGrid.h"
@@ -11,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSqlQuery>
 
 namespace {
 QString cellText(const DataGrid* grid, int row, const QString& field)
@@ -213,4 +216,26 @@ TFrmPmxhlistData* ShowCodeValuePicker(QComboBox* combo, QLineEdit* edit, int ite
 void PickServiceStaff(int departId, ServiceStaffModel& staff, QWidget* owner)
 {
     ModalHost::exec(new TFrmFuwumanList(departId, staff), owner);
+}
+
+QString ServiceCodeTitle(int list)
+{
+    switch (list) {
+    case 0: return QStringLiteral("售后故障");
+    case 1: return QStringLiteral("原因分析");
+    case 2: return QStringLiteral("处理方案");
+    case 3: return QStringLiteral("方案类型");
+    default: return QStringLiteral("超期情况");
+    }
+}
+
+void FillPlanClassCombo(QComboBox* combo)
+{
+    combo->clear();
+    if (QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral("select ItemRecnum, SBValues from FixRepInfo_DaimaValue "
+                                                               "where ItemID = 3 order by SBcode"))) {
+        while (q->next())
+            AddComboItem(combo, q->value(1).toString().trimmed(), q->value(0).toInt());
+        q->finish();
+    }
 }

@@ -76,3 +76,10 @@ TFrmPmxhlistData* ShowCodeValuePicker(QComboBox* combo, QLineEdit* edit, int ite
                                       const QString& title);
 // Shows the staff picker modally over owner; every change is already in staff.
 void PickServiceStaff(int departId, ServiceStaffModel& staff, QWidget* owner = nullptr);
+
+// The title of a code list's picker: 售后故障, 原因分析, 处理方案, 方案类型,
+// 超期情况 (lists 0 to 4).
+QString ServiceCodeTitle(int list);
+// Fills a combo with the entries of code list 3 (the plan classes), each
+// carrying its ItemRecnum; a failed read leaves it empty.
+void FillPlanClassCombo(QComboBox* combo);

@@ -107,7 +107,7 @@ QWidget* TFrmRegisterEdit::withButton(QLineEdit* edit, std::function<void()> cli
 void TFrmRegisterEdit::placeCommonFields()
 {
     addField(m_spec.personCaption, withPicker(CmbPerson, m_spec.personPicker));
-    addField(QStringLiteral("部门"), withPicker(CmbDepart, m_spec.departmentPicker));
+    addField(m_spec.departCaption, withPicker(CmbDepart, m_spec.departmentPicker));
     addField(m_spec.notesCaption, MemoNotes, 3);
     ApplyFormSkin(this);
 }
@@ -207,7 +207,7 @@ void TFrmRegisterEdit::openRecord(int key, bool view)
         ComboSelectCode(CmbPerson, DM_data->LoginUserID);
     else
         CmbPerson->setCurrentIndex(-1);
-    CmbDepart->setCurrentIndex(ComboIndexOfID(CmbDepart, DM_data->LoginDepartID));
+    CmbDepart->setCurrentIndex(m_spec.presetDepart ? ComboIndexOfID(CmbDepart, DM_data->LoginDepartID) : -1);
     EdtNumber->clear();
     MemoNotes->clear();
     QSqlRecord row;
@@ -276,7 +276,7 @@ bool TFrmRegisterEdit::checkCommonFields()
     if (noPerson && m_spec.personRequired)
         return refuse(m_spec.personMissing, CmbPerson);
     if (m_spec.departRequired && CmbDepart->currentText().trimmed().isEmpty())
-        return refuse(QStringLiteral("请选择部门!"), CmbDepart);
+        return refuse(m_spec.departMissing, CmbDepart);
     return true;
 }
 

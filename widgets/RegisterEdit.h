@@ -33,6 +33,11 @@ struct RegisterEditSpec
     // without a department (none is stored).
     bool personRequired = true;
     bool departRequired = true;
+    // The department's caption, its refusal, and whether a new record
+    // preselects the operator's department.
+    QString departCaption = QStringLiteral("部门");
+    QString departMissing = QStringLiteral("请选择部门!");
+    bool presetDepart = true;
     QString notesCaption = QStringLiteral("备注");
     // Fields that take no input in a mode (the number among them) are
     // disabled rather than read-only.

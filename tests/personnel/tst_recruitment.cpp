@@ -1,3 +1,4 @@
+#include "bench/BenchSupport.h"
 #include "core/DataModule.h"
 #include "core/RegisterBook.h"
 #include "personnel/OfficeRecords.h"
@@ -322,6 +323,22 @@ private slots:
         addCandidate(first, QStringLiteral("新来"));
         selectRow(list->DBGrid1, "Recnum", first);
         QCOMPARE(list->RzStatusMS->text(), QStringLiteral("合计：3条"));
+    }
+
+    // A query reads the list and the first recruitment's candidates once
+    // each: moving rows while the grid fills reads nothing more.
+    void queryReadsCandidatesOnce()
+    {
+        const int first = addRecruitment(QStringLiteral("设计师"), QStringLiteral("2024-03-06 10:00"));
+        addRecruitment(QStringLiteral("安装工"), QStringLiteral("2024-03-05 10:00"));
+        addCandidate(first, QStringLiteral("张三"));
+        auto list = openList();
+        list->QueryClick();  // the connection's statements prepared once
+        Bench::StatementCounter counter(DM_data->db());
+        QVERIFY(counter.isValid());
+        list->QueryClick();
+        QCOMPARE(counter.count(), 2);
+        QCOMPARE(list->RzStatusMS->text(), QStringLiteral("合计：1条"));
     }
 
     // The candidate checks in order; nothing is saved.
