@@ -5,6 +5,7 @@
 #include "core/DocumentLine.h"
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
+#include "core/SqlBinding.h"
 #include "widgets/PrintOutputChoice.h"
 
 #include <QApplication>
@@ -113,8 +114,8 @@ QVariantMap read(const QDate& day, QString* error)
 {
     QSqlQuery q(DM_data->db());
     q.prepare(QStringLiteral("select * from P_RepSearch_DaySum(?, ?)"));
-    q.addBindValue(day);
-    q.addBindValue(DM_data->LoginUserID);
+    AddBindValue(q, day);
+    AddBindValue(q, DM_data->LoginUserID);
     QVariantMap row;
     if (!q.exec() || !q.next()) {
         if (error)
