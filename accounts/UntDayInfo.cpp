@@ -170,7 +170,6 @@ TFrmDayInfo::TFrmDayInfo(QWidget* parent) : ModuleForm(parent)
         edit->setReadOnly(true);
         edit->setProperty("Tag", tag);
         edit->setAlignment(Qt::AlignRight);
-        edit->installEventFilter(this);
         grid->addWidget(label, index / 4, (index % 4) * 2);
         grid->addWidget(edit, index / 4, (index % 4) * 2 + 1);
         edits.insert(column, edit);
@@ -184,7 +183,6 @@ TFrmDayInfo::TFrmDayInfo(QWidget* parent) : ModuleForm(parent)
         reservedLabels << label;
         place(label, QStringLiteral("OntherNote%1").arg(i), 1);
     }
-    InOutDate->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -260,16 +258,14 @@ void TFrmDayInfo::btnCloseClick()
     close();
 }
 
-bool TFrmDayInfo::eventFilter(QObject* watched, QEvent* event)
+// Enter moves on (the read-only edits pass it up)
+void TFrmDayInfo::keyPressEvent(QKeyEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
     }
-    return ModuleForm::eventFilter(watched, event);
+    ModuleForm::keyPressEvent(event);
 }
 
 void ShowDailyOverview()

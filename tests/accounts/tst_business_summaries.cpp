@@ -3,6 +3,7 @@
 #include "accounts/UntDayInfo.h"
 #include "platform/report/ReportOutput.h"
 #include "tests/accounts/AccountsFixture.h"
+#include "tests/accounts/DockedTargets.h"
 #include "tests/accounts/ReportRange.h"
 #include "tests/platform/PdfTools.h"
 #include "tests/support/MessageRecorder.h"
@@ -223,16 +224,8 @@ private slots:
     void menuItemsOpen()
     {
         RegisterAccountsTargets();
-        std::unique_ptr<ModuleForm> opened;
-        Openers::setDockedHost([&opened](const QMetaObject&, const Openers::FormFactory& create) {
-            opened.reset(create(nullptr));
-            return opened.get();
-        });
-        for (const char* key : {"TFrmYingyeSum", "TFrmLirunSumRep"}) {
-            QVERIFY(Openers::open(QString::fromLatin1(key)));
-            QCOMPARE(opened->metaObject()->className(), key);
-        }
-        Openers::setDockedHost({});
+        const QStringList keys{QStringLiteral("TFrmYingyeSum"), QStringLiteral("TFrmLirunSumRep")};
+        QCOMPARE(OpenDockedTargets(keys), keys);
         QString shown;
         QTimer::singleShot(0, [&shown] {
             if (auto* modal = qobject_cast<ModuleForm*>(QApplication::activeModalWidget())) {
