@@ -112,6 +112,16 @@ QString MonthlyAmountText(const QString& amount, const QString& rate, const QStr
     return twoPlaces(*ExactDecimal::parse(product.toString(4, 4)));
 }
 
+std::optional<ExactDecimal> AmountOf(const QVariant& v)
+{
+    return amountOf(v);
+}
+
+std::optional<int> WholeOf(const QVariant& v)
+{
+    return wholeOf(v);
+}
+
 std::optional<Refusal> check(QSqlDatabase db, const Record& r, bool needDepartment)
 {
     const QString code = r.value(QStringLiteral("FixCode")).toString().trimmed();

@@ -2,6 +2,7 @@
 
 #include "core/SheetImport.h"
 #include "core/SqlFilters.h"
+#include "platform/decimal/ExactDecimal.h"
 
 #include <QHash>
 #include <QSqlDatabase>
@@ -44,6 +45,11 @@ QString RateText(const QString& months);
 // "%0.2f"; without a residual rate amount x rate / 100; empty without an
 // amount or a rate.
 QString MonthlyAmountText(const QString& amount, const QString& rate, const QString& residualRate);
+
+// A box's text or a stored value as an amount (IsCurrency), or none; the
+// months as a whole number, or none.
+std::optional<ExactDecimal> AmountOf(const QVariant& v);
+std::optional<int> WholeOf(const QVariant& v);
 
 struct Refusal
 {

@@ -95,6 +95,12 @@ bool saveWorkload(QSqlDatabase db, int year, int month, const QList<Workload>& r
                 AddBindValue(q, v);
             if (!run(q, stepError))
                 return false;
+            // the asset was deleted at another workstation since the list was read
+            if (q.numRowsAffected() != 1) {
+                stepError = QSqlError(QStringLiteral("工作量记录已不存在，请重新查询！"), QString(),
+                                      QSqlError::StatementError);
+                return false;
+            }
         }
         return true;
     }, &e);

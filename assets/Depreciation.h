@@ -24,7 +24,8 @@ struct Workload
     int fixId = 0;
     QVariant value;  // NULL: cleared (with its operator and time)
 };
-// Writes the changed workloads of the month in one transaction.
+// Writes the changed workloads of the month in one transaction; a row that
+// is gone (its asset deleted meanwhile) writes none.
 bool saveWorkload(QSqlDatabase db, int year, int month, const QList<Workload>& rows, const QString& operatorId,
                   QString* error);
 

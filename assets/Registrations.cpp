@@ -1,6 +1,10 @@
 #include "assets/Registrations.h"
 
 #include "assets/UntFixListMuluEdit.h"
+#include "assets/UntFixedChange.h"
+#include "assets/UntFixedClear.h"
+#include "assets/UntFixedRecords.h"
+#include "assets/UntFixedDepValue.h"
 #include "assets/UntFixedList.h"
 #include "assets/UntFixedListSearch.h"
 #include "widgets/Openers.h"
@@ -13,4 +17,15 @@ void RegisterAssetsTargets()
     });
     Openers::registerDocked<TFrmFixedList>(QStringLiteral("TFrmFixedList"));
     Openers::registerDocked<TFrmFixedListSearch>(QStringLiteral("TFrmFixedListSearch"));
+    Openers::registerDocked<TFrmFixedClear>(QStringLiteral("TFrmFixedClear"));
+    Openers::registerDocked<TFrmFixedShigu>(QStringLiteral("TFrmFixedShigu"));
+    Openers::registerDocked<TFrmFixedWeixiu>(QStringLiteral("TFrmFixedWeixiu"));
+    Openers::registerDocked<TFrmFixedNenghao>(QStringLiteral("TFrmFixedNenghao"));
+    Openers::registerDocked<TFrmFixedXunjian>(QStringLiteral("TFrmFixedXunjian"));
+    Openers::registerDocked<TFrmFixedZujie>(QStringLiteral("TFrmFixedZujie"));
+    // (FixID of an asset in use; empty: none)
+    Openers::registerRoutine(QStringLiteral("ShowAssetChange"),
+                             [](const QStringList& a) { ShowAssetChange(a.value(0).toInt()); });
+    Openers::registerDocked<TFrmFixedWorkValue>(QStringLiteral("TFrmFixedWorkValue"));
+    Openers::registerDocked<TFrmFixedDepValue>(QStringLiteral("TFrmFixedDepValue"));
 }

@@ -711,6 +711,8 @@ bool GenerateStockData(const QString& socketFolder, const QString& database, con
         return false;
     if (!AddAssets(socketFolder, database, 10000, log))
         return false;
+    if (!AddUpkeepRecords(socketFolder, database, 100000, log))
+        return false;
     log << "done (" << timer.elapsed() / 1000.0 << " s)" << Qt::endl;
     return true;
 }
@@ -1085,5 +1087,48 @@ bool AddAssets(const QString& socketFolder, const QString& database, int assets,
     if (!good)
         return false;
     log << "assets: " << db.value("select count(*) from FixedListInfo") << Qt::endl;
+    return true;
+}
+
+bool AddUpkeepRecords(const QString& socketFolder, const QString& database, int records, QTextStream& log)
+{
+    StockConnection db(socketFolder, database, log);
+    if (!db.ok())
+        return false;
+    const int existing = db.value("select count(*) from Fixed_FuzhuInfo").toInt();
+    if (existing >= records) {
+        log << "upkeep records: " << existing << " kept" << Qt::endl;
+        return true;
+    }
+    const QByteArray count = QByteArray::number(records);
+    const bool good =
+        db.exec("begin")
+        && db.exec("insert into Fixed_FuzhuInfo (DanjuType, Danhao, FixID, DanDate, BeginDate, EndDate, NextDate, "
+                   "DepartID, JsMan, InputMan, DanjuFlag, PrintNum, PrintMan, PrintDate, CheckMan, CheckDate, "
+                   "FixNote, InfoCode, DanLianxiName, RanyouType, DanPrice, DanPrice2, DanNumber, DanMoney, Notes) "
+                   "select n % 5, 'SB' || lpad(n::text, 8, '0'), a.ids[1 + n % array_length(a.ids, 1)], "
+                   "t, t, case when n % 5 in (0, 1, 3) then t::date + 2 end, "
+                   "case when n % 5 in (1, 3) then t::date + 90 when n % 5 = 4 and n % 3 = 0 then t::date + 30 end, "
+                   "d.ids[1 + n % array_length(d.ids, 1)], 'ADMIN', 'ADMIN', "
+                   "case when n % 8 = 0 then 3 when n % 4 = 0 then 1 else 0 end, "
+                   "case when n % 4 = 0 then 1 end, case when n % 4 = 0 then 'ADMIN' end, "
+                   "case when n % 4 = 0 then t + interval '1 hour' end, case when n % 8 = 0 then 'ADMIN' end, "
+                   "case when n % 8 = 0 then t + interval '2 hours' end, "
+                   "(array['更换轴承', '例行保养', '用电读数', '日常巡检', '借出使用'])[1 + n % 5] || n, "
+                   "'WB' || n, case when n % 5 in (1, 3, 4) then '维修公司' || n % 50 end, "
+                   "case when n % 5 in (1, 2, 3) then 1 + n % 3 end, "
+                   "case when n % 5 in (0, 1, 2) then 10 + n % 500 end, case when n % 5 = 1 then 20 + n % 300 end, "
+                   "case when n % 5 = 2 then 1 + n % 900 end, "
+                   "case when n % 5 = 1 then 30 + n % 800 when n % 5 = 2 then (10 + n % 500) * (1 + n % 900) end, "
+                   "case when n % 9 = 0 then '备注' || n end "
+                   "from generate_series(1, " + count + ") n, "
+                   "lateral (select case when n % 400 = 0 then localtimestamp "
+                   "else localtimestamp - (n % 1095) * interval '1 day' - (n % 600) * interval '1 minute' end t) x, "
+                   "(select array_agg(FixID order by FixID) ids from FixedListInfo where FixFlag & 1 = 0) a, "
+                   "(select array_agg(DepartID order by DepartID) ids from Department) d")
+        && db.exec("commit") && db.exec("vacuum analyze Fixed_FuzhuInfo");
+    if (!good)
+        return false;
+    log << "upkeep records: " << db.value("select count(*) from Fixed_FuzhuInfo") << Qt::endl;
     return true;
 }

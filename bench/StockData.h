@@ -83,3 +83,9 @@ bool AddJournalRows(const QString& socketFolder, const QString& database, int ro
 // of registration; a tenth disposed, a fifth with a depreciation method.
 // Kept when the register already holds that many.
 bool AddAssets(const QString& socketFolder, const QString& database, int assets, QTextStream& log);
+
+// `records` equipment upkeep records over the assets in use, the five kinds
+// in turn, dated over the last three years (a few today), numbered, a
+// quarter printed, an eighth approved; repairs with fees, energy with
+// quantities.  Kept when the table already holds that many.
+bool AddUpkeepRecords(const QString& socketFolder, const QString& database, int records, QTextStream& log);

@@ -12,6 +12,7 @@
 #include "core/StatementCache.h"
 #include "delivery/DeliveryWorkflow.h"
 
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QHash>
 #include <QSqlQuery>
@@ -56,7 +57,9 @@ bool cleanUp(QSqlDatabase& db, int counter)
 {
     QSqlQuery q(db);
     const QString like = QStringLiteral("'") + Prefix + QStringLiteral("%'");
-    return q.exec(QStringLiteral("delete from CarDelivery where InOutNo like %1").arg(like))
+    return q.exec(QStringLiteral("delete from z_sys_log where c_menu = '送达核算' and c_remarks in (select '配送单号：' "
+                                 "|| DelCode from CarDelivery where InOutNo like %1)").arg(like))
+           && q.exec(QStringLiteral("delete from CarDelivery where InOutNo like %1").arg(like))
            && q.exec(QStringLiteral("delete from z_sys_log where c_menu = '送货派工' and c_remarks like '销售单号：%1%'")
                          .arg(Prefix))
            && q.exec(QStringLiteral("delete from StoreGoodsInOut where InOutNo like %1 and InOutType = 16").arg(like))
@@ -102,6 +105,75 @@ bool bareDispatch(QSqlDatabase& db, const QString& number, int key, const QStrin
                         {{QStringLiteral(":r"), QStringLiteral("销售单号：") + number}});
 }
 
+// The settlement's input: delivered, the first car, two porters with fees.
+DeliveryResultInput settlementInput(const QStringList& porters)
+{
+    DeliveryResultInput in;
+    in.result = DeliveryResultInput::Done;
+    in.doneDate = QDateTime(QDate::currentDate(), QTime(15, 0));
+    in.plate = Cars[0].plate;
+    in.driver = Cars[0].driver;
+    in.freight = QStringLiteral("120");
+    in.porterage = QStringLiteral("50");
+    in.porters = {{porters.value(0), QStringLiteral("30")}, {porters.value(1), QStringLiteral("20")}};
+    return in;
+}
+
+// The bare twin of one settlement: the job while open and its document
+// locked, the job's result, the porters rewritten, the delivered date once
+// no job is left unfinished, the log row.  A job settled already is left
+// (true: that is the answer, not a failure).
+bool bareSettle(QSqlDatabase& db, int job, const QStringList& porters)
+{
+    QSqlQuery* q = RunCached(db, QStringLiteral("select InOutNo, DelCode from CarDelivery where DelID = :id "
+                                                "and ResultDate is null and DelFlag & 2 = 0 for update"),
+                             {{QStringLiteral(":id"), job}});
+    if (!q)
+        return false;
+    if (!q->next())
+        return true;
+    const QString number = q->value(0).toString();
+    const QString code = q->value(1).toString();
+    q->finish();
+    q = RunCached(db, QStringLiteral("select InOutRecnum from StoreGoodsInOut where InOutNo = :no for update"),
+                  {{QStringLiteral(":no"), number}});
+    if (!q)
+        return false;
+    q->finish();
+    return RunCached(db, QStringLiteral("update CarDelivery set ResultDate = localtimestamp, ResultMan = 'ADMIN', "
+                                        "DelFlag = DelFlag | 1, CarCPH = :plate, SongLaMan = :driver, AreFee = 120, "
+                                        "TruckageFee = 50 where DelID = :id"),
+                     {{QStringLiteral(":plate"), Cars[0].plate}, {QStringLiteral(":driver"), Cars[0].driver},
+                      {QStringLiteral(":id"), job}})
+           && RunCached(db, QStringLiteral("with gone as (delete from CarDelivery_Detail where DelID = :id) "
+                                           "insert into CarDelivery_Detail (DelID, TruckMan, TruckFee) "
+                                           "values (:j, :p1, 30), (:j, :p2, 20)"),
+                        {{QStringLiteral(":id"), job}, {QStringLiteral(":j"), job},
+                         {QStringLiteral(":p1"), porters.value(0)}, {QStringLiteral(":p2"), porters.value(1)}})
+           && RunCached(db, QStringLiteral("update StoreGoodsInOut set SongDaoDate = localtimestamp where InOutNo = :no "
+                                           "and not exists (select 1 from CarDelivery j where j.InOutNo = "
+                                           "StoreGoodsInOut.InOutNo and j.ResultDate is null)"),
+                        {{QStringLiteral(":no"), number}})
+           && RunCached(db, QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) "
+                                           "values ('ADMIN', '送达核算', :r, '')"),
+                        {{QStringLiteral(":r"), QStringLiteral("配送单号：") + code}});
+}
+
+// The open jobs the dispatch runs made, oldest first.
+QList<int> openJobs(const QString& database)
+{
+    QList<int> jobs;
+    QSqlDatabase db = Bench::connect(QStringLiteral("bench_delivery_jobs"), database);
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("select DelID from CarDelivery where InOutNo like '%1%' and ResultDate is null "
+                              "and DelFlag & 2 = 0 order by DelID").arg(Prefix)))
+        while (q.next())
+            jobs << q.value(0).toInt();
+    db.close();
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_delivery_jobs"));
+    return jobs;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -120,7 +192,9 @@ int main(int argc, char** argv)
                        "writes, on 1 and 8 connections, with the statements per document.  The documents, cars\n"
                        "and jobs added are deleted at the end.  Defaults: 500 documents per run, best of 3 runs."),
         {QStringLiteral("documents per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
-         QStringLiteral("statements per document (BEGIN and COMMIT included): ours <= 30")},
+         QStringLiteral("statements per document (BEGIN and COMMIT included): ours <= 30"),
+         QStringLiteral("settlements per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
+         QStringLiteral("8 connections settling the same 100 jobs, attempts per second: rate ratio ours/bare >= 0.5")},
         true};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
@@ -211,6 +285,68 @@ int main(int argc, char** argv)
                                    .arg(threads),
                                Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
         }
+
+        // the settlement of the jobs just made, each once
+        const QList<int> jobs = openJobs(database);
+        std::atomic<int> nextJob{0};
+        const DeliveryResultInput input = settlementInput(porters);
+        const auto takeJob = [&](int& job) {
+            const int n = nextJob++;
+            job = jobs.value(n);
+            return n < jobs.size();
+        };
+        const Bench::Work settleOurs = [&](QSqlDatabase& db) {
+            int job = 0;
+            return takeJob(job)
+                   && DeliveryWorkflow(db, QStringLiteral("ADMIN")).settle(job, input, DeliveryResultUse::SettleDelivery).done();
+        };
+        const Bench::Work settleBare = [&](QSqlDatabase& db) {
+            int job = 0;
+            return takeJob(job) && bareSettle(db, job, porters);
+        };
+        const double oursSettleStatements = Bench::statementsPerUnit(database, 20, settleOurs, Bench::Wrap::OwnTransaction);
+        const double bareSettleStatements = Bench::statementsPerUnit(database, 20, settleBare);
+        if (oursSettleStatements < 0 || bareSettleStatements < 0)
+            ran = false;
+        Bench::print(out, {QStringLiteral("statements per settlement (BEGIN and COMMIT included)"), Bench::Unit::Statements,
+                           oursSettleStatements, bareSettleStatements, Bench::Goal::none()});
+        for (int threads : {1, 8}) {
+            const Bench::Rates rates = Bench::bestRates(database, threads, total, settleOurs, settleBare, rounds,
+                                                       Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
+            if (rates.ours < 0 || rates.bare < 0)
+                ran = false;
+            Bench::print(out, {QStringLiteral("job settled with two porters, settlements per second, %1 connection(s)")
+                                   .arg(threads),
+                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
+        }
+        // eight connections on the same 100 jobs: the units come eight to a
+        // job, so the eight compete for each; one settles it, the others are
+        // told (ours) or find it settled (bare)
+        constexpr int Contended = 100, Connections = 8;
+        std::atomic<int> attempt{0};
+        const int base = nextJob.load();
+        const auto contendedJob = [&](int& job) {
+            const int n = attempt++;
+            job = jobs.value(base + n / Connections);
+            return base + n / Connections < jobs.size();
+        };
+        const Bench::Work raceOurs = [&](QSqlDatabase& db) {
+            int job = 0;
+            if (!contendedJob(job))
+                return false;
+            const StepOutcome r = DeliveryWorkflow(db, QStringLiteral("ADMIN")).settle(job, input, DeliveryResultUse::SettleDelivery);
+            return r.done() || r.status == StepOutcome::Refused;
+        };
+        const Bench::Work raceBare = [&](QSqlDatabase& db) {
+            int job = 0;
+            return contendedJob(job) && bareSettle(db, job, porters);
+        };
+        const Bench::Rates race = Bench::bestRates(database, Connections, Contended * Connections, raceOurs, raceBare,
+                                                   rounds, Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
+        if (race.ours < 0 || race.bare < 0)
+            ran = false;
+        Bench::print(out, {QStringLiteral("8 connections settling the same 100 jobs, attempts per second"),
+                           Bench::Unit::PerSecond, race.ours, race.bare, Bench::Goal::ratioAtLeast(0.5)});
     });
     {
         QSqlDatabase cleanup = Bench::connect(QStringLiteral("bench_delivery_cleanup"), database);

@@ -64,12 +64,15 @@
 //   overdue deliveries as their reminder opens.
 // * the department and partner statistics of a month and of a year.
 // * the service order query's "查询": its defaults, three years, and three
-//   years for a technician restricted to his own orders.
+//   years for a technician restricted to his own orders; the four service
+//   reminders as they open; the material request query of a month.
 // * the business and profit summaries by day and month of a month and of a
 //   year, and the daily overview of one day.
 
 #include "assets/AssetRegister.h"
 #include "assets/UntFixedListSelect.h"
+#include "assets/UntFixedClear.h"
+#include "assets/UntFixedRecords.h"
 #include "accounts/Settlement.h"
 #include "accounts/Invoices.h"
 #include "accounts/PartnerStatistics.h"
@@ -79,8 +82,11 @@
 #include "bench/StockData.h"
 #include "core/DataModule.h"
 #include "masterdata/PaymentQuery.h"
+#include "delivery/DeliveryQuery.h"
 #include "delivery/UntCarDeliveryCheck.h"
+#include "service/ServiceReminderLists.h"
 #include "service/UntFixRepInfoChaXun.h"
+#include "service/UntFixRepWaitPJSum.h"
 #include "delivery/UntDeliveryReminders.h"
 #include "delivery/UntDeliverySong.h"
 #include "service/UntFixDataFenpai.h"
@@ -1688,6 +1694,36 @@ void benchLedgerAndInvoices(const QString& socketFolder, const QString& database
     cleanUp();
 }
 
+// The asset disposal list's "查询" with its defaults: the disposed assets
+// within the scope, names by join, ordered by code and name.
+void benchAssetDisposalList(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, QStringLiteral("asset disposal list"), QStringLiteral("no login on ") + database);
+        return;
+    }
+    Bench::BareConnection bare(database);
+    Bench::print(out, Bench::compareQuery(bare, QStringLiteral("asset disposal list, 查询"),
+                                          [] {
+                                              auto f = std::make_unique<TFrmFixedClear>();
+                                              f->show();
+                                              return std::unique_ptr<TFrmQueryList>(std::move(f));
+                                          },
+                                          rounds, Bench::Goal::ratioAtMost(1.2)));
+}
+
+// The equipment upkeep lists' "查询": their defaults (today's records of
+// each kind by its own date) and a month of them.
+void benchEquipmentRecordLists(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    benchOrderQuery<TFrmFixedShigu>(QStringLiteral("equipment accident list"), socketFolder, database, rounds, out);
+    benchOrderQuery<TFrmFixedWeixiu>(QStringLiteral("equipment repair list"), socketFolder, database, rounds, out);
+    benchOrderQuery<TFrmFixedNenghao>(QStringLiteral("equipment energy list"), socketFolder, database, rounds, out);
+    benchOrderQuery<TFrmFixedXunjian>(QStringLiteral("equipment inspection list"), socketFolder, database, rounds, out);
+    benchOrderQuery<TFrmFixedZujie>(QStringLiteral("equipment lending list"), socketFolder, database, rounds, out);
+}
+
 // The service order query's "查询": its defaults (today's orders), three
 // years of orders, and three years for a technician who sees only the
 // orders he is on the staff of (role 128, parameter 60 = 1).
@@ -1740,6 +1776,81 @@ void benchBusinessSummaries(const QString& socketFolder, const QString& database
                                  {QStringLiteral("每日总揽"),
                                   ProcedureCall(QStringLiteral("P_RepSearch_DaySum"), {to, dm.LoginUserID})}};
                          });
+// The four service reminders as they open (their "查询" at show), each
+// against the bare reading of its statement.
+void benchServiceReminders(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("service reminders");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    dm.SysParams[63] = 7;
+    Bench::BareConnection bare(database);
+    const auto reminder = [&](const QString& caption, auto make) {
+        Bench::print(out, Bench::compareQuery(bare, caption + QStringLiteral(", at show"), make, rounds,
+                                              Bench::Goal::ratioAtMost(1.2)));
+    };
+    const auto shown = [](auto* form) {
+        form->show();
+        return std::unique_ptr<TFrmQueryList>(form);
+    };
+    reminder(QStringLiteral("安装售后未回访"), [&] { return shown(new TFrmFixRepInfoHFListTs); });
+    reminder(QStringLiteral("需二次服务"), [&] { return shown(new TFrmFixRepInfoDuoci); });
+    reminder(QStringLiteral("安装售后未完工"), [&] { return shown(new TFrmFixRepInfoNoWangong); });
+    reminder(QStringLiteral("安装售后未派工"), [&] { return shown(new TFrmFixRepInfoNoPaigong); });
+}
+
+// The material request query's "查询" over a month of request dates, the
+// detail and the summary page.
+void benchMaterialRequestQuery(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("material request query");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    Bench::BareConnection bare(database);
+    const auto form = []() -> std::unique_ptr<TFrmQueryList> {
+        auto f = std::make_unique<TFrmFixRepWaitPJSum>();
+        f->show();
+        qobject_cast<QCheckBox*>(f->Panel->control(QStringLiteral("CBAddTime")))->setChecked(true);
+        qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("AddTime1")))
+            ->setDate(QDate::currentDate().addMonths(-1));
+        return f;
+    };
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", a month"), form, rounds,
+                                          Bench::Goal::ratioAtMost(1.2), [](const TFrmQueryList& f) {
+                                              return QList<SqlCondition>{
+                                                  static_cast<const TFrmFixRepWaitPJSum&>(f).summaryStatement()};
+                                          }));
+}
+
+// The delivery query's "查询" over a month of job dates: every job with its
+// document, the names and the porters.
+void benchDeliveryQuery(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("delivery query, a month of jobs");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    Bench::BareConnection bare(database);
+    Bench::print(out, Bench::compareQuery(bare, name,
+                                          [] {
+                                              auto f = std::make_unique<TFrmDeliverySearch>();
+                                              f->show();
+                                              // 配送日期, from a month ago
+                                              qobject_cast<QComboBox*>(f->Panel->control(QStringLiteral("CMBDateKind1")))
+                                                  ->setCurrentIndex(5);
+                                              qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
+                                                  ->setDate(QDate::currentDate().addMonths(-1));
+                                              return std::unique_ptr<TFrmQueryList>(std::move(f));
+                                          },
+                                          rounds, Bench::Goal::ratioAtMost(1.2)));
 }
 
 int main(int argc, char** argv)
@@ -1905,6 +2016,8 @@ int main(int argc, char** argv)
     step(u"journal lists", [&] { benchJournalLists(stockDatabase, rounds, out); });
     step(u"expense lists", [&] { benchExpenseLists(socket, stockDatabase, rounds, out); });
     step(u"asset lists", [&] { benchAssetLists(stockDatabase, rounds, out); });
+    step(u"asset disposal list", [&] { benchAssetDisposalList(socket, stockDatabase, rounds, out); });
+    step(u"equipment record lists", [&] { benchEquipmentRecordLists(socket, stockDatabase, rounds, out); });
     step(u"delivery lists", [&] { benchDeliveryLists(socket, stockDatabase, rounds, out); });
     step(u"installation dispatch list", [&] { benchInstallDispatchList(socket, stockDatabase, rounds, out); });
     step(u"recruitment list", [&] { benchRecruitments(socket, stockDatabase, rounds, out); });
@@ -1925,5 +2038,8 @@ int main(int argc, char** argv)
     step(u"service order query", [&] { benchServiceOrderQuery(socket, stockDatabase, rounds, out); });
     // the summaries' second date is the last day itself
     step(u"business and profit summaries", [&] { benchBusinessSummaries(socket, stockDatabase, rounds, out); });
+    step(u"service reminders", [&] { benchServiceReminders(socket, stockDatabase, rounds, out); });
+    step(u"material request query", [&] { benchMaterialRequestQuery(socket, stockDatabase, rounds, out); });
+    step(u"delivery query", [&] { benchDeliveryQuery(socket, stockDatabase, rounds, out); });
     return 0;
 }

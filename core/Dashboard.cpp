@@ -4,6 +4,7 @@
 #include "core/DataScope.h"
 #include "core/DeliveryReminders.h"
 #include "core/QueryServices.h"
+#include "core/ServiceOrderStates.h"
 #include "core/StatementCache.h"
 #include "core/StockKindRoles.h"
 
@@ -41,7 +42,12 @@ QString withKindLists(QString sql)
         .replace(QStringLiteral("{purchase}"), StockKindList(skPurchaseGoods))
         .replace(QStringLiteral("{payable}"), StockKindList(skSupplierMoney))
         .replace(QStringLiteral("{sales}"), StockKindList(skSalesGoods))
-        .replace(QStringLiteral("{traded}"), StockKindList(skPurchaseGoods | skSalesGoods));
+        .replace(QStringLiteral("{traded}"), StockKindList(skPurchaseGoods | skSalesGoods))
+        .replace(QStringLiteral("{serviceNotDispatched}"), ServiceNotDispatchedCondition())
+        .replace(QStringLiteral("{serviceNotCompleted}"), ServiceNotCompletedCondition())
+        .replace(QStringLiteral("{serviceRepeatDue}"), ServiceRepeatDueDate())
+        .replace(QStringLiteral("{serviceRepeat}"), ServiceRepeatCondition())
+        .replace(QStringLiteral("{serviceNotFollowedUp}"), ServiceNotFollowedUpCondition());
 }
 
 // Day windows compare with the day after the window's last day, which is the
@@ -101,13 +107,9 @@ constexpr CountDef Counts[DashboardRowCount] = {
      "and a.YewuFlag & 128 = 0 and a.FixOrderDate < current_date + (:d53)::integer + 1",
      53, D | S | P01 | OwnZ},
     // 14 service orders not dispatched
-    {"select count(*) from FixRepInfo a where a.PaidanDate is null and a.WtDate is null "
-     "and a.WangongDate is null",
-     0, D | Jobs},
+    {"select count(*) from FixRepInfo a where {serviceNotDispatched}", 0, D | Jobs},
     // 15 service orders dispatched or subcontracted, not finished
-    {"select count(*) from FixRepInfo a where (a.PaidanDate is not null or a.WtDate is not null) "
-     "and a.WangongDate is null",
-     0, D | Jobs | Tech},
+    {"select count(*) from FixRepInfo a where {serviceNotCompleted}", 0, D | Jobs | Tech},
     // 16 customer birthdays from today to today + n days, within this year; the
     // month-and-day range reads the birthday index, the second test decides
     {"select count(*) from CustomInfo a where a.CustomFlag & 1 = 0 and a.BirthDate is not null "
@@ -143,12 +145,10 @@ constexpr CountDef Counts[DashboardRowCount] = {
      "and a.NextSkDate < current_date + (:d14)::integer + 1",
      14, D | Jobs | Tech},
     // 23 repeat service due
-    {"select count(*) from FixRepInfo a where coalesce(a.TishiDay, 0) > 0 and a.WangongDate is not null "
-     "and (coalesce(a.EndFuwuDate, a.WangongDate)::date - current_date) + coalesce(a.TishiDay, 0) "
-     "<= (:d63)::integer",
+    {"select count(*) from FixRepInfo a where {serviceRepeat} and {serviceRepeatDue} < current_date + (:d63)::integer + 1",
      63, D | Jobs | Tech},
     // 24 service orders not followed up
-    {"select count(*) from FixRepInfo a where a.HuifangDate is null", 0, D | Jobs | Tech},
+    {"select count(*) from FixRepInfo a where {serviceNotFollowedUp}", 0, D | Jobs | Tech},
 };
 
 QString restrictions(unsigned marks)
@@ -175,7 +175,7 @@ QString restrictions(unsigned marks)
     if ((marks & Jobs) && dm.RightOwnJobsOnly)
         out += QStringLiteral(" and a.ZDMan = :op");
     if ((marks & Tech) && (dm.LoginUserClass & 128) == 128 && GetSysParam(60) == 1)
-        out += QStringLiteral(" and a.FixNum in (select p.FixNum from FixRepInfo_Penson p where p.C_code = :op)");
+        out += QStringLiteral(" and ") + ServiceStaffOrdersCondition(QStringLiteral(":op"));
     return out;
 }
 

@@ -32,8 +32,9 @@ std::optional<PrintCounterTarget> PrintCounterTargetOf(int kind)
         return t;
     }
     case 17: return integer("FixedListInfo", "FixID");
+    // the equipment records' kinds share their numbers: counted by the record's key
     case 18: case 19: case 20: case 21: case 22:
-        return text("Fixed_FuzhuInfo", "Danhao", "DanjuFlag");
+        return integer("Fixed_FuzhuInfo", "Recnum", "DanjuFlag");
     case 25: return text("MadeBaoPrice", "MadeBaoCode", "DanjuFlag");
     case 26: case 27: return text("Made_FuzhuInfo", "Danhao", "DanjuFlag");
     case 29: return integer("FinInvoiceInOut", "Recnum", "InOutFlags");
@@ -44,9 +45,9 @@ std::optional<PrintCounterTarget> PrintCounterTargetOf(int kind)
     case 36: return integer("WorkGongw", "Recnum");
     case 37: return integer("WorkKaihui", "Recnum");
     case 38: return integer("WorkZlList", "ZlRecnum");
-    case 39: return text("WorkZlChange_Values", "JYCode");
+    case 39: return integer("WorkZlChange_Values", "Recnum");
     case 41: return integer("WorkPapersList", "ZlRecnum");
-    case 42: return text("WorkPapersCh_Values", "JYCode");
+    case 42: return integer("WorkPapersCh_Values", "Recnum");
     default: return std::nullopt;
     }
 }

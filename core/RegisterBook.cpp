@@ -262,12 +262,18 @@ StepOutcome RegisterBook::save(RegisterSave& record)
         }
         // the member's lines are rows of their own tables: the record's
         // version is what its own write left
-        if (record.writeLines && !record.writeLines(m_db, key, created, error))
+        record.refusal.clear();
+        if (record.writeLines && !record.writeLines(m_db, key, created, error)) {
+            if (!record.refusal.isEmpty())
+                out = StepOutcome::refused(record.refusal);
             return false;
+        }
         out.version = version;
         out.status = StepOutcome::Done;
         return true;
     }, &out.error);
+    if (!done && out.status == StepOutcome::Refused)
+        return out;
     if (!done)
         return registerFailed(RegisterSaveFailed, out.error);
     if (!out.done())

@@ -116,7 +116,11 @@ struct RegisterSave
     bool step = false;
     // Writes the lines of the record inside the save (after the row and its
     // number); `created` false: the record existed, its old lines are there.
+    // To refuse the save on what it finds (another row's state), it sets
+    // `refusal` and returns false: the whole save rolls back and is refused
+    // with that text.
     std::function<bool(QSqlDatabase db, int key, bool created, QSqlError& error)> writeLines;
+    QString refusal;
 };
 
 // The steps of a register, each one transaction on `db` that re-reads the

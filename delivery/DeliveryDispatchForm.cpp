@@ -88,14 +88,9 @@ QString DispatchPickList::chosenCountText(int count) const
 
 // ---------------------------------------------------------------- the list
 
-namespace {
-DocumentWorkListSpec DispatchSpec(const DeliveryVariant& v)
+void ApplyDeliveryRoad(DocumentWorkListSpec& s, const DeliveryVariant& v)
 {
     const bool delivery = v.jobClass == dcDelivery;
-    DocumentWorkListSpec s;
-    s.objectName = delivery ? QStringLiteral("FrmDeliverySong") : QStringLiteral("FrmDeliveryLahuo");
-    s.caption = delivery ? QStringLiteral("送货派工") : QStringLiteral("拉货派工");
-    s.layoutKey = delivery ? QStringLiteral("DBGrid1_DeliverySongCX") : QStringLiteral("DBGrid1_DeliveryLahuoCX");
     if (!delivery) {
         s.baseRows = DeliveryWorkflow::listedRow();
         s.storeRouteAddress = true;
@@ -122,6 +117,17 @@ DocumentWorkListSpec DispatchSpec(const DeliveryVariant& v)
         s.documentKinds = {{QStringLiteral("销售出库单"), 16}, {QStringLiteral("销售退货单"), 17}};
     else
         s.documentKinds = {{QStringLiteral("采购单"), 11}, {QStringLiteral("采购退货单"), 12}, {QStringLiteral("调拨单"), 2}};
+}
+
+namespace {
+DocumentWorkListSpec DispatchSpec(const DeliveryVariant& v)
+{
+    const bool delivery = v.jobClass == dcDelivery;
+    DocumentWorkListSpec s;
+    s.objectName = delivery ? QStringLiteral("FrmDeliverySong") : QStringLiteral("FrmDeliveryLahuo");
+    s.caption = delivery ? QStringLiteral("送货派工") : QStringLiteral("拉货派工");
+    s.layoutKey = delivery ? QStringLiteral("DBGrid1_DeliverySongCX") : QStringLiteral("DBGrid1_DeliveryLahuoCX");
+    ApplyDeliveryRoad(s, v);
     s.marks = true;
     s.actionName = QStringLiteral("BtnSave");
     s.actionCaption = QStringLiteral("保存派工");

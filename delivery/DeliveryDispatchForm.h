@@ -35,6 +35,12 @@ private:
     QList<QStringList> m_chosen;
 };
 
+// What the lists of one road (delivery or pick-up) share: its rows (a
+// transfer by its receiving row, the stores' route as address), the partner
+// combo (customers or suppliers) with its labels, date, person and document
+// kinds.
+void ApplyDeliveryRoad(DocumentWorkListSpec& spec, const DeliveryVariant& variant);
+
 // The two dispatch lists (送货派工, 拉货派工): the documents ready for
 // dispatch of the variant's kinds, the cars and porters to send, and
 // "保存派工", which dispatches the marked documents through the workflow,

@@ -155,52 +155,31 @@ DeliveryDocumentState DeliveryWorkflow::documentState(const DeliveryDocumentColu
 
 DeliveryStepResult DeliveryWorkflow::approve(const QList<DeliveryDocumentRef>& documents)
 {
-    DeliveryStepResult result;
-    QSet<QString> seen;
-    for (const DeliveryDocumentRef& doc : documents) {
-        const QString number = doc.inOutNo.trimmed();
-        if (number.isEmpty() || seen.contains(number + QLatin1Char('/') + QString::number(doc.inOutType)))
-            continue;
-        seen.insert(number + QLatin1Char('/') + QString::number(doc.inOutType));
-        bool changed = false;
-        QSqlError error;
-        const bool ok = RunInTransaction(m_db, [&](QSqlError& stepError) {
-            // only a document still unapproved: one approved meanwhile keeps
-            // its approver and time
-            QSqlQuery* q = RunCached(m_db, QStringLiteral(
-                "update StoreGoodsInOut set SongHuoCheckDate = localtimestamp, SongHuoCheckMan = :man, "
-                "QuxiaoDate = null, QuxiaoMan = null "
-                "where InOutNo = :no and InOutType = :kind and SongHuoCheckDate is null"),
-                {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), number},
-                 {QStringLiteral(":kind"), doc.inOutType}}, &stepError);
-            if (!q)
-                return false;
-            changed = q->numRowsAffected() > 0;
-            if (changed)
-                write_sys_log(m_db, m_operator, QStringLiteral("配送审批"), QStringLiteral("配送审批单号：") + number);
-            return true;
-        }, &error);
-        if (!ok) {
-            LogError(error, QStringLiteral("DeliveryWorkflow"), QStringLiteral("approve"), number);
-            result.failed << number;
-        } else if (changed) {
-            result.done << number;
-        } else {
-            result.skipped << number;
-        }
-    }
-    return result;
+    QStringList numbers;
+    for (const DeliveryDocumentRef& doc : documents)
+        numbers << doc.inOutNo.trimmed();
+    return RunEachInTransaction(m_db, numbers, QStringLiteral("DeliveryWorkflow"), [&](int i, bool& changed, QSqlError& error) {
+        // only a document still unapproved: one approved meanwhile keeps its
+        // approver and time
+        QSqlQuery* q = RunCached(m_db, QStringLiteral(
+            "update StoreGoodsInOut set SongHuoCheckDate = localtimestamp, SongHuoCheckMan = :man, "
+            "QuxiaoDate = null, QuxiaoMan = null "
+            "where InOutNo = :no and InOutType = :kind and SongHuoCheckDate is null"),
+            {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), numbers.at(i)},
+             {QStringLiteral(":kind"), documents.at(i).inOutType}}, &error);
+        if (!q)
+            return false;
+        changed = q->numRowsAffected() > 0;
+        if (changed)
+            write_sys_log(m_db, m_operator, QStringLiteral("配送审批"), QStringLiteral("配送审批单号：") + numbers.at(i));
+        return true;
+    });
 }
 
 QString DeliveryWorkflow::approvalMessage(const DeliveryStepResult& result)
 {
     if (result.allDone())
         return QStringLiteral("审批成功！");
-    QStringList lines;
-    lines << QStringLiteral("已审批 %1 张单据。").arg(result.done.size());
-    if (!result.skipped.isEmpty())
-        lines << QStringLiteral("以下单据已被他人审批或已不存在，未再审批：") + result.skipped.join(QStringLiteral("、"));
-    if (!result.failed.isEmpty())
-        lines << QStringLiteral("以下单据审批失败，未作更改：") + result.failed.join(QStringLiteral("、"));
-    return lines.join(QLatin1Char('\n'));
+    return result.summary(QStringLiteral("已审批 %1 张单据。"), QStringLiteral("以下单据已被他人审批或已不存在，未再审批："),
+                          QStringLiteral("以下单据审批失败，未作更改："));
 }

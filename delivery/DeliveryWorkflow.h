@@ -1,9 +1,12 @@
 #pragma once
 
 #include "core/DocumentStep.h"
+#include "core/EachInTransaction.h"
 #include "platform/report/ReportOutput.h"
 
+#include <QDateTime>
 #include <QList>
+#include <QVariant>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -83,14 +86,8 @@ struct DeliveryDocumentRef
     int inOutType = 0;
 };
 
-// What a step over several documents did to each.
-struct DeliveryStepResult
-{
-    QStringList done;     // stepped
-    QStringList skipped;  // no longer in the state the list showed (stepped elsewhere meanwhile)
-    QStringList failed;   // the database refused; nothing of it written
-    bool allDone() const { return skipped.isEmpty() && failed.isEmpty(); }
-};
+// What a step over several documents or jobs did to each.
+using DeliveryStepResult = EachStepResult;
 
 // What a dispatch did: refused before writing anything, or each document
 // dispatched, skipped (dispatched or no longer ready meanwhile) or failed
@@ -103,6 +100,68 @@ struct DispatchResult
     QStringList shortages;      // the stock messages of documents failed so
     QList<int> jobs;            // the jobs created, in creation order
     bool refused() const { return !refusal.isEmpty(); }
+};
+
+// Where a job's result is entered: the two settlements and the change.
+enum class DeliveryResultUse { SettleDelivery, SettlePickUp, Change };
+
+// The words of a result entry: the panel's labels, the check's messages,
+// the log row and the message after a save.
+struct DeliveryResultWording
+{
+    QString resultGroup;    // "送货情况"
+    QString doneCaption;    // "已送到"
+    QString doneDate;       // "送到日期"
+    QString failedCaption;  // "未送到"
+    QString nextDate;       // "下次送货日期"
+    QString reason;         // "未送到原因"
+    QString person;         // "送货人员"
+    QString quantity;       // "送货总量"
+    QString trips;          // "送货车数"
+    QString remark;         // "备注"
+    QString noDriver, noResult, noDoneDate, noReason;  // the check's messages after the plate's
+    QString logModule;      // the log row: module
+    QString logRemark;      // and the text before the job's number
+    QString saved;          // the message after a save
+};
+
+// A porter of a job and his fee (null or not a number: 0).
+struct DeliveryPorterFee
+{
+    QString code;
+    QVariant fee;
+};
+
+// A job's result as entered: delivered or not, the car and driver used,
+// quantities and costs (null when the box held no number) and the porters.
+struct DeliveryResultInput
+{
+    enum Result { None, Done, Failed };
+    Result result = None;
+    QDateTime doneDate;     // the completion date; invalid when none
+    QDateTime nextDate;     // not delivered: the next date; invalid when none
+    QString reason;         // not delivered: why
+    QString plate;
+    QString driver;         // the person code
+    QVariant goodsNumber, trips, freight, porterage, kilometres, tolls, otherCosts;
+    QString notes;
+    QList<DeliveryPorterFee> porters;
+};
+
+// An other delivery (class 2, no stock document) as entered in its dialog.
+struct OtherDeliveryInput
+{
+    int delId = 0;          // 0: a new job
+    QString plate;
+    QDateTime delDate;
+    QString kindText;       // the kind as typed
+    QVariant kind;          // its dictionary entry (ValueOrder); null when none is chosen
+    QString person;         // the delivery person's code
+    QString contact, address, phone, content;
+    QVariant goodsNumber, trips, freight, porterage, kilometres, tolls, otherCosts;
+    QDateTime doneDate;     // invalid: not done yet
+    QString notes;
+    QList<DeliveryPorterFee> porters;
 };
 
 // The delivery workflow: the states of jobs and documents, told once as SQL
@@ -183,6 +242,66 @@ public:
     // parameter 38.
     static int dispatchLayout(const DeliveryVariant& variant);
 
+    // The words of a result entry.
+    static const DeliveryResultWording& resultWording(DeliveryResultUse use);
+    // The check of a result entry, in this order: no plate, no driver, no
+    // result ticked, delivered without a completion date, not delivered
+    // without a reason.  Done when it passes; else refused with the message
+    // and the field to focus ("CarCPH", "SongLaMan", "Result", "NoSuceeNote").
+    static StepOutcome checkResult(const DeliveryResultInput& input, const DeliveryResultWording& words);
+    // 送达核算 / 拉回核算 of an open job, in one transaction: the job (still
+    // open, else refused: settled or cancelled meanwhile), its porters
+    // rewritten, its document (delivered: SongDaoDate once no job of it is
+    // left without a completion date; not delivered: the wanted date moved
+    // to the next date when given, and the approval and dispatch undone
+    // once no open job of it remains) and the log row.
+    StepOutcome settle(int delId, const DeliveryResultInput& input, DeliveryResultUse use);
+    // 配送修改 of a job with a result, in one transaction: the job made done
+    // (its first ResultMan kept) or failed, stamped UpdateMan/UpdateDate,
+    // its porters and document as after a settlement; a done document also
+    // counts as dispatched.  A job of a document whose receipt is confirmed
+    // cannot become failed; otherwise that clears the delivered date.
+    StepOutcome change(int delId, const DeliveryResultInput& input);
+
+    // 收货确认: stamps QueRenDate on each delivered, unconfirmed sales issue
+    // of the given numbers.
+    DeliveryStepResult confirmReceipt(const QStringList& numbers);
+    // "确认成功！" when every document was confirmed, else which were not.
+    static QString confirmationMessage(const DeliveryStepResult& result);
+
+    // A row of the cancellation list: the job and its document.
+    struct CancelRow
+    {
+        int delId = 0;
+        QString delCode;
+        QString inOutNo;
+    };
+    // Parameter 40: 1 a cancellation takes every open job of the document.
+    static bool cancelsByDocument();
+    // 配送取消, each row in its own transaction.  By document: the
+    // document's open jobs (locked) deleted with their porters; a row of a
+    // document cancelled by an earlier row is passed over.  By job: the row's
+    // job while it is still open.  The document gets QuxiaoDate/QuxiaoMan
+    // and loses its approval and dispatch only when a job went and (by job)
+    // no other open job of it remains.  Rows are named by the document's
+    // number (by document) or the job's (by job).
+    DeliveryStepResult cancel(const QList<CancelRow>& rows, bool byDocument);
+    // "取消成功！" when every row was cancelled, else which were not.
+    static QString cancellationMessage(const DeliveryStepResult& result);
+
+    // The other delivery's checks, in this order: plate, delivery person,
+    // kind (as typed), content; refused with the message and the field
+    // ("CarCPH", "SongLaMan", "OntherType", "GoodsInfo").
+    static StepOutcome checkOtherDelivery(const OtherDeliveryInput& input);
+    // 其他配送 "保存", one transaction: the class-2 row (a new one with
+    // InputMan and its number from series 42, else its DelID as text; an
+    // existing one only while it has no completion date), done (ResultDate,
+    // ResultMan, DelFlag 1) with a completion date, open without; the
+    // porters rewritten.  Done: key = DelID, number = DelCode.
+    StepOutcome saveOtherDelivery(const OtherDeliveryInput& input);
+    // 其他配送 "删除": the job and its porters while it has no completion date.
+    StepOutcome removeOtherDelivery(int delId);
+
     // 配送打印 of several jobs, in their order (DeliveryPrint::printJobs).
     StepOutcome printJobs(const QList<int>& delIds, int layout, const PrintOutput& output = {}) const;
 
@@ -191,6 +310,12 @@ public:
     QList<DispatchDocument> dispatchDocuments(const QStringList& numbers) const;
 
 private:
+    // The document's side of a job's new result, inside the job's
+    // transaction (its rows locked first).
+    bool applyResultToDocument(const QString& inOutNo, const DeliveryResultInput& input, bool resetDocument,
+                               QSqlError& error);
+    bool rewritePorters(int delId, const QList<DeliveryPorterFee>& porters, QSqlError& error);
+
     QSqlDatabase m_db;
     QString m_operator;
 };

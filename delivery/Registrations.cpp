@@ -5,6 +5,9 @@
 #include "delivery/UntCarList.h"
 #include "delivery/UntVehicleDueLists.h"
 #include "delivery/UntDeliveryLahuo.h"
+#include "delivery/DeliveryQuery.h"
+#include "delivery/UntDeliveryJobs.h"
+#include "delivery/UntDeliveryOnther.h"
 #include "delivery/UntDeliveryReminders.h"
 #include "delivery/UntDeliverySong.h"
 #include "widgets/Openers.h"
@@ -21,4 +24,11 @@ void RegisterDeliveryTargets()
     Openers::registerDocked<TFrmDeliveryLahuo>(QStringLiteral("TFrmDeliveryLahuo"));
     Openers::registerDocked<TFrmDeliveryChaoTime>(QStringLiteral("TFrmDeliveryChaoTime"));
     Openers::registerDocked<TFrmCarDeliveryYuYue>(QStringLiteral("TFrmCarDeliveryYuYue"));
+    Openers::registerDocked<TFrmSongHesuan>(QStringLiteral("TFrmSongHesuan"));
+    Openers::registerDocked<TFrmLahuoHesuan>(QStringLiteral("TFrmLahuoHesuan"));
+    Openers::registerDocked<TFrmDeliveryQueRen>(QStringLiteral("TFrmDeliveryQueRen"));
+    Openers::registerDocked<TFrmDeliveryQuXiao>(QStringLiteral("TFrmDeliveryQuXiao"));
+    Openers::registerDocked<TFrmDeliveryUpdate>(QStringLiteral("TFrmDeliveryUpdate"));
+    Openers::registerDocked<TFrmDeliveryOnther>(QStringLiteral("TFrmDeliveryOnther"));
+    Openers::registerDocked<TFrmDeliverySearch>(QStringLiteral("TFrmDeliverySearch"));
 }

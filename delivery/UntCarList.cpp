@@ -5,6 +5,7 @@
 #include "core/FilterBuilder.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "masterdata/DepartmentService.h"
 #include "masterdata/PictureStore.h"

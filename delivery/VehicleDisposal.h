@@ -1,71 +1,50 @@
 #pragma once
 
-#include "core/DocumentStep.h"
-#include "core/SqlFilters.h"
-#include "platform/report/ReportOutput.h"
-
-#include <QSqlDatabase>
-#include <QString>
-#include <QVariant>
-#include <optional>
+#include "core/ItemDisposal.h"
 
 // Taking a vehicle out of service (the disposal columns of CarListInfo and
-// bit 1 of CarFlag) and back: checks, the save, the restore and the print
-// of the disposal record.  No widgets: the dialog and the list call it.
+// bit 1 of CarFlag) and back, through the disposal of a registered item
+// (core/ItemDisposal.h) on the vehicle register.
 namespace VehicleDisposal {
 
-// The disposal of one vehicle as the dialog holds it (NULL where empty).
-struct Record
-{
-    int recnum = 0;    // the vehicle; 0: none chosen
-    QString version;   // the vehicle's version as read (core/RecordVersion.h)
-    QString plate;
-    QVariant method;   // ChuliFlag: ValueOrder of dictionary list 19
-    QVariant depart;   // ChuliDepartID
-    QVariant person;   // ChuliMan: a person code
-    QVariant name;     // ChuliName: the unit or person it went to
-    QVariant date;     // ChuliDate
-    QVariant amount;   // ChuliMoneys, as text
-    QVariant note;     // ChuliNote
-};
+using Record = ItemDisposal::Record;  // id: the vehicle's Recnum; code: its plate
+using Field = ItemDisposal::Field;
 
-enum class Field { Plate, Method, Depart, Person };
-struct Refusal
-{
-    Field field;
-    QString message;
-};
-
-inline const QString UnknownPlateText = QStringLiteral("请重新输入，你输入的信息不存在..");
+inline const QString UnknownPlateText = ItemDisposal::UnknownCodeText;
 inline const QString TemplateName = QStringLiteral("车辆清理单");
 
-// The first failing check, in the dialog's order, or none.
-std::optional<Refusal> check(const Record& r);
+// The vehicle register as a disposal kind: "车牌号不能为空!", "清理方式不能为空!";
+// logs "车辆清理信息 车牌号：" and "恢复车辆档案 车牌号："; print kind 0 by plate,
+// the record "车辆清理单".
+const ItemDisposal::Kind& Kind();
 
-// The active vehicle (CarFlag & 1 = 0) of a plate (trimmed, without letter
-// case): its Recnum, 0 when there is none, -1 when the look-up failed.
-int findActive(QSqlDatabase db, const QString& plate);
-
-// Reads a vehicle's disposal columns and version into `r`.
-bool read(QSqlDatabase db, int recnum, Record* r);
-
-// Writes the disposal, stamps HFMan/HFDate, sets bit 1 and logs "车辆清理信息
-// 车牌号：" + plate, in one transaction.  Refused when the vehicle changed
-// since it was read; failed: "保存失败,请重新操作!".  Done: `r.version` is
-// the vehicle's new version.
-StepOutcome save(QSqlDatabase db, Record& r, const QString& operatorId);
-
-// Clears bit 1 and the disposal columns but the person and date, stamps
-// HFMan/HFDate and logs "恢复车辆档案 车牌号：" + plate, in one transaction;
-// a vehicle not disposed (restored meanwhile) is refused.
-StepOutcome restore(QSqlDatabase db, int recnum, const QString& operatorId);
-
-// Counts the print on the vehicle (kind 0, by plate) and sends the disposal
-// record's pages ("车辆清理单") to `output`, in one transaction.
-StepOutcome print(QSqlDatabase db, int recnum, const QString& operatorId, const PrintOutput& output = {});
-
-// The vehicles with the names of the disposal list; the conditions
-// (" and …", bound values) go after "where 1 = 1".
-SqlCondition listStatement(const SqlCondition& conditions);
+inline std::optional<ItemDisposal::Refusal> check(const Record& r, const QString& plate)
+{
+    return ItemDisposal::check(Kind(), r, plate);
+}
+inline int findActive(QSqlDatabase db, const QString& plate)
+{
+    return ItemDisposal::findInUse(db, Kind(), plate);
+}
+inline bool read(QSqlDatabase db, int recnum, Record* r)
+{
+    return ItemDisposal::read(db, Kind(), recnum, r);
+}
+inline StepOutcome save(QSqlDatabase db, Record& r, const QString& operatorId)
+{
+    return ItemDisposal::save(db, Kind(), r, operatorId);
+}
+inline StepOutcome restore(QSqlDatabase db, int recnum, const QString& operatorId)
+{
+    return ItemDisposal::restore(db, Kind(), recnum, operatorId);
+}
+inline StepOutcome print(QSqlDatabase db, int recnum, const QString& operatorId, const PrintOutput& output = {})
+{
+    return ItemDisposal::print(db, Kind(), recnum, operatorId, output);
+}
+inline SqlCondition listStatement(const SqlCondition& conditions)
+{
+    return ItemDisposal::listStatement(Kind(), conditions);
+}
 
 } // namespace VehicleDisposal

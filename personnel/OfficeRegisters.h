@@ -5,6 +5,7 @@
 #include "core/SheetImport.h"
 #include "core/SqlFilters.h"
 
+#include <QMetaType>
 #include <QString>
 
 // The certificate (证件) and file (资料) registers: twins that differ in
@@ -13,6 +14,7 @@
 // first save (the key as text when the series yields none), counted when
 // printed (by its key) and lent by the borrowing records.
 enum class OfficeRegisterKind { Certificates, Files };
+Q_DECLARE_METATYPE(OfficeRegisterKind)
 
 struct OfficeRegisterInfo
 {

@@ -5,6 +5,8 @@
 #include "personnel/UntWorkOffice.h"
 #include "personnel/UntWorkPanl.h"
 #include "personnel/UntWorkPanlEdit.h"
+#include "personnel/UntWorkPapersChList.h"
+#include "personnel/UntWorkPapersChValuesEdit.h"
 #include "personnel/UntWorkPapersList.h"
 #include "personnel/UntWorkZhaoP.h"
 #include "personnel/UntWorkZhaoPValuesEdit.h"
@@ -52,5 +54,19 @@ void RegisterPersonnelTargets()
     });
     Openers::registerRoutine(QStringLiteral("EditFileFolder"), [](const QStringList& a) {
         EditFileFolder(a.value(0).toInt(), a.value(1).toInt());
+    });
+    // (record, borrowing or 0, mode: 1 returns it)
+    Openers::registerRoutine(QStringLiteral("EditCertificateBorrowing"), [](const QStringList& a) {
+        EditCertificateBorrowing(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+    Openers::registerRoutine(QStringLiteral("EditFileBorrowing"), [](const QStringList& a) {
+        EditFileBorrowing(a.value(0).toInt(), a.value(1).toInt(), a.value(2).toInt());
+    });
+    // the borrowing lists, modal over the register that opens them
+    Openers::registerContextRoutine(QStringLiteral("TFrmWorkPapersChList"), [](const QStringList&, QWidget* owner) {
+        ShowOfficeBorrowingList(OfficeRegisterKind::Certificates, owner);
+    });
+    Openers::registerContextRoutine(QStringLiteral("TFrmWorkZlListChList"), [](const QStringList&, QWidget* owner) {
+        ShowOfficeBorrowingList(OfficeRegisterKind::Files, owner);
     });
 }

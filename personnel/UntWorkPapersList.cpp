@@ -1,5 +1,8 @@
 #include "personnel/UntWorkPapersList.h"
 
+#include "personnel/UntWorkPapersChList.h"
+#include "personnel/UntWorkPapersChValuesEdit.h"
+
 #include "core/DataModule.h"
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
@@ -138,7 +141,8 @@ TFrmOfficeRegisterList::TFrmOfficeRegisterList(OfficeRegisterKind kind, QWidget*
       m_editor([kind](int folder, int key, DataGrid* list, bool mayModify) {
           openRegisterRecord(kind, folder, key, list, mayModify);
       }),
-      m_folderEditor(certificates(kind) ? &EditCertificateFolder : &EditFileFolder)
+      m_folderEditor(certificates(kind) ? &EditCertificateFolder : &EditFileFolder),
+      m_borrowEditor(certificates(kind) ? &EditCertificateBorrowing : &EditFileBorrowing)
 {
     const OfficeRegisterInfo& r = OfficeRegisterOf(kind);
     const QString w = r.word;
@@ -185,7 +189,7 @@ TFrmOfficeRegisterList::TFrmOfficeRegisterList(OfficeRegisterKind kind, QWidget*
     BtnBorrowList = Toolbar->addButton(QStringLiteral("BtnBorrowList"), QStringLiteral("借用归还明细"));
     Toolbar->setButtons({BtnImport, BtnAdd, BtnModify, BtnDelete, Toolbar->BtnColumns, Toolbar->BtnSearch, BtnQueryPanel,
                          Toolbar->BtnExport, BtnPrint, BtnBorrow, BtnBorrowList, Toolbar->BtnExit});
-    // lending and returning are not offered yet
+    // enabled by the rights when shown
     for (QToolButton* b : {BtnBorrow, BtnBorrowList, BtnAdd, BtnDelete, BtnImport})
         b->setEnabled(false);
     for (QAction* a : {NBorrow, NBorrowList, NAdd, NDelete, NImport})
@@ -234,6 +238,10 @@ TFrmOfficeRegisterList::TFrmOfficeRegisterList(OfficeRegisterKind kind, QWidget*
     connect(BtnPrint, &QToolButton::clicked, this, &TFrmOfficeRegisterList::BtnPrintClick);
     connect(BtnImport, &QToolButton::clicked, this, &TFrmOfficeRegisterList::BtnImportClick);
     connect(NImport, &QAction::triggered, this, &TFrmOfficeRegisterList::BtnImportClick);
+    connect(BtnBorrow, &QToolButton::clicked, this, &TFrmOfficeRegisterList::mnJieClick);
+    connect(NBorrow, &QAction::triggered, this, &TFrmOfficeRegisterList::mnJieClick);
+    connect(BtnBorrowList, &QToolButton::clicked, this, &TFrmOfficeRegisterList::mnJHmxClick);
+    connect(NBorrowList, &QAction::triggered, this, &TFrmOfficeRegisterList::mnJHmxClick);
 }
 
 void TFrmOfficeRegisterList::showEvent(QShowEvent* event)
@@ -252,6 +260,10 @@ void TFrmOfficeRegisterList::showEvent(QShowEvent* event)
             a->setEnabled(m_add);
         BtnDelete->setEnabled(m_delete);
         NDelete->setEnabled(m_delete);
+        for (QToolButton* b : {BtnBorrow, BtnBorrowList})
+            b->setEnabled(m_borrow);
+        for (QAction* a : {NBorrow, NBorrowList})
+            a->setEnabled(m_borrow);
         // without the add right the tree offers nothing
         if (!m_add)
             TreeView1->setContextMenuPolicy(Qt::NoContextMenu);
@@ -397,6 +409,29 @@ void TFrmOfficeRegisterList::BtnPrintClick()
                                        *output);
     if (!out.done())
         Tell(MsgPurpose::Refusal, out.message, QStringLiteral("系统提示"));
+}
+
+void TFrmOfficeRegisterList::mnJieClick()
+{
+    if (!m_borrow || !listOpen() || !currentKey().isValid())
+        return;
+    // the state as the database holds it, not as the list was read
+    const int record = currentKey().toInt();
+    const OfficeLendState state = ReadOfficeLendState(DM_data->db(), m_kind, record);
+    if (!state.there) {
+        ShowInfo(QStringLiteral("该") + OfficeRegisterOf(m_kind).word + QStringLiteral("不存在或已被删除！"));
+        return;
+    }
+    if (state.openBorrowing == 0)
+        m_borrowEditor(record, 0, 0);
+    else
+        m_borrowEditor(record, state.openBorrowing, 1);
+}
+
+void TFrmOfficeRegisterList::mnJHmxClick()
+{
+    if (m_borrow)
+        ShowOfficeBorrowingList(m_kind, window());
 }
 
 void TFrmOfficeRegisterList::BtnImportClick()

@@ -23,7 +23,8 @@ class ScopedComboBox;
 // transaction; the record dialog, print (counted by the key), export,
 // import into the selected folder and delete.  Rights are read once when
 // shown: add, modify ("没有修改基础资料权限！"; a double click opens the
-// record read-only without it), delete, print ("没有打印权限！") and borrow.
+// record read-only without it), delete, print ("没有打印权限！") and borrow
+// ("借用归还" and "借用归还明细").
 class TFrmOfficeRegisterList : public MasterListForm
 {
     Q_OBJECT
@@ -37,6 +38,9 @@ public:
     using Editor = std::function<void(int folder, int key, DataGrid* list, bool mayModify)>;
     void setEditor(Editor editor) { m_editor = std::move(editor); }
     void setFolderEditor(std::function<bool(int mode, int node)> editor) { m_folderEditor = std::move(editor); }
+    // The borrowing dialog (record, borrowing or 0, mode: 1 returns it).
+    using BorrowEditor = std::function<void(int record, int borrowing, int mode)>;
+    void setBorrowEditor(BorrowEditor editor) { m_borrowEditor = std::move(editor); }
 
     QToolButton* BtnQueryPanel;  // "查询" / "全屏"
     QToolButton* BtnPrint;
@@ -60,6 +64,11 @@ public slots:
     void BtnPrintClick();
     void BtnImportClick();
     void ModifyClick();
+    // "借用归还": lends the current record, or takes back its open
+    // borrowing, as the database says now.
+    void mnJieClick();
+    // "借用归还明细": the register's borrowing list.
+    void mnJHmxClick();
 
 protected:
     SqlCondition listStatement(int node) const override;
@@ -78,6 +87,7 @@ private:
     OfficeRegisterKind m_kind;
     Editor m_editor;
     std::function<bool(int, int)> m_folderEditor;
+    BorrowEditor m_borrowEditor;
     bool m_rightsRead = false;
     bool m_add = false, m_modify = false, m_delete = false, m_print = false, m_borrow = false;
 };

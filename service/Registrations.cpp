@@ -6,6 +6,13 @@
 #include "service/UntFixDataFenpai.h"
 #include "service/UntFixMain.h"
 #include "service/UntFixRepInfoChaXun.h"
+#include "service/UntFixRepWaitPJSum.h"
+#include "service/UntFixWaitPJ.h"
+#include "service/UntHuifangFix.h"
+#include "service/UntSerZhiliang.h"
+#include "service/ServiceReminderLists.h"
+#include "service/UntServiceChangeEdit.h"
+#include "widgets/DataGrid.h"
 #include "service/UntFixServerPrint.h"
 #include "service/UntWeixiuDaima.h"
 #include "widgets/Openers.h"
@@ -19,6 +26,12 @@ void RegisterServiceTargets()
     Openers::registerDocked<TFrmFixDataFenpai>(QStringLiteral("TFrmFixDataFenpai"));
     Openers::registerDocked<TFrmFixRepInfoChaXun>(QStringLiteral("TFrmFixRepInfoChaXun"));
     Openers::registerDocked<TFrmFixRepInfoChaXunAz>(QStringLiteral("TFrmFixRepInfoChaXunAz"));
+    Openers::registerDocked<TFrmFixRepWaitPJSum>(QStringLiteral("TFrmFixRepWaitPJSum"));
+    Openers::registerDocked<TFrmFixRepInfoHFList>(QStringLiteral("TFrmFixRepInfoHFList"));
+    Openers::registerDocked<TFrmFixRepInfoHFListTs>(QStringLiteral("TFrmFixRepInfoHFListTs"));
+    Openers::registerDocked<TFrmFixRepInfoDuoci>(QStringLiteral("TFrmFixRepInfoDuoci"));
+    Openers::registerDocked<TFrmFixRepInfoNoWangong>(QStringLiteral("TFrmFixRepInfoNoWangong"));
+    Openers::registerDocked<TFrmFixRepInfoNoPaigong>(QStringLiteral("TFrmFixRepInfoNoPaigong"));
     // the code taken goes into the order-number box that had the focus
     Openers::registerPicker(QStringLiteral("PickServiceOrder"), [](int mode) { return PickServiceOrder(mode); });
     // the menu passes "-1|||0": a new order, no list, phone or call
@@ -27,6 +40,22 @@ void RegisterServiceTargets()
     });
     Openers::registerRoutine(QStringLiteral("OpenInstallOrder"), [](const QStringList& a) {
         OpenInstallOrder(a.value(0).toInt(), nullptr, a.value(2), a.value(3).toInt());
+    });
+    // the order forms' 信息跟踪 (kind 1) and 改动记录 (kind 0)
+    Openers::registerRoutine(QStringLiteral("ShowServiceTracking"), [](const QStringList& a) {
+        ShowServiceTracking(a.value(0).toInt(), a.value(1), a.value(2).toInt());
+    });
+    // a list opening it (its grid as the context) is walked by 上一条/下一条
+    Openers::registerContextRoutine(QStringLiteral("ShowServiceFollowUp"), [](const QStringList& a, QWidget* context) {
+        ShowServiceFollowUp(a.value(0).toInt(), a.value(1).toInt(), qobject_cast<DataGrid*>(context));
+    });
+    // the menu passes "-1|" (the code box), the order forms the order and its code
+    Openers::registerRoutine(QStringLiteral("ShowMaterialRequest"), [](const QStringList& a) {
+        ShowMaterialRequest(a.value(0).toInt(), a.value(1));
+    });
+    // the menu passes "-1|": no order, the code box
+    Openers::registerContextRoutine(QStringLiteral("ShowQualityInspection"), [](const QStringList& a, QWidget* context) {
+        ShowQualityInspection(a.value(0).toInt(), qobject_cast<DataGrid*>(context));
     });
     // no menu items: the order forms and lists call them with their order
     Openers::registerRoutine(QStringLiteral("ShowOrderCheck"), [](const QStringList& a) {

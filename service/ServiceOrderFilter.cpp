@@ -122,6 +122,7 @@ SqlCondition BuildServiceOrderFilter(const ServiceOrderFilter& m, const QString&
         .contains(QStringLiteral("a.FixCode"), m.code)
         .contains(QStringLiteral("a.FenxiResult"), m.cause)
         .contains(QStringLiteral("a.Note"), m.note)
+        .contains(QStringLiteral("a.WtDanwei"), m.subcontractor)
         .contains(QStringLiteral("a.ChaoqiInfo"), m.overdue)
         .contains(QStringLiteral("a.HuifangEnd"), m.followUp);
     if (!m.handIn.isNull())
@@ -161,13 +162,14 @@ const QString& ServiceOrderListDesign()
         "SELECT a.*, zd.C_name as ZDManName, pd.C_name as PaidanManName, ck.C_name as CheckManName,\n"
         " hf.C_name as HuifangManName, zl.C_name as ZhiliangManName, d.DepartName,\n"
         " kt.SBValues as FixTypeName, st.SBValues as ServiceTypeName, jd.SBValues as JiaodanFlagName,\n"
-        " fc.SBValues as FanganClassName, fn_GetFuwuListName(a.FixNum) as FuwuListMan\n"
+        " fc.SBValues as FanganClassName, ef.C_name as EndFuwuManName, fn_GetFuwuListName(a.FixNum) as FuwuListMan\n"
         "FROM FixRepInfo a\n"
         " LEFT JOIN DepartPeson zd ON zd.C_code = a.ZDMan\n"
         " LEFT JOIN DepartPeson pd ON pd.C_code = a.PaidanMan\n"
         " LEFT JOIN DepartPeson ck ON ck.C_code = a.CheckMan\n"
         " LEFT JOIN DepartPeson hf ON hf.C_code = a.HuifangMan\n"
         " LEFT JOIN DepartPeson zl ON zl.C_code = a.ZhiliangMan\n"
+        " LEFT JOIN DepartPeson ef ON ef.C_code = a.EndFuwuMan\n"
         " LEFT JOIN Department d ON d.DepartID = a.DepartID\n"
         " LEFT JOIN SBItemValue kt ON kt.ItemID = 34 AND kt.ValueOrder = a.FixType\n"
         " LEFT JOIN SBItemValue st ON st.ItemID = 35 AND st.ValueOrder = a.ServiceType\n"

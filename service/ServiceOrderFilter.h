@@ -50,7 +50,7 @@ struct ServiceOrderFilter
     int departId = 0;
     QString fault, source, customerType, plan;
     int planClass = 0;    // ItemRecnum of code list 3
-    QString code, cause, note, overdue, followUp;
+    QString code, cause, note, subcontractor, overdue, followUp;
     QVariant handIn;      // JiaodanFlag entry
     QString staff;        // a person of the order's staff
     QString personColumn; // of ServiceOrderPersonKinds

@@ -31,7 +31,7 @@ GridColumn column(const char* field, const char* title, int width)
 }
 
 template <class T>
-QList<T> chosen(const QList<T>& all, const QList<int>& positions)
+QList<T> chosenOf(const QList<T>& all, const QList<int>& positions)
 {
     if (positions.isEmpty())
         return all;
@@ -145,7 +145,7 @@ QList<FilterControl> ServiceOrderFilterControls(const ServiceOrderListSpec& spec
     QList<FilterControl> all = {
         F::dateRange({QStringLiteral("CBZhidan"), QStringLiteral("CBDate"), QStringLiteral("InOutDate1"),
                       QStringLiteral("InOutDate2")},
-                     QStringLiteral("制单日期"), optionsOf(chosen(ServiceOrderDateKinds(), spec.dateKinds)), 0),
+                     QStringLiteral("制单日期"), optionsOf(chosenOf(ServiceOrderDateKinds(), spec.dateKinds)), 0),
         F::dictionary(QStringLiteral("FixType"), QStringLiteral("售后类型"), {}, 34),
         F::dictionary(QStringLiteral("ServiceType"), QStringLiteral("服务性质"), {}, 35),
         F::choice(QStringLiteral("SkFlag"), QStringLiteral("收费状态"), ServiceChargeItems(), {}),
@@ -166,14 +166,15 @@ QList<FilterControl> ServiceOrderFilterControls(const ServiceOrderListSpec& spec
         F::text(QStringLiteral("FixCode"), QStringLiteral("单 据 号"), {}),
         F::text(QStringLiteral("FenxiResult"), QStringLiteral("原因分析"), {}),
         F::text(QStringLiteral("Note"), QStringLiteral("备    注"), {}),
+        F::text(QStringLiteral("WtDanwei"), QStringLiteral("分包单位"), {}),
         F::text(QStringLiteral("ChaoqiInfo"), QStringLiteral("超期情况"), {}),
         typedCombo(QStringLiteral("HuifangEnd"), QStringLiteral("回访结果"), ServiceFollowUpResults()),
         F::dictionary(QStringLiteral("JiaCarFlag"), QStringLiteral("交单状态"), {}, 36),
         F::filled(QStringLiteral("FuwuMan"), QStringLiteral("服务人员"), [](QComboBox* c) { FillPersonCombo(c, 7); }),
         F::person(QStringLiteral("ZDMan"), QStringLiteral("CBPenson"),
-                  optionsOf(chosen(ServiceOrderPersonKinds(), spec.personKinds)), 0,
+                  optionsOf(chosenOf(ServiceOrderPersonKinds(), spec.personKinds)), 0,
                   [](QComboBox* c) { SelectPerson(c); }),
-        F::choice(QStringLiteral("COMcheck"), QStringLiteral("单据情况"), chosen(ServiceStateItems(), spec.stateItems), {}),
+        F::choice(QStringLiteral("COMcheck"), QStringLiteral("单据情况"), chosenOf(ServiceStateItems(), spec.stateItems), {}),
         F::textByKind(QStringLiteral("EditOnther"), QStringLiteral("OntherList"), optionsOf(spec.otherKinds))};
     // 服务人员 has its picker of technicians
     for (FilterControl& c : all)
@@ -181,7 +182,7 @@ QList<FilterControl> ServiceOrderFilterControls(const ServiceOrderListSpec& spec
             c.picker = [](QComboBox* combo) { SelectPerson(combo, 7); };
     QList<FilterControl> out;
     for (const FilterControl& c : std::as_const(all))
-        if (!spec.omittedFilters.contains(c.name))
+        if (!spec.omittedFilters.contains(c.name) && (spec.subcontractorFilter || c.name != QLatin1String("WtDanwei")))
             out << c;
     return out + spec.memberFilters;
 }
@@ -211,7 +212,7 @@ ServiceOrderFilter ServiceOrderFilterOf(const TQueryFilterPanel& panel, const Se
     };
     ServiceOrderFilter f;
     if (panel.control(QStringLiteral("CBZhidan"))) {
-        const QList<ServiceOrderColumn> dates = chosen(ServiceOrderDateKinds(), spec.dateKinds);
+        const QList<ServiceOrderColumn> dates = chosenOf(ServiceOrderDateKinds(), spec.dateKinds);
         f.dated = panel.isTicked(QStringLiteral("CBZhidan"));
         f.dateColumn = dates.value(kind("CBDate")).column;
         f.from = qobject_cast<QDateTimeEdit*>(panel.control(QStringLiteral("InOutDate1")))->date();
@@ -236,6 +237,7 @@ ServiceOrderFilter ServiceOrderFilterOf(const TQueryFilterPanel& panel, const Se
     f.code = text("FixCode");
     f.cause = text("FenxiResult");
     f.note = text("Note");
+    f.subcontractor = text("WtDanwei");
     f.overdue = text("ChaoqiInfo");
     f.followUp = comboText("HuifangEnd");
     f.handIn = dict("JiaCarFlag");
@@ -244,7 +246,7 @@ ServiceOrderFilter ServiceOrderFilterOf(const TQueryFilterPanel& panel, const Se
     if (const QComboBox* c = combo("ZDMan")) {
         f.person = ComboSelectedCode(c);
         if (!f.person.isEmpty())
-            f.personColumn = chosen(ServiceOrderPersonKinds(), spec.personKinds).value(kind("CBPenson")).column;
+            f.personColumn = chosenOf(ServiceOrderPersonKinds(), spec.personKinds).value(kind("CBPenson")).column;
     }
     if (const QComboBox* c = combo("COMcheck")) {
         // the member's items are positions of the full list
@@ -268,8 +270,12 @@ TFrmServiceOrderList::TFrmServiceOrderList(ServiceOrderListSpec spec, QWidget* p
     BtnClear = Toolbar->addButton(QStringLiteral("BtnClear"), QStringLiteral("清除条件"));
     BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
     Panel->setFoldButton(BtnFull);
-    enableMarks(QStringLiteral("FixNum"));
-    QList<QToolButton*> buttons{BtnQuery, BtnMarkAll, BtnMarkNone, BtnDetail, Toolbar->BtnSearch, Toolbar->BtnColumns};
+    if (m_spec.marks)
+        enableMarks(QStringLiteral("FixNum"));
+    QList<QToolButton*> buttons{BtnQuery};
+    if (m_spec.marks)
+        buttons << BtnMarkAll << BtnMarkNone;
+    buttons << BtnDetail << Toolbar->BtnSearch << Toolbar->BtnColumns;
     if (m_spec.batchRightBase > 0) {
         BtnBatch = Toolbar->addButton(QStringLiteral("BtnBatch"), QStringLiteral("批量操作"));
         BatchMenu = new QMenu(BtnBatch);
@@ -287,6 +293,7 @@ TFrmServiceOrderList::TFrmServiceOrderList(ServiceOrderListSpec spec, QWidget* p
         buttons << BtnBatch;
     }
     buttons << Toolbar->BtnExport << BtnClear << BtnFull << BtnTake << BtnClose << Toolbar->BtnExit;
+    m_buttons = buttons;
     Toolbar->setButtons(buttons);
     if (m_spec.rowColours)
         DBGrid1->setToolTip(QStringLiteral("红色：未派工 蓝色：派工未完工 紫色：派工未完工有超期情况"));
@@ -459,9 +466,21 @@ void TFrmServiceOrderList::GridDoubleClick()
 void TFrmServiceOrderList::ClearClick()
 {
     Panel->clearConditions();
+    // typed texts of the editable choices too
     for (const char* name : {"SPModel", "HuifangEnd"})
-        if (auto* c = qobject_cast<QComboBox*>(Panel->control(QString::fromLatin1(name))))
+        if (auto* c = qobject_cast<QComboBox*>(Panel->control(QString::fromLatin1(name)))) {
             c->setCurrentIndex(0);
+            c->clearEditText();
+        }
+    memberCleared();
+}
+
+QToolButton* TFrmServiceOrderList::addRowButton(const QString& objectName, const QString& caption)
+{
+    QToolButton* b = Toolbar->addButton(objectName, caption);
+    m_buttons.insert(m_buttons.indexOf(BtnDetail) + 1, b);
+    Toolbar->setButtons(m_buttons);
+    return b;
 }
 
 QAction* TFrmServiceOrderList::batchAction(ServiceBatchMode mode) const

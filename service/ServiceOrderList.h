@@ -31,6 +31,10 @@ struct ServiceOrderListSpec
     // The other-number kinds (ServiceOrderNumberKinds or ServiceOrderTextKinds).
     QList<ServiceOrderColumn> otherKinds = ServiceOrderNumberKinds();
     bool dateTickedAtShow = true;
+    // Row marks (选择, 全选, 全反选).
+    bool marks = true;
+    // 分包单位 after 备注.
+    bool subcontractorFilter = false;
     // Extra controls of the member's, after the family's (a state of its own).
     QList<FilterControl> memberFilters;
     // The grid's columns; ServiceOrderListColumns() is the queries' set.
@@ -106,6 +110,10 @@ public slots:
 protected:
     // The member's conditions after the panel's (a tool bar state).
     virtual SqlCondition memberConditions() const { return {}; }
+    // A button of the member's acting on the rows, after 单据详情.
+    QToolButton* addRowButton(const QString& objectName, const QString& caption);
+    // 清除条件 empties the member's own controls here (a tool bar state).
+    virtual void memberCleared() {}
     QString sumsText() const override;
     QString totalText(int shown) const override;
     QColor memberRowColor(const GridModel* model, const QVector<QVariant>& row) const override;
@@ -115,5 +123,6 @@ protected:
 private:
     ServiceOrderListSpec m_spec;
     QMap<int, QAction*> m_batch;
+    QList<QToolButton*> m_buttons;
     bool m_shownOnce = false;
 };

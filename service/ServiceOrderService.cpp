@@ -550,3 +550,174 @@ StepOutcome ServiceOrderService::runBatch(ServiceBatchMode mode, const QList<int
         return true;
     });
 }
+
+StepOutcome ServiceOrderService::writeChildRow(const QString& sql, const QVariantMap& values, bool added,
+                                               const QString& module, const QString& what, const QString& code)
+{
+    return RunStep(m_db, FailedText, [&](StepOutcome& o, QSqlError& error) {
+        QSqlQuery* q = RunCached(m_db, sql, values, &error);
+        if (!q)
+            return false;
+        if (!q->next()) {
+            // the order or the row is gone
+            o = StepOutcome::refused(ServiceOrderChangedText);
+            return false;
+        }
+        o.key = q->value(0).toInt();
+        q->finish();
+        write_sys_log(m_db, m_operator, module, (added ? QStringLiteral("添加") : QStringLiteral("修改")) + what + code);
+        return true;
+    });
+}
+
+StepOutcome ServiceOrderService::removeChildRow(const QString& table, const QString& keyColumn, int fixNum, int rowId,
+                                                const QString& module, const QString& what, const QString& code)
+{
+    return RunStep(m_db, QStringLiteral("删除出错！"), [&](StepOutcome& o, QSqlError& error) {
+        if (!RunCached(m_db, QStringLiteral("delete from %1 where FixNum = :key and %2 = :row").arg(table, keyColumn),
+                       {{QStringLiteral(":key"), fixNum}, {QStringLiteral(":row"), rowId}}, &error))
+            return false;
+        write_sys_log(m_db, m_operator, module, QStringLiteral("删除") + what + code);
+        o.key = rowId;
+        return true;
+    });
+}
+
+StepOutcome ServiceOrderService::saveTracking(int fixNum, const QString& code, int rowId, const QString& type,
+                                              const QString& content)
+{
+    const QVariantMap values{{QStringLiteral(":key"), fixNum},     {QStringLiteral(":row"), rowId},
+                             {QStringLiteral(":type"), type},      {QStringLiteral(":notes"), content},
+                             {QStringLiteral(":man"), m_operator}, {QStringLiteral(":pc"), m_terminal}};
+    return writeChildRow(
+        rowId == 0 ? QStringLiteral("insert into FixRepInfo_Change (FixNum, SFlag, GenTite, Notes, ZDman, EndEditDate, PcName) "
+                                    "select cast(:key as integer), 1, :type, :notes, :man, localtimestamp, :pc "
+                                    "from FixRepInfo where FixNum = :key and :row = 0 returning CjRecnum")
+                   : QStringLiteral("update FixRepInfo_Change set GenTite = :type, Notes = :notes, ZDman = :man, "
+                                    "EndEditDate = localtimestamp, PcName = :pc "
+                                    "where CjRecnum = :row and FixNum = :key and SFlag = 1 returning CjRecnum"),
+        values, rowId == 0, QStringLiteral("信息跟踪"), QStringLiteral("信息跟踪单号："), code);
+}
+
+StepOutcome ServiceOrderService::removeTracking(int fixNum, int rowId, const QString& code)
+{
+    return removeChildRow(QStringLiteral("FixRepInfo_Change"), QStringLiteral("CjRecnum"), fixNum, rowId,
+                          QStringLiteral("信息跟踪"), QStringLiteral("信息跟踪单号："), code);
+}
+
+StepOutcome ServiceOrderService::saveFollowUp(int fixNum, const QString& result, const QStringList& groups,
+                                              const QString& note, const QDate& date)
+{
+    return RunStep(m_db, QStringLiteral("保存失败,请重新操作!"), [&](StepOutcome& o, QSqlError& error) {
+        QSqlQuery* q = RunCached(m_db, QStringLiteral("select FixCode from FixRepInfo where FixNum = :key for update"),
+                                 {{QStringLiteral(":key"), fixNum}}, &error);
+        if (!q)
+            return false;
+        if (!q->next()) {
+            o = StepOutcome::refused(QStringLiteral("该服务单不存在！"));
+            return false;
+        }
+        const QString code = q->value(0).toString().trimmed();
+        q->finish();
+        if (!RunCached(m_db,
+                       QStringLiteral("insert into CustomInfo_Hf (HuifangFlag, ZhuRecNum, Dancode, YewuHuifangResult, "
+                                      "HuifangNote1, HuifangNote2, HuifangNote3, Notes, HuifangMan, HuifangDate) values "
+                                      "(2, :key, :code, :result, coalesce(cast(:n1 as varchar), ''), coalesce(cast(:n2 as varchar), ''), "
+                                      "coalesce(cast(:n3 as varchar), ''), :notes, :man, "
+                                      "coalesce(cast(:date as timestamp), localtimestamp))"),
+                       {{QStringLiteral(":key"), fixNum},
+                        {QStringLiteral(":code"), code},
+                        {QStringLiteral(":result"), result},
+                        {QStringLiteral(":n1"), groups.value(0)},
+                        {QStringLiteral(":n2"), groups.value(1)},
+                        {QStringLiteral(":n3"), groups.value(2)},
+                        {QStringLiteral(":notes"), note},
+                        {QStringLiteral(":man"), m_operator},
+                        {QStringLiteral(":date"), date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate))}},
+                       &error))
+            return false;
+        if (!RunCached(m_db,
+                       QStringLiteral("update FixRepInfo set HuifangEnd = :result, HuifangDate = coalesce(HuifangDate, "
+                                      "localtimestamp), HuifangEndDate = localtimestamp, HuifangMan = :man "
+                                      "where FixNum = :key"),
+                       {{QStringLiteral(":key"), fixNum},
+                        {QStringLiteral(":result"), result},
+                        {QStringLiteral(":man"), m_operator}},
+                       &error))
+            return false;
+        write_sys_log(m_db, m_operator, QStringLiteral("回访处理"), QStringLiteral("服务单号：") + code);
+        o.key = fixNum;
+        return true;
+    });
+}
+
+StepOutcome ServiceOrderService::saveQuality(int fixNum, const QString& code, const QDateTime& when,
+                                             const QString& inspector, const QString& note, const QString& result)
+{
+    return RunStep(m_db, FailedText, [&](StepOutcome& o, QSqlError& error) {
+        if (!RunCached(m_db,
+                       QStringLiteral("select P_RepFixRepInfoZhiling(:key, :code, :when, :man, :note, :result, :op, :pc)"),
+                       {{QStringLiteral(":key"), fixNum},
+                        {QStringLiteral(":code"), code},
+                        {QStringLiteral(":when"), when},
+                        {QStringLiteral(":man"), inspector},
+                        {QStringLiteral(":note"), note},
+                        {QStringLiteral(":result"), result},
+                        {QStringLiteral(":op"), m_operator},
+                        {QStringLiteral(":pc"), m_terminal}},
+                       &error))
+            return false;
+        o.key = fixNum;
+        return true;
+    });
+}
+
+StepOutcome ServiceOrderService::markRepeatHandled(int fixNum)
+{
+    return RunStep(m_db, QStringLiteral("二次服务处理失败！"), [&](StepOutcome& o, QSqlError& error) {
+        QSqlQuery* q = RunCached(m_db, QStringLiteral("select FixCode from FixRepInfo where FixNum = :key for update"),
+                                 {{QStringLiteral(":key"), fixNum}}, &error);
+        if (!q)
+            return false;
+        if (!q->next()) {
+            o = StepOutcome::refused(ServiceOrderChangedText);
+            return false;
+        }
+        const QString code = q->value(0).toString().trimmed();
+        q->finish();
+        if (!RunCached(m_db,
+                       QStringLiteral("update FixRepInfo set EndFuwuDate = localtimestamp, EndFuwuMan = :man "
+                                      "where FixNum = :key"),
+                       {{QStringLiteral(":key"), fixNum}, {QStringLiteral(":man"), m_operator}}, &error))
+            return false;
+        write_sys_log(m_db, m_operator, QStringLiteral("需二次服务"), QStringLiteral("处理服务单号：") + code);
+        o.key = fixNum;
+        return true;
+    });
+}
+
+StepOutcome ServiceOrderService::saveMaterialRequest(int fixNum, const QString& code, int rowId, int goodsCode, int number,
+                                                     const QVariant& arrival, const QString& note)
+{
+    const QVariantMap values{{QStringLiteral(":key"), fixNum},      {QStringLiteral(":row"), rowId},
+                             {QStringLiteral(":goods"), goodsCode}, {QStringLiteral(":number"), number},
+                             {QStringLiteral(":arrival"), arrival}, {QStringLiteral(":notes"), note},
+                             {QStringLiteral(":man"), m_operator}};
+    return writeChildRow(
+        rowId == 0 ? QStringLiteral("insert into FixRepInfo_WaitPJ (FixNum, GoodsCode, Number, DaohuoDate, AddTime, "
+                                    "EndEditDate, Notes, ZDman) select cast(:key as integer), cast(:goods as integer), "
+                                    "cast(:number as integer), cast(:arrival as timestamp), localtimestamp, "
+                                    "localtimestamp, :notes, :man from FixRepInfo "
+                                    "where FixNum = :key and :row = 0 returning PjRecnum")
+                   : QStringLiteral("update FixRepInfo_WaitPJ set GoodsCode = :goods, Number = :number, "
+                                    "DaohuoDate = cast(:arrival as timestamp), EndEditDate = localtimestamp, "
+                                    "AddTime = coalesce(AddTime, localtimestamp), Notes = :notes, ZDman = :man "
+                                    "where PjRecnum = :row and FixNum = :key returning PjRecnum"),
+        values, rowId == 0, QStringLiteral("材料申请"), QStringLiteral("材料申请单号："), code);
+}
+
+StepOutcome ServiceOrderService::removeMaterialRequest(int fixNum, int rowId, const QString& code)
+{
+    return removeChildRow(QStringLiteral("FixRepInfo_WaitPJ"), QStringLiteral("PjRecnum"), fixNum, rowId,
+                          QStringLiteral("材料申请"), QStringLiteral("材料申请单号："), code);
+}

@@ -188,7 +188,55 @@ public:
     // order that no longer exists or any failure rolls the whole batch back.
     StepOutcome runBatch(ServiceBatchMode mode, const QList<int>& fixNums, const ServiceBatchLog& log);
 
+    // A tracking note (FixRepInfo_Change, SFlag 1): a new one (rowId 0) or
+    // the row's type and content replaced; the editor becomes its author
+    // (ZDman), EndEditDate the server's time, PcName the terminal; ZDdate
+    // keeps the creation time.  With its log row "添加信息跟踪单号：" or
+    // "修改信息跟踪单号：" + code under "信息跟踪", in one transaction.
+    StepOutcome saveTracking(int fixNum, const QString& code, int rowId, const QString& type, const QString& content);
+    // Deletes a tracking note of the order, logging "删除信息跟踪单号：" + code.
+    StepOutcome removeTracking(int fixNum, int rowId, const QString& code);
+
+    // One follow-up of an order in one transaction: the order locked (gone:
+    // "该服务单不存在！"), a CustomInfo_Hf row (flag 2, the order's code, the
+    // result, the ticked options of each group joined by ",", the note, the
+    // operator, `date`), the order stamped (HuifangEnd, HuifangDate kept when
+    // set, HuifangEndDate, HuifangMan) and the log row "服务单号：" + code under
+    // "回访处理".
+    StepOutcome saveFollowUp(int fixNum, const QString& result, const QStringList& groups, const QString& note,
+                             const QDate& date);
+
+    // The quality inspection through P_RepFixRepInfoZhiling: the four
+    // quality columns of the order, its log row; fails when the order is gone.
+    StepOutcome saveQuality(int fixNum, const QString& code, const QDateTime& when, const QString& inspector,
+                            const QString& note, const QString& result);
+
+    // The repeat service of an order done: the row locked, EndFuwuDate the
+    // server's time, EndFuwuMan the operator, the log row "处理服务单号：" +
+    // code under "需二次服务", in one transaction.
+    StepOutcome markRepeatHandled(int fixNum);
+
+    // A material request of the order (FixRepInfo_WaitPJ): new (rowId 0) or
+    // the row's goods, quantity, arrival (null: not arrived) and note
+    // replaced; EndEditDate the server's time, AddTime only when empty, the
+    // operator; with its log row "添加材料申请单号："/"修改材料申请单号：" + code
+    // under "材料申请", in one transaction.
+    StepOutcome saveMaterialRequest(int fixNum, const QString& code, int rowId, int goodsCode, int number,
+                                    const QVariant& arrival, const QString& note);
+    // Deletes a request of the order, logging "删除材料申请单号：" + code.
+    StepOutcome removeMaterialRequest(int fixNum, int rowId, const QString& code);
+
 private:
+    // One row of an order's notes or requests written in one step: `sql`
+    // (an insert when `added`, else an update) returns the row's key, a row
+    // or order gone is refused; the log row "添加"/"修改" + what + code under
+    // `module`.
+    StepOutcome writeChildRow(const QString& sql, const QVariantMap& values, bool added, const QString& module,
+                              const QString& what, const QString& code);
+    // Deletes an order's row of `table` by its key, logging "删除" + what + code.
+    StepOutcome removeChildRow(const QString& table, const QString& keyColumn, int fixNum, int rowId,
+                               const QString& module, const QString& what, const QString& code);
+
     QSqlDatabase m_db;
     QString m_operator;
     QString m_terminal;

@@ -111,21 +111,25 @@ FilterControl WorkListDirectionFilter()
                                  {QStringLiteral(" and a.InOutFlags & 1 = 0 "), QStringLiteral(" and a.InOutFlags & 1 = 1 ")});
 }
 
-QString DocumentWorkListSelect(const DocumentWorkListSpec& spec, int goodsNameMode)
+QString TransferRouteAddress(const QString& fallback, const QString& a)
 {
     // a transfer's receiving row names the issuing store through its out row
-    const QString address =
-        spec.storeRouteAddress
-            ? QStringLiteral(
-                  "case when a.InOutType = 2 then coalesce((select s.TypeName from StoreGoodsInOut o "
-                  "join YansecimaKf s on s.StoreID = o.StoreID where o.InOutNo = a.InOutNo and o.InOutType = 2 "
-                  "and o.InOutFlags & 1 = 1 limit 1), '') || ' 到 ' || "
-                  "coalesce((select s.TypeName from YansecimaKf s where s.StoreID = a.StoreID), '') "
-                  "else a.UserAddress end")
-            : QStringLiteral("a.UserAddress");
+    return QStringLiteral(
+               "case when %1.InOutType = 2 then coalesce((select s.TypeName from StoreGoodsInOut o "
+               "join YansecimaKf s on s.StoreID = o.StoreID where o.InOutNo = %1.InOutNo and o.InOutType = 2 "
+               "and o.InOutFlags & 1 = 1 limit 1), '') || ' 到 ' || "
+               "coalesce((select s.TypeName from YansecimaKf s where s.StoreID = %1.StoreID), '') "
+               "else %2 end")
+        .arg(a, fallback);
+}
+
+QString DocumentWorkListSelect(const DocumentWorkListSpec& spec, int goodsNameMode)
+{
+    const QString address = spec.storeRouteAddress ? TransferRouteAddress(QStringLiteral("a.UserAddress"))
+                                                   : QStringLiteral("a.UserAddress");
     QString sql = QStringLiteral(
         "select a.InOutRecnum, a.InOutType, a.InOutDate, a.InOutNo, a.InOutFlags, a.YewuFlag, a.UserName, "
-        "a.UserTele, %1 as UserAddress, a.Note, a.SonghuoDate, a.FixOrderDate, a.msgflag, a.CheckDate, a.PrintDate, "
+        "a.UserTele, %1 as UserAddress, a.Note, a.SonghuoDate, a.FixOrderDate, a.msgflag, a.CheckDate, a.PrintDate, a.SongDaoDate, "
         "fn_GetDeliveryGoodsName(a.InOutRecnum, %2) as GoodsName,\n"
         "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
         "case a.InOutType when 2 then '调拨单' when 11 then '采购入库单' when 12 then '采购退货单' "
@@ -138,7 +142,7 @@ QString DocumentWorkListSelect(const DocumentWorkListSpec& spec, int goodsNameMo
     if (spec.jobs)
         sql += QStringLiteral(
             ",\nb.DelID, b.DelDate, b.DelCode, b.CarCPH, b.SongLaMan, b.GoodsNumber, b.TangNum, b.GongliNum, "
-            "b.GuolvFee, b.OntherFee, b.AreFee, b.TruckageFee, b.ResultDate, b.DelFlag,\n"
+            "b.GuolvFee, b.OntherFee, b.AreFee, b.TruckageFee, b.ResultDate, b.DelFlag, b.NoSuceeNote, b.Notes,\n"
             "(select x.C_name from DepartPeson x where x.C_code = b.SongLaMan limit 1) as SongLaManName,\n"
             "fn_GetTruckManName(b.DelID) as TruckManName\n"
             "from StoreGoodsInOut a join CarDelivery b on a.InOutNo = b.InOutNo");

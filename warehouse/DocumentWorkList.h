@@ -66,6 +66,10 @@ QList<FilterOption> WorkListPersonKinds(const QString& firstCaption);
 QList<std::pair<QString, int>> WorkListDocumentKinds();
 FilterControl WorkListDirectionFilter();
 
+// The address a list shows for a document row `a`: for a transfer "issuing
+// store 到 receiving store" (its out row names the first), else `fallback`.
+QString TransferRouteAddress(const QString& fallback, const QString& a = QStringLiteral("a"));
+
 // The document list's select of the family (before its conditions): the
 // document's columns, the goods text, the store, kind, salesperson, partner
 // and department names, with jobs the job's columns, porters and driver.

@@ -7,6 +7,7 @@
 #include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
+#include "widgets/OptionalDateBox.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -304,4 +305,19 @@ QVariant MasterEditDialog::DateOrNull(const QString& text)
 {
     const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-M-d"));
     return d.isValid() ? QVariant(d) : nullOf(QMetaType::QDate);
+}
+
+QLineEdit* MasterEditDialog::addOptionalDate(const QString& objectName, bool withTime)
+{
+    return MakeOptionalDateBox(this, objectName, withTime);
+}
+
+QVariant MasterEditDialog::optionalDateValue(const QLineEdit* box)
+{
+    return OptionalDateValue(box);
+}
+
+void MasterEditDialog::showOptionalDate(QLineEdit* box, const QVariant& stored)
+{
+    ShowOptionalDate(box, stored);
 }

@@ -61,6 +61,15 @@ public:
     static QVariant IntegerOrNull(const QString& text);
     static QVariant DateOrNull(const QString& text);
 
+    // An optional date box (widgets/OptionalDateBox.h): "0000-00-00" while entered
+    // without a date, cleared when left without one, today on a double
+    // click.  With `withTime` the same to the minute ("0000-00-00 00:00", now).
+    QLineEdit* addOptionalDate(const QString& objectName, bool withTime = false);
+    // The date of such a box as bound text; NULL when it holds none.
+    static QVariant optionalDateValue(const QLineEdit* box);
+    // Shows a stored date; none for NULL or a date before 1901-01-02.
+    static void showOptionalDate(QLineEdit* box, const QVariant& stored);
+
 public slots:
     void BtnSaveCloseClick();
     void BtnSaveNewClick();

@@ -112,21 +112,6 @@ void TFrmRegisterEdit::placeCommonFields()
     ApplyFormSkin(this);
 }
 
-QLineEdit* TFrmRegisterEdit::addOptionalDate(const QString& objectName, bool withTime)
-{
-    return MakeOptionalDateBox(this, objectName, withTime);
-}
-
-QVariant TFrmRegisterEdit::optionalDateValue(const QLineEdit* box)
-{
-    return OptionalDateValue(box);
-}
-
-void TFrmRegisterEdit::showOptionalDate(QLineEdit* box, const QVariant& stored)
-{
-    ShowOptionalDate(box, stored);
-}
-
 QWidget* TFrmRegisterEdit::enterTarget(QWidget* from)
 {
     const QList<QWidget*> order = entryOrder();

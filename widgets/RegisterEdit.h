@@ -103,14 +103,6 @@ public:
     QPushButton* BtnSavePrint;   // 保存打印
     QPushButton* BtnSaveRecord;  // 保存 (the base's button the member's close rule uses)
 
-    // An optional date box (widgets/OptionalDateBox.h): "0000-00-00" while entered
-    // without a date, cleared when left without one, today on a double
-    // click.  With `withTime` the same to the minute ("0000-00-00 00:00", now).
-    QLineEdit* addOptionalDate(const QString& objectName, bool withTime = false);
-    // The date of such a box as bound text; NULL when it holds none.
-    static QVariant optionalDateValue(const QLineEdit* box);
-    static void showOptionalDate(QLineEdit* box, const QVariant& stored);
-
 public slots:
     void BtnSavePrintClick();
 

@@ -1,10 +1,19 @@
 // The month-end run against the real database: the amount of each method,
 // the booking and its reversal followed through one asset life, the
-// workload of a month, and two workstations booking one month at once.
+// workload of a month, two workstations booking one month at once, and the
+// two forms driven headless.
 
 #include "assets/Depreciation.h"
+#include "assets/UntFixedDepValue.h"
+#include "tests/support/FormDriver.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "widgets/EditableGrid.h"
+#include "widgets/GridModel.h"
+
+#include <QComboBox>
+#include <QLabel>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -46,6 +55,40 @@ private:
         return text(QStringLiteral("select concat_ws('|', YiMonth, YiZheMoneys, SyuMoneys, YiWorkValue) "
                                    "from FixedListInfo where FixID = ?"),
                     {id});
+    }
+    // A month-end form shown on March of the server's year.
+    template <class Form>
+    std::unique_ptr<Form> shownOnMarch()
+    {
+        auto form = std::make_unique<Form>();
+        form->setOpenedFromOtherForm(true);
+        form->show();
+        form->LMonth->setCurrentText(QStringLiteral("3"));
+        return form;
+    }
+    // The month's booked amounts the list shows, "-" where none.
+    static QStringList bookedShown(const DataGrid* grid)
+    {
+        const GridModel* m = grid->gridModel();
+        const int f = m->fieldIndex(QStringLiteral("YZMonthMoneys"));
+        QStringList out;
+        for (int r = 0; r < m->recordCount(); ++r)
+            out << (m->value(r, f).isNull() ? QStringLiteral("-") : m->value(r, f).toString());
+        return out;
+    }
+    // A statement on the table that fails for the asset, until dropped.
+    bool failFor(const QString& table, int id)
+    {
+        return exec(QStringLiteral("create function test_refuse() returns trigger language plpgsql as $$ begin "
+                                   "raise exception 'refused for the test'; end $$; "
+                                   "create trigger test_refuse before update on %1 for each row "
+                                   "when (new.FixID = %2) execute function test_refuse()")
+                        .arg(table)
+                        .arg(id));
+    }
+    bool stopFailing(const QString& table)
+    {
+        return exec(QStringLiteral("drop trigger test_refuse on %1; drop function test_refuse()").arg(table));
     }
 
 private slots:
@@ -192,6 +235,123 @@ private slots:
         QCOMPARE(sum, 40);
         QCOMPARE(text(QStringLiteral("select string_agg(distinct YiMonth || '|' || YiZheMoneys, ',') from FixedListInfo")),
                  QStringLiteral("1|9.5000"));
+    }
+
+    // The workload form: showing a month creates its rows once, the typed
+    // workloads are written together, an emptied one clears its operator
+    // and time, and a save failing on one row writes none.
+    void workloadForm()
+    {
+        const int first = addAsset(QStringLiteral("ZJ1"), QStringLiteral("工作量法"), QStringLiteral("600"), 0, 60, 0);
+        const int second = addAsset(QStringLiteral("ZJ2"), QStringLiteral("工作量法"), QStringLiteral("600"), 0, 60, 0);
+        addAsset(QStringLiteral("ZJ3"), QStringLiteral("年限平均法"), QStringLiteral("600"), 5, 60, 0);
+        addAsset(QStringLiteral("ZJ4"), QStringLiteral("工作量法"), QStringLiteral("600"), 0, 60, 0, {}, 1);
+        MessageRecorder messages;
+        auto form = shownOnMarch<TFrmFixedWorkValue>();
+        const int year = form->year();
+        const QString month = QStringLiteral("select string_agg(FixID || ':' || coalesce(WorkValues::text, '-') || ':' "
+                                             "|| coalesce(InputMan, '-') || ':' || (InputDate is not null), ',' "
+                                             "order by FixID) from Fixed_WorkValue where LYear = ? and LMonth = 3");
+        QCOMPARE(text(month, {year}), QStringLiteral("%1:-:-:false,%2:-:-:false").arg(first).arg(second));
+        QCOMPARE(FormDriver::columnTexts(form->DBGrid1, QStringLiteral("FixCode")),
+                 (QStringList{QStringLiteral("ZJ1"), QStringLiteral("ZJ2")}));
+        QCOMPARE(form->StatusPane->text(), QStringLiteral("合计:2"));
+        QVERIFY(FormDriver::click(form.get(), QStringLiteral("BtnQuery")));
+        QCOMPARE(session->count(QStringLiteral("select count(*) from Fixed_WorkValue where LYear = ? and LMonth = 3"),
+                                {year}),
+                 2);
+        // another month gets its rows at once
+        form->LMonth->setCurrentText(QStringLiteral("4"));
+        QCOMPARE(session->count(QStringLiteral("select count(*) from Fixed_WorkValue where LYear = ? and LMonth = 4"),
+                                {year}),
+                 2);
+        form->LMonth->setCurrentText(QStringLiteral("3"));
+
+        QVERIFY(FormDriver::typeInCell(form->DBGrid1, 0, QStringLiteral("WorkValues"), QStringLiteral("120")));
+        QVERIFY(FormDriver::typeInCell(form->DBGrid1, 1, QStringLiteral("WorkValues"), QStringLiteral("80.5")));
+        QVERIFY(FormDriver::click(form.get(), QStringLiteral("BtnSave")));
+        QCOMPARE(messages.last().text, QStringLiteral("保存成功!"));
+        QCOMPARE(text(month, {year}),
+                 QStringLiteral("%1:120.0000:ADMIN:true,%2:80.5000:ADMIN:true").arg(first).arg(second));
+
+        QVERIFY(FormDriver::typeInCell(form->DBGrid1, 0, QStringLiteral("WorkValues"), QString()));
+        QVERIFY(FormDriver::click(form.get(), QStringLiteral("BtnSave")));
+        QCOMPARE(text(month, {year}), QStringLiteral("%1:-:-:false,%2:80.5000:ADMIN:true").arg(first).arg(second));
+
+        // the second row fails: the first stays as it was
+        QVERIFY(failFor(QStringLiteral("Fixed_WorkValue"), second));
+        QVERIFY(FormDriver::typeInCell(form->DBGrid1, 0, QStringLiteral("WorkValues"), QStringLiteral("50")));
+        QVERIFY(FormDriver::typeInCell(form->DBGrid1, 1, QStringLiteral("WorkValues"), QStringLiteral("60")));
+        messages.clear();
+        QVERIFY(FormDriver::click(form.get(), QStringLiteral("BtnSave")));
+        QVERIFY(stopFailing(QStringLiteral("Fixed_WorkValue")));
+        QVERIFY(messages.last().text.contains(QStringLiteral("refused for the test")));
+        QCOMPARE(text(month, {year}), QStringLiteral("%1:-:-:false,%2:80.5000:ADMIN:true").arg(first).arg(second));
+        // the edits stay for another try
+        QVERIFY(form->DBGrid1->editableModel()->hasChanges());
+
+        // a row whose asset is gone meanwhile writes none either
+        QVERIFY(exec(QStringLiteral("delete from Fixed_WorkValue where FixID = ?"), {second}));
+        QVERIFY(FormDriver::click(form.get(), QStringLiteral("BtnSave")));
+        QCOMPARE(messages.last().text, QStringLiteral("工作量记录已不存在，请重新查询！"));
+        QCOMPARE(text(QStringLiteral("select coalesce(WorkValues::text, '-') from Fixed_WorkValue "
+                                     "where FixID = ? and LYear = ? and LMonth = 3"),
+                      {first, year}),
+                 QStringLiteral("-"));
+    }
+
+    // The depreciation form lists the assets in use with a method, books the
+    // month once with "折旧", books a later asset on the next run, gives the
+    // month back with "反折旧", and a run failing on one asset books none.
+    void depreciationForm()
+    {
+        const int line = addAsset(QStringLiteral("ZJ1"), QStringLiteral("年限平均法"), QStringLiteral("600"), 5, 60, 0);
+        const int work = addAsset(QStringLiteral("ZJ2"), QStringLiteral("工作量法"), QStringLiteral("600"), 0, 60, 0);
+        addAsset(QStringLiteral("ZJ3"), QString(), QStringLiteral("600"), 5, 60, 0);
+        addAsset(QStringLiteral("ZJ4"), QStringLiteral("年限平均法"), QStringLiteral("600"), 5, 60, 0, {}, 1);
+        MessageRecorder messages;
+        auto form = shownOnMarch<TFrmFixedDepValue>();
+        const int year = form->year();
+        QString error;
+        QVERIFY2(Depreciation::seedWorkload(db(), year, 3, &error), qPrintable(error));
+        QVERIFY2(Depreciation::saveWorkload(db(), year, 3, {{work, QStringLiteral("120")}}, QStringLiteral("ADMIN"), &error),
+                 qPrintable(error));
+        QVERIFY(FormDriver::click(form.get(), QStringLiteral("BtnQuery")));
+        QCOMPARE(FormDriver::columnTexts(form->DBGrid1, QStringLiteral("FixCode")),
+                 (QStringList{QStringLiteral("ZJ1"), QStringLiteral("ZJ2")}));
+        QCOMPARE(FormDriver::columnTexts(form->DBGrid1, QStringLiteral("MonthMoneys")),
+                 (QStringList{QStringLiteral("9.5000"), QStringLiteral("72.0000")}));
+        QCOMPARE(bookedShown(form->DBGrid1), (QStringList{QStringLiteral("-"), QStringLiteral("-")}));
+
+        // a run failing on the second asset books nothing
+        QVERIFY(failFor(QStringLiteral("FixedListInfo"), work));
+        QVERIFY(FormDriver::click(form.get(), QStringLiteral("BtnBook")));
+        QVERIFY(stopFailing(QStringLiteral("FixedListInfo")));
+        QVERIFY(messages.last().text.contains(QStringLiteral("refused for the test")));
+        QCOMPARE(session->count(QStringLiteral("select count(*) from Fixed_DepValue")), 0);
+        QCOMPARE(totals(line), QStringLiteral("0|0.0000|600.0000|0.0000"));
+
+        QVERIFY(FormDriver::click(form.get(), QStringLiteral("BtnBook")));
+        QCOMPARE(messages.last().text, QStringLiteral("折旧成功!"));
+        QCOMPARE(bookedShown(form->DBGrid1), (QStringList{QStringLiteral("9.5000"), QStringLiteral("72.0000")}));
+        QCOMPARE(totals(line), QStringLiteral("1|9.5000|590.5000|0.0000"));
+        QCOMPARE(totals(work), QStringLiteral("1|72.0000|528.0000|120.0000"));
+        QVERIFY(FormDriver::click(form.get(), QStringLiteral("BtnBook")));
+        QCOMPARE(messages.last().text, QStringLiteral("折旧成功!"));
+        QCOMPARE(totals(line), QStringLiteral("1|9.5000|590.5000|0.0000"));
+
+        // an asset registered later is booked by the next run alone
+        const int late = addAsset(QStringLiteral("ZJ5"), QStringLiteral("年限平均法"), QStringLiteral("600"), 5, 60, 0);
+        QVERIFY(FormDriver::click(form.get(), QStringLiteral("BtnBook")));
+        QCOMPARE(totals(late), QStringLiteral("1|9.5000|590.5000|0.0000"));
+        QCOMPARE(totals(line), QStringLiteral("1|9.5000|590.5000|0.0000"));
+        QCOMPARE(form->StatusPane->text(), QStringLiteral("合计:3"));
+
+        QVERIFY(FormDriver::click(form.get(), QStringLiteral("BtnReverse")));
+        QCOMPARE(messages.last().text, QStringLiteral("反折旧成功!"));
+        for (int id : {line, work, late})
+            QCOMPARE(totals(id), QStringLiteral("0|0.0000|600.0000|0.0000"));
+        QCOMPARE(bookedShown(form->DBGrid1), QStringList(3, QStringLiteral("-")));
     }
 };
 

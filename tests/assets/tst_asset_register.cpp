@@ -511,6 +511,8 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::newRow("register") << "资产管理/资产增加" << "资产档案";
         QTest::newRow("query") << "资产管理/资产查询" << "资产查询";
+        QTest::newRow("workload") << "资产管理/工作量录入" << "工作量录入";
+        QTest::newRow("depreciation") << "资产管理/资产折旧" << "资产折旧";
     }
     void menuItems()
     {

@@ -281,7 +281,7 @@ private slots:
         QTest::newRow("journal rows") << QList<int>{14, 15, 23, 24, 28, 31, 32} << "FinSyInfo" << "SyRecnum" << true << "";
         QTest::newRow("account transfer") << QList<int>{16} << "FinSyInfo" << "SyRecnum" << true << "";
         QTest::newRow("equipment file") << QList<int>{17} << "FixedListInfo" << "FixID" << true << "";
-        QTest::newRow("equipment records") << QList<int>{18, 19, 20, 21, 22} << "Fixed_FuzhuInfo" << "Danhao" << false << "DanjuFlag";
+        QTest::newRow("equipment records") << QList<int>{18, 19, 20, 21, 22} << "Fixed_FuzhuInfo" << "Recnum" << true << "DanjuFlag";
         QTest::newRow("quotation") << QList<int>{25} << "MadeBaoPrice" << "MadeBaoCode" << false << "DanjuFlag";
         QTest::newRow("production check") << QList<int>{26, 27} << "Made_FuzhuInfo" << "Danhao" << false << "DanjuFlag";
         QTest::newRow("invoice") << QList<int>{29} << "FinInvoiceInOut" << "Recnum" << true << "InOutFlags";
@@ -292,9 +292,9 @@ private slots:
         QTest::newRow("official document") << QList<int>{36} << "WorkGongw" << "Recnum" << true << "";
         QTest::newRow("meeting") << QList<int>{37} << "WorkKaihui" << "Recnum" << true << "";
         QTest::newRow("file register") << QList<int>{38} << "WorkZlList" << "ZlRecnum" << true << "";
-        QTest::newRow("file borrowing") << QList<int>{39} << "WorkZlChange_Values" << "JYCode" << false << "";
+        QTest::newRow("file borrowing") << QList<int>{39} << "WorkZlChange_Values" << "Recnum" << true << "";
         QTest::newRow("certificate register") << QList<int>{41} << "WorkPapersList" << "ZlRecnum" << true << "";
-        QTest::newRow("certificate borrowing") << QList<int>{42} << "WorkPapersCh_Values" << "JYCode" << false << "";
+        QTest::newRow("certificate borrowing") << QList<int>{42} << "WorkPapersCh_Values" << "Recnum" << true << "";
     }
 
     void printCounterTargets()

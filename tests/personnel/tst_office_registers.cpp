@@ -25,8 +25,6 @@
 #include <QTreeWidget>
 #include <memory>
 
-Q_DECLARE_METATYPE(OfficeRegisterKind)
-
 // The certificate and file registers: numbering at the first save, the
 // number check without letter case, the searches and their scope, the
 // folder kept on modify, the rights, the move of marked records in one
@@ -159,7 +157,7 @@ private slots:
         QVERIFY(list);
         QCOMPARE(QString::fromLatin1(list->metaObject()->className()), form);
         QCOMPARE(list->caption(), caption);
-        QVERIFY(!list->BtnBorrow->isEnabled() && !list->BtnBorrowList->isEnabled());
+        QVERIFY(list->BtnBorrow->isEnabled() && list->BtnBorrowList->isEnabled());
         QCOMPARE(count("select count(*) from z_sys_log where c_remarks = ?", {QStringLiteral("进入") + caption}), 1);
     }
 

@@ -155,11 +155,14 @@ const ReportOp& opWithText(const RenderedReport& r, const QString& text, int* pa
     return none;
 }
 
-// The vehicle records' and the disposal's templates: amounts, no lines.
+// The vehicle records' and the disposals' templates: amounts, no lines.
 const QStringList VehicleTemplates{QStringLiteral("内部用车单.rmf"), QStringLiteral("车辆年检单.rmf"),
                                    QStringLiteral("车辆保险单.rmf"), QStringLiteral("维修保养单.rmf"),
                                    QStringLiteral("加油记录单.rmf"), QStringLiteral("违章登记单.rmf"),
-                                   QStringLiteral("事故记录单.rmf"), QStringLiteral("车辆清理单.rmf")};
+                                   QStringLiteral("事故记录单.rmf"), QStringLiteral("车辆清理单.rmf"),
+                                   // an asset's disposal and the equipment records
+                                   QStringLiteral("资产减少单.rmf"), QStringLiteral("设备事故记录单.rmf"),
+                                   QStringLiteral("设备维修保养记录单.rmf"), QStringLiteral("设备能耗记录单.rmf")};
 
 // The widest data of the default templates.  Figures: the widest a
 // numeric(18,4) column holds (99,999,999,999,999.9999 prints as
@@ -238,6 +241,13 @@ ReportData widestData()
                    {QStringLiteral("DanLianxiTel"), QStringLiteral("0592-5550123 0592-5550124 13800138000")},
                    {QStringLiteral("Notes"), QStringLiteral("展厅换季陈列，客户自提，注意包装防护，").repeated(8).left(150)},
                    {QStringLiteral("JsManName"), person},
+                   // an asset's disposal
+                   {QStringLiteral("FixName"), QStringLiteral("五轴联动数控雕刻加工中心（大型石材专用）").repeated(3).left(100)},
+                   {QStringLiteral("FixModel"), QStringLiteral("CK-5AX-3000×2000×1200-石材").repeated(3).left(100)},
+                   {QStringLiteral("FixClassName"), QStringLiteral("大型石材雕刻加工设备").repeated(3).left(50)},
+                   // an equipment record
+                   {QStringLiteral("FixNote"), QStringLiteral("主轴轴承磨损异响，停机拆检并更换轴承与密封件，").repeated(5).left(200)},
+                   {QStringLiteral("ChuliInfo"), QStringLiteral("更换主轴轴承与密封件，校准后试运行合格，").repeated(6).left(200)},
                    // a work plan
                    {QStringLiteral("JihuaCode"), QStringLiteral("GJ20240520000123")},
                    {QStringLiteral("PlanDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
@@ -310,6 +320,14 @@ ReportData widestData()
                    {QStringLiteral("BuyStore"), QStringLiteral("厦门市思明区湖滨南路新华书店建筑图书专柜").repeated(3).left(100)},
                    {QStringLiteral("BuyPrice"), widest},
                    {QStringLiteral("ZlNote"), QStringLiteral("原件存档，复印件需加盖公章，").repeated(40).left(500)},
+                   // a borrowing of a certificate or file
+                   {QStringLiteral("JYCode"), QStringLiteral("JY-2024052000123")},
+                   {QStringLiteral("ChangeEndDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("ChangeManName"), person},
+                   {QStringLiteral("GhManName"), person},
+                   {QStringLiteral("GhDate"), QDateTime(QDate(2024, 12, 28), QTime(23, 59))},
+                   {QStringLiteral("GhNote"), QStringLiteral("原件完好，已核对页数，").repeated(20).left(200)},
+                   {QStringLiteral("ChNote"), QStringLiteral("投标资格审查用，三日内归还，").repeated(40).left(500)},
                    // an accounts document
                    {QStringLiteral("Skcode"), QStringLiteral("QF20240520000123-HC")},
                    {QStringLiteral("SKtite"), QStringLiteral("展厅换季陈列客户自提包装防护费用")},
@@ -1255,9 +1273,9 @@ private slots:
                         if (labels.contains(op.text) || fullSize.contains(op.text))
                             QVERIFY2(op.font.pointSizeF() == size, qPrintable(file + u' ' + op.text));
                 }
-                // a complaint, a settlement note, an accounts document and the
-                // daily overview have one amount, no lines of goods; an inspection, a work plan,
-                // an office record or register and an other delivery's sheet have none; a
+                // a complaint, a settlement note, an accounts document and the daily
+                // overview have one amount, no lines of goods; an inspection (an equipment lending), a work plan,
+                // an office record, register or borrowing and an other delivery's sheet have none; a
                 // delivery sheet has quantities without money
                 const QStringList figures = file == QStringLiteral("安全巡检记录.rmf") || file == QStringLiteral("质量检查记录.rmf")
                                                     || file == QStringLiteral("工作计划.rmf")
@@ -1265,7 +1283,9 @@ private slots:
                                                     || QStringList{QStringLiteral("培训信息.rmf"), QStringLiteral("考试信息.rmf"),
                                                                    QStringLiteral("公文信息.rmf"), QStringLiteral("会议信息.rmf"),
                                                                    QStringLiteral("招聘信息.rmf"), QStringLiteral("证件基础信息.rmf"),
-                                                                   QStringLiteral("资料基础信息.rmf")}
+                                                                   QStringLiteral("资料基础信息.rmf"), QStringLiteral("证件借用.rmf"),
+                                                                   QStringLiteral("资料借用.rmf"),
+                                                                   QStringLiteral("设备巡检记录单.rmf"), QStringLiteral("设备租借记录单.rmf")}
                                                            .contains(file)
                                                 ? QStringList{}
                                             : file == QStringLiteral("投诉处理单.rmf") || file == QStringLiteral("生产报价.rmf")

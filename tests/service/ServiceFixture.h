@@ -18,3 +18,16 @@ inline int addServiceOrder(TestSession& s, const QString& code)
            {fixNum, fixNum, fixNum});
     return fixNum;
 }
+
+// An after-sales order of today for 林晓, then `sets` ("DJMoneys = 300, …")
+// applied; returns its key.
+inline int addOrder(TestSession& s, const QString& code, const QString& sets = {})
+{
+    const int key = s.value(QStringLiteral("insert into FixRepInfo (FixCode, FixType, UserName, MobilePhone) "
+                                           "values (?, 1, '林晓', '13800000000') returning FixNum"),
+                            {code})
+                        .toInt();
+    if (!sets.isEmpty())
+        s.exec(QStringLiteral("update FixRepInfo set ") + sets + QStringLiteral(" where FixNum = ?"), {key});
+    return key;
+}

@@ -11,6 +11,7 @@
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
+#include "tests/service/ServiceFixture.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -38,16 +39,7 @@ private:
     int count(const QString& sql, const QVariantList& values = {}) { return session->count(sql, values); }
 
     // An order of today with the given extra columns ("DJMoneys = 300, …").
-    int add(const QString& code, const QString& sets = {})
-    {
-        const int key = session->value(QStringLiteral("insert into FixRepInfo (FixCode, FixType, UserName, MobilePhone) "
-                                                      "values (?, 1, '林晓', '13800000000') returning FixNum"),
-                                       {code})
-                            .toInt();
-        if (!sets.isEmpty())
-            exec(QStringLiteral("update FixRepInfo set ") + sets + QStringLiteral(" where FixNum = ?"), {key});
-        return key;
-    }
+    int add(const QString& code, const QString& sets = {}) { return addOrder(*session, code, sets); }
     void staff(int fixNum, const QString& person)
     {
         exec(QStringLiteral("insert into FixRepInfo_Penson (FixNum, C_code) values (?, ?)"), {fixNum, person});

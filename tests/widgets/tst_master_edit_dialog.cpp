@@ -3,7 +3,9 @@
 #include "tests/support/TestMain.h"
 #include "widgets/MasterEditDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -18,6 +20,8 @@ public:
     Member() : MasterEditDialog(QStringLiteral("测试资料"), {}, SaveAndClose | SaveAndNew)
     {
         name = new QLineEdit(QStringLiteral("旧名"), this);
+        day = addOptionalDate(QStringLiteral("EdtDay"));
+        minute = addOptionalDate(QStringLiteral("EdtMinute"), true);
         name->setObjectName(QStringLiteral("EdtName"));
         flag = new QCheckBox(QStringLiteral("停用"), this);
         flag->setObjectName(QStringLiteral("ChkFlag"));
@@ -31,6 +35,8 @@ public:
     bool saveSucceeds = true;
     int saves = 0;
     QLineEdit* name;
+    QLineEdit* day;
+    QLineEdit* minute;
     QCheckBox* flag;
 
 protected:
@@ -110,6 +116,45 @@ private slots:
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(messages.messages().isEmpty());
         QVERIFY(!dialog.isVisible());
+    }
+
+    // The optional date boxes of every member: the template while entered
+    // without a date, empty when left so, the workstation's date (time) on a
+    // double click; a stored date before 1901-01-02 shows none, and an empty
+    // box is NULL.
+    void optionalDates_data()
+    {
+        QTest::addColumn<bool>("withTime");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("empty");
+        QTest::newRow("date") << false << "yyyy-MM-dd" << "0000-00-00";
+        QTest::newRow("date and time") << true << "yyyy-MM-dd hh:mm" << "0000-00-00 00:00";
+    }
+    void optionalDates()
+    {
+        QFETCH(bool, withTime);
+        QFETCH(QString, format);
+        QFETCH(QString, empty);
+        Member dialog;
+        dialog.show();
+        QLineEdit* box = withTime ? dialog.minute : dialog.day;
+        box->setText(withTime ? QStringLiteral("2024-02-30 25:00") : QStringLiteral("2024-02-30"));
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(box, &in);
+        QCOMPARE(box->text(), empty);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(box, &out);
+        QCOMPARE(box->text(), QString());
+        QVERIFY(MasterEditDialog::optionalDateValue(box).isNull());
+        const QDateTime before = QDateTime::currentDateTime();
+        QTest::mouseDClick(box, Qt::LeftButton);
+        const QDateTime filled = QDateTime::fromString(box->text(), format);
+        QVERIFY2(filled.isValid() && qAbs(filled.secsTo(before)) < 90000, qPrintable(box->text()));
+        MasterEditDialog::showOptionalDate(box, QDateTime(QDate(1901, 1, 1), QTime(10, 0)));
+        QCOMPARE(box->text(), QString());
+        MasterEditDialog::showOptionalDate(box, QDateTime(QDate(2020, 5, 31), QTime(18, 5)));
+        QCOMPARE(box->text(), QDateTime(QDate(2020, 5, 31), QTime(18, 5)).toString(format));
+        QVERIFY(MasterEditDialog::optionalDateValue(box).toString().startsWith(QStringLiteral("2020-05-31")));
     }
 
     // A record that cannot be saved (view mode) closes without a question.

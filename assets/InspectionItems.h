@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// The inspection items (`FixedCheckClass`, filed under the asset
+// categories) and the results an inspection record stores for them
+// (`FixedCheck_Detail`).  No widgets: the items form, the item dialog and the
+// inspection dialog call it.
+namespace InspectionItems {
+
+struct Item
+{
+    int id = 0;        // CheckID; 0: a new item
+    int category = 0;  // FixClassID
+    QString typeName;  // 巡检大类
+    QString minTypeName;
+    QVariant lower, upper;  // the bounds as typed (a number or NULL)
+    QString successName, errorName, notes;
+};
+
+struct Refusal
+{
+    QString field;  // the column whose box takes the focus
+    QString message;
+};
+inline const QString DuplicateText = QStringLiteral("巡检类目重复!");
+
+// The first failing check in the dialog's order: "巡检大类不能为空!"; another
+// item of the category with the same major class and, when one is given,
+// the same minor class ("巡检类目重复!"; an item may keep its own names);
+// "通过标题不能为空!"; "未通过标题不能为空!".
+std::optional<Refusal> check(QSqlDatabase db, const Item& item);
+// Writes the item (trimmed texts, bounds as numbers or NULL); sets `id` of
+// a new one.
+bool save(QSqlDatabase db, Item& item, QSqlError* error = nullptr);
+bool read(QSqlDatabase db, int id, Item* item);
+
+// Every item of `from` added to `to` in one statement (items of the same
+// names there already are doubled); false when it failed.
+bool paste(QSqlDatabase db, int from, int to, QSqlError* error = nullptr);
+
+inline const QString UsedText = QStringLiteral("所选巡检参数已有巡检记录，不能删除！");
+enum class RemoveOutcome { Removed, Used, Failed };
+// Deletes the items in one transaction; refused while a stored result
+// points to one of them.
+RemoveOutcome remove(QSqlDatabase db, const QList<int>& ids);
+// The category's items no result points to, in one statement.
+bool removeUnused(QSqlDatabase db, int category, QSqlError* error = nullptr);
+
+// The category whose items apply to the asset (fn_GetFixedCheckClassID); 0
+// when none apply.
+int categoryFor(QSqlDatabase db, int fixId);
+// Every item of `category` once, in CheckID order, with the record's stored
+// value, choice and remark (record 0: none), as :category and :record.
+QString itemsSql();
+
+// One judged item of an inspection record as the grid holds it.
+struct Result
+{
+    int checkId = 0;
+    int flag = 0;     // 0 none, 1 passed, 2 failed
+    QString note;     // 检验意见
+    QVariant value;   // 检查值 as typed; NULL: none
+};
+// Replaces the record's results inside the caller's transaction: the old
+// rows go (`created` false) and every judged item is written in one
+// statement, its value to four places; items without a choice are not
+// stored.
+bool writeResults(QSqlDatabase db, int record, bool created, const QList<Result>& results, QSqlError& error);
+
+} // namespace InspectionItems

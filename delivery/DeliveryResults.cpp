@@ -1,0 +1,358 @@
+// The steps after a dispatch: settlement, change, receipt confirmation and
+// cancellation of delivery jobs.
+
+#include "delivery/DeliveryWorkflow.h"
+
+#include "core/Common.h"
+#include "core/QueryServices.h"
+#include "core/SqlBinding.h"
+#include "core/StatementCache.h"
+#include "core/Transaction.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+// The document's rows, locked: steps on jobs of one document run one after
+// the other, so each sees the others' jobs as they are.
+bool LockDocument(QSqlDatabase db, const QString& inOutNo, QSqlError& error)
+{
+    QSqlQuery* q = RunCached(db, QStringLiteral("select InOutRecnum from StoreGoodsInOut where InOutNo = :no "
+                                                "order by InOutRecnum for update"),
+                             {{QStringLiteral(":no"), inOutNo}}, &error);
+    if (!q)
+        return false;
+    q->finish();
+    return true;
+}
+
+QVariantMap ResultValues(const DeliveryResultInput& in)
+{
+    return {{QStringLiteral(":plate"), in.plate.trimmed()},
+            {QStringLiteral(":driver"), NullableText(in.driver.trimmed())},
+            {QStringLiteral(":notes"), in.notes},
+            {QStringLiteral(":goods"), in.goodsNumber},
+            {QStringLiteral(":trips"), in.trips},
+            {QStringLiteral(":freight"), in.freight},
+            {QStringLiteral(":porterage"), in.porterage},
+            {QStringLiteral(":km"), in.kilometres},
+            {QStringLiteral(":tolls"), in.tolls},
+            {QStringLiteral(":other"), in.otherCosts}};
+}
+
+// The columns a settlement and a change write alike.
+const QString CommonColumns = QStringLiteral(
+    "CarCPH = :plate, SongLaMan = :driver, Notes = :notes, GoodsNumber = cast(:goods as numeric), "
+    "TangNum = cast(:trips as integer), AreFee = cast(:freight as numeric), "
+    "TruckageFee = cast(:porterage as numeric), GongliNum = cast(:km as numeric), "
+    "GuolvFee = cast(:tolls as numeric), OntherFee = cast(:other as numeric)");
+} // namespace
+
+const DeliveryResultWording& DeliveryWorkflow::resultWording(DeliveryResultUse use)
+{
+    static const DeliveryResultWording delivery{
+        QStringLiteral("送货情况"), QStringLiteral("已送到"), QStringLiteral("送到日期"), QStringLiteral("未送到"),
+        QStringLiteral("下次送货日期"), QStringLiteral("未送到原因"), QStringLiteral("送货人员"),
+        QStringLiteral("送货总量"), QStringLiteral("送货车数"), QStringLiteral("备注"),
+        QStringLiteral("请选择送货人员！"), QStringLiteral("请选择送货情况！"), QStringLiteral("请输入送到日期！"),
+        QStringLiteral("请输入未送到原因！"), QStringLiteral("送达核算"), QStringLiteral("配送单号："),
+        QStringLiteral("送回处理成功！")};
+    static const DeliveryResultWording pickUp{
+        QStringLiteral("拉货情况"), QStringLiteral("已拉回"), QStringLiteral("拉回日期"), QStringLiteral("未拉回"),
+        QStringLiteral("下次拉货日期"), QStringLiteral("未拉回原因"), QStringLiteral("拉货人员"),
+        QStringLiteral("拉货总量"), QStringLiteral("拉货车数"), QStringLiteral("备注"),
+        QStringLiteral("请选择拉货人员！"), QStringLiteral("请选择拉货情况！"), QStringLiteral("请输入拉回日期！"),
+        QStringLiteral("请输入未拉回原因！"), QStringLiteral("拉回核算"), QStringLiteral("拉货单号："),
+        QStringLiteral("拉回处理成功！")};
+    static const DeliveryResultWording change{
+        QStringLiteral("配送结果情况"), QStringLiteral("已拉/送回"), QStringLiteral("拉送完成日期"),
+        QStringLiteral("未拉/送回"), QStringLiteral("下次拉/是送货"), QStringLiteral("未拉/送回原因"),
+        QStringLiteral("配送人员"), QStringLiteral("配送总量"), QStringLiteral("配送车数"), QStringLiteral("配送备注"),
+        QStringLiteral("请选择配送人员！"), QStringLiteral("请选择配送结果情况！"), QStringLiteral("请输入拉/送回日期！"),
+        QStringLiteral("请输入未拉/送回原因！"), QStringLiteral("配送修改"), QStringLiteral("配送单号："),
+        QStringLiteral("修改成功！")};
+    switch (use) {
+    case DeliveryResultUse::SettleDelivery: return delivery;
+    case DeliveryResultUse::SettlePickUp: return pickUp;
+    case DeliveryResultUse::Change: break;
+    }
+    return change;
+}
+
+StepOutcome DeliveryWorkflow::checkResult(const DeliveryResultInput& in, const DeliveryResultWording& words)
+{
+    if (in.plate.trimmed().isEmpty())
+        return StepOutcome::refused(QStringLiteral("请选择车辆！"), QStringLiteral("CarCPH"));
+    if (in.driver.trimmed().isEmpty())
+        return StepOutcome::refused(words.noDriver, QStringLiteral("SongLaMan"));
+    if (in.result == DeliveryResultInput::None)
+        return StepOutcome::refused(words.noResult, QStringLiteral("Result"));
+    if (in.result == DeliveryResultInput::Done && !in.doneDate.isValid())
+        return StepOutcome::refused(words.noDoneDate, QStringLiteral("Result"));
+    if (in.result == DeliveryResultInput::Failed && in.reason.trimmed().isEmpty())
+        return StepOutcome::refused(words.noReason, QStringLiteral("NoSuceeNote"));
+    StepOutcome out;
+    out.status = StepOutcome::Done;
+    return out;
+}
+
+bool DeliveryWorkflow::rewritePorters(int delId, const QList<DeliveryPorterFee>& porters, QSqlError& error)
+{
+    QStringList codes, fees;
+    for (const DeliveryPorterFee& p : porters) {
+        codes << p.code;
+        const QString fee = p.fee.toString().trimmed();
+        fees << (IsCurrency(fee) ? fee : QStringLiteral("0"));
+    }
+    // the old rows go and the new come in one statement, in grid order
+    return RunCached(m_db, QStringLiteral(
+        "with gone as (delete from CarDelivery_Detail where DelID = :id) "
+        "insert into CarDelivery_Detail (DelID, TruckMan, TruckFee) "
+        "select :job, p.code, round(p.fee, 2) from unnest(cast(:codes as varchar[]), cast(:fees as numeric[])) "
+        "with ordinality p(code, fee, n) order by p.n"),
+        {{QStringLiteral(":id"), delId}, {QStringLiteral(":job"), delId}, {QStringLiteral(":codes"), TextArray(codes)},
+         {QStringLiteral(":fees"), TextArray(fees)}}, &error) != nullptr;
+}
+
+bool DeliveryWorkflow::applyResultToDocument(const QString& inOutNo, const DeliveryResultInput& in, bool resetDocument,
+                                             QSqlError& error)
+{
+    if (in.result == DeliveryResultInput::Done) {
+        // delivered once no job is left without a completion date (a failed
+        // job holds it back); a delivered document counts as dispatched, so
+        // that no list offers it for dispatch again
+        return RunCached(m_db, QStringLiteral(
+            "update StoreGoodsInOut set SongDaoDate = cast(:date as timestamp), "
+            "SongHuoPdMan = case when SongHuoPdDate is null then :man else SongHuoPdMan end, "
+            "SongHuoPdDate = coalesce(SongHuoPdDate, localtimestamp) where InOutNo = :no")
+            + allJobsFinished(QStringLiteral("StoreGoodsInOut")),
+            {{QStringLiteral(":date"), NaiveTime(in.doneDate)}, {QStringLiteral(":man"), m_operator},
+             {QStringLiteral(":no"), inOutNo}}, &error) != nullptr;
+    }
+    if (!RunCached(m_db, QStringLiteral("update StoreGoodsInOut set SonghuoDate = coalesce(cast(:next as timestamp), SonghuoDate), "
+                                        "SongDaoDate = null where InOutNo = :no"),
+                   {{QStringLiteral(":next"), NaiveTime(in.nextDate)}, {QStringLiteral(":no"), inOutNo}}, &error))
+        return false;
+    if (!resetDocument)
+        return true;
+    // back to approval and dispatch, but not while another car is still on
+    // the road for it
+    return RunCached(m_db, QStringLiteral(
+        "update StoreGoodsInOut set SongHuoCheckMan = null, SongHuoCheckDate = null, SongHuoPdMan = null, "
+        "SongHuoPdDate = null where InOutNo = :no and not exists (select 1 from CarDelivery b "
+        "where b.InOutNo = StoreGoodsInOut.InOutNo") + openJob() + QStringLiteral(")"),
+        {{QStringLiteral(":no"), inOutNo}}, &error) != nullptr;
+}
+
+StepOutcome DeliveryWorkflow::settle(int delId, const DeliveryResultInput& in, DeliveryResultUse use)
+{
+    const DeliveryResultWording& words = resultWording(use);
+    StepOutcome check = checkResult(in, words);
+    if (!check.done())
+        return check;
+    StepOutcome out = RunStep(m_db, QStringLiteral("核算出错！"), [&](StepOutcome& step, QSqlError& error) {
+        // the job while still open, locked: a settlement or cancellation at
+        // another workstation meanwhile is never overwritten
+        QSqlQuery* q = RunCached(m_db, QStringLiteral("select InOutNo, DelCode from CarDelivery b where DelID = :id")
+                                           + openJob() + QStringLiteral(" for update"),
+                                 {{QStringLiteral(":id"), delId}}, &error);
+        if (!q)
+            return false;
+        if (!q->next()) {
+            step = StepOutcome::refused(QStringLiteral("该配送单已核算或已取消！"));
+            return false;
+        }
+        const QString number = q->value(0).toString();
+        const QString code = q->value(1).toString();
+        q->finish();
+        if (!LockDocument(m_db, number, error))
+            return false;
+        QVariantMap values = ResultValues(in);
+        values.insert(QStringLiteral(":id"), delId);
+        QString sql;
+        if (in.result == DeliveryResultInput::Done) {
+            sql = QStringLiteral("update CarDelivery set ResultDate = cast(:date as timestamp), ResultMan = :man, DelFlag = DelFlag | 1, ");
+            values.insert(QStringLiteral(":date"), NaiveTime(in.doneDate));
+            values.insert(QStringLiteral(":man"), m_operator);
+        } else {
+            sql = QStringLiteral("update CarDelivery set NextDate = coalesce(cast(:next as timestamp), NextDate), NoSuceeNote = :reason, "
+                                 "DelFlag = DelFlag | 2, ");
+            values.insert(QStringLiteral(":next"), NaiveTime(in.nextDate));
+            values.insert(QStringLiteral(":reason"), in.reason.trimmed());
+        }
+        if (!RunCached(m_db, sql + CommonColumns + QStringLiteral(" where DelID = :id"), values, &error)
+            || !rewritePorters(delId, in.porters, error)
+            || (!number.isEmpty() && !applyResultToDocument(number, in, true, error)))
+            return false;
+        write_sys_log(m_db, m_operator, words.logModule, words.logRemark + code);
+        return true;
+    });
+    if (out.done())
+        out.message = words.saved;
+    return out;
+}
+
+StepOutcome DeliveryWorkflow::change(int delId, const DeliveryResultInput& in)
+{
+    const DeliveryResultWording& words = resultWording(DeliveryResultUse::Change);
+    StepOutcome check = checkResult(in, words);
+    if (!check.done())
+        return check;
+    StepOutcome out = RunStep(m_db, QStringLiteral("修改出错！"), [&](StepOutcome& step, QSqlError& error) {
+        QSqlQuery* q = RunCached(m_db, QStringLiteral("select InOutNo, DelCode, DelFlag & 2 = 2 from CarDelivery "
+                                                      "where DelID = :id for update"),
+                                 {{QStringLiteral(":id"), delId}}, &error);
+        if (!q)
+            return false;
+        if (!q->next()) {
+            step = StepOutcome::refused(QStringLiteral("该配送单已不存在！"));
+            return false;
+        }
+        const QString number = q->value(0).toString();
+        const QString code = q->value(1).toString();
+        const bool wasFailed = q->value(2).toBool();
+        q->finish();
+        if (!number.isEmpty()) {
+            if (!LockDocument(m_db, number, error))
+                return false;
+            if (in.result == DeliveryResultInput::Failed) {
+                q = RunCached(m_db, QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo = :no "
+                                                   "and QueRenDate is not null"),
+                              {{QStringLiteral(":no"), number}}, &error);
+                if (!q || !q->next())
+                    return q ? Failed(&error, q->lastError()) : false;
+                const bool confirmed = q->value(0).toInt() > 0;
+                q->finish();
+                if (confirmed) {
+                    step = StepOutcome::refused(QStringLiteral("该单已确认收货，不能改为未送达！"));
+                    return false;
+                }
+            }
+        }
+        QVariantMap values = ResultValues(in);
+        values.insert(QStringLiteral(":id"), delId);
+        values.insert(QStringLiteral(":updater"), m_operator);
+        QString sql;
+        if (in.result == DeliveryResultInput::Done) {
+            // the first recorder of the result stays
+            sql = QStringLiteral("update CarDelivery set ResultDate = cast(:date as timestamp), ResultMan = coalesce(ResultMan, :man), "
+                                 "DelFlag = (DelFlag | 1) & 253, NextDate = null, NoSuceeNote = null, ");
+            values.insert(QStringLiteral(":date"), NaiveTime(in.doneDate));
+            values.insert(QStringLiteral(":man"), m_operator);
+        } else {
+            sql = QStringLiteral("update CarDelivery set ResultDate = null, ResultMan = null, NextDate = cast(:next as timestamp), "
+                                 "NoSuceeNote = :reason, DelFlag = (DelFlag | 2) & 254, ");
+            values.insert(QStringLiteral(":next"), NaiveTime(in.nextDate));
+            values.insert(QStringLiteral(":reason"), in.reason.trimmed());
+        }
+        sql += CommonColumns + QStringLiteral(", UpdateMan = :updater, UpdateDate = localtimestamp where DelID = :id");
+        // a job that stays failed was sent back to approval when it failed:
+        // a correction of it does not undo a new approval or dispatch
+        const bool reset = in.result == DeliveryResultInput::Failed && !wasFailed;
+        if (!RunCached(m_db, sql, values, &error) || !rewritePorters(delId, in.porters, error)
+            || (!number.isEmpty() && !applyResultToDocument(number, in, reset, error)))
+            return false;
+        write_sys_log(m_db, m_operator, words.logModule, words.logRemark + code);
+        return true;
+    });
+    if (out.done())
+        out.message = words.saved;
+    return out;
+}
+
+// ---------------------------------------------------------------- confirmation
+
+DeliveryStepResult DeliveryWorkflow::confirmReceipt(const QStringList& numbers)
+{
+    return RunEachInTransaction(m_db, numbers, QStringLiteral("DeliveryWorkflow"), [&](int i, bool& changed, QSqlError& error) {
+        // only while delivered and unconfirmed: a confirmation made meanwhile
+        // keeps its time and operator
+        QSqlQuery* q = RunCached(m_db, QStringLiteral(
+            "update StoreGoodsInOut set QueRenDate = localtimestamp, QueRenMan = :man where InOutNo = :no "
+            "and InOutType = 16 and SongDaoDate is not null and QueRenDate is null"),
+            {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), numbers.at(i).trimmed()}}, &error);
+        if (!q)
+            return false;
+        changed = q->numRowsAffected() > 0;
+        return true;
+    });
+}
+
+QString DeliveryWorkflow::confirmationMessage(const DeliveryStepResult& result)
+{
+    if (result.allDone())
+        return QStringLiteral("确认成功！");
+    return result.summary(QStringLiteral("已确认 %1 张单据。"),
+                          QStringLiteral("以下单据已被他人确认或已不在待确认状态，未再确认："),
+                          QStringLiteral("以下单据确认失败，未作更改："));
+}
+
+// ---------------------------------------------------------------- cancellation
+
+bool DeliveryWorkflow::cancelsByDocument()
+{
+    return GetSysParam(40) == 1;
+}
+
+DeliveryStepResult DeliveryWorkflow::cancel(const QList<CancelRow>& rows, bool byDocument)
+{
+    QStringList labels;
+    for (const CancelRow& row : rows)
+        labels << (byDocument ? row.inOutNo : row.delCode);
+    const QString module = QStringLiteral("配送取消");
+    const QString cancelDocument = QStringLiteral(
+        "update StoreGoodsInOut set QuxiaoDate = localtimestamp, QuxiaoMan = :man, SongHuoCheckMan = null, "
+        "SongHuoCheckDate = null, SongHuoPdMan = null, SongHuoPdDate = null where InOutNo = :no");
+    return RunEachInTransaction(m_db, labels, QStringLiteral("DeliveryWorkflow"), [&](int i, bool& changed, QSqlError& error) {
+        const CancelRow& row = rows.at(i);
+        const QString number = row.inOutNo.trimmed();
+        QSqlQuery* q = nullptr;
+        if (byDocument) {
+            // the open jobs, locked: one settled meanwhile is no longer open
+            // and stays
+            q = RunCached(m_db, QStringLiteral("delete from CarDelivery b where InOutNo = :no") + openJob()
+                                    + QStringLiteral(" returning DelID"),
+                          {{QStringLiteral(":no"), number}}, &error);
+            if (!q)
+                return false;
+            changed = q->next();
+            q->finish();
+            if (!changed)
+                return true;
+            if (!LockDocument(m_db, number, error))
+                return false;
+            write_sys_log(m_db, m_operator, module, QStringLiteral("业务单号：") + number);
+            return RunCached(m_db, cancelDocument, {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), number}},
+                             &error) != nullptr;
+        }
+        q = RunCached(m_db, QStringLiteral("delete from CarDelivery b where DelID = :id") + openJob()
+                                + QStringLiteral(" returning DelID"),
+                      {{QStringLiteral(":id"), row.delId}}, &error);
+        if (!q)
+            return false;
+        changed = q->next();
+        q->finish();
+        if (!changed)
+            return true;
+        write_sys_log(m_db, m_operator, module, QStringLiteral("配送单号：") + row.delCode);
+        if (number.isEmpty())
+            return true;
+        if (!LockDocument(m_db, number, error))
+            return false;
+        // while another car is still on the road for it the document stays
+        // dispatched
+        return RunCached(m_db, cancelDocument + QStringLiteral(" and not exists (select 1 from CarDelivery b "
+                                                               "where b.InOutNo = StoreGoodsInOut.InOutNo")
+                                   + openJob() + QStringLiteral(")"),
+                         {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), number}}, &error) != nullptr;
+    });
+}
+
+QString DeliveryWorkflow::cancellationMessage(const DeliveryStepResult& result)
+{
+    if (result.allDone())
+        return QStringLiteral("取消成功！");
+    return result.summary(QStringLiteral("已取消 %1 条配送。"),
+                          QStringLiteral("以下配送已被他人核算或取消，未再取消："),
+                          QStringLiteral("以下配送取消失败，未作更改："));
+}

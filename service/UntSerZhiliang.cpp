@@ -1,0 +1,181 @@
+#include "service/UntSerZhiliang.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "core/Messages.h"
+#include "core/StatementCache.h"
+#include "masterdata/UntPickers.h"
+#include "service/ServiceOrderService.h"
+#include "service/UntFixServerPrint.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QToolButton>
+
+namespace {
+const QString QualityTitle = QStringLiteral("系统提示");
+const QString QualityMinuteFormat = QStringLiteral("yyyy-MM-dd hh:mm");
+} // namespace
+
+TFrmSerZhiliang::TFrmSerZhiliang(QWidget* parent)
+    : TFrmServiceOrderDialog({QStringLiteral("FrmSerZhiliang"),
+                              QStringLiteral("质量检验单"),
+                              {{"FixType", "售后类型", ServiceReferenceField::Dict34},
+                               {"ServiceType", "服务性质", ServiceReferenceField::Dict35},
+                               {"DepartID", "服务部门", ServiceReferenceField::Depart},
+                               {"UserName", "用户姓名"},
+                               {"MobilePhone", "手机号码"},
+                               {"UserTele", "备用电话"},
+                               {"UserAddress", "用户地址"},
+                               {"SPnumber", "数    量"},
+                               {"SPModel", "商品型号"},
+                               {"GoodCode", "商品编号"},
+                               {"BuyStore", "购买商店"},
+                               {"BuyDate", "购买日期", ServiceReferenceField::Date},
+                               {"DanjuCode", "销售单号"},
+                               {"BaoxiuDate", "保修期限", ServiceReferenceField::Date},
+                               {"BaoxiuCode", "保修证号"},
+                               {"FapiaoCode", "发 票 号"},
+                               {"InitGuzhang", "售后故障"},
+                               {"InfoCome", "信息来源"},
+                               {"DayueQixian", "要求期限"},
+                               {"QixianDate", "预约日期", ServiceReferenceField::Minute},
+                               {"FixDate", "制单日期", ServiceReferenceField::Minute},
+                               {"ZDMan", "制单人员", ServiceReferenceField::Person},
+                               {"UserType", "客户类型"},
+                               {"Note", "备    注"}}},
+                             parent)
+{
+    BtnSave = addButton(QStringLiteral("BtnSave"), QStringLiteral("保存"));
+    BtnPrint = addButton(QStringLiteral("BtnPrint"), QStringLiteral("打印"));
+    auto* part = new QWidget(this);
+    auto* grid = new QGridLayout(part);
+    CmbResult = new QComboBox(part);
+    CmbResult->setObjectName(QStringLiteral("CmbResult"));
+    CmbResult->setEditable(true);
+    CmbResult->addItems({QStringLiteral("合格"), QStringLiteral("不合格"), QStringLiteral("其他")});
+    CmbResult->lineEdit()->setMaxLength(20);
+    CmbResult->setCurrentIndex(-1);
+    CmbMan = new ScopedComboBox(part, ScopedComboBox::Typing::Person);
+    CmbMan->setObjectName(QStringLiteral("CmbMan"));
+    CmbMan->setEditable(true);
+    try {
+        FillPersonCombo(CmbMan, -1);
+    } catch (const QueryError&) {
+        // the list stays empty; the error is logged where it was read
+    }
+    auto* pick = new QToolButton(part);
+    pick->setText(QStringLiteral("..."));
+    connect(pick, &QToolButton::clicked, this, [this] { SelectPerson(CmbMan); });
+    EdtDate = new QLineEdit(part);
+    EdtDate->setObjectName(QStringLiteral("EdtDate"));
+    EdtDate->setPlaceholderText(QStringLiteral("0000-00-00 00:00"));
+    EdtNote = new QLineEdit(part);
+    EdtNote->setObjectName(QStringLiteral("EdtNote"));
+    EdtNote->setMaxLength(500);
+    grid->addWidget(new QLabel(QStringLiteral("检验结果"), part), 0, 0);
+    grid->addWidget(CmbResult, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("质量人员"), part), 0, 2);
+    grid->addWidget(CmbMan, 0, 3);
+    grid->addWidget(pick, 0, 4);
+    grid->addWidget(new QLabel(QStringLiteral("检验日期"), part), 1, 0);
+    grid->addWidget(EdtDate, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("检验说明"), part), 1, 2);
+    grid->addWidget(EdtNote, 1, 3, 1, 2);
+    setLowerPart(part);
+    setWindowFlag(Qt::Window);
+    resize(860, 420);
+    disconnect(BtnClose, nullptr, this, nullptr);
+    connect(BtnClose, &QPushButton::clicked, this, &TFrmSerZhiliang::BtnCloseClick);
+    connect(BtnSave, &QPushButton::clicked, this, &TFrmSerZhiliang::BtnSaveClick);
+    connect(BtnPrint, &QPushButton::clicked, this, &TFrmSerZhiliang::BtnPrintClick);
+}
+
+void TFrmSerZhiliang::orderLoaded()
+{
+    write_sys_log(DM_data->LoginUserID, caption(), QStringLiteral("进入质量检验单 单号：") + fixCode());
+    const QSqlRecord& r = order();
+    CmbResult->setEditText(r.value(QStringLiteral("ZhiliangReult")).toString().trimmed());
+    const QString man = r.value(QStringLiteral("ZhiliangMan")).toString().trimmed();
+    if (man.isEmpty()) {
+        CmbMan->setCurrentIndex(-1);
+        CmbMan->clearEditText();
+    } else {
+        ComboShowStoredCode(CmbMan, man, QString());
+    }
+    const QVariant when = ServiceDateValue(r.value(QStringLiteral("ZhiliangDate")));
+    EdtDate->setText((when.isNull() ? GetServerDateTime() : when.toDateTime()).toString(QualityMinuteFormat));
+    EdtNote->setText(r.value(QStringLiteral("ZhiliangNote")).toString().trimmed());
+}
+
+void TFrmSerZhiliang::BtnSaveClick()
+{
+    if (EdtCode->text().trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("请选择服务单后，才保存！"), QualityTitle, MsgIcon::Information);
+        return;
+    }
+    if (fixNum() < 1)
+        return;
+    const QString result = CmbResult->currentText().trimmed();
+    if (result.isEmpty()) {
+        ShowMessage(QStringLiteral("请选择质量检验结果！"), QualityTitle, MsgIcon::Information);
+        return;
+    }
+    if (CmbMan->currentText().trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("请选择质量检验人员！"), QualityTitle, MsgIcon::Information);
+        return;
+    }
+    const QDateTime when = QDateTime::fromString(EdtDate->text().trimmed(), QualityMinuteFormat);
+    if (!when.isValid()) {
+        ShowMessage(QStringLiteral("请输入质量检验日期！"), QualityTitle, MsgIcon::Information);
+        return;
+    }
+    QString man = ComboSelectedCode(CmbMan);
+    if (man.isEmpty())
+        man = DM_data->LoginUserID;
+    ServiceOrderService service(DM_data->db(), DM_data->LoginUserID, GetTerminalName());
+    const StepOutcome out = service.saveQuality(fixNum(), fixCode(), when, man, EdtNote->text().trimmed(), result);
+    if (!out.done()) {
+        ShowMessage(QStringLiteral("保存出错, 请检查原因！"), QualityTitle, MsgIcon::Error);
+        return;
+    }
+    ShowMessage(QStringLiteral("保存成功！"), QualityTitle, MsgIcon::Information);
+    loadOrder(fixNum());
+}
+
+void TFrmSerZhiliang::BtnPrintClick()
+{
+    if (fixNum() < 1)
+        return;
+    QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral("select ZhiliangDate from FixRepInfo where FixNum = :key"),
+                             {{QStringLiteral(":key"), fixNum()}});
+    const QVariant when = q && q->next() ? ServiceDateValue(q->value(0)) : QVariant();
+    if (q)
+        q->finish();
+    if (when.isNull()) {
+        ShowMessage(QStringLiteral("未质量检验处理，不能打印！"), QualityTitle, MsgIcon::Information);
+        return;
+    }
+    PrintServiceSheet(fixNum(), 6);
+}
+
+void TFrmSerZhiliang::BtnCloseClick()
+{
+    write_sys_log(DM_data->LoginUserID, caption(), QStringLiteral("退出质量检验单号：") + fixCode());
+    requestClose();
+}
+
+void ShowQualityInspection(int fixNum, DataGrid* list)
+{
+    auto* dialog = new TFrmSerZhiliang;
+    dialog->setCodeEntry(fixNum < 0);
+    dialog->setBrowseList(list);
+    if (fixNum > 0)
+        dialog->loadOrder(fixNum);
+    TFrmServiceOrderDialog::showModal(dialog);
+}

@@ -1,0 +1,568 @@
+// What follows a dispatch, against the real database: settlement of
+// delivery and pick-up jobs (checks, porters and porterage, the document's
+// delivered date and its return to dispatch, concurrent settlers, a failure
+// rolled back), receipt confirmation, cancellation by document and by job,
+// the change of a settled job, and the menu items.
+
+#include "delivery/DeliveryResultPanel.h"
+#include "delivery/DeliveryWorkflow.h"
+#include "delivery/Registrations.h"
+#include "delivery/UntDeliveryJobs.h"
+#include "shell/MainShell.h"
+#include "shell/ShellTargets.h"
+#include "shell/UntMain.h"
+#include "tests/support/FormDriver.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "widgets/DataGrid.h"
+#include "widgets/EditableGrid.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QThread>
+#include <atomic>
+#include <memory>
+
+namespace {
+const QDateTime Arrived(QDate(2026, 3, 5), QTime(14, 30));
+const QDateTime Later(QDate(2026, 3, 9), QTime(9, 0));
+
+DeliveryResultInput Delivered(const QDateTime& when = Arrived)
+{
+    DeliveryResultInput in;
+    in.result = DeliveryResultInput::Done;
+    in.doneDate = when;
+    in.plate = QStringLiteral("闽A001");
+    in.driver = QStringLiteral("D1");
+    return in;
+}
+
+DeliveryResultInput NotDelivered(const QDateTime& next = {})
+{
+    DeliveryResultInput in = Delivered();
+    in.result = DeliveryResultInput::Failed;
+    in.doneDate = {};
+    in.nextDate = next;
+    in.reason = QStringLiteral("客户不在家");
+    return in;
+}
+} // namespace
+
+class TestDeliveryResults : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+
+    QSqlDatabase db() { return session->dm().db(); }
+    bool exec(const QString& sql, const QVariantList& values = {}) { return session->exec(sql, values); }
+    int count(const QString& sql, const QVariantList& values = {}) { return session->count(sql, values); }
+    QString text(const QString& sql, const QVariantList& values = {}) { return session->text(sql, values); }
+    DeliveryWorkflow workflow(const QString& who = QStringLiteral("U1")) { return DeliveryWorkflow(db(), who); }
+
+    // A printed, approved document that asks for delivery (a transfer: its
+    // two rows), dispatched to `cars` cars with porters P1 and P2; its jobs
+    // in creation order.
+    QList<int> dispatched(const QString& number, int cars = 1, int kind = 16)
+    {
+        const auto row = [&](int flags, int store) {
+            return exec(QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, InOutDate, "
+                                       "ZDMan, YewuFlag, UserName, PrintDate, SongHuoCheckDate, SongHuoCheckMan, "
+                                       "SonghuoDate) values (?, ?, ?, ?, localtimestamp, 'ADMIN', 1, '林晓', "
+                                       "localtimestamp, localtimestamp, 'ADMIN', '2026-03-01 10:00')"),
+                        {number, kind, flags | 6, store});
+        };
+        if (!(kind == 2 ? row(1, 1) && row(0, 2) : row(kind == 16 || kind == 12 ? 1 : 0, 1)))
+            return {};
+        const QList<DispatchCar> all{{QStringLiteral("闽A001"), {}, QStringLiteral("D1")},
+                                     {QStringLiteral("闽A002"), {}, QStringLiteral("D1")},
+                                     {QStringLiteral("闽A003"), {}, {}}};
+        const DispatchResult r = workflow().dispatch(DeliveryWorkflow::variant(DeliveryWorkflow::classOfKind(kind)),
+                                                     workflow().dispatchDocuments({number}), all.mid(0, cars),
+                                                     {QStringLiteral("P1"), QStringLiteral("P2")});
+        return r.jobs;
+    }
+    // The document's delivery columns: delivered date, approval, dispatch, cancellation, wanted date.
+    QString documentState(const QString& number)
+    {
+        return text(QStringLiteral("select coalesce(to_char(max(SongDaoDate), 'YYYY-MM-DD HH24:MI'), '-') || '|' || "
+                                   "bool_and(SongHuoCheckDate is not null) || '|' || bool_and(SongHuoPdDate is not null) "
+                                   "|| '|' || bool_and(QuxiaoDate is not null) || '|' || "
+                                   "to_char(max(SonghuoDate), 'YYYY-MM-DD HH24:MI') from StoreGoodsInOut where InOutNo = ?"),
+                    {number});
+    }
+    QString porters(int job)
+    {
+        return text(QStringLiteral("select coalesce(string_agg(TruckMan || ':' || coalesce(TruckFee::text, '-'), ',' "
+                                   "order by RecNum), '') from CarDelivery_Detail where DelID = ?"),
+                    {job});
+    }
+    QString jobState(int job)
+    {
+        return text(QStringLiteral("select DelFlag || '|' || coalesce(to_char(ResultDate, 'YYYY-MM-DD HH24:MI'), '-') "
+                                   "|| '|' || coalesce(ResultMan, '-') from CarDelivery where DelID = ?"),
+                    {job});
+    }
+    // Ready for dispatch as the dispatch lists test it.
+    bool offeredForDispatch(const QString& number)
+    {
+        return count(QStringLiteral("select count(*) from StoreGoodsInOut a where a.InOutNo = ?")
+                         + DeliveryWorkflow::asksForDelivery() + DeliveryWorkflow::listedRow()
+                         + DeliveryWorkflow::readyForDispatch(0, 0),
+                     {number})
+               > 0;
+    }
+    template <class Form>
+    std::unique_ptr<Form> open(const QString& number)
+    {
+        auto form = FormDriver::showQueried<Form>(QStringLiteral("InOutNo"), number);
+        return form;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(exec(QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values "
+                                    "(1, '一号库', 0), (2, '二号库', 0)")));
+        QVERIFY(exec(QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass, I_signed) values "
+                                    "('P1', '张三', 32, 1), ('P2', '李四', 32, 1), ('P3', '王五', 32, 1), "
+                                    "('D1', '钱七', 1, 1), ('D2', '孙八', 1, 1), ('U1', '操作员一', 0, 1)")));
+        QVERIFY(exec(QStringLiteral("insert into CarListInfo (CarCPH, CarName, JsyMan, CarFlag) values "
+                                    "('闽A001', '厢式货车', 'D1', 0), ('闽A002', '平板车', 'D1', 0), "
+                                    "('闽A003', '小货车', null, 0)")));
+        RegisterShellTargets();
+        RegisterDeliveryTargets();
+    }
+
+    void init()
+    {
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        for (int id : {35, 36, 37, 38, 39, 40})
+            session->dm().SysParams[size_t(id)] = 0;
+    }
+
+    void cleanupTestCase() { session.reset(); }
+
+    // The checks in their order, by each use's words; a refused entry
+    // writes nothing.
+    void checks_data()
+    {
+        QTest::addColumn<int>("use");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("field");
+        const int song = int(DeliveryResultUse::SettleDelivery), la = int(DeliveryResultUse::SettlePickUp),
+                  change = int(DeliveryResultUse::Change);
+        QTest::newRow("送 no plate, no driver") << song << "plate driver" << "请选择车辆！" << "CarCPH";
+        QTest::newRow("送 no driver") << song << "driver" << "请选择送货人员！" << "SongLaMan";
+        QTest::newRow("送 no result") << song << "result date" << "请选择送货情况！" << "Result";
+        QTest::newRow("送 no date") << song << "date" << "请输入送到日期！" << "Result";
+        QTest::newRow("送 no reason") << song << "reason" << "请输入未送到原因！" << "NoSuceeNote";
+        QTest::newRow("拉 no plate") << la << "plate" << "请选择车辆！" << "CarCPH";
+        QTest::newRow("拉 no driver") << la << "driver" << "请选择拉货人员！" << "SongLaMan";
+        QTest::newRow("拉 no result") << la << "result" << "请选择拉货情况！" << "Result";
+        QTest::newRow("拉 no date") << la << "date" << "请输入拉回日期！" << "Result";
+        QTest::newRow("拉 blank reason") << la << "reason" << "请输入未拉回原因！" << "NoSuceeNote";
+        QTest::newRow("修改 no driver") << change << "driver" << "请选择配送人员！" << "SongLaMan";
+        QTest::newRow("修改 no result") << change << "result" << "请选择配送结果情况！" << "Result";
+        QTest::newRow("修改 no date") << change << "date" << "请输入拉/送回日期！" << "Result";
+        QTest::newRow("修改 no reason") << change << "reason" << "请输入未拉/送回原因！" << "NoSuceeNote";
+    }
+    void checks()
+    {
+        QFETCH(int, use);
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        QFETCH(QString, field);
+        const QList<int> jobs = dispatched(QStringLiteral("CK-%1").arg(QTest::currentDataTag()), 1,
+                                           use == int(DeliveryResultUse::SettlePickUp) ? 11 : 16);
+        QCOMPARE(jobs.size(), 1);
+        DeliveryResultInput in = fault.contains(QStringLiteral("reason")) ? NotDelivered() : Delivered();
+        if (fault.contains(QStringLiteral("plate")))
+            in.plate.clear();
+        if (fault.contains(QStringLiteral("driver")))
+            in.driver = QStringLiteral("  ");
+        if (fault.contains(QStringLiteral("result")))
+            in.result = DeliveryResultInput::None;
+        if (fault.contains(QStringLiteral("date")))
+            in.doneDate = {};
+        if (fault.contains(QStringLiteral("reason")))
+            in.reason = QStringLiteral("  ");
+        const int logRows = count(QStringLiteral("select count(*) from z_sys_log"));
+        const QString before = jobState(jobs[0]);
+        const StepOutcome out = use == int(DeliveryResultUse::Change) ? workflow().change(jobs[0], in)
+                                                                      : workflow().settle(jobs[0], in, DeliveryResultUse(use));
+        QCOMPARE(out.status, StepOutcome::Refused);
+        QCOMPARE(out.message, message);
+        QCOMPARE(out.field, field);
+        QCOMPARE(jobState(jobs[0]), before);
+        QCOMPARE(porters(jobs[0]), QStringLiteral("P1:-,P2:-"));
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log")), logRows);
+    }
+
+    // The settlement form: a row loads the car, driver and porters; fees 30
+    // and 20 make 搬运费 "50.00" once the grid is left, a porter added
+    // without fee changes nothing until then and is stored with 0.00, the
+    // typed porterage is what is stored; the job leaves the list.  Removing
+    // every porter leaves "0.00".
+    void settlementForm()
+    {
+        const QList<int> jobs = dispatched(QStringLiteral("SF-1"));
+        QVERIFY(exec(QStringLiteral("update CarDelivery set SongLaMan = 'D2' where DelID = ?"), {jobs[0]}));
+        MessageRecorder messages;
+        auto form = open<TFrmSongHesuan>(QStringLiteral("SF-1"));
+        QVERIFY(form);
+        QCOMPARE(form->DBGrid1->recordCount(), 1);
+        DeliveryResultPanel* panel = form->ResultPanel;
+        QCOMPARE(panel->job(), jobs[0]);
+        QCOMPARE(panel->CarCPH->currentText(), QStringLiteral("闽A001"));
+        QCOMPARE(panel->SongLaMan->selectedCode(), QStringLiteral("D2"));
+        QCOMPARE(FormDriver::columnTexts(panel->PorterGrid, QStringLiteral("C_code")),
+                 (QStringList{QStringLiteral("P1"), QStringLiteral("P2")}));
+        QVERIFY(panel->RBDone->isChecked());
+        QVERIFY(!panel->NextDate->isEnabled() && !panel->NoSuceeNote->isEnabled());
+
+        // the same porter twice, then none chosen
+        ComboSelectCode(panel->TruckMan, QStringLiteral("P2"));
+        QVERIFY(FormDriver::click(panel, "BtnAddPorter"));
+        panel->TruckMan->setCurrentIndex(-1);
+        QVERIFY(FormDriver::click(panel, "BtnAddPorter"));
+        QCOMPARE(messages.texts(), (QStringList{QStringLiteral("请重新选择,已有相同人员!"), QStringLiteral("请选择搬运员!")}));
+
+        QVERIFY(FormDriver::typeInCell(panel->PorterGrid, 0, QStringLiteral("TruckFee"), 30));
+        QVERIFY(FormDriver::typeInCell(panel->PorterGrid, 1, QStringLiteral("TruckFee"), 20));
+        panel->PorterGridExit();
+        QCOMPARE(panel->TruckageFee->text(), QStringLiteral("50.00"));
+        ComboSelectCode(panel->TruckMan, QStringLiteral("P3"));
+        QVERIFY(FormDriver::click(panel, "BtnAddPorter"));
+        QCOMPARE(panel->TruckageFee->text(), QStringLiteral("50.00"));
+        panel->PorterGridExit();
+        QCOMPARE(panel->TruckageFee->text(), QStringLiteral("50.00"));
+
+        // letters do not go into a fee box
+        QVERIFY(FormDriver::typeAtEnd(panel, QStringLiteral("AreFee"), QStringLiteral("1x2.5")));
+        QCOMPARE(panel->AreFee->text(), QStringLiteral("12.5"));
+        panel->TruckageFee->setText(QStringLiteral("45"));
+        panel->ResultDate->setText(QStringLiteral("2026-03-05 14:30"));
+        panel->Notes->setPlainText(QStringLiteral("顺利"));
+        messages.clear();
+        QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("送回处理成功！")});
+        QCOMPARE(porters(jobs[0]), QStringLiteral("P1:30.0000,P2:20.0000,P3:0.0000"));
+        QCOMPARE(text(QStringLiteral("select CarCPH || '|' || SongLaMan || '|' || TruckageFee || '|' || AreFee || '|' || "
+                                     "coalesce(GoodsNumber::text, 'null') || '|' || Notes from CarDelivery where DelID = ?"),
+                      {jobs[0]}),
+                 QStringLiteral("闽A001|D2|45.0000|12.5000|null|顺利"));
+        QCOMPARE(jobState(jobs[0]), QStringLiteral("1|2026-03-05 14:30|ADMIN"));
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_menu = '送达核算' and c_remarks = ?"),
+                       {QStringLiteral("配送单号：") + text(QStringLiteral("select DelCode from CarDelivery where DelID = ?"), {jobs[0]})}),
+                 1);
+        QCOMPARE(form->DBGrid1->recordCount(), 0);
+        QCOMPARE(panel->job(), 0);
+        QVERIFY(panel->AreFee->text().isEmpty() && panel->CarCPH->currentIndex() < 0);
+
+        // removing every porter of another job sums to 0.00
+        const QList<int> other = dispatched(QStringLiteral("SF-2"));
+        auto second = open<TFrmSongHesuan>(QStringLiteral("SF-2"));
+        QCOMPARE(second->ResultPanel->job(), other[0]);
+        for (int i = 0; i < 2; ++i) {
+            second->ResultPanel->PorterGrid->setCurrentIndex(second->ResultPanel->PorterGrid->model()->index(0, 0));
+            QVERIFY(FormDriver::click(second->ResultPanel, "BtnDeletePorter"));
+        }
+        QCOMPARE(second->ResultPanel->TruckageFee->text(), QStringLiteral("0.00"));
+    }
+
+    // Two jobs of one document: the first delivered leaves the document
+    // undelivered, the second sets its completion date.  Not delivered with
+    // a next date moves the wanted date; while another job is on the road
+    // the document stays dispatched, after the last it goes back to approval
+    // and dispatch.
+    void documentFollowsJobs()
+    {
+        QList<int> jobs = dispatched(QStringLiteral("DD-1"), 2);
+        QCOMPARE(jobs.size(), 2);
+        QVERIFY(workflow().settle(jobs[0], Delivered(Arrived.addSecs(-3600)), DeliveryResultUse::SettleDelivery).done());
+        QCOMPARE(documentState(QStringLiteral("DD-1")), QStringLiteral("-|true|true|false|2026-03-01 10:00"));
+        const StepOutcome out = workflow().settle(jobs[1], Delivered(), DeliveryResultUse::SettleDelivery);
+        QVERIFY(out.done());
+        QCOMPARE(out.message, QStringLiteral("送回处理成功！"));
+        QCOMPARE(documentState(QStringLiteral("DD-1")), QStringLiteral("2026-03-05 14:30|true|true|false|2026-03-01 10:00"));
+
+        // a pick-up (a transfer: both rows) to two cars
+        jobs = dispatched(QStringLiteral("ND-1"), 2, 2);
+        QCOMPARE(jobs.size(), 2);
+        StepOutcome first = workflow().settle(jobs[0], NotDelivered(Later), DeliveryResultUse::SettlePickUp);
+        QVERIFY(first.done());
+        QCOMPARE(first.message, QStringLiteral("拉回处理成功！"));
+        QCOMPARE(documentState(QStringLiteral("ND-1")), QStringLiteral("-|true|true|false|2026-03-09 09:00"));
+        QCOMPARE(text(QStringLiteral("select DelFlag || '|' || to_char(NextDate, 'MM-DD') || '|' || NoSuceeNote "
+                                     "from CarDelivery where DelID = ?"), {jobs[0]}),
+                 QStringLiteral("2|03-09|客户不在家"));
+        QVERIFY(workflow().settle(jobs[1], NotDelivered(), DeliveryResultUse::SettlePickUp).done());
+        QCOMPARE(documentState(QStringLiteral("ND-1")), QStringLiteral("-|false|false|false|2026-03-09 09:00"));
+        QVERIFY(offeredForDispatch(QStringLiteral("ND-1")));
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_menu = '拉回核算' and c_remarks like '拉货单号：%'")), 2);
+
+        // a job no longer open is refused, nothing written
+        const StepOutcome again = workflow().settle(jobs[1], Delivered(), DeliveryResultUse::SettlePickUp);
+        QCOMPARE(again.status, StepOutcome::Refused);
+        QCOMPARE(again.message, QStringLiteral("该配送单已核算或已取消！"));
+        QCOMPARE(jobState(jobs[1]), QStringLiteral("2|-|-"));
+    }
+
+    // Eight workstations settle the same job: one settles it, the others
+    // are told; the job holds one set of porters.
+    void concurrentSettlers()
+    {
+        const QList<int> jobs = dispatched(QStringLiteral("CS-1"));
+        constexpr int Threads = 8;
+        std::atomic<int> done{0}, refused{0};
+        QList<QThread*> threads;
+        for (int t = 0; t < Threads; ++t) {
+            threads << QThread::create([&, t] {
+                const QString name = QStringLiteral("settle%1").arg(t);
+                {
+                    QSqlDatabase conn = session->database().openConnection(name);
+                    DeliveryResultInput in = Delivered();
+                    in.porters = {{QStringLiteral("P%1").arg(1 + t % 3), t}};
+                    const StepOutcome out = DeliveryWorkflow(conn, QStringLiteral("T%1").arg(t))
+                                                .settle(jobs[0], in, DeliveryResultUse::SettleDelivery);
+                    if (out.done())
+                        ++done;
+                    else if (out.message == QStringLiteral("该配送单已核算或已取消！"))
+                        ++refused;
+                    conn.close();
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+            threads.last()->start();
+        }
+        for (QThread* thread : threads) {
+            QVERIFY(thread->wait(120000));
+            delete thread;
+        }
+        QCOMPARE(done.load(), 1);
+        QCOMPARE(refused.load(), Threads - 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from CarDelivery_Detail d join CarDelivery b using (DelID) "
+                                      "where b.DelID = ? and d.TruckFee = substr(b.ResultMan, 2)::integer"),
+                       {jobs[0]}),
+                 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from CarDelivery_Detail where DelID = ?"), {jobs[0]}), 1);
+    }
+
+    // The document's update fails: the job and its porters stay as they
+    // were, the form says so and keeps what was typed.
+    void failureRollsBack()
+    {
+        const QList<int> jobs = dispatched(QStringLiteral("FR-1"));
+        QVERIFY(exec(QStringLiteral("create function fail_fr1() returns trigger language plpgsql as $$ begin "
+                                    "if new.InOutNo = 'FR-1' then raise exception 'forced'; end if; return new; end $$")));
+        QVERIFY(exec(QStringLiteral("create trigger fail_fr1 before update on StoreGoodsInOut for each row "
+                                    "execute function fail_fr1()")));
+        MessageRecorder messages;
+        auto form = open<TFrmSongHesuan>(QStringLiteral("FR-1"));
+        DeliveryResultPanel* panel = form->ResultPanel;
+        QVERIFY(FormDriver::typeInCell(panel->PorterGrid, 0, QStringLiteral("TruckFee"), 15));
+        panel->ResultDate->setText(QStringLiteral("2026-03-05 14:30"));
+        panel->AreFee->setText(QStringLiteral("80"));
+        QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        QVERIFY(exec(QStringLiteral("drop trigger fail_fr1 on StoreGoodsInOut")));
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY2(messages.texts().first().startsWith(QStringLiteral("核算出错！")), qPrintable(messages.texts().first()));
+        QCOMPARE(jobState(jobs[0]), QStringLiteral("0|-|-"));
+        QCOMPARE(porters(jobs[0]), QStringLiteral("P1:-,P2:-"));
+        QCOMPARE(panel->AreFee->text(), QStringLiteral("80"));
+        QCOMPARE(panel->ResultDate->text(), QStringLiteral("2026-03-05 14:30"));
+        QCOMPARE(panel->job(), jobs[0]);
+        QCOMPARE(panel->input().porters.value(0).fee.toString(), QStringLiteral("15.00"));
+    }
+
+    // Confirmation lists only delivered, unconfirmed sales issues; a
+    // document confirmed meanwhile is named, not stamped again.
+    void confirmation()
+    {
+        QList<int> jobs = dispatched(QStringLiteral("QR-1"));
+        QVERIFY(workflow().settle(jobs[0], Delivered(), DeliveryResultUse::SettleDelivery).done());
+        jobs = dispatched(QStringLiteral("QR-2"));
+        QVERIFY(workflow().settle(jobs[0], Delivered(), DeliveryResultUse::SettleDelivery).done());
+        jobs = dispatched(QStringLiteral("QR-R"), 1, 17);  // a return, delivered
+        QVERIFY(workflow().settle(jobs[0], Delivered(), DeliveryResultUse::SettleDelivery).done());
+        dispatched(QStringLiteral("QR-O"));  // still on the road
+        MessageRecorder messages;
+        auto form = open<TFrmDeliveryQueRen>(QStringLiteral("QR-"));
+        QCOMPARE(FormDriver::columnTexts(form->DBGrid1, QStringLiteral("InOutNo")).join(u','),
+                 QStringLiteral("QR-2,QR-1"));
+        QVERIFY(FormDriver::click(form.get(), "BtnConfirm"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("请选择单据后操作！")});
+        form->markAll(true);
+        QVERIFY(workflow(QStringLiteral("U9")).confirmReceipt({QStringLiteral("QR-1")}).allDone());
+        messages.clear();
+        QVERIFY(FormDriver::click(form.get(), "BtnConfirm"));
+        QCOMPARE(messages.texts().size(), 1);
+        QVERIFY2(messages.texts().first().contains(QStringLiteral("QR-1"))
+                     && !messages.texts().first().contains(QStringLiteral("QR-2")),
+                 qPrintable(messages.texts().first()));
+        QCOMPARE(text(QStringLiteral("select string_agg(InOutNo || ':' || QueRenMan, ',' order by InOutNo) "
+                                     "from StoreGoodsInOut where InOutNo like 'QR-%' and QueRenDate is not null")),
+                 QStringLiteral("QR-1:U9,QR-2:ADMIN"));
+        QCOMPARE(form->DBGrid1->recordCount(), 0);
+        QCOMPARE(DeliveryWorkflow::confirmationMessage(workflow().confirmReceipt({})), QStringLiteral("确认成功！"));
+    }
+
+    // Cancellation by document: two rows of one document take its open jobs
+    // at the first; a settled job stays.  By job: one of three goes with its
+    // porters, the document stays dispatched; a job settled meanwhile stays
+    // and its document keeps its columns.
+    void cancellation()
+    {
+        session->dm().SysParams[40] = 1;
+        QList<int> jobs = dispatched(QStringLiteral("CX-1"), 3);
+        QVERIFY(workflow().settle(jobs[2], Delivered(), DeliveryResultUse::SettleDelivery).done());
+        MessageRecorder messages;
+        auto form = open<TFrmDeliveryQuXiao>(QStringLiteral("CX-1"));
+        QCOMPARE(form->DBGrid1->recordCount(), 2);
+        form->markAll(true);
+        QVERIFY(FormDriver::click(form.get(), "BtnCancel"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("取消成功！")});
+        QCOMPARE(text(QStringLiteral("select string_agg(DelID::text, ',') from CarDelivery where InOutNo = 'CX-1'")),
+                 QString::number(jobs[2]));
+        QCOMPARE(count(QStringLiteral("select count(*) from CarDelivery_Detail where DelID in (?, ?)"), {jobs[0], jobs[1]}),
+                 0);
+        QCOMPARE(documentState(QStringLiteral("CX-1")), QStringLiteral("-|false|false|true|2026-03-01 10:00"));
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_menu = '配送取消' and c_remarks = '业务单号：CX-1'")), 1);
+        QCOMPARE(form->DBGrid1->recordCount(), 0);
+
+        // by job
+        session->dm().SysParams[40] = 0;
+        jobs = dispatched(QStringLiteral("CX-2"), 3);
+        const QString code = text(QStringLiteral("select DelCode from CarDelivery where DelID = ?"), {jobs[1]});
+        DeliveryStepResult r = workflow().cancel({{jobs[1], code, QStringLiteral("CX-2")}}, false);
+        QCOMPARE(r.done, QStringList{code});
+        QCOMPARE(count(QStringLiteral("select count(*) from CarDelivery where InOutNo = 'CX-2'")), 2);
+        QCOMPARE(porters(jobs[0]), QStringLiteral("P1:-,P2:-"));
+        QCOMPARE(porters(jobs[1]), QString());
+        QCOMPARE(documentState(QStringLiteral("CX-2")), QStringLiteral("-|true|true|false|2026-03-01 10:00"));
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_remarks = ?"), {QStringLiteral("配送单号：") + code}), 1);
+
+        // the second job settled at another workstation meanwhile; the third
+        // is the last open one
+        QVERIFY(workflow().settle(jobs[0], Delivered(), DeliveryResultUse::SettleDelivery).done());
+        const QString first = text(QStringLiteral("select DelCode from CarDelivery where DelID = ?"), {jobs[0]});
+        const QString third = text(QStringLiteral("select DelCode from CarDelivery where DelID = ?"), {jobs[2]});
+        r = workflow().cancel({{jobs[0], first, QStringLiteral("CX-2")}}, false);
+        QCOMPARE(r.skipped, QStringList{first});
+        QVERIFY(DeliveryWorkflow::cancellationMessage(r).contains(first));
+        QCOMPARE(jobState(jobs[0]), QStringLiteral("1|2026-03-05 14:30|U1"));
+        QCOMPARE(documentState(QStringLiteral("CX-2")), QStringLiteral("-|true|true|false|2026-03-01 10:00"));
+        QVERIFY(workflow().cancel({{jobs[2], third, QStringLiteral("CX-2")}}, false).allDone());
+        QCOMPARE(documentState(QStringLiteral("CX-2")), QStringLiteral("-|false|false|true|2026-03-01 10:00"));
+    }
+
+    // The change: a done job keeps its first ResultMan and is stamped each
+    // time; failed → done delivers the document and keeps it out of the
+    // dispatch list; done → failed is refused on a confirmed document and
+    // otherwise takes the delivered date back.
+    void change()
+    {
+        QList<int> jobs = dispatched(QStringLiteral("CH-1"));
+        QVERIFY(workflow(QStringLiteral("U1")).settle(jobs[0], Delivered(), DeliveryResultUse::SettleDelivery).done());
+        DeliveryResultInput in = Delivered(Later);
+        in.porters = {{QStringLiteral("P3"), QStringLiteral("12.5")}};
+        const StepOutcome out = workflow(QStringLiteral("U2")).change(jobs[0], in);
+        QVERIFY(out.done());
+        QCOMPARE(out.message, QStringLiteral("修改成功！"));
+        QCOMPARE(jobState(jobs[0]), QStringLiteral("1|2026-03-09 09:00|U1"));
+        QCOMPARE(porters(jobs[0]), QStringLiteral("P3:12.5000"));
+        QCOMPARE(text(QStringLiteral("select UpdateMan || '|' || (abs(extract(epoch from UpdateDate - localtimestamp)) < 60) "
+                                     "from CarDelivery where DelID = ?"), {jobs[0]}),
+                 QStringLiteral("U2|true"));
+        QCOMPARE(documentState(QStringLiteral("CH-1")), QStringLiteral("2026-03-09 09:00|true|true|false|2026-03-01 10:00"));
+
+        // done → failed takes the delivered date back and the document to dispatch
+        QVERIFY(workflow(QStringLiteral("U3")).change(jobs[0], NotDelivered()).done());
+        QCOMPARE(jobState(jobs[0]), QStringLiteral("2|-|-"));
+        QCOMPARE(documentState(QStringLiteral("CH-1")), QStringLiteral("-|false|false|false|2026-03-01 10:00"));
+        QVERIFY(offeredForDispatch(QStringLiteral("CH-1")));
+        // failed → done: delivered, no longer offered for dispatch; the changer records the result
+        QVERIFY(workflow(QStringLiteral("U4")).change(jobs[0], Delivered()).done());
+        QCOMPARE(jobState(jobs[0]), QStringLiteral("1|2026-03-05 14:30|U4"));
+        QCOMPARE(documentState(QStringLiteral("CH-1")), QStringLiteral("2026-03-05 14:30|false|true|false|2026-03-01 10:00"));
+        QVERIFY(!offeredForDispatch(QStringLiteral("CH-1")));
+
+        // a confirmed document keeps its delivered job
+        QVERIFY(workflow().confirmReceipt({QStringLiteral("CH-1")}).allDone());
+        const StepOutcome refused = workflow().change(jobs[0], NotDelivered());
+        QCOMPARE(refused.status, StepOutcome::Refused);
+        QCOMPARE(refused.message, QStringLiteral("该单已确认收货，不能改为未送达！"));
+        QCOMPARE(jobState(jobs[0]), QStringLiteral("1|2026-03-05 14:30|U4"));
+    }
+
+    // The change form lists done jobs, failed ones only with the box
+    // ticked, and a row loads the whole job.
+    void changeForm()
+    {
+        const QList<int> jobs = dispatched(QStringLiteral("CF-1"), 2);
+        DeliveryResultInput done = Delivered();
+        done.freight = QStringLiteral("120.5");
+        done.notes = QStringLiteral("按时");
+        QVERIFY(workflow().settle(jobs[0], done, DeliveryResultUse::SettleDelivery).done());
+        QVERIFY(workflow().settle(jobs[1], NotDelivered(Later), DeliveryResultUse::SettleDelivery).done());
+        auto form = open<TFrmDeliveryUpdate>(QStringLiteral("CF-1"));
+        QCOMPARE(form->DBGrid1->recordCount(), 1);
+        DeliveryResultPanel* panel = form->ResultPanel;
+        QCOMPARE(panel->job(), jobs[0]);
+        QCOMPARE(panel->ResultDate->text(), QStringLiteral("2026-03-05 14:30"));
+        QCOMPARE(panel->AreFee->text(), QStringLiteral("120.5"));
+        QCOMPARE(panel->Notes->toPlainText(), QStringLiteral("按时"));
+        QVERIFY(panel->ResultDate->isEnabled() && !panel->RBFailed->isChecked());
+
+        FormDriver::control<QCheckBox>(form.get(), "CBFailed")->setChecked(true);
+        QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        QCOMPARE(form->DBGrid1->recordCount(), 2);
+        const int failedRow = form->rowValue(0, QStringLiteral("DelID")).toInt() == jobs[1] ? 0 : 1;
+        form->DBGrid1->setCurrentIndex(form->DBGrid1->model()->index(failedRow, 1));
+        QCOMPARE(panel->job(), jobs[1]);
+        QCOMPARE(panel->NextDate->text(), QStringLiteral("2026-03-09 09:00"));
+        QCOMPARE(panel->NoSuceeNote->text(), QStringLiteral("客户不在家"));
+        QVERIFY(!panel->ResultDate->isEnabled() && panel->ResultDate->text().isEmpty() && !panel->RBDone->isChecked());
+    }
+
+    // The five menu items open their forms.
+    void menuItems_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("送达核算") << "送货管理/送货处理/送达核算" << "送达核算";
+        QTest::newRow("收货确认") << "送货管理/送货处理/收货确认" << "收货确认";
+        QTest::newRow("拉回核算") << "送货管理/拉货处理/拉回核算" << "拉回核算";
+        QTest::newRow("配送取消") << "送货管理/配送取消" << "配送取消";
+        QTest::newRow("配送修改") << "送货管理/配送修改" << "配送修改";
+    }
+    void menuItems()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, caption);
+        MessageRecorder messages;
+        auto main = std::make_unique<TFrmMain>();
+        main->show();
+        QAction* a = MainMenuAction(main.get(), path);
+        QVERIFY(a && a->isEnabled());
+        a->trigger();
+        auto* form = main->findChild<TFrmDocumentWorkList*>();
+        QVERIFY(form);
+        QCOMPARE(form->caption(), caption);
+    }
+};
+
+VELMORA_TEST_MAIN(TestDeliveryResults)
+#include "tst_delivery_results.moc"

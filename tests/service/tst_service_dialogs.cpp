@@ -1,0 +1,287 @@
+// The dialogs bound to one service order against the real database:
+// tracking notes and the change log, follow-ups (with a forced failure and
+// browsing through a list), the quality inspection and the openers.
+#include "service/Registrations.h"
+#include "service/UntFixMain.h"
+#include "service/UntHuifangFix.h"
+#include "service/UntSerZhiliang.h"
+#include "service/UntServiceChangeEdit.h"
+#include "shell/MainShell.h"
+#include "shell/ShellTargets.h"
+#include "shell/UntMain.h"
+#include "tests/service/ServiceFixture.h"
+#include "tests/support/FormDriver.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridModel.h"
+#include "widgets/Openers.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+class TestServiceDialogs : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+
+    bool exec(const QString& sql, const QVariantList& values = {}) { return session->exec(sql, values); }
+    int count(const QString& sql, const QVariantList& values = {}) { return session->count(sql, values); }
+    // with a purchase date
+    int add(const QString& code, const QString& sets = {})
+    {
+        return addOrder(*session, code,
+                        QStringLiteral("BuyDate = timestamp '2026-03-01'") + (sets.isEmpty() ? QString() : QStringLiteral(", ") + sets));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(exec(QStringLiteral("insert into DepartPeson (C_code, C_name, DepartID, UserClass) values "
+                                    "('U1', '操作员一', null, 0), ('Q1', '质检员', null, 0)")));
+        QVERIFY(exec(QStringLiteral("insert into FixRepInfo_DaimaValue (ItemID, SBcode, SBValues) values "
+                                    "(5, 'H1', '准时'), (5, 'H2', '专业'), (7, 'J1', '多带工具')")));
+        QVERIFY(session->loginAs(QStringLiteral("U1"), QStringLiteral("操作员一")));
+        RegisterShellTargets();
+        RegisterServiceTargets();
+    }
+    void init()
+    {
+        QVERIFY(exec(QStringLiteral("delete from FixRepInfo")));
+        QVERIFY(exec(QStringLiteral("delete from CustomInfo_Hf")));
+        QVERIFY(exec(QStringLiteral("delete from z_sys_log")));
+        session->dm().UserRights.clear();
+    }
+    void cleanupTestCase() { session.reset(); }
+
+    // Kind 0 lists only the change log and offers no editing; kind 1 only
+    // the notes, 修改 and 删除 by their rights; an empty type or content
+    // stops the save with nothing written; an edit makes the editor the
+    // author and keeps the creation time.
+    void tracking()
+    {
+        const int order = add(QStringLiteral("T-1"));
+        QVERIFY(exec(QStringLiteral("insert into FixRepInfo_Change (FixNum, SFlag, GenTite, Notes, ZDman, ZDdate) values "
+                                    "(?, 0, null, '批量完工', 'U1', timestamp '2026-01-01 08:00'), "
+                                    "(?, 1, '上门', '上门确认', 'Q1', timestamp '2026-01-02 08:00')"),
+                     {order, order}));
+        MessageRecorder messages;
+        {
+            TFrmServiceChangeEdit log(order, QStringLiteral("T-1"), 0);
+            log.show();
+            QCOMPARE(log.caption(), QStringLiteral("改动记录"));
+            QCOMPARE(FormDriver::columnTexts(log.DBGrid1, QStringLiteral("Notes")), QStringList{"批量完工"});
+            for (QWidget* w : std::initializer_list<QWidget*>{log.BtnAdd, log.BtnModify, log.BtnDelete, log.BtnSave, log.CmbType})
+                QVERIFY(!w->isVisible());
+            QCOMPARE(log.enterRemark(), QStringLiteral("进入信息跟踪"));
+        }
+        TFrmServiceChangeEdit notes(order, QStringLiteral("T-1"), 1);
+        notes.show();
+        QCOMPARE(FormDriver::columnTexts(notes.DBGrid1, QStringLiteral("Notes")), QStringList{"上门确认"});
+        QVERIFY(notes.BtnAdd->isEnabled());
+        QVERIFY(!notes.BtnModify->isEnabled() && !notes.BtnDelete->isEnabled());
+
+        const int logged = count(QStringLiteral("select count(*) from z_sys_log"));
+        notes.BtnAddClick();
+        notes.BtnSaveClick();
+        QCOMPARE(messages.last().text, QStringLiteral("请选择跟踪类型！"));
+        notes.CmbType->setEditText(QStringLiteral("电话跟踪"));
+        notes.BtnSaveClick();
+        QCOMPARE(messages.last().text, QStringLiteral("请输入具体内容！"));
+        QVERIFY(notes.isEditing());
+        QCOMPARE(count(QStringLiteral("select count(*) from FixRepInfo_Change")), 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log")), logged);
+        notes.MemoNotes->setPlainText(QStringLiteral("客户改约周五"));
+        notes.BtnSaveClick();
+        QVERIFY(!notes.isEditing());
+        QCOMPARE(count(QStringLiteral("select count(*) from FixRepInfo_Change where SFlag = 1 and GenTite = '电话跟踪' "
+                                      "and ZDman = 'U1' and EndEditDate is not null")),
+                 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_menu = '信息跟踪' "
+                                      "and c_remarks = '添加信息跟踪单号：T-1'")),
+                 1);
+
+        session->dm().UserRights = {QStringLiteral(",150402,"), QStringLiteral(",150403,")};
+        notes.BtnCancelClick();
+        QVERIFY(notes.BtnModify->isEnabled() && notes.BtnDelete->isEnabled());
+        notes.DBGrid1->setCurrentRow(0);  // Q1's note
+        notes.BtnModifyClick();
+        notes.MemoNotes->setPlainText(QStringLiteral("上门确认，已到场"));
+        notes.BtnSaveClick();
+        QCOMPARE(count(QStringLiteral("select count(*) from FixRepInfo_Change where Notes = '上门确认，已到场' "
+                                      "and ZDman = 'U1' and ZDdate = timestamp '2026-01-02 08:00'")),
+                 1);
+    }
+
+    // A follow-up: the result first; the ticked options of groups 1 and 3
+    // joined, group 2 empty; the order stamped, HuifangDate kept by a second
+    // one; a failing order update leaves no row, and saving again one.
+    void followUp()
+    {
+        const int order = add(QStringLiteral("H-1"));
+        MessageRecorder messages;
+        TFrmHuifangFix dialog;
+        QVERIFY(dialog.loadOrder(order));
+        dialog.show();
+        QCOMPARE(dialog.ListOptions->count(), 6);  // three headers, three options
+        dialog.BtnSaveClick();
+        QCOMPARE(messages.last().text, QStringLiteral("请选择回访结果!"));
+        QCOMPARE(count(QStringLiteral("select count(*) from CustomInfo_Hf")), 0);
+
+        dialog.ListOptions->item(0)->setCheckState(Qt::Checked);  // a header stays unticked
+        dialog.ListOptions->item(1)->setCheckState(Qt::Checked);
+        dialog.ListOptions->item(2)->setCheckState(Qt::Checked);
+        dialog.ListOptions->item(5)->setCheckState(Qt::Checked);
+        QCOMPARE(dialog.tickedGroups(), (QStringList{"准时,专业", "", "多带工具"}));
+
+        // forced: the order's stamp fails
+        QVERIFY(exec(QStringLiteral("create function test_refuse_fix() returns trigger language plpgsql as $$ begin "
+                                    "raise exception 'refused'; end $$")));
+        QVERIFY(exec(QStringLiteral("create trigger test_refuse before update on FixRepInfo for each row "
+                                    "execute function test_refuse_fix()")));
+        dialog.CmbResult->setCurrentText(QStringLiteral("满意"));
+        dialog.BtnSaveClick();
+        QCOMPARE(messages.last().text, QStringLiteral("保存失败,请重新操作!"));
+        QCOMPARE(count(QStringLiteral("select count(*) from CustomInfo_Hf")), 0);
+        QVERIFY(exec(QStringLiteral("drop trigger test_refuse on FixRepInfo")));
+        QVERIFY(exec(QStringLiteral("drop function test_refuse_fix()")));
+
+        dialog.BtnSaveClick();
+        QCOMPARE(messages.last().text, QStringLiteral("保存成功!"));
+        QCOMPARE(count(QStringLiteral("select count(*) from CustomInfo_Hf where HuifangFlag = 2 and ZhuRecNum = ? "
+                                      "and Dancode = 'H-1' and YewuHuifangResult = '满意' and HuifangNote1 = '准时,专业' "
+                                      "and HuifangNote2 = '' and HuifangNote3 = '多带工具' and HuifangMan = 'U1'"),
+                       {order}),
+                 1);
+        QCOMPARE(dialog.DBGridHistory->recordCount(), 1);
+        QCOMPARE(dialog.tickedGroups(), (QStringList{"", "", ""}));
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_menu = '回访处理' and c_remarks = '服务单号：H-1'")),
+                 1);
+        QVERIFY(exec(QStringLiteral("update FixRepInfo set HuifangDate = timestamp '2026-01-01 09:00' where FixNum = ?"),
+                     {order}));
+        dialog.CmbResult->setCurrentText(QStringLiteral("一般"));
+        dialog.BtnSaveClick();
+        QCOMPARE(count(QStringLiteral("select count(*) from FixRepInfo where HuifangDate = timestamp '2026-01-01 09:00' "
+                                      "and HuifangEnd = '一般' and HuifangMan = 'U1' and HuifangEndDate > HuifangDate")),
+                 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from CustomInfo_Hf")), 2);
+    }
+
+    // Opened with a list whose current row is the last: 下一条 says so, keeps
+    // the order and is disabled; without a list the buttons are hidden.
+    void browsing()
+    {
+        add(QStringLiteral("L-1"));
+        const int last = add(QStringLiteral("L-2"));
+        DataGrid list;
+        list.open(QStringLiteral("select FixNum, FixCode from FixRepInfo order by FixNum"));
+        list.setCurrentRow(1);
+        MessageRecorder messages;
+        TFrmHuifangFix dialog;
+        dialog.setBrowseList(&list);
+        dialog.loadOrder(last);
+        dialog.show();
+        QVERIFY(dialog.BtnNext->isVisible() && !dialog.BtnNext->isEnabled() && dialog.BtnPrior->isEnabled());
+        dialog.BtnNextClick();
+        QCOMPARE(messages.last().text, QStringLiteral("已到最后一条记录!"));
+        QCOMPARE(dialog.fixCode(), QStringLiteral("L-2"));
+        dialog.BtnPriorClick();
+        QCOMPARE(dialog.fixCode(), QStringLiteral("L-1"));
+        QVERIFY(!dialog.BtnPrior->isEnabled());
+
+        TFrmHuifangFix alone;
+        alone.show();
+        QVERIFY(!alone.BtnPrior->isVisible() && !alone.BtnNext->isVisible());
+    }
+
+    // Quality from the menu: empty, the code box first; a found code
+    // prefills the date; the save stores the four columns; 打印 needs a
+    // saved inspection; a second order's empty dates show empty.
+    void quality()
+    {
+        const int first = add(QStringLiteral("Q-1"));
+        addOrder(*session, QStringLiteral("Q-2"));
+        MessageRecorder messages;
+        TFrmSerZhiliang form;
+        form.setCodeEntry(true);
+        form.show();
+        form.BtnSaveClick();
+        QCOMPARE(messages.last().text, QStringLiteral("请选择服务单后，才保存！"));
+        form.EdtCode->setText(QStringLiteral("NONE"));
+        form.BtnQueryClick();
+        QCOMPARE(form.fixNum(), -1);
+        form.EdtCode->setText(QStringLiteral("Q-1"));
+        form.BtnQueryClick();
+        QCOMPARE(form.fixNum(), first);
+        QVERIFY(QDateTime::fromString(form.EdtDate->text(), QStringLiteral("yyyy-MM-dd hh:mm")).isValid());
+        QCOMPARE(FormDriver::text(&form, QStringLiteral("BuyDate")), QStringLiteral("2026-03-01"));
+        form.BtnPrintClick();
+        QCOMPARE(messages.last().text, QStringLiteral("未质量检验处理，不能打印！"));
+        messages.clear();
+        form.BtnSaveClick();
+        QCOMPARE(messages.texts(), QStringList{"请选择质量检验结果！"});
+        form.CmbResult->setEditText(QStringLiteral("合格"));
+        form.BtnSaveClick();
+        QCOMPARE(messages.last().text, QStringLiteral("请选择质量检验人员！"));
+        ComboShowStoredCode(form.CmbMan, QStringLiteral("Q1"), QString());
+        form.EdtDate->setText(QStringLiteral("2026-05-06 14:30"));
+        form.EdtNote->setText(QStringLiteral("表面无划痕"));
+        form.BtnSaveClick();
+        QCOMPARE(messages.last().text, QStringLiteral("保存成功！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from FixRepInfo where FixNum = ? and ZhiliangReult = '合格' "
+                                      "and ZhiliangMan = 'Q1' and ZhiliangNote = '表面无划痕' "
+                                      "and ZhiliangDate = timestamp '2026-05-06 14:30'"),
+                       {first}),
+                 1);
+        form.EdtCode->setText(QStringLiteral("Q-2"));
+        form.BtnQueryClick();
+        QVERIFY(FormDriver::text(&form, QStringLiteral("BuyDate")).isEmpty());
+        QVERIFY(form.CmbResult->currentText().isEmpty());
+    }
+
+    // The menu item 质量验收 and the order forms' routines are registered.
+    void openers()
+    {
+        for (const char* key : {"ShowServiceTracking", "ShowServiceFollowUp", "ShowQualityInspection"})
+            QVERIFY(Openers::isRegistered(QString::fromLatin1(key)));
+        {
+            // the order form's 信息跟踪 and 服务回访 are enabled for a saved order
+            session->dm().UserRights = {QStringLiteral(",150400,"), QStringLiteral(",150800,")};
+            TFrmFixInfo order;
+            order.loadOrder(add(QStringLiteral("O-1")));
+            QVERIFY(order.findChild<QPushButton*>(QStringLiteral("BtnTracking"))->isEnabled());
+            QVERIFY(order.findChild<QPushButton*>(QStringLiteral("BtnFollowUp"))->isEnabled());
+        }
+        session->dm().UserRights = {QStringLiteral(",150000,"), QStringLiteral(",150700,")};
+        auto main = std::make_unique<TFrmMain>();
+        main->show();
+        QAction* item = MainMenuAction(main.get(), QStringLiteral("安装售后/质量验收"));
+        QVERIFY(item && item->isEnabled());
+        bool opened = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* form = qobject_cast<TFrmSerZhiliang*>(QApplication::activeModalWidget());
+            opened = form && form->EdtCode->isVisible();
+            if (form)
+                form->close();
+        });
+        item->trigger();
+        QVERIFY(opened);
+    }
+};
+
+VELMORA_TEST_MAIN(TestServiceDialogs)
+#include "tst_service_dialogs.moc"
