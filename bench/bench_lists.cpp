@@ -1776,6 +1776,8 @@ void benchBusinessSummaries(const QString& socketFolder, const QString& database
                                  {QStringLiteral("每日总揽"),
                                   ProcedureCall(QStringLiteral("P_RepSearch_DaySum"), {to, dm.LoginUserID})}};
                          });
+}
+
 // The four service reminders as they open (their "查询" at show), each
 // against the bare reading of its statement.
 void benchServiceReminders(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
