@@ -1,8 +1,10 @@
 #include "accounts/Registrations.h"
 
+#include "accounts/BusinessSummaries.h"
 #include "accounts/DecisionReports.h"
 #include "accounts/DepartmentPartnerStatistics.h"
 #include "accounts/UntChangeSyInfo.h"
+#include "accounts/UntDayInfo.h"
 #include "accounts/UntFyYuE.h"
 #include "accounts/UntFinInvoiceInOut.h"
 #include "accounts/UntIntroducerList.h"
@@ -62,4 +64,7 @@ void RegisterAccountsTargets()
     Openers::registerDocked<TFrmCustomSum>("TFrmCustomSum");
     Openers::registerDocked<TFrmDepartIDSum>("TFrmDepartIDSum");
     Openers::registerDocked<TFrmClientIDSum>("TFrmClientIDSum");
+    Openers::registerAction(QStringLiteral("ShowDailyOverview"), [] { ShowDailyOverview(); });
+    Openers::registerDocked<TFrmYingyeSum>("TFrmYingyeSum");
+    Openers::registerDocked<TFrmLirunSumRep>("TFrmLirunSumRep");
 }

@@ -66,6 +66,8 @@
 // * the service order query's "查询": its defaults, three years, and three
 //   years for a technician restricted to his own orders; the four service
 //   reminders as they open; the material request query of a month.
+// * the business and profit summaries by day and month of a month and of a
+//   year, and the daily overview of one day.
 
 #include "assets/AssetRegister.h"
 #include "assets/UntFixedListSelect.h"
@@ -1793,6 +1795,27 @@ void benchServiceOrderQuery(const QString& socketFolder, const QString& database
                                           Bench::Goal::ratioAtMost(1.2)));
 }
 
+// The business summary by day and by month and the profit summary by day
+// over a month and a year, and the daily overview of the range's last day,
+// each against the bare function call: the providers run once, grouped.
+void benchBusinessSummaries(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    benchDecisionReports(socketFolder, database, rounds, out, QStringLiteral("business and profit summaries"),
+                         [](const TDM_data& dm, const QDate& from, const QDate& dayAfter) {
+                             const QDate to = dayAfter.addDays(-1);
+                             return QList<std::pair<QString, SqlCondition>>{
+                                 {QStringLiteral("营业日报表"), ProcedureCall(QStringLiteral("P_RepSearch_YingyeDaySum"),
+                                                                            {from, to, -1, dm.LoginUserID})},
+                                 {QStringLiteral("营业月报表"),
+                                  ProcedureCall(QStringLiteral("P_RepSearch_YingyeMonthSum"),
+                                                {from, to, -1, dm.LoginUserID})},
+                                 {QStringLiteral("利润日报表"), ProcedureCall(QStringLiteral("P_RepSearch_LirunDaySum"),
+                                                                            {from, to, -1, dm.LoginUserID})},
+                                 {QStringLiteral("每日总揽"),
+                                  ProcedureCall(QStringLiteral("P_RepSearch_DaySum"), {to, dm.LoginUserID})}};
+                         });
+}
+
 // The four service reminders as they open (their "查询" at show), each
 // against the bare reading of its statement.
 void benchServiceReminders(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
@@ -1952,7 +1975,8 @@ int main(int argc, char** argv)
                        "the asset register's \"查询全部\", the asset query over a year and the asset picker (10^4\n"
                        "assets), the receivable and payable statistics (both pages of a year), the introducer summary\n"
                        "of a quarter, the invoice list (a month, a year of 10^5 invoices made for the run) and the\n"
-                       "department and partner statistics (a month, a year), the maintenance and refuel lists, their\n"
+                       "department and partner statistics (a month, a year), the business and profit summaries (a\n"
+                       "month, a year) and the daily overview (a day), the maintenance and refuel lists, their\n"
                        "statistics and both pages of the vehicle statistics (a year each).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false,
@@ -2097,6 +2121,8 @@ int main(int argc, char** argv)
     });
     step(u"vehicle upkeep lists", [&] { benchVehicleLists(socket, stockDatabase, rounds, out); });
     step(u"service order query", [&] { benchServiceOrderQuery(socket, stockDatabase, rounds, out); });
+    // the summaries' second date is the last day itself
+    step(u"business and profit summaries", [&] { benchBusinessSummaries(socket, stockDatabase, rounds, out); });
     step(u"service reminders", [&] { benchServiceReminders(socket, stockDatabase, rounds, out); });
     step(u"material request query", [&] { benchMaterialRequestQuery(socket, stockDatabase, rounds, out); });
     step(u"delivery query", [&] { benchDeliveryQuery(socket, stockDatabase, rounds, out); });

@@ -1,6 +1,7 @@
 #include "accounts/DepartmentPartnerStatistics.h"
 #include "accounts/Registrations.h"
 #include "tests/accounts/AccountsFixture.h"
+#include "tests/accounts/DockedTargets.h"
 #include "tests/accounts/ProviderFigure.h"
 #include "tests/accounts/ReportRange.h"
 #include "tests/support/RankingRows.h"
@@ -246,17 +247,8 @@ private slots:
     void menuItemsOpen()
     {
         RegisterAccountsTargets();
-        std::unique_ptr<ModuleForm> opened;
-        Openers::setDockedHost([&opened](const QMetaObject&, const Openers::FormFactory& create) {
-            opened.reset(create(nullptr));
-            return opened.get();
-        });
-        for (const char* key : {"TFrmDepartIDSum", "TFrmClientIDSum"}) {
-            QVERIFY(Openers::open(QString::fromLatin1(key)));
-            QVERIFY(opened);
-            QCOMPARE(opened->metaObject()->className(), key);
-        }
-        Openers::setDockedHost({});
+        const QStringList keys{QStringLiteral("TFrmDepartIDSum"), QStringLiteral("TFrmClientIDSum")};
+        QCOMPARE(OpenDockedTargets(keys), keys);
     }
 
     void unknownSortIsRefused()

@@ -8,6 +8,7 @@
 #include "tests/platform/ReportChecks.h"
 #include "tests/support/TestMain.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -557,6 +558,29 @@ ReportData widestData()
                            {QStringLiteral("FuwuFee"), hours}};
     };
     data.addDetail(QStringLiteral("ADOPerson"), {staff(widest), staff(QStringLiteral("12800"))});
+    // the daily overview: the day, every figure at its widest (a name
+    // another template prints keeps its value)
+    data.master.insert(QStringLiteral("DangqianDate"), QDate(2024, 12, 28));
+    for (const char* figure : {
+        "CaigouSum", "CaigouAmount", "CaigouMoneys", "TCaigouSum", "TCaigouAmount", "TCaigouMoneys",
+        "CaigouFKMoneys", "TJCaigouMoneys", "MadeSum", "MadeAmout", "MadeWT", "MadeWTMoney", "MadeWTFKMoneys",
+        "MadeCLBJAmout", "MadeCLLJAmout", "MadeCLYLAmout", "MadeCLTLAmout", "MadeInAmount", "MadeBCInAmount",
+        "MadeWGSum", "SellSum", "SellAmount", "SellMoneys", "TSellSum", "TSellAmount", "TSellMoneys",
+        "SellFKMoneys", "DeliverySum", "DeliverySum2", "DeliveryWGSum", "DeliveryWGSum2", "FwDan", "FwPdDan",
+        "FwWgDan", "FwDJMoneys", "FwWtDan", "FwWtFkMoneys", "OntherInSum", "OntherOutSum", "OntherDBSum",
+        "OntherSumIn", "OntherSumOut", "FixedSum", "CZMoneys", "DKMoneys", "DJQMoney", "DhNumber", "NewhySum",
+        "ToushuSum", "WeiZhangCs", "WeiZhangFee", "AddNumberCs", "AddYouFee", "WeiBaoCs", "WeiBaoFee", "ShiguCs",
+        "ChesunFee", "PeichanFee", "YearCs", "YearFee", "BaoxianCs", "BaoxianFee", "SelfCs", "SelfFee",
+        "OnthSkMoneys", "OnthFKMoneys", "FeeSkMoneys", "FeeFKMoneys", "FeeCYMoneys", "SkMoneys", "FKMoneys",
+        "CYMoneys", "OntherNote1", "OntherNote2", "OntherNote3", "OntherNote4", "OntherNote5", "OntherNote6",
+        "OntherNote7", "OntherNote8"}) {
+        const QString name = QString::fromLatin1(figure);
+        const bool taken = std::any_of(data.master.keyBegin(), data.master.keyEnd(), [&](const QString& key) {
+            return key.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (!taken)
+            data.master.insert(name, widest);
+    }
     return data;
 }
 
@@ -1249,8 +1273,8 @@ private slots:
                         if (labels.contains(op.text) || fullSize.contains(op.text))
                             QVERIFY2(op.font.pointSizeF() == size, qPrintable(file + u' ' + op.text));
                 }
-                // a complaint, a settlement note and an accounts document have
-                // one amount, no lines of goods; an inspection (an equipment lending), a work plan,
+                // a complaint, a settlement note, an accounts document and the daily
+                // overview have one amount, no lines of goods; an inspection (an equipment lending), a work plan,
                 // an office record, register or borrowing and an other delivery's sheet have none; a
                 // delivery sheet has quantities without money
                 const QStringList figures = file == QStringLiteral("安全巡检记录.rmf") || file == QStringLiteral("质量检查记录.rmf")
@@ -1274,6 +1298,7 @@ private slots:
                                                        || file == QStringLiteral("其他费用单.rmf")
                                                        || file == QStringLiteral("费用申请单.rmf")
                                                        || file == QStringLiteral("费用报销单.rmf")
+                                                       || file == QStringLiteral("每日总揽.rmf")
                                                        || VehicleTemplates.contains(file)
                                                 ? QStringList{QStringLiteral("100,000,000,000,000.00")}
                                             // a delivery sheet: quantities only

@@ -1,0 +1,275 @@
+#include "accounts/UntDayInfo.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "core/DocumentLine.h"
+#include "core/DocumentPrint.h"
+#include "core/Messages.h"
+#include "core/SqlBinding.h"
+#include "widgets/PrintOutputChoice.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVBoxLayout>
+
+const QList<DailyOverviewField>& DailyOverviewFields()
+{
+    static const QList<DailyOverviewField> fields{
+    {"CaigouSum", "新增采购", 1},
+    {"CaigouAmount", "采购数量", 1},
+    {"CaigouMoneys", "采购金额", 100},
+    {"TCaigouSum", "采退笔数", 1},
+    {"TCaigouAmount", "采退数量", 1},
+    {"TCaigouMoneys", "采退金额", 100},
+    {"CaigouFKMoneys", "付款金额", 100},
+    {"TJCaigouMoneys", "调价金额", 100},
+    {"MadeSum", "新增生产", 1},
+    {"MadeAmout", "生产数量", 1},
+    {"MadeWT", "委托笔数", 1},
+    {"MadeWTMoney", "委托金额", 100},
+    {"MadeWTFKMoneys", "委托付款", 100},
+    {"MadeCLBJAmout", "备料数量", 1},
+    {"MadeCLLJAmout", "领料数量", 1},
+    {"MadeCLYLAmout", "用料数量", 1},
+    {"MadeCLTLAmout", "退料数量", 1},
+    {"MadeInAmount", "成品入库", 1},
+    {"MadeBCInAmount", "半成品数", 1},
+    {"MadeWGSum", "完工笔数", 1},
+    {"SellSum", "新增销售", 1},
+    {"SellAmount", "销售数量", 1},
+    {"SellMoneys", "销售金额", 100},
+    {"TSellSum", "退货笔数", 1},
+    {"TSellAmount", "退货数量", 1},
+    {"TSellMoneys", "退货金额", 100},
+    {"SellFKMoneys", "收款金额", 100},
+    {"DeliverySum", "送货派工", 1},
+    {"DeliverySum2", "拉货派工", 1},
+    {"DeliveryWGSum", "送货完成", 1},
+    {"DeliveryWGSum2", "拉货完成", 1},
+    {"FwDan", "服务笔数", 1},
+    {"FwPdDan", "服务派单", 1},
+    {"FwWgDan", "服务完工", 1},
+    {"FwDJMoneys", "服务金额", 100},
+    {"FwWtDan", "分包笔数", 1},
+    {"FwWtFkMoneys", "分包金额", 100},
+    {"OntherInSum", "其他入库", 1},
+    {"OntherOutSum", "其他出库", 1},
+    {"OntherDBSum", "调拨单数", 1},
+    {"OntherSumIn", "总入库数", 1},
+    {"OntherSumOut", "总出库数", 1},
+    {"FixedSum", "新增资产", 1},
+    {"CZMoneys", "充值提现", 100},
+    {"DKMoneys", "余额抵扣", 100},
+    {"DJQMoney", "代金券额", 100},
+    {"DhNumber", "兑换数量", 1},
+    {"NewhySum", "新增会员", 1},
+    {"ToushuSum", "投诉次数", 1},
+    {"WeiZhangCs", "违章次数", 1},
+    {"WeiZhangFee", "违章金额", 100},
+    {"AddNumberCs", "加 油 量", 100},
+    {"AddYouFee", "加油金额", 100},
+    {"WeiBaoCs", "维保次数", 1},
+    {"WeiBaoFee", "维保金额", 100},
+    {"ShiguCs", "事故次数", 1},
+    {"ChesunFee", "车损金额", 100},
+    {"PeichanFee", "赔偿金额", 100},
+    {"YearCs", "年检次数", 1},
+    {"YearFee", "年检费用", 100},
+    {"BaoxianCs", "保险次数", 1},
+    {"BaoxianFee", "保险金额", 100},
+    {"SelfCs", "内用次数", 1},
+    {"SelfFee", "内用费用", 100},
+    {"OnthSkMoneys", "其他收入", 100},
+    {"OnthFKMoneys", "其他支出", 100},
+    {"FeeSkMoneys", "费用申请", 100},
+    {"FeeFKMoneys", "费用报销", 100},
+    {"FeeCYMoneys", "费用差额", 100},
+    {"SkMoneys", "总收款额", 100},
+    {"FKMoneys", "总付款额", 100},
+    {"CYMoneys", "收付差额", 100},
+    };
+    return fields;
+}
+
+QString DailyOverviewText(const QVariant& value, int tag)
+{
+    const Decimal4 number = Decimal4::parse(value.toString()).value_or(Decimal4());
+    if (tag == 100)
+        return number.isZero() ? QString() : number.toString(2);
+    return number.toShortString();
+}
+
+namespace DailyOverview {
+
+QVariantMap read(const QDate& day, QString* error)
+{
+    QSqlQuery q(DM_data->db());
+    q.prepare(QStringLiteral("select * from P_RepSearch_DaySum(?, ?)"));
+    AddBindValue(q, day);
+    AddBindValue(q, DM_data->LoginUserID);
+    QVariantMap row;
+    if (!q.exec() || !q.next()) {
+        if (error)
+            *error = q.lastError().text();
+        return row;
+    }
+    const QSqlRecord r = q.record();
+    for (int i = 0; i < r.count(); ++i)
+        row.insert(r.fieldName(i), q.value(i));
+    return row;
+}
+
+} // namespace DailyOverview
+
+namespace {
+const QString Caption = QStringLiteral("每日总揽");
+const QString Reserved = QStringLiteral("暂时预留");
+
+// The row's value of a column whatever the letter case the server gave it.
+QVariant valueOf(const QVariantMap& row, const QString& column)
+{
+    const auto it = row.constFind(column.toLower());
+    return it != row.constEnd() ? it.value() : row.value(column);
+}
+} // namespace
+
+TFrmDayInfo::TFrmDayInfo(QWidget* parent) : ModuleForm(parent)
+{
+    setObjectName(QStringLiteral("FrmDayInfo"));
+    setCaption(Caption);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(QStringLiteral("选择日期 →"), this));
+    InOutDate = new QDateEdit(QDate::currentDate(), this);
+    InOutDate->setObjectName(QStringLiteral("InOutDate"));
+    InOutDate->setCalendarPopup(true);
+    InOutDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    top->addWidget(InOutDate);
+    BtnCX = new QPushButton(QStringLiteral("查询"), this);
+    BtnPrint = new QPushButton(QStringLiteral("打印"), this);
+    btnClose = new QPushButton(QStringLiteral("关闭"), this);
+    top->addWidget(BtnCX);
+    top->addWidget(BtnPrint);
+    top->addStretch();
+    top->addWidget(btnClose);
+
+    // four figures a line
+    auto* grid = new QGridLayout;
+    int index = 0;
+    const auto place = [&](QLabel* label, const QString& column, int tag) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(column);
+        edit->setReadOnly(true);
+        edit->setProperty("Tag", tag);
+        edit->setAlignment(Qt::AlignRight);
+        grid->addWidget(label, index / 4, (index % 4) * 2);
+        grid->addWidget(edit, index / 4, (index % 4) * 2 + 1);
+        edits.insert(column, edit);
+        ++index;
+    };
+    for (const DailyOverviewField& f : DailyOverviewFields())
+        place(new QLabel(QString::fromUtf8(f.caption), this), QString::fromLatin1(f.column), f.tag);
+    for (int i = 1; i <= DailyOverviewReservedSlots; ++i) {
+        auto* label = new QLabel(Reserved, this);
+        label->setObjectName(QStringLiteral("OntherCaption%1").arg(i));
+        reservedLabels << label;
+        place(label, QStringLiteral("OntherNote%1").arg(i), 1);
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(grid);
+
+    connect(BtnCX, &QPushButton::clicked, this, &TFrmDayInfo::BtnCXClick);
+    connect(BtnPrint, &QPushButton::clicked, this, &TFrmDayInfo::BtnPrintClick);
+    connect(btnClose, &QPushButton::clicked, this, &TFrmDayInfo::btnCloseClick);
+}
+
+QString TFrmDayInfo::exitRemark() const
+{
+    // the window's close box frees the dialog without a row
+    return m_closedByButton ? ModuleForm::exitRemark() : QString();
+}
+
+void TFrmDayInfo::showEvent(QShowEvent* event)
+{
+    ModuleForm::showEvent(event);
+    if (!m_queried) {
+        m_queried = true;
+        BtnCXClick();
+    }
+}
+
+void TFrmDayInfo::BtnCXClick()
+{
+    QString error;
+    m_row = DailyOverview::read(InOutDate->date(), &error);
+    if (m_row.isEmpty()) {
+        ShowWarning(error);
+        return;
+    }
+    for (auto it = edits.constBegin(); it != edits.constEnd(); ++it) {
+        const QString text = DailyOverviewText(valueOf(m_row, it.key()), it.value()->property("Tag").toInt());
+        it.value()->setText(text);
+        if (it.value()->property("Tag").toInt() == 1)
+            it.value()->setToolTip(text);
+    }
+    for (int i = 0; i < reservedLabels.size(); ++i)
+        reservedLabels[i]->setText(valueOf(m_row, QStringLiteral("OntherCaption%1").arg(i + 1)).toString());
+}
+
+void TFrmDayInfo::BtnPrintClick()
+{
+    // the day shown: a date changed since the last 查询 is read again
+    if (m_row.isEmpty() || valueOf(m_row, QStringLiteral("DangqianDate")).toString()
+                               != InOutDate->date().toString(Qt::ISODate))
+        BtnCXClick();
+    if (m_row.isEmpty())
+        return;
+    const std::optional<PrintOutput> output = ChoosePrintOutput(this, QStringLiteral("没有可用的打印机，未打印。"));
+    if (!output)
+        return;
+    RenderedReport pages;
+    try {
+        ReportData data;
+        for (auto it = m_row.constBegin(); it != m_row.constEnd(); ++it)
+            data.master.insert(it.key(), it.value());
+        AddCompanyVariables(data);
+        pages = RenderDocument(Caption, data);
+    } catch (const ReportError& e) {
+        ShowWarning(QStringLiteral("打印出错！\n") + e.message());
+        return;
+    }
+    pages.documentNumber = Caption + InOutDate->date().toString(QStringLiteral("yyyyMMdd"));
+    PrintDocument(pages, *output, QStringLiteral("打印出错！\n"));
+}
+
+void TFrmDayInfo::btnCloseClick()
+{
+    m_closedByButton = true;
+    close();
+}
+
+// Enter moves on (the read-only edits pass it up)
+void TFrmDayInfo::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    ModuleForm::keyPressEvent(event);
+}
+
+void ShowDailyOverview()
+{
+    // the dialog frees itself when it closes
+    ModalHost::exec(new TFrmDayInfo, QApplication::activeWindow());
+}
