@@ -5,7 +5,6 @@
 // items.
 #include "core/Dashboard.h"
 #include "core/MoneyVoucher.h"
-#include "core/Transaction.h"
 #include "service/Registrations.h"
 #include "service/ServiceMoneyLists.h"
 #include "service/UntShoukuanFix.h"
@@ -18,6 +17,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/VoucherDriver.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Openers.h"
 #include "widgets/PrintOutputChoice.h"
@@ -33,10 +33,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
-#include <atomic>
-#include <barrier>
 #include <memory>
 
 class TestServiceReceipts : public QObject
@@ -78,13 +75,7 @@ private:
     }
     static MoneyVoucherResult write(QSqlDatabase c, const MoneyVoucherInput& in)
     {
-        MoneyVoucherResult result;
-        RunInTransaction(c, [&](QSqlError& failure) {
-            result = TFrmShoukuanFix::write(c, in);
-            failure = result.error;
-            return result.saved();
-        });
-        return result;
+        return WriteVoucherInTransaction(c, in, &TFrmShoukuanFix::write);
     }
     QString order(int key, const QString& columns)
     {
@@ -100,12 +91,6 @@ private:
         d->prepare();
         d->show();
         return d;
-    }
-    static void pick(QLineEdit* account, int id, QLineEdit* amount, const QString& text)
-    {
-        account->setText(QStringLiteral("账户"));
-        account->setProperty("Tag", id);
-        amount->setText(text);
     }
     template <class List>
     QStringList listed(List& form)
@@ -159,7 +144,7 @@ private slots:
         QCOMPARE(session->count("select count(*) from z_sys_log where c_remarks = '进入服务收款 单号：S-1'"), 1);
         d->EdtUserName->setText(QStringLiteral(" 林晓先生 "));
         d->EdtSummary->setText(QStringLiteral("尾款"));
-        pick(d->EdtCash, cash, d->EdtCashMoney, QStringLiteral("200"));
+        PickVoucherAccount(d->EdtCash, cash, d->EdtCashMoney, QStringLiteral("200"));
         d->btnSave->click();
         QCOMPARE(messages->last().text, QStringLiteral("保存成功！"));
         QTRY_VERIFY(!d);
@@ -261,10 +246,10 @@ private slots:
         QFETCH(QString, message);
         const int key = addCharged(QStringLiteral("S-1"), QStringLiteral("300"), QStringLiteral("100"));
         QPointer<TFrmShoukuanFix> d = open(key);
-        pick(d->EdtCash, cash, d->EdtCashMoney, cashAmount);
-        pick(d->EdtBank, bankAccount ? bank : 0, d->EdtBankMoney, bankAmount);
+        PickVoucherAccount(d->EdtCash, cash, d->EdtCashMoney, cashAmount);
+        PickVoucherAccount(d->EdtBank, bankAccount ? bank : 0, d->EdtBankMoney, bankAmount);
         if (bank2Picked)
-            pick(d->EdtBank2, bank, d->EdtBankMoney2, QString());
+            PickVoucherAccount(d->EdtBank2, bank, d->EdtBankMoney2, QString());
         d->EdtOnthName->setText(otherName);
         d->EdtOnthMoney->setText(otherAmount);
         if (blank == QLatin1String("department"))
@@ -295,7 +280,7 @@ private slots:
         for (const QString& typed : {QStringLiteral("2027-02-01 08:30"), QString()}) {
             QPointer<TFrmShoukuanFix> d = open(key);
             d->EdtSumMoneys->setText(QStringLiteral("10"));
-            pick(d->EdtCash, cash, d->EdtCashMoney, QStringLiteral("10"));
+            PickVoucherAccount(d->EdtCash, cash, d->EdtCashMoney, QStringLiteral("10"));
             d->EdtNextDate->setText(typed);
             d->btnSave->click();
             QTRY_VERIFY(!d);
@@ -313,7 +298,7 @@ private slots:
         ReportOutput::setPrinterCheck([] { return false; });
         const int key = addCharged(QStringLiteral("S-1"), QStringLiteral("300"), QStringLiteral("100"));
         QPointer<TFrmShoukuanFix> d = open(key);
-        pick(d->EdtCash, cash, d->EdtCashMoney, QStringLiteral("200"));
+        PickVoucherAccount(d->EdtCash, cash, d->EdtCashMoney, QStringLiteral("200"));
         d->BtnPrint->click();
         ReportOutput::setPrinterCheck(nullptr);
         SetPrintPdfFolderProvider(nullptr);
@@ -336,7 +321,7 @@ private slots:
         QVERIFY(session->exec("create trigger fail_receipt before update on FixRepInfo for each row "
                               "execute function fail_receipt()"));
         QPointer<TFrmShoukuanFix> d = open(key);
-        pick(d->EdtCash, cash, d->EdtCashMoney, QStringLiteral("200"));
+        PickVoucherAccount(d->EdtCash, cash, d->EdtCashMoney, QStringLiteral("200"));
         d->btnSave->click();
         QVERIFY(session->exec("drop trigger fail_receipt on FixRepInfo"));
         QCOMPARE(messages->last().text, QStringLiteral("保存出错, 请检查原因！"));
@@ -357,30 +342,9 @@ private slots:
         constexpr int Desks = 8;
         constexpr int Each = 50;
         const int key = addCharged(QStringLiteral("S-C"), QStringLiteral("400"), QStringLiteral("0"));
-        std::barrier start(Desks);
-        std::atomic<int> saved{0};
-        QList<QThread*> desks;
-        for (int t = 0; t < Desks; ++t) {
-            desks << QThread::create([&, t] {
-                const QString name = QStringLiteral("desk%1").arg(t);
-                {
-                    QSqlDatabase c = session->database().openConnection(name);
-                    const MoneyVoucherInput in = input(key, QStringLiteral("1.00"));
-                    start.arrive_and_wait();
-                    for (int i = 0; i < Each; ++i)
-                        if (write(c, in).saved())
-                            ++saved;
-                    c.close();
-                }
-                QSqlDatabase::removeDatabase(name);
-            });
-            desks.last()->start();
-        }
-        for (QThread* t : desks) {
-            QVERIFY(t->wait(120000));
-            delete t;
-        }
-        QCOMPARE(saved.load(), Desks * Each);
+        QCOMPARE(WriteVouchersAtOnce(session->database(), Desks, Each, input(key, QStringLiteral("1.00")),
+                                     &TFrmShoukuanFix::write),
+                 Desks * Each);
         QCOMPARE(session->count("select count(distinct DanJucode) from FinSyInfo where FixNum = ?", {key}), Desks * Each);
         QCOMPARE(order(key, QStringLiteral("SKMoneys, QKMoney, SYDate is not null")), QStringLiteral("400.0000|0.0000|t"));
     }
@@ -453,7 +417,7 @@ private slots:
             if (!d)
                 return;
             offered = d->EdtSumMoneys->text();
-            pick(d->EdtCash, cash, d->EdtCashMoney, offered);
+            PickVoucherAccount(d->EdtCash, cash, d->EdtCashMoney, offered);
             d->btnSave->click();
         });
         form.BtnVoucher->click();
@@ -488,7 +452,7 @@ private slots:
             ComboSelectID(d->CmbDepart, depart);
             d->EdtUserName->setText(QStringLiteral("散客"));
             d->EdtSumMoneys->setText(QStringLiteral("50"));
-            pick(d->EdtCash, cash, d->EdtCashMoney, QStringLiteral("50"));
+            PickVoucherAccount(d->EdtCash, cash, d->EdtCashMoney, QStringLiteral("50"));
             d->btnSave->click();
         });
         QVERIFY(Openers::open(QStringLiteral("ShowServiceReceipt"), {"-1", "20", "", "0"}));
