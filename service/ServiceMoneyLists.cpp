@@ -39,15 +39,15 @@ ServiceMoneyListSpec receivableSpec(const char* objectName, const char* caption,
     s.list.layoutKey = QString::fromLatin1(layoutKey);
     s.list.exportTitle = QString::fromUtf8(exportTitle);
     s.list.columns = receivableColumns();
+    ServiceMoneyListPanel(s.list);
     s.money = ServiceReceiptColumns();
     return s;
 }
 
 } // namespace
 
-ServiceOrderListSpec ServiceMoneyOrderListSpec(const ServiceMoneyListSpec& spec)
+void ServiceMoneyListPanel(ServiceOrderListSpec& s)
 {
-    ServiceOrderListSpec s = spec.list;
     s.panelHeight = 146;
     s.scope.technician = false;
     s.dateKinds = {0, 1, 2};
@@ -67,7 +67,11 @@ ServiceOrderListSpec ServiceMoneyOrderListSpec(const ServiceMoneyListSpec& spec)
     s.marks = false;
     s.moneySums = false;
     s.queryOnShow = true;
-    s.fixedCondition = spec.condition;
+}
+
+ServiceOrderListSpec ServiceMoneyOrderListSpec(const ServiceMoneyListSpec& spec)
+{
+    ServiceOrderListSpec s = spec.list;
     if (spec.due)
         s.fixedCondition += QStringLiteral(" and ") + ServiceMoneyDue(spec.money) + u' ';
     else

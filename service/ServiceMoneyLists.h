@@ -6,16 +6,14 @@
 // The lists of service orders with money open, members of the order list
 // family: one kind of money (ServiceMoneyColumns), its voucher opened on
 // the current row, and the status sums of that money.  A kind states only
-// what differs in ServiceMoneyListSpec; the panel (date kinds up to
-// 分包日期 and 下次付款日期, persons up to 分包员 and 付款员, 分包单位 from the
-// suppliers, 分包说明), the query at show and the panel of 146 are shared.
+// what differs in ServiceMoneyListSpec; its order-list spec usually starts
+// from ServiceMoneyListPanel (the panel the receivable lists share).
 struct ServiceMoneyListSpec
 {
-    // Caption, layout key, export title, the date box at show, the columns.
+    // Caption, layout key, export title, the date box at show, the columns,
+    // a fixed condition before the open money (" and a.WtDate is not null ").
     ServiceOrderListSpec list;
     ServiceMoneyColumns money;
-    // Before the open money (" and a.WtDate is not null ").
-    QString condition;
     // Only orders whose agreed next date is set and due within parameter 14
     // days (overdue ones too).
     bool due = false;
@@ -28,9 +26,13 @@ struct ServiceMoneyListSpec
     QStringList sumLabels = {QStringLiteral("收费金额:"), QStringLiteral("已收金额:"), QStringLiteral("未收金额:")};
 };
 
-// The order list spec a money list runs with: the member's with the shared
-// panel and the fixed condition (its own, then the due date's set, then the
-// open money).
+// The money lists' panel and behaviour: date kinds 制单/派单/完工日期,
+// 分包日期, 下次付款日期; persons 制单/派单/审核员, 分包员, 付款员; 分包单位 from
+// the suppliers; 分包说明 (read by ServiceMoneyConditions); 单据情况 to 已审核;
+// 销售单号/保修单号/发票号; no marks; the query at show; panel 146.
+void ServiceMoneyListPanel(ServiceOrderListSpec& list);
+// The order list spec a money list runs with: the member's, its fixed
+// condition followed by the due date's set (a due list) and the open money.
 ServiceOrderListSpec ServiceMoneyOrderListSpec(const ServiceMoneyListSpec& spec);
 // The member's conditions after the panel's: 分包说明, then the due window of
 // `dueDays` when the list is a due one.
