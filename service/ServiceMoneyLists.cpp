@@ -109,6 +109,15 @@ QString TFrmServiceMoneyList::sumsText() const
            + QStringLiteral("  ") + m_money.sumLabels.value(2) + money(due - settled);
 }
 
+void TFrmServiceMoneyList::showEvent(QShowEvent* event)
+{
+    TFrmServiceOrderList::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    Panel->setFolded(false);
+}
+
 void TFrmServiceMoneyList::updateRowButtons()
 {
     TFrmServiceOrderList::updateRowButtons();

@@ -56,9 +56,12 @@ public slots:
 protected:
     SqlCondition memberConditions() const override;
     QString sumsText() const override;
+    // It queries at show with its panel open (全屏 folds it).
+    void showEvent(QShowEvent* event) override;
 
 private:
     ServiceMoneyListSpec m_money;
+    bool m_shown = false;
 };
 
 // "服务收款": every order with charges open, today's at first.
