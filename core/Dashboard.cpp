@@ -47,7 +47,8 @@ QString withKindLists(QString sql)
         .replace(QStringLiteral("{serviceNotCompleted}"), ServiceNotCompletedCondition())
         .replace(QStringLiteral("{serviceRepeatDue}"), ServiceRepeatDueDate())
         .replace(QStringLiteral("{serviceRepeat}"), ServiceRepeatCondition())
-        .replace(QStringLiteral("{serviceNotFollowedUp}"), ServiceNotFollowedUpCondition());
+        .replace(QStringLiteral("{serviceNotFollowedUp}"), ServiceNotFollowedUpCondition())
+        .replace(QStringLiteral("{serviceReceiptDue}"), ServiceMoneyDueCondition());
 }
 
 // Day windows compare with the day after the window's last day, which is the
@@ -140,8 +141,7 @@ constexpr CountDef Counts[DashboardRowCount] = {
      "and a.WtNextDate < current_date + (:d14)::integer + 1",
      14, D | Jobs | Tech},
     // 22 service receipts due
-    {"select count(*) from FixRepInfo a where coalesce(a.DJMoneys, 0) <> coalesce(a.SKMoneys, 0) "
-     "and coalesce(a.DJMoneys, 0) <> 0 and a.NextSkDate is not null "
+    {"select count(*) from FixRepInfo a where {serviceReceiptDue} "
      "and a.NextSkDate < current_date + (:d14)::integer + 1",
      14, D | Jobs | Tech},
     // 23 repeat service due

@@ -29,3 +29,13 @@ QString ServiceStaffOrdersCondition(const QString& person)
 {
     return QStringLiteral("a.FixNum in (select p.FixNum from FixRepInfo_Penson p where p.C_code = %1)").arg(person);
 }
+
+QString ServiceOwedCondition(const QString& charged, const QString& received)
+{
+    return QStringLiteral("coalesce(%1, 0) <> coalesce(%2, 0) and coalesce(%1, 0) <> 0").arg(charged, received);
+}
+
+QString ServiceMoneyDueCondition(const QString& nextDate, const QString& charged, const QString& received)
+{
+    return nextDate + QStringLiteral(" is not null and ") + ServiceOwedCondition(charged, received);
+}

@@ -22,3 +22,14 @@ QString ServiceRepeatDueDate();
 // A technician's own orders: those with `person` (a placeholder, "?" or
 // ":op") on the staff.
 QString ServiceStaffOrdersCondition(const QString& person);
+
+// Money still open on an order: its amount (`charged`, the charges or a
+// subcontract's agreed sum) is not 0 and differs from what was settled
+// (`received`); an over-settled order stays open.
+QString ServiceOwedCondition(const QString& charged = QStringLiteral("a.DJMoneys"),
+                             const QString& received = QStringLiteral("a.SKMoneys"));
+// An agreed next date set on an order with money open; the window on the
+// date (parameter 14) is the caller's.
+QString ServiceMoneyDueCondition(const QString& nextDate = QStringLiteral("a.NextSkDate"),
+                                 const QString& charged = QStringLiteral("a.DJMoneys"),
+                                 const QString& received = QStringLiteral("a.SKMoneys"));
