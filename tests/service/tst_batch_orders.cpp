@@ -53,6 +53,7 @@ private slots:
     void init()
     {
         QVERIFY(session->exec(QStringLiteral("delete from FixRepInfo")));
+        QVERIFY(session->exec(QStringLiteral("delete from z_sys_log")));
         messages.clear();
     }
     void cleanupTestCase() { session.reset(); }
@@ -106,6 +107,11 @@ private slots:
         QCOMPARE(messages.last().text, QStringLiteral("成功生成3张服务单：") + first + QStringLiteral("至") + last);
         QCOMPARE(qobject_cast<QLineEdit*>(form->field(QStringLiteral("UserName")))->text(), QStringLiteral("林晓"));
         QCOMPARE(form->EditNumber->text(), QStringLiteral("3"));
+        TFrmFixPiliang* shown = form.release();  // its close frees it
+        shown->close();
+        QCOMPARE(session->count(QStringLiteral("select count(*) from z_sys_log where c_menu = '安装售后批量开单' "
+                                               "and c_remarks in ('进入安装售后批量开单', '退出安装售后批量开单')")),
+                 2);
     }
 
     // A failure on the third order rolls the first two back and says so.
