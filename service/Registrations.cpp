@@ -5,6 +5,7 @@
 #include "service/UntFixDataCheck.h"
 #include "service/UntFixDataFenpai.h"
 #include "service/UntFixMain.h"
+#include "service/UntFixPiliang.h"
 #include "service/UntFixRepInfoChaXun.h"
 #include "service/UntFixRepWaitPJSum.h"
 #include "service/UntFixWaitPJ.h"
@@ -61,6 +62,7 @@ void RegisterServiceTargets()
     Openers::registerRoutine(QStringLiteral("ShowMaterialRequest"), [](const QStringList& a) {
         ShowMaterialRequest(a.value(0).toInt(), a.value(1));
     });
+    Openers::registerRoutine(QStringLiteral("ShowBatchServiceOrders"), [](const QStringList&) { ShowBatchServiceOrders(); });
     // the menu passes "-1|": no order, the code box
     Openers::registerContextRoutine(QStringLiteral("ShowQualityInspection"), [](const QStringList& a, QWidget* context) {
         ShowQualityInspection(a.value(0).toInt(), qobject_cast<DataGrid*>(context));

@@ -251,13 +251,65 @@ bool ServiceOrderService::load(int fixNum, ServiceOrderVariant variant, ServiceO
     return true;
 }
 
-StepOutcome ServiceOrderService::save(ServiceOrder& order, ServiceOrderVariant variant, const ServiceOrder& loaded)
+QVariantMap ServiceOrderService::procedureValues(const ServiceOrder& order, const QStringList& staffNames,
+                                                 const QStringList& staffCodes) const
 {
     QVariantMap values;
     for (int p = FirstWritten; p <= LastWritten; ++p) {
         const Position& pos = Positions().at(p - 1);
         values.insert(QStringLiteral(":p%1").arg(p), bound(order.value(pos.column), pos.kind));
     }
+    const bool isNew = order.fixNum <= 0;
+    values.insert(QStringLiteral(":p1"), isNew ? -1 : order.fixNum);
+    values.insert(QStringLiteral(":p2"), isNew ? QString() : order.fixCode);
+    for (int p = 46; p <= 48; ++p)
+        values.insert(QStringLiteral(":p%1").arg(p), NullText());
+    // the dispatcher is the operator who enters the dispatch date
+    values.insert(QStringLiteral(":p26"), order.has(QStringLiteral("PaidanDate")) ? QVariant(m_operator) : NullText());
+    values.insert(QStringLiteral(":p49"), m_operator);
+    values.insert(QStringLiteral(":p50"), m_terminal);
+    values.insert(QStringLiteral(":p51"), isNew ? QString() : staffNames.join(QLatin1Char(' ')).trimmed());
+    values.insert(QStringLiteral(":p52"), staffCodes.isEmpty() ? QString() : staffCodes.first());
+    return values;
+}
+
+StepOutcome ServiceOrderService::createBatch(const ServiceOrder& order, int count, QList<ServiceOrder>* created)
+{
+    ServiceOrder fresh = order;
+    fresh.fixNum = -1;
+    fresh.fixCode.clear();
+    QVariantMap values = procedureValues(fresh, {}, {});
+    // the columns the batch form does not have: empty text, else NULL (the
+    // dispatcher stays NULL: there is no dispatch)
+    for (int p = FirstWritten; p <= LastWritten; ++p) {
+        const Position& pos = Positions().at(p - 1);
+        if (pos.kind == Text && !order.value(pos.column).isValid() && pos.column != QLatin1String("PaidanMan"))
+            values.insert(QStringLiteral(":p%1").arg(p), QString());
+    }
+    QList<ServiceOrder> made;
+    const StepOutcome out = RunStep(m_db, QStringLiteral("批量开单失败，没有生成服务单！"), [&](StepOutcome& o, QSqlError& error) {
+        made.clear();
+        for (int i = 0; i < count; ++i) {
+            QSqlQuery* q = RunCached(m_db, procedureSql(ServiceOrderVariant::AfterSales), values, &error);
+            if (!q || !q->next())
+                return false;
+            ServiceOrder one;
+            one.fixNum = q->value(0).toInt();
+            one.fixCode = q->value(1).toString();
+            q->finish();
+            made << one;
+        }
+        o.key = made.isEmpty() ? 0 : made.first().fixNum;
+        o.number = made.isEmpty() ? QString() : made.first().fixCode;
+        return true;
+    });
+    if (out.done() && created)
+        *created = made;
+    return out;
+}
+
+StepOutcome ServiceOrderService::save(ServiceOrder& order, ServiceOrderVariant variant, const ServiceOrder& loaded)
+{
     const bool isNew = order.fixNum <= 0;
     QStringList names;
     QStringList codes;
@@ -268,16 +320,7 @@ StepOutcome ServiceOrderService::save(ServiceOrder& order, ServiceOrderVariant v
         // an empty hours cell counts 0
         hours << (TypedText(s.hours).isEmpty() ? QStringLiteral("0") : TypedText(s.hours));
     }
-    values.insert(QStringLiteral(":p1"), isNew ? -1 : order.fixNum);
-    values.insert(QStringLiteral(":p2"), isNew ? QString() : order.fixCode);
-    for (int p = 46; p <= 48; ++p)
-        values.insert(QStringLiteral(":p%1").arg(p), NullText());
-    // the dispatcher is the operator who enters the dispatch date
-    values.insert(QStringLiteral(":p26"), order.has(QStringLiteral("PaidanDate")) ? QVariant(m_operator) : NullText());
-    values.insert(QStringLiteral(":p49"), m_operator);
-    values.insert(QStringLiteral(":p50"), m_terminal);
-    values.insert(QStringLiteral(":p51"), isNew ? QString() : names.join(QLatin1Char(' ')).trimmed());
-    values.insert(QStringLiteral(":p52"), codes.isEmpty() ? QString() : codes.first());
+    const QVariantMap values = procedureValues(order, names, codes);
 
     const QString version = versionSql(variant);
     int fixNum = 0;

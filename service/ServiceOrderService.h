@@ -162,6 +162,12 @@ public:
     // Deletes the order with its dependants (P_FixRepInfoDel).
     StepOutcome remove(int fixNum);
 
+    // `count` new after-sales orders alike from the columns of `order` (no
+    // staff, no call), each through the save procedure with its own FixNum
+    // and code, all in one transaction: a failure creates none.  Done,
+    // `created` holds them (key and code) in the order made.
+    StepOutcome createBatch(const ServiceOrder& order, int count, QList<ServiceOrder>* created = nullptr);
+
     // What the check dialog shows of an order; false when there is none.
     bool loadCheck(int fixNum, ServiceOrderCheck& check, QSqlError* error = nullptr);
     // Checks (CheckDate the server's time, CheckMan the operator) or
@@ -227,6 +233,11 @@ public:
     StepOutcome removeMaterialRequest(int fixNum, int rowId, const QString& code);
 
 private:
+    // The save procedure's positions bound from the order's columns: a new
+    // order (fixNum < 1) asks for its key and code; the staff gives
+    // positions 51 and 52.
+    QVariantMap procedureValues(const ServiceOrder& order, const QStringList& staffNames,
+                                const QStringList& staffCodes) const;
     // One row of an order's notes or requests written in one step: `sql`
     // (an insert when `added`, else an update) returns the row's key, a row
     // or order gone is refused; the log row "添加"/"修改" + what + code under

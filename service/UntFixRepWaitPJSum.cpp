@@ -7,8 +7,6 @@
 #include "widgets/ListToolbar.h"
 
 #include <QComboBox>
-#include <QLayout>
-#include <QTabWidget>
 
 namespace {
 
@@ -51,6 +49,14 @@ QueryListConfig requestQueryConfig()
                  requestQueryColumn("Style", "规格", 80), requestQueryColumn("Unit", "单位", 40),
                  requestQueryColumn("Number", "数量", 50), requestQueryColumn("DaohuoDate", "到货日期", 120),
                  requestQueryColumn("ZDManName", "申请人", 60), requestQueryColumn("Notes", "说明", 150)};
+    c.summaryPageTitle = QStringLiteral("汇总表");
+    c.summaryLayoutKey = QStringLiteral("DBGrid2_FixWaitPJInfoCX");
+    c.summaryExportTitle = QStringLiteral("材料申请查询表(汇总)");
+    c.summaryColumns = {requestQueryColumn("SelfCode", "商品编号", 90), requestQueryColumn("ChucangCode", "出厂编码", 90),
+                        requestQueryColumn("GoodsName", "商品名称", 120), requestQueryColumn("Model", "型号", 80),
+                        requestQueryColumn("Style", "规格", 80), requestQueryColumn("Unit", "单位", 40),
+                        requestQueryColumn("Number", "申请数量", 70), requestQueryColumn("DHNumber", "已到数量", 70),
+                        requestQueryColumn("WDNumber", "未到数量", 70)};
     return c;
 }
 
@@ -58,28 +64,9 @@ QueryListConfig requestQueryConfig()
 
 TFrmFixRepWaitPJSum::TFrmFixRepWaitPJSum(QWidget* parent) : TFrmQueryList(requestQueryConfig(), parent)
 {
+    // zero cells stay blank on both pages
     DBGrid1->gridModel()->setBlankZeros(true);
-    DBGrid2 = new DataGrid(this);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setLayoutKey(QStringLiteral("DBGrid2_FixWaitPJInfoCX"));
-    DBGrid2->setExportTitle(QStringLiteral("材料申请查询表(汇总)"));
-    DBGrid2->setColumns({requestQueryColumn("SelfCode", "商品编号", 90), requestQueryColumn("ChucangCode", "出厂编码", 90),
-                         requestQueryColumn("GoodsName", "商品名称", 120), requestQueryColumn("Model", "型号", 80),
-                         requestQueryColumn("Style", "规格", 80), requestQueryColumn("Unit", "单位", 40),
-                         requestQueryColumn("Number", "申请数量", 70), requestQueryColumn("DHNumber", "已到数量", 70),
-                         requestQueryColumn("WDNumber", "未到数量", 70)});
-    DBGrid2->setFieldDecimals(0);
     DBGrid2->gridModel()->setBlankZeros(true);
-    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    PageControl = new QTabWidget(this);
-    PageControl->setObjectName(QStringLiteral("PageControl"));
-    delete layout()->replaceWidget(DBGrid1, PageControl);
-    PageControl->addTab(DBGrid1, QStringLiteral("明细表"));
-    PageControl->addTab(DBGrid2, QStringLiteral("汇总表"));
-    // 搜索, 列设置 and 导出 act on the page in view
-    connect(PageControl, &QTabWidget::currentChanged, this,
-            [this](int page) { Toolbar->setGrid(page == 0 ? DBGrid1 : DBGrid2); });
 }
 
 SqlCondition TFrmFixRepWaitPJSum::conditions() const
@@ -111,16 +98,6 @@ SqlCondition TFrmFixRepWaitPJSum::summaryStatement() const
                 + QStringLiteral(" group by c.GoodsCode, c.SelfCode, c.ChucangCode, c.GoodsName, c.Model, c.Style, c.Unit"
                                  " order by c.SelfCode"),
             c.values};
-}
-
-void TFrmFixRepWaitPJSum::afterQuery(bool opened)
-{
-    if (!opened) {
-        DBGrid2->gridModel()->clearRows();
-        return;
-    }
-    const SqlCondition s = summaryStatement();
-    DBGrid2->open(s.sql, s.values);
 }
 
 QString TFrmFixRepWaitPJSum::totalText(int shown) const

@@ -2,8 +2,6 @@
 
 #include "widgets/QueryListForm.h"
 
-class QTabWidget;
-
 // "材料申请查询": the material requests of every order by the panel's
 // conditions and the goods scope, as a detail page (明细表) and a summary
 // per goods (汇总表: 申请数量, 已到数量, 未到数量); zero cells blank.
@@ -15,13 +13,9 @@ public:
 
     SqlCondition statement() const override;
     // The summary over the same conditions.
-    SqlCondition summaryStatement() const;
-
-    DataGrid* DBGrid2;
-    QTabWidget* PageControl;
+    SqlCondition summaryStatement() const override;
 
 protected:
-    void afterQuery(bool opened) override;
     QString sumsText() const override;
     QString totalText(int shown) const override;
 

@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/QueryServices.h"
 #include "core/StatementCache.h"
 #include "masterdata/UntPickers.h"
 #include "service/ServiceOrderService.h"

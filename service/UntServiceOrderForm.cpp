@@ -9,7 +9,6 @@
 #include "core/StatementCache.h"
 #include "masterdata/PictureStore.h"
 #include "masterdata/SmsSendList.h"
-#include "masterdata/UntDiqu.h"
 #include "masterdata/UntFixImageInfo.h"
 #include "masterdata/UntPickers.h"
 #include "masterdata/UntPlmsg.h"
@@ -17,19 +16,16 @@
 #include "service/UntFixServerPrint.h"
 #include "service/UntServicePickers.h"
 #include "warehouse/UntOutStoreInfo.h"
-#include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/OptionalDateBox.h"
 #include "widgets/EditableGrid.h"
 #include "widgets/GridModel.h"
-#include "widgets/MasterPicker.h"
 #include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,88 +41,8 @@
 
 namespace {
 
-enum class Kind {
-    Text,       // line edit
-    ReadOnly,   // line edit never typed in, never written
-    Dict,       // dictionary list, saved as the entry's number
-    DictText,   // dictionary list, saved as its text
-    Money,      // "%0.2f", empty when 0
-    Count,      // digits only
-    Date,       // optional date box
-    DateTime,   // optional date box to the minute
-    Store,      // stores in scope, saved as text
-    Depart,     // service departments in scope, saved as id
-    Person,     // on-duty persons in scope, saved as code
-    PlanClass,  // code list 3, saved as the entry's number
-    Model,      // product model with its drop-down picker
-    CodeCombo,  // code list picker on the drop-down, saved as text
-    CodeEdit,   // code list picker on a double click, saved as text
-};
-
-// The groups a field belongs to: its right is the variant's right of the
-// group (request 1, money 3, handling 4).
-enum Group { NoGroup = 0, Request = 1, Money = 3, Handling = 4, Fixed = -1 /* always read-only, written */ };
-
-struct FieldSpec
-{
-    const char* name;     // objectName
-    const char* column;   // FixRepInfo column
-    const char* caption;
-    Kind kind;
-    int list = 0;         // dictionary list or code list
-    int group = NoGroup;
-};
-
-// The order's fields in the form's order; names are the form's components.
-const FieldSpec Fields[] = {
-    {"FixCode", "FixCode", "单 据 号", Kind::ReadOnly},
-    {"FixType", "FixType", "售后类型", Kind::Dict, 34, Request},
-    {"ServiceType", "ServiceType", "服务性质", Kind::Dict, 35, Request},
-    {"UserType", "UserType", "客户类型", Kind::DictText, 7, Request},
-    {"UserName", "UserName", "用户姓名", Kind::Text, 0, Request},
-    {"MobilePhone", "MobilePhone", "手机号码", Kind::Text, 0, Request},
-    {"UserTele", "UserTele", "备用电话", Kind::Text, 0, Request},
-    {"UserAddress", "UserAddress", "用户地址", Kind::Text, 0, Request},
-    {"SPModel", "SPModel", "商品型号", Kind::Model, 0, Request},
-    {"SPnumber", "SPnumber", "数    量", Kind::Count, 0, Request},
-    {"GoodCode", "GoodCode", "商品编号", Kind::Text, 0, Request},
-    {"BuyStore", "BuyStore", "购买商店", Kind::Store, 0, Request},
-    {"BuyDate", "BuyDate", "购买日期", Kind::Date, 0, Request},
-    {"BaoxiuDate", "BaoxiuDate", "保修期限", Kind::Date, 0, Request},
-    {"BaoxiuCode", "BaoxiuCode", "保修证号", Kind::Text, 0, Request},
-    {"FapiaoCode", "FapiaoCode", "发 票 号", Kind::Text, 0, Request},
-    {"InitGuzhang", "InitGuzhang", "售后故障", Kind::CodeEdit, 0, Request},
-    {"InfoCome", "InfoCome", "信息来源", Kind::DictText, 37, Request},
-    {"DayueQixian", "DayueQixian", "要求期限", Kind::Text, 0, Request},
-    {"QixianDate", "QixianDate", "预约日期", Kind::DateTime, 0, Request},
-    {"FixDate", "FixDate", "制单日期", Kind::DateTime, 0, Request},
-    {"ZDMan", "ZDMan", "制单人员", Kind::Person, 0, Request},
-    {"DanjuCode", "DanjuCode", "销售单号", Kind::Text, 0, Request},
-    {"DepartID", "DepartID", "服务部门", Kind::Depart, 0, Request},
-    {"FenxiResult", "FenxiResult", "原因分析", Kind::CodeCombo, 1, Handling},
-    {"Chulifangan", "Chulifangan", "处理方案", Kind::CodeCombo, 2, Handling},
-    {"FanganClass", "FanganClass", "方案类型", Kind::PlanClass, 3, Handling},
-    {"ChaoqiInfo", "ChaoqiInfo", "超期情况", Kind::CodeCombo, 4, Handling},
-    {"ChaoqiDate", "ChaoqiDate", "预计超期", Kind::DateTime, 0, Handling},
-    {"WangongDate", "WangongDate", "完工日期", Kind::DateTime, 0, Handling},
-    {"JiaCarFlag", "JiaodanFlag", "交单状态", Kind::Dict, 36, Handling},
-    {"BaoneiCL", "BaoneiCL", "免费材料", Kind::Text, 0, Handling},
-    {"BaowaiCL", "BaowaiCL", "收费材料", Kind::Text, 0, Handling},
-    {"BaoneiClFee", "BaoneiClFee", "免材料费", Kind::Money, 0, Money},
-    {"BaoWaiClFee", "BaoWaiClFee", "收材料费", Kind::Money, 0, Money},
-    {"BaoWaiTc", "FixTc", "服务提成", Kind::Money, 0, Money},
-    {"CailiaoTc", "CailiaoTc", "材料提成", Kind::Money, 0, Money},
-    {"ShangMenTc", "ShangMenTc", "上门补贴", Kind::Money, 0, Money},
-    {"OntherTc", "OntherTc", "其他提成", Kind::Money, 0, Money},
-    {"DJMoneys", "DJMoneys", "总收费用", Kind::Money, 0, Money},
-    {"SkMoneys", "SKMoneys", "已收费用", Kind::ReadOnly},
-    {"TishiDay", "TishiDay", "提醒天数", Kind::ReadOnly},
-    {"PaidanDate", "PaidanDate", "派单日期", Kind::DateTime, 0, Fixed},
-};
-
 // The code lists' picker titles.
 const QString OrderFormTitle = QStringLiteral("系统提示");
-const QString MinuteFormat = QStringLiteral("yyyy-MM-dd hh:mm");
 // Follow-ups are recorded under the follow-up list's right.
 constexpr int FollowUpRight = 150800;
 // Shared by both variants.
@@ -137,13 +53,6 @@ constexpr int spEditOrderDateAndClerk = 54;
 constexpr int spPlanClassFee = 57;
 constexpr int spHideTechHours = 59;
 
-// Money as the form shows it: two decimals, empty when 0.
-QString moneyText(const QVariant& v)
-{
-    const double d = v.toDouble();
-    return d == 0 ? QString() : QString::asprintf("%0.2f", d);
-}
-
 // 欠款 as the label shows it: the amount without trailing zeros; nothing
 // when none is owed.
 QString owedText(const QVariant& v)
@@ -152,47 +61,10 @@ QString owedText(const QVariant& v)
     return d == 0 ? QString() : QStringLiteral("欠款:") + QString::number(d, 'f', 4).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }
 
-const FieldSpec* specOf(const QString& name)
-{
-    for (const FieldSpec& f : Fields)
-        if (name == QLatin1String(f.name))
-            return &f;
-    return nullptr;
-}
-
 QList<QPointer<TFrmServiceOrderForm>>& openForms()
 {
     static QList<QPointer<TFrmServiceOrderForm>> forms;
     return forms;
-}
-
-// A combo box whose drop-down is a picker of the form's (the product model,
-// the code lists).
-class PickerComboBox : public QComboBox
-{
-public:
-    PickerComboBox(QWidget* parent, std::function<void(QComboBox*)> picker) : QComboBox(parent), m_picker(std::move(picker))
-    {
-    }
-    void showPopup() override
-    {
-        if (isEnabled())
-            m_picker(this);
-    }
-
-private:
-    std::function<void(QComboBox*)> m_picker;
-};
-
-void clearCombo(QComboBox* c)
-{
-    if (auto* d = qobject_cast<DictComboBox*>(c)) {
-        ComboShowDictValue(d, QVariant());
-        return;
-    }
-    c->setCurrentIndex(-1);
-    if (c->isEditable())
-        c->clearEditText();
 }
 
 }  // namespace
@@ -206,7 +78,8 @@ TFrmServiceOrderForm::TFrmServiceOrderForm(ServiceOrderVariant variant, const QS
     setWindowFlag(Qt::Window);
     setAttribute(Qt::WA_DeleteOnClose);
     buildFields(absent);
-    fillCombos();
+    m_boxes->fill();
+    connect(m_boxes, &ServiceOrderFields::planClassLeft, this, &TFrmServiceOrderForm::applyPlanClassFee);
     openForms().append(this);
 }
 
@@ -218,102 +91,7 @@ int TFrmServiceOrderForm::right(int n) const
 void TFrmServiceOrderForm::buildFields(const QStringList& absent)
 {
     auto* grid = new QGridLayout;
-    int cell = 0;
-    const auto place = [&](const QString& caption, QWidget* box) {
-        grid->addWidget(new QLabel(caption, this), cell / 3, (cell % 3) * 2);
-        grid->addWidget(box, cell / 3, (cell % 3) * 2 + 1);
-        ++cell;
-    };
-    const QString model = QStringLiteral("SPModel");
-    for (const FieldSpec& f : Fields) {
-        const QString name = QLatin1String(f.name);
-        if (absent.contains(name) || f.group == Fixed)
-            continue;
-        const QString column = QLatin1String(f.column);
-        QWidget* box = nullptr;
-        QWidget* placed = nullptr;
-        const auto withButton = [&](QWidget* field, const QString& buttonName, std::function<void()> click) {
-            QWidget* holder = FieldWithPicker(field, buttonName, std::move(click));
-            m_fields.insert(buttonName, holder->findChild<QToolButton*>(buttonName));
-            return holder;
-        };
-        switch (f.kind) {
-        case Kind::Dict:
-        case Kind::DictText: {
-            auto* c = new DictComboBox(this);
-            c->setEditable(f.kind == Kind::DictText);
-            box = c;
-            break;
-        }
-        case Kind::Store: {
-            auto* c = new ScopedComboBox(this, ScopedComboBox::Typing::Text);
-            c->setEditable(true);
-            box = c;
-            placed = withButton(c, QStringLiteral("SPClientID"), [c] { SelectPartner(c, 1); });
-            break;
-        }
-        case Kind::Depart: {
-            auto* c = new ScopedComboBox(this);
-            box = c;
-            placed = withButton(c, QStringLiteral("SPDepartID"),
-                                [c] { SelectDepartment(c, QStringLiteral(" and DepartFlag = 4")); });
-            break;
-        }
-        case Kind::Person:
-            box = new ScopedComboBox(this, ScopedComboBox::Typing::Person);
-            static_cast<QComboBox*>(box)->setEditable(true);
-            break;
-        case Kind::PlanClass:
-            box = new PickerComboBox(this, [this, model](QComboBox* c) {
-                ShowCodeValuePicker(c, nullptr, 3, ComboTextValue(qobject_cast<QComboBox*>(m_fields.value(model))).toString(),
-                                    ServiceCodeTitle(3));
-            });
-            box->installEventFilter(this);
-            break;
-        case Kind::Model:
-            box = new PickerComboBox(this, [](QComboBox* c) { DropDownProductModel(c); });
-            static_cast<QComboBox*>(box)->setEditable(true);
-            break;
-        case Kind::CodeCombo: {
-            const int list = f.list;
-            box = new PickerComboBox(this, [this, model, list](QComboBox* c) {
-                ShowCodeValuePicker(c, nullptr, list,
-                                    ComboTextValue(qobject_cast<QComboBox*>(m_fields.value(model))).toString(),
-                                    ServiceCodeTitle(list));
-            });
-            static_cast<QComboBox*>(box)->setEditable(true);
-            break;
-        }
-        case Kind::Date:
-        case Kind::DateTime:
-            box = MakeOptionalDateBox(this, name, f.kind == Kind::DateTime);
-            break;
-        default: {
-            auto* e = new QLineEdit(this);
-            e->setReadOnly(f.kind == Kind::ReadOnly);
-            if (f.kind == Kind::Count || name == QLatin1String("TishiDay"))
-                e->setValidator(new QIntValidator(0, 999999999, e));
-            box = e;
-            break;
-        }
-        }
-        box->setObjectName(name);
-        if (f.kind != Kind::Money && f.kind != Kind::Dict && f.kind != Kind::Depart && f.kind != Kind::PlanClass
-            && f.kind != Kind::Person && f.kind != Kind::Count && name != QLatin1String("SkMoneys")
-            && name != QLatin1String("TishiDay") && f.kind != Kind::Date && f.kind != Kind::DateTime)
-            LimitToColumn(box, QStringLiteral("FixRepInfo"), column);
-        if (f.kind == Kind::Money || f.kind == Kind::CodeEdit || name == QLatin1String("UserAddress"))
-            box->installEventFilter(this);
-        m_fields.insert(name, box);
-        place(QString::fromUtf8(f.caption), placed ? placed : box);
-    }
-    m_notes = new QPlainTextEdit(this);
-    m_notes->setObjectName(QStringLiteral("Notes"));
-    m_notes->setMaximumHeight(60);
-    LimitToColumn(m_notes, QStringLiteral("FixRepInfo"), QStringLiteral("Note"));
-    const int notesRow = (cell + 2) / 3;
-    grid->addWidget(new QLabel(QStringLiteral("备    注"), this), notesRow, 0);
-    grid->addWidget(m_notes, notesRow, 1, 1, 5);
+    m_boxes = new ServiceOrderFields(this, grid, {ServiceFieldGroup::Request, ServiceFieldGroup::Handling, ServiceFieldGroup::Money, ServiceFieldGroup::None}, absent);
 
     m_labelFlag = new QLabel(this);
     m_labelFlag->setObjectName(QStringLiteral("LabelFlag"));
@@ -502,7 +280,7 @@ QWidget* TFrmServiceOrderForm::buildStaff()
     column->addLayout(row);
     auto* dispatch = MakeOptionalDateBox(box, QStringLiteral("PaidanDate"), true);
     dispatch->setReadOnly(true);
-    m_fields.insert(QStringLiteral("PaidanDate"), dispatch);
+    m_boxes->add(QStringLiteral("PaidanDate"), dispatch);
     auto* dispatchRow = new QHBoxLayout;
     dispatchRow->addWidget(new QLabel(QStringLiteral("派单日期"), box));
     dispatchRow->addWidget(dispatch, 1);
@@ -510,38 +288,14 @@ QWidget* TFrmServiceOrderForm::buildStaff()
     return box;
 }
 
-void TFrmServiceOrderForm::fillCombos()
-{
-    for (const FieldSpec& f : Fields) {
-        auto* c = qobject_cast<QComboBox*>(m_fields.value(QLatin1String(f.name)));
-        if (!c)
-            continue;
-        try {
-            if (auto* d = qobject_cast<DictComboBox*>(c); d && (f.kind == Kind::Dict || f.kind == Kind::DictText))
-                FillDictCombo(d, f.list);
-            else if (f.kind == Kind::Store)
-                FillScopedCombo(c, sckPartners, {}, QStringLiteral(" and LeixingFlag = 1"));
-            else if (f.kind == Kind::Depart)
-                FillScopedCombo(c, sckDepartments, {}, QStringLiteral(" and DepartFlag = 4"));
-            else if (f.kind == Kind::Person)
-                FillPersonCombo(c, -1);
-        } catch (const QueryError&) {
-            // the list stays empty; the error is logged where it was read
-        }
-        if (f.kind == Kind::PlanClass) {
-            FillPlanClassCombo(c);
-        }
-    }
-}
-
 QLineEdit* TFrmServiceOrderForm::edit(const QString& name) const
 {
-    return qobject_cast<QLineEdit*>(m_fields.value(name));
+    return m_boxes->edit(name);
 }
 
 DictComboBox* TFrmServiceOrderForm::dict(const QString& name) const
 {
-    return qobject_cast<DictComboBox*>(m_fields.value(name));
+    return m_boxes->dict(name);
 }
 
 ServiceOrderService TFrmServiceOrderForm::service() const
@@ -551,22 +305,8 @@ ServiceOrderService TFrmServiceOrderForm::service() const
 
 void TFrmServiceOrderForm::clearFields(bool keepTagged)
 {
-    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it) {
-        if (keepTagged && m_tagged.contains(it.key()))
-            continue;
-        if (auto* e = qobject_cast<QLineEdit*>(it.value()))
-            e->clear();
-        else if (auto* c = qobject_cast<QComboBox*>(it.value()))
-            clearCombo(c);
-    }
-    m_notes->clear();
+    m_boxes->clear(keepTagged ? m_tagged : QStringList());
     m_labelFlag->clear();
-    if (auto* d = edit(QStringLiteral("FixDate")))
-        d->setText(GetServerDateTime().toString(MinuteFormat));
-    if (auto* clerk = qobject_cast<QComboBox*>(m_fields.value(QStringLiteral("ZDMan"))))
-        ComboSelectCode(clerk, DM_data->LoginUserID);
-    if (auto* n = edit(QStringLiteral("SPnumber")))
-        n->setText(QStringLiteral("1"));
     if (auto* tele = edit(QStringLiteral("UserTele")))
         tele->setText(m_phone);
     if (auto* done = edit(QStringLiteral("WangongDate")))
@@ -620,48 +360,11 @@ void TFrmServiceOrderForm::loadOrder(int fixNum)
 
 void TFrmServiceOrderForm::showOrder()
 {
-    for (const FieldSpec& f : Fields) {
-        QWidget* box = m_fields.value(QLatin1String(f.name));
-        if (!box)
-            continue;
-        const QVariant v = m_order.value(QLatin1String(f.column));
-        switch (f.kind) {
-        case Kind::Dict:
-            ComboShowDictValue(static_cast<DictComboBox*>(box), v);
-            break;
-        case Kind::Depart:
-        case Kind::PlanClass:
-            ComboShowStoredID(static_cast<QComboBox*>(box), v, QString());
-            break;
-        case Kind::Person:
-            ComboShowStoredCode(static_cast<QComboBox*>(box), v.toString(), QString());
-            break;
-        case Kind::DictText:
-        case Kind::Store:
-        case Kind::Model:
-        case Kind::CodeCombo:
-            ComboShowText(static_cast<QComboBox*>(box), v);
-            break;
-        case Kind::Date:
-        case Kind::DateTime:
-            // a date before 1901-01-02 leaves 制单日期 at the time of the clear
-            if (m_order.has(QLatin1String(f.column)) || QLatin1String(f.name) != QLatin1String("FixDate"))
-                ShowOptionalDate(static_cast<QLineEdit*>(box), v);
-            break;
-        case Kind::Money:
-            static_cast<QLineEdit*>(box)->setText(moneyText(v));
-            break;
-        default:
-            static_cast<QLineEdit*>(box)->setText(QLatin1String(f.name) == QLatin1String("SkMoneys") ? moneyText(v)
-                                                                                                   : v.toString());
-            break;
-        }
-    }
+    m_boxes->show(m_order);
     if (auto* done = edit(QStringLiteral("WangongDate")); done && m_order.has(QStringLiteral("WangongDate"))
         && m_order.has(QStringLiteral("InWangongDate")))
         done->setToolTip(QStringLiteral("录入日期：")
-                         + m_order.value(QStringLiteral("InWangongDate")).toDateTime().toString(MinuteFormat));
-    m_notes->setPlainText(m_order.value(QStringLiteral("Note")).toString());
+                         + m_order.value(QStringLiteral("InWangongDate")).toDateTime().toString(ServiceMinuteFormat));
     applyRights();
     m_labelFlag->setText(owedText(m_order.value(QStringLiteral("QKMoney"))));
     m_staff.setStaff(m_order.staff);
@@ -685,91 +388,13 @@ void TFrmServiceOrderForm::showStaff()
 
 void TFrmServiceOrderForm::readFields(ServiceOrder& order) const
 {
-    for (const FieldSpec& f : Fields) {
-        QWidget* box = m_fields.value(QLatin1String(f.name));
-        if (!box || f.kind == Kind::ReadOnly)
-            continue;
-        const QString column = QLatin1String(f.column);
-        QVariant v;
-        switch (f.kind) {
-        case Kind::Dict:
-            v = ComboDictValue(static_cast<DictComboBox*>(box));
-            break;
-        case Kind::Depart:
-        case Kind::PlanClass: {
-            const int id = ComboSelectedID(static_cast<QComboBox*>(box));
-            v = id > 0 ? QVariant(id) : QVariant();
-            break;
-        }
-        case Kind::Person: {
-            const QString code = ComboSelectedCode(static_cast<QComboBox*>(box));
-            v = code.isEmpty() ? QVariant() : QVariant(code);
-            break;
-        }
-        case Kind::DictText:
-        case Kind::Store:
-        case Kind::Model:
-        case Kind::CodeCombo:
-            v = ComboTextValue(static_cast<QComboBox*>(box));
-            break;
-        case Kind::Date:
-        case Kind::DateTime: {
-            const QDateTime d = OptionalDateOf(static_cast<QLineEdit*>(box));
-            v = d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDateTime));
-            break;
-        }
-        case Kind::Money: {
-            const QString t = static_cast<QLineEdit*>(box)->text().trimmed();
-            v = t.isEmpty() ? QStringLiteral("0") : t;
-            break;
-        }
-        case Kind::Count:
-            v = static_cast<QLineEdit*>(box)->text().trimmed().toInt();
-            break;
-        default:
-            v = static_cast<QLineEdit*>(box)->text().trimmed();
-            break;
-        }
-        order.setValue(column, v);
-    }
-    order.setValue(QStringLiteral("Note"), m_notes->toPlainText());
+    m_boxes->read(order);
     order.staff = m_staff.staff();
 }
 
 QString TFrmServiceOrderForm::checkOrder(QString& field) const
 {
-    const auto blank = [this](const char* name) {
-        QWidget* w = m_fields.value(QLatin1String(name));
-        if (auto* c = qobject_cast<QComboBox*>(w))
-            return c->currentText().trimmed().isEmpty();
-        const QLineEdit* e = qobject_cast<QLineEdit*>(w);
-        return !e || e->text().trimmed().isEmpty();
-    };
-    const auto unchosen = [this](const char* name) {
-        const DictComboBox* c = dict(QLatin1String(name));
-        return c && ComboDictValue(c).isNull();
-    };
-    if (unchosen("FixType"))
-        return field = QStringLiteral("FixType"), QStringLiteral("请选择售后类型！");
-    if (unchosen("ServiceType"))
-        return field = QStringLiteral("ServiceType"), QStringLiteral("请选择服务性质！");
-    if (blank("UserName"))
-        return field = QStringLiteral("UserName"), QStringLiteral("用户姓名不能为空！");
-    if (blank("MobilePhone") && blank("UserTele"))
-        return field = QStringLiteral("MobilePhone"), QStringLiteral("手机号码和座机号码不能同时为空！");
-    if (blank("SPModel"))
-        return field = QStringLiteral("SPModel"), QStringLiteral("商品型号为必须录入项目！");
-    if (blank("GoodCode"))
-        return field = QStringLiteral("GoodCode"), QStringLiteral("商品编号为必须录入项目！");
-    // a fault is required for every kind but installation, the list's first entry
-    if (const DictComboBox* kind = dict(QStringLiteral("FixType")); kind && edit(QStringLiteral("InitGuzhang"))
-        && kind->currentIndex() > 0 && blank("InitGuzhang"))
-        return field = QStringLiteral("InitGuzhang"), QStringLiteral("除安装外必须填写售后故障！");
-    bool isInt = false;
-    edit(QStringLiteral("SPnumber"))->text().trimmed().toInt(&isInt);
-    if (!isInt)
-        return field = QStringLiteral("SPnumber"), QStringLiteral("数量输入有误！");
-    return {};
+    return m_boxes->checkRequest(field);
 }
 
 bool TFrmServiceOrderForm::saveOrder()
@@ -778,7 +403,7 @@ bool TFrmServiceOrderForm::saveOrder()
     const QString refusal = checkOrder(field);
     if (!refusal.isEmpty()) {
         ShowMessage(refusal, OrderFormTitle, MsgIcon::Warning);
-        if (QWidget* w = m_fields.value(field))
+        if (QWidget* w = m_boxes->field(field))
             w->setFocus();
         return false;
     }
@@ -822,27 +447,26 @@ void TFrmServiceOrderForm::applyRights()
             box->setEnabled(on);
         box->setStyleSheet(on ? QString() : readOnlyPaint);
     };
-    for (const FieldSpec& f : Fields) {
-        QWidget* box = m_fields.value(QLatin1String(f.name));
-        if (!box)
-            continue;
-        if (f.group == Fixed || QLatin1String(f.name) == QLatin1String("TishiDay")) {
+    for (const QString& name : m_boxes->names()) {
+        QWidget* box = m_boxes->field(name);
+        const ServiceFieldGroup group = ServiceOrderFields::groupOf(name);
+        if (group == ServiceFieldGroup::Fixed || name == QLatin1String("TishiDay")) {
             paint(box, false);
             continue;
         }
-        if (f.group == NoGroup)
+        if (group == ServiceFieldGroup::None)
             continue;
-        bool on = editable(f.group);
-        if (QLatin1String(f.name) == QLatin1String("FixDate") || QLatin1String(f.name) == QLatin1String("ZDMan"))
+        bool on = editable(int(group));
+        if (name == QLatin1String("FixDate") || name == QLatin1String("ZDMan"))
             on = on && clerkEditable;
         paint(box, on);
     }
     // the search buttons follow their combos
     for (const auto& [button, combo] : {std::pair{"SPClientID", "BuyStore"}, std::pair{"SPDepartID", "DepartID"}})
-        if (QWidget* b = m_fields.value(QLatin1String(button)))
-            b->setEnabled(m_fields.value(QLatin1String(combo))->isEnabled());
-    m_notes->setStyleSheet(m_notes->isReadOnly() ? readOnlyPaint : QString());
-    const bool handling = editable(Handling);
+        if (QWidget* b = m_boxes->field(QLatin1String(button)))
+            b->setEnabled(m_boxes->field(QLatin1String(combo))->isEnabled());
+    m_boxes->notes()->setStyleSheet(m_boxes->notes()->isReadOnly() ? readOnlyPaint : QString());
+    const bool handling = editable(int(ServiceFieldGroup::Handling));
     for (const QString& name : {QStringLiteral("BtnBao"), QStringLiteral("BtnWai")})
         if (auto* b = findChild<QPushButton*>(name))
             b->setEnabled(handling);
@@ -893,7 +517,7 @@ void TFrmServiceOrderForm::afterReceipt()
         m_loaded.setValue(column, read.value(column));
     }
     if (QLineEdit* e = edit(QStringLiteral("SkMoneys")))
-        e->setText(moneyText(read.value(QStringLiteral("SKMoneys"))));
+        e->setText(ServiceMoneyText(read.value(QStringLiteral("SKMoneys"))));
     m_labelFlag->setText(owedText(read.value(QStringLiteral("QKMoney"))));
 }
 
@@ -901,14 +525,14 @@ void TFrmServiceOrderForm::pickStaff()
 {
     if (!mayUse(right(2)))
         return;
-    const int depart = ComboSelectedID(qobject_cast<QComboBox*>(m_fields.value(QStringLiteral("DepartID"))));
+    const int depart = ComboSelectedID(qobject_cast<QComboBox*>(m_boxes->field(QStringLiteral("DepartID"))));
     PickServiceStaff(depart > 0 ? depart : -1, m_staff, this);
     showStaff();
     QLineEdit* dispatch = edit(QStringLiteral("PaidanDate"));
     if (m_staff.count() == 0)
         dispatch->clear();
     else if (!OptionalDateOf(dispatch).isValid())
-        dispatch->setText(GetServerDateTime().toString(MinuteFormat));
+        dispatch->setText(GetServerDateTime().toString(ServiceMinuteFormat));
 }
 
 void TFrmServiceOrderForm::removeStaff()
@@ -926,7 +550,7 @@ void TFrmServiceOrderForm::removeStaff()
 
 void TFrmServiceOrderForm::applyPlanClassFee()
 {
-    auto* plan = qobject_cast<QComboBox*>(m_fields.value(QStringLiteral("FanganClass")));
+    auto* plan = qobject_cast<QComboBox*>(m_boxes->field(QStringLiteral("FanganClass")));
     const int planClass = plan ? ComboSelectedID(plan) : 0;
     if (GetSysParam(spPlanClassFee) == 0 || m_staff.count() == 0 || planClass <= 0)
         return;
@@ -1015,39 +639,11 @@ void TFrmServiceOrderForm::browse(int step)
 void TFrmServiceOrderForm::keyPressEvent(QKeyEvent* event)
 {
     // Enter walks the fields; the memo keeps it as a line break
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() != m_notes) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && focusWidget() != m_boxes->notes()) {
         focusNextChild();
         return;
     }
     ModuleForm::keyPressEvent(event);
-}
-
-bool TFrmServiceOrderForm::eventFilter(QObject* watched, QEvent* event)
-{
-    const QString name = watched->objectName();
-    const FieldSpec* f = specOf(name);
-    if (!f)
-        return ModuleForm::eventFilter(watched, event);
-    if (f->kind == Kind::Money && event->type() == QEvent::FocusIn) {
-        // an amount that is none is cleared on entry
-        auto* e = static_cast<QLineEdit*>(watched);
-        bool ok = false;
-        e->text().trimmed().toDouble(&ok);
-        if (!ok)
-            e->clear();
-    } else if (event->type() == QEvent::MouseButtonDblClick && (f->kind == Kind::CodeEdit || name == QLatin1String("UserAddress"))) {
-        auto* e = static_cast<QLineEdit*>(watched);
-        if (!e->isReadOnly()) {
-            if (f->kind == Kind::CodeEdit)
-                ShowCodeValuePicker(nullptr, e, f->list, ComboTextValue(qobject_cast<QComboBox*>(m_fields.value(QStringLiteral("SPModel")))).toString(),
-                                    ServiceCodeTitle(f->list));
-            else
-                DropDownRegion(e, -1);
-        }
-    } else if (f->kind == Kind::PlanClass && event->type() == QEvent::FocusOut) {
-        applyPlanClassFee();
-    }
-    return ModuleForm::eventFilter(watched, event);
 }
 
 TFrmServiceOrderForm* TFrmServiceOrderForm::openWindowOf(ServiceOrderVariant variant, int fixNum)
@@ -1088,7 +684,7 @@ TFrmServiceOrderForm* TFrmServiceOrderForm::open(ServiceOrderVariant variant,
     if (const QScreen* screen = QApplication::primaryScreen())
         form->move(screen->availableGeometry().center() - form->rect().center());
     form->show();
-    if (form->m_notes->isEnabled() && !form->m_notes->isReadOnly())
-        form->m_notes->setFocus();
+    if (form->m_boxes->notes()->isEnabled() && !form->m_boxes->notes()->isReadOnly())
+        form->m_boxes->notes()->setFocus();
     return form;
 }

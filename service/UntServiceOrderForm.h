@@ -1,10 +1,10 @@
 #pragma once
 
+#include "service/ServiceOrderFields.h"
 #include "service/ServiceOrderService.h"
 #include "service/ServiceStaffModel.h"
 #include "widgets/ModuleForm.h"
 
-#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
@@ -53,7 +53,7 @@ public:
 
     int fixNum() const { return m_order.fixNum; }
     ServiceOrderVariant variant() const { return m_variant; }
-    QWidget* field(const QString& name) const { return m_fields.value(name); }
+    QWidget* field(const QString& name) const { return m_boxes->field(name); }
     ServiceStaffModel& staff() { return m_staff; }
     EditableDataGrid* staffGrid() const { return m_staffGrid; }
 
@@ -84,13 +84,11 @@ protected:
     DictComboBox* dict(const QString& name) const;
 
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildFields(const QStringList& absent);
     void buildButtons(QGridLayout* grid);
     QWidget* buildStaff();
-    void fillCombos();
     void showOrder();
     void showStaff();
     // The three groups editable by their rights and the lock (parameter 55
@@ -109,8 +107,7 @@ private:
 
     ServiceOrderVariant m_variant;
     QStringList m_tagged;
-    QHash<QString, QWidget*> m_fields;
-    QPlainTextEdit* m_notes = nullptr;
+    ServiceOrderFields* m_boxes = nullptr;
     QLabel* m_labelFlag = nullptr;
     EditableDataGrid* m_staffGrid = nullptr;
     ServiceStaffModel m_staff;

@@ -1,24 +1,32 @@
 // The material requests of a service order against the real database:
 // the order code looked up, the save's checks, an edit keeping its first
-// time, the rights of 修改 and 删除, and the goods search while typing.
+// time, the rights of 修改 and 删除, the goods search while typing, the
+// request query and the menu items.
 #include "service/Registrations.h"
+#include "service/UntFixPiliang.h"
 #include "service/UntFixRepWaitPJSum.h"
 #include "service/UntFixWaitPJ.h"
+#include "shell/MainShell.h"
+#include "shell/UntMain.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GoodsDropDown.h"
 #include "widgets/GridModel.h"
+#include "widgets/ListToolbar.h"
 #include "widgets/Openers.h"
 #include "widgets/TreeDropDown.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 class TestMaterialRequests : public QObject
@@ -166,6 +174,56 @@ private slots:
         form.QueryClick();
         QCOMPARE(form.DBGrid1->recordCount(), 1);
         QCOMPARE(form.StatusTotal->text(), QStringLiteral("合计：1/1"));
+        // 搜索 and 列设置 follow the page in view
+        form.PageControl->setCurrentIndex(1);
+        QCOMPARE(form.Toolbar->grid(), form.DBGrid2);
+    }
+
+    // The three menu items open their forms; from the menu a code of no
+    // order is refused and keeps the focus, a known one lists its requests.
+    void menuItems()
+    {
+        const int order = session->value(QStringLiteral("insert into FixRepInfo (FixCode) values ('M-5') returning FixNum")).toInt();
+        QVERIFY(exec(QStringLiteral("insert into FixRepInfo_WaitPJ (FixNum, GoodsCode, Number) values (?, 1, 2)"), {order}));
+        MessageRecorder messages;
+        auto main = std::make_unique<TFrmMain>();
+        main->show();
+        QAction* request = MainMenuAction(main.get(), QStringLiteral("安装售后/材料管理/材料申请"));
+        QVERIFY(request && request->isEnabled());
+        bool refused = false;
+        int listed = -1;
+        QTimer::singleShot(0, this, [&] {
+            auto* form = qobject_cast<TFrmFixWaitpj*>(QApplication::activeModalWidget());
+            if (!form)
+                return;
+            form->EdtCode->setText(QStringLiteral("NONE"));
+            form->BtnQueryClick();
+            refused = messages.last().text == QStringLiteral("您输入的服务单号不对..")
+                && form->focusWidget() == form->EdtCode;
+            form->EdtCode->setText(QStringLiteral("M-5"));
+            form->BtnQueryClick();
+            listed = form->DBGrid1->recordCount();
+            form->close();
+        });
+        request->trigger();
+        QVERIFY(refused);
+        QCOMPARE(listed, 1);
+
+        QAction* query = MainMenuAction(main.get(), QStringLiteral("安装售后/材料管理/材料申请查询"));
+        QVERIFY(query && query->isEnabled());
+        query->trigger();
+        QVERIFY(main->findChild<TFrmFixRepWaitPJSum*>());
+
+        QAction* batch = MainMenuAction(main.get(), QStringLiteral("安装售后/更多功能/批量开单"));
+        QVERIFY(batch && batch->isEnabled());
+        batch->trigger();
+        TFrmFixPiliang* entry = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<TFrmFixPiliang*>(w); f && f->isVisible())
+                entry = f;
+        QVERIFY(entry);
+        QCOMPARE(entry->windowTitle(), QStringLiteral("安装售后批量开单"));
+        entry->close();
     }
 };
 

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "service/ServiceOrderService.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+class DictComboBox;
+class QGridLayout;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+// The groups of an order's fields: a group is editable by the variant's
+// right of its number (request 1, money 3, handling 4).
+enum class ServiceFieldGroup : int { None = 0, Request = 1, Money = 3, Handling = 4, Fixed = -1 /* read-only, written */ };
+
+// The fields of a service order as its forms show them: one table of
+// components (objectName = the component, its FixRepInfo column, its kind,
+// its group), built, filled, cleared, shown, read back and checked in one
+// place with the boxes' own behaviour (pickers, double clicks, amounts).
+// The order forms take every group, the batch entry the request group.
+class ServiceOrderFields : public QObject
+{
+    Q_OBJECT
+public:
+    // Builds the boxes of `groups` but `absent` as children of `owner`,
+    // three a row of `grid` with their captions, and 备注 under them.
+    ServiceOrderFields(QWidget* owner, QGridLayout* grid, const QList<ServiceFieldGroup>& groups,
+                       const QStringList& absent = {});
+
+    // A box or search button by its component name; null when not built.
+    QWidget* field(const QString& name) const { return m_fields.value(name); }
+    QLineEdit* edit(const QString& name) const;
+    DictComboBox* dict(const QString& name) const;
+    QPlainTextEdit* notes() const { return m_notes; }
+    // A box of the table placed elsewhere by the form (the dispatch date
+    // beside the staff): shown, read and cleared as its row says.
+    void add(const QString& name, QWidget* box);
+    // The table's boxes the form has, in the table's order.
+    QStringList names() const;
+    static ServiceFieldGroup groupOf(const QString& name);
+
+    // The combo boxes' lists.
+    void fill();
+    // Every box emptied but `kept`, and the memo; 制单日期 the server's time,
+    // 制单人员 the operator, 数量 "1".
+    void clear(const QStringList& kept = {});
+    // The order's columns into the boxes and the memo.
+    void show(const ServiceOrder& order);
+    // The boxes and the memo into the order's columns (read-only boxes
+    // excepted).
+    void read(ServiceOrder& order) const;
+    // The request fields' checks in order: the first message that applies,
+    // with the field it is about; empty when the order may be saved.
+    QString checkRequest(QString& field) const;
+
+signals:
+    // The focus left 方案类型.
+    void planClassLeft();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QHash<QString, QWidget*> m_fields;
+    QPlainTextEdit* m_notes = nullptr;
+};
+
+// A time to the minute as the order forms show it.
+inline const QString ServiceMinuteFormat = QStringLiteral("yyyy-MM-dd hh:mm");
+
+// An amount as the order forms show it: "%0.2f", empty when 0.
+QString ServiceMoneyText(const QVariant& v);

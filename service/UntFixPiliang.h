@@ -1,0 +1,36 @@
+#pragma once
+
+#include "widgets/ModuleForm.h"
+
+class QLineEdit;
+class QPushButton;
+class ServiceOrderFields;
+
+// "安装售后批量开单": several alike after-sales orders from one set of
+// request fields (the order forms' request group), its own top-level
+// window.  保存 makes 批量单据 orders in one transaction; the fields stay
+// for another run.
+class TFrmFixPiliang : public ModuleForm
+{
+    Q_OBJECT
+public:
+    explicit TFrmFixPiliang(QWidget* parent = nullptr);
+
+    // 保存: the request checks, the count (1 to 99), the question, the
+    // orders and their message; true when they were made.
+    bool SaveClick();
+    QWidget* field(const QString& name) const;
+
+    QLineEdit* EditNumber;
+    QPushButton* BtnSave;
+    QPushButton* BtnClose;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    ServiceOrderFields* m_boxes;
+};
+
+// Creates the batch entry and shows it without waiting.
+TFrmFixPiliang* ShowBatchServiceOrders();
