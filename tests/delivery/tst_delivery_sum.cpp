@@ -5,9 +5,8 @@
 
 #include "delivery/DeliveryStatistics.h"
 #include "delivery/Registrations.h"
-#include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
-#include "shell/UntMain.h"
+#include "tests/delivery/MenuOpens.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/RankingRows.h"
@@ -15,7 +14,6 @@
 #include "tests/support/TestMain.h"
 #include "widgets/ScopedCombo.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QTest>
@@ -208,12 +206,8 @@ private slots:
     void menuItem()
     {
         MessageRecorder messages;
-        auto main = std::make_unique<TFrmMain>();
-        main->show();
-        QAction* a = MainMenuAction(main.get(), QStringLiteral("送货管理/配送统计"));
-        QVERIFY(a && a->isEnabled());
-        a->trigger();
-        QVERIFY(main->findChild<TFrmDeliverySum*>());
+        QVERIFY(MenuOpens(QStringLiteral("送货管理/配送统计"),
+                          [](const ModuleForm* f) { return qobject_cast<const TFrmDeliverySum*>(f) != nullptr; }));
     }
 };
 
