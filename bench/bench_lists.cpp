@@ -68,6 +68,8 @@
 //   reminders as they open; the material request query of a month.
 // * the business and profit summaries by day and month of a month and of a
 //   year, and the daily overview of one day.
+// * the delivery query's "查询" over a month of jobs and the delivery
+//   statistics by car over a year.
 
 #include "assets/AssetRegister.h"
 #include "assets/UntFixedListSelect.h"
@@ -83,6 +85,7 @@
 #include "core/DataModule.h"
 #include "masterdata/PaymentQuery.h"
 #include "delivery/DeliveryQuery.h"
+#include "delivery/DeliveryStatistics.h"
 #include "delivery/UntCarDeliveryCheck.h"
 #include "service/ServiceMoneyLists.h"
 #include "service/ServiceReminderLists.h"
@@ -1894,6 +1897,26 @@ void benchDeliveryQuery(const QString& socketFolder, const QString& database, in
                                           rounds, Bench::Goal::ratioAtMost(1.2)));
 }
 
+// The delivery statistics by car over a year of jobs (运费, the form's
+// start), read as its grid reads it against the bare reading.
+void benchDeliveryStatistics(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("delivery statistics");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    Section section(QStringLiteral("bench_delivery_statistics"), database, rounds, out);
+    TFrmDeliverySum form;
+    form.show();
+    // 配送日期, from a year ago
+    qobject_cast<QComboBox*>(form.Panel->control(QStringLiteral("CMBDateKind1")))->setCurrentIndex(5);
+    qobject_cast<QDateTimeEdit*>(form.Panel->control(QStringLiteral("InOutDate1")))
+        ->setDate(QDate::currentDate().addYears(-1));
+    section.compare(QStringLiteral("配送统计 by 车辆, a year of jobs"), form.statement());
+}
+
 // The pay run over each of the last three months (its own time; the rows
 // it leaves feed the rewards), then the rewards query of that quarter and
 // the personnel statistics of the last month against the bare reading of
@@ -2159,6 +2182,7 @@ int main(int argc, char** argv)
     step(u"service reminders", [&] { benchServiceReminders(socket, stockDatabase, rounds, out); });
     step(u"material request query", [&] { benchMaterialRequestQuery(socket, stockDatabase, rounds, out); });
     step(u"delivery query", [&] { benchDeliveryQuery(socket, stockDatabase, rounds, out); });
+    step(u"delivery statistics", [&] { benchDeliveryStatistics(socket, stockDatabase, rounds, out); });
     step(u"pay run and personnel statistics",
          [&] { benchPayRunAndPersonnelStatistics(socket, stockDatabase, rounds, out); });
     step(u"service receivable lists", [&] { benchServiceMoneyLists(socket, stockDatabase, rounds, out); });

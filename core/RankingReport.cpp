@@ -1,5 +1,7 @@
 #include "core/RankingReport.h"
 
+#include <algorithm>
+
 namespace {
 // Non-blank text in a person column.
 QString present(const QString& column)
@@ -135,7 +137,17 @@ SqlCondition RankingStatement(const RankingSpec& spec, int key, int measure, con
     }
     const QStringList shares = sharing ? sharing->shares : QStringList();
     // "%s" is where the filters go (FilterBuilder::placeholder), once per reading of the source
-    const QString filtered = QLatin1Char(' ') + spec.source + QStringLiteral(" %s") + requirements;
+    const QString filtered = QLatin1Char(' ') + (k.source.isEmpty() ? spec.source : k.source) + QStringLiteral(" %s")
+                             + requirements;
+    // what a source row adds to each summed field
+    QList<RankingColumn> values = spec.values;
+    if (!k.values.isEmpty()) {
+        for (RankingColumn& v : values) {
+            const auto own = std::find_if(k.values.cbegin(), k.values.cend(),
+                                          [&v](const RankingColumn& c) { return c.field == v.field; });
+            v.sql = own == k.values.cend() ? QStringLiteral("0") : own->sql;
+        }
+    }
 
     // One part of the source rows per sharing person (one part without sharing).
     QStringList presence, counted;
@@ -153,7 +165,7 @@ SqlCondition RankingStatement(const RankingSpec& spec, int key, int measure, con
             for (const RankingColumn& c : d.carried)
                 columns << c.sql + QStringLiteral(" as ") + c.field;
         }
-        for (const RankingColumn& v : spec.values)
+        for (const RankingColumn& v : std::as_const(values))
             columns << (sharing ? QStringLiteral("(%1)::numeric / %2").arg(v.sql, persons) : v.sql)
                            + QStringLiteral(" as ") + v.field;
         QString part = QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + filtered;

@@ -46,11 +46,16 @@ struct RankingDimension
     static RankingDimension goods(const QString& alias);
 };
 
-// A ranking key: its caption and the dimensions its rows group by.
+// A ranking key: its caption and the dimensions its rows group by.  A key
+// may read rows of its own (one per porter of a job, say): `source` then
+// stands for the spec's, and `values` says what each of its rows adds, field
+// by field; a field of the spec it leaves out adds 0.
 struct RankingKey
 {
     QString caption;
     QList<RankingDimension> dimensions;
+    QString source{};
+    QList<RankingColumn> values{};
 
     QStringList shownFields() const;
 };

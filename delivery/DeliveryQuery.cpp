@@ -119,7 +119,7 @@ void DeliveryQueryConditions(const TQueryFilterPanel& panel, FilterBuilder& filt
     panel.appendConditions(filters);
     if (porter) {
         persons->setCurrentIndex(QueryPorterKind);
-        const QString code = ComboSelectedCode(qobject_cast<QComboBox*>(panel.control(QueryPersonBox)));
+        const QString code = DeliveryQueryPorter(panel);
         if (!code.isEmpty())
             filters.add(QStringLiteral(" and b.DelID in (select c.DelID from CarDelivery_Detail c where c.TruckMan = ?)"),
                         {code});
@@ -139,11 +139,19 @@ QString DeliveryQueryKindName()
                           "when 17 then '销售退货单' end end");
 }
 
-QString DeliveryQuerySource()
+QString DeliveryQueryPorter(const TQueryFilterPanel& panel)
 {
-    return QStringLiteral("from CarDelivery b left join StoreGoodsInOut a on a.InOutNo = b.InOutNo "
-                          "where ((a.YewuFlag & 1 = 1 and a.InOutFlags & 16 = 0 and ((a.InOutType = 2 "
-                          "and a.InOutFlags & 1 = 0) or a.InOutType in (11, 12, 16, 17))) or b.DelClassID = 2)");
+    const auto* persons = qobject_cast<QComboBox*>(panel.control(QueryPersonKinds));
+    if (!persons || persons->currentIndex() != QueryPorterKind)
+        return {};
+    return ComboSelectedCode(qobject_cast<QComboBox*>(panel.control(QueryPersonBox)));
+}
+
+QString DeliveryQuerySource(const QString& joins)
+{
+    return QStringLiteral("from CarDelivery b left join StoreGoodsInOut a on a.InOutNo = b.InOutNo ") + joins
+           + QStringLiteral(" where ((a.YewuFlag & 1 = 1 and a.InOutFlags & 16 = 0 and ((a.InOutType = 2 "
+                            "and a.InOutFlags & 1 = 0) or a.InOutType in (11, 12, 16, 17))) or b.DelClassID = 2)");
 }
 
 // ---------------------------------------------------------------- the query

@@ -18,10 +18,13 @@ QList<FilterControl> DeliveryQueryFilters();
 // The panel's conditions (a person chosen without a kind is the first
 // kind's), then the scopes: other deliveries, without a document, pass them.
 void DeliveryQueryConditions(const TQueryFilterPanel& panel, FilterBuilder& filters);
+// The porter chosen under the person kind 搬运员; empty for any other.
+QString DeliveryQueryPorter(const TQueryFilterPanel& panel);
 // Every job with its document, "from … where …" open for the conditions:
 // jobs of documents asking for delivery or pick-up (a transfer by its
-// receiving row) and other deliveries.
-QString DeliveryQuerySource();
+// receiving row) and other deliveries; `joins` joins more to each job (its
+// porters).
+QString DeliveryQuerySource(const QString& joins = {});
 // The document kind's name of a job ("其他配送单" for an other delivery).
 QString DeliveryQueryKindName();
 

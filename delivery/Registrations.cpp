@@ -6,6 +6,7 @@
 #include "delivery/UntVehicleDueLists.h"
 #include "delivery/UntDeliveryLahuo.h"
 #include "delivery/DeliveryQuery.h"
+#include "delivery/DeliveryStatistics.h"
 #include "delivery/UntDeliveryJobs.h"
 #include "delivery/UntDeliveryOnther.h"
 #include "delivery/UntDeliveryReminders.h"
@@ -34,6 +35,7 @@ void RegisterDeliveryTargets()
     Openers::registerDocked<TFrmDeliveryUpdate>(QStringLiteral("TFrmDeliveryUpdate"));
     Openers::registerDocked<TFrmDeliveryOnther>(QStringLiteral("TFrmDeliveryOnther"));
     Openers::registerDocked<TFrmDeliverySearch>(QStringLiteral("TFrmDeliverySearch"));
+    Openers::registerDocked<TFrmDeliverySum>(QStringLiteral("TFrmDeliverySum"));
     Openers::registerDocked<TFrmSelfCarInfo>(QStringLiteral("TFrmSelfCarInfo"));
     Openers::registerDocked<TFrmCarYearCheck>(QStringLiteral("TFrmCarYearCheck"));
     Openers::registerDocked<TFrmCarBaoxian>(QStringLiteral("TFrmCarBaoxian"));

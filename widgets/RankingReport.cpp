@@ -129,7 +129,7 @@ TFrmRankingReport::TFrmRankingReport(RankingReportConfig config, QWidget* parent
     status->addWidget(StatusTotal);
     for (const RankingPane& pane : std::as_const(m_config.panes)) {
         auto* label = new QLabel(this);
-        label->setObjectName(QStringLiteral("Status") + pane.field);
+        label->setObjectName(QStringLiteral("Status") + pane.field + pane.plus.join(QString()));
         label->setVisible(!withheld.contains(pane.field, Qt::CaseInsensitive));
         status->addWidget(label);
         m_panes << label;
@@ -228,9 +228,11 @@ void TFrmRankingReport::measureChanged()
 
 SqlCondition TFrmRankingReport::statement() const
 {
-    const FilterBuilder filters = ReportPanelFilters(*Panel, m_config.panelConditions, m_config.memberConditions);
+    FilterBuilder filters = ReportPanelFilters(*Panel, m_config.panelConditions, m_config.memberConditions);
     if (detailShown())
         return filters.placeholder(m_config.detail.design, {});
+    if (m_config.keyConditions)
+        m_config.keyConditions(*Panel, CBBoxType->currentIndex(), filters);
     return RankingStatement(m_config.spec, CBBoxType->currentIndex(), qMax(0, RzCBPX->currentIndex()), filters);
 }
 
@@ -255,7 +257,9 @@ void TFrmRankingReport::showPanes()
     const GridModel* model = shownGrid()->gridModel();
     for (int i = 0; i < m_panes.size(); ++i) {
         const RankingPane& pane = m_config.panes[i];
-        const Decimal4 sum = model->total(pane.field);
+        Decimal4 sum = model->total(pane.field);
+        for (const QString& field : pane.plus)
+            sum = sum + model->total(field);
         QString figure;
         switch (pane.kind) {
         case RankingPane::Kind::Money:

@@ -23,6 +23,7 @@ struct RankingPane
     QString field;
     enum class Kind { Money, Whole, Rate } kind = Kind::Money;
     QString of{};  // a rate: the field it is a share of
+    QStringList plus{};  // fields whose sums the figure adds (a total of other panes)
 };
 
 // A line-by-line view offered as the last key: its own statement and grid.
@@ -47,6 +48,9 @@ struct RankingReportConfig
     std::function<void(const TQueryFilterPanel&, FilterBuilder&)> panelConditions;
     // Conditions the panel does not make (scopes, own documents), after its own.
     std::function<void(const TQueryFilterPanel&, FilterBuilder&)> memberConditions;
+    // Conditions only the rows of one key take (a key reading its own
+    // source), after the others.
+    std::function<void(const TQueryFilterPanel&, int key, FilterBuilder&)> keyConditions;
     QStringList tickedAtShow{QStringLiteral("CBZhidan")};  // date ranges ticked at show
     QString keyLabel = QStringLiteral("排名内容 → ");
     QString measureLabel = QStringLiteral("  排名方式 → ");
