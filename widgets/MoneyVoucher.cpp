@@ -146,6 +146,7 @@ TFrmMoneyVoucher::TFrmMoneyVoucher(const MoneyVoucherConfig& config, QWidget* pa
     EdtCustomCode = lineEdit(GrpSource, "EdtCustomCode");
     EdtUserName = lineEdit(GrpSource, "EdtUserName");
     EdtUserName->setReadOnly(!config.freeUserName);
+    EdtUserName->setMaxLength(100);  // FinSyInfo.UserName
     CmbClient = new ScopedComboBox(GrpSource, ScopedComboBox::Typing::Text);
     CmbClient->setObjectName(QStringLiteral("CmbClient"));
     CmbClient->setEditable(true);
