@@ -2,6 +2,7 @@
 
 #include "assets/UntFixListMuluEdit.h"
 #include "assets/UntFixedChange.h"
+#include "assets/UntFixedCheckClass.h"
 #include "assets/UntFixedClear.h"
 #include "assets/UntFixedRecords.h"
 #include "assets/UntFixedDepValue.h"
@@ -23,6 +24,7 @@ void RegisterAssetsTargets()
     Openers::registerDocked<TFrmFixedNenghao>(QStringLiteral("TFrmFixedNenghao"));
     Openers::registerDocked<TFrmFixedXunjian>(QStringLiteral("TFrmFixedXunjian"));
     Openers::registerDocked<TFrmFixedZujie>(QStringLiteral("TFrmFixedZujie"));
+    Openers::registerDocked<TFrmFixedCheckClass>(QStringLiteral("TFrmFixedCheckClass"));
     // (FixID of an asset in use; empty: none)
     Openers::registerRoutine(QStringLiteral("ShowAssetChange"),
                              [](const QStringList& a) { ShowAssetChange(a.value(0).toInt()); });
