@@ -6,8 +6,10 @@
 #include "assets/UntFixedClear.h"
 #include "assets/UntFixedRecords.h"
 #include "assets/UntFixedDepValue.h"
+#include "assets/UntFixedDueLists.h"
 #include "assets/UntFixedList.h"
 #include "assets/UntFixedListSearch.h"
+#include "assets/UntFixedSum.h"
 #include "widgets/Openers.h"
 
 void RegisterAssetsTargets()
@@ -30,4 +32,7 @@ void RegisterAssetsTargets()
                              [](const QStringList& a) { ShowAssetChange(a.value(0).toInt()); });
     Openers::registerDocked<TFrmFixedWorkValue>(QStringLiteral("TFrmFixedWorkValue"));
     Openers::registerDocked<TFrmFixedDepValue>(QStringLiteral("TFrmFixedDepValue"));
+    Openers::registerDocked<TFrmFixedBaoYang>(QStringLiteral("TFrmFixedBaoYang"));
+    Openers::registerDocked<TFrmFixedXunCheck>(QStringLiteral("TFrmFixedXunCheck"));
+    Openers::registerDocked<TFrmFixedSum>(QStringLiteral("TFrmFixedSum"));
 }

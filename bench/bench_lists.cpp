@@ -73,6 +73,7 @@
 #include "assets/UntFixedListSelect.h"
 #include "assets/UntFixedClear.h"
 #include "assets/UntFixedRecords.h"
+#include "assets/UntFixedSum.h"
 #include "accounts/Settlement.h"
 #include "accounts/Invoices.h"
 #include "accounts/PartnerStatistics.h"
@@ -1936,6 +1937,37 @@ void benchPayRunAndPersonnelStatistics(const QString& socketFolder, const QStrin
     QSqlDatabase::removeDatabase(QStringLiteral("bench_personnel"));
 }
 
+// The equipment due lists as they open (parameter 13 = 30 days, read
+// through the partial indexes of assets in use by date), and both pages of
+// the asset analysis over the last quarter.
+void benchAssetDueAndAnalysis(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("equipment due lists and asset analysis");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    {
+        Section section(QStringLiteral("bench_asset_due"), database, rounds, out);
+        section.compare(QStringLiteral("设备需保养, 30 days"), Assets::dueStatement(QStringLiteral("BaoyangDate"), 30));
+        section.compare(QStringLiteral("设备需巡检, 30 days"), Assets::dueStatement(QStringLiteral("NextXunjianDate"), 30));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_asset_due"));
+    Bench::BareConnection bare(database);
+    Bench::print(out, Bench::compareQuery(
+                          bare, QStringLiteral("asset analysis, a quarter"),
+                          []() -> std::unique_ptr<TFrmQueryList> {
+                              auto f = std::make_unique<TFrmFixedSum>();
+                              f->show();
+                              qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
+                                  ->setDate(QDate::currentDate().addMonths(-3));
+                              return f;
+                          },
+                          rounds, Bench::Goal::ratioAtMost(1.2),
+                          [](const TFrmQueryList& f) { return QList<SqlCondition>{f.summaryStatement()}; }));
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -1977,7 +2009,8 @@ int main(int argc, char** argv)
                        "of a quarter, the invoice list (a month, a year of 10^5 invoices made for the run) and the\n"
                        "department and partner statistics (a month, a year), the business and profit summaries (a\n"
                        "month, a year) and the daily overview (a day), the maintenance and refuel lists, their\n"
-                       "statistics and both pages of the vehicle statistics (a year each).  Best of 5."),
+                       "statistics and both pages of the vehicle statistics (a year each), the equipment due lists\n"
+                       "(30 days) and both pages of the asset analysis (a quarter).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false,
         true};
@@ -2128,5 +2161,6 @@ int main(int argc, char** argv)
     step(u"delivery query", [&] { benchDeliveryQuery(socket, stockDatabase, rounds, out); });
     step(u"pay run and personnel statistics",
          [&] { benchPayRunAndPersonnelStatistics(socket, stockDatabase, rounds, out); });
+    step(u"equipment due lists and asset analysis", [&] { benchAssetDueAndAnalysis(socket, stockDatabase, rounds, out); });
     return 0;
 }
