@@ -297,6 +297,21 @@ SqlCondition queryStatement(const SqlCondition& conditions)
             conditions.values};
 }
 
+SqlCondition dueStatement(const QString& dateColumn, int days)
+{
+    // the predicate of the partial indexes on both dates
+    FilterBuilder f(QStringLiteral(" and coalesce(a.FixFlag, 0) & 1 = 0"));
+    f.add(QStringLiteral(" and a.%1 is not null").arg(dateColumn));
+    f.dueWithin(QStringLiteral("a.") + dateColumn, days);
+    f.departScope(QStringLiteral("a"));
+    const SqlCondition c = f.conditions();
+    return {QStringLiteral("select d.DepartName, c.FixClassName, a.* from FixedListInfo a "
+                           "left join Department d on d.DepartID = a.DepartID "
+                           "left join FixedClass c on c.FixClassID = a.FixClassID where true")
+                + c.sql + QStringLiteral(" order by a.FixCode, a.FixName"),
+            c.values};
+}
+
 SqlCondition searchConditions(const Search& s)
 {
     FilterBuilder f;

@@ -86,6 +86,10 @@ SqlCondition listStatement(const SqlCondition& conditions);
 // The asset query's list: also the category, state, disposal department,
 // disposal method and disposal person's names; ordered by code and name.
 SqlCondition queryStatement(const SqlCondition& conditions);
+// The assets in use within the department scope (no department: visible)
+// whose `dateColumn` (BaoyangDate, NextXunjianDate) is set and lies at most
+// `days` ahead, overdue ones included; names by join, by code and name.
+SqlCondition dueStatement(const QString& dateColumn, int days);
 
 // The register's search ("查询信息", "查询全部"): code, name and model
 // contained, the department, the state (0 全部, 1 正常, 2 已减少), within

@@ -101,20 +101,18 @@ bool read(QSqlDatabase db, int id, Item* item)
     return true;
 }
 
+const CatalogItemTable& table()
+{
+    static const CatalogItemTable items{
+        QStringLiteral("FixedCheckClass"), QStringLiteral("CheckID"), QStringLiteral("FixClassID"),
+        {QStringLiteral("TypeName"), QStringLiteral("MinTypeName"), QStringLiteral("BeginValue"),
+         QStringLiteral("EndValue"), QStringLiteral("SuccessName"), QStringLiteral("ErrorName"), QStringLiteral("Notes")}};
+    return items;
+}
+
 bool paste(QSqlDatabase db, int from, int to, QSqlError* error)
 {
-    QSqlError e;
-    const bool ok = RunCached(db,
-                              QStringLiteral("insert into FixedCheckClass (FixClassID, TypeName, MinTypeName, "
-                                             "BeginValue, EndValue, SuccessName, ErrorName, Notes) "
-                                             "select :to, TypeName, MinTypeName, BeginValue, EndValue, SuccessName, "
-                                             "ErrorName, Notes from FixedCheckClass where FixClassID = :from "
-                                             "order by CheckID"),
-                              {{QStringLiteral(":to"), to}, {QStringLiteral(":from"), from}}, &e)
-                    != nullptr;
-    if (!ok && error)
-        *error = e;
-    return ok;
+    return CatalogItems::copyNode(db, table(), from, to, error);
 }
 
 RemoveOutcome remove(QSqlDatabase db, const QList<int>& ids)
@@ -161,8 +159,10 @@ int categoryFor(QSqlDatabase db, int fixId)
 
 QString itemsSql()
 {
-    return QStringLiteral("select a.CheckID, a.TypeName, a.MinTypeName, a.BeginValue, a.EndValue, a.Notes, "
-                          "a.SuccessName, a.ErrorName, b.CkRecNum, b.CheckValue, coalesce(b.ResultFlag, 0) as ResultFlag, "
+    // figures as text without trailing zeros, as the grid shows them
+    return QStringLiteral("select a.CheckID, a.TypeName, a.MinTypeName, trim_scale(a.BeginValue)::text as BeginValue, "
+                          "trim_scale(a.EndValue)::text as EndValue, a.Notes, a.SuccessName, a.ErrorName, b.CkRecNum, "
+                          "trim_scale(b.CheckValue)::text as CheckValue, coalesce(b.ResultFlag, 0) as ResultFlag, "
                           "b.ResultNote from FixedCheckClass a left join FixedCheck_Detail b "
                           "on b.CheckID = a.CheckID and b.RecNum = :record where a.FixClassID = :category "
                           "order by a.CheckID");
@@ -170,29 +170,59 @@ QString itemsSql()
 
 bool writeResults(QSqlDatabase db, int record, bool created, const QList<Result>& results, QSqlError& error)
 {
-    const QVariantMap keyValue{{QStringLiteral(":key"), record}};
-    if (!created && !RunCached(db, QStringLiteral("delete from FixedCheck_Detail where RecNum = :key"), keyValue, &error))
+    static const CheckResultTable details{QStringLiteral("FixedCheck_Detail"), QStringLiteral("RecNum"), true};
+    return WriteCheckResults(db, details, record, created, results, error);
+}
+
+QList<ImportField> importFields()
+{
+    return MakeImportFields({{"TypeName", "巡检大类", true},
+                             {"MinTypeName", "巡检小类", false},
+                             {"BeginValue", "指标下限", false},
+                             {"EndValue", "指标上限", false},
+                             {"SuccessName", "通过标题", true},
+                             {"ErrorName", "未通过标题", true},
+                             {"Notes", "说明", false}});
+}
+
+bool ItemImportSink::convert(const ImportRow& row, QVariantMap* record, QString* reason)
+{
+    if (!ImportTexts(row,
+                     {{"TypeName", "巡检大类", 100},
+                      {"MinTypeName", "巡检小类", 100},
+                      {"SuccessName", "通过标题", 30},
+                      {"ErrorName", "未通过标题", 30},
+                      {"Notes", "说明", 255}},
+                     record, reason))
         return false;
-    QStringList rows;
-    QVariantMap values = keyValue;
-    for (const Result& r : results) {
-        if (r.flag <= 0)
-            continue;
-        const QString n = QString::number(rows.size());
-        rows << QStringLiteral("(:key, :c%1, :f%1, :n%1, round(cast(:v%1 as numeric), 4))").arg(n);
-        values.insert(QStringLiteral(":c") + n, r.checkId);
-        values.insert(QStringLiteral(":f") + n, r.flag);
-        values.insert(QStringLiteral(":n") + n, NullableText(r.note));
-        values.insert(QStringLiteral(":v") + n, bound(r.value));
+    for (const auto& [key, caption] : {std::pair{"BeginValue", "指标下限"}, std::pair{"EndValue", "指标上限"}}) {
+        QVariant number;
+        if (!ImportNumber(row.value(QLatin1String(key)), &number)) {
+            *reason = QString::fromUtf8(caption) + QStringLiteral("不是数字");
+            return false;
+        }
+        record->insert(QLatin1String(key), number);
     }
-    if (rows.isEmpty())
-        return true;
-    return RunCached(db,
-                     QStringLiteral("insert into FixedCheck_Detail (RecNum, CheckID, ResultFlag, ResultNote, CheckValue) "
-                                    "values ")
-                         + rows.join(QStringLiteral(", ")),
-                     values, &error)
-           != nullptr;
+    return true;
+}
+
+ImportSink::Outcome ItemImportSink::write(QSqlDatabase db, const QVariantMap& record, QString* reason,
+                                          QSqlError* error)
+{
+    Item item;
+    item.category = m_category;
+    item.typeName = record.value(QStringLiteral("TypeName")).toString();
+    item.minTypeName = record.value(QStringLiteral("MinTypeName")).toString();
+    item.successName = record.value(QStringLiteral("SuccessName")).toString();
+    item.errorName = record.value(QStringLiteral("ErrorName")).toString();
+    item.notes = record.value(QStringLiteral("Notes")).toString();
+    item.lower = record.value(QStringLiteral("BeginValue"));
+    item.upper = record.value(QStringLiteral("EndValue"));
+    if (const auto refusal = check(db, item)) {
+        *reason = refusal->message;
+        return Outcome::Skipped;
+    }
+    return save(db, item, error) ? Outcome::Written : Outcome::Failed;
 }
 
 } // namespace InspectionItems

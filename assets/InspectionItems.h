@@ -1,5 +1,9 @@
 #pragma once
 
+#include "core/CatalogItems.h"
+#include "core/CheckResults.h"
+#include "core/SheetImport.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -40,6 +44,9 @@ std::optional<Refusal> check(QSqlDatabase db, const Item& item);
 bool save(QSqlDatabase db, Item& item, QSqlError* error = nullptr);
 bool read(QSqlDatabase db, int id, Item* item);
 
+// Where the items are kept: by category, a paste takes every column along.
+const CatalogItemTable& table();
+
 // Every item of `from` added to `to` in one statement (items of the same
 // names there already are doubled); false when it failed.
 bool paste(QSqlDatabase db, int from, int to, QSqlError* error = nullptr);
@@ -60,17 +67,28 @@ int categoryFor(QSqlDatabase db, int fixId);
 QString itemsSql();
 
 // One judged item of an inspection record as the grid holds it.
-struct Result
-{
-    int checkId = 0;
-    int flag = 0;     // 0 none, 1 passed, 2 failed
-    QString note;     // 检验意见
-    QVariant value;   // 检查值 as typed; NULL: none
-};
+using Result = CheckResult;
 // Replaces the record's results inside the caller's transaction: the old
 // rows go (`created` false) and every judged item is written in one
 // statement, its value to four places; items without a choice are not
 // stored.
 bool writeResults(QSqlDatabase db, int record, bool created, const QList<Result>& results, QSqlError& error);
+
+// The import's fields: major class and both titles required.
+QList<ImportField> importFields();
+
+// Items from a sheet into one category: the texts at their columns' widths,
+// the bounds as numbers or blank; a row the item dialog would refuse (the
+// duplicate rule among them) is skipped with its message.
+class ItemImportSink : public ImportSink
+{
+public:
+    explicit ItemImportSink(int category) : m_category(category) {}
+    bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override;
+    Outcome write(QSqlDatabase db, const QVariantMap& record, QString* reason, QSqlError* error) override;
+
+private:
+    int m_category;
+};
 
 } // namespace InspectionItems

@@ -2,11 +2,14 @@
 
 #include "assets/UntFixListMuluEdit.h"
 #include "assets/UntFixedChange.h"
+#include "assets/UntFixedCheckClass.h"
 #include "assets/UntFixedClear.h"
 #include "assets/UntFixedRecords.h"
 #include "assets/UntFixedDepValue.h"
+#include "assets/UntFixedDueLists.h"
 #include "assets/UntFixedList.h"
 #include "assets/UntFixedListSearch.h"
+#include "assets/UntFixedSum.h"
 #include "widgets/Openers.h"
 
 void RegisterAssetsTargets()
@@ -23,9 +26,13 @@ void RegisterAssetsTargets()
     Openers::registerDocked<TFrmFixedNenghao>(QStringLiteral("TFrmFixedNenghao"));
     Openers::registerDocked<TFrmFixedXunjian>(QStringLiteral("TFrmFixedXunjian"));
     Openers::registerDocked<TFrmFixedZujie>(QStringLiteral("TFrmFixedZujie"));
+    Openers::registerDocked<TFrmFixedCheckClass>(QStringLiteral("TFrmFixedCheckClass"));
     // (FixID of an asset in use; empty: none)
     Openers::registerRoutine(QStringLiteral("ShowAssetChange"),
                              [](const QStringList& a) { ShowAssetChange(a.value(0).toInt()); });
     Openers::registerDocked<TFrmFixedWorkValue>(QStringLiteral("TFrmFixedWorkValue"));
     Openers::registerDocked<TFrmFixedDepValue>(QStringLiteral("TFrmFixedDepValue"));
+    Openers::registerDocked<TFrmFixedBaoYang>(QStringLiteral("TFrmFixedBaoYang"));
+    Openers::registerDocked<TFrmFixedXunCheck>(QStringLiteral("TFrmFixedXunCheck"));
+    Openers::registerDocked<TFrmFixedSum>(QStringLiteral("TFrmFixedSum"));
 }

@@ -6,13 +6,31 @@
 #include "masterdata/UntPickers.h"
 #include "widgets/ScopedCombo.h"
 
+FilterControl AssetStateFilter()
+{
+    return FilterControl::choice(QStringLiteral("FixFlag"), QStringLiteral("资产状态"),
+                                 {QStringLiteral("全部"), QStringLiteral("正常"), QStringLiteral("已减少")},
+                                 {QString(), QStringLiteral(" and a.FixFlag & 1 = 0"),
+                                  QStringLiteral(" and a.FixFlag & 1 = 1")},
+                                 1);
+}
+
+FilterControl DepreciationMethodFilter()
+{
+    const auto method = [](const char* name) {
+        return QStringLiteral(" and a.ZheOldType = '%1'").arg(QString::fromUtf8(name));
+    };
+    return FilterControl::choice(QStringLiteral("ZheOldType"), QStringLiteral("折旧方式"),
+                                 {QStringLiteral("年限平均法"), QStringLiteral("工作量法"),
+                                  QStringLiteral("双倍余额递减法"), QStringLiteral("年数总和法")},
+                                 {method("年限平均法"), method("工作量法"), method("双倍余额递减法"),
+                                  method("年数总和法")});
+}
+
 namespace {
 QueryListConfig searchConfig()
 {
     const auto pickDepartment = [](QComboBox* combo) { SelectDepartment(combo); };
-    const auto method = [](const char* name) {
-        return QStringLiteral(" and a.ZheOldType = '%1'").arg(QString::fromUtf8(name));
-    };
     QueryListConfig c;
     c.objectName = QStringLiteral("FrmFixedListSearch");
     c.caption = QStringLiteral("资产查询");
@@ -33,11 +51,7 @@ QueryListConfig searchConfig()
         FilterControl::text(QStringLiteral("Model"), QStringLiteral("资产型号"), QStringLiteral("a.FixModel")),
         FilterControl::master(QStringLiteral("DepartID"), QStringLiteral("所属部门"), QStringLiteral("a.DepartID"),
                               sckDepartments, {}, pickDepartment),
-        FilterControl::choice(QStringLiteral("FixFlag"), QStringLiteral("资产状态"),
-                              {QStringLiteral("全部"), QStringLiteral("正常"), QStringLiteral("已减少")},
-                              {QString(), QStringLiteral(" and a.FixFlag & 1 = 0"),
-                               QStringLiteral(" and a.FixFlag & 1 = 1")},
-                              1),
+        AssetStateFilter(),
         FilterControl::choice(QStringLiteral("CBChange"), QStringLiteral("变更情况"),
                               {QStringLiteral("全部"), QStringLiteral("未变更"), QStringLiteral("已变更")},
                               {QString(), QStringLiteral(" and a.FixFlag & 2 = 0"),
@@ -45,10 +59,7 @@ QueryListConfig searchConfig()
                               1),
         FilterControl::dictionaryText(QStringLiteral("ShiyongType"), QStringLiteral("使用情况"),
                                       QStringLiteral("a.ShiyongType"), 28),
-        FilterControl::choice(QStringLiteral("ZheOldType"), QStringLiteral("折旧方式"),
-                              {QStringLiteral("年限平均法"), QStringLiteral("工作量法"), QStringLiteral("双倍余额递减法"),
-                               QStringLiteral("年数总和法")},
-                              {method("年限平均法"), method("工作量法"), method("双倍余额递减法"), method("年数总和法")}),
+        DepreciationMethodFilter(),
         FilterControl::dictionaryText(QStringLiteral("FixCome"), QStringLiteral("资产来源"), QStringLiteral("a.FixCome"),
                                       27),
         FilterControl::dictionaryText(QStringLiteral("AddType"), QStringLiteral("增加方式"), QStringLiteral("a.AddType"),

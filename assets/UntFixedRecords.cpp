@@ -1,6 +1,7 @@
 #include "assets/UntFixedRecords.h"
 
 #include "assets/AssetDisposal.h"
+#include "assets/InspectionItems.h"
 #include "assets/UntFixedListSelect.h"
 #include "core/DataModule.h"
 #include "core/FilterBuilder.h"
@@ -12,6 +13,8 @@
 #include "masterdata/PictureStore.h"
 #include "masterdata/UntFixImageInfo.h"
 #include "masterdata/UntPickers.h"
+#include "widgets/CheckResultGrid.h"
+#include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/NumberInput.h"
@@ -517,6 +520,17 @@ TFrmFixedRecordEdit::TFrmFixedRecordEdit(TEquipmentRecordType type, QWidget* par
     if (type == erEnergy)
         for (const char* input : {"DanPrice", "DanNumber"})
             connect(edit(QLatin1String(input)), &QLineEdit::textChanged, this, &TFrmFixedRecordEdit::recalc);
+    if (type == erInspection) {
+        Grid = new CheckResultGrid({{QStringLiteral("TypeName"), QStringLiteral("巡检大类")},
+                                    {QStringLiteral("MinTypeName"), QStringLiteral("巡检小类")},
+                                    {QStringLiteral("BeginValue"), QStringLiteral("指标下限")},
+                                    {QStringLiteral("EndValue"), QStringLiteral("指标上限")},
+                                    {QStringLiteral("CheckValue"), QStringLiteral("检查值")},
+                                    {QStringLiteral("Notes"), QStringLiteral("参数说明")}},
+                                   QStringLiteral("检验意见"), QStringLiteral("CheckValue"), this);
+        LimitCellsToColumn(Grid, Grid->remarkColumn(), QStringLiteral("FixedCheck_Detail"), QStringLiteral("ResultNote"));
+        setResultGrid(Grid);
+    }
     if (type == erAccident) {
         BtnImag = new QPushButton(QStringLiteral("事故图片"), this);
         BtnImag->setObjectName(QStringLiteral("BtnImag"));
@@ -571,6 +585,26 @@ void TFrmFixedRecordEdit::loadRecord(int key, const QSqlRecord& row)
     }
     if (key > 0)
         showAsset(row.value(QStringLiteral("FixID")).toInt());
+    if (Grid) {
+        Grid->setReadOnly(mode() == View);
+        loadItems();
+    }
+}
+
+void TFrmFixedRecordEdit::loadItems()
+{
+    const int category = m_asset > 0 ? InspectionItems::categoryFor(DM_data->db(), m_asset) : 0;
+    if (category <= 0) {
+        Grid->clearItems();
+        return;
+    }
+    Grid->load(DM_data->db(), InspectionItems::itemsSql(),
+               {{QStringLiteral(":record"), key()}, {QStringLiteral(":category"), category}});
+}
+
+bool TFrmFixedRecordEdit::writeLines(QSqlDatabase db, int key, bool created, QSqlError& error)
+{
+    return !Grid || InspectionItems::writeResults(db, key, created, Grid->results(), error);
 }
 
 void TFrmFixedRecordEdit::showAsset(int id)
@@ -606,6 +640,8 @@ bool TFrmFixedRecordEdit::lookUpAsset(bool quiet)
     const int found = FindAssetInUse(code);
     if (found > 0) {
         showAsset(found);
+        if (Grid)
+            loadItems();
         return true;
     }
     if (!quiet)
@@ -652,11 +688,15 @@ bool TFrmFixedRecordEdit::checkFields()
     if (code.isEmpty())
         return refuse(QStringLiteral("请选择设备信息!"), EdtFixCode);
     if (code.compare(m_assetCode, Qt::CaseInsensitive) != 0 || m_asset <= 0) {
+        const int before = m_asset;
         m_asset = 0;
         m_assetCode.clear();
         EdtFixInfo->clear();
         if (!lookUpAsset(true))
             return refuse(ItemDisposal::UnknownCodeText, EdtFixCode);
+        // another asset brings its own items: they are judged first
+        if (Grid && m_asset != before && Grid->rowCount() > 0)
+            return false;
     }
     for (const RecordField& f : recordFields(m_type)) {
         if (!f.missing)

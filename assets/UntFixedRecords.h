@@ -7,6 +7,7 @@
 #include <QMap>
 #include <functional>
 
+class CheckResultGrid;
 class DictComboBox;
 class QLineEdit;
 class QToolButton;
@@ -117,7 +118,10 @@ public:
 // writes an asset found before.  Repair, energy, inspection and lending close
 // after a save; an accident stays on its record (a second 保存 modifies it)
 // and takes pictures once saved.  The lending's 归还 takes the return date
-// and the notes alone.
+// and the notes alone.  An inspection lists the items that apply to its
+// asset (its category's, or the nearest above it that has some) with the
+// record's stored results; a found asset lists its items anew, and the save
+// replaces the record's results by the judged items in the same transaction.
 class TFrmFixedRecordEdit : public TFrmRegisterEdit
 {
     Q_OBJECT
@@ -131,6 +135,7 @@ public:
     QLineEdit* EdtFixCode = nullptr;
     QLineEdit* EdtFixInfo = nullptr;
     QPushButton* BtnImag = nullptr;  // 事故图片
+    CheckResultGrid* Grid = nullptr; // the inspection's items
     int assetId() const { return m_asset; }
     // Puts a code into the asset field and looks it up.
     void setAssetCode(const QString& code);
@@ -151,8 +156,11 @@ protected:
     RegisterEditStep stepMode() const override;
     QList<QWidget*> entryOrder() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool writeLines(QSqlDatabase db, int key, bool created, QSqlError& error) override;
 
 private:
+    // The inspection's items of the asset shown (none without one).
+    void loadItems();
     // Looks the asset field's code up; `quiet`: no message for an unknown one.
     bool lookUpAsset(bool quiet);
     void showAsset(int id);

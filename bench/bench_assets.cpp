@@ -4,11 +4,17 @@
 // month's rows, one of the assets' totals), with the statements of a run;
 // then eight connections booking one month at once, and the check that
 // every asset moved once.  Each run starts from the month given back
-// (Depreciation::reverse, outside the clock).
+// (Depreciation::reverse, outside the clock).  Last, the save of an
+// inspection record with five judged items (record and results in one
+// transaction) against the bare SQL of the same writes.
 
 #include "assets/Depreciation.h"
+#include "assets/EquipmentRecords.h"
+#include "assets/InspectionItems.h"
 #include "bench/BenchSupport.h"
 #include "bench/StockData.h"
+#include "core/RegisterBook.h"
+#include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 
@@ -177,6 +183,92 @@ void benchAtOnce(int year, int month, QTextStream& out)
 }
 } // namespace
 
+// An inspection record of an asset in use saved with five judged items:
+// through the register's save with the results written in its transaction,
+// against the bare insert of the numbered record and one of the results.
+void benchInspectionSave(int rounds, QTextStream& out)
+{
+    constexpr int Records = 200;
+    QSqlDatabase db = Bench::connect(QStringLiteral("bench_assets_inspection"), BenchDatabase);
+    // five items on the category above an asset's own, as the dialog finds them
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select a.FixID, c.ParentID from FixedListInfo a join FixedClass c "
+                               "on c.FixClassID = a.FixClassID where a.FixFlag & 1 = 0 and c.ParentID is not null "
+                               "order by a.FixID limit 1"))
+        || !q.next()) {
+        Bench::printFailed(out, QStringLiteral("inspection save"), QStringLiteral("no asset in a sub-category"));
+        return;
+    }
+    const int asset = q.value(0).toInt();
+    const int category = q.value(1).toInt();
+    q.finish();
+    if (!Bench::exec(db, QStringLiteral("delete from FixedCheck_Detail; delete from FixedCheckClass"))
+        || !Bench::exec(db, QStringLiteral("insert into FixedCheckClass (FixClassID, TypeName, BeginValue, EndValue, "
+                                           "SuccessName, ErrorName) select %1, '项目' || n, 0, 100, '合格', '不合格' "
+                                           "from generate_series(1, 5) n")
+                                .arg(category))) {
+        Bench::printFailed(out, QStringLiteral("inspection save"), QStringLiteral("the items could not be made"));
+        return;
+    }
+    QList<InspectionItems::Result> results;
+    QStringList bareRows;
+    if (!q.exec(QStringLiteral("select CheckID from FixedCheckClass order by CheckID")))
+        return;
+    while (q.next()) {
+        const int id = q.value(0).toInt();
+        results << InspectionItems::Result{id, 1 + id % 2, QStringLiteral("正常"), QStringLiteral("12.56789")};
+        bareRows << QStringLiteral("(:key, %1, %2, '正常', round(12.56789, 4))").arg(id).arg(1 + id % 2);
+    }
+    q.finish();
+    db.close();
+
+    const RegisterTraits traits = EquipmentRecordKindOf(erInspection).traits();
+    const Bench::Work ours = [&](QSqlDatabase& c) {
+        const QDateTime now = QDateTime::currentDateTime();
+        RegisterSave save;
+        save.fields = {{QStringLiteral("FixID"), asset},
+                       {QStringLiteral("DanDate"), NaiveTime(now)},
+                       {QStringLiteral("BeginDate"), NaiveTime(now)},
+                       {QStringLiteral("RanyouType"), 1},
+                       {QStringLiteral("DanLianxiName"), QStringLiteral("巡检员")},
+                       {QStringLiteral("JsMan"), Operator},
+                       {QStringLiteral("DepartID"), NullInt()},
+                       {QStringLiteral("Notes"), NullText()}};
+        save.writeLines = [&](QSqlDatabase d, int key, bool created, QSqlError& error) {
+            return InspectionItems::writeResults(d, key, created, results, error);
+        };
+        return Bench::done(RegisterBook(c, traits, Operator).save(save));
+    };
+    const QString bareResults = QStringLiteral("insert into FixedCheck_Detail (RecNum, CheckID, ResultFlag, "
+                                               "ResultNote, CheckValue) values ")
+                                + bareRows.join(QStringLiteral(", "));
+    const Bench::Work bare = [&](QSqlDatabase& c) {
+        Transaction tx(c);
+        QSqlQuery* row = nullptr;
+        if (!tx.isActive()
+            || !Bench::run(c,
+                           QStringLiteral("insert into Fixed_FuzhuInfo (DanjuType, Danhao, FixID, DanDate, BeginDate, "
+                                          "RanyouType, DanLianxiName, JsMan, InputMan) values (3, "
+                                          "fn_TakeDanCode(localtimestamp, 39), :asset, localtimestamp, localtimestamp, "
+                                          "1, '巡检员', :op, :op) returning Recnum"),
+                           {{QStringLiteral(":asset"), asset}, {QStringLiteral(":op"), Operator}}, &row)
+            || !row->next())
+            return false;
+        const int key = row->value(0).toInt();
+        row->finish();
+        return Bench::run(c, bareResults, {{QStringLiteral(":key"), key}}) && tx.commit();
+    };
+    Bench::print(out, {QStringLiteral("inspection save with five judged items: statements (BEGIN and COMMIT included)"),
+                       Bench::Unit::Statements,
+                       Bench::statementsPerUnit(BenchDatabase, 3, ours, Bench::Wrap::OwnTransaction),
+                       Bench::statementsPerUnit(BenchDatabase, 3, bare, Bench::Wrap::OwnTransaction),
+                       Bench::Goal::oursAtMost(30)});
+    const Bench::Rates rates = Bench::bestRates(BenchDatabase, 1, Records, ours, bare, rounds,
+                                                Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
+    Bench::print(out, {QStringLiteral("inspection save with five judged items, records per second"),
+                       Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
@@ -188,9 +280,11 @@ int main(int argc, char** argv)
                        "Depreciation::book against the bare SQL of the same writes (the month's rows\n"
                        "inserted, one update of the month's rows, one of the assets' totals), each run on the\n"
                        "month given back first; the statements of a run; then eight connections booking one\n"
-                       "month at once and the check that every asset moved once.  Default: best of 3 runs."),
+                       "month at once and the check that every asset moved once; an inspection record saved\n"
+                       "with five judged items against the bare writes.  Default: best of 3 runs."),
         {QStringLiteral("runs per second: rate ratio ours/bare >= 0.5"),
-         QStringLiteral("eight connections at once: no asset booked other than once")},
+         QStringLiteral("eight connections at once: no asset booked other than once"),
+         QStringLiteral("inspection save with five judged items: rate ratio ours/bare >= 0.5, <= 30 statements")},
         true};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
@@ -235,6 +329,7 @@ int main(int argc, char** argv)
                            times.bare > 0 ? 1 / times.bare : -1, Bench::Goal::ratioAtLeast(0.5)});
         db.close();
         benchAtOnce(year, month, out);
+        benchInspectionSave(rounds, out);
     });
     Bench::dropDatabase(BenchDatabase);
     return ran ? 0 : 1;

@@ -71,6 +71,7 @@
 // * the delivery query's "查询" over a month of jobs and the delivery
 //   statistics by car over a year.
 
+#include "assets/UntFixedSum.h"
 #include "assets/AssetRegister.h"
 #include "assets/UntFixedListSelect.h"
 #include "assets/UntFixedClear.h"
@@ -1992,6 +1993,37 @@ void benchServiceMoneyLists(const QString& socketFolder, const QString& database
                           rounds, Bench::Goal::ratioAtMost(1.2)));
 }
 
+// The equipment due lists as they open (parameter 13 = 30 days, read
+// through the partial indexes of assets in use by date), and both pages of
+// the asset analysis over the last quarter.
+void benchAssetDueAndAnalysis(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("equipment due lists and asset analysis");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    {
+        Section section(QStringLiteral("bench_asset_due"), database, rounds, out);
+        section.compare(QStringLiteral("设备需保养, 30 days"), Assets::dueStatement(QStringLiteral("BaoyangDate"), 30));
+        section.compare(QStringLiteral("设备需巡检, 30 days"), Assets::dueStatement(QStringLiteral("NextXunjianDate"), 30));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_asset_due"));
+    Bench::BareConnection bare(database);
+    Bench::print(out, Bench::compareQuery(
+                          bare, QStringLiteral("asset analysis, a quarter"),
+                          []() -> std::unique_ptr<TFrmQueryList> {
+                              auto f = std::make_unique<TFrmFixedSum>();
+                              f->show();
+                              qobject_cast<QDateTimeEdit*>(f->Panel->control(QStringLiteral("InOutDate1")))
+                                  ->setDate(QDate::currentDate().addMonths(-3));
+                              return f;
+                          },
+                          rounds, Bench::Goal::ratioAtMost(1.2),
+                          [](const TFrmQueryList& f) { return QList<SqlCondition>{f.summaryStatement()}; }));
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -2033,7 +2065,8 @@ int main(int argc, char** argv)
                        "of a quarter, the invoice list (a month, a year of 10^5 invoices made for the run) and the\n"
                        "department and partner statistics (a month, a year), the business and profit summaries (a\n"
                        "month, a year) and the daily overview (a day), the maintenance and refuel lists, their\n"
-                       "statistics and both pages of the vehicle statistics (a year each).  Best of 5."),
+                       "statistics and both pages of the vehicle statistics (a year each), the equipment due lists\n"
+                       "(30 days) and both pages of the asset analysis (a quarter).  Best of 5."),
         {QStringLiteral("each list: time ratio ours/bare <= 1.2")},
         false,
         true};
@@ -2186,5 +2219,6 @@ int main(int argc, char** argv)
     step(u"pay run and personnel statistics",
          [&] { benchPayRunAndPersonnelStatistics(socket, stockDatabase, rounds, out); });
     step(u"service receivable lists", [&] { benchServiceMoneyLists(socket, stockDatabase, rounds, out); });
+    step(u"equipment due lists and asset analysis", [&] { benchAssetDueAndAnalysis(socket, stockDatabase, rounds, out); });
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CatalogItems.h"
 #include "core/SheetImport.h"
 
 #include <QList>
@@ -12,17 +13,8 @@
 
 // The production settings kept per goods catalog node (quality check items,
 // process steps) or as one list (safety check items): the rules of their
-// editors, the node operations of their lists and their imports.  Forms call
+// editors and their imports (the node operations: core/CatalogItems.h).  Forms call
 // these; tests call them without a window.
-
-// Where one kind of item is kept.
-struct CatalogItemTable
-{
-    QString table;              // "MadeTypeSet"
-    QString keyColumn;          // "SetID"
-    QString nodeColumn;         // "MuluID"; empty: the items belong to no node
-    QStringList copiedColumns;  // what a copy into another node takes along
-};
 
 // A refusal of an editor's checks: the message and the field to focus.
 struct ItemProblem
@@ -32,19 +24,6 @@ struct ItemProblem
     Field field = Field::None;
     bool isEmpty() const { return message.isEmpty(); }
 };
-
-namespace CatalogItems {
-
-// Adds a copy of every item of node `from` to node `to` (copying twice gives
-// each item twice).  One statement; false with the error.
-bool copyNode(QSqlDatabase db, const CatalogItemTable& items, int from, int to, QSqlError* error = nullptr);
-// Deletes every item of a node.
-bool clearNode(QSqlDatabase db, const CatalogItemTable& items, int node, QSqlError* error = nullptr);
-// Deletes the items of `keys` in one transaction; rows that refer to them
-// (results, progress) stay as history.
-bool remove(QSqlDatabase db, const CatalogItemTable& items, const QVariantList& keys, QSqlError* error = nullptr);
-
-} // namespace CatalogItems
 
 // Safety check items (one list) and quality check items (per node).
 enum class CheckItemKind { Safety, Quality };

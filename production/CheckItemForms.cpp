@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/DecimalText.h"
 #include "core/Messages.h"
+#include "masterdata/CatalogSpecs.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -30,6 +31,12 @@ void showEditor(TFrmMadeSafeClassEdit& dialog, int node, int id, DataGrid* list)
     dialog.exec();
 }
 } // namespace
+
+CatalogItemTexts GoodsCatalogItemTexts()
+{
+    return {QStringLiteral(" 请选择对应商品目录"), QStringLiteral("请先在“商品资料”中新增商品目录"),
+            QStringLiteral("请先选择商品目录！")};
+}
 
 TFrmMadeSafeClass::TFrmMadeSafeClass(QWidget* parent)
     : TFrmCatalogItemList(CheckItems::table(CheckItemKind::Safety),
@@ -60,8 +67,9 @@ ModuleForm* TFrmMadeSafeClass::createImport(int)
 }
 
 TFrmMadeMassClass::TFrmMadeMassClass(QWidget* parent)
-    : TFrmCatalogItemList(CheckItems::table(CheckItemKind::Quality), QStringLiteral("TypeName"),
-                          QStringLiteral("MinTypeName"), ShowQualityItemEditor, parent)
+    : TFrmCatalogItemList(GoodsCatalogTreeSpec(), CheckItems::table(CheckItemKind::Quality),
+                          QStringLiteral("TypeName"), QStringLiteral("MinTypeName"), GoodsCatalogItemTexts(),
+                          ShowQualityItemEditor, parent)
 {
     setObjectName(QStringLiteral("FrmMadeMassClass"));
     setCaption(QStringLiteral("质量检验项目"));

@@ -1,10 +1,14 @@
 #pragma once
 
-#include "production/CatalogItemList.h"
+#include "production/CatalogItems.h"
+#include "widgets/CatalogItemList.h"
 #include "widgets/MasterEditDialog.h"
 
 class QLineEdit;
 class QPlainTextEdit;
+
+// The goods catalog's texts of the settings lists filed under it.
+CatalogItemTexts GoodsCatalogItemTexts();
 
 // "安全巡检项目": every safety check item in one list.
 class TFrmMadeSafeClass : public TFrmCatalogItemList

@@ -6,7 +6,7 @@
 #include "core/StatementCache.h"
 #include "masterdata/UntGoodsSelect.h"
 #include "masterdata/UntPickers.h"
-#include "production/CheckResultGrid.h"
+#include "widgets/CheckResultGrid.h"
 #include "production/UntMadeTaskCx.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/NumberInput.h"

@@ -191,33 +191,9 @@ int ApprovedOrderOfNumber(QSqlDatabase db, const QString& number)
 bool WriteCheckResults(QSqlDatabase db, const QString& table, int key, bool created,
                        const QList<CheckResult>& results, QSqlError& error)
 {
-    const QVariantMap keyValue{{QStringLiteral(":key"), key}};
-    if (!created && !RunCached(db, QStringLiteral("delete from %1 where FuRecNum = :key").arg(table), keyValue, &error))
-        return false;
     const bool measured = table.compare(QStringLiteral("MadeMass_Detail"), Qt::CaseInsensitive) == 0;
-    QStringList rows;
-    QVariantMap values = keyValue;
-    for (const CheckResult& r : results) {
-        if (r.flag <= 0)
-            continue;
-        const QString n = QString::number(rows.size());
-        rows << (measured ? QStringLiteral("(:key, :c%1, :f%1, :n%1, cast(:v%1 as numeric))")
-                          : QStringLiteral("(:key, :c%1, :f%1, :n%1)"))
-                    .arg(n);
-        values.insert(QStringLiteral(":c") + n, r.checkId);
-        values.insert(QStringLiteral(":f") + n, r.flag);
-        values.insert(QStringLiteral(":n") + n, NullableText(r.note));
-        if (measured)
-            values.insert(QStringLiteral(":v") + n, r.value.isNull() ? NullText() : r.value);
-    }
-    if (rows.isEmpty())
-        return true;
-    return RunCached(db,
-                     QStringLiteral("insert into %1 (FuRecNum, CheckID, ResultFlag, ResultNote%2) values ")
-                             .arg(table, measured ? QStringLiteral(", CheckValue") : QString())
-                         + rows.join(QStringLiteral(", ")),
-                     values, &error)
-           != nullptr;
+    return WriteCheckResults(db, CheckResultTable{table, QStringLiteral("FuRecNum"), measured}, key, created, results,
+                             error);
 }
 
 QString SafetyItemsSql()

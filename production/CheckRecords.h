@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CheckResults.h"
 #include "core/RegisterBook.h"
 
 #include <QList>
@@ -39,15 +40,6 @@ int OrderProductOf(QSqlDatabase db, int order);
 QString GoodsTextOf(QSqlDatabase db, int goods, bool withStyle, QString* code = nullptr);
 inline const QString UnknownGoodsText = QStringLiteral("请重新输入，你输入的信息不存在..");
 inline const QString UnknownOrderText = QStringLiteral("该单号不存在或未审核！");
-
-// One judged (or unjudged) item of a check.
-struct CheckResult
-{
-    int checkId = 0;
-    int flag = 0;        // 0 unjudged, 1 passed, 2 failed
-    QString note;        // 检验意见
-    QVariant value;      // quality checks: the measured value as text; NULL: none
-};
 
 // Replaces the results of a record inside the caller's transaction: the
 // old rows go (when the record existed) and a row is written for every

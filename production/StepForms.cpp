@@ -4,6 +4,8 @@
 #include "core/DecimalText.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "masterdata/CatalogSpecs.h"
+#include "production/CheckItemForms.h"
 #include "masterdata/UntPickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
@@ -26,8 +28,8 @@ constexpr int kProductionRole = 6;
 } // namespace
 
 TFrmMadeTypeSet::TFrmMadeTypeSet(QWidget* parent)
-    : TFrmCatalogItemList(ProcessSteps::table(), QStringLiteral("MadeTypeCode"), QStringLiteral("MadeTypeName"),
-                          ShowStepEditor, parent)
+    : TFrmCatalogItemList(GoodsCatalogTreeSpec(), ProcessSteps::table(), QStringLiteral("MadeTypeCode"),
+                          QStringLiteral("MadeTypeName"), GoodsCatalogItemTexts(), ShowStepEditor, parent)
 {
     setObjectName(QStringLiteral("FrmMadeTypeSet"));
     setCaption(QStringLiteral("工序设置"));

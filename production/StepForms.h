@@ -1,6 +1,7 @@
 #pragma once
 
-#include "production/CatalogItemList.h"
+#include "production/CatalogItems.h"
+#include "widgets/CatalogItemList.h"
 #include "widgets/MasterEditDialog.h"
 
 class QComboBox;

@@ -1,17 +1,37 @@
 // The inspection items and the results of inspection records against the
 // real database: the items' duplicate rule, the category whose items apply
 // to an asset, pasting and deleting items, and the results a record's save
-// writes with it in one transaction.
+// writes with it in one transaction; then the items form, the item dialog
+// and the inspection dialog's result grid driven headless, and the menu.
 
 #include "assets/AssetSpecs.h"
 #include "assets/EquipmentRecords.h"
 #include "assets/InspectionItems.h"
+#include "assets/Registrations.h"
+#include "assets/UntFixedCheckClass.h"
+#include "assets/UntFixedRecords.h"
 #include "core/CatalogTree.h"
 #include "core/RegisterBook.h"
+#include "shell/MainShell.h"
+#include "shell/ShellTargets.h"
+#include "shell/UntMain.h"
+#include "tests/support/FormDriver.h"
+#include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "widgets/CatalogTreeView.h"
+#include "widgets/CheckResultGrid.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridModel.h"
+#include "widgets/ModuleForm.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 #include <memory>
 
 class TestInspectionItems : public QObject
@@ -61,13 +81,48 @@ private:
         };
         return RegisterBook(db(), EquipmentRecordKindOf(erInspection).traits(), QStringLiteral("ADMIN")).save(save);
     }
+    static void selectNode(MasterListForm* form, int id)
+    {
+        QTreeWidgetItem* item = FindCatalogItem(form->TreeView1, id);
+        QVERIFY(item);
+        form->TreeView1->setCurrentItem(item);
+    }
+    static void selectRows(DataGrid* grid, const QList<int>& rows)
+    {
+        grid->selectionModel()->clearSelection();
+        for (int r : rows)
+            grid->selectionModel()->select(grid->gridModel()->index(r, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    void refuseWrites(const QString& when)
+    {
+        QVERIFY(exec("create or replace function pg_temp.refuse() returns trigger language plpgsql as "
+                     "$$ begin raise exception 'refused'; end $$"));
+        QVERIFY(exec("create trigger refuse_item " + when + " execute function pg_temp.refuse()"));
+    }
+    // The stored results of a record: item:flag:remark:value, by item.
+    QString storedResults(int record)
+    {
+        return text("select string_agg(concat_ws(':', CheckID, ResultFlag, ResultNote, CheckValue), ',' "
+                    "order by CheckID) from FixedCheck_Detail where RecNum = ?",
+                    {record});
+    }
 
 private slots:
     void initTestCase()
     {
         session = std::make_unique<TestSession>();
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
-        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        QVERIFY(exec("insert into Department (DepartID, DepartCode, DepartName) overriding system value "
+                     "values (1, 'D1', '设备科') on conflict do nothing"));
+        QVERIFY(exec("insert into DepartPeson (C_code, C_name, UserClass, DepartID) values "
+                     "('ADMIN', '管理员', 0, 1) on conflict do nothing"));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN"), QStringLiteral("管理员")));
+        session->dm().LoginDepartID = 1;
+        session->dm().DepartScope = QStringLiteral("DepartID IN (1)");
+        QVERIFY(exec("insert into SBItemValue (ItemID, ValueOrder, SBValues) values (31, 1, '日检')"));
+        RegisterShellTargets();
+        RegisterAssetsTargets();
     }
     void cleanupTestCase() { session.reset(); }
     void init()
@@ -199,6 +254,188 @@ private slots:
         const StepOutcome bare = saveRecord(addAsset(QStringLiteral("A2"), other), {});
         QVERIFY(bare.done());
         QCOMPARE(count("select count(*) from FixedCheck_Detail where RecNum = ?", {bare.key}), 0);
+    }
+
+    // The items form: a category lists its own items; pasting twice doubles
+    // them; a failing paste says so and leaves the list; 删除 refuses items
+    // with results, 删除数据 removes the unused ones.
+    void itemsFormCopyPasteDelete()
+    {
+        const int used = addItem(leaf, QStringLiteral("外观"), QStringLiteral("划痕"));
+        addItem(leaf, QStringLiteral("噪音"));
+        addItem(middle, QStringLiteral("精度"));
+        QVERIFY(saveRecord(addAsset(QStringLiteral("A1"), leaf), {{used, 1, {}, {}}}).done());
+        MessageRecorder messages;
+        TFrmFixedCheckClass form;
+        form.show();
+        QCOMPARE(form.caption(), QStringLiteral("设备巡检参数"));
+        QVERIFY(!form.NPasteData->isEnabled());
+        selectNode(&form, leaf);
+        QCOMPARE(form.DBGrid1->recordCount(), 2);
+        form.NCopyDataClick();
+        QVERIFY(!form.NPasteData->isEnabled());
+        selectNode(&form, other);
+        QVERIFY(form.NPasteData->isEnabled());
+        form.NPasteDataClick();
+        form.NPasteDataClick();
+        QCOMPARE(form.DBGrid1->recordCount(), 4);
+
+        refuseWrites("before insert on FixedCheckClass for each row");
+        selectNode(&form, top);
+        form.NPasteDataClick();
+        QVERIFY(exec("drop trigger refuse_item on FixedCheckClass"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("粘贴数据失败！")});
+        QCOMPARE(form.DBGrid1->recordCount(), 0);
+
+        selectNode(&form, leaf);
+        messages.clear();
+        selectRows(form.DBGrid1, {0, 1});
+        form.BtnDeleteClick();
+        QCOMPARE(messages.last().text, InspectionItems::UsedText);
+        QCOMPARE(form.DBGrid1->recordCount(), 2);
+        form.NDeleteDataClick();
+        QCOMPARE(form.DBGrid1->recordCount(), 1);
+        QCOMPARE(count("select count(*) from FixedCheckClass where CheckID = ?", {used}), 1);
+    }
+
+    // Three marked items move in one transaction: a refused one keeps all
+    // three where they were.
+    void itemsFormMove()
+    {
+        addItem(leaf, QStringLiteral("外观"), QStringLiteral("划痕"));
+        const int second = addItem(leaf, QStringLiteral("外观"), QStringLiteral("漆面"));
+        addItem(leaf, QStringLiteral("噪音"));
+        MessageRecorder messages;
+        TFrmFixedCheckClass form;
+        form.show();
+        selectNode(&form, leaf);
+        selectRows(form.DBGrid1, {0, 1, 2});
+        form.NMarkClick();
+        QCOMPARE(messages.last().text, QStringLiteral("已选类目为: 外观划痕,外观漆面,噪音, 请选择对应设备目录"));
+        refuseWrites(QStringLiteral("before update on FixedCheckClass for each row when (old.CheckID = %1)").arg(second));
+        selectNode(&form, other);
+        messages.clear();
+        form.NMoveClick();
+        QVERIFY(exec("drop trigger refuse_item on FixedCheckClass"));
+        QCOMPARE(messages.texts(), (QStringList{QStringLiteral("是否将类目: 外观划痕,外观漆面,噪音, 移到电器目录下吗?"),
+                                                QStringLiteral("类目目录移动失败!")}));
+        QCOMPARE(count("select count(*) from FixedCheckClass where FixClassID = ?", {leaf}), 3);
+        form.NMoveClick();
+        QCOMPARE(messages.last().text, QStringLiteral("类目目录移动成功"));
+        QCOMPARE(count("select count(*) from FixedCheckClass where FixClassID = ?", {other}), 3);
+    }
+
+    // The item dialog: 上条 on the first item, a refused duplicate keeps the
+    // input, 保存|新增 then 保存 adds a second item to the same category.
+    void itemDialog()
+    {
+        addItem(leaf, QStringLiteral("外观"), QStringLiteral("划痕"));
+        addItem(leaf, QStringLiteral("噪音"));
+        MessageRecorder messages;
+        TFrmFixedCheckClass form;
+        form.show();
+        selectNode(&form, leaf);
+        form.DBGrid1->setCurrentRow(0);
+        TFrmFixedCheckClassEdit browse;
+        browse.setItem(leaf, form.currentKey().toInt());
+        browse.setBrowseList(form.DBGrid1);
+        QCOMPARE(browse.windowTitle(), QStringLiteral("设备巡检参数信息修改"));
+        browse.BtnPriorClick();
+        QCOMPARE(messages.last().text, QStringLiteral("已到第一条记录!"));
+        browse.BtnNextClick();
+        QCOMPARE(browse.EdtTypeName->text(), QStringLiteral("噪音"));
+
+        TFrmFixedCheckClassEdit dialog;
+        dialog.setItem(other, 0);
+        dialog.show();
+        FormDriver::setText(&dialog, "EdtTypeName", QStringLiteral("温度"));
+        FormDriver::setText(&dialog, "EdtBeginValue", QStringLiteral("20"));
+        FormDriver::setText(&dialog, "EdtSuccessName", QStringLiteral("正常"));
+        FormDriver::setText(&dialog, "EdtErrorName", QStringLiteral("异常"));
+        QVERIFY(FormDriver::click(&dialog, "BtnSaveNew"));
+        QCOMPARE(messages.last().text, QStringLiteral("保存成功!"));
+        QCOMPARE(dialog.EdtTypeName->text(), QString());
+        FormDriver::setText(&dialog, "EdtTypeName", QStringLiteral("温度"));
+        FormDriver::setText(&dialog, "EdtSuccessName", QStringLiteral("正常"));
+        FormDriver::setText(&dialog, "EdtErrorName", QStringLiteral("异常"));
+        QVERIFY(FormDriver::click(&dialog, "BtnSave"));
+        QCOMPARE(messages.last().text, InspectionItems::DuplicateText);
+        QCOMPARE(dialog.EdtTypeName->text(), QStringLiteral("温度"));
+        FormDriver::setText(&dialog, "EdtMinTypeName", QStringLiteral("油温"));
+        QVERIFY(FormDriver::click(&dialog, "BtnSave"));
+        QCOMPARE(messages.last().text, QStringLiteral("保存成功!"));
+        QCOMPARE(text("select string_agg(concat_ws('/', TypeName, MinTypeName, trim_scale(BeginValue)), ',' "
+                      "order by CheckID) from FixedCheckClass where FixClassID = ?",
+                      {other}),
+                 QStringLiteral("温度/20,温度/油温"));
+    }
+
+    // The inspection dialog: the items of the asset's category with their
+    // stored results; the choices toggle; the save replaces the results; a
+    // record opened for viewing cannot be saved or printed.
+    void inspectionDialog()
+    {
+        const int a = addItem(middle, QStringLiteral("外观"));
+        const int b = addItem(middle, QStringLiteral("噪音"));
+        const int asset = addAsset(QStringLiteral("A1"), leaf);
+        addAsset(QStringLiteral("A2"), other);
+        MessageRecorder messages;
+        TFrmFixedRecordEdit dialog(erInspection);
+        dialog.openRecord(0, false);
+        dialog.show();
+        QVERIFY(dialog.Grid);
+        dialog.setAssetCode(QStringLiteral("A2"));
+        QCOMPARE(dialog.Grid->rowCount(), 0);
+        dialog.setAssetCode(QStringLiteral("A1"));
+        QCOMPARE(dialog.Grid->rowCount(), 2);
+
+        CheckResultGrid* grid = dialog.Grid;
+        grid->toggle(0, 1);
+        grid->toggle(0, 1);
+        QCOMPARE(grid->flagOf(0), 0);
+        grid->toggle(0, 1);
+        grid->toggle(0, 2);
+        QCOMPARE(grid->flagOf(0), 2);
+        grid->item(0, 4)->setText(QStringLiteral("12.56789"));
+        grid->item(1, 4)->setText(QStringLiteral("3"));
+        grid->item(1, grid->remarkColumn())->setText(QStringLiteral("未测"));
+        qobject_cast<QComboBox*>(dialog.field(QStringLiteral("RanyouType")))->setCurrentIndex(0);
+        dialog.edit(QStringLiteral("DanLianxiName"))->setText(QStringLiteral("李四"));
+        dialog.BtnSaveRecord->click();
+        QCOMPARE(messages.last().text, QStringLiteral("保存成功!"));
+        const int record = session->value("select max(Recnum) from Fixed_FuzhuInfo").toInt();
+        QCOMPARE(session->value("select FixID from Fixed_FuzhuInfo where Recnum = ?", {record}).toInt(), asset);
+        QCOMPARE(storedResults(record), QStringLiteral("%1:2:12.5679").arg(a));
+
+        TFrmFixedRecordEdit modify(erInspection);
+        modify.openRecord(record, false);
+        modify.show();
+        QCOMPARE(modify.Grid->flagOf(0), 2);
+        QCOMPARE(modify.Grid->item(0, 4)->text(), QStringLiteral("12.5679"));
+        modify.Grid->toggle(0, 2);
+        modify.Grid->toggle(1, 1);
+        modify.BtnSaveRecord->click();
+        QCOMPARE(storedResults(record), QStringLiteral("%1:1").arg(b));
+
+        TFrmFixedRecordEdit view(erInspection);
+        view.openRecord(record, true);
+        QVERIFY(!view.BtnSaveRecord->isEnabled());
+        QVERIFY(!view.BtnSavePrint->isEnabled());
+        view.Grid->toggle(1, 1);
+        QCOMPARE(view.Grid->flagOf(1), 1);
+    }
+
+    void menuItem()
+    {
+        auto main = std::make_unique<TFrmMain>();
+        main->show();
+        QAction* a = MainMenuAction(main.get(), QStringLiteral("资产管理/设备日常/巡检参数"));
+        QVERIFY(a && a->isEnabled());
+        a->trigger();
+        bool found = false;
+        for (ModuleForm* opened : main->findChildren<ModuleForm*>())
+            found = found || opened->inherits("TFrmFixedCheckClass");
+        QVERIFY(found);
     }
 };
 

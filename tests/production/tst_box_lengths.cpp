@@ -9,7 +9,7 @@
 #include "core/DocumentLines.h"
 #include "production/CheckItemForms.h"
 #include "production/CheckRecordForms.h"
-#include "production/CheckResultGrid.h"
+#include "widgets/CheckResultGrid.h"
 #include "production/CompletionForm.h"
 #include "production/MaterialMovementForms.h"
 #include "production/ReceiptForms.h"

@@ -3,7 +3,7 @@
 #include "core/RegisterBook.h"
 #include "platform/report/ReportOutput.h"
 #include "production/CheckRecords.h"
-#include "production/CheckResultGrid.h"
+#include "widgets/CheckResultGrid.h"
 #include "production/Registrations.h"
 #include "production/CheckRecordForms.h"
 #include "tests/production/ProductionFixture.h"

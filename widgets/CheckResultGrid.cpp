@@ -1,4 +1,4 @@
-#include "production/CheckResultGrid.h"
+#include "widgets/CheckResultGrid.h"
 
 #include "core/StatementCache.h"
 #include "widgets/AppImages.h"

@@ -1,7 +1,6 @@
-#include "production/CatalogItemList.h"
+#include "widgets/CatalogItemList.h"
 
 #include "core/Messages.h"
-#include "masterdata/CatalogSpecs.h"
 #include "core/DataModule.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
@@ -14,11 +13,11 @@
 #include <QTreeWidget>
 
 namespace {
-MasterListForm::MoveTexts itemMoveTexts()
+MasterListForm::MoveTexts itemMoveTexts(const QString& markedSuffix)
 {
     MasterListForm::MoveTexts t;
     t.markedPrefix = QStringLiteral("已选类目为: ");
-    t.markedSuffix = QStringLiteral(" 请选择对应商品目录");
+    t.markedSuffix = markedSuffix;
     t.askPrefix = QStringLiteral("是否将类目: ");
     t.askMiddle = QStringLiteral(" 移到");
     t.askSuffix = QStringLiteral("目录下吗?");
@@ -50,13 +49,14 @@ QAction* treeAction(QMenu* menu, QAction* before, const char* name, const QStrin
 }
 } // namespace
 
-TFrmCatalogItemList::TFrmCatalogItemList(const CatalogItemTable& items, const QString& codeField,
-                                         const QString& nameField, Editor editor, QWidget* parent)
-    : MasterListForm(GoodsCatalogTreeSpec(), {items.table, items.keyColumn, codeField, nameField, items.nodeColumn},
-                     itemMoveTexts(), parent),
-      m_items(items), m_editor(std::move(editor))
+TFrmCatalogItemList::TFrmCatalogItemList(const CatalogTreeSpec& tree, const CatalogItemTable& items,
+                                         const QString& codeField, const QString& nameField,
+                                         const CatalogItemTexts& texts, Editor editor, QWidget* parent)
+    : MasterListForm(tree, {items.table, items.keyColumn, codeField, nameField, items.nodeColumn},
+                     itemMoveTexts(texts.markedSuffix), parent),
+      m_items(items), m_editor(std::move(editor)), m_nodeMissing(texts.nodeMissing)
 {
-    // the goods catalog is kept elsewhere: no node editing here
+    // the catalog is kept elsewhere: no node editing here
     for (QAction* a : {NNewNode, NNewChild, NRenameNode, NDeleteNode})
         a->setVisible(false);
     NCopyData = treeAction(TreePopup, NMove, "NCopyData", QStringLiteral("复制数据"));
@@ -68,7 +68,7 @@ TFrmCatalogItemList::TFrmCatalogItemList(const CatalogItemTable& items, const QS
     TreePopup->addAction(NImport);
     NImport->setText(QStringLiteral("导入数据(&E)"));
     NMark->setText(QStringLiteral("更换目录"));
-    setEmptyTreeHint(QStringLiteral("请先在“商品资料”中新增商品目录"));
+    setEmptyTreeHint(texts.emptyTree);
     connect(NCopyData, &QAction::triggered, this, &TFrmCatalogItemList::NCopyDataClick);
     connect(NPasteData, &QAction::triggered, this, &TFrmCatalogItemList::NPasteDataClick);
     connect(NDeleteData, &QAction::triggered, this, &TFrmCatalogItemList::NDeleteDataClick);
@@ -133,11 +133,24 @@ void TFrmCatalogItemList::deleteRecord()
         keys << m->value(row, keyField);
     if (AskYesNo(QStringLiteral("是否确定删除所选项目？")) != IDYES)
         return;
-    if (!CatalogItems::remove(DM_data->db(), m_items, keys)) {
-        ShowError(QStringLiteral("删除失败！"));
-        return;
-    }
-    refreshList();
+    if (removeItems(keys))
+        refreshList();
+}
+
+bool TFrmCatalogItemList::removeItems(const QVariantList& keys)
+{
+    if (CatalogItems::remove(DM_data->db(), m_items, keys))
+        return true;
+    ShowError(QStringLiteral("删除失败！"));
+    return false;
+}
+
+bool TFrmCatalogItemList::clearItems(int node)
+{
+    if (CatalogItems::clearNode(DM_data->db(), m_items, node))
+        return true;
+    ShowError(QStringLiteral("删除数据失败！"));
+    return false;
 }
 
 int TFrmCatalogItemList::createNode(const QString&, int, QSqlError*)
@@ -173,18 +186,15 @@ void TFrmCatalogItemList::NDeleteDataClick()
         return;
     if (AskYesNo(QStringLiteral("您是否确定要删除本目录下的数据？")) != IDYES)
         return;
-    if (!CatalogItems::clearNode(DM_data->db(), m_items, node)) {
-        ShowError(QStringLiteral("删除数据失败！"));
-        return;
-    }
-    refreshList();
+    if (clearItems(node))
+        refreshList();
 }
 
 void TFrmCatalogItemList::BtnImportClick()
 {
     const int node = selectedNode();
     if (node < 0) {
-        ShowWarning(QStringLiteral("请先选择商品目录！"));
+        ShowWarning(m_nodeMissing);
         return;
     }
     ModalHost::exec(createImport(node), window());

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "production/CatalogItems.h"
+#include "core/CatalogItems.h"
 #include "widgets/ImportDialog.h"
 #include "widgets/MasterListForm.h"
 
@@ -9,13 +9,22 @@
 
 class QAction;
 
-// The production settings lists: the goods catalog (no node editing) beside
-// the items of the clicked node, or one list without a tree.  The tree's
-// pop-up copies a node's items ("复制数据", "粘贴数据" into another node),
-// deletes them ("删除数据"), moves the items chosen by the grid's "更换目录"
-// ("更换目录(&S)", all or none) and imports ("导入数据(&E)").  "删除" removes
-// the selected items after one question.  A member gives its table, columns,
-// list statement, editor and import.
+// What a settings list's tree names.
+struct CatalogItemTexts
+{
+    QString markedSuffix;   // " 请选择对应商品目录"
+    QString emptyTree;      // the empty tree's hint
+    QString nodeMissing;    // 导入 without a node: "请先选择商品目录！"
+};
+
+// The settings lists: a catalog kept elsewhere (no node editing) beside the
+// items of the clicked node, or one list without a tree.  The tree's pop-up
+// copies a node's items ("复制数据", "粘贴数据" into another node; a failing
+// paste says so and leaves the list as it was), deletes them ("删除数据"),
+// moves the items chosen by the grid's "更换目录" ("更换目录(&S)", all or
+// none, one transaction) and imports ("导入数据(&E)").  "删除" removes the
+// selected items after one question.  A member gives its tree, table,
+// columns, list statement, editor and import.
 class TFrmCatalogItemList : public MasterListForm
 {
     Q_OBJECT
@@ -38,15 +47,20 @@ public slots:
     void BtnImportClick();
 
 protected:
-    // Items per node of the goods catalog; the move messages name each item
+    // Items per node of the catalog `tree`; the move messages name each item
     // by its code and name fields.
-    TFrmCatalogItemList(const CatalogItemTable& items, const QString& codeField, const QString& nameField,
-                        Editor editor, QWidget* parent);
+    TFrmCatalogItemList(const CatalogTreeSpec& tree, const CatalogItemTable& items, const QString& codeField,
+                        const QString& nameField, const CatalogItemTexts& texts, Editor editor, QWidget* parent);
     // One list without a tree.
     TFrmCatalogItemList(const CatalogItemTable& items, Editor editor, QWidget* parent);
 
     // The member's import into a node (0 for a list without a tree).
     virtual ModuleForm* createImport(int node) = 0;
+    // Deletes the items (asked before) and says what failed; by default
+    // every one of them.  True when the list changed.
+    virtual bool removeItems(const QVariantList& keys);
+    // Deletes the node's items for "删除数据" (asked before); by default all.
+    virtual bool clearItems(int node);
 
     void addRecord(int node) override;
     void modifyRecord(int node) override;
@@ -63,6 +77,7 @@ private:
 
     const CatalogItemTable& m_items;
     Editor m_editor;
+    QString m_nodeMissing;
     int m_copied = -1;
 };
 

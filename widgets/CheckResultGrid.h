@@ -1,6 +1,6 @@
 #pragma once
 
-#include "production/CheckRecords.h"
+#include "core/CheckResults.h"
 
 #include <QSqlDatabase>
 #include <QTableWidget>
