@@ -25,6 +25,7 @@ class TestServiceMoneyQuery : public QObject
 
 private:
     std::unique_ptr<TestSession> session;
+    int cash = 0;
 
     std::unique_ptr<TFrmShouFuChaXunFix> openForm()
     {
@@ -49,7 +50,7 @@ private:
         e.syMan = QString::fromLatin1(person);
         e.inputMan = QString::fromLatin1(input);
         e.total = Decimal4::fromUnits(100 * Decimal4::Scale);
-        e.accounts[0].amount = e.total;
+        e.accounts[0] = {cash, e.total};
         JournalRow row;
         QSqlError error;
         QVERIFY2(Journal::insert(session->dm().db(), e, row, &error), qPrintable(error.text()));
@@ -65,6 +66,8 @@ private slots:
         session = std::make_unique<TestSession>();
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        cash = session->count("insert into CanshuInit (KemuCode, KemuName, KemuFlag) values ('XJ', '现金柜', 2) "
+                              "returning KemuID");
         add(syReceipt, stServiceReceipt, "林晓", "ADMIN", "ADMIN");
         add(syReceipt, stServiceReceipt, "陈静", "JS1", "JS1");
         add(syPayment, stSubcontractPayment, "精工雕塑厂", "JS1", "ADMIN");
