@@ -40,18 +40,10 @@ PaymentQuerySpec TFrmShouFuChaXunFix::spec()
     s.scope.partners = PartnerKinds::Any;
     s.scope.typeNames = true;
     s.filters = ServiceMoneyPanel();
-    s.columns = QList<GridColumn>{{QStringLiteral("Mark"), QStringLiteral("选择"), 36},
-                                  {QStringLiteral("SFname"), QStringLiteral("收付款"), 50},
-                                  {QStringLiteral("TypeName"), QStringLiteral("收付款类型"), 80},
-                                  {QStringLiteral("SyDate"), QStringLiteral("账务日期"), 130},
-                                  {QStringLiteral("InputManName"), QStringLiteral("制单员"), 60},
-                                  {QStringLiteral("SyManName"), QStringLiteral("收付款员"), 60},
-                                  {QStringLiteral("DanJucode"), QStringLiteral("单号"), 100},
-                                  {QStringLiteral("CarCode"), QStringLiteral("业务单号"), 100},
-                                  {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
-                                  {QStringLiteral("UserName"), QStringLiteral("客户姓名"), 80},
-                                  {QStringLiteral("SumMoneys"), QStringLiteral("发生金额"), 80},
-                                  {QStringLiteral("ComeNote"), QStringLiteral("摘要"), 100}}
+    s.columns = JournalKindColumns()
+                + QList<GridColumn>{{QStringLiteral("UserName"), QStringLiteral("客户姓名"), 80},
+                                    {QStringLiteral("SumMoneys"), QStringLiteral("发生金额"), 80},
+                                    {QStringLiteral("ComeNote"), QStringLiteral("摘要"), 100}}
                 + JournalAccountColumns()
                 + QList<GridColumn>{{QStringLiteral("OnthName"), QStringLiteral("其他项目"), 80},
                                     {QStringLiteral("OnthMoney"), QStringLiteral("其他金额"), 70}}
