@@ -25,19 +25,11 @@ PaymentQuerySpec TFrmShouFuChaXun::spec()
     s.scope.partners = PartnerKinds::Any;
     s.scope.typeNames = true;
     s.filters = JournalPanel({});
-    s.columns = {{QStringLiteral("Mark"), QStringLiteral("选择"), 36},
-                 {QStringLiteral("SFname"), QStringLiteral("收付款"), 50},
-                 {QStringLiteral("TypeName"), QStringLiteral("收付款类型"), 80},
-                 {QStringLiteral("SyDate"), QStringLiteral("账务日期"), 130},
-                 {QStringLiteral("InputManName"), QStringLiteral("制单员"), 60},
-                 {QStringLiteral("SyManName"), QStringLiteral("收付款员"), 60},
-                 {QStringLiteral("DanJucode"), QStringLiteral("单号"), 100},
-                 {QStringLiteral("CarCode"), QStringLiteral("业务单号"), 100},
-                 {QStringLiteral("DepartName"), QStringLiteral("部门"), 80},
-                 {QStringLiteral("ClientName"), QStringLiteral("往来单位"), 100},
-                 {QStringLiteral("CustomCode"), QStringLiteral("客户编号"), 80},
-                 {QStringLiteral("UserName"), QStringLiteral("客户姓名"), 80},
-                 {QStringLiteral("SumMoneys"), QStringLiteral("发生金额"), 80}};
+    s.columns = JournalKindColumns()
+                + QList<GridColumn>{{QStringLiteral("ClientName"), QStringLiteral("往来单位"), 100},
+                                    {QStringLiteral("CustomCode"), QStringLiteral("客户编号"), 80},
+                                    {QStringLiteral("UserName"), QStringLiteral("客户姓名"), 80},
+                                    {QStringLiteral("SumMoneys"), QStringLiteral("发生金额"), 80}};
     s.columns += TailColumns();
     s.panelHeight = 122;
     s.directions = true;

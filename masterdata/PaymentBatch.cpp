@@ -70,23 +70,31 @@ PaymentBatchResult RunPaymentBatch(QSqlDatabase db, const PaymentBatchSpec& spec
     batch.step = [&](int recnum, QSqlError& stepError, QString& reason) {
         // the row is held until the commit; one deleted since it was
         // listed fails the batch (every operation would act on nothing)
-        QSqlQuery* held = RunCached(db, QStringLiteral("select SyInout from FinSyInfo where SyRecnum = :key "
+        QSqlQuery* held = RunCached(db, QStringLiteral("select SyInout, SyType from FinSyInfo where SyRecnum = :key "
                                                        "for update"),
                                     {{QStringLiteral(":key"), recnum}}, &stepError);
         if (!held)
             return false;
         const bool exists = held->next();
         const bool payment = exists && held->value(0).toInt() == 1 && !held->value(0).isNull();
+        const int kind = exists ? held->value(1).toInt() : 0;
         held->finish();
         if (!exists) {
             reason = QStringLiteral("该记录已不存在");
             return false;
         }
         if (op == PaymentBatchOp::Print) {
-            const bool own = payment && spec.paymentPrintKind != 0;
-            RegisterPrint(QString::number(recnum), own ? spec.paymentPrintKind : spec.printKind);
-            pages << MoneyVouchers::render(
-                db, recnum, payment && !spec.paymentTemplate.isEmpty() ? spec.paymentTemplate : spec.templateName);
+            PaymentPrint print{spec.printKind, spec.templateName};
+            if (spec.kindPrints.contains(kind)) {
+                print = spec.kindPrints.value(kind);
+            } else if (payment) {
+                if (spec.paymentPrintKind != 0)
+                    print.printKind = spec.paymentPrintKind;
+                if (!spec.paymentTemplate.isEmpty())
+                    print.templateName = spec.paymentTemplate;
+            }
+            RegisterPrint(QString::number(recnum), print.printKind);
+            pages << MoneyVouchers::render(db, recnum, print.templateName);
             return true;
         }
         if (op == PaymentBatchOp::Reconcile)

@@ -13,9 +13,17 @@
 // window.
 enum class PaymentBatchOp { Print, Reconcile, UndoReconcile };
 
+// A row's print kind (RegisterPrint) and voucher template.
+struct PaymentPrint
+{
+    int printKind = 0;
+    QString templateName;
+};
+
 // What the rows of one journal list are: the log module of its batches,
 // the print kind and the voucher template of a row; a list of receipts and
-// payments prints a payment (SyInout 1) with its own kind and template.
+// payments prints a payment (SyInout 1) with its own kind and template, and
+// a list of several journal kinds may print each kind its own way.
 struct PaymentBatchSpec
 {
     QString module;            // "采购付款查询"
@@ -23,6 +31,7 @@ struct PaymentBatchSpec
     QString templateName;      // "采购付款单"
     int paymentPrintKind = 0;  // 0: printKind
     QString paymentTemplate;   // empty: templateName
+    QHash<int, PaymentPrint> kindPrints;  // SyType → its own print, before the direction's
 };
 
 struct PaymentBatchResult

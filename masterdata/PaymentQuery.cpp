@@ -182,6 +182,19 @@ QList<FilterControl> JournalPanel(const JournalPanelSpec& spec)
     return c;
 }
 
+QList<GridColumn> JournalKindColumns()
+{
+    return {{QStringLiteral("Mark"), QStringLiteral("选择"), 36},
+            {QStringLiteral("SFname"), QStringLiteral("收付款"), 50},
+            {QStringLiteral("TypeName"), QStringLiteral("收付款类型"), 80},
+            {QStringLiteral("SyDate"), QStringLiteral("账务日期"), 130},
+            {QStringLiteral("InputManName"), QStringLiteral("制单员"), 60},
+            {QStringLiteral("SyManName"), QStringLiteral("收付款员"), 60},
+            {QStringLiteral("DanJucode"), QStringLiteral("单号"), 100},
+            {QStringLiteral("CarCode"), QStringLiteral("业务单号"), 100},
+            {QStringLiteral("DepartName"), QStringLiteral("部门"), 80}};
+}
+
 QList<GridColumn> JournalAccountColumns()
 {
     return {{QStringLiteral("CashIDName"), QStringLiteral("现金科目"), 80},

@@ -52,6 +52,9 @@ struct JournalPanelSpec
 };
 QList<FilterControl> JournalPanel(const JournalPanelSpec& spec);
 
+// The first columns of a list of several journal kinds: 选择, 收付款,
+// 收付款类型, 账务日期, 制单员, 收付款员, 单号, 业务单号, 部门.
+QList<GridColumn> JournalKindColumns();
 // The grid columns every journal list shows of a row's money parts (现金科目
 // … 银行金额3) and of its stamps (对账员 … 说明).
 QList<GridColumn> JournalAccountColumns();

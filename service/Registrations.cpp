@@ -1,5 +1,7 @@
 #include "service/Registrations.h"
 
+#include "service/UntComeTelCx.h"
+#include "service/UntComeTelSum.h"
 #include "service/UntFixAnMain.h"
 #include "service/UntFixCheck.h"
 #include "service/UntFixDataCheck.h"
@@ -18,6 +20,8 @@
 #include "widgets/DataGrid.h"
 #include "service/UntFixRepSum.h"
 #include "service/UntFixServerPrint.h"
+#include "service/UntRecordFileList.h"
+#include "service/UntShouFuChaXunFix.h"
 #include "service/UntWeixiuDaima.h"
 #include "widgets/Openers.h"
 
@@ -78,5 +82,13 @@ void RegisterServiceTargets()
     });
     Openers::registerRoutine(QStringLiteral("PrintServiceSheet"), [](const QStringList& a) {
         PrintServiceSheet(a.value(0).toInt(), a.value(1).toInt());
+    });
+    Openers::registerDocked<TFrmFixComeTelCx>(QStringLiteral("TFrmFixComeTelCx"));
+    Openers::registerDocked<TFrmRecordFileList>(QStringLiteral("TFrmRecordFileList"));
+    Openers::registerDocked<TFrmFixComeTelSum>(QStringLiteral("TFrmFixComeTelSum"));
+    Openers::registerDocked<TFrmShouFuChaXunFix>(QStringLiteral("TFrmShouFuChaXunFix"));
+    // the order forms' 来电记录: the order code, the mobile and the second phone
+    Openers::registerRoutine(QStringLiteral("ShowCallLog"), [](const QStringList& a) {
+        ShowCallLog(a.value(0), a.value(1), a.value(2));
     });
 }

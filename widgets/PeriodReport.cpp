@@ -202,5 +202,5 @@ void TFrmPeriodReport::QueryClick()
         DBGrid1->gridModel()->setFloatFormat({});
     const int rows = DBGrid1->recordCount();
     Toolbar->setExportEnabled(rows > 0);
-    StatusTotal->setText(QStringLiteral("合计：") + QString::number(rows) + QStringLiteral("条"));
+    StatusTotal->setText(QStringLiteral("合计：") + QString::number(rows) + m_config.countSuffix);
 }

@@ -41,6 +41,7 @@ struct PeriodReportConfig
     int countBucketWidth = 37;  // bucket columns while the measure counts rows ("1")
     QString exportTitle;        // empty: caption + "按" + type + "(" + measure + ")表"
     bool titleSort = false;     // a title click sorts the rows
+    QString countSuffix = QStringLiteral("条");  // after the rows' count in "合计："
 };
 
 // A daily, weekly or monthly report's names: object "Frm" + `objectStem` +

@@ -49,6 +49,14 @@ FilterControl FilterControl::master(const QString& name, const QString& label, c
     return c;
 }
 
+FilterControl FilterControl::masterName(const QString& name, const QString& label, const QString& column,
+                                        int comboKind, const QString& extraSql, std::function<void(QComboBox*)> picker)
+{
+    FilterControl c = master(name, label, column, comboKind, extraSql, std::move(picker));
+    c.exact = true;
+    return c;
+}
+
 FilterControl FilterControl::text(const QString& name, const QString& label, const QString& column)
 {
     FilterControl c;
@@ -567,6 +575,10 @@ void TQueryFilterPanel::appendOne(const FilterControl& spec, FilterBuilder& filt
         return;
     }
     case FilterControl::Kind::Master: {
+        if (spec.exact) {
+            filters.equals(spec.column, qobject_cast<QComboBox*>(main)->currentText());
+            return;
+        }
         const int id = ComboSelectedID(qobject_cast<QComboBox*>(main));
         if (spec.idFragment.isEmpty()) {
             filters.id(spec.column, id);

@@ -40,7 +40,7 @@ struct FilterControl
     QList<FilterOption> options;  // date kinds or person kinds
     QStringList items;            // choice: the items after the empty first one
     QStringList fragments;        // choice: the fragment of each item
-    bool exact = false;           // text: equals the trimmed text instead of containing it
+    bool exact = false;           // text, master: equals the trimmed text (the name) instead of containing it (the id)
     bool editable = false;        // goods state: a state typed in, not in the list, is used as typed
     QString within;               // text: program text holding the condition at "%1" (a subquery)
     int defaultIndex = 0;         // the item chosen at show (choice, date or person kind); check: 1 ticked
@@ -59,6 +59,10 @@ struct FilterControl
     // A scoped combo (stores, partners, departments) with its picker button.
     static FilterControl master(const QString& name, const QString& label, const QString& column, int comboKind,
                                 const QString& extraSql = {}, std::function<void(QComboBox*)> picker = {});
+    // A scoped combo whose chosen or typed name, trimmed, equals the column
+    // (a name stored as text, not as the partner's id).
+    static FilterControl masterName(const QString& name, const QString& label, const QString& column, int comboKind,
+                                    const QString& extraSql = {}, std::function<void(QComboBox*)> picker = {});
     // A combo of ids that `fill` lists (customer types, say); the member reads it.
     static FilterControl filled(const QString& name, const QString& label, std::function<void(QComboBox*)> fill);
     // An edit whose trimmed text is contained in the column.

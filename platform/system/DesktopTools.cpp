@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -78,4 +79,27 @@ bool DesktopTools::startTextEditor()
 bool DesktopTools::openDocument(const QString& path)
 {
     return DesktopLauncher::current().openUrl(QUrl::fromLocalFile(path));
+}
+
+QStringList DesktopTools::fileManagerPrograms()
+{
+    return {QStringLiteral("nautilus"), QStringLiteral("dolphin"), QStringLiteral("nemo")};
+}
+
+bool DesktopTools::showInFolder(const QString& path)
+{
+    const QFileInfo file(path);
+    DesktopLauncher& launcher = DesktopLauncher::current();
+    for (const QString& name : fileManagerPrograms()) {
+        const QString program = launcher.findProgram(name);
+        if (program.isEmpty())
+            continue;
+        // nemo selects a file it is given; the others need "--select"
+        const QStringList arguments = name == QLatin1String("nemo")
+                                          ? QStringList{file.absoluteFilePath()}
+                                          : QStringList{QStringLiteral("--select"), file.absoluteFilePath()};
+        if (launcher.startDetached(program, arguments))
+            return true;
+    }
+    return launcher.openUrl(QUrl::fromLocalFile(file.absolutePath()));
 }

@@ -33,4 +33,8 @@ bool startCalculator();
 bool startTextEditor();
 // Opens a document (the help file) with the desktop's program for it.
 bool openDocument(const QString& path);
+// Shows a file in the desktop's file manager: the file selected where an
+// installed file manager can select it, else its folder opened.
+QStringList fileManagerPrograms();
+bool showInFolder(const QString& path);
 } // namespace DesktopTools
