@@ -66,6 +66,8 @@
 // * the service order query's "查询": its defaults, three years, and three
 //   years for a technician restricted to his own orders; the four service
 //   reminders as they open; the material request query of a month.
+// * the installation cancellation and batch dispatch lists' "查询"
+//   (defaults, a month) and the installation appointments as they open.
 // * the business and profit summaries by day and month of a month and of a
 //   year, and the daily overview of one day.
 
@@ -93,6 +95,9 @@
 #include "delivery/VehicleRecordList.h"
 #include "delivery/VehicleStatistics.h"
 #include "service/UntFixDataFenpai.h"
+#include "service/UntFixDataQuxiao.h"
+#include "service/UntFixDataYuyue.h"
+#include "service/UntFixPaigong.h"
 #include "core/DocumentLines.h"
 #include "core/LoginService.h"
 #include "db/TestCluster.h"
@@ -1936,6 +1941,32 @@ void benchPayRunAndPersonnelStatistics(const QString& socketFolder, const QStrin
     QSqlDatabase::removeDatabase(QStringLiteral("bench_personnel"));
 }
 
+// The installation cancellation list's and the batch dispatch list's
+// "查询" (defaults, a month), and the installation appointments as their
+// reminder opens (parameter 53 at 7 days).
+void benchInstallCancelAndBatchLists(const QString& socketFolder, const QString& database, int rounds,
+                                     QTextStream& out)
+{
+    benchOrderQuery<TFrmFixDataQuxiao>(QStringLiteral("installation cancellation list"), socketFolder, database,
+                                       rounds, out);
+    benchOrderQuery<TFrmFixFixPaigong>(QStringLiteral("batch dispatch list"), socketFolder, database, rounds, out);
+    const QString name = QStringLiteral("installation appointments");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    dm.SysParams[53] = 7;
+    Bench::BareConnection bare(database);
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", at show"),
+                                          []() -> std::unique_ptr<TFrmQueryList> {
+                                              auto f = std::make_unique<TFrmFixDataYuyue>();
+                                              f->show();
+                                              return f;
+                                          },
+                                          rounds, Bench::Goal::ratioAtMost(1.2)));
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -2128,5 +2159,7 @@ int main(int argc, char** argv)
     step(u"delivery query", [&] { benchDeliveryQuery(socket, stockDatabase, rounds, out); });
     step(u"pay run and personnel statistics",
          [&] { benchPayRunAndPersonnelStatistics(socket, stockDatabase, rounds, out); });
+    step(u"installation cancellation, appointments and batch dispatch lists",
+         [&] { benchInstallCancelAndBatchLists(socket, stockDatabase, rounds, out); });
     return 0;
 }

@@ -29,3 +29,8 @@ QString ServiceStaffOrdersCondition(const QString& person)
 {
     return QStringLiteral("a.FixNum in (select p.FixNum from FixRepInfo_Penson p where p.C_code = %1)").arg(person);
 }
+
+QString InstallAppointmentCondition()
+{
+    return QStringLiteral("a.FixOrderDate is not null and a.FixCheckDate is null and a.YewuFlag & 128 = 0");
+}

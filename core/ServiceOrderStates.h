@@ -22,3 +22,9 @@ QString ServiceRepeatDueDate();
 // A technician's own orders: those with `person` (a placeholder, "?" or
 // ":op") on the staff.
 QString ServiceStaffOrdersCondition(const QString& person);
+
+// A printed installation document (StoreGoodsInOut a) with a wanted
+// installation date, neither approved for installation nor dispatched: an
+// appointment, due when the date falls within parameter 53 days (past dates
+// included; the window is the caller's).
+QString InstallAppointmentCondition();

@@ -31,8 +31,9 @@ struct ServiceOrderListSpec
     // The other-number kinds (ServiceOrderNumberKinds or ServiceOrderTextKinds).
     QList<ServiceOrderColumn> otherKinds = ServiceOrderNumberKinds();
     bool dateTickedAtShow = true;
-    // Row marks (选择, 全选, 全反选).
+    // Row marks (选择, 全选, 全反选), their cells light yellow or not.
     bool marks = true;
+    bool paleMarks = true;
     // 分包单位 after 备注.
     bool subcontractorFilter = false;
     // Extra controls of the member's, after the family's (a state of its own).
