@@ -13,13 +13,13 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/Workstations.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QComboBox>
 #include <QTest>
-#include <QThread>
 #include <atomic>
 #include <memory>
 
@@ -214,32 +214,17 @@ private slots:
             orders << DispatchOrderRef{addServiceOrder(*session, code), code};
         }
         std::atomic<int> done{0}, skipped{0}, failed{0};
-        QList<QThread*> threads;
-        for (int t = 0; t < 8; ++t) {
-            threads << QThread::create([&, t] {
-                const QString name = QStringLiteral("batch_%1").arg(t);
-                {
-                    QSqlDatabase c = session->database().openConnection(name);
-                    QList<DispatchOrderRef> mine = orders;
-                    if (t % 2)
-                        std::reverse(mine.begin(), mine.end());
-                    const BatchDispatchResult r =
-                        DispatchServiceOrders(c, QStringLiteral("OP%1").arg(t), mine,
-                                              {QStringLiteral("T%1").arg(2 * t + 1), QStringLiteral("T%1").arg(2 * t + 2)});
-                    done += r.orders.done.size();
-                    skipped += r.orders.skipped.size();
-                    failed += r.orders.failed.size() + (r.refusal.isEmpty() ? 0 : 1);
-                    c.close();
-                }
-                QSqlDatabase::removeDatabase(name);
-            });
-        }
-        for (QThread* t : threads)
-            t->start();
-        for (QThread* t : threads) {
-            QVERIFY(t->wait(120000));
-            delete t;
-        }
+        QVERIFY(RunOnWorkstations(session->database(), 8, QStringLiteral("batch_"), [&](int t, QSqlDatabase& c) {
+            QList<DispatchOrderRef> mine = orders;
+            if (t % 2)
+                std::reverse(mine.begin(), mine.end());
+            const BatchDispatchResult r =
+                DispatchServiceOrders(c, QStringLiteral("OP%1").arg(t), mine,
+                                      {QStringLiteral("T%1").arg(2 * t + 1), QStringLiteral("T%1").arg(2 * t + 2)});
+            done += r.orders.done.size();
+            skipped += r.orders.skipped.size();
+            failed += r.orders.failed.size() + (r.refusal.isEmpty() ? 0 : 1);
+        }));
         QCOMPARE(failed.load(), 0);
         QCOMPARE(done.load(), 50);
         QCOMPARE(skipped.load(), 7 * 50);

@@ -5,6 +5,7 @@
 // among others; what a cancellation removes and keeps, and one racing a
 // completion; the appointments' due window; the forms driven headless.
 
+#include "core/Dashboard.h"
 #include "core/FollowOn.h"
 #include "sales/SalesKinds.h"
 #include "service/InstallationWorkflow.h"
@@ -21,6 +22,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/Workstations.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
@@ -549,32 +551,16 @@ private slots:
         }
         QVERIFY(setOrderMode(1));
         std::atomic<int> done{0}, skipped{0}, failed{0};
-        QList<QThread*> threads;
-        for (int t = 0; t < 8; ++t) {
-            threads << QThread::create([&, t] {
-                const QString name = QStringLiteral("dispatcher_%1").arg(t);
-                {
-                    QSqlDatabase c = session->database().openConnection(name);
-                    QList<InstallDocumentRef> mine = docs;
-                    if (t % 2)
-                        std::reverse(mine.begin(), mine.end());
-                    const InstallStepResult r =
-                        InstallationWorkflow(c, QStringLiteral("ADMIN"), name, rules(0, 1, 0))
-                            .dispatch(mine, 41, {QStringLiteral("AZ1"), QStringLiteral("AZ3")});
-                    done += r.done.size();
-                    skipped += r.skipped.size();
-                    failed += r.failed.size() + r.shortages.size() + (r.refusal.isEmpty() ? 0 : 1);
-                    c.close();
-                }
-                QSqlDatabase::removeDatabase(name);
-            });
-        }
-        for (QThread* t : threads)
-            t->start();
-        for (QThread* t : threads) {
-            QVERIFY(t->wait(120000));
-            delete t;
-        }
+        QVERIFY(RunOnWorkstations(session->database(), 8, QStringLiteral("dispatcher_"), [&](int t, QSqlDatabase& c) {
+            QList<InstallDocumentRef> mine = docs;
+            if (t % 2)
+                std::reverse(mine.begin(), mine.end());
+            const InstallStepResult r = InstallationWorkflow(c, QStringLiteral("ADMIN"), c.connectionName(), rules(0, 1, 0))
+                                            .dispatch(mine, 41, {QStringLiteral("AZ1"), QStringLiteral("AZ3")});
+            done += r.done.size();
+            skipped += r.skipped.size();
+            failed += r.failed.size() + r.shortages.size() + (r.refusal.isEmpty() ? 0 : 1);
+        }));
         QCOMPARE(failed.load(), 0);
         QCOMPARE(done.load(), 20);
         QCOMPARE(skipped.load(), 7 * 20);
@@ -743,7 +729,8 @@ private slots:
     }
 
     // Parameter 53 = 3: the appointments due within three days, past ones
-    // included; without a date, approved or dispatched never.
+    // included; without a date, approved or dispatched never; the
+    // dashboard's count is the list's.
     void appointments_data()
     {
         QTest::addColumn<QString>("sets");
@@ -769,6 +756,11 @@ private slots:
         // read at show, every day's documents
         QVERIFY(form->isQueried());
         QCOMPARE(FormDriver::columnTexts(form->DBGrid1, QStringLiteral("InOutNo")).contains(number), listed);
+        // the dashboard counts what the list shows
+        session->dm().RemindRights[12] = true;
+        DashboardCounts counts;
+        QVERIFY(ReadDashboard(db(), BuildDashboardStatement(), counts));
+        QCOMPARE(counts[12].toInt(), form->DBGrid1->recordCount());
     }
 
     // The menu items of the cancellation, the appointments and the batch
