@@ -317,11 +317,12 @@ bool bareBatchDispatch(QSqlDatabase& db, const QList<DispatchOrderRef>& orders)
            != nullptr;
 }
 
+constexpr int Batch = 50;  // orders a batch dispatch marks
+
 // Measures the batch dispatch of 50 orders to two technicians (ours and
 // bare side by side) on 1 and 8 connections; false when a unit failed.
 bool benchBatchDispatch(const Bench::Options& options, const QString& database, int perRun, int rounds, QTextStream& out)
 {
-    constexpr int Batch = 50;
     const QStringList staff{QStringLiteral("JS1"), QStringLiteral("JS2")};
     bool ran = true;
     int pass = 0;
