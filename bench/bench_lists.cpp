@@ -70,6 +70,8 @@
 //   year, and the daily overview of one day.
 // * the delivery query's "查询" over a month of jobs and the delivery
 //   statistics by car over a year.
+// * the installation cancellation and batch dispatch lists' "查询"
+//   (defaults, a month) and the installation appointments as they open.
 
 #include "assets/UntFixedSum.h"
 #include "assets/AssetRegister.h"
@@ -88,6 +90,9 @@
 #include "delivery/DeliveryQuery.h"
 #include "delivery/DeliveryStatistics.h"
 #include "delivery/UntCarDeliveryCheck.h"
+#include "service/UntFixPaigong.h"
+#include "service/UntFixDataYuyue.h"
+#include "service/UntFixDataQuxiao.h"
 #include "service/ServiceMoneyLists.h"
 #include "service/ServiceReminderLists.h"
 #include "service/UntFixRepInfoChaXun.h"
@@ -2024,6 +2029,32 @@ void benchAssetDueAndAnalysis(const QString& socketFolder, const QString& databa
                           [](const TFrmQueryList& f) { return QList<SqlCondition>{f.summaryStatement()}; }));
 }
 
+// The installation cancellation list's and the batch dispatch list's
+// "查询" (defaults, a month), and the installation appointments as their
+// reminder opens (parameter 53 at 7 days).
+void benchInstallCancelAndBatchLists(const QString& socketFolder, const QString& database, int rounds,
+                                     QTextStream& out)
+{
+    benchOrderQuery<TFrmFixDataQuxiao>(QStringLiteral("installation cancellation list"), socketFolder, database,
+                                       rounds, out);
+    benchOrderQuery<TFrmFixFixPaigong>(QStringLiteral("batch dispatch list"), socketFolder, database, rounds, out);
+    const QString name = QStringLiteral("installation appointments");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    dm.SysParams[53] = 7;
+    Bench::BareConnection bare(database);
+    Bench::print(out, Bench::compareQuery(bare, name + QStringLiteral(", at show"),
+                                          []() -> std::unique_ptr<TFrmQueryList> {
+                                              auto f = std::make_unique<TFrmFixDataYuyue>();
+                                              f->show();
+                                              return f;
+                                          },
+                                          rounds, Bench::Goal::ratioAtMost(1.2)));
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -2220,5 +2251,7 @@ int main(int argc, char** argv)
          [&] { benchPayRunAndPersonnelStatistics(socket, stockDatabase, rounds, out); });
     step(u"service receivable lists", [&] { benchServiceMoneyLists(socket, stockDatabase, rounds, out); });
     step(u"equipment due lists and asset analysis", [&] { benchAssetDueAndAnalysis(socket, stockDatabase, rounds, out); });
+    step(u"installation cancellation, appointments and batch dispatch lists",
+         [&] { benchInstallCancelAndBatchLists(socket, stockDatabase, rounds, out); });
     return 0;
 }

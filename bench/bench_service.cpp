@@ -7,13 +7,15 @@
 // with three technicians and five material lines printed (rendered to a
 // PDF file and counted) through ServiceSheets::print against the bare SQL
 // of the same reads, the counter update and the log row.  The orders and
-// documents a run adds are deleted again at the end.  Last, the
+// documents a run adds are deleted again at the end.  Then the
 // installation dispatch of a printed five-line sales document to a
 // department and two installers through InstallationWorkflow, on 1 and 8
 // connections, against the bare SQL of the same writes.  And a service
 // receipt of 1.00 split over cash and bank (journal row, its number, the
 // order's settlement) through the receipt's write against the bare SQL of
-// the same writes, on 1 and 8 connections.
+// the same writes, on 1 and 8 connections.  Last, the batch dispatch of 50
+// service orders to two technicians through DispatchServiceOrders, on 1 and
+// 8 connections, against the bare SQL of the same writes.
 
 #include "bench/BenchSupport.h"
 #include "bench/StockData.h"
@@ -22,6 +24,7 @@
 #include "service/ServiceOrderService.h"
 #include "service/InstallationWorkflow.h"
 #include "service/ServiceSheetPrint.h"
+#include "service/BatchDispatch.h"
 #include "service/ServiceMoney.h"
 
 #include <QGuiApplication>
@@ -380,6 +383,107 @@ bool benchServiceReceipts(const Bench::Options& options, const QString& database
     return ran;
 }
 
+// ---- batch dispatch of service orders
+
+// `count` undispatched after-sales orders coded prefix + 0 … count - 1,
+// each with three technicians of an earlier choice.
+bool addUndispatchedOrders(QSqlDatabase& db, const QString& prefix, int count)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "with o as (insert into FixRepInfo (FixCode, FixType, ServiceType, FixDate, ZDMan, UserName, MobilePhone, "
+        "SPModel, SPnumber, InitGuzhang) select ? || (n - 1), 1, 1, localtimestamp, 'ADMIN', '用户' || n, "
+        "'137' || lpad(n::text, 8, '0'), 'M-' || (n % 300), 1, '不工作' from generate_series(1, ?) n returning FixNum) "
+        "insert into FixRepInfo_Penson (FixNum, C_code) select o.FixNum, c.code from o "
+        "cross join unnest(array['JS3', 'JS4', 'JS5']::citext[]) c(code)"));
+    q.addBindValue(prefix);
+    q.addBindValue(count);
+    return q.exec() && q.numRowsAffected() == count * 3;
+}
+
+// The bare twin of a batch dispatch: per order in its own transaction the
+// guarded stamp, the staff deleted and the two written; one log row.
+bool bareBatchDispatch(QSqlDatabase& db, const QList<DispatchOrderRef>& orders)
+{
+    for (const DispatchOrderRef& o : orders) {
+        Transaction t(db);
+        const QVariantMap key{{QStringLiteral(":key"), o.fixNum}};
+        QSqlQuery* q = RunCached(db, QStringLiteral("update FixRepInfo set PaidanMan = 'BENCHBD', PaidanDate = localtimestamp "
+                                                    "where FixNum = :key and PaidanDate is null"),
+                                 key);
+        if (!q || q->numRowsAffected() != 1
+            || !RunCached(db, QStringLiteral("delete from FixRepInfo_Penson where FixNum = :key"), key)
+            || !RunCached(db, QStringLiteral("insert into FixRepInfo_Penson (FixNum, C_code) values (:key, 'JS1'), (:key, 'JS2')"),
+                          key)
+            || !t.commit())
+            return false;
+    }
+    return RunCached(db, QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) "
+                                        "values ('BENCHBD', '批量派工', '保存批量派工', '')"),
+                     {})
+           != nullptr;
+}
+
+constexpr int Batch = 50;  // orders a batch dispatch marks
+
+// Measures the batch dispatch of 50 orders to two technicians (ours and
+// bare side by side) on 1 and 8 connections; false when a unit failed.
+bool benchBatchDispatch(const Bench::Options& options, const QString& database, int perRun, int rounds, QTextStream& out)
+{
+    const QStringList staff{QStringLiteral("JS1"), QStringLiteral("JS2")};
+    bool ran = true;
+    int pass = 0;
+    out << "batch dispatch of " << Batch << " service orders to two technicians, " << perRun
+        << " batches per run, best of " << rounds << " runs\n";
+    Bench::forEachDurability(options, out, [&] {
+        const QString oursPrefix = QStringLiteral("BDO%1-").arg(pass);
+        const QString barePrefix = QStringLiteral("BDB%1-").arg(pass);
+        ++pass;
+        const int batches = 25 + 2 * rounds * perRun;
+        QList<DispatchOrderRef> oursPool, barePool;
+        {
+            QSqlDatabase setup = Bench::connect(QStringLiteral("bench_batch_pool"), database);
+            if (!addUndispatchedOrders(setup, oursPrefix, batches * Batch)
+                || !addUndispatchedOrders(setup, barePrefix, batches * Batch))
+                ran = false;
+            QSqlQuery q(setup);
+            if (q.exec(QStringLiteral("select FixNum, FixCode from FixRepInfo where FixCode like '%1%%' or FixCode like '%2%%' "
+                                      "order by FixNum")
+                           .arg(oursPrefix, barePrefix)))
+                while (q.next())
+                    (q.value(1).toString().startsWith(oursPrefix) ? oursPool : barePool)
+                        << DispatchOrderRef{q.value(0).toInt(), q.value(1).toString()};
+            setup.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_batch_pool"));
+        std::atomic<int> oursNext{0}, bareNext{0};
+        const auto batchOf = [](const QList<DispatchOrderRef>& pool, int n) { return pool.mid(n * Batch, Batch); };
+        const Bench::Work ours = [&](QSqlDatabase& db) {
+            const QList<DispatchOrderRef> orders = batchOf(oursPool, oursNext++);
+            return orders.size() == Batch
+                   && DispatchServiceOrders(db, QStringLiteral("BENCHBD"), orders, staff).allDone();
+        };
+        const Bench::Work bare = [&](QSqlDatabase& db) {
+            const QList<DispatchOrderRef> orders = batchOf(barePool, bareNext++);
+            return orders.size() == Batch && bareBatchDispatch(db, orders);
+        };
+        Bench::printHead(out);
+        const double oursStatements = Bench::statementsPerUnit(database, 10, ours, Bench::Wrap::OwnTransaction);
+        const double bareStatements = Bench::statementsPerUnit(database, 10, bare, Bench::Wrap::OwnTransaction);
+        Bench::print(out, {QStringLiteral("statements per order dispatched (BEGIN and COMMIT included)"),
+                           Bench::Unit::Statements, oursStatements < 0 ? -1 : oursStatements / Batch,
+                           bareStatements < 0 ? -1 : bareStatements / Batch, Bench::Goal::oursAtMost(6)});
+        for (int threads : {1, 8}) {
+            const Bench::Rates rates = Bench::bestRates(database, threads, perRun, ours, bare, rounds,
+                                                       Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
+            if (rates.ours < 0 || rates.bare < 0)
+                ran = false;
+            Bench::print(out, {QStringLiteral("batches of %1 orders dispatched per second, %2 connection(s)").arg(Batch).arg(threads),
+                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.7)});
+        }
+    });
+    return ran;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -403,7 +507,10 @@ int main(int argc, char** argv)
                        "8 connections (orders-per-run / 10 documents per run).  Then a service receipt of 1.00\n"
                        "split over cash and bank (journal row, number, settlement) through the receipt's write\n"
                        "against the bare SQL of the same writes, 1 and 8 connections (orders-per-run receipts per\n"
-                       "run).  Defaults: 2000 orders and 200 prints per run, best of 3 runs."),
+                       "run).  Then batches of 50 service orders dispatched to two technicians through\n"
+                       "DispatchServiceOrders against the bare SQL of the same writes, on 1 and 8 connections\n"
+                       "(orders-per-run / 100 batches per run).  Defaults: 2000 orders and 200 prints per run,\n"
+                       "best of 3 runs."),
         {QStringLiteral("orders per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
          QStringLiteral("statements per save (BEGIN and COMMIT included): ours <= 30"),
          QStringLiteral("a dispatch sheet printed to PDF and counted: ours <= 250 ms"),
@@ -411,7 +518,9 @@ int main(int argc, char** argv)
          QStringLiteral("installation dispatches per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
          QStringLiteral("statements per dispatched document (BEGIN and COMMIT included): ours <= 30"),
          QStringLiteral("service receipts per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
-         QStringLiteral("statements per receipt (BEGIN and COMMIT included): ours <= 12")},
+         QStringLiteral("statements per receipt (BEGIN and COMMIT included): ours <= 12"),
+         QStringLiteral("batches of 50 orders dispatched per second, 1 and 8 connections: rate ratio ours/bare >= 0.7"),
+         QStringLiteral("statements per order of a batch dispatch (BEGIN and COMMIT included): ours <= 6")},
         true};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
@@ -540,6 +649,8 @@ int main(int argc, char** argv)
         ran = false;
     if (!benchServiceReceipts(*options, database, total, rounds, out))
         ran = false;
+    if (!benchBatchDispatch(*options, database, std::max(1, total / 100), rounds, out))
+        ran = false;
     {
         // the company as it was
         QSqlDatabase cleanup = Bench::connect(QStringLiteral("bench_service_cleanup"), database);
@@ -552,6 +663,7 @@ int main(int argc, char** argv)
             || !q.exec(QStringLiteral("delete from z_sys_log where c_menu = '安装派工' and c_remarks like '安装派工单号：AZB%'"))
             || !q.exec(QStringLiteral("delete from StoreGoodsInOut where InOutType = 16 and InOutNo like 'AZB%'"))
             || !q.exec(QStringLiteral("delete from FinSyInfo where SyType = 20 and FixNum >= %1").arg(firstAdded))
+            || !q.exec(QStringLiteral("delete from z_sys_log where c_userid = 'BENCHBD'"))
             || !q.exec(QStringLiteral("delete from FixRepInfo where FixNum >= %1").arg(firstAdded)))
             ran = false;
         cleanup.close();

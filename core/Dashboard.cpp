@@ -48,7 +48,8 @@ QString withKindLists(QString sql)
         .replace(QStringLiteral("{serviceRepeatDue}"), ServiceRepeatDueDate())
         .replace(QStringLiteral("{serviceRepeat}"), ServiceRepeatCondition())
         .replace(QStringLiteral("{serviceNotFollowedUp}"), ServiceNotFollowedUpCondition())
-        .replace(QStringLiteral("{serviceReceiptDue}"), ServiceMoneyDueCondition());
+        .replace(QStringLiteral("{serviceReceiptDue}"), ServiceMoneyDueCondition())
+        .replace(QStringLiteral("{installAppointment}"), InstallAppointmentCondition());
 }
 
 // Day windows compare with the day after the window's last day, which is the
@@ -104,8 +105,8 @@ constexpr CountDef Counts[DashboardRowCount] = {
      0, D | S | P01 | OwnZ},
     // 13 installation appointments coming due
     {"select count(*) from StoreGoodsInOut a where a.YewuFlag & 2 = 2 and a.InOutFlags & 16 = 0 "
-     "and a.PrintDate is not null and a.FixOrderDate is not null and a.InOutType in ({sales}) "
-     "and a.YewuFlag & 128 = 0 and a.FixOrderDate < current_date + (:d53)::integer + 1",
+     "and a.PrintDate is not null and a.InOutType in ({sales}) and {installAppointment} "
+     "and a.FixOrderDate < current_date + (:d53)::integer + 1",
      53, D | S | P01 | OwnZ},
     // 14 service orders not dispatched
     {"select count(*) from FixRepInfo a where {serviceNotDispatched}", 0, D | Jobs},

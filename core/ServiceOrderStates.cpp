@@ -39,3 +39,8 @@ QString ServiceMoneyDueCondition(const QString& nextDate, const QString& charged
 {
     return nextDate + QStringLiteral(" is not null and ") + ServiceOwedCondition(charged, received);
 }
+
+QString InstallAppointmentCondition()
+{
+    return QStringLiteral("a.FixOrderDate is not null and a.FixCheckDate is null and a.YewuFlag & 128 = 0");
+}

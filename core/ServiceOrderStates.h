@@ -33,3 +33,8 @@ QString ServiceOwedCondition(const QString& charged = QStringLiteral("a.DJMoneys
 QString ServiceMoneyDueCondition(const QString& nextDate = QStringLiteral("a.NextSkDate"),
                                  const QString& charged = QStringLiteral("a.DJMoneys"),
                                  const QString& received = QStringLiteral("a.SKMoneys"));
+// A printed installation document (StoreGoodsInOut a) with a wanted
+// installation date, neither approved for installation nor dispatched: an
+// appointment, due when the date falls within parameter 53 days (past dates
+// included; the window is the caller's).
+QString InstallAppointmentCondition();

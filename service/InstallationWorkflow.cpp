@@ -14,6 +14,7 @@
 namespace {
 const QString ApproveModule = QStringLiteral("安装审批");
 const QString DispatchModule = QStringLiteral("安装派工");
+const QString CancelModule = QStringLiteral("安装取消");
 constexpr int SalesIssue = 16;
 
 // The documents in the given order, each once (a blank number is none).
@@ -48,6 +49,8 @@ QString summary(const InstallStepResult& result, const QString& doneLine, const 
     if (!result.skipped.isEmpty())
         lines << skippedLine + result.skipped.join(QStringLiteral("、"));
     lines << result.shortages;
+    if (!result.completed.isEmpty())
+        lines << QStringLiteral("以下单据有安装已经完工，未取消：") + result.completed.join(QStringLiteral("、"));
     if (!result.failed.isEmpty())
         lines << failedLine + result.failed.join(QStringLiteral("、"));
     return lines.join(QLatin1Char('\n'));
@@ -286,4 +289,119 @@ QString InstallationWorkflow::dispatchMessage(const InstallStepResult& result)
     return summary(result, QStringLiteral("已派工 %1 张单据。"),
                    QStringLiteral("以下单据已被他人派工或取消，未再派工："),
                    QStringLiteral("以下单据派工失败，未作更改："));
+}
+
+// ---------------------------------------------------------------- cancellation
+
+InstallStepResult InstallationWorkflow::cancel(const QList<InstallDocumentRef>& documents)
+{
+    InstallStepResult result;
+    const QList<InstallDocumentRef> docs = distinct(documents);
+    if (docs.isEmpty()) {
+        result.refusal = QStringLiteral("请选择单据后操作！");
+        return result;
+    }
+    QStringList numbers;
+    for (const InstallDocumentRef& doc : docs)
+        numbers << doc.inOutNo;
+    QSqlError error;
+    QSqlQuery* q = RunCached(m_db,
+                             QStringLiteral("select distinct DanjuCode from FixRepInfo where FixType = 0 "
+                                            "and WangongDate is not null and DanjuCode = any(cast(:nos as text[]))"),
+                             {{QStringLiteral(":nos"), TextArray(numbers)}}, &error);
+    if (!q) {
+        logFailure(error, QStringLiteral("cancel"), numbers.join(u','));
+        result.refusal = QStringLiteral("取消出错！") + QLatin1Char('\n') + DatabaseFailureText(error);
+        return result;
+    }
+    QSet<QString> completed;
+    while (q->next())
+        completed.insert(q->value(0).toString());
+    q->finish();
+    // the first in list order stops the whole run
+    for (const QString& number : std::as_const(numbers))
+        if (completed.contains(number)) {
+            result.refusal = QStringLiteral("单据号：") + number + QStringLiteral("有安装已经完工不能做取消操作！");
+            return result;
+        }
+
+    for (const InstallDocumentRef& doc : docs) {
+        bool stillDispatched = false, hasCompleted = false;
+        QSqlError stepFailure;
+        const bool ok = RunInTransaction(m_db, [&](QSqlError& stepError) {
+            stillDispatched = false;
+            hasCompleted = false;
+            return cancelOne(doc, stillDispatched, hasCompleted, stepError);
+        }, &stepFailure);
+        if (ok) {
+            result.done << doc.inOutNo;
+            result.doneKeys << doc.key;
+        } else if (hasCompleted) {
+            result.completed << doc.inOutNo;
+        } else if (!stillDispatched && !stepFailure.isValid()) {
+            result.skipped << doc.inOutNo;
+        } else {
+            logFailure(stepFailure, QStringLiteral("cancel"), doc.inOutNo);
+            result.failed << doc.inOutNo;
+        }
+    }
+    return result;
+}
+
+bool InstallationWorkflow::cancelOne(const InstallDocumentRef& doc, bool& stillDispatched, bool& completed,
+                                     QSqlError& error)
+{
+    const QVariantMap key{{QStringLiteral(":no"), doc.inOutNo}, {QStringLiteral(":kind"), doc.inOutType}};
+    // the document first, then its orders: the dispatch locks in that order
+    QSqlQuery* q = RunCached(m_db,
+                             QStringLiteral("select a.InOutRecnum from StoreGoodsInOut a "
+                                            "where a.InOutNo = :no and a.InOutType = :kind")
+                                 + dispatched() + QStringLiteral(" for update"),
+                             key, &error);
+    if (!q)
+        return false;
+    stillDispatched = q->next();
+    q->finish();
+    if (!stillDispatched)
+        return false;
+    // an order completed at another workstation is read as it now stands
+    q = RunCached(m_db,
+                  QStringLiteral("select count(*) filter (where WangongDate is not null) from "
+                                 "(select WangongDate from FixRepInfo where FixType = 0 and DanjuCode = :no "
+                                 "for update) o"),
+                  {{QStringLiteral(":no"), doc.inOutNo}}, &error);
+    if (!q || !q->next())
+        return false;
+    completed = q->value(0).toInt() > 0;
+    q->finish();
+    if (completed)
+        return false;
+    if (!RunCached(m_db,
+                   QStringLiteral("update StoreGoodsInOut set FenpQXDate = localtimestamp, FenpQXMan = :man, "
+                                  "FixCheckDate = null, FixCheckMan = null, FenpDepID = null, FenpDepMan = null, "
+                                  "FenpDepDate = null, FenpFixMan = null, FenpFixDate = null, "
+                                  "YewuFlag = coalesce(YewuFlag, 0) & ~128 where InOutNo = :no and InOutType = :kind"),
+                   {{QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), doc.inOutNo},
+                    {QStringLiteral(":kind"), doc.inOutType}},
+                   &error))
+        return false;
+    write_sys_log(m_db, m_operator, CancelModule, QStringLiteral("安装取消单号：") + doc.inOutNo);
+    // the order-bound rows go with their orders; follow-ups and pictures by
+    // the order deletion's own routine
+    return RunCached(m_db,
+                     QStringLiteral("select count(P_FixRepInfoDel(FixNum)) from FixRepInfo "
+                                    "where FixType = 0 and DanjuCode = :no and WangongDate is null"),
+                     {{QStringLiteral(":no"), doc.inOutNo}}, &error)
+           != nullptr;
+}
+
+QString InstallationWorkflow::cancelMessage(const InstallStepResult& result)
+{
+    if (!result.refusal.isEmpty())
+        return result.refusal;
+    if (result.allDone())
+        return QStringLiteral("取消成功！");
+    return summary(result, QStringLiteral("已取消 %1 张单据。"),
+                   QStringLiteral("以下单据已被他人取消或已不存在，未再取消："),
+                   QStringLiteral("以下单据取消失败，未作更改："));
 }

@@ -36,7 +36,11 @@ struct InstallStepResult
     QStringList skipped;      // no longer in the state the list showed (stepped elsewhere meanwhile)
     QStringList shortages;    // the stock test's message of each document short of stock
     QStringList failed;       // the database refused; nothing of it written
-    bool allDone() const { return refusal.isEmpty() && skipped.isEmpty() && shortages.isEmpty() && failed.isEmpty(); }
+    QStringList completed;    // an installation order was completed meanwhile: not cancelled
+    bool allDone() const
+    {
+        return refusal.isEmpty() && skipped.isEmpty() && shortages.isEmpty() && failed.isEmpty() && completed.isEmpty();
+    }
 };
 
 // The installation road of printed sales documents and returns that ask for
@@ -83,9 +87,24 @@ public:
     // "派工成功！" when every document was dispatched, else what was not.
     static QString dispatchMessage(const InstallStepResult& result);
 
+    // 安装取消: refused as a whole, nothing written, when a document has a
+    // completed installation order (the first named) or none is given; then
+    // each document in its own transaction: its row and its installation
+    // orders locked, completion tested again under the lock, the dispatch
+    // undone (approval, department and installers cleared, the cancellation
+    // stamped, bit 128 cleared), the log row, and the orders deleted with
+    // their dependants as P_FixRepInfoDel deletes them.  Journal rows and
+    // material issues of the orders stay.
+    InstallStepResult cancel(const QList<InstallDocumentRef>& documents);
+    // "取消成功！" when every document was cancelled, else what was not.
+    static QString cancelMessage(const InstallStepResult& result);
+
 private:
     // The document's row, locked, when it is still ready for dispatch.
     bool lockReady(const InstallDocumentRef& doc, bool& ready, QSqlError& error);
+    // False without an error: the document is no longer dispatched
+    // (`stillDispatched` false) or has a completed order (`completed`).
+    bool cancelOne(const InstallDocumentRef& doc, bool& stillDispatched, bool& completed, QSqlError& error);
     bool dispatchOne(const InstallDocumentRef& doc, int departId, const QStringList& installers, bool& ready,
                      QString& shortage, QSqlError& error);
 

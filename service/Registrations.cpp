@@ -24,6 +24,9 @@
 #include "service/UntShouFuChaXunFix.h"
 #include "service/UntWeixiuDaima.h"
 #include "widgets/Openers.h"
+#include "service/UntFixDataQuxiao.h"
+#include "service/UntFixDataYuyue.h"
+#include "service/UntFixPaigong.h"
 
 #include <QStringList>
 
@@ -45,6 +48,9 @@ void RegisterServiceTargets()
     Openers::registerDocked<TFrmFixDaysRepSum>(QStringLiteral("TFrmFixDaysRepSum"));
     Openers::registerDocked<TFrmFixWeeksRepSum>(QStringLiteral("TFrmFixWeeksRepSum"));
     Openers::registerDocked<TFrmFixMonthsRepSum>(QStringLiteral("TFrmFixMonthsRepSum"));
+    Openers::registerDocked<TFrmFixDataQuxiao>(QStringLiteral("TFrmFixDataQuxiao"));
+    Openers::registerDocked<TFrmFixDataYuyue>(QStringLiteral("TFrmFixDataYuyue"));
+    Openers::registerDocked<TFrmFixFixPaigong>(QStringLiteral("TFrmFixFixPaigong"));
     // the code taken goes into the order-number box that had the focus
     Openers::registerPicker(QStringLiteral("PickServiceOrder"), [](int mode) { return PickServiceOrder(mode); });
     // the menu passes "-1|||0": a new order, no list, phone or call

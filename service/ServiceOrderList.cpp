@@ -286,7 +286,7 @@ TFrmServiceOrderList::TFrmServiceOrderList(ServiceOrderListSpec spec, QWidget* p
     BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
     Panel->setFoldButton(BtnFull);
     if (m_spec.marks)
-        enableMarks(QStringLiteral("FixNum"));
+        enableMarks(QStringLiteral("FixNum"), {}, m_spec.paleMarks);
     QList<QToolButton*> buttons{BtnQuery};
     if (m_spec.marks)
         buttons << BtnMarkAll << BtnMarkNone;

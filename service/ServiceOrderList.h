@@ -31,8 +31,9 @@ struct ServiceOrderListSpec
     // The other-number kinds (ServiceOrderNumberKinds or ServiceOrderTextKinds).
     QList<ServiceOrderColumn> otherKinds = ServiceOrderNumberKinds();
     bool dateTickedAtShow = true;
-    // Row marks (选择, 全选, 全反选).
+    // Row marks (选择, 全选, 全反选), their cells light yellow or not.
     bool marks = true;
+    bool paleMarks = true;
     // Kinds of the member's own after the chosen ones (分包日期, 分包员 …).
     QList<ServiceOrderColumn> moreDateKinds, morePersonKinds;
     // 分包单位 after 备注.

@@ -245,7 +245,7 @@ QVariant TFrmQueryList::current(const QString& field) const
     return m->value(row, m->fieldIndex(field));
 }
 
-void TFrmQueryList::enableMarks(const QString& keyField, const QString& initialField)
+void TFrmQueryList::enableMarks(const QString& keyField, const QString& initialField, bool paleCells)
 {
     m_markKey = keyField;
     m_markInitial = initialField;
@@ -258,13 +258,13 @@ void TFrmQueryList::enableMarks(const QString& keyField, const QString& initialF
             toggleMark(index.row());
     });
     // the mark cell: light yellow, a check picture on a marked row
-    DBGrid1->gridModel()->setCellData([this](int row, int column, int role) -> QVariant {
+    DBGrid1->gridModel()->setCellData([this, paleCells](int row, int column, int role) -> QVariant {
         if (role != Qt::BackgroundRole && role != Qt::DecorationRole)
             return {};
         if (DBGrid1->gridModel()->fieldNameOfColumn(column).compare(QStringLiteral("Mark"), Qt::CaseInsensitive) != 0)
             return {};
         if (role == Qt::BackgroundRole)
-            return QColor(255, 255, 204);
+            return paleCells ? QVariant(QColor(255, 255, 204)) : QVariant();
         if (!isMarked(row))
             return {};
         static const QIcon check = QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton);

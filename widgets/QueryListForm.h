@@ -109,8 +109,9 @@ public:
     // is drawn blue.  Rows are told apart by `keyField`.  The marks live in
     // the form only and no row is written for them: a query starts without
     // marks, or, with `initialField`, with each row's mark read from that
-    // field (not 0: marked).
-    void enableMarks(const QString& keyField, const QString& initialField = {});
+    // field (not 0: marked).  The mark cells are light yellow unless
+    // `paleCells` is false.
+    void enableMarks(const QString& keyField, const QString& initialField = {}, bool paleCells = true);
     // The keys of the marked rows, in list order.
     QList<int> markedKeys() const;
     // The marked rows, in list order.

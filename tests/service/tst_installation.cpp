@@ -1,15 +1,19 @@
-// Installation approval and dispatch against the real database: what the
-// dispatch requires (department, installers), the orders and staff it
-// writes, the stock test, the approval modes, printing after the dispatch,
-// concurrent dispatchers and a failing document among others; the two
-// forms driven headless.
+// Installation approval, dispatch, cancellation and appointments against
+// the real database: what the dispatch requires (department, installers),
+// the orders and staff it writes, the stock test, the approval modes,
+// printing after the dispatch, concurrent dispatchers and a failing document
+// among others; what a cancellation removes and keeps, and one racing a
+// completion; the appointments' due window; the forms driven headless.
 
+#include "core/Dashboard.h"
 #include "core/FollowOn.h"
 #include "sales/SalesKinds.h"
 #include "service/InstallationWorkflow.h"
 #include "service/Registrations.h"
 #include "service/UntFixDataCheck.h"
 #include "service/UntFixDataFenpai.h"
+#include "service/UntFixDataQuxiao.h"
+#include "service/UntFixDataYuyue.h"
 #include "service/UntServicePickers.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
@@ -18,6 +22,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/Workstations.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
@@ -110,6 +115,22 @@ private:
     {
         return count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo = ? and YewuFlag & 128 = 128"),
                      {number}) == 1;
+    }
+
+    // A printed document dispatched to department 41 and installers AZ1
+    // and AZ2 (one order per line with parameter 51 = 1).
+    bool addDispatched(const QString& number, const Lines& lines = {{1, 1}}, const QString& extraSets = {})
+    {
+        const int key = add(number, lines, 16, extraSets);
+        return key && dispatch({{number, 16, key}}, 41, {QStringLiteral("AZ1"), QStringLiteral("AZ2")}, rules(0, 2)).allDone();
+    }
+
+    InstallStepResult cancel(QSqlDatabase c, const QStringList& numbers)
+    {
+        QList<InstallDocumentRef> docs;
+        for (const QString& n : numbers)
+            docs << InstallDocumentRef{n, 16, 0};
+        return InstallationWorkflow(c, QStringLiteral("ADMIN"), QStringLiteral("T1"), rules()).cancel(docs);
     }
 
     template <class Form>
@@ -530,32 +551,16 @@ private slots:
         }
         QVERIFY(setOrderMode(1));
         std::atomic<int> done{0}, skipped{0}, failed{0};
-        QList<QThread*> threads;
-        for (int t = 0; t < 8; ++t) {
-            threads << QThread::create([&, t] {
-                const QString name = QStringLiteral("dispatcher_%1").arg(t);
-                {
-                    QSqlDatabase c = session->database().openConnection(name);
-                    QList<InstallDocumentRef> mine = docs;
-                    if (t % 2)
-                        std::reverse(mine.begin(), mine.end());
-                    const InstallStepResult r =
-                        InstallationWorkflow(c, QStringLiteral("ADMIN"), name, rules(0, 1, 0))
-                            .dispatch(mine, 41, {QStringLiteral("AZ1"), QStringLiteral("AZ3")});
-                    done += r.done.size();
-                    skipped += r.skipped.size();
-                    failed += r.failed.size() + r.shortages.size() + (r.refusal.isEmpty() ? 0 : 1);
-                    c.close();
-                }
-                QSqlDatabase::removeDatabase(name);
-            });
-        }
-        for (QThread* t : threads)
-            t->start();
-        for (QThread* t : threads) {
-            QVERIFY(t->wait(120000));
-            delete t;
-        }
+        QVERIFY(RunOnWorkstations(session->database(), 8, QStringLiteral("dispatcher_"), [&](int t, QSqlDatabase& c) {
+            QList<InstallDocumentRef> mine = docs;
+            if (t % 2)
+                std::reverse(mine.begin(), mine.end());
+            const InstallStepResult r = InstallationWorkflow(c, QStringLiteral("ADMIN"), c.connectionName(), rules(0, 1, 0))
+                                            .dispatch(mine, 41, {QStringLiteral("AZ1"), QStringLiteral("AZ3")});
+            done += r.done.size();
+            skipped += r.skipped.size();
+            failed += r.failed.size() + r.shortages.size() + (r.refusal.isEmpty() ? 0 : 1);
+        }));
         QCOMPARE(failed.load(), 0);
         QCOMPARE(done.load(), 20);
         QCOMPARE(skipped.load(), 7 * 20);
@@ -589,6 +594,203 @@ private slots:
         QCOMPARE(orders(QStringLiteral("FF-2")), 0);
         QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_remarks = '安装派工单号：FF-2'")), 0);
         QVERIFY(dispatched(QStringLiteral("FF-1")) && dispatched(QStringLiteral("FF-3")));
+    }
+
+    // Two marked documents, the second with a completed order: the whole
+    // run is refused naming the second, and neither document changes.
+    void cancelRefusedByCompletion()
+    {
+        QVERIFY(addDispatched(QStringLiteral("QC-1")));
+        QVERIFY(addDispatched(QStringLiteral("QC-2")));
+        QVERIFY(exec(QStringLiteral("update FixRepInfo set WangongDate = localtimestamp where DanjuCode = 'QC-2'")));
+        MessageRecorder messages;
+        auto form = open<TFrmFixDataQuxiao>(QStringLiteral("QC-"));
+        QCOMPARE(listed(form.get()), (QStringList{QStringLiteral("QC-1"), QStringLiteral("QC-2")}));
+        QVERIFY(FormDriver::click(form.get(), "BtnUpdate"));
+        QCOMPARE(messages.last().text, QStringLiteral("请选择单据后操作！"));
+        form->markAll(true);
+        QVERIFY(FormDriver::click(form.get(), "BtnUpdate"));
+        QCOMPARE(messages.last().text, QStringLiteral("单据号：QC-2有安装已经完工不能做取消操作！"));
+        QCOMPARE(messages.last().title, QStringLiteral("系统提示"));
+        for (const QString& n : {QStringLiteral("QC-1"), QStringLiteral("QC-2")}) {
+            QVERIFY(dispatched(n));
+            QCOMPARE(orders(n), 1);
+            QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo = ? and FenpDepID = 41 "
+                                          "and FenpQXDate is null"),
+                           {n}),
+                     1);
+        }
+    }
+
+    // A cancelled document: its orders and every row bound to them gone
+    // (tracking notes, staff, requests, service follow-ups, pictures), its
+    // receipts and its customer's other follow-ups kept; approval and
+    // dispatch cleared, the cancellation stamped, bit 128 clear and its
+    // other bits kept; the list re-run without it.
+    void cancelRemovesOrders()
+    {
+        QVERIFY(setOrderMode(1));
+        QVERIFY(addDispatched(QStringLiteral("QR-1"), {{1, 1}, {2, 1}},
+                              QStringLiteral("YewuFlag = 3, FixCheckDate = localtimestamp, FixCheckMan = 'ADMIN'")));
+        QSqlQuery q(db());
+        QVERIFY(q.exec(QStringLiteral("select FixNum from FixRepInfo where DanjuCode = 'QR-1'")));
+        QList<int> keys;
+        while (q.next())
+            keys << q.value(0).toInt();
+        QCOMPARE(keys.size(), 2);
+        for (int n : keys) {
+            QVERIFY(exec(QStringLiteral("insert into FixRepInfo_Change (FixNum, SFlag, Notes) values (?, 1, '跟踪')"), {n}));
+            QVERIFY(exec(QStringLiteral("insert into FixRepInfo_WaitPJ (FixNum, GoodsCode, Number) values (?, 1, 1)"), {n}));
+            QVERIFY(exec(QStringLiteral("insert into CustomInfo_Hf (HuifangFlag, ZhuRecNum) values (2, ?), (0, ?)"), {n, n}));
+            QVERIFY(exec(QStringLiteral("insert into ImgDataInfo (FixNum, Flag) values (?, 6)"), {n}));
+            QVERIFY(exec(QStringLiteral("insert into FinSyInfo (SyType, FixNum, SumMoneys, CashMoney) values (20, ?, 50, 50)"),
+                         {n}));
+        }
+        MessageRecorder messages;
+        auto form = open<TFrmFixDataQuxiao>(QStringLiteral("QR-"));
+        form->markAll(true);
+        QVERIFY(FormDriver::click(form.get(), "BtnUpdate"));
+        QCOMPARE(messages.last().text, QStringLiteral("取消成功！"));
+        QCOMPARE(listed(form.get()), QStringList{});
+
+        const QVariantList byKeys{keys.at(0), keys.at(1)};
+        QCOMPARE(orders(QStringLiteral("QR-1")), 0);
+        for (const char* sql : {"select count(*) from FixRepInfo_Change where FixNum in (?, ?)",
+                                "select count(*) from FixRepInfo_Penson where FixNum in (?, ?)",
+                                "select count(*) from FixRepInfo_WaitPJ where FixNum in (?, ?)",
+                                "select count(*) from CustomInfo_Hf where HuifangFlag = 2 and ZhuRecNum in (?, ?)",
+                                "select count(*) from ImgDataInfo where Flag = 6 and FixNum in (?, ?)"})
+            QCOMPARE(count(QString::fromUtf8(sql), byKeys), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo where FixNum in (?, ?)"), byKeys), 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from CustomInfo_Hf where HuifangFlag = 0 and ZhuRecNum in (?, ?)"),
+                       byKeys),
+                 2);
+        QCOMPARE(count(QStringLiteral(
+                     "select count(*) from StoreGoodsInOut where InOutNo = 'QR-1' and FenpQXDate is not null "
+                     "and FenpQXMan = 'ADMIN' and FixCheckDate is null and FixCheckMan is null and FenpDepID is null "
+                     "and FenpDepMan is null and FenpDepDate is null and FenpFixMan is null and FenpFixDate is null "
+                     "and YewuFlag = 3")),
+                 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_menu = '安装取消' "
+                                      "and c_remarks = '安装取消单号：QR-1'")),
+                 1);
+        // with approval after a cancellation it awaits approval again
+        session->dm().SysParams[48] = 2;
+        auto approval = open<TFrmFixDataCheck>(QStringLiteral("QR-"));
+        QCOMPARE(listed(approval.get()), QStringList{QStringLiteral("QR-1")});
+    }
+
+    // An order completed at another workstation after the check: its
+    // document is refused under the lock and keeps its orders; the other
+    // document of the run is cancelled.
+    void cancelRacingCompletion()
+    {
+        QVERIFY(addDispatched(QStringLiteral("QK-1")));
+        QVERIFY(addDispatched(QStringLiteral("QK-2")));
+        QSqlDatabase other = session->database().openConnection(QStringLiteral("completer"));
+        QVERIFY(other.transaction());
+        QSqlQuery complete(other);
+        QVERIFY(complete.exec(QStringLiteral("update FixRepInfo set WangongDate = localtimestamp where DanjuCode = 'QK-1'")));
+
+        InstallStepResult result;
+        QThread* canceller = QThread::create([&] {
+            {
+                QSqlDatabase c = session->database().openConnection(QStringLiteral("canceller"));
+                result = cancel(c, {QStringLiteral("QK-1"), QStringLiteral("QK-2")});
+                c.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("canceller"));
+        });
+        canceller->start();
+        // the cancellation waits for the completing workstation's lock
+        QTRY_VERIFY_WITH_TIMEOUT(count(QStringLiteral("select count(*) from pg_stat_activity "
+                                                      "where wait_event_type = 'Lock' and datname = current_database()"))
+                                     > 0,
+                                 20000);
+        QVERIFY(other.commit());
+        QVERIFY(canceller->wait(60000));
+        delete canceller;
+        complete = QSqlQuery();
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("completer"));
+
+        QCOMPARE(result.completed, QStringList{QStringLiteral("QK-1")});
+        QCOMPARE(result.done, QStringList{QStringLiteral("QK-2")});
+        QVERIFY(InstallationWorkflow::cancelMessage(result).contains(QStringLiteral("QK-1")));
+        QVERIFY(dispatched(QStringLiteral("QK-1")));
+        QCOMPARE(orders(QStringLiteral("QK-1")), 1);
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo = 'QK-1' and FenpQXDate is null")), 1);
+        QVERIFY(!dispatched(QStringLiteral("QK-2")));
+        QCOMPARE(orders(QStringLiteral("QK-2")), 0);
+        // a second cancellation of the cancelled document changes nothing
+        result = cancel(db(), {QStringLiteral("QK-2")});
+        QCOMPARE(result.skipped, QStringList{QStringLiteral("QK-2")});
+    }
+
+    // Parameter 53 = 3: the appointments due within three days, past ones
+    // included; without a date, approved or dispatched never; the
+    // dashboard's count is the list's.
+    void appointments_data()
+    {
+        QTest::addColumn<QString>("sets");
+        QTest::addColumn<bool>("listed");
+        QTest::newRow("three days ahead") << QStringLiteral("FixOrderDate = current_date + 3 + time '23:00'") << true;
+        QTest::newRow("four days ahead") << QStringLiteral("FixOrderDate = current_date + 4 + time '00:00'") << false;
+        QTest::newRow("a week past") << QStringLiteral("FixOrderDate = current_date - 7 + time '09:00'") << true;
+        QTest::newRow("no date") << QStringLiteral("FixOrderDate = null") << false;
+        QTest::newRow("approved") << QStringLiteral("FixOrderDate = current_date + 1, FixCheckDate = localtimestamp")
+                                  << false;
+        QTest::newRow("dispatched") << QStringLiteral("FixOrderDate = current_date + 1, YewuFlag = 130") << false;
+    }
+    void appointments()
+    {
+        QFETCH(QString, sets);
+        QFETCH(bool, listed);
+        const QString number = QStringLiteral("YY-") + QString::fromLatin1(QTest::currentDataTag());
+        QVERIFY(add(number, {{1, 1}}, 16, sets));
+        session->dm().SysParams[53] = 3;
+        auto form = std::make_unique<TFrmFixDataYuyue>();
+        form->setOpenedFromOtherForm(true);
+        form->show();
+        // read at show, every day's documents
+        QVERIFY(form->isQueried());
+        QCOMPARE(FormDriver::columnTexts(form->DBGrid1, QStringLiteral("InOutNo")).contains(number), listed);
+        // the dashboard counts what the list shows
+        session->dm().RemindRights[12] = true;
+        DashboardCounts counts;
+        QVERIFY(ReadDashboard(db(), BuildDashboardStatement(), counts));
+        QCOMPARE(counts[12].toInt(), form->DBGrid1->recordCount());
+    }
+
+    // The menu items of the cancellation, the appointments and the batch
+    // dispatch open their forms.
+    void menuForms_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("objectName");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("分派取消") << QStringLiteral("安装售后/安装分派/分派取消") << QStringLiteral("FrmFixDataQuxiao")
+                              << QStringLiteral("分派取消");
+        QTest::newRow("预约安装") << QStringLiteral("提醒管理/安装售后/预约安装") << QStringLiteral("FrmFixDataYuyue")
+                              << QStringLiteral("预约安装");
+        QTest::newRow("批量派工") << QStringLiteral("安装售后/更多功能/批量派工") << QStringLiteral("FrmFixFixPaigong")
+                              << QStringLiteral("批量派工");
+    }
+    void menuForms()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, objectName);
+        QFETCH(QString, caption);
+        MessageRecorder messages;
+        auto main = std::make_unique<TFrmMain>();
+        main->show();
+        QAction* item = MainMenuAction(main.get(), path);
+        QVERIFY(item && item->isEnabled());
+        item->trigger();
+        auto* form = main->findChild<ModuleForm*>(objectName);
+        QVERIFY(form);
+        QCOMPARE(form->caption(), caption);
     }
 
     // Both menu items open their forms (the approval item only with
