@@ -68,6 +68,8 @@
 //   reminders as they open; the material request query of a month.
 // * the business and profit summaries by day and month of a month and of a
 //   year, and the daily overview of one day.
+// * the service daily report of a month by each type (笔数 and 毛利) and the
+//   monthly report of a year.
 
 #include "assets/AssetRegister.h"
 #include "assets/UntFixedListSelect.h"
@@ -84,6 +86,7 @@
 #include "masterdata/PaymentQuery.h"
 #include "delivery/DeliveryQuery.h"
 #include "delivery/UntCarDeliveryCheck.h"
+#include "service/ServicePeriodReports.h"
 #include "service/ServiceReminderLists.h"
 #include "service/UntFixRepInfoChaXun.h"
 #include "service/UntFixRepWaitPJSum.h"
@@ -1936,6 +1939,45 @@ void benchPayRunAndPersonnelStatistics(const QString& socketFolder, const QStrin
     QSqlDatabase::removeDatabase(QStringLiteral("bench_personnel"));
 }
 
+// The service daily report of a month by each type, counting (笔数) and
+// with the margin (毛利: material issues and staff joined), and the monthly
+// report of a year, each against the bare reading of its statement.
+void benchServicePeriodReports(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("service period reports");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    {
+        Section section(QStringLiteral("bench_service_period"), database, rounds, out);
+        const QDate today = QDate::currentDate();
+        const auto entered = [&](const QDate& from) {
+            ServiceOrderFilter filter;
+            filter.dated = true;
+            filter.dateColumn = QStringLiteral("a.FixDate");
+            filter.from = from;
+            filter.to = today;
+            const SqlCondition condition = BuildServiceOrderFilter(filter);
+            FilterBuilder f;
+            f.add(condition.sql, condition.values);
+            return f;
+        };
+        const PeriodReportSpec daily = ServicePeriodSpec(PeriodBucket::Day);
+        const FilterBuilder month = entered(today.addMonths(-1));
+        for (int type = 0; type < daily.groupings.size(); ++type)
+            for (const int measure : {0, 13})
+                section.compare(QStringLiteral("服务日报, a month by ") + daily.groupings.at(type).caption
+                                    + QStringLiteral(", ") + daily.measures.at(measure).caption,
+                                PeriodReportStatement(daily, type, measure, month));
+        const PeriodReportSpec monthly = ServicePeriodSpec(PeriodBucket::Month);
+        section.compare(QStringLiteral("服务月报, a year by 年, 收款金额"),
+                        PeriodReportStatement(monthly, 0, 2, entered(today.addYears(-1))));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_service_period"));
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -2128,5 +2170,6 @@ int main(int argc, char** argv)
     step(u"delivery query", [&] { benchDeliveryQuery(socket, stockDatabase, rounds, out); });
     step(u"pay run and personnel statistics",
          [&] { benchPayRunAndPersonnelStatistics(socket, stockDatabase, rounds, out); });
+    step(u"service period reports", [&] { benchServicePeriodReports(socket, stockDatabase, rounds, out); });
     return 0;
 }

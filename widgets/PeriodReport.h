@@ -41,6 +41,9 @@ struct PeriodReportConfig
     int countBucketWidth = 37;  // bucket columns while the measure counts rows ("1")
     QString exportTitle;        // empty: caption + "按" + type + "(" + measure + ")表"
     bool titleSort = false;     // a title click sorts the rows
+    // "清除条件" (shown when set): clears the panel; the type and measure
+    // boxes are then left without an entry, the column titles as they were.
+    std::function<void(TQueryFilterPanel&)> clearConditions;
 };
 
 // A daily, weekly or monthly report's names: object "Frm" + `objectStem` +
@@ -70,6 +73,7 @@ public:
     QToolButton* BtnQuery;
     QToolButton* BtnClose;
     QToolButton* BtnFull;
+    QToolButton* BtnClear = nullptr;  // with `clearConditions`
     QComboBox* CBBoxType;
     QComboBox* RzCBPX;
     DataGrid* DBGrid1;
@@ -77,6 +81,7 @@ public:
 
 public slots:
     void QueryClick();
+    void ClearClick();
 
 protected:
     // The panel's defaults and the ticked date ranges.
