@@ -68,6 +68,8 @@
 //   reminders as they open; the material request query of a month.
 // * the business and profit summaries by day and month of a month and of a
 //   year, and the daily overview of one day.
+// * the service daily report of a month by each type (笔数 and 毛利) and the
+//   monthly report of a year.
 // * the delivery query's "查询" over a month of jobs and the delivery
 //   statistics by car over a year.
 // * the installation cancellation and batch dispatch lists' "查询"
@@ -84,6 +86,7 @@
 #include "accounts/UntIntroducerList.h"
 #include "bench/ListReading.h"
 #include "accounts/JournalReports.h"
+#include "service/ServicePeriodReports.h"
 #include "bench/StockData.h"
 #include "core/DataModule.h"
 #include "masterdata/PaymentQuery.h"
@@ -2055,6 +2058,45 @@ void benchInstallCancelAndBatchLists(const QString& socketFolder, const QString&
                                           rounds, Bench::Goal::ratioAtMost(1.2)));
 }
 
+// The service daily report of a month by each type, counting (笔数) and
+// with the margin (毛利: material issues and staff joined), and the monthly
+// report of a year, each against the bare reading of its statement.
+void benchServicePeriodReports(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("service period reports");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    {
+        Section section(QStringLiteral("bench_service_period"), database, rounds, out);
+        const QDate today = QDate::currentDate();
+        const auto entered = [&](const QDate& from) {
+            ServiceOrderFilter filter;
+            filter.dated = true;
+            filter.dateColumn = QStringLiteral("a.FixDate");
+            filter.from = from;
+            filter.to = today;
+            const SqlCondition condition = BuildServiceOrderFilter(filter);
+            FilterBuilder f;
+            f.add(condition.sql, condition.values);
+            return f;
+        };
+        const PeriodReportSpec daily = ServicePeriodSpec(PeriodBucket::Day);
+        const FilterBuilder month = entered(today.addMonths(-1));
+        for (int type = 0; type < daily.groupings.size(); ++type)
+            for (const int measure : {0, 13})
+                section.compare(QStringLiteral("服务日报, a month by ") + daily.groupings.at(type).caption
+                                    + QStringLiteral(", ") + daily.measures.at(measure).caption,
+                                PeriodReportStatement(daily, type, measure, month));
+        const PeriodReportSpec monthly = ServicePeriodSpec(PeriodBucket::Month);
+        section.compare(QStringLiteral("服务月报, a year by 年, 收款金额"),
+                        PeriodReportStatement(monthly, 0, 2, entered(today.addYears(-1))));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_service_period"));
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -2247,6 +2289,7 @@ int main(int argc, char** argv)
     step(u"material request query", [&] { benchMaterialRequestQuery(socket, stockDatabase, rounds, out); });
     step(u"delivery query", [&] { benchDeliveryQuery(socket, stockDatabase, rounds, out); });
     step(u"delivery statistics", [&] { benchDeliveryStatistics(socket, stockDatabase, rounds, out); });
+    step(u"service period reports", [&] { benchServicePeriodReports(socket, stockDatabase, rounds, out); });
     step(u"pay run and personnel statistics",
          [&] { benchPayRunAndPersonnelStatistics(socket, stockDatabase, rounds, out); });
     step(u"service receivable lists", [&] { benchServiceMoneyLists(socket, stockDatabase, rounds, out); });

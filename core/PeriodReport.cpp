@@ -101,8 +101,14 @@ PeriodGrouping PeriodGrouping::shared(const QString& caption, const QStringList&
 SqlCondition PeriodReportStatement(const PeriodReportSpec& spec, int grouping, int measure,
                                    const FilterBuilder& filters)
 {
-    const PeriodGrouping& g = spec.groupings.at(grouping);
-    const QString value = spec.measures.at(measure).value;
+    PeriodGrouping g;  // none chosen: one group "其他"
+    if (grouping >= 0) {
+        g = spec.groupings.at(grouping);
+    } else {
+        g.key = QStringLiteral("NULL::text");
+        g.label = QStringLiteral("coalesce(%1, '其他')");
+    }
+    const QString value = spec.measures.at(measure < 0 ? spec.unchosenMeasure : measure).value;
     const QString bucket = PeriodBucketSql(spec.bucket, spec.dateColumn);
     // "%s" is where the filters go (FilterBuilder::placeholder), once per reading of the source
     const QString filtered = QLatin1Char(' ') + (g.source.isEmpty() ? spec.source : g.source) + QStringLiteral(" %s");

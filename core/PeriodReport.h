@@ -48,6 +48,7 @@ struct PeriodMeasure
     QString caption;
     QString value;       // SQL over the source's aliases; "1" counts rows
     bool money = false;  // shown at two places
+    bool narrow = false; // bucket columns as narrow as a row count's (a quantity)
 };
 
 // What a period cross-tab report reads.  The statement is its group rows
@@ -61,6 +62,9 @@ struct PeriodReportSpec
     QList<PeriodGrouping> groupings;
     QList<PeriodMeasure> measures;
     QString orderBy = QStringLiteral("hj desc");  // after PXID
+    // What the statement reads while no type or measure is chosen (清除条件
+    // leaves both boxes empty): one group labelled "其他", this measure.
+    int unchosenMeasure = 0;
 };
 
 // The report types a document report starts with: the period of
@@ -69,7 +73,7 @@ struct PeriodReportSpec
 QList<PeriodGrouping> DocumentHeaderGroupings(PeriodBucket bucket, const QString& dateColumn,
                                               const QString& partnerCaption);
 
-// The one statement of a report type and a measure (indexes into the spec)
-// with the filters bound at each place the source is read.
+// The one statement of a report type and a measure (indexes into the spec;
+// −1: none chosen) with the filters bound at each place the source is read.
 SqlCondition PeriodReportStatement(const PeriodReportSpec& spec, int grouping, int measure,
                                    const FilterBuilder& filters);

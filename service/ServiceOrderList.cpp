@@ -478,15 +478,20 @@ void TFrmServiceOrderList::GridDoubleClick()
         DetailClick();
 }
 
-void TFrmServiceOrderList::ClearClick()
+void ClearServiceOrderFilter(TQueryFilterPanel& panel)
 {
-    Panel->clearConditions();
+    panel.clearConditions();
     // typed texts of the editable choices too
     for (const char* name : {"SPModel", "HuifangEnd"})
-        if (auto* c = qobject_cast<QComboBox*>(Panel->control(QString::fromLatin1(name)))) {
+        if (auto* c = qobject_cast<QComboBox*>(panel.control(QString::fromLatin1(name)))) {
             c->setCurrentIndex(0);
             c->clearEditText();
         }
+}
+
+void TFrmServiceOrderList::ClearClick()
+{
+    ClearServiceOrderFilter(*Panel);
     memberCleared();
 }
 

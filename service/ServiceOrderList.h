@@ -68,6 +68,9 @@ QList<FilterControl> ServiceOrderFilterControls(const ServiceOrderListSpec& spec
 // What the panel holds (a kind combo without a choice counts as its first
 // kind; the blank other-number kind as none).
 ServiceOrderFilter ServiceOrderFilterOf(const TQueryFilterPanel& panel, const ServiceOrderListSpec& spec);
+// "清除条件" on that panel: the panel's own clearing and the typed texts of
+// its editable choices.
+void ClearServiceOrderFilter(TQueryFilterPanel& panel);
 
 // The family of service order lists over `FixRepInfo a`: a query form
 // (TFrmQueryList) whose panel is ServiceOrderFilter, with row marks,

@@ -81,7 +81,7 @@ PeriodReportSpec ServicePeriodSpec(PeriodBucket bucket)
                    << serviceGrouping(QStringLiteral("分包单位"), QStringLiteral("a.WtDanwei"))
                    << serviceGrouping(QStringLiteral("商品型号"), QStringLiteral("a.SPModel"));
     const auto measure = [](const char* caption, const QString& value, bool money = true) {
-        return PeriodMeasure{QString::fromUtf8(caption), value, money};
+        return PeriodMeasure{QString::fromUtf8(caption), value, money, !money};
     };
     spec.measures = {measure("笔数", perPerson(QStringLiteral("1")), false),
                      measure("数量", perPerson(QStringLiteral("coalesce(a.SPnumber, 1)")), false),
@@ -98,5 +98,6 @@ PeriodReportSpec ServicePeriodSpec(PeriodBucket bucket)
                      measure("总成本", perPerson(Costs) + QStringLiteral(" + s.OwnFee")),
                      measure("毛利", perPerson(QStringLiteral("coalesce(a.DJMoneys, 0) - (") + Costs + QLatin1Char(')'))
                                          + QStringLiteral(" - s.OwnFee"))};
+    spec.unchosenMeasure = 2;  // 收款金额
     return spec;
 }

@@ -30,6 +30,7 @@ PeriodReportConfig ServicePeriodConfig(PeriodBucket bucket)
         filters.add(condition.sql, condition.values);
     };
     c.defaultMeasure = 2;
+    c.clearConditions = ClearServiceOrderFilter;
     if (bucket == PeriodBucket::Month)
         c.bucketWidth = c.countBucketWidth = 65;
     else

@@ -12,14 +12,15 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-bool countsRows(const PeriodMeasure& m)
+bool narrowColumns(const PeriodMeasure& m)
 {
-    return m.value.trimmed() == QStringLiteral("1");
+    return m.narrow || m.value.trimmed() == QStringLiteral("1");
 }
 } // namespace
 
@@ -78,6 +79,10 @@ TFrmPeriodReport::TFrmPeriodReport(PeriodReportConfig config, QWidget* parent)
     BtnClose = Toolbar->addButton(QStringLiteral("BtnClose"), QStringLiteral("关闭"));
     BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
     m_buttons = {BtnQuery, BtnClose, Toolbar->BtnSearch, Toolbar->BtnExport, BtnFull, Toolbar->BtnExit};
+    if (m_config.clearConditions) {
+        BtnClear = Toolbar->addButton(QStringLiteral("BtnClear"), QStringLiteral("清除条件"));
+        m_buttons.insert(2, BtnClear);
+    }
     Toolbar->setButtons(m_buttons);
 
     CBBoxType = new QComboBox(this);
@@ -113,6 +118,8 @@ TFrmPeriodReport::TFrmPeriodReport(PeriodReportConfig config, QWidget* parent)
 
     connect(BtnQuery, &QToolButton::clicked, this, &TFrmPeriodReport::QueryClick);
     connect(BtnClose, &QToolButton::clicked, this, &ModuleForm::requestClose);
+    if (BtnClear)
+        connect(BtnClear, &QToolButton::clicked, this, &TFrmPeriodReport::ClearClick);
     connect(CBBoxType, &QComboBox::currentIndexChanged, this, &TFrmPeriodReport::choiceChanged);
     connect(RzCBPX, &QComboBox::currentIndexChanged, this, &TFrmPeriodReport::choiceChanged);
     ApplyFormSkin(this);
@@ -162,7 +169,7 @@ void TFrmPeriodReport::resetFilters()
 QList<GridColumn> TFrmPeriodReport::gridColumns() const
 {
     const PeriodMeasure& measure = m_config.spec.measures.at(qMax(0, RzCBPX->currentIndex()));
-    const int width = countsRows(measure) ? m_config.countBucketWidth : m_config.bucketWidth;
+    const int width = narrowColumns(measure) ? m_config.countBucketWidth : m_config.bucketWidth;
     QList<GridColumn> columns{{QStringLiteral("hj"), CBBoxType->currentText(), 100},
                               {QStringLiteral("SumDay"), QStringLiteral("总") + measure.caption, 80}};
     for (int n = 1; n <= PeriodBucketCount(m_config.spec.bucket); ++n)
@@ -193,12 +200,23 @@ SqlCondition TFrmPeriodReport::statement() const
                                  ReportPanelFilters(*Panel, m_config.panelConditions, m_config.memberConditions));
 }
 
+void TFrmPeriodReport::ClearClick()
+{
+    m_config.clearConditions(*Panel);
+    // no choice left: the statement reads its unchosen type and measure;
+    // the grid and its titles stay until the next 查询
+    const QSignalBlocker type(CBBoxType), measure(RzCBPX);
+    CBBoxType->setCurrentIndex(-1);
+    RzCBPX->setCurrentIndex(-1);
+}
+
 void TFrmPeriodReport::QueryClick()
 {
     // a failed statement shows the server's message and leaves the grid empty
     const SqlCondition s = statement();
     const bool opened = DBGrid1->open(s.sql, s.values, ReportQueryTimeout);
-    if (opened && !m_config.spec.measures.at(RzCBPX->currentIndex()).money)
+    const int measure = RzCBPX->currentIndex() < 0 ? m_config.spec.unchosenMeasure : RzCBPX->currentIndex();
+    if (opened && !m_config.spec.measures.at(measure).money)
         DBGrid1->gridModel()->setFloatFormat({});
     const int rows = DBGrid1->recordCount();
     Toolbar->setExportEnabled(rows > 0);

@@ -42,6 +42,9 @@ struct PeriodReportConfig
     QString exportTitle;        // empty: caption + "按" + type + "(" + measure + ")表"
     bool titleSort = false;     // a title click sorts the rows
     QString countSuffix = QStringLiteral("条");  // after the rows' count in "合计："
+    // "清除条件" (shown when set): clears the panel; the type and measure
+    // boxes are then left without an entry, the column titles as they were.
+    std::function<void(TQueryFilterPanel&)> clearConditions;
 };
 
 // A daily, weekly or monthly report's names: object "Frm" + `objectStem` +
@@ -71,6 +74,7 @@ public:
     QToolButton* BtnQuery;
     QToolButton* BtnClose;
     QToolButton* BtnFull;
+    QToolButton* BtnClear = nullptr;  // with `clearConditions`
     QComboBox* CBBoxType;
     QComboBox* RzCBPX;
     DataGrid* DBGrid1;
@@ -78,6 +82,7 @@ public:
 
 public slots:
     void QueryClick();
+    void ClearClick();
 
 protected:
     // The panel's defaults and the ticked date ranges.

@@ -157,6 +157,8 @@ private slots:
             << QStringList{"2026年4月=100.00/100.00", "2026年3月=0.00/0.00", "合计=100.00/100.00"};
         QTest::newRow("no order: the total row alone") << day << "部门" << "收款金额" << 0 << "O'Brien" << 5
                                                        << QStringList{"合计=-/-"};
+        QTest::newRow("nothing chosen: one row of the charge") << day << "" << "" << 0 << "FWA" << 5
+                                                              << QStringList{"其他=400.00/400.00", "合计=400.00/400.00"};
         QTest::newRow("1 January falls in week 1") << week << "年" << "收款金额" << 0 << "FW-JAN" << 1
                                                    << QStringList{"2027年=50.00/50.00", "合计=50.00/50.00"};
         QTest::newRow("monthly: a month each") << month << "年" << "收款金额" << 0 << "FWA" << 4
@@ -213,12 +215,38 @@ private slots:
         QCOMPARE(FormDriver::columnTexts(form.DBGrid1, QStringLiteral("hj")),
                  (QStringList{QStringLiteral("其他"), QStringLiteral("合计")}));
         QCOMPARE(form.exportTitle(), QStringLiteral("服务日报按部门(收款金额)表"));
+        QCOMPARE(form.DBGrid1->columnWidth(2), 58);
         form.RzCBPX->setCurrentText(QStringLiteral("笔数"));
         QCOMPARE(form.DBGrid1->recordCount(), 0);
+        QCOMPARE(form.DBGrid1->columnWidth(2), 36);
         QVERIFY(FormDriver::setText(&form, QStringLiteral("FixCode"), QStringLiteral("O'Brien")));
         QVERIFY(FormDriver::click(&form, QStringLiteral("BtnQuery")));
         QCOMPARE(FormDriver::columnTexts(form.DBGrid1, QStringLiteral("hj")), QStringList{QStringLiteral("合计")});
+
+        // 清除条件 leaves both boxes empty: one row "其他" summing the charge
+        // of every order, the titles as they were
+        QVERIFY(FormDriver::click(&form, QStringLiteral("BtnClear")));
+        QCOMPARE(form.CBBoxType->currentIndex(), -1);
+        QCOMPARE(form.RzCBPX->currentIndex(), -1);
+        QVERIFY(FormDriver::text(&form, QStringLiteral("FixCode")).isEmpty());
+        QVERIFY(FormDriver::click(&form, QStringLiteral("BtnQuery")));
+        QCOMPARE(FormDriver::columnTexts(form.DBGrid1, QStringLiteral("hj")),
+                 (QStringList{QStringLiteral("其他"), QStringLiteral("合计")}));
+        for (const QString& sum : FormDriver::columnTexts(form.DBGrid1, QStringLiteral("SumDay")))
+            QCOMPARE(sum.toDouble(), 520.0);
+        QCOMPARE(form.DBGrid1->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("总笔数"));
         QVERIFY(messages.texts().isEmpty());
+    }
+
+    // The monthly report's columns are 65 wide whatever the measure.
+    void monthlyWidths()
+    {
+        TFrmFixMonthsRepSum form;
+        form.setOpenedFromOtherForm(true);
+        form.show();
+        QCOMPARE(form.DBGrid1->columnWidth(2), 65);
+        form.RzCBPX->setCurrentText(QStringLiteral("数量"));
+        QCOMPARE(form.DBGrid1->columnWidth(2), 65);
     }
 
     // The items of both menus open the three reports.
