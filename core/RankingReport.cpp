@@ -93,7 +93,7 @@ QList<RankingKey> RankingPeriodKeys(const QString& dateColumn)
 RankingKey RankingKeyOf(const PeriodGrouping& grouping, const QString& caption, const QString& nameField)
 {
     const QString lookup = grouping.label.isEmpty() ? QStringLiteral("%1") : grouping.label;
-    return {caption, {RankingDimension::keyed(nameField, grouping.key, lookup)}};
+    return {caption, {RankingDimension::keyed(nameField, grouping.key, lookup)}, grouping.source};
 }
 
 RankingSpec DocumentRankingSpec(const QString& source, const QList<RankingKey>& keys,
@@ -125,7 +125,7 @@ QList<RankingKey> RankingKeysWithGoods(const QList<RankingKey>& singles, const R
 
 SqlCondition RankingStatement(const RankingSpec& spec, int key, int measure, const FilterBuilder& filters)
 {
-    const RankingKey& k = spec.keys.at(key);
+    const RankingKey& k = key < 0 ? spec.unchosenKey : spec.keys.at(key);
     const RankingDimension* sharing = nullptr;
     QString requirements;
     for (const RankingDimension& d : k.dimensions) {
@@ -135,7 +135,8 @@ SqlCondition RankingStatement(const RankingSpec& spec, int key, int measure, con
     }
     const QStringList shares = sharing ? sharing->shares : QStringList();
     // "%s" is where the filters go (FilterBuilder::placeholder), once per reading of the source
-    const QString filtered = QLatin1Char(' ') + spec.source + QStringLiteral(" %s") + requirements;
+    const QString filtered =
+        QLatin1Char(' ') + (k.source.isEmpty() ? spec.source : k.source) + QStringLiteral(" %s") + requirements;
 
     // One part of the source rows per sharing person (one part without sharing).
     QStringList presence, counted;
@@ -189,7 +190,8 @@ SqlCondition RankingStatement(const RankingSpec& spec, int key, int measure, con
     for (const RankingColumn& c : spec.derived)
         outer << c.sql + QStringLiteral(" as ") + c.field;
 
-    const QString order = QStringLiteral("g.%1 desc nulls last").arg(spec.measures.at(measure).field);
+    const QString order =
+        QStringLiteral("g.%1 desc nulls last").arg(spec.measures.at(measure < 0 ? spec.unchosenMeasure : measure).field);
     const QString design = QStringLiteral("select row_number() over (order by %1) as mc, ").arg(order)
                            + outer.join(QStringLiteral(", ")) + QStringLiteral("\nfrom (select ")
                            + middle.join(QStringLiteral(", ")) + QStringLiteral("\nfrom (")

@@ -14,6 +14,8 @@
 #include "service/UntServiceChangeEdit.h"
 #include "widgets/DataGrid.h"
 #include "service/UntFixRepSum.h"
+#include "service/UntFixSumLists.h"
+#include "service/UntServiceStatistics.h"
 #include "service/UntFixServerPrint.h"
 #include "service/UntWeixiuDaima.h"
 #include "widgets/Openers.h"
@@ -36,6 +38,11 @@ void RegisterServiceTargets()
     Openers::registerDocked<TFrmFixDaysRepSum>(QStringLiteral("TFrmFixDaysRepSum"));
     Openers::registerDocked<TFrmFixWeeksRepSum>(QStringLiteral("TFrmFixWeeksRepSum"));
     Openers::registerDocked<TFrmFixMonthsRepSum>(QStringLiteral("TFrmFixMonthsRepSum"));
+    Openers::registerDocked<TFrmFixmanSumList>(QStringLiteral("TFrmFixmanSumList"));
+    Openers::registerDocked<TFrmFixMaoliSumList>(QStringLiteral("TFrmFixMaoliSumList"));
+    Openers::registerDocked<TFrmFixOderSumList>(QStringLiteral("TFrmFixOderSumList"));
+    Openers::registerDocked<TFrmHuifangFixSum>(QStringLiteral("TFrmHuifangFixSum"));
+    Openers::registerDocked<TFrmWorkXiaolvSum>(QStringLiteral("TFrmWorkXiaolvSum"));
     // the code taken goes into the order-number box that had the focus
     Openers::registerPicker(QStringLiteral("PickServiceOrder"), [](int mode) { return PickServiceOrder(mode); });
     // the menu passes "-1|||0": a new order, no list, phone or call
