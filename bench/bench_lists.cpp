@@ -69,7 +69,8 @@
 // * the business and profit summaries by day and month of a month and of a
 //   year, and the daily overview of one day.
 // * the service daily report of a month by each type (笔数 and 毛利) and the
-//   monthly report of a year.
+//   monthly report of a year; the service commission, margin and ranking
+//   reports of a month.
 // * the delivery query's "查询" over a month of jobs and the delivery
 //   statistics by car over a year.
 // * the installation cancellation and batch dispatch lists' "查询"
@@ -87,6 +88,7 @@
 #include "bench/ListReading.h"
 #include "accounts/JournalReports.h"
 #include "service/ServicePeriodReports.h"
+#include "service/ServiceSummaryReports.h"
 #include "bench/StockData.h"
 #include "core/DataModule.h"
 #include "masterdata/PaymentQuery.h"
@@ -2097,6 +2099,50 @@ void benchServicePeriodReports(const QString& socketFolder, const QString& datab
     QSqlDatabase::removeDatabase(QStringLiteral("bench_service_period"));
 }
 
+// The service commission report (汇总表, 明细表), the margin report (明细表,
+// 服务员汇总表) and the ranking (日期 and 服务员, 收款金额) of a month, each
+// against the bare reading of its statement.
+void benchServiceSummaries(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("service summary reports");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    {
+        Section section(QStringLiteral("bench_service_summaries"), database, rounds, out);
+        ServiceOrderFilter filter;
+        filter.dated = true;
+        filter.dateColumn = QStringLiteral("a.FixDate");
+        filter.from = QDate::currentDate().addMonths(-1);
+        filter.to = QDate::currentDate();
+        const SqlCondition condition = BuildServiceOrderFilter(filter);
+        FilterBuilder month;
+        month.add(condition.sql, condition.values);
+        const auto keyOf = [](const RankingSpec& spec, const QString& caption) {
+            for (int k = 0; k < spec.keys.size(); ++k) {
+                if (spec.keys.at(k).caption == caption)
+                    return k;
+            }
+            return 0;
+        };
+        const RankingSpec commission = ServiceCommissionSpec();
+        for (const QString& key : {QStringLiteral("汇总表"), QStringLiteral("明细表")})
+            section.compare(QStringLiteral("服务提成统计, a month, ") + key,
+                            RankingStatement(commission, keyOf(commission, key), 0, month));
+        const RankingSpec margin = ServiceMarginSpec();
+        for (const QString& key : {QStringLiteral("明细表"), QStringLiteral("服务员汇总表")})
+            section.compare(QStringLiteral("服务毛利分析, a month, ") + key,
+                            RankingStatement(margin, keyOf(margin, key), 0, month));
+        const RankingSpec ranking = ServiceRankingSpec();
+        for (const QString& key : {QStringLiteral("日期"), QStringLiteral("服务员")})
+            section.compare(QStringLiteral("服务排行榜, a month by ") + key + QStringLiteral(", 收款金额"),
+                            RankingStatement(ranking, keyOf(ranking, key), 2, month));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_service_summaries"));
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -2290,6 +2336,7 @@ int main(int argc, char** argv)
     step(u"delivery query", [&] { benchDeliveryQuery(socket, stockDatabase, rounds, out); });
     step(u"delivery statistics", [&] { benchDeliveryStatistics(socket, stockDatabase, rounds, out); });
     step(u"service period reports", [&] { benchServicePeriodReports(socket, stockDatabase, rounds, out); });
+    step(u"service summary reports", [&] { benchServiceSummaries(socket, stockDatabase, rounds, out); });
     step(u"pay run and personnel statistics",
          [&] { benchPayRunAndPersonnelStatistics(socket, stockDatabase, rounds, out); });
     step(u"service receivable lists", [&] { benchServiceMoneyLists(socket, stockDatabase, rounds, out); });

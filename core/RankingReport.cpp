@@ -95,7 +95,7 @@ QList<RankingKey> RankingPeriodKeys(const QString& dateColumn)
 RankingKey RankingKeyOf(const PeriodGrouping& grouping, const QString& caption, const QString& nameField)
 {
     const QString lookup = grouping.label.isEmpty() ? QStringLiteral("%1") : grouping.label;
-    return {caption, {RankingDimension::keyed(nameField, grouping.key, lookup)}};
+    return {caption, {RankingDimension::keyed(nameField, grouping.key, lookup)}, grouping.source};
 }
 
 RankingSpec DocumentRankingSpec(const QString& source, const QList<RankingKey>& keys,
@@ -127,7 +127,7 @@ QList<RankingKey> RankingKeysWithGoods(const QList<RankingKey>& singles, const R
 
 SqlCondition RankingStatement(const RankingSpec& spec, int key, int measure, const FilterBuilder& filters)
 {
-    const RankingKey& k = spec.keys.at(key);
+    const RankingKey& k = key < 0 ? spec.unchosenKey : spec.keys.at(key);
     const RankingDimension* sharing = nullptr;
     QString requirements;
     for (const RankingDimension& d : k.dimensions) {
@@ -201,7 +201,8 @@ SqlCondition RankingStatement(const RankingSpec& spec, int key, int measure, con
     for (const RankingColumn& c : spec.derived)
         outer << c.sql + QStringLiteral(" as ") + c.field;
 
-    const QString order = QStringLiteral("g.%1 desc nulls last").arg(spec.measures.at(measure).field);
+    const QString order =
+        QStringLiteral("g.%1 desc nulls last").arg(spec.measures.at(measure < 0 ? spec.unchosenMeasure : measure).field);
     const QString design = QStringLiteral("select row_number() over (order by %1) as mc, ").arg(order)
                            + outer.join(QStringLiteral(", ")) + QStringLiteral("\nfrom (select ")
                            + middle.join(QStringLiteral(", ")) + QStringLiteral("\nfrom (")

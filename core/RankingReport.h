@@ -68,7 +68,7 @@ QList<RankingKey> RankingKeysWithGoods(const QList<RankingKey>& singles, const R
 // The period keys 年, 年月 and 日期 of `dateColumn`.
 QList<RankingKey> RankingPeriodKeys(const QString& dateColumn);
 // A key of a period report's type, its name in `nameField` (a type without
-// a name lookup is its own name).
+// a name lookup is its own name), reading the type's own rows if it has them.
 RankingKey RankingKeyOf(const PeriodGrouping& grouping, const QString& caption, const QString& nameField);
 
 // A measure rows are ranked by: its caption and the summed field, descending.
@@ -90,6 +90,10 @@ struct RankingSpec
     QList<RankingColumn> values;  // SQL per source row, summed
     QList<RankingColumn> derived; // SQL over the sums of a group row `g`
     QList<RankingMeasure> measures;
+    // What the statement reads while no key or measure is chosen (清除条件
+    // leaves both boxes empty).
+    RankingKey unchosenKey;
+    int unchosenMeasure = 0;
 };
 
 // A ranking of documents: the values summed (SumDan, SumAmount and
@@ -98,6 +102,6 @@ struct RankingSpec
 RankingSpec DocumentRankingSpec(const QString& source, const QList<RankingKey>& keys,
                                 const QList<RankingColumn>& values);
 
-// The one statement of a key and a measure (indexes into the spec) with the
-// filters bound at each place the source is read.
+// The one statement of a key and a measure (indexes into the spec; −1: none
+// chosen) with the filters bound at each place the source is read.
 SqlCondition RankingStatement(const RankingSpec& spec, int key, int measure, const FilterBuilder& filters);

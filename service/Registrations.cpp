@@ -19,6 +19,8 @@
 #include "service/UntServiceChangeEdit.h"
 #include "widgets/DataGrid.h"
 #include "service/UntFixRepSum.h"
+#include "service/UntFixSumLists.h"
+#include "service/UntServiceStatistics.h"
 #include "service/UntFixServerPrint.h"
 #include "service/UntRecordFileList.h"
 #include "service/UntShouFuChaXunFix.h"
@@ -51,6 +53,11 @@ void RegisterServiceTargets()
     Openers::registerDocked<TFrmFixDataQuxiao>(QStringLiteral("TFrmFixDataQuxiao"));
     Openers::registerDocked<TFrmFixDataYuyue>(QStringLiteral("TFrmFixDataYuyue"));
     Openers::registerDocked<TFrmFixFixPaigong>(QStringLiteral("TFrmFixFixPaigong"));
+    Openers::registerDocked<TFrmFixmanSumList>(QStringLiteral("TFrmFixmanSumList"));
+    Openers::registerDocked<TFrmFixMaoliSumList>(QStringLiteral("TFrmFixMaoliSumList"));
+    Openers::registerDocked<TFrmFixOderSumList>(QStringLiteral("TFrmFixOderSumList"));
+    Openers::registerDocked<TFrmHuifangFixSum>(QStringLiteral("TFrmHuifangFixSum"));
+    Openers::registerDocked<TFrmWorkXiaolvSum>(QStringLiteral("TFrmWorkXiaolvSum"));
     // the code taken goes into the order-number box that had the focus
     Openers::registerPicker(QStringLiteral("PickServiceOrder"), [](int mode) { return PickServiceOrder(mode); });
     // the menu passes "-1|||0": a new order, no list, phone or call

@@ -15,13 +15,16 @@ const QString OrderRows = QStringLiteral("from FixRepInfo a ") + Joined
                                            "from FixRepInfo_Penson x where x.FixNum = a.FixNum), 0) else 0 end "
                                            "as OwnFee) s where 1 = 1");
 
-// One row per staff row (an order without staff once, without a person).
-const QString StaffRows = QStringLiteral("from FixRepInfo a ") + Joined
-                          + QStringLiteral("left join lateral (select x.C_code, x.FuwuFee, count(*) over () as n "
-                                           "from FixRepInfo_Penson x where x.FixNum = a.FixNum) st on true "
-                                           "cross join lateral (select coalesce(st.n, 1)::numeric as Fuwunum, "
-                                           "st.C_code, case when p.Mode in (1, 2) then coalesce(st.FuwuFee, 0) "
-                                           "else 0 end as OwnFee) s where 1 = 1");
+// One row per staff row (left: an order without staff once, without a person).
+QString staffRows(const QString& join)
+{
+    return QStringLiteral("from FixRepInfo a ") + Joined + join
+           + QStringLiteral(" lateral (select x.C_code, x.FuwuFee, count(*) over () as n "
+                            "from FixRepInfo_Penson x where x.FixNum = a.FixNum) st on true "
+                            "cross join lateral (select coalesce(st.n, 1)::numeric as Fuwunum, "
+                            "st.C_code, case when p.Mode in (1, 2) then coalesce(st.FuwuFee, 0) "
+                            "else 0 end as OwnFee) s where 1 = 1");
+}
 
 // An empty key or label reads "其他".
 QString orOther(const QString& label)
@@ -60,26 +63,48 @@ QString ServiceCommissionSql()
     return perPerson(Commissions) + QStringLiteral(" + s.OwnFee");
 }
 
+QString ServiceOrderRows()
+{
+    return OrderRows;
+}
+
+QString ServiceStaffRows(bool keepUnstaffed)
+{
+    return staffRows(keepUnstaffed ? QStringLiteral("left join") : QStringLiteral("join"));
+}
+
+QList<PeriodGrouping> ServiceGroupings()
+{
+    const QString date = QStringLiteral("a.FixDate");
+    const QString day = QStringLiteral("(%1 || extract(day from %2)::int || '日')")
+                            .arg(PeriodLabelSql(PeriodBucket::Day, date), date);
+    PeriodGrouping staff = serviceGrouping(QStringLiteral("服务员"), QStringLiteral("s.C_code"), PersonName);
+    staff.source = ServiceStaffRows(true);
+    return {serviceGrouping(QStringLiteral("年"), PeriodLabelSql(PeriodBucket::Month, date)),
+            serviceGrouping(QStringLiteral("年月"), PeriodLabelSql(PeriodBucket::Day, date)),
+            serviceGrouping(QStringLiteral("日期"), day),
+            serviceGrouping(QStringLiteral("部门"), QStringLiteral("a.DepartID"),
+                            QStringLiteral("(select x.DepartName from Department x where x.DepartID = %1 limit 1)")),
+            serviceGrouping(QStringLiteral("购买门店"), QStringLiteral("a.BuyStore")),
+            serviceGrouping(QStringLiteral("售后类型"), QStringLiteral("a.FixType"), dictionaryName(34)),
+            serviceGrouping(QStringLiteral("服务性质"), QStringLiteral("a.ServiceType"), dictionaryName(35)),
+            serviceGrouping(QStringLiteral("制单员"), QStringLiteral("a.ZDMan"), PersonName),
+            staff,
+            serviceGrouping(QStringLiteral("分包单位"), QStringLiteral("a.WtDanwei")),
+            serviceGrouping(QStringLiteral("商品型号"), QStringLiteral("a.SPModel"))};
+}
+
 PeriodReportSpec ServicePeriodSpec(PeriodBucket bucket)
 {
     PeriodReportSpec spec;
     spec.bucket = bucket;
     spec.source = OrderRows;
     spec.dateColumn = QStringLiteral("a.FixDate");
-    const QString year = PeriodLabelSql(PeriodBucket::Month, spec.dateColumn);
-    spec.groupings << serviceGrouping(QStringLiteral("年"), year);
-    if (bucket == PeriodBucket::Day)
-        spec.groupings << serviceGrouping(QStringLiteral("年月"), PeriodLabelSql(PeriodBucket::Day, spec.dateColumn));
-    PeriodGrouping staff = serviceGrouping(QStringLiteral("服务员"), QStringLiteral("s.C_code"), PersonName);
-    staff.source = StaffRows;
-    spec.groupings << serviceGrouping(QStringLiteral("部门"), QStringLiteral("a.DepartID"),
-                            QStringLiteral("(select x.DepartName from Department x where x.DepartID = %1 limit 1)"))
-                   << serviceGrouping(QStringLiteral("购买门店"), QStringLiteral("a.BuyStore"))
-                   << serviceGrouping(QStringLiteral("售后类型"), QStringLiteral("a.FixType"), dictionaryName(34))
-                   << serviceGrouping(QStringLiteral("服务性质"), QStringLiteral("a.ServiceType"), dictionaryName(35))
-                   << serviceGrouping(QStringLiteral("制单员"), QStringLiteral("a.ZDMan"), PersonName) << staff
-                   << serviceGrouping(QStringLiteral("分包单位"), QStringLiteral("a.WtDanwei"))
-                   << serviceGrouping(QStringLiteral("商品型号"), QStringLiteral("a.SPModel"));
+    // the period reports have no 日期, and 年月 in the daily report only
+    for (const PeriodGrouping& g : ServiceGroupings()) {
+        if (g.caption != QStringLiteral("日期") && (g.caption != QStringLiteral("年月") || bucket == PeriodBucket::Day))
+            spec.groupings << g;
+    }
     const auto measure = [](const char* caption, const QString& value, bool money = true) {
         return PeriodMeasure{QString::fromUtf8(caption), value, money, !money};
     };

@@ -22,7 +22,7 @@
 
 namespace {
 
-DataGrid* makeGrid(QWidget* parent, const QString& name, const QList<GridColumn>& columns)
+DataGrid* makeGrid(QWidget* parent, const QString& name, const QList<GridColumn>& columns, bool blankZeros)
 {
     auto* grid = new DataGrid(parent);
     grid->setObjectName(name);
@@ -30,6 +30,7 @@ DataGrid* makeGrid(QWidget* parent, const QString& name, const QList<GridColumn>
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setFieldDecimals(0);
+    grid->gridModel()->setBlankZeros(blankZeros);
     grid->setColumns(columns);
     return grid;
 }
@@ -79,11 +80,11 @@ TFrmRankingReport::TFrmRankingReport(RankingReportConfig config, QWidget* parent
     const bool mayCost = DM_data && DM_data->RightCostPrice;
     const QStringList withheld = mayCost ? QStringList() : m_config.costFields;
 
-    DBGrid1 = makeGrid(this, QStringLiteral("DBGrid1"), m_config.columns);
+    DBGrid1 = makeGrid(this, QStringLiteral("DBGrid1"), m_config.columns, m_config.blankZeros);
     DBGrid1->setWithheldFields(withheld);
     DBGrid2 = nullptr;
     if (m_config.hasDetail) {
-        DBGrid2 = makeGrid(this, QStringLiteral("DBGrid2"), m_config.detail.columns);
+        DBGrid2 = makeGrid(this, QStringLiteral("DBGrid2"), m_config.detail.columns, m_config.blankZeros);
         DBGrid2->setLayoutKey(m_config.detail.layoutKey);
         DBGrid2->setExportTitle(m_config.detail.exportTitle);
         DBGrid2->setWithheldFields(withheld);
@@ -94,7 +95,12 @@ TFrmRankingReport::TFrmRankingReport(RankingReportConfig config, QWidget* parent
     BtnQuery = Toolbar->addButton(QStringLiteral("BtnQuery"), QStringLiteral("查询"));
     BtnClose = Toolbar->addButton(QStringLiteral("BtnClose"), QStringLiteral("关闭"));
     BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
-    QList<QToolButton*> buttons{BtnQuery, BtnClose, Toolbar->BtnSearch};
+    QList<QToolButton*> buttons{BtnQuery, BtnClose};
+    if (m_config.clearConditions) {
+        BtnClear = Toolbar->addButton(QStringLiteral("BtnClear"), QStringLiteral("清除条件"));
+        buttons << BtnClear;
+    }
+    buttons << Toolbar->BtnSearch;
     // the column choice is the detail view's
     if (DBGrid2 && !m_config.detail.layoutKey.isEmpty())
         buttons << Toolbar->BtnColumns;
@@ -149,6 +155,8 @@ TFrmRankingReport::TFrmRankingReport(RankingReportConfig config, QWidget* parent
 
     connect(BtnQuery, &QToolButton::clicked, this, &TFrmRankingReport::QueryClick);
     connect(BtnClose, &QToolButton::clicked, this, &ModuleForm::requestClose);
+    if (BtnClear)
+        connect(BtnClear, &QToolButton::clicked, this, &TFrmRankingReport::ClearClick);
     connect(CBBoxType, &QComboBox::currentIndexChanged, this, &TFrmRankingReport::keyChanged);
     connect(RzCBPX, &QComboBox::currentIndexChanged, this, &TFrmRankingReport::measureChanged);
     ApplyFormSkin(this);
@@ -177,8 +185,8 @@ QString TFrmRankingReport::exportTitle() const
 {
     if (detailShown())
         return m_config.detail.exportTitle;
-    QString title = (m_config.exportFront.isEmpty() ? m_config.caption : m_config.exportFront) + QStringLiteral("按")
-                    + CBBoxType->currentText();
+    QString title = (m_config.exportFront.isEmpty() ? m_config.caption : m_config.exportFront)
+                    + (m_config.exportBy ? QStringLiteral("按") : QString()) + CBBoxType->currentText();
     if (m_config.exportMeasure && RzCBPX->count() > 1)
         title += QLatin1Char('(') + RzCBPX->currentText() + QStringLiteral(")表");
     return title;
@@ -208,8 +216,11 @@ void TFrmRankingReport::keyChanged()
     if (!detail) {
         const QStringList shown = m_config.alwaysShown + m_config.spec.keys.at(CBBoxType->currentIndex()).shownFields();
         QList<GridColumn> columns = DBGrid1->columns();
-        for (GridColumn& c : columns)
+        for (GridColumn& c : columns) {
             c.visible = shown.contains(c.field, Qt::CaseInsensitive);
+            if (c.field == m_config.keyTitledField)
+                c.title = CBBoxType->currentText().remove(QStringLiteral("汇总表"));
+        }
         DBGrid1->applyColumns(columns);
     }
     clearResult();
@@ -233,7 +244,17 @@ SqlCondition TFrmRankingReport::statement() const
         return filters.placeholder(m_config.detail.design, {});
     if (m_config.keyConditions)
         m_config.keyConditions(*Panel, CBBoxType->currentIndex(), filters);
-    return RankingStatement(m_config.spec, CBBoxType->currentIndex(), qMax(0, RzCBPX->currentIndex()), filters);
+    return RankingStatement(m_config.spec, CBBoxType->currentIndex(), RzCBPX->currentIndex(), filters);
+}
+
+void TFrmRankingReport::ClearClick()
+{
+    m_config.clearConditions(*Panel);
+    // no choice left: the statement reads its unchosen key and measure;
+    // the grid and its columns stay until the next 查询
+    const QSignalBlocker key(CBBoxType), measure(RzCBPX);
+    CBBoxType->setCurrentIndex(-1);
+    RzCBPX->setCurrentIndex(-1);
 }
 
 void TFrmRankingReport::QueryClick()
@@ -267,6 +288,9 @@ void TFrmRankingReport::showPanes()
             break;
         case RankingPane::Kind::Whole:
             figure = sum.toString(0);
+            break;
+        case RankingPane::Kind::Tenths:
+            figure = sum.toString(1);
             break;
         case RankingPane::Kind::Rate:
             figure = FormatPercent(sum, model->total(pane.of), 2);

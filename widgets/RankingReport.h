@@ -15,13 +15,14 @@ class QToolButton;
 struct PeriodReportConfig;
 
 // A status pane of a ranking: the caption and the sum of a field over the
-// rows ("%0.2f"); `whole` counts (the sum as a whole number); a rate shows
-// field × 100 ÷ `of` + "%", nothing after the caption when that sum is 0.
+// rows ("%0.2f"); `whole` counts (the sum as a whole number), `tenths` the
+// sum of shares at one place; a rate shows field × 100 ÷ `of` + "%",
+// nothing after the caption when that sum is 0.
 struct RankingPane
 {
     QString caption;
     QString field;
-    enum class Kind { Money, Whole, Rate } kind = Kind::Money;
+    enum class Kind { Money, Whole, Rate, Tenths } kind = Kind::Money;
     QString of{};  // a rate: the field it is a share of
     QStringList plus{};  // fields whose sums the figure adds (a total of other panes)
 };
@@ -70,6 +71,13 @@ struct RankingReportConfig
     // then "(" + the measure + ")表" unless `exportMeasure` is false.
     QString exportFront;
     bool exportMeasure = true;
+    bool exportBy = true;        // "按" before the key
+    bool blankZeros = false;     // zero cells show nothing
+    // A field titled with the chosen key's caption ("汇总表" dropped).
+    QString keyTitledField;
+    // "清除条件" (shown when set): clears the panel; the key and measure
+    // boxes are then left without an entry, the columns as they were.
+    std::function<void(TQueryFilterPanel&)> clearConditions;
 
     // The filter panel of a period report (its controls, height, panel and
     // member conditions and ticked dates): a ranking over the same documents.
@@ -109,6 +117,7 @@ public:
     QToolButton* BtnQuery;
     QToolButton* BtnClose;
     QToolButton* BtnFull;
+    QToolButton* BtnClear = nullptr;  // with `clearConditions`
     QComboBox* CBBoxType;
     QComboBox* RzCBPX;
     DataGrid* DBGrid1;
@@ -117,6 +126,7 @@ public:
 
 public slots:
     void QueryClick();
+    void ClearClick();
 
 protected:
     void showEvent(QShowEvent* event) override;
