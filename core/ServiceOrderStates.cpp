@@ -25,6 +25,12 @@ QString ServiceRepeatDueDate()
     return QStringLiteral("(cast(coalesce(a.EndFuwuDate, a.WangongDate) as date) + a.TishiDay)");
 }
 
+QString ServiceSubcontractOwedCondition()
+{
+    return QStringLiteral("a.WtDate is not null and coalesce(a.WtFkMoneys, 0) <> coalesce(a.WtMoneys, 0) "
+                          "and coalesce(a.WtMoneys, 0) <> 0");
+}
+
 QString ServiceStaffOrdersCondition(const QString& person)
 {
     return QStringLiteral("a.FixNum in (select p.FixNum from FixRepInfo_Penson p where p.C_code = %1)").arg(person);

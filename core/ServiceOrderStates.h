@@ -19,6 +19,9 @@ QString ServiceRepeatCondition();
 // completion) plus TishiDay days, a date.  Due within n days (parameter 63)
 // when it is before current_date + n + 1.
 QString ServiceRepeatDueDate();
+// Subcontracted (WtDate) with an agreed amount not paid in full (more or
+// less paid than agreed).
+QString ServiceSubcontractOwedCondition();
 // A technician's own orders: those with `person` (a placeholder, "?" or
 // ":op") on the staff.
 QString ServiceStaffOrdersCondition(const QString& person);

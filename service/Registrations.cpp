@@ -10,6 +10,7 @@
 #include "service/UntFixWaitPJ.h"
 #include "service/UntHuifangFix.h"
 #include "service/UntSerZhiliang.h"
+#include "service/UntSerWaibao.h"
 #include "service/ServiceReminderLists.h"
 #include "service/UntServiceChangeEdit.h"
 #include "widgets/DataGrid.h"
@@ -60,6 +61,10 @@ void RegisterServiceTargets()
     // the menu passes "-1|": no order, the code box
     Openers::registerContextRoutine(QStringLiteral("ShowQualityInspection"), [](const QStringList& a, QWidget* context) {
         ShowQualityInspection(a.value(0).toInt(), qobject_cast<DataGrid*>(context));
+    });
+    // the menu passes "-1|" (the code box), the order forms' 外包管理 the order
+    Openers::registerRoutine(QStringLiteral("ShowSubcontractOrder"), [](const QStringList& a) {
+        ShowSubcontractOrder(a.value(0).toInt());
     });
     // no menu items: the order forms and lists call them with their order
     Openers::registerRoutine(QStringLiteral("ShowOrderCheck"), [](const QStringList& a) {
