@@ -84,6 +84,7 @@
 #include "masterdata/PaymentQuery.h"
 #include "delivery/DeliveryQuery.h"
 #include "delivery/UntCarDeliveryCheck.h"
+#include "service/ServiceMoneyLists.h"
 #include "service/ServiceReminderLists.h"
 #include "service/UntFixRepInfoChaXun.h"
 #include "service/UntFixRepWaitPJSum.h"
@@ -1936,6 +1937,38 @@ void benchPayRunAndPersonnelStatistics(const QString& socketFolder, const QStrin
     QSqlDatabase::removeDatabase(QStringLiteral("bench_personnel"));
 }
 
+// The two receivable lists' "查询": every order owing (the date box
+// unticked), and the due list of parameter 14 = 7; each against the bare
+// reading of its statement.
+void benchServiceMoneyLists(const QString& socketFolder, const QString& database, int rounds, QTextStream& out)
+{
+    const QString name = QStringLiteral("service receivable lists");
+    TDM_data dm;
+    if (!Bench::logIn(dm, socketFolder, database)) {
+        Bench::printFailed(out, name, QStringLiteral("no login on ") + database);
+        return;
+    }
+    dm.SysParams[14] = 7;
+    Bench::BareConnection bare(database);
+    Bench::print(out, Bench::compareQuery(
+                          bare, QStringLiteral("服务收款, every order owing"),
+                          [] {
+                              auto f = std::make_unique<TFrmFixFuwuShoukSelf>();
+                              f->show();
+                              qobject_cast<QCheckBox*>(f->Panel->control(QStringLiteral("CBZhidan")))->setChecked(false);
+                              return std::unique_ptr<TFrmQueryList>(std::move(f));
+                          },
+                          rounds, Bench::Goal::ratioAtMost(1.2)));
+    Bench::print(out, Bench::compareQuery(
+                          bare, QStringLiteral("预约服务收款, at show"),
+                          [] {
+                              auto f = std::make_unique<TFrmFixFuwuShoukuan>();
+                              f->show();
+                              return std::unique_ptr<TFrmQueryList>(std::move(f));
+                          },
+                          rounds, Bench::Goal::ratioAtMost(1.2)));
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -2128,5 +2161,6 @@ int main(int argc, char** argv)
     step(u"delivery query", [&] { benchDeliveryQuery(socket, stockDatabase, rounds, out); });
     step(u"pay run and personnel statistics",
          [&] { benchPayRunAndPersonnelStatistics(socket, stockDatabase, rounds, out); });
+    step(u"service receivable lists", [&] { benchServiceMoneyLists(socket, stockDatabase, rounds, out); });
     return 0;
 }

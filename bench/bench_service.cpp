@@ -10,7 +10,10 @@
 // documents a run adds are deleted again at the end.  Last, the
 // installation dispatch of a printed five-line sales document to a
 // department and two installers through InstallationWorkflow, on 1 and 8
-// connections, against the bare SQL of the same writes.
+// connections, against the bare SQL of the same writes.  And a service
+// receipt of 1.00 split over cash and bank (journal row, its number, the
+// order's settlement) through the receipt's write against the bare SQL of
+// the same writes, on 1 and 8 connections.
 
 #include "bench/BenchSupport.h"
 #include "bench/StockData.h"
@@ -19,6 +22,7 @@
 #include "service/ServiceOrderService.h"
 #include "service/InstallationWorkflow.h"
 #include "service/ServiceSheetPrint.h"
+#include "service/ServiceMoney.h"
 
 #include <QGuiApplication>
 #include <QFile>
@@ -271,6 +275,111 @@ bool benchInstallDispatch(const Bench::Options& options, const QString& database
     return ran;
 }
 
+// ---- service receipts
+
+// A receipt of 1.00 (0.60 cash, 0.40 bank) of an order, as the dialog
+// gathers it, written through the receipt's write in its transaction.
+bool oursReceipt(QSqlDatabase& db, int key, int cash, int bank)
+{
+    MoneyVoucherInput in;
+    in.kind = 20;
+    in.sourceId = key;
+    in.sourceCode = QStringLiteral("SKB%1").arg(key);
+    in.userName = QStringLiteral("林晓");
+    in.person = QStringLiteral("ADMIN");
+    in.dateText = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    in.comeNote = QStringLiteral("服务收款");
+    in.totalText = QStringLiteral("1.00");
+    in.accounts[0] = {cash, QStringLiteral("0.60")};
+    in.accounts[1] = {bank, QStringLiteral("0.40")};
+    MoneyVoucherResult result;
+    return RunInTransaction(db, [&](QSqlError& failure) {
+        result = MoneyVouchers::write(db, in, ServiceReceiptMember());
+        failure = result.error;
+        return result.saved();
+    });
+}
+
+// The same writes in bare SQL: the row numbered from series 26 in its
+// insert, then the order's settlement.
+bool bareReceipt(QSqlDatabase& db, int key, int cash, int bank)
+{
+    Transaction tx(db);
+    return tx.isActive()
+           && RunCached(db,
+                        QStringLiteral("insert into FinSyInfo (SyInout, SyType, FixNum, CarCode, UserName, SyMan, InputMan, "
+                                       "SyDate, SumMoneys, CashID, CashMoney, BankID, BankMoney, OnthName, ComeNote, "
+                                       "DanJucode) values (0, 20, :key, 'SKB' || :key, '林晓', 'ADMIN', 'ADMIN', "
+                                       "localtimestamp, 1.00, :cash, 0.60, :bank, 0.40, '', '服务收款', "
+                                       "fn_TakeDanCode(localtimestamp, 26))"),
+                        {{QStringLiteral(":key"), key}, {QStringLiteral(":cash"), cash}, {QStringLiteral(":bank"), bank}})
+           && RunCached(db,
+                        QStringLiteral("update FixRepInfo set SKMoneys = coalesce(SKMoneys, 0) + 1.00, QKMoney = "
+                                       "coalesce(DJMoneys, 0) - coalesce(SKMoneys, 0) - 1.00, SYDate = case when "
+                                       "coalesce(DJMoneys, 0) - coalesce(SKMoneys, 0) - 1.00 = 0 then localtimestamp end, "
+                                       "SYMan = case when coalesce(DJMoneys, 0) - coalesce(SKMoneys, 0) - 1.00 = 0 then "
+                                       "'ADMIN' end, NextSkDate = null where FixNum = :key"),
+                        {{QStringLiteral(":key"), key}})
+           && tx.commit();
+}
+
+// Measures the receipt (ours and bare side by side) on 1 and 8 connections
+// over 64 orders of their own each; false when a unit failed.
+bool benchServiceReceipts(const Bench::Options& options, const QString& database, int perRun, int rounds,
+                          QTextStream& out)
+{
+    int cash = 0, bank = 0;
+    QList<int> oursOrders, bareOrders;
+    {
+        QSqlDatabase setup = Bench::connect(QStringLiteral("bench_receipt_setup"), database);
+        QSqlQuery q(setup);
+        if (q.exec(QStringLiteral("select (select min(KemuID) from CanshuInit where KemuFlag = 2), "
+                                  "(select min(KemuID) from CanshuInit where KemuFlag = 3)"))
+            && q.next()) {
+            cash = q.value(0).toInt();
+            bank = q.value(1).toInt();
+        }
+        for (QList<int>* pool : {&oursOrders, &bareOrders})
+            if (q.exec(QStringLiteral("insert into FixRepInfo (FixCode, FixType, UserName, DJMoneys) select "
+                                      "fn_NewFixCode(), 1, '林晓', 1000000000 from generate_series(1, 64) "
+                                      "returning FixNum")))
+                while (q.next())
+                    *pool << q.value(0).toInt();
+        setup.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench_receipt_setup"));
+    if (cash == 0 || bank == 0 || oursOrders.size() != 64 || bareOrders.size() != 64) {
+        Bench::printFailed(out, QStringLiteral("service receipt"), QStringLiteral("no cash or bank account, or no orders"));
+        return false;
+    }
+    std::atomic<int> oursNext{0}, bareNext{0};
+    const Bench::Work ours = [&](QSqlDatabase& db) {
+        return oursReceipt(db, oursOrders.at(oursNext++ % 64), cash, bank);
+    };
+    const Bench::Work bare = [&](QSqlDatabase& db) {
+        return bareReceipt(db, bareOrders.at(bareNext++ % 64), cash, bank);
+    };
+    bool ran = true;
+    out << "service receipt of 1.00 in cash and bank, journal row, number and settlement, " << perRun
+        << " receipts per run over 64 orders, best of " << rounds << " runs\n";
+    Bench::forEachDurability(options, out, [&] {
+        Bench::printHead(out);
+        Bench::print(out, {QStringLiteral("statements per receipt (BEGIN and COMMIT included)"), Bench::Unit::Statements,
+                           Bench::statementsPerUnit(database, 20, ours, Bench::Wrap::OwnTransaction),
+                           Bench::statementsPerUnit(database, 20, bare, Bench::Wrap::OwnTransaction),
+                           Bench::Goal::oursAtMost(12)});
+        for (int threads : {1, 8}) {
+            const Bench::Rates rates = Bench::bestRates(database, threads, perRun, ours, bare, rounds,
+                                                       Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
+            if (rates.ours < 0 || rates.bare < 0)
+                ran = false;
+            Bench::print(out, {QStringLiteral("service receipts per second, %1 connection(s)").arg(threads),
+                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
+        }
+    });
+    return ran;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -291,14 +400,18 @@ int main(int argc, char** argv)
                        "against the bare SQL of the same reads, the counter and the log row, with the statements\n"
                        "per print.  Last, a printed five-line sales document dispatched to a department and two\n"
                        "installers through InstallationWorkflow against the bare SQL of the same writes, on 1 and\n"
-                       "8 connections (orders-per-run / 10 documents per run).  Defaults: 2000 orders and 200\n"
-                       "prints per run, best of 3 runs."),
+                       "8 connections (orders-per-run / 10 documents per run).  Then a service receipt of 1.00\n"
+                       "split over cash and bank (journal row, number, settlement) through the receipt's write\n"
+                       "against the bare SQL of the same writes, 1 and 8 connections (orders-per-run receipts per\n"
+                       "run).  Defaults: 2000 orders and 200 prints per run, best of 3 runs."),
         {QStringLiteral("orders per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
          QStringLiteral("statements per save (BEGIN and COMMIT included): ours <= 30"),
          QStringLiteral("a dispatch sheet printed to PDF and counted: ours <= 250 ms"),
          QStringLiteral("statements per print (BEGIN and COMMIT included): ours <= 12"),
          QStringLiteral("installation dispatches per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
-         QStringLiteral("statements per dispatched document (BEGIN and COMMIT included): ours <= 30")},
+         QStringLiteral("statements per dispatched document (BEGIN and COMMIT included): ours <= 30"),
+         QStringLiteral("service receipts per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
+         QStringLiteral("statements per receipt (BEGIN and COMMIT included): ours <= 12")},
         true};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
@@ -425,6 +538,8 @@ int main(int argc, char** argv)
     }
     if (!benchInstallDispatch(*options, database, std::max(1, total / 10), rounds, out))
         ran = false;
+    if (!benchServiceReceipts(*options, database, total, rounds, out))
+        ran = false;
     {
         // the company as it was
         QSqlDatabase cleanup = Bench::connect(QStringLiteral("bench_service_cleanup"), database);
@@ -436,6 +551,7 @@ int main(int argc, char** argv)
             || !q.exec(QStringLiteral("delete from StoreGoodsInOut where InOutType = 1 and InOutNo in ('QCBENCH8', 'QCBENCH4')"))
             || !q.exec(QStringLiteral("delete from z_sys_log where c_menu = '安装派工' and c_remarks like '安装派工单号：AZB%'"))
             || !q.exec(QStringLiteral("delete from StoreGoodsInOut where InOutType = 16 and InOutNo like 'AZB%'"))
+            || !q.exec(QStringLiteral("delete from FinSyInfo where SyType = 20 and FixNum >= %1").arg(firstAdded))
             || !q.exec(QStringLiteral("delete from FixRepInfo where FixNum >= %1").arg(firstAdded)))
             ran = false;
         cleanup.close();

@@ -48,7 +48,8 @@ QString withKindLists(QString sql)
         .replace(QStringLiteral("{serviceRepeatDue}"), ServiceRepeatDueDate())
         .replace(QStringLiteral("{serviceRepeat}"), ServiceRepeatCondition())
         .replace(QStringLiteral("{serviceNotFollowedUp}"), ServiceNotFollowedUpCondition())
-        .replace(QStringLiteral("{subcontractOwed}"), ServiceSubcontractOwedCondition());
+        .replace(QStringLiteral("{serviceReceiptDue}"), ServiceMoneyDueCondition())
+        .replace(QStringLiteral("{subcontractDue}"), ServiceSubcontractDueCondition());
 }
 
 // Day windows compare with the day after the window's last day, which is the
@@ -136,12 +137,11 @@ constexpr CountDef Counts[DashboardRowCount] = {
      "and a.BaoyangDate < current_date + (:d13)::integer + 1",
      13, D},
     // 21 subcontract payments due
-    {"select count(*) from FixRepInfo a where {subcontractOwed} and a.WtNextDate is not null "
+    {"select count(*) from FixRepInfo a where {subcontractDue} "
      "and a.WtNextDate < current_date + (:d14)::integer + 1",
      14, D | Jobs | Tech},
     // 22 service receipts due
-    {"select count(*) from FixRepInfo a where coalesce(a.DJMoneys, 0) <> coalesce(a.SKMoneys, 0) "
-     "and coalesce(a.DJMoneys, 0) <> 0 and a.NextSkDate is not null "
+    {"select count(*) from FixRepInfo a where {serviceReceiptDue} "
      "and a.NextSkDate < current_date + (:d14)::integer + 1",
      14, D | Jobs | Tech},
     // 23 repeat service due

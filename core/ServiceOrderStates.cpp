@@ -25,13 +25,24 @@ QString ServiceRepeatDueDate()
     return QStringLiteral("(cast(coalesce(a.EndFuwuDate, a.WangongDate) as date) + a.TishiDay)");
 }
 
-QString ServiceSubcontractOwedCondition()
-{
-    return QStringLiteral("a.WtDate is not null and coalesce(a.WtFkMoneys, 0) <> coalesce(a.WtMoneys, 0) "
-                          "and coalesce(a.WtMoneys, 0) <> 0");
-}
-
 QString ServiceStaffOrdersCondition(const QString& person)
 {
     return QStringLiteral("a.FixNum in (select p.FixNum from FixRepInfo_Penson p where p.C_code = %1)").arg(person);
+}
+
+QString ServiceOwedCondition(const QString& charged, const QString& received)
+{
+    return QStringLiteral("coalesce(%1, 0) <> coalesce(%2, 0) and coalesce(%1, 0) <> 0").arg(charged, received);
+}
+
+QString ServiceMoneyDueCondition(const QString& nextDate, const QString& charged, const QString& received)
+{
+    return nextDate + QStringLiteral(" is not null and ") + ServiceOwedCondition(charged, received);
+}
+
+QString ServiceSubcontractDueCondition()
+{
+    return QStringLiteral("a.WtDate is not null and ")
+           + ServiceMoneyDueCondition(QStringLiteral("a.WtNextDate"), QStringLiteral("a.WtMoneys"),
+                                      QStringLiteral("a.WtFkMoneys"));
 }

@@ -19,9 +19,20 @@ QString ServiceRepeatCondition();
 // completion) plus TishiDay days, a date.  Due within n days (parameter 63)
 // when it is before current_date + n + 1.
 QString ServiceRepeatDueDate();
-// Subcontracted (WtDate) with an agreed amount not paid in full (more or
-// less paid than agreed).
-QString ServiceSubcontractOwedCondition();
 // A technician's own orders: those with `person` (a placeholder, "?" or
 // ":op") on the staff.
 QString ServiceStaffOrdersCondition(const QString& person);
+
+// Money still open on an order: its amount (`charged`, the charges or a
+// subcontract's agreed sum) is not 0 and differs from what was settled
+// (`received`); an over-settled order stays open.
+QString ServiceOwedCondition(const QString& charged = QStringLiteral("a.DJMoneys"),
+                             const QString& received = QStringLiteral("a.SKMoneys"));
+// An agreed next date set on an order with money open; the window on the
+// date (parameter 14) is the caller's.
+QString ServiceMoneyDueCondition(const QString& nextDate = QStringLiteral("a.NextSkDate"),
+                                 const QString& charged = QStringLiteral("a.DJMoneys"),
+                                 const QString& received = QStringLiteral("a.SKMoneys"));
+// Subcontracted (WtDate) with its sum open and an agreed next payment date
+// set; the window on WtNextDate (parameter 14) is the caller's.
+QString ServiceSubcontractDueCondition();

@@ -78,10 +78,10 @@ bool TFrmDocumentVoucher::readDocument(const QString& condition, const QVariant&
         return false;
     adoptSource(q->value(0).toInt());
     EdtCarCode->setText(q->value(1).toString().trimmed());
-    if (config().showsCustomer) {
+    if (config().showsCustomer)
         EdtCustomCode->setText(q->value(2).toString().trimmed());
+    if (config().showsCustomer || config().freeUserName)
         EdtUserName->setText(q->value(3).toString().trimmed());
-    }
     const int partner = q->value(4).toInt();
     const int depart = q->value(5).toInt();
     const QString outstanding = q->value(6).toString();

@@ -11,7 +11,9 @@
 #include "service/UntHuifangFix.h"
 #include "service/UntSerZhiliang.h"
 #include "service/UntSerWaibao.h"
+#include "service/ServiceMoneyLists.h"
 #include "service/ServiceReminderLists.h"
+#include "service/UntShoukuanFix.h"
 #include "service/UntServiceChangeEdit.h"
 #include "widgets/DataGrid.h"
 #include "service/UntFixRepSum.h"
@@ -34,6 +36,8 @@ void RegisterServiceTargets()
     Openers::registerDocked<TFrmFixRepInfoDuoci>(QStringLiteral("TFrmFixRepInfoDuoci"));
     Openers::registerDocked<TFrmFixRepInfoNoWangong>(QStringLiteral("TFrmFixRepInfoNoWangong"));
     Openers::registerDocked<TFrmFixRepInfoNoPaigong>(QStringLiteral("TFrmFixRepInfoNoPaigong"));
+    Openers::registerDocked<TFrmFixFuwuShoukSelf>(QStringLiteral("TFrmFixFuwuShoukSelf"));
+    Openers::registerDocked<TFrmFixFuwuShoukuan>(QStringLiteral("TFrmFixFuwuShoukuan"));
     Openers::registerDocked<TFrmFixDaysRepSum>(QStringLiteral("TFrmFixDaysRepSum"));
     Openers::registerDocked<TFrmFixWeeksRepSum>(QStringLiteral("TFrmFixWeeksRepSum"));
     Openers::registerDocked<TFrmFixMonthsRepSum>(QStringLiteral("TFrmFixMonthsRepSum"));
@@ -69,6 +73,11 @@ void RegisterServiceTargets()
     // no menu items: the order forms and lists call them with their order
     Openers::registerRoutine(QStringLiteral("ShowOrderCheck"), [](const QStringList& a) {
         ShowOrderCheck(a.value(0).toInt(), a.value(1).toInt());
+    });
+    // the order forms' 收款处理 and the receivable lists: order, kind, note, fixed amount
+    Openers::registerRoutine(QStringLiteral("ShowServiceReceipt"), [](const QStringList& a) {
+        ShowServiceReceipt(a.value(0).toInt(), a.value(1).toInt(), a.value(2),
+                           Decimal4::parse(a.value(3)).value_or(Decimal4()));
     });
     Openers::registerRoutine(QStringLiteral("PrintServiceSheet"), [](const QStringList& a) {
         PrintServiceSheet(a.value(0).toInt(), a.value(1).toInt());

@@ -42,6 +42,17 @@ QList<T> chosenOf(const QList<T>& all, const QList<int>& positions)
     return out;
 }
 
+// The kind combos' kinds: the chosen ones of the full tables, then the member's own.
+QList<ServiceOrderColumn> dateKindsOf(const ServiceOrderListSpec& spec)
+{
+    return chosenOf(ServiceOrderDateKinds(), spec.dateKinds) + spec.moreDateKinds;
+}
+
+QList<ServiceOrderColumn> personKindsOf(const ServiceOrderListSpec& spec)
+{
+    return chosenOf(ServiceOrderPersonKinds(), spec.personKinds) + spec.morePersonKinds;
+}
+
 QList<FilterOption> optionsOf(const QList<ServiceOrderColumn>& columns)
 {
     QList<FilterOption> options;
@@ -145,7 +156,7 @@ QList<FilterControl> ServiceOrderFilterControls(const ServiceOrderListSpec& spec
     QList<FilterControl> all = {
         F::dateRange({QStringLiteral("CBZhidan"), QStringLiteral("CBDate"), QStringLiteral("InOutDate1"),
                       QStringLiteral("InOutDate2")},
-                     QStringLiteral("制单日期"), optionsOf(chosenOf(ServiceOrderDateKinds(), spec.dateKinds)), 0),
+                     QStringLiteral("制单日期"), optionsOf(dateKindsOf(spec)), 0),
         F::dictionary(QStringLiteral("FixType"), QStringLiteral("售后类型"), {}, 34),
         F::dictionary(QStringLiteral("ServiceType"), QStringLiteral("服务性质"), {}, 35),
         F::choice(QStringLiteral("SkFlag"), QStringLiteral("收费状态"), ServiceChargeItems(), {}),
@@ -172,14 +183,18 @@ QList<FilterControl> ServiceOrderFilterControls(const ServiceOrderListSpec& spec
         F::dictionary(QStringLiteral("JiaCarFlag"), QStringLiteral("交单状态"), {}, 36),
         F::filled(QStringLiteral("FuwuMan"), QStringLiteral("服务人员"), [](QComboBox* c) { FillPersonCombo(c, 7); }),
         F::person(QStringLiteral("ZDMan"), QStringLiteral("CBPenson"),
-                  optionsOf(chosenOf(ServiceOrderPersonKinds(), spec.personKinds)), 0,
+                  optionsOf(personKindsOf(spec)), 0,
                   [](QComboBox* c) { SelectPerson(c); }),
         F::choice(QStringLiteral("COMcheck"), QStringLiteral("单据情况"), chosenOf(ServiceStateItems(), spec.stateItems), {}),
         F::textByKind(QStringLiteral("EditOnther"), QStringLiteral("OntherList"), optionsOf(spec.otherKinds))};
     // 服务人员 has its picker of technicians
-    for (FilterControl& c : all)
+    for (FilterControl& c : all) {
         if (c.name == QLatin1String("FuwuMan"))
             c.picker = [](QComboBox* combo) { SelectPerson(combo, 7); };
+        if (c.name == QLatin1String("WtDanwei") && spec.subcontractorSuppliers)
+            c = F::master(c.name, c.label, {}, sckPartners, QStringLiteral(" and LeixingFlag = 0"),
+                          [](QComboBox* combo) { SelectPartner(combo, 0); });
+    }
     QList<FilterControl> out;
     for (const FilterControl& c : std::as_const(all))
         if (!spec.omittedFilters.contains(c.name) && (spec.subcontractorFilter || c.name != QLatin1String("WtDanwei")))
@@ -212,7 +227,7 @@ ServiceOrderFilter ServiceOrderFilterOf(const TQueryFilterPanel& panel, const Se
     };
     ServiceOrderFilter f;
     if (panel.control(QStringLiteral("CBZhidan"))) {
-        const QList<ServiceOrderColumn> dates = chosenOf(ServiceOrderDateKinds(), spec.dateKinds);
+        const QList<ServiceOrderColumn> dates = dateKindsOf(spec);
         f.dated = panel.isTicked(QStringLiteral("CBZhidan"));
         f.dateColumn = dates.value(kind("CBDate")).column;
         f.from = qobject_cast<QDateTimeEdit*>(panel.control(QStringLiteral("InOutDate1")))->date();
@@ -237,7 +252,7 @@ ServiceOrderFilter ServiceOrderFilterOf(const TQueryFilterPanel& panel, const Se
     f.code = text("FixCode");
     f.cause = text("FenxiResult");
     f.note = text("Note");
-    f.subcontractor = text("WtDanwei");
+    f.subcontractor = combo("WtDanwei") ? comboText("WtDanwei") : text("WtDanwei");
     f.overdue = text("ChaoqiInfo");
     f.followUp = comboText("HuifangEnd");
     f.handIn = dict("JiaCarFlag");
@@ -246,7 +261,7 @@ ServiceOrderFilter ServiceOrderFilterOf(const TQueryFilterPanel& panel, const Se
     if (const QComboBox* c = combo("ZDMan")) {
         f.person = ComboSelectedCode(c);
         if (!f.person.isEmpty())
-            f.personColumn = chosenOf(ServiceOrderPersonKinds(), spec.personKinds).value(kind("CBPenson")).column;
+            f.personColumn = personKindsOf(spec).value(kind("CBPenson")).column;
     }
     if (const QComboBox* c = combo("COMcheck")) {
         // the member's items are positions of the full list

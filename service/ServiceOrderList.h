@@ -33,8 +33,12 @@ struct ServiceOrderListSpec
     bool dateTickedAtShow = true;
     // Row marks (选择, 全选, 全反选).
     bool marks = true;
+    // Kinds of the member's own after the chosen ones (分包日期, 分包员 …).
+    QList<ServiceOrderColumn> moreDateKinds, morePersonKinds;
     // 分包单位 after 备注.
     bool subcontractorFilter = false;
+    // 分包单位 offers the suppliers (typed text still searches).
+    bool subcontractorSuppliers = false;
     // Extra controls of the member's, after the family's (a state of its own).
     QList<FilterControl> memberFilters;
     // The grid's columns; ServiceOrderListColumns() is the queries' set.

@@ -145,7 +145,7 @@ TFrmMoneyVoucher::TFrmMoneyVoucher(const MoneyVoucherConfig& config, QWidget* pa
     // made in the order of their places, which Tab and Enter follow
     EdtCustomCode = lineEdit(GrpSource, "EdtCustomCode");
     EdtUserName = lineEdit(GrpSource, "EdtUserName");
-    EdtUserName->setReadOnly(true);
+    EdtUserName->setReadOnly(!config.freeUserName);
     CmbClient = new ScopedComboBox(GrpSource, ScopedComboBox::Typing::Text);
     CmbClient->setObjectName(QStringLiteral("CmbClient"));
     CmbClient->setEditable(true);
@@ -172,7 +172,10 @@ TFrmMoneyVoucher::TFrmMoneyVoucher(const MoneyVoucherConfig& config, QWidget* pa
     }
     if (config.partnerComboKind >= 0)
         addRow(source, row, 0, config.partnerLabel, CmbClient, SPClient);
-    addRow(source, row++, config.partnerComboKind >= 0 ? 1 : 0, config.sourceLabel, EdtCarCode, SPCarCode);
+    addRow(source, row, config.partnerComboKind >= 0 ? 1 : 0, config.sourceLabel, EdtCarCode, SPCarCode);
+    if (config.freeUserName)
+        addRow(source, row, 1, QStringLiteral("客户名称"), EdtUserName);
+    ++row;
     addRow(source, row, 0, QStringLiteral("部    门"), CmbDepart, SPDepartID);
     addRow(source, row++, 1, word + QStringLiteral("金额"), EdtSumMoneys);
     if (config.showsNextDate)
@@ -185,8 +188,8 @@ TFrmMoneyVoucher::TFrmMoneyVoucher(const MoneyVoucherConfig& config, QWidget* pa
     }
     for (QWidget* w : {static_cast<QWidget*>(CmbClient), static_cast<QWidget*>(SPClient)})
         w->setVisible(config.partnerComboKind >= 0);
-    for (QWidget* w : {static_cast<QWidget*>(EdtCustomCode), static_cast<QWidget*>(EdtUserName)})
-        w->setVisible(config.showsCustomer);
+    EdtCustomCode->setVisible(config.showsCustomer);
+    EdtUserName->setVisible(config.showsCustomer || config.freeUserName);
     EdtNextDate->setVisible(config.showsNextDate);
     EdtSummary->setVisible(config.hasSummary);
     EdtCarCode->setReadOnly(!config.sourceEditable);
@@ -441,10 +444,10 @@ MoneyVoucherInput TFrmMoneyVoucher::gather() const
     in.kind = m_config.kind;
     in.sourceId = m_sourceId > 0 ? m_sourceId : -1;
     in.sourceCode = EdtCarCode->text().trimmed();
-    if (m_config.showsCustomer) {
+    if (m_config.showsCustomer)
         in.customCode = EdtCustomCode->text().trimmed();
+    if (m_config.showsCustomer || m_config.freeUserName)
         in.userName = EdtUserName->text().trimmed();
-    }
     in.clientId = m_config.partnerComboKind >= 0 ? qMax(0, ComboSelectedID(CmbClient)) : 0;
     if (m_config.rules.partnerByName) {
         // the name as typed; a listed partner of that name is kept with it
@@ -579,7 +582,7 @@ void TFrmMoneyVoucher::save(bool print)
     m_amount = result.amount;
     if (result.pages)
         PrintDocument(*result.pages, in.output);
-    if (!m_quiet)
+    if (!m_quiet && (!in.print || m_config.tellsPrintedSave))
         ShowMessage(QStringLiteral("保存成功！"), QStringLiteral("系统提示"), MsgIcon::Question);
     close();
 }

@@ -39,6 +39,11 @@ struct MoneyVoucherConfig
     QString sourceLabel = QStringLiteral("业务单号");
     bool sourceEditable = false;    // a free entry may type a document number
     bool showsCustomer = true;      // 客户编号, 客户名称
+    // 客户名称 alone beside the source number, typed freely (no 客户编号, no
+    // member look-up); with showsCustomer false.
+    bool freeUserName = false;
+    // 保存打印 also says "保存成功！" before closing.
+    bool tellsPrintedSave = true;
     bool hasSummary = false;        // 摘要: ComeNote + "(" + 摘要 + ")"
     // The caller's note starts in the 摘要 box, and ComeNote is that box (the
     // default note when it is empty) instead of note + "(" + 摘要 + ")".

@@ -10,6 +10,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/VoucherDriver.h"
 #include "widgets/Openers.h"
 #include "widgets/ScopedCombo.h"
 
@@ -21,10 +22,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
-#include <atomic>
-#include <barrier>
 #include <memory>
 
 // "委托付款": a payment to the supplier of an outsourcing order, one journal
@@ -71,13 +69,7 @@ private:
     }
     static MoneyVoucherResult write(QSqlDatabase c, const MoneyVoucherInput& in)
     {
-        MoneyVoucherResult result;
-        RunInTransaction(c, [&](QSqlError& failure) {
-            result = TFrmEntrustFkInfo::write(c, in);
-            failure = result.error;
-            return result.saved();
-        });
-        return result;
+        return WriteVoucherInTransaction(c, in, &TFrmEntrustFkInfo::write);
     }
     QString order(int key, const QString& columns)
     {
@@ -93,12 +85,6 @@ private:
         ComboSelectCode(d->CmbInputMan, QStringLiteral("C01"));
         d->show();
         return d;
-    }
-    static void pick(QLineEdit* account, int id, QLineEdit* amount, const QString& text)
-    {
-        account->setText(QStringLiteral("账户"));
-        account->setProperty("Tag", id);
-        amount->setText(text);
     }
     static void leave(QWidget* box)
     {
@@ -146,7 +132,7 @@ private slots:
         QCOMPARE(d->EdtCarCode->text(), QStringLiteral("WT-P1"));
         QVERIFY(!d->CmbClient->isEnabled() && !d->EdtCarCode->isEnabled());
         QCOMPARE(session->count("select count(*) from z_sys_log where c_remarks = '进入委托付款 单号：WT-P1'"), 1);
-        pick(d->EdtCash, cash, d->EdtCashMoney, QStringLiteral("1200"));
+        PickVoucherAccount(d->EdtCash, cash, d->EdtCashMoney, QStringLiteral("1200"));
         d->btnSave->click();
         QCOMPARE(messages->last().text, QStringLiteral("保存成功！"));
         QTRY_VERIFY(!d);
@@ -222,8 +208,8 @@ private slots:
             d->CmbClient->setCurrentIndex(-1);
         ComboSelectID(d->CmbDepart, depart);
         d->EdtSumMoneys->setText(QStringLiteral("1200"));
-        pick(d->EdtCash, cash, d->EdtCashMoney, cashAmount);
-        pick(d->EdtBank, bank, d->EdtBankMoney, bankAmount);
+        PickVoucherAccount(d->EdtCash, cash, d->EdtCashMoney, cashAmount);
+        PickVoucherAccount(d->EdtBank, bank, d->EdtBankMoney, bankAmount);
         d->EdtOnthName->setText(otherName);
         d->EdtOnthMoney->setText(otherAmount);
         d->btnSave->click();
@@ -277,7 +263,7 @@ private slots:
         ComboSelectID(d->CmbClient, Supplier);
         ComboSelectID(d->CmbDepart, depart);
         d->EdtSumMoneys->setText(QStringLiteral("200"));
-        pick(d->EdtCash, cash, d->EdtCashMoney, QStringLiteral("200"));
+        PickVoucherAccount(d->EdtCash, cash, d->EdtCashMoney, QStringLiteral("200"));
         d->btnSave->click();
         QTRY_VERIFY(!d);
         QCOMPARE(session->text("select FixNum::text from FinSyInfo"), linked ? QString::number(key) : QStringLiteral("-1"));
@@ -298,7 +284,7 @@ private slots:
         QVERIFY(session->exec("create trigger fail_payment before update on MadeInfoMaster for each row "
                               "execute function fail_payment()"));
         QPointer<TFrmEntrustFkInfo> d = open(key);
-        pick(d->EdtCash, cash, d->EdtCashMoney, QStringLiteral("1200"));
+        PickVoucherAccount(d->EdtCash, cash, d->EdtCashMoney, QStringLiteral("1200"));
         d->btnSave->click();
         QVERIFY(session->exec("drop trigger fail_payment on MadeInfoMaster"));
         QCOMPARE(messages->last().text, QStringLiteral("保存出错, 请检查原因！"));
@@ -393,29 +379,10 @@ private slots:
     {
         constexpr int Payers = 8;
         const int key = addOrder(QStringLiteral("WT-C1"), QStringLiteral("1200"));
-        std::barrier start(Payers);
-        std::atomic<int> saved{0};
-        QList<QThread*> payers;
-        for (int t = 0; t < Payers; ++t) {
-            payers << QThread::create([&, t] {
-                const QString name = QStringLiteral("payer%1").arg(t);
-                {
-                    QSqlDatabase c = session->database().openConnection(name);
-                    const MoneyVoucherInput in = input(key, QStringLiteral("WT-C1"), QStringLiteral("150"));
-                    start.arrive_and_wait();
-                    if (write(c, in).saved())
-                        ++saved;
-                    c.close();
-                }
-                QSqlDatabase::removeDatabase(name);
-            });
-            payers.last()->start();
-        }
-        for (QThread* p : payers) {
-            QVERIFY(p->wait(60000));
-            delete p;
-        }
-        QCOMPARE(saved.load(), Payers);
+        QCOMPARE(WriteVouchersAtOnce(session->database(), Payers, 1,
+                                     input(key, QStringLiteral("WT-C1"), QStringLiteral("150")),
+                                     &TFrmEntrustFkInfo::write),
+                 Payers);
         QCOMPARE(session->count("select count(distinct DanJucode) from FinSyInfo where FixNum = ?", {key}), Payers);
         QCOMPARE(order(key, QStringLiteral("SYmoneys::text, (SYDate is not null)::text")), QStringLiteral("1200.0000|true"));
     }

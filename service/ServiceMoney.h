@@ -1,0 +1,42 @@
+#pragma once
+
+#include "masterdata/MoneyVoucherService.h"
+
+#include <QString>
+
+// One kind of money on a service order (FixRepInfo): the customer's charges
+// that service receipts settle, or a subcontract's sum that its payments
+// settle.  The money lists and the vouchers' settlement read the columns
+// from here, so that a kind states only its columns.
+struct ServiceMoneyColumns
+{
+    QString charged;      // the sum due (DJMoneys)
+    QString received;     // settled so far (SKMoneys)
+    QString outstanding;  // what is left (QKMoney)
+    QString settledDate;  // the settled mark (SYDate)
+    QString settledMan;   // and its person (SYMan)
+    QString nextDate;     // the agreed next date (NextSkDate)
+};
+
+// The customer's charges and their receipts.
+const ServiceMoneyColumns& ServiceReceiptColumns();
+
+// The conditions over `FixRepInfo a`, no leading "and": money open (the sum
+// not 0 and different from what was settled, over-settled orders stay), and
+// an agreed next date set on such an order (the window is the caller's).
+QString ServiceMoneyOwed(const ServiceMoneyColumns& columns);
+QString ServiceMoneyDue(const ServiceMoneyColumns& columns);
+
+// The settlement of an order by a voucher, one statement inside the
+// voucher's transaction (the update locks the order; its right-hand sides
+// read the values from before it): the settled sum raised by the voucher's
+// amount, the same numeric value the journal row holds; what is left = sum −
+// earlier settled − amount; the settled mark (the server's time, the
+// operator) set when that is exactly 0 at the columns' precision and cleared
+// otherwise; the next date as typed or NULL.  A free voucher (no order)
+// settles nothing; an order gone meanwhile refuses the write.
+MoneyVouchers::MoneyVoucherSettle ServiceMoneySettlement(const ServiceMoneyColumns& columns);
+
+// What the service receipt adds to the money voucher family's write: print
+// kind 31 with "服务收款单" and the settlement of the charges.
+MoneyVoucherMember ServiceReceiptMember();

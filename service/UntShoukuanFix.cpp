@@ -1,0 +1,58 @@
+#include "service/UntShoukuanFix.h"
+
+#include "service/ServiceMoney.h"
+
+namespace {
+
+// A service order as the family reads a document: key, code, no customer
+// code, the customer's name, no partner, department and what is left of
+// its charges (the orders count as documents of the receipt's kind).
+const QString OrderSelect = QStringLiteral(
+    "select a.InOutRecnum, a.InOutNo, null::text as CustomCode, a.UserName, null::integer as ClientID, a.DepartID, "
+    "a.Outstanding from (select FixNum as InOutRecnum, FixCode as InOutNo, UserName, DepartID, 20 as InOutType, "
+    "(coalesce(DJMoneys, 0) - coalesce(SKMoneys, 0))::text as Outstanding from FixRepInfo) a "
+    "where a.InOutType = any(cast(:kinds as integer[])) ");
+
+TFrmDocumentVoucher::Documents orderDocuments()
+{
+    return {.kinds = {int(stServiceReceipt)}, .outstandingLabel = QStringLiteral("应收余款："), .select = OrderSelect};
+}
+
+MoneyVoucherConfig receiptConfig(int kind)
+{
+    MoneyVoucherConfig c;
+    c.caption = QStringLiteral("服务收款");
+    c.kind = kind;
+    c.rules.leads = {{MoneyVoucherField::Department, QStringLiteral("请选择部门！")}};
+    c.defaultNote = QStringLiteral("服务收款");
+    c.sourceLabel = QStringLiteral("服务单号");
+    c.showsCustomer = false;
+    c.freeUserName = true;
+    c.hasSummary = true;
+    c.showsNextDate = true;
+    c.tellsPrintedSave = false;
+    return c;
+}
+
+} // namespace
+
+TFrmShoukuanFix::TFrmShoukuanFix(int fixNum, int kind, QWidget* parent)
+    : TFrmDocumentVoucher(receiptConfig(kind), orderDocuments(), member(), fixNum, parent)
+{
+    setObjectName(QStringLiteral("TFrmShoukuanFix"));
+}
+
+MoneyVoucherMember TFrmShoukuanFix::member()
+{
+    return ServiceReceiptMember();
+}
+
+MoneyVoucherResult TFrmShoukuanFix::write(QSqlDatabase db, const MoneyVoucherInput& input)
+{
+    return MoneyVouchers::write(db, input, member());
+}
+
+void ShowServiceReceipt(int fixNum, int kind, const QString& note, Decimal4 fixedAmount)
+{
+    ExecDocumentVoucher(new TFrmShoukuanFix(fixNum, kind), note, fixedAmount);
+}
