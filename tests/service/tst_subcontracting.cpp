@@ -1,10 +1,12 @@
 // Subcontracting against the real database: the subcontract order with a
 // payment made now (saved together, cancelled, failing), the payment
 // dialog opened from a list, the settled mark, and the openers.
+#include "core/Dashboard.h"
 #include "core/MoneyVoucher.h"
 #include "core/Transaction.h"
 #include "masterdata/Journal.h"
 #include "service/Registrations.h"
+#include "service/SubcontractPaymentLists.h"
 #include "service/Subcontracting.h"
 #include "service/UntFenbaoFkInfo.h"
 #include "service/UntSerWaibao.h"
@@ -12,14 +14,19 @@
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
 #include "tests/service/ServiceFixture.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "widgets/DataGrid.h"
 #include "widgets/Openers.h"
+#include "widgets/QueryFilterPanel.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -101,6 +108,13 @@ private:
         d->EdtCash->setText(QStringLiteral("现金"));
         d->EdtCash->setProperty("Tag", cash);
         d->EdtCashMoney->setText(amount);
+    }
+    template <typename List>
+    QStringList listed(List& form)
+    {
+        QStringList out = FormDriver::columnTexts(form.DBGrid1, QStringLiteral("FixCode"));
+        out.sort();
+        return out;
     }
     // The subcontract form on an order, filled: 石雕厂 by C01, 800 agreed.
     void fill(TFrmSerWaibao& form, int key, const QString& payNow)
@@ -391,8 +405,93 @@ private slots:
         QCOMPARE(CheckMoneyVoucher(session->dm().db(), in, d.config().rules).message, message);
     }
 
-    // The menu's 分包单 opens the form with the code box; the order forms'
-    // 外包管理 routine is registered.
+    // 付款状态 over (agreed, paid): which subcontracts each item lists.
+    void paymentStates_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<QStringList>("expected");
+        // P-0: 800 agreed, nothing paid; P-300: 300 of 800; P-800: all of 800; P-none: no amount
+        QTest::newRow("未付或付部分") << 0 << QStringList{"P-0", "P-300"};
+        QTest::newRow("未付款") << 1 << QStringList{"P-0"};
+        QTest::newRow("已付部分") << 2 << QStringList{"P-300"};
+        QTest::newRow("已付款") << 3 << QStringList{"P-800"};
+        QTest::newRow("none (清除条件)") << -1 << QStringList{"P-0", "P-300", "P-800", "P-none"};
+    }
+    void paymentStates()
+    {
+        QFETCH(int, item);
+        QFETCH(QStringList, expected);
+        subcontracted(QStringLiteral("P-0"), QStringLiteral("800"), QStringLiteral("0"));
+        subcontracted(QStringLiteral("P-300"), QStringLiteral("800"), QStringLiteral("300"));
+        subcontracted(QStringLiteral("P-800"), QStringLiteral("800"), QStringLiteral("800"));
+        subcontracted(QStringLiteral("P-none"), QStringLiteral("0"), QStringLiteral("0"));
+        // not subcontracted: never listed
+        addOrder(*session, QStringLiteral("P-not"), QStringLiteral("WtMoneys = 800"));
+        TFrmFixFenbaoNoFukuan form;
+        form.setOpenedFromOtherForm(true);
+        form.show();
+        QVERIFY(!form.isQueried());
+        QCOMPARE(form.CmbPayState->currentText(), QStringLiteral("未付或付部分"));
+        auto* dated = qobject_cast<QCheckBox*>(form.Panel->control(QStringLiteral("CBZhidan")));
+        QVERIFY(dated && dated->isChecked());
+        QCOMPARE(qobject_cast<QComboBox*>(form.Panel->control(QStringLiteral("CBDate")))->currentText(),
+                 QStringLiteral("分包日期"));
+        QCOMPARE(qobject_cast<QComboBox*>(form.Panel->control(QStringLiteral("CBPenson")))->currentText(),
+                 QStringLiteral("分包员"));
+        dated->setChecked(false);
+        if (item < 0)
+            form.ClearClick();
+        else
+            form.CmbPayState->setCurrentIndex(item);
+        QVERIFY(FormDriver::click(&form, QStringLiteral("BtnQuery")));
+        QCOMPARE(listed(form), expected);
+    }
+
+    // The due list with parameter 14 = 0: due today or past and not paid in
+    // full; the dashboard's count 21 counts the same; 进入付款 offers what is
+    // owed and the re-run drops the order it paid up.
+    void dueList()
+    {
+        session->dm().SysParams[14] = 0;
+        const auto due = [this](const char* code, const char* when, const char* paid = "300") {
+            const int key = subcontracted(QString::fromLatin1(code), QStringLiteral("800"), QString::fromLatin1(paid));
+            QVERIFY(exec(QStringLiteral("update FixRepInfo set WtNextDate = ") + QString::fromLatin1(when)
+                             + QStringLiteral(" where FixNum = ?"),
+                         {key}));
+        };
+        due("D-0", "localtimestamp");
+        due("D-past", "current_date - 5");
+        due("D-1", "current_date + 1");
+        due("D-none", "null");
+        due("D-paid", "current_date", "800");
+        TFrmFixFenbaoNoFkTs form;
+        form.setOpenedFromOtherForm(true);
+        form.show();
+        QVERIFY(form.isQueried());
+        QCOMPARE(listed(form), QStringList({"D-0", "D-past"}));
+        QCOMPARE(form.StatusSums->text(), QStringLiteral("数量:2  分包金额:1600.00  已付金额:600.00  未付金额:1000.00"));
+        session->dm().RemindRights[21] = true;
+        DashboardCounts counts;
+        QVERIFY(ReadDashboard(session->dm().db(), BuildDashboardStatement(), counts));
+        QCOMPARE(counts[20].toInt(), 2);
+
+        const int row = FormDriver::columnTexts(form.DBGrid1, QStringLiteral("FixCode")).indexOf(QStringLiteral("D-0"));
+        QVERIFY(row >= 0);
+        form.DBGrid1->setCurrentIndex(form.DBGrid1->model()->index(row, 1));
+        QString offered;
+        onPaymentDialog([&](TFrmFenbaoFkInfo* d) {
+            offered = d->EdtSumMoneys->text();
+            ComboSelectCode(d->CmbInputMan, QStringLiteral("C01"));
+            payInCash(d, offered);
+            d->btnSave->click();
+        });
+        form.BtnVoucher->click();
+        QCOMPARE(offered, QStringLiteral("500.00"));
+        QCOMPARE(listed(form), QStringList{"D-past"});
+    }
+
+    // The menu's 分包单 opens the form with the code box, 分包付款 and 需分包付款
+    // their lists; the order forms' 外包管理 routine is registered.
     void openers()
     {
         QVERIFY(Openers::isRegistered(QStringLiteral("ShowSubcontractOrder")));
@@ -410,6 +509,15 @@ private slots:
         });
         item->trigger();
         QVERIFY(opened);
+        session->dm().UserRights << QStringLiteral(",150502,") << QStringLiteral(",920000,") << QStringLiteral(",920400,")
+                                 << QStringLiteral(",920405,");
+        for (const char* path : {"安装售后/分包管理/分包付款", "提醒管理/收付款/需分包付款"}) {
+            QAction* list = MainMenuAction(main.get(), QString::fromUtf8(path));
+            QVERIFY2(list && list->isEnabled(), path);
+            list->trigger();
+        }
+        QVERIFY(main->findChild<TFrmFixFenbaoNoFukuan*>());
+        QVERIFY(main->findChild<TFrmFixFenbaoNoFkTs*>());
     }
 };
 
