@@ -3,7 +3,6 @@
 // dialog opened from a list, the settled mark, and the openers.
 #include "core/Dashboard.h"
 #include "core/MoneyVoucher.h"
-#include "core/Transaction.h"
 #include "masterdata/Journal.h"
 #include "service/Registrations.h"
 #include "service/SubcontractPaymentLists.h"
@@ -18,6 +17,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "tests/support/VoucherDriver.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Openers.h"
 #include "widgets/QueryFilterPanel.h"
@@ -103,12 +103,7 @@ private:
             }
         });
     }
-    void payInCash(TFrmFenbaoFkInfo* d, const QString& amount)
-    {
-        d->EdtCash->setText(QStringLiteral("现金"));
-        d->EdtCash->setProperty("Tag", cash);
-        d->EdtCashMoney->setText(amount);
-    }
+    void payInCash(TFrmFenbaoFkInfo* d, const QString& amount) { PickVoucherAccount(d->EdtCash, cash, d->EdtCashMoney, amount); }
     template <typename List>
     QStringList listed(List& form)
     {
@@ -323,15 +318,12 @@ private slots:
             pay = payment(key, o.fixCode, paidNow);
         const StepOutcome out = SaveSubcontract(session->dm().db(), QStringLiteral("U1"), QStringLiteral("PC1"), o, pay);
         QVERIFY2(out.done(), qPrintable(out.message));
-        for (const QString& amount : listPayments) {
-            MoneyVoucherResult r;
-            QVERIFY(RunInTransaction(session->dm().db(), [&](QSqlError& failure) {
-                r = MoneyVouchers::write(session->dm().db(), payment(key, o.fixCode, amount, "2027-01-05 09:00"),
-                                         SubcontractPaymentMember(false));
-                failure = r.error;
-                return r.saved();
-            }));
-        }
+        for (const QString& amount : listPayments)
+            QVERIFY(WriteVoucherInTransaction(session->dm().db(), payment(key, o.fixCode, amount, "2027-01-05 09:00"),
+                                              [](QSqlDatabase db, const MoneyVoucherInput& in) {
+                                                  return MoneyVouchers::write(db, in, SubcontractPaymentMember(false));
+                                              })
+                        .saved());
         QString want = expected;
         // a list payment that leaves something owed keeps its next date
         if (!listPayments.isEmpty() && !expected.contains(QStringLiteral("|true|")))
