@@ -49,7 +49,8 @@ QString withKindLists(QString sql)
         .replace(QStringLiteral("{serviceRepeat}"), ServiceRepeatCondition())
         .replace(QStringLiteral("{serviceNotFollowedUp}"), ServiceNotFollowedUpCondition())
         .replace(QStringLiteral("{serviceReceiptDue}"), ServiceMoneyDueCondition())
-        .replace(QStringLiteral("{installAppointment}"), InstallAppointmentCondition());
+        .replace(QStringLiteral("{installAppointment}"), InstallAppointmentCondition())
+        .replace(QStringLiteral("{subcontractDue}"), ServiceSubcontractDueCondition());
 }
 
 // Day windows compare with the day after the window's last day, which is the
@@ -137,8 +138,7 @@ constexpr CountDef Counts[DashboardRowCount] = {
      "and a.BaoyangDate < current_date + (:d13)::integer + 1",
      13, D},
     // 21 subcontract payments due
-    {"select count(*) from FixRepInfo a where coalesce(a.WtFkMoneys, 0) <> coalesce(a.WtMoneys, 0) "
-     "and coalesce(a.WtMoneys, 0) <> 0 and a.WtNextDate is not null "
+    {"select count(*) from FixRepInfo a where {subcontractDue} "
      "and a.WtNextDate < current_date + (:d14)::integer + 1",
      14, D | Jobs | Tech},
     // 22 service receipts due

@@ -45,6 +45,11 @@ MoneyVoucherProblem CheckMoneyVoucher(QSqlDatabase db, const MoneyVoucherInput& 
 {
     const QString word = rules.payment ? QStringLiteral("付款") : QStringLiteral("收银");
     for (const MoneyVoucherLeadCheck& lead : rules.leads) {
+        if (lead.field == MoneyVoucherField::Partner && rules.partnerByName) {
+            if (in.userName.trimmed().isEmpty())
+                return problem(lead.message, lead.field);
+            continue;
+        }
         const int id = lead.field == MoneyVoucherField::Partner ? in.clientId : in.departId;
         if (id <= 0)
             return problem(lead.message, lead.field);

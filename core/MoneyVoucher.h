@@ -76,6 +76,9 @@ struct MoneyVoucherRules
 {
     bool payment = false;                   // "付款" instead of "收银" in the messages
     QList<MoneyVoucherLeadCheck> leads;     // the member's first checks
+    // The partner is a name, typed or picked (UserName): its lead check
+    // wants the text, not a listed partner.
+    bool partnerByName = false;
     bool offersBalance = false;             // 冲抵余额 counts
     bool offersVouchers = false;            // 代金券额 counts
 };

@@ -44,3 +44,10 @@ QString InstallAppointmentCondition()
 {
     return QStringLiteral("a.FixOrderDate is not null and a.FixCheckDate is null and a.YewuFlag & 128 = 0");
 }
+
+QString ServiceSubcontractDueCondition()
+{
+    return QStringLiteral("a.WtDate is not null and ")
+           + ServiceMoneyDueCondition(QStringLiteral("a.WtNextDate"), QStringLiteral("a.WtMoneys"),
+                                      QStringLiteral("a.WtFkMoneys"));
+}

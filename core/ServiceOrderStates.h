@@ -38,3 +38,6 @@ QString ServiceMoneyDueCondition(const QString& nextDate = QStringLiteral("a.Nex
 // appointment, due when the date falls within parameter 53 days (past dates
 // included; the window is the caller's).
 QString InstallAppointmentCondition();
+// Subcontracted (WtDate) with its sum open and an agreed next payment date
+// set; the window on WtNextDate (parameter 14) is the caller's.
+QString ServiceSubcontractDueCondition();

@@ -85,8 +85,11 @@ bool TFrmDocumentVoucher::readDocument(const QString& condition, const QVariant&
     const int partner = q->value(4).toInt();
     const int depart = q->value(5).toInt();
     const QString outstanding = q->value(6).toString();
+    const QString partnerName = q->value(3).toString().trimmed();
     q->finish();
     showDocument(partner, depart, m_documents.outstandingLabel, outstanding);
+    if (config().rules.partnerByName)
+        ComboShowText(CmbClient, partnerName);
     return true;
 }
 

@@ -28,7 +28,8 @@ public:
         // name, partner, department, outstanding amount as text, of rows
         // aliased `a` whose InOutType is one of :kinds and that carry the
         // scope's columns (DepartID, StoreID, ClientID, `ownColumn`); empty:
-        // the stock documents.
+        // the stock documents.  A member whose partner is a name
+        // (rules.partnerByName) gives it as the user name.
         QString select{};
         // Who entered a document (the own-documents right 104060).
         QString ownColumn = QStringLiteral("ZDMan");

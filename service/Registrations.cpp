@@ -13,6 +13,9 @@
 #include "service/UntFixWaitPJ.h"
 #include "service/UntHuifangFix.h"
 #include "service/UntSerZhiliang.h"
+#include "service/UntSerWaibao.h"
+#include "service/SubcontractPaymentLists.h"
+#include "service/UntFenbaoFkInfo.h"
 #include "service/ServiceMoneyLists.h"
 #include "service/ServiceReminderLists.h"
 #include "service/UntShoukuanFix.h"
@@ -83,6 +86,18 @@ void RegisterServiceTargets()
     // the menu passes "-1|": no order, the code box
     Openers::registerContextRoutine(QStringLiteral("ShowQualityInspection"), [](const QStringList& a, QWidget* context) {
         ShowQualityInspection(a.value(0).toInt(), qobject_cast<DataGrid*>(context));
+    });
+    Openers::registerDocked<TFrmFixFenbaoNoFukuan>(QStringLiteral("TFrmFixFenbaoNoFukuan"));
+    Openers::registerDocked<TFrmFixFenbaoNoFkTs>(QStringLiteral("TFrmFixFenbaoNoFkTs"));
+    // the subcontract lists pass the order, kind, fixed amount, lock and note
+    Openers::registerRoutine(QStringLiteral("ShowSubcontractPayment"), [](const QStringList& a) {
+        Decimal4 paid;
+        ShowSubcontractPayment(a.value(0).toInt(), a.value(1).toInt(), paid,
+                               Decimal4::parse(a.value(2)).value_or(Decimal4()), a.value(3).toInt() != 0, a.value(4));
+    });
+    // the menu passes "-1|" (the code box), the order forms' 外包管理 the order
+    Openers::registerRoutine(QStringLiteral("ShowSubcontractOrder"), [](const QStringList& a) {
+        ShowSubcontractOrder(a.value(0).toInt());
     });
     // no menu items: the order forms and lists call them with their order
     Openers::registerRoutine(QStringLiteral("ShowOrderCheck"), [](const QStringList& a) {

@@ -15,6 +15,14 @@ const ServiceMoneyColumns& ServiceReceiptColumns()
     return columns;
 }
 
+const ServiceMoneyColumns& ServiceSubcontractColumns()
+{
+    static const ServiceMoneyColumns columns{QStringLiteral("WtMoneys"), QStringLiteral("WtFkMoneys"),
+                                             QStringLiteral("WtQKMoney"), QStringLiteral("WtSYDate"),
+                                             QStringLiteral("WtSYMan"),   QStringLiteral("WtNextDate")};
+    return columns;
+}
+
 QString ServiceMoneyOwed(const ServiceMoneyColumns& c)
 {
     return ServiceOwedCondition(QStringLiteral("a.") + c.charged, QStringLiteral("a.") + c.received);

@@ -20,6 +20,8 @@ struct ServiceMoneyColumns
 
 // The customer's charges and their receipts.
 const ServiceMoneyColumns& ServiceReceiptColumns();
+// A subcontract's agreed sum and the payments to the subcontractor.
+const ServiceMoneyColumns& ServiceSubcontractColumns();
 
 // The conditions over `FixRepInfo a`, no leading "and": money open (the sum
 // not 0 and different from what was settled, over-settled orders stay), and

@@ -74,7 +74,7 @@ ServiceOrderListSpec ServiceMoneyOrderListSpec(const ServiceMoneyListSpec& spec)
     ServiceOrderListSpec s = spec.list;
     if (spec.due)
         s.fixedCondition += QStringLiteral(" and ") + ServiceMoneyDue(spec.money) + u' ';
-    else
+    else if (spec.openOnly)
         s.fixedCondition += QStringLiteral(" and ") + ServiceMoneyOwed(spec.money) + u' ';
     return s;
 }

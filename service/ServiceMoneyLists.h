@@ -17,6 +17,9 @@ struct ServiceMoneyListSpec
     // Only orders whose agreed next date is set and due within parameter 14
     // days (overdue ones too).
     bool due = false;
+    // Only orders with money open; a list with a state choice of its own
+    // (分包付款's 付款状态) leaves that to the choice.
+    bool openOnly = true;
     // The row button and the voucher it opens: the opener key and the
     // arguments after the order's FixNum.
     QString actionCaption = QStringLiteral("进入收款");

@@ -63,6 +63,34 @@ QString referenceText(const QSqlRecord& r, const ServiceReferenceField& f)
 
 } // namespace
 
+QList<ServiceReferenceField> ServiceOrderReference()
+{
+    return {{"FixType", "售后类型", ServiceReferenceField::Dict34},
+            {"ServiceType", "服务性质", ServiceReferenceField::Dict35},
+            {"DepartID", "服务部门", ServiceReferenceField::Depart},
+            {"UserName", "用户姓名"},
+            {"MobilePhone", "手机号码"},
+            {"UserTele", "备用电话"},
+            {"UserAddress", "用户地址"},
+            {"SPnumber", "数    量"},
+            {"SPModel", "商品型号"},
+            {"GoodCode", "商品编号"},
+            {"BuyStore", "购买商店"},
+            {"BuyDate", "购买日期", ServiceReferenceField::Date},
+            {"DanjuCode", "销售单号"},
+            {"BaoxiuDate", "保修期限", ServiceReferenceField::Date},
+            {"BaoxiuCode", "保修证号"},
+            {"FapiaoCode", "发 票 号"},
+            {"InitGuzhang", "售后故障"},
+            {"InfoCome", "信息来源"},
+            {"DayueQixian", "要求期限"},
+            {"QixianDate", "预约日期", ServiceReferenceField::Minute},
+            {"FixDate", "制单日期", ServiceReferenceField::Minute},
+            {"ZDMan", "制单人员", ServiceReferenceField::Person},
+            {"UserType", "客户类型"},
+            {"Note", "备    注"}};
+}
+
 TFrmServiceOrderDialog::TFrmServiceOrderDialog(ServiceOrderDialogSpec spec, QWidget* parent)
     : ModuleForm(parent), m_spec(std::move(spec))
 {

@@ -24,6 +24,10 @@ struct ServiceReferenceField
     Kind kind = Text;
 };
 
+// The order's reference fields of the dialogs that show the whole order
+// (quality inspection, subcontracting).
+QList<ServiceReferenceField> ServiceOrderReference();
+
 // What a dialog bound to one order differs in.
 struct ServiceOrderDialogSpec
 {

@@ -156,7 +156,7 @@ QList<FilterControl> ServiceOrderFilterControls(const ServiceOrderListSpec& spec
     QList<FilterControl> all = {
         F::dateRange({QStringLiteral("CBZhidan"), QStringLiteral("CBDate"), QStringLiteral("InOutDate1"),
                       QStringLiteral("InOutDate2")},
-                     QStringLiteral("制单日期"), optionsOf(dateKindsOf(spec)), 0),
+                     QStringLiteral("制单日期"), optionsOf(dateKindsOf(spec)), spec.dateKindAtShow),
         F::dictionary(QStringLiteral("FixType"), QStringLiteral("售后类型"), {}, 34),
         F::dictionary(QStringLiteral("ServiceType"), QStringLiteral("服务性质"), {}, 35),
         F::choice(QStringLiteral("SkFlag"), QStringLiteral("收费状态"), ServiceChargeItems(), {}),
@@ -183,7 +183,7 @@ QList<FilterControl> ServiceOrderFilterControls(const ServiceOrderListSpec& spec
         F::dictionary(QStringLiteral("JiaCarFlag"), QStringLiteral("交单状态"), {}, 36),
         F::filled(QStringLiteral("FuwuMan"), QStringLiteral("服务人员"), [](QComboBox* c) { FillPersonCombo(c, 7); }),
         F::person(QStringLiteral("ZDMan"), QStringLiteral("CBPenson"),
-                  optionsOf(personKindsOf(spec)), 0,
+                  optionsOf(personKindsOf(spec)), spec.personKindAtShow,
                   [](QComboBox* c) { SelectPerson(c); }),
         F::choice(QStringLiteral("COMcheck"), QStringLiteral("单据情况"), chosenOf(ServiceStateItems(), spec.stateItems), {}),
         F::textByKind(QStringLiteral("EditOnther"), QStringLiteral("OntherList"), optionsOf(spec.otherKinds))};

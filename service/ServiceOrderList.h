@@ -31,6 +31,9 @@ struct ServiceOrderListSpec
     // The other-number kinds (ServiceOrderNumberKinds or ServiceOrderTextKinds).
     QList<ServiceOrderColumn> otherKinds = ServiceOrderNumberKinds();
     bool dateTickedAtShow = true;
+    // The date and person kinds chosen at show, positions in the member's
+    // kinds (清除条件 chooses the first ones).
+    int dateKindAtShow = 0, personKindAtShow = 0;
     // Row marks (选择, 全选, 全反选), their cells light yellow or not.
     bool marks = true;
     bool paleMarks = true;

@@ -346,6 +346,9 @@ void TFrmMoneyVoucher::setSource(int sourceId, const QString& code)
 
 void TFrmMoneyVoucher::prepare()
 {
+    if (m_prepared)
+        return;
+    m_prepared = true;
     PrepareVoucherBoxes(this, CmbDepart, CmbInputMan, EdtSyDate);
     try {
         if (m_config.partnerComboKind >= 0)
@@ -447,6 +450,12 @@ MoneyVoucherInput TFrmMoneyVoucher::gather() const
     if (m_config.showsCustomer || m_config.freeUserName)
         in.userName = EdtUserName->text().trimmed();
     in.clientId = m_config.partnerComboKind >= 0 ? qMax(0, ComboSelectedID(CmbClient)) : 0;
+    if (m_config.rules.partnerByName) {
+        // the name as typed; a listed partner of that name is kept with it
+        in.userName = ComboTextValue(CmbClient).toString();
+        const int listed = CmbClient->findText(in.userName);
+        in.clientId = listed >= 0 ? qMax(0, ComboItemID(CmbClient, listed)) : 0;
+    }
     in.departId = qMax(0, ComboSelectedID(CmbDepart));
     in.person = ComboSelectedCode(CmbInputMan);
     in.dateText = EdtSyDate->text().trimmed();

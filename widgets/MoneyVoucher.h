@@ -51,6 +51,8 @@ struct MoneyVoucherConfig
     // The word of the labels (收款金额, 收款人员 …); empty: 收款 or 付款 by direction.
     QString word;
     bool showsNextDate = false;     // 下次收款日期 / 下次付款日期
+    // (rules.partnerByName: the partner box holds a name, typed or picked,
+    // stored as UserName; the document's user name is shown in it.)
     // 门店 or 供应商: the partner kind of FillScopedCombo and of the picker;
     // -1: no partner row
     int partnerComboKind = -1;
@@ -80,8 +82,9 @@ class TFrmMoneyVoucher : public ModuleForm
 {
     Q_OBJECT
 public:
-    // Fills the lists, loads the source (the member's) and applies the fixed
-    // amount; call once before showing.
+    // Fills the lists and loads the source (the member's); call before
+    // showing (once: a second call does nothing, so that a caller may prepare
+    // and fix an amount before a routine that prepares).
     void prepare();
 
     void setGatherOnly(bool on) { m_gatherOnly = on; }
@@ -187,6 +190,7 @@ private:
     int m_sourceId = -1;
     QString m_callerNote;
     bool m_gatherOnly = false;
+    bool m_prepared = false;
     bool m_quiet = false;
     bool m_locked = false;
     bool m_saved = false;

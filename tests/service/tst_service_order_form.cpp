@@ -614,7 +614,7 @@ private slots:
         TFrmFixInfo f;
         f.loadOrder(fixNum);
         edit(f, QStringLiteral("UserName"))->setText(QStringLiteral("未保存的名字"));
-        QVERIFY(!f.findChild<QPushButton*>(QStringLiteral("BtnSubcontract"))->isEnabled());
+        QVERIFY(!f.findChild<QPushButton*>(QStringLiteral("BtnCallLog"))->isEnabled());
         QTest::mouseClick(f.findChild<QPushButton*>(QStringLiteral("BtnReceipt")), Qt::LeftButton);
         Openers::unregister(QStringLiteral("ShowServiceReceipt"));
         QCOMPARE(passed, (QStringList{QString::number(fixNum), "20", "", "0"}));

@@ -1,0 +1,247 @@
+#include "service/UntSerWaibao.h"
+
+#include "core/Common.h"
+#include "core/DataModule.h"
+#include "core/Messages.h"
+#include "core/MoneyVoucher.h"
+#include "core/RecordVersion.h"
+#include "core/StatementCache.h"
+#include "masterdata/UntPickers.h"
+#include "service/ServiceOrderService.h"
+#include "service/Subcontracting.h"
+#include "service/UntFenbaoFkInfo.h"
+#include "service/UntFixServerPrint.h"
+#include "core/DocumentPrint.h"
+#include "widgets/MasterPicker.h"
+#include "widgets/MoneyVoucher.h"
+#include "widgets/ScopedCombo.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSqlQuery>
+
+namespace {
+
+const QString Title = QStringLiteral("系统提示");
+const QString MinuteFormat = QStringLiteral("yyyy-MM-dd HH:mm");
+
+QLineEdit* amountBox(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]*")), edit));
+    return edit;
+}
+
+Decimal4 amountOf(const QLineEdit* edit)
+{
+    return MoneyAmount(edit->text()).value_or(Decimal4());
+}
+
+QString amountText(const QVariant& stored)
+{
+    return stored.isNull() ? QString() : Decimal4::parse(stored.toString()).value_or(Decimal4()).toString(2);
+}
+
+} // namespace
+
+TFrmSerWaibao::TFrmSerWaibao(QWidget* parent)
+    : TFrmServiceOrderDialog({QStringLiteral("FrmSerWaibao"), QStringLiteral("分包单"), ServiceOrderReference()}, parent)
+{
+    BtnSave = addButton(QStringLiteral("BtnSave"), QStringLiteral("保存"));
+    BtnPrint = addButton(QStringLiteral("BtnPrint"), QStringLiteral("打印"));
+    LblHint = new QLabel(QStringLiteral("说明：手动输入单号点查询或点小按钮选择单号即可显示单据。"), this);
+    LblHint->hide();
+    addBarWidget(LblHint);
+
+    auto* part = new QWidget(this);
+    auto* grid = new QGridLayout(part);
+    CmbDanwei = new ScopedComboBox(part, ScopedComboBox::Typing::Text);
+    CmbDanwei->setObjectName(QStringLiteral("CMBClientID"));
+    CmbDanwei->setEditable(true);
+    CmbMan = new ScopedComboBox(part, ScopedComboBox::Typing::Person);
+    CmbMan->setObjectName(QStringLiteral("CmbWtMan"));
+    CmbMan->setEditable(true);
+    try {
+        FillScopedCombo(CmbDanwei, sckPartners, {}, QStringLiteral(" and LeixingFlag = 0"));
+        FillPersonCombo(CmbMan, -1);
+    } catch (const QueryError&) {
+        // the lists stay empty; the error is logged where it was read
+    }
+    CmbDanwei->setCurrentIndex(-1);
+    CmbDanwei->lineEdit()->setMaxLength(100);
+    CmbMan->setCurrentIndex(-1);
+    BtnDanwei = PickerButton(QStringLiteral("BtnDanwei"), part);
+    BtnMan = PickerButton(QStringLiteral("BtnWtMan"), part);
+    connect(BtnDanwei, &QPushButton::clicked, this, [this] { SelectPartner(CmbDanwei, 0); });
+    connect(BtnMan, &QPushButton::clicked, this, [this] { SelectPerson(CmbMan); });
+    EdtDate = NewVoucherDateBox(part, QStringLiteral("EdtWtDate"));
+    EdtMoneys = amountBox(part, "EdtWtMoneys");
+    EdtPaid = amountBox(part, "EdtWtFkMoneys");
+    EdtOwed = amountBox(part, "EdtWtQKMoney");
+    EdtPayNow = amountBox(part, "EdtWtLastFkMoneys");
+    for (QLineEdit* box : {EdtPaid, EdtOwed}) {
+        box->setReadOnly(true);
+        setInputLook(box, false);
+    }
+    EdtNote = new QLineEdit(part);
+    EdtNote->setObjectName(QStringLiteral("EdtWtNote"));
+    EdtNote->setMaxLength(500);
+    const auto label = [part](const QString& text) { return new QLabel(text, part); };
+    grid->addWidget(label(QStringLiteral("分包单位")), 0, 0);
+    grid->addWidget(CmbDanwei, 0, 1);
+    grid->addWidget(BtnDanwei, 0, 2);
+    grid->addWidget(label(QStringLiteral("分包日期")), 0, 3);
+    grid->addWidget(EdtDate, 0, 4);
+    grid->addWidget(label(QStringLiteral("分包金额")), 1, 0);
+    grid->addWidget(EdtMoneys, 1, 1);
+    grid->addWidget(label(QStringLiteral("已付金额")), 1, 3);
+    grid->addWidget(EdtPaid, 1, 4);
+    grid->addWidget(label(QStringLiteral("未付金额")), 2, 0);
+    grid->addWidget(EdtOwed, 2, 1);
+    grid->addWidget(label(QStringLiteral("本次付款↓")), 2, 3);
+    grid->addWidget(EdtPayNow, 2, 4);
+    grid->addWidget(label(QStringLiteral("分包人员")), 3, 0);
+    grid->addWidget(CmbMan, 3, 1);
+    grid->addWidget(BtnMan, 3, 2);
+    grid->addWidget(label(QStringLiteral("外包说明")), 3, 3);
+    grid->addWidget(EdtNote, 3, 4);
+    setLowerPart(part);
+    setWindowFlag(Qt::Window);
+    resize(860, 460);
+    connect(EdtMoneys, &QLineEdit::textChanged, this, [this] {
+        if (m_loaded)
+            showOwed();
+    });
+    disconnect(BtnClose, nullptr, this, nullptr);
+    connect(BtnClose, &QPushButton::clicked, this, &TFrmSerWaibao::BtnCloseClick);
+    connect(BtnSave, &QPushButton::clicked, this, &TFrmSerWaibao::BtnSaveClick);
+    connect(BtnPrint, &QPushButton::clicked, this, &TFrmSerWaibao::BtnPrintClick);
+}
+
+void TFrmSerWaibao::orderLoaded()
+{
+    m_loaded = false;
+    write_sys_log(DM_data->LoginUserID, caption(), QStringLiteral("进入分包单 单号：") + fixCode());
+    const QSqlRecord& r = order();
+    ComboShowText(CmbDanwei, r.value(QStringLiteral("WtDanwei")));
+    const QVariant when = ServiceDateValue(r.value(QStringLiteral("WtDate")));
+    EdtDate->setText((when.isNull() ? GetServerDateTime() : when.toDateTime()).toString(MinuteFormat));
+    EdtMoneys->setText(amountText(r.value(QStringLiteral("WtMoneys"))));
+    EdtPaid->setText(amountText(r.value(QStringLiteral("WtFkMoneys"))));
+    EdtOwed->setText(amountText(r.value(QStringLiteral("WtQKMoney"))));
+    const QString man = r.value(QStringLiteral("WtMan")).toString().trimmed();
+    if (man.isEmpty()) {
+        CmbMan->setCurrentIndex(-1);
+        CmbMan->clearEditText();
+    } else {
+        ComboShowStoredCode(CmbMan, man, QString());
+    }
+    EdtNote->setText(r.value(QStringLiteral("WtNote")).toString().trimmed());
+    m_version = SubcontractVersion(DM_data->db(), fixNum());
+    showOwed();
+    m_loaded = true;
+}
+
+void TFrmSerWaibao::showOwed()
+{
+    const Decimal4 owed = amountOf(EdtMoneys) - amountOf(EdtPaid);
+    EdtOwed->setText(owed.units() == 0 ? QString() : QString::asprintf("%0.2f", owed.toDouble()));
+}
+
+void TFrmSerWaibao::BtnSaveClick()
+{
+    if (EdtCode->text().trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("请选择服务单后，才保存！"), Title, MsgIcon::Information);
+        return;
+    }
+    if (fixNum() < 1)
+        return;
+    if (ComboTextValue(CmbDanwei).isNull()) {
+        ShowMessage(QStringLiteral("请选择或手动输入分包单位！"), Title, MsgIcon::Information);
+        return;
+    }
+    if (CmbMan->currentText().trimmed().isEmpty()) {
+        ShowMessage(QStringLiteral("请选择分包人员！"), Title, MsgIcon::Information);
+        return;
+    }
+    const QDateTime when = MoneyVoucherDate(EdtDate->text());
+    if (!when.isValid()) {
+        ShowMessage(QStringLiteral("请输入分包日期！"), Title, MsgIcon::Information);
+        return;
+    }
+    SubcontractOrder o;
+    o.fixNum = fixNum();
+    o.fixCode = fixCode();
+    o.date = when;
+    o.man = ComboSelectedCode(CmbMan);
+    if (o.man.isEmpty())
+        o.man = DM_data->LoginUserID;
+    o.note = EdtNote->text().trimmed();
+    o.amount = MoneyAmount(EdtMoneys->text());
+    o.paidNow = amountOf(EdtPayNow);
+    o.subcontractor = ComboTextValue(CmbDanwei).toString();
+    o.version = m_version;
+    // the payment's input first, then payment and subcontracting in one
+    // transaction: no transaction waits on the dialog
+    std::optional<MoneyVoucherInput> payment;
+    if (qAbs(o.paidNow.units()) >= 1) {
+        payment = GatherSubcontractPayment(fixNum(), o.paidNow, QStringLiteral("分包付款"), o.subcontractor);
+        if (!payment) {
+            ShowMessage(QStringLiteral("付款操作取消, 如需要调整数据请重新保存！"), Title, MsgIcon::Error);
+            return;
+        }
+    }
+    MoneyVoucherResult paid;
+    const StepOutcome out = SaveSubcontract(DM_data->db(), DM_data->LoginUserID, GetTerminalName(), o, payment, &paid);
+    if (out.status == StepOutcome::Refused) {
+        ShowMessage(out.message, Title, MsgIcon::Information);
+        return;
+    }
+    if (!out.done()) {
+        if (out.error.isValid())
+            LogError(out.error, objectName(), QStringLiteral("BtnSaveClick"), caption());
+        ShowMessage(QStringLiteral("保存出错, 请检查原因！"), Title, MsgIcon::Error);
+        return;
+    }
+    if (payment && paid.pages)
+        PrintDocument(*paid.pages, payment->output);
+    ShowMessage(QStringLiteral("保存成功！"), Title, MsgIcon::Question);
+    EdtPayNow->clear();
+    loadOrder(fixNum());
+}
+
+void TFrmSerWaibao::BtnPrintClick()
+{
+    if (fixNum() < 1)
+        return;
+    QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral("select WtDate from FixRepInfo where FixNum = :key"),
+                             {{QStringLiteral(":key"), fixNum()}});
+    const QVariant when = q && q->next() ? ServiceDateValue(q->value(0)) : QVariant();
+    if (q)
+        q->finish();
+    if (when.isNull()) {
+        ShowMessage(QStringLiteral("未分包处理，不能打印！"), Title, MsgIcon::Information);
+        return;
+    }
+    PrintServiceSheet(fixNum(), 4);
+}
+
+void TFrmSerWaibao::BtnCloseClick()
+{
+    write_sys_log(DM_data->LoginUserID, caption(), QStringLiteral("退出分包单号：") + fixCode());
+    requestClose();
+}
+
+void ShowSubcontractOrder(int fixNum)
+{
+    auto* dialog = new TFrmSerWaibao;
+    dialog->setCodeEntry(fixNum < 0);
+    dialog->LblHint->setVisible(fixNum < 0);
+    if (fixNum > 0)
+        dialog->loadOrder(fixNum);
+    TFrmServiceOrderDialog::showModal(dialog);
+}
