@@ -2,6 +2,8 @@
 
 #include "masterdata/Journal.h"
 #include "masterdata/UntPickers.h"
+#include "service/ServiceMoney.h"
+#include "service/Subcontracting.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QComboBox>
@@ -55,9 +57,11 @@ PaymentQuerySpec TFrmShouFuChaXunFix::spec()
     s.reconcileRight = 151003;
     s.undoRight = 151004;
     s.batch.printKind = 31;
-    s.batch.templateName = QStringLiteral("收款单");
-    s.batch.kindPrints = {{stServiceReceipt, {31, QStringLiteral("收款单")}},
-                          {stSubcontractPayment, {32, QStringLiteral("付款单")}}};
+    // the sheets the receipt and the subcontract payment print themselves
+    const MoneyVoucherMember receipt = ServiceReceiptMember(), payment = SubcontractPaymentMember(false);
+    s.batch.templateName = receipt.templateName;
+    s.batch.kindPrints = {{stServiceReceipt, {receipt.printKind, receipt.templateName}},
+                          {stSubcontractPayment, {payment.printKind, payment.templateName}}};
     s.batchMenu = QStringLiteral("打印对账");
     return s;
 }
