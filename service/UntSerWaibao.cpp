@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/QueryServices.h"
 #include "core/MoneyVoucher.h"
 #include "core/RecordVersion.h"
 #include "core/StatementCache.h"
