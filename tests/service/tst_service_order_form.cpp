@@ -606,12 +606,16 @@ private slots:
     {
         session->dm().UserRights = {QStringLiteral(",150310,")};
         const int fixNum = addServiceOrder(*session, QStringLiteral("FW00000001"));
+        // every dialog of the order is registered by now: take one away to
+        // see its button stay disabled
+        Openers::unregister(QStringLiteral("ShowCallLog"));
+        TFrmFixInfo f;
+        RegisterServiceTargets();
         QStringList passed;
         Openers::registerRoutine(QStringLiteral("ShowServiceReceipt"), [&](const QStringList& a) {
             passed = a;
             session->exec(QStringLiteral("update FixRepInfo set SKMoneys = 120, QKMoney = 180 where FixNum = ?"), {fixNum});
         });
-        TFrmFixInfo f;
         f.loadOrder(fixNum);
         edit(f, QStringLiteral("UserName"))->setText(QStringLiteral("未保存的名字"));
         QVERIFY(!f.findChild<QPushButton*>(QStringLiteral("BtnCallLog"))->isEnabled());
