@@ -134,11 +134,14 @@ SqlCondition PeriodReportStatement(const PeriodReportSpec& spec, int grouping, i
     }
     const QString label = g.label.isEmpty() ? QStringLiteral("k.g") : g.label.arg(QStringLiteral("k.g"));
     const QString buckets = bucketColumns(spec.bucket);
+    // "offset 0" keeps each derived row set apart: flattened, the value's
+    // expression (its subqueries too) would be evaluated once per bucket
+    // column instead of once per row.
     const QString design =
         QStringLiteral("select 0 as PXID, k.g as GroupKey, %1 as hj, sum(k.v) as SumDay").arg(label) + buckets
-        + QStringLiteral("\nfrom (") + rows + QStringLiteral(") k group by k.g\nunion all\n")
+        + QStringLiteral("\nfrom (") + rows + QStringLiteral(" offset 0) k group by k.g\nunion all\n")
         + QStringLiteral("select 1 as PXID, NULL as GroupKey, '合计' as hj, sum(k.v) as SumDay") + buckets
         + QStringLiteral("\nfrom (select %1 as n, %2 as v").arg(bucket, value) + filtered + totalCondition
-        + QStringLiteral(") k\norder by PXID, ") + spec.orderBy;
+        + QStringLiteral(" offset 0) k\norder by PXID, ") + spec.orderBy;
     return filters.placeholder(design, {});
 }
