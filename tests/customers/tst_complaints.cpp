@@ -406,11 +406,7 @@ private slots:
 
         // pages that cannot be written count nothing either
         UnwritableFolder readOnly;
-        Complaints::PrintResult unwritten;
-        {
-            const UnwritableFolder::Denied denied;
-            unwritten = Complaints::print(db(), id, QStringLiteral("ADMIN"), PrintOutput{readOnly.path()});
-        }
+        const Complaints::PrintResult unwritten = Complaints::print(db(), id, QStringLiteral("ADMIN"), PrintOutput{readOnly.path()});
         QVERIFY(!unwritten.done);
         QVERIFY2(unwritten.message.startsWith(QStringLiteral("打印出现错误，请检查原因！\n无法写入文件")),
                  qPrintable(unwritten.message));

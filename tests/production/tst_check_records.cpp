@@ -237,10 +237,7 @@ private slots:
         list->QueryClick();
         UnwritableFolder readOnly;
         SetPrintPdfFolderProvider([&](const QString&) { return readOnly.path(); });
-        {
-            const UnwritableFolder::Denied denied;
-            list->BtnPrintClick();
-        }
+        list->BtnPrintClick();
         SetPrintPdfFolderProvider([this](const QString&) { return pdfFolder.path(); });
         QCOMPARE(text(marks, {key}), before);
         QCOMPARE(readOnly.files(), QStringList());

@@ -304,13 +304,10 @@ private slots:
         const QString before = column(o.key, marks);
         const QString logsBefore = logs(o.key);
         UnwritableFolder readOnly;
-        StepOutcome failed;
-        {
-            const UnwritableFolder::Denied denied;
-            failed = privileged ? record.reprint(o.key, [&](QSqlDatabase c, int k) { return record.render(c, k); },
-                                                 PrintOutput{readOnly.path()})
-                                : record.print(o.key, PrintOutput{readOnly.path()});
-        }
+        const StepOutcome failed =
+            privileged ? record.reprint(o.key, [&](QSqlDatabase c, int k) { return record.render(c, k); },
+                                        PrintOutput{readOnly.path()})
+                       : record.print(o.key, PrintOutput{readOnly.path()});
         QCOMPARE(failed.status, StepOutcome::Failed);
         QVERIFY2(failed.message.startsWith(QStringLiteral("打印出错！\n无法写入文件")), qPrintable(failed.message));
         QCOMPARE(column(o.key, marks), before);

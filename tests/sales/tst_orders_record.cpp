@@ -176,11 +176,7 @@ private slots:
         const QString before = column(doc.key, marks).toString();
         UnwritableFolder readOnly;
         MessageRecorder messages;
-        StepOutcome failed;
-        {
-            const UnwritableFolder::Denied denied;
-            failed = step(PrintOutput{readOnly.path()});
-        }
+        const StepOutcome failed = step(PrintOutput{readOnly.path()});
         QCOMPARE(failed.status, StepOutcome::Failed);
         QVERIFY2(failed.message.startsWith(QStringLiteral("打印出错！\n无法写入文件")), qPrintable(failed.message));
         QCOMPARE(column(doc.key, marks).toString(), before);

@@ -443,8 +443,10 @@ private slots:
         QList<int> keys;
         for (int i = 3; i >= 1; --i)  // the newest first in the list
             keys.prepend(add(prefix + QString::number(i)));
-        QVERIFY(exec(QStringLiteral("update StoreGoodsInOut set InOutDate = InOutDate - (InOutRecnum % 10) * interval '1 minute' "
-                                    "where InOutNo like ?"),
+        // distinct times within today whatever the hour of the run: a few
+        // minutes before noon
+        QVERIFY(exec(QStringLiteral("update StoreGoodsInOut set InOutDate = date_trunc('day', InOutDate) + interval '12 hours' "
+                                    "- (InOutRecnum % 10) * interval '1 minute' where InOutNo like ?"),
                      {prefix + QLatin1Char('%')}));
         QVERIFY(add(prefix + QLatin1Char('9')));
         session->dm().SysParams[49] = 2;

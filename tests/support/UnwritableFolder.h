@@ -4,50 +4,34 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/fsuid.h>
-#include <unistd.h>
-
-// A read-only folder, where no file can be created.  Permissions do not stop
-// root, so while an active `Denied` scope lasts a test run as root checks its
-// file access as "nobody" (the file-system user of the calling thread alone;
-// the database connections stay as they are).
+// A folder where no file can be created, by anyone, root included, on any
+// file system: the folder exists and is empty, but its path is so long that
+// the path of any file in it exceeds the longest path the kernel accepts
+// (ENAMETOOLONG).  Nothing outside the test's own temporary folder is touched
+// and nobody's permissions or identity change, so the code under test still
+// reads its templates and settings as it always does.
 class UnwritableFolder
 {
 public:
     UnwritableFolder()
     {
-        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
-                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-        QDir().mkpath(path());
-        QFile::setPermissions(path(), ReadOnly);
+        // A path of at most 4095 bytes is accepted; "/" and the shortest
+        // file name a print writes ("x.pdf") take the folder's path beyond it.
+        constexpr qsizetype FolderBytes = 4094;
+        constexpr qsizetype NameBytes = 100;  // each folder name well within any file system's limit
+        QString folder = m_dir.path();
+        while (QFile::encodeName(folder).size() + 2 <= FolderBytes) {
+            const qsizetype room = FolderBytes - QFile::encodeName(folder).size() - 1;
+            folder += u'/' + QString(std::min(room, NameBytes), u'd');
+        }
+        m_path = folder;
+        QDir().mkpath(m_path);
     }
-    ~UnwritableFolder() { QFile::setPermissions(path(), ReadOnly | QFile::WriteOwner); }
 
-    QString path() const { return m_dir.filePath(QStringLiteral("只读")); }
-    QStringList files() const { return QDir(path()).entryList(QDir::Files); }
-
-    class Denied
-    {
-    public:
-        explicit Denied(bool active = true) : m_root(active && geteuid() == 0)
-        {
-            if (m_root)
-                setfsuid(65534);
-        }
-        ~Denied()
-        {
-            if (m_root)
-                setfsuid(0);
-        }
-        Denied(const Denied&) = delete;
-        Denied& operator=(const Denied&) = delete;
-
-    private:
-        bool m_root;
-    };
+    QString path() const { return m_path; }
+    QStringList files() const { return QDir(m_path).entryList(QDir::Files); }
 
 private:
-    static constexpr QFile::Permissions ReadOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
-                                                   | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
     QTemporaryDir m_dir;
+    QString m_path;
 };

@@ -525,10 +525,7 @@ private slots:
         const QString number = form->EdtInOutNo->text();
         messages->clear();
         messages->answerNext(answer);
-        {
-            const UnwritableFolder::Denied denied(unwritable);
-            form->BtnPrintClick();
-        }
+        form->BtnPrintClick();
         ReportOutput::setPrinterCheck(nullptr);
         SetPrintPdfFolderProvider(nullptr);
 

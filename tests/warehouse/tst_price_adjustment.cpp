@@ -308,10 +308,7 @@ private slots:
 
         messages->clear();
         chosen = readOnly.path();
-        {
-            const UnwritableFolder::Denied denied;
-            form->BtnSavePrintClick();
-        }
+        form->BtnSavePrintClick();
         const QStringList shown = messages->texts();
         QCOMPARE(shown.size(), 2);
         QVERIFY2(shown.last().startsWith(QStringLiteral("数据保存出错！\n无法写入文件")), qPrintable(shown.last()));
