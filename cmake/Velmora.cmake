@@ -194,11 +194,9 @@ function(velmora_test name)
   endif()
 
   add_test(NAME ${name} COMMAND ${binary} ${class})
-  # The tests' server keeps Asia/Shanghai's wall clock (db/TestCluster.cpp);
-  # the test processes keep the same zone, so that a form's date of today and
-  # the server's timestamps fall on one day at any hour of the run.  Tests of
-  # a zone gap set TZ themselves.
-  set(env "QT_QPA_PLATFORM=offscreen" "VELMORA_TEST_CLUSTER=${VELMORA_TEST_CLUSTER}" "TZ=Asia/Shanghai")
+  # The test processes set their time zone themselves, the server's
+  # (TestCluster::zone, tests/support/TestMain.cpp).
+  set(env "QT_QPA_PLATFORM=offscreen" "VELMORA_TEST_CLUSTER=${VELMORA_TEST_CLUSTER}")
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 300)
   if(ARG_DATABASE)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED velmora_pg)

@@ -7,6 +7,12 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+QString TestCluster::zone()
+{
+    const QString chosen = qEnvironmentVariable("VELMORA_TEST_TZ").trimmed();
+    return chosen.isEmpty() ? QStringLiteral("Asia/Shanghai") : chosen;
+}
+
 bool TestCluster::setUp(const QString& folder, QString* error, Durability durability)
 {
     tearDown(folder);
@@ -22,7 +28,7 @@ bool TestCluster::setUp(const QString& folder, QString* error, Durability durabi
 
 bool TestCluster::start(const QString& folder, QString* error, Durability durability)
 {
-    QStringList settings{QStringLiteral("max_connections=300"), QStringLiteral("timezone=Asia/Shanghai")};
+    QStringList settings{QStringLiteral("max_connections=300"), QStringLiteral("timezone=") + zone()};
     if (durability == Durability::Fast)
         settings << QStringLiteral("fsync=off") << QStringLiteral("synchronous_commit=off")
                  << QStringLiteral("full_page_writes=off");

@@ -15,6 +15,13 @@ inline const QString TemplateDatabase = QStringLiteral("velmora_template");
 // benchmarks, which state the settings they ran on).
 enum class Durability { Fast, Durable };
 
+// The time zone of a test run: its server keeps this zone's wall clock and
+// its test processes run in it (tests/support/TestMain.cpp), so that a form's
+// date of today and the server's timestamps fall on one day at any hour.
+// Asia/Shanghai, unless the environment variable VELMORA_TEST_TZ names
+// another zone for a run.
+QString zone();
+
 bool setUp(const QString& folder, QString* error, Durability durability = Durability::Fast);
 // Starts the cluster set up in `folder` again with its settings (a test of
 // a server restart stops it with LocalCluster::stop).

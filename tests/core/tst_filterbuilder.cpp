@@ -154,7 +154,7 @@ private slots:
         QTest::newRow("whole last day") << "a.InOutDate" << QDate(2024, 3, 1) << QDate(2024, 3, 10) << QList<int>{1, 2};
         QTest::newRow("one day") << "a.InOutDate" << QDate(2024, 3, 10) << QDate(2024, 3, 10) << QList<int>{2};
         QTest::newRow("end before start") << "a.InOutDate" << QDate(2024, 3, 10) << QDate(2024, 3, 1) << QList<int>{};
-        QTest::newRow("null print dates") << "a.PrintDate" << QDate(2000, 1, 1) << QDate(2100, 1, 1) << QList<int>{1};
+        QTest::newRow("null print dates") << "a.PrintDate" << QDate(2000, 1, 1) << QDate(3000, 1, 1) << QList<int>{1};
     }
 
     void dateRanges()

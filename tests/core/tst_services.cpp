@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 
 namespace {
 class RecordingClock : public ClockSetter
@@ -92,11 +93,11 @@ void TestServices::sysLogFailureIsLoggedNotRaised()
 
 void TestServices::serverDateTime()
 {
-    // The test server runs on Asia/Shanghai: its wall clock, whatever ours says.
+    // The server's wall clock in the zone it keeps.
     const QDateTime server = GetServerDateTime();
-    const QDateTime shanghai = QDateTime::currentDateTimeUtc().addSecs(8 * 3600);
+    const QDateTime wall = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(TestCluster::zone().toUtf8()));
     QVERIFY(qAbs(QDateTime(server.date(), server.time(), Qt::UTC).secsTo(
-                QDateTime(shanghai.date(), shanghai.time(), Qt::UTC))) < 60);
+                QDateTime(wall.date(), wall.time(), Qt::UTC))) < 60);
 }
 
 void TestServices::syncClockUsesServerZone()

@@ -306,7 +306,7 @@ void TestServices2::openQueryRaises()
 
 void TestServices2::execQueryInsideTransaction()
 {
-    QFile::remove(ErrorLogPath(QDate::currentDate()));
+    m_session->clearErrorLog();
     {
         Transaction tx(DM_data->db());
         QVERIFY(tx.isActive());
@@ -329,12 +329,12 @@ void TestServices2::execQueryInsideTransaction()
 void TestServices2::execQueryOutsideTransaction()
 {
     MessageRecorder messages;
-    QFile::remove(ErrorLogPath(QDate::currentDate()));
+    m_session->clearErrorLog();
     QSqlQuery q(DM_data->db());
     QVERIFY(!ExecQuery(q, "insert into ReportSet (ReportName, ReportGao) values ('bad.rmf', 'x')"));
     QVERIFY(messages.messages().isEmpty());  // no message box for an ignored failure
     QCOMPARE(queryColumn("select count(*) from ReportSet where ReportName = 'bad.rmf'").value(0).toInt(), 0);
-    QVERIFY(QFile::exists(ErrorLogPath(QDate::currentDate())));
+    QVERIFY(!m_session->errorLog().isEmpty());
 
     // A prepared statement with bound values.
     q.prepare("insert into ReportSet (ReportName, ReportGao) values (:name, :h)");

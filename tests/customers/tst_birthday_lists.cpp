@@ -56,8 +56,12 @@ private:
                 return t;
         return nullptr;
     }
-    // Today's birthday, in this year whatever the day.
-    static QString bornToday(int yearsAgo) { return QStringLiteral("current_date - interval '%1 years'").arg(yearsAgo); }
+    // Born on today's day of the year, a leap year's number of years ago, so
+    // that a 29 February stays one.
+    static QString bornToday(int leapYearsAgo)
+    {
+        return QStringLiteral("current_date - interval '%1 years'").arg(4 * leapYearsAgo);
+    }
 
 private slots:
     void initTestCase()
@@ -80,9 +84,10 @@ private slots:
         const int none = CustomerFixture::addCustomer(*session, QStringLiteral("K3"));
         const int later = CustomerFixture::addCustomer(*session, QStringLiteral("K4"));
         QVERIFY(exec(QStringLiteral("update CustomInfo set BirthDate = %1 where CustomID in (%2, %3, %4)")
-                         .arg(bornToday(30)).arg(a).arg(off).arg(none)));
+                         .arg(bornToday(7)).arg(a).arg(off).arg(none)));
         QVERIFY(exec(QStringLiteral("update CustomInfo set DepartID = null where CustomID = %1").arg(none)));
-        QVERIFY(exec(QStringLiteral("update CustomInfo set BirthDate = (%1)::date + 1 where CustomID = %2").arg(bornToday(20)).arg(later)));
+        QVERIFY(exec(QStringLiteral("update CustomInfo set BirthDate = (current_date + 1) - interval '20 years' "
+                                    "where CustomID = %1").arg(later)));
         session->dm().DepartScope = QStringLiteral("DepartID IN (%1)").arg(CustomerFixture::departId(*session));
 
         auto form = std::make_unique<TFrmCustomBrth>();
@@ -112,7 +117,7 @@ private slots:
                                     "(3, 92, '组长') on conflict do nothing")));
         QVERIFY(exec(QStringLiteral("insert into DepartPeson (C_code, C_name, DT_birthday, I_signed, UserClass, C_duty, C_dutyS) "
                                     "values ('P01', '在职', %1, 1, 6, 91, 92), ('P02', '离职', %1, 0, 0, null, null)")
-                         .arg(bornToday(25))));
+                         .arg(bornToday(6))));
         auto form = std::make_unique<TFrmPensonBrth>();
         form->show();
         QVERIFY(column(form.get(), "C_code").contains(QStringLiteral("P01")));

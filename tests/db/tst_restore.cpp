@@ -7,6 +7,7 @@
 #include "db/DatabaseRestore.h"
 #include "db/EmbeddedServer.h"
 #include "db/LocalCluster.h"
+#include "tests/support/ServerFolder.h"
 #include "tests/support/TestMain.h"
 
 #include <QFile>
@@ -14,7 +15,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -67,15 +67,13 @@ class TestRestore : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir;
+    ServerFolder dir;
     QString folder;
 
 private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        // As root the server runs as its own user, which must reach the folder.
-        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther);
         folder = dir.path() + "/server";
         if (DatabaseBackup::dumpProgram().isEmpty() || DatabaseBackup::clientProgram("pg_restore").isEmpty())
             QSKIP("pg_dump and pg_restore are not installed");

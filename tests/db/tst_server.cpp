@@ -3,13 +3,12 @@
 
 #include "db/EmbeddedServer.h"
 #include "db/LocalCluster.h"
+#include "tests/support/ServerFolder.h"
 #include "tests/support/TestMain.h"
 
-#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -54,9 +53,7 @@ class TestPrivateServer : public QObject
 private slots:
     void lastProgramStopsTheServer()
     {
-        QTemporaryDir dir;
-        // As root the server runs as its own user, which must reach the folder.
-        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther);
+        ServerFolder dir;
         const QString folder = dir.path() + "/server";
         LocalCluster cluster(folder);
         {

@@ -10,12 +10,11 @@
 #include "sales/UntSellOut.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/ServerFolder.h"
 #include "tests/support/TestMain.h"
 #include "widgets/ScopedCombo.h"
 
-#include <QFile>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -24,7 +23,7 @@ class TestSalesLostConnection : public QObject
     Q_OBJECT
 
 private:
-    QTemporaryDir dir;
+    ServerFolder dir;
     QString folder;
     QByteArray sharedCluster;
     std::unique_ptr<TestSession> session;
@@ -92,8 +91,6 @@ private:
 private slots:
     void initTestCase()
     {
-        // as root the server runs as its own user, which must reach the folder
-        QFile::setPermissions(dir.path(), QFile::permissions(dir.path()) | QFile::ExeOther | QFile::ReadOther);
         folder = dir.path() + QStringLiteral("/pg");
         QString error;
         QVERIFY2(TestCluster::setUp(folder, &error), qPrintable(error));

@@ -173,7 +173,7 @@ private slots:
         const QDate today = QDate::currentDate();
         auto born = [today](int offset) {
             const QDate d = today.addDays(offset);
-            return QDate(1980, d.month(), d.day() > 28 && d.month() == 2 ? 28 : d.day());
+            return QDate(1980, d.month(), d.day());  // a leap year: 29 February too
         };
         QVERIFY(exec(QStringLiteral("insert into CustomInfo (CustomCode, CustomName, BirthDate, CustomFlag) values "
                                     "('C1', '昨天', ?, 0), ('C2', '今天', ?, 0), ('C3', '今天停用', ?, 1)"),

@@ -187,10 +187,32 @@ bool TestSession::exec(const QString& sql, const QVariantList& values)
     return runBound(q, sql, values);
 }
 
+namespace {
+// Every day's error log of the settings folder: a step at 23:59:59 logs into
+// the file of a day that has ended when the test reads it.
+QFileInfoList errorLogFiles()
+{
+    return QFileInfo(ErrorLogPath(QDate::currentDate()))
+        .dir()
+        .entryInfoList({QStringLiteral("Error_*.log")}, QDir::Files, QDir::Time | QDir::Reversed);
+}
+} // namespace
+
 QString TestSession::errorLog() const
 {
-    QFile file(ErrorLogPath(QDate::currentDate()));
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    QString text;
+    for (const QFileInfo& log : errorLogFiles()) {
+        QFile file(log.filePath());
+        if (file.open(QIODevice::ReadOnly))
+            text += QString::fromUtf8(file.readAll());
+    }
+    return text;
+}
+
+void TestSession::clearErrorLog()
+{
+    for (const QFileInfo& log : errorLogFiles())
+        QFile::remove(log.filePath());
 }
 
 bool TestSession::addOperator(const QString& userId, const QString& name, const QString& password,

@@ -58,8 +58,10 @@ public:
     QString text(const QString& sql, const QVariantList& values = {}) { return value(sql, values).toString(); }
     // False when the statement fails.
     bool exec(const QString& sql, const QVariantList& values = {});
-    // Today's error log, empty when there is none.
+    // The error logs of the session's settings folder, whatever day they
+    // were written on; empty when there is none.
     QString errorLog() const;
+    void clearErrorLog();
 
     // Adds an operator with a hashed password and its person row.
     bool addOperator(const QString& userId, const QString& name, const QString& password,

@@ -1,9 +1,12 @@
 #include "tests/support/TestMain.h"
 
+#include "db/TestCluster.h"
+
 #include <QApplication>
 #include <QTextStream>
 #include <map>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
@@ -34,6 +37,9 @@ bool VelmoraTests::add(const char* className, Runner runner)
 
 int main(int argc, char** argv)
 {
+    // The run's zone, whatever the machine keeps or the caller set.
+    qputenv("TZ", TestCluster::zone().toUtf8());
+    tzset();
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     for (const auto& setUp : setUps())

@@ -51,6 +51,7 @@ class TestStockQueries : public QObject
 private:
     std::unique_ptr<TestSession> session;
     QList<int> extraDocs;
+    QDate stockDay;  // the day the stock was approved, two days before the fixture was made
 
     QSqlDatabase db() { return session->dm().db(); }
 
@@ -156,6 +157,7 @@ private slots:
             "(5, 'G5', '旧库像', 'EF', 50, 0, 1, null), (6, 'G6', '半成品像', 'GH', 50, 0, 3, 0)")));
         // the stock, approved two days ago
         const QDateTime before = QDateTime::currentDateTime().addDays(-2);
+        stockDay = before.date();
         const QString fin = QStringLiteral("成品");
         QVERIFY(document(0, false, 1,
                          {{1, fin, 10, 5}, {2, fin, 5, 8}, {6, QStringLiteral("半成品"), 3, 6}, {6, fin, 1, 6}},
@@ -368,9 +370,8 @@ private slots:
 
         // the receipts of two days ago alone: no issues, no rate
         FormDriver::control<QComboBox>(form.get(), "CBState")->setCurrentIndex(0);
-        const QDate before = QDate::currentDate().addDays(-2);
-        FormDriver::control<QDateTimeEdit>(form.get(), "InOutDate1")->setDate(before);
-        FormDriver::control<QDateTimeEdit>(form.get(), "InOutDate2")->setDate(before);
+        FormDriver::control<QDateTimeEdit>(form.get(), "InOutDate1")->setDate(stockDay);
+        FormDriver::control<QDateTimeEdit>(form.get(), "InOutDate2")->setDate(stockDay);
         QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
         QCOMPARE(form->DBGrid1->recordCount(), 5);
         QVERIFY(form->StatusSums->text().endsWith(QStringLiteral("毛利:0.00  毛利率(%):")));
