@@ -31,13 +31,22 @@ private:
     std::unique_ptr<TestSession> session;
     AccountsCompany company;
     QString transferCode;
+    QDate fixtureDay;  // the day initTestCase dated "today's" rows on
 
+    // A list opened from another form: its range opens ticked on today;
+    // then it is set to the fixture's day, so the rows are found even when
+    // midnight has passed since initTestCase.
     template <class T>
     std::unique_ptr<T> opened()
     {
+        const QDate before = QDate::currentDate();
         auto form = std::make_unique<T>();
         form->setOpenedFromOtherForm(true);
         form->show();
+        [&] {
+            QCOMPARE(FormDriver::control<QComboBox>(form.get(), "CBDate")->currentIndex(), 0);
+            FormDriver::rangeOpensTodayThenSet(form.get(), QStringLiteral("CBZhidan"), before, fixtureDay);
+        }();
         return form;
     }
     static void query(TFrmPaymentQuery* form) { QVERIFY(FormDriver::click(form, "BtnQuery")); }
@@ -81,7 +90,8 @@ private slots:
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
         QVERIFY(AddAccountsCompany(*session, company));
         RegisterAccountsTargets();
-        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        fixtureDay = QDate::currentDate();
+        const QString today = fixtureDay.toString(Qt::ISODate);
         addRow(QStringLiteral("SK1"), 0, 100, today + QStringLiteral(" 09:00"));
         addRow(QStringLiteral("FK1"), 1, 11, today + QStringLiteral(" 10:00"), QStringLiteral("ADMIN"));
         addRow(QStringLiteral("YH3"), 1, 21, today + QStringLiteral(" 11:00"), QStringLiteral("C01"), QStringLiteral("BankID3"),
@@ -96,6 +106,16 @@ private slots:
         TransferRows rows;
         QVERIFY(Journal::transfer(session->dm().db(), t, rows));
         transferCode = rows.out.code;
+        // the transfer takes the server's clock (same zone): today, or the
+        // next day should midnight fall inside this function; then it is
+        // moved back onto the day the other rows carry
+        const QDate stamped =
+            session->value("select SyDate::date from FinSyInfo where DanJucode = ? and SyInout = 1", {transferCode})
+                .toDate();
+        QVERIFY2(stamped == fixtureDay || stamped == fixtureDay.addDays(1), qPrintable(stamped.toString(Qt::ISODate)));
+        if (stamped != fixtureDay)
+            QVERIFY(session->exec("update FinSyInfo set SyDate = SyDate - interval '1 day' where DanJucode = ?",
+                                  {transferCode}));
     }
     void cleanupTestCase() { session.reset(); }
 

@@ -38,6 +38,11 @@ class TestDeliveryApproval : public QObject
 
 private:
     std::unique_ptr<TestSession> session;
+    // The server's day of the last add(), and the days on which the
+    // fixtures that later data rows read again were dated.
+    QDate addedDay;
+    QDate modeDay;
+    QDate filtersDay;
 
     QSqlDatabase db() { return session->dm().db(); }
     bool exec(const QString& sql, const QVariantList& values = {}) { return session->exec(sql, values); }
@@ -70,7 +75,8 @@ private:
             "UserName, SellMan, SellMan2, PrintMan, PrintDate, QuxiaoMan, QuxiaoDate, msgflag, SonghuoDate) "
             "values (?, ?, ?, ?, localtimestamp + ? * interval '1 day', 'ADMIN', 1, ?, ?, ?, "
             "case when ? then 'PR' end, case when ? then localtimestamp end, "
-            "case when ? then 'QX' end, case when ? then localtimestamp end, ?, ?) returning InOutRecnum"));
+            "case when ? then 'QX' end, case when ? then localtimestamp end, ?, ?) "
+            "returning InOutRecnum, localtimestamp::date"));
         const bool printed = d.flags & 2;
         for (const QVariant& v : QVariantList{d.number, d.kind, d.flags, d.store, d.days, d.userName,
                                               d.sellMan.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : d.sellMan,
@@ -83,15 +89,31 @@ private:
             return 0;
         }
         const int key = q.value(0).toInt();
+        addedDay = q.value(1).toDate();
         return exec(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, Amount) values (?, 1, 1)"),
                     {key})
                    ? key
                    : 0;
     }
 
-    std::unique_ptr<TFrmCarDeliveryCheck> open(const QString& numbers)
+    // The form opened from another one: its first range ticked and every
+    // date box on today as it shows; then the boxes put on `day` (the day
+    // the rows were dated, so that a run crossing midnight still finds
+    // them), `numbers` typed and "查询" pressed.  Null (the test failed)
+    // when the form opened otherwise.
+    std::unique_ptr<TFrmCarDeliveryCheck> open(const QString& numbers, const QDate& day)
     {
-        return FormDriver::showQueried<TFrmCarDeliveryCheck>(QStringLiteral("InOutNo"), numbers);
+        auto form = std::make_unique<TFrmCarDeliveryCheck>();
+        form->setOpenedFromOtherForm(true);
+        const QDate shownOn = QDate::currentDate();
+        form->show();
+        FormDriver::rangeOpensTodayThenSet(form.get(), QStringLiteral("CBDate1"), shownOn, day);
+        FormDriver::rangeOpensTodayThenSet(form.get(), {}, shownOn, day, QStringLiteral("InOutDate3"),
+                                           QStringLiteral("InOutDate4"));
+        if (QTest::currentTestFailed() || !FormDriver::setText(form.get(), QStringLiteral("InOutNo"), numbers)
+            || !FormDriver::click(form.get(), QStringLiteral("BtnQuery")))
+            return nullptr;
+        return form;
     }
 
     static QStringList listed(const TFrmDocumentWorkList* form)
@@ -149,12 +171,16 @@ private slots:
         QFETCH(int, mode);
         QFETCH(QStringList, expected);
         if (!count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo like 'AM-%'"))) {
+            QVERIFY(db().transaction());  // one time stamps them all
             QVERIFY(add(QStringLiteral("AM-1")));
             QVERIFY(add(QStringLiteral("AM-2"), [](Doc& d) { d.cancelled = true; }));
             QVERIFY(add(QStringLiteral("AM-3"), [](Doc& d) { d.flags = 0; }));  // not printed
+            QVERIFY(db().commit());
+            modeDay = addedDay;
         }
         session->dm().SysParams[35] = mode;
-        auto form = open(QStringLiteral("AM-"));
+        auto form = open(QStringLiteral("AM-"), modeDay);
+        QVERIFY(form);
         QCOMPARE(listed(form.get()), expected);
         // nor without the date range and the number
         FormDriver::control<QCheckBox>(form.get(), "CBDate1")->setChecked(false);
@@ -176,7 +202,8 @@ private slots:
         QVERIFY(first);
         QVERIFY(add(QStringLiteral("AP-2")));
         QVERIFY(add(QStringLiteral("AP-3")));
-        auto form = open(QStringLiteral("AP-"));
+        auto form = open(QStringLiteral("AP-"), addedDay);
+        QVERIFY(form);
         QCOMPARE(form->markedKeys(), QList<int>{first});
         form->markAll(false);
         QVERIFY(FormDriver::click(form.get(), "BtnApprove"));
@@ -212,7 +239,8 @@ private slots:
         QVERIFY(add(QStringLiteral("TR-1"), [](Doc& d) { d.kind = 2; d.flags = 2 | 1; d.store = 1; }));
         const int in = add(QStringLiteral("TR-1"), [](Doc& d) { d.kind = 2; d.flags = 2; d.store = 2; });
         QVERIFY(in);
-        auto form = open(QStringLiteral("TR-"));
+        auto form = open(QStringLiteral("TR-"), addedDay);
+        QVERIFY(form);
         QCOMPARE(form->DBGrid1->recordCount(), 1);
         QCOMPARE(form->rowValue(0, QStringLiteral("InOutRecnum")).toInt(), in);
         QCOMPARE(form->rowValue(0, QStringLiteral("UserAddress")).toString(), QStringLiteral("一号库 到 二号库"));
@@ -234,7 +262,8 @@ private slots:
         MessageRecorder messages;
         QVERIFY(add(QStringLiteral("AW-1")));
         QVERIFY(add(QStringLiteral("AW-2")));
-        auto form = open(QStringLiteral("AW-"));
+        auto form = open(QStringLiteral("AW-"), addedDay);
+        QVERIFY(form);
         form->markAll(true);
         {
             QSqlDatabase other = session->database().openConnection(QStringLiteral("other_workstation"));
@@ -310,20 +339,24 @@ private slots:
         QFETCH(QString, person);
         QFETCH(QStringList, expected);
         if (!count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo like 'FL-%'"))) {
-            const QDateTime tomorrow = QDateTime(QDate::currentDate().addDays(1), QTime(9, 0));
+            QVERIFY(db().transaction());  // one time stamps them all
             QVERIFY(add("FL-1", [](Doc& d) { d.userName = "O'Brien"; d.sellMan = "P1"; }));
+            filtersDay = addedDay;
+            const QDateTime tomorrow = QDateTime(filtersDay.addDays(1), QTime(9, 0));
             QVERIFY(add("FL-2", [](Doc& d) { d.userName = "OXBrien"; d.sellMan = "P1"; d.sellMan2 = "P2"; }));
             QVERIFY(add("FL-3", [](Doc& d) { d.userName = "50%折"; d.sellMan = "P2"; }));
             QVERIFY(add("FL-4", [](Doc& d) { d.userName = "500"; }));
             QVERIFY(add("FL-5", [&](Doc& d) { d.userName = "a_b"; d.songhuo = tomorrow; }));
             QVERIFY(add("FL-6", [](Doc& d) { d.userName = "axb"; d.sellMan = "P3"; }));
+            QVERIFY(db().commit());
         }
-        auto form = open(QStringLiteral("FL-"));
+        auto form = open(QStringLiteral("FL-"), filtersDay);
+        QVERIFY(form);
         FormDriver::control<QLineEdit>(form.get(), "UserName")->setText(name);
         if (secondRange >= 0) {
             FormDriver::control<QComboBox>(form.get(), "CMBDateKind2")->setCurrentText(QStringLiteral("拉送日期"));
-            FormDriver::control<QDateTimeEdit>(form.get(), "InOutDate3")->setDate(QDate::currentDate().addDays(1));
-            FormDriver::control<QDateTimeEdit>(form.get(), "InOutDate4")->setDate(QDate::currentDate().addDays(1));
+            FormDriver::control<QDateTimeEdit>(form.get(), "InOutDate3")->setDate(filtersDay.addDays(1));
+            FormDriver::control<QDateTimeEdit>(form.get(), "InOutDate4")->setDate(filtersDay.addDays(1));
             FormDriver::control<QCheckBox>(form.get(), "CBDate2")->setChecked(secondRange == 1);
         }
         if (!person.isEmpty()) {

@@ -583,7 +583,8 @@ private slots:
     // failed one nor one wanted later; 预约配送 with parameter 41 = 0 the
     // printed undispatched documents wanted today or earlier, never one
     // without a wanted date.  Each list shows what its dashboard counter
-    // counts.
+    // counts.  The one wanted tomorrow is dated just before the dashboard
+    // and the due list read it: a day turning in between makes it due.
     void reminders()
     {
         QVERIFY(add(QStringLiteral("RM-LATE"), Doc{.songhuo = QStringLiteral("localtimestamp - interval '1 hour'")}));
@@ -595,7 +596,6 @@ private slots:
         QVERIFY(exec(QStringLiteral("update CarDelivery set DelFlag = 2 where InOutNo = 'RM-FAIL'")));
         QVERIFY(add(QStringLiteral("RM-YESTERDAY"), Doc{.songhuo = QStringLiteral("current_date - 1")}));
         QVERIFY(add(QStringLiteral("RM-TONIGHT"), Doc{.songhuo = QStringLiteral("current_date + interval '23 hours 59 minutes'")}));
-        QVERIFY(add(QStringLiteral("RM-TOMORROW"), Doc{.songhuo = QStringLiteral("current_date + 1")}));
         QVERIFY(add(QStringLiteral("RM-NODATE"), Doc{.songhuo = QStringLiteral("null")}));
         QVERIFY(add(QStringLiteral("RM-UNPRINTED"), Doc{.printed = false}));
 
@@ -618,6 +618,8 @@ private slots:
         QVERIFY(FormDriver::click(&overdue, "BtnQuery"));
         QCOMPARE(listed(overdue), QStringList{QStringLiteral("RM-LATE")});
 
+        QVERIFY(add(QStringLiteral("RM-TOMORROW"), Doc{.songhuo = QStringLiteral("current_date + 1")}));
+        QVERIFY(ReadDashboard(db(), BuildDashboardStatement(), counts));
         TFrmCarDeliveryYuYue due;
         due.setOpenedFromOtherForm(true);
         due.show();

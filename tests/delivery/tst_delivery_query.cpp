@@ -31,6 +31,8 @@ class TestDeliveryQuery : public QObject
 
 private:
     std::unique_ptr<TestSession> session;
+    // The server's day on which the fixture's jobs and documents were dated.
+    QDate fixtureDay;
 
     bool exec(const QString& sql, const QVariantList& values = {}) { return session->exec(sql, values); }
 
@@ -45,6 +47,19 @@ private:
     {
         FormDriver::control<QComboBox>(&form, QLatin1String(combo))->setCurrentIndex(index);
     }
+    // Shows the form, which opens with the first range ticked and every date
+    // box on today, and then puts the boxes on the fixture's day, so that a
+    // run crossing midnight still finds its rows.  False (the test failed)
+    // when the form opened otherwise.
+    bool open(TFrmDeliverySearch& form)
+    {
+        const QDate shownOn = QDate::currentDate();
+        form.show();
+        FormDriver::rangeOpensTodayThenSet(&form, QStringLiteral("CBDate1"), shownOn, fixtureDay);
+        FormDriver::rangeOpensTodayThenSet(&form, {}, shownOn, fixtureDay, QStringLiteral("InOutDate3"),
+                                           QStringLiteral("InOutDate4"));
+        return !QTest::currentTestFailed();
+    }
 
 private slots:
     void initTestCase()
@@ -56,7 +71,9 @@ private slots:
         QVERIFY(exec(QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass, I_signed) values "
                                     "('P1', '张三', 32, 1), ('P2', '李四', 32, 1), ('D1', '钱七', 1, 1)")));
         // a sales issue (two jobs), a pick-up transfer (both rows, one job),
-        // a superseded document's job, an other delivery
+        // a superseded document's job, an other delivery, all stamped with
+        // the one time of their transaction
+        QVERIFY(session->dm().db().transaction());
         QVERIFY(exec(QStringLiteral(
             "insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, InOutDate, YewuFlag, UserName) values "
             "('Q-S', 16, 1, 1, localtimestamp, 1, '林晓'), ('Q-T', 2, 1, 1, localtimestamp, 1, '出'), "
@@ -71,6 +88,9 @@ private slots:
             "(2, 'J-O', localtimestamp, '闽A003', 'D1', null, '展台', null, 30, 1)")));
         QVERIFY(exec(QStringLiteral("insert into CarDelivery_Detail (DelID, TruckMan, TruckFee) select DelID, 'P2', 20 "
                                     "from CarDelivery where DelCode in ('J-S2', 'J-O')")));
+        fixtureDay = session->value(QStringLiteral("select localtimestamp::date")).toDate();
+        QVERIFY(session->dm().db().commit());
+        QVERIFY(fixtureDay.isValid());
         RegisterShellTargets();
         RegisterDeliveryTargets();
     }
@@ -85,7 +105,7 @@ private slots:
     void datesAndRows()
     {
         TFrmDeliverySearch form;
-        form.show();
+        QVERIFY(open(form));
         QCOMPARE(form.DBGrid1->recordCount(), 0);
         QVERIFY(FormDriver::control<QCheckBox>(&form, "CBDate1")->isChecked());
         choose(form, "CMBDateKind1", -1);
@@ -104,7 +124,7 @@ private slots:
     void textsAndPersons()
     {
         TFrmDeliverySearch form;
-        form.show();
+        QVERIFY(open(form));
         FormDriver::control<QCheckBox>(&form, "CBDate1")->setChecked(false);
         FormDriver::setText(&form, QStringLiteral("GoodsInfo"), QStringLiteral("客户"));
         QCOMPARE(listed(form), QStringList{QStringLiteral("J-S2")});
@@ -139,7 +159,7 @@ private slots:
         TFrmDeliverySearch form;
         int shown = 0;
         form.setDetailHandler([&](int key) { shown = key; });
-        form.show();
+        QVERIFY(open(form));
         FormDriver::control<QCheckBox>(&form, "CBDate1")->setChecked(false);
         FormDriver::setText(&form, QStringLiteral("DelCode"), QStringLiteral("J-O"));
         form.QueryClick();

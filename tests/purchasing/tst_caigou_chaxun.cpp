@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
@@ -30,13 +31,21 @@ private:
     std::unique_ptr<TestSession> session;
     std::unique_ptr<MessageRecorder> messages;
     QSqlDatabase db() { return session->dm().db(); }
+    QDate fixtureDay;  // the server's day when it dated the fixture's documents
 
-    static std::unique_ptr<TFrmCaigouChaXun> open(int pickerMode = 0)
+    // Opened, the form's range is today's by 制单日期, ticked; it is then
+    // moved to the fixture's day, so that a run past midnight finds its rows.
+    std::unique_ptr<TFrmCaigouChaXun> open(int pickerMode = 0)
     {
         auto form = std::make_unique<TFrmCaigouChaXun>();
         if (pickerMode != 0)
             form->setPickerMode(pickerMode);
+        const QDate shownOn = QDate::currentDate();
         form->show();
+        [&] {
+            QCOMPARE(FormDriver::control<QComboBox>(form.get(), "CMBDateKind1")->currentIndex(), 0);
+            FormDriver::rangeOpensTodayThenSet(form.get(), QStringLiteral("CBDate1"), shownOn, fixtureDay);
+        }();
         return form;
     }
     static QVariant cell(const TFrmCaigouChaXun& form, int row, const char* field)
@@ -105,6 +114,9 @@ private slots:
         QVERIFY(exec(db(), QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass) values ('P1', '王库管', 2)")));
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
         session->dm().DecimalCount = 2;
+        // One transaction dates every document: localtimestamp and
+        // current_date keep its start.
+        QVERIFY(db().transaction());
         // CG-A unapproved with awkward remark text; CG-B printed, partly
         // paid; CG-C approved, CG-D approved and re-priced by TJ-A; TH-A an
         // approved return of CG-C's goods
@@ -117,6 +129,9 @@ private slots:
         addDocument(QStringLiteral("TJ-A"), 13, 6, QStringLiteral("ADMIN"), {});
         addDocument(QStringLiteral("TH-A"), 12, 6, QStringLiteral("ADMIN"), {});
         QVERIFY(exec(db(), QStringLiteral("update StoreGoodsInOut set SYDate = localtimestamp where InOutNo = 'CG-C'")));
+        fixtureDay = value(db(), QStringLiteral("select current_date")).toDate();
+        QVERIFY(db().commit());
+        QVERIFY(fixtureDay.isValid());
         RegisterPurchasingTargets();
     }
     void init()
@@ -260,7 +275,12 @@ private slots:
     void privilegedDelete()
     {
         addDocument(QStringLiteral("CG-X"), 11, 0, QStringLiteral("ADMIN"), {});
+        const QDate made = value(db(), QStringLiteral("select cast(InOutDate as date) from StoreGoodsInOut "
+                                                      "where InOutNo = 'CG-X'")).toDate();
+        QVERIFY(made.isValid());
         auto form = open();
+        // the range reaches the day CG-X was made on, past midnight too
+        FormDriver::control<QDateTimeEdit>(form.get(), "InOutDate2")->setDate(made);
         QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
         form->DBGrid1->setCurrentRow(rowOf(*form, QStringLiteral("CG-X")));
         form->PrivilegedDeleteClick();

@@ -28,6 +28,7 @@ class TestCaigouFkChaXun : public QObject
 private:
     std::unique_ptr<TestSession> session;
     QSqlDatabase db() { return session->dm().db(); }
+    QDate fixtureDay;  // the server's day when it dated the fixture's payments
 
     static QStringList listed(TFrmCaigouFkChaXun* form)
     {
@@ -38,12 +39,20 @@ private:
         numbers.sort();
         return numbers;
     }
+    // Opened, the form's range is today's by its first date kind, ticked;
+    // it is moved to the fixture's day, so that a run past midnight finds
+    // its rows, and queried.
     std::unique_ptr<TFrmCaigouFkChaXun> openQueried()
     {
         auto form = std::make_unique<TFrmCaigouFkChaXun>();
         form->setOpenedFromOtherForm(true);
+        const QDate shownOn = QDate::currentDate();
         form->show();
-        [&] { QVERIFY(FormDriver::click(form.get(), "BtnQuery")); }();
+        [&] {
+            QCOMPARE(FormDriver::control<QComboBox>(form.get(), "CBDate")->currentIndex(), 0);
+            FormDriver::rangeOpensTodayThenSet(form.get(), QStringLiteral("CBZhidan"), shownOn, fixtureDay);
+            QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
+        }();
         return form;
     }
 
@@ -62,6 +71,9 @@ private slots:
                                                      "values ('YH1', '工行', 3) returning KemuID")).toInt();
         const int bankB = value(db(), QStringLiteral("insert into CanshuInit (KemuCode, KemuName, KemuFlag) "
                                                      "values ('YH2', '建行', 3) returning KemuID")).toInt();
+        // One transaction dates every payment: localtimestamp and
+        // current_date keep its start.
+        QVERIFY(db().transaction());
         QVERIFY(exec(db(), QStringLiteral("insert into FinSyInfo (DanJucode, SyInout, SyType, SyDate, SumMoneys, "
                                           "CashID, CashMoney) values ('FK1', 1, 11, localtimestamp, 10, ?, 10)"),
                      {cash}));
@@ -75,6 +87,9 @@ private slots:
         QVERIFY(exec(db(), QStringLiteral("insert into FinSyInfo (DanJucode, SyInout, SyType, SyDate, SumMoneys, "
                                           "CashID, CashMoney) values ('SK1', 0, 12, localtimestamp, 99, ?, 99)"),
                      {cash}));
+        fixtureDay = value(db(), QStringLiteral("select current_date")).toDate();
+        QVERIFY(db().commit());
+        QVERIFY(fixtureDay.isValid());
     }
     void cleanupTestCase() { session.reset(); }
 

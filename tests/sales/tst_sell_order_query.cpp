@@ -34,13 +34,25 @@ private:
     std::unique_ptr<MessageRecorder> messages;
     QSqlDatabase db() { return session->dm().db(); }
     QMap<QString, int> keys;  // order number → key
+    QDate fixtureDay;         // the day the client clock gave the fixture's "today"
 
-    static std::unique_ptr<TFrmSellOrderChaXun> open(int pickerMode = 0)
+    // Opened, the form's range is today's by 制单日期, ticked; it is then
+    // moved to the fixture's day, so that a run past midnight finds its rows.
+    std::unique_ptr<TFrmSellOrderChaXun> open(int pickerMode = 0)
     {
         auto form = std::make_unique<TFrmSellOrderChaXun>();
         form->setPickerMode(pickerMode);
+        const QDate shownOn = QDate::currentDate();
         form->show();
+        toFixtureDay(form.get(), shownOn);
         return form;
+    }
+    // Checks the default range of a form shown on `shownOn` (or, past
+    // midnight, on the day after) and sets both its dates to fixtureDay.
+    void toFixtureDay(QWidget* form, const QDate& shownOn)
+    {
+        QCOMPARE(FormDriver::control<QComboBox>(form, "CMBDateKind1")->currentIndex(), 0);
+        FormDriver::rangeOpensTodayThenSet(form, QStringLiteral("CBDate1"), shownOn, fixtureDay);
     }
     static QVariant cell(const TFrmOrderQuery& form, int row, const char* field)
     {
@@ -97,8 +109,9 @@ private slots:
         session->dm().DecimalCount = 2;
         session->dm().SysParams[46] = 2;
         session->dm().SysParams[23] = 0;
-        const QString today = QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 09:00");
-        const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate) + QStringLiteral(" 09:00");
+        fixtureDay = QDate::currentDate();
+        const QString today = fixtureDay.toString(Qt::ISODate) + QStringLiteral(" 09:00");
+        const QString yesterday = fixtureDay.addDays(-1).toString(Qt::ISODate) + QStringLiteral(" 09:00");
         addOrder(QStringLiteral("DD-A"), 1, today, {1, 2, 3});
         addOrder(QStringLiteral("DD-B"), 1, yesterday, {1});
         addOrder(QStringLiteral("DD-C"), 5, today, {6});        // approved, never printed
@@ -220,11 +233,13 @@ private slots:
         document.show();
         QVERIFY(document.isEditing() && document.BtnOldInOutNo->isEnabled());
         bool driven = false;
-        QTimer::singleShot(0, this, [&driven] {
+        const QDate shownOn = QDate::currentDate();
+        QTimer::singleShot(0, this, [this, &driven, shownOn] {
             for (QWidget* w : QApplication::topLevelWidgets()) {
                 auto* picker = qobject_cast<TFrmSellOrderChaXun*>(w);
                 if (!picker || !picker->isVisible())
                     continue;
+                toFixtureDay(picker, shownOn);
                 FormDriver::click(picker, "BtnQuery");
                 picker->DBGrid1->setCurrentRow(rowOf(*picker, QStringLiteral("DD-D")));
                 driven = FormDriver::click(picker, "BtnTake");

@@ -30,13 +30,21 @@ private:
     std::unique_ptr<TestSession> session;
     std::unique_ptr<MessageRecorder> messages;
     QSqlDatabase db() { return session->dm().db(); }
+    QDate fixtureDay;  // the server's day when it dated the fixture's documents
 
-    static std::unique_ptr<TFrmSellChaXun> open(int pickerMode = 0)
+    // Opened, the form's range is today's by 制单日期, ticked; it is then
+    // moved to the fixture's day, so that a run past midnight finds its rows.
+    std::unique_ptr<TFrmSellChaXun> open(int pickerMode = 0)
     {
         auto form = std::make_unique<TFrmSellChaXun>();
         if (pickerMode != 0)
             form->setPickerMode(pickerMode);
+        const QDate shownOn = QDate::currentDate();
         form->show();
+        [&] {
+            QCOMPARE(FormDriver::control<QComboBox>(form.get(), "CMBDateKind1")->currentIndex(), 0);
+            FormDriver::rangeOpensTodayThenSet(form.get(), QStringLiteral("CBDate1"), shownOn, fixtureDay);
+        }();
         return form;
     }
     static QVariant cell(const TFrmSellChaXun& form, int row, const char* field)
@@ -91,6 +99,9 @@ private slots:
                                           "('P1', '王销售', 2), ('P2', '李销售', 2)")));
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
         session->dm().DecimalCount = 2;
+        // One transaction dates every document: localtimestamp and
+        // current_date keep its start.
+        QVERIFY(db().transaction());
         // XS-C is a split source (8 | 16) with its piece XS-C-1 (64); XS-D
         // is followed up (32) and partly paid
         addDocument(QStringLiteral("XS-A"), 16, 0, QStringLiteral("P1"), {}, QStringLiteral("ADMIN"),
@@ -106,6 +117,9 @@ private slots:
         addDocument(QStringLiteral("XS-E"), 16, 2, QStringLiteral("P2"), {}, QStringLiteral("ADMIN"), {},
                     QStringLiteral("100"), QStringLiteral("100"), true);
         addDocument(QStringLiteral("TH-A"), 17, 0, QStringLiteral("P2"), {}, QStringLiteral("ADMIN"), {});
+        fixtureDay = value(db(), QStringLiteral("select current_date")).toDate();
+        QVERIFY(db().commit());
+        QVERIFY(fixtureDay.isValid());
         RegisterSalesTargets();
     }
     void init()

@@ -60,6 +60,18 @@ private:
         return main;
     }
 
+    // The production orders, dated from the server's current_date: overdue,
+    // due today, due tomorrow, completed.  Made again by each function that
+    // counts them, so "today" is the day that function runs on.
+    bool productionOrders()
+    {
+        return exec(QStringLiteral("delete from MadeInfoMaster"))
+               && exec(QStringLiteral(
+                   "insert into MadeInfoMaster (InOutType, StoreID, MadeGoodscode, InputMan, EndDate, SuccEndDate) values "
+                   "(0, 1, 1, 'op1', current_date - 3, null), (0, 1, 1, 'ADMIN', current_date + time '18:00', null), "
+                   "(0, 1, 1, 'op1', current_date + 1, null), (0, 1, 1, 'op1', current_date - 1, localtimestamp)"));
+    }
+
     static QString counter(const TFrmMain* main, int row) { return main->Tishi[size_t(row - 1)]->text(); }
 
 private slots:
@@ -72,11 +84,7 @@ private slots:
                                     "values (50, '雕塑', null, ',50,')")));
         QVERIFY(exec(QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, MuluID, GoodsFlag) "
                                     "values (1, 'G1', '铜像', 50, 0)")));
-        // production orders: overdue, due today, due tomorrow, completed
-        QVERIFY(exec(QStringLiteral(
-            "insert into MadeInfoMaster (InOutType, StoreID, MadeGoodscode, InputMan, EndDate, SuccEndDate) values "
-            "(0, 1, 1, 'op1', current_date - 3, null), (0, 1, 1, 'ADMIN', current_date + time '18:00', null), "
-            "(0, 1, 1, 'op1', current_date + 1, null), (0, 1, 1, 'op1', current_date - 1, localtimestamp)")));
+        QVERIFY(productionOrders());
         // sales documents printed, not approved (row 7), one of op1
         QVERIFY(exec(QStringLiteral(
             "insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, ZDMan) values "
@@ -131,6 +139,7 @@ private slots:
         QFETCH(int, days);
         QFETCH(QString, due);
         QVERIFY(setParam(44, days));
+        QVERIFY(productionOrders());
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
         auto main = window();
         main->RefreshDashboard();
@@ -147,6 +156,7 @@ private slots:
     void rowRightsAndOwnDocuments()
     {
         QVERIFY(setParam(44, 0));
+        QVERIFY(productionOrders());
         QVERIFY(session->loginAs(QStringLiteral("op1")));
         QVERIFY(DM_data->RightOwnOnly && !DM_data->RemindRights[0]);
         auto main = window();

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -120,6 +121,23 @@ void doubleClickRow(DataGrid* grid, int row)
     const QPoint cell = grid->visualRect(grid->model()->index(row, 0)).center();
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+}
+
+void rangeOpensTodayThenSet(QWidget* form, const QString& tick, const QDate& shownOn, const QDate& day,
+                            const QString& from, const QString& to)
+{
+    if (!tick.isEmpty()) {
+        auto* ticked = control<QAbstractButton>(form, tick);
+        QVERIFY2(ticked && ticked->isChecked(), qPrintable(tick));
+    }
+    const QDate today = QDate::currentDate();
+    for (const QString& name : {from, to}) {
+        auto* box = control<QDateTimeEdit>(form, name);
+        QVERIFY2(box, qPrintable(name));
+        QVERIFY2(box->date() == shownOn || box->date() == today,
+                 qPrintable(name + QLatin1Char(' ') + box->date().toString(Qt::ISODate)));
+        box->setDate(day);
+    }
 }
 
 } // namespace FormDriver

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -40,6 +41,16 @@ bool typeInCell(EditableDataGrid* grid, int row, const QString& field, const QVa
 QStringList columnTexts(const DataGrid* grid, const QString& field);
 // Clicks a row's first cell and then double-clicks it, as a user does.
 void doubleClickRow(DataGrid* grid, int row);
+
+// The date range a query form opens with: `tick` ticked (when named) and
+// both boxes (`from`, `to`) on the day it was shown (`shownOn`, read just before
+// showing it, or the next day should midnight have passed since).  Both
+// boxes are then set to `day`, the day a test class's fixture dated its rows
+// "today" on, so that a run that has passed midnight since still finds them.
+// Fails the running test when the form did not open so.
+void rangeOpensTodayThenSet(QWidget* form, const QString& tick, const QDate& shownOn, const QDate& day,
+                            const QString& from = QStringLiteral("InOutDate1"),
+                            const QString& to = QStringLiteral("InOutDate2"));
 
 // A list form of class T (a ModuleForm) opened from another form and shown,
 // its box `box` given `text` and "查询" (BtnQuery) pressed; null when there

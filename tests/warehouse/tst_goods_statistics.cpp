@@ -31,12 +31,17 @@ class TestGoodsStatistics : public QObject
 
 private:
     std::unique_ptr<TestSession> session;
+    // The moment the documents are stamped as approved "today", read once
+    // from the client clock, and its day: the range the form is queried on.
+    QDateTime fixtureTime;
+    QDate fixtureDay;
 
     QSqlDatabase db() { return session->dm().db(); }
 
     QVariant value(const QString& sql, const QVariantList& values = {}) { return session->value(sql, values); }
 
-    // A document row of one line; approved `approvedDaysAgo` days ago, or open when negative.
+    // A document row of one line; approved `approvedDaysAgo` days before the
+    // fixture's day, or open when negative.
     bool doc(int kind, bool out, int store, int goods, double amount, double price, const QVariant& cost = 0.0,
              int approvedDaysAgo = 0, const QString& state = QStringLiteral("成品"))
     {
@@ -45,7 +50,7 @@ private:
                                              "values (?, ?, ?, ?, 'ADMIN') returning InOutRecnum"),
                               {kind, (out ? 1 : 0) | (open ? 0 : 4), store,
                                open ? QVariant(QMetaType(QMetaType::QDateTime))
-                                    : QVariant(QDateTime::currentDateTime().addDays(-approvedDaysAgo))})
+                                    : QVariant(fixtureTime.addDays(-approvedDaysAgo))})
                             .toInt();
         return key > 0
                && value(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
@@ -66,11 +71,19 @@ private:
         return QStringLiteral("(no row)");
     }
 
+    // The form opens with its range ticked on today; it is then set to the
+    // fixture's day, so the documents are found even when midnight has
+    // passed since initTestCase.
     std::unique_ptr<TFrmGoodsCodeSum> openForm()
     {
+        const QDate before = QDate::currentDate();
         auto form = std::make_unique<TFrmGoodsCodeSum>();
         form->setOpenedFromOtherForm(true);
         form->show();
+        [&] {
+            QCOMPARE(FormDriver::control<QComboBox>(form.get(), "CBDateKind")->currentText(), QStringLiteral("审核日期"));
+            FormDriver::rangeOpensTodayThenSet(form.get(), QStringLiteral("CBDate"), before, fixtureDay);
+        }();
         return form;
     }
 
@@ -79,6 +92,8 @@ private slots:
     {
         session = std::make_unique<TestSession>();
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        fixtureTime = QDateTime::currentDateTime();
+        fixtureDay = fixtureTime.date();
         QSqlQuery q(db());
         QVERIFY(q.exec(QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values "
                                       "(1, '一号库', 0), (2, '二号库', 0)")));
@@ -177,7 +192,7 @@ private slots:
         QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
         QCOMPARE(form->DBGrid1->recordCount(), 1);
         FilterBuilder early;
-        early.dateRange(QStringLiteral("a.CheckDate"), QDate::currentDate().addDays(-30), QDate::currentDate().addDays(-10));
+        early.dateRange(QStringLiteral("a.CheckDate"), fixtureDay.addDays(-30), fixtureDay.addDays(-10));
         const SqlCondition s = GoodsStatistics::statement(early, {}, true);
         QSqlQuery q(db());
         QVERIFY(q.prepare(s.sql));
