@@ -43,11 +43,11 @@ QStringList columnTexts(const DataGrid* grid, const QString& field);
 void doubleClickRow(DataGrid* grid, int row);
 
 // The date range a query form opens with: `tick` ticked (when named) and
-// both boxes (`from`, `to`) on the day it was shown (`shownOn`, read just before
-// showing it, or the next day should midnight have passed since).  Both
-// boxes are then set to `day`, the day a test class's fixture dated its rows
-// "today" on, so that a run that has passed midnight since still finds them.
-// Fails the running test when the form did not open so.
+// both boxes (`from`, `to`) on the day it was shown (`shownOn`, read just
+// before showing it, or the next day should midnight have passed since).
+// Both boxes are then set to `day`, the day a test class's fixture dated
+// its rows "today" on, so that a run that has passed midnight since still
+// finds them.  Fails the running test when the form did not open so.
 void rangeOpensTodayThenSet(QWidget* form, const QString& tick, const QDate& shownOn, const QDate& day,
                             const QString& from = QStringLiteral("InOutDate1"),
                             const QString& to = QStringLiteral("InOutDate2"));
