@@ -32,9 +32,8 @@ class TestGoodsStatistics : public QObject
 private:
     std::unique_ptr<TestSession> session;
     // The moment the documents are stamped as approved "today", read once
-    // from the client clock, and its day: the range the form is queried on.
+    // from the client clock; its day is the range the form is queried on.
     QDateTime fixtureTime;
-    QDate fixtureDay;
 
     QSqlDatabase db() { return session->dm().db(); }
 
@@ -82,7 +81,7 @@ private:
         form->show();
         [&] {
             QCOMPARE(FormDriver::control<QComboBox>(form.get(), "CBDateKind")->currentText(), QStringLiteral("审核日期"));
-            FormDriver::rangeOpensTodayThenSet(form.get(), QStringLiteral("CBDate"), before, fixtureDay);
+            FormDriver::rangeOpensTodayThenSet(form.get(), QStringLiteral("CBDate"), before, fixtureTime.date());
         }();
         return form;
     }
@@ -93,7 +92,6 @@ private slots:
         session = std::make_unique<TestSession>();
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
         fixtureTime = QDateTime::currentDateTime();
-        fixtureDay = fixtureTime.date();
         QSqlQuery q(db());
         QVERIFY(q.exec(QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) values "
                                       "(1, '一号库', 0), (2, '二号库', 0)")));
@@ -192,7 +190,7 @@ private slots:
         QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
         QCOMPARE(form->DBGrid1->recordCount(), 1);
         FilterBuilder early;
-        early.dateRange(QStringLiteral("a.CheckDate"), fixtureDay.addDays(-30), fixtureDay.addDays(-10));
+        early.dateRange(QStringLiteral("a.CheckDate"), fixtureTime.date().addDays(-30), fixtureTime.date().addDays(-10));
         const SqlCondition s = GoodsStatistics::statement(early, {}, true);
         QSqlQuery q(db());
         QVERIFY(q.prepare(s.sql));
