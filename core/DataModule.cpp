@@ -2,6 +2,7 @@
 
 #include "core/ColorText.h"
 #include "core/Messages.h"
+#include "core/SessionZone.h"
 #include "core/Transaction.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/system/SettingsFolder.h"
@@ -185,5 +186,7 @@ void TDM_data::connect(const ConnectionSettings& settings)
         ShowMessage(QStringLiteral("连接系统不成功,请检查网络情况.."), QStringLiteral("提示"),
                     MsgIcon::Information);
         ConnState = 1;
+        return;
     }
+    UseWorkstationZone(database);
 }

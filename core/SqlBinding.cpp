@@ -12,6 +12,8 @@ bool isStrippedControl(QChar c)
 
 QVariant BindableValue(const QVariant& value)
 {
+    if (value.typeId() == QMetaType::QDateTime)
+        return NaiveTime(value.toDateTime());
     if (value.typeId() != QMetaType::QString)
         return value;
     QString text = value.toString();
@@ -45,7 +47,7 @@ void AddBindValue(QSqlQuery& query, const QVariant& value)
 
 QVariant NaiveTime(const QDateTime& t)
 {
-    return t.isValid() ? QVariant(t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
+    return t.isValid() ? QVariant(t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")))
                        : QVariant(QMetaType(QMetaType::QString));
 }
 

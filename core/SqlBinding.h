@@ -12,7 +12,10 @@ class QSqlQuery;
 // bound values into the text of an EXECUTE, where a NUL character ends the
 // statement.  Text is therefore bound without the control characters below
 // U+0020 other than tab, line feed and carriage return: pasted text with a
-// stray one still filters, searches and saves, as the user expects.
+// stray one still filters, searches and saves, as the user expects.  A
+// date and time is bound as its wall-clock text (`NaiveTime`): the driver
+// would send an instant, which the server turns into its own zone's wall
+// time for a zone-less column.
 QVariant BindableValue(const QVariant& value);
 
 // Typed text as it is compared and stored: without those control
@@ -24,9 +27,9 @@ void BindValue(QSqlQuery& query, const QString& placeholder, const QVariant& val
 void BindValue(QSqlQuery& query, int position, const QVariant& value);
 void AddBindValue(QSqlQuery& query, const QVariant& value);
 
-// A wall-clock time as typed or shown, bound as text (cast it to timestamp
-// in the statement), so that it is stored as it stands whatever the time
-// zones of the workstation and the session; NULL when invalid.
+// A wall-clock time as typed or shown (the workstation's), bound as text,
+// so that it is stored as it stands whatever the time zones of the
+// workstation and the server; NULL when invalid.
 QVariant NaiveTime(const QDateTime& t);
 
 // Typed NULLs, and values that are NULL when they name nothing: a key of 0

@@ -1,6 +1,7 @@
 #include "core/Transaction.h"
 
 #include "core/Common.h"
+#include "core/SessionZone.h"
 #include "core/StatementCache.h"
 
 #include <QDateTime>
@@ -290,6 +291,8 @@ bool ReopenLostConnection(QSqlDatabase db, QSqlError* error)
     ForgetCachedStatements(db);
     db.close();
     const bool opened = db.open();
+    if (opened)
+        UseWorkstationZone(db);
     {
         QMutexLocker lock(&depthsLock());
         if (opened)

@@ -13,6 +13,15 @@ QString TestCluster::zone()
     return chosen.isEmpty() ? QStringLiteral("Asia/Shanghai") : chosen;
 }
 
+QString TestCluster::serverZone()
+{
+    const QString chosen = qEnvironmentVariable("VELMORA_TEST_SERVER_TZ").trimmed();
+    if (!chosen.isEmpty())
+        return chosen;
+    const QString newYork = QStringLiteral("America/New_York");
+    return zone() == newYork ? QStringLiteral("Asia/Shanghai") : newYork;
+}
+
 bool TestCluster::setUp(const QString& folder, QString* error, Durability durability)
 {
     tearDown(folder);
@@ -28,7 +37,7 @@ bool TestCluster::setUp(const QString& folder, QString* error, Durability durabi
 
 bool TestCluster::start(const QString& folder, QString* error, Durability durability)
 {
-    QStringList settings{QStringLiteral("max_connections=300"), QStringLiteral("timezone=") + zone()};
+    QStringList settings{QStringLiteral("max_connections=300"), QStringLiteral("timezone=") + serverZone()};
     if (durability == Durability::Fast)
         settings << QStringLiteral("fsync=off") << QStringLiteral("synchronous_commit=off")
                  << QStringLiteral("full_page_writes=off");

@@ -15,12 +15,17 @@ inline const QString TemplateDatabase = QStringLiteral("velmora_template");
 // benchmarks, which state the settings they ran on).
 enum class Durability { Fast, Durable };
 
-// The time zone of a test run: its server keeps this zone's wall clock and
-// its test processes run in it (tests/support/TestMain.cpp), so that a form's
-// date of today and the server's timestamps fall on one day at any hour.
-// Asia/Shanghai, unless the environment variable VELMORA_TEST_TZ names
-// another zone for a run.
+// The time zone of a test run's workstations: its test processes run in it
+// (tests/support/TestMain.cpp).  Asia/Shanghai, unless the environment
+// variable VELMORA_TEST_TZ names another zone for a run.
 QString zone();
+
+// The zone the run's server keeps, never the workstations' own, so that
+// every test crosses the seam of a shared server in another zone: its
+// sessions take the workstation's zone on connecting (core/SessionZone.h).
+// America/New_York (Asia/Shanghai when the workstations run in New York),
+// unless VELMORA_TEST_SERVER_TZ names another.
+QString serverZone();
 
 bool setUp(const QString& folder, QString* error, Durability durability = Durability::Fast);
 // Starts the cluster set up in `folder` again with its settings (a test of

@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/LoginService.h"
 #include "core/PasswordHash.h"
+#include "core/SessionZone.h"
 #include "db/TestCluster.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/system/SettingsFolder.h"
@@ -33,7 +34,10 @@ QSqlDatabase adminConnection(const QString& database)
     db.setHostName(TestDatabase::socketDir());
     db.setDatabaseName(database);
     db.setUserName(TestCluster::Role);
-    db.open();
+    // a fixture's rows are a workstation's: its statements read the
+    // server's clock in the workstation's zone, as the program's do
+    if (db.open())
+        UseWorkstationZone(db);
     return db;
 }
 } // namespace
@@ -102,7 +106,8 @@ QSqlDatabase TestDatabase::openConnection(const QString& connectionName) const
     db.setHostName(socketDir());
     db.setDatabaseName(m_name);
     db.setUserName(TestCluster::Role);
-    db.open();
+    if (db.open())
+        UseWorkstationZone(db);
     return db;
 }
 

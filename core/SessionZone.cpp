@@ -1,0 +1,36 @@
+#include "core/SessionZone.h"
+
+#include "core/SqlBinding.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QTimeZone>
+
+namespace {
+bool setZone(const QSqlDatabase& db, const QString& zone)
+{
+    if (zone.isEmpty())
+        return false;
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select set_config('TimeZone', ?, false)"));
+    AddBindValue(q, zone);
+    return q.exec();
+}
+} // namespace
+
+QString WorkstationZoneName()
+{
+    return QString::fromUtf8(QTimeZone::systemTimeZoneId());
+}
+
+QString WorkstationZoneOffset()
+{
+    // a plain number is hours east of UTC to the server (ISO sign)
+    return QString::number(QDateTime::currentDateTime().offsetFromUtc() / 3600.0, 'g', 8);
+}
+
+bool UseWorkstationZone(const QSqlDatabase& db)
+{
+    // a zone name the server's catalogue lacks falls back to today's offset
+    return setZone(db, WorkstationZoneName()) || setZone(db, WorkstationZoneOffset());
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// A session of the company database keeps the workstation's time zone, so
+// that the server's clock (now(), current_date) reads as the wall time the
+// user sees and every zone-less date is stored and compared as typed, even
+// when the server keeps another zone than the workstation.  Called on every
+// connect and reconnect; false (the session keeps the server's zone) only
+// when neither the zone's name nor its present offset could be set.
+bool UseWorkstationZone(const QSqlDatabase& db);
+
+// The workstation's zone as the server's TimeZone setting takes it: its
+// name, or its present offset in hours east of UTC when it has no name.
+QString WorkstationZoneName();
+QString WorkstationZoneOffset();
