@@ -480,6 +480,21 @@ private slots:
         QVERIFY(session->exec("delete from DepartPeson where C_code in ('P7', 'P8')"));
     }
 
+    // Applications half an hour inside and outside each end of June,
+    // whatever zone the server keeps: the one before is 上期期初, the two
+    // inside 申请金额, the one after nowhere.
+    void balancePeriodEdges()
+    {
+        const QStringList times{QStringLiteral("2025-05-31 23:30"), QStringLiteral("2025-06-01 00:30"),
+                                QStringLiteral("2025-06-30 23:30"), QStringLiteral("2025-07-01 00:30")};
+        for (int i = 0; i < times.size(); ++i)
+            addDocument(2, QStringLiteral("P6"), times[i], QString::number(1 << i));
+        TFrmFyYuE form;
+        form.show();
+        queryBalances(form, QDate(2025, 6, 1), QDate(2025, 6, 30));
+        QCOMPARE(balanceRows(form), QStringList{"P6|1.00|6.00|-|7.00|-|-|-|-|0.00|0.00"});
+    }
+
     // The example of a balance as the form shows it: blank for nothing, the
     // panes, and the department and person conditions.
     void balanceShownAndLimited()

@@ -190,6 +190,33 @@ private slots:
         QCOMPARE(text("select SumMoneys from FinInvoiceInOut"), QStringLiteral("20"));
     }
 
+    // The invoice date is stored as the dialog shows it, whatever zone the
+    // server keeps, and an unchanged edit saved twice leaves it there.
+    void dateKeptAsShown_data()
+    {
+        QTest::addColumn<QDateTime>("when");
+        QTest::newRow("00:30 of a month's first day") << QDateTime(QDate(2026, 12, 1), QTime(0, 30));
+        QTest::newRow("23:30 of a month's last day") << QDateTime(QDate(2026, 12, 31), QTime(23, 30));
+    }
+    void dateKeptAsShown()
+    {
+        QFETCH(QDateTime, when);
+        auto d = dialog(0);
+        fill(d.get(), QStringLiteral("FP-T"), QStringLiteral("10"));
+        d->InvoiceDate->setDateTime(when);
+        d->BtnSaveClose->click();
+        const QString stored = QStringLiteral("select to_char(InvoiceDate, 'YYYY-MM-DD HH24:MI:SS') from FinInvoiceInOut");
+        const QString shown = when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QCOMPARE(text(stored), shown);
+        const int key = count("select Recnum from FinInvoiceInOut");
+        for (int save = 1; save <= 2; ++save) {
+            auto edit = dialog(key);
+            QCOMPARE(edit->InvoiceDate->dateTime(), when);
+            edit->BtnSaveClose->click();
+            QCOMPARE(text(stored), shown);
+        }
+    }
+
     // An invoice voided at another workstation after the dialog read it is
     // not modified: the save says so and keeps the dialog with its input.
     void voidInvoiceIsNotModified()

@@ -116,6 +116,29 @@ private slots:
         QCOMPARE(form->StatusTotal->text(), QStringLiteral("合计：%1条").arg(expected.size()));
     }
 
+    // Receipts half an hour inside and outside each end of June, whatever
+    // zone the server keeps: the one before counts as 上期发生额, the two
+    // inside as 收款金额, the one after nowhere; the statistics of June
+    // count the two inside.
+    void periodEdges()
+    {
+        const QStringList times{QStringLiteral("2025-05-31 23:30"), QStringLiteral("2025-06-01 00:30"),
+                                QStringLiteral("2025-06-30 23:30"), QStringLiteral("2025-07-01 00:30")};
+        for (int i = 0; i < times.size(); ++i)
+            addRow(0, 100, times[i], 1 << i);
+        auto balance = opened<TFrmZhangwuYuE>(QDate(2025, 6, 1), QDate(2025, 6, 30));
+        QVERIFY(FormDriver::click(balance.get(), "BtnQuery"));
+        QCOMPARE(rows(balance.get()), (QStringList{QStringLiteral("GH: 0 35 35 0 0 35"),
+                                                   QStringLiteral("XJ: 1000 401 1401 6 0 1407")}));
+        auto statistics = opened<TFrmShouFuSum>(QDate(2025, 6, 1), QDate(2025, 6, 30));
+        QVERIFY(FormDriver::click(statistics.get(), "BtnQuery"));
+        const GridModel* m = statistics->DBGrid1->gridModel();
+        QCOMPARE(m->recordCount(), 1);
+        QCOMPARE(m->value(0, m->fieldIndex(QStringLiteral("SumDan"))).toInt(), 2);
+        QCOMPARE(m->value(0, m->fieldIndex(QStringLiteral("YueSumMoneys"))).toDouble(), 6.0);
+        QVERIFY(session->exec("delete from FinSyInfo where SyDate >= '2025-05-01'"));
+    }
+
     // The 现金 box cleared lists the banks only; a cash and a bank account
     // both picked list nothing.
     void accountConditions()

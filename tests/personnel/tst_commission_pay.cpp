@@ -101,11 +101,13 @@ private slots:
 
         // March 2024: A alone sells 2 × 100 at commission 5; A and B share 1
         // × 100 at 4 and 2; one approved overtime of A pays 50.  Not counted:
-        // a sale approved on April 1st, an unapproved one, a split piece.
-        addSale(QStringLiteral("XS1"), 16, QStringLiteral("2024-03-05 10:00"), QStringLiteral("A"), {}, 2, 5, 0);
+        // sales approved half an hour before and after the month, an
+        // unapproved one, a split piece.
+        addSale(QStringLiteral("XS1"), 16, QStringLiteral("2024-03-01 00:30"), QStringLiteral("A"), {}, 2, 5, 0);
+        addSale(QStringLiteral("XS0"), 16, QStringLiteral("2024-02-29 23:30"), QStringLiteral("A"), {}, 9, 9, 0);
         addSale(QStringLiteral("XS2"), 16, QStringLiteral("2024-03-31 23:30"), QStringLiteral("A"), QStringLiteral("B"),
                 1, 4, 2);
-        addSale(QStringLiteral("XS3"), 16, QStringLiteral("2024-04-01 00:00"), QStringLiteral("A"), {}, 9, 9, 0);
+        addSale(QStringLiteral("XS3"), 16, QStringLiteral("2024-04-01 00:30"), QStringLiteral("A"), {}, 9, 9, 0);
         addSale(QStringLiteral("XS4"), 16, QStringLiteral("2024-03-06 10:00"), QStringLiteral("A"), {}, 9, 9, 0, 0);
         addSale(QStringLiteral("XS5"), 16, QStringLiteral("2024-03-07 10:00"), QStringLiteral("A"), {}, 9, 9, 0, 4 | 64);
         QVERIFY(session->exec("insert into WorkKaohe (Danhao, InoutType, DanDate, C_code, DepartID, BuZhuMoneys, "
