@@ -26,8 +26,9 @@ SqlCondition ExpenseBalanceStatement(const ExpenseBalanceQuery& query)
         + QStringLiteral(",\n") + sum(within + reimbursement, QStringLiteral("x.SKMoneys"), "BxMoney")
         + QStringLiteral(",\n") + sum(within + reimbursement, QStringLiteral("x.SjbxMoneys"), "SjbxMoneys")
         + QStringLiteral("\n from qtsk x where x.InOutType in (2, 3) and ") + d + QStringLiteral(" < ?");
-    const QDateTime start = query.from.startOfDay();
-    const QDateTime end = query.to.addDays(1).startOfDay();
+    // the period as wall dates: [from, the day after to)
+    const QDate start = query.from;
+    const QDate end = query.to.addDays(1);
     QVariantList values{start, start, start, start, start, start, start, end};
     const QString person = query.person.trimmed();
     if (!person.isEmpty()) {

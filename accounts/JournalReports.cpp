@@ -44,8 +44,8 @@ SqlCondition AccountBalanceStatement(const AccountBalanceQuery& query)
     // in the order of their places: the period's end in each part, its start
     // in the three sums, then the accounts
     QVariantList values;
-    const QDateTime end = query.to.addDays(1).startOfDay();
-    const QDateTime start = query.from.startOfDay();
+    const QDate end = query.to.addDays(1);
+    const QDate start = query.from;
     values << end << end << end << end << start << start << start;
     if (query.cashAccount > 0) {
         sql += QStringLiteral(" and a.KemuID = ?");

@@ -4,6 +4,7 @@
 // connection was lost, and nothing is ever written twice.
 
 #include "core/DocumentStep.h"
+#include "core/SessionZone.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "tests/support/TestDatabase.h"
@@ -116,6 +117,10 @@ private slots:
         }
         QCOMPARE(runs, 1);
         QVERIFY(backendPid() != before);
+        // the new session keeps the workstation's zone, as the first did
+        QSqlQuery zone(raw());
+        QVERIFY(zone.exec(QStringLiteral("select current_setting('TimeZone')")) && zone.next());
+        QCOMPARE(zone.value(0).toString(), WorkstationZoneName());
         QCOMPARE(rowsWritten(), 2);
         QCOMPARE(session->errorLog().count(reopened), logged + 1);
     }

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/SessionZone.h"
 #include "db/SchemaTool.h"
 #include "db/TestCluster.h"
 #include "platform/system/SettingsFolder.h"
@@ -12,6 +13,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QDir>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +45,7 @@ private slots:
     void sysLogTrimsAndLeavesCategoryEmpty();
     void sysLogFailureIsLoggedNotRaised();
     void serverDateTime();
+    void sessionKeepsWorkstationZone();
     void syncClockUsesServerZone();
     void syncClockSaysWhenRefused();
     void unreachableServer();
@@ -98,6 +101,35 @@ void TestServices::serverDateTime()
     const QDateTime wall = QDateTime::currentDateTimeUtc().toTimeZone(QTimeZone(TestCluster::zone().toUtf8()));
     QVERIFY(qAbs(QDateTime(server.date(), server.time(), Qt::UTC).secsTo(
                 QDateTime(wall.date(), wall.time(), Qt::UTC))) < 60);
+}
+
+// The server keeps another zone than the workstation; the program's
+// session, and one reconnected after its zone was changed, keep the
+// workstation's; a zone the server cannot name is set by its offset.
+void TestServices::sessionKeepsWorkstationZone()
+{
+    QVERIFY(TestCluster::serverZone() != TestCluster::zone());
+    QSqlDatabase db = DM_data->db();
+    const auto setting = [&] {
+        QSqlQuery q(db);
+        return q.exec(QStringLiteral("select current_setting('TimeZone'), extract(timezone from now())::integer"))
+                       && q.next()
+                   ? q.value(0).toString() + QLatin1Char('|') + q.value(1).toString()
+                   : q.lastError().text();
+    };
+    const QString workstation = TestCluster::zone() + QLatin1Char('|')
+                                + QString::number(QDateTime::currentDateTime().offsetFromUtc());
+    QCOMPARE(setting(), workstation);
+    QVERIFY(QSqlQuery(db).exec(QStringLiteral("set time zone 'UTC'")));
+    QVERIFY(UseWorkstationZone(db));
+    QCOMPARE(setting(), workstation);
+
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select set_config('TimeZone', ?, false)"));
+    q.addBindValue(WorkstationZoneOffset());
+    QVERIFY(q.exec());
+    QCOMPARE(setting().section(QLatin1Char('|'), 1), workstation.section(QLatin1Char('|'), 1));
+    QVERIFY(UseWorkstationZone(db));
 }
 
 void TestServices::syncClockUsesServerZone()
