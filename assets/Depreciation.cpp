@@ -3,6 +3,7 @@
 #include "core/FilterBuilder.h"
 #include "core/SqlBinding.h"
 #include "core/Transaction.h"
+#include "platform/decimal/ExactDecimal.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -82,6 +83,15 @@ SqlCondition workloadList(int year, int month)
 bool saveWorkload(QSqlDatabase db, int year, int month, const QList<Workload>& rows, const QString& operatorId,
                   QString* error)
 {
+    // a negative workload would give used workload back without an amount
+    for (const Workload& r : rows) {
+        const std::optional<ExactDecimal> value = ExactDecimal::parse(r.value.toString());
+        if (!r.value.isNull() && value && *value < ExactDecimal()) {
+            if (error)
+                *error = QStringLiteral("当期工作量不能为负数！");
+            return false;
+        }
+    }
     QSqlError e;
     const bool ok = RunInTransaction(db, [&](QSqlError& stepError) {
         QSqlQuery q(db);
@@ -135,14 +145,13 @@ int book(QSqlDatabase db, int year, int month, const QString& operatorId, QStrin
          // a row booked meanwhile elsewhere fails "DepValue is null" once its
          // booking commits, so it is neither booked nor moved again
          {QStringLiteral("with booked as ("
-                         "update Fixed_DepValue d set DepValue = fn_GetDepMoney(d.FixID, d.LYear, d.LMonth), "
-                         "WorkValue = case when a.ZheOldType = '工作量法' then coalesce((select w.WorkValues "
-                         "from Fixed_WorkValue w where w.FixID = d.FixID and w.LYear = d.LYear "
-                         "and w.LMonth = d.LMonth), 0) end, InputMan = ?, InputDate = localtimestamp "
+                         "update Fixed_DepValue d set (DepValue, DepMonth, WorkValue) = (select m.amount, m.months, "
+                         "m.work from fn_DepMonth(d.FixID, d.LYear, d.LMonth) m), "
+                         "InputMan = ?, InputDate = localtimestamp "
                          "from FixedListInfo a where a.FixID = d.FixID and a.FixFlag & 1 = 0 "
                          "and coalesce(a.ZheOldType, '') <> '' and d.LYear = ? and d.LMonth = ? "
-                         "and d.DepValue is null returning d.FixID, d.DepValue, d.WorkValue), "
-                         "moved as (update FixedListInfo f set YiMonth = coalesce(f.YiMonth, 0) + 1, "
+                         "and d.DepValue is null returning d.FixID, d.DepValue, d.DepMonth, d.WorkValue), "
+                         "moved as (update FixedListInfo f set YiMonth = coalesce(f.YiMonth, 0) + b.DepMonth, "
                          "YiZheMoneys = coalesce(f.YiZheMoneys, 0) + b.DepValue, "
                          "SyuMoneys = coalesce(f.SyuMoneys, 0) - b.DepValue, "
                          "YiWorkValue = case when b.WorkValue is null then f.YiWorkValue "
@@ -159,8 +168,9 @@ int reverse(QSqlDatabase db, int year, int month, QString* error)
         db,
         {{QStringLiteral("with gone as (delete from Fixed_DepValue d using FixedListInfo a "
                          "where a.FixID = d.FixID and a.FixFlag & 1 = 0 and d.LYear = ? and d.LMonth = ? "
-                         "and d.DepValue is not null returning d.FixID, d.DepValue, d.WorkValue), "
-                         "moved as (update FixedListInfo f set YiMonth = coalesce(f.YiMonth, 0) - 1, "
+                         "and d.DepValue is not null returning d.FixID, d.DepValue, d.DepMonth, d.WorkValue), "
+                         "moved as (update FixedListInfo f "
+                         "set YiMonth = coalesce(f.YiMonth, 0) - coalesce(g.DepMonth, 1), "
                          "YiZheMoneys = coalesce(f.YiZheMoneys, 0) - g.DepValue, "
                          "SyuMoneys = coalesce(f.SyuMoneys, 0) + g.DepValue, "
                          "YiWorkValue = case when g.WorkValue is null then f.YiWorkValue "

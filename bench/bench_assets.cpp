@@ -65,8 +65,8 @@ bool prepare(const QString& socketFolder, int year, int month, QTextStream& out)
     return ok;
 }
 
-// The same writes as the booking, bare: the month's rows, their amounts and
-// the workload used, then the totals of the rows this transaction booked
+// The same writes as the booking, bare: the month's rows, their amounts,
+// months and the workload used, then the totals of the rows this transaction booked
 // (stamped with its start time).
 bool bareBooking(QSqlDatabase& db, int year, int month)
 {
@@ -79,17 +79,16 @@ bool bareBooking(QSqlDatabase& db, int year, int month)
                          + Booked + QStringLiteral(" on conflict do nothing"),
                      ym)
            && RunCached(db,
-                        QStringLiteral("update Fixed_DepValue d set DepValue = fn_GetDepMoney(d.FixID, d.LYear, d.LMonth), "
-                                       "WorkValue = case when a.ZheOldType = '工作量法' then coalesce(w.WorkValues, 0) end, "
-                                       "InputMan = :op, InputDate = localtimestamp "
-                                       "from FixedListInfo a left join Fixed_WorkValue w on w.FixID = a.FixID "
-                                       "and w.LYear = :y and w.LMonth = :m "
+                        QStringLiteral("update Fixed_DepValue d set (DepValue, DepMonth, WorkValue) = "
+                                       "(select m.amount, m.months, m.work from fn_DepMonth(d.FixID, d.LYear, "
+                                       "d.LMonth) m), InputMan = :op, InputDate = localtimestamp "
+                                       "from FixedListInfo a "
                                        "where a.FixID = d.FixID and d.LYear = :y and d.LMonth = :m "
                                        "and d.DepValue is null and ")
                             + Booked,
                         withOperator)
            && RunCached(db,
-                        QStringLiteral("update FixedListInfo f set YiMonth = coalesce(f.YiMonth, 0) + 1, "
+                        QStringLiteral("update FixedListInfo f set YiMonth = coalesce(f.YiMonth, 0) + d.DepMonth, "
                                        "YiZheMoneys = coalesce(f.YiZheMoneys, 0) + d.DepValue, "
                                        "SyuMoneys = coalesce(f.SyuMoneys, 0) - d.DepValue, "
                                        "YiWorkValue = case when d.WorkValue is null then f.YiWorkValue "

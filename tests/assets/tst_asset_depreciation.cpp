@@ -1,12 +1,15 @@
 // The month-end run against the real database: the amount of each method,
 // the booking and its reversal followed through one asset life, the
-// workload of a month, two workstations booking one month at once, and the
-// two forms driven headless.
+// workload of a month, two workstations booking one month at once, the
+// two forms driven headless, and the upgrade of months booked before a
+// booking recorded the months it counted.
 
 #include "assets/Depreciation.h"
 #include "assets/UntFixedDepValue.h"
+#include "core/DocumentLine.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
+#include "tests/support/OlderDatabase.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "widgets/EditableGrid.h"
@@ -31,18 +34,19 @@ private:
     bool exec(const QString& sql, const QVariantList& values = {}) { return session->exec(sql, values); }
     QString text(const QString& sql, const QVariantList& values = {}) { return session->text(sql, values); }
 
-    // An asset bought in January 2026.
+    // An asset bought in January 2026 unless told.
     int addAsset(const QString& code, const QString& method, const QString& amount, const QVariant& residualRate,
-                 int months, int monthsDone, const QVariant& net = {}, int flag = 0)
+                 int months, int monthsDone, const QVariant& net = {}, int flag = 0,
+                 const QString& bought = QStringLiteral("2026-01-15"))
     {
         return session
             ->value(QStringLiteral("insert into FixedListInfo (FixCode, FixName, ZheOldType, SumMoneys, CanzhiLV, "
                                    "SumMonth, YiMonth, YiZheMoneys, SyuMoneys, WorkValue, YiWorkValue, FixFlag, BuyDate) "
                                    "values (?, ?, ?, ?::numeric, ?::numeric, ?, ?, 0, coalesce(?::numeric, ?::numeric), "
-                                   "1000, 0, ?, '2026-01-15') returning FixID"),
+                                   "1000, 0, ?, ?::date) returning FixID"),
                     {code, code, method.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(method), amount,
                      residualRate, months, monthsDone,
-                     net.isValid() ? net : QVariant(QMetaType::fromType<QString>()), amount, flag})
+                     net.isValid() ? net : QVariant(QMetaType::fromType<QString>()), amount, flag, bought})
             .toInt();
     }
     QString amount(int id, int year, int month)
@@ -123,6 +127,14 @@ private slots:
         QTest::newRow("sum of years' digits") << "年数总和法" << "1200" << QVariant(0) << 24 << 0 << none << "66.6667";
         QTest::newRow("sum of years' digits, second year")
             << "年数总和法" << "1200" << QVariant(0) << 24 << 12 << QVariant("800") << "33.3333";
+        QTest::newRow("sum of years' digits, 30 months")
+            << "年数总和法" << "3000" << QVariant(0) << 30 << 0 << none << "138.8889";
+        QTest::newRow("sum of years' digits, 30 months, second year")
+            << "年数总和法" << "3000" << QVariant(0) << 30 << 12 << QVariant("1333.3332") << "83.3333";
+        QTest::newRow("sum of years' digits, 30 months, last half year")
+            << "年数总和法" << "3000" << QVariant(0) << 30 << 24 << QVariant("333.3336") << "55.5556";
+        QTest::newRow("straight line, the last month takes the rest")
+            << "年限平均法" << "1000" << QVariant(0) << 3 << 2 << QVariant("333.3334") << "333.3334";
         QTest::newRow("no method") << "" << "600" << QVariant(5) << 60 << 0 << none << "0.0000";
         QTest::newRow("life over") << "年限平均法" << "600" << QVariant(5) << 60 << 60 << QVariant("30") << "0.0000";
         QTest::newRow("never below the residual")
@@ -206,6 +218,121 @@ private slots:
         QCOMPARE(text(QStringLiteral("select concat_ws('|', coalesce(WorkValues::text, '-'), coalesce(InputMan, '-'), "
                                      "coalesce(InputDate::text, '-')) from Fixed_WorkValue")),
                  QStringLiteral("-|-|-"));
+    }
+
+    // One asset of each method bought in March 2026 (1000, residual 5 %)
+    // booked month by month from January to two months past its life: the
+    // months before the purchase and after the life book nothing and count
+    // no month; a month given back in the middle of the life, and another
+    // one after the life, books its own amount again; the life ends at
+    // exactly 950 depreciated over exactly its months.  The workload asset
+    // uses its 1000 up in its last month; a workload typed for a month
+    // outside its life is not used.
+    void wholeLife_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("life");
+        const QList<std::pair<const char*, QString>> methods{{"straight line", QStringLiteral("年限平均法")},
+                                                             {"workload", QStringLiteral("工作量法")},
+                                                             {"double declining", QStringLiteral("双倍余额递减法")},
+                                                             {"sum of years' digits", QStringLiteral("年数总和法")}};
+        for (const auto& [name, method] : methods)
+            for (int life : {12, 30, 60})
+                QTest::addRow("%s, %d months", name, life) << method << life;
+    }
+    void wholeLife()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, life);
+        const bool byWork = method == QStringLiteral("工作量法");
+        const int id = addAsset(QStringLiteral("ZJ1"), method, QStringLiteral("1000"), 5, life, 0, {}, 0,
+                                QStringLiteral("2026-03-20"));
+        // month n of the life (1 = March 2026); 0 and -1 are February and January
+        auto yearOf = [](int n) { return 2026 + (n + 1) / 12; };
+        auto monthOf = [](int n) { return (n + 1) % 12 + 1; };
+        auto workOf = [life](int n) {
+            if (n < 1 || n > life)
+                return 50;
+            return n < life ? 1000 / life : 1000 - (life - 1) * (1000 / life);
+        };
+        int months = 0;
+        Decimal4 booked;
+        Decimal4 used;
+        QString error;
+        auto expected = [&] {
+            return QStringLiteral("%1|%2|%3|%4")
+                .arg(months)
+                .arg(booked.toString(), (*Decimal4::parse(QStringLiteral("1000")) - booked).toString(), used.toString());
+        };
+        auto bookedOn = [&](int n) {
+            return *Decimal4::parse(text(QStringLiteral("select DepValue::text from Fixed_DepValue "
+                                                        "where FixID = ? and LYear = ? and LMonth = ?"),
+                                         {id, yearOf(n), monthOf(n)}));
+        };
+        auto workOn = [&](int n) { return n >= 1 && n <= life && byWork ? workOf(n) : 0; };
+        auto give = [&](int n, int sign) {
+            months += sign;
+            booked = sign > 0 ? booked + bookedOn(n) : booked - bookedOn(n);
+            used = used + Decimal4::fromUnits(sign * workOn(n) * Decimal4::Scale);
+        };
+        // gives month n back and books it again: the same amount as before
+        auto reverseAndBook = [&](int n) {
+            const Decimal4 own = bookedOn(n);
+            give(n, -1);
+            QCOMPARE(Depreciation::reverse(db(), yearOf(n), monthOf(n), &error), 1);
+            QCOMPARE(totals(id), expected());
+            QCOMPARE(Depreciation::book(db(), yearOf(n), monthOf(n), QStringLiteral("ADMIN"), &error), 1);
+            QCOMPARE(bookedOn(n).toString(), own.toString());
+            give(n, 1);
+            QCOMPARE(totals(id), expected());
+        };
+        for (int n = -1; n <= life + 2; ++n) {
+            if (byWork)
+                QVERIFY(exec(QStringLiteral("insert into Fixed_WorkValue (FixID, LYear, LMonth, WorkValues) "
+                                            "values (?, ?, ?, ?)"),
+                             {id, yearOf(n), monthOf(n), workOf(n)}));
+            QCOMPARE(Depreciation::book(db(), yearOf(n), monthOf(n), QStringLiteral("ADMIN"), &error), 1);
+            const bool inLife = n >= 1 && n <= life;
+            QCOMPARE(bookedOn(n).isZero(), !inLife);
+            if (inLife)
+                give(n, 1);
+            QCOMPARE(totals(id), expected());
+            if (n == life * 2 / 3)
+                reverseAndBook(life / 3);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(totals(id), QStringLiteral("%1|950.0000|50.0000|%2").arg(life).arg(byWork ? "1000.0000" : "0.0000"));
+        reverseAndBook(life / 2);
+        QCOMPARE(totals(id), QStringLiteral("%1|950.0000|50.0000|%2").arg(life).arg(byWork ? "1000.0000" : "0.0000"));
+    }
+
+    // A negative workload is refused by the service with nothing of the
+    // save written; the form shows why and keeps the edit.
+    void negativeWorkload()
+    {
+        const int first = addAsset(QStringLiteral("ZJ1"), QStringLiteral("工作量法"), QStringLiteral("600"), 0, 60, 0);
+        const int second = addAsset(QStringLiteral("ZJ2"), QStringLiteral("工作量法"), QStringLiteral("600"), 0, 60, 0);
+        MessageRecorder messages;
+        auto form = shownOnMarch<TFrmFixedWorkValue>();
+        const int year = form->year();
+        QString error;
+        QVERIFY2(Depreciation::saveWorkload(db(), year, 3, {{first, QStringLiteral("120")}}, QStringLiteral("ADMIN"),
+                                            &error),
+                 qPrintable(error));
+        const QString stored = QStringLiteral("select string_agg(coalesce(WorkValues::text, '-'), ',' order by FixID) "
+                                              "from Fixed_WorkValue where LYear = ? and LMonth = 3");
+        QVERIFY(!Depreciation::saveWorkload(db(), year, 3, {{first, QStringLiteral("80")}, {second, QStringLiteral("-0.5")}},
+                                            QStringLiteral("ADMIN"), &error));
+        QCOMPARE(error, QStringLiteral("当期工作量不能为负数！"));
+        QCOMPARE(text(stored, {year}), QStringLiteral("120.0000,-"));
+
+        QVERIFY(FormDriver::click(form.get(), QStringLiteral("BtnQuery")));
+        QVERIFY(FormDriver::typeInCell(form->DBGrid1, 0, QStringLiteral("WorkValues"), QStringLiteral("-50")));
+        QVERIFY(FormDriver::click(form.get(), QStringLiteral("BtnSave")));
+        QCOMPARE(messages.last().text, QStringLiteral("当期工作量不能为负数！"));
+        QCOMPARE(text(stored, {year}), QStringLiteral("120.0000,-"));
+        QVERIFY(form->DBGrid1->editableModel()->hasChanges());
     }
 
     // Eight workstations book the same month at once: every asset moves
@@ -352,6 +479,47 @@ private slots:
         for (int id : {line, work, late})
             QCOMPARE(totals(id), QStringLiteral("0|0.0000|600.0000|0.0000"));
         QCOMPARE(bookedShown(form->DBGrid1), QStringList(3, QStringLiteral("-")));
+    }
+
+    // Months booked before a booking kept the months it counted: the zero
+    // months before the purchase month, and those that pushed the months
+    // past the life, count no more, so the asset bought in March still
+    // reaches its value at the end of its life; every other booking keeps
+    // its month, and a month given back books its own amount again.
+    void upgradeCountsNoMonthOutsideTheLife()
+    {
+        OlderDatabase old(session->database().name() + QStringLiteral("_depr"),
+                          QStringLiteral("assets/0011_depreciation_life.sql"));
+        QVERIFY2(old.isValid(), qPrintable(old.error()));
+        QString error;
+        QVERIFY2(old.exec(QStringLiteral(
+                              "insert into FixedListInfo (FixID, FixCode, FixName, FixFlag, ZheOldType, SumMoneys, "
+                              "CanzhiLV, SumMonth, YiMonth, YiZheMoneys, SyuMoneys, BuyDate) values "
+                              "(1, 'A1', 'A1', 0, '年限平均法', 1200, 0, 12, 13, 1000, 200, '2026-03-10'), "
+                              "(2, 'A2', 'A2', 0, '年限平均法', 600, 0, 6, 8, 600, 0, '2026-01-10'); "
+                              "insert into Fixed_DepValue (FixID, LYear, LMonth, DepValue, InputMan, InputDate) "
+                              "select 1, 2026, m, case when m < 3 then 0 else 100 end, 'ADMIN', localtimestamp "
+                              "from generate_series(1, 12) m union all select 1, 2027, 1, 0, 'ADMIN', localtimestamp "
+                              "union all select 2, 2026, m, case when m <= 6 then 100 else 0 end, 'ADMIN', "
+                              "localtimestamp from generate_series(1, 8) m"),
+                          &error),
+                 qPrintable(error));
+        QVERIFY2(old.upgrade(&error), qPrintable(error));
+        const QString assets = QStringLiteral("select string_agg(FixID || ':' || YiMonth || '|' || YiZheMoneys || '|' "
+                                              "|| SyuMoneys, ',' order by FixID) from FixedListInfo");
+        QCOMPARE(old.text(assets), QStringLiteral("1:11|1000.0000|200.0000,2:6|600.0000|0.0000"));
+        QCOMPARE(old.text(QStringLiteral("select string_agg(FixID || '/' || LYear || '-' || LMonth, ',' "
+                                         "order by FixID, LYear, LMonth) from Fixed_DepValue where DepMonth = 0")),
+                 QStringLiteral("1/2026-1,1/2026-2,2/2026-7,2/2026-8"));
+        QCOMPARE(old.text(QStringLiteral("select count(*) from Fixed_DepValue where DepMonth is distinct from 0")),
+                 QStringLiteral("17"));
+
+        QCOMPARE(Depreciation::reverse(old.db(), 2026, 3, &error), 2);
+        QCOMPARE(old.text(assets), QStringLiteral("1:10|900.0000|300.0000,2:5|500.0000|100.0000"));
+        QCOMPARE(Depreciation::book(old.db(), 2026, 3, QStringLiteral("ADMIN"), &error), 2);
+        QCOMPARE(old.text(assets), QStringLiteral("1:11|1000.0000|200.0000,2:6|600.0000|0.0000"));
+        QCOMPARE(Depreciation::book(old.db(), 2027, 2, QStringLiteral("ADMIN"), &error), 2);
+        QCOMPARE(old.text(assets), QStringLiteral("1:12|1200.0000|0.0000,2:6|600.0000|0.0000"));
     }
 };
 
