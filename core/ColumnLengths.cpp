@@ -55,3 +55,8 @@ QString TooLongText(const QString& title, int length)
 {
     return QStringLiteral("%1最多%2个字符！").arg(title).arg(length);
 }
+
+QString CutToWidthText(const QString& title, int length)
+{
+    return TooLongText(title, length) + QStringLiteral("多出的文字未录入。");
+}

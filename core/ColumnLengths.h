@@ -17,3 +17,6 @@ int ColumnMaxLength(const QSqlDatabase& db, const QString& table, const QString&
 int CharacterCount(QStringView text);
 // The refusal of a text longer than its column: "备注最多500个字符！".
 QString TooLongText(const QString& title, int length);
+// The note of typing or a paste cut at the column's width:
+// "备注最多500个字符！多出的文字未录入。".
+QString CutToWidthText(const QString& title, int length);

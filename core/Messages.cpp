@@ -112,3 +112,13 @@ void Beep()
 {
     g_sink->beep();
 }
+
+void MessageSink::note(const QString& text)
+{
+    QTextStream(stderr) << text << Qt::endl;
+}
+
+void ShowNote(const QString& text)
+{
+    g_sink->note(text);
+}

@@ -24,6 +24,10 @@ public:
     virtual int show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) = 0;
     // Sounds the bell; silent unless the sink has a screen.
     virtual void beep() {}
+    // A passing note beside the box at hand that nobody answers (what a box
+    // left out of a paste); the engine's default writes it to the standard
+    // error.
+    virtual void note(const QString& text);
 };
 
 // Replaces the sink; nullptr restores the default one.
@@ -67,3 +71,5 @@ int ShowWarning(const QString& text, const QString& title = {});
 void ResetCursor();
 // Sounds the bell (a bad digit pair in a scrambled text).
 void Beep();
+// A passing note to the user (MessageSink::note).
+void ShowNote(const QString& text);

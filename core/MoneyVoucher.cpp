@@ -1,5 +1,6 @@
 #include "core/MoneyVoucher.h"
 
+#include "core/ColumnLengths.h"
 #include "core/FollowOn.h"
 #include "core/QueryServices.h"
 #include "core/StatementCache.h"
@@ -113,5 +114,9 @@ MoneyVoucherProblem CheckMoneyVoucher(QSqlDatabase db, const MoneyVoucherInput& 
     }
     if (!sum.isValid() || qAbs(sum.units() - total->units()) > 1)
         return problem(QStringLiteral("%1明细金额和%1金额不等，请检查后才保存！").arg(word), MoneyVoucherField::Total);
+    // a memo put in by a caller, not typed, may be longer than the journal keeps
+    const int notesWidth = ColumnMaxLength(db, QStringLiteral("FinSyInfo"), QStringLiteral("Notes"));
+    if (notesWidth > 0 && CharacterCount(in.notes.trimmed()) > notesWidth)
+        return problem(TooLongText(word + QStringLiteral("说明"), notesWidth), MoneyVoucherField::Notes);
     return {};
 }

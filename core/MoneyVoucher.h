@@ -21,7 +21,7 @@ enum class MoneyVoucherField {
     None, Partner, Department, Date, Person, Total,
     Cash, Bank, Bank2, Bank3,     // the account boxes
     CashAmount, BankAmount, Bank2Amount, Bank3Amount,
-    Balance, VoucherCodes, VoucherAmount, OtherName,
+    Balance, VoucherCodes, VoucherAmount, OtherName, Notes,
 };
 
 struct MoneyVoucherTender

@@ -130,10 +130,11 @@ QList<OptionGroup> optionGroups(QSqlDatabase db)
 
 SaveResult save(QSqlDatabase db, const Entry& e)
 {
-    if (e.result.trimmed().isEmpty())
+    // typed text as it is stored: a pasted control character alone is blank
+    const QString result = TypedText(e.result);
+    if (result.isEmpty())
         return {false, QStringLiteral("请选择回访结果!")};
     const bool sales = e.mode == fuSalesDocument;
-    const QString result = e.result.trimmed();
     const QVariant nullId{QMetaType(QMetaType::Int)};
     const QVariant customer = sales ? (e.subject.customerId > 0 ? QVariant(e.subject.customerId) : nullId)
                                     : QVariant(e.recordId);
@@ -227,7 +228,7 @@ SqlCondition followUpsStatement(const ListFilter& f)
         "from CustomInfo a join CustomInfo_Hf b on b.CustomID = a.CustomID where b.HuifangFlag = 1");
     FilterBuilder b;
     CustomerList::addConditions(b, CustomerFilter(f));
-    const QString result = f.result.trimmed();
+    const QString result = TypedText(f.result);
     if (!result.isEmpty())
         b.add(QStringLiteral(" and (b.HuifangEnd = ? or b.YewuHuifangResult = ?) "), {result, result});
     b.dateRange(QStringLiteral("b.HuifangDate"), f.from, f.to);

@@ -70,6 +70,13 @@ qsizetype startOfLast(QStringView text, qsizetype end, int count, qsizetype floo
     return start;
 }
 
+// Nothing typed or pasted is left out without a word: the note names the box.
+void noteCut(const QObject* box, int width)
+{
+    if (const auto* w = qobject_cast<const QWidget*>(box))
+        ShowNote(CutToWidthText(BoxCaption(w), width));
+}
+
 // What typing adds to a line edit past the width is taken out again, the
 // characters just typed; a text set by code comes without an undo step and is
 // kept whole.  A validator the edit had keeps its say first.
@@ -95,6 +102,7 @@ public:
             const qsizetype start = startOfLast(input, end, excess, 0);
             input.remove(start, end - start);
             pos = int(start);
+            noteCut(m_box, width);
         }
         m_lastLength = CharacterCount(input);
         return state;
@@ -153,6 +161,7 @@ private:
         cut.joinPreviousEditBlock();  // undone with the typing
         cut.removeSelectedText();
         cut.endEditBlock();
+        noteCut(m_memo, width);
     }
 
     const QWidget* m_memo;

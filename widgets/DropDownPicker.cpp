@@ -1,5 +1,6 @@
 #include "widgets/DropDownPicker.h"
 
+#include "core/SqlBinding.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -85,9 +86,10 @@ SqlCondition TDropDownPicker::listStatement(const QString& text) const
     SqlCondition statement{m_spec.select, m_spec.conditionValues};
     for (const QString& line : m_spec.conditions)
         statement.sql += QLatin1Char('\n') + line;
-    const QString trimmed = text.trimmed();
-    if (!trimmed.isEmpty()) {
-        const SqlCondition search = searchCondition(trimmed);
+    // typed text as it is compared: a pasted control character alone is blank
+    const QString typed = TypedText(text);
+    if (!typed.isEmpty()) {
+        const SqlCondition search = searchCondition(typed);
         statement.sql += QLatin1Char('\n') + search.sql;
         statement.values << search.values;
     }

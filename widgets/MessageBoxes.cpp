@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QToolTip>
 #include <QTranslator>
 
 namespace {
@@ -26,6 +27,18 @@ public:
     }
 
     void beep() override { QApplication::beep(); }
+
+    // A bubble under the box that has the focus (a dialog covers the main
+    // window's status line), gone after a few seconds.
+    void note(const QString& text) override
+    {
+        QWidget* box = QApplication::focusWidget();
+        if (!box) {
+            MessageSink::note(text);
+            return;
+        }
+        QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())), text, box, QRect(), 5000);
+    }
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/QueryServices.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
+#include "widgets/ColumnLimits.h"
 #include "widgets/FormSkin.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/Openers.h"
@@ -146,7 +147,6 @@ TFrmMoneyVoucher::TFrmMoneyVoucher(const MoneyVoucherConfig& config, QWidget* pa
     EdtCustomCode = lineEdit(GrpSource, "EdtCustomCode");
     EdtUserName = lineEdit(GrpSource, "EdtUserName");
     EdtUserName->setReadOnly(!config.freeUserName);
-    EdtUserName->setMaxLength(100);  // FinSyInfo.UserName
     CmbClient = new ScopedComboBox(GrpSource, ScopedComboBox::Typing::Text);
     CmbClient->setObjectName(QStringLiteral("CmbClient"));
     CmbClient->setEditable(true);
@@ -162,7 +162,6 @@ TFrmMoneyVoucher::TFrmMoneyVoucher(const MoneyVoucherConfig& config, QWidget* pa
     LblOutstanding->setObjectName(QStringLiteral("LblOutstanding"));
     EdtNextDate = dateEdit(GrpSource, "EdtNextDate");
     EdtSummary = lineEdit(GrpSource, "EdtSummary");
-    EdtSummary->setMaxLength(100);
 
     auto* source = new QGridLayout(GrpSource);
     int row = 0;
@@ -214,7 +213,6 @@ TFrmMoneyVoucher::TFrmMoneyVoucher(const MoneyVoucherConfig& config, QWidget* pa
     EdtDJQCodeList = lineEdit(GrpTenders, "EdtDJQCodeList");
     EdtDJQMoney = amountEdit(GrpTenders, "EdtDJQMoney");
     EdtOnthName = lineEdit(GrpTenders, "EdtOnthName");
-    EdtOnthName->setMaxLength(50);
     EdtOnthMoney = amountEdit(GrpTenders, "EdtOnthMoney");
 
     auto* tenders = new QGridLayout(GrpTenders);
@@ -268,6 +266,13 @@ TFrmMoneyVoucher::TFrmMoneyVoucher(const MoneyVoucherConfig& config, QWidget* pa
     addRow(bottom, 0, 1, word + QStringLiteral("日期"), EdtSyDate);
     bottom->addWidget(new QLabel(word + QStringLiteral("说明"), this), 1, 0);
     bottom->addWidget(MemoNotes, 1, 1, 1, 5);
+    // the boxes the journal row stores as typed hold what its columns hold
+    const QString journal = QStringLiteral("FinSyInfo");
+    LimitToColumn(EdtUserName, journal, QStringLiteral("UserName"));
+    LimitToLength(EdtSummary, 100);  // stored within ComeNote, beside the caller's note
+    LimitToColumn(EdtOnthName, journal, QStringLiteral("OnthName"));
+    LimitToColumn(EdtDJQCodeList, journal, QStringLiteral("DJQCodeList"));
+    LimitToColumn(MemoNotes, journal, QStringLiteral("Notes"));
 
     btnSave = new QPushButton(QStringLiteral("保存"), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));
@@ -508,6 +513,7 @@ QWidget* TFrmMoneyVoucher::fieldWidget(MoneyVoucherField field) const
     case MoneyVoucherField::VoucherCodes: return EdtDJQCodeList;
     case MoneyVoucherField::VoucherAmount: return EdtDJQMoney;
     case MoneyVoucherField::OtherName: return EdtOnthName;
+    case MoneyVoucherField::Notes: return MemoNotes;
     case MoneyVoucherField::None: break;
     }
     return nullptr;
@@ -526,6 +532,8 @@ void TFrmMoneyVoucher::BtnPrintClick()
 void TFrmMoneyVoucher::save(bool print)
 {
     QSqlDatabase db = DM_data->db();
+    if (!CheckBoxLengths(this))
+        return;
     MoneyVoucherInput in = gather();
     const MoneyVoucherProblem problem = CheckMoneyVoucher(db, in, m_config.rules);
     if (problem.error.isValid()) {

@@ -178,6 +178,9 @@ private slots:
         QTest::newRow("model only") << "车型" << QStringList{"Z7"};
         QTest::newRow("percent literally") << "50%" << QStringList{"Z5"};
         QTest::newRow("name") << "铣" << QStringList{"Z3"};
+        // a pasted control character alone searches for nothing
+        QTest::newRow("U+001F alone") << QString(QChar(0x001f)) << QStringList{"Z1", "Z3", "Z5", "Z6", "Z7"};
+        QTest::newRow("U+0001 inside") << QStringLiteral("铣\u0001") << QStringList{"Z3"};
     }
     void assetPickerOffersAssetsInUse()
     {
@@ -195,9 +198,11 @@ private slots:
         QPointer<TFixedListSelect> d = SelectAsset(&edit, 450);
         QVERIFY(d->LblHint->isVisible());
         QCOMPARE(d->LblHint->text(), QStringLiteral("说明：支持资产编号、名称、型号过滤"));
+        session->clearErrorLog();
         d->EdtFilter->setText(search);
         QCOMPARE(FormDriver::columnTexts(d->DBGrid1, "FixCode"), codes);
         QCOMPARE(d->LblCount->text(), QStringLiteral("合计：%1条").arg(codes.size()));
+        QCOMPARE(session->errorLog(), QString());  // no statement failed
         d->DBGrid1->setCurrentRow(0);
         QTest::keyClick(d->DBGrid1, Qt::Key_Return);
         QTRY_VERIFY(!d);

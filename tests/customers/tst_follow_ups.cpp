@@ -285,9 +285,11 @@ private slots:
         list.QueryClick();
         QCOMPARE(list.StatusTotal->text(), QStringLiteral("合计：2, 1条"));
         // a pasted control character alone looks blank and filters nothing
-        result->setText(QString(QChar(0x0001)));
-        list.QueryClick();
-        QCOMPARE(list.StatusTotal->text(), QStringLiteral("合计：2, 3条"));
+        for (const char16_t control : {u'\u0000', u'\u0001', u'\u001f'}) {
+            result->setText(QString(QChar(control)) + QStringLiteral(" "));
+            list.QueryClick();
+            QCOMPARE(list.StatusTotal->text(), QStringLiteral("合计：2, 3条"));
+        }
     }
 };
 

@@ -133,6 +133,9 @@ private slots:
         QTest::newRow("other name") << "EdtOnthMoney" << "5" << "请输入其他项目名称！" << "EdtOnthName";
         QTest::newRow("parts short") << "EdtCashMoney" << "100.00" << "收银明细金额和收银金额不等，请检查后才保存！"
                                      << "EdtSumMoneys";
+        // a memo put in by code past the journal's 500 is refused, naming it
+        QTest::newRow("memo too long") << "MemoNotes" << QString(501, QChar(0x94dc)) << "收款说明最多500个字符！"
+                                       << "MemoNotes";
     }
     void checkSequence()
     {
@@ -153,6 +156,8 @@ private slots:
             pickAccount(static_cast<QLineEdit*>(target), bank);
         else if (box == QLatin1String("EdtCash"))
             d->EdtCash->setProperty("Tag", 0);
+        else if (auto* memo = qobject_cast<QPlainTextEdit*>(target))
+            memo->setPlainText(typed);
         else
             static_cast<QLineEdit*>(target)->setText(typed);
         d->btnSave->click();
@@ -194,6 +199,19 @@ private slots:
                      + (cashPart.isEmpty() ? QStringLiteral("null|null")
                                            : Decimal4::parse(cashPart)->toString() + QStringLiteral("|")
                                                  + QString::number(cash)));
+    }
+
+    // The service refuses a memo longer than the journal keeps, whichever
+    // road gave it; the column's width itself passes.
+    void memoWithinItsColumn()
+    {
+        MoneyVoucherInput in = receipt();
+        in.notes = QString(500, QChar(0x94dc));
+        QVERIFY(CheckMoneyVoucher(db(), in, receiptRules()).ok());
+        in.notes += QLatin1Char('x');
+        const MoneyVoucherProblem p = CheckMoneyVoucher(db(), in, receiptRules());
+        QCOMPARE(p.message, QStringLiteral("收银说明最多500个字符！"));
+        QCOMPARE(p.field, MoneyVoucherField::Notes);
     }
 
     void savedRowIsNumbered()

@@ -433,6 +433,8 @@ private slots:
         QTest::newRow("a colour") << false << "红色" << QStringList{"京B99", "京Z00"};
         QTest::newRow("plate into name") << false << "88客" << QStringList{"京A88"};
         QTest::newRow("percent is plain") << false << "%" << QStringList{};
+        QTest::newRow("a pasted control character alone") << false << QString(QChar(0x0001))
+                                                           << QStringList{"京A88", "京B99", "京N1", "京Z00"};
         QTest::newRow("all, disposed too") << false << "" << QStringList{"京A88", "京B99", "京N1", "京Z00"};
         QTest::newRow("active only, by department") << true << "" << QStringList{"京A88", "京B99", "京N1"};
     }

@@ -107,6 +107,9 @@ private slots:
         QTest::newRow("search code") << "O'Brien 50%" << "e4" << QStringList{"E4"};
         QTest::newRow("search value") << "" << "专用" << QStringList{"E2"};
         QTest::newRow("search percent") << "" << "50%" << QStringList{};
+        // a pasted control character alone searches for nothing
+        QTest::newRow("search U+0001") << "" << QString(QChar(0x0001)) << QStringList{"E1", "E2", "E3", "E4", "E5", "E6"};
+        QTest::newRow("search U+0000") << "" << QString(QChar(0x0000)) << QStringList{"E1", "E2", "E3", "E4", "E5", "E6"};
     }
     void codeValuesForTheModel()
     {
@@ -116,10 +119,12 @@ private slots:
         QLineEdit edit;
         edit.show();
         QPointer<TFrmPmxhlistData> d = ShowCodeValuePicker(nullptr, &edit, 0, model, QStringLiteral("售后故障"));
+        session->clearErrorLog();
         d->EdtFilter->setText(search);
         QCOMPARE(FormDriver::columnTexts(d->DBGrid1, "SBcode"), codes);
         QCOMPARE(d->LblCount->text(), QStringLiteral("合计：%1条").arg(codes.size()));
         QCOMPARE(d->DBGrid1->gridModel()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("售后故障"));
+        QCOMPARE(session->errorLog(), QString());  // no statement failed
         d->close();
     }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 
 // Stands in for the message boxes while it lives: records every message and
 // answers questions from a script (Yes when the script is empty).  The newest
@@ -25,6 +26,9 @@ public:
     ~MessageRecorder() override;
 
     int show(const QString& text, const QString& title, MsgIcon icon, MsgButtons buttons) override;
+    // Passing notes are kept apart: they are not messages anybody answers.
+    void note(const QString& text) override { m_notes << text; }
+    const QStringList& notes() const { return m_notes; }
 
     void answerNext(int answer) { m_answers.enqueue(answer); }
     // Runs while each message is up (what a form shows under it).
@@ -37,6 +41,7 @@ public:
 
 private:
     QList<Message> m_messages;
+    QStringList m_notes;
     QQueue<int> m_answers;
     std::function<void(const Message&)> m_whileShown;
 };

@@ -4,6 +4,7 @@
 // view and for the editable grid's text cells.
 
 #include "core/CellChanges.h"
+#include "core/ColumnLengths.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -160,19 +161,22 @@ private slots:
         const QString start(width - 1, QChar(0x94dc));
         setByCode(box, start);
         toEnd(box);
+        MessageRecorder messages;
         if (pasted)
             paste(box, QStringLiteral("ab"));
         else
             QTest::keyClicks(kind == QLatin1String("combo") ? static_cast<QWidget*>(f.combo->lineEdit()) : box,
                              QStringLiteral("ab"));
         QCOMPARE(textOf(box), start + QStringLiteral("a"));
-        MessageRecorder messages;
+        // what was left out is said, naming the box; nobody has to answer it
+        QCOMPARE(messages.notes(), QStringList{CutToWidthText(BoxCaption(box), width)});
         QVERIFY(CheckBoxLengths(&f.form));
         QVERIFY(messages.texts().isEmpty());
         // shorter again is typed as ever
         QTest::keyClick(kind == QLatin1String("combo") ? static_cast<QWidget*>(f.combo->lineEdit()) : box,
                         Qt::Key_Backspace);
         QCOMPARE(textOf(box), start);
+        QCOMPARE(messages.notes().size(), 1);
     }
 
     // A text put in by code past the width stays whole (nothing is cut

@@ -84,6 +84,14 @@ private slots:
         QTest::newRow("percent is literal") << "50%" << QStringList{"50%折"};
         QTest::newRow("apostrophe") << "o'b" << QStringList{"O'Brien"};
         QTest::newRow("underscore is literal") << "5_0" << QStringList{};
+        QTest::newRow("text that looks like SQL") << "'; drop table SBItemValue; --" << QStringList{};
+        QTest::newRow("a backslash") << "\\" << QStringList{};
+        // pasted control characters alone are blank text: the whole list
+        const QStringList all{"铜像", "50%折", "500折", "O'Brien"};
+        QTest::newRow("U+0000 alone") << QString(QChar(0x0000)) << all;
+        QTest::newRow("U+0001 between blanks") << QStringLiteral(" \u0001 ") << all;
+        QTest::newRow("U+001F alone") << QString(QChar(0x001f)) << all;
+        QTest::newRow("a control character inside") << QStringLiteral("铜\u0001像") << QStringList{"铜像"};
     }
     void searchListsWithTheTextBound()
     {
@@ -95,9 +103,11 @@ private slots:
         auto* d = new EntryDropDown(&combo, 300);
         d->popup();
         QCOMPARE(d->LblCount->text(), QStringLiteral("合计：4条"));
+        session->clearErrorLog();
         d->EdtFilter->setText(typed);
         QCOMPARE(FormDriver::columnTexts(d->DBGrid1, "SBValues"), expected);
         QCOMPARE(d->LblCount->text(), QStringLiteral("合计：%1条").arg(expected.size()));
+        QCOMPARE(session->errorLog(), QString());  // no statement failed
         d->close();
     }
 
