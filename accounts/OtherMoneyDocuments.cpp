@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/DecimalText.h"
 #include "core/DocumentPrint.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
@@ -366,14 +367,20 @@ QVariant amountValue(const QString& text)
     return amount ? amount->toSql() : NullText();
 }
 
-QString actualReimbursedText(const QString& claim, const QString& offset)
+QVariant actualReimbursed(const QString& claim, const QString& offset)
 {
     const auto value = [](const QString& text) {
         const QString t = text.trimmed();
         return IsCurrency(t) ? Decimal4::parse(t).value_or(Decimal4()) : Decimal4();
     };
     const Decimal4 actual = Decimal4() + value(claim) - value(offset);
-    return actual == Decimal4() ? QString() : actual.toString(2);
+    return actual == Decimal4() ? NullText() : actual.toSql();
+}
+
+QString actualReimbursedText(const QVariant& actual)
+{
+    const std::optional<Decimal4> figure = DecimalOf(actual);
+    return !figure || figure->isZero() ? QString() : figure->toString(2);
 }
 
 } // namespace OtherMoneyDocuments

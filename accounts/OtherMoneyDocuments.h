@@ -121,10 +121,15 @@ StepOutcome check(QSqlDatabase db, const OtherMoneyTwin& twin, const QString& op
 StepOutcome reverse(QSqlDatabase db, const OtherMoneyTwin& twin, const QString& operatorId, const ShownRecord& shown,
                     const std::optional<MoneyVoucherInput>& money);
 
-// 实报金额 of a reimbursement as its dialog shows it: 0, plus the claim and
-// minus the offset each when it is a currency text, "%0.2f" (a negative
-// with its sign); empty when it comes to 0.
-QString actualReimbursedText(const QString& claim, const QString& offset);
+// 实报金额 of a reimbursement, computed here alone: 0, plus the claim and
+// minus the offset each when it is a currency text (a negative keeps its
+// sign), at four places; NULL when it comes to 0.  The save stores this
+// figure, never the box that shows it, so that what is paid is what was
+// claimed less the offset to the last place.
+QVariant actualReimbursed(const QString& claim, const QString& offset);
+// 实报金额 as the dialog shows it, computed or stored: "%0.2f", empty for
+// NULL or 0.
+QString actualReimbursedText(const QVariant& actual);
 // A money box's text as stored: its number, or NULL when it is no
 // currency text.
 QVariant amountValue(const QString& text);

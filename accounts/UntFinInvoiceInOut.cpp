@@ -32,6 +32,8 @@ QueryListConfig InvoiceListConfig()
     c.objectName = QStringLiteral("FrmFinInvoiceInOut");
     c.caption = InvoiceModule;
     c.filters = InvoiceFilters();
+    // the first range ticked: the first 查询 reads today's invoices, not the register
+    c.tickedAtShow = {QStringLiteral("CBZhidan")};
     c.panelHeight = 125;
     c.columns = {{QStringLiteral("Mark"), QStringLiteral("选择"), 36},
                  {QStringLiteral("InoutName"), QStringLiteral("收开票"), 50},

@@ -2,7 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
-#include "core/DocumentLine.h"
+#include "core/DecimalText.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/RecordVersion.h"
@@ -162,8 +162,7 @@ void TFrmInvoiceEdit::LoadInvoice(int recnum)
         ClientID->setCurrentIndex(-1);
     YewuCode->setText(text("YewuCode"));
     UserName->setText(text("UserName"));
-    const std::optional<Decimal4> amount = Decimal4::parse(text("SumMoneys"));
-    SumMoneys->setText(amount ? amount->toString(2) : QString());
+    SumMoneys->setText(MoneyBoxText(q.value(QStringLiteral("SumMoneys"))));
     ComboSelectCode(InputMan, text("InputMan"));
     const int depart = q.value(QStringLiteral("DepartID")).toInt();
     if (depart > 0)

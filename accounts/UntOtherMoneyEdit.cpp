@@ -102,8 +102,8 @@ TFrmOtherMoneyEdit::TFrmOtherMoneyEdit(const OtherMoneyTwin& twin, QWidget* pare
 void TFrmOtherMoneyEdit::SKMoneysChange()
 {
     if (EdtSjbxMoneys)
-        EdtSjbxMoneys->setText(
-            OtherMoneyDocuments::actualReimbursedText(EdtSKMoneys->text(), EdtDikouMoneys->text()));
+        EdtSjbxMoneys->setText(OtherMoneyDocuments::actualReimbursedText(
+            OtherMoneyDocuments::actualReimbursed(EdtSKMoneys->text(), EdtDikouMoneys->text())));
 }
 
 void TFrmOtherMoneyEdit::prepareFields()
@@ -141,7 +141,7 @@ void TFrmOtherMoneyEdit::loadRecord(int key, const QSqlRecord& row)
     if (m_twin.offsets) {
         // recomputed while the two are filled in, then shown as stored
         EdtDikouMoneys->setText(stored("DikouMoneys"));
-        EdtSjbxMoneys->setText(stored("SjbxMoneys"));
+        EdtSjbxMoneys->setText(OtherMoneyDocuments::actualReimbursedText(row.value(QStringLiteral("SjbxMoneys"))));
     }
 }
 
@@ -178,7 +178,9 @@ void TFrmOtherMoneyEdit::writeFields(QVariantMap& fields) const
     fields.insert(QStringLiteral("SKMoneys"), OtherMoneyDocuments::amountValue(EdtSKMoneys->text()));
     if (m_twin.offsets) {
         fields.insert(QStringLiteral("DikouMoneys"), OtherMoneyDocuments::amountValue(EdtDikouMoneys->text()));
-        fields.insert(QStringLiteral("SjbxMoneys"), OtherMoneyDocuments::amountValue(EdtSjbxMoneys->text()));
+        // the figure itself: the box shows it at two places only
+        fields.insert(QStringLiteral("SjbxMoneys"),
+                      OtherMoneyDocuments::actualReimbursed(EdtSKMoneys->text(), EdtDikouMoneys->text()));
     }
     const QString payer = CmbZDMan->selectedCode();
     fields.insert(QStringLiteral("ZDMan"), payer.isEmpty() ? DM_data->LoginUserID : payer);

@@ -154,6 +154,11 @@ QLineEdit* TAssetChooser::edit(const QString& column) const
     return qobject_cast<QLineEdit*>(m_boxes.value(column));
 }
 
+QVariant TAssetChooser::figure(const QString& column) const
+{
+    return column == QStringLiteral("SyuMoneys") ? m_net : m_monthly;
+}
+
 QString TAssetChooser::text(const QString& column) const
 {
     QWidget* w = m_boxes.value(column);
@@ -218,9 +223,10 @@ bool TAssetChooser::fillInfo(int id, QString* code, QString* version)
     if (!r.value(QStringLiteral("DepartID")).isNull())
         ComboSelectID(DepartID, r.value(QStringLiteral("DepartID")).toInt());
     Note->setPlainText(r.value(QStringLiteral("Note")).toString());
-    // the monthly amount as amount x rate / 100
-    edit(QStringLiteral("MonthDepMoneys"))
-        ->setText(Assets::MonthlyAmountText(text(QStringLiteral("SumMoneys")), text(QStringLiteral("ZheLv")), {}));
+    m_net = r.value(QStringLiteral("SyuMoneys"));
+    m_monthly = r.value(QStringLiteral("MonthDepMoneys"));
+    edit(QStringLiteral("SyuMoneys"))->setText(Assets::FigureText(m_net));
+    edit(QStringLiteral("MonthDepMoneys"))->setText(Assets::FigureText(m_monthly));
     m_loading = false;
     return true;
 }
@@ -230,6 +236,7 @@ void TAssetChooser::clearInfo()
     m_loading = true;
     ItemChooser::clearInfo();
     Note->clear();
+    m_net = m_monthly = QVariant(QMetaType::fromType<QString>());
     m_loading = false;
 }
 
@@ -240,9 +247,12 @@ TDropDownPicker* TAssetChooser::openPicker(QLineEdit* edit)
 
 void TAssetChooser::recalcNet()
 {
-    if (!m_loading)
-        edit(QStringLiteral("SyuMoneys"))
-            ->setText(Assets::NetValueText(text(QStringLiteral("SumMoneys")), text(QStringLiteral("YiZheMoneys"))));
+    if (m_loading)
+        return;
+    const QString amount = text(QStringLiteral("SumMoneys"));
+    const QString depreciated = text(QStringLiteral("YiZheMoneys"));
+    edit(QStringLiteral("SyuMoneys"))->setText(Assets::NetValueText(amount, depreciated));
+    m_net = Assets::NetValue(amount, depreciated);
 }
 
 void TAssetChooser::recalcRate()
@@ -257,7 +267,9 @@ void TAssetChooser::recalcMonthly()
 {
     if (m_loading)
         return;
-    edit(QStringLiteral("MonthDepMoneys"))
-        ->setText(Assets::MonthlyAmountText(text(QStringLiteral("SumMoneys")), text(QStringLiteral("ZheLv")),
-                                            text(QStringLiteral("CanzhiLV"))));
+    const QString amount = text(QStringLiteral("SumMoneys"));
+    const QString rate = text(QStringLiteral("ZheLv"));
+    const QString residualRate = text(QStringLiteral("CanzhiLV"));
+    edit(QStringLiteral("MonthDepMoneys"))->setText(Assets::MonthlyAmountText(amount, rate, residualRate));
+    m_monthly = Assets::MonthlyAmount(amount, rate, residualRate);
 }

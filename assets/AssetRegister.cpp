@@ -44,6 +44,11 @@ QString twoPlaces(const ExactDecimal& d)
     return d.toString(2, 2);
 }
 
+QVariant stored(const std::optional<ExactDecimal>& d)
+{
+    return d ? QVariant(d->toString(4, 4)) : QVariant(QMetaType::fromType<QString>());
+}
+
 const ExactDecimal& hundredth()
 {
     static const ExactDecimal d = *ExactDecimal::parse(u"0.01");
@@ -61,6 +66,27 @@ bool run(QSqlQuery& q, QSqlError& error)
 QVariant nullInt()
 {
     return QVariant(QMetaType::fromType<int>());
+}
+
+std::optional<ExactDecimal> netValue(const QString& amount, const QString& depreciated)
+{
+    const auto sum = amountOf(amount);
+    if (!sum)
+        return std::nullopt;
+    const auto done = amountOf(depreciated);
+    return done ? *sum - *done : *sum;
+}
+
+std::optional<ExactDecimal> monthlyAmount(const QString& amount, const QString& rate, const QString& residualRate)
+{
+    const auto sum = amountOf(amount);
+    const auto r = amountOf(rate);
+    if (!sum || !r)
+        return std::nullopt;
+    ExactDecimal product = *sum * *r * hundredth();
+    if (const auto lv = amountOf(residualRate))
+        product = product * (*ExactDecimal::parse(u"100") - *lv) * hundredth();
+    return ExactDecimal::parse(product.toString(4, 4));
 }
 
 } // namespace
@@ -82,15 +108,6 @@ const QStringList& EditedColumns()
     return c;
 }
 
-QString NetValueText(const QString& amount, const QString& depreciated)
-{
-    const auto sum = amountOf(amount);
-    if (!sum)
-        return {};
-    const auto done = amountOf(depreciated);
-    return done ? twoPlaces(*sum - *done) : amount;
-}
-
 QString RateText(const QString& months)
 {
     const QString t = months.trimmed();
@@ -99,17 +116,35 @@ QString RateText(const QString& months)
     return twoPlaces(*ExactDecimal::fromDouble(100.0 / t.toInt()));
 }
 
+QString NetValueText(const QString& amount, const QString& depreciated)
+{
+    const auto net = netValue(amount, depreciated);
+    if (!net)
+        return {};
+    return amountOf(depreciated) ? twoPlaces(*net) : amount;
+}
+
+QVariant NetValue(const QString& amount, const QString& depreciated)
+{
+    return stored(netValue(amount, depreciated));
+}
+
 QString MonthlyAmountText(const QString& amount, const QString& rate, const QString& residualRate)
 {
-    const auto sum = amountOf(amount);
-    const auto r = amountOf(rate);
-    if (!sum || !r)
-        return {};
-    ExactDecimal product = *sum * *r * hundredth();
-    if (const auto lv = amountOf(residualRate))
-        product = product * (*ExactDecimal::parse(u"100") - *lv) * hundredth();
     // taken with four decimals, then shown with two
-    return twoPlaces(*ExactDecimal::parse(product.toString(4, 4)));
+    const auto monthly = monthlyAmount(amount, rate, residualRate);
+    return monthly ? twoPlaces(*monthly) : QString();
+}
+
+QVariant MonthlyAmount(const QString& amount, const QString& rate, const QString& residualRate)
+{
+    return stored(monthlyAmount(amount, rate, residualRate));
+}
+
+QString FigureText(const QVariant& figure)
+{
+    const auto d = amountOf(figure);
+    return d ? twoPlaces(*d) : QString();
 }
 
 std::optional<ExactDecimal> AmountOf(const QVariant& v)
@@ -437,15 +472,10 @@ ImportSink::Outcome AssetImportSink::write(QSqlDatabase db, const QVariantMap& r
     const auto text = [&r](const char* c) {
         return r.value(QLatin1String(c)).isNull() ? QString() : r.value(QLatin1String(c)).toString();
     };
-    const QString net = NetValueText(text("SumMoneys"), text("YiZheMoneys"));
     const QString rate = RateText(text("SumMonth"));
-    const QString monthly = MonthlyAmountText(text("SumMoneys"), rate, text("CanzhiLV"));
-    const auto numberOrNull = [](const QString& t) {
-        return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t);
-    };
-    r.values.insert(QStringLiteral("SyuMoneys"), numberOrNull(net));
-    r.values.insert(QStringLiteral("ZheLv"), numberOrNull(rate));
-    r.values.insert(QStringLiteral("MonthDepMoneys"), numberOrNull(monthly));
+    r.values.insert(QStringLiteral("SyuMoneys"), NetValue(text("SumMoneys"), text("YiZheMoneys")));
+    r.values.insert(QStringLiteral("ZheLv"), rate.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(rate));
+    r.values.insert(QStringLiteral("MonthDepMoneys"), MonthlyAmount(text("SumMoneys"), rate, text("CanzhiLV")));
     if (const auto refusal = check(db, r, false)) {
         *reason = refusal->message + r.value(QStringLiteral("FixCode")).toString();
         return Outcome::Skipped;

@@ -33,10 +33,14 @@ struct Record
 
 // The figures the dialog derives from what is typed (texts as the boxes
 // hold them; a text counts when it is an amount, the months when they are
-// a whole number).
+// a whole number).  Net value and monthly amount show in read-only boxes
+// at two places; what is stored is the figure itself at four places
+// (NetValue, MonthlyAmount: its numeric text, NULL for none), never the
+// box's text.
 // Net value: amount - depreciated ("%0.2f"), the amount's own text when
 // only it is a number, else empty.
 QString NetValueText(const QString& amount, const QString& depreciated);
+QVariant NetValue(const QString& amount, const QString& depreciated);
 // Monthly rate in percent: 100 / months ("%0.2f"); empty for no whole
 // number of months above 0.
 QString RateText(const QString& months);
@@ -45,6 +49,10 @@ QString RateText(const QString& months);
 // "%0.2f"; without a residual rate amount x rate / 100; empty without an
 // amount or a rate.
 QString MonthlyAmountText(const QString& amount, const QString& rate, const QString& residualRate);
+QVariant MonthlyAmount(const QString& amount, const QString& rate, const QString& residualRate);
+// Net value or monthly amount as its box shows it, derived or stored:
+// "%0.2f", empty for none.
+QString FigureText(const QVariant& figure);
 
 // A box's text or a stored value as an amount (IsCurrency), or none; the
 // months as a whole number, or none.

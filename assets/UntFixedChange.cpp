@@ -51,9 +51,12 @@ AssetChange::Record TFrmFixedChange::fields() const
         r.values.insert(QLatin1String(c), text(c));
     const int depart = ComboSelectedID(Asset->DepartID);
     r.values.insert(QStringLiteral("DepartID"), depart > 0 ? QVariant(depart) : QVariant(QMetaType::fromType<int>()));
-    for (const char* c : {"SumMoneys", "SyuMoneys", "ZheLv", "WorkValue", "YiWorkValue", "WorkMonthValue",
-                          "CanzhiMoney", "CanzhiLV", "MonthDepMoneys", "YiZheMoneys"})
+    for (const char* c : {"SumMoneys", "ZheLv", "WorkValue", "YiWorkValue", "WorkMonthValue", "CanzhiMoney",
+                          "CanzhiLV", "YiZheMoneys"})
         r.values.insert(QLatin1String(c), CurrencyOrNull(Asset->text(QLatin1String(c))));
+    // the derived figures themselves, not the two places their boxes show
+    for (const char* c : {"SyuMoneys", "MonthDepMoneys"})
+        r.values.insert(QLatin1String(c), Asset->figure(QLatin1String(c)));
     for (const char* c : {"SumMonth", "YiMonth"})
         r.values.insert(QLatin1String(c), IntegerOrNull(Asset->text(QLatin1String(c))));
     return r;

@@ -404,8 +404,10 @@ TFrmFixListEdit::TFrmFixListEdit(QWidget* parent)
 
 void TFrmFixListEdit::recalcNet()
 {
-    if (!m_loading)
-        SyuMoneys->setText(Assets::NetValueText(SumMoneys->text(), YiZheMoneys->text()));
+    if (m_loading)
+        return;
+    SyuMoneys->setText(Assets::NetValueText(SumMoneys->text(), YiZheMoneys->text()));
+    m_net = Assets::NetValue(SumMoneys->text(), YiZheMoneys->text());
 }
 
 void TFrmFixListEdit::recalcRate()
@@ -414,6 +416,7 @@ void TFrmFixListEdit::recalcRate()
         return;
     ZheLv->setText(Assets::RateText(SumMonth->text()));
     MonthMoneys->setText(Assets::MonthlyAmountText(SumMoneys->text(), ZheLv->text(), CanzhiLV->text()));
+    m_monthly = Assets::MonthlyAmount(SumMoneys->text(), ZheLv->text(), CanzhiLV->text());
 }
 
 bool TFrmFixListEdit::eventFilter(QObject* watched, QEvent* event)
@@ -458,6 +461,7 @@ void TFrmFixListEdit::resetRecord()
     BuyDate->setDate(QDate::currentDate());
     InputDate->setDate(QDate::currentDate());
     CanzhiLV->setText(QStringLiteral("0"));
+    m_net = m_monthly = QVariant(QMetaType::fromType<QString>());
     m_loading = false;
     setRecordVersion({});
     markUnmodified();
@@ -496,6 +500,10 @@ void TFrmFixListEdit::load(int id)
         box->setDate(isNoDate(v) ? QDate::currentDate() : v.toDate());
     }
     Note->setPlainText(r.value(QStringLiteral("Note")).toString());
+    m_net = r.value(QStringLiteral("SyuMoneys"));
+    m_monthly = r.value(QStringLiteral("MonthDepMoneys"));
+    SyuMoneys->setText(Assets::FigureText(m_net));
+    MonthMoneys->setText(Assets::FigureText(m_monthly));
     m_loading = false;
     markUnmodified();
 }
@@ -523,6 +531,9 @@ Assets::Record TFrmFixListEdit::fields() const
         r.values.insert(e->objectName(), DateOrNull(e->text()));
     for (const QString& c : kAmounts)
         r.values.insert(c, CurrencyOrNull(qobject_cast<QLineEdit*>(m_boxes.value(c))->text()));
+    // the derived figures themselves, not the two places their boxes show
+    r.values.insert(QStringLiteral("SyuMoneys"), m_net);
+    r.values.insert(QStringLiteral("MonthDepMoneys"), m_monthly);
     for (QLineEdit* e : {SumMonth, YiMonth})
         r.values.insert(e->objectName(), IntegerOrNull(e->text()));
     return r;

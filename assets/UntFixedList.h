@@ -126,6 +126,8 @@ private:
 
     Assets::Record m_record;
     QHash<QString, QWidget*> m_boxes;  // by column
+    // net value and monthly amount as stored: read, or derived at four places
+    QVariant m_net, m_monthly;
     bool m_loading = false;
 };
 

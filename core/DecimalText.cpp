@@ -49,6 +49,17 @@ std::optional<Decimal4> DecimalOf(const QVariant& value)
     return Decimal4::parse(text);
 }
 
+QString MoneyBoxText(Decimal4 amount)
+{
+    return amount.toString(amount.units() % 100 != 0 ? 4 : 2);
+}
+
+QString MoneyBoxText(const QVariant& value)
+{
+    const std::optional<Decimal4> d = DecimalOf(value);
+    return d ? MoneyBoxText(*d) : QString();
+}
+
 int CompareDecimal(const QVariant& a, const QVariant& b)
 {
     const std::optional<ExactDecimal> x = ExactDecimal::parse(DecimalText(a));

@@ -33,6 +33,13 @@ std::optional<Decimal4> DecimalOf(const QVariant& value);
 // is no number orders before every number.
 int CompareDecimal(const QVariant& a, const QVariant& b);
 
+// An amount in a box whose text a save reads back: two places, or four
+// when the third or fourth is not 0 ("300.00", "88.8888"), so that a record
+// saved untouched keeps its figure to the last place.  The variant's is
+// empty for a null value and for one that is no number.
+QString MoneyBoxText(Decimal4 amount);
+QString MoneyBoxText(const QVariant& value);
+
 // part × 100 / whole at `places` decimals (0 to 4), rounded half away from
 // zero on the exact quotient: a margin rate.  Empty when whole is 0 or
 // either is invalid.

@@ -189,8 +189,9 @@ DeliveryPorterPart::DeliveryPorterPart(QLineEdit* porterage, QWidget* parent)
     PorterGrid->setObjectName(QStringLiteral("PorterGrid"));
     EditableGridModel* m = PorterGrid->editableModel();
     m->setKeyFields({PorterCode});
-    m->setEditableField(PorterFee, CellRule::number(2, Decimal4{}, Decimal4::fromUnits(Decimal4::Limit - 1),
-                                              CellRule::Blank::Null));
+    // a fee keeps the four places its column holds
+    m->setEditableField(PorterFee, CellRule::number(4, Decimal4{}, Decimal4::fromUnits(Decimal4::Limit - 1),
+                                                    CellRule::Blank::Null));
     setRows({});
     PorterGrid->highlightColumn(2, Qt::AlignRight | Qt::AlignVCenter);
     auto* top = new QHBoxLayout;
@@ -231,14 +232,14 @@ QList<QStringList> DeliveryPorterPart::rows() const
     for (int i = 0; i < m->recordCount(); ++i) {
         const QVariant fee = m->value(i, m->fieldIndex(PorterFee));
         out << QStringList{m->value(i, m->fieldIndex(PorterCode)).toString(), m->value(i, m->fieldIndex(PorterName)).toString(),
-                           fee.isNull() ? QString() : DecimalOf(fee).value_or(Decimal4{}).toString(2)};
+                           MoneyBoxText(fee)};
     }
     return out;
 }
 
 void DeliveryPorterPart::sumPorterage()
 {
-    m_porterage->setText(PorterGrid->editableModel()->total(PorterFee).toString(2));
+    m_porterage->setText(MoneyBoxText(PorterGrid->editableModel()->total(PorterFee)));
 }
 
 void DeliveryPorterPart::AddPorterClick()
@@ -288,8 +289,7 @@ void DeliveryPorterPart::load(int delId)
         "left join DepartPeson x on x.C_code = a.TruckMan where a.DelID = :id order by a.RecNum"),
         {{QStringLiteral(":id"), delId}}, &error);
     while (q && q->next())
-        list << QStringList{q->value(0).toString(), q->value(1).toString(),
-                            q->value(2).isNull() ? QString() : DecimalOf(q->value(2)).value_or(Decimal4{}).toString(2)};
+        list << QStringList{q->value(0).toString(), q->value(1).toString(), MoneyBoxText(q->value(2))};
     if (!q)
         LogError(error, QStringLiteral("DeliveryPorterPart"), QStringLiteral("load"), QString::number(delId));
     setRows(list);

@@ -18,8 +18,9 @@ class ScopedComboBox;
 // "搬运员费用明细": the porters of a job with their fees, typed in the grid.
 // "新增" adds the porter chosen in the combo ("请选择搬运员!", "请重新选择,
 // 已有相同人员!"), "删除" removes the current one.  Leaving the grid or
-// removing a porter sets the porterage box to the fees' sum ("%0.2f");
-// adding one does not, and what the box holds is what is stored.
+// removing a porter sets the porterage box to the fees' sum (two places, or
+// four when it has them); adding one does not, and what the box holds is
+// what is stored.
 class DeliveryPorterPart : public QGroupBox
 {
     Q_OBJECT

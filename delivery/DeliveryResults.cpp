@@ -104,11 +104,12 @@ bool DeliveryWorkflow::rewritePorters(int delId, const QList<DeliveryPorterFee>&
         const QString fee = p.fee.toString().trimmed();
         fees << (IsCurrency(fee) ? fee : QStringLiteral("0"));
     }
-    // the old rows go and the new come in one statement, in grid order
+    // the old rows go and the new come in one statement, in grid order; a
+    // fee keeps the four places its column holds
     return RunCached(m_db, QStringLiteral(
         "with gone as (delete from CarDelivery_Detail where DelID = :id) "
         "insert into CarDelivery_Detail (DelID, TruckMan, TruckFee) "
-        "select :job, p.code, round(p.fee, 2) from unnest(cast(:codes as varchar[]), cast(:fees as numeric[])) "
+        "select :job, p.code, p.fee from unnest(cast(:codes as varchar[]), cast(:fees as numeric[])) "
         "with ordinality p(code, fee, n) order by p.n"),
         {{QStringLiteral(":id"), delId}, {QStringLiteral(":job"), delId}, {QStringLiteral(":codes"), TextArray(codes)},
          {QStringLiteral(":fees"), TextArray(fees)}}, &error) != nullptr;

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/DataScope.h"
+#include "core/DecimalText.h"
 #include "core/FilterBuilder.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
@@ -472,7 +473,7 @@ void TFrmCarListEdit::load(int recnum)
     EdtMileage->setText(r.mileage.toString());
     EdtPolicy->setText(r.policy.toString());
     ComboShowText(CmbInsurer, r.insurer);
-    EdtPrice->setText(r.price.isNull() ? QString() : QString::number(r.price.toDouble(), 'f', 2));
+    EdtPrice->setText(MoneyBoxText(r.price));
     DtpBuy->setDate(dateOrToday(r.buyDate));
     DtpInput->setDate(dateOrToday(r.inputDate));
     EdtNextUpkeep->setText(dueText(r.nextUpkeep));

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/DecimalText.h"
 #include "core/DocumentPrint.h"
 #include "core/FilterBuilder.h"
 #include "core/Messages.h"
@@ -265,7 +266,7 @@ void TDisposalEditDialog::showDisposal(int id)
         EdtChuliDate->setText(d.date.isNull() || date < QDate(1901, 1, 2) ? QString() : dayText(date));
     }
     EdtChuliName->setText(d.name.toString());
-    EdtChuliMoneys->setText(d.amount.isNull() ? QString() : QString::number(d.amount.toDouble(), 'f', 2));
+    EdtChuliMoneys->setText(MoneyBoxText(d.amount));
     MemoChuliNote->setPlainText(d.note.toString());
 }
 

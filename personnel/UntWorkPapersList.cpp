@@ -4,6 +4,7 @@
 #include "personnel/UntWorkPapersChValuesEdit.h"
 
 #include "core/DataModule.h"
+#include "core/DecimalText.h"
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
@@ -585,8 +586,8 @@ void TFrmOfficeRegisterEdit::load(int key)
         else if (e)
             e->setText(stored.isNull() ? QString() : stored.toString());
     }
-    if (auto* price = edit(QStringLiteral("BuyPrice")); price && !row.value(QStringLiteral("BuyPrice")).isNull())
-        price->setText(QString::number(row.value(QStringLiteral("BuyPrice")).toDouble(), 'g', 18));
+    if (auto* price = edit(QStringLiteral("BuyPrice")))
+        price->setText(MoneyBoxText(row.value(QStringLiteral("BuyPrice"))));
     if (row.value(QStringLiteral("DepartID")).isNull())
         CmbDepart->setCurrentIndex(-1);
     else

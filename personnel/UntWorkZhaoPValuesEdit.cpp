@@ -1,6 +1,7 @@
 #include "personnel/UntWorkZhaoPValuesEdit.h"
 
 #include "core/DataModule.h"
+#include "core/DecimalText.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/Rights.h"
@@ -176,7 +177,7 @@ void TFrmWorkZhaoPValuesEdit::openRecord(int recruitment, int key)
         e->setText(row.value(e->objectName()).toString());
     XixiInfo->setPlainText(row.value(QStringLiteral("XixiInfo")).toString());
     const QVariant score = row.value(QStringLiteral("PingFen"));
-    PingFen->setText(score.isNull() ? QString() : QString::number(score.toDouble(), 'g', 18));
+    PingFen->setText(FormatDecimal(score, -1));
     Sex->setCurrentIndex(Sex->findText(row.value(QStringLiteral("Sex")).toString()));
     if (Sex->currentIndex() < 0)
         Sex->setEditText(row.value(QStringLiteral("Sex")).toString());

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/DecimalText.h"
 #include "core/QueryServices.h"
 #include "masterdata/UntDiqu.h"
 #include "masterdata/UntPickers.h"
@@ -27,7 +28,7 @@ enum class FieldKind {
     ReadOnly,   // line edit never typed in, never written
     Dict,       // dictionary list, saved as the entry's number
     DictText,   // dictionary list, saved as its text
-    Money,      // "%0.2f", empty when 0
+    Money,      // two places or all four, empty when 0
     Count,      // digits only
     Date,       // optional date box
     DateTime,   // optional date box to the minute
@@ -140,8 +141,8 @@ void clearOrderCombo(QComboBox* c)
 
 QString ServiceMoneyText(const QVariant& v)
 {
-    const double d = v.toDouble();
-    return d == 0 ? QString() : QString::asprintf("%0.2f", d);
+    const std::optional<Decimal4> d = DecimalOf(v);
+    return !d || d->isZero() ? QString() : MoneyBoxText(*d);
 }
 
 ServiceOrderFields::ServiceOrderFields(QWidget* owner, QGridLayout* grid, const QList<ServiceFieldGroup>& groups,

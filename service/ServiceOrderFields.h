@@ -72,5 +72,6 @@ private:
 // A time to the minute as the order forms show it.
 inline const QString ServiceMinuteFormat = QStringLiteral("yyyy-MM-dd hh:mm");
 
-// An amount as the order forms show it: "%0.2f", empty when 0.
+// An amount as the order forms show it: two places, or all four when it
+// has them (a save of the box keeps it), empty when 0.
 QString ServiceMoneyText(const QVariant& v);

@@ -1,6 +1,7 @@
 #include "service/ServiceOrderService.h"
 
 #include "core/Common.h"
+#include "core/DecimalText.h"
 #include "core/QueryServices.h"
 #include "core/RecordVersion.h"
 #include "core/Rights.h"
@@ -499,13 +500,14 @@ bool ServiceOrderService::materials(const QString& fixCode, int yewuFlag, Servic
             *error = err;
         return false;
     }
-    double fee = 0;
+    // the fee to four places, never cut to a double's six digits
+    Decimal4 fee;
     while (q->next()) {
         out.text += q->value(0).toString() + q->value(1).toString() + QLatin1Char(':')
                     + QString::number(q->value(2).toDouble()) + QLatin1Char(' ');
-        fee += q->value(3).toDouble();
+        fee += DecimalOf(q->value(3)).value_or(Decimal4());
     }
-    out.fee = QString::number(fee);
+    out.fee = fee.toShortString();
     return true;
 }
 

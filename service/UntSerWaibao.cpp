@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/DecimalText.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/MoneyVoucher.h"
@@ -40,11 +41,6 @@ QLineEdit* amountBox(QWidget* parent, const char* name)
 Decimal4 amountOf(const QLineEdit* edit)
 {
     return MoneyAmount(edit->text()).value_or(Decimal4());
-}
-
-QString amountText(const QVariant& stored)
-{
-    return stored.isNull() ? QString() : Decimal4::parse(stored.toString()).value_or(Decimal4()).toString(2);
 }
 
 } // namespace
@@ -131,9 +127,9 @@ void TFrmSerWaibao::orderLoaded()
     ComboShowText(CmbDanwei, r.value(QStringLiteral("WtDanwei")));
     const QVariant when = ServiceDateValue(r.value(QStringLiteral("WtDate")));
     EdtDate->setText((when.isNull() ? GetServerDateTime() : when.toDateTime()).toString(MinuteFormat));
-    EdtMoneys->setText(amountText(r.value(QStringLiteral("WtMoneys"))));
-    EdtPaid->setText(amountText(r.value(QStringLiteral("WtFkMoneys"))));
-    EdtOwed->setText(amountText(r.value(QStringLiteral("WtQKMoney"))));
+    EdtMoneys->setText(MoneyBoxText(r.value(QStringLiteral("WtMoneys"))));
+    EdtPaid->setText(MoneyBoxText(r.value(QStringLiteral("WtFkMoneys"))));
+    EdtOwed->setText(MoneyBoxText(r.value(QStringLiteral("WtQKMoney"))));
     const QString man = r.value(QStringLiteral("WtMan")).toString().trimmed();
     if (man.isEmpty()) {
         CmbMan->setCurrentIndex(-1);

@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/DecimalText.h"
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
@@ -102,12 +103,6 @@ protected:
 QLineEdit* dateEdit(QWidget* parent, const char* name)
 {
     return NewVoucherDateBox(parent, QString::fromLatin1(name));
-}
-
-// Two places, or four when the amount has them: "300.00", "300.1234".
-QString MoneyText(Decimal4 amount)
-{
-    return amount.toString(amount.units() % 100 != 0 ? 4 : 2);
 }
 
 } // namespace
@@ -373,7 +368,7 @@ void TFrmMoneyVoucher::setFixedAmount(Decimal4 amount, bool locked)
 {
     if (qAbs(amount.units()) < 1)
         return;
-    EdtSumMoneys->setText(MoneyText(amount));
+    EdtSumMoneys->setText(MoneyBoxText(amount));
     EdtSumMoneys->setReadOnly(true);
     EdtSumMoneys->setStyleSheet(QStringLiteral("QLineEdit { background-color: #FFFFD9; }"));
     if (!locked)
@@ -414,8 +409,8 @@ void TFrmMoneyVoucher::showDocument(int partner, int depart, const QString& labe
     else
         CmbDepart->setCurrentIndex(-1);
     const Decimal4 amount = Decimal4::parse(outstanding).value_or(Decimal4());
-    EdtSumMoneys->setText(MoneyText(amount));
-    LblOutstanding->setText(label + MoneyText(amount));
+    EdtSumMoneys->setText(MoneyBoxText(amount));
+    LblOutstanding->setText(label + MoneyBoxText(amount));
 }
 
 void TFrmMoneyVoucher::lookupMember()
@@ -439,7 +434,7 @@ void TFrmMoneyVoucher::lookupMember()
     EdtCustomCode->setText(q->value(0).toString().trimmed());
     EdtUserName->setText(q->value(1).toString().trimmed());
     const Decimal4 balance = Decimal4::parse(q->value(2).toString()).value_or(Decimal4());
-    EdtOldHYMoney->setText(MoneyText(balance));
+    EdtOldHYMoney->setText(MoneyBoxText(balance));
     q->finish();
 }
 

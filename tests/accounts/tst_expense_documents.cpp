@@ -227,7 +227,8 @@ private slots:
     }
 
     // 实报金额 follows 报销金额 and 抵扣申请 as they are typed; the save writes
-    // the three amounts as shown (an empty or zero one as NULL) and a
+    // the claim and the offset as typed and 实报金额 as computed to four
+    // places, not as its box shows it (an empty or zero one as NULL); a
     // reload shows them as stored.
     void reimbursementAmounts_data()
     {
@@ -240,7 +241,7 @@ private slots:
         QTest::newRow("fully set off") << "500" << "500" << "" << "500.0000|500.0000|-";
         QTest::newRow("offset above the claim") << "200" << "500" << "-300.00" << "200.0000|500.0000|-300.0000";
         QTest::newRow("offset no number") << "500" << "2.0.0" << "500.00" << "500.0000|-|500.0000";
-        QTest::newRow("four places") << "100.125" << "0.0625" << "100.06" << "100.1250|0.0625|100.0600";
+        QTest::newRow("four places") << "100.125" << "0.0625" << "100.06" << "100.1250|0.0625|100.0625";
     }
     void reimbursementAmounts()
     {
@@ -266,7 +267,8 @@ private slots:
         };
         QCOMPARE(again->EdtSKMoneys->text(), asShown(parts[0]));
         QCOMPARE(again->EdtDikouMoneys->text(), asShown(parts[1]));
-        QCOMPARE(again->EdtSjbxMoneys->text(), asShown(parts[2]));
+        // 实报金额 at two places, as typing shows it; the save stores the figure
+        QCOMPARE(again->EdtSjbxMoneys->text(), shown);
     }
 
     // Parameter 11 alone opens the payment dialog, with the kind's amount

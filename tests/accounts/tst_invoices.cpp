@@ -12,6 +12,7 @@
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
 #include "tests/accounts/AccountsFixture.h"
+#include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
@@ -357,6 +358,21 @@ private slots:
         QCOMPARE(listed(f.get()), QStringList{"R-1"});
         QCOMPARE(f->StatusTotal->text(), QStringLiteral("合计:1"));
         QCOMPARE(f->StatusSums->text(), QStringLiteral("金额:100.00"));
+    }
+
+    // The list opens on today, its first range ticked; 查询 on a fixture day
+    // lists that day's invoices only.
+    void opensOnToday()
+    {
+        invoice(QStringLiteral("D-1"), false, 1, QStringLiteral("2026-12-05 12:00"));
+        invoice(QStringLiteral("D-2"), false, 1, QStringLiteral("2026-12-06 12:00"));
+        const QDate shownOn = QDate::currentDate();
+        auto f = std::make_unique<TFrmFinInvoiceInOut>();
+        f->setOpenedFromOtherForm(true);
+        f->show();
+        FormDriver::rangeOpensTodayThenSet(f.get(), QStringLiteral("CBZhidan"), shownOn, QDate(2026, 12, 5));
+        f->QueryClick();
+        QCOMPARE(listed(f.get()), QStringList{"D-1"});
     }
 
     // 200 rows with one number that exists: 199 imported, the other named.

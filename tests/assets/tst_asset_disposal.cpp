@@ -50,8 +50,8 @@ private:
     {
         return session
             ->value(QStringLiteral("insert into FixedListInfo (FixCode, FixName, DepartID, FixFlag, SumMoneys, "
-                                   "YiZheMoneys, SyuMoneys, SumMonth, YiMonth, ZheLv, CanzhiLV, BuyDate) "
-                                   "values (?, ?, ?, ?, 600, 100, 500, 60, 10, 1.67, 5, '2024-01-10') "
+                                   "YiZheMoneys, SyuMoneys, SumMonth, YiMonth, ZheLv, CanzhiLV, MonthDepMoneys, BuyDate) "
+                                   "values (?, ?, ?, ?, 600, 100, 500, 60, 10, 1.67, 5, 9.519, '2024-01-10') "
                                    "returning FixID"),
                     {code, code + QStringLiteral("雕刻机"), dept.isValid() ? dept : QVariant(depart), flag})
             .toInt();
@@ -151,7 +151,8 @@ private slots:
         auto d = filledDisposal(QStringLiteral(" zc-a "));
         QCOMPARE(d->Asset->edit(QStringLiteral("FixCode"))->text(), QStringLiteral("ZC-A"));
         QCOMPARE(d->Asset->edit(QStringLiteral("SyuMoneys"))->text(), QStringLiteral("500.00"));
-        QCOMPARE(d->Asset->edit(QStringLiteral("MonthDepMoneys"))->text(), QStringLiteral("10.02"));
+        // the stored monthly amount, not one derived again
+        QCOMPARE(d->Asset->edit(QStringLiteral("MonthDepMoneys"))->text(), QStringLiteral("9.52"));
         d->EdtCarCPH->setText(QStringLiteral("ZC-B"));
         messages.clear();
         d->BtnChaxunClick();
@@ -349,9 +350,9 @@ private slots:
         QCOMPARE(FormDriver::columnTexts(list->DBGrid1, QStringLiteral("FixCode")), QStringList{QStringLiteral("ZC_9")});
     }
 
-    // A change recomputes the net value and monthly amount, stores the
-    // editable columns, the stamps and bit 2; the depreciated amount and
-    // months stay.
+    // A change recomputes the net value and monthly amount (shown at two
+    // places, stored at four), stores the editable columns, the stamps and
+    // bit 2; the depreciated amount and months stay.
     void change()
     {
         const int a = addAsset(QStringLiteral("ZC-10"));
@@ -375,7 +376,7 @@ private slots:
                                      "YiMonth, Baocundifang, ChangeMan, (ChangeDate::date = current_date)::text) "
                                      "from FixedListInfo where FixID = ?"),
                       {a}),
-                 QStringLiteral("2|900.0000|800.0000|14.2800|100.0000|10|二号库|ADMIN|true"));
+                 QStringLiteral("2|900.0000|800.0000|14.2785|100.0000|10|二号库|ADMIN|true"));
         QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_remarks = '资产变更 资产编号：ZC-10'")), 1);
     }
 

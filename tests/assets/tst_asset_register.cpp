@@ -180,7 +180,8 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from FixedListInfo")), 1);
     }
 
-    // Trimmed texts, numbers or NULL, the empty dates NULL; the operator of
+    // Trimmed texts, numbers or NULL, the empty dates NULL, net value and
+    // monthly amount at four places (600.00 and 9.52 shown); the operator of
     // a new asset; a second "保存" of the asset just added is refused by
     // its code.  Stored, the empty date shows empty again and a purchase
     // date before 1901-01-02 shows today.
@@ -190,8 +191,10 @@ private slots:
         auto d = filledDialog(QStringLiteral(" ZC10 "));
         d->FixModel->setText(QStringLiteral(" CK6140 "));
         d->SumMoneys->setText(QStringLiteral("600"));
+        d->YiZheMoneys->setText(QStringLiteral("0.0001"));
         d->SumMonth->setText(QStringLiteral("60"));
         d->CanzhiLV->setText(QStringLiteral("5"));
+        QCOMPARE(d->SyuMoneys->text(), QStringLiteral("600.00"));
         d->ShiyongType->setCurrentIndex(d->ShiyongType->findText(QStringLiteral("在用")));
         d->ZheOldType->setCurrentIndex(d->ZheOldType->findText(QStringLiteral("年限平均法")));
         QVERIFY(FormDriver::click(d.get(), QStringLiteral("BtnSave")));
@@ -201,7 +204,7 @@ private slots:
                      "SyuMoneys, coalesce(YiZheMoneys::text, '-'), coalesce(OutDate::text, '-'), InputMan, FixFlag, "
                      "FixClassID = ?, DepartID, BuyDate = current_date) from FixedListInfo"),
                                 {shelf}),
-                 QStringLiteral("ZC10|CK6140|在用|年限平均法|600.0000|1.6700|9.5200|600.0000|-|-|ADMIN|0|t|901|t"));
+                 QStringLiteral("ZC10|CK6140|在用|年限平均法|600.0000|1.6700|9.5190|599.9999|0.0001|-|ADMIN|0|t|901|t"));
         QVERIFY(FormDriver::click(d.get(), QStringLiteral("BtnSave")));
         QCOMPARE(messages.last().text, QStringLiteral("资产编号重复!"));
         QCOMPARE(count(QStringLiteral("select count(*) from FixedListInfo")), 1);
