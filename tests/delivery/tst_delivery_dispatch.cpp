@@ -382,6 +382,171 @@ private slots:
         QVERIFY(DeliveryWorkflow::dispatchMessage(again, false).contains(QStringLiteral("CC-1、CC-2、CC-3")));
     }
 
+    // What a document holds back from the stock free for dispatch (10 in
+    // stock): whatever takes goods out of the store, from its dispatch
+    // through delivery and confirmation until it is approved (then the
+    // balance itself has let them go) or superseded; a return brings goods
+    // back and holds nothing.
+    void freeStockByDocumentState_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<int>("amount");
+        QTest::addColumn<QString>("reached");  // dispatched, delivered, confirmed
+        QTest::addColumn<double>("free");
+        QTest::newRow("sale, not dispatched") << 16 << 1 << 2 << "" << 10.0;
+        QTest::newRow("sale, dispatched") << 16 << 1 << 2 << "P" << 8.0;
+        QTest::newRow("sale, delivered") << 16 << 1 << 2 << "PD" << 8.0;
+        QTest::newRow("sale, confirmed") << 16 << 1 << 2 << "PDQ" << 8.0;
+        QTest::newRow("sale, delivered and approved") << 16 << 5 << 2 << "PD" << 8.0;
+        QTest::newRow("sale, superseded") << 16 << 17 << 2 << "PD" << 10.0;
+        QTest::newRow("sales return, delivered") << 17 << 1 << -2 << "PD" << 10.0;
+        QTest::newRow("purchase return, picked up") << 12 << 0 << -2 << "PD" << 8.0;
+        QTest::newRow("transfer out row, picked up") << 2 << 1 << 2 << "P" << 8.0;
+    }
+    void freeStockByDocumentState()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, flags);
+        QFETCH(int, amount);
+        QFETCH(QString, reached);
+        QFETCH(double, free);
+        if (!count(QStringLiteral("select count(*) from GoodsInfoList where GoodsCode = 5"))) {
+            QVERIFY(exec(QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, GoodsFlag) "
+                                        "values (5, 'G5', '玉雕', 0)")));
+            QVERIFY(exec(QStringLiteral("with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID) "
+                                        "values ('FS-IN', 0, 4, 1) returning InOutRecnum) "
+                                        "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, Amount) "
+                                        "select InOutRecnum, 5, 10 from d")));
+        }
+        QVERIFY(exec(QStringLiteral("with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID, "
+                                    "YewuFlag, SongHuoPdDate, SongDaoDate, QueRenDate) values ('FS-1', ?, ?, 1, 1, "
+                                    "case when ? then localtimestamp end, case when ? then localtimestamp end, "
+                                    "case when ? then localtimestamp end) returning InOutRecnum) "
+                                    "insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, Amount) "
+                                    "select InOutRecnum, 5, ? from d"),
+                     {kind, flags, reached.contains(u'P'), reached.contains(u'D'), reached.contains(u'Q'), amount}));
+        const double stock = session->value(QStringLiteral("select fn_StoreNumber_SH(1, 5, '成品')")).toDouble();
+        const double self = session->value(QStringLiteral("select fn_StoreNumber_SH(1, 5, '成品', 'FS-1')")).toDouble();
+        const double balance = session->value(QStringLiteral("select fn_StoreNumber_DQ(1, 5, '成品')")).toDouble();
+        QVERIFY(exec(QStringLiteral("delete from StoreGoodsInOut where InOutNo = 'FS-1'")));
+        QCOMPARE(stock, free);
+        QCOMPARE(self, balance);  // the document under test leaves itself out
+    }
+
+    // Twenty one-piece sales on a stock of 6, dispatched by one station one
+    // document after another or by eight stations at once, each station
+    // settling every other document it dispatched as delivered and having
+    // its receipt confirmed, none approved: exactly 6 go out, the rest are
+    // short.  A delivered or confirmed sale has left the store but not yet
+    // the balance, so it frees nothing.  The balance moves not at all.
+    void neverMoreDispatchedThanStock_data()
+    {
+        QTest::addColumn<int>("goods");
+        QTest::addColumn<int>("stations");
+        QTest::newRow("one station") << 3 << 1;
+        QTest::newRow("eight stations") << 4 << 8;
+    }
+    void neverMoreDispatchedThanStock()
+    {
+        QFETCH(int, goods);
+        QFETCH(int, stations);
+        QVERIFY(exec(QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Model, GoodsFlag) "
+                                    "values (?, ?, '木雕', 'C3', 0)"),
+                     {goods, QStringLiteral("G%1").arg(goods)}));
+        const QString prefix = QStringLiteral("SX%1-").arg(goods);
+        QVERIFY(exec(QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, StoreID) "
+                                    "values (?, 0, 4, 1)"),
+                     {prefix + QStringLiteral("IN")}));
+        QVERIFY(exec(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, Amount) "
+                                    "select InOutRecnum, ?, 6 from StoreGoodsInOut where InOutNo = ?"),
+                     {goods, prefix + QStringLiteral("IN")}));
+        QStringList numbers;
+        for (int i = 1; i <= 20; ++i) {
+            numbers << prefix + QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
+            QVERIFY(add(numbers.last(), Doc{.goods = goods}));
+        }
+        const QList<DispatchDocument> documents = docs(numbers);
+        QCOMPARE(documents.size(), 20);
+        const auto balance = [&] {
+            return text(QStringLiteral("select CurrNumber::numeric(9,2) || '|' || KDNumber::numeric(9,2) "
+                                       "from StoreGoodsShu where StoreID = 1 and GoodsCode = ?"),
+                        {goods});
+        };
+        QCOMPARE(balance(), QStringLiteral("6.00|20.00"));
+        session->dm().SysParams[36] = 2;
+
+        // A station dispatches each document by itself, starting at a point
+        // of its own; every other one it dispatched is delivered and confirmed.
+        std::atomic<int> done{0}, shortDocuments{0}, skipped{0}, faults{0}, delivered{0};
+        const auto station = [&](QSqlDatabase conn, int t) {
+            DeliveryWorkflow workflow(conn, QStringLiteral("T%1").arg(t));
+            int mine = 0;
+            for (int i = 0; i < documents.size(); ++i) {
+                const DispatchDocument& doc = documents.at((i + t * 3) % documents.size());
+                const DispatchResult r = workflow.dispatch(DeliveryWorkflow::variant(dcDelivery), {doc}, cars(1), {});
+                if (r.refused()) {
+                    (r.refusal.contains(QStringLiteral("可派剩余库存不足商品")) ? shortDocuments : faults) += 1;
+                    continue;
+                }
+                skipped += int(r.steps.skipped.size());
+                shortDocuments += int(r.shortages.size());
+                faults += int(r.steps.failed.size() - r.shortages.size());
+                if (r.steps.done.isEmpty())
+                    continue;
+                ++done;
+                if (++mine % 2 == 0)
+                    continue;
+                DeliveryResultInput in;
+                in.result = DeliveryResultInput::Done;
+                in.doneDate = QDateTime(QDate(2026, 3, 2), QTime(10, 0));
+                in.plate = QStringLiteral("闽A001");
+                in.driver = QStringLiteral("D1");
+                const bool settled = workflow.settle(r.jobs.value(0), in, DeliveryResultUse::SettleDelivery).done();
+                const bool confirmed = workflow.confirmReceipt({doc.inOutNo}).allDone();
+                (settled && confirmed ? delivered : faults) += 1;
+            }
+        };
+        if (stations == 1) {
+            station(db(), 0);
+        } else {
+            QList<QThread*> threads;
+            for (int t = 0; t < stations; ++t) {
+                threads << QThread::create([&, t] {
+                    const QString name = QStringLiteral("stock%1").arg(t);
+                    {
+                        QSqlDatabase conn = session->database().openConnection(name);
+                        station(conn, t);
+                        conn.close();
+                    }
+                    QSqlDatabase::removeDatabase(name);
+                });
+                threads.last()->start();
+            }
+            for (QThread* thread : threads) {
+                QVERIFY(thread->wait(120000));
+                delete thread;
+            }
+        }
+        QCOMPARE(faults.load(), 0);
+        QCOMPARE(done.load(), 6);
+        QVERIFY(delivered.load() > 0);
+        // each document is dispatched by one station or found short by each
+        QCOMPARE(done.load() + skipped.load() + shortDocuments.load(), 20 * stations);
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo like ? "
+                                      "and SongHuoPdDate is not null"),
+                       {prefix + QLatin1Char('%')}),
+                 6);
+        QCOMPARE(count(QStringLiteral("select count(*) from CarDelivery where InOutNo like ?"), {prefix + QLatin1Char('%')}),
+                 6);
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo like ? "
+                                      "and QueRenDate is not null and InOutFlags & 4 = 0"),
+                       {prefix + QLatin1Char('%')}),
+                 delivered.load());
+        QCOMPARE(session->value(QStringLiteral("select fn_StoreNumber_SH(1, ?, '成品')"), {goods}).toDouble(), 0.0);
+        QCOMPARE(balance(), QStringLiteral("6.00|20.00"));
+    }
+
     // A failure while the second document's jobs are written: the first and
     // third are dispatched, the second keeps no job, stamp, number or log
     // row, and the message names it.

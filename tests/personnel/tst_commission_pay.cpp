@@ -40,12 +40,12 @@ private:
 
     QVariant value(const QString& sql, const QVariantList& values = {}) { return session->value(sql, values); }
     int count(const QString& sql, const QVariantList& values = {}) { return session->count(sql, values); }
-    // A FixRepGs figure of a person for March 2024.
-    double figure(const QString& person, const QString& column)
+    // A FixRepGs figure of a person for a month of 2024 (March unless told).
+    double figure(const QString& person, const QString& column, int month = 3)
     {
-        return value(QStringLiteral("select %1 from FixRepGs where GzYear = 2024 and GzMonth = 3 and C_code = ?")
+        return value(QStringLiteral("select %1 from FixRepGs where GzYear = 2024 and GzMonth = ? and C_code = ?")
                          .arg(column),
-                     {person})
+                     {month, person})
             .toDouble();
     }
 
@@ -136,9 +136,9 @@ private slots:
         QVERIFY(session->exec("insert into MadeManListGs (TypeFlag, ScRecNum, SellMan, BeginDate, WorkMoneys) "
                               "select 0, ScRecNum, m, '2024-03-01', h from MadeInfoMaster, "
                               "(values ('B', 1), ('C', 2)) w(m, h) where InOutNo = 'SC1'"));
-        QVERIFY(session->exec("insert into CarDelivery (DelCode, DelDate, SongLaMan, DelFlag, ResultDate, TruckageFee) "
-                              "values ('PS1', '2024-03-18', 'C', 1, '2024-03-18 18:00', 40), "
-                              "('PS2', '2024-03-19', 'C', 2, null, 40)"));
+        QVERIFY(session->exec("insert into CarDelivery (DelCode, DelDate, SongLaMan, DelFlag, ResultDate, AreFee, "
+                              "TruckageFee) values ('PS1', '2024-03-18', 'C', 1, '2024-03-18 18:00', 35, 40), "
+                              "('PS2', '2024-03-19', 'C', 2, null, 35, 40)"));
         QVERIFY(session->exec("insert into CarDelivery_Detail (DelID, TruckMan, TruckFee) "
                               "select DelID, 'C', 25 from CarDelivery where DelCode = 'PS1'"));
         QVERIFY(session->exec("with f as (insert into FixRepInfo (FixCode, FixDate, CheckDate) values "
@@ -216,14 +216,17 @@ private slots:
 
         QCOMPARE(figure("C", "MadeTc"), 280.0);  // two thirds of SC1 and SC2 alone
         QCOMPARE(figure("C", "JijianTc"), 120.0);
+        // C drove PS1 (freight 35) and carried on it (his fee 25 of its
+        // porterage 40): the driver is paid on the freight, never on the
+        // porterage the porters are paid
         QCOMPARE(figure("C", "DjNumber"), 1.0);
-        QCOMPARE(figure("C", "DaijiaTc"), 40.0);
+        QCOMPARE(figure("C", "DaijiaTc"), 35.0);
         QCOMPARE(figure("C", "BanyunTc"), 25.0);
         QCOMPARE(figure("C", "FixNumber"), 1.0);
         QCOMPARE(figure("C", "FixTc"), 60.0);
         QCOMPARE(figure("C", "TousuKk"), -15.0);  // a reward
         QCOMPARE(figure("C", "QingjiaKK"), 30.0);
-        QCOMPARE(figure("C", "SumGs"), 280.0 + 120 + 40 + 25 + 60 + 15 - 30);
+        QCOMPARE(figure("C", "SumGs"), 280.0 + 120 + 35 + 25 + 60 + 15 - 30);
 
         // the rewards and penalties behind it, a deduction negated
         QCOMPARE(value("select string_agg(C_code || JCtype || FixCode || JCFee::numeric(9,2), ',' order by JCtype) "
@@ -237,6 +240,42 @@ private slots:
         QCOMPARE(count("select count(*) from FixRepGs_Detail where GzMonth = 3"), 4);
         // a person with pay rows stays
         QVERIFY(!session->exec("delete from DepartPeson where C_code = 'B'"));
+    }
+
+    // A job whose driver is also its only porter, porterage 80 and freight
+    // 50: he is paid the porterage once, as its porter, and the freight as
+    // its driver (130, not the porterage twice); the detail list shows the
+    // two events.  Without freight the driver's figure is 0.
+    void driverWhoCarriesIsPaidOnce_data()
+    {
+        QTest::addColumn<QString>("freight");
+        QTest::addColumn<double>("delivery");
+        QTest::newRow("freight 50") << QStringLiteral("50") << 50.0;
+        QTest::newRow("no freight") << QString() << 0.0;
+    }
+    void driverWhoCarriesIsPaidOnce()
+    {
+        QFETCH(QString, freight);
+        QFETCH(double, delivery);
+        QVERIFY(session->exec("delete from CarDelivery where DelCode = 'PS5'"));
+        QVERIFY(session->exec("insert into CarDelivery (DelCode, DelDate, SongLaMan, DelFlag, ResultDate, AreFee, "
+                              "TruckageFee) values ('PS5', '2024-05-10', 'C', 1, '2024-05-10 17:00', "
+                              "cast(nullif(?, '') as numeric), 80)",
+                              {freight}));
+        QVERIFY(session->exec("insert into CarDelivery_Detail (DelID, TruckMan, TruckFee) "
+                              "select DelID, 'C', 80 from CarDelivery where DelCode = 'PS5'"));
+        QString error;
+        QVERIFY2(CommissionPay::run({QDate(2024, 5, 1), QDate(2024, 5, 31)}, 2024, 5, QStringLiteral("ADMIN"), &error),
+                 qPrintable(error));
+        QCOMPARE(figure("C", "DjNumber", 5), 1.0);
+        QCOMPARE(figure("C", "DaijiaTc", 5), delivery);
+        QCOMPARE(figure("C", "BanyunTc", 5), 80.0);
+        QCOMPARE(figure("C", "SumTc", 5), delivery + 80);
+        QCOMPARE(value("select string_agg(JCtypeName || ':' || coalesce(DaijiaTc, 0)::numeric(9,2) || '/' "
+                       "|| coalesce(BanyunTc, 0)::numeric(9,2), ',' order by JCtypeName) "
+                       "from P_InertRepCalGs_Mx('2024-05-01', '2024-05-31', -1, 'C') where FixCode = 'PS5'")
+                     .toString(),
+                 delivery > 0 ? QStringLiteral("搬运:0.00/80.00,配送:50.00/0.00") : QStringLiteral("搬运:0.00/80.00"));
     }
 
     // Eight workstations run one month at once: one set of rows.
