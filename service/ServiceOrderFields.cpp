@@ -411,6 +411,14 @@ void ServiceOrderFields::read(ServiceOrder& order) const
     order.setValue(QStringLiteral("Note"), m_notes->toPlainText());
 }
 
+QWidget* ServiceOrderFields::fieldOfColumn(const QString& column) const
+{
+    for (const OrderFieldSpec& f : OrderFieldTable)
+        if (column.compare(QLatin1String(f.column), Qt::CaseInsensitive) == 0)
+            return field(QLatin1String(f.name));
+    return nullptr;
+}
+
 QString ServiceOrderFields::checkRequest(QString& field) const
 {
     const auto blank = [this](const char* name) {

@@ -33,6 +33,8 @@ public:
 
     // A box or search button by its component name; null when not built.
     QWidget* field(const QString& name) const { return m_fields.value(name); }
+    // The box that shows a FixRepInfo column; null when not built.
+    QWidget* fieldOfColumn(const QString& column) const;
     QLineEdit* edit(const QString& name) const;
     DictComboBox* dict(const QString& name) const;
     QPlainTextEdit* notes() const { return m_notes; }

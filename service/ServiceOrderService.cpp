@@ -8,6 +8,7 @@
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
+#include "platform/decimal/ExactDecimal.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -137,6 +138,31 @@ QVariant bound(const QVariant& v, Kind kind)
     return TypedText(v.toString());
 }
 
+// The fees an order carries, with the labels its forms show.
+const QList<std::pair<QString, QString>>& FeeColumns()
+{
+    static const QList<std::pair<QString, QString>> fees = {
+        {QStringLiteral("DJMoneys"), QStringLiteral("总收费用")},   {QStringLiteral("BaoneiClFee"), QStringLiteral("免材料费")},
+        {QStringLiteral("BaoWaiClFee"), QStringLiteral("收材料费")}, {QStringLiteral("FixTc"), QStringLiteral("服务提成")},
+        {QStringLiteral("CailiaoTc"), QStringLiteral("材料提成")},  {QStringLiteral("ShangMenTc"), QStringLiteral("上门补贴")},
+        {QStringLiteral("OntherTc"), QStringLiteral("其他提成")}};
+    return fees;
+}
+
+// The refusal of one amount named `label`: blank passes (stored as none).
+QString amountRefusal(const QString& text, const QString& label)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    const std::optional<ExactDecimal> v = ExactDecimal::parse(t);
+    if (!v)
+        return label + QStringLiteral("输入有误！");
+    if (*v < ExactDecimal())
+        return label + QStringLiteral("不能为负数！");
+    return {};
+}
+
 const QString ByOrder = QStringLiteral("FixNum = :key");
 const QString FailedText = QStringLiteral("保存出错, 请检查原因！");
 const QDateTime NoDateBefore(QDate(1901, 1, 2), QTime(0, 0));
@@ -203,6 +229,28 @@ bool ServiceOrder::isLocked(int mode, const QVariant& checkDate, int handInFlag)
     default:
         return false;
     }
+}
+
+QString ServiceOrderMoneyRefusal(const ServiceOrder& order, QString* field)
+{
+    for (const auto& [column, label] : FeeColumns()) {
+        const QVariant v = order.value(column);
+        const QString refusal = v.isNull() || !v.isValid() ? QString() : amountRefusal(v.toString(), label);
+        if (!refusal.isEmpty()) {
+            if (field)
+                *field = column;
+            return refusal;
+        }
+    }
+    for (const ServiceStaff& s : order.staff) {
+        const QString refusal = amountRefusal(s.hours, QStringLiteral("服务人员") + s.name.trimmed() + QStringLiteral("的工时"));
+        if (!refusal.isEmpty()) {
+            if (field)
+                *field = QStringLiteral("FuwuFee");
+            return refusal;
+        }
+    }
+    return {};
 }
 
 ServiceOrderService::ServiceOrderService(QSqlDatabase db, QString operatorId, QString terminal)
@@ -276,6 +324,9 @@ QVariantMap ServiceOrderService::procedureValues(const ServiceOrder& order, cons
 
 StepOutcome ServiceOrderService::createBatch(const ServiceOrder& order, int count, QList<ServiceOrder>* created)
 {
+    QString field;
+    if (const QString refusal = ServiceOrderMoneyRefusal(order, &field); !refusal.isEmpty())
+        return StepOutcome::refused(refusal, field);
     ServiceOrder fresh = order;
     fresh.fixNum = -1;
     fresh.fixCode.clear();
@@ -311,6 +362,9 @@ StepOutcome ServiceOrderService::createBatch(const ServiceOrder& order, int coun
 
 StepOutcome ServiceOrderService::save(ServiceOrder& order, ServiceOrderVariant variant, const ServiceOrder& loaded)
 {
+    QString field;
+    if (const QString refusal = ServiceOrderMoneyRefusal(order, &field); !refusal.isEmpty())
+        return StepOutcome::refused(refusal, field);
     const bool isNew = order.fixNum <= 0;
     QStringList names;
     QStringList codes;

@@ -82,6 +82,13 @@ struct ServiceOrder
     QVariantMap columns;  // lower-case column name → value
 };
 
+// The money checks of an order's save: every fee the order carries (总收费用,
+// the material fees, the commissions and allowances) and each staff member's
+// hours must be an amount and not negative.  A receipt, not the order,
+// lowers what is owed.  Empty when the order passes; else the refusal, and
+// `field` the column it is about ("DJMoneys"; "FuwuFee" for the staff).
+QString ServiceOrderMoneyRefusal(const ServiceOrder& order, QString* field = nullptr);
+
 // The check dialog's view of an order.
 struct ServiceOrderCheck
 {
@@ -151,7 +158,8 @@ public:
     // false when there is no such order or the read failed.
     bool load(int fixNum, ServiceOrderVariant variant, ServiceOrder& order, QSqlError* error = nullptr);
 
-    // Saves `order` in one transaction: the row locked, refused with
+    // Saves `order` in one transaction, refused first by the money checks
+    // (ServiceOrderMoneyRefusal, nothing written): the row locked, refused with
     // ServiceOrderChangedText when a column the save writes or the staff
     // changed since `loaded` was read (a new order compares nothing); the
     // save procedure (the operator its dispatcher when the order carries a
@@ -164,7 +172,8 @@ public:
 
     // `count` new after-sales orders alike from the columns of `order` (no
     // staff, no call), each through the save procedure with its own FixNum
-    // and code, all in one transaction: a failure creates none.  Done,
+    // and code, all in one transaction: a failure creates none, nor does an
+    // order the money checks refuse.  Done,
     // `created` holds them (key and code) in the order made.
     StepOutcome createBatch(const ServiceOrder& order, int count, QList<ServiceOrder>* created = nullptr);
 

@@ -418,6 +418,8 @@ bool TFrmServiceOrderForm::saveOrder()
         // every field and the staff stay as typed
         ShowMessage(out.message.isEmpty() ? QStringLiteral("保存出错, 请检查原因！") : out.message, OrderFormTitle,
                     out.status == StepOutcome::Refused ? MsgIcon::Warning : MsgIcon::Error);
+        if (QWidget* w = out.field == QLatin1String("FuwuFee") ? m_staffGrid : m_boxes->fieldOfColumn(out.field))
+            w->setFocus();
         return false;
     }
     ShowMessage(wasNew ? QStringLiteral("保存成功！单号为: ") + edited.fixCode : QStringLiteral("保存成功！"), OrderFormTitle,

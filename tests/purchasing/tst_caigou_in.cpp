@@ -437,8 +437,9 @@ private slots:
     }
 
     // Only a printed and checked receipt is found; the return takes its
-    // header and plan number and its lines negated, and its approval lowers
-    // the plan's received quantities (parameter 31 = 1).
+    // header and plan number and its lines negated; printed from its form
+    // with its default template, its approval lowers the plan's received
+    // quantities (parameter 31 = 1).
     void returnFromAReceipt()
     {
         addPlans();
@@ -467,8 +468,12 @@ private slots:
         QCOMPARE(text(QStringLiteral("select TuiInOutNo || '/' || OldInOutNo || '/' || DJMoneys::text || '/' || InOutType "
                                      "from StoreGoodsInOut where InOutRecnum = ?"), {key}),
                  QStringLiteral("RK1/CG1/-600.0000/12"));
+        QTemporaryDir folder;
+        printToPdf(*form, folder);
+        const QString pdf = folder.filePath(QStringLiteral("采购退货单-%1.pdf").arg(form->EdtInOutNo->text()));
+        QVERIFY2(QFile::exists(pdf), qPrintable(messages->last().text));
+        QCOMPARE(count(QStringLiteral("select InOutFlags from StoreGoodsInOut where InOutRecnum = ?"), {key}), 2);
         PurchaseSteps steps = PurchaseSteps::ofLogin(sdPurchaseReturn);
-        QVERIFY(steps.print(key, {}).done());
         QVERIFY(steps.approve(key).done());
         QCOMPARE(text(QStringLiteral("select FHAmount::text from OrderInOutDetail where GoodsCode = 1")),
                  QStringLiteral("2.0000"));

@@ -176,6 +176,85 @@ private slots:
                  QStringLiteral("U1|U1|2026-06-02"));
     }
 
+    // The money checks of every road that writes an order's fees: a new
+    // after-sales or installation order, an order saved again and a batch
+    // refuse a negative (or unreadable) 总收费用, fee, commission or staff
+    // hours with the field's own message and write nothing; 0 and positive
+    // amounts save.
+    void moneyChecks_data()
+    {
+        QTest::addColumn<QString>("road");    // new, installation, again, batch
+        QTest::addColumn<QString>("column");  // the order's column, or "staff" for the first person's hours
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("message");  // empty: saved
+        QTest::addColumn<QString>("field");
+        QTest::newRow("charges -500") << "new" << "DJMoneys" << "-500" << "总收费用不能为负数！" << "DJMoneys";
+        QTest::newRow("charges a ten-thousandth below 0") << "new" << "DJMoneys" << "-0.0001" << "总收费用不能为负数！"
+                                                   << "DJMoneys";
+        QTest::newRow("charges unreadable") << "new" << "DJMoneys" << "5O0" << "总收费用输入有误！" << "DJMoneys";
+        QTest::newRow("free materials") << "new" << "BaoneiClFee" << "-1" << "免材料费不能为负数！" << "BaoneiClFee";
+        QTest::newRow("charged materials") << "new" << "BaoWaiClFee" << "-1" << "收材料费不能为负数！" << "BaoWaiClFee";
+        QTest::newRow("service commission") << "new" << "FixTc" << "-1" << "服务提成不能为负数！" << "FixTc";
+        QTest::newRow("material commission") << "new" << "CailiaoTc" << "-1" << "材料提成不能为负数！" << "CailiaoTc";
+        QTest::newRow("call-out allowance") << "new" << "ShangMenTc" << "-1" << "上门补贴不能为负数！" << "ShangMenTc";
+        QTest::newRow("other commission") << "new" << "OntherTc" << "-1" << "其他提成不能为负数！" << "OntherTc";
+        QTest::newRow("staff hours") << "new" << "staff" << "-1.5" << "服务人员甲的工时不能为负数！" << "FuwuFee";
+        QTest::newRow("installation charges") << "installation" << "DJMoneys" << "-500" << "总收费用不能为负数！"
+                                              << "DJMoneys";
+        QTest::newRow("installation commission") << "installation" << "FixTc" << "-20" << "服务提成不能为负数！"
+                                                 << "FixTc";
+        QTest::newRow("charges lowered below 0") << "again" << "DJMoneys" << "-500" << "总收费用不能为负数！"
+                                                 << "DJMoneys";
+        QTest::newRow("hours lowered below 0") << "again" << "staff" << "-1" << "服务人员甲的工时不能为负数！"
+                                               << "FuwuFee";
+        QTest::newRow("batch charges") << "batch" << "DJMoneys" << "-500" << "总收费用不能为负数！" << "DJMoneys";
+        QTest::newRow("charges 0") << "new" << "DJMoneys" << "0" << "" << "";
+        QTest::newRow("charges -0") << "new" << "DJMoneys" << "-0.00" << "" << "";
+        QTest::newRow("no charges") << "new" << "DJMoneys" << "" << "" << "";
+        QTest::newRow("fee raised") << "again" << "OntherTc" << "35.5" << "" << "";
+        QTest::newRow("hours 0") << "installation" << "staff" << "0" << "" << "";
+        QTest::newRow("batch of charged orders") << "batch" << "DJMoneys" << "300" << "" << "";
+    }
+    void moneyChecks()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        QFETCH(QString, message);
+        QFETCH(QString, field);
+        const QString everything = QStringLiteral(
+            "select coalesce(string_agg(concat_ws('|', FixCode, DJMoneys, BaoneiClFee, BaoWaiClFee, FixTc, CailiaoTc, "
+            "ShangMenTc, OntherTc, QKMoney, (select string_agg(C_code || ':' || FuwuFee, ',' order by FwNum) "
+            "from FixRepInfo_Penson s where s.FixNum = a.FixNum)), ';' order by FixNum), '') from FixRepInfo a");
+        ServiceOrder loaded;
+        if (road == QLatin1String("again"))
+            loaded = saved();
+        const QString before = session->text(everything);
+        ServiceOrder o = road == QLatin1String("again") ? loaded : sample();
+        if (column == QLatin1String("staff"))
+            o.staff[0].hours = value;
+        else
+            o.setValue(column, value);
+        StepOutcome out;
+        if (road == QLatin1String("batch")) {
+            o.staff.clear();
+            out = service().createBatch(o, 3);
+        } else {
+            out = service().save(o, road == QLatin1String("installation") ? ServiceOrderVariant::Installation
+                                                                          : ServiceOrderVariant::AfterSales,
+                                 loaded);
+        }
+        if (message.isEmpty()) {
+            QVERIFY2(out.done(), qPrintable(out.message + out.error.text()));
+            QVERIFY(session->text(everything) != before);
+            return;
+        }
+        QCOMPARE(out.status, StepOutcome::Refused);
+        QCOMPARE(out.message, message);
+        QCOMPARE(out.field, field);
+        QCOMPARE(session->text(everything), before);
+    }
+
     void lockRule_data()
     {
         QTest::addColumn<int>("mode");

@@ -7,6 +7,8 @@
 #include "core/MoneyVoucher.h"
 #include "service/Registrations.h"
 #include "service/ServiceMoneyLists.h"
+#include "service/ServiceOrderFilter.h"
+#include "service/ServiceOrderService.h"
 #include "service/UntShoukuanFix.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
@@ -347,6 +349,63 @@ private slots:
                  Desks * Each);
         QCOMPARE(session->count("select count(distinct DanJucode) from FinSyInfo where FixNum = ?", {key}), Desks * Each);
         QCOMPARE(order(key, QStringLiteral("SKMoneys, QKMoney, SYDate is not null")), QStringLiteral("400.0000|0.0000|t"));
+    }
+
+    // The settled mark over an order's life: saved charged 300 and received
+    // in full, it is settled and out of the unpaid lists; its charges raised
+    // to 500 by the order's save, it is no longer settled and 未收 and the
+    // receivable list show it again; the receipt of the 200 left settles it
+    // again.  Lowering the charges below what was received unsettles it too.
+    void settledMarkFollowsTheCharges()
+    {
+        ServiceOrderService orders(db(), QStringLiteral("C01"), QStringLiteral("PC1"));
+        ServiceOrder o;
+        const QList<std::pair<const char*, QVariant>> columns = {
+            {"FixType", 1}, {"ServiceType", 1}, {"UserName", QStringLiteral("林晓")},
+            {"MobilePhone", QStringLiteral("13800000000")}, {"SPModel", QStringLiteral("铜雕-80")}, {"SPnumber", 1},
+            {"GoodCode", QStringLiteral("XQ-1")}, {"InitGuzhang", QStringLiteral("底座松动")}, {"DepartID", depart},
+            {"DJMoneys", QStringLiteral("300")}};
+        for (const auto& [column, value] : columns)
+            o.setValue(QLatin1String(column), value);
+        QVERIFY(orders.save(o, ServiceOrderVariant::AfterSales, ServiceOrder()).done());
+        const QString unpaid = ServiceChargeFragments().at(ServiceChargeItems().indexOf(QStringLiteral("未收")));
+        const auto state = [&] {
+            return order(o.fixNum, QStringLiteral("SKMoneys, QKMoney, SYDate is not null, coalesce(SYMan, '-')")) + u'|'
+                   + QString::number(session->count(QStringLiteral("select count(*) from FixRepInfo a where 1 = 1 ")
+                                                    + unpaid));
+        };
+        const auto receivable = [&] {
+            TFrmFixFuwuShoukSelf form;
+            form.setOpenedFromOtherForm(true);
+            form.show();
+            return listed(form);
+        };
+        const auto charge = [&](const char* amount) {
+            ServiceOrder read;
+            QVERIFY(orders.load(o.fixNum, ServiceOrderVariant::AfterSales, read));
+            ServiceOrder edited = read;
+            edited.setValue(QStringLiteral("DJMoneys"), QString::fromLatin1(amount));
+            QVERIFY(orders.save(edited, ServiceOrderVariant::AfterSales, read).done());
+        };
+        QCOMPARE(state(), QStringLiteral("0.0000|300.0000|f|-|1"));
+
+        QVERIFY(write(db(), input(o.fixNum, QStringLiteral("300"))).saved());
+        QCOMPARE(state(), QStringLiteral("300.0000|0.0000|t|C01|0"));
+        QCOMPARE(receivable(), QStringList());
+
+        charge("500");
+        QCOMPARE(state(), QStringLiteral("300.0000|200.0000|f|-|1"));
+        QCOMPARE(receivable(), QStringList{o.fixCode});
+
+        QVERIFY(write(db(), input(o.fixNum, QStringLiteral("200"))).saved());
+        QCOMPARE(state(), QStringLiteral("500.0000|0.0000|t|C01|0"));
+        QCOMPARE(receivable(), QStringList());
+
+        // saved again unchanged, the order stays settled; below what was received it is not
+        charge("500");
+        QCOMPARE(state(), QStringLiteral("500.0000|0.0000|t|C01|0"));
+        charge("450");
+        QCOMPARE(state(), QStringLiteral("500.0000|-50.0000|f|-|1"));
     }
 
     // Charges 0 never; paid up not; over-paid and owing are listed; today's
