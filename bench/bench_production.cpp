@@ -519,8 +519,7 @@ bool oursPayment(QSqlDatabase& db, int key)
     MoneyVoucherInput in;
     in.payment = true;
     in.kind = 13;
-    in.sourceId = key;
-    in.sourceCode = QString::number(key);
+    in.sourceId = key;  // the key names the order: no number typed
     in.clientId = 2;
     in.person = QStringLiteral("P01");
     in.dateText = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));

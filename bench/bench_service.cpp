@@ -286,8 +286,7 @@ bool oursReceipt(QSqlDatabase& db, int key, int cash, int bank)
 {
     MoneyVoucherInput in;
     in.kind = 20;
-    in.sourceId = key;
-    in.sourceCode = QStringLiteral("SKB%1").arg(key);
+    in.sourceId = key;  // the key names the order: no number typed
     in.userName = QStringLiteral("林晓");
     in.person = QStringLiteral("ADMIN");
     in.dateText = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"));

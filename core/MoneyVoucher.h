@@ -119,3 +119,5 @@ struct MoneyVoucherResult
 // The messages of the save.
 inline const QString MoneyVoucherSaveFailed = QStringLiteral("保存出错, 请检查原因！");
 inline const QString MoneyVoucherBalanceShort = QStringLiteral("客户余额不足！");
+// A document number that names no document of the member (in its scope).
+inline const QString MoneyVoucherNumberUnknown = QStringLiteral("该单号不存在！");

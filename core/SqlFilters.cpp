@@ -28,8 +28,10 @@ SqlCondition ContainsCondition(const QStringList& columns, const QString& text)
     const QString pattern = ContainsPattern(typed);
     QStringList parts;
     for (const QString& column : columns) {
-        // backslash is PostgreSQL's default LIKE escape; named for clarity
-        parts << column + QStringLiteral(" ILIKE ? ESCAPE '\\'");
+        // backslash is PostgreSQL's default LIKE escape; named for clarity.
+        // Compared as text, so that a citext column (a code or number) is
+        // searched by its trigram index as a varchar one is.
+        parts << QLatin1Char('(') + column + QStringLiteral(")::text ILIKE ? ESCAPE '\\'");
         c.values << pattern;
     }
     c.sql = QLatin1Char('(') + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');

@@ -20,7 +20,7 @@ struct SqlCondition
 QString EscapeLikeText(const QString& text);
 // "%" + escaped text + "%": the pattern of a contains-search.
 QString ContainsPattern(const QString& text);
-// "(c1 ILIKE ? or c2 ILIKE ? …)" with the contains-pattern of the typed
+// "((c1)::text ILIKE ? or (c2)::text ILIKE ? …)" with the contains-pattern of the typed
 // text (TypedText: control characters dropped, trimmed) bound once per
 // column: the one way every search of the program matches typed text (letter
 // case ignored).  Empty for a blank text, so that callers append nothing.

@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/DataScope.h"
+#include "core/Messages.h"
 #include "core/StatementCache.h"
 #include "widgets/ModuleForm.h"
 #include "widgets/ScopedCombo.h"
@@ -77,7 +78,8 @@ bool TFrmDocumentVoucher::readDocument(const QString& condition, const QVariant&
     if (!q->next())
         return false;
     adoptSource(q->value(0).toInt());
-    EdtCarCode->setText(q->value(1).toString().trimmed());
+    m_foundNumber = q->value(1).toString().trimmed();
+    EdtCarCode->setText(m_foundNumber);
     if (config().showsCustomer)
         EdtCustomCode->setText(q->value(2).toString().trimmed());
     if (config().showsCustomer || config().freeUserName)
@@ -117,11 +119,25 @@ void TFrmDocumentVoucher::loadSource()
 void TFrmDocumentVoucher::sourceCodeLeft()
 {
     const QString number = EdtCarCode->text().trimmed();
-    if (sourceId() > 0 || number.isEmpty())
+    // the document found stays while the box names it
+    if (sourceId() > 0 && number.compare(m_foundNumber, Qt::CaseInsensitive) == 0)
         return;
-    if (readDocument(QStringLiteral("and a.InOutNo = :value") + lookupScope() + QStringLiteral(" order by a.InOutRecnum"),
-                     number, "sourceCodeLeft")
-        && config().showsCustomer)
+    if (sourceId() > 0) {
+        clearDocument();
+        m_foundNumber.clear();
+    } else if (number == m_lookedUp) {
+        return;
+    }
+    m_lookedUp = number;
+    if (number.isEmpty())
+        return;
+    if (!readDocument(QStringLiteral("and a.InOutNo = :value") + lookupScope() + QStringLiteral(" order by a.InOutRecnum"),
+                      number, "sourceCodeLeft")) {
+        ShowMessage(MoneyVoucherNumberUnknown, QStringLiteral("系统提示"), MsgIcon::Information);
+        return;
+    }
+    m_lookedUp = m_foundNumber;
+    if (config().showsCustomer)
         lookupMember();
 }
 

@@ -9,11 +9,14 @@
 
 // A money voucher that settles a stock document of the member's kinds (the
 // sales receipt, the purchase payment).  Opened with a document it shows
-// that document, partner and number locked; opened free (-1), a typed number
-// of one of the kinds found on leaving the number box becomes its document,
-// when the member's picker would offer it: a document outside the
-// operator's data scope is not found.  Either way the total starts at the
-// document's outstanding amount.
+// that document, partner and number locked; opened free (-1), the typed
+// number is looked up again at every leaving of the number box (and Enter),
+// in any letter case and only where the member's picker would offer it (a
+// document outside the operator's data scope is not found).  A number found
+// becomes the document; a changed one drops what the previous document
+// filled in; one not found says "该单号不存在！" and the entry holds no
+// document (its save is refused while the number stays).  The total starts
+// at the document's outstanding amount.
 class TFrmDocumentVoucher : public TFrmMoneyVoucher
 {
     Q_OBJECT
@@ -66,6 +69,10 @@ private:
 
     Documents m_documents;
     MoneyVoucherMember m_member;
+    // The number of the document found, and the text last looked up (a
+    // number not found is said once, not at every leaving of the box).
+    QString m_foundNumber;
+    QString m_lookedUp;
     struct Coming
     {
         int partner, depart;

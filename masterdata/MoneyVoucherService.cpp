@@ -36,6 +36,28 @@ MemberTenderBooker& booker()
     return installed;
 }
 
+// The refusal of a number that names no document the input carries; empty
+// when it names it (or no number is given).  False on a failed read.
+bool checkDocumentNumber(QSqlDatabase db, const MoneyVoucherInput& in, const QString& statement, QString& refusal,
+                         QSqlError* error)
+{
+    const QString typed = in.sourceCode.trimmed();
+    if (in.sourceId <= 0) {
+        if (!typed.isEmpty())
+            refusal = MoneyVoucherNumberUnknown;
+        return true;
+    }
+    QSqlQuery* q = RunCached(db, statement, {{QStringLiteral(":doc"), in.sourceId}}, error);
+    if (!q)
+        return false;
+    if (!q->next())
+        refusal = QStringLiteral("该单据已不存在！");
+    else if (!typed.isEmpty() && q->value(0).toString().trimmed().compare(typed, Qt::CaseInsensitive) != 0)
+        refusal = MoneyVoucherNumberUnknown;
+    q->finish();
+    return true;
+}
+
 } // namespace
 
 void SetMemberTenderBooker(MemberTenderBooker b)
@@ -48,6 +70,14 @@ MoneyVoucherResult write(QSqlDatabase db, const MoneyVoucherInput& in, const Mon
     const QString operatorId = DM_data ? DM_data->LoginUserID.trimmed() : QString();
     const JournalEntry entry = entryOf(in, operatorId);
     QSqlError error;
+
+    if (!member.documentNumber.isEmpty()) {
+        QString refusal;
+        if (!checkDocumentNumber(db, in, member.documentNumber, refusal, &error))
+            return failed(error);
+        if (!refusal.isEmpty())
+            return refused(refusal);
+    }
 
     if (entry.balance && !entry.balance->isZero() && !entry.customCode.isEmpty() && !booker())
         return refused(MemberAccountsMissing);

@@ -17,6 +17,12 @@ struct MoneyVoucherMember
     std::function<bool(QSqlDatabase db, const MoneyVoucherInput& input, const JournalRow& row,
                         MoneyVoucherResult& result)>
         settle;
+    // A member that settles documents: the statement reading the number of
+    // the document of key :doc.  A typed number must name the document the
+    // input carries (letter case aside): a number with no document, or
+    // another document's, is refused before anything is written.  Empty:
+    // the number box is free text (the member names no document).
+    QString documentNumber;
 };
 
 // A change of a member's stored balance that a tender books: the balance
@@ -81,6 +87,9 @@ using MoneyVoucherSettle = decltype(MoneyVoucherMember::settle);
 // `documentKinds`: the InOutType values the member settles (a key of another
 // kind settles nothing and refuses the write).
 MoneyVoucherSettle documentSettlement(TLedgerDataType ledgerKind, int ledgerParam, const QList<int>& documentKinds);
+// The number of a stock document by key (MoneyVoucherMember::documentNumber).
+inline const QString StockDocumentNumber =
+    QStringLiteral("select InOutNo from StoreGoodsInOut where InOutRecnum = :doc");
 
 // A document is deleted: the tenders its receipts took from members go
 // back, inside the caller's transaction.  For every journal row of the

@@ -61,6 +61,7 @@ MoneyVoucherMember TFrmEntrustFkInfo::member()
     m.printKind = 28;
     m.templateName = QStringLiteral("委托付款单");
     m.settle = OutsourcingPaymentSettlement();
+    m.documentNumber = QStringLiteral("select InOutNo from MadeInfoMaster where ScRecNum = :doc");
     return m;
 }
 

@@ -71,5 +71,6 @@ MoneyVoucherMember ServiceReceiptMember()
     m.printKind = 31;
     m.templateName = QStringLiteral("服务收款单");
     m.settle = ServiceMoneySettlement(ServiceReceiptColumns());
+    m.documentNumber = ServiceOrderNumber;
     return m;
 }

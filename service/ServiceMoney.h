@@ -42,3 +42,7 @@ MoneyVouchers::MoneyVoucherSettle ServiceMoneySettlement(const ServiceMoneyColum
 // What the service receipt adds to the money voucher family's write: print
 // kind 31 with "服务收款单" and the settlement of the charges.
 MoneyVoucherMember ServiceReceiptMember();
+
+// The number of a service order by key (MoneyVoucherMember::documentNumber):
+// the receipts and subcontract payments name their order by it.
+inline const QString ServiceOrderNumber = QStringLiteral("select FixCode from FixRepInfo where FixNum = :doc");

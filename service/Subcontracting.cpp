@@ -6,6 +6,7 @@
 #include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
+#include "service/ServiceMoney.h"
 
 #include <QSqlQuery>
 
@@ -32,6 +33,7 @@ MoneyVoucherMember SubcontractPaymentMember(bool fixedAmount)
     MoneyVoucherMember m;
     m.printKind = 32;
     m.templateName = QStringLiteral("分包付款单");
+    m.documentNumber = ServiceOrderNumber;
     m.settle = [fixedAmount](QSqlDatabase db, const MoneyVoucherInput& in, const JournalRow&,
                              MoneyVoucherResult& result) {
         if (in.sourceId <= 0)

@@ -386,11 +386,30 @@ void TFrmMoneyVoucher::lockSource()
         w->setEnabled(false);
 }
 
+void TFrmMoneyVoucher::clearDocument()
+{
+    m_sourceId = -1;
+    CmbClient->setCurrentIndex(-1);
+    CmbClient->setEditText(QString());
+    CmbDepart->setCurrentIndex(-1);
+    if (DM_data && DM_data->LoginDepartID > 0)
+        ComboSelectID(CmbDepart, DM_data->LoginDepartID);
+    if (!EdtSumMoneys->isReadOnly())
+        EdtSumMoneys->clear();
+    LblOutstanding->clear();
+    if (m_config.showsCustomer)
+        EdtCustomCode->clear();
+    if (m_config.showsCustomer || m_config.freeUserName)
+        EdtUserName->clear();
+    EdtOldHYMoney->clear();
+}
+
 void TFrmMoneyVoucher::pickDocument()
 {
     // the picker (mode 100: printed documents not or partly settled) writes
-    // the chosen number into the line edit that has the focus: the number box
-    if (m_sourceId > 0)
+    // the chosen number into the line edit that has the focus: the number
+    // box, looked up again after it
+    if (!EdtCarCode->isEnabled() || EdtCarCode->isReadOnly())
         return;
     EdtCarCode->setFocus();
     if (!Openers::open(m_config.documentPicker, {m_config.documentPickerMode}))

@@ -162,6 +162,10 @@ protected:
     void adoptSource(int sourceId) { m_sourceId = sourceId; }
     // Disables the partner and the source number (a document is loaded).
     void lockSource();
+    // A free entry drops the document it found (its number was retyped):
+    // what the document filled in (partner, department, amount, label,
+    // customer and balance) goes with it; a fixed amount stays.
+    void clearDocument();
     void pickDocument();
     // The entry and exit rows of the operation log.
     QString exitRemark() const override;

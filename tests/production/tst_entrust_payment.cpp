@@ -224,21 +224,26 @@ private slots:
     }
 
     // A typed number links a free payment only to an outsourcing order the
-    // operator may see; anything else is stored unlinked and changes no order.
+    // operator may see, looked up again whenever it is retyped; anything else
+    // says "该单号不存在！", drops the order found before, and the save is
+    // refused with no journal row and the order unpaid.
     void freePaymentByNumber_data()
     {
+        QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("ownOnly");
         QTest::addColumn<bool>("otherDepartment");
         QTest::addColumn<bool>("linked");
-        QTest::newRow("an order in scope") << "WT-F1" << false << false << true;
-        QTest::newRow("in another letter case") << " wt-f1 " << false << false << true;
-        QTest::newRow("unknown number") << "WT-NONE" << false << false << false;
-        QTest::newRow("another's order, own orders only") << "WT-F1" << true << false << false;
-        QTest::newRow("another department's order") << "WT-F1" << false << true << false;
+        QTest::newRow("an order in scope") << "" << "WT-F1" << false << false << true;
+        QTest::newRow("in another letter case") << "" << " wt-f1 " << false << false << true;
+        QTest::newRow("unknown number") << "" << "WT-NONE" << false << false << false;
+        QTest::newRow("retyped to an unknown number") << "WT-F1" << "WT-NONE" << false << false << false;
+        QTest::newRow("another's order, own orders only") << "" << "WT-F1" << true << false << false;
+        QTest::newRow("another department's order") << "" << "WT-F1" << false << true << false;
     }
     void freePaymentByNumber()
     {
+        QFETCH(QString, first);
         QFETCH(QString, typed);
         QFETCH(bool, ownOnly);
         QFETCH(bool, otherDepartment);
@@ -257,17 +262,30 @@ private slots:
         }
         QPointer<TFrmEntrustFkInfo> d = open(-1);
         QCOMPARE(session->count("select count(*) from z_sys_log where c_remarks = '进入委托付款'"), 1);
+        if (!first.isEmpty()) {
+            d->EdtCarCode->setText(first);
+            leave(d->EdtCarCode);
+            QCOMPARE(ComboSelectedID(d->CmbClient), Supplier);
+        }
         d->EdtCarCode->setText(typed);
         leave(d->EdtCarCode);
         QCOMPARE(d->EdtSumMoneys->text(), linked ? QStringLiteral("1200.00") : QString());
+        QCOMPARE(messages->texts(), linked ? QStringList() : QStringList{QStringLiteral("该单号不存在！")});
+        if (!linked)
+            QCOMPARE(ComboSelectedID(d->CmbClient), -1);
         ComboSelectID(d->CmbClient, Supplier);
         ComboSelectID(d->CmbDepart, depart);
         d->EdtSumMoneys->setText(QStringLiteral("200"));
         PickVoucherAccount(d->EdtCash, cash, d->EdtCashMoney, QStringLiteral("200"));
         d->btnSave->click();
+        if (!linked) {
+            QCOMPARE(messages->last().text, QStringLiteral("该单号不存在！"));
+            QVERIFY(d && d->isVisible());
+            d->close();
+        }
         QTRY_VERIFY(!d);
-        QCOMPARE(session->text("select FixNum::text from FinSyInfo"), linked ? QString::number(key) : QStringLiteral("-1"));
-        QCOMPARE(session->text("select CarCode from FinSyInfo"), linked ? QStringLiteral("WT-F1") : typed);
+        QCOMPARE(session->text("select coalesce(string_agg(FixNum || '|' || CarCode, ' '), '-') from FinSyInfo"),
+                 linked ? QString::number(key) + QStringLiteral("|WT-F1") : QStringLiteral("-"));
         QCOMPARE(order(key, QStringLiteral("coalesce(SYmoneys, 0)::text")), linked ? QStringLiteral("200.0000")
                                                                                   : QStringLiteral("0"));
         session->dm().DepartScope = departScope;

@@ -318,16 +318,16 @@ private slots:
         }
     }
 
-    void freeReceiptForUnknownNumber()
+    void freeReceiptWithoutNumber()
     {
         addDocument(16, QStringLiteral("XS005"), QStringLiteral("300"));
         MessageRecorder messages;
         QPointer<TFrmShoukuanSell> d = open<TFrmShoukuanSell>(-1);
         QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_remarks = '进入销售收款'")), 1);
         QVERIFY(d->EdtCarCode->isEnabled() && !d->EdtCarCode->isReadOnly());
-        d->EdtCarCode->setText(QStringLiteral("XS999"));
         leave(d->EdtCarCode);
         QVERIFY(d->LblOutstanding->text().isEmpty());
+        QVERIFY(messages.texts().isEmpty());
         // the receipt's own first checks
         d->btnSave->click();
         QCOMPARE(messages.last().text, QStringLiteral("请选择部门！"));
@@ -341,7 +341,7 @@ private slots:
         d->EdtCashMoney->setText(QStringLiteral("40"));
         d->btnSave->click();
         QTRY_VERIFY(!d);
-        QCOMPARE(text(QStringLiteral("select FixNum || '|' || CarCode from FinSyInfo")), QStringLiteral("-1|XS999"));
+        QCOMPARE(text(QStringLiteral("select FixNum || '|' || CarCode from FinSyInfo")), QStringLiteral("-1|"));
         QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where SYmoneys is null")), 1);
     }
 
@@ -409,6 +409,147 @@ private slots:
         d->btnClose->click();
         QTRY_VERIFY(!d);
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+    }
+
+    // A free receipt or payment looks the typed number up again at every
+    // leaving of the box, in the operator's scope and in any letter case.
+    // The clerk loads her own document, then types another number: one not
+    // found (unknown, another department's, or a fresh entry's) says so,
+    // drops the first document's partner, customer and amount, and 保存 is
+    // refused with journal, partner ledger and documents untouched; one found
+    // in lower case becomes the document and is paid.
+    void retypedNumbers_data()
+    {
+        QTest::addColumn<bool>("payment");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("found");  // empty: none
+        for (const bool payment : {false, true}) {
+            const QString side = payment ? QStringLiteral("payment, ") : QStringLiteral("receipt, ");
+            QTest::newRow(qPrintable(side + "retyped to an unknown number")) << payment << "DJ001" << "DJ999" << "";
+            QTest::newRow(qPrintable(side + "retyped to another department's")) << payment << "DJ001" << "DJ002" << "";
+            QTest::newRow(qPrintable(side + "unknown, nothing loaded")) << payment << "" << "DJ999" << "";
+            QTest::newRow(qPrintable(side + "retyped in lower case")) << payment << "DJ001" << " dj003 " << "DJ003";
+        }
+    }
+    void retypedNumbers()
+    {
+        QFETCH(bool, payment);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(QString, found);
+        const int ledgerParameter = payment ? 21 : 33;
+        setParameter(ledgerParameter, 1);
+        exec(QStringLiteral("insert into Department (DepartCode, DepartName, DepartFlag) select 'QT', '其他部', 0 "
+                            "where not exists (select 1 from Department where DepartCode = 'QT')"));
+        const int other = count(QStringLiteral("select DepartID from Department where DepartCode = 'QT'"));
+        exec(QStringLiteral("delete from DataGuanxia where C_code = 'C01'"));
+        exec(QStringLiteral("insert into DataGuanxia (C_code, DepartID, Typeflag) values ('C01', ?, 0)"), {depart});
+        const int type = payment ? 11 : 16;
+        CustomerFixture::addCustomer(*session, QStringLiteral("M001"), QStringLiteral("80"));
+        const int own = addDocument(type, QStringLiteral("DJ001"), QStringLiteral("300"), QStringLiteral("M001"));
+        const int others = addDocument(type, QStringLiteral("DJ002"), QStringLiteral("250"));
+        const int third = addDocument(type, QStringLiteral("DJ003"), QStringLiteral("200"));
+        for (int doc : {own, others, third})
+            addLine(doc);
+        exec(QStringLiteral("update StoreGoodsInOut set DepartID = ? where InOutRecnum = ?"), {other, others});
+        QVERIFY(session->loginAs(QStringLiteral("C01")));
+
+        MessageRecorder messages;
+        QPointer<TFrmMoneyVoucher> d;
+        if (payment)
+            d = open<TFrmCaigouFkInfo>(-1);
+        else
+            d = open<TFrmShoukuanSell>(-1);
+        const QString label = payment ? QStringLiteral("应付余款：") : QStringLiteral("应收余款：");
+        if (!first.isEmpty()) {
+            d->EdtCarCode->setText(first);
+            leave(d->EdtCarCode);
+            QCOMPARE(d->LblOutstanding->text(), label + QStringLiteral("300.00"));
+            if (!payment)
+                QCOMPARE(d->EdtCustomCode->text(), QStringLiteral("M001"));
+        }
+        d->EdtCarCode->setText(second);
+        leave(d->EdtCarCode);
+        if (found.isEmpty()) {
+            QCOMPARE(messages.texts(), QStringList{QStringLiteral("该单号不存在！")});
+            QCOMPARE(d->LblOutstanding->text(), QString());
+            QCOMPARE(d->EdtSumMoneys->text(), QString());
+            QCOMPARE(ComboSelectedID(d->CmbClient), -1);
+            QCOMPARE(d->EdtCustomCode->text(), QString());
+            QCOMPARE(d->EdtOldHYMoney->text(), QString());
+            // leaving it again says nothing more
+            leave(d->EdtCarCode);
+            QCOMPARE(messages.texts().size(), 1);
+            // what the clerk fills in herself is refused while the number names nothing
+            ComboSelectID(d->CmbClient, payment ? Supplier : Store);
+            d->EdtSumMoneys->setText(QStringLiteral("300"));
+            pickAccount(d->EdtCash, cash);
+            d->EdtCashMoney->setText(QStringLiteral("300"));
+            d->btnSave->click();
+            QCOMPARE(messages.last().text, QStringLiteral("该单号不存在！"));
+            QVERIFY(d && d->isVisible());
+            d->close();
+            QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo")), 0);
+        } else {
+            QVERIFY(messages.texts().isEmpty());
+            QCOMPARE(d->EdtCarCode->text(), found);
+            QCOMPARE(d->LblOutstanding->text(), label + QStringLiteral("200.00"));
+            QCOMPARE(d->EdtCustomCode->text(), QString());
+            pickAccount(d->EdtCash, cash);
+            d->EdtCashMoney->setText(QStringLiteral("200.00"));
+            d->btnSave->click();
+            QCOMPARE(messages.last().text, QStringLiteral("保存成功！"));
+            QCOMPARE(text(QStringLiteral("select FixNum || '|' || CarCode || '|' || ClientID from FinSyInfo")),
+                     QStringLiteral("%1|DJ003|%2").arg(third).arg(payment ? Supplier : Store));
+            QCOMPARE(text(QStringLiteral("select DanCode || '|' || InOutRecnum || '|' || SkMoney::text from ClientYewu")),
+                     QStringLiteral("DJ003|%1|200.0000").arg(third));
+        }
+        QTRY_VERIFY(!d);
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        setParameter(ledgerParameter, 0);
+        if (found.isEmpty())
+            QCOMPARE(count(QStringLiteral("select count(*) from ClientYewu")), 0);
+        QCOMPARE(text(QStringLiteral("select string_agg(InOutNo || ':' || coalesce(SYmoneys::text, '-') || ':' || "
+                                     "coalesce(SKMoneys::text, '-'), ' ' order by InOutNo) from StoreGoodsInOut")),
+                 found.isEmpty() ? QStringLiteral("DJ001:-:- DJ002:-:- DJ003:-:-")
+                                 : QStringLiteral("DJ001:-:- DJ002:-:- DJ003:200.0000:200.0000"));
+    }
+
+    // The write itself refuses a number that names no document it carries,
+    // whatever road built the input; letter case aside.
+    void writeRefusesNumbersOfNoDocument_data()
+    {
+        QTest::addColumn<bool>("payment");
+        QTest::addColumn<bool>("withKey");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<bool>("saved");
+        for (const bool payment : {false, true}) {
+            const QString side = payment ? QStringLiteral("payment, ") : QStringLiteral("receipt, ");
+            QTest::newRow(qPrintable(side + "another document's number")) << payment << true << "D2" << false;
+            QTest::newRow(qPrintable(side + "a number without its document")) << payment << false << "D1" << false;
+            QTest::newRow(qPrintable(side + "its number in lower case")) << payment << true << "d1" << true;
+            QTest::newRow(qPrintable(side + "no number, a free entry")) << payment << false << "" << true;
+        }
+    }
+    void writeRefusesNumbersOfNoDocument()
+    {
+        QFETCH(bool, payment);
+        QFETCH(bool, withKey);
+        QFETCH(QString, number);
+        QFETCH(bool, saved);
+        setParameter(payment ? 21 : 33, 1);
+        const int doc = addDocument(payment ? 11 : 16, QStringLiteral("D1"), QStringLiteral("300"));
+        addDocument(payment ? 11 : 16, QStringLiteral("D2"), QStringLiteral("300"));
+        const MoneyVoucherResult r = write(input(payment, withKey ? doc : -1, number, QStringLiteral("100")));
+        setParameter(payment ? 21 : 33, 0);
+        QCOMPARE(r.saved(), saved);
+        QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo")), saved ? 1 : 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from ClientYewu")), saved ? 1 : 0);
+        if (!saved)
+            QCOMPARE(r.message, QStringLiteral("该单号不存在！"));
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where SYmoneys is not null")),
+                 saved && withKey ? 1 : 0);
     }
 
     void paymentChecksInOrder()

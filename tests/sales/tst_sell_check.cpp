@@ -1,6 +1,8 @@
 #include "core/DocumentLines.h"
 #include "sales/Registrations.h"
 #include "sales/UntSellCheck.h"
+#include "sales/UntSellFenPi.h"
+#include "sales/UntSellUpdate.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
@@ -198,6 +200,41 @@ private slots:
         QCOMPARE(messages->last().text, QStringLiteral("该单号不存在或已经审核！"));
         QCOMPARE(form->currentKey(), 0);
         QVERIFY(!form->BtnCheck->isEnabled());
+    }
+
+    // A number typed in any letter case finds its document on every check
+    // road of the family: 出库审核, 特权修改 and 分批.
+    void lowerCaseNumbers_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("typed");
+        for (const char* road : {"check", "update", "split"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, lower case").arg(QLatin1String(road)))) << road << "xl1";
+            QTest::newRow(qPrintable(QStringLiteral("%1, mixed case").arg(QLatin1String(road)))) << road << " xL1 ";
+        }
+    }
+    void lowerCaseNumbers()
+    {
+        QFETCH(QString, road);
+        QFETCH(QString, typed);
+        const int key = addDocument(QStringLiteral("XL1"), 16, 3, QStringLiteral("1"));
+        const auto lookUp = [&](auto& form) {
+            form.show();
+            form.InOutNoCode->setText(typed);
+            form.BtnQueryClick();
+            QCOMPARE(form.currentKey(), key);
+            QCOMPARE(form.EdtInOutNo->text(), QStringLiteral("XL1"));
+        };
+        if (road == QLatin1String("check")) {
+            lookUp(*openForm());
+        } else if (road == QLatin1String("update")) {
+            TFrmSellUpdate form;
+            lookUp(form);
+        } else {
+            TFrmSellFenPi form;
+            lookUp(form);
+        }
+        QVERIFY(messages->messages().isEmpty());
     }
 
     // Found: the header and lines shown read-only, "审核" enabled.

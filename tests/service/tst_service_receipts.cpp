@@ -343,7 +343,7 @@ private slots:
     {
         constexpr int Desks = 8;
         constexpr int Each = 50;
-        const int key = addCharged(QStringLiteral("S-C"), QStringLiteral("400"), QStringLiteral("0"));
+        const int key = addCharged(QStringLiteral("S-1"), QStringLiteral("400"), QStringLiteral("0"));
         QCOMPARE(WriteVouchersAtOnce(session->database(), Desks, Each, input(key, QStringLiteral("1.00")),
                                      &TFrmShoukuanFix::write),
                  Desks * Each);
