@@ -380,6 +380,13 @@ private slots:
             form.show();
             return listed(form);
         };
+        // a receipt names the order by its own number
+        const QString code = session->text("select FixCode from FixRepInfo where FixNum = ?", {o.fixNum});
+        const auto receive = [&](const QString& total) {
+            MoneyVoucherInput in = input(o.fixNum, total);
+            in.sourceCode = code;
+            return write(db(), in);
+        };
         const auto charge = [&](const char* amount) {
             ServiceOrder read;
             QVERIFY(orders.load(o.fixNum, ServiceOrderVariant::AfterSales, read));
@@ -389,7 +396,7 @@ private slots:
         };
         QCOMPARE(state(), QStringLiteral("0.0000|300.0000|f|-|1"));
 
-        QVERIFY(write(db(), input(o.fixNum, QStringLiteral("300"))).saved());
+        QVERIFY(receive(QStringLiteral("300")).saved());
         QCOMPARE(state(), QStringLiteral("300.0000|0.0000|t|C01|0"));
         QCOMPARE(receivable(), QStringList());
 
@@ -397,7 +404,7 @@ private slots:
         QCOMPARE(state(), QStringLiteral("300.0000|200.0000|f|-|1"));
         QCOMPARE(receivable(), QStringList{o.fixCode});
 
-        QVERIFY(write(db(), input(o.fixNum, QStringLiteral("200"))).saved());
+        QVERIFY(receive(QStringLiteral("200")).saved());
         QCOMPARE(state(), QStringLiteral("500.0000|0.0000|t|C01|0"));
         QCOMPARE(receivable(), QStringList());
 
