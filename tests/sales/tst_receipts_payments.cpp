@@ -114,6 +114,13 @@ private:
         d->show();
         return d;
     }
+    // A new purchase payment or sales receipt.
+    QPointer<TFrmMoneyVoucher> openNew(bool payment)
+    {
+        if (payment)
+            return open<TFrmCaigouFkInfo>(-1).data();
+        return open<TFrmShoukuanSell>(-1).data();
+    }
     static void leave(QWidget* box)
     {
         QFocusEvent out(QEvent::FocusOut);
@@ -394,11 +401,7 @@ private slots:
         QVERIFY(session->loginAs(QStringLiteral("C01")));
 
         MessageRecorder messages;
-        QPointer<TFrmMoneyVoucher> d;
-        if (payment)
-            d = open<TFrmCaigouFkInfo>(-1);
-        else
-            d = open<TFrmShoukuanSell>(-1);
+        const QPointer<TFrmMoneyVoucher> d = openNew(payment);
         d->EdtCarCode->setText(QStringLiteral("DJ001"));
         leave(d->EdtCarCode);
         const QString label = payment ? QStringLiteral("应付余款：300.00") : QStringLiteral("应收余款：300.00");
@@ -456,11 +459,7 @@ private slots:
         QVERIFY(session->loginAs(QStringLiteral("C01")));
 
         MessageRecorder messages;
-        QPointer<TFrmMoneyVoucher> d;
-        if (payment)
-            d = open<TFrmCaigouFkInfo>(-1);
-        else
-            d = open<TFrmShoukuanSell>(-1);
+        const QPointer<TFrmMoneyVoucher> d = openNew(payment);
         const QString label = payment ? QStringLiteral("应付余款：") : QStringLiteral("应收余款：");
         if (!first.isEmpty()) {
             d->EdtCarCode->setText(first);
