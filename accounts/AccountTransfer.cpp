@@ -90,7 +90,7 @@ RenderedReport render(QSqlDatabase db, int outRecnum)
     data.master = ReportRecordOf(*row);
     row->finish();
     AddCompanyVariables(data, db);
-    return RenderDocument(QStringLiteral("账务转移单"), data, db);
+    return RenderDocument(TemplateName, data, db);
 }
 
 } // namespace AccountTransfers

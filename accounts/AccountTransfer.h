@@ -47,6 +47,9 @@ struct AccountTransferResult
 
 namespace AccountTransfers {
 
+// The transfer's printed voucher.
+inline const QString TemplateName = QStringLiteral("账务转移单");
+
 // The check before saving, stopping at the first failure.
 AccountTransferProblem check(const AccountTransferInput& input);
 

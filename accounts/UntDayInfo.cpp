@@ -131,7 +131,7 @@ QVariantMap read(const QDate& day, QString* error)
 } // namespace DailyOverview
 
 namespace {
-const QString Caption = QStringLiteral("每日总揽");
+using DailyOverview::Caption;
 const QString Reserved = QStringLiteral("暂时预留");
 
 // The row's value of a column whatever the letter case the server gave it.

@@ -27,6 +27,8 @@ inline constexpr int DailyOverviewReservedSlots = 8;
 QString DailyOverviewText(const QVariant& value, int tag);
 
 namespace DailyOverview {
+// The caption of the form and the template of its print.
+inline const QString Caption = QStringLiteral("每日总揽");
 // The day's one row (P_RepSearch_DaySum); empty with `error` when the read failed.
 QVariantMap read(const QDate& day, QString* error = nullptr);
 } // namespace DailyOverview

@@ -1,4 +1,5 @@
 #include "production/CompletionForm.h"
+#include "production/StepPrint.h"
 
 #include "core/Common.h"
 #include "core/DataModule.h"
@@ -143,7 +144,7 @@ void TFrmMadeEndChengben::ActionClick()
                            {QStringLiteral("ZDName"), DM_data->LoginUserName}};
         for (size_t i = 0; i < e.costParts.size(); ++i)
             values.insert(QString::fromLatin1(CompletionCostColumns()[i]), e.costParts[i]);
-        printStep(QStringLiteral("生产完工单"), values);
+        printStep(OrderStepTemplates::Completion, values);
     }
     requestClose();
 }

@@ -6,6 +6,7 @@
 #include "core/QueryServices.h"
 #include "masterdata/UntPickers.h"
 #include "production/ProductionOrderRecord.h"
+#include "production/StepPrint.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/ScopedCombo.h"
 
@@ -164,7 +165,7 @@ void TFrmReceiptDialog::ActionClick()
         const Decimal4 price = e.goodsState == QStringLiteral("成品")
                                    ? StoredDecimal(order().value(QStringLiteral("MadePrice")))
                                    : Decimal4();
-        printStep(m_conversion ? QStringLiteral("半成品转成品单") : QStringLiteral("生产入库单"),
+        printStep(m_conversion ? OrderStepTemplates::Conversion : OrderStepTemplates::Receipt,
                   {{QStringLiteral("NewInOutNo"), out.number},
                    {QStringLiteral("NewNote"), e.note},
                    {QStringLiteral("NewInOutDate"), e.date.date()},

@@ -64,7 +64,7 @@ DocumentEntryConfig TFrmCGChangePrice::entryConfig()
 TFrmCGChangePrice::TFrmCGChangePrice(QWidget* parent)
     : TFrmDocumentCheck<TFrmCaigouIn>({QStringLiteral("采购单号 → "), QStringLiteral("该单号不存在或已经调过价！"),
                                        QStringLiteral("PickPurchaseDocument"), QStringLiteral("5")},
-                                      entryConfig(), QStringLiteral("采购入库单"), &EditPurchaseReceiptLine, 1, parent)
+                                      entryConfig(), &EditPurchaseReceiptLine, 1, parent)
 {
     setObjectName(QStringLiteral("FrmCGChangePrice"));
     BtnChangeSave = addAction("BtnChangeSave", QStringLiteral("调价保存"));

@@ -19,7 +19,7 @@ DocumentEntryConfig TFrmCaigouCheck::entryConfig()
 TFrmCaigouCheck::TFrmCaigouCheck(QWidget* parent)
     : TFrmDocumentCheck<TFrmCaigouIn>({QStringLiteral("采购单号 → "), QStringLiteral("该单号不存在或已经审核！"),
                                        QStringLiteral("PickPurchaseDocument"), QStringLiteral("1")},
-                                      entryConfig(), QStringLiteral("采购入库单"), &EditPurchaseReceiptLine, 1, parent)
+                                      entryConfig(), &EditPurchaseReceiptLine, 1, parent)
 {
     setObjectName(QStringLiteral("FrmCaigouCheck"));
     // approval is this form's one step, whatever parameter 32 says

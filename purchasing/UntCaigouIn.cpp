@@ -33,13 +33,13 @@ DocumentEntryConfig TFrmCaigouIn::entryConfig()
 }
 
 TFrmCaigouIn::TFrmCaigouIn(QWidget* parent)
-    : TFrmCaigouIn(entryConfig(), QStringLiteral("采购入库单"), &EditPurchaseReceiptLine, 1, parent)
+    : TFrmCaigouIn(entryConfig(), &EditPurchaseReceiptLine, 1, parent)
 {
 }
 
-TFrmCaigouIn::TFrmCaigouIn(const DocumentEntryConfig& config, const QString& printCaption, LineEditor lineEditor,
+TFrmCaigouIn::TFrmCaigouIn(const DocumentEntryConfig& config, LineEditor lineEditor,
                            int fillSign, QWidget* parent)
-    : TFrmTradeDocumentEntry(config, {ReceiptHeader, printCaption, true, fillSign}, parent)
+    : TFrmTradeDocumentEntry(config, {ReceiptHeader, true, fillSign}, parent)
 {
     setObjectName(QStringLiteral("FrmCaigouIn"));
     addOrderNumberField(1, 2, QStringLiteral("计划单号"));

@@ -28,10 +28,10 @@ public:
     TickedDate* Pickup;  // "需拉货" and "拉货日期"
 
 protected:
-    // A member of the receipt's twin kinds (the return): its config, print
-    // caption and line dialog; quantities filled from a plan are multiplied
+    // A member of the receipt's twin kinds (the return): its config and
+    // line dialog; quantities filled from a plan are multiplied
     // by `fillSign`.
-    TFrmCaigouIn(const DocumentEntryConfig& config, const QString& printCaption, LineEditor lineEditor,
+    TFrmCaigouIn(const DocumentEntryConfig& config, LineEditor lineEditor,
                  int fillSign, QWidget* parent);
 
     void showHeader(const QSqlRecord* row) override;

@@ -14,7 +14,7 @@ DocumentEntryConfig TFrmCaigouOut::entryConfig()
 }
 
 TFrmCaigouOut::TFrmCaigouOut(QWidget* parent)
-    : TFrmCaigouIn(entryConfig(), QStringLiteral("采购退货单"), &EditPurchaseReturnLine, -1, parent)
+    : TFrmCaigouIn(entryConfig(), &EditPurchaseReturnLine, -1, parent)
 {
     setObjectName(QStringLiteral("FrmCaigouOut"));
     // the purchase query's picker, mode 2: checked receipts

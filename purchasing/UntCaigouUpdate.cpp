@@ -29,7 +29,7 @@ DocumentEntryConfig TFrmCaigouUpdate::entryConfig()
 TFrmCaigouUpdate::TFrmCaigouUpdate(QWidget* parent)
     : TFrmDocumentCheck<TFrmCaigouIn>({QStringLiteral("采购单号 → "), QStringLiteral("该单号不存在！"),
                                        QStringLiteral("PickPurchaseDocument"), QStringLiteral("-1")},
-                                      entryConfig(), QStringLiteral("采购入库单"), &EditPurchaseReceiptLine, 1, parent)
+                                      entryConfig(), &EditPurchaseReceiptLine, 1, parent)
 {
     setObjectName(QStringLiteral("FrmCaigouUpdate"));
     BtnUpdateSave = addAction("BtnUpdateSave", QStringLiteral("修改保存"));

@@ -54,9 +54,8 @@ DocumentEntryConfig TFrmSalesDocumentEntry::salesConfig(TStockDocType kind, cons
     return c;
 }
 
-TFrmSalesDocumentEntry::TFrmSalesDocumentEntry(const DocumentEntryConfig& config, const QString& printTemplate,
-                                               bool orderPicker, QWidget* parent)
-    : TFrmTradeDocumentEntry(config, {SalesHeader, printTemplate, orderPicker}, parent)
+TFrmSalesDocumentEntry::TFrmSalesDocumentEntry(const DocumentEntryConfig& config, bool orderPicker, QWidget* parent)
+    : TFrmTradeDocumentEntry(config, {SalesHeader, orderPicker}, parent)
 {
     LblInOutDate->setText(QStringLiteral("销售日期"));
 

@@ -21,7 +21,7 @@ class TFrmSalesDocumentEntry : public TFrmTradeDocumentEntry
     Q_OBJECT
 public:
     // `orderPicker`: the order number has a "..." (the sales document's).
-    TFrmSalesDocumentEntry(const DocumentEntryConfig& config, const QString& printTemplate, bool orderPicker,
+    TFrmSalesDocumentEntry(const DocumentEntryConfig& config, bool orderPicker,
                            QWidget* parent = nullptr);
 
     // The config of a sales kind with the sales line columns (list price and

@@ -47,6 +47,8 @@ StockDocTraits salesKind(StockDocTraits t)
     t.partnerMissing = QStringLiteral("请选择销售门店!");
     t.moneyVoucherKind = 12;
     t.roles = t.kind == sdSalesIssue ? skSalesGoods | skDispatchedFromStock : skSalesGoods;
+    if (t.kind == sdSalesIssue)
+        t.printTemplate = QStringLiteral("销售单");
     return t;
 }
 

@@ -25,7 +25,7 @@ TFrmSellCheck::TFrmSellCheck(QWidget* parent)
     : TFrmDocumentCheck<TFrmSalesDocumentEntry>(
           {QStringLiteral("销售单号 → "), QStringLiteral("该单号不存在或已经审核！"),
            QStringLiteral("PickSalesDocument"), QStringLiteral("1")},
-          entryConfig(), QStringLiteral("销售单"), false, parent)
+          entryConfig(), false, parent)
 {
     setObjectName(QStringLiteral("FrmSellCheck"));
     // the check shows no installation and names the received amount

@@ -47,7 +47,7 @@ DocumentEntryConfig TFrmSellFenPi::entryConfig()
 TFrmSellFenPi::TFrmSellFenPi(QWidget* parent)
     : TFrmDocumentCheck<TFrmSalesDocumentEntry>({QStringLiteral("销售单号 → "), QStringLiteral("该单号不存在或已经分批！"),
                                                  QStringLiteral("PickSalesDocument"), QStringLiteral("5")},
-                                                entryConfig(), QStringLiteral("销售单"), false, parent)
+                                                entryConfig(), false, parent)
 {
     setObjectName(QStringLiteral("FrmSellFenPi"));
     // the header's store, wishes and remark are this batch's

@@ -47,7 +47,7 @@ DocumentEntryConfig TFrmSellOut::entryConfig()
 }
 
 TFrmSellOut::TFrmSellOut(QWidget* parent)
-    : TFrmSalesDocumentEntry(entryConfig(), QStringLiteral("销售单"), true, parent)
+    : TFrmSalesDocumentEntry(entryConfig(), true, parent)
 {
     setObjectName(QStringLiteral("FrmSellOut"));
     lockWhileLines(CmbClient, QStringLiteral("已有商品列表，不能修改门店,否则容易造成价格差异！"));

@@ -18,7 +18,7 @@ DocumentEntryConfig TFrmSellTuiDan::entryConfig()
 }
 
 TFrmSellTuiDan::TFrmSellTuiDan(QWidget* parent)
-    : TFrmSalesDocumentEntry(entryConfig(), QStringLiteral("销售退货单"), false, parent)
+    : TFrmSalesDocumentEntry(entryConfig(), false, parent)
 {
     setObjectName(QStringLiteral("FrmSellTuiDan"));
     // the sales queries' picker, mode 2: printed sales documents

@@ -29,7 +29,7 @@ DocumentEntryConfig TFrmSellUpdate::entryConfig()
 TFrmSellUpdate::TFrmSellUpdate(QWidget* parent)
     : TFrmDocumentCheck<TFrmSalesDocumentEntry>({QStringLiteral("销售单号 → "), QStringLiteral("该单号不存在！"),
                                                  QStringLiteral("PickSalesDocument"), QStringLiteral("-1")},
-                                                entryConfig(), QStringLiteral("销售单"), false, parent)
+                                                entryConfig(), false, parent)
 {
     setObjectName(QStringLiteral("FrmSellUpdate"));
     LblReceMoneys->setText(QStringLiteral("实收金额"));

@@ -273,6 +273,13 @@ const StockDocTraits* StockDocTraitsOf(int inOutType)
     return found;
 }
 
+QList<const StockDocTraits*> StockDocKinds()
+{
+    QList<const StockDocTraits*> kinds;
+    forEachTraits([&](const StockDocTraits& t) { kinds << &t; });
+    return kinds;
+}
+
 QString StockDocKindList(unsigned roles, StockSide side)
 {
     QStringList kinds;

@@ -219,12 +219,18 @@ struct StockDocTraits
     unsigned roles = 0;
     // The kind's name in the movement lists; empty: the caption.
     QString movementName;
+    // The template its prints render with; empty: the caption.
+    QString printTemplate;
 
     bool offers(DocumentStep step) const { return (steps & step) != 0; }
+    QString templateName() const { return printTemplate.isEmpty() ? caption : printTemplate; }
 };
 
 // The traits of a kind that has a writer; null for the others.
 const StockDocTraits* StockDocTraitsOf(int inOutType);
+
+// Every kind with a writer: the stock kinds, then the registered ones.
+QList<const StockDocTraits*> StockDocKinds();
 
 // The traits of a kind the program writes; a kind nobody registered stops
 // the program, naming it (its subsystem's registration was not called).

@@ -101,7 +101,7 @@ const QStringList PlainLineColumns{QStringLiteral("SelfCode"), QStringLiteral("G
 
 RenderedReport RenderAssembly(QSqlDatabase db, int outKey)
 {
-    const QString name = QStringLiteral("组装拆分单");
+    const QString name = RegisteredStockDocTraits(sdAssembly).templateName();
     ReportData data;
     ReadTwoRowHeader(db, outKey, name, data);
     const int inKey = data.master.value(QStringLiteral("InKey")).toInt();
@@ -117,7 +117,7 @@ RenderedReport RenderAssembly(QSqlDatabase db, int outKey)
 
 RenderedReport RenderPriceAdjustment(QSqlDatabase db, int outKey)
 {
-    const QString name = QStringLiteral("调价单");
+    const QString name = RegisteredStockDocTraits(sdStockPriceAdjust).templateName();
     ReportData data;
     ReadTwoRowHeader(db, outKey, name, data);
     QSqlError error;
@@ -141,7 +141,7 @@ RenderedReport RenderPriceAdjustment(QSqlDatabase db, int outKey)
 
 RenderedReport RenderTransfer(QSqlDatabase db, int outKey)
 {
-    const QString name = QStringLiteral("调拨单");
+    const QString name = RegisteredStockDocTraits(sdTransfer).templateName();
     ReportData data;
     AddCompanyVariables(data, db);
     QSqlError error;

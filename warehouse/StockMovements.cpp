@@ -172,7 +172,7 @@ QStringList modifyArguments(const ModifyTarget& target, int key, const QString& 
 QString templateOf(int inOutType)
 {
     if (const StockDocTraits* t = StockDocTraitsOf(inOutType))
-        return t->caption;
+        return t->templateName();
     return StockDocTypeText(inOutType, 0);
 }
 

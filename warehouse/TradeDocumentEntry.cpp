@@ -21,8 +21,8 @@ TFrmTradeDocumentEntry::TFrmTradeDocumentEntry(const DocumentEntryConfig& config
                                                QWidget* parent)
     : TFrmOneRowStockEntry(
           config, spec.header,
-          [caption = spec.printCaption](QSqlDatabase db, int document) {
-              return RenderStockDocument(db, document, caption);
+          [kind = config.inOutType](QSqlDatabase db, int document) {
+              return RenderStockDocument(db, document, RegisteredStockDocTraits(kind).templateName());
           },
           parent),
       m_spec(spec)

@@ -10,13 +10,12 @@
 #include <functional>
 #include <optional>
 
-// What a trade member's form states besides its config: its header, the
-// print's caption, and whether its order number fills the document from an
+// What a trade member's form states besides its config (the kind's traits
+// name its print's template): its header, and whether its order number fills the document from an
 // approved order or plan (and with which sign).
 struct TradeEntrySpec
 {
     OneRowHeaderSpec header;
-    QString printCaption;
     bool fillsFromOrder = false;  // the order number has its "..." and Enter fills the document
     int fillSign = 1;             // -1: the lines taken from the order are negated (a return)
 };

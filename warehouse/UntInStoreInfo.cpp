@@ -20,7 +20,7 @@ DocumentEntryConfig TFrmInStoreInfo::entryConfig()
 
 TFrmInStoreInfo::TFrmInStoreInfo(QWidget* parent)
     : TFrmOneRowStockEntry(entryConfig(), ReceiptHeader,
-                           [](QSqlDatabase db, int document) { return RenderStockDocument(db, document, QStringLiteral("其他入库单")); },
+                           [](QSqlDatabase db, int document) { return RenderStockDocument(db, document, RegisteredStockDocTraits(sdOtherReceipt).templateName()); },
                            parent)
 {
     setObjectName(QStringLiteral("FrmInStoreInfo"));

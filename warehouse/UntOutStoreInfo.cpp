@@ -8,7 +8,6 @@
 #include <QLineEdit>
 
 namespace {
-const QString OtherIssueTemplate = QStringLiteral("其他出库单");
 
 // partners of every kind but suppliers, with the receiving person
 const OneRowHeaderSpec IssueHeader{QStringLiteral("往来单位"), 100, QStringLiteral(" and LeixingFlag <> 0"),
@@ -22,7 +21,7 @@ DocumentEntryConfig TFrmOutStoreInfo::entryConfig()
 
 TFrmOutStoreInfo::TFrmOutStoreInfo(QWidget* parent)
     : TFrmOneRowStockEntry(entryConfig(), IssueHeader,
-                           [](QSqlDatabase db, int document) { return RenderStockDocument(db, document, OtherIssueTemplate); },
+                           [](QSqlDatabase db, int document) { return RenderStockDocument(db, document, RegisteredStockDocTraits(sdOtherIssue).templateName()); },
                            parent)
 {
     setObjectName(QStringLiteral("FrmOutStoreInfo"));
