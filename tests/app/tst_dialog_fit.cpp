@@ -1,5 +1,6 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
+#include "tests/app/EveryTarget.h"
 #include "tests/support/TestMain.h"
 #include "accounts/Registrations.h"
 #include "assets/Registrations.h"
@@ -109,18 +110,7 @@ private slots:
         session = std::make_unique<TestSession>();
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
-        RegisterWarehouseTargets();
-        RegisterSalesTargets();
-        RegisterCustomersTargets();
-        RegisterProductionTargets();
-        RegisterMasterdataTargets();
-        RegisterPurchasingTargets();
-        RegisterServiceTargets();
-        RegisterDeliveryTargets();
-        RegisterAccountsTargets();
-        RegisterAssetsTargets();
-        RegisterPersonnelTargets();
-        RegisterShellTargets();
+        RegisterEveryTarget();
         // docked forms open as tabs of the work area, not as dialogs
         Openers::setDockedHost([](const QMetaObject&, const Openers::FormFactory&) { return nullptr; });
     }

@@ -48,6 +48,7 @@
 #include "service/ServiceSheetPrint.h"
 #include "service/Subcontracting.h"
 #include "service/UntShoukuanFix.h"
+#include "tests/app/EveryTarget.h"
 #include "tests/support/TestMain.h"
 #include "warehouse/Registrations.h"
 #include "warehouse/StockDocument.h"
@@ -82,17 +83,7 @@ private slots:
         session = std::make_unique<TestSession>();
         QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
-        RegisterWarehouseTargets();
-        RegisterSalesTargets();
-        RegisterPurchasingTargets();
-        RegisterProductionTargets();
-        RegisterMasterdataTargets();
-        RegisterCustomersTargets();
-        RegisterServiceTargets();
-        RegisterDeliveryTargets();
-        RegisterAccountsTargets();
-        RegisterAssetsTargets();
-        RegisterPersonnelTargets();
+        RegisterEveryTarget();
         addPrints();
     }
     void cleanupTestCase() { session.reset(); }
