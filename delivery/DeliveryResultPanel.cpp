@@ -5,6 +5,7 @@
 #include "core/DataModule.h"
 #include "core/DecimalText.h"
 #include "core/Messages.h"
+#include "core/RecordVersion.h"
 #include "core/StatementCache.h"
 #include "masterdata/UntPickers.h"
 #include "widgets/ColumnLimits.h"
@@ -308,6 +309,7 @@ QList<DeliveryPorterFee> DeliveryPorterPart::porters() const
 void DeliveryResultPanel::loadCarAndPorters(int delId, const QString& plate, const QString& driver)
 {
     m_job = delId;
+    m_version.clear();
     Porters->setAdding(delId != 0);
     CarCPH->setCurrentIndex(CarCPH->findText(plate));
     ComboSelectCode(SongLaMan, driver);
@@ -319,7 +321,7 @@ void DeliveryResultPanel::loadJob(int delId)
     QSqlError error;
     QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral(
         "select CarCPH, SongLaMan, DelFlag, ResultDate, NextDate, NoSuceeNote, Notes, GoodsNumber, TangNum, AreFee, "
-        "TruckageFee, GongliNum, GuolvFee, OntherFee from CarDelivery where DelID = :id"),
+        "TruckageFee, GongliNum, GuolvFee, OntherFee, %1 from CarDelivery where DelID = :id").arg(RowVersionSql()),
         {{QStringLiteral(":id"), delId}}, &error);
     if (!q || !q->next()) {
         if (!q)
@@ -348,8 +350,10 @@ void DeliveryResultPanel::loadJob(int delId)
     const QList<QLineEdit*> boxes{GoodsNumber, TangNum, AreFee, TruckageFee, GongliNum, GuolvFee, OntherFee};
     for (int i = 0; i < boxes.size(); ++i)
         boxes[i]->setText(q->value(7 + i).isNull() ? QString() : FormatDecimal(q->value(7 + i), -1));
+    const QString version = q->value(14).toString();
     q->finish();
     loadCarAndPorters(delId, plate, driver);
+    m_version = version;
 }
 
 void DeliveryResultPanel::clearBoxes()
@@ -368,6 +372,7 @@ void DeliveryResultPanel::reset()
     CarCPH->setCurrentIndex(-1);
     SongLaMan->setCurrentIndex(-1);
     m_job = 0;
+    m_version.clear();
     Porters->setAdding(false);
     Porters->load(0);
 }
@@ -375,6 +380,7 @@ void DeliveryResultPanel::reset()
 DeliveryResultInput DeliveryResultPanel::input() const
 {
     DeliveryResultInput in;
+    in.version = m_version;
     if (RBDone->isChecked())
         in.result = DeliveryResultInput::Done;
     else if (RBFailed->isChecked())

@@ -112,4 +112,5 @@ private:
     void clearBoxes();
 
     int m_job = 0;
+    QString m_version;  // the whole job's, as loadJob read it; empty: not compared
 };

@@ -5,6 +5,7 @@
 
 #include "core/Common.h"
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
@@ -200,8 +201,8 @@ StepOutcome DeliveryWorkflow::change(int delId, const DeliveryResultInput& in)
     if (!check.done())
         return check;
     StepOutcome out = RunStep(m_db, QStringLiteral("修改出错！"), [&](StepOutcome& step, QSqlError& error) {
-        QSqlQuery* q = RunCached(m_db, QStringLiteral("select InOutNo, DelCode, DelFlag & 2 = 2 from CarDelivery "
-                                                      "where DelID = :id for update"),
+        QSqlQuery* q = RunCached(m_db, QStringLiteral("select InOutNo, DelCode, DelFlag & 2 = 2, %1 from CarDelivery "
+                                                      "where DelID = :id for update").arg(RowVersionSql()),
                                  {{QStringLiteral(":id"), delId}}, &error);
         if (!q)
             return false;
@@ -212,7 +213,12 @@ StepOutcome DeliveryWorkflow::change(int delId, const DeliveryResultInput& in)
         const QString number = q->value(0).toString();
         const QString code = q->value(1).toString();
         const bool wasFailed = q->value(2).toBool();
+        const bool changed = ChangedSince(in.version, q->value(3).toString());
         q->finish();
+        if (changed) {
+            step = RecordChangedRefusal();
+            return false;
+        }
         if (!number.isEmpty()) {
             if (!LockDocument(m_db, number, error))
                 return false;

@@ -146,6 +146,7 @@ struct DeliveryResultInput
     QVariant goodsNumber, trips, freight, porterage, kilometres, tolls, otherCosts;
     QString notes;
     QList<DeliveryPorterFee> porters;
+    QString version;        // the job's version as read (core/RecordVersion.h); empty: not compared
 };
 
 // An other delivery (class 2, no stock document) as entered in its dialog.
@@ -162,6 +163,7 @@ struct OtherDeliveryInput
     QDateTime doneDate;     // invalid: not done yet
     QString notes;
     QList<DeliveryPorterFee> porters;
+    QString version;        // the job's version as read (core/RecordVersion.h); empty: not compared
 };
 
 // The delivery workflow: the states of jobs and documents, told once as SQL
@@ -260,7 +262,9 @@ public:
     // (its first ResultMan kept) or failed, stamped UpdateMan/UpdateDate,
     // its porters and document as after a settlement; a done document also
     // counts as dispatched.  A job of a document whose receipt is confirmed
-    // cannot become failed; otherwise that clears the delivered date.
+    // cannot become failed; otherwise that clears the delivered date.  A job
+    // saved elsewhere since `input.version` was read is refused with
+    // RecordChangedText.
     StepOutcome change(int delId, const DeliveryResultInput& input);
 
     // 收货确认: stamps QueRenDate on each delivered, unconfirmed sales issue
@@ -297,7 +301,9 @@ public:
     // InputMan and its number from series 42, else its DelID as text; an
     // existing one only while it has no completion date), done (ResultDate,
     // ResultMan, DelFlag 1) with a completion date, open without; the
-    // porters rewritten.  Done: key = DelID, number = DelCode.
+    // porters rewritten; an existing one saved elsewhere since
+    // `input.version` was read is refused with RecordChangedText.  Done:
+    // key = DelID, number = DelCode.
     StepOutcome saveOtherDelivery(const OtherDeliveryInput& input);
     // 其他配送 "删除": the job and its porters while it has no completion date.
     StepOutcome removeOtherDelivery(int delId);

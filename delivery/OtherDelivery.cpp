@@ -4,6 +4,7 @@
 
 #include "core/Common.h"
 #include "core/Numbering.h"
+#include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 
@@ -64,6 +65,14 @@ StepOutcome DeliveryWorkflow::saveOtherDelivery(const OtherDeliveryInput& in)
         if (job > 0) {
             // a job completed (or removed) meanwhile is no longer changed
             values.insert(QStringLiteral(":id"), job);
+            LockedVersion row;
+            if (!LockRowVersion(m_db, QStringLiteral("CarDelivery"), QStringLiteral("DelID = :id"),
+                                {{QStringLiteral(":id"), job}}, row, error))
+                return false;
+            if (row.changedSince(in.version)) {
+                step = RecordChangedRefusal();
+                return false;
+            }
             QSqlQuery* q = RunCached(m_db, QStringLiteral("update CarDelivery set ") + columns
                                                + QStringLiteral(" where DelID = :id and DelClassID = 2 "
                                                                 "and ResultDate is null "
@@ -103,6 +112,11 @@ StepOutcome DeliveryWorkflow::saveOtherDelivery(const OtherDeliveryInput& in)
                 return false;
         }
         if (!rewritePorters(job, in.porters, error))
+            return false;
+        // the dialog stays on the job: its next save starts from here
+        step.version = ReadRowVersion(m_db, QStringLiteral("CarDelivery"), QStringLiteral("DelID = :id"),
+                                      {{QStringLiteral(":id"), job}}, &error);
+        if (step.version.isEmpty())
             return false;
         step.key = job;
         step.number = code;

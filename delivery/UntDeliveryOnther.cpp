@@ -5,6 +5,7 @@
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/Rights.h"
 #include "core/StatementCache.h"
 #include "core/DecimalText.h"
@@ -126,6 +127,7 @@ TFrmDeliveryOntherEdit::TFrmDeliveryOntherEdit(QWidget* parent)
 void TFrmDeliveryOntherEdit::setJob(int delId)
 {
     m_job = delId;
+    m_version.clear();
     setMode(delId > 0 ? Modify : Add);
     BtnSavePrint->setEnabled(HasRight(OtherRightPrint));
     if (delId <= 0) {
@@ -137,8 +139,8 @@ void TFrmDeliveryOntherEdit::setJob(int delId)
     QSqlError error;
     QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral(
         "select DelCode, CarCPH, DelDate, OntherType, SongLaMan, UserName, UserAddress, UserTele, GoodsInfo, GoodsNumber, "
-        "TangNum, AreFee, TruckageFee, GongliNum, GuolvFee, OntherFee, ResultDate, Notes from CarDelivery "
-        "where DelID = :id"),
+        "TangNum, AreFee, TruckageFee, GongliNum, GuolvFee, OntherFee, ResultDate, Notes, %1 from CarDelivery "
+        "where DelID = :id").arg(RowVersionSql()),
         {{QStringLiteral(":id"), delId}}, &error);
     if (!q || !q->next()) {
         if (!q)
@@ -159,6 +161,7 @@ void TFrmDeliveryOntherEdit::setJob(int delId)
         amounts[i]->setText(q->value(9 + i).isNull() ? QString() : FormatDecimal(q->value(9 + i), -1));
     ShowOptionalDate(ResultDate, q->value(16));
     Notes->setPlainText(q->value(17).toString());
+    m_version = q->value(18).toString();
     q->finish();
     Porters->load(delId);
     markUnmodified();
@@ -168,6 +171,7 @@ OtherDeliveryInput TFrmDeliveryOntherEdit::fields() const
 {
     OtherDeliveryInput in;
     in.delId = m_job;
+    in.version = m_version;
     in.plate = CarCPH->text();
     in.delDate = OptionalDateOf(DelDate);
     in.kindText = OntherType->currentText();
@@ -212,6 +216,7 @@ bool TFrmDeliveryOntherEdit::saveRecord()
         return false;
     }
     m_job = out.key;
+    m_version = out.version;
     DelCode->setText(out.number);
     ShowInfo(out.message);
     return true;

@@ -70,6 +70,7 @@ private:
     QWidget* fieldWidget(const QString& field) const;
 
     int m_job = 0;
+    QString m_version;  // the job's as read (core/RecordVersion.h); empty: not compared
 };
 
 // "其他配送": the other deliveries after "查询", with their sums; "新增",

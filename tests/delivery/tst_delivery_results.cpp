@@ -8,6 +8,8 @@
 #include "delivery/DeliveryWorkflow.h"
 #include "delivery/Registrations.h"
 #include "delivery/UntDeliveryJobs.h"
+#include "delivery/UntDeliveryOnther.h"
+#include "core/RecordVersion.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
 #include "shell/UntMain.h"
@@ -140,6 +142,7 @@ private slots:
         QVERIFY(exec(QStringLiteral("insert into CarListInfo (CarCPH, CarName, JsyMan, CarFlag) values "
                                     "('闽A001', '厢式货车', 'D1', 0), ('闽A002', '平板车', 'D1', 0), "
                                     "('闽A003', '小货车', null, 0)")));
+        QVERIFY(exec(QStringLiteral("insert into SBItemValue (ItemID, ValueOrder, SBValues) values (32, 1, '展会运输')")));
         RegisterShellTargets();
         RegisterDeliveryTargets();
     }
@@ -505,6 +508,88 @@ private slots:
         QCOMPARE(refused.status, StepOutcome::Refused);
         QCOMPARE(refused.message, QStringLiteral("该单已确认收货，不能改为未送达！"));
         QCOMPARE(jobState(jobs[0]), QStringLiteral("1|2026-03-05 14:30|U4"));
+    }
+
+    // Another workstation saves a job after this one's form read it: the
+    // form's save is refused with the families' message, nothing of it is
+    // written (the other's notes and porters stay) and the typed entry
+    // stays in the form, which is still open.
+    void staleSaveRefused_data()
+    {
+        QTest::addColumn<bool>("otherDelivery");
+        QTest::newRow("配送变更") << false;
+        QTest::newRow("其他配送") << true;
+    }
+    void staleSaveRefused()
+    {
+        QFETCH(bool, otherDelivery);
+        OtherDeliveryInput other;
+        other.plate = QStringLiteral("闽A001");
+        other.kindText = QStringLiteral("展会运输");
+        other.kind = 1;
+        other.person = QStringLiteral("D1");
+        other.content = QStringLiteral("样品");
+        other.delDate = Arrived;
+        int job = 0;
+        if (otherDelivery) {
+            const StepOutcome created = workflow().saveOtherDelivery(other);
+            QVERIFY(created.done());
+            job = created.key;
+        } else {
+            const QList<int> jobs = dispatched(QStringLiteral("ST-1"));
+            QVERIFY(workflow().settle(jobs[0], Delivered(), DeliveryResultUse::SettleDelivery).done());
+            job = jobs[0];
+        }
+        MessageRecorder messages;
+        std::unique_ptr<TFrmDeliveryUpdate> list;
+        std::unique_ptr<TFrmDeliveryOntherEdit> dialog;
+        if (otherDelivery) {
+            dialog = std::make_unique<TFrmDeliveryOntherEdit>();
+            dialog->setJob(job);
+            dialog->show();
+        } else {
+            list = open<TFrmDeliveryUpdate>(QStringLiteral("ST-1"));
+            QCOMPARE(list->ResultPanel->job(), job);
+        }
+
+        // the other workstation saves first
+        const QList<DeliveryPorterFee> theirPorters{{QStringLiteral("P3"), QStringLiteral("8")}};
+        StepOutcome first;
+        {
+            QSqlDatabase second = session->database().openConnection(QStringLiteral("second"));
+            QVERIFY(second.isOpen());
+            DeliveryWorkflow theirs(second, QStringLiteral("U2"));
+            if (otherDelivery) {
+                other.delId = job;
+                other.notes = QStringLiteral("他们的");
+                other.porters = theirPorters;
+                first = theirs.saveOtherDelivery(other);
+            } else {
+                DeliveryResultInput in = Delivered(Later);
+                in.notes = QStringLiteral("他们的");
+                in.porters = theirPorters;
+                first = theirs.change(job, in);
+            }
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("second"));
+        QVERIFY2(first.done(), qPrintable(first.message));
+
+        // this one's save of what it read before
+        if (otherDelivery) {
+            dialog->Notes->setPlainText(QStringLiteral("我的"));
+            QVERIFY(FormDriver::click(dialog.get(), QStringLiteral("BtnSaveClose")));
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(dialog->Notes->toPlainText(), QStringLiteral("我的"));
+        } else {
+            list->ResultPanel->Notes->setPlainText(QStringLiteral("我的"));
+            QVERIFY(FormDriver::click(list.get(), QStringLiteral("BtnSave")));
+            QCOMPARE(list->ResultPanel->job(), job);
+            QCOMPARE(list->ResultPanel->Notes->toPlainText(), QStringLiteral("我的"));
+        }
+        QCOMPARE(messages.last().text, RecordChangedText);
+        QCOMPARE(text(QStringLiteral("select Notes || '|' || coalesce(UpdateMan, '') from CarDelivery where DelID = ?"), {job}),
+                 otherDelivery ? QStringLiteral("他们的|") : QStringLiteral("他们的|U2"));
+        QCOMPARE(porters(job), QStringLiteral("P3:8.0000"));
     }
 
     // The change form lists done jobs, failed ones only with the box
