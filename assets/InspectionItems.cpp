@@ -1,6 +1,7 @@
 #include "assets/InspectionItems.h"
 
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
@@ -44,7 +45,7 @@ std::optional<Refusal> check(QSqlDatabase db, const Item& item)
     return std::nullopt;
 }
 
-bool save(QSqlDatabase db, Item& item, QSqlError* error)
+SaveOutcome save(QSqlDatabase db, Item& item, QSqlError* error)
 {
     const QVariantMap values{{QStringLiteral(":category"), item.category},
                              {QStringLiteral(":type"), item.typeName.trimmed()},
@@ -55,35 +56,52 @@ bool save(QSqlDatabase db, Item& item, QSqlError* error)
                              {QStringLiteral(":error"), NullableText(item.errorName)},
                              {QStringLiteral(":notes"), NullableText(item.notes)},
                              {QStringLiteral(":id"), item.id}};
-    QSqlError e;
-    QSqlQuery* q = RunCached(
-        db,
-        item.id == 0
-            ? QStringLiteral("insert into FixedCheckClass (FixClassID, TypeName, MinTypeName, BeginValue, EndValue, "
-                             "SuccessName, ErrorName, Notes) values (:category, :type, :minor, "
-                             "cast(:lower as numeric), cast(:upper as numeric), :success, :error, :notes) "
-                             "returning CheckID")
-            : QStringLiteral("update FixedCheckClass set FixClassID = :category, TypeName = :type, "
-                             "MinTypeName = :minor, BeginValue = cast(:lower as numeric), "
-                             "EndValue = cast(:upper as numeric), SuccessName = :success, ErrorName = :error, "
-                             "Notes = :notes where CheckID = :id returning CheckID"),
-        values, &e);
-    if (!q || !q->next()) {
-        if (error)
-            *error = e;
-        return false;
-    }
-    item.id = q->value(0).toInt();
-    q->finish();
-    return true;
+    bool changed = false;
+    int id = item.id;
+    QString version;
+    const bool ok = RunInTransaction(db, [&](QSqlError& e) {
+        if (id != 0) {
+            LockedVersion row;
+            if (!LockRowVersion(db, QStringLiteral("FixedCheckClass"), QStringLiteral("CheckID = :key"),
+                                {{QStringLiteral(":key"), id}}, row, e))
+                return false;
+            if (row.changedSince(item.version)) {
+                changed = true;
+                return false;
+            }
+        }
+        QSqlQuery* q = RunCached(
+            db,
+            item.id == 0
+                ? QStringLiteral("insert into FixedCheckClass (FixClassID, TypeName, MinTypeName, BeginValue, EndValue, "
+                                 "SuccessName, ErrorName, Notes) values (:category, :type, :minor, "
+                                 "cast(:lower as numeric), cast(:upper as numeric), :success, :error, :notes) "
+                                 "returning CheckID, %1").arg(RowVersionSql())
+                : QStringLiteral("update FixedCheckClass set FixClassID = :category, TypeName = :type, "
+                                 "MinTypeName = :minor, BeginValue = cast(:lower as numeric), "
+                                 "EndValue = cast(:upper as numeric), SuccessName = :success, ErrorName = :error, "
+                                 "Notes = :notes where CheckID = :id returning CheckID, %1").arg(RowVersionSql()),
+            values, &e);
+        if (!q || !q->next())
+            return q ? Failed(&e, q->lastError()) : false;
+        id = q->value(0).toInt();
+        version = q->value(1).toString();
+        q->finish();
+        return true;
+    }, error);
+    if (!ok)
+        return changed ? SaveOutcome::Changed : SaveOutcome::Failed;
+    item.id = id;
+    item.version = version;
+    return SaveOutcome::Saved;
 }
 
 bool read(QSqlDatabase db, int id, Item* item)
 {
     QSqlQuery* q = RunCached(db,
                              QStringLiteral("select FixClassID, TypeName, MinTypeName, BeginValue::text, "
-                                            "EndValue::text, SuccessName, ErrorName, Notes from FixedCheckClass "
-                                            "where CheckID = :id"),
+                                            "EndValue::text, SuccessName, ErrorName, Notes, %1 from FixedCheckClass "
+                                            "where CheckID = :id").arg(RowVersionSql()),
                              {{QStringLiteral(":id"), id}});
     if (!q || !q->next())
         return false;
@@ -97,6 +115,7 @@ bool read(QSqlDatabase db, int id, Item* item)
     item->successName = q->value(5).toString();
     item->errorName = q->value(6).toString();
     item->notes = q->value(7).toString();
+    item->version = q->value(8).toString();
     q->finish();
     return true;
 }
@@ -222,7 +241,7 @@ ImportSink::Outcome ItemImportSink::write(QSqlDatabase db, const QVariantMap& re
         *reason = refusal->message;
         return Outcome::Skipped;
     }
-    return save(db, item, error) ? Outcome::Written : Outcome::Failed;
+    return save(db, item, error) == SaveOutcome::Saved ? Outcome::Written : Outcome::Failed;
 }
 
 } // namespace InspectionItems

@@ -25,6 +25,7 @@ struct Item
     QString minTypeName;
     QVariant lower, upper;  // the bounds as typed (a number or NULL)
     QString successName, errorName, notes;
+    QString version;   // as read (core/RecordVersion.h); empty: not compared
 };
 
 struct Refusal
@@ -39,9 +40,12 @@ inline const QString DuplicateText = QStringLiteral("巡检类目重复!");
 // the same minor class ("巡检类目重复!"; an item may keep its own names);
 // "通过标题不能为空!"; "未通过标题不能为空!".
 std::optional<Refusal> check(QSqlDatabase db, const Item& item);
-// Writes the item (trimmed texts, bounds as numbers or NULL); sets `id` of
-// a new one.
-bool save(QSqlDatabase db, Item& item, QSqlError* error = nullptr);
+enum class SaveOutcome { Saved, Changed, Failed };
+// Writes the item (trimmed texts, bounds as numbers or NULL) in one
+// transaction; an item saved elsewhere since `item.version` was read is
+// refused (Changed, nothing written).  Sets `id` of a new one and the
+// version the save left.
+SaveOutcome save(QSqlDatabase db, Item& item, QSqlError* error = nullptr);
 bool read(QSqlDatabase db, int id, Item* item);
 
 // Where the items are kept: by category, a paste takes every column along.

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/DecimalText.h"
 #include "core/Messages.h"
+#include "core/RecordVersion.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -154,7 +155,13 @@ bool TFrmFixedCheckClassEdit::saveRecord()
         box->setFocus();
         return false;
     }
-    if (!InspectionItems::save(DM_data->db(), item)) {
+    switch (InspectionItems::save(DM_data->db(), item)) {
+    case InspectionItems::SaveOutcome::Saved:
+        break;
+    case InspectionItems::SaveOutcome::Changed:
+        ShowWarning(RecordChangedText);
+        return false;
+    case InspectionItems::SaveOutcome::Failed:
         ShowInfo(QStringLiteral("保存失败,请重新操作!"));
         return false;
     }
@@ -162,6 +169,7 @@ bool TFrmFixedCheckClassEdit::saveRecord()
     if (m_item.id <= 0)
         setMode(Modify);
     m_item.id = item.id;
+    m_item.version = item.version;
     ShowInfo(QStringLiteral("保存成功!"));
     return true;
 }

@@ -11,6 +11,7 @@
 #include "assets/UntFixedCheckClass.h"
 #include "assets/UntFixedRecords.h"
 #include "core/CatalogTree.h"
+#include "core/RecordVersion.h"
 #include "core/RegisterBook.h"
 #include "shell/MainShell.h"
 #include "shell/ShellTargets.h"
@@ -59,7 +60,7 @@ private:
         item.minTypeName = minor;
         item.successName = QStringLiteral("合格");
         item.errorName = QStringLiteral("不合格");
-        return InspectionItems::save(db(), item) ? item.id : 0;
+        return InspectionItems::save(db(), item) == InspectionItems::SaveOutcome::Saved ? item.id : 0;
     }
     int addAsset(const QString& code, int category)
     {
@@ -368,6 +369,48 @@ private slots:
                       "order by CheckID) from FixedCheckClass where FixClassID = ?",
                       {other}),
                  QStringLiteral("温度/20,温度/油温"));
+    }
+
+    // Another workstation saves an item after this dialog read it: the
+    // dialog's save is refused with the families' message, its typed bound
+    // stays and so does the other's 77.  The dialog's own saves carry on
+    // from the version they left.
+    void staleSaveRefused()
+    {
+        const int id = addItem(leaf, QStringLiteral("温度"));
+        QVERIFY(exec("update FixedCheckClass set EndValue = 20 where CheckID = ?", {id}));
+        MessageRecorder messages;
+        TFrmFixedCheckClassEdit dialog;
+        dialog.setItem(leaf, id);
+        dialog.show();
+        {
+            QSqlDatabase second = session->database().openConnection(QStringLiteral("second"));
+            InspectionItems::Item theirs;
+            QVERIFY(InspectionItems::read(second, id, &theirs));
+            theirs.upper = QStringLiteral("77");
+            QCOMPARE(InspectionItems::save(second, theirs), InspectionItems::SaveOutcome::Saved);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("second"));
+        FormDriver::setText(&dialog, "EdtBeginValue", QStringLiteral("5"));
+        QVERIFY(FormDriver::click(&dialog, "BtnSave"));
+        QCOMPARE(messages.last().text, RecordChangedText);
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.EdtBeginValue->text(), QStringLiteral("5"));
+        QCOMPARE(text("select concat_ws('/', trim_scale(BeginValue), trim_scale(EndValue)) from FixedCheckClass "
+                      "where CheckID = ?", {id}),
+                 QStringLiteral("77"));
+
+        TFrmFixedCheckClassEdit again;
+        again.setItem(leaf, id);
+        again.show();
+        for (const QString& lower : {QStringLiteral("5"), QStringLiteral("6")}) {
+            FormDriver::setText(&again, "EdtBeginValue", lower);
+            QVERIFY(FormDriver::click(&again, "BtnSave"));
+            QCOMPARE(messages.last().text, QStringLiteral("保存成功!"));
+        }
+        QCOMPARE(text("select concat_ws('/', trim_scale(BeginValue), trim_scale(EndValue)) from FixedCheckClass "
+                      "where CheckID = ?", {id}),
+                 QStringLiteral("6/77"));
     }
 
     // The inspection dialog: the items of the asset's category with their
