@@ -49,6 +49,9 @@ struct MoneyVoucherInput
     // cash, bank, bank 2, bank 3
     std::array<MoneyVoucherTender, 4> accounts;
     QString shownBalanceText;   // 客户余额 as the dialog showed it
+    // What the source had settled when the dialog read it (a service order's
+    // received or paid sum); empty: not compared.
+    QString readSettledText;
     QString balanceText;        // 冲抵余额
     QString voucherCodes;
     QString voucherAmountText;
@@ -111,6 +114,10 @@ struct MoneyVoucherResult
     int recnum = 0;             // SyRecnum
     QString code;               // DanJucode
     Decimal4 amount;            // the total
+    // A refusal because the source changed since it was read: what it has
+    // settled and what is left now, as the write read them under lock.
+    QString settledNow;
+    QString outstandingNow;
     std::optional<RenderedReport> pages;  // rendered inside the write when printing
 
     bool saved() const { return status == Status::Saved; }

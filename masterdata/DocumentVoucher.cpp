@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace {
@@ -88,6 +89,7 @@ bool TFrmDocumentVoucher::readDocument(const QString& condition, const QVariant&
     const int depart = q->value(5).toInt();
     const QString outstanding = q->value(6).toString();
     const QString partnerName = q->value(3).toString().trimmed();
+    setReadSettled(q->record().count() > 7 ? q->value(7).toString() : QString());
     q->finish();
     showDocument(partner, depart, m_documents.outstandingLabel, outstanding);
     if (config().rules.partnerByName)

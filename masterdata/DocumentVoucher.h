@@ -30,8 +30,9 @@ public:
         // The documents' read: key (InOutRecnum), number, customer code, user
         // name, partner, department, outstanding amount as text, of rows
         // aliased `a` whose InOutType is one of :kinds and that carry the
-        // scope's columns (DepartID, StoreID, ClientID, `ownColumn`); empty:
-        // the stock documents.  A member whose partner is a name
+        // scope's columns (DepartID, StoreID, ClientID, `ownColumn`), and
+        // optionally what it has settled as text, which the save carries to
+        // be compared under lock; empty: the stock documents.  A member whose partner is a name
         // (rules.partnerByName) gives it as the user name.
         QString select{};
         // Who entered a document (the own-documents right 104060).

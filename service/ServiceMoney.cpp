@@ -1,6 +1,7 @@
 #include "service/ServiceMoney.h"
 
 #include "core/DataModule.h"
+#include "core/DecimalText.h"
 #include "core/ServiceOrderStates.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
@@ -11,7 +12,8 @@ const ServiceMoneyColumns& ServiceReceiptColumns()
 {
     static const ServiceMoneyColumns columns{QStringLiteral("DJMoneys"), QStringLiteral("SKMoneys"),
                                              QStringLiteral("QKMoney"),  QStringLiteral("SYDate"),
-                                             QStringLiteral("SYMan"),    QStringLiteral("NextSkDate")};
+                                             QStringLiteral("SYMan"),    QStringLiteral("NextSkDate"),
+                                             QStringLiteral("服务单%1的已收金额已被他人更改，现应收余款：%2，请重新确认收款金额！")};
     return columns;
 }
 
@@ -19,7 +21,8 @@ const ServiceMoneyColumns& ServiceSubcontractColumns()
 {
     static const ServiceMoneyColumns columns{QStringLiteral("WtMoneys"), QStringLiteral("WtFkMoneys"),
                                              QStringLiteral("WtQKMoney"), QStringLiteral("WtSYDate"),
-                                             QStringLiteral("WtSYMan"),   QStringLiteral("WtNextDate")};
+                                             QStringLiteral("WtSYMan"),   QStringLiteral("WtNextDate"),
+                                             QStringLiteral("服务单%1的分包已付金额已被他人更改，现应付余款：%2，请重新确认付款金额！")};
     return columns;
 }
 
@@ -34,6 +37,36 @@ QString ServiceMoneyDue(const ServiceMoneyColumns& c)
                                     QStringLiteral("a.") + c.received);
 }
 
+bool LockServiceMoney(QSqlDatabase db, const ServiceMoneyColumns& c, const MoneyVoucherInput& in,
+                      MoneyVoucherResult& result)
+{
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select FixCode, coalesce(%1, 0)::text, "
+                                            "(coalesce(%2, 0) - coalesce(%1, 0))::text from FixRepInfo "
+                                            "where FixNum = :order for update")
+                                 .arg(c.received, c.charged),
+                             {{QStringLiteral(":order"), in.sourceId}}, &result.error);
+    if (!q)
+        return false;
+    if (!q->next()) {
+        result.status = MoneyVoucherResult::Status::Refused;
+        result.message = ServiceOrderGone;
+        return false;
+    }
+    const QString number = q->value(0).toString().trimmed();
+    const QString settled = q->value(1).toString();
+    const QString left = q->value(2).toString();
+    q->finish();
+    if (in.readSettledText.trimmed().isEmpty()
+        || MoneyAmount(in.readSettledText) == Decimal4::parse(settled))
+        return true;
+    result.status = MoneyVoucherResult::Status::Refused;
+    result.message = c.changedSince.arg(number, MoneyBoxText(Decimal4::parse(left).value_or(Decimal4())));
+    result.settledNow = settled;
+    result.outstandingNow = left;
+    return false;
+}
+
 MoneyVouchers::MoneyVoucherSettle ServiceMoneySettlement(const ServiceMoneyColumns& c)
 {
     const QString left = QStringLiteral("coalesce(%1, 0) - coalesce(%2, 0) - cast(:total as numeric)")
@@ -43,9 +76,11 @@ MoneyVouchers::MoneyVoucherSettle ServiceMoneySettlement(const ServiceMoneyColum
                                        "%5 = case when %3 = 0 then cast(:man as varchar) end, "
                                        "%6 = cast(:next as timestamp) where FixNum = :order")
                             .arg(c.received, c.outstanding, left, c.settledDate, c.settledMan, c.nextDate);
-    return [sql](QSqlDatabase db, const MoneyVoucherInput& in, const JournalRow&, MoneyVoucherResult& result) {
+    return [sql, c](QSqlDatabase db, const MoneyVoucherInput& in, const JournalRow&, MoneyVoucherResult& result) {
         if (in.sourceId <= 0)
             return true;  // a free voucher settles no order
+        if (!LockServiceMoney(db, c, in, result))
+            return false;
         const QDateTime next = MoneyVoucherDate(in.nextDateText);
         QSqlQuery* q = RunCached(
             db, sql,
@@ -54,14 +89,7 @@ MoneyVouchers::MoneyVoucherSettle ServiceMoneySettlement(const ServiceMoneyColum
              {QStringLiteral(":next"), next.isValid() ? NaiveTime(next) : QVariant(QMetaType(QMetaType::QString))},
              {QStringLiteral(":order"), in.sourceId}},
             &result.error);
-        if (!q)
-            return false;
-        if (q->numRowsAffected() == 0) {
-            result.status = MoneyVoucherResult::Status::Refused;
-            result.message = QStringLiteral("该服务单不存在！");
-            return false;
-        }
-        return true;
+        return q != nullptr;
     };
 }
 

@@ -16,6 +16,9 @@ struct ServiceMoneyColumns
     QString settledDate;  // the settled mark (SYDate)
     QString settledMan;   // and its person (SYMan)
     QString nextDate;     // the agreed next date (NextSkDate)
+    // The refusal of a voucher whose settled sum changed since its dialog
+    // read it: the order's number and what is left now.
+    QString changedSince;
 };
 
 // The customer's charges and their receipts.
@@ -29,6 +32,16 @@ const ServiceMoneyColumns& ServiceSubcontractColumns();
 QString ServiceMoneyOwed(const ServiceMoneyColumns& columns);
 QString ServiceMoneyDue(const ServiceMoneyColumns& columns);
 
+inline const QString ServiceOrderGone = QStringLiteral("该服务单不存在！");
+
+// The order of a voucher locked inside the voucher's transaction, before it
+// settles: an order gone, or one whose settled sum differs from the one the
+// voucher's dialog read (MoneyVoucherInput::readSettledText; not compared
+// when empty), refuses the write.  Money above what is left now is taken
+// only on a fresh read.
+bool LockServiceMoney(QSqlDatabase db, const ServiceMoneyColumns& columns, const MoneyVoucherInput& input,
+                      MoneyVoucherResult& result);
+
 // The settlement of an order by a voucher, one statement inside the
 // voucher's transaction (the update locks the order; its right-hand sides
 // read the values from before it): the settled sum raised by the voucher's
@@ -36,7 +49,7 @@ QString ServiceMoneyDue(const ServiceMoneyColumns& columns);
 // earlier settled − amount; the settled mark (the server's time, the
 // operator) set when that is exactly 0 at the columns' precision and cleared
 // otherwise; the next date as typed or NULL.  A free voucher (no order)
-// settles nothing; an order gone meanwhile refuses the write.
+// settles nothing; the order is locked first (LockServiceMoney).
 MoneyVouchers::MoneyVoucherSettle ServiceMoneySettlement(const ServiceMoneyColumns& columns);
 
 // What the service receipt adds to the money voucher family's write: print

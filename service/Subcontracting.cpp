@@ -12,8 +12,6 @@
 
 namespace {
 
-const QString OrderGone = QStringLiteral("该服务单不存在！");
-
 QString versionSql()
 {
     return ColumnsVersionSql({QStringLiteral("WtDate"), QStringLiteral("WtMan"), QStringLiteral("WtNote"),
@@ -38,6 +36,8 @@ MoneyVoucherMember SubcontractPaymentMember(bool fixedAmount)
                              MoneyVoucherResult& result) {
         if (in.sourceId <= 0)
             return true;  // a payment for no order settles nothing
+        if (!LockServiceMoney(db, ServiceSubcontractColumns(), in, result))
+            return false;
         const QString operatorId = DM_data ? DM_data->LoginUserID.trimmed() : QString();
         QSqlQuery* q = RunCached(
             db,
@@ -52,11 +52,6 @@ MoneyVoucherMember SubcontractPaymentMember(bool fixedAmount)
             &result.error);
         if (!q)
             return false;
-        if (q->numRowsAffected() == 0) {
-            result.status = MoneyVoucherResult::Status::Refused;
-            result.message = OrderGone;
-            return false;
-        }
         if (!fixedAmount
             && !RunCached(db, QStringLiteral("select subcontract_settle(:order, :man)"),
                           {{QStringLiteral(":order"), in.sourceId}, {QStringLiteral(":man"), operatorId}},
@@ -97,7 +92,7 @@ StepOutcome SaveSubcontract(QSqlDatabase db, const QString& operatorId, const QS
                             {{QStringLiteral(":key"), order.fixNum}}, row, error, versionSql()))
             return false;
         if (!row.found) {
-            o = StepOutcome::refused(OrderGone);
+            o = StepOutcome::refused(ServiceOrderGone);
             return false;
         }
         if (row.changedSince(order.version)) {

@@ -12,11 +12,11 @@
 namespace {
 
 // A service order as the family reads a document: key, number, no customer,
-// the subcontractor's name, no listed partner, department and what is still
-// owed to the subcontractor.
+// the subcontractor's name, no listed partner, department, what is still
+// owed to the subcontractor and what was paid.
 const QString OrderSelect = QStringLiteral(
     "select a.InOutRecnum, a.InOutNo, null::text, a.WtDanwei, null::integer, a.DepartID, "
-    "(coalesce(a.WtMoneys, 0) - coalesce(a.WtFkMoneys, 0))::text "
+    "(coalesce(a.WtMoneys, 0) - coalesce(a.WtFkMoneys, 0))::text, coalesce(a.WtFkMoneys, 0)::text "
     "from (select FixNum as InOutRecnum, FixCode as InOutNo, WtDanwei, DepartID, WtMoneys, WtFkMoneys "
     "from FixRepInfo) a where true ");
 

@@ -5,12 +5,14 @@
 namespace {
 
 // A service order as the family reads a document: key, code, no customer
-// code, the customer's name, no partner, department and what is left of
-// its charges (the orders count as documents of the receipt's kind).
+// code, the customer's name, no partner, department, what is left of its
+// charges and what was received (the orders count as documents of the
+// receipt's kind).
 const QString OrderSelect = QStringLiteral(
     "select a.InOutRecnum, a.InOutNo, null::text as CustomCode, a.UserName, null::integer as ClientID, a.DepartID, "
-    "a.Outstanding from (select FixNum as InOutRecnum, FixCode as InOutNo, UserName, DepartID, 20 as InOutType, "
-    "(coalesce(DJMoneys, 0) - coalesce(SKMoneys, 0))::text as Outstanding from FixRepInfo) a "
+    "a.Outstanding, a.Received from (select FixNum as InOutRecnum, FixCode as InOutNo, UserName, DepartID, "
+    "20 as InOutType, (coalesce(DJMoneys, 0) - coalesce(SKMoneys, 0))::text as Outstanding, "
+    "coalesce(SKMoneys, 0)::text as Received from FixRepInfo) a "
     "where a.InOutType = any(cast(:kinds as integer[])) ");
 
 TFrmDocumentVoucher::Documents orderDocuments()

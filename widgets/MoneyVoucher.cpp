@@ -389,6 +389,7 @@ void TFrmMoneyVoucher::lockSource()
 void TFrmMoneyVoucher::clearDocument()
 {
     m_sourceId = -1;
+    m_readSettled.clear();
     CmbClient->setCurrentIndex(-1);
     CmbClient->setEditText(QString());
     CmbDepart->setCurrentIndex(-1);
@@ -429,6 +430,7 @@ void TFrmMoneyVoucher::showDocument(int partner, int depart, const QString& labe
         CmbDepart->setCurrentIndex(-1);
     const Decimal4 amount = Decimal4::parse(outstanding).value_or(Decimal4());
     EdtSumMoneys->setText(MoneyBoxText(amount));
+    m_outstandingLabel = label;
     LblOutstanding->setText(label + MoneyBoxText(amount));
 }
 
@@ -463,6 +465,8 @@ MoneyVoucherInput TFrmMoneyVoucher::gather() const
     in.payment = m_config.rules.payment;
     in.kind = m_config.kind;
     in.sourceId = m_sourceId > 0 ? m_sourceId : -1;
+    if (m_sourceId > 0)
+        in.readSettledText = m_readSettled;
     in.sourceCode = EdtCarCode->text().trimmed();
     if (m_config.showsCustomer)
         in.customCode = EdtCustomCode->text().trimmed();
@@ -586,6 +590,13 @@ void TFrmMoneyVoucher::save(bool print)
         &error);
     if (!done || !result.saved()) {
         if (result.status == MoneyVoucherResult::Status::Refused) {
+            // the document as the write found it is now the one read: a
+            // second save takes the typed amount knowingly
+            if (!result.settledNow.isEmpty()) {
+                m_readSettled = result.settledNow;
+                LblOutstanding->setText(m_outstandingLabel
+                                        + MoneyBoxText(Decimal4::parse(result.outstandingNow).value_or(Decimal4())));
+            }
             ShowMessage(result.message, QStringLiteral("系统提示"), MsgIcon::Information);
             return;
         }

@@ -178,6 +178,9 @@ protected:
     // A document found: its partner and department (none when 0), its
     // outstanding amount as the total and in the label (应收余款：/应付余款：).
     void showDocument(int partner, int depart, const QString& label, const QString& outstanding);
+    // What the document had settled as read with it; the save carries it,
+    // so that a write finding it changed refuses (readSettledText).
+    void setReadSettled(const QString& settled) { m_readSettled = settled; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -192,6 +195,8 @@ private:
 
     MoneyVoucherConfig m_config;
     int m_sourceId = -1;
+    QString m_readSettled;
+    QString m_outstandingLabel;
     QString m_callerNote;
     bool m_gatherOnly = false;
     bool m_prepared = false;

@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -349,6 +350,92 @@ private slots:
                  Desks * Each);
         QCOMPARE(session->count("select count(distinct DanJucode) from FinSyInfo where FixNum = ?", {key}), Desks * Each);
         QCOMPARE(order(key, QStringLiteral("SKMoneys, QKMoney, SYDate is not null")), QStringLiteral("400.0000|0.0000|t"));
+    }
+
+    // A receipt carries the received sum its dialog read: a sum changed
+    // since is refused under the order's lock, naming the order and what is
+    // owed now; a fresh read may knowingly take more than is owed.
+    void staleReceipt_data()
+    {
+        QTest::addColumn<QString>("read");      // SKMoneys as the dialog read it; 100 stored
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("expected");  // refusal, or SKMoneys|QKMoney
+        const QString stale = QStringLiteral("服务单S-1的已收金额已被他人更改，现应收余款：200.00，请重新确认收款金额！");
+        QTest::newRow("fresh, the rest") << "100.0000" << "200" << "300.0000|0.0000";
+        QTest::newRow("fresh, beyond what is owed") << "100" << "250" << "350.0000|-50.0000";
+        QTest::newRow("read before a receipt") << "50.0000" << "200" << stale;
+        QTest::newRow("read before a refund") << "120" << "180" << stale;
+    }
+    void staleReceipt()
+    {
+        QFETCH(QString, read);
+        QFETCH(QString, amount);
+        QFETCH(QString, expected);
+        const int key = addCharged(QStringLiteral("S-1"), QStringLiteral("300"), QStringLiteral("100"));
+        MoneyVoucherInput in = input(key, amount);
+        in.readSettledText = read;
+        const MoneyVoucherResult r = write(db(), in);
+        if (r.saved()) {
+            QCOMPARE(order(key, QStringLiteral("SKMoneys, QKMoney")), expected);
+            return;
+        }
+        QVERIFY2(r.status == MoneyVoucherResult::Status::Refused, qPrintable(r.error.text()));
+        QCOMPARE(r.message, expected);
+        QCOMPARE(journalRows(), 0);
+        QCOMPARE(order(key, QStringLiteral("SKMoneys, QKMoney is null")), QStringLiteral("100.0000|t"));
+    }
+
+    // Eight cashiers who all read one fee before any saved: one receipt is
+    // saved, seven are refused and the order is not over-settled.
+    void oneFeeTakenOnce()
+    {
+        constexpr int Desks = 8;
+        const int key = addCharged(QStringLiteral("S-1"), QStringLiteral("300"), QStringLiteral("100"));
+        const auto readFee = [key](QSqlDatabase c, MoneyVoucherInput& in) {
+            QSqlQuery q(c);
+            q.prepare(QStringLiteral("select SKMoneys::text from FixRepInfo where FixNum = ?"));
+            q.addBindValue(key);
+            if (q.exec() && q.next())
+                in.readSettledText = q.value(0).toString();
+        };
+        QList<MoneyVoucherResult> results;
+        QCOMPARE(WriteVouchersAtOnce(session->database(), Desks, 1, input(key, QStringLiteral("200")),
+                                     &TFrmShoukuanFix::write, readFee, &results),
+                 1);
+        QCOMPARE(results.size(), Desks);
+        for (const MoneyVoucherResult& r : results)
+            if (!r.saved())
+                QCOMPARE(r.message,
+                         QStringLiteral("服务单S-1的已收金额已被他人更改，现应收余款：0.00，请重新确认收款金额！"));
+        QCOMPARE(journalRows(), 1);
+        QCOMPARE(order(key, QStringLiteral("SKMoneys, QKMoney, SYDate is not null")), QStringLiteral("300.0000|0.0000|t"));
+    }
+
+    // A dialog opened before another cashier's receipt: its save is refused
+    // with the input kept and the banner brought up to date; saved again
+    // after that fresh read, the cashier knowingly takes more than is owed.
+    void staleDialogKeepsItsInput()
+    {
+        const int key = addCharged(QStringLiteral("S-1"), QStringLiteral("300"), QStringLiteral("100"));
+        QPointer<TFrmShoukuanFix> d = open(key);
+        MoneyVoucherInput other = input(key, QStringLiteral("50"));
+        other.readSettledText = QStringLiteral("100");
+        QVERIFY(write(db(), other).saved());
+        d->EdtSummary->setText(QStringLiteral("尾款"));
+        PickVoucherAccount(d->EdtCash, cash, d->EdtCashMoney, QStringLiteral("200"));
+        d->btnSave->click();
+        QCOMPARE(messages->last().text,
+                 QStringLiteral("服务单S-1的已收金额已被他人更改，现应收余款：150.00，请重新确认收款金额！"));
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(d->EdtSumMoneys->text(), QStringLiteral("200.00"));
+        QCOMPARE(d->EdtCashMoney->text(), QStringLiteral("200"));
+        QCOMPARE(d->EdtSummary->text(), QStringLiteral("尾款"));
+        QCOMPARE(d->LblOutstanding->text(), QStringLiteral("应收余款：150.00"));
+        QCOMPARE(journalRows(), 1);
+        d->btnSave->click();
+        QTRY_VERIFY(!d);
+        QCOMPARE(journalRows(), 2);
+        QCOMPARE(order(key, QStringLiteral("SKMoneys, QKMoney")), QStringLiteral("350.0000|-50.0000"));
     }
 
     // The settled mark over an order's life: saved charged 300 and received

@@ -338,6 +338,31 @@ private slots:
                  journalRows());
     }
 
+    // A payment carries the paid sum its dialog read: paid meanwhile by
+    // another station, it is refused naming the order and what is owed now;
+    // after a fresh read it may knowingly pay more than is owed.
+    void stalePayment()
+    {
+        const int key = subcontracted(QStringLiteral("F-7"), QStringLiteral("800"), QStringLiteral("300"));
+        const auto write = [](QSqlDatabase db, const MoneyVoucherInput& in) {
+            return MoneyVouchers::write(db, in, SubcontractPaymentMember(false));
+        };
+        MoneyVoucherInput first = payment(key, QStringLiteral("F-7"), QStringLiteral("200"));
+        first.readSettledText = QStringLiteral("300");
+        MoneyVoucherInput second = payment(key, QStringLiteral("F-7"), QStringLiteral("500"));
+        second.readSettledText = QStringLiteral("300.0000");
+        QVERIFY(WriteVoucherInTransaction(session->dm().db(), first, write).saved());
+        const MoneyVoucherResult refused = WriteVoucherInTransaction(session->dm().db(), second, write);
+        QCOMPARE(refused.status, MoneyVoucherResult::Status::Refused);
+        QCOMPARE(refused.message,
+                 QStringLiteral("服务单F-7的分包已付金额已被他人更改，现应付余款：300.00，请重新确认付款金额！"));
+        QCOMPARE(journalRows(), 1);
+        QCOMPARE(subcontract(key), QStringLiteral("500.00|300.00|false|-|-"));
+        second.readSettledText = QStringLiteral("500");
+        QVERIFY(WriteVoucherInTransaction(session->dm().db(), second, write).saved());
+        QCOMPARE(subcontract(key), QStringLiteral("1000.00|-200.00|false|-|-"));
+    }
+
     // From a list: the dialog offers what is owed with the banner; paying
     // part of it closes without a message and notes the amount as typed.
     void paymentFromList()

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <barrier>
 #include <functional>
+#include <vector>
 
 // Drives the money voucher family in tests: the boxes as the account picker
 // leaves them, a member's write in the transaction its dialog runs it in,
@@ -40,21 +41,32 @@ inline MoneyVoucherResult WriteVoucherInTransaction(QSqlDatabase db, const Money
 
 // `desks` connections of their own, started together, each writing the
 // input `each` times; the writes saved, -1 when a desk did not finish.
+// `read` (optional) runs on a desk's connection before the start, as its
+// dialog reads the source; every desk's results land in `results`.
 inline int WriteVouchersAtOnce(const TestDatabase& database, int desks, int each, const MoneyVoucherInput& input,
-                               const VoucherWrite& write)
+                               const VoucherWrite& write,
+                               const std::function<void(QSqlDatabase, MoneyVoucherInput&)>& read = {},
+                               QList<MoneyVoucherResult>* results = nullptr)
 {
     std::barrier start(desks);
     std::atomic<int> saved{0};
+    std::vector<QList<MoneyVoucherResult>> byDesk(static_cast<size_t>(desks));
     QList<QThread*> threads;
     for (int t = 0; t < desks; ++t) {
         threads << QThread::create([&, t] {
             const QString name = QStringLiteral("voucher_desk%1").arg(t);
             {
                 QSqlDatabase c = database.openConnection(name);
+                MoneyVoucherInput mine = input;
+                if (read)
+                    read(c, mine);
                 start.arrive_and_wait();
-                for (int i = 0; i < each; ++i)
-                    if (WriteVoucherInTransaction(c, input, write).saved())
+                for (int i = 0; i < each; ++i) {
+                    const MoneyVoucherResult r = WriteVoucherInTransaction(c, mine, write);
+                    if (r.saved())
                         ++saved;
+                    byDesk[size_t(t)] << r;
+                }
                 c.close();
             }
             QSqlDatabase::removeDatabase(name);
@@ -66,5 +78,8 @@ inline int WriteVouchersAtOnce(const TestDatabase& database, int desks, int each
         finished = t->wait(120000) && finished;
         delete t;
     }
+    if (results)
+        for (const QList<MoneyVoucherResult>& desk : byDesk)
+            *results += desk;
     return finished ? saved.load() : -1;
 }
