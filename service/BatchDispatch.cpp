@@ -57,6 +57,7 @@ QString BatchDispatchMessage(const BatchDispatchResult& result)
     if (result.allDone())
         return QStringLiteral("批量派工成功！");
     return result.orders.summary(QStringLiteral("已派工 %1 张服务单。"),
-                                 QStringLiteral("以下服务单已被他人派工或已不存在，未再派工："),
+                                 // a run again after an interruption meets its own earlier work here
+                                 QStringLiteral("以下服务单已经派工或已不存在，未再派工："),
                                  QStringLiteral("以下服务单派工失败，未作更改："));
 }

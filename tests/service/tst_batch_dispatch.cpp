@@ -159,6 +159,36 @@ private slots:
                  QStringLiteral("OTHER"));
     }
 
+    // A dispatch run again after it was interrupted dispatches what is left
+    // and names the orders it had done as already dispatched, not as another
+    // station's; each save that dispatched writes its one log row.
+    void runAgainAfterAnInterruption()
+    {
+        const int a = addServiceOrder(*session, QStringLiteral("RR-1"));
+        const int b = addServiceOrder(*session, QStringLiteral("RR-2"));
+        const auto logged = [&] {
+            return session->count(QStringLiteral("select count(*) from z_sys_log where c_remarks = '保存批量派工'"));
+        };
+        const int before = logged();
+        // the interrupted run got as far as the first order
+        QVERIFY(DispatchServiceOrders(session->dm().db(), QStringLiteral("U1"), {{a, QStringLiteral("RR-1")}},
+                                      {QStringLiteral("AZ3")})
+                    .allDone());
+        QCOMPARE(logged(), before + 1);
+        const BatchDispatchResult r = DispatchServiceOrders(session->dm().db(), QStringLiteral("U1"),
+                                                            {{a, QStringLiteral("RR-1")}, {b, QStringLiteral("RR-2")}},
+                                                            {QStringLiteral("AZ3")});
+        QCOMPARE(r.orders.done, QStringList{QStringLiteral("RR-2")});
+        QCOMPARE(r.orders.skipped, QStringList{QStringLiteral("RR-1")});
+        const QString message = BatchDispatchMessage(r);
+        QVERIFY2(message.contains(QStringLiteral("以下服务单已经派工或已不存在，未再派工：")) && message.contains("RR-1")
+                     && !message.contains(QStringLiteral("他人")),
+                 qPrintable(message));
+        QCOMPARE(logged(), before + 2);
+        QCOMPARE(staffOf(QStringLiteral("RR-1")), QStringLiteral("AZ3"));
+        QCOMPARE(staffOf(QStringLiteral("RR-2")), QStringLiteral("AZ3"));
+    }
+
     // Which undispatched orders the list shows: own orders with 150910,
     // the department scope (orders without a department stay), the kind,
     // and an installation order a dispatch left without installers.
