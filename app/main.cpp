@@ -1,24 +1,13 @@
 // Velmora: start-up only.
 
+#include "app/EveryTarget.h"
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "db/EmbeddedServer.h"
-#include "accounts/Registrations.h"
-#include "assets/Registrations.h"
-#include "customers/Registrations.h"
-#include "delivery/Registrations.h"
-#include "masterdata/Registrations.h"
-#include "personnel/Registrations.h"
-#include "production/Registrations.h"
-#include "purchasing/Registrations.h"
-#include "sales/Registrations.h"
-#include "service/Registrations.h"
-#include "warehouse/Registrations.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/system/ProcessSetup.h"
 #include "platform/system/SettingsFolder.h"
 #include "platform/system/TerminationSignals.h"
-#include "shell/ShellTargets.h"
 #include "shell/Startup.h"
 #include "widgets/MessageBoxes.h"
 #include "widgets/ReportPreview.h"
@@ -50,18 +39,7 @@ int main(int argc, char** argv)
                               QStringLiteral("本机数据库启动失败"));
     }
 
-    RegisterShellTargets();
-    RegisterMasterdataTargets();
-    RegisterWarehouseTargets();
-    RegisterCustomersTargets();
-    RegisterSalesTargets();
-    RegisterPurchasingTargets();
-    RegisterProductionTargets();
-    RegisterServiceTargets();
-    RegisterDeliveryTargets();
-    RegisterAccountsTargets();
-    RegisterAssetsTargets();
-    RegisterPersonnelTargets();
+    RegisterEveryTarget();
 
     Startup startup;
     if (startup.run(&settings) != Startup::Result::MainWindowShown)

@@ -1,6 +1,6 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
-#include "tests/app/EveryTarget.h"
+#include "app/EveryTarget.h"
 #include "tests/support/TestMain.h"
 #include "accounts/Registrations.h"
 #include "assets/Registrations.h"

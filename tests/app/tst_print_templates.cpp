@@ -48,7 +48,7 @@
 #include "service/ServiceSheetPrint.h"
 #include "service/Subcontracting.h"
 #include "service/UntShoukuanFix.h"
-#include "tests/app/EveryTarget.h"
+#include "app/EveryTarget.h"
 #include "tests/support/TestMain.h"
 #include "warehouse/Registrations.h"
 #include "warehouse/StockDocument.h"

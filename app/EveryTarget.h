@@ -13,7 +13,8 @@
 #include "shell/ShellTargets.h"
 #include "warehouse/Registrations.h"
 
-// Every subsystem's forms and routines, registered as the program does at start.
+// Every subsystem's forms and routines, registered at start by the program
+// (and by the tests that drive it whole).
 inline void RegisterEveryTarget()
 {
     RegisterShellTargets();
