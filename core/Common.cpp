@@ -45,7 +45,17 @@ void LogError(const QString& message, const QString& className, const QString& u
 void LogError(const QSqlError& error, const QString& unitTag, const QString& procTag,
               const QString& note)
 {
-    LogError(error.text(), QStringLiteral("QSqlError"), unitTag, procTag, note);
+    // a statement that met a lost connection says so (the next action opens
+    // it again), not the bare word
+    const bool lost = IsConnectionFailure(error)
+                      || (DM_data && IsConnectionLost(QSqlDatabase::database(DM_data->connectionName(), false)));
+    if (!lost)
+        return LogError(error.text(), QStringLiteral("QSqlError"), unitTag, procTag, note);
+    LogDatabaseError(IsConnectionFailure(error)
+                         ? error
+                         : QSqlError(error.driverText(), error.databaseText(), QSqlError::ConnectionError,
+                                     ConnectionState::Lost),
+                     unitTag, procTag, note);
 }
 
 void LogDatabaseError(const QSqlError& error, const QString& unitTag, const QString& procTag,

@@ -10,7 +10,8 @@ class QSqlError;
 // server's clock and the workstation's name.
 
 // Appends a nine-line record to today's "Error_MMdd.log" in the settings
-// folder, resets the cursor and shows "数据库操作错误".
+// folder, resets the cursor and shows "数据库操作错误" (after a lost
+// connection, that it was lost and nothing saved).
 void LogError(const QString& message, const QString& className, const QString& unitTag,
               const QString& procTag, const QString& note);
 void LogError(const QSqlError& error, const QString& unitTag, const QString& procTag,

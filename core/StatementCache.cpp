@@ -1,6 +1,7 @@
 #include "core/StatementCache.h"
 
 #include "core/SqlBinding.h"
+#include "core/Transaction.h"
 
 #include <QHash>
 #include <QMutex>
@@ -93,6 +94,10 @@ QSqlQuery* CachedStatement(const QSqlDatabase& db, const QString& sql, QSqlError
 
 QSqlQuery* RunCached(const QSqlDatabase& db, const QString& sql, const QVariantMap& values, QSqlError* error)
 {
+    // a connection held since before the server ended its session is
+    // opened again before anything is sent (never under an open guard)
+    if (IsConnectionLost(db))
+        ReopenLostConnection(db);
     QSqlQuery* query = CachedStatement(db, sql, error);
     if (!query)
         return nullptr;

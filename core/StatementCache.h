@@ -25,7 +25,7 @@ class QSqlQuery;
 QSqlQuery* CachedStatement(const QSqlDatabase& db, const QString& sql, QSqlError* error = nullptr);
 
 // Binds `values` (":name" → value) to the cached statement for `sql` and runs
-// it.  The statement, ready for reading, or null on failure with `error` set.
+// it, on a new session when the server ended the connection's own meanwhile.  The statement, ready for reading, or null on failure with `error` set.
 QSqlQuery* RunCached(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {},
                      QSqlError* error = nullptr);
 

@@ -11,6 +11,8 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <algorithm>
+#include <libpq-fe.h>
+#include <poll.h>
 
 namespace {
 // Open guards per connection name.  Each connection belongs to one thread,
@@ -133,6 +135,39 @@ bool beginOutermost(QSqlDatabase& db, QSqlError& error)
     else if (!db.isOpen())
         error = connectionError(ConnectionState::NotOpen, error);
     return false;
+}
+
+// The driver's libpq connection, if it holds one.
+PGconn* libpqConnection(const QSqlDriver* driver)
+{
+    const QVariant handle = driver->handle();
+    const QByteArray type = handle.typeName();
+    if (type != "PGconn*" && type != "pg_conn*")
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
+// Whether the server ended an open connection's session: the terminal
+// list's 结束 or a restart sends its last words and closes its end, so the
+// socket of a connection that sits idle reads at once, and libpq marks the
+// connection bad once it has read to the end.  Found here, before the next
+// statement is sent, the loss costs no action its work; nothing waiting
+// costs one poll().  A session a firewall dropped without a word is found
+// only by a statement that fails.
+bool sessionEndedWhileIdle(const QSqlDriver* driver)
+{
+    PGconn* connection = libpqConnection(driver);
+    if (!connection)
+        return false;
+    // a few rounds at most: its last words, then the end of the stream
+    for (int round = 0; round < 4 && PQstatus(connection) == CONNECTION_OK; ++round) {
+        pollfd socket{PQsocket(connection), POLLIN, 0};
+        if (socket.fd < 0 || ::poll(&socket, 1, 0) <= 0)
+            break;
+        if (!PQconsumeInput(connection))
+            break;
+    }
+    return PQstatus(connection) == CONNECTION_BAD;
 }
 
 // How the outermost guard ended.
@@ -268,8 +303,10 @@ void Transaction::rollback()
 bool IsConnectionLost(const QSqlDatabase& db)
 {
     const QSqlDriver* driver = db.driver();
-    if (!driver || driver->isOpen())
+    if (!driver)
         return false;
+    if (driver->isOpen())
+        return sessionEndedWhileIdle(driver);
     if (holdsSession(driver))
         return true;
     QMutexLocker lock(&depthsLock());

@@ -387,7 +387,7 @@ StepOutcome ServiceOrderService::save(ServiceOrder& order, ServiceOrderVariant v
                                 error, version))
                 return false;
             if (!row.found || row.changedSince(loaded.version)) {
-                o = StepOutcome::refused(ServiceOrderChangedText);
+                o = StepOutcome::refused(RecordChangedText);
                 return false;
             }
         }
@@ -443,7 +443,7 @@ StepOutcome ServiceOrderService::remove(int fixNum)
         const int deleted = q->value(0).toInt();
         q->finish();
         if (deleted == 0) {
-            o = StepOutcome::refused(ServiceOrderChangedText);
+            o = StepOutcome::refused(RecordChangedText);
             return false;
         }
         o.key = fixNum;
@@ -615,7 +615,7 @@ StepOutcome ServiceOrderService::runBatch(ServiceBatchMode mode, const QList<int
                 return false;
             if (!q->next()) {
                 // deleted meanwhile: the batch is not what the operator marked
-                o = StepOutcome::refused(ServiceOrderChangedText);
+                o = StepOutcome::refused(RecordChangedText);
                 return false;
             }
             const QString code = q->value(0).toString().trimmed();
@@ -659,7 +659,7 @@ StepOutcome ServiceOrderService::writeChildRow(const QString& sql, const QVarian
             return false;
         if (!q->next()) {
             // the order or the row is gone
-            o = StepOutcome::refused(ServiceOrderChangedText);
+            o = StepOutcome::refused(RecordChangedText);
             return false;
         }
         o.key = q->value(0).toInt();
@@ -779,7 +779,7 @@ StepOutcome ServiceOrderService::markRepeatHandled(int fixNum)
         if (!q)
             return false;
         if (!q->next()) {
-            o = StepOutcome::refused(ServiceOrderChangedText);
+            o = StepOutcome::refused(RecordChangedText);
             return false;
         }
         const QString code = q->value(0).toString().trimmed();

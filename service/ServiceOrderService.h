@@ -36,9 +36,6 @@ QVariant ServiceDateValue(const QVariant& v);
 // and the cause as they are.
 enum class ServiceOrderVariant { AfterSales, Installation };
 
-// The save's refusal of an order another writer changed since it was read.
-inline const QString ServiceOrderChangedText = QStringLiteral("该单已被其他操作修改，请重新打开后再保存！");
-
 // One person of an order's staff.  `hours` (FuwuFee) is numeric text.
 struct ServiceStaff
 {
@@ -160,7 +157,7 @@ public:
 
     // Saves `order` in one transaction, refused first by the money checks
     // (ServiceOrderMoneyRefusal, nothing written): the row locked, refused with
-    // ServiceOrderChangedText when a column the save writes or the staff
+    // RecordChangedText when a column the save writes or the staff
     // changed since `loaded` was read (a new order compares nothing); the
     // save procedure (the operator its dispatcher when the order carries a
     // dispatch date); the staff rewritten; the call linked.  Done, `order`

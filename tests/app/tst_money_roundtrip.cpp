@@ -2,7 +2,8 @@
 // accounts, asset and personnel records: a record stored with amounts at
 // four places, opened and saved untouched, is the same row afterwards to
 // the last place (and its detail rows), but for the stamps the save is
-// there to write.
+// there to write; saved by another workstation after the dialog read it,
+// the dialog's save is refused.
 
 #include "accounts/Registrations.h"
 #include "accounts/UntInvoiceInOutEdit.h"
@@ -24,11 +25,13 @@
 #include "service/UntFixAnMain.h"
 #include "service/UntFixMain.h"
 #include "service/UntSerWaibao.h"
+#include "core/RecordVersion.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -90,11 +93,60 @@ private:
             .toString();
     }
 
+    // What happens between a dialog's read and its save (another
+    // workstation's save of the same record).
+    static inline std::function<void()> beforeSave;
+
     template <class Dialog>
     static void clickSave(Dialog& d, QPushButton* button)
     {
         d.show();
+        if (beforeSave)
+            beforeSave();
         button->click();
+    }
+
+    // Another workstation saves the record (its row gets a new version)
+    // while a dialog shows it: an update of one of its own columns, on a
+    // connection of its own.
+    bool otherSaves(const QString& name, const MoneyDialog& d, int key)
+    {
+        // a family versioned by the columns its dialog writes: one of them
+        // changed (the others: any column, even to its own value)
+        if (const QString column = changedByOther.value(name); !column.isEmpty())
+            return session->exec(QStringLiteral("update %1 set %2 = %2 || '他' where %3 = ?").arg(d.table, column, d.key),
+                                 {key});
+        const QString column = value(QStringLiteral("select column_name from information_schema.columns "
+                                                    "where table_name = lower(?) and is_identity = 'NO' "
+                                                    "and is_generated = 'NEVER' and column_name <> lower(?) "
+                                                    "order by ordinal_position limit 1"),
+                                     {d.table, d.key})
+                                   .toString();
+        QSqlDatabase other = session->database().openConnection(QStringLiteral("other_workstation"));
+        QSqlQuery q(other);
+        const bool saved = !column.isEmpty()
+                           && q.exec(QStringLiteral("update %1 set %2 = %2 where %3 = %4").arg(d.table, column, d.key)
+                                         .arg(key))
+                           && q.numRowsAffected() == 1;
+        q = QSqlQuery();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("other_workstation"));
+        return saved;
+    }
+
+    // The column another workstation changes, for the families whose
+    // version is the columns their dialog writes.
+    const QMap<QString, QString> changedByOther{{QStringLiteral("售后服务单"), QStringLiteral("Note")},
+                                                {QStringLiteral("安装单"), QStringLiteral("Note")},
+                                                {QStringLiteral("分包单"), QStringLiteral("WtNote")}};
+
+    // The dialog's record, stored once for the tests that use it.
+    QMap<QString, int> storedKeys;
+    int storedRecord(const QString& name)
+    {
+        if (!storedKeys.contains(name))
+            storedKeys.insert(name, dialogs[name].store());
+        return storedKeys[name];
     }
 
     void add(const QString& name, MoneyDialog dialog)
@@ -143,6 +195,33 @@ private slots:
     }
     void cleanupTestCase() { session.reset(); }
 
+    // Every family of the table refuses the save of a record another
+    // workstation saved since the dialog read it: the program's text,
+    // nothing written.  A family whose save compares no version fails here.
+    // (Before the untouched saves: a refused save leaves the record as
+    // stored, for them.)
+    void staleSaveRefused_data() { savedUntouched_data(); }
+    void staleSaveRefused()
+    {
+        QFETCH(QString, dialog);
+        const MoneyDialog& d = dialogs[dialog];
+        const int key = storedRecord(dialog);
+        QVERIFY(key > 0);
+        MessageRecorder messages;
+        bool othersSaved = false;
+        QString theirs;
+        beforeSave = [&] {
+            othersSaved = otherSaves(dialog, d, key);
+            theirs = snapshot(d, key);
+        };
+        d.saveUntouched(key);
+        beforeSave = nullptr;
+        QVERIFY(othersSaved);
+        QVERIFY2(messages.texts().contains(RecordChangedText), qPrintable(messages.texts().join(QLatin1Char('|'))));
+        QVERIFY(!messages.texts().contains(d.saved));
+        QCOMPARE(snapshot(d, key), theirs);
+    }
+
     void savedUntouched_data()
     {
         QTest::addColumn<QString>("dialog");
@@ -155,7 +234,7 @@ private slots:
         QFETCH(QString, dialog);
         QVERIFY(dialogs.contains(dialog));
         const MoneyDialog& d = dialogs[dialog];
-        const int key = d.store();
+        const int key = storedRecord(dialog);
         QVERIFY(key > 0);
         const QString before = snapshot(d, key);
         QVERIFY(!before.isEmpty());
@@ -249,6 +328,8 @@ void TestMoneyRoundTrip::addDialogs()
                      f = std::make_unique<TFrmFixInfo>();
                  f->loadOrder(key);
                  f->show();
+                 if (beforeSave)
+                     beforeSave();
                  f->saveOrder();
              }});
     }
@@ -267,6 +348,8 @@ void TestMoneyRoundTrip::addDialogs()
                         TFrmSerWaibao f;
                         f.show();
                         f.loadOrder(key);
+                        if (beforeSave)
+                            beforeSave();
                         f.BtnSaveClick();
                     }});
 
@@ -396,6 +479,8 @@ void TestMoneyRoundTrip::addDialogs()
                         d.show();
                         d.EdtCarCPH->setText(QStringLiteral("ZC-RT3"));
                         d.BtnChaxunClick();
+                        if (beforeSave)
+                            beforeSave();
                         d.BtnSaveClose->click();
                     }});
 

@@ -3,6 +3,7 @@
 // repeat rules, a failing staff write, another writer between read and save,
 // concurrent numbering and the delete with its dependants.
 
+#include "core/RecordVersion.h"
 #include "service/ServiceOrderService.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
@@ -378,7 +379,7 @@ private slots:
         const StepOutcome out = service().save(edited, ServiceOrderVariant::AfterSales, read);
         if (refused) {
             QCOMPARE(out.status, StepOutcome::Refused);
-            QCOMPARE(out.message, ServiceOrderChangedText);
+            QCOMPARE(out.message, RecordChangedText);
             QCOMPARE(column(read.fixNum, "UserName"), QStringLiteral("王先生"));
         } else {
             QVERIFY2(out.done(), qPrintable(out.message));

@@ -4,6 +4,7 @@
 // list navigation, the rights of both variants, check, the plan-class fee,
 // delete and the entry and exit log.
 
+#include "core/RecordVersion.h"
 #include "service/UntFixAnMain.h"
 #include "service/UntFixMain.h"
 #include "service/Registrations.h"
@@ -188,7 +189,7 @@ private slots:
         edit(f, QStringLiteral("UserName"))->setText(QStringLiteral("改过的名字"));
         QVERIFY(session->exec(QStringLiteral("update FixRepInfo set WangongDate = now() where FixNum = ?"), {fixNum}));
         QVERIFY(!f.saveOrder());
-        QCOMPARE(messages.texts(), QStringList{ServiceOrderChangedText});
+        QCOMPARE(messages.texts(), QStringList{RecordChangedText});
         QCOMPARE(edit(f, QStringLiteral("UserName"))->text(), QStringLiteral("改过的名字"));
         QCOMPARE(session->text(QStringLiteral("select UserName from FixRepInfo where FixNum = ?"), {fixNum}),
                  QStringLiteral("林晓"));
@@ -511,7 +512,7 @@ private slots:
         f.removeStaff();
         QVERIFY(session->exec(QStringLiteral("update FixRepInfo set PaidanDate = now() where FixNum = ?"), {fixNum}));
         QVERIFY(!f.saveOrder());
-        QCOMPARE(messages.texts(), QStringList{ServiceOrderChangedText});
+        QCOMPARE(messages.texts(), QStringList{RecordChangedText});
         QCOMPARE(FormDriver::columnTexts(f.staffGrid(), QStringLiteral("C_name")), (QStringList{"甲", "丙"}));
         QCOMPARE(session->count(QStringLiteral("select count(*) from FixRepInfo_Penson where FixNum = ?"), {fixNum}), 3);
         session->dm().UserRights.clear();
