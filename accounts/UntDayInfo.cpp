@@ -102,6 +102,9 @@ const QList<DailyOverviewField>& DailyOverviewFields()
 
 QString DailyOverviewText(const QVariant& value, int tag)
 {
+    // a slot without a figure shows nothing, not a 0 it does not hold
+    if (value.isNull())
+        return {};
     const Decimal4 number = Decimal4::parse(value.toString()).value_or(Decimal4());
     if (tag == 100)
         return number.isZero() ? QString() : number.toString(2);

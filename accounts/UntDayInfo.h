@@ -23,7 +23,8 @@ const QList<DailyOverviewField>& DailyOverviewFields();
 // The eight reserved slots' edits (OntherNote1 … 8; tag 1) and their labels' columns (OntherCaption1 … 8).
 inline constexpr int DailyOverviewReservedSlots = 8;
 
-// The text an edit of the given tag shows for a value of the day's row.
+// The text an edit of the given tag shows for a value of the day's row;
+// nothing for a column without a value.
 QString DailyOverviewText(const QVariant& value, int tag);
 
 namespace DailyOverview {

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The documentation's own checks: every folder with code has its page, the
 # map (docs/architecture.md) stays short enough to read first, and the
-# generated tables of the folder pages match the code.
+# generated tables of the folder pages match the code, and the script
+# numbers and names the pages cite exist.
 set -eu
 cd "$(dirname "$0")/.."
 status=0
@@ -11,4 +12,5 @@ done
 lines=$(wc -l < docs/architecture.md)
 [ "$lines" -le 500 ] || { echo "docs: docs/architecture.md has $lines lines, at most 500"; status=1; }
 python3 scripts/form-index.py --check || status=1
+python3 scripts/docs-refs.py || status=1
 exit $status

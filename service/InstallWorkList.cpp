@@ -14,7 +14,14 @@ DocumentWorkListSpec InstallWorkListSpec(const QString& firstPerson)
     // the first three list nothing: the rows are sales documents and returns
     s.documentKinds = WorkListDocumentKinds();
     s.extras = {WorkListDirectionFilter()};
+    s.dateLabel = QStringLiteral("制单日期");
+    s.phoneLabel = QStringLiteral("联系电话");
+    s.addressLabel = QStringLiteral("用户地址");
+    s.numberLabel = QStringLiteral("单 据 号");
+    s.noteLabel = QStringLiteral("备    注");
+    s.stateLabel = QStringLiteral("打印审核");
     s.marks = true;
+    s.marksAfter = QStringLiteral("FixOrderDate");
     s.panelHeight = 137;
     s.columns = {{QStringLiteral("InOutDate"), QStringLiteral("制单日期"), 120},
                  {QStringLiteral("CheckDate"), QStringLiteral("审核日期"), 120},

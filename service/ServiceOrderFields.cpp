@@ -146,12 +146,14 @@ QString ServiceMoneyText(const QVariant& v)
 }
 
 ServiceOrderFields::ServiceOrderFields(QWidget* owner, QGridLayout* grid, const QList<ServiceFieldGroup>& groups,
-                                       const QStringList& absent)
+                                       const QStringList& absent, const QHash<QString, QString>& captions)
     : QObject(owner)
 {
     int cell = 0;
-    const auto place = [&](const QString& caption, QWidget* box) {
-        grid->addWidget(new QLabel(caption, owner), cell / 3, (cell % 3) * 2);
+    const auto place = [&](const QString& caption, QWidget* box, QWidget* field) {
+        auto* label = new QLabel(caption, owner);
+        label->setBuddy(field);
+        grid->addWidget(label, cell / 3, (cell % 3) * 2);
         grid->addWidget(box, cell / 3, (cell % 3) * 2 + 1);
         ++cell;
     };
@@ -234,7 +236,7 @@ ServiceOrderFields::ServiceOrderFields(QWidget* owner, QGridLayout* grid, const 
         if (f.kind == FieldKind::Money || f.kind == FieldKind::CodeEdit || name == QLatin1String("UserAddress"))
             box->installEventFilter(this);
         m_fields.insert(name, box);
-        place(QString::fromUtf8(f.caption), placed ? placed : box);
+        place(captions.value(name, QString::fromUtf8(f.caption)), placed ? placed : box, box);
     }
     m_notes = new QPlainTextEdit(owner);
     m_notes->setObjectName(QStringLiteral("Notes"));
@@ -351,8 +353,10 @@ void ServiceOrderFields::show(const ServiceOrder& order)
             static_cast<QLineEdit*>(box)->setText(ServiceMoneyText(v));
             break;
         default:
+            // a column without a value (no reminder days) shows nothing
             static_cast<QLineEdit*>(box)->setText(QLatin1String(f.name) == QLatin1String("SkMoneys") ? ServiceMoneyText(v)
-                                                                                                   : v.toString());
+                                                  : v.isNull()                                      ? QString()
+                                                                                                    : v.toString());
             break;
         }
     }

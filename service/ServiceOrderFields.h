@@ -27,9 +27,11 @@ class ServiceOrderFields : public QObject
     Q_OBJECT
 public:
     // Builds the boxes of `groups` but `absent` as children of `owner`,
-    // three a row of `grid` with their captions, and 备注 under them.
+    // three a row of `grid` with their captions (a form's own by component
+    // name in `captions`), and 备注 under them.  Each caption is its box's
+    // buddy.
     ServiceOrderFields(QWidget* owner, QGridLayout* grid, const QList<ServiceFieldGroup>& groups,
-                       const QStringList& absent = {});
+                       const QStringList& absent = {}, const QHash<QString, QString>& captions = {});
 
     // A box or search button by its component name; null when not built.
     QWidget* field(const QString& name) const { return m_fields.value(name); }

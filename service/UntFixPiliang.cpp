@@ -35,7 +35,9 @@ TFrmFixPiliang::TFrmFixPiliang(QWidget* parent) : ModuleForm(parent)
     setAttribute(Qt::WA_DeleteOnClose);
 
     auto* grid = new QGridLayout;
-    m_boxes = new ServiceOrderFields(this, grid, {ServiceFieldGroup::Request});
+    m_boxes = new ServiceOrderFields(this, grid, {ServiceFieldGroup::Request}, {},
+                                     {{QStringLiteral("UserTele"), QStringLiteral("座机号码")},
+                                      {QStringLiteral("SPModel"), QStringLiteral("机器型号")}});
     auto* count = new QHBoxLayout;
     count->addWidget(new QLabel(QStringLiteral("批量单据"), this));
     EditNumber = new QLineEdit(this);

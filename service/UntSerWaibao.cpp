@@ -9,6 +9,7 @@
 #include "core/RecordVersion.h"
 #include "core/StatementCache.h"
 #include "masterdata/UntPickers.h"
+#include "service/ServiceOrderFields.h"
 #include "service/ServiceOrderService.h"
 #include "service/Subcontracting.h"
 #include "service/UntFenbaoFkInfo.h"
@@ -128,7 +129,8 @@ void TFrmSerWaibao::orderLoaded()
     const QVariant when = ServiceDateValue(r.value(QStringLiteral("WtDate")));
     EdtDate->setText((when.isNull() ? GetServerDateTime() : when.toDateTime()).toString(MinuteFormat));
     EdtMoneys->setText(MoneyBoxText(r.value(QStringLiteral("WtMoneys"))));
-    EdtPaid->setText(MoneyBoxText(r.value(QStringLiteral("WtFkMoneys"))));
+    // nothing paid yet shows nothing
+    EdtPaid->setText(ServiceMoneyText(r.value(QStringLiteral("WtFkMoneys"))));
     EdtOwed->setText(MoneyBoxText(r.value(QStringLiteral("WtQKMoney"))));
     const QString man = r.value(QStringLiteral("WtMan")).toString().trimmed();
     if (man.isEmpty()) {

@@ -33,10 +33,10 @@ QueryListConfig WorkListConfig(const DocumentWorkListSpec& spec)
     c.filters = {
         F::dateRange({QStringLiteral("CBDate1"), QStringLiteral("CMBDateKind1"), QStringLiteral("InOutDate1"),
                       QStringLiteral("InOutDate2")},
-                     QStringLiteral("日期范围"), spec.dateKinds, spec.firstDateKind),
+                     spec.dateLabel, spec.dateKinds, spec.firstDateKind),
         F::dateRange({QStringLiteral("CBDate2"), QStringLiteral("CMBDateKind2"), QStringLiteral("InOutDate3"),
                       QStringLiteral("InOutDate4")},
-                     QStringLiteral("日期范围"), spec.dateKinds, spec.secondDateKind),
+                     spec.dateLabel, spec.dateKinds, spec.secondDateKind),
         F::master(QStringLiteral("CMBStore"), QStringLiteral("库房名称"), QStringLiteral("a.StoreID"), sckStores, {},
                   [](QComboBox* combo) { SelectStore(combo); }),
         F::master(QStringLiteral("CMBClientID"), spec.partnerLabel, QStringLiteral("a.ClientID"),
@@ -45,13 +45,13 @@ QueryListConfig WorkListConfig(const DocumentWorkListSpec& spec)
         F::master(QStringLiteral("CMBDepartID"), QStringLiteral("部    门"), QStringLiteral("a.DepartID"),
                   sckDepartments, {}, [](QComboBox* combo) { SelectDepartment(combo); }),
         F::text(QStringLiteral("UserName"), spec.nameLabel, QStringLiteral("a.UserName")),
-        F::text(QStringLiteral("UserTele"), QStringLiteral("客户电话"), QStringLiteral("a.UserTele")),
+        F::text(QStringLiteral("UserTele"), spec.phoneLabel, QStringLiteral("a.UserTele")),
         // with the switch the family applies the box itself
         spec.addressOrNote ? F::box(AddressBox, spec.addressLabel)
                            : F::text(AddressBox, spec.addressLabel, QStringLiteral("a.UserAddress")),
         F::text(QStringLiteral("InOutNo"), spec.numberLabel, QStringLiteral("a.InOutNo")),
-        F::text(QStringLiteral("Note"), QStringLiteral("业务备注"), QStringLiteral("a.Note")),
-        F::choice(QStringLiteral("cmbCheck"), QStringLiteral("单据状态"),
+        F::text(QStringLiteral("Note"), spec.noteLabel, QStringLiteral("a.Note")),
+        F::choice(QStringLiteral("cmbCheck"), spec.stateLabel,
                   {QStringLiteral("未打印"), QStringLiteral("已打印"), QStringLiteral("未审核"), QStringLiteral("已审核")},
                   {QStringLiteral(" and a.InOutFlags & 2 = 0 "), QStringLiteral(" and a.InOutFlags & 2 = 2 "),
                    QStringLiteral(" and a.InOutFlags & 4 = 0 "), QStringLiteral(" and a.InOutFlags & 4 = 4 ")}),
@@ -65,9 +65,14 @@ QueryListConfig WorkListConfig(const DocumentWorkListSpec& spec)
                                {QStringLiteral("拉送地址"), QStringLiteral("业务备注")}, {}, 1);
     c.filters << spec.extras;
     c.panelHeight = spec.panelHeight;
-    if (spec.marks)
-        c.columns << GridColumn{QStringLiteral("Mark"), QStringLiteral("选择"), 36};
-    c.columns << spec.columns;
+    c.columns = spec.columns;
+    if (spec.marks) {
+        qsizetype at = 0;
+        for (qsizetype i = 0; i < c.columns.size() && !spec.marksAfter.isEmpty(); ++i)
+            if (c.columns[i].field == spec.marksAfter)
+                at = i + 1;
+        c.columns.insert(at, GridColumn{QStringLiteral("Mark"), QStringLiteral("选择"), 36});
+    }
     c.layoutKey = spec.layoutKey;
     c.exportTitle = (spec.module.isEmpty() ? spec.caption : spec.module) + QStringLiteral("表");
     if (spec.firstRangeTicked)

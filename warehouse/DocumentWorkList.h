@@ -28,12 +28,16 @@ struct DocumentWorkListSpec
     int partnerPicker = 10;
     int partnerCombo = 10;  // ScopedComboKind
     PartnerKinds partnerScope = PartnerKinds::SuppliersAndStores;
-    // The labels of the partner combo and of the name, address and number
-    // boxes.
+    // The captions of the date range ticks, the partner combo, the name,
+    // phone, address, number and note boxes and the print-and-approval state.
+    QString dateLabel = QStringLiteral("日期范围");
     QString partnerLabel = QStringLiteral("往来单位");
     QString nameLabel = QStringLiteral("客户姓名");
+    QString phoneLabel = QStringLiteral("客户电话");
     QString addressLabel = QStringLiteral("拉送地址");
     QString numberLabel = QStringLiteral("单据编号");
+    QString noteLabel = QStringLiteral("业务备注");
+    QString stateLabel = QStringLiteral("单据状态");
     QList<FilterOption> dateKinds;
     int firstDateKind = 0;
     int secondDateKind = 0;
@@ -50,7 +54,8 @@ struct DocumentWorkListSpec
     QString actionCaption;
     bool detailOnDoubleClick = false;
     int panelHeight = 130;
-    QList<GridColumn> columns;        // "选择" goes first by itself with marks
+    QList<GridColumn> columns;        // with marks "选择" goes in by itself:
+    QString marksAfter;               // after this field's column; none: first
     bool firstRangeTicked = true;     // the first date range's box ticked at show
     // A reminder: at first show the panel folds and the list is read at
     // once, for up to the reports' time limit.

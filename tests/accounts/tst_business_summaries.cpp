@@ -198,6 +198,10 @@ private slots:
         }
         QCOMPARE(form.reservedLabels.first()->text(), QStringLiteral("新增计划"));
         QCOMPARE(form.reservedLabels.last()->text(), QStringLiteral("证件资料借出"));
+        // a slot the row gives no figure shows nothing; the others count 0
+        for (int i = 1; i <= DailyOverviewReservedSlots; ++i)
+            QCOMPARE(form.edits.value(QStringLiteral("OntherNote%1").arg(i))->text(),
+                     form.reservedLabels[i - 1]->text() == QStringLiteral("暂时预留") ? QString() : QStringLiteral("0"));
 
         // the date alone reads nothing; 查询 does
         form.InOutDate->setDate(QDate(2026, 6, 10));
@@ -215,10 +219,15 @@ private slots:
         form.BtnPrintClick();
         ReportOutput::setPrinterCheck(nullptr);
         SetPrintPdfFolderProvider(nullptr);
-        const QString printed = PdfTools::text(PdfTools::only(folder.path()));
+        const QString pdf = PdfTools::only(folder.path());
+        const QString printed = PdfTools::text(pdf);
         QVERIFY2(printed.contains(QStringLiteral("2026-06-10")) && printed.contains(QStringLiteral("青石雕塑"))
                      && printed.contains(QStringLiteral("300.00")),
                  qPrintable(printed));
+        // the day on one page, each label on one line beside its figure
+        QCOMPARE(PdfTools::pageCount(pdf), 1);
+        for (const QString& label : {QStringLiteral("证件资料借出："), QStringLiteral("收付差额："), QStringLiteral("新增计划：")})
+            QVERIFY2(printed.contains(label), qPrintable(label + u'\n' + printed));
     }
 
     void menuItemsOpen()

@@ -19,7 +19,7 @@
 
 // Fixture of June 2026: department D trades with supplier S and store T,
 // department E sells more to store U on the month's last day, department X
-// lies outside the operator's scope.
+// lies outside the operator's scope; August holds what has no department.
 class DepartmentPartnerStatisticsTest : public QObject
 {
     Q_OBJECT
@@ -46,7 +46,7 @@ class DepartmentPartnerStatisticsTest : public QObject
 
     // A stock document of one line: quantity × price, `paid` into the
     // kind's paid column (purchases SKMoneys, sales SYmoneys).
-    bool addDocument(int kind, const QString& date, int depart, int client, int quantity, int price, int paid,
+    bool addDocument(int kind, const QString& date, const QVariant& depart, int client, int quantity, int price, int paid,
                      const QVariant& customId = QVariant(QMetaType::fromType<int>()), int flags = 0)
     {
         return session->exec(QStringLiteral("with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, "
@@ -68,11 +68,26 @@ class DepartmentPartnerStatisticsTest : public QObject
                              {kind, flags, depart, client, quantity, money, paid});
     }
 
-    bool addJournal(int direction, int depart, int client, int money, int voucher = 0, int type = 1)
+    bool addJournal(int direction, const QVariant& depart, int client, int money, int voucher = 0, int type = 1)
     {
         return session->exec("insert into FinSyInfo (SyInout, SyType, SyDate, DepartID, ClientID, SumMoneys, "
                              "CashMoney, DJQMoney) values (?, ?, '2026-06-10 11:00', ?, ?, ?, ?, ?)",
                              {direction, type, depart, client, money, money - voucher, voucher});
+    }
+
+    // The August fixture, once.
+    void addAugust()
+    {
+        if (session->count("select count(*) from StoreGoodsInOut where InOutDate >= '2026-08-01'") > 0)
+            return;
+        const QVariant none(QMetaType::fromType<int>());
+        QVERIFY(addDocument(16, "2026-08-05 10:00", none, t, 2, 30, 60));
+        QVERIFY(addDocument(11, "2026-08-05 11:00", none, s, 5, 4, 10));
+        QVERIFY(addDocument(16, "2026-08-06 10:00", d, t, 1, 100, 0));
+        QVERIFY(session->exec("insert into FinSyInfo (SyInout, SyType, SyDate, SumMoneys, CashMoney) values "
+                              "(0, 1, '2026-08-05 12:00', 80, 80), (1, 1, '2026-08-05 13:00', 15, 15)"));
+        QVERIFY(session->exec("insert into CustomInfo (CustomCode, CustomName, InPutDate) values "
+                              "('M9', '散客会员', '2026-08-05 08:00')"));
     }
 
     bool addPosting(int client, const QString& date, const QString& kind, int business, int settled)
@@ -241,6 +256,67 @@ private slots:
                                            "CGMoneys", "CGQkMoneys"})
                     .contains(QStringLiteral("铜料厂|7|1|80|50|50|30")));
         QVERIFY(form.StatusTotal->text().endsWith(QStringLiteral("应付余额:150.00 应收余额:-50.00")));
+    }
+
+    // August 2026: what has no department (a sale, a purchase, a receipt
+    // and a payment, a member) beside a department's sale.  Each column of
+    // the department statistics adds up to the company's figure.
+    void noDepartmentTotals_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("figures");
+        QTest::newRow("业务笔数") << "SumDan" << "'SellDan', 'CGDan', 'SCDan', 'WTSumDan', 'FwDan'";
+        QTest::newRow("销售数量") << "SumAmount" << "'SumAmount'";
+        QTest::newRow("销售金额") << "DJMoneys" << "'DJMoneys'";
+        QTest::newRow("已收金额") << "SYMoneys" << "'SYMoneys'";
+        QTest::newRow("采购数量") << "CGAmount" << "'CGAmount'";
+        QTest::newRow("采购金额") << "CGMoneys" << "'CGMoneys'";
+        QTest::newRow("采购已付") << "CGSYMoneys" << "'CGSYMoneys'";
+        QTest::newRow("新增会员") << "NewhySum" << "'NewhySum'";
+        QTest::newRow("收款金额") << "SkMoneys" << "'SkMoneys'";
+        QTest::newRow("付款金额") << "FKMoneys" << "'FKMoneys'";
+        // a running total: every member registered before the range's end
+        QTest::newRow("会员总数") << "HuiyuanSum" << QString();
+    }
+    void noDepartmentTotals()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, figures);
+        addAugust();
+        const QString rows = QStringLiteral("from P_RepSearch_DepartIDSum(0, date '2026-08-01', date '2026-09-01', -1, 0, "
+                                            "'NOSCOPE')");
+        const QString company =
+            figures.isEmpty()
+                ? session->text("select count(*)::numeric(18,2)::text from CustomInfo where InPutDate < '2026-09-01'")
+                : session->text(QStringLiteral("select coalesce(sum(Value), 0)::numeric(18,2)::text from fn_Figures_All(0, "
+                                               "date '2026-08-01', date '2026-09-01', 'year', -1) where Figure in (%1)")
+                                    .arg(figures));
+        const QString noDepartment = session->text(
+            QStringLiteral("select coalesce(%1, 0)::numeric(18,2)::text %2 where DepartName = '无部门'").arg(column, rows));
+        QVERIFY2(noDepartment.toDouble() != 0, qPrintable(noDepartment));
+        QCOMPARE(session->text(QStringLiteral("select coalesce(sum(%1), 0)::numeric(18,2)::text %2").arg(column, rows)),
+                 company);
+    }
+
+    // The form lists that row last and shows the member counts as counts.
+    void noDepartmentRowShown()
+    {
+        addAugust();
+        TFrmDepartIDSum form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        SetReportRange(form, QDate(2026, 8, 1), QDate(2026, 8, 31));
+        form.QueryClick();
+        const GridModel& m = *form.DBGrid1->gridModel();
+        const int last = m.recordCount() - 1;
+        QCOMPARE(m.value(last, m.fieldIndex(QStringLiteral("DepartName"))).toString(), QStringLiteral("无部门"));
+        const auto shown = [&m](int row, const char* field) {
+            return m.data(m.index(row, m.fieldIndex(QString::fromLatin1(field)))).toString();
+        };
+        QCOMPARE(shown(last, "NewhySum"), QStringLiteral("1"));
+        QCOMPARE(shown(last, "HuiyuanSum"), QStringLiteral("1"));
+        QCOMPARE(shown(last, "SumDan"), QStringLiteral("2"));
+        QCOMPARE(shown(last, "DJMoneys"), QStringLiteral("60.00"));
     }
 
     // The menu's targets open their forms as docked tabs.

@@ -3,7 +3,8 @@
 // the orders and staff it writes, the stock test, the approval modes,
 // printing after the dispatch, concurrent dispatchers and a failing document
 // among others; what a cancellation removes and keeps, and one racing a
-// completion; the appointments' due window; the forms driven headless.
+// completion; the appointments' due window; the forms driven headless, with
+// their filter captions and column order.
 
 #include "core/Dashboard.h"
 #include "core/FollowOn.h"
@@ -28,7 +29,9 @@
 #include "widgets/ScopedCombo.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -763,6 +766,66 @@ private slots:
         DashboardCounts counts;
         QVERIFY(ReadDashboard(db(), BuildDashboardStatement(), counts));
         QCOMPARE(counts[12].toInt(), form->DBGrid1->recordCount());
+    }
+
+    // The four installation lists caption their filters as the installation
+    // road does (not as the delivery lists) and put 选择 after 安装日期.
+    void listCaptionsAndColumns_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<bool>("marks");
+        QTest::addColumn<QString>("extra");
+        QTest::newRow("安装审批") << QStringLiteral("check") << true << QString();
+        QTest::newRow("安装分派") << QStringLiteral("dispatch") << true << QStringLiteral("分派状态");
+        QTest::newRow("分派取消") << QStringLiteral("cancel") << true << QString();
+        QTest::newRow("预约安装") << QStringLiteral("appointments") << false << QString();
+    }
+    void listCaptionsAndColumns()
+    {
+        QFETCH(QString, form);
+        QFETCH(bool, marks);
+        QFETCH(QString, extra);
+        MessageRecorder messages;
+        std::unique_ptr<TFrmDocumentWorkList> list;
+        if (form == QLatin1String("check"))
+            list = std::make_unique<TFrmFixDataCheck>();
+        else if (form == QLatin1String("dispatch"))
+            list = std::make_unique<TFrmFixDataFenpai>();
+        else if (form == QLatin1String("cancel"))
+            list = std::make_unique<TFrmFixDataQuxiao>();
+        else
+            list = std::make_unique<TFrmFixDataYuyue>();
+        list->setOpenedFromOtherForm(true);
+        list->show();
+
+        QStringList captions;
+        for (const QLabel* l : list->Panel->findChildren<QLabel*>())
+            if (l->text() != QStringLiteral("至"))
+                captions << l->text();
+        for (const QCheckBox* c : list->Panel->findChildren<QCheckBox*>())
+            captions << c->text();
+        QStringList expected{QStringLiteral("制单日期"), QStringLiteral("制单日期"), QStringLiteral("库房名称"),
+                             QStringLiteral("往来单位"), QStringLiteral("部    门"), QStringLiteral("客户姓名"),
+                             QStringLiteral("联系电话"), QStringLiteral("用户地址"), QStringLiteral("单 据 号"),
+                             QStringLiteral("备    注"), QStringLiteral("出入方向"), QStringLiteral("打印审核"),
+                             QStringLiteral("单据类型")};
+        if (!extra.isEmpty())
+            expected << extra;
+        captions.sort();
+        expected.sort();
+        QCOMPARE(captions, expected);
+
+        QStringList titles;
+        for (const GridColumn& c : list->DBGrid1->designedColumns())
+            titles << c.title;
+        QStringList columns{QStringLiteral("制单日期"), QStringLiteral("审核日期"), QStringLiteral("单据号"),
+                            QStringLiteral("库房"),     QStringLiteral("往来单位"), QStringLiteral("部门"),
+                            QStringLiteral("姓名"),     QStringLiteral("联系电话"), QStringLiteral("拉送地址"),
+                            QStringLiteral("安装日期"), QStringLiteral("商品内容"), QStringLiteral("单据类型"),
+                            QStringLiteral("责任人"),   QStringLiteral("备注")};
+        if (marks)
+            columns.insert(columns.indexOf(QStringLiteral("安装日期")) + 1, QStringLiteral("选择"));
+        QCOMPARE(titles, columns);
     }
 
     // The menu items of the cancellation, the appointments and the batch

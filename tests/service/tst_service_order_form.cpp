@@ -2,11 +2,14 @@
 // the first and later saves, the combos, dates and staff round trip, a
 // refused save keeping the input, the owed amount, one window per order,
 // list navigation, the rights of both variants, check, the plan-class fee,
-// delete and the entry and exit log.
+// delete and the entry and exit log; the captions of the phone and model
+// boxes, and the cells that show nothing without a value.
 
 #include "core/RecordVersion.h"
 #include "service/UntFixAnMain.h"
 #include "service/UntFixMain.h"
+#include "service/UntFixPiliang.h"
+#include "service/UntSerWaibao.h"
 #include "service/Registrations.h"
 #include "tests/service/ServiceFixture.h"
 #include "service/UntServicePickers.h"
@@ -216,6 +219,76 @@ private slots:
         if (!label.isEmpty())
             QCOMPARE(shown.left(3), QStringLiteral("欠款:"));
         QCOMPARE(shown.isEmpty() ? 0.0 : shown.mid(3).toDouble(), owed.toDouble());
+    }
+
+    // The captions the order form and the batch entry give the phone and
+    // the model box.
+    void fieldCaptions_data()
+    {
+        QTest::addColumn<bool>("batch");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("order phone") << false << QStringLiteral("UserTele") << QStringLiteral("备用电话");
+        QTest::newRow("order model") << false << QStringLiteral("SPModel") << QStringLiteral("商品型号");
+        QTest::newRow("batch phone") << true << QStringLiteral("UserTele") << QStringLiteral("座机号码");
+        QTest::newRow("batch model") << true << QStringLiteral("SPModel") << QStringLiteral("机器型号");
+    }
+    void fieldCaptions()
+    {
+        QFETCH(bool, batch);
+        QFETCH(QString, field);
+        QFETCH(QString, caption);
+        std::unique_ptr<QWidget> form;
+        QWidget* box = nullptr;
+        if (batch) {
+            auto* f = ShowBatchServiceOrders();
+            form.reset(f);
+            box = f->field(field);
+        } else {
+            auto* f = new TFrmFixInfo;
+            form.reset(f);
+            box = f->field(field);
+        }
+        QVERIFY(box);
+        QStringList captions;
+        for (const QLabel* l : form->findChildren<QLabel*>())
+            if (l->buddy() == box)
+                captions << l->text();
+        QCOMPARE(captions, QStringList{caption});
+    }
+
+    // A cell without a value shows nothing: no reminder days, nothing paid
+    // to the subcontractor; a stored value shows as stored.
+    void emptyCells_data()
+    {
+        QTest::addColumn<bool>("subcontract");
+        QTest::addColumn<QString>("sets");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("提醒天数 none") << false << QStringLiteral("TishiDay = null") << QStringLiteral("TishiDay") << QString();
+        QTest::newRow("提醒天数 30") << false << QStringLiteral("TishiDay = 30") << QStringLiteral("TishiDay")
+                                 << QStringLiteral("30");
+        QTest::newRow("已付金额 never paid") << true << QStringLiteral("WtMoneys = 800") << QStringLiteral("EdtWtFkMoneys")
+                                       << QString();
+        QTest::newRow("已付金额 paid") << true << QStringLiteral("WtMoneys = 800, WtFkMoneys = 300")
+                                   << QStringLiteral("EdtWtFkMoneys") << QStringLiteral("300.00");
+    }
+    void emptyCells()
+    {
+        QFETCH(bool, subcontract);
+        QFETCH(QString, sets);
+        QFETCH(QString, field);
+        QFETCH(QString, shown);
+        const int fixNum = addOrder(*session, QStringLiteral("FW00000009"), sets);
+        if (subcontract) {
+            TFrmSerWaibao f;
+            f.loadOrder(fixNum);
+            QCOMPARE(FormDriver::text(&f, field), shown);
+        } else {
+            TFrmFixInfo f;
+            f.loadOrder(fixNum);
+            QCOMPARE(FormDriver::text(&f, field), shown);
+        }
     }
 
     // Two opens of one order show one window; the menu's routines open the
