@@ -94,6 +94,8 @@ constexpr char TimestampFormat[] = "yyyy-MM-dd HH:mm:ss.zzz";
 QDateTime GetServerDateTime()
 {
     const QDateTime local = QDateTime::currentDateTime();
+    if (!DM_data)
+        return local;  // no session (a widget on its own)
     QSqlQuery q(DM_data->db());
     if (!q.exec(QStringLiteral("select to_char(localtimestamp, '%1') as DT").arg(QLatin1String(TimestampText)))
         || !q.next()) {

@@ -32,7 +32,7 @@ void write_sys_log(const QString& userId, const QString& module, const QString& 
 void write_sys_log(QSqlDatabase db, const QString& userId, const QString& module, const QString& remark);
 
 // The database server's current date and time; the local clock after a
-// logged error.
+// logged error or without a data module.
 QDateTime GetServerDateTime();
 
 QString GetTerminalName();

@@ -122,14 +122,20 @@ bool DeliveryWorkflow::applyResultToDocument(const QString& inOutNo, const Deliv
     if (in.result == DeliveryResultInput::Done) {
         // delivered once no job is left without a completion date (a failed
         // job holds it back); a delivered document counts as dispatched, so
-        // that no list offers it for dispatch again
+        // that no list offers it for dispatch again.  A failure cleared the
+        // approval together with the dispatch: both come back together, so
+        // the approval list does not offer it either.
         return RunCached(m_db, QStringLiteral(
             "update StoreGoodsInOut set SongDaoDate = cast(:date as timestamp), "
+            "SongHuoCheckMan = case when SongHuoPdDate is null and SongHuoCheckDate is null then :checker "
+            "else SongHuoCheckMan end, "
+            "SongHuoCheckDate = case when SongHuoPdDate is null then coalesce(SongHuoCheckDate, localtimestamp) "
+            "else SongHuoCheckDate end, "
             "SongHuoPdMan = case when SongHuoPdDate is null then :man else SongHuoPdMan end, "
             "SongHuoPdDate = coalesce(SongHuoPdDate, localtimestamp) where InOutNo = :no")
             + allJobsFinished(QStringLiteral("StoreGoodsInOut")),
-            {{QStringLiteral(":date"), NaiveTime(in.doneDate)}, {QStringLiteral(":man"), m_operator},
-             {QStringLiteral(":no"), inOutNo}}, &error) != nullptr;
+            {{QStringLiteral(":date"), NaiveTime(in.doneDate)}, {QStringLiteral(":checker"), m_operator},
+             {QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), inOutNo}}, &error) != nullptr;
     }
     if (!RunCached(m_db, QStringLiteral("update StoreGoodsInOut set SonghuoDate = coalesce(cast(:next as timestamp), SonghuoDate), "
                                         "SongDaoDate = null where InOutNo = :no"),

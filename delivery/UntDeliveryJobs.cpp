@@ -39,8 +39,8 @@ DocumentWorkListSpec BothRoadsJobSpec()
     s.storeRouteAddress = true;
     s.dateKinds = WorkListDateKinds(QStringLiteral("拉送日期"), QStringLiteral("a.SonghuoDate"));
     s.dateKinds << FilterOption{QStringLiteral("配送日期"), QStringLiteral("b.DelDate")};
-    s.firstDateKind = 4;
-    s.secondDateKind = 0;
+    s.firstDateKind = 0;
+    s.secondDateKind = 4;
     s.personKinds = WorkListPersonKinds(QStringLiteral("责任人"));
     s.personKinds << FilterOption{QStringLiteral("配送员"), QStringLiteral("b.SongLaMan")};
     s.personKind = 4;
@@ -63,6 +63,7 @@ DocumentWorkListSpec SettlementSpec(const DeliveryVariant& v)
     s.baseRows += delivery ? QStringLiteral(" and a.InOutType in (16, 17)") : QStringLiteral(" and a.InOutType in (2, 11, 12)");
     s.baseRows += DeliveryWorkflow::openJob();
     s.dateKinds << FilterOption{QStringLiteral("配送日期"), QStringLiteral("b.DelDate")};
+    s.secondDateKind = 4;
     s.extras = {PlateFilter()};
     s.actionName = QStringLiteral("BtnSave");
     s.actionCaption = QStringLiteral("保存核算");
@@ -95,6 +96,7 @@ DocumentWorkListSpec ChangeSpec()
     s.caption = QStringLiteral("配送修改");
     s.layoutKey = QStringLiteral("DBGrid1_DeliveryUpdateCX");
     s.baseRows = EveryRoad() + QStringLiteral(" and (b.ResultDate is not null or b.DelFlag & 2 = 2)");
+    s.dateKinds.first().caption = QStringLiteral("单据日期");
     s.dateKinds << FilterOption{QStringLiteral("拉送完成日期"), QStringLiteral("b.ResultDate")};
     s.extras << FilterControl::text(QStringLiteral("Notes"), QStringLiteral("配送备注"), QStringLiteral("b.Notes"))
              << FilterControl::text(QStringLiteral("NoSuceeNote"), QStringLiteral("未拉/送回原因"), QStringLiteral("b.NoSuceeNote"))
@@ -134,7 +136,9 @@ DocumentWorkListSpec ConfirmationSpec()
     s.layoutKey = QStringLiteral("DBGrid1_DeliveryQueRenCX");
     s.baseRows = QStringLiteral(" and a.PrintDate is not null and a.InOutType = 16");
     s.documentKinds.clear();
+    s.dateKinds.first().caption = QStringLiteral("制单日期");
     s.dateKinds << FilterOption{QStringLiteral("送到日期"), QStringLiteral("a.SongDaoDate")};
+    s.secondDateKind = 4;
     s.marks = true;
     s.actionName = QStringLiteral("BtnConfirm");
     s.actionCaption = QStringLiteral("收货确认");

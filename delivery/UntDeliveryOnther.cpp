@@ -16,6 +16,7 @@
 #include "masterdata/UntDiqu.h"
 #include "masterdata/UntPickers.h"
 #include "widgets/DataGrid.h"
+#include "widgets/EditableGrid.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/OptionalDateBox.h"
@@ -207,7 +208,9 @@ QWidget* TFrmDeliveryOntherEdit::fieldWidget(const QString& field) const
 
 bool TFrmDeliveryOntherEdit::saveRecord()
 {
-    Porters->PorterGridExit();
+    // a fee still being typed is taken; 搬运费 stays as the box holds it (the
+    // sum comes only when the grid is left or a porter removed)
+    Porters->PorterGrid->finishEditing();
     const StepOutcome out = DeliveryWorkflow(DM_data->db(), DM_data->LoginUserID).saveOtherDelivery(fields());
     if (!out.done()) {
         ShowInfo(out.status == StepOutcome::Refused ? out.message : QStringLiteral("保存失败,请重新操作!"));

@@ -798,6 +798,8 @@ StepOutcome ServiceOrderService::markRepeatHandled(int fixNum)
 StepOutcome ServiceOrderService::saveMaterialRequest(int fixNum, const QString& code, int rowId, int goodsCode, int number,
                                                      const QVariant& arrival, const QString& note)
 {
+    if (!materialQuantityAllowed(number))
+        return StepOutcome::refused(QStringLiteral("请输入数量"), QStringLiteral("Number"));
     const QVariantMap values{{QStringLiteral(":key"), fixNum},      {QStringLiteral(":row"), rowId},
                              {QStringLiteral(":goods"), goodsCode}, {QStringLiteral(":number"), number},
                              {QStringLiteral(":arrival"), arrival}, {QStringLiteral(":notes"), note},

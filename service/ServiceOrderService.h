@@ -233,8 +233,11 @@ public:
     // replaced; EndEditDate the server's time, AddTime only when empty, the
     // operator; with its log row "添加材料申请单号："/"修改材料申请单号：" + code
     // under "材料申请", in one transaction.
+    // A quantity below 1 is refused ("请输入数量"), writing nothing.
     StepOutcome saveMaterialRequest(int fixNum, const QString& code, int rowId, int goodsCode, int number,
                                     const QVariant& arrival, const QString& note);
+    // A request asks for at least one piece.
+    static bool materialQuantityAllowed(int number) { return number >= 1; }
     // Deletes a request of the order, logging "删除材料申请单号：" + code.
     StepOutcome removeMaterialRequest(int fixNum, int rowId, const QString& code);
 

@@ -256,7 +256,7 @@ void TFrmFixWaitpj::BtnSaveClick()
     }
     bool whole = false;
     const int number = EDAmount->text().trimmed().toInt(&whole);
-    if (!whole) {
+    if (!whole || !ServiceOrderService::materialQuantityAllowed(number)) {
         ShowMessage(QStringLiteral("请输入数量"), RequestTitle, MsgIcon::Information);
         EDAmount->setFocus();
         return;

@@ -7,7 +7,10 @@
 #include "delivery/DeliveryResultPanel.h"
 #include "delivery/DeliveryWorkflow.h"
 #include "delivery/Registrations.h"
+#include "delivery/UntCarDeliveryCheck.h"
 #include "delivery/UntDeliveryJobs.h"
+#include "delivery/UntDeliveryLahuo.h"
+#include "delivery/UntDeliverySong.h"
 #include "delivery/UntDeliveryOnther.h"
 #include "core/RecordVersion.h"
 #include "shell/MainShell.h"
@@ -22,7 +25,9 @@
 #include "widgets/ScopedCombo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -127,6 +132,55 @@ private:
     {
         auto form = FormDriver::showQueried<Form>(QStringLiteral("InOutNo"), number);
         return form;
+    }
+    // The list of class Form queried for `number` with its date ranges
+    // unticked, so that no fixture depends on the day it runs.
+    template <class Form>
+    std::unique_ptr<Form> openAnyDay(const QString& number)
+    {
+        auto form = std::make_unique<Form>();
+        form->setOpenedFromOtherForm(true);
+        form->show();
+        FormDriver::control<QCheckBox>(form.get(), QStringLiteral("CBDate1"))->setChecked(false);
+        if (!FormDriver::setText(form.get(), QStringLiteral("InOutNo"), number)
+            || !FormDriver::click(form.get(), QStringLiteral("BtnQuery")))
+            return nullptr;
+        return form;
+    }
+    // Offered by 配送审批 (approval asked for before dispatch).
+    bool offeredForApproval(const QString& number)
+    {
+        session->dm().SysParams[35] = 1;
+        auto form = openAnyDay<TFrmCarDeliveryCheck>(number);
+        session->dm().SysParams[35] = 0;
+        return form && form->DBGrid1->recordCount() > 0;
+    }
+    static std::unique_ptr<TFrmDocumentWorkList> workList(const QString& caption)
+    {
+        if (caption == QStringLiteral("配送审批"))
+            return std::make_unique<TFrmCarDeliveryCheck>();
+        if (caption == QStringLiteral("送货派工"))
+            return std::make_unique<TFrmDeliverySong>();
+        if (caption == QStringLiteral("拉货派工"))
+            return std::make_unique<TFrmDeliveryLahuo>();
+        if (caption == QStringLiteral("送达核算"))
+            return std::make_unique<TFrmSongHesuan>();
+        if (caption == QStringLiteral("拉回核算"))
+            return std::make_unique<TFrmLahuoHesuan>();
+        if (caption == QStringLiteral("收货确认"))
+            return std::make_unique<TFrmDeliveryQueRen>();
+        if (caption == QStringLiteral("配送取消"))
+            return std::make_unique<TFrmDeliveryQuXiao>();
+        if (caption == QStringLiteral("配送修改"))
+            return std::make_unique<TFrmDeliveryUpdate>();
+        return nullptr;
+    }
+    static QStringList items(const QComboBox* combo)
+    {
+        QStringList out;
+        for (int i = 0; i < combo->count(); ++i)
+            out << combo->itemText(i);
+        return out;
     }
 
 private slots:
@@ -499,7 +553,7 @@ private slots:
         // failed → done: delivered, no longer offered for dispatch; the changer records the result
         QVERIFY(workflow(QStringLiteral("U4")).change(jobs[0], Delivered()).done());
         QCOMPARE(jobState(jobs[0]), QStringLiteral("1|2026-03-05 14:30|U4"));
-        QCOMPARE(documentState(QStringLiteral("CH-1")), QStringLiteral("2026-03-05 14:30|false|true|false|2026-03-01 10:00"));
+        QCOMPARE(documentState(QStringLiteral("CH-1")), QStringLiteral("2026-03-05 14:30|true|true|false|2026-03-01 10:00"));
         QVERIFY(!offeredForDispatch(QStringLiteral("CH-1")));
 
         // a confirmed document keeps its delivered job
@@ -620,6 +674,182 @@ private slots:
         QCOMPARE(panel->NextDate->text(), QStringLiteral("2026-03-09 09:00"));
         QCOMPARE(panel->NoSuceeNote->text(), QStringLiteral("客户不在家"));
         QVERIFY(!panel->ResultDate->isEnabled() && panel->ResultDate->text().isEmpty() && !panel->RBDone->isChecked());
+    }
+
+    // A failed job changed to done: the document is delivered, approved and
+    // dispatched again, so 配送审批 no longer offers it, nor once its
+    // receipt is confirmed.  A job of another car still open keeps the
+    // document as it was until the last one is done.
+    void deliveredLeavesApproval_data()
+    {
+        QTest::addColumn<bool>("failedBySettlement");
+        QTest::addColumn<int>("cars");
+        QTest::newRow("settled as failed") << true << 1;
+        QTest::newRow("changed to failed") << false << 1;
+        QTest::newRow("two cars, the other delivered") << true << 2;
+    }
+    void deliveredLeavesApproval()
+    {
+        QFETCH(bool, failedBySettlement);
+        QFETCH(int, cars);
+        const QString number = QStringLiteral("DA-%1").arg(QTest::currentDataTag());
+        const QList<int> jobs = dispatched(number, cars);
+        QCOMPARE(jobs.size(), cars);
+        QVERIFY(!offeredForApproval(number));
+        if (cars == 2)
+            QVERIFY(workflow().settle(jobs[1], Delivered(), DeliveryResultUse::SettleDelivery).done());
+        if (failedBySettlement) {
+            QVERIFY(workflow().settle(jobs[0], NotDelivered(), DeliveryResultUse::SettleDelivery).done());
+        } else {
+            QVERIFY(workflow().settle(jobs[0], Delivered(), DeliveryResultUse::SettleDelivery).done());
+            QVERIFY(workflow().change(jobs[0], NotDelivered()).done());
+        }
+        QCOMPARE(documentState(number), QStringLiteral("-|false|false|false|2026-03-01 10:00"));
+        QVERIFY(offeredForApproval(number));
+
+        QVERIFY(workflow(QStringLiteral("U5")).change(jobs[0], Delivered()).done());
+        QCOMPARE(documentState(number), QStringLiteral("2026-03-05 14:30|true|true|false|2026-03-01 10:00"));
+        QCOMPARE(text(QStringLiteral("select SongHuoCheckMan || '|' || SongHuoPdMan from StoreGoodsInOut where InOutNo = ?"),
+                      {number}),
+                 QStringLiteral("U5|U5"));
+        QVERIFY(!offeredForApproval(number));
+        QVERIFY(!offeredForDispatch(number));
+        QVERIFY(workflow().confirmReceipt({number}).allDone());
+        QVERIFY(!offeredForApproval(number));
+    }
+
+    // Each of the eight work lists opens with its date kinds, the first
+    // range ticked on its first kind and the second, unticked, on its own.
+    void listDefaults_data()
+    {
+        QTest::addColumn<QStringList>("kinds");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        const QString made = QStringLiteral("制单日期"), printed = QStringLiteral("打印日期"),
+                      checked = QStringLiteral("审核日期"), job = QStringLiteral("配送日期");
+        QTest::newRow("配送审批") << QStringList{made, printed, checked, QStringLiteral("拉送日期")} << made
+                              << QStringLiteral("拉送日期");
+        QTest::newRow("送货派工") << QStringList{QStringLiteral("销售日期"), printed, checked, QStringLiteral("送货日期")}
+                              << QStringLiteral("销售日期") << QStringLiteral("送货日期");
+        QTest::newRow("拉货派工") << QStringList{QStringLiteral("单据日期"), printed, checked, QStringLiteral("拉货日期")}
+                              << QStringLiteral("单据日期") << QStringLiteral("拉货日期");
+        QTest::newRow("送达核算")
+            << QStringList{QStringLiteral("销售日期"), printed, checked, QStringLiteral("送货日期"), job}
+            << QStringLiteral("销售日期") << job;
+        QTest::newRow("拉回核算")
+            << QStringList{QStringLiteral("单据日期"), printed, checked, QStringLiteral("拉货日期"), job}
+            << QStringLiteral("单据日期") << job;
+        QTest::newRow("收货确认")
+            << QStringList{made, printed, checked, QStringLiteral("送货日期"), QStringLiteral("送到日期")} << made
+            << QStringLiteral("送到日期");
+        QTest::newRow("配送取消") << QStringList{made, printed, checked, QStringLiteral("拉送日期"), job} << made << job;
+        QTest::newRow("配送修改")
+            << QStringList{QStringLiteral("单据日期"), printed, checked, QStringLiteral("拉送日期"), job,
+                           QStringLiteral("拉送完成日期")}
+            << QStringLiteral("单据日期") << job;
+    }
+    void listDefaults()
+    {
+        QFETCH(QStringList, kinds);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        std::unique_ptr<TFrmDocumentWorkList> form = workList(QString::fromUtf8(QTest::currentDataTag()));
+        QVERIFY(form);
+        form->setOpenedFromOtherForm(true);
+        form->show();
+        QCOMPARE(form->caption(), QString::fromUtf8(QTest::currentDataTag()));
+        const auto* kind1 = FormDriver::control<QComboBox>(form.get(), QStringLiteral("CMBDateKind1"));
+        const auto* kind2 = FormDriver::control<QComboBox>(form.get(), QStringLiteral("CMBDateKind2"));
+        QVERIFY(kind1 && kind2);
+        QCOMPARE(items(kind1), kinds);
+        QCOMPARE(items(kind2), kinds);
+        QCOMPARE(kind1->currentText(), first);
+        QCOMPARE(kind2->currentText(), second);
+        QVERIFY(FormDriver::control<QCheckBox>(form.get(), QStringLiteral("CBDate1"))->isChecked());
+        QVERIFY(!FormDriver::control<QCheckBox>(form.get(), QStringLiteral("CBDate2"))->isChecked());
+    }
+
+    // 拉回核算 of a transfer: listed once, by its receiving row with the
+    // stores' route; the pick-up words in its checks (information boxes
+    // titled "系统提示"); the completion typed as digits over the box's
+    // template; both rows of the transfer delivered, the log row, the job
+    // gone from the list.
+    void pickUpSettlementForm()
+    {
+        const QList<int> jobs = dispatched(QStringLiteral("LH-1"), 1, 2);
+        QCOMPARE(jobs.size(), 1);
+        MessageRecorder messages;
+        auto form = openAnyDay<TFrmLahuoHesuan>(QStringLiteral("LH-1"));
+        QVERIFY(form);
+        QCOMPARE(form->caption(), QStringLiteral("拉回核算"));
+        QCOMPARE(form->DBGrid1->recordCount(), 1);
+        QCOMPARE(form->rowValue(0, QStringLiteral("UserAddress")).toString(), QStringLiteral("一号库 到 二号库"));
+        QCOMPARE(form->rowValue(0, QStringLiteral("InOutTypeName")).toString(), QStringLiteral("调拨单"));
+        DeliveryResultPanel* panel = form->ResultPanel;
+        QCOMPARE(panel->job(), jobs[0]);
+        QCOMPARE(panel->RBDone->text(), QStringLiteral("已拉回"));
+        QCOMPARE(panel->RBFailed->text(), QStringLiteral("未拉回"));
+
+        panel->SongLaMan->setCurrentIndex(-1);
+        QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        ComboSelectCode(panel->SongLaMan, QStringLiteral("D1"));
+        panel->RBFailed->click();
+        QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        panel->RBDone->click();
+        QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        QCOMPARE(messages.texts(), (QStringList{QStringLiteral("请选择拉货人员！"), QStringLiteral("请输入未拉回原因！"),
+                                                QStringLiteral("请输入拉回日期！")}));
+        for (const MessageRecorder::Message& m : messages.messages()) {
+            QCOMPARE(m.title, QStringLiteral("系统提示"));
+            QCOMPARE(m.icon, MsgIcon::Information);
+        }
+        QCOMPARE(jobState(jobs[0]), QStringLiteral("0|-|-"));
+
+        // typed over the template, kept when left
+        QFocusEvent in(QEvent::FocusIn);
+        QApplication::sendEvent(panel->ResultDate, &in);
+        QCOMPARE(panel->ResultDate->text(), QStringLiteral("0000-00-00 00:00"));
+        QTest::keyClicks(panel->ResultDate, QStringLiteral("202603051430"));
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(panel->ResultDate, &out);
+        QCOMPARE(panel->ResultDate->text(), QStringLiteral("2026-03-05 14:30"));
+
+        messages.clear();
+        QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("拉回处理成功！")});
+        QCOMPARE(jobState(jobs[0]), QStringLiteral("1|2026-03-05 14:30|ADMIN"));
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo = 'LH-1' "
+                                      "and SongDaoDate = timestamp '2026-03-05 14:30'")),
+                 2);
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_menu = '拉回核算' and c_remarks = ?"),
+                       {QStringLiteral("拉货单号：") + text(QStringLiteral("select DelCode from CarDelivery where DelID = ?"),
+                                                          {jobs[0]})}),
+                 1);
+        QCOMPARE(form->DBGrid1->recordCount(), 0);
+    }
+
+    // The double click on an empty completion box fills in the server's
+    // clock: with the server five hours away from the workstation the
+    // box shows the server's time, not the workstation's.
+    void completionFillTakesServerClock()
+    {
+        const QString zone = text(QStringLiteral("select current_setting('TimeZone')"));
+        const int localMinutes = QDateTime::currentDateTime().offsetFromUtc() / 60;
+        const int serverMinutes = localMinutes + (localMinutes <= 9 * 60 ? 5 * 60 : -5 * 60);
+        QVERIFY(exec(QStringLiteral("set time zone interval '%1%2:%3' hour to minute")
+                         .arg(serverMinutes < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+                         .arg(qAbs(serverMinutes) / 60, 2, 10, QLatin1Char('0'))
+                         .arg(qAbs(serverMinutes) % 60, 2, 10, QLatin1Char('0'))));
+        const QString minute = QStringLiteral("select to_char(localtimestamp, 'YYYY-MM-DD HH24:MI')");
+        DeliveryResultPanel panel(DeliveryWorkflow::resultWording(DeliveryResultUse::SettleDelivery));
+        panel.show();
+        const QString before = text(minute);
+        QTest::mouseDClick(panel.ResultDate, Qt::LeftButton);
+        const QString after = text(minute);
+        const QString filled = panel.ResultDate->text();
+        QVERIFY(exec(QStringLiteral("select set_config('TimeZone', ?, false)"), {zone}));
+        QVERIFY2(filled == before || filled == after, qPrintable(filled + QStringLiteral(" / ") + before));
+        QVERIFY(filled != QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm")));
     }
 
     // The five menu items open their forms.

@@ -141,6 +141,7 @@ private slots:
         QVERIFY(FormDriver::click(d.get(), QStringLiteral("BtnAddPorter")));
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("请重新选择,已有相同人员!")});
         QVERIFY(FormDriver::typeInCell(d->Porters->PorterGrid, 0, QStringLiteral("TruckFee"), 40));
+        d->Porters->PorterGridExit();
         QVERIFY(FormDriver::click(d.get(), QStringLiteral("BtnSaveClose")));
         const int done = jobOf(QStringLiteral("展台"));
         QCOMPARE(text(QStringLiteral("select concat_ws('|', DelClassID, DelFlag, to_char(ResultDate, 'YYYY-MM-DD HH24:MI'), "
@@ -170,6 +171,33 @@ private slots:
         edit.Porters->PorterGrid->setCurrentIndex(edit.Porters->PorterGrid->model()->index(0, 0));
         QVERIFY(FormDriver::click(&edit, QStringLiteral("BtnDeletePorter")));
         QCOMPARE(edit.TruckageFee->text(), QStringLiteral("0.00"));
+    }
+
+    // 搬运费 follows the porters only when the grid is left or a porter
+    // removed: a porterage typed after that is what the save stores, with
+    // the porters' own fees.
+    void typedPorterageSurvivesSave()
+    {
+        MessageRecorder messages;
+        auto d = filled(QStringLiteral("搬运"));
+        ComboSelectCode(d->Porters->TruckMan, QStringLiteral("P1"));
+        QVERIFY(FormDriver::click(d.get(), QStringLiteral("BtnAddPorter")));
+        ComboSelectCode(d->Porters->TruckMan, QStringLiteral("P2"));
+        QVERIFY(FormDriver::click(d.get(), QStringLiteral("BtnAddPorter")));
+        QVERIFY(FormDriver::typeInCell(d->Porters->PorterGrid, 0, QStringLiteral("TruckFee"), 40));
+        QVERIFY(FormDriver::typeInCell(d->Porters->PorterGrid, 1, QStringLiteral("TruckFee"), 25));
+        d->Porters->PorterGridExit();
+        QCOMPARE(d->TruckageFee->text(), QStringLiteral("65.00"));
+        d->TruckageFee->setText(QStringLiteral("50"));
+        QVERIFY(FormDriver::click(d.get(), QStringLiteral("BtnSaveClose")));
+        const int job = jobOf(QStringLiteral("搬运"));
+        QVERIFY(job > 0);
+        QCOMPARE(text(QStringLiteral("select TruckageFee::text from CarDelivery where DelID = ?"), {job}),
+                 QStringLiteral("50.0000"));
+        QCOMPARE(text(QStringLiteral("select string_agg(TruckMan || ':' || TruckFee, ',' order by RecNum) "
+                                     "from CarDelivery_Detail where DelID = ?"),
+                      {job}),
+                 QStringLiteral("P1:40.0000,P2:25.0000"));
     }
 
     // A save the database refuses writes nothing, says so and keeps the

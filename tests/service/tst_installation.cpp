@@ -258,6 +258,40 @@ private slots:
                  1);
     }
 
+    // Every order of a document takes the type of the member the document
+    // names; a member without a type, or no member, leaves it empty.
+    void ordersTakeCustomerType_data()
+    {
+        QTest::addColumn<QString>("member");  // "typed", "untyped" or none
+        QTest::addColumn<QString>("type");
+        QTest::newRow("member with a type") << "typed" << "金卡客户";
+        QTest::newRow("member without a type") << "untyped" << "";
+        QTest::newRow("no member") << "" << "";
+    }
+    void ordersTakeCustomerType()
+    {
+        QFETCH(QString, member);
+        QFETCH(QString, type);
+        QVERIFY(exec(QStringLiteral("insert into CustomInfo_Type (TypeName, TypeFlag) values ('金卡客户', 0) "
+                                    "on conflict do nothing")));
+        const QString customer = session->text(
+            QStringLiteral("insert into CustomInfo (CustomCode, CustomName, CustomType) values (?, '林晓', "
+                           "case when ? then (select CustomType from CustomInfo_Type where TypeName = '金卡客户' "
+                           "and TypeFlag = 0) end) returning CustomID::text"),
+            {QStringLiteral("HY-%1").arg(QTest::currentDataTag()), member == QLatin1String("typed")});
+        QVERIFY(!customer.isEmpty());
+        QVERIFY(setOrderMode(1));
+        const QString number = QStringLiteral("CT-%1").arg(QTest::currentDataTag());
+        const int key = add(number, {{1, 1}, {2, 2}}, 16,
+                            member.isEmpty() ? QString() : QStringLiteral("CustomID = %1").arg(customer.toInt()));
+        QVERIFY(key);
+        QVERIFY(dispatch({{number, 16, key}}, 41, {}, rules(0, 0)).allDone());
+        QCOMPARE(session->text(QStringLiteral("select string_agg(coalesce(UserType, '-'), ',' order by FixNum) "
+                                              "from FixRepInfo where DanjuCode = ?"),
+                               {number}),
+                 type.isEmpty() ? QStringLiteral("-,-") : type + QLatin1Char(',') + type);
+    }
+
     // Parameter 51: one order per line or one per document; two installers
     // each on every order, in the order chosen, and the orders stamped.
     void ordersAndStaff_data()

@@ -3,6 +3,7 @@
 // time, the rights of 修改 and 删除, the goods search while typing, the
 // request query and the menu items.
 #include "service/Registrations.h"
+#include "service/ServiceOrderService.h"
 #include "service/UntFixPiliang.h"
 #include "service/UntFixRepWaitPJSum.h"
 #include "service/UntFixWaitPJ.h"
@@ -126,6 +127,41 @@ private slots:
         form.BtnCancelClick();
         QVERIFY(form.BtnModify->isEnabled() && !form.BtnDelete->isEnabled());
         session->dm().LoginUserID = QStringLiteral("ADMIN");
+    }
+
+    // A quantity below 1 is refused with "请输入数量" by the form (an
+    // information box, the focus on the quantity) and by the service for
+    // any other caller; nothing is written.
+    void quantityBelowOne_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("zero") << "0";
+        QTest::newRow("negative") << "-3";
+    }
+    void quantityBelowOne()
+    {
+        QFETCH(QString, typed);
+        const int order = session->value(QStringLiteral("insert into FixRepInfo (FixCode) values ('M-Q') returning FixNum")).toInt();
+        MessageRecorder messages;
+        TFrmFixWaitpj form;
+        form.show();
+        form.EdtCode->setText(QStringLiteral("M-Q"));
+        form.BtnQueryClick();
+        form.BtnAddClick();
+        QVERIFY(form.takeGoods(QStringLiteral("P-1")));
+        form.EDAmount->setText(typed);
+        form.BtnSaveClick();
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("请输入数量")});
+        QCOMPARE(messages.last().icon, MsgIcon::Information);
+        QVERIFY(form.isEditing());
+
+        ServiceOrderService service(session->dm().db(), QStringLiteral("ADMIN"), QStringLiteral("T1"));
+        const StepOutcome out = service.saveMaterialRequest(order, QStringLiteral("M-Q"), 0, 1, typed.toInt(),
+                                                            QVariant(QMetaType(QMetaType::QDateTime)), QString());
+        QCOMPARE(out.status, StepOutcome::Refused);
+        QCOMPARE(out.message, QStringLiteral("请输入数量"));
+        QCOMPARE(count(QStringLiteral("select count(*) from FixRepInfo_WaitPJ where FixNum = ?"), {order}), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from z_sys_log where c_remarks like '%材料申请单号：%'")), 0);
     }
 
     // The goods search while typing matches "%" literally and gives the
