@@ -272,10 +272,13 @@ QSqlDatabase connect(const QString& connectionName, const QString& database)
     return db;
 }
 
-bool createDatabase(const QString& name)
+bool createDatabase(const QString& name, const QString& from)
 {
     dropDatabase(name);
-    return adminExec(QStringLiteral("create database %1 template %2").arg(name, TestCluster::TemplateDatabase));
+    if (from.isEmpty())
+        return adminExec(QStringLiteral("create database %1 template %2").arg(name, TestCluster::TemplateDatabase));
+    // a large company copied file by file rather than through the WAL
+    return adminExec(QStringLiteral("create database %1 template %2 strategy file_copy").arg(name, from));
 }
 
 void dropDatabase(const QString& name)

@@ -62,8 +62,9 @@ std::optional<Options> parseArguments(const QStringList& arguments, const Usage&
 void setSocketFolder(const QString& folder);
 QSqlDatabase connect(const QString& connectionName, const QString& database);
 
-// A fresh copy of the template under `name`; dropDatabase removes it.
-bool createDatabase(const QString& name);
+// A fresh copy of the template (or of the database `from`, file by file)
+// under `name`; dropDatabase removes it.
+bool createDatabase(const QString& name, const QString& from = {});
 void dropDatabase(const QString& name);
 
 // A setup statement; false (saying why on stderr) when it failed.

@@ -41,8 +41,28 @@
 
 namespace {
 const QString BenchDatabase = QStringLiteral("velmora_bench_road");
-constexpr int Goods = 2000;
-constexpr int Stores = 8;
+
+// The company the roads run in: its goods and stores, and the company it is
+// copied from (none: made empty).  Every kind gets the same opening stock of
+// its goods in its stores, one approved document a store, the order and the
+// plan of the roads over every goods, and the partner's commission rates.
+struct Company
+{
+    QString name;
+    int goods;
+    int stores;
+    QString copyOf;
+};
+
+const QList<Company> Companies{
+    // just after its opening stock: 8 documents of 2000 lines
+    {QStringLiteral("small"), 2000, 8, {}},
+    // a new company of 40 goods and a few documents
+    {QStringLiteral("forty"), 40, 8, {}},
+    // a copy of bench_gen's company, its first 2000 goods given the same opening stock
+    {QStringLiteral("generated"), 2000, 8, QStringLiteral("velmora_stock")}};
+
+const Company* company = &Companies.first();
 
 bool exec(QSqlDatabase& db, const QString& sql)
 {
@@ -53,38 +73,47 @@ bool exec(QSqlDatabase& db, const QString& sql)
     return false;
 }
 
-// Stores, goods, a partner, a storekeeper and a large approved stock of every
-// goods in every store.
+// The company's stores, goods, partner and storekeeper (when it is made
+// empty), then the roads' opening stock, order, plan and commission rates.
 bool prepareCompany(QSqlDatabase& db)
 {
-    return exec(db, QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) "
-                                   "select s, '库' || s, 0 from generate_series(1, %1) s").arg(Stores))
-           && exec(db, QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Unit) "
-                                      "select g, 'G' || g, '雕像' || g, '件' from generate_series(1, %1) g").arg(Goods))
-           && exec(db, QStringLiteral("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) "
-                                      "values (1, 'C1', '城市园林', 1)"))
-           && exec(db, QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass) values ('P01', '王库管', 8)"))
+    const int goods = company->goods, stores = company->stores;
+    const bool empty = company->copyOf.isEmpty();
+    return (!empty
+            || (exec(db, QStringLiteral("insert into YansecimaKf (StoreID, TypeName, ZTFlags) "
+                                        "select s, '库' || s, 0 from generate_series(1, %1) s").arg(stores))
+                && exec(db, QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Unit) "
+                                           "select g, 'G' || g, '雕像' || g, '件' from generate_series(1, %1) g")
+                                .arg(goods))
+                && exec(db, QStringLiteral("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) "
+                                           "values (1, 'C1', '城市园林', 1)"))))
+           // the roads' numbers after every number the copied company has taken
+           && (empty || exec(db, QStringLiteral("update SetXuhaoNo set CurrNo = 50000000 where XuNo in (2, 7, 10)")))
+           && exec(db, QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass) values ('P01', '王库管', 8) "
+                                      "on conflict do nothing"))
            && exec(db, QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutFlags, StoreID, InOutNo) "
-                                      "select 0, 0, s, 'R' || s from generate_series(1, %1) s").arg(Stores))
+                                      "select 0, 0, s, 'ROADQC' || s from generate_series(1, %1) s").arg(stores))
            && exec(db, QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, "
                                       "SalePrice) select a.InOutRecnum, g, '成品', 1000000, 10 from StoreGoodsInOut a, "
-                                      "generate_series(1, %1) g").arg(Goods))
+                                      "generate_series(1, %1) g where a.InOutNo like 'ROADQC%'").arg(goods))
            && exec(db, QStringLiteral("update StoreGoodsInOut set InOutFlags = 6, PrintDate = localtimestamp, "
-                                      "CheckDate = localtimestamp"))
+                                      "CheckDate = localtimestamp where InOutNo like 'ROADQC%'"))
            // the sales road's order of every goods and the partner's commission rate of 5 %
            && exec(db, QStringLiteral("insert into OrderInOut (InOutNo, InOutType, StoreID, ClientID, InOutFlags) "
-                                      "values ('XD1', 1, 1, 1, 7)"))
+                                      "values ('XDROAD', 1, 1, 1, 7)"))
            && exec(db, QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, Amount, SalePrice) "
                                       "select o.OrderRecnum, g, 1000000, 1280 from OrderInOut o, "
-                                      "generate_series(1, %1) g where o.InOutNo = 'XD1'").arg(Goods))
+                                      "generate_series(1, %1) g where o.InOutNo = 'XDROAD'").arg(goods))
            // the receipt road's purchase plan of every goods
            && exec(db, QStringLiteral("insert into OrderInOut (InOutNo, InOutType, StoreID, ClientID, InOutFlags) "
-                                      "values ('CG1', 0, 1, 1, 7)"))
+                                      "values ('CGROAD', 0, 1, 1, 7)"))
            && exec(db, QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, Amount, SalePrice) "
                                       "select o.OrderRecnum, g, 1000000, 1280 from OrderInOut o, "
-                                      "generate_series(1, %1) g where o.InOutNo = 'CG1'").arg(Goods))
+                                      "generate_series(1, %1) g where o.InOutNo = 'CGROAD'").arg(goods))
+           && exec(db, QStringLiteral("delete from SellTypeSet where SetClassID = 2 and ClientID = 1 "
+                                      "and GoodsCode <= %1").arg(goods))
            && exec(db, QStringLiteral("insert into SellTypeSet (SetClassID, ClientID, GoodsCode, SetValue) "
-                                      "select 2, 1, g, 5 from generate_series(1, %1) g").arg(Goods))
+                                      "select 2, 1, g, 5 from generate_series(1, %1) g").arg(goods))
            && exec(db, QStringLiteral("analyze YansecimaKf, GoodsInfoList, StoreGoodsInOut, StoreGoodsInOutDetail, "
                                       "StoreGoodsShu, OrderInOut, OrderInOutDetail, SellTypeSet"));
 }
@@ -95,11 +124,11 @@ StockDocument roadDocument()
 {
     StockDocument doc;
     QRandomGenerator* random = QRandomGenerator::global();
-    doc.storeId = 1 + random->bounded(Stores);
+    doc.storeId = 1 + random->bounded(company->stores);
     doc.clientId = 1;
     doc.sellMan = QStringLiteral("P01");
     doc.note = QStringLiteral("路线");
-    const int first = 1 + random->bounded(Goods - 5);
+    const int first = 1 + random->bounded(company->goods - 5);
     for (int i = 0; i < 5; ++i) {
         DocumentLine l;
         l.goodsCode = first + i;
@@ -167,12 +196,12 @@ const RoadKind& otherIssueRoad()
     return road;
 }
 
-// A sales document of the order XD1: the commission the partner's rate
+// A sales document of the order XDROAD: the commission the partner's rate
 // gives (5 % of 1280) travels with the lines for the bare twin.
 StockDocument salesDocument()
 {
     StockDocument doc = roadDocument();
-    doc.extra.insert(QStringLiteral("OldInOutNo"), QStringLiteral("XD1"));
+    doc.extra.insert(QStringLiteral("OldInOutNo"), QStringLiteral("XDROAD"));
     doc.extra.insert(QStringLiteral("ReceMoneys"), QVariant::fromValue(DocumentMoney(doc.lines)));
     for (DocumentLine& l : doc.lines)
         l.extra.insert(QStringLiteral("TcMoney"), QStringLiteral("64"));
@@ -190,11 +219,11 @@ const RoadKind& salesRoad()
     return road;
 }
 
-// A purchase receipt of the plan CG1.
+// A purchase receipt of the plan CGROAD.
 StockDocument receiptDocument()
 {
     StockDocument doc = roadDocument();
-    doc.extra.insert(QStringLiteral("OldInOutNo"), QStringLiteral("CG1"));
+    doc.extra.insert(QStringLiteral("OldInOutNo"), QStringLiteral("CGROAD"));
     return doc;
 }
 
@@ -333,14 +362,17 @@ int main(int argc, char** argv)
     RegisterPurchasingKinds();
     QTextStream out(stdout);
     const Bench::Usage usage{
-        QStringLiteral("bench_road"), QStringLiteral("<socket-folder> [documents-per-run] [rounds]"),
+        QStringLiteral("bench_road"), QStringLiteral("<socket-folder> [documents-per-run] [rounds] [company]"),
         QStringLiteral("Five-line other issues, then sales documents, then purchase receipts, saved, printed and\n"
                        "approved (three transactions) per second by 1 and 8 connections: the stock document service\n"
                        "(the sales steps, with commission and shipped quantities; the purchase steps, with the\n"
                        "plan's received quantities) against its bare twin (bench/BareRoad.h:\n"
                        "the same effect, locks and lock order, the number taken last, prepared statements,\n"
                        "the lines in one statement); what 8 connections gain over 1; the statements of each step; the render of a printed document to a PDF file apart\n"
-                       "(no bare twin).  Defaults: 400 documents per run, best of 3 runs."),
+                       "(no bare twin).  Defaults: 400 documents per run, best of 3 runs.\n"
+                       "company: small (default; 8 stores x 2000 goods just after their opening stock), forty (8\n"
+                       "stores x 40 goods, a few documents) or generated (a copy of bench_gen's velmora_stock, its\n"
+                       "first 2000 goods given the same opening stock in 8 stores)."),
         {QStringLiteral("SQL road per second, 1 and 8 connections: rate ratio ours/bare >= 0.5 (sales documents >= 0.8)"),
          QStringLiteral("sales documents: gain of 8 connections over 1, ours/bare >= 1.0"),
          QStringLiteral("statements per document (save, print, approve): ours <= 30")},
@@ -351,13 +383,25 @@ int main(int argc, char** argv)
         return exitCode;
     const int total = options->number(1, 400);
     const int rounds = options->number(2, 3);
+    const QString companyName = options->text(3, Companies.first().name);
+    company = nullptr;
+    for (const Company& c : Companies)
+        if (c.name == companyName)
+            company = &c;
+    if (!company) {
+        QTextStream(stderr) << "bench_road: no company named " << companyName << "\n";
+        return 2;
+    }
     // the PDF files of the prints go to a folder of their own
     QTemporaryDir settings;
     SettingsFolder::setPath(settings.path());
     ReportOutput::setDefaultPdfFolder(settings.filePath(QStringLiteral("Print")));
 
-    if (!Bench::createDatabase(BenchDatabase))
+    if (!Bench::createDatabase(BenchDatabase, company->copyOf))
         return 1;
+    out << "company: " << company->name << " (" << company->stores << " stores x " << company->goods
+        << " goods given opening stock" << (company->copyOf.isEmpty() ? QString() : ", a copy of " + company->copyOf)
+        << ")\n";
     bool prepared = false;
     {
         QSqlDatabase db = Bench::connect(QStringLiteral("bench_road_setup"), BenchDatabase);

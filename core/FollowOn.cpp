@@ -78,9 +78,11 @@ namespace {
 // going to one order line are added together.
 QString ShippedAmountsSql(const QString& orderNo, const QString& lines)
 {
+    // the number compared as the column's own type, so that its index finds
+    // the order, which is read once for all lines
     return QStringLiteral(
-               "with o as (select OrderRecnum from OrderInOut where InOutNo = %1 and InOutType = :type "
-               "order by OrderRecnum limit 1), "
+               "with o as materialized (select OrderRecnum from OrderInOut where InOutNo = cast(%1 as citext) "
+               "and InOutType = :type order by OrderRecnum limit 1), "
                "s as (select (select d.MXRecNum from OrderInOutDetail d join o on d.OrderRecnum = o.OrderRecnum "
                "where d.GoodsCode = l.goods order by d.GoodsState = l.state desc, d.MXRecNum limit 1) as mx, "
                "l.amount from %2), "

@@ -196,8 +196,6 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
     StepOutcome out;
     int key = doc.key;
     QString number = doc.number.trimmed();
-    // outlives the transaction: a statement freed inside an aborted one fails
-    QSqlQuery q(m_db);
     const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
         out = {};
         key = doc.key;
@@ -272,19 +270,30 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
             out.status = StepOutcome::Done;
             return true;
         }
-        QStringList rows;
-        QVariantList values;
+        // the lines in one statement of one text, one array per column
+        QList<int> goods;
+        QVariantList states, amounts, prices, notes;
         for (const OrderLine& line : doc.lines) {
-            rows << QStringLiteral("(?, ?, ?, cast(? as numeric), cast(? as numeric), ?)");
             const QString state = line.goodsState.trimmed();
-            values << key << line.goodsCode << (state.isEmpty() ? GoodsStates().first() : state)
-                   << line.amount.toSql() << line.price.toSql() << NullableText(line.notes);
+            goods << line.goodsCode;
+            states << (state.isEmpty() ? GoodsStates().first() : state);
+            amounts << line.amount.toSql();
+            prices << line.price.toSql();
+            notes << NullableText(line.notes);
         }
-        if (!ExecBound(q,
+        if (!RunCached(m_db,
                        QStringLiteral("insert into OrderInOutDetail (OrderRecnum, GoodsCode, GoodsState, Amount, SalePrice, "
-                                      "Notes) values ")
-                           + rows.join(QStringLiteral(", ")),
-                       values, error))
+                                      "Notes) select :key, l.goods, l.state, l.amount, l.price, l.notes "
+                                      "from unnest(cast(:goods as integer[]), cast(:states as varchar[]), "
+                                      "cast(:amounts as numeric[]), cast(:prices as numeric[]), cast(:notes as varchar[])) "
+                                      "with ordinality as l(goods, state, amount, price, notes, n) order by l.n"),
+                       {{QStringLiteral(":key"), key},
+                        {QStringLiteral(":goods"), IntArray(goods)},
+                        {QStringLiteral(":states"), ArrayOf(states)},
+                        {QStringLiteral(":amounts"), ArrayOf(amounts)},
+                        {QStringLiteral(":prices"), ArrayOf(prices)},
+                        {QStringLiteral(":notes"), ArrayOf(notes)}},
+                       &error))
             return false;
         out.status = StepOutcome::Done;
         return true;

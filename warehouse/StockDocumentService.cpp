@@ -263,7 +263,12 @@ struct StockDocumentService::Rows
 StockDocumentService::Balances StockDocumentService::approvalBalances() const
 {
     const bool tests = m_traits->test == StockTest::OutLines || m_traits->test == StockTest::NegatedInLines;
-    return tests && m_settings.allowNegativeStock != 1 ? Balances::LockAndTest : Balances::Lock;
+    if (tests && m_settings.allowNegativeStock != 1)
+        return Balances::LockAndTest;
+    // one row's approval moves its balance rows in the order the locks would
+    // take them (the trigger's goods order in its one store): nothing to take
+    // first unless it reads them for an out row's cost
+    return m_traits->twoRows || m_traits->outSide ? Balances::Lock : Balances::None;
 }
 
 StockDocumentService StockDocumentService::ofLogin(TStockDocType kind)
@@ -498,7 +503,13 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
             amounts << (l.amount.isNegative() ? Decimal4() - l.amount : l.amount);
         }
     }
+    // An open in line moves a balance only when it takes stock away; the
+    // others wait for the approval's locks unless the save itself approves
+    // or runs writes of its own.
+    const bool inLinesMove = t.approvedAtSave || t.hooks.afterMarks || stepWrites;
     for (const DocumentLine& l : inLines) {
+        if (!inLinesMove && !l.amount.isNegative())
+            continue;
         lockStores << inStore;
         lockGoods << l.goodsCode;
         lockStates << lineState(l);
@@ -539,7 +550,9 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
                 number = stored.number.trimmed();
         }
 
-        QSqlQuery* q = Run(m_db, SaveTestSql,
+        // nothing to lock or test: a receipt's save leaves the balances alone
+        const bool balances = testMode != 0 || !lockStores.isEmpty();
+        QSqlQuery* q = !balances ? nullptr : Run(m_db, SaveTestSql,
                            {{QStringLiteral(":lockStores"), IntArray(lockStores)},
                             {QStringLiteral(":lockGoods"), IntArray(lockGoods)},
                             {QStringLiteral(":lockStates"), TextArray(lockStates)},
@@ -550,9 +563,9 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
                             {QStringLiteral(":test"), testMode},
                             {QStringLiteral(":exclude"), stored.found() ? stored.main.key : 0}},
                            failure);
-        if (!q)
+        if (balances && !q)
             return false;
-        if (q->next()) {
+        if (q && q->next()) {
             out.status = StepOutcome::Refused;
             out.message = shortageText(q->value(1).toString(), q->value(2).toString(), shortageTail);
             return false;
