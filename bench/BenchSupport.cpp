@@ -289,6 +289,9 @@ void dropDatabase(const QString& name)
 double unitsPerSecond(const QString& database, int threads, int total, const Work& work, Wrap wrap)
 {
     const int share = total / threads;
+    // fewer units than threads: no rate to tell (not a rate of nothing)
+    if (share <= 0)
+        return -1;
     std::atomic<int> failures{0};
     QList<QThread*> workers;
     QElapsedTimer timer;

@@ -111,7 +111,7 @@ using Work = std::function<bool(QSqlDatabase& db)>;
 enum class Wrap { Transaction, OwnTransaction };
 
 // Units per second when `total` units are shared by `threads` connections
-// (one thread each); -1 when a unit failed.
+// (one thread each); -1 when a unit failed or there are fewer units than threads.
 double unitsPerSecond(const QString& database, int threads, int total, const Work& work,
                       Wrap wrap = Wrap::Transaction);
 

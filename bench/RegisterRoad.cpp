@@ -2,6 +2,7 @@
 
 #include "bench/BenchSupport.h"
 #include "core/Transaction.h"
+#include "platform/report/ReportEngine.h"
 #include "platform/system/SettingsFolder.h"
 
 #include <QDir>
@@ -40,15 +41,38 @@ bool oursApprove(const RegisterRoad& road, QSqlDatabase& db, int key)
 
 bool barePrint(const RegisterRoad& road, QSqlDatabase& db, int key)
 {
+    const RegisterTraits& t = road.traits;
     Transaction tx(db);
-    return tx.isActive()
-           && Bench::run(db,
-                         QStringLiteral("update %1 set PrintNum = coalesce(PrintNum, 0) + 1, DanjuFlag = DanjuFlag | 1, "
-                                        "PrintMan = coalesce(PrintMan, :op), PrintDate = coalesce(PrintDate, localtimestamp) "
-                                        "where %2 = :key")
-                             .arg(road.traits.table, road.traits.keyColumn),
-                         {{QStringLiteral(":op"), road.operatorId}, {QStringLiteral(":key"), key}})
-           && tx.commit();
+    if (!tx.isActive()
+        || !Bench::run(db,
+                       QStringLiteral("update %1 set PrintNum = coalesce(PrintNum, 0) + 1, DanjuFlag = DanjuFlag | 1, "
+                                      "PrintMan = coalesce(PrintMan, :op), PrintDate = coalesce(PrintDate, localtimestamp) "
+                                      "where %2 = :key")
+                           .arg(t.table, t.keyColumn),
+                       {{QStringLiteral(":op"), road.operatorId}, {QStringLiteral(":key"), key}}))
+        return false;
+    if (road.output.toPdf()) {
+        // where ours renders, the same template over the record as read
+        QSqlQuery* q = nullptr;
+        if (!Bench::run(db, QStringLiteral("select * from %1 where %2 = :key").arg(t.table, t.keyColumn),
+                        {{QStringLiteral(":key"), key}}, &q)
+            || !q->next())
+            return false;
+        QSqlRecord record = q->record();
+        for (int i = 0; i < record.count(); ++i)
+            record.setValue(i, q->value(i));
+        q->finish();
+        try {
+            RenderedReport pages = t.render ? t.render(db, record)
+                                            : RegisterBook::renderRecord(db, t.templateName, record);
+            pages.documentNumber = record.value(t.numberColumn).toString().trimmed();
+            if (!ReportOutput::writePdf(pages, road.output.pdfFolder))
+                return false;
+        } catch (const ReportError&) {
+            return false;
+        }
+    }
+    return tx.commit();
 }
 
 bool bareApprove(const RegisterRoad& road, QSqlDatabase& db, int key)
@@ -248,7 +272,7 @@ int RunRegisterRoad(int argc, char** argv, const Bench::Usage& usage, const QStr
             road.alsoMeasure(out, total, rounds);
     });
     if (road.output.toPdf())
-        out << "PDF files written: " << QDir(pdfFolder).entryList(QDir::Files).size() << "\n";
+        out << "PDF files written (ours and bare): " << QDir(pdfFolder).entryList(QDir::Files).size() << "\n";
     Bench::dropDatabase(road.database);
     return 0;
 }

@@ -35,7 +35,9 @@ struct RegisterRoad
     // Makes records in a step's starting state: "%1" the state bits (0 to
     // print, 1 printed to approve), "%2" how many; returns their keys.
     QString poolInsert;
-    // Where ours prints: without a folder the print counts without a render.
+    // Where ours prints: without a folder the print counts without a render;
+    // with one, the bare print renders the same template over the record it
+    // reads and writes its PDF file there too.
     PrintOutput output;
     // Further figures on the same database, measured after the road's.
     std::function<void(QTextStream& out, int total, int rounds)> alsoMeasure;

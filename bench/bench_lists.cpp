@@ -120,6 +120,7 @@
 #include "customers/FollowUpService.h"
 #include "sales/UntSellResult.h"
 #include "masterdata/CatalogSpecs.h"
+#include "production/ApprovedOrderPages.h"
 #include "production/UntMadePlane.h"
 #include "production/UntMadeEntrustCx.h"
 #include "production/UntMadeEntrustYukuan.h"
@@ -185,6 +186,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -259,6 +261,11 @@ struct OpenListCase
     QString bareLinesSql;
     int twoRowKind = 0;  // > 0: the kind of a two-row form
     bool inLines = false;
+    // For a form that shows more of its first document than its lines: the
+    // bare reading of all it shows (the list read, its rows the bare's
+    // result), in place of the lines alone; the lines read and the
+    // statements sent after the list, or -1 lines on failure.
+    std::function<std::pair<int, int>(Bench::BareConnection&)> bareShow;
 };
 
 // The bare reading of a form's open list: the statements the form sends, as
@@ -266,11 +273,18 @@ struct OpenListCase
 // every row kept and every cell read.  The documents and the lines read
 // (-1 on failure); the result before is freed on the way, as the form frees
 // its list before.
-std::pair<int, int> bareOpenList(Bench::BareConnection& bare, const OpenListCase& c, const SqlCondition& list)
+std::pair<int, int> bareOpenList(Bench::BareConnection& bare, const OpenListCase& c, const SqlCondition& list,
+                                 int* statements = nullptr)
 {
     const int rows = bare.run(list.sql, list.values);
     if (rows <= 0)
         return {rows, 0};
+    if (c.bareShow) {
+        const auto [lines, sent] = c.bareShow(bare);
+        if (statements)
+            *statements = 1 + sent;
+        return {rows, lines};
+    }
     const QString key = bare.value(0, bare.field(QStringLiteral("InOutRecnum")));
     QString inKey;
     if (c.twoRowKind > 0) {
@@ -293,7 +307,7 @@ std::pair<int, int> bareOpenList(Bench::BareConnection& bare, const OpenListCase
 // reading of the same statements, both after a first untimed reading; best
 // of alternating rounds.
 void openDocumentList(const QString& socketFolder, const QString& stockDatabase, int rounds, const OpenListCase& c,
-                      QTextStream& out)
+                      QTextStream& out, const QList<std::pair<QString, QString>>& alsoPrepared = {})
 {
     const QString name = c.name + QStringLiteral(" open list");
     TDM_data dm;
@@ -306,7 +320,9 @@ void openDocumentList(const QString& socketFolder, const QString& stockDatabase,
     form->show();
     const SqlCondition list = form->listStatement();
     const bool prepared =
-        bare.prepare(QStringLiteral("lines"), c.bareLinesSql)
+        std::all_of(alsoPrepared.cbegin(), alsoPrepared.cend(),
+                    [&bare](const auto& p) { return bare.prepare(p.first, p.second); })
+        && bare.prepare(QStringLiteral("lines"), c.bareLinesSql)
         && (c.twoRowKind == 0
             || bare.prepare(QStringLiteral("inrow"), QString(TFrmTwoRowStockEntry::InRowSql)
                                                          .replace(QStringLiteral(":no"), QStringLiteral("$1"))
@@ -317,7 +333,9 @@ void openDocumentList(const QString& socketFolder, const QString& stockDatabase,
             n += form->lines(g).count();
         return n;
     };
-    std::pair<int, int> bareRead = prepared ? bareOpenList(bare, c, list) : std::pair<int, int>{-1, -1};
+    int bareStatements = 2 + (c.twoRowKind > 0 ? 1 : 0) + (c.inLines ? 1 : 0);
+    std::pair<int, int> bareRead =
+        prepared ? bareOpenList(bare, c, list, &bareStatements) : std::pair<int, int>{-1, -1};
     const Bench::Times best = Bench::bestTimes(
         rounds, [&] { return Bench::secondsOf([&] { c.readList(*form); return true; }); },
         [&] {
@@ -343,7 +361,6 @@ void openDocumentList(const QString& socketFolder, const QString& stockDatabase,
         Bench::printFailed(out, name);
         return;
     }
-    const int bareStatements = 2 + (c.twoRowKind > 0 ? 1 : 0) + (c.inLines ? 1 : 0);
     Bench::print(out, {QStringLiteral("%1 (%2 documents, %3 lines; %4 statements, bare %5)")
                            .arg(name)
                            .arg(oursRows)
@@ -367,7 +384,8 @@ OpenListCase openListOf(const QString& name, const QString& bareLinesSql, int tw
             [](TFrmDocumentEntry& f) { static_cast<ListReader<Form>&>(f).readList(); },
             bareLinesSql,
             twoRowKind,
-            inLines};
+            inLines,
+            {}};
 }
 
 // The document forms measured, in order.
@@ -870,11 +888,41 @@ void benchMadeOrderList(const QString& socketFolder, const QString& database, in
                                   "select m.ScRecNum, m.MadeGoodscode, '成品', i, 10 from MadeInfoMaster m, "
                                   "generate_series(1, 5) i where m.InOutNo like 'BENCHSC%'"))
         && run(db, QStringLiteral("analyze MadeInfoMaster"));
-    if (made)
-        openDocumentList(socketFolder, database, 4 * rounds,
-                         openListOf<Form>(caption, QString(TFrmMadeOrderEntry::LinesSql)
-                                                          .replace(QStringLiteral(":key"), QStringLiteral("$1"))),
-                         out);
+    // the statements of MadeOrderLines and MadeOrderProductOf
+    static const QString lines = QStringLiteral(
+        "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount::text, "
+        "a.SalePrice::text, a.GoodsState, a.Notes from MadeInfo_Stuff a join GoodsInfoList b on b.GoodsCode = "
+        "a.GoodsCode where a.ScRecNum = $1 order by a.RecNum");
+    static const QString product = QStringLiteral(
+        "select SelfCode, concat(GoodsName, Model, Style), fn_GetMadeTypeSetID(GoodsCode) from GoodsInfoList "
+        "where GoodsCode = $1");
+    if (made) {
+        // the first order as the form shows it: its log page, its product
+        // (cached), the steps of the product's category (production
+        // orders), its material lines (cached)
+        OpenListCase c = openListOf<Form>(caption, lines);
+        const bool steps = kind == moProductionOrder;
+        c.bareShow = [steps](Bench::BareConnection& bare) -> std::pair<int, int> {
+            static const QString log = QString(ApprovedOrderPages::OrderLogSql).replace(QStringLiteral(":key"), QStringLiteral("$1"));
+            static const QString stepRows = QString(ApprovedOrderPages::StepsSql)
+                                                .replace(QStringLiteral(":key"), QStringLiteral("$1"))
+                                                .replace(QStringLiteral(":node"), QStringLiteral("$2"));
+            const QString key = bare.value(0, bare.field(QStringLiteral("InOutRecnum")));
+            const QString goods = bare.value(0, bare.field(QStringLiteral("MadeGoodscode")));
+            int sent = 2;
+            if (bare.run(log, {key}) < 0 || bare.runPrepared(QStringLiteral("product"), {goods}) < 1)
+                return {-1, sent};
+            const int node = bare.value(0, 2).toInt();
+            if (steps && node >= 1) {
+                ++sent;
+                if (bare.run(stepRows, {key, node}) < 0)
+                    return {-1, sent};
+            }
+            return {bare.runPrepared(QStringLiteral("lines"), {key}), sent + 1};
+        };
+        openDocumentList(socketFolder, database, 4 * rounds, c, out,
+                         {{QStringLiteral("product"), product}});
+    }
     else
         Bench::printFailed(out, name, QStringLiteral("the orders"));
     run(db, QStringLiteral("delete from MadeInfoMaster where InOutNo like 'BENCHSC%'"));

@@ -71,7 +71,8 @@ void printCheck(QTextStream& out, const QString& name, int wrong)
 }
 
 // The top-up road: a top-up of 100 with its cash receipt, through the
-// program's step, against the bare SQL of the same rows (no numbering).
+// program's step, against the bare SQL of the same rows, each numbered in
+// its insert from its series (29 the top-up, 26 the receipt).
 void benchTopUpRoad(const QList<int>& ids, int total, int rounds, QTextStream& out)
 {
     int depart = 0;
@@ -112,8 +113,9 @@ void benchTopUpRoad(const QList<int>& ids, int total, int rounds, QTextStream& o
         lock->finish();
         QSqlQuery* row = RunCached(
             db,
-            QStringLiteral("with x as (insert into CustomInfo_Xf (XFtype, XFDate, CustomID, DepartID, OldCzMoneys, CzMoneys, "
-                           "OldJifen, Jifen) select 1, localtimestamp, CustomID, :depart, DanMoneys, 100, DanJifen, 0 "
+            QStringLiteral("with x as (insert into CustomInfo_Xf (XFtype, XFCode, XFDate, CustomID, DepartID, OldCzMoneys, "
+                           "CzMoneys, OldJifen, Jifen) select 1, fn_TakeDanCode(localtimestamp, 29), localtimestamp, "
+                           "CustomID, :depart, DanMoneys, 100, DanJifen, 0 "
                            "from CustomInfo where CustomID = :id returning XFRecnum), "
                            "u as (update CustomInfo set DanMoneys = DanMoneys + 100 where CustomID = :id) "
                            "select XFRecnum from x"),
@@ -123,9 +125,9 @@ void benchTopUpRoad(const QList<int>& ids, int total, int rounds, QTextStream& o
         const int recnum = row->value(0).toInt();
         row->finish();
         return RunCached(db,
-                         QStringLiteral("insert into FinSyInfo (SyInout, SyType, FixNum, DepartID, SyDate, SumMoneys, "
-                                        "CashID, CashMoney, ComeNote) values (0, 1, :fix, :depart, localtimestamp, 100, "
-                                        ":cash, 100, '客户充值提现')"),
+                         QStringLiteral("insert into FinSyInfo (DanJucode, SyInout, SyType, FixNum, DepartID, SyDate, "
+                                        "SumMoneys, CashID, CashMoney, ComeNote) values (fn_TakeDanCode(localtimestamp, 26), "
+                                        "0, 1, :fix, :depart, localtimestamp, 100, :cash, 100, '客户充值提现')"),
                          {{QStringLiteral(":fix"), recnum}, {QStringLiteral(":depart"), depart},
                           {QStringLiteral(":cash"), cash}})
                != nullptr;
@@ -360,7 +362,7 @@ int main(int argc, char** argv)
                        "connections through MemberAccount::book against the bare UPDATE ... RETURNING and ledger\n"
                        "insert, with the statements of each and the check that every balance is its start plus\n"
                        "its rows; the top-up road (MemberTopUp::save: member transaction, cash receipt and both\n"
-                       "numbers in one transaction) against its bare SQL without numbering; a points clearing of\n"
+                       "numbers in one transaction) against its bare SQL, both rows numbered; a points clearing of\n"
                        "10^5 customers by half while 8 connections top them up, against the bare insert and\n"
                        "update (unlocked) under the same load, with the check that no row was lost.\n"
                        "Defaults: 4000 changes per run, best of 5 runs."),

@@ -1,7 +1,7 @@
 // Numbers taken per second from one series, by 1 and by 8 connections at
 // once, each number in its own transaction.
 //
-// Ours: NextDocumentCode (the cached call of fn_TakeDanCode).  Bare: the
+// Ours: NextDocumentCode (its cached UPDATE of the series row).  Bare: the
 // same effect as plainly as it can be done: one prepared UPDATE ... RETURNING
 // of the series row that advances its counter and returns the code (prefix
 // and eight digits), in a transaction of its own.  Both lock the series row
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
                        "transaction: NextDocumentCode against the bare prepared UPDATE ... RETURNING of the\n"
                        "series row; and the statements per number (BEGIN and COMMIT included).\n"
                        "Defaults: 1000 numbers per run, best of 3 runs."),
-        {QStringLiteral("numbers per second, 1 and 8 connections: rate ratio ours/bare >= 0.5")},
+        {QStringLiteral("numbers per second, 1 and 8 connections: rate ratio ours/bare >= 0.9")},
         true};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
@@ -62,7 +62,7 @@ int main(int argc, char** argv)
         for (int threads : {1, 8}) {
             const Bench::Rates rates = Bench::bestRates(BenchDatabase, threads, total, numbering, bare, rounds);
             Bench::print(out, {QStringLiteral("numbers per second, %1 connection(s)").arg(threads),
-                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
+                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.9)});
         }
     });
     Bench::dropDatabase(BenchDatabase);

@@ -6,7 +6,8 @@
 // save in a transaction of its own).  Then the dispatch sheet of an order
 // with three technicians and five material lines printed (rendered to a
 // PDF file and counted) through ServiceSheets::print against the bare SQL
-// of the same reads, the counter update and the log row.  The orders and
+// of the same reads, the counter update and the log row, with the same
+// template rendered to a PDF file over what it read.  The orders and
 // documents a run adds are deleted again at the end.  Then the
 // installation dispatch of a printed five-line sales document to a
 // department and two installers through InstallationWorkflow, on 1 and 8
@@ -19,6 +20,7 @@
 
 #include "bench/BenchSupport.h"
 #include "bench/StockData.h"
+#include "core/DocumentPrint.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "service/ServiceOrderService.h"
@@ -74,17 +76,17 @@ bool bareStaff(QSqlDatabase& db, int key, int i)
            != nullptr;
 }
 
-// The bare twin of a sheet's print: the same reads, every row read, then
-// the counter and the log row.
-bool barePrint(QSqlDatabase& db, int key)
+// The bare twin of a sheet's print: the same reads, every row kept as the
+// engine takes it, the counter and the log row, and the same template
+// rendered over the rows to a PDF file in `pdfFolder` (taken away again).
+bool barePrint(QSqlDatabase& db, int key, const QString& pdfFolder)
 {
-    const auto readAll = [&](const QString& sql, const QVariantMap& values) {
+    const auto rowsOf = [&](const QString& sql, const QVariantMap& values, ReportRows* rows) {
         QSqlQuery* q = RunCached(db, sql, values);
         if (!q)
             return false;
-        while (q->next())
-            for (int i = 0; i < q->record().count(); ++i)
-                q->value(i);
+        *rows = ReportRowsOf(*q);
+        q->finish();
         return true;
     };
     const QVariantMap byKey{{QStringLiteral(":key"), key}};
@@ -93,28 +95,53 @@ bool barePrint(QSqlDatabase& db, int key)
         return false;
     const QString code = q->value(0).toString();
     q->finish();
-    return readAll(QStringLiteral("select * from P_CarPrintList(:code, 31)"), {{QStringLiteral(":code"), code}})
-           && readAll(QStringLiteral("select a.FwNum, a.C_code, b.C_name, b.C_addtel, b.JsDengji, b.BasicSalary, b.OntherM, "
-                                     "a.FuwuFee from FixRepInfo_Penson a left join DepartPeson b on b.C_code = a.C_code "
-                                     "where a.FixNum = :key order by a.FwNum"),
-                      byKey)
-           && readAll(QStringLiteral("select a.InOutNo, a.YewuFlag, b.GoodsState, b.Amount, b.SalePrice, b.CBPrice, "
-                                     "g.SelfCode, g.GoodsName, g.Model, g.Style, g.Unit, m.MuluName, s.TypeName, "
-                                     "b.Amount * b.SalePrice, b.Amount * b.CBPrice from StoreGoodsInOut a "
-                                     "join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum "
-                                     "join GoodsInfoList g on g.GoodsCode = b.GoodsCode "
-                                     "left join GoodsMulu m on m.MuluID = g.MuluID "
-                                     "left join YansecimaKf s on s.StoreID = a.StoreID "
-                                     "where a.InOutType = 1 and a.YewuCode = :code order by g.SelfCode"),
-                      {{QStringLiteral(":code"), code}})
-           && readAll(QStringLiteral("select COMname, tel, adder from sysinfo where userID = 9999"), {})
-           && RunCached(db, QStringLiteral("update FixRepInfo set PrintNum = coalesce(PrintNum, 0) + 1, "
-                                           "PrintMan = coalesce(PrintMan, :man), PrintDate = coalesce(PrintDate, "
-                                           "localtimestamp) where FixNum = :key"),
-                        {{QStringLiteral(":man"), QStringLiteral("ADMIN")}, {QStringLiteral(":key"), key}})
-           && RunCached(db, QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) "
-                                           "values (:u, '安装售后单', :r, '')"),
-                        {{QStringLiteral(":u"), QStringLiteral("ADMIN")}, {QStringLiteral(":r"), QStringLiteral("打印单号:") + code}});
+    ReportRows master, staff, goods, company;
+    if (!rowsOf(QStringLiteral("select * from P_CarPrintList(:code, 31)"), {{QStringLiteral(":code"), code}}, &master)
+        || master.isEmpty()
+        || !rowsOf(QStringLiteral("select a.FwNum, a.C_code, coalesce(b.C_name, a.C_code::text) as C_name, b.C_addtel, "
+                                  "b.JsDengji, b.BasicSalary, b.OntherM, a.FuwuFee from FixRepInfo_Penson a "
+                                  "left join DepartPeson b on b.C_code = a.C_code where a.FixNum = :key order by a.FwNum"),
+                   byKey, &staff)
+        || !rowsOf(QStringLiteral("select a.InOutRecnum, a.InOutNo, a.YewuFlag, case when a.YewuFlag & 8 = 8 then "
+                                  "'保修材料' else '收费材料' end as YewuFlagName, b.GoodsState, b.Amount, b.SalePrice, "
+                                  "b.CBPrice, b.Notes, g.SelfCode, g.GoodsName, g.Model, g.Style, g.Unit, m.MuluName, "
+                                  "s.TypeName as StoreName, b.Amount * b.SalePrice as Moneyes, "
+                                  "b.Amount * b.CBPrice as CBMoneyes from StoreGoodsInOut a "
+                                  "join StoreGoodsInOutDetail b on b.InOutRecnum = a.InOutRecnum "
+                                  "join GoodsInfoList g on g.GoodsCode = b.GoodsCode "
+                                  "left join GoodsMulu m on m.MuluID = g.MuluID "
+                                  "left join YansecimaKf s on s.StoreID = a.StoreID "
+                                  "where a.InOutType = 1 and a.YewuCode = :code order by g.SelfCode"),
+                   {{QStringLiteral(":code"), code}}, &goods)
+        || !rowsOf(QStringLiteral("select COMname, tel, adder from sysinfo where userID = 9999"), {}, &company)
+        || !RunCached(db, QStringLiteral("update FixRepInfo set PrintNum = coalesce(PrintNum, 0) + 1, "
+                                         "PrintMan = coalesce(PrintMan, :man), PrintDate = coalesce(PrintDate, "
+                                         "localtimestamp) where FixNum = :key"),
+                      {{QStringLiteral(":man"), QStringLiteral("ADMIN")}, {QStringLiteral(":key"), key}})
+        || !RunCached(db, QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) "
+                                         "values (:u, '安装售后单', :r, '')"),
+                      {{QStringLiteral(":u"), QStringLiteral("ADMIN")}, {QStringLiteral(":r"), QStringLiteral("打印单号:") + code}}))
+        return false;
+    ReportData data;
+    data.master = master.first();
+    data.addDetail(QStringLiteral("ADOPerson"), staff);
+    data.addDetail(QStringLiteral("GoodsList"), goods);
+    const QVariantMap firm = company.value(0);
+    data.variables.insert(QStringLiteral("CompanyName"), firm.value(QStringLiteral("comname")).toString().trimmed());
+    data.variables.insert(QStringLiteral("CompanyTel"), firm.value(QStringLiteral("tel")).toString().trimmed());
+    data.variables.insert(QStringLiteral("COMadder"), firm.value(QStringLiteral("adder")).toString().trimmed());
+    data.variables.insert(QStringLiteral("ZDName"), QStringLiteral("管理员"));
+    try {
+        RenderedReport pages = RenderDocument(ServiceSheets::templateName(0), data, db);
+        pages.documentNumber = code.trimmed();
+        QString written;
+        if (!ReportOutput::writePdf(pages, pdfFolder, &written))
+            return false;
+        QFile::remove(written);
+    } catch (const ReportError&) {
+        return false;
+    }
+    return true;
 }
 
 // An order with three technicians and two issue documents holding five
@@ -508,8 +535,8 @@ int main(int argc, char** argv)
                        "against the bare SQL of the same writes, 1 and 8 connections (orders-per-run receipts per\n"
                        "run).  Then batches of 50 service orders dispatched to two technicians through\n"
                        "DispatchServiceOrders against the bare SQL of the same writes, on 1 and 8 connections\n"
-                       "(orders-per-run / 100 batches per run).  Defaults: 2000 orders and 200 prints per run,\n"
-                       "best of 3 runs."),
+                       "(orders-per-run / 100 batches per run, at least 8).  Defaults: 2000 orders and 200 prints\n"
+                       "per run, best of 3 runs."),
         {QStringLiteral("orders per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
          QStringLiteral("statements per save (BEGIN and COMMIT included): ours <= 30"),
          QStringLiteral("a dispatch sheet printed to PDF and counted: ours <= 250 ms"),
@@ -623,7 +650,7 @@ int main(int argc, char** argv)
             QFile::remove(file);
         return Bench::done(r.outcome) && r.printedFiles.size() == 1;
     };
-    const Bench::Work barePrintWork = [&](QSqlDatabase& db) { return barePrint(db, printed); };
+    const Bench::Work barePrintWork = [&](QSqlDatabase& db) { return barePrint(db, printed, pdfFolder.path()); };
     if (printed == 0) {
         Bench::printFailed(out, QStringLiteral("dispatch sheet print"), QStringLiteral("no goods or store to print"));
         ran = false;
@@ -648,7 +675,8 @@ int main(int argc, char** argv)
         ran = false;
     if (!benchServiceReceipts(*options, database, total, rounds, out))
         ran = false;
-    if (!benchBatchDispatch(*options, database, std::max(1, total / 100), rounds, out))
+    // at least a batch for each of the eight connections
+    if (!benchBatchDispatch(*options, database, std::max(8, total / 100), rounds, out))
         ran = false;
     {
         // the company as it was

@@ -91,7 +91,8 @@ int main(int argc, char** argv)
         QStringLiteral("bench_vehicle"), QStringLiteral("<socket-folder> [records-per-run] [rounds]"),
         QStringLiteral("Vehicle maintenance records saved (numbered from series 20), printed to PDF and approved\n"
                        "(the next service date copied to the vehicle) through the register's rules against the\n"
-                       "bare writes of the same steps (every statement prepared once, no render), each step on\n"
+                       "bare writes of the same steps (every statement prepared once; the bare print renders the\n"
+                       "same template to a PDF file over the record it reads), each step on\n"
                        "its own and the whole road, by 1 and 8 connections; the statements of each step.\n"
                        "Defaults: 200 records per run, best of 3 runs."),
         {QStringLiteral("each step and the road per second, 1 and 8 connections: rate ratio ours/bare >= 0.5")},

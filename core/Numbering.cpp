@@ -19,15 +19,29 @@ int RunningNumberOfCode(const QString& code, bool* ok)
 
 bool NextDocumentCode(QSqlDatabase db, int xuNo, int /*reserved*/, QString& code, QSqlError* error)
 {
-    // One statement takes the code, locks the series row and advances its
-    // counter; the lock lasts until the caller's transaction ends, and alone
-    // the statement is a transaction of its own.
+    // One plain statement takes the code, locks the series row and advances
+    // its counter, as cheaply as the server can (no function call of its
+    // own); the lock lasts until the caller's transaction ends, and alone
+    // the statement is a transaction of its own.  A series it leaves alone
+    // (no such series, or its counter past its highest number) is asked of
+    // fn_TakeDanCode, which gives no code or refuses with the reason.
     QSqlError failure;
-    QSqlQuery* q = RunCached(db, QStringLiteral("select fn_TakeDanCode(localtimestamp, :xuno)"),
+    QSqlQuery* q = RunCached(db, QStringLiteral("update SetXuhaoNo set CurrNo = fn_DanNextNumber(CurrNo, MinNo) + 1 "
+                                                "where XuNo = :xuno and fn_DanNextNumber(CurrNo, MinNo) <= "
+                                                "fn_DanNumberTop(MaxNo) returning fn_DanCodeText(Qianzui, CurrNo - 1)"),
                              {{QStringLiteral(":xuno"), xuNo}}, &failure);
     if (!q)
         return Failed(error, failure);
-    const QString next = q->next() ? q->value(0).toString() : QString();
+    if (!q->next()) {
+        q = RunCached(db, QStringLiteral("select fn_TakeDanCode(localtimestamp, :xuno)"),
+                      {{QStringLiteral(":xuno"), xuNo}}, &failure);
+        if (!q)
+            return Failed(error, failure);
+        if (!q->next())
+            return true;
+    }
+    const QString next = q->value(0).toString();
+    q->finish();
     if (!next.trimmed().isEmpty())
         code = next;
     return true;

@@ -188,9 +188,13 @@ QSqlError errorOf(PGconn* connection, PGresult* result)
         message += QStringLiteral("(%1)").arg(state);
     return QSqlError(QStringLiteral("QPSQL: ") + what, message, QSqlError::StatementError, state);
 }
-// A time limit for one statement: the connection's own kept aside (a
-// setting of the session), the limit set in milliseconds, the own put back.
-// Set in a transaction that fails, the limit goes with its rollback.
+// A time limit for one statement.  Outside a transaction the limit is set
+// local to the implicit transaction the statement runs in, which ends with
+// it: one statement more, nothing to put back.  Inside one the connection's
+// own limit is kept aside (a setting of the session), the limit set in
+// milliseconds and the own put back; set in a transaction that fails, the
+// limit goes with its rollback.
+const char* const SetLocalLimit = "select set_config('statement_timeout', $1, true)";
 const char* const KeepLimit =
     "select set_config('velmora.outer_statement_timeout', current_setting('statement_timeout'), false)";
 const char* const SetLimit = "select set_config('statement_timeout', $1, false)";
@@ -208,7 +212,7 @@ void dropPendingResults(PGconn* connection)
 }
 
 // A statement and its time limit in one round trip: a pipeline of the
-// limit's three statements around it and one sync.  The result is the
+// limit's statements and the statement, and one sync.  The result is the
 // statement's, or the failure before it.  A statement that fails aborts
 // the rest with the sync's implicit transaction (or the open one), whose
 // rollback puts the connection's limit back.
@@ -217,17 +221,21 @@ PGresult* execUnderLimit(PGconn* connection, const QByteArray& statement, int co
 {
     const QByteArray limit = QByteArray::number(qint64(seconds) * 1000);
     const char* limitValue = limit.constData();
+    const bool inTransaction = PQtransactionStatus(connection) != PQTRANS_IDLE;
     if (!PQenterPipelineMode(connection))
         return nullptr;
     PGresult* wanted = nullptr;
-    if (PQsendQueryParams(connection, KeepLimit, 0, nullptr, nullptr, nullptr, nullptr, 0)
-        && PQsendQueryParams(connection, SetLimit, 1, nullptr, &limitValue, nullptr, nullptr, 0)
-        && PQsendQueryParams(connection, statement.constData(), count, nullptr, values, nullptr, nullptr, 0)
-        && PQsendQueryParams(connection, RestoreLimit, 0, nullptr, nullptr, nullptr, nullptr, 0)
-        && PQpipelineSync(connection)) {
+    const auto send = [&](const char* sql, int n, const char* const* v) {
+        return PQsendQueryParams(connection, sql, n, nullptr, v, nullptr, nullptr, 0) != 0;
+    };
+    const bool sent = inTransaction ? send(KeepLimit, 0, nullptr) && send(SetLimit, 1, &limitValue)
+                                          && send(statement.constData(), count, values)
+                                          && send(RestoreLimit, 0, nullptr)
+                                    : send(SetLocalLimit, 1, &limitValue) && send(statement.constData(), count, values);
+    if (sent && PQpipelineSync(connection)) {
         // each statement's result and a null after it, then the sync's; two
         // nulls in a row: nothing more comes (a lost connection)
-        constexpr int StatementIndex = 2;
+        const int statementIndex = inTransaction ? 2 : 1;
         int index = 0;
         int nulls = 0;
         while (nulls < 2) {
@@ -243,7 +251,7 @@ PGresult* execUnderLimit(PGconn* connection, const QByteArray& statement, int co
                 PQclear(r);
                 break;
             }
-            if (!wanted && (index == StatementIndex || status == PGRES_FATAL_ERROR))
+            if (!wanted && (index == statementIndex || status == PGRES_FATAL_ERROR))
                 wanted = r;
             else
                 PQclear(r);
