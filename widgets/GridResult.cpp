@@ -445,6 +445,14 @@ qsizetype GridResult::bytes() const
     return n;
 }
 
+qsizetype GridResult::textBytes() const
+{
+    qsizetype n = 0;
+    for (const Column& c : m_columns)
+        n += c.texts.size();
+    return n;
+}
+
 GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values, int timeoutSeconds)
 {
     GridReading reading;

@@ -50,6 +50,8 @@ public:
 
     // The bytes the store holds (the cells, the texts and their offsets).
     qsizetype bytes() const;
+    // The bytes of the distinct texts alone, each with its ending NUL.
+    qsizetype textBytes() const;
 
     struct Column;
 
