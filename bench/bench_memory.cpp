@@ -4,8 +4,9 @@
 // defaults, then the tabs closed.  Resident memory (VmRSS) at each of the
 // three moments; the rows each tab holds and what they add; the bytes a row
 // of 客户档案 and of 库房查询 keeps in the grid's store against the text of
-// its cells; 库房查询's first "查询" until its rows are shown.  No bare twin:
-// the figures stand against their goals alone.
+// its cells; 库房查询's first "查询" until its rows are shown, beside the
+// bare reading of its statement (libpq, after ours).  The memory figures
+// have no bare twin and stand against their goals alone.
 
 #include "app/EveryTarget.h"
 #include "bench/ListReading.h"
@@ -128,6 +129,8 @@ int main(int argc, char** argv)
     WorkArea* area = main->RzPageControl1;
     int allRows = 0;
     double before = atLogin;
+    double firstQuery = -1;
+    SqlCondition firstStatement;
     for (const Tab& tab : tabs) {
         if (!Openers::open(tab.key) || !area->currentForm()) {
             out << tab.caption << ": the menu target " << tab.key << " opened no tab\n";
@@ -154,9 +157,11 @@ int main(int argc, char** argv)
         if (rows > 0 && (tab.key == QLatin1String("TFrmCustomList") || tab.key == QLatin1String("TFrmStoreChaxun")))
             Bench::print(out, {QStringLiteral("%1 queried: resident memory added a row").arg(tab.caption),
                                Bench::Unit::Bytes, (now - before) / rows, -1, Bench::Goal::none()});
-        if (tab.key == QLatin1String("TFrmStoreChaxun"))
-            Bench::print(out, {QStringLiteral("库房查询, first 查询 until its rows are shown"), Bench::Unit::Seconds,
-                               seconds, -1, Bench::Goal::oursAtMost(1.0)});
+        if (tab.key == QLatin1String("TFrmStoreChaxun")) {
+            firstQuery = seconds;
+            if (auto* list = qobject_cast<TFrmQueryList*>(form))
+                firstStatement = list->statement();
+        }
         // what a row of the list keeps: its statement read into the grid's
         // store once more, beside the form's own
         auto* list = qobject_cast<TFrmQueryList*>(form);
@@ -191,5 +196,14 @@ int main(int argc, char** argv)
                        Bench::Goal::none()});
     Bench::print(out, {QStringLiteral("ten tabs closed: above the login's"), Bench::Unit::Bytes,
                        std::max(0.0, closed - atLogin), -1, Bench::Goal::none()});
+
+    // Last, apart from the memory figures: the bare reading of 库房查询's
+    // statement (libpq, rows kept in its result), what the server and the
+    // wire alone take at this moment; read after ours, so on a warm server.
+    Bench::BareConnection bare(database);
+    const double bareFirst = Bench::secondsOf([&] { return bare.run(firstStatement.sql, firstStatement.values) >= 0; });
+    bare.clear();
+    Bench::print(out, {QStringLiteral("库房查询, first 查询 until its rows are shown (bare: its statement read after)"),
+                       Bench::Unit::Seconds, firstQuery, bareFirst, Bench::Goal::oursAtMost(1.0)});
     return 0;
 }
