@@ -277,7 +277,9 @@ bool execUnderLimit(PGconn* connection, const QByteArray& statement, int count, 
                 PQclear(r);
                 break;
             }
-            if (index == StatementIndex || (status == PGRES_FATAL_ERROR && !results.failure))
+            // the statement's results, or a failure before it (after it,
+            // the limit's own statements answer only for the limit)
+            if (index == StatementIndex || (index < StatementIndex && status == PGRES_FATAL_ERROR))
                 results.take(r);
             else
                 PQclear(r);
