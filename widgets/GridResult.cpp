@@ -1,13 +1,14 @@
 #include "widgets/GridResult.h"
 
 #include "core/SqlBinding.h"
-#include "platform/system/ProcessSetup.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <cstring>
+#include <unordered_set>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTime>
@@ -50,12 +51,6 @@ QMetaType::Type qtTypeOf(unsigned serverType)
         return QMetaType::QString;
     }
 }
-
-// A libpq result of this many bytes is given back to the system once
-// copied.  A smaller one stays with the heap for the next reading to reuse:
-// given back, every reading of a list of some ten thousand rows paid for
-// the heap's pages anew and read at up to twice the bare reading's time.
-constexpr size_t LongResultBytes = size_t(64) << 20;
 
 // After this many rows a column that kept a text for most of its cells
 // stops looking for repeats.
@@ -211,30 +206,67 @@ void dropPendingResults(PGconn* connection)
         PQclear(pending);
 }
 
-// A statement and its time limit in one round trip: a pipeline of the
-// limit's statements and the statement, and one sync.  The result is the
-// statement's, or the failure before it.  A statement that fails aborts
-// the rest with the sync's implicit transaction (or the open one), whose
-// rollback puts the connection's limit back.
-PGresult* execUnderLimit(PGconn* connection, const QByteArray& statement, int count, const char* const* values,
-                         int seconds)
+// Takes the results of the statement a grid reads, row by row in libpq's
+// single-row mode: its rows into a store, or its failure.
+struct StatementResults
+{
+    std::shared_ptr<GridResult> rows;
+    PGresult* failure = nullptr;  // the first failure, kept for its error
+    bool command = false;         // a statement that returns no rows
+
+    ~StatementResults() { PQclear(failure); }
+
+    void take(PGresult* r)
+    {
+        switch (PQresultStatus(r)) {
+        case PGRES_SINGLE_TUPLE: case PGRES_TUPLES_OK:
+            if (!failure) {
+                if (!rows)
+                    rows = std::make_shared<GridResult>();
+                rows->append(r);
+            }
+            break;
+        case PGRES_COMMAND_OK: case PGRES_EMPTY_QUERY:
+            command = true;
+            break;
+        default:
+            if (!failure) {
+                failure = r;
+                rows.reset();
+                return;
+            }
+        }
+        PQclear(r);
+    }
+};
+
+// A statement and its time limit in one round trip, one sync after them.
+// Outside a transaction the limit is set local to the sync's implicit
+// transaction (it goes with it); inside one, the connection's own is kept
+// aside and put back around the statement.  The statement's results go to
+// `results` (its rows one at a time), as does a failure before it.  A
+// statement that fails aborts the rest with the transaction, whose
+// rollback puts the connection's limit back.  False when the pipeline
+// could not be sent.
+bool execUnderLimit(PGconn* connection, const QByteArray& statement, int count, const char* const* values,
+                    int seconds, StatementResults& results)
 {
     const QByteArray limit = QByteArray::number(qint64(seconds) * 1000);
     const char* limitValue = limit.constData();
     const bool inTransaction = PQtransactionStatus(connection) != PQTRANS_IDLE;
     if (!PQenterPipelineMode(connection))
-        return nullptr;
-    PGresult* wanted = nullptr;
+        return false;
     const auto send = [&](const char* sql, int n, const char* const* v) {
         return PQsendQueryParams(connection, sql, n, nullptr, v, nullptr, nullptr, 0) != 0;
     };
-    const bool sent = inTransaction ? send(KeepLimit, 0, nullptr) && send(SetLimit, 1, &limitValue)
-                                          && send(statement.constData(), count, values)
-                                          && send(RestoreLimit, 0, nullptr)
-                                    : send(SetLocalLimit, 1, &limitValue) && send(statement.constData(), count, values);
-    if (sent && PQpipelineSync(connection)) {
-        // each statement's result and a null after it, then the sync's; two
-        // nulls in a row: nothing more comes (a lost connection)
+    const bool sent = (inTransaction ? send(KeepLimit, 0, nullptr) && send(SetLimit, 1, &limitValue)
+                                           && send(statement.constData(), count, values)
+                                           && send(RestoreLimit, 0, nullptr)
+                                     : send(SetLocalLimit, 1, &limitValue) && send(statement.constData(), count, values))
+                      && PQpipelineSync(connection);
+    if (sent) {
+        // each statement's results and a null after them, then the sync's;
+        // two nulls in a row: nothing more comes (a lost connection)
         const int statementIndex = inTransaction ? 2 : 1;
         int index = 0;
         int nulls = 0;
@@ -243,6 +275,9 @@ PGresult* execUnderLimit(PGconn* connection, const QByteArray& statement, int co
             if (!r) {
                 ++nulls;
                 ++index;
+                // the statement's rows one at a time, as without a limit
+                if (index == statementIndex)
+                    PQsetSingleRowMode(connection);
                 continue;
             }
             nulls = 0;
@@ -251,14 +286,16 @@ PGresult* execUnderLimit(PGconn* connection, const QByteArray& statement, int co
                 PQclear(r);
                 break;
             }
-            if (!wanted && (index == statementIndex || status == PGRES_FATAL_ERROR))
-                wanted = r;
+            // the statement's results, or a failure before it (after it,
+            // the limit's own statements answer only for the limit)
+            if (index == statementIndex || (index < statementIndex && status == PGRES_FATAL_ERROR))
+                results.take(r);
             else
                 PQclear(r);
         }
     }
     PQexitPipelineMode(connection);
-    return wanted;
+    return sent;
 }
 } // namespace
 
@@ -267,12 +304,197 @@ struct GridResult::Column
     QString name;
     QMetaType::Type type = QMetaType::QString;
     unsigned serverType = 0;
-    std::vector<quint32> cells;    // a row's entry, NullEntry for NULL
+    // A row's entry in `width` bytes, the width's highest value for NULL;
+    // width 0 keeps no cells: every row so far has the entry of its number.
+    std::vector<uchar> cells;
+    int width = 0;
     std::vector<quint32> starts;   // where each entry's text starts in `texts`
     QByteArray texts;              // the distinct texts, each ended by NUL
 
     const char* textOf(quint32 entry) const { return texts.constData() + starts[entry]; }
+    QByteArrayView textView(quint32 entry) const
+    {
+        const quint32 end = entry + 1 < starts.size() ? starts[entry + 1] : quint32(texts.size());
+        return {texts.constData() + starts[entry], qsizetype(end - starts[entry] - 1)};
+    }
+
+    quint32 entryOfRow(size_t row) const
+    {
+        switch (width) {
+        case 0:
+            return quint32(row);
+        case 1:
+            return cells[row] == 0xff ? NullEntry : cells[row];
+        case 2: {
+            quint16 v;
+            memcpy(&v, cells.data() + row * 2, 2);
+            return v == 0xffff ? NullEntry : v;
+        }
+        default: {
+            quint32 v;
+            memcpy(&v, cells.data() + row * 4, 4);
+            return v;
+        }
+        }
+    }
+
+    // The cell of row `row` (as many rows stored before it).
+    void addCell(size_t row, quint32 entry)
+    {
+        if (width == 0) {
+            if (entry == row)
+                return;
+            // the rows so far become cells of their own numbers
+            widen(widthFor(row == 0 ? 0 : quint32(row - 1)), row);
+        }
+        if (entry != NullEntry && widthFor(entry) > width)
+            widen(widthFor(entry), row);
+        const size_t at = cells.size();
+        cells.resize(at + size_t(width));
+        const quint32 v = entry == NullEntry ? (width == 4 ? NullEntry : (1u << (8 * width)) - 1) : entry;
+        if (width == 1)
+            cells[at] = uchar(v);
+        else if (width == 2) {
+            const quint16 v16 = quint16(v);
+            memcpy(cells.data() + at, &v16, 2);
+        } else {
+            memcpy(cells.data() + at, &v, 4);
+        }
+    }
+
+private:
+    // The bytes a cell needs to hold the entry and, beside it, NULL.
+    static int widthFor(quint32 entry) { return entry < 0xff ? 1 : (entry < 0xffff ? 2 : 4); }
+
+    // The `rows` cells so far in `to` bytes each.
+    void widen(int to, size_t rows)
+    {
+        std::vector<uchar> wider;
+        wider.reserve(std::max(rows * 2, size_t(64)) * size_t(to));
+        const int from = width;
+        width = to;
+        for (size_t r = 0; r < rows; ++r) {
+            quint32 entry = r;
+            if (from > 0) {
+                width = from;
+                entry = entryOfRow(r);
+                width = to;
+            }
+            const quint32 v = entry == NullEntry ? (to == 4 ? NullEntry : (1u << (8 * to)) - 1) : entry;
+            const size_t at = wider.size();
+            wider.resize(at + size_t(to));
+            if (to == 1)
+                wider[at] = uchar(v);
+            else if (to == 2) {
+                const quint16 v16 = quint16(v);
+                memcpy(wider.data() + at, &v16, 2);
+            } else {
+                memcpy(wider.data() + at, &v, 4);
+            }
+        }
+        cells.swap(wider);
+    }
 };
+
+// While rows are appended: per column the texts seen so far (entries found
+// by their text) and whether it still looks for repeats.
+struct GridResult::Reading
+{
+    struct EntryHash
+    {
+        using is_transparent = void;
+        const Column* column;
+        size_t operator()(QByteArrayView text) const { return qHash(text); }
+        size_t operator()(quint32 entry) const { return qHash(column->textView(entry)); }
+    };
+    struct EntryEqual
+    {
+        using is_transparent = void;
+        const Column* column;
+        bool operator()(quint32 a, quint32 b) const { return a == b; }
+        bool operator()(QByteArrayView text, quint32 entry) const { return column->textView(entry) == text; }
+        bool operator()(quint32 entry, QByteArrayView text) const { return column->textView(entry) == text; }
+    };
+    using Seen = std::unordered_set<quint32, EntryHash, EntryEqual>;
+    struct Field
+    {
+        Seen seen;
+        quint32 previousEntry = NullEntry;  // the cell above
+        bool looking = true;
+    };
+    std::vector<Field> fields;
+};
+
+GridResult::GridResult() = default;
+
+void GridResult::append(const pg_result* result)
+{
+    const int fields = PQnfields(result);
+    if (!m_reading) {
+        m_reading = std::make_unique<Reading>();
+        m_columns.resize(static_cast<size_t>(fields));
+        for (int f = 0; f < fields; ++f) {
+            Column& c = m_columns[static_cast<size_t>(f)];
+            c.name = QString::fromUtf8(PQfname(result, f));
+            c.serverType = PQftype(result, f);
+            c.type = qtTypeOf(c.serverType);
+            m_reading->fields.push_back({Reading::Seen(0, Reading::EntryHash{&c}, Reading::EntryEqual{&c})});
+        }
+    }
+    if (fields != fieldCount())
+        return;
+    const int rows = PQntuples(result);
+    for (int r = 0; r < rows; ++r, ++m_rowCount) {
+        const size_t row = static_cast<size_t>(m_rowCount);
+        if (m_rowCount == RepeatTestRows) {
+            for (size_t f = 0; f < m_columns.size(); ++f) {
+                Reading::Field& x = m_reading->fields[f];
+                if (m_columns[f].starts.size() > RepeatTestRows / 2) {
+                    x.looking = false;
+                    x.seen = Reading::Seen(0, Reading::EntryHash{&m_columns[f]}, Reading::EntryEqual{&m_columns[f]});
+                }
+            }
+        }
+        for (int f = 0; f < fields; ++f) {
+            Column& c = m_columns[static_cast<size_t>(f)];
+            Reading::Field& x = m_reading->fields[static_cast<size_t>(f)];
+            if (PQgetisnull(result, r, f)) {
+                c.addCell(row, NullEntry);
+                continue;
+            }
+            const QByteArrayView text(PQgetvalue(result, r, f), PQgetlength(result, r, f));
+            // lists come sorted: a cell often repeats the one above it
+            if (x.previousEntry == NullEntry || text != c.textView(x.previousEntry)) {
+                quint32 entry = NullEntry;
+                if (x.looking) {
+                    const auto it = x.seen.find(text);
+                    if (it != x.seen.end())
+                        entry = *it;
+                }
+                if (entry == NullEntry) {
+                    entry = static_cast<quint32>(c.starts.size());
+                    c.starts.push_back(static_cast<quint32>(c.texts.size()));
+                    c.texts.append(text.data(), text.size());
+                    c.texts.append('\0');
+                    if (x.looking)
+                        x.seen.insert(entry);
+                }
+                x.previousEntry = entry;
+            }
+            c.addCell(row, x.previousEntry);
+        }
+    }
+}
+
+void GridResult::finish()
+{
+    m_reading.reset();
+    for (Column& c : m_columns) {
+        c.cells.shrink_to_fit();
+        c.texts.squeeze();
+        c.starts.shrink_to_fit();
+    }
+}
 
 namespace {
 // The Qt value of a cell's server text.
@@ -313,89 +535,6 @@ QVariant valueOfText(QMetaType::Type type, unsigned serverType, const char* text
 }
 } // namespace
 
-GridResult::GridResult(pg_result* result)
-{
-    const int fields = PQnfields(result);
-    m_rowCount = PQntuples(result);
-    m_columns.resize(static_cast<size_t>(fields));
-    // While a column reads, its texts seen so far (views into the result)
-    // and the cell above; a column whose texts hardly repeat stops looking
-    // (a later text then gets an entry of its own, equal or not).
-    struct Reading
-    {
-        QHash<QByteArrayView, quint32> seen;
-        QByteArrayView previous;
-        quint32 previousEntry = NullEntry;
-        bool looking = true;
-    };
-    std::vector<Reading> reading(static_cast<size_t>(fields));
-    for (int f = 0; f < fields; ++f) {
-        Column& c = m_columns[static_cast<size_t>(f)];
-        c.name = QString::fromUtf8(PQfname(result, f));
-        c.serverType = PQftype(result, f);
-        c.type = qtTypeOf(c.serverType);
-        // filled in order below: reserved, not zeroed first
-        c.cells.reserve(static_cast<size_t>(m_rowCount));
-    }
-    // Row by row: a row's cells lie together in the result.
-    for (int r = 0; r < m_rowCount; ++r) {
-        if (r == RepeatTestRows) {
-            for (int f = 0; f < fields; ++f) {
-                Reading& x = reading[static_cast<size_t>(f)];
-                Column& c = m_columns[static_cast<size_t>(f)];
-                if (c.starts.size() > RepeatTestRows / 2) {
-                    x.looking = false;
-                    x.seen = {};
-                    // its texts grow with the rows from here: room for all at once
-                    // instead of growing copy by copy
-                    const double share = double(m_rowCount) / RepeatTestRows;
-                    c.texts.reserve(static_cast<qsizetype>(double(c.texts.size()) * share * 1.1));
-                    c.starts.reserve(static_cast<size_t>(double(c.starts.size()) * share));
-                }
-            }
-        }
-        for (int f = 0; f < fields; ++f) {
-            Column& c = m_columns[static_cast<size_t>(f)];
-            Reading& x = reading[static_cast<size_t>(f)];
-            if (PQgetisnull(result, r, f)) {
-                c.cells.push_back(NullEntry);
-                continue;
-            }
-            const QByteArrayView text(PQgetvalue(result, r, f), PQgetlength(result, r, f));
-            // lists come sorted: a cell often repeats the one above it
-            if (x.previousEntry == NullEntry || text != x.previous) {
-                quint32 entry = NullEntry;
-                if (x.looking) {
-                    const auto it = x.seen.constFind(text);
-                    if (it != x.seen.constEnd())
-                        entry = it.value();
-                }
-                if (entry == NullEntry) {
-                    entry = static_cast<quint32>(c.starts.size());
-                    c.starts.push_back(static_cast<quint32>(c.texts.size()));
-                    // with the NUL that ends libpq's text
-                    c.texts.append(text.data(), text.size() + 1);
-                    if (x.looking)
-                        x.seen.insert(text, entry);
-                }
-                x.previous = text;
-                x.previousEntry = entry;
-            }
-            c.cells.push_back(x.previousEntry);
-        }
-    }
-    reading.clear();
-    for (Column& c : m_columns) {
-        c.texts.squeeze();
-        c.starts.shrink_to_fit();
-    }
-    // libpq's result of a long list is many small blocks the heap would keep
-    const bool giveBack = PQresultMemorySize(result) >= LongResultBytes;
-    PQclear(result);
-    if (giveBack)
-        ReleaseFreedMemory();
-}
-
 GridResult::~GridResult() = default;
 
 int GridResult::fieldCount() const
@@ -417,7 +556,7 @@ quint32 GridResult::entryAt(int row, int field) const
 {
     if (row < 0 || row >= m_rowCount || field < 0 || field >= fieldCount())
         return NullEntry;
-    return m_columns[static_cast<size_t>(field)].cells[static_cast<size_t>(row)];
+    return m_columns[static_cast<size_t>(field)].entryOfRow(static_cast<size_t>(row));
 }
 
 int GridResult::entryCount(int field) const
@@ -449,7 +588,15 @@ qsizetype GridResult::bytes() const
 {
     qsizetype n = static_cast<qsizetype>(sizeof(*this) + m_columns.capacity() * sizeof(Column));
     for (const Column& c : m_columns)
-        n += static_cast<qsizetype>((c.cells.capacity() + c.starts.capacity()) * sizeof(quint32)) + c.texts.capacity();
+        n += static_cast<qsizetype>(c.cells.capacity() + c.starts.capacity() * sizeof(quint32)) + c.texts.capacity();
+    return n;
+}
+
+qsizetype GridResult::textBytes() const
+{
+    qsizetype n = 0;
+    for (const Column& c : m_columns)
+        n += c.texts.size();
     return n;
 }
 
@@ -471,23 +618,29 @@ GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVari
     dropPendingResults(connection);
     const QByteArray statement = numberedPlaceholders(sql);
     const int count = static_cast<int>(texts.size());
-    PGresult* result =
-        timeoutSeconds > 0
-            ? execUnderLimit(connection, statement, count, pointers.data(), timeoutSeconds)
-            : PQexecParams(connection, statement.constData(), count, nullptr, pointers.data(), nullptr, nullptr, 0);
-    const ExecStatusType status = PQresultStatus(result);
-    if (status == PGRES_TUPLES_OK) {
+    StatementResults results;
+    bool sent = false;
+    if (timeoutSeconds > 0) {
+        sent = execUnderLimit(connection, statement, count, pointers.data(), timeoutSeconds, results);
+    } else {
+        sent = PQsendQueryParams(connection, statement.constData(), count, nullptr, pointers.data(), nullptr,
+                                 nullptr, 0);
+        if (sent) {
+            PQsetSingleRowMode(connection);
+            while (PGresult* r = PQgetResult(connection))
+                results.take(r);
+        }
+    }
+    if (sent && !results.failure && (results.rows || results.command)) {
         reading.outcome = GridReading::Read;
-        reading.rows = std::make_shared<const GridResult>(result);
+        if (results.rows) {
+            results.rows->finish();
+            reading.rows = std::move(results.rows);
+        }
         return reading;
     }
-    if (status == PGRES_COMMAND_OK) {
-        reading.outcome = GridReading::Read;
-    } else {
-        reading.outcome = GridReading::Failed;
-        reading.error = errorOf(connection, result);
-    }
-    PQclear(result);
+    reading.outcome = GridReading::Failed;
+    reading.error = errorOf(connection, results.failure);
     return reading;
 }
 

@@ -13,25 +13,32 @@
 class QSqlDatabase;
 struct pg_result;
 
-// The rows of a statement, read out of libpq's result into a compact store
-// (the result is freed at once).  Each column keeps every distinct text of
-// the server once and a cell is a 4-byte number of its text, so a list of
-// goods × stores holds each goods item's name once, not once a store.  A
-// cell becomes a Qt value only when asked, and then the very value the Qt
-// PostgreSQL driver gives for it when the query reads numerics exactly
-// (ReadNumericExactly): the same type per field, numeric as the server's
-// text, NULL as a null value of the field's type.
+// The rows of a statement, read out of libpq's results into a compact store
+// as they arrive (one row at a time, so that libpq never holds the whole
+// list beside the store).  Each column keeps every distinct text of the
+// server once and a cell is the number of its text, so a list of goods ×
+// stores holds each goods item's name once, not once a store.  A cell takes
+// 1, 2 or 4 bytes, as many as its column's count of texts needs, and none
+// in a column where every row has a text of its own in row order (a key, a
+// code, a name).  A cell becomes a Qt value only when asked, and then the
+// very value the Qt PostgreSQL driver gives for it when the query reads
+// numerics exactly (ReadNumericExactly): the same type per field, numeric
+// as the server's text, NULL as a null value of the field's type.
 class GridResult
 {
 public:
     // The entry of a NULL cell.
     static constexpr quint32 NullEntry = 0xffffffffu;
 
-    // Reads the rows and frees the result.
-    explicit GridResult(pg_result* result);
+    GridResult();
     ~GridResult();
     GridResult(const GridResult&) = delete;
     GridResult& operator=(const GridResult&) = delete;
+
+    // Adds the rows of one result of the statement (the first names the
+    // fields; a later one's are taken as the same); `finish` after the last.
+    void append(const pg_result* result);
+    void finish();
 
     int rowCount() const { return m_rowCount; }
     int fieldCount() const;
@@ -43,18 +50,23 @@ public:
     // entries the field has and the value of one.  Sorting and sums convert
     // each entry once instead of each cell.  Equal texts share one entry,
     // except in a long column whose first rows hardly repeated (numbers,
-    // keys): it stops looking for repeats.
+    // keys): it stops looking for repeats, but for a cell equal to the one
+    // above.
     quint32 entryAt(int row, int field) const;
     int entryCount(int field) const;
     QVariant entryValue(int field, quint32 entry) const;
 
     // The bytes the store holds (the cells, the texts and their offsets).
     qsizetype bytes() const;
+    // The bytes of the distinct texts alone, each with its ending NUL.
+    qsizetype textBytes() const;
 
     struct Column;
 
 private:
+    struct Reading;
     std::vector<Column> m_columns;
+    std::unique_ptr<Reading> m_reading;  // while rows are appended
     int m_rowCount = 0;
 };
 

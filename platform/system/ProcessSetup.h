@@ -8,8 +8,7 @@
 //    The zone stays the one the system gives.
 //  * The heap keeps up to 256 MB of what the program frees, so that the
 //    small blocks of a list being read are not faulted in again for the
-//    next; what a closed form or a read list freed is given back by
-//    ReleaseFreedMemory.
+//    next; what a closed form freed is given back by ReleaseFreedMemory.
 void SetUpProcess();
 
 // Gives the heap's free pages back to the system (a form closed, a long

@@ -488,6 +488,63 @@ private slots:
         }
     }
 
+    // A cell takes the bytes its column's count of texts needs, none in a
+    // column whose every row has a text of its own in row order (keys,
+    // codes): a wide list costs its texts and a few bytes a row.  Columns
+    // that must grow (a key broken late by a NULL or a repeat, texts past
+    // 255 and 65535) still give the Qt driver's values and order.
+    void cellsTakeTheBytesTheirColumnNeeds_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<double>("cellBytesPerRow");  // bytes a row beyond the texts, at most
+        // keys 0 + 4 (offset), code 0 + 4, few 1, sparse 1, empty 1, thousand 2
+        QTest::newRow("keys and few texts")
+            << QStringLiteral("select i as \"RecNum\", 'K' || lpad(i::text, 6, '0') as \"Code\", "
+                              "(array['甲', '乙', '丙'])[i % 3 + 1] as \"Few\", "
+                              "case when i % 7 = 0 then 'x' end as \"Sparse\", null::text as \"Empty\", "
+                              "(i % 1000)::numeric(18,4) as \"Thousand\" from generate_series(1, 20000) i order by i")
+            << 14.0;
+        QTest::newRow("columns that grow")
+            << QStringLiteral("select case when i = 70000 then null else i end as \"LateNull\", "
+                              "case when i = 300 then 299 else i end as \"LateRepeat\", "
+                              "(i / 2) as \"Pairs\", (i % 300)::text as \"ThreeHundred\" "
+                              "from generate_series(1, 70001) i order by i")
+            << 24.0;
+    }
+    void cellsTakeTheBytesTheirColumnNeeds()
+    {
+        QFETCH(QString, sql);
+        QFETCH(double, cellBytesPerRow);
+        const GridReading reading = ReadGridRows(DM_data->db(), sql, {});
+        QCOMPARE(reading.outcome, GridReading::Read);
+        const double rows = reading.rows->rowCount();
+        const double beyondTexts = double(reading.rows->bytes() - reading.rows->textBytes()) / rows;
+        QVERIFY2(beyondTexts <= cellBytesPerRow, qPrintable(QString::number(beyondTexts)));
+        GridModel qt, ours;
+        QVERIFY(loadThroughQt(qt, sql));
+        ours.loadResult(reading.rows);
+        QCOMPARE(differenceOf(qt, ours), QString());
+        for (int field = 0; field < qt.fields().size(); ++field) {
+            qt.sortByField(field, Qt::DescendingOrder);
+            ours.sortByField(field, Qt::DescendingOrder);
+            QCOMPARE(differenceOf(qt, ours), QString());
+        }
+    }
+
+    // A statement failing after rows have come fails whole, and the
+    // connection serves the next.
+    void failureAfterRowsReadsNothing()
+    {
+        const GridReading failed =
+            ReadGridRows(DM_data->db(), QStringLiteral("select 1 / (6000 - i) as x from generate_series(1, 9000) i"), {});
+        QCOMPARE(failed.outcome, GridReading::Failed);
+        QVERIFY(!failed.rows);
+        QCOMPARE(failed.error.nativeErrorCode(), QStringLiteral("22012"));
+        GridModel model;
+        QVERIFY(loadThroughLibpq(model, QStringLiteral("select 2 as x")));
+        QCOMPARE(model.value(0, 0), QVariant(2));
+    }
+
     // An edited row holds plain values: the edit and the row's other cells.
     void editedRowKeepsItsValues()
     {
