@@ -107,6 +107,12 @@ QList<FilterControl> InvoiceFilters()
     };
 }
 
+QList<int> TFrmFinInvoiceInOut::rightsAsked() const
+{
+    return {RightAdd,        RightEdit,           RightDelete,    RightPrint, RightBatchDelete,
+            RightBatchPrint, RightBatchReconcile, RightBatchUndo, RightVoid,  RightUnvoid};
+}
+
 TFrmFinInvoiceInOut::TFrmFinInvoiceInOut(QWidget* parent) : TFrmQueryList(InvoiceListConfig(), parent)
 {
     ButtonAddDao = Toolbar->addButton(QStringLiteral("ButtonAddDao"), QStringLiteral("导入"));

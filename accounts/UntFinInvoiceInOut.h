@@ -22,6 +22,7 @@ public:
     explicit TFrmFinInvoiceInOut(QWidget* parent = nullptr);
     SqlCondition statement() const override;
     QString enterRemark() const override;
+    QList<int> rightsAsked() const override;
 
     QToolButton* ButtonAddDao;  // 导入
     QToolButton* ButtonAdd;

@@ -27,6 +27,7 @@ public:
 
     static RegisterSpec listSpec(const OtherMoneyTwin& twin);
     const OtherMoneyTwin& twin() const { return m_twin; }
+    QList<int> rightsAsked() const override { return TFrmRegisterList::rightsAsked() << m_twin.reverseRight(); }
 
     QToolButton* BtnHong = nullptr;  // 红冲
     // Tests stand in for the journal dialog.

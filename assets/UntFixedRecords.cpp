@@ -359,6 +359,14 @@ QString TFrmFixedRecordList::totalText(int shown) const
     return QStringLiteral("合计：") + QString::number(shown) + QStringLiteral("条");
 }
 
+QList<int> TFrmFixedRecordList::rightsAsked() const
+{
+    QList<int> codes = TFrmRegisterList::rightsAsked();
+    if (BtnGuihai)
+        codes << RightEquipmentReturn;
+    return codes;
+}
+
 void TFrmFixedRecordList::updateRowButtons()
 {
     TFrmRegisterList::updateRowButtons();

@@ -38,6 +38,7 @@ public:
 
     static RegisterSpec listSpec(TEquipmentRecordType type);
     TEquipmentRecordType type() const { return m_type; }
+    QList<int> rightsAsked() const override;
 
     QToolButton* BtnPicture = nullptr;  // 图片 (accidents)
     QToolButton* BtnGuihai = nullptr;   // 归还 (lending)

@@ -23,6 +23,16 @@ StepOutcome registerFailed(const QString& message, const QSqlError& error)
 }
 } // namespace
 
+QList<int> RegisterTraits::rightCodes() const
+{
+    QList<int> codes{addRight(), modifyRight(), deleteRight()};
+    if (prints())
+        codes << printRight();
+    if (approves())
+        codes << approveRight();
+    return codes;
+}
+
 QString RegisterTraits::keyCondition() const
 {
     QString sql = QStringLiteral(" where %1 = :key").arg(keyColumn);

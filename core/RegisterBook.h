@@ -83,6 +83,9 @@ struct RegisterTraits
     int deleteRight() const { return ownRights.remove ? ownRights.remove : rightsBase + 3; }
     int printRight() const { return ownRights.print ? ownRights.print : rightsBase + 4; }
     int approveRight() const { return ownRights.approve ? ownRights.approve : rightsBase + 5; }
+    // The codes the list's buttons ask for: add, modify, delete, and print
+    // and approve where the register has them.
+    QList<int> rightCodes() const;
     bool prints() const { return state != RegisterStateModel::None && !templateName.isEmpty(); }
     bool approves() const
     {

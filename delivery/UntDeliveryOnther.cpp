@@ -343,6 +343,11 @@ QueryListConfig OtherDeliveryConfig()
 }
 } // namespace
 
+QList<int> TFrmDeliveryOnther::rightsAsked() const
+{
+    return {OtherRightAdd, OtherRightChange, OtherRightDelete, OtherRightPrint};
+}
+
 TFrmDeliveryOnther::TFrmDeliveryOnther(QWidget* parent)
     : TFrmQueryList(OtherDeliveryConfig(), parent), m_editor([](int delId) { EditOtherDelivery(delId); })
 {

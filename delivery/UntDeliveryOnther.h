@@ -82,6 +82,7 @@ public:
     explicit TFrmDeliveryOnther(QWidget* parent = nullptr);
 
     SqlCondition statement() const override;
+    QList<int> rightsAsked() const override;
     // Tests stand in for the dialog.
     void setEditor(std::function<void(int delId)> editor) { m_editor = std::move(editor); }
 

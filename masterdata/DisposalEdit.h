@@ -157,6 +157,10 @@ public:
                   std::function<void(int id)> editor, QWidget* parent = nullptr);
 
     SqlCondition statement() const override;
+    QList<int> rightsAsked() const override
+    {
+        return {m_setup.addRight, m_setup.viewRight, m_setup.restoreRight, m_setup.printRight};
+    }
 
     // Opens the disposal (the item's id, or 0); tests stand in.
     void setEditor(std::function<void(int id)> editor) { m_editor = std::move(editor); }

@@ -111,6 +111,7 @@ class TFrmPaymentQuery : public TFrmQueryList
 public:
     explicit TFrmPaymentQuery(const PaymentQuerySpec& spec, QWidget* parent = nullptr);
     SqlCondition statement() const override;
+    QList<int> rightsAsked() const override { return {m_spec.printRight, m_spec.reconcileRight, m_spec.undoRight}; }
     QString logModule() const override;
     QString enterRemark() const override;
 

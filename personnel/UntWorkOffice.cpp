@@ -347,6 +347,14 @@ void TFrmWorkOffice::appendMemberConditions(FilterBuilder& filters) const
         filters.add(QStringLiteral(" and ") + c.sql + QLatin1Char(' '), c.values);
 }
 
+QList<int> TFrmWorkOffice::rightsAsked() const
+{
+    QList<int> codes = TFrmRegisterList::rightsAsked();
+    if (OfficeRecordOf(m_kind).hasResults())
+        codes << OfficeRecordOf(m_kind).resultRight;
+    return codes;
+}
+
 void TFrmWorkOffice::updateRowButtons()
 {
     TFrmRegisterList::updateRowButtons();

@@ -21,6 +21,7 @@ public:
 
     static RegisterSpec listSpec(OfficeRecordKind kind);
     OfficeRecordKind kind() const { return m_kind; }
+    QList<int> rightsAsked() const override;
 
     QToolButton* BtnChuli = nullptr;  // 结果处理 (exams, recruitments)
     // Tests stand in for the result dialog.

@@ -86,6 +86,11 @@ void TFrmWorkPanl::showEvent(QShowEvent* event)
     TFrmRegisterList::showEvent(event);
 }
 
+QList<int> TFrmWorkPanl::rightsAsked() const
+{
+    return TFrmRegisterList::rightsAsked() << RightWorkPlanComplete;
+}
+
 void TFrmWorkPanl::updateRowButtons()
 {
     TFrmRegisterList::updateRowButtons();

@@ -15,6 +15,7 @@ public:
     explicit TFrmWorkPanl(QWidget* parent = nullptr);
 
     static RegisterSpec listSpec();
+    QList<int> rightsAsked() const override;
 
     QToolButton* BtnChuli = nullptr;  // 完成处理
     // Tests stand in for the completion dialog.

@@ -137,6 +137,12 @@ bool openFolderDialog(CatalogNodeDialog& dialog, int mode, int node)
 
 // ---------------------------------------------------------------- the list
 
+QList<int> TFrmOfficeRegisterList::rightsAsked() const
+{
+    const OfficeRegisterInfo& r = OfficeRegisterOf(m_kind);
+    return {r.addRight(), r.modifyRight(), r.deleteRight(), r.printRight(), r.borrowRight()};
+}
+
 TFrmOfficeRegisterList::TFrmOfficeRegisterList(OfficeRegisterKind kind, QWidget* parent)
     : MasterListForm(OfficeFolderTreeSpec(kind), registerRecordFields(kind), registerMoveTexts(kind), parent), m_kind(kind),
       m_editor([kind](int folder, int key, DataGrid* list, bool mayModify) {

@@ -32,6 +32,7 @@ public:
     explicit TFrmOfficeRegisterList(OfficeRegisterKind kind, QWidget* parent = nullptr);
 
     OfficeRegisterKind kind() const { return m_kind; }
+    QList<int> rightsAsked() const override;
 
     // Tests stand in for the dialogs: the record (folder, key or 0, the
     // list to browse or none, may modify), the folder (mode, node).

@@ -90,6 +90,11 @@ void TFrmWorkZhaoP::showEvent(QShowEvent* event)
     TFrmWorkOffice::showEvent(event);
 }
 
+QList<int> TFrmWorkZhaoP::rightsAsked() const
+{
+    return TFrmWorkOffice::rightsAsked() << RightInterviewAdd << RightInterviewModify << RightInterviewDelete;
+}
+
 void TFrmWorkZhaoP::updateRowButtons()
 {
     TFrmWorkOffice::updateRowButtons();

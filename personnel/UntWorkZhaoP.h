@@ -22,6 +22,7 @@ class TFrmWorkZhaoP : public TFrmWorkOffice
     Q_OBJECT
 public:
     explicit TFrmWorkZhaoP(QWidget* parent = nullptr);
+    QList<int> rightsAsked() const override;
 
     ListToolbar* Toolbar2;
     QToolButton* MXAdd;

@@ -146,6 +146,18 @@ TFrmMadeTaskCx::TFrmMadeTaskCx(int pickerMode, QWidget* parent) : TFrmMadeTaskCx
     setPicking(true, QStringLiteral("InOutNo"), QStringLiteral("请选择一张单据！"), true);
 }
 
+QList<int> TFrmMadeTaskCx::rightsAsked() const
+{
+    QList<int> codes{CostColumnsRight};
+    for (const TMadeOrderType kind : {moProductionOrder, moOutsourcingOrder}) {
+        const MadeOrderTraits& t = MadeOrderTraitsOf(kind);
+        codes << t.modifyRight() << t.printRight() << t.trackingRight() << t.picturesRight();
+    }
+    for (const WorkflowItem& item : WorkflowItems)
+        codes << item.right;
+    return codes;
+}
+
 void TFrmMadeTaskCx::showEvent(QShowEvent* event)
 {
     TFrmProductionReport::showEvent(event);

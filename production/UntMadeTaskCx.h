@@ -28,6 +28,7 @@ public:
     // The statement of a panel's conditions (the benchmark reads the same).
     static SqlCondition statementOf(const MadeOrderFilter& filter);
     SqlCondition statement() const override;
+    QList<int> rightsAsked() const override;
 
     // Stand-in for tests: the print layout of 特权打印 (default: the kind's template).
     void setRender(ProductionOrderRecord::Render render) { m_render = std::move(render); }

@@ -161,7 +161,7 @@ void TFrmMain::UpdateDashboardLinks()
     for (int r = 1; r <= DashboardRowCount; ++r) {
         const MenuItemDef* item = FindMenuItem(QString::fromUtf8(Rows[r - 1].menuPath));
         Chakan[size_t(r - 1)]->setEnabled(DM_data->RightDashboard && DM_data->RemindRights[size_t(r - 1)] && item
-                                          && MenuItemAvailable(*item));
+                                          && MenuItemAvailable(*item) && MenuItemHeld(*item));
     }
 }
 

@@ -265,29 +265,34 @@ int tagOf(const QObject* object)
     return object->property(TagProperty).toInt();
 }
 
+// Whether a button can open something the operator may use: the item it
+// acts as (or, for a submenu, one of its items) is available and its right
+// held; the button's own code is tested beside it.
 bool buttonAvailable(const ShellButtonDef& def)
 {
     const MenuItemDef* item = FindMenuItem(def.itemPath());
     if (!item)
         return false;
     if (!item->isSubmenu())
-        return MenuItemAvailable(*item);
+        return MenuItemAvailable(*item) && MenuItemHeld(*item);
     // A submenu button is worth pressing when one of its items opens something.
     const QString prefix = item->pathText() + QLatin1Char('/');
     for (const MenuItemDef& child : MainMenuItems())
-        if (child.pathText().startsWith(prefix) && !child.isSubmenu() && MenuItemAvailable(child))
+        if (child.pathText().startsWith(prefix) && !child.isSubmenu() && MenuItemAvailable(child)
+            && MenuItemHeld(child))
             return true;
     return false;
 }
 
-// Runs the item a button acts as; a submenu drops its own items at the mouse.
-void runButton(const QString& path, QWidget* owner)
+// Runs the item a button acts as, with the button's code; a submenu drops
+// its own items at the mouse.
+void runButton(const QString& path, int code, QWidget* owner)
 {
     const MenuItemDef* item = FindMenuItem(path);
     if (!item)
         return;
     if (!item->isSubmenu()) {
-        RunMenuItem(*item);
+        RunMenuItem(*item, code);
         return;
     }
     auto* menu = new QMenu(owner);
@@ -299,9 +304,9 @@ void runButton(const QString& path, QWidget* owner)
         if (!childPath.startsWith(prefix) || childPath.mid(prefix.size()).contains(QLatin1Char('/')))
             continue;
         QAction* action = menu->addAction(child.caption());
-        action->setEnabled(MenuItemAvailable(child));
+        action->setEnabled(MenuItemAvailable(child) && MenuItemHeld(child, code));
         const MenuItemDef* target = &child;
-        QObject::connect(action, &QAction::triggered, menu, [target] { RunMenuItem(*target); });
+        QObject::connect(action, &QAction::triggered, menu, [target, code] { RunMenuItem(*target, code); });
     }
     menu->popup(QCursor::pos());
 }
@@ -529,7 +534,8 @@ void TFrmMain::buildShell()
         button->move(238 + i * TopButtonStep, 4);
         button->setPEnable(buttonAvailable(def));
         const QString path = def.itemPath();
-        connect(button, &QAbstractButton::clicked, this, [path, this] { runButton(path, this); });
+        const int code = def.code;
+        connect(button, &QAbstractButton::clicked, this, [path, code, this] { runButton(path, code, this); });
         auto* caption = new QLabel(def.captionText(), RzPanel1);
         caption->setObjectName(QStringLiteral("LabTop%1").arg(i + 1));
         caption->setAlignment(Qt::AlignCenter);
@@ -595,7 +601,8 @@ void TFrmMain::buildShell()
             button->move(x + (CellWidth - 64) / 2, y + 4);
             button->setPEnable(buttonAvailable(def));
             const QString path = def.itemPath();
-            connect(button, &QAbstractButton::clicked, this, [path, this] { runButton(path, this); });
+            const int code = def.code;
+            connect(button, &QAbstractButton::clicked, this, [path, code, this] { runButton(path, code, this); });
             auto* caption = new QLabel(def.captionText(), panel);
             caption->setObjectName(QStringLiteral("LabPage%1_%2").arg(page.index).arg(i + 1));
             caption->setAlignment(Qt::AlignCenter);
@@ -624,7 +631,8 @@ void TFrmMain::buildShell()
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         button->setEnabled(buttonAvailable(def));
         const QString path = def.itemPath();
-        connect(button, &QToolButton::clicked, this, [path, this] { runButton(path, this); });
+        const int code = def.code;
+        connect(button, &QToolButton::clicked, this, [path, code, this] { runButton(path, code, this); });
         right->insertWidget(i, button);
     }
     auto* quick = new QVBoxLayout(PanelQuick);
@@ -637,7 +645,7 @@ void TFrmMain::buildShell()
         button->setObjectName(QStringLiteral("TBPr%1").arg(i + 1));
         button->setAutoRaise(true);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(button, &QToolButton::clicked, this, [this, i] { runButton(m_quickItems[i], this); });
+        connect(button, &QToolButton::clicked, this, [this, i] { runButton(m_quickItems[i], m_quickCodes[i], this); });
         quick->addWidget(button);
         TBPr[i] = button;
     }
@@ -775,11 +783,13 @@ void TFrmMain::BuildQuickToolbar()
             button->setEnabled(HasRight(def.code) && buttonAvailable(def));
             button->show();
             m_quickItems[slot] = def.itemPath();
+            m_quickCodes[slot] = def.code;
             ++slot;
         }
     for (; slot < QuickButtonCount; ++slot) {
         TBPr[slot]->hide();
         m_quickItems[slot].clear();
+        m_quickCodes[slot] = 0;
     }
     for (int i = 0; i < ModulePageCount; ++i)
         NavButtons[i]->setPEnable(i != page);

@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "core/Rights.h"
 #include "widgets/Openers.h"
 
 namespace {
@@ -430,10 +431,22 @@ bool MenuItemAvailable(const MenuItemDef& item)
     return item.isSubmenu() || Openers::isRegistered(item.targetKey());
 }
 
-bool RunMenuItem(const MenuItemDef& item)
+bool MenuItemHeld(const MenuItemDef& item, int roadCode)
+{
+    return HasRight(roadCode) && HasRight(item.code);
+}
+
+bool RunMenuItem(const MenuItemDef& item, int roadCode)
 {
     if (item.isSubmenu())
         return false;
+    // a road whose control was not switched off still never opens a form
+    // whose right is withheld
+    if (!MenuItemHeld(item, roadCode)) {
+        ShowMessage(QStringLiteral("您没有“%1”的权限！").arg(item.caption()), QStringLiteral("系统提示"),
+                    MsgIcon::Information);
+        return false;
+    }
     switch (item.guard) {
     case MenuGuard::None:
         break;
@@ -454,8 +467,8 @@ bool RunMenuItem(const MenuItemDef& item)
     return Openers::open(item.targetKey(), item.arguments());
 }
 
-bool RunMenuItem(const QString& path)
+bool RunMenuItem(const QString& path, int roadCode)
 {
     const MenuItemDef* item = FindMenuItem(path);
-    return item && RunMenuItem(*item);
+    return item && RunMenuItem(*item, roadCode);
 }

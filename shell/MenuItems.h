@@ -42,7 +42,12 @@ const MenuItemDef* FindMenuItem(const QString& path);
 // Whether choosing the item can do anything: a submenu, or an item whose
 // target is registered.
 bool MenuItemAvailable(const MenuItemDef& item);
-// Runs the item as the menu does: its guard, then its target.  Returns
-// whether the target ran.
-bool RunMenuItem(const MenuItemDef& item);
-bool RunMenuItem(const QString& path);
+// Whether the operator may take a road to the item: the road's own code (a
+// button's; 0: the menu item itself) and the item's right, the right of
+// what it opens.  Every road (menu, page, top-bar, shortcut and quick
+// buttons, dashboard links) asks here and runs through RunMenuItem.
+bool MenuItemHeld(const MenuItemDef& item, int roadCode = 0);
+// Runs the item as the menu does: its rights, its guard, then its target.
+// Returns whether the target ran.
+bool RunMenuItem(const MenuItemDef& item, int roadCode = 0);
+bool RunMenuItem(const QString& path, int roadCode = 0);

@@ -115,6 +115,7 @@ private:
     bool m_exitConfirmed = false;
     bool m_announcementErrorLogged = false;
     std::array<QString, 8> m_quickItems;   // menu paths of TBPr1..8
+    std::array<int, 8> m_quickCodes{};     // and their codes
 };
 
 // The main window of the running program, or nullptr.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 // The base of every module form.  A module form opens as a tab of the main
@@ -28,6 +29,11 @@ public:
 
     bool openedFromOtherForm() const { return m_openedFromOtherForm; }
     void setOpenedFromOtherForm(bool fromOther) { m_openedFromOtherForm = fromOther; }
+
+    // The right codes the form's own buttons ask for (HasRight), beside the
+    // right of the item that opens it.  The rights tree holds every one, or
+    // 权限分配 could never grant it; the program's rights test walks them.
+    virtual QList<int> rightsAsked() const { return {}; }
 
     // True once the form has closed (it is about to be freed).
     bool isClosing() const { return m_closing; }

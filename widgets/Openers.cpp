@@ -26,6 +26,12 @@ QHash<QString, QString>& dockedClasses()
     static QHash<QString, QString> classes;
     return classes;
 }
+
+QHash<QString, Openers::FormFactory>& dockedFactories()
+{
+    static QHash<QString, Openers::FormFactory> factories;
+    return factories;
+}
 } // namespace
 
 void Openers::registerRoutine(const QString& key, Routine routine)
@@ -37,11 +43,19 @@ void Openers::registerContextRoutine(const QString& key, ContextRoutine routine)
 {
     registry().insert(key, std::move(routine));
     dockedClasses().remove(key);
+    dockedFactories().remove(key);
 }
 
-void Openers::noteDockedClass(const QString& key, const QMetaObject& formClass)
+void Openers::noteDockedClass(const QString& key, const QMetaObject& formClass, FormFactory create)
 {
     dockedClasses().insert(key, QString::fromLatin1(formClass.className()));
+    dockedFactories().insert(key, std::move(create));
+}
+
+ModuleForm* Openers::createDocked(const QString& key, QWidget* owner)
+{
+    const FormFactory create = dockedFactories().value(key);
+    return create ? create(owner) : nullptr;
 }
 
 QString Openers::dockedClass(const QString& key)
@@ -121,6 +135,7 @@ void Openers::unregister(const QString& key)
     registry().remove(key);
     choosers().remove(key);
     dockedClasses().remove(key);
+    dockedFactories().remove(key);
 }
 
 void Openers::setMenuPathLookup(MenuPathLookup lookup)

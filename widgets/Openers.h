@@ -36,22 +36,28 @@ void registerAction(const QString& key, std::function<void()> action);
 // an empty number leaves it as it was.
 void registerPicker(const QString& key, std::function<QString(int mode)> pick);
 
-// Records the form class a docked target opens (registerDocked does).
-void noteDockedClass(const QString& key, const QMetaObject& formClass);
+using FormFactory = std::function<ModuleForm*(QWidget* owner)>;
+ModuleForm* openDocked(const QMetaObject& formClass, const FormFactory& create);
+
+// Records the form class a docked target opens and how it is made
+// (registerDocked does).
+void noteDockedClass(const QString& key, const QMetaObject& formClass, FormFactory create);
 
 // Opens form class T as a docked tab of the main window's work area.
 template <class T>
 void registerDocked(const QString& key)
 {
-    registerAction(key, [] { openDocked(T::staticMetaObject, [](QWidget* owner) { return new T(owner); }); });
-    noteDockedClass(key, T::staticMetaObject);
+    const FormFactory create = [](QWidget* owner) { return new T(owner); };
+    registerAction(key, [create] { openDocked(T::staticMetaObject, create); });
+    noteDockedClass(key, T::staticMetaObject, create);
 }
 // The class name of the form a docked target opens (the main window marks
 // the buttons of the page shown by it); empty for other targets.
 QString dockedClass(const QString& key);
+// Makes the form a docked target opens, unshown, without the work area (the
+// rights test asks each form what it asks for); null for other targets.
+ModuleForm* createDocked(const QString& key, QWidget* owner = nullptr);
 
-using FormFactory = std::function<ModuleForm*(QWidget* owner)>;
-ModuleForm* openDocked(const QMetaObject& formClass, const FormFactory& create);
 // Where docked forms open: the shell's work area gives it at start; without
 // one, openDocked opens nothing.
 using DockedHost = std::function<ModuleForm*(const QMetaObject& formClass, const FormFactory& create)>;

@@ -108,6 +108,7 @@ public:
 
     // The current row's key; 0 when none.
     int currentKey() const;
+    QList<int> rightsAsked() const override { return m_spec.traits.rightCodes(); }
     // The current row's record as the list read it (key and version).
     ShownRecord shownRecord() const;
     // Tests stand in for the dialog.

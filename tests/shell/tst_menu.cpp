@@ -543,8 +543,8 @@ void TestMenu::guardedItems()
 void TestMenu::productionMaterialsDropsItsItems()
 {
     Openers::registerDocked<StubForm>(QStringLiteral("TFrmMadeBeiLiao"));
-    // The button's own code is 800600; the four items carry no right of their own.
-    TFrmMain* w = newWindow(rights({200000, 800600}));
+    // The button's own code is 800600; each item asks for its own right as well.
+    TFrmMain* w = newWindow(rights({200000, 800600, 200801}));
     auto* button = w->findChild<TBtnImage*>(QStringLiteral("BtnPage2_8"));
     QVERIFY(button->PEnable());
     QTest::mouseClick(button, Qt::LeftButton);
