@@ -382,7 +382,7 @@ bool readKeys(QSqlDatabase db, const QString& sql, QHash<QString, QVariant>* key
 bool InvoiceImportSink::prepare(QSqlDatabase db, QString* error)
 {
     return readKeys(db, QStringLiteral("select ClientID, ClientCode, ClientName from ClientInfo"), &m_partners, error)
-           && readKeys(db, QStringLiteral("select DepartID, DepartName from Department"), &m_departs, error)
+           && m_departs.load(db, error)
            && readKeys(db, QStringLiteral("select C_code, C_code, C_name from DepartPeson"), &m_persons, error);
 }
 
@@ -430,7 +430,7 @@ bool InvoiceImportSink::convert(const ImportRow& row, QVariantMap* record, QStri
     if (!indexOf(InvoiceTypeTexts(), "InvoiceType", QStringLiteral("发票类型"), 0, &type)
         || !indexOf(InvoiceDirectionTexts(), "InvoiceInout", QStringLiteral("收开类型"), 1, &direction)
         || !keyOf(m_partners, "ClientID", QStringLiteral("往来单位"), &partner)
-        || !keyOf(m_departs, "DepartID", QStringLiteral("部门"), &depart)
+        || !m_departs.idOf(row.text(QStringLiteral("DepartID")), &depart, reason)
         || !keyOf(m_persons, "InputMan", QStringLiteral("经办人"), &person))
         return false;
     record->insert(QStringLiteral("InvoiceCode"), code);

@@ -116,7 +116,8 @@ public:
 
 private:
     QString m_operator;
-    QHash<QString, QVariant> m_partners, m_departs, m_persons;  // by lower-case text
+    QHash<QString, QVariant> m_partners, m_persons;  // by lower-case text
+    DepartmentLookup m_departs;
 };
 
 } // namespace Invoices

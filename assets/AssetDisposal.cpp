@@ -34,7 +34,8 @@ const ItemDisposal::Kind& Kind()
             "left join Department h on h.DepartID = a.ChuliDepartID "
             "left join SBItemValue m on m.ItemID = 19 and m.ValueOrder = a.ChuliFlag where 1 = 1"),
         .listOrder = QStringLiteral(" order by a.FixCode, a.FixName"),
-        .onlyInUse = true};
+        .onlyInUse = true,
+        .scope = &Assets::ScopeCondition};
     return k;
 }
 

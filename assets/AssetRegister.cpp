@@ -14,6 +14,11 @@
 
 namespace Assets {
 
+QString ScopeCondition(const QString& alias)
+{
+    return DepartScopeCondition(alias);
+}
+
 namespace {
 
 const QString kUniqueViolation = QStringLiteral("23505");
@@ -399,15 +404,7 @@ QList<ImportField> importFields()
 
 bool AssetImportSink::prepare(QSqlDatabase db, QString* error)
 {
-    m_departs.clear();
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select DepartName, DepartID from Department where 1 = 1") + DepartScopeCondition())) {
-        *error = q.lastError().text();
-        return false;
-    }
-    while (q.next())
-        m_departs.insert(q.value(0).toString().trimmed(), q.value(1).toInt());
-    return true;
+    return m_departs.load(db, error);
 }
 
 bool AssetImportSink::convert(const ImportRow& row, QVariantMap* record, QString* reason)
@@ -446,12 +443,10 @@ bool AssetImportSink::convert(const ImportRow& row, QVariantMap* record, QString
         }
         record->insert(key, t.isEmpty() ? nullInt() : QVariant(t.toInt()));
     }
-    const QString depart = row.text(QStringLiteral("DepartID"));
-    if (!depart.isEmpty() && !m_departs.contains(depart)) {
-        *reason = QStringLiteral("部门不存在：") + depart;
+    QVariant depart;
+    if (!m_departs.idOf(row.text(QStringLiteral("DepartID")), &depart, reason))
         return false;
-    }
-    record->insert(QStringLiteral("DepartID"), depart.isEmpty() ? nullInt() : QVariant(m_departs.value(depart)));
+    record->insert(QStringLiteral("DepartID"), depart);
     return true;
 }
 

@@ -17,6 +17,10 @@
 // and the query's statements, and the import.  No widgets: the forms call it.
 namespace Assets {
 
+// The assets the operator may pick and open (" and …" over `alias`): those
+// of his departments and those without one.
+QString ScopeCondition(const QString& alias);
+
 // The columns the asset dialog writes, in this order.  `FixFlag` and the
 // disposal, change and print columns are written elsewhere.
 const QStringList& EditedColumns();
@@ -128,7 +132,7 @@ public:
 private:
     int m_category;
     QString m_operator;
-    QHash<QString, int> m_departs;  // by name, within the scope
+    DepartmentLookup m_departs;
 };
 
 } // namespace Assets

@@ -1,6 +1,6 @@
 #include "assets/UntFixedListSelect.h"
 
-#include "core/DataScope.h"
+#include "assets/AssetRegister.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 
@@ -21,7 +21,7 @@ DropDownSpec assetSpec()
                               "from FixedListInfo a left join FixedClass c on c.FixClassID = a.FixClassID "
                               "left join Department d on d.DepartID = a.DepartID "
                               "where coalesce(a.FixFlag, 0) & 1 = 0");
-    s.conditions = {DepartScopeCondition(QStringLiteral("a"))};
+    s.conditions = {Assets::ScopeCondition(QStringLiteral("a"))};
     s.orderBy = QStringLiteral(" order by a.FixCode, a.FixName");
     return s;
 }

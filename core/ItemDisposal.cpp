@@ -68,8 +68,9 @@ std::optional<Refusal> check(const Kind& kind, const Record& r, const QString& t
 int findInUse(QSqlDatabase db, const Kind& kind, const QString& code)
 {
     QSqlQuery* q = RunCached(db,
-                             QStringLiteral("select %1 from %2 where %3 = :code and %4 & 1 = 0")
-                                 .arg(kind.key, kind.table, kind.code, kind.flag),
+                             QStringLiteral("select a.%1 from %2 a where a.%3 = :code and a.%4 & 1 = 0")
+                                     .arg(kind.key, kind.table, kind.code, kind.flag)
+                                 + (kind.scope ? kind.scope(QStringLiteral("a")) : QString()),
                              {{QStringLiteral(":code"), code.trimmed()}});
     if (!q)
         return -1;

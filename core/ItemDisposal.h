@@ -35,6 +35,9 @@ struct Kind
     QString listSelect;       // "select <names>, a.* from <table> a where 1 = 1"
     QString listOrder;        // " order by …"
     bool onlyInUse = false;   // a save refuses an item disposed meanwhile
+    // The item picker's scope (" and …" over the alias given), so a typed
+    // code finds only what the picker offers; none: every item.
+    QString (*scope)(const QString& alias) = nullptr;
 };
 
 // The disposal of one item as the dialog holds it (NULL where empty).
@@ -69,8 +72,8 @@ inline const QString SaveFailedText = QStringLiteral("保存失败,请重新操�
 // handling department, handling person.
 std::optional<Refusal> check(const Kind& kind, const Record& r, const QString& typedCode);
 
-// The item in use (flag & 1 = 0) of a code (trimmed): its key, 0 when there
-// is none, -1 when the look-up failed.
+// The item in use (flag & 1 = 0) of a code (trimmed) within the kind's
+// scope: its key, 0 when there is none, -1 when the look-up failed.
 int findInUse(QSqlDatabase db, const Kind& kind, const QString& code);
 
 // Reads an item's disposal columns and version into `r`.

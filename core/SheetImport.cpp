@@ -1,5 +1,6 @@
 #include "core/SheetImport.h"
 
+#include "core/DataScope.h"
 #include "core/QueryServices.h"
 #include "core/Transaction.h"
 #include "platform/inifile/IniFile.h"
@@ -202,6 +203,36 @@ QString PersonLookup::codeOf(const QString& codeOrName, QString* reason) const
         *reason = codes.isEmpty() ? QStringLiteral("找不到人员“%1”").arg(typed)
                                   : QStringLiteral("人员“%1”重名，请填写人员编号").arg(typed);
     return {};
+}
+
+bool DepartmentLookup::load(QSqlDatabase db, QString* error)
+{
+    m_byName.clear();
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select DepartName, DepartID from Department where 1 = 1") + DepartScopeCondition())) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    while (q.next())
+        m_byName.insert(q.value(0).toString().trimmed().toLower(), q.value(1).toInt());
+    return true;
+}
+
+bool DepartmentLookup::idOf(const QString& name, QVariant* id, QString* reason) const
+{
+    *id = QVariant(QMetaType::fromType<int>());
+    const QString typed = name.trimmed();
+    if (typed.isEmpty())
+        return true;
+    const auto found = m_byName.constFind(typed.toLower());
+    if (found == m_byName.cend()) {
+        if (reason)
+            *reason = QStringLiteral("部门不存在：") + typed;
+        return false;
+    }
+    *id = *found;
+    return true;
 }
 
 ImportResult RunImport(QSqlDatabase db, const SpreadsheetReader& sheet, const QList<ImportField>& fields,

@@ -188,3 +188,18 @@ private:
     QHash<QString, QString> m_byCode;      // lower-case code → code
     QHash<QString, QStringList> m_byName;  // name → codes
 };
+
+// Finds departments by name (without letter case) among those of the
+// operator's data scope, the departments his pickers list: a row naming
+// another department is refused as the picker would not offer it.
+class DepartmentLookup
+{
+public:
+    bool load(QSqlDatabase db, QString* error);
+    // The department's id, a null int for an empty name; false with the
+    // reason "部门不存在：<name>" for a name outside the scope.
+    bool idOf(const QString& name, QVariant* id, QString* reason) const;
+
+private:
+    QHash<QString, int> m_byName;  // lower-case name → id
+};

@@ -1,6 +1,6 @@
 #include "delivery/UntVehiclePickers.h"
 
-#include "core/DataScope.h"
+#include "delivery/VehicleFile.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 
@@ -31,7 +31,7 @@ DropDownSpec vehicleSpec(bool activeOnly)
         "from CarListInfo a where 1 = 1");
     if (activeOnly)
         s.conditions << QStringLiteral(" and a.CarFlag & 1 = 0");
-    s.conditions << DepartScopeCondition(QStringLiteral("a"));
+    s.conditions << Vehicles::ScopeCondition(QStringLiteral("a"));
     s.orderBy = activeOnly ? QStringLiteral(" order by DepartName, a.CarCPH, a.CarName, a.CarYanse, a.CarPailiang")
                            : QStringLiteral(" order by a.CarCPH, a.CarName, a.CarYanse, a.CarPailiang");
     return s;

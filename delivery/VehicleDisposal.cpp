@@ -1,6 +1,7 @@
 #include "delivery/VehicleDisposal.h"
 
 #include "core/PrintCounters.h"
+#include "delivery/VehicleFile.h"
 
 namespace VehicleDisposal {
 
@@ -29,7 +30,8 @@ const ItemDisposal::Kind& Kind()
             "(select p.C_name from DepartPeson p where p.C_code = a.ChuliMan limit 1) as ChuliManName, "
             "a.* from CarListInfo a where 1 = 1"),
         .listOrder = QStringLiteral(" order by a.CarCPH, a.CarName"),
-        .onlyInUse = false};
+        .onlyInUse = false,
+        .scope = &Vehicles::ScopeCondition};
     return k;
 }
 

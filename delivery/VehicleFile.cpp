@@ -14,6 +14,11 @@
 
 namespace Vehicles {
 
+QString ScopeCondition(const QString& alias)
+{
+    return DepartScopeCondition(alias);
+}
+
 namespace {
 
 const QString kUniqueViolation = QStringLiteral("23505");
@@ -326,9 +331,7 @@ bool VehicleImportSink::prepare(QSqlDatabase db, QString* error)
     return readNames(db, QStringLiteral("select SBValues, ValueOrder from SBItemValue where ItemID = 4"), &m_types, error)
            && readNames(db, QStringLiteral("select SBValues, ValueOrder from SBItemValue where ItemID = 6"), &m_fuels,
                         error)
-           && readNames(db, QStringLiteral("select DepartName, DepartID from Department where 1 = 1")
-                                + DepartScopeCondition(),
-                        &m_departs, error);
+           && m_departs.load(db, error);
 }
 
 bool VehicleImportSink::convert(const ImportRow& row, QVariantMap* record, QString* reason)
@@ -338,7 +341,7 @@ bool VehicleImportSink::convert(const ImportRow& row, QVariantMap* record, QStri
     QVariant type, fuel, depart;
     if (!keyOf(m_types, row.text(QStringLiteral("CarType")), QStringLiteral("车辆类型"), &type, reason)
         || !keyOf(m_fuels, row.text(QStringLiteral("RanyouType")), QStringLiteral("燃油类型"), &fuel, reason)
-        || !keyOf(m_departs, row.text(QStringLiteral("DepartID")), QStringLiteral("部门"), &depart, reason))
+        || !m_departs.idOf(row.text(QStringLiteral("DepartID")), &depart, reason))
         return false;
     record->insert(QStringLiteral("CarType"), type);
     record->insert(QStringLiteral("RanyouType"), fuel);

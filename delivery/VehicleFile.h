@@ -16,6 +16,10 @@
 // widgets: the forms call it.
 namespace Vehicles {
 
+// The vehicles the operator may pick and open (" and …" over `alias`): those
+// of his departments and those without one.
+QString ScopeCondition(const QString& alias);
+
 // A vehicle record as the edit dialog holds it.  Values are what is stored
 // (NULL where the column is empty).
 struct Record
@@ -86,7 +90,8 @@ public:
 
 private:
     QString m_operator;
-    QHash<QString, int> m_types, m_fuels, m_departs;  // by name
+    QHash<QString, int> m_types, m_fuels;  // by name
+    DepartmentLookup m_departs;
 };
 
 } // namespace Vehicles

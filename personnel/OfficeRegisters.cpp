@@ -223,14 +223,7 @@ public:
 
     bool prepare(QSqlDatabase db, QString* error) override
     {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("select DepartName, DepartID from Department"))) {
-            *error = q.lastError().text();
-            return false;
-        }
-        while (q.next())
-            m_departs.insert(q.value(0).toString().trimmed(), q.value(1).toInt());
-        return true;
+        return m_departs.load(db, error);
     }
 
     bool convert(const ImportRow& row, QVariantMap* record, QString* reason) override
@@ -238,13 +231,10 @@ public:
         const OfficeRegisterInfo& r = OfficeRegisterOf(m_kind);
         if (!ImportTexts(row, registerImportTexts(m_kind), record, reason))
             return false;
-        const QString depart = row.text(QStringLiteral("DepartID"));
-        if (!depart.isEmpty() && !m_departs.contains(depart)) {
-            *reason = QStringLiteral("部门不存在：") + depart;
+        QVariant depart;
+        if (!m_departs.idOf(row.text(QStringLiteral("DepartID")), &depart, reason))
             return false;
-        }
-        record->insert(QStringLiteral("DepartID"), depart.isEmpty() ? QVariant(QMetaType::fromType<int>())
-                                                                    : QVariant(m_departs.value(depart)));
+        record->insert(QStringLiteral("DepartID"), depart);
         if (!isCertificates(m_kind)) {
             QVariant date, price;
             if (!ImportDateTime(row.value(QStringLiteral("BuyDate")), &date)) {
@@ -309,7 +299,7 @@ private:
     RegKind m_kind;
     int m_folder;
     QString m_operator;
-    QHash<QString, int> m_departs;
+    DepartmentLookup m_departs;
 };
 } // namespace
 

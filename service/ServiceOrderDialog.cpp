@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/StatementCache.h"
+#include "service/ServiceOrderFilter.h"
 #include "service/ServiceOrderService.h"
 #include "service/UntFixRepInfoChaXun.h"
 #include "widgets/DataGrid.h"
@@ -185,6 +186,11 @@ void TFrmServiceOrderDialog::setLowerPart(QWidget* part)
 
 bool TFrmServiceOrderDialog::loadOrder(int fixNum)
 {
+    // a typed number or a key from another form: only an order the picker offers
+    if (!ServiceOrderInScope(DM_data->db(), fixNum)) {
+        ShowMessage(ServiceOrderOutOfScopeText, caption(), MsgIcon::Warning);
+        return false;
+    }
     QSqlError error;
     QSqlQuery* q = RunCached(DM_data->db(), DialogOrderSql, {{QStringLiteral(":key"), fixNum}}, &error);
     if (!q)

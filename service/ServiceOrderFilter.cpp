@@ -3,6 +3,9 @@
 #include "core/DataModule.h"
 #include "core/FilterBuilder.h"
 #include "core/QueryServices.h"
+#include "core/SqlBinding.h"
+
+#include <QSqlQuery>
 
 namespace {
 ServiceOrderColumn col(const char* caption, const char* column)
@@ -144,6 +147,14 @@ SqlCondition BuildServiceOrderFilter(const ServiceOrderFilter& m, const QString&
         if (!other.isEmpty())
             f.add(QStringLiteral(" and ") + other.sql, other.values);
     }
+    const SqlCondition restrictions = ServiceOrderScopeCondition(scope);
+    f.add(restrictions.sql, restrictions.values);
+    return f.conditions();
+}
+
+SqlCondition ServiceOrderScopeCondition(const ServiceOrderScope& scope)
+{
+    FilterBuilder f;
     if (scope.department)
         f.departScope(QStringLiteral("a"));
     if (scope.ownJobs && DM_data->RightOwnJobsOnly)
@@ -153,6 +164,17 @@ SqlCondition BuildServiceOrderFilter(const ServiceOrderFilter& m, const QString&
         f.add(own.sql, own.values);
     }
     return f.conditions();
+}
+
+bool ServiceOrderInScope(QSqlDatabase db, int fixNum)
+{
+    const SqlCondition scope = ServiceOrderScopeCondition();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select 1 from FixRepInfo a where a.FixNum = ?") + scope.sql);
+    AddBindValue(q, fixNum);
+    for (const QVariant& v : scope.values)
+        AddBindValue(q, v);
+    return q.exec() && q.next();
 }
 
 const QString& ServiceOrderListDesign()

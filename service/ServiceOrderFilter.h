@@ -3,6 +3,7 @@
 #include "core/SqlFilters.h"
 
 #include <QDate>
+#include <QSqlDatabase>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,16 @@ struct ServiceOrderScope
     bool ownJobs = true;      // with right 150910 the operator's own orders
     bool technician = true;   // a technician (role bit 128) with parameter 60 = 1: his orders
 };
+
+// The restrictions of `scope` for the logged-in operator (" and …" over
+// alias a, with bound values): the orders the lists and the order picker
+// offer him.
+SqlCondition ServiceOrderScopeCondition(const ServiceOrderScope& scope = {});
+
+// Whether order `fixNum` lies within the order picker's restrictions: a
+// key from a call, a link or a typed number opens only such an order.
+bool ServiceOrderInScope(QSqlDatabase db, int fixNum);
+inline const QString ServiceOrderOutOfScopeText = QStringLiteral("该服务单不在您的数据范围内，不能打开！");
 
 // " and a.FixNum in (select … where C_code = ?)": the orders a person is
 // on the staff of.

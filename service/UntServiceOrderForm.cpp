@@ -12,6 +12,7 @@
 #include "masterdata/UntFixImageInfo.h"
 #include "masterdata/UntPickers.h"
 #include "masterdata/UntPlmsg.h"
+#include "service/ServiceOrderFilter.h"
 #include "service/UntFixCheck.h"
 #include "service/UntFixServerPrint.h"
 #include "service/UntServicePickers.h"
@@ -662,6 +663,11 @@ TFrmServiceOrderForm* TFrmServiceOrderForm::open(ServiceOrderVariant variant,
                                                  const std::function<TFrmServiceOrderForm*()>& make, int fixNum,
                                                  DataGrid* list, const QString& phone, int callId)
 {
+    // a key from a call or a link opens only an order the picker offers
+    if (fixNum > 0 && !ServiceOrderInScope(DM_data->db(), fixNum)) {
+        ShowMessage(ServiceOrderOutOfScopeText, OrderFormTitle, MsgIcon::Warning);
+        return nullptr;
+    }
     if (TFrmServiceOrderForm* shown = openWindowOf(variant, fixNum)) {
         shown->showNormal();
         shown->raise();

@@ -31,6 +31,7 @@
 //   06-12 the same sale and a service order of 100 subcontracted for 30;
 //   06-13 a purchase alone (no income);
 //   07-02 department E sells 1 × 40.
+// The clerk K sees department D alone.
 class BusinessSummariesTest : public QObject
 {
     Q_OBJECT
@@ -91,6 +92,12 @@ private slots:
                               {d}));
         QVERIFY(addDocument(11, "2026-06-13 09:00", d, 1, 5));
         QVERIFY(addDocument(16, "2026-07-02 10:00", e, 1, 40));
+        // E's business on a day of D's: a day's row would mix them
+        QVERIFY(session->exec("insert into FinSyInfo (SyInout, SyType, SyDate, DepartID, SumMoneys, CashMoney) "
+                              "values (0, 1, '2026-06-11 12:00', ?, 70, 70)",
+                              {e}));
+        QVERIFY(session->addOperator(QStringLiteral("K"), QStringLiteral("店员"), QStringLiteral("1"), d));
+        QVERIFY(session->exec("insert into DataGuanxia (C_code, DepartID, Typeflag) values ('K', ?, 0)", {d}));
     }
 
     // The day's row of the business summary, the second date counted.
@@ -132,6 +139,32 @@ private slots:
                                               "as n from %1('2026-06-01', '2026-07-31', -1, 'ADMIN')) x")
                                    .arg(function, order)),
                  rows);
+    }
+
+    // A scoped clerk's summaries, in every grouping, are his department's
+    // alone: those of D read by ADMIN; E, outside his scope, gives nothing.
+    void scopedClerk_data()
+    {
+        QTest::addColumn<QString>("function");
+        for (const char* report : {"Yingye", "Lirun"})
+            for (const char* grouping : {"DaySum", "MonthSum", "YearSum", "DepartIDSum"}) {
+                const QString function = QStringLiteral("P_RepSearch_") + QLatin1String(report) + QLatin1String(grouping);
+                QTest::newRow(qPrintable(function)) << function;
+            }
+    }
+    void scopedClerk()
+    {
+        QFETCH(QString, function);
+        const QString rows = QStringLiteral("select string_agg(r::text, ';' order by r::text) from %1('2026-06-01', "
+                                            "'2026-07-31', ?, ?) r")
+                                 .arg(function);
+        const QString own = session->text(rows, {d, QStringLiteral("ADMIN")});
+        QVERIFY(!own.isEmpty());
+        QCOMPARE(session->text(rows, {-1, QStringLiteral("K")}), own);
+        QCOMPARE(session->text(rows, {d, QStringLiteral("K")}), own);
+        QCOMPARE(session->text(rows, {e, QStringLiteral("K")}), QString());
+        // ADMIN, unscoped, still sees E
+        QVERIFY(!session->text(rows, {e, QStringLiteral("ADMIN")}).isEmpty());
     }
 
     // 支出合计 = the goods' cost + outsourcing + subcontracting + commissions.

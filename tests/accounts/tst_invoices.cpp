@@ -375,20 +375,22 @@ private slots:
         QCOMPARE(listed(f.get()), QStringList{"D-1"});
     }
 
-    // 200 rows with one number that exists: 199 imported, the other named.
-    void import()
+    // Imports the rows (number, amount, type, department, person, partner)
+    // from sheet row 2 on.
+    ImportResult importRows(const QStringList& rows)
     {
-        invoice(QStringLiteral("IM-7"));
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("invoices.csv"));
         QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
         file.write("发票单号,金额,类型,部门,经办人,往来单位\n");
-        for (int i = 1; i <= 200; ++i)
-            file.write(QStringLiteral("IM-%1,%2.5,增值发票,财务部,出纳,GY1\n").arg(i).arg(i).toUtf8());
+        for (const QString& row : rows)
+            file.write((row + QLatin1Char('\n')).toUtf8());
         file.close();
         auto sheet = SpreadsheetReader::forFile(path);
-        QVERIFY(sheet->open(path) && sheet->readSheet(0));
+        if (!sheet->open(path) || !sheet->readSheet(0))
+            return {};
         QList<ImportField> fields = Invoices::importFields();
         const QMap<QString, QString> columns{{"InvoiceCode", "A"}, {"SumMoneys", "B"}, {"InvoiceType", "C"},
                                              {"DepartID", "D"},    {"InputMan", "E"},  {"ClientID", "F"}};
@@ -397,7 +399,17 @@ private slots:
             field.ticked = !field.column.isEmpty();
         }
         Invoices::InvoiceImportSink sink(QStringLiteral("C01"));
-        const ImportResult result = RunImport(db(), *sheet, fields, 2, 201, sink);
+        return RunImport(db(), *sheet, fields, 2, static_cast<int>(rows.size()) + 1, sink);
+    }
+
+    // 200 rows with one number that exists: 199 imported, the other named.
+    void import()
+    {
+        invoice(QStringLiteral("IM-7"));
+        QStringList rows;
+        for (int i = 1; i <= 200; ++i)
+            rows << QStringLiteral("IM-%1,%2.5,增值发票,财务部,出纳,GY1").arg(i).arg(i);
+        const ImportResult result = importRows(rows);
         QVERIFY2(!result.failed, qPrintable(result.error));
         QCOMPARE(result.imported, 199);
         QCOMPARE(result.skipped.size(), 1);
@@ -407,6 +419,25 @@ private slots:
                        "ClientID = 2 and DepartID = ?", {company.depart}),
                  199);
         QCOMPARE(text("select SumMoneys from FinInvoiceInOut where InvoiceCode = 'IM-200'"), QStringLiteral("200.5"));
+    }
+
+    // A row naming a department outside the operator's scope is refused
+    // with its reason and leaves nothing; his own department's row imports.
+    void importKeepsToScope()
+    {
+        QVERIFY(session->exec("insert into Department (DepartCode, DepartName, DepartFlag) values ('FD', '分店', 0) "
+                              "on conflict do nothing"));
+        const QString scope = DM_data->DepartScope;
+        DM_data->DepartScope = QStringLiteral("DepartID IN (%1)").arg(company.depart);
+        const ImportResult result = importRows({QStringLiteral("IS-1,10,增值发票,财务部,出纳,GY1"),
+                                                QStringLiteral("IS-2,20,增值发票,分店,出纳,GY1")});
+        DM_data->DepartScope = scope;
+        QVERIFY2(!result.failed, qPrintable(result.error));
+        QCOMPARE(result.imported, 1);
+        QCOMPARE(result.skipped.size(), 1);
+        QCOMPARE(result.skipped.first().sheetRow, 3);
+        QCOMPARE(result.skipped.first().reason, QStringLiteral("部门不存在：分店"));
+        QCOMPARE(text("select string_agg(InvoiceCode, ',') from FinInvoiceInOut"), QStringLiteral("IS-1"));
     }
 
     // 账务管理 > 发票管理 opens the list.

@@ -8,6 +8,7 @@
 #include "assets/Registrations.h"
 #include "assets/UntFixedChange.h"
 #include "assets/UntFixedClear.h"
+#include "assets/UntFixedRecords.h"
 #include "core/PrintCounters.h"
 #include "platform/report/ReportOutput.h"
 #include "shell/MainShell.h"
@@ -179,6 +180,59 @@ private slots:
         change.Asset->lookUp();
         QCOMPARE(messages.texts(), QStringList{ItemDisposal::UnknownCodeText});
         QCOMPARE(change.Asset->itemId(), 0);
+    }
+
+    // A code typed into the asset boxes finds only what the asset picker
+    // offers: another department's asset is refused with a message and
+    // nothing of it is shown (a save then has no asset); his own opens.
+    void typedCodeKeepsToScope_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("资产减少") << "disposal";
+        QTest::newRow("资产变更") << "change";
+        QTest::newRow("设备日常 record") << "record";
+        QTest::newRow("设备日常 list filter") << "filter";
+    }
+    void typedCodeKeepsToScope()
+    {
+        QFETCH(QString, opener);
+        QVERIFY(exec(QStringLiteral("insert into Department (DepartID, DepartCode, DepartName) overriding system value "
+                                    "values (912, 'Z2', '二店') on conflict do nothing")));
+        const int own = addAsset(QStringLiteral("ZS-1"));
+        const int other = addAsset(QStringLiteral("ZS-2"), 0, 912);
+        MessageRecorder messages;
+        // the asset the opener found for a typed code, 0 none
+        const auto open = [&](const QString& code) -> int {
+            if (opener == QLatin1String("disposal")) {
+                TFrmFixedClearEdit d;
+                d.setAsset(0);
+                d.EdtCarCPH->setText(code);
+                d.BtnChaxunClick();
+                return d.Asset->itemId();
+            }
+            if (opener == QLatin1String("change")) {
+                TFrmFixedChange d;
+                d.setAsset(0);
+                d.EdtCarCPH->setText(code);
+                d.Asset->lookUp();
+                return d.Asset->itemId();
+            }
+            if (opener == QLatin1String("record")) {
+                TFrmFixedRecordEdit d(erRepair);
+                d.setAssetCode(code);
+                return d.assetId();
+            }
+            return FindAssetInUse(code);
+        };
+        QCOMPARE(open(QStringLiteral("ZS-1")), own);
+        messages.clear();
+        QCOMPARE(open(QStringLiteral("zs-2")), 0);
+        if (opener != QLatin1String("filter"))
+            QCOMPARE(messages.texts(), QStringList{ItemDisposal::UnknownCodeText});
+        QCOMPARE(count(QStringLiteral("select count(*) from FixedListInfo where FixID = ? and FixFlag = 0 "
+                                      "and ChuliFlag is null"),
+                       {other}),
+                 1);
     }
 
     // "保存|打印": the disposal stored with the server's day for an empty

@@ -187,6 +187,39 @@ private slots:
         QCOMPARE(plates.findText(QStringLiteral("闽A2")), -1);
     }
 
+    // A plate typed into 车辆减少 finds only what the vehicle picker offers:
+    // another department's vehicle is refused with a message, nothing of
+    // it shown, and the save that follows leaves it as it was.
+    void plateKeepsToScope()
+    {
+        DepartmentRecord r;
+        r.code = QStringLiteral("V2");
+        r.name = QStringLiteral("二店车队");
+        const int elsewhere = Departments::add(db(), -1, r);
+        QVERIFY(elsewhere > 0);
+        addVehicle(QStringLiteral("闽S1"));
+        const int other = addVehicle(QStringLiteral("闽S2"), 0, elsewhere);
+        const QString scope = session->dm().DepartScope;
+        session->dm().DepartScope = QStringLiteral("DepartID IN (%1)").arg(depart);
+        MessageRecorder messages;
+        auto d = filledDisposal(0);
+        d->EdtCarCPH->setText(QStringLiteral("闽S1"));
+        d->BtnChaxunClick();
+        QCOMPARE(d->EdtPlate->text(), QStringLiteral("闽S1"));
+        messages.clear();
+        d->EdtCarCPH->setText(QStringLiteral("闽S2"));
+        d->BtnChaxunClick();
+        QCOMPARE(messages.texts(), QStringList{VehicleDisposal::UnknownPlateText});
+        QVERIFY(d->EdtPlate->text().isEmpty());
+        QVERIFY(FormDriver::click(d.get(), QStringLiteral("BtnSaveClose")));
+        session->dm().DepartScope = scope;
+        QVERIFY(!messages.contains(QStringLiteral("保存成功!")));
+        QCOMPARE(count(QStringLiteral("select count(*) from CarListInfo where Recnum = ? and CarFlag = 0 "
+                                      "and ChuliFlag is null"),
+                       {other}),
+                 1);
+    }
+
     // A save that fails keeps the dialog open with its input and prints
     // nothing.
     void failedDisposalPrintsNothing()

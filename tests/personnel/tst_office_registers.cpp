@@ -409,7 +409,7 @@ private slots:
 
     // An imported file goes into the folder with the series' number; a
     // number already there (in any letter case), a missing name or an
-    // unknown department skips the row.
+    // unknown department, or one outside the operator's scope, skips the row.
     void importRows_data()
     {
         QTest::addColumn<QStringList>("cells");  // number, name, department, price
@@ -418,6 +418,7 @@ private slots:
         QTest::newRow("number there") << QStringList{"f-1", "图册", "", ""} << "资料编号已存在：f-1";
         QTest::newRow("no name") << QStringList{"F-8", "", "", ""} << "资料编号和名称不能为空";
         QTest::newRow("unknown department") << QStringList{"F-7", "图册", "无此部门", ""} << "部门不存在：无此部门";
+        QTest::newRow("department outside the scope") << QStringList{"F-6", "图册", "分公司", ""} << "部门不存在：分公司";
     }
     void importRows()
     {

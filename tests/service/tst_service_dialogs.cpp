@@ -2,8 +2,11 @@
 // tracking notes and the change log, follow-ups (with a forced failure and
 // browsing through a list), the quality inspection and the openers.
 #include "service/Registrations.h"
+#include "service/ServiceOrderFilter.h"
 #include "service/UntFixMain.h"
+#include "service/UntFixWaitPJ.h"
 #include "service/UntHuifangFix.h"
+#include "service/UntSerWaibao.h"
 #include "service/UntSerZhiliang.h"
 #include "service/UntServiceChangeEdit.h"
 #include "shell/MainShell.h"
@@ -20,6 +23,7 @@
 #include "widgets/ScopedCombo.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -251,6 +255,70 @@ private slots:
         form.BtnQueryClick();
         QVERIFY(FormDriver::text(&form, QStringLiteral("BuyDate")).isEmpty());
         QVERIFY(form.CmbResult->currentText().isEmpty());
+    }
+
+    // Every opener by key keeps to the clerk's departments, as the order
+    // picker does: his own order opens; another department's, by a call's
+    // double-click, a typed number or a key from another form, is refused
+    // with a message, nothing of it loaded, and a save has nothing to save.
+    void openersByKeyKeepToScope_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::newRow("售后单 from the call list") << "call";
+        QTest::newRow("质量验收 typed number") << "quality";
+        QTest::newRow("分包单 typed number") << "subcontract";
+        QTest::newRow("材料申请 typed number") << "material";
+        QTest::newRow("服务回访 by key") << "followUp";
+    }
+    void openersByKeyKeepToScope()
+    {
+        QFETCH(QString, opener);
+        QVERIFY(exec(QStringLiteral("insert into Department (DepartID, DepartCode, DepartName) overriding system value "
+                                    "values (1, 'D1', '一店'), (2, 'D2', '二店') on conflict do nothing")));
+        const int own = add(QStringLiteral("S-1"), QStringLiteral("DepartID = 1"));
+        const int other = add(QStringLiteral("S-2"), QStringLiteral("DepartID = 2"));
+        const QString scope = session->dm().DepartScope;
+        session->dm().DepartScope = QStringLiteral("DepartID IN (1)");
+        const QString before = session->text(QStringLiteral("select f::text from FixRepInfo f where FixNum = ?"), {other});
+        MessageRecorder messages;
+
+        // the key the opener loaded for the order of `code` and `key`, 0 none
+        const auto open = [&](const QString& code, int key) -> int {
+            if (opener == QLatin1String("call")) {
+                Openers::open(QStringLiteral("OpenServiceOrder"), {QString::number(key), QString(), QString(), QStringLiteral("0")});
+                std::unique_ptr<TFrmServiceOrderForm> form(TFrmServiceOrderForm::openWindowOf(ServiceOrderVariant::AfterSales, key));
+                return form ? form->fixNum() : 0;
+            }
+            std::unique_ptr<TFrmServiceOrderDialog> dialog;
+            if (opener == QLatin1String("quality"))
+                dialog = std::make_unique<TFrmSerZhiliang>();
+            else if (opener == QLatin1String("subcontract"))
+                dialog = std::make_unique<TFrmSerWaibao>();
+            else if (opener == QLatin1String("material"))
+                dialog = std::make_unique<TFrmFixWaitpj>();
+            else
+                dialog = std::make_unique<TFrmHuifangFix>();
+            dialog->show();
+            if (opener == QLatin1String("followUp")) {
+                dialog->loadOrder(key);
+            } else {
+                dialog->setCodeEntry(true);
+                dialog->EdtCode->setText(code);
+                dialog->BtnQueryClick();
+            }
+            const int loaded = std::max(dialog->fixNum(), 0);
+            if (!loaded)
+                QMetaObject::invokeMethod(dialog.get(), "BtnSaveClick");
+            return loaded;
+        };
+
+        QCOMPARE(open(QStringLiteral("S-1"), own), own);
+        messages.clear();
+        QCOMPARE(open(QStringLiteral("S-2"), other), 0);
+        session->dm().DepartScope = scope;
+        QVERIFY(!messages.texts().isEmpty());
+        QCOMPARE(messages.texts().first(), ServiceOrderOutOfScopeText);
+        QCOMPARE(session->text(QStringLiteral("select f::text from FixRepInfo f where FixNum = ?"), {other}), before);
     }
 
     // The menu item 质量验收 and the order forms' routines are registered.
