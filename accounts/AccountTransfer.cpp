@@ -90,7 +90,10 @@ RenderedReport render(QSqlDatabase db, int outRecnum)
     data.master = ReportRecordOf(*row);
     row->finish();
     AddCompanyVariables(data, db);
-    return RenderDocument(TemplateName, data, db);
+    RenderedReport pages = RenderDocument(TemplateName, data, db);
+    // its PDF is named after the transfer, as every document's
+    pages.documentNumber = data.master.value(QStringLiteral("DanJucode")).toString().trimmed();
+    return pages;
 }
 
 } // namespace AccountTransfers
