@@ -88,11 +88,12 @@ RenderedReport render(QSqlDatabase db, int outRecnum)
         throw ReportError(QStringLiteral("transfer not found"));
     ReportData data;
     data.master = ReportRecordOf(*row);
+    const QString number = row->value(QStringLiteral("DanJucode")).toString().trimmed();
     row->finish();
     AddCompanyVariables(data, db);
     RenderedReport pages = RenderDocument(TemplateName, data, db);
     // its PDF is named after the transfer, as every document's
-    pages.documentNumber = data.master.value(QStringLiteral("DanJucode")).toString().trimmed();
+    pages.documentNumber = number;
     return pages;
 }
 
