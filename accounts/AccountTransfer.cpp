@@ -88,9 +88,13 @@ RenderedReport render(QSqlDatabase db, int outRecnum)
         throw ReportError(QStringLiteral("transfer not found"));
     ReportData data;
     data.master = ReportRecordOf(*row);
+    const QString number = row->value(QStringLiteral("DanJucode")).toString().trimmed();
     row->finish();
     AddCompanyVariables(data, db);
-    return RenderDocument(TemplateName, data, db);
+    RenderedReport pages = RenderDocument(TemplateName, data, db);
+    // its PDF is named after the transfer, as every document's
+    pages.documentNumber = number;
+    return pages;
 }
 
 } // namespace AccountTransfers

@@ -175,8 +175,12 @@ bool TFrmOtherMoneyList::gatherMoney(int key, Decimal4 amount, const QString& no
         return true;
     MoneyVoucherInput entry;
     if (!m_gather(m_twin, key, amount, note, shownCode, entry)) {
-        Tell(m_twin.cancelledIsError ? MsgPurpose::Failure : MsgPurpose::Refusal, m_twin.moneyCancelled,
-             QStringLiteral("系统提示"));
+        // a payment dialog closed unsaved is told as a notice; income's
+        // failed save as an error
+        if (m_twin.cancelledIsError)
+            Tell(MsgPurpose::Failure, m_twin.moneyCancelled, QStringLiteral("系统提示"));
+        else
+            ShowMessage(m_twin.moneyCancelled, QStringLiteral("系统提示"), MsgIcon::Information);
         return false;
     }
     journal = entry;

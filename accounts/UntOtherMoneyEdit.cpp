@@ -113,6 +113,10 @@ void TFrmOtherMoneyEdit::prepareFields()
         FillDictCombo(CmbDanjutype, 10);
     FillDictCombo(CmbSKtype, 11);
     FillPersonCombo(CmbZDMan, -1);
+    // the item may be typed; the kind and the method are entries of their lists
+    if (CmbDanjutype)
+        requireList(CmbDanjutype, DictionaryList(10));
+    requireList(CmbSKtype, DictionaryList(11));
     LimitToColumn(CmbSKtite, QStringLiteral("qtsk"), QStringLiteral("SKtite"));
     LimitToColumn(EdtSkNote, QStringLiteral("qtsk"), QStringLiteral("SkNote"));
     LimitToColumn(MemoNotes, QStringLiteral("qtsk"), QStringLiteral("Note"));

@@ -556,8 +556,11 @@ QLineEdit* TFrmFixedRecordEdit::edit(const QString& column) const
 void TFrmFixedRecordEdit::prepareFields()
 {
     const int list = EquipmentRecordKindOf(m_type).dictionaryList;
-    if (list > 0)
-        FillDictCombo(qobject_cast<DictComboBox*>(field(QStringLiteral("RanyouType"))), list);
+    if (list > 0) {
+        auto* type = qobject_cast<DictComboBox*>(field(QStringLiteral("RanyouType")));
+        FillDictCombo(type, list);
+        requireList(type, DictionaryList(list));
+    }
     if (auto* firm = qobject_cast<QComboBox*>(field(QStringLiteral("DanLianxiName")));
         firm && m_type == erRepair) {
         try {

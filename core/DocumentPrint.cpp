@@ -2,6 +2,7 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "core/Rights.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "platform/decimal/ExactDecimal.h"
@@ -12,8 +13,42 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
-RenderedReport RenderDocument(const QString& templateName, const ReportData& data, const QSqlDatabase& db)
+namespace {
+
+// The fields a print names an operator or a person in (制单 ZDMan, 打印
+// PrintMan, 审核人 CheckManName, 制单人 ZDName, ...).
+bool namesPerson(const QString& field)
 {
+    return field.endsWith(QLatin1String("Man"), Qt::CaseInsensitive)
+        || field.endsWith(QLatin1String("ManName"), Qt::CaseInsensitive)
+        || field.compare(QLatin1String("ZDName"), Qt::CaseInsensitive) == 0;
+}
+
+// A print's queries fall back to the code where no person has it; the
+// master operator's code is named as the forms name it (GetPersonName).
+void nameMasterOperator(QVariantMap& values)
+{
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (it.value().typeId() != QMetaType::QString || !namesPerson(it.key())
+            || !isMasterOperator(it.value().toString()))
+            continue;
+        try {
+            const QString name = GetPersonName(it.value().toString());
+            if (!name.isEmpty())
+                it.value() = name;
+        } catch (const QueryError& e) {
+            throw ReportError(QStringLiteral("操作员姓名无法读取：%1").arg(e.error().text()));
+        }
+    }
+}
+
+} // namespace
+
+RenderedReport RenderDocument(const QString& templateName, const ReportData& given, const QSqlDatabase& db)
+{
+    ReportData data = given;
+    nameMasterOperator(data.variables);
+    nameMasterOperator(data.master);
     const QString file = ReportFolders::fileNameOf(templateName);
     const QString path = ReportFolders::locate(file);
     if (path.isEmpty())

@@ -404,6 +404,10 @@ TFrmCarListEdit::TFrmCarListEdit(QWidget* parent)
     FillDictCombo(CmbType, 4);
     FillDictCombo(CmbColour, 5);
     FillDictCombo(CmbFuel, 6);
+    requireList(CmbType, DictionaryList(4));
+    requireList(CmbColour, DictionaryList(5));
+    requireList(CmbFuel, DictionaryList(6));
+    requireList(CmbDepart, DepartmentsList());
     fillQuietly([this] {
         FillScopedCombo(CmbDepart, sckDepartments);
         FillScopedCombo(CmbMaker, sckPartners, QString(), QStringLiteral(" and LeixingFlag = 0 "));

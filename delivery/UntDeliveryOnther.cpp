@@ -76,6 +76,8 @@ TFrmDeliveryOntherEdit::TFrmDeliveryOntherEdit(QWidget* parent)
     SongLaMan->setObjectName(QStringLiteral("SongLaMan"));
     FillPersonCombo(SongLaMan, 0);
     SongLaMan->setCurrentIndex(-1);
+    requireList(OntherType, DictionaryList(OtherDeliveryKinds));
+    requireList(SongLaMan, PersonsList(QStringLiteral("配送人员")));
     UserName = columnEdit(QStringLiteral("UserName"), QStringLiteral("UserName"));
     UserAddress = columnEdit(QStringLiteral("UserAddress"), QStringLiteral("UserAddress"));
     UserAddress->installEventFilter(this);

@@ -174,6 +174,7 @@ void TFrmVehicleRecordEdit::prepareFields()
             break;
         case In::Dictionary:
             FillDictCombo(static_cast<DictComboBox*>(w), m_kind.dictionaryList);
+            requireList(static_cast<DictComboBox*>(w), DictionaryList(m_kind.dictionaryList));
             break;
         default:
             break;

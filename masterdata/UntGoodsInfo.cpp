@@ -152,7 +152,7 @@ void TFrmGoodsInfo::BtnSearchClick()
 {
     const Goods::Search search{EdtCode->text(), EdtName->text(), EdtFactoryCode->text(), EdtModel->text()};
     if (search.isBlank()) {
-        ShowMessage(QStringLiteral("至少输入一个条件后才能查询!"), QStringLiteral("信息提示"), MsgIcon::Warning);
+        ShowMessage(QStringLiteral("至少输入一个条件后才能查询!"), QStringLiteral("信息提示"), MsgIcon::Information);
         return;
     }
     openList(Goods::searchStatement(search));

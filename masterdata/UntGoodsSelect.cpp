@@ -111,7 +111,7 @@ void TFrmGoodsSelect::BtnQueryClick()
 {
     const Goods::Search search{EdtSelfCode->text(), EdtGoodsName->text(), EdtChucangCode->text(), EdtModel->text()};
     if (search.isBlank()) {
-        ShowMessage(QStringLiteral("至少输入一个条件后才能查询!"), QStringLiteral("信息提示"), MsgIcon::Warning);
+        ShowMessage(QStringLiteral("至少输入一个条件后才能查询!"), QStringLiteral("信息提示"), MsgIcon::Information);
         return;
     }
     const SqlCondition statement = Goods::searchStatement(search);

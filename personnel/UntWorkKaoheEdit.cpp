@@ -94,6 +94,9 @@ void TFrmWorkKaoheEdit::prepareFields()
 {
     FillDictCombo(CmbWorkDayType, WorkDayTypes);
     FillDictCombo(CmbWorkTimeDuan, WorkPeriods);
+    // overtime is saved only with both
+    requireList(CmbWorkTimeDuan, DictionaryList(WorkPeriods));
+    requireList(CmbWorkDayType, DictionaryList(WorkDayTypes));
 }
 
 void TFrmWorkKaoheEdit::loadRecord(int key, const QSqlRecord& row)

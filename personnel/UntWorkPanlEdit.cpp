@@ -65,6 +65,7 @@ void TFrmWorkPanlEdit::prepareFields()
 {
     FillDictCombo(CmbJihuaType, WorkPlanTypes);
     FillDictCombo(CmbResultFlag, WorkPlanResults);
+    requireList(CmbJihuaType, DictionaryList(WorkPlanTypes));
 }
 
 void TFrmWorkPanlEdit::loadRecord(int key, const QSqlRecord& row)

@@ -72,6 +72,13 @@ TFrmFixDataFenpai::TFrmFixDataFenpai(QWidget* parent) : TFrmDocumentWorkList(Dis
     setLowerPart(lower);
 }
 
+void TFrmFixDataFenpai::showEvent(QShowEvent* event)
+{
+    TFrmDocumentWorkList::showEvent(event);
+    m_required.setKey(objectName());
+    m_required.opened(this, EmptyLists({{CMBFenpDepart, DepartmentsList(QStringLiteral("售后服务部门"))}}));
+}
+
 void TFrmFixDataFenpai::memberConditions(FilterBuilder& filters) const
 {
     filters.add(InstallationWorkflow::readyForDispatch(InstallationRules::current()));

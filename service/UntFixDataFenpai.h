@@ -2,6 +2,7 @@
 
 #include "service/ServiceStaffModel.h"
 #include "warehouse/DocumentWorkList.h"
+#include "widgets/RequiredLists.h"
 
 #include <functional>
 
@@ -33,8 +34,11 @@ public slots:
 
 protected:
     void memberConditions(FilterBuilder& filters) const override;
+    // Says at once when no 售后服务部门 is there to dispatch to.
+    void showEvent(QShowEvent* event) override;
 
 private:
     ServiceStaffModel m_staff;
+    RequiredListGuard m_required;
     std::function<bool(const QList<int>&)> m_print;
 };

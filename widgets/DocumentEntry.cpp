@@ -1397,7 +1397,8 @@ bool TFrmDocumentEntry::checkStore()
 {
     if (storeId() > 0)
         return true;
-    Tell(MsgPurpose::Refusal, QStringLiteral("请选择库房!"), PromptTitle);
+    // a notice, as the document forms give it, not a refusal's warning
+    ShowMessage(QStringLiteral("请选择库房!"), PromptTitle, MsgIcon::Information);
     if (QWidget* store = storeControl())
         store->setFocus();
     return false;

@@ -238,6 +238,19 @@ void MasterEditDialog::markUnmodified()
         m_shownValues = fieldValues();
 }
 
+QList<RequiredList> MasterEditDialog::emptyRequiredLists() const
+{
+    return m_mode == View ? QList<RequiredList>{} : EmptyLists(m_requiredBoxes);
+}
+
+void MasterEditDialog::requireList(const QComboBox* box, const RequiredList& list)
+{
+    for (const RequiredBox& known : std::as_const(m_requiredBoxes))
+        if (known.box == box)
+            return;
+    m_requiredBoxes << RequiredBox{box, list};
+}
+
 void MasterEditDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

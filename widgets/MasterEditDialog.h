@@ -109,8 +109,11 @@ protected:
     virtual bool mayModify() const;
     // The lists a save needs that are empty now (a new company's): said when
     // the dialog opens; what is typed is kept when it closes unsaved and
-    // shown again when the dialog of the same `draftKey()` next opens.
-    virtual QList<RequiredList> emptyRequiredLists() const { return {}; }
+    // shown again when the dialog of the same `draftKey()` next opens.  By
+    // default those of the boxes given to requireList, outside view mode.
+    virtual QList<RequiredList> emptyRequiredLists() const;
+    // A box a save needs an entry of, and the list that gives them.
+    void requireList(const QComboBox* box, const RequiredList& list);
     virtual QString draftKey() const { return objectName(); }
     // Where Enter goes from a control; nullptr: the next control.
     virtual QWidget* enterTarget(QWidget* from) { Q_UNUSED(from); return nullptr; }
@@ -151,4 +154,5 @@ private:
     bool m_entered = false;
     bool m_exited = false;
     RequiredListGuard m_required;
+    QList<RequiredBox> m_requiredBoxes;
 };

@@ -56,6 +56,12 @@ TFrmRegisterEdit::TFrmRegisterEdit(RegisterTraits traits, RegisterEditSpec spec,
     MemoNotes->setObjectName(QStringLiteral("MemoNotes"));
     MemoNotes->setMaximumHeight(60);
     setRecordTable(m_traits.table);
+    // a person chosen from the list, and a department, are saved only from
+    // entries of their lists
+    if (m_spec.personRequired && m_spec.personChosen)
+        requireList(CmbPerson, PersonsList(m_spec.personCaption));
+    if (m_spec.departRequired)
+        requireList(CmbDepart, DepartmentsList(m_spec.departCaption));
     bindColumn(EdtNumber, m_traits.numberColumn);
     if (!m_spec.notesColumn.isEmpty())
         bindColumn(MemoNotes, m_spec.notesColumn);

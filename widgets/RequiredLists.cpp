@@ -1,6 +1,8 @@
 #include "widgets/RequiredLists.h"
 
+#include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/SqlBinding.h"
 #include "widgets/Openers.h"
 
 #include <QAbstractButton>
@@ -9,6 +11,7 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -44,6 +47,45 @@ bool typable(const QWidget* w)
 }
 
 } // namespace
+
+RequiredList DictionaryList(int itemId)
+{
+    QString name;
+    if (DM_data) {
+        QSqlQuery q(DM_data->db());
+        q.prepare(QStringLiteral("select ItemName from SBItem where ItemID = :item"));
+        BindValue(q, QStringLiteral(":item"), itemId);
+        if (q.exec() && q.next())
+            name = q.value(0).toString().trimmed();
+    }
+    return {name.isEmpty() ? QStringLiteral("数据字典") : name, QStringLiteral("TFrm_BJSZ"), {}};
+}
+
+RequiredList DepartmentsList(const QString& name)
+{
+    return {name, QStringLiteral("ShowDepartments"), {}};
+}
+
+RequiredList PersonsList(const QString& name)
+{
+    return {name, QStringLiteral("TFrmperson"), {}};
+}
+
+QList<RequiredList> EmptyLists(const QList<RequiredBox>& boxes)
+{
+    QList<RequiredList> empty;
+    for (const RequiredBox& required : boxes) {
+        const QComboBox* box = required.box;
+        bool offers = false;
+        for (int i = 0; i < box->count() && !offers; ++i)
+            offers = !box->itemText(i).trimmed().isEmpty();
+        if (offers)
+            continue;
+        if (!empty.contains(required.list))
+            empty << required.list;
+    }
+    return empty;
+}
 
 QString EmptyListText(const RequiredList& list)
 {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+class QComboBox;
 class QWidget;
 
 // A list a dialog cannot save without, which a new company has not filled
@@ -14,7 +15,24 @@ struct RequiredList
     QString name;            // "客户类型"
     QString opener;          // "ShowCustomTypes"
     QStringList openerArgs;  // {"0"}
+    friend bool operator==(const RequiredList&, const RequiredList&) = default;
 };
+
+// Where the common lists are kept: a dictionary list (its name as the
+// dictionary gives it, "车辆类型"), the departments (a kind of them, "售后服务部门"),
+// the persons (a role of them, "库房员").
+RequiredList DictionaryList(int itemId);
+RequiredList DepartmentsList(const QString& name = QStringLiteral("部门"));
+RequiredList PersonsList(const QString& name = QStringLiteral("人员"));
+
+// A box a save needs an entry of, and the list its entries come from.
+struct RequiredBox
+{
+    const QComboBox* box;
+    RequiredList list;
+};
+// The lists of the boxes that offer no entry (no item with a text) now.
+QList<RequiredList> EmptyLists(const QList<RequiredBox>& boxes);
 
 // "客户类型为空，请先在“客户管理 > 客户设置 > 客户类型”中添加。"; without a
 // menu item for the opener, only the first half and "请先添加。".

@@ -1,6 +1,7 @@
 #include "accounts/AccountTransfer.h"
 #include "accounts/UntChangeSyInfo.h"
 #include "core/PrintCounters.h"
+#include "platform/report/ReportOutput.h"
 #include "tests/accounts/AccountsFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestMain.h"
@@ -226,6 +227,10 @@ private slots:
         const AccountTransferResult r = AccountTransfers::save(db(), t, QStringLiteral("ADMIN"));
         QVERIFY2(r.saved, qPrintable(r.error.text()));
         QVERIFY(r.pages && r.pages->pageCount() == 1);
+        // its PDF file is named after the template and the transfer's number
+        const QString number = session->text("select DanJucode from FinSyInfo limit 1");
+        QVERIFY(!number.isEmpty());
+        QCOMPARE(ReportOutput::pdfFileName(*r.pages), QStringLiteral("账务转移单-%1.pdf").arg(number));
         QCOMPARE(session->text("select string_agg(concat_ws('|', PrintNum, PrintMan, PrintDate is not null), ';' "
                                "order by SyInout) from FinSyInfo"),
                  QStringLiteral("1|ADMIN|t;1|ADMIN|t"));

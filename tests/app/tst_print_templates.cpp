@@ -55,8 +55,19 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QTest>
 #include <memory>
+
+namespace {
+// The fields the templates name an operator in: 制单 ZDMan, 打印人
+// PrintManName, 制单人 ZDName, ...
+bool namesPerson(const QString& field)
+{
+    return field.endsWith(QLatin1String("Man")) || field.endsWith(QLatin1String("ManName"))
+        || field == QLatin1String("ZDName");
+}
+} // namespace
 
 class TestPrintTemplates : public QObject
 {
@@ -114,6 +125,41 @@ private slots:
             const RenderedReport pages = RenderDocument(templateName, data, DM_data->db());
             QVERIFY(pages.pageCount() >= 1);
             QVERIFY(!pages.pages.front().ops.empty());
+        } catch (const ReportError& e) {
+            QFAIL(qPrintable(e.message()));
+        }
+    }
+
+    // The operator a print names is named as the forms name it: the master
+    // operator's code, left where no person has it, prints "管理员".
+    void masterOperatorNamed_data() { templateShippedAndRenders_data(); }
+    void masterOperatorNamed()
+    {
+        QFETCH(QString, templateName);
+        ReportEngine engine;
+        try {
+            engine.load(ReportFolders::locate(templateName));
+            // the person fields the template places on its page
+            QSet<QString> placed;
+            for (const ReportBand& band : engine.reportTemplate().bands)
+                for (const ReportItem& item : band.items)
+                    if (item.kind == ReportItem::Kind::Field && namesPerson(item.text))
+                        placed << item.text;
+            ReportData data = engine.reportTemplate().sample;
+            AddCompanyVariables(data, DM_data->db());
+            int named = 0;
+            for (QVariantMap* values : {&data.variables, &data.master})
+                for (auto it = values->begin(); it != values->end(); ++it)
+                    if (placed.contains(it.key())) {
+                        it.value() = QStringLiteral("admin");
+                        ++named;
+                    }
+            const RenderedReport pages = RenderDocument(templateName, data, DM_data->db());
+            QString text;
+            for (const ReportPage& page : pages.pages)
+                text += page.text();
+            QVERIFY2(!text.contains(QStringLiteral("admin"), Qt::CaseInsensitive), qPrintable(text));
+            QCOMPARE(text.contains(QStringLiteral("管理员")), named > 0);
         } catch (const ReportError& e) {
             QFAIL(qPrintable(e.message()));
         }

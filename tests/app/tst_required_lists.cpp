@@ -1,0 +1,171 @@
+// A new company's first month: the dialogs of service, delivery, accounts,
+// assets and personnel that need an entry of a list nobody has filled yet
+// say so as they open, naming each list and the menu item that keeps it,
+// and what was typed comes back when the dialog opens again.  Their own
+// checks and messages stay as they are.
+
+#include "accounts/UntOtherMoneyEdit.h"
+#include "app/EveryTarget.h"
+#include "assets/UntFixedRecords.h"
+#include "delivery/UntCarList.h"
+#include "delivery/UntDeliveryOnther.h"
+#include "delivery/VehicleRecordEdit.h"
+#include "personnel/UntWorkKaoheEdit.h"
+#include "personnel/UntWorkPanlEdit.h"
+#include "service/UntFixDataFenpai.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString dictionary(const char* name)
+{
+    return QStringLiteral("%1为空，请先在“基础设置 > 数据字典”中添加。").arg(QString::fromUtf8(name));
+}
+
+// What the user typed into the box, whichever kind it is.
+QString typedText(QWidget* form, const QString& box)
+{
+    if (auto* e = form->findChild<QLineEdit*>(box))
+        return e->text();
+    if (auto* m = form->findChild<QPlainTextEdit*>(box))
+        return m->toPlainText();
+    return QStringLiteral("(no box %1)").arg(box);
+}
+
+void type(QWidget* form, const QString& box, const QString& text)
+{
+    if (auto* e = form->findChild<QLineEdit*>(box))
+        e->setText(text);
+    else if (auto* m = form->findChild<QPlainTextEdit*>(box))
+        m->setPlainText(text);
+}
+
+} // namespace
+
+class TestRequiredLists : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestSession> session;
+    // each dialog by row name, opened and shown for a new record
+    QMap<QString, std::function<std::unique_ptr<QWidget>()>> dialogs;
+
+    // The notice told at opening, or an empty text.
+    static QString notice(const MessageRecorder& messages)
+    {
+        for (const MessageRecorder::Message& m : messages.messages())
+            if (m.text.contains(QStringLiteral("为空，")))
+                return m.text;
+        return {};
+    }
+
+    template <typename Dialog>
+    static std::unique_ptr<QWidget> registerRecord(std::unique_ptr<Dialog> d)
+    {
+        d->openRecord(0, false);
+        d->show();
+        return d;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        // nothing entered yet: no dictionary entry, no service department
+        QVERIFY(session->exec("delete from SBItemValue"));
+        QVERIFY(session->exec("delete from Department where DepartFlag = 4"));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
+        RegisterEveryTarget();  // the menu the notices point to
+
+        dialogs[QStringLiteral("vehicle")] = [] {
+            auto d = std::make_unique<TFrmCarListEdit>();
+            d->setVehicle(0, 0);
+            d->show();
+            return std::unique_ptr<QWidget>(std::move(d));
+        };
+        dialogs[QStringLiteral("vehicle upkeep")] = [] {
+            auto d = std::make_unique<TFrmCarBaoYangEdit>();
+            d->start(0, QString());
+            d->show();
+            return std::unique_ptr<QWidget>(std::move(d));
+        };
+        dialogs[QStringLiteral("other delivery")] = [] {
+            auto d = std::make_unique<TFrmDeliveryOntherEdit>();
+            d->setJob(0);
+            d->show();
+            return std::unique_ptr<QWidget>(std::move(d));
+        };
+        dialogs[QStringLiteral("installation dispatch")] = [] {
+            auto d = std::make_unique<TFrmFixDataFenpai>();
+            d->show();
+            return std::unique_ptr<QWidget>(std::move(d));
+        };
+        dialogs[QStringLiteral("other expense")] = [] {
+            return registerRecord(std::make_unique<TFrmFeiyongEdit>());
+        };
+        dialogs[QStringLiteral("energy record")] = [] {
+            return registerRecord(std::make_unique<TFrmFixedRecordEdit>(erEnergy));
+        };
+        dialogs[QStringLiteral("overtime")] = [] { return registerRecord(std::make_unique<TFrmWorkKaoheEdit>()); };
+        dialogs[QStringLiteral("work plan")] = [] { return registerRecord(std::make_unique<TFrmWorkPanlEdit>()); };
+    }
+    void cleanupTestCase()
+    {
+        dialogs.clear();
+        session.reset();
+    }
+
+    void emptyListNamedAndInputKept_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("box");  // a box typed into; none: a docked list
+        QTest::newRow("vehicle") << QStringList{dictionary("车辆类型"), dictionary("车辆颜色"), dictionary("燃油类型")}
+                                 << "EdtPlate";
+        QTest::newRow("vehicle upkeep") << QStringList{dictionary("维保类型")} << "MemoNotes";
+        QTest::newRow("other delivery") << QStringList{dictionary("配送类型")} << "UserName";
+        QTest::newRow("installation dispatch")
+            << QStringList{QStringLiteral("售后服务部门为空，请先在“企业管理 > 组织结构 > 部门设置”中添加。")} << "";
+        QTest::newRow("other expense") << QStringList{dictionary("付款方式")} << "EdtSkNote";
+        QTest::newRow("energy record") << QStringList{dictionary("能耗类型")} << "MemoNotes";
+        QTest::newRow("overtime") << QStringList{dictionary("工作时段"), dictionary("工作日类型")} << "MemoNotes";
+        QTest::newRow("work plan") << QStringList{dictionary("计划类型")} << "MemoNotes";
+    }
+    void emptyListNamedAndInputKept()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, box);
+        const QString row = QString::fromUtf8(QTest::currentDataTag());
+        MessageRecorder messages;
+        std::unique_ptr<QWidget> d = dialogs[row]();
+        QTRY_VERIFY(!notice(messages).isEmpty());
+        const QStringList told = notice(messages).split(QLatin1Char('\n'));
+        for (const QString& line : std::as_const(lines))
+            QVERIFY2(told.contains(line), qPrintable(told.join(QLatin1Char('|'))));
+        QCOMPARE(messages.last().icon, MsgIcon::Warning);
+        if (box.isEmpty())
+            return;
+        QCOMPARE(told.last(), QStringLiteral("关闭本窗口时，已录入的内容会保留，下次打开时恢复。"));
+
+        type(d.get(), box, QStringLiteral("第一周草稿"));
+        messages.answerNext(IDNO);  // "数据已修改，是否保存？"
+        qobject_cast<QDialog*>(d.get())->reject();
+        QVERIFY(!d->isVisible());
+        d.reset();
+
+        d = dialogs[row]();
+        QCOMPARE(typedText(d.get(), box), QStringLiteral("第一周草稿"));
+    }
+};
+
+VELMORA_TEST_MAIN(TestRequiredLists)
+#include "tst_required_lists.moc"
