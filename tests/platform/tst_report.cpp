@@ -581,6 +581,9 @@ ReportData widestData()
         if (!taken)
             data.master.insert(name, widest);
     }
+    // the reserved slots' labels, the longest the program gives
+    for (int slot = 1; slot <= 8; ++slot)
+        data.master.insert(QStringLiteral("OntherCaption%1").arg(slot), QStringLiteral("证件资料借出"));
     return data;
 }
 
