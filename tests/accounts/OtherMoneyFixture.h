@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QStringList>
+#include <memory>
 
 // What the tests of the accounts' own documents share.
 
@@ -77,4 +78,25 @@ inline void EmptyFieldsFrom(TFrmOtherMoneyEdit& d, const QStringList& order, con
         else
             d.CmbSKtype->setCurrentIndex(-1);
     }
+}
+
+// A new document's dialog, shown and filled as a valid save needs it
+// (水电费, 320.5, the first type and method, the worker P6).
+inline std::unique_ptr<TFrmOtherMoneyEdit> FilledOtherMoneyDialog(const AccountsCompany& company, bool income = false)
+{
+    std::unique_ptr<TFrmOtherMoneyEdit> d;
+    if (income)
+        d = std::make_unique<TFrmShouRuEdit>();
+    else
+        d = std::make_unique<TFrmFeiyongEdit>();
+    d->openRecord(0, false);
+    d->show();
+    d->CmbSKtite->setEditText(QStringLiteral("水电费"));
+    ComboSelectID(d->CmbDepart, company.depart);
+    d->CmbDanjutype->setCurrentIndex(0);
+    ComboSelectCode(d->CmbPerson, QStringLiteral("P6"));
+    d->EdtSKMoneys->setText(QStringLiteral("320.5"));
+    d->CmbSKtype->setCurrentIndex(0);
+    d->EdtSkNote->setText(QStringLiteral("三月水电"));
+    return d;
 }

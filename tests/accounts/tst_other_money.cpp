@@ -74,21 +74,7 @@ private:
     }
     std::unique_ptr<TFrmOtherMoneyEdit> filledDialog(bool income = false)
     {
-        std::unique_ptr<TFrmOtherMoneyEdit> d;
-        if (income)
-            d = std::make_unique<TFrmShouRuEdit>();
-        else
-            d = std::make_unique<TFrmFeiyongEdit>();
-        d->openRecord(0, false);
-        d->show();
-        d->CmbSKtite->setEditText(QStringLiteral("水电费"));
-        ComboSelectID(d->CmbDepart, company.depart);
-        d->CmbDanjutype->setCurrentIndex(0);
-        ComboSelectCode(d->CmbPerson, QStringLiteral("P6"));
-        d->EdtSKMoneys->setText(QStringLiteral("320.5"));
-        d->CmbSKtype->setCurrentIndex(0);
-        d->EdtSkNote->setText(QStringLiteral("三月水电"));
-        return d;
+        return FilledOtherMoneyDialog(company, income);
     }
     // Another workstation's step on the document.
     void elsewhere(const std::function<void(QSqlDatabase)>& step)

@@ -42,21 +42,6 @@ private:
                && session->database().exec(QStringLiteral("select pg_terminate_backend(%1, 5000)").arg(pid));
     }
 
-    std::unique_ptr<TFrmOtherMoneyEdit> filledExpense()
-    {
-        auto d = std::make_unique<TFrmFeiyongEdit>();
-        d->openRecord(0, false);
-        d->show();
-        d->CmbSKtite->setEditText(QStringLiteral("水电费"));
-        ComboSelectID(d->CmbDepart, company.depart);
-        d->CmbDanjutype->setCurrentIndex(0);
-        ComboSelectCode(d->CmbPerson, QStringLiteral("P6"));
-        d->EdtSKMoneys->setText(QStringLiteral("320.5"));
-        d->CmbSKtype->setCurrentIndex(0);
-        d->EdtSkNote->setText(QStringLiteral("三月水电"));
-        return d;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -101,7 +86,7 @@ private slots:
             list->QueryClick();
             QVERIFY(RowOfDocument(*list, key) >= 0);
         } else if (action == QLatin1String("expense")) {
-            auto d = filledExpense();
+            auto d = FilledOtherMoneyDialog(company);
             QVERIFY(endProgramSession());
             d->BtnSaveRecord->click();
             QCOMPARE(messages.last().text, QStringLiteral("保存成功!"));
