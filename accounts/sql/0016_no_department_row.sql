@@ -2,7 +2,8 @@
 -- figure providers) in a row of its own, "无部门", last, so that each
 -- column adds up to the company's figure; the counts of service orders,
 -- subcontracts and members are integers (shown as counts, not amounts).
--- The business and profit summaries by department name that row too.
+-- The business and profit summaries by department name that row too
+-- (fn_SummaryGroups, sql/0016_summaries_in_scope).
 
 drop function if exists P_RepSearch_DepartIDSum(integer, date, date, integer, integer, varchar);
 
@@ -80,39 +81,5 @@ begin
            r.nh::integer, r.hs::integer, r.dh, r.cz, r.dk, r.djq, r.sk, r.fk, r.cy
       from r
      order by 1;
-end
-$$;
-
-create or replace function fn_SummaryGroups(p_from date, p_to date, p_grouping varchar, p_depart integer,
-                                            p_operator varchar)
-returns table (GroupKey integer, Label varchar, F jsonb)
-language plpgsql stable
-as $$
-declare
-    scoped integer[];
-begin
-    if p_from is null or p_to is null then
-        raise exception '请选择日期范围';
-    end if;
-    if p_grouping = 'department' then
-        select array_agg(g.DepartID) into scoped
-          from DataGuanxia g where g.C_code = p_operator::citext and g.Typeflag = 0 and g.DepartID is not null;
-    end if;
-    return query
-    select x.GroupKey,
-           (case p_grouping
-                when 'day' then to_char(to_date(x.GroupKey::text, 'YYYYMMDD'), 'YYYY-MM-DD')
-                when 'month' then to_char(to_date(x.GroupKey::text, 'YYYYMM'), 'YYYY-MM')
-                when 'year' then x.GroupKey::text
-                else coalesce(min(d.DepartName)::text, '无部门')
-            end)::varchar,
-           jsonb_object_agg(x.Figure, x.Value)
-      from fn_Figures_All(0, p_from, p_to + 1, p_grouping, p_depart) x
-      left join Department d on p_grouping = 'department' and d.DepartID = x.GroupKey
-     -- a running total and the partners' ledger belong to no summary
-     where x.Figure <> 'HuiyuanSum' and x.Figure not like 'Ledger%'
-       and (scoped is null or x.GroupKey = any (scoped) or x.GroupKey = 0)
-     group by x.GroupKey
-    having bool_or(x.Value <> 0);
 end
 $$;

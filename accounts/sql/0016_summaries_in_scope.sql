@@ -15,7 +15,7 @@ $$;
 
 -- One row per group having any figure of the summaries from p_from to
 -- p_to (inclusive): its key, its label ("2024-03-05", "2024-03", "2024" or
--- the department's name) and its figures by name.  A scoped operator's
+-- the department's name, "无部门" for what has none) and its figures by name.  A scoped operator's
 -- figures are those of his departments alone (p_depart, -1 for any,
 -- narrowing within them; a department outside them gives nothing), read
 -- one department at a time since every provider filters by one.
@@ -46,7 +46,7 @@ begin
                 when 'day' then to_char(to_date(x.GroupKey::text, 'YYYYMMDD'), 'YYYY-MM-DD')
                 when 'month' then to_char(to_date(x.GroupKey::text, 'YYYYMM'), 'YYYY-MM')
                 when 'year' then x.GroupKey::text
-                else min(d.DepartName)::text
+                else coalesce(min(d.DepartName)::text, '无部门')
             end)::varchar,
            jsonb_object_agg(x.Figure, x.Value)
       from x
