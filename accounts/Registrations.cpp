@@ -1,5 +1,6 @@
 #include "accounts/Registrations.h"
 
+#include "core/RecordFamilies.h"
 #include "accounts/BusinessSummaries.h"
 #include "accounts/DecisionReports.h"
 #include "accounts/DepartmentPartnerStatistics.h"
@@ -31,6 +32,12 @@ void showVoucher(void (*show)(int, int, const QString&, Decimal4), const QString
 
 void RegisterAccountsTargets()
 {
+    // the record families its dialogs save (core/RecordFamilies.h)
+    RecordFamilies::declare({QStringLiteral("发票"), QStringLiteral("FinInvoiceInOut"), QStringLiteral("Recnum")});
+    RecordFamilies::declare({QStringLiteral("其他收入"), QStringLiteral("qtsk"), QStringLiteral("SkRecnum")});
+    RecordFamilies::declare({QStringLiteral("其他费用"), QStringLiteral("qtsk"), QStringLiteral("SkRecnum")});
+    RecordFamilies::declare({QStringLiteral("费用申请"), QStringLiteral("qtsk"), QStringLiteral("SkRecnum")});
+    RecordFamilies::declare({QStringLiteral("费用报销"), QStringLiteral("qtsk"), QStringLiteral("SkRecnum")});
     Openers::registerRoutine(QStringLiteral("ShowOtherReceipt"),
                              [](const QStringList& a) { showVoucher(ShowOtherReceipt, a); });
     Openers::registerRoutine(QStringLiteral("ShowPayment"), [](const QStringList& a) { showVoucher(ShowPayment, a); });

@@ -1,5 +1,6 @@
 #include "assets/Registrations.h"
 
+#include "core/RecordFamilies.h"
 #include "assets/UntFixListMuluEdit.h"
 #include "assets/UntFixedChange.h"
 #include "assets/UntFixedCheckClass.h"
@@ -14,6 +15,11 @@
 
 void RegisterAssetsTargets()
 {
+    // the record families its dialogs save (core/RecordFamilies.h)
+    RecordFamilies::declare({QStringLiteral("资产档案"), QStringLiteral("FixedListInfo"), QStringLiteral("FixID")});
+    RecordFamilies::declare({QStringLiteral("资产变更"), QStringLiteral("FixedListInfo"), QStringLiteral("FixID")});
+    RecordFamilies::declare({QStringLiteral("资产减少"), QStringLiteral("FixedListInfo"), QStringLiteral("FixID")});
+    RecordFamilies::declare({QStringLiteral("设备维修保养"), QStringLiteral("Fixed_FuzhuInfo"), QStringLiteral("Recnum")});
     // (mode, category key or -1)
     Openers::registerRoutine(QStringLiteral("EditAssetCategory"), [](const QStringList& a) {
         EditAssetCategory(a.value(0).toInt(), a.value(1, QStringLiteral("-1")).toInt());

@@ -1,5 +1,6 @@
 #include "delivery/Registrations.h"
 
+#include "core/RecordFamilies.h"
 #include "delivery/UntCarDeliveryCheck.h"
 #include "delivery/UntCarCarClear.h"
 #include "delivery/UntCarList.h"
@@ -18,6 +19,11 @@
 
 void RegisterDeliveryTargets()
 {
+    // the record families its dialogs save (core/RecordFamilies.h)
+    RecordFamilies::declare({QStringLiteral("车辆档案"), QStringLiteral("CarListInfo"), QStringLiteral("Recnum")});
+    RecordFamilies::declare({QStringLiteral("加油记录"), QStringLiteral("CarFuzhuInfo"), QStringLiteral("Recnum")});
+    RecordFamilies::declare({QStringLiteral("车辆清理"), QStringLiteral("CarListInfo"), QStringLiteral("Recnum")});
+    RecordFamilies::declare({QStringLiteral("其他配送"), QStringLiteral("CarDelivery"), QStringLiteral("DelID")});
     Openers::registerDocked<TFrmCarDeliveryCheck>(QStringLiteral("TFrmCarDeliveryCheck"));
     Openers::registerDocked<TFrmCarList>(QStringLiteral("TFrmCarList"));
     Openers::registerDocked<TFrmCarCarClear>(QStringLiteral("TFrmCarCarClear"));

@@ -1,5 +1,6 @@
 #include "personnel/Registrations.h"
 
+#include "core/RecordFamilies.h"
 #include "personnel/UntPersonCale.h"
 #include "personnel/UntPersonjiangcun.h"
 #include "personnel/UntWorkKaohe.h"
@@ -16,6 +17,9 @@
 
 void RegisterPersonnelTargets()
 {
+    // the record families its dialogs save (core/RecordFamilies.h)
+    RecordFamilies::declare({QStringLiteral("加班请假"), QStringLiteral("WorkKaohe"), QStringLiteral("Recnum")});
+    RecordFamilies::declare({QStringLiteral("资料登记"), QStringLiteral("WorkZlList"), QStringLiteral("ZlRecnum")});
     Openers::registerDocked<TFrmWorkPanl>("TFrmWorkPanl");
     // (plan key or 0, mode: 1 completes the plan)
     Openers::registerRoutine(QStringLiteral("ShowWorkPlanEdit"), [](const QStringList& a) {

@@ -1,5 +1,6 @@
 #include "service/Registrations.h"
 
+#include "core/RecordFamilies.h"
 #include "service/UntComeTelCx.h"
 #include "service/UntComeTelSum.h"
 #include "service/UntFixAnMain.h"
@@ -37,6 +38,10 @@
 
 void RegisterServiceTargets()
 {
+    // the record families its dialogs save (core/RecordFamilies.h)
+    RecordFamilies::declare({QStringLiteral("售后服务单"), QStringLiteral("FixRepInfo"), QStringLiteral("FixNum")});
+    RecordFamilies::declare({QStringLiteral("安装单"), QStringLiteral("FixRepInfo"), QStringLiteral("FixNum")});
+    RecordFamilies::declare({QStringLiteral("分包单"), QStringLiteral("FixRepInfo"), QStringLiteral("FixNum")});
     Openers::registerDocked<TFrm_Daima>(QStringLiteral("TFrm_Daima"));
     Openers::registerDocked<TFrmFixDataCheck>(QStringLiteral("TFrmFixDataCheck"));
     Openers::registerDocked<TFrmFixDataFenpai>(QStringLiteral("TFrmFixDataFenpai"));

@@ -1,0 +1,78 @@
+#include "tests/app/RecordCases.h"
+
+#include "app/EveryTarget.h"
+
+#include <QPushButton>
+
+bool RecordCaseBook::setUp()
+{
+    depart = value(QStringLiteral("insert into Department (DepartCode, DepartName, DepartFlag) values ('FW', '服务部', 4) "
+                                  "returning DepartID"))
+                 .toInt();
+    const bool stored
+        = depart > 0 && session.addOperator(QStringLiteral("C01"), QStringLiteral("出纳"), QStringLiteral("1"), depart, 4)
+          && session.exec(QStringLiteral(
+                              "insert into DepartPeson (C_code, C_name, DepartID, UserClass) values ('P6', '张师傅', ?, 64), "
+                              "('D1', '钱七', ?, 1), ('P1', '李四', ?, 32), ('H1', '赵六', ?, 16), ('ADMIN', '管理员', ?, 0) "
+                              "on conflict do nothing"),
+                          {depart, depart, depart, depart, depart})
+          && session.exec(QStringLiteral(
+              "insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) overriding system value "
+              "values (2, 'GY1', '石雕厂', 0), (3, 'MD1', '鼓楼门店', 1)"))
+          && session.exec(QStringLiteral(
+              "insert into SBItemValue (ItemID, ValueOrder, SBValues) values (4, 1, '货车'), (5, 1, '白色'), "
+              "(6, 1, '柴油'), (19, 1, '出售'), (32, 1, '展会运输'), (7, 1, '个人'), (37, 1, '电话'), "
+              "(26, 1, '购入'), (27, 1, '国产'), (28, 1, '在用'), (29, 1, '日常保养')"))
+          && session.exec(QStringLiteral("insert into CarListInfo (CarCPH, CarName, CarType, JsyMan, DepartID, CarFlag) "
+                                         "values ('闽A001', '厢式货车', 1, 'D1', ?, 0)"),
+                          {depart});
+    if (!stored)
+        return false;
+    assetClass = value(QStringLiteral("insert into FixedClass (FixClassName) values ('设备') returning FixClassID")).toInt();
+    fileFolder = value(QStringLiteral("insert into WorkZlClass (ClassName) values ('资料柜') returning ClassID")).toInt();
+    if (assetClass <= 0 || fileFolder <= 0
+        || !session.exec(QStringLiteral("update WorkZlClass set Paths = ',' || ClassID || ',' where ClassID = ?"),
+                         {fileFolder}))
+        return false;
+    // the departments just added in the operator's scope
+    if (!session.loginAs(QStringLiteral("ADMIN")))
+        return false;
+    RegisterEveryTarget();
+    AddMoneyRecordCases(*this);
+    return true;
+}
+
+void RecordCaseBook::add(const QString& family, RecordCase c)
+{
+    if (!cases.contains(family))
+        names << family;
+    cases.insert(family, std::move(c));
+}
+
+int RecordCaseBook::stored(const QString& family)
+{
+    if (!m_stored.contains(family))
+        m_stored.insert(family, cases[family].store());
+    return m_stored[family];
+}
+
+void RecordCaseBook::clickSave(QWidget& dialog, QPushButton* button)
+{
+    dialog.show();
+    aboutToSave();
+    button->click();
+}
+
+QString RecordCaseBook::snapshot(const QString& family, int key)
+{
+    const RecordFamily f = RecordFamilies::find(family);
+    const RecordCase& c = cases[family];
+    QStringList stamps;
+    for (const QString& stamp : c.stamps)
+        stamps << stamp.toLower();
+    return value(QStringLiteral("select (to_jsonb(t) - cast(? as text[]) || jsonb_build_object('(details)', %3))::text "
+                                "from %1 t where %2 = ?")
+                     .arg(f.table, f.key, c.details.isEmpty() ? QStringLiteral("null") : c.details),
+                 {QStringLiteral("{%1}").arg(stamps.join(QLatin1Char(','))), key})
+        .toString();
+}
