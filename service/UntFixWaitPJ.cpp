@@ -10,8 +10,8 @@
 #include "widgets/DataGrid.h"
 #include "widgets/GoodsDropDown.h"
 #include "widgets/GridModel.h"
+#include "widgets/OptionalDateBox.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QIntValidator>
 #include <QItemSelectionModel>
@@ -23,7 +23,6 @@ namespace {
 const int RequestModifyRight = 150603;
 const int RequestDeleteRight = 150604;
 const QString RequestTitle = QStringLiteral("系统提示");
-const QString RequestMinuteFormat = QStringLiteral("yyyy-MM-dd hh:mm");
 
 GridColumn requestColumn(const char* field, const char* title, int width)
 {
@@ -56,8 +55,7 @@ TFrmFixWaitpj::TFrmFixWaitpj(QWidget* parent)
     EDGoodsName->setReadOnly(true);
     EDAmount = edit("EDAmount");
     DaohuoDate = edit("DaohuoDate");
-    DaohuoDate->setPlaceholderText(QStringLiteral("0000-00-00 00:00"));
-    DaohuoDate->installEventFilter(this);
+    MakeOptionalDateBox(DaohuoDate, true);
     Note = edit("Note");
     Note->setMaxLength(500);
     BtnGoods = new QPushButton(QStringLiteral("..."), part);
@@ -168,8 +166,7 @@ void TFrmFixWaitpj::showCurrent()
     EDSelfCode->setText(value("SelfCode").toString().trimmed());
     EDGoodsName->setText(value("GoodsName").toString().trimmed());
     EDAmount->setText(value("Number").toString());
-    const QVariant arrival = value("DaohuoDate");
-    DaohuoDate->setText(arrival.isNull() ? QString() : arrival.toDateTime().toString(RequestMinuteFormat));
+    ShowOptionalDate(DaohuoDate, value("DaohuoDate"));
     Note->setText(value("Notes").toString());
 }
 
@@ -261,11 +258,10 @@ void TFrmFixWaitpj::BtnSaveClick()
         EDAmount->setFocus();
         return;
     }
-    const QDateTime arrival = QDateTime::fromString(DaohuoDate->text().trimmed(), RequestMinuteFormat);
     ServiceOrderService service(DM_data->db(), DM_data->LoginUserID, GetTerminalName());
     const StepOutcome out = service.saveMaterialRequest(
         fixNum(), fixCode(), m_row, m_goods, number,
-        arrival.isValid() ? QVariant(arrival) : QVariant(QMetaType(QMetaType::QDateTime)), Note->text().trimmed());
+        OptionalDateValue(DaohuoDate), Note->text().trimmed());
     if (!out.done()) {
         Tell(out.status == StepOutcome::Refused ? MsgPurpose::Refusal : MsgPurpose::Failure, out.message, RequestTitle);
         return;
@@ -286,20 +282,6 @@ void TFrmFixWaitpj::BtnDeleteClick()
     if (!out.done())
         Tell(MsgPurpose::Failure, out.message, RequestTitle);
     reload();
-}
-
-bool TFrmFixWaitpj::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == DaohuoDate && m_editing) {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            DaohuoDate->setText(QDateTime::currentDateTime().toString(RequestMinuteFormat));
-            return true;
-        }
-        if (event->type() == QEvent::FocusOut
-            && !QDateTime::fromString(DaohuoDate->text().trimmed(), RequestMinuteFormat).isValid())
-            DaohuoDate->clear();
-    }
-    return TFrmServiceOrderDialog::eventFilter(watched, event);
 }
 
 void ShowMaterialRequest(int fixNum, const QString& code)

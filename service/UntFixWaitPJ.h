@@ -47,7 +47,6 @@ public slots:
 protected:
     void orderLoaded() override;
     void codeNotFound(const QString& code) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void reload();
