@@ -75,7 +75,9 @@ namespace {
 // item of columns goods, state, amount) finds its order line, the first of
 // the same goods and state, else the first of the same goods, in the first
 // order of number `orderNo` (an expression) and kind :type; the quantities
-// going to one order line are added together.
+// going to one order line are added together.  The order lines are locked
+// in key order first, so that two stations shipping against one order at
+// once wait for each other instead of deadlocking.
 QString ShippedAmountsSql(const QString& orderNo, const QString& lines)
 {
     // the number compared as the column's own type, so that its index finds
@@ -86,9 +88,11 @@ QString ShippedAmountsSql(const QString& orderNo, const QString& lines)
                "s as (select (select d.MXRecNum from OrderInOutDetail d join o on d.OrderRecnum = o.OrderRecnum "
                "where d.GoodsCode = l.goods order by d.GoodsState = l.state desc, d.MXRecNum limit 1) as mx, "
                "l.amount from %2), "
-               "t as (select mx, sum(amount) as amount from s where mx is not null group by mx) "
-               "update OrderInOutDetail d set FHAmount = coalesce(d.FHAmount, 0) + t.amount from t "
-               "where d.MXRecNum = t.mx")
+               "t as (select mx, sum(amount) as amount from s where mx is not null group by mx), "
+               "k as materialized (select d.MXRecNum from OrderInOutDetail d where d.MXRecNum in (select mx from t) "
+               "order by d.MXRecNum for update) "
+               "update OrderInOutDetail d set FHAmount = coalesce(d.FHAmount, 0) + t.amount from t join k "
+               "on k.MXRecNum = t.mx where d.MXRecNum = t.mx")
         .arg(orderNo, lines);
 }
 } // namespace
