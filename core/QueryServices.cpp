@@ -191,11 +191,16 @@ QString GetPersonName(const QString& code)
 {
     QSqlQuery& q = OpenQuery(DM_data->db(), QStringLiteral("select C_name from DepartPeson where C_code = :code limit 1"),
                              {{QStringLiteral(":code"), code.trimmed()}});
-    if (q.next())
-        return q.value(0).toString();
+    return PersonNameOf(code, q.next() ? q.value(0).toString() : QString());
+}
+
+QString PersonNameOf(const QString& code, const QString& joinedName)
+{
     // the master operator keeps one name everywhere: its person's, as the
     // lists and the status bar show it; a generic one only without a person
-    return isMasterOperator(code) ? QStringLiteral("管理员") : QString();
+    if (!joinedName.isEmpty() || !isMasterOperator(code))
+        return joinedName;
+    return QStringLiteral("管理员");
 }
 
 int GetReportHeight(const QString& reportName, const QSqlDatabase& db)

@@ -77,6 +77,9 @@ QString ColumnLetters(int column);
 // The name of a person code; the master operator without a person record is
 // "管理员"; empty when the code is unknown.  Throws QueryError on failure.
 QString GetPersonName(const QString& code);
+// The same name from what a read joined already (the person row's C_name,
+// empty when none): no statement.
+QString PersonNameOf(const QString& code, const QString& joinedName);
 
 // The registered page height of a report template in engine units (height in
 // centimetres times 10000); 93200 when the template has no height (none, 0,

@@ -854,9 +854,9 @@ QString TFrmDocumentEntry::makerName(const QSqlRecord& row) const
 {
     const QString code = row.value(QStringLiteral("ZDMan")).toString().trimmed();
     const int joined = row.indexOf(QStringLiteral("MakerName"));
-    if (code.isEmpty() || joined < 0 || isMasterOperator(code))
+    if (code.isEmpty() || joined < 0)
         return personName(code);
-    return row.value(joined).toString();
+    return PersonNameOf(code, row.value(joined).toString());
 }
 
 void TFrmDocumentEntry::selectId(ScopedComboBox* combo, int id)

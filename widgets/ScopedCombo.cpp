@@ -10,6 +10,7 @@
 
 #include <QFocusEvent>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QStringList>
@@ -82,10 +83,22 @@ public:
     {
         m_table = std::move(table);
         m_fill = std::move(fill);
+        m_soughtSinceRead.clear();
     }
     bool reread();
+    // Reads the list again for a row it lacks (`key`), once: a row still
+    // missing afterwards (outside the list's role or scope) is not sought
+    // again until the list is read again.  False when nothing was read.
+    bool rereadFor(const QString& key)
+    {
+        if (m_soughtSinceRead.contains(key) || !reread())
+            return false;
+        m_soughtSinceRead.insert(key);
+        return true;
+    }
 
 private:
+    QSet<QString> m_soughtSinceRead;
     QComboBox* m_combo;
     QString m_table;
     std::function<void()> m_fill;
@@ -127,6 +140,7 @@ bool ComboSource::reread()
     const QVariant object = chosen >= 0 ? combo->itemData(chosen, ComboObjectRole) : QVariant();
     const QString chosenText = chosen >= 0 ? combo->itemText(chosen) : QString();
     const QString typed = combo->currentText();
+    m_soughtSinceRead.clear();
     try {
         m_fill();
     } catch (const QueryError& e) {
@@ -254,6 +268,14 @@ bool RereadCombo(QComboBox* combo)
     return source && source->reread();
 }
 
+namespace {
+bool rereadComboFor(QComboBox* combo, const QString& key)
+{
+    ComboSource* source = comboSourceOf(combo);
+    return source && source->rereadFor(key);
+}
+} // namespace
+
 DictComboBox::DictComboBox(QWidget* parent) : QComboBox(parent) {}
 
 void FillDictCombo(DictComboBox* combo, int itemId, const QString& firstText, int mode)
@@ -368,7 +390,7 @@ int indexOfCode(const QComboBox* combo, const QString& code)
 void ComboSelectCode(QComboBox* combo, const QString& code)
 {
     int index = indexOfCode(combo, code);
-    if (index < 0 && !code.isEmpty() && RereadCombo(combo))
+    if (index < 0 && !code.isEmpty() && rereadComboFor(combo, code.toLower()))
         index = indexOfCode(combo, code);
     combo->setCurrentIndex(index);
 }
@@ -376,7 +398,7 @@ void ComboSelectCode(QComboBox* combo, const QString& code)
 void ComboSelectID(QComboBox* combo, int id)
 {
     int index = ComboIndexOfID(combo, id);
-    if (index < 0 && RereadCombo(combo))
+    if (index < 0 && rereadComboFor(combo, QLatin1Char('#') + QString::number(id)))
         index = ComboIndexOfID(combo, id);
     combo->setCurrentIndex(index);
 }

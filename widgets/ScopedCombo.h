@@ -94,8 +94,9 @@ QString ComboSelectedCode(const QComboBox* combo);
 // The first item whose integer object equals id; -1 when none.
 int ComboIndexOfID(const QComboBox* combo, int id);
 // Selects the item of an id or of a person code.  When the list lacks it,
-// the list is read again first; still lacking (or an empty code): no
-// selection.
+// the list is read again first (once for that row until the list is read
+// again: a row outside the list's role or scope costs one read, not one a
+// document); still lacking (or an empty code): no selection.
 void ComboSelectID(QComboBox* combo, int id);
 void ComboSelectCode(QComboBox* combo, const QString& code);
 // A dictionary entry's number is no master-data id: see DictComboBox.

@@ -314,6 +314,34 @@ private slots:
         QCOMPARE(caller.focusWidget(), combo);
     }
 
+    // A person combo lacking a stored code reads its list again: one added
+    // at another workstation is then found.  A code still lacking after
+    // that read (outside the list's role) is not sought again until the
+    // list is read again, so that showing document after document with such
+    // a seller costs one read, not one each.
+    void lackingCodeReadOnce()
+    {
+        ScopedComboBox combo;
+        FillPersonCombo(&combo, 0);  // role bit 1
+        ComboSelectCode(&combo, QStringLiteral("P03"));
+        QCOMPARE(combo.currentText(), QStringLiteral("王"));
+        ComboSelectCode(&combo, QStringLiteral("P01"));  // role bit 2 only
+        QCOMPARE(combo.currentIndex(), -1);
+        exec("insert into DepartPeson (C_code, C_name, DepartID, UserClass, I_signed) values "
+             "('P07', '新人', 1, 1, 1)");
+        exec("update DepartPeson set UserClass = 3 where C_code = 'P01'");
+        // the lacking code: no read, not found
+        ComboSelectCode(&combo, QStringLiteral("P01"));
+        QCOMPARE(combo.currentIndex(), -1);
+        // another one: the list read again, both there
+        ComboSelectCode(&combo, QStringLiteral("P07"));
+        QCOMPARE(combo.currentText(), QStringLiteral("新人"));
+        ComboSelectCode(&combo, QStringLiteral("P01"));
+        QCOMPARE(combo.currentText(), QStringLiteral("张"));
+        exec("delete from DepartPeson where C_code = 'P07'");
+        exec("update DepartPeson set UserClass = 2 where C_code = 'P01'");
+    }
+
     void pickKeysAndEmptyList()
     {
         QWidget caller;
