@@ -2,7 +2,8 @@
 // reminders, against the real database: the dispatch's refusals in order,
 // its jobs, numbers, porters and stamps, the stock tests, two dispatchers of
 // one document, a failure amid several documents, printing after dispatch,
-// the lists beside their dashboard counters and the menu items.
+// the note's pages, the lists beside their dashboard counters and the menu
+// items.
 
 #include "core/Dashboard.h"
 #include "core/DocumentPrint.h"
