@@ -2,7 +2,8 @@
 // reminders, against the real database: the dispatch's refusals in order,
 // its jobs, numbers, porters and stamps, the stock tests, two dispatchers of
 // one document, a failure amid several documents, printing after dispatch,
-// the lists beside their dashboard counters and the menu items.
+// the note's pages, the lists beside their dashboard counters and the menu
+// items.
 
 #include "core/Dashboard.h"
 #include "core/DocumentPrint.h"
@@ -652,6 +653,65 @@ private slots:
         QCOMPARE(printed.size(), size_t(1));
         const QString sheet = pagesText(printed.front());
         QVERIFY2(sheet.contains(DeliveryPrint::templateName(layout)) && sheet.contains(expected), qPrintable(sheet));
+    }
+
+    // A delivery or pick-up note of a few lines is one page, header, goods
+    // and signatures together, whether the company registered no height for
+    // its template or a continuous form's; a long note goes on over pages,
+    // each with the title and the goods' header again.
+    void notePrintsOnOnePage_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QVariant>("reportGao");  // invalid: no ReportSet row
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<bool>("onePage");
+        for (const int layout : {0, 2}) {
+            const QByteArray kind = DeliveryPrint::templateName(layout).toUtf8();
+            QTest::newRow(kind + ", no height stored") << layout << QVariant() << 3 << true;
+            QTest::newRow(kind + ", 9.32 cm stored") << layout << QVariant(9.32) << 3 << true;
+            QTest::newRow(kind + ", many lines") << layout << QVariant() << 30 << false;
+        }
+    }
+    void notePrintsOnOnePage()
+    {
+        QFETCH(int, layout);
+        QFETCH(QVariant, reportGao);
+        QFETCH(int, lines);
+        QFETCH(bool, onePage);
+        const QString name = DeliveryPrint::templateName(layout);
+        const QString file = name + QStringLiteral(".rmf");
+        QVERIFY(exec(QStringLiteral("delete from ReportSet where ReportName = ?"), {file}));
+        if (reportGao.isValid())
+            QVERIFY(exec(QStringLiteral("insert into ReportSet (ReportName, ReportGao) values (?, ?)"), {file, reportGao}));
+        const QString number = QStringLiteral("NP-%1-%2-%3").arg(layout).arg(lines).arg(reportGao.isValid());
+        QVERIFY(add(number, Doc{.kind = layout == 0 ? 16 : 2}));
+        // the document's further lines
+        for (int i = 2; i <= lines; ++i)
+            QVERIFY(exec(QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, Amount) "
+                                        "select InOutRecnum, 1, 1 from StoreGoodsInOut where InOutNo = ?"),
+                         {number}));
+        const DispatchResult r = dispatch(layout == 0 ? dcDelivery : dcPickUp, {number}, 1);
+        QCOMPARE(r.jobs.size(), 1);
+        const StepOutcome out = DeliveryWorkflow(db(), QStringLiteral("U1")).printJobs({r.jobs.first()}, layout);
+        QVERIFY(exec(QStringLiteral("delete from ReportSet where ReportName = ?"), {file}));
+        QVERIFY2(out.done(), qPrintable(out.message));
+        QCOMPARE(printed.size(), size_t(1));
+        const RenderedReport& note = printed.front();
+        const QString code = text(QStringLiteral("select DelCode from CarDelivery where DelID = ?"), {r.jobs.first()});
+        if (onePage) {
+            QCOMPARE(note.pageCount(), 1);
+            const QString page = note.pages.front().text();
+            for (const QString& s : {name, code, QStringLiteral("商品名称"), QStringLiteral("铜像"), QStringLiteral("签字："),
+                                     QStringLiteral("第1页，共1页")})
+                QVERIFY2(page.contains(s), qPrintable(s + QStringLiteral(" not in:\n") + page));
+            return;
+        }
+        QVERIFY2(note.pageCount() >= 2, qPrintable(QString::number(note.pageCount())));
+        QVERIFY(note.pages.front().text().contains(code));
+        for (const ReportPage& page : note.pages)
+            for (const QString& s : {name, QStringLiteral("商品名称"), QStringLiteral("铜像")})
+                QVERIFY2(page.text().contains(s), qPrintable(s + QStringLiteral(" not on:\n") + page.text()));
+        QVERIFY(note.pages.back().text().contains(QStringLiteral("签字：")));
     }
 
     // The dispatch form: the cars not disposed and the active porters to
