@@ -1,6 +1,7 @@
 #include "assets/Registrations.h"
 
 #include "core/RecordFamilies.h"
+#include "assets/EquipmentRecords.h"
 #include "assets/UntFixListMuluEdit.h"
 #include "assets/UntFixedChange.h"
 #include "assets/UntFixedCheckClass.h"
@@ -19,7 +20,12 @@ void RegisterAssetsTargets()
     RecordFamilies::declare({QStringLiteral("资产档案"), QStringLiteral("FixedListInfo"), QStringLiteral("FixID")});
     RecordFamilies::declare({QStringLiteral("资产变更"), QStringLiteral("FixedListInfo"), QStringLiteral("FixID")});
     RecordFamilies::declare({QStringLiteral("资产减少"), QStringLiteral("FixedListInfo"), QStringLiteral("FixID")});
-    RecordFamilies::declare({QStringLiteral("设备维修保养"), QStringLiteral("Fixed_FuzhuInfo"), QStringLiteral("Recnum")});
+    // every equipment record kind by its dialog's caption (设备维修保养 …)
+    for (int type = 0; type < EquipmentRecordKindCount; ++type) {
+        const EquipmentRecordKind& kind = EquipmentRecordKindOf(TEquipmentRecordType(type));
+        RecordFamilies::declare({kind.dialogCaption, kind.traits().table, kind.traits().keyColumn});
+    }
+    RecordFamilies::declare({QStringLiteral("设备巡检参数"), QStringLiteral("FixedCheckClass"), QStringLiteral("CheckID")});
     // (mode, category key or -1)
     Openers::registerRoutine(QStringLiteral("EditAssetCategory"), [](const QStringList& a) {
         EditAssetCategory(a.value(0).toInt(), a.value(1, QStringLiteral("-1")).toInt());

@@ -13,6 +13,7 @@
 #include "delivery/UntDeliveryReminders.h"
 #include "delivery/UntDeliverySong.h"
 #include "delivery/VehicleAnalysis.h"
+#include "delivery/VehicleRecordKinds.h"
 #include "delivery/VehicleRecordList.h"
 #include "delivery/VehicleStatistics.h"
 #include "widgets/Openers.h"
@@ -21,9 +22,12 @@ void RegisterDeliveryTargets()
 {
     // the record families its dialogs save (core/RecordFamilies.h)
     RecordFamilies::declare({QStringLiteral("车辆档案"), QStringLiteral("CarListInfo"), QStringLiteral("Recnum")});
-    RecordFamilies::declare({QStringLiteral("加油记录"), QStringLiteral("CarFuzhuInfo"), QStringLiteral("Recnum")});
+    // every upkeep kind by its caption (加油记录, 车辆保险 …)
+    for (const VehicleRecordKind& kind : VehicleRecordKinds())
+        RecordFamilies::declare({kind.caption, kind.traits().table, kind.traits().keyColumn});
     RecordFamilies::declare({QStringLiteral("车辆清理"), QStringLiteral("CarListInfo"), QStringLiteral("Recnum")});
     RecordFamilies::declare({QStringLiteral("其他配送"), QStringLiteral("CarDelivery"), QStringLiteral("DelID")});
+    RecordFamilies::declare({QStringLiteral("配送修改"), QStringLiteral("CarDelivery"), QStringLiteral("DelID")});
     Openers::registerDocked<TFrmCarDeliveryCheck>(QStringLiteral("TFrmCarDeliveryCheck"));
     Openers::registerDocked<TFrmCarList>(QStringLiteral("TFrmCarList"));
     Openers::registerDocked<TFrmCarCarClear>(QStringLiteral("TFrmCarCarClear"));

@@ -1,6 +1,8 @@
 #include "personnel/Registrations.h"
 
 #include "core/RecordFamilies.h"
+#include "personnel/OfficeRecords.h"
+#include "personnel/OfficeRegisters.h"
 #include "personnel/UntPersonCale.h"
 #include "personnel/UntPersonjiangcun.h"
 #include "personnel/UntWorkKaohe.h"
@@ -20,6 +22,17 @@ void RegisterPersonnelTargets()
     // the record families its dialogs save (core/RecordFamilies.h)
     RecordFamilies::declare({QStringLiteral("加班请假"), QStringLiteral("WorkKaohe"), QStringLiteral("Recnum")});
     RecordFamilies::declare({QStringLiteral("资料登记"), QStringLiteral("WorkZlList"), QStringLiteral("ZlRecnum")});
+    RecordFamilies::declare({QStringLiteral("证件登记"), QStringLiteral("WorkPapersList"), QStringLiteral("ZlRecnum")});
+    RecordFamilies::declare({QStringLiteral("工作计划"), QStringLiteral("Workplan"), QStringLiteral("Recnum")});
+    // the office records by their dialog's caption (培训信息 …)
+    for (const OfficeRecordKind kind : {OfficeRecordKind::Training, OfficeRecordKind::Exam, OfficeRecordKind::Document,
+                                        OfficeRecordKind::Meeting, OfficeRecordKind::Recruitment})
+        RecordFamilies::declare({OfficeRecordOf(kind).dialogCaption, OfficeRecordOf(kind).table, QStringLiteral("Recnum")});
+    RecordFamilies::declare({QStringLiteral("面试信息"), QStringLiteral("WorkZhaoP_Values"), QStringLiteral("MxRecnum")});
+    // a borrowing is edited when it is taken back (证件借用, 资料借用)
+    for (const OfficeRegisterKind kind : {OfficeRegisterKind::Certificates, OfficeRegisterKind::Files})
+        RecordFamilies::declare({OfficeRegisterOf(kind).word + QStringLiteral("借用"), OfficeRegisterOf(kind).borrowTable,
+                                 QStringLiteral("Recnum")});
     Openers::registerDocked<TFrmWorkPanl>("TFrmWorkPanl");
     // (plan key or 0, mode: 1 completes the plan)
     Openers::registerRoutine(QStringLiteral("ShowWorkPlanEdit"), [](const QStringList& a) {

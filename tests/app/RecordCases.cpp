@@ -39,6 +39,9 @@ bool RecordCaseBook::setUp()
         return false;
     RegisterEveryTarget();
     AddMoneyRecordCases(*this);
+    AddDeliveryRecordCases(*this);
+    AddAssetsRecordCases(*this);
+    AddPersonnelRecordCases(*this);
     return true;
 }
 

@@ -77,3 +77,6 @@ private:
 
 // The cases of each subsystem's families (one file each).
 void AddMoneyRecordCases(RecordCaseBook& book);
+void AddDeliveryRecordCases(RecordCaseBook& book);
+void AddAssetsRecordCases(RecordCaseBook& book);
+void AddPersonnelRecordCases(RecordCaseBook& book);
