@@ -39,6 +39,9 @@ bool RecordCaseBook::setUp()
         return false;
     RegisterEveryTarget();
     AddMoneyRecordCases(*this);
+    AddMasterdataRecordCases(*this);
+    AddCustomersRecordCases(*this);
+    AddSalesRecordCases(*this);
     return true;
 }
 

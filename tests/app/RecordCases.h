@@ -77,3 +77,6 @@ private:
 
 // The cases of each subsystem's families (one file each).
 void AddMoneyRecordCases(RecordCaseBook& book);
+void AddMasterdataRecordCases(RecordCaseBook& book);
+void AddCustomersRecordCases(RecordCaseBook& book);
+void AddSalesRecordCases(RecordCaseBook& book);
