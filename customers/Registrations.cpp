@@ -1,5 +1,6 @@
 #include "customers/Registrations.h"
 
+#include "core/RecordFamilies.h"
 #include "customers/MemberAccount.h"
 #include "customers/UntCustomBrth.h"
 #include "customers/UntCustomList.h"
@@ -22,6 +23,12 @@
 
 void RegisterCustomersTargets()
 {
+    // the record families its dialogs save (core/RecordFamilies.h)
+    RecordFamilies::declare({QStringLiteral("客户档案"), QStringLiteral("CustomInfo"), QStringLiteral("CustomID")});
+    RecordFamilies::declare({QStringLiteral("黑名单"), QStringLiteral("CustomInfo_Hmd"), QStringLiteral("CustomID")});
+    RecordFamilies::declare({QStringLiteral("投诉处理"), QStringLiteral("Tscl"), QStringLiteral("TsRecnum")});
+    RecordFamilies::declare({QStringLiteral("投诉处罚处理"), QStringLiteral("Tscl"), QStringLiteral("TsRecnum")});
+    RecordFamilies::declare({QStringLiteral("代金券"), QStringLiteral("CashCouponInfo"), QStringLiteral("DjRecnum")});
     // the money vouchers' balance parts book on the member accounts
     MemberAccount::InstallTenderBooking();
     Openers::registerRoutine(QStringLiteral("ShowCustomTypes"),

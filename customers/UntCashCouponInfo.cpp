@@ -7,6 +7,7 @@
 #include "core/FilterBuilder.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/Rights.h"
 #include "masterdata/UntPickers.h"
 #include "widgets/DataGrid.h"
@@ -258,6 +259,7 @@ void TFrmCashCouponInfoEdit::loadVoucher()
         ShowError(error);
         return;
     }
+    m_version = r.version;
     EdtDjCode->setText(code);
     DtFabu->setDateTime(r.fabuDate);
     DtBegin->setDateTime(r.beginDate);
@@ -341,7 +343,12 @@ void TFrmCashCouponInfoEdit::BtnSaveClick()
     r.notes = EdtNotes->text();
     r.departs = tickedDeparts(ListDeparts);
     if (m_recnum != 0) {
+        r.version = m_version;
         const QString refusal = Vouchers::modify(DM_data->db(), m_recnum, codes.first(), r, DM_data->LoginUserID);
+        if (refusal == RecordChangedText) {
+            ShowWarning(refusal);
+            return;
+        }
         if (!refusal.isEmpty()) {
             refuse(refusal, EdtDjCode);
             return;

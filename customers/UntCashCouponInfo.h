@@ -60,6 +60,7 @@ private:
     bool refuse(const QString& message, QWidget* focus);
 
     int m_recnum;
+    QString m_version;  // the voucher's as loaded
     bool m_saved = false;
 };
 

@@ -6,6 +6,7 @@
 #include "core/FilterBuilder.h"
 #include "core/FollowOn.h"
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
@@ -76,13 +77,15 @@ bool writeDepartments(QSqlDatabase db, const QString& code, const QList<int>& de
            != nullptr;
 }
 
-// The voucher's flag and code under a row lock; false on an error, `found`
-// false when it is gone.
-bool lockVoucher(QSqlDatabase db, int recnum, bool& found, int& flag, QString& code, QSqlError& error)
+// The voucher's flag, code and version under a row lock; false on an
+// error, `found` false when it is gone.
+bool lockVoucher(QSqlDatabase db, int recnum, bool& found, int& flag, QString& code, QSqlError& error,
+                 QString* version = nullptr)
 {
     QSqlQuery* q = RunCached(db,
-                             QStringLiteral("select coalesce(DjFlag, 0), DjCode from CashCouponInfo "
-                                            "where DjRecnum = :id for update"),
+                             QStringLiteral("select coalesce(DjFlag, 0), DjCode, %1 from CashCouponInfo "
+                                            "where DjRecnum = :id for update")
+                                 .arg(RowVersionSql()),
                              {{QStringLiteral(":id"), recnum}}, &error);
     if (!q)
         return false;
@@ -90,6 +93,8 @@ bool lockVoucher(QSqlDatabase db, int recnum, bool& found, int& flag, QString& c
     if (found) {
         flag = q->value(0).toInt();
         code = q->value(1).toString();
+        if (version)
+            *version = q->value(2).toString();
     }
     return true;
 }
@@ -205,8 +210,9 @@ bool load(QSqlDatabase db, int recnum, QString& code, VoucherRecord& record, QSt
     QSqlQuery q(db);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!ExecBound(q,
-                   QStringLiteral("select DjCode, FabuDate, BeginDate, EndDate, Moneys, DepartID, JsrMan, Notes "
-                                  "from CashCouponInfo where DjRecnum = ?"),
+                   QStringLiteral("select DjCode, FabuDate, BeginDate, EndDate, Moneys, DepartID, JsrMan, Notes, %1 "
+                                  "from CashCouponInfo where DjRecnum = ?")
+                       .arg(RowVersionSql()),
                    {recnum}, nullptr)
         || !q.next()) {
         if (error)
@@ -221,6 +227,7 @@ bool load(QSqlDatabase db, int recnum, QString& code, VoucherRecord& record, QSt
     record.departId = q.value(5).toInt();
     record.jsrMan = q.value(6).toString();
     record.notes = q.value(7).toString();
+    record.version = q.value(8).toString();
     record.departs.clear();
     QSqlQuery d(db);
     if (!ExecBound(d, QStringLiteral("select DepartID from CashCouponDept where DjCode = ? order by DepartID"), {code},
@@ -252,13 +259,15 @@ QString modify(QSqlDatabase db, int recnum, const QString& code, const VoucherRe
         refusal.clear();
         bool found = false;
         int flag = 0;
-        QString oldCode;
-        if (!lockVoucher(db, recnum, found, flag, oldCode, err))
+        QString oldCode, version;
+        if (!lockVoucher(db, recnum, found, flag, oldCode, err, &version))
             return false;
         if (!found)
             refusal = GoneMessage;
         else if (flag & csUsed)
             refusal = UsedMessage;
+        else if (ChangedSince(record.version, version))
+            refusal = RecordChangedText;
         else if (codeTaken(db, newCode, recnum))
             refusal = QStringLiteral("代金券号信息重复!");
         if (!refusal.isEmpty())

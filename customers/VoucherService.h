@@ -26,6 +26,7 @@ struct VoucherRecord
     QString jsrMan;       // person code
     QString notes;
     QList<int> departs;   // where it may be used; none: everywhere
+    QString version;      // the row's version as loaded (RecordVersion.h); empty: not compared
 };
 
 // The rules of vouchers, callable without a window.
@@ -53,10 +54,12 @@ struct IssueResult
 // codes (letter case aside) are skipped.  Any database error writes nothing.
 IssueResult issue(QSqlDatabase db, const QStringList& codes, const VoucherRecord& record, const QString& operatorId);
 
-// Loads one voucher for the dialog; false when it is gone.
+// Loads one voucher for the dialog, with its version; false when it is gone.
 bool load(QSqlDatabase db, int recnum, QString& code, VoucherRecord& record, QString* error = nullptr);
 // Rewrites one unused voucher and its departments in one transaction.
-// Empty on success, else the message ("代金券号信息重复!", "该代金券已经使用..").
+// Empty on success, else the message ("代金券号信息重复!", "该代金券已经使用..",
+// RecordChangedText for a voucher saved, voided or restored elsewhere since
+// `record.version` was loaded; nothing written).
 QString modify(QSqlDatabase db, int recnum, const QString& code, const VoucherRecord& record,
                const QString& operatorId);
 // Whether another voucher than `recnum` has the code (letter case aside).

@@ -1,5 +1,6 @@
 #include "masterdata/Registrations.h"
 
+#include "core/RecordFamilies.h"
 #include "masterdata/UntBaseClient.h"
 #include "masterdata/UntBJSZ.h"
 #include "masterdata/UntCONSet.h"
@@ -22,6 +23,10 @@
 
 void RegisterMasterdataTargets()
 {
+    // the record families its dialogs save (core/RecordFamilies.h)
+    RecordFamilies::declare({QStringLiteral("往来单位"), QStringLiteral("ClientInfo"), QStringLiteral("ClientID")});
+    RecordFamilies::declare({QStringLiteral("商品资料"), QStringLiteral("GoodsInfoList"), QStringLiteral("GoodsCode")});
+    RecordFamilies::declare({QStringLiteral("现金银行"), QStringLiteral("CanshuInit"), QStringLiteral("KemuID")});
     SetMoneyVoucherPickers({[](int kind, QLineEdit* edit) { return SelectCashBankAccount(kind, edit); },
                             [](QComboBox* combo) { SelectDepartment(combo); },
                             [](QComboBox* combo, int role) { SelectPerson(combo, role); },

@@ -1,5 +1,6 @@
 #include "sales/Registrations.h"
 
+#include "core/RecordFamilies.h"
 #include "sales/SalesKinds.h"
 #include "sales/UntSellOrder.h"
 #include "sales/UntSellOrderChaXun.h"
@@ -26,6 +27,11 @@
 
 void RegisterSalesTargets()
 {
+    // the record families its dialogs save (core/RecordFamilies.h)
+    RecordFamilies::declare({QStringLiteral("报价设置"), QStringLiteral("SellTypeSet"), QStringLiteral("SetID")});
+    RecordFamilies::declare({QStringLiteral("促销活动"), QStringLiteral("SellTypeSet"), QStringLiteral("SetID")});
+    RecordFamilies::declare({QStringLiteral("销售提成"), QStringLiteral("SellTypeSet"), QStringLiteral("SetID")});
+    RecordFamilies::declare({QStringLiteral("销售任务"), QStringLiteral("SellTypeSet"), QStringLiteral("SetID")});
     // the kinds before any form that writes them
     RegisterSalesKinds();
     Openers::registerDocked<TFrmSellTypeSet>("TFrmSellTypeSet");

@@ -42,6 +42,9 @@ bool RecordCaseBook::setUp()
     AddDeliveryRecordCases(*this);
     AddAssetsRecordCases(*this);
     AddPersonnelRecordCases(*this);
+    AddMasterdataRecordCases(*this);
+    AddCustomersRecordCases(*this);
+    AddSalesRecordCases(*this);
     return true;
 }
 

@@ -80,3 +80,6 @@ void AddMoneyRecordCases(RecordCaseBook& book);
 void AddDeliveryRecordCases(RecordCaseBook& book);
 void AddAssetsRecordCases(RecordCaseBook& book);
 void AddPersonnelRecordCases(RecordCaseBook& book);
+void AddMasterdataRecordCases(RecordCaseBook& book);
+void AddCustomersRecordCases(RecordCaseBook& book);
+void AddSalesRecordCases(RecordCaseBook& book);
