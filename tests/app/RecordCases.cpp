@@ -19,6 +19,9 @@ bool RecordCaseBook::setUp()
           && session.exec(QStringLiteral(
               "insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) overriding system value "
               "values (2, 'GY1', '石雕厂', 0), (3, 'MD1', '鼓楼门店', 1)"))
+          // the partners' own numbering past the two just given
+          && session.exec(QStringLiteral("select setval(pg_get_serial_sequence('clientinfo', 'clientid'), "
+                                         "(select max(ClientID) from ClientInfo))"))
           && session.exec(QStringLiteral(
               "insert into SBItemValue (ItemID, ValueOrder, SBValues) values (4, 1, '货车'), (5, 1, '白色'), "
               "(6, 1, '柴油'), (19, 1, '出售'), (32, 1, '展会运输'), (7, 1, '个人'), (37, 1, '电话'), "
