@@ -39,6 +39,7 @@ bool RecordCaseBook::setUp()
         return false;
     RegisterEveryTarget();
     AddMoneyRecordCases(*this);
+    AddProductionRecordCases(*this);
     return true;
 }
 

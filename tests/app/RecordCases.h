@@ -77,3 +77,4 @@ private:
 
 // The cases of each subsystem's families (one file each).
 void AddMoneyRecordCases(RecordCaseBook& book);
+void AddProductionRecordCases(RecordCaseBook& book);
