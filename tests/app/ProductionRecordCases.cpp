@@ -1,6 +1,6 @@
 // The production families: the settings items (steps, safety and quality
 // check items), the check records, quotations, designs, piece wages and the
-// privileged edit of a printed order.
+// privileged edit of a printed order and its tracking entries.
 
 #include "production/CheckItemForms.h"
 #include "production/CheckRecordForms.h"
@@ -9,7 +9,10 @@
 #include "production/UntMadeBaoPrice.h"
 #include "production/UntMadeDesignInfo.h"
 #include "production/UntMadeUpdataEdit.h"
+#include "production/UntRepChangeEdit.h"
 #include "tests/app/RecordCases.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridModel.h"
 
 #include <QPushButton>
 #include <memory>
@@ -233,4 +236,28 @@ void AddProductionRecordCases(RecordCaseBook& book)
               },
               {},
               true});
+
+    // an entry of an order's tracking, changed in the order's list of them
+    book.add(QStringLiteral("信息跟踪"),
+             {{}, {}, {},
+              [=, &book] {
+                  if (!StoreProductionBasics(book))
+                      return 0;
+                  return book.insert(QStringLiteral(
+                      "insert into MadeInfo_Log (ScRecNum, SFlag, GenTite, LogNote, InputMan, PcName, InputDate, "
+                      "EndEditDate) values (?, 1, '电话回访', '客户要求提前交货', 'ADMIN', 'PC-1', "
+                      "'2026-03-05 10:20:30', '2026-03-05 11:00:00') returning RecNum"),
+                                     {ApprovedOrder(book)});
+              },
+              [&book](int key) {
+                  TFrmFixChangeEdit d(ApprovedOrder(book), QStringLiteral("SC-RC1"), 1);
+                  const GridModel* m = d.Grid->gridModel();
+                  for (int row = 0; row < m->recordCount(); ++row)
+                      if (m->value(row, m->fieldIndex(QStringLiteral("RecNum"))).toInt() == key)
+                          d.Grid->setCurrentRow(row);
+                  d.editClick();
+                  RecordCaseBook::clickSave(d, d.BtnSave);
+              },
+              {},
+              false});
 }
