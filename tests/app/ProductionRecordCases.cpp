@@ -58,7 +58,7 @@ void AddProductionRecordCases(RecordCaseBook& book)
 {
     book.add(QStringLiteral("工序信息"),
              {{}, {}, QStringLiteral("保存成功!"),
-              [=, &book] {
+              [&book] {
                   if (!StoreProductionBasics(book))
                       return 0;
                   return book.insert(QStringLiteral(
@@ -79,7 +79,7 @@ void AddProductionRecordCases(RecordCaseBook& book)
     for (const bool quality : {false, true})
         book.add(quality ? QStringLiteral("质量检验项目信息") : QStringLiteral("安全巡检项目信息"),
                  {{}, {}, QStringLiteral("保存成功!"),
-                  [=, &book] {
+                  [quality, &book] {
                       if (!StoreProductionBasics(book))
                           return 0;
                       return book.insert(
@@ -114,7 +114,7 @@ void AddProductionRecordCases(RecordCaseBook& book)
                      : QStringLiteral("(select jsonb_agg(to_jsonb(r) order by r.CheckID) from MadeSafe_Detail r "
                                       "where r.FuRecNum = t.FuRecNum)"),
              QStringLiteral("保存成功!"),
-             [=, &book] {
+             [quality, &book] {
                  if (!StoreProductionBasics(book))
                      return 0;
                  const int item = book.insert(
@@ -155,7 +155,7 @@ void AddProductionRecordCases(RecordCaseBook& book)
 
     book.add(QStringLiteral("生产报价记录"),
              {{}, {}, QStringLiteral("保存成功!"),
-              [=, &book] {
+              [&book] {
                   if (!StoreProductionBasics(book))
                       return 0;
                   return book.insert(QStringLiteral(
@@ -176,7 +176,7 @@ void AddProductionRecordCases(RecordCaseBook& book)
 
     book.add(QStringLiteral("设计记录"),
              {{}, {}, QStringLiteral("保存成功!"),
-              [=, &book] {
+              [&book] {
                   if (!StoreProductionBasics(book))
                       return 0;
                   return book.insert(QStringLiteral(
@@ -196,7 +196,7 @@ void AddProductionRecordCases(RecordCaseBook& book)
 
     book.add(QStringLiteral("计件工资"),
              {{}, {}, QStringLiteral("保存成功!"),
-              [=, &book] {
+              [&book] {
                   return book.insert(QStringLiteral(
                       "insert into MadeManListGs (TypeFlag, Danhao, InputDate, BeginDate, EndDate, WorkValue, "
                       "WorkMoneys, SellMan, DepartID, InputMan, Notes, DanjuFlag) values (1, 'JJ-RC1', "
@@ -214,7 +214,7 @@ void AddProductionRecordCases(RecordCaseBook& book)
 
     book.add(QStringLiteral("生产特权修改"),
              {{}, {}, QStringLiteral("生产特权修改成功！"),
-              [=, &book] {
+              [&book] {
                   if (!StoreProductionBasics(book))
                       return 0;
                   return book.insert(QStringLiteral(
@@ -240,7 +240,7 @@ void AddProductionRecordCases(RecordCaseBook& book)
     // an entry of an order's tracking, changed in the order's list of them
     book.add(QStringLiteral("信息跟踪"),
              {{}, {}, {},
-              [=, &book] {
+              [&book] {
                   if (!StoreProductionBasics(book))
                       return 0;
                   return book.insert(QStringLiteral(
