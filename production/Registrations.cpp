@@ -1,5 +1,6 @@
 #include "production/Registrations.h"
 
+#include "core/RecordFamilies.h"
 #include "production/ProductionKinds.h"
 #include "production/CheckItemForms.h"
 #include "production/CompletionForm.h"
@@ -34,6 +35,17 @@
 
 void RegisterProductionTargets()
 {
+    // the record families its dialogs save (core/RecordFamilies.h)
+    RecordFamilies::declare({QStringLiteral("工序信息"), QStringLiteral("MadeTypeSet"), QStringLiteral("SetID")});
+    RecordFamilies::declare({QStringLiteral("安全巡检项目信息"), QStringLiteral("MadeSafeClass"), QStringLiteral("CheckID")});
+    RecordFamilies::declare({QStringLiteral("质量检验项目信息"), QStringLiteral("MadeMassClass"), QStringLiteral("CheckID")});
+    RecordFamilies::declare({QStringLiteral("安全巡检记录"), QStringLiteral("Made_FuzhuInfo"), QStringLiteral("FuRecNum")});
+    RecordFamilies::declare({QStringLiteral("质量检查记录"), QStringLiteral("Made_FuzhuInfo"), QStringLiteral("FuRecNum")});
+    RecordFamilies::declare({QStringLiteral("生产报价记录"), QStringLiteral("MadeBaoPrice"), QStringLiteral("PriceID")});
+    RecordFamilies::declare({QStringLiteral("设计记录"), QStringLiteral("MadeDesignInfo"), QStringLiteral("DesignID")});
+    RecordFamilies::declare({QStringLiteral("计件工资"), QStringLiteral("MadeManListGs"), QStringLiteral("GsRecnum")});
+    RecordFamilies::declare({QStringLiteral("生产特权修改"), QStringLiteral("MadeInfoMaster"), QStringLiteral("ScRecNum")});
+    RecordFamilies::declare({QStringLiteral("信息跟踪"), QStringLiteral("MadeInfo_Log"), QStringLiteral("RecNum")});
     // the kinds before any form that writes them
     RegisterProductionKinds();
     Openers::registerDocked<TFrmMadeTypeSet>("TFrmMadeTypeSet");

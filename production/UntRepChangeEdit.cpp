@@ -42,8 +42,9 @@ bool OrderTrackingLog::list(QSqlQuery& query, QString* message) const
     QSqlError error;
     if (ExecBound(query,
                   QStringLiteral("select a.*, (select x.C_name from DepartPeson x where x.C_code = a.InputMan limit 1) "
-                                 "as ZdManName from MadeInfo_Log a where a.ScRecNum = ? and a.SFlag = ? "
-                                 "order by a.RecNum"),
+                                 "as ZdManName, ")
+                      + RowVersionColumn(QStringLiteral("a"))
+                      + QStringLiteral(" from MadeInfo_Log a where a.ScRecNum = ? and a.SFlag = ? order by a.RecNum"),
                   {m_orderId, m_kind}, error))
         return true;
     if (message)
@@ -51,7 +52,7 @@ bool OrderTrackingLog::list(QSqlQuery& query, QString* message) const
     return false;
 }
 
-bool OrderTrackingLog::save(int recNum, const QString& type, const QString& content, QString* message)
+bool OrderTrackingLog::save(const ShownRecord& entry, const QString& type, const QString& content, QString* message)
 {
     if (type.trimmed().isEmpty() || content.trimmed().isEmpty()) {
         if (message)
@@ -59,15 +60,15 @@ bool OrderTrackingLog::save(int recNum, const QString& type, const QString& cont
         return false;
     }
     // The server's clock stamps the change; the first save's InputDate stays.
-    if (recNum == 0)
+    if (entry.key == 0)
         return writeWithLog(QStringLiteral("insert into MadeInfo_Log (ScRecNum, GenTite, LogNote, InputMan, PcName, "
                                            "EndEditDate, SFlag) values (?, ?, ?, ?, ?, localtimestamp, ?)"),
                             {m_orderId, type, content, m_operatorId, GetTerminalName(), m_kind},
                             QStringLiteral("添加"), message);
     return writeWithLog(QStringLiteral("update MadeInfo_Log set GenTite = ?, LogNote = ?, InputMan = ?, PcName = ?, "
                                        "EndEditDate = localtimestamp, SFlag = ? where ScRecNum = ? and RecNum = ?"),
-                        {type, content, m_operatorId, GetTerminalName(), m_kind, m_orderId, recNum},
-                        QStringLiteral("修改"), message);
+                        {type, content, m_operatorId, GetTerminalName(), m_kind, m_orderId, entry.key},
+                        QStringLiteral("修改"), message, &entry);
 }
 
 bool OrderTrackingLog::remove(int recNum, QString* message)
@@ -77,12 +78,25 @@ bool OrderTrackingLog::remove(int recNum, QString* message)
 }
 
 bool OrderTrackingLog::writeWithLog(const QString& sql, const QVariantList& values, const QString& action,
-                                    QString* message)
+                                    QString* message, const ShownRecord* shown)
 {
     QSqlError failure;
+    bool changed = false;
     const bool done = RunInTransaction(
         m_db,
         [&](QSqlError& error) {
+            if (shown) {
+                LockedVersion row;
+                if (!LockRowVersion(m_db, QStringLiteral("MadeInfo_Log"),
+                                    QStringLiteral("ScRecNum = :order and RecNum = :key"),
+                                    {{QStringLiteral(":order"), m_orderId}, {QStringLiteral(":key"), shown->key}}, row,
+                                    error))
+                    return false;
+                // one deleted meanwhile is as stale as one changed
+                changed = !row.found || row.changedSince(shown->version);
+                if (changed)
+                    return false;
+            }
             QSqlQuery query(m_db);
             return ExecBound(query, sql, values, error)
                 && ExecBound(query,
@@ -93,7 +107,7 @@ bool OrderTrackingLog::writeWithLog(const QString& sql, const QVariantList& valu
         },
         &failure);
     if (!done && message)
-        *message = failure.text();
+        *message = changed ? RecordChangedText : failure.text();
     return done;
 }
 
@@ -204,7 +218,7 @@ void TFrmFixChangeEdit::setEditing(bool editing)
 
 void TFrmFixChangeEdit::addClick()
 {
-    m_editRecNum = 0;
+    m_editEntry = {};
     setEditing(true);
     CmbType->setEditText(QString());
     MemoContent->clear();
@@ -215,7 +229,8 @@ void TFrmFixChangeEdit::editClick()
     const int recNum = currentRecNum();
     if (recNum == 0)
         return;
-    m_editRecNum = recNum;
+    const GridModel* model = Grid->gridModel();
+    m_editEntry = {recNum, model->value(Grid->currentIndex().row(), model->fieldIndex(RowVersionField)).toString()};
     setEditing(true);
 }
 
@@ -230,7 +245,7 @@ void TFrmFixChangeEdit::saveClick()
     if (!CheckBoxLengths(this))
         return;
     QString message;
-    if (!m_log.save(m_editRecNum, CmbType->currentText(), MemoContent->toPlainText(), &message)) {
+    if (!m_log.save(m_editEntry, CmbType->currentText(), MemoContent->toPlainText(), &message)) {
         // A refusal or a failed write keeps the edit state and the typed text.
         ShowMessage(message, kTitle, MsgIcon::Warning);
         return;

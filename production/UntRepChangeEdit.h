@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RecordVersion.h"
+
 #include <QDialog>
 #include <QSqlDatabase>
 #include <QString>
@@ -14,21 +16,25 @@ class QSqlQuery;
 // The user's own tracking entries of one order (MadeInfo_Log rows of one
 // SFlag kind): the rules a test runs without the dialog.  Each save or delete
 // writes the entry and its operation-log row in one transaction, so a failed
-// write leaves neither.
+// write leaves neither.  A change of an entry another workstation changed or
+// deleted since it was listed is refused with RecordChangedText.
 class OrderTrackingLog
 {
 public:
     OrderTrackingLog(QSqlDatabase db, int orderId, QString orderNumber, int kind, QString operatorId);
 
-    // Runs the list of entries with their maker's name (`ZdManName`).
+    // Runs the list of entries with their maker's name (`ZdManName`) and
+    // version (`RowVersion`).
     bool list(QSqlQuery& query, QString* message) const;
-    // Refusal text ("请选择跟踪类型！", "请输入具体内容！") or a database error in
-    // `message`; `recNum` 0 adds an entry.
-    bool save(int recNum, const QString& type, const QString& content, QString* message);
+    // Refusal text ("请选择跟踪类型！", "请输入具体内容！", RecordChangedText) or a
+    // database error in `message`; key 0 adds an entry.
+    bool save(const ShownRecord& entry, const QString& type, const QString& content, QString* message);
     bool remove(int recNum, QString* message);
 
 private:
-    bool writeWithLog(const QString& sql, const QVariantList& values, const QString& action, QString* message);
+    // `shown`: the entry as listed, locked and compared first (none: a new one).
+    bool writeWithLog(const QString& sql, const QVariantList& values, const QString& action, QString* message,
+                      const ShownRecord* shown = nullptr);
 
     QSqlDatabase m_db;
     int m_orderId;
@@ -71,7 +77,7 @@ private:
 
     OrderTrackingLog m_log;
     bool m_editing = false;
-    int m_editRecNum = 0;
+    ShownRecord m_editEntry;  // the entry being changed as listed; key 0: a new one
 };
 
 // Shows the dialog for one order modally (`kind`: 1, the tracking entries).

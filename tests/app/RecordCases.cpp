@@ -48,6 +48,7 @@ bool RecordCaseBook::setUp()
     AddMasterdataRecordCases(*this);
     AddCustomersRecordCases(*this);
     AddSalesRecordCases(*this);
+    AddProductionRecordCases(*this);
     return true;
 }
 

@@ -134,6 +134,26 @@ private slots:
         QCOMPARE(logRows(QStringLiteral("修改信息跟踪单号：SC-1")), 1);
     }
 
+    // Another workstation deletes the entry (or changes it: the stale-save
+    // walk) while it is being changed: the change is refused, nothing is
+    // written, the text stays.
+    void entryDeletedMeanwhileIsRefused()
+    {
+        QVERIFY(session->exec("insert into MadeInfo_Log (ScRecNum, GenTite, LogNote, InputMan, SFlag) "
+                              "values (?, '电话', '旧', 'P6', 1)",
+                              {order}));
+        auto d = openDialog();
+        d->editClick();
+        d->MemoContent->setPlainText(QStringLiteral("新"));
+        QVERIFY(session->exec("delete from MadeInfo_Log"));
+        d->saveClick();
+        QCOMPARE(messages->last().text, QStringLiteral("该单已被他人修改，请重新查询后再修改！"));
+        QCOMPARE(session->count("select count(*) from MadeInfo_Log"), 0);
+        QCOMPARE(session->count("select count(*) from z_sys_log"), 0);
+        QVERIFY(d->isEditing());
+        QCOMPARE(d->MemoContent->toPlainText(), QStringLiteral("新"));
+    }
+
     void deleteAsksFirst()
     {
         QVERIFY(session->exec("insert into MadeInfo_Log (ScRecNum, GenTite, LogNote, InputMan, SFlag) "
