@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/DataScope.h"
 #include "core/DeliveryReminders.h"
+#include "core/OrdersRecord.h"
 #include "core/QueryServices.h"
 #include "core/ServiceOrderStates.h"
 #include "core/StatementCache.h"
@@ -33,12 +34,16 @@ struct CountDef
     unsigned marks;
 };
 
-// The kinds of the stock documents counted, by what the kinds declare, and
-// the delivery reminders' rows as their lists read them.
+// The kinds of the stock documents counted, by what the kinds declare, the
+// order kinds by name, and the delivery reminders' rows as their lists read
+// them.
 QString withKindLists(QString sql)
 {
     return sql.replace(QStringLiteral("{deliveryDue}"), DeliveryDueCondition())
         .replace(QStringLiteral("{deliveryOverdue}"), DeliveryOverdueCondition())
+        .replace(QStringLiteral("{purchasePlan}"), QString::number(odPurchasePlan))
+        .replace(QStringLiteral("{salesOrder}"), QString::number(odSalesOrder))
+        .replace(QStringLiteral("{productionPlan}"), QString::number(odProductionPlan))
         .replace(QStringLiteral("{purchase}"), StockKindList(skPurchaseGoods))
         .replace(QStringLiteral("{payable}"), StockKindList(skSupplierMoney))
         .replace(QStringLiteral("{sales}"), StockKindList(skSalesGoods))
@@ -66,13 +71,13 @@ constexpr CountDef Counts[DashboardRowCount] = {
      "and a.NexCkeckDate < current_date + (:d13)::integer + 1",
      13, D | S | P01 | OwnI | G},
     // 3 purchase plans printed, not approved
-    {"select count(*) from OrderInOut a where a.InOutType = 0 and a.InOutFlags & 6 = 2", 0, D | S | PSup | OwnZ},
+    {"select count(*) from OrderInOut a where a.InOutType = {purchasePlan} and a.InOutFlags & 6 = 2", 0, D | S | PSup | OwnZ},
     // 4 production plans printed, not approved
     {"select count(*) from OrderInOut a join GoodsInfoList c on c.GoodsCode = a.PlanGoodscode "
-     "where a.InOutType = 2 and a.InOutFlags & 6 = 2",
+     "where a.InOutType = {productionPlan} and a.InOutFlags & 6 = 2",
      0, D | S | PSt | OwnZ | G},
     // 5 sales orders printed, not approved
-    {"select count(*) from OrderInOut a where a.InOutType = 1 and a.InOutFlags & 6 = 2", 0, D | S | PSt | OwnZ},
+    {"select count(*) from OrderInOut a where a.InOutType = {salesOrder} and a.InOutFlags & 6 = 2", 0, D | S | PSt | OwnZ},
     // 6 purchase receipts and returns printed, not approved
     {"select count(*) from StoreGoodsInOut a where a.CheckDate is null and a.InOutType in ({purchase}) "
      "and a.InOutFlags & 6 = 2",

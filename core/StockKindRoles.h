@@ -6,6 +6,8 @@
 // of StoreGoodsInOut), whichever subsystem owns the kind.  A kind declares
 // its roles in its traits; its registration records them here, so a list
 // that counts "the sales documents" takes in every kind that says it is one.
+// The server functions read the same bits from StockKindRole (one row per
+// kind, written by the kind's owner in its own sql/ script).
 enum StockKindRole : unsigned {
     skPurchaseGoods = 1u << 0,        // goods from a supplier (receipts, returns): "采购"
     skSupplierMoney = 1u << 1,        // money owed to a supplier (with its price changes)
@@ -14,12 +16,13 @@ enum StockKindRole : unsigned {
     skProductionGoods = 1u << 4,      // goods made here: "生产"
     skMaterial = 1u << 5,             // production material issued or returned: "材料"
     skPriceOnly = 1u << 6,            // changes prices, moves no goods: out of the goods totals
+    skInstalledFromStock = 1u << 7,   // an installation dispatch holds its goods until approval
 };
 
 // Records a kind's roles (a kind recorded again keeps its last roles).
 void RecordStockKindRoles(int inOutType, unsigned roles);
 
-// The kinds holding any of `roles`, in order, as an SQL list ("11, 12");
+// The kinds holding any of `roles`, in order, as an SQL list of numbers;
 // "-1", which no kind is, when none does.  `except` leaves out the kinds
 // holding any of those.
 QString StockKindList(unsigned roles, unsigned except = 0);

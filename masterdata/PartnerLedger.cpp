@@ -64,7 +64,7 @@ PartnerLedger::Outcome insertDocumentPosting(QSqlDatabase db, int inOutRecnum, c
 // One statement: reads the document row, looks for a posting of its number
 // in one of `lookupKinds` and, when there is none and the row names a
 // partner, inserts the posting of the row's amount under `kindSql` (a kind
-// text of the bound values, or a choice by the row's InOutType).
+// text of the bound values).
 PartnerLedger::Outcome postOnce(QSqlDatabase db, int inOutRecnum, const QStringList& lookupKinds,
                                 const QString& kindSql, QVariantMap values, const QString& operatorId,
                                 QSqlError* error)
@@ -132,15 +132,6 @@ Outcome postDocument(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind,
     const QString text = LedgerDataTypeText(kind);
     return postOnce(db, inOutRecnum, counted, QStringLiteral(":kind"), {{QStringLiteral(":kind"), text}},
                     operatorId, error);
-}
-
-Outcome postPurchaseDocument(QSqlDatabase db, int inOutRecnum, const QString& operatorId, QSqlError* error)
-{
-    // the kind follows the document: a receipt's (11) or a return's
-    return postOnce(db, inOutRecnum,
-                    {LedgerDataTypeText(TLedgerDataType::lePurchaseGoods),
-                     LedgerDataTypeText(TLedgerDataType::lePurchaseReturnGoods)},
-                    QStringLiteral("case when InOutType = 11 then :k0 else :k1 end"), {}, operatorId, error);
 }
 
 Outcome postAmount(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, Decimal4 amount,

@@ -52,11 +52,6 @@ Outcome postDocument(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind,
                      const QList<TLedgerDataType>& countedKinds, const QString& operatorId,
                      QSqlError* error = nullptr);
 
-// A purchase receipt or return: the kind follows the document's `InOutType`
-// (11 receipt, else return), and a row of either kind counts as posted.
-Outcome postPurchaseDocument(QSqlDatabase db, int inOutRecnum, const QString& operatorId,
-                             QSqlError* error = nullptr);
-
 // Posts a computed amount (the price adjustment's revaluation) on a document
 // row's number, partner and key; no look-up, the caller posts once.
 Outcome postAmount(QSqlDatabase db, int inOutRecnum, TLedgerDataType kind, Decimal4 amount,

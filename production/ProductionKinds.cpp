@@ -12,15 +12,18 @@ StockDocTraits productionReceipt(StockDocTraits t)
     t.hooks.number = [](StockDocStep& step, QString& number) {
         return NextInOutNo(step.db, step.document->yewuCode, number, &step.error);
     };
+    // as production/sql/0015_kind_roles.sql writes them for the server's functions
     t.roles = skProductionGoods;
     return t;
 }
 
-// The material documents: their role and their name in the movement lists.
-StockDocTraits material(StockDocTraits t, const char* movementName)
+// The material documents: their role, their name in the movement lists and
+// their item in the movement query's choice.
+StockDocTraits material(StockDocTraits t, const char* movementName, const char* movementChoice)
 {
     t.roles = skMaterial;
     t.movementName = QString::fromUtf8(movementName);
+    t.movementChoice = QString::fromUtf8(movementChoice);
     return t;
 }
 
@@ -38,9 +41,9 @@ void RegisterProductionKinds()
         // recorded as taken
         RegisterStockDocKinds("production", {
             material(MakeStockDocTraits(sdMaterialReturn, 45, "生产材料入库", {0, 0, 0}, std::nullopt, false, false,
-                T::None, P::None, Q::Any, true), "材料入库单"),
+                T::None, P::None, Q::Any, true), "材料入库单", "材料入库"),
             material(MakeStockDocTraits(sdMaterialIssue, 46, "生产材料单", {0, 0, 0}, std::nullopt, false, true,
-                T::None, P::None, Q::Any, true), "材料出库单"),
+                T::None, P::None, Q::Any, true), "材料出库单", "材料出库"),
             productionReceipt(MakeStockDocTraits(sdProductionReceipt, 0, "生产入库单", {0, 0, 0}, std::nullopt, false,
                 false, T::None, P::None, Q::Any, true)),
         });

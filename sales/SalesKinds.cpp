@@ -46,7 +46,8 @@ StockDocTraits salesKind(StockDocTraits t)
     t.personMissing = QStringLiteral("请选择销售人员！");
     t.partnerMissing = QStringLiteral("请选择销售门店!");
     t.moneyVoucherKind = 12;
-    t.roles = t.kind == sdSalesIssue ? skSalesGoods | skDispatchedFromStock : skSalesGoods;
+    // as sales/sql/0014_kind_roles.sql writes them for the server's functions
+    t.roles = t.kind == sdSalesIssue ? skSalesGoods | skDispatchedFromStock | skInstalledFromStock : skSalesGoods;
     if (t.kind == sdSalesIssue)
         t.printTemplate = QStringLiteral("销售单");
     return t;

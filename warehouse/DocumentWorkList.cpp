@@ -1,7 +1,9 @@
 #include "warehouse/DocumentWorkList.h"
 
 #include "core/QueryServices.h"
+#include "core/StockKindRoles.h"
 #include "masterdata/UntPickers.h"
+#include "warehouse/StockDocument.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 const QString AddressBox = QStringLiteral("UserAddress");
@@ -102,12 +105,26 @@ QList<FilterOption> WorkListPersonKinds(const QString& firstCaption)
 
 QList<std::pair<QString, int>> WorkListDocumentKinds()
 {
-    return {{QStringLiteral("调拨单"), 2},
-            {QStringLiteral("采购入库单"), 11},
-            {QStringLiteral("采购退货单"), 12},
-            {QStringLiteral("销售出库单"), 16},
-            {QStringLiteral("销售退货单"), 17}};
+    // the transfer and every kind that buys or sells goods, by their
+    // captions, in the order of their numbers
+    QList<std::pair<QString, int>> kinds;
+    for (const StockDocTraits* t : StockDocKinds())
+        if (t->kind == sdTransfer || (t->roles & (skPurchaseGoods | skSalesGoods)) != 0)
+            kinds.append({t->caption, int(t->kind)});
+    std::sort(kinds.begin(), kinds.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
+    return kinds;
 }
+
+namespace {
+// The kinds' names as the list shows them.
+QString WorkListKindNameSql(const QString& column)
+{
+    QString sql = QStringLiteral("case ") + column;
+    for (auto [name, kind] : WorkListDocumentKinds())
+        sql += QStringLiteral(" when %1 then '%2'").arg(kind).arg(name.replace(QLatin1Char('\''), QStringLiteral("''")));
+    return sql + QStringLiteral(" end");
+}
+} // namespace
 
 FilterControl WorkListDirectionFilter()
 {
@@ -120,12 +137,12 @@ QString TransferRouteAddress(const QString& fallback, const QString& a)
 {
     // a transfer's receiving row names the issuing store through its out row
     return QStringLiteral(
-               "case when %1.InOutType = 2 then coalesce((select s.TypeName from StoreGoodsInOut o "
-               "join YansecimaKf s on s.StoreID = o.StoreID where o.InOutNo = %1.InOutNo and o.InOutType = 2 "
+               "case when %1.InOutType = %3 then coalesce((select s.TypeName from StoreGoodsInOut o "
+               "join YansecimaKf s on s.StoreID = o.StoreID where o.InOutNo = %1.InOutNo and o.InOutType = %3 "
                "and o.InOutFlags & 1 = 1 limit 1), '') || ' 到 ' || "
                "coalesce((select s.TypeName from YansecimaKf s where s.StoreID = %1.StoreID), '') "
                "else %2 end")
-        .arg(a, fallback);
+        .arg(a, fallback, QString::number(int(sdTransfer)));
 }
 
 QString DocumentWorkListSelect(const DocumentWorkListSpec& spec, int goodsNameMode)
@@ -137,13 +154,11 @@ QString DocumentWorkListSelect(const DocumentWorkListSpec& spec, int goodsNameMo
         "a.UserTele, %1 as UserAddress, a.Note, a.SonghuoDate, a.FixOrderDate, a.msgflag, a.CheckDate, a.PrintDate, a.SongDaoDate, "
         "fn_GetDeliveryGoodsName(a.InOutRecnum, %2) as GoodsName,\n"
         "(select x.TypeName from YansecimaKf x where x.StoreID = a.StoreID limit 1) as StoreName,\n"
-        "case a.InOutType when 2 then '调拨单' when 11 then '采购入库单' when 12 then '采购退货单' "
-        "when 16 then '销售出库单' when 17 then '销售退货单' end as InOutTypeName,\n"
+        "%3 as InOutTypeName,\n"
         "(select x.C_name from DepartPeson x where x.C_code = a.SellMan limit 1) as SellManName,\n"
         "(select x.ClientName from ClientInfo x where x.ClientID = a.ClientID limit 1) as ClientName,\n"
         "(select x.DepartName from Department x where x.DepartID = a.DepartID limit 1) as DepartName")
-                      .arg(address)
-                      .arg(goodsNameMode);
+                      .arg(address, QString::number(goodsNameMode), WorkListKindNameSql(QStringLiteral("a.InOutType")));
     if (spec.jobs)
         sql += QStringLiteral(
             ",\nb.DelID, b.DelDate, b.DelCode, b.CarCPH, b.SongLaMan, b.GoodsNumber, b.TangNum, b.GongliNum, "

@@ -65,7 +65,8 @@ struct DocumentWorkListSpec
 // What the members mostly share: the date kinds (制单日期, 打印日期, 审核日期
 // and the road's own date last), the person kinds (the first, either
 // salesperson, under the member's caption; 审核人, 制单员, 打印员), every
-// document kind of the roads and "出入方向".
+// document kind of the roads (the transfer and the kinds whose traits say
+// they buy or sell goods, by their captions) and "出入方向".
 QList<FilterOption> WorkListDateKinds(const QString& roadCaption, const QString& roadColumn);
 QList<FilterOption> WorkListPersonKinds(const QString& firstCaption);
 QList<std::pair<QString, int>> WorkListDocumentKinds();

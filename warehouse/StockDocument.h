@@ -219,6 +219,8 @@ struct StockDocTraits
     unsigned roles = 0;
     // The kind's name in the movement lists; empty: the caption.
     QString movementName;
+    // Its item in the movement query's 单据类型; empty: its movement name.
+    QString movementChoice;
     // The template its prints render with; empty: the caption.
     QString printTemplate;
 

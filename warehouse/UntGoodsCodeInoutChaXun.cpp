@@ -19,9 +19,36 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 const QStringList CostFields = {QStringLiteral("CBPrice"), QStringLiteral("CBMoneyes")};
+
+// The kinds of 单据类型: the warehouse's own, then (not for the materials)
+// every registered kind by its number, under the name its traits give.
+QList<std::pair<QString, int>> MovementChoiceKinds(bool materials)
+{
+    QList<std::pair<QString, int>> kinds{{QStringLiteral("入库单"), sdOtherReceipt}, {QStringLiteral("出库单"), sdOtherIssue}};
+    if (materials)
+        return kinds;
+    kinds << std::pair<QString, int>{QStringLiteral("调拨单"), sdTransfer}
+          << std::pair<QString, int>{QStringLiteral("盘点单"), sdStockCount}
+          << std::pair<QString, int>{QStringLiteral("组装拆分单"), sdAssembly}
+          << std::pair<QString, int>{QStringLiteral("调价单"), sdStockPriceAdjust};
+    QList<const StockDocTraits*> registered;
+    for (const StockDocTraits* t : StockDocKinds())
+        if (t->kind > sdStockPriceAdjust)
+            registered << t;
+    std::sort(registered.begin(), registered.end(),
+              [](const StockDocTraits* x, const StockDocTraits* y) { return x->kind < y->kind; });
+    for (const StockDocTraits* t : registered) {
+        const QString name = !t->movementChoice.isEmpty() ? t->movementChoice
+                             : !t->movementName.isEmpty() ? t->movementName
+                                                          : t->caption;
+        kinds << std::pair<QString, int>{name, t->kind};
+    }
+    return kinds;
+}
 
 QueryListConfig MovementQueryConfig(bool materials)
 {
@@ -33,15 +60,8 @@ QueryListConfig MovementQueryConfig(bool materials)
                                            {QStringLiteral("打印日期"), QStringLiteral("a.PrintDate")},
                                            {QStringLiteral("审核日期"), QStringLiteral("a.CheckDate")}};
     QStringList kindItems, kindFragments;
-    const QList<std::pair<const char*, int>> kinds =
-        materials ? QList<std::pair<const char*, int>>{{"入库单", 0}, {"出库单", 1}}
-                  : QList<std::pair<const char*, int>>{
-                        {"入库单", 0}, {"出库单", 1}, {"调拨单", 2}, {"盘点单", 3}, {"组装拆分单", 4},
-                        {"调价单", 5}, {"采购入库单", 11}, {"采购退货单", 12}, {"采购调价单", 13},
-                        {"销售出库单", 16}, {"销售退货单", 17}, {"材料入库", 18}, {"材料出库", 19},
-                        {"生产入库单", 20}};
-    for (const auto& [item, value] : kinds) {
-        kindItems << QString::fromUtf8(item);
+    for (const auto& [item, value] : MovementChoiceKinds(materials)) {
+        kindItems << item;
         kindFragments << QStringLiteral(" and a.InOutType = %1 ").arg(value);
     }
     const QList<FilterOption> persons = {

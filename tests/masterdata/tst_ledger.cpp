@@ -103,13 +103,20 @@ private slots:
         QCOMPARE(rows("true"), 0);
     }
 
-    void purchaseKindFollowsTheDocument()
+    // a receipt's and a return's postings count as each other's, each kind
+    // posting under its own text
+    void purchaseKindsCountAsEachOthers()
     {
+        using L = TLedgerDataType;
+        const QList<L> counted{L::lePurchaseGoods, L::lePurchaseReturnGoods};
         const int in = addLedgerDocument(db(), QStringLiteral("CG001"), partner, QStringLiteral("50"), 11);
         const int out = addLedgerDocument(db(), QStringLiteral("CT001"), partner, QStringLiteral("-20"), 12);
-        QCOMPARE(PartnerLedger::postPurchaseDocument(db(), in, "ADMIN"), PartnerLedger::Outcome::Posted);
-        QCOMPARE(PartnerLedger::postPurchaseDocument(db(), in, "ADMIN"), PartnerLedger::Outcome::AlreadyPosted);
-        QCOMPARE(PartnerLedger::postPurchaseDocument(db(), out, "ADMIN"), PartnerLedger::Outcome::Posted);
+        QCOMPARE(PartnerLedger::postDocument(db(), in, L::lePurchaseGoods, counted, "ADMIN"),
+                 PartnerLedger::Outcome::Posted);
+        QCOMPARE(PartnerLedger::postDocument(db(), in, L::lePurchaseReturnGoods, counted, "ADMIN"),
+                 PartnerLedger::Outcome::AlreadyPosted);
+        QCOMPARE(PartnerLedger::postDocument(db(), out, L::lePurchaseReturnGoods, counted, "ADMIN"),
+                 PartnerLedger::Outcome::Posted);
         QCOMPARE(value("select DataType from ClientYewu where DanCode = 'CG001'").toString(),
                  QStringLiteral("采购入库货款"));
         QCOMPARE(value("select DataType from ClientYewu where DanCode = 'CT001'").toString(),
