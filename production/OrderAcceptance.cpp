@@ -4,6 +4,7 @@
 #include "core/DocumentPrint.h"
 #include "core/FilterBuilder.h"
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 
 #include <QSqlQuery>
@@ -87,7 +88,7 @@ QString boundOrderHeaderSql(bool partnersOfBothKinds)
                "select a.*, c.SelfCode, concat(c.GoodsName, c.Model, c.Style) as GoodsFullName, st.TypeName as StoreName, "
                "cl.ClientName, d.DepartName, sm.C_name as SellManName, zd.C_name as MakerName, "
                "mm.C_name as MassManName, sf.C_name as SafeManName, "
-               "coalesce(a.MadeNumber, 0) - coalesce(a.SuccNumber, 0) as NoSuccNumber "
+               "coalesce(a.MadeNumber, 0) - coalesce(a.SuccNumber, 0) as NoSuccNumber, %5 "
                "from MadeInfoMaster a join GoodsInfoList c on c.GoodsCode = a.MadeGoodscode "
                "left join YansecimaKf st on st.StoreID = a.StoreID %1 "
                "left join Department d on d.DepartID = a.DepartID %2 "
@@ -100,7 +101,8 @@ QString boundOrderHeaderSql(bool partnersOfBothKinds)
         .arg(StoreScopeCondition(QStringLiteral("st")), DepartScopeCondition(QStringLiteral("d")),
              partnersOfBothKinds ? QStringLiteral("0, 1") : QStringLiteral("1"),
              PartnerScopeCondition(partnersOfBothKinds ? PartnerKinds::SuppliersAndStores : PartnerKinds::Stores,
-                                   QStringLiteral("cl")));
+                                   QStringLiteral("cl")),
+             RowVersionColumn(QStringLiteral("a")));
 }
 
 } // namespace

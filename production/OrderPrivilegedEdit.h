@@ -14,7 +14,7 @@
 struct PrivilegedOrderEdit
 {
     int orderKey = 0;
-    QString stamp;           // the row's version as loaded (`OrderPrivilegedEdit::stampOf`)
+    QString stamp;           // the row's version as loaded (read with the order, or `stampOf`)
     int clientId = 0;        // 0: none
     int departId = 0;        // 0: none
     QString sellMan, massMan, safeMan;

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "masterdata/UntPickers.h"
 #include "production/OrderCompletion.h"
 #include "production/OrderPrivilegedEdit.h"
@@ -174,7 +175,9 @@ void TFrmMadeUpdataEdit::orderLoaded()
     const QSqlRecord& o = order();
     const auto value = [&o](const char* field) { return o.value(QString::fromLatin1(field)); };
     const auto text = [&value](const char* field) { return value(field).toString().trimmed(); };
-    m_stamp = OrderPrivilegedEdit(DM_data->db(), DM_data->LoginUserID).stampOf(orderKey());
+    // the version read with the order itself: a save between two reads
+    // would otherwise pass as unseen
+    m_stamp = o.value(RowVersionField).toString();
     ComboShowStoredID(CMBClientID, value("ClientID"), text("ClientName"));
     ComboShowStoredID(CMBDepartID, value("DepartID"), text("DepartName"));
     ComboShowStoredCode(CMBSellMan, text("SellMan"), text("SellManName"));

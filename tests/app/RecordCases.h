@@ -25,7 +25,7 @@ struct RecordCase
     // For a family versioned by the columns its save writes: one of them
     // (text), which another workstation changes.  Empty: any column of the
     // row, even to its own value, is a change.
-    QString changedByOther;
+    QString changedByOther{};
     bool money = false;      // stored with amounts at four places
 };
 
