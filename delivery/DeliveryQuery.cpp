@@ -6,7 +6,7 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "delivery/DeliveryWorkflow.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "warehouse/DocumentWorkList.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
 #include "widgets/DataGrid.h"

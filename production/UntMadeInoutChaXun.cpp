@@ -1,6 +1,6 @@
 #include "production/UntMadeInoutChaXun.h"
 
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "production/OrderCompletion.h"
 #include "production/OrderPrivilegedEdit.h"
 #include "production/ProductionOrderRecord.h"

@@ -1,7 +1,7 @@
 #include "purchasing/UntCaigouChaXun.h"
 
 #include "core/DataModule.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "purchasing/PurchaseSteps.h"
 #include "purchasing/UntCaigouCheck.h"
 #include "purchasing/UntCaigouIn.h"

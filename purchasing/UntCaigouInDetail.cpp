@@ -1,7 +1,7 @@
 #include "purchasing/UntCaigouInDetail.h"
 
 #include "core/DocumentLines.h"
-#include "masterdata/UntGoodsSelect.h"
+#include "masterdata/GoodsPicker.h"
 #include "warehouse/UntStoreInDetail.h"
 #include "widgets/WindowPlacement.h"
 

@@ -1,8 +1,8 @@
 #include "sales/UntSellResult.h"
 
 #include "customers/FollowUpService.h"
-#include "masterdata/UntPickers.h"
-#include "masterdata/UntPlmsg.h"
+#include "masterdata/Pickers.h"
+#include "masterdata/BulkMessages.h"
 #include "sales/UntSellNoCheck.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
 #include "warehouse/UntOntherOutNoCheck.h"

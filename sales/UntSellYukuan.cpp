@@ -1,7 +1,7 @@
 #include "sales/UntSellYukuan.h"
 
 #include "core/DataModule.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "sales/UntSellNoCheck.h"
 #include "sales/UntShoukuanSell.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"

@@ -1,7 +1,7 @@
 #include "warehouse/DocumentWorkList.h"
 
 #include "core/QueryServices.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"

@@ -4,7 +4,7 @@
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
 #include "core/Rights.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "warehouse/StockDocument.h"
 #include "warehouse/StockMovements.h"
 #include "warehouse/TradeDocumentQuery.h"

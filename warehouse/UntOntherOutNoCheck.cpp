@@ -1,7 +1,7 @@
 #include "warehouse/UntOntherOutNoCheck.h"
 
 #include "core/DataModule.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "warehouse/PendingQueries.h"
 #include "warehouse/StockDocumentService.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"

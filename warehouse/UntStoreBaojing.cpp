@@ -1,7 +1,7 @@
 #include "warehouse/UntStoreBaojing.h"
 
 #include "core/DocumentLine.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "warehouse/StockQueries.h"
 #include "widgets/ScopedCombo.h"
 

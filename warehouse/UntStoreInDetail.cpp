@@ -1,7 +1,7 @@
 #include "warehouse/UntStoreInDetail.h"
 
 #include "core/DocumentLines.h"
-#include "masterdata/UntGoodsSelect.h"
+#include "masterdata/GoodsPicker.h"
 #include "widgets/WindowPlacement.h"
 
 LineEntryConfig TFrmStoreInDetail::entryConfig()
