@@ -5,7 +5,7 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "masterdata/Pickers.h"
-#include "warehouse/UntGoodscodeInoutInfo.h"
+#include "warehouse/DocumentViewer.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"

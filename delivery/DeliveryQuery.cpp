@@ -8,7 +8,7 @@
 #include "delivery/DeliveryWorkflow.h"
 #include "masterdata/Pickers.h"
 #include "warehouse/DocumentWorkList.h"
-#include "warehouse/UntGoodscodeInoutInfo.h"
+#include "warehouse/DocumentViewer.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"

@@ -8,7 +8,7 @@
 #include "purchasing/UntCaigouOut.h"
 #include "purchasing/UntCaigouYukuan.h"
 #include "warehouse/StockDocument.h"
-#include "warehouse/UntOntherOutNoCheck.h"
+#include "warehouse/StockPendingLists.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "masterdata/Pickers.h"
 #include "sales/UntSellNoCheck.h"
 #include "sales/UntShoukuanSell.h"
-#include "warehouse/UntGoodscodeInoutInfo.h"
+#include "warehouse/DocumentViewer.h"
 #include "warehouse/TradeLists.h"
 #include "widgets/DataGrid.h"
 
