@@ -1,6 +1,6 @@
 #include "accounts/DecisionReports.h"
 
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/GridModel.h"
 #include "widgets/ScopedCombo.h"
 

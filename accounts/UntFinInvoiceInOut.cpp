@@ -4,7 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/Rights.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"

@@ -1,6 +1,6 @@
 #include "accounts/UntFyYuE.h"
 
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/ScopedCombo.h"

@@ -9,7 +9,7 @@
 #include "core/SqlBinding.h"
 #include "core/Rights.h"
 #include "widgets/ColumnLimits.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/ScopedCombo.h"
 

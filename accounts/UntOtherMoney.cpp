@@ -7,7 +7,7 @@
 #include "core/QueryServices.h"
 #include "core/Rights.h"
 #include "masterdata/Journal.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"

@@ -3,7 +3,7 @@
 #include "core/DataModule.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/ScopedCombo.h"
 

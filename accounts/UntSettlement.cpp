@@ -4,7 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/EditableGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/ListToolbar.h"

@@ -1,6 +1,6 @@
 #include "accounts/UntZhangwuYuE.h"
 
-#include "masterdata/UntCanshuInit.h"
+#include "masterdata/CashAccountPicker.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"

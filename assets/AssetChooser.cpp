@@ -5,7 +5,7 @@
 #include "assets/UntFixedListSelect.h"
 #include "core/DataModule.h"
 #include "core/QueryServices.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/NumberInput.h"

@@ -5,7 +5,7 @@
 #include "core/FilterBuilder.h"
 #include "core/QueryServices.h"
 #include "core/StatementCache.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/QueryFilterPanel.h"
 #include "widgets/ScopedCombo.h"
 

@@ -6,7 +6,7 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/RecordVersion.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "platform/decimal/ExactDecimal.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"

@@ -3,7 +3,7 @@
 #include "assets/AssetRegister.h"
 #include "assets/AssetSpecs.h"
 #include "assets/UntFixedList.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/ScopedCombo.h"
 
 FilterControl AssetStateFilter()

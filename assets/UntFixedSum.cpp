@@ -4,7 +4,7 @@
 #include "assets/UntFixedListSearch.h"
 #include "core/DataModule.h"
 #include "core/FilterBuilder.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/ScopedCombo.h"

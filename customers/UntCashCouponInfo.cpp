@@ -9,7 +9,7 @@
 #include "core/QueryServices.h"
 #include "core/RecordVersion.h"
 #include "core/Rights.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"

@@ -9,7 +9,7 @@
 #include "customers/MemberAccount.h"
 #include "customers/MemberLedger.h"
 #include "customers/UntFinSyInfo.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/FormSkin.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/PrintOutputChoice.h"

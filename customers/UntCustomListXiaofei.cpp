@@ -6,7 +6,7 @@
 #include "core/Rights.h"
 #include "customers/MemberAccount.h"
 #include "customers/UntCustomListEdit.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"

@@ -5,7 +5,7 @@
 #include "core/Messages.h"
 #include "core/Rights.h"
 #include "customers/BlacklistService.h"
-#include "masterdata/UntExcelInsertList.h"
+#include "masterdata/ImportSetup.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/ListToolbar.h"

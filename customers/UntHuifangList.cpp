@@ -5,7 +5,7 @@
 #include "core/QueryServices.h"
 #include "customers/UntCustomList.h"
 #include "customers/UntHuifangEdit.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"

@@ -5,7 +5,7 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "customers/MemberAccount.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/FormSkin.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/ScopedCombo.h"

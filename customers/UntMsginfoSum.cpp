@@ -2,7 +2,7 @@
 
 #include "customers/SmsQueue.h"
 #include "masterdata/SmsSendList.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 
 #include <QComboBox>
 #include <QToolButton>

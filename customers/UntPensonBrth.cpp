@@ -1,7 +1,7 @@
 #include "customers/UntPensonBrth.h"
 
 #include "customers/CustomerList.h"
-#include "masterdata/UntPlmsg.h"
+#include "masterdata/BulkMessages.h"
 
 namespace {
 DueListConfig PensonBrthConfig()

@@ -7,7 +7,7 @@
 #include "core/Messages.h"
 #include "core/RecordVersion.h"
 #include "core/StatementCache.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/EditableGrid.h"
 #include "widgets/MasterEditDialog.h"

@@ -11,7 +11,7 @@
 #include "core/StatementCache.h"
 #include "delivery/UntVehiclePickers.h"
 #include "delivery/VehicleFile.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/ListToolbar.h"

@@ -10,7 +10,7 @@
 #include "core/SqlBinding.h"
 #include "masterdata/DepartmentService.h"
 #include "masterdata/PictureStore.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"

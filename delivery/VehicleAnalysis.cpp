@@ -3,7 +3,7 @@
 #include "core/DataModule.h"
 #include "core/FilterBuilder.h"
 #include "core/Rights.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ListToolbar.h"
 

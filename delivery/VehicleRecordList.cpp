@@ -6,8 +6,8 @@
 #include "core/StatementCache.h"
 #include "delivery/VehicleRecordEdit.h"
 #include "masterdata/PictureStore.h"
-#include "masterdata/UntFixImageInfo.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/PictureViewer.h"
+#include "masterdata/Pickers.h"
 #include "widgets/ListToolbar.h"
 
 #include <QSqlQuery>

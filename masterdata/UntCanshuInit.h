@@ -1,5 +1,6 @@
 #pragma once
 
+#include "masterdata/CashAccountPicker.h"
 #include "masterdata/CashAccounts.h"
 #include "widgets/MasterEditDialog.h"
 #include "widgets/MasterListForm.h"
@@ -67,9 +68,6 @@ private:
     bool m_saved = false;
 };
 
-// Modal; true when a save succeeded.
-bool EditCashBankAccount(int kind, int node, int id, DataGrid* list = nullptr);
-
 // "科目选择": cash (2), bank (3) or both (23) accounts; a pick writes the
 // account into a line edit: its "Tag" property the `KemuID`, its text code
 // + "-" + name.
@@ -89,7 +87,3 @@ private:
     int m_kind;
     QLineEdit* m_edit;
 };
-
-PickerSpec CashBankPickerSpec(int kind);
-// Runs the picker modally over the edit; true when an account was picked.
-bool SelectCashBankAccount(int kind, QLineEdit* edit);

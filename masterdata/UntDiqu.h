@@ -1,5 +1,6 @@
 #pragma once
 
+#include "masterdata/RegionPicker.h"
 #include "widgets/CatalogTreeForm.h"
 
 #include <QDialog>
@@ -67,11 +68,3 @@ private:
     int m_mode = Add;
     int m_id = -1;
 };
-
-// Opens the region tree for maintenance, modal; it frees itself when closed.
-void ShowRegions();
-// Drops the region tree down under `edit` (width: its own, or the edit's when
-// negative) and returns at once; a pick arrives later in the edit's text.
-TFrmDiqu* DropDownRegion(QLineEdit* edit, int width);
-// Shows the edit dialog modally; true when it saved.
-bool EditRegion(int mode, int id);

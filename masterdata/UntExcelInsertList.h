@@ -1,6 +1,7 @@
 #pragma once
 
 #include "masterdata/ExcelImport.h"
+#include "masterdata/ImportSetup.h"
 #include "widgets/ImportDialog.h"
 
 class QGroupBox;
@@ -66,7 +67,3 @@ private:
     QRadioButton* m_modify;
     QRadioButton* m_renumber;
 };
-
-// Opens the import set-up for a table with its caption, as a modal window.
-// The kind is kept for the callers that pass one (the menu passes 0).
-void ShowImportSetup(const QString& table, const QString& caption, int kind);

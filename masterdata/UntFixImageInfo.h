@@ -1,5 +1,6 @@
 #pragma once
 
+#include "masterdata/PictureViewer.h"
 #include "widgets/ModuleForm.h"
 
 #include <QImage>
@@ -74,7 +75,3 @@ private:
     std::function<QString()> m_openFile;
     std::function<QString(const QString&)> m_saveFile;
 };
-
-// Opens the picture manager of one record, modal over the main window; it
-// frees itself when closed.  readOnly 1 only browses.
-TFrmFixImageInfo* ShowPictures(int owner, const QString& code, int kind, int readOnly);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "masterdata/GoodsPicker.h"
+
 #include <QDialog>
 
 class DataGrid;
@@ -40,7 +42,3 @@ private:
     bool m_listed = false;
     QString m_result;
 };
-
-// Shows the goods picker modally; afterwards `code` holds the picked goods
-// number, or is empty.
-void SelectGoods(QString& code);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "masterdata/BulkMessages.h"
 #include "masterdata/SmsSendList.h"
 #include "widgets/ModuleForm.h"
 
@@ -63,11 +64,3 @@ private:
     SmsCompany m_company;
     SmsRecipientModel* m_model;
 };
-
-// The rows of a caller's grid as recipients, ticked where `msgflag` is not 0.
-QList<SmsRecipient> SmsRecipientsOf(const GridModel& rows);
-
-// Opens the send list, modal over the main window; it frees itself when
-// closed.
-TFrmPlmsg* ShowSmsSendList(const QList<SmsRecipient>& recipients, int kind, const QString& number);
-TFrmPlmsg* ShowSmsSendList(const GridModel& recipients, int kind, const QString& number);

@@ -5,7 +5,7 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/Transaction.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "personnel/CommissionPay.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"

@@ -1,6 +1,6 @@
 #include "personnel/UntWorkKaohe.h"
 
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "personnel/OvertimeLeave.h"
 #include "personnel/UntWorkKaoheEdit.h"
 #include "widgets/DataGrid.h"

@@ -2,7 +2,7 @@
 
 #include "core/DocumentLine.h"
 #include "core/SqlBinding.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "personnel/OvertimeLeave.h"
 #include "widgets/NumberInput.h"
 #include "widgets/ScopedCombo.h"

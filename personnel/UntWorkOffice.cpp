@@ -4,7 +4,7 @@
 #include "core/Rights.h"
 #include "core/SqlBinding.h"
 #include "core/SqlFilters.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"

@@ -1,7 +1,7 @@
 #include "personnel/UntWorkPanl.h"
 
 #include "core/Rights.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "personnel/UntWorkPanlEdit.h"
 #include "personnel/WorkPlans.h"
 #include "widgets/DataGrid.h"

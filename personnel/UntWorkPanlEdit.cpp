@@ -2,7 +2,7 @@
 
 #include "core/Rights.h"
 #include "core/SqlBinding.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "personnel/WorkPlans.h"
 #include "widgets/ScopedCombo.h"
 

@@ -3,7 +3,7 @@
 #include "core/DataModule.h"
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"

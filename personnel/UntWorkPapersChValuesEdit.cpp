@@ -5,7 +5,7 @@
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/FormSkin.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/PrintOutputChoice.h"

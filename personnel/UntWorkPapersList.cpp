@@ -10,7 +10,7 @@
 #include "core/QueryServices.h"
 #include "core/Rights.h"
 #include "core/SqlBinding.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"

@@ -6,7 +6,7 @@
 #include "core/QueryServices.h"
 #include "core/Rights.h"
 #include "core/SqlBinding.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "personnel/Recruitment.h"
 #include "widgets/FormSkin.h"
 #include "widgets/MasterPicker.h"

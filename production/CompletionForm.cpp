@@ -5,7 +5,7 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QDateTimeEdit>

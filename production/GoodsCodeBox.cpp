@@ -2,7 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Messages.h"
-#include "masterdata/UntGoodsSelect.h"
+#include "masterdata/GoodsPicker.h"
 #include "production/CheckRecords.h"
 #include "widgets/OrderEntry.h"
 

@@ -1,7 +1,7 @@
 #include "production/MaterialLine.h"
 
 #include "core/DocumentLines.h"
-#include "masterdata/UntGoodsSelect.h"
+#include "masterdata/GoodsPicker.h"
 #include "widgets/OrderEntry.h"
 #include "widgets/WindowPlacement.h"
 

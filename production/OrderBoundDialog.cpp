@@ -5,7 +5,7 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "production/ProductionOrderRecord.h"
 #include "production/StepPrint.h"
 #include "widgets/ColumnLimits.h"

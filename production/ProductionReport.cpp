@@ -1,6 +1,6 @@
 #include "production/ProductionReport.h"
 
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"

@@ -4,7 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "production/ProductionOrderRecord.h"
 #include "production/StepPrint.h"
 #include "widgets/ColumnLimits.h"

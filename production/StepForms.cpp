@@ -6,7 +6,7 @@
 #include "core/QueryServices.h"
 #include "masterdata/CatalogSpecs.h"
 #include "production/CheckItemForms.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"

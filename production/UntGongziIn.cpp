@@ -6,7 +6,7 @@
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/DocumentPrint.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/NumberInput.h"
 #include "widgets/ScopedCombo.h"
 

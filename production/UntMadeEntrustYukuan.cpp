@@ -1,7 +1,7 @@
 #include "production/UntMadeEntrustYukuan.h"
 
 #include "core/DataModule.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "production/ApprovedOrderPages.h"
 #include "production/UntMadeTaskCx.h"
 #include "widgets/Openers.h"

@@ -1,6 +1,7 @@
 #include "production/UntMadeInoutChaXun.h"
 
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
+#include "warehouse/StockMovementQuery.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QComboBox>
@@ -79,10 +80,10 @@ MovementQuerySpec ProductionMovementSpec()
     MovementQuerySpec spec;
     spec.config = c;
     spec.logModule = QStringLiteral("生产出入库查询");
-    spec.kindCondition = ProductionMovementKinds();
     spec.printRight = 202302;
     spec.detailRight = 202303;
     spec.modify = false;
+    BindStockMovements(spec, ProductionMovementKinds());
     return spec;
 }
 
@@ -93,6 +94,6 @@ QString ProductionMovementKinds()
     return QStringLiteral(" and a.InOutType in (18, 19, 20) ");
 }
 
-TFrmMadeInoutChaXun::TFrmMadeInoutChaXun(QWidget* parent) : TFrmGoodsCodeInoutChaXun(ProductionMovementSpec(), parent)
+TFrmMadeInoutChaXun::TFrmMadeInoutChaXun(QWidget* parent) : TFrmMovementQuery(ProductionMovementSpec(), parent)
 {
 }

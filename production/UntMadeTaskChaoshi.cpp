@@ -2,7 +2,7 @@
 
 #include "core/QueryServices.h"
 #include "core/Rights.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "production/ProductionOrderRecord.h"
 #include "warehouse/StockDocument.h"
 #include "widgets/DataGrid.h"

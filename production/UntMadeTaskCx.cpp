@@ -5,7 +5,7 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/Rights.h"
-#include "masterdata/UntFixImageInfo.h"
+#include "masterdata/PictureViewer.h"
 #include "production/ApprovedOrderPages.h"
 #include "production/UntRepChangeEdit.h"
 #include "warehouse/StockDocument.h"

@@ -5,7 +5,7 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/RecordVersion.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "production/OrderCompletion.h"
 #include "production/OrderPrivilegedEdit.h"
 #include "production/ProductionOrderRecord.h"

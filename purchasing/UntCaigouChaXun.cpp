@@ -1,14 +1,14 @@
 #include "purchasing/UntCaigouChaXun.h"
 
 #include "core/DataModule.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "purchasing/PurchaseSteps.h"
 #include "purchasing/UntCaigouCheck.h"
 #include "purchasing/UntCaigouIn.h"
 #include "purchasing/UntCaigouOut.h"
 #include "purchasing/UntCaigouYukuan.h"
 #include "warehouse/StockDocument.h"
-#include "warehouse/UntOntherOutNoCheck.h"
+#include "warehouse/StockPendingLists.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QComboBox>

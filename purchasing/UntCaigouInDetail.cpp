@@ -1,15 +1,15 @@
 #include "purchasing/UntCaigouInDetail.h"
 
 #include "core/DocumentLines.h"
-#include "masterdata/UntGoodsSelect.h"
-#include "warehouse/UntStoreInDetail.h"
+#include "masterdata/GoodsPicker.h"
+#include "warehouse/OtherReceiptLines.h"
 #include "widgets/WindowPlacement.h"
 
 LineEntryConfig TFrmCaigouInDetail::entryConfig()
 {
     // the other receipt's dialog under its own caption; a negative quantity
     // takes back goods received too many, as a plan's negative remainder does
-    LineEntryConfig config = TFrmStoreInDetail::entryConfig();
+    LineEntryConfig config = OtherReceiptLineConfig();
     config.caption = QStringLiteral("采购入库明细");
     config.allowNegativeQuantity = true;
     return config;

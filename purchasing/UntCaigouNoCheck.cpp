@@ -2,8 +2,8 @@
 
 #include "purchasing/PurchaseSteps.h"
 #include "purchasing/UntCaigouYukuan.h"
-#include "warehouse/UntGoodscodeInoutInfo.h"
-#include "warehouse/UntOntherOutNoCheck.h"
+#include "warehouse/DocumentViewer.h"
+#include "warehouse/StockPendingLists.h"
 
 PendingListQuery PurchasePendingQuery()
 {

@@ -3,7 +3,7 @@
 #include "core/DataModule.h"
 #include "purchasing/PurchaseKinds.h"
 #include "purchasing/UntCaigouFkInfo.h"
-#include "warehouse/UntGoodscodeInoutInfo.h"
+#include "warehouse/DocumentViewer.h"
 
 #include <QCheckBox>
 

@@ -1,7 +1,7 @@
 #include "purchasing/UntStoreQuehuo.h"
 
 #include "warehouse/StockQueries.h"
-#include "warehouse/UntStoreBaojing.h"
+#include "warehouse/StockLevelLists.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QComboBox>

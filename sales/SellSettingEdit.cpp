@@ -5,7 +5,7 @@
 #include "core/GoodsLookup.h"
 #include "core/Messages.h"
 #include "core/RecordVersion.h"
-#include "masterdata/UntGoodsSelect.h"
+#include "masterdata/GoodsPicker.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GoodsDropDown.h"
 #include "widgets/GridModel.h"

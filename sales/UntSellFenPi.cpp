@@ -4,7 +4,7 @@
 #include "core/DataModule.h"
 #include "core/DocumentLines.h"
 #include "core/QueryServices.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/ScopedCombo.h"
 #include "widgets/TickedDate.h"

@@ -4,9 +4,9 @@
 #include "core/StatementCache.h"
 #include "sales/SalesKinds.h"
 #include "sales/SalesSteps.h"
-#include "warehouse/UntGoodscodeInoutInfo.h"
+#include "warehouse/DocumentViewer.h"
 #include "warehouse/TradeLists.h"
-#include "warehouse/UntOntherOutNoCheck.h"
+#include "warehouse/StockPendingLists.h"
 
 PendingListQuery SalesPendingQuery()
 {

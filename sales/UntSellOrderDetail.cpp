@@ -1,7 +1,7 @@
 #include "sales/UntSellOrderDetail.h"
 
 #include "core/DocumentLines.h"
-#include "masterdata/UntGoodsSelect.h"
+#include "masterdata/GoodsPicker.h"
 #include "widgets/WindowPlacement.h"
 
 TFrmSellOrderDetail::TFrmSellOrderDetail(int goodsCode, int storeId, const QString& goodsState, LineSink& lines,

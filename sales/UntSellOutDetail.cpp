@@ -2,7 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/DocumentLines.h"
-#include "masterdata/UntGoodsSelect.h"
+#include "masterdata/GoodsPicker.h"
 #include "sales/ListPriceDiscount.h"
 #include "sales/SalesDocument.h"
 #include "widgets/WindowPlacement.h"

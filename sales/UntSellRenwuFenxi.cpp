@@ -1,7 +1,7 @@
 #include "sales/UntSellRenwuFenxi.h"
 
 #include "core/DecimalText.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/ScopedCombo.h"

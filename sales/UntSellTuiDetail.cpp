@@ -1,7 +1,7 @@
 #include "sales/UntSellTuiDetail.h"
 
 #include "core/DocumentLines.h"
-#include "masterdata/UntGoodsSelect.h"
+#include "masterdata/GoodsPicker.h"
 #include "sales/UntSellOutDetail.h"
 #include "widgets/WindowPlacement.h"
 

@@ -1,10 +1,10 @@
 #include "sales/UntSellYukuan.h"
 
 #include "core/DataModule.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "sales/UntSellNoCheck.h"
 #include "sales/UntShoukuanSell.h"
-#include "warehouse/UntGoodscodeInoutInfo.h"
+#include "warehouse/DocumentViewer.h"
 #include "warehouse/TradeLists.h"
 #include "widgets/DataGrid.h"
 

@@ -2,7 +2,8 @@
 # The documentation's own checks: every folder with code has its page, the
 # map (docs/architecture.md) stays short enough to read first, and the
 # generated tables of the folder pages match the code, and the script
-# numbers and names the pages cite exist.
+# numbers and names the pages cite exist; and the map's include rules hold
+# (scripts/layer-check.sh).
 set -eu
 cd "$(dirname "$0")/.."
 status=0
@@ -13,4 +14,5 @@ lines=$(wc -l < docs/architecture.md)
 [ "$lines" -le 500 ] || { echo "docs: docs/architecture.md has $lines lines, at most 500"; status=1; }
 python3 scripts/form-index.py --check || status=1
 python3 scripts/docs-refs.py || status=1
+scripts/layer-check.sh || status=1
 exit $status

@@ -6,7 +6,7 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/ServiceOrderStates.h"
-#include "masterdata/UntPlmsg.h"
+#include "masterdata/BulkMessages.h"
 #include "service/UntHuifangFix.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ListToolbar.h"

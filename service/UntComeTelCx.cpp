@@ -1,6 +1,6 @@
 #include "service/UntComeTelCx.h"
 
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "service/CallLog.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ModuleForm.h"

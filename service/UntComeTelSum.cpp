@@ -1,6 +1,6 @@
 #include "service/UntComeTelSum.h"
 
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "service/CallLog.h"
 
 #include <QComboBox>

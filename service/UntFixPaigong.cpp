@@ -2,7 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Messages.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "service/BatchDispatch.h"
 #include "service/UntServicePickers.h"
 #include "widgets/DataGrid.h"

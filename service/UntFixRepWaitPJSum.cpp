@@ -1,7 +1,7 @@
 #include "service/UntFixRepWaitPJSum.h"
 
 #include "core/FilterBuilder.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"

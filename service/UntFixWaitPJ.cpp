@@ -5,7 +5,7 @@
 #include "core/GoodsLookup.h"
 #include "core/Messages.h"
 #include "core/Rights.h"
-#include "masterdata/UntGoodsSelect.h"
+#include "masterdata/GoodsPicker.h"
 #include "service/ServiceOrderService.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GoodsDropDown.h"

@@ -8,7 +8,7 @@
 #include "core/MoneyVoucher.h"
 #include "core/RecordVersion.h"
 #include "core/StatementCache.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "service/ServiceOrderFields.h"
 #include "service/ServiceOrderService.h"
 #include "service/Subcontracting.h"

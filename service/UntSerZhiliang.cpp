@@ -5,7 +5,7 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/StatementCache.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "service/ServiceOrderService.h"
 #include "service/UntFixServerPrint.h"
 #include "widgets/ScopedCombo.h"

@@ -9,14 +9,13 @@
 #include "core/StatementCache.h"
 #include "masterdata/PictureStore.h"
 #include "masterdata/SmsSendList.h"
-#include "masterdata/UntFixImageInfo.h"
-#include "masterdata/UntPickers.h"
-#include "masterdata/UntPlmsg.h"
+#include "masterdata/PictureViewer.h"
+#include "masterdata/Pickers.h"
+#include "masterdata/BulkMessages.h"
 #include "service/ServiceOrderFilter.h"
 #include "service/UntFixCheck.h"
 #include "service/UntFixServerPrint.h"
 #include "service/UntServicePickers.h"
-#include "warehouse/UntOutStoreInfo.h"
 #include "widgets/DataGrid.h"
 #include "widgets/OptionalDateBox.h"
 #include "widgets/EditableGrid.h"
@@ -574,7 +573,10 @@ void TFrmServiceOrderForm::addMaterials(int yewuFlag, int lookup)
         ShowMessage(QStringLiteral("保存单据后，添加出库材料！"), QString(), MsgIcon::Information);
         return;
     }
-    ShowOtherIssue(-1, 0, 0, m_order.fixCode, yewuFlag, lookup);
+    // warehouse's other issue, modal, for this job: (key, edit mode, opened
+    // from another form, job code, follow-on flag, job lookup)
+    Openers::open(QStringLiteral("ShowOtherIssue"), {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("0"),
+                                                     m_order.fixCode, QString::number(yewuFlag), QString::number(lookup)});
     showMaterials(yewuFlag);
 }
 

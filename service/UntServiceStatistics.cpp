@@ -3,7 +3,7 @@
 #include "core/DataModule.h"
 #include "core/DecimalText.h"
 #include "masterdata/SystemSettings.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "service/ServiceReportColumns.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridModel.h"

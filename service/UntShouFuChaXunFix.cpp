@@ -1,7 +1,7 @@
 #include "service/UntShouFuChaXunFix.h"
 
 #include "masterdata/Journal.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "service/ServiceMoney.h"
 #include "service/Subcontracting.h"
 #include "widgets/ScopedCombo.h"

@@ -2,7 +2,7 @@
 
 #include "core/QueryServices.h"
 #include "core/StockKindRoles.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "warehouse/StockDocument.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
 #include "widgets/DataGrid.h"

@@ -4,8 +4,8 @@
 #include "core/DocumentLines.h"
 #include "core/QueryServices.h"
 #include "core/StatementCache.h"
-#include "masterdata/UntDiqu.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/RegionPicker.h"
+#include "masterdata/Pickers.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QDateTimeEdit>

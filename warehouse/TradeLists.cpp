@@ -1,6 +1,6 @@
 #include "warehouse/TradeLists.h"
 
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "warehouse/UntOntherOutNoCheck.h"
 #include "widgets/ScopedCombo.h"
 

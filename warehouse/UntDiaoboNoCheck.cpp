@@ -1,6 +1,6 @@
 #include "warehouse/UntDiaoboNoCheck.h"
 
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "warehouse/PendingQueries.h"
 #include "warehouse/TransferLines.h"
 #include "warehouse/UntOntherOutNoCheck.h"

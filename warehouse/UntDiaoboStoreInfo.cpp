@@ -7,7 +7,7 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/StatementCache.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "warehouse/StockDocumentPrint.h"
 #include "warehouse/StockDocumentService.h"
 #include "warehouse/TransferLines.h"

@@ -1,29 +1,15 @@
 #include "warehouse/UntGoodsCodeInoutChaXun.h"
 
-#include "core/DataModule.h"
-#include "core/DocumentPrint.h"
-#include "core/Messages.h"
-#include "core/Rights.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "warehouse/StockDocument.h"
+#include "warehouse/StockMovementQuery.h"
 #include "warehouse/StockMovements.h"
-#include "warehouse/TradeDocumentQuery.h"
-#include "warehouse/UntGoodscodeInoutInfo.h"
-#include "widgets/DataGrid.h"
-#include "widgets/GridModel.h"
-#include "widgets/ListToolbar.h"
-#include "widgets/Openers.h"
-#include "widgets/PrintOutputChoice.h"
 #include "widgets/ScopedCombo.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QToolButton>
+#include <QComboBox>
 #include <algorithm>
 
 namespace {
-const QStringList CostFields = {QStringLiteral("CBPrice"), QStringLiteral("CBMoneyes")};
-
 // The kinds of 单据类型: the warehouse's own, then (not for the materials)
 // every registered kind by its number, under the name its traits give.
 QList<std::pair<QString, int>> MovementChoiceKinds(bool materials)
@@ -152,6 +138,7 @@ MovementQuerySpec MovementSpec(bool materials)
     spec.config = MovementQueryConfig(materials);
     spec.logModule = materials ? QStringLiteral("材料出入库查询") : QStringLiteral("出入库查询");
     spec.renderFirst = materials;
+    BindStockMovements(spec);
     return spec;
 }
 } // namespace
@@ -161,118 +148,8 @@ TFrmGoodsCodeInoutChaXun::TFrmGoodsCodeInoutChaXun(QWidget* parent) : TFrmGoodsC
 }
 
 TFrmGoodsCodeInoutChaXun::TFrmGoodsCodeInoutChaXun(MovementQuerySpec spec, QWidget* parent)
-    : TFrmQueryList(spec.config, parent), m_spec(std::move(spec))
+    : TFrmMovementQuery(std::move(spec), parent)
 {
-    BtnDetail = Toolbar->addButton(QStringLiteral("BtnDetail"), QStringLiteral("单据详情"));
-    BtnModify = Toolbar->addButton(QStringLiteral("BtnModify"), QStringLiteral("修改"));
-    BtnPrint = Toolbar->addButton(QStringLiteral("BtnPrint"), QStringLiteral("特权打印"));
-    BtnFull = Toolbar->addButton(QStringLiteral("BtnFull"), QStringLiteral("全屏"));
-    Panel->setFoldButton(BtnFull);
-    BtnModify->setEnabled(false);
-    BtnModify->setVisible(m_spec.modify);
-    BtnPrint->setEnabled(false);
-    connect(BtnDetail, &QToolButton::clicked, this, &TFrmGoodsCodeInoutChaXun::DetailClick);
-    connect(BtnModify, &QToolButton::clicked, this, &TFrmGoodsCodeInoutChaXun::ModifyClick);
-    connect(BtnPrint, &QToolButton::clicked, this, &TFrmGoodsCodeInoutChaXun::PrivilegePrintClick);
-}
-
-QString TFrmGoodsCodeInoutChaXun::logModule() const
-{
-    return m_spec.logModule;
-}
-
-QString TFrmGoodsCodeInoutChaXun::enterRemark() const
-{
-    return QStringLiteral("进入") + logModule();
-}
-
-void TFrmGoodsCodeInoutChaXun::showEvent(QShowEvent* event)
-{
-    TFrmQueryList::showEvent(event);
-    if (m_shownOnce)
-        return;
-    m_shownOnce = true;
-    m_rightReceipt = HasRight(800100);
-    m_rightIssue = HasRight(800200);
-    m_rightAssembly = HasRight(800300);
-    m_rightTransfer = HasRight(800400);
-    m_rightPrint = HasRight(m_spec.printRight);
-    m_rightDetail = HasRight(m_spec.detailRight);
-    BtnDetail->setEnabled(m_rightDetail);
-    if (auto* first = qobject_cast<QCheckBox*>(Panel->control(QStringLiteral("CBDate1"))))
-        first->setChecked(true);
-    // the cost columns follow the cost right, also after a column choice
-    DBGrid1->setWithheldFields(DM_data->RightCostPrice ? QStringList() : CostFields);
-    updateRowButtons();
-}
-
-SqlCondition TFrmGoodsCodeInoutChaXun::statement() const
-{
-    return StockMovements::statement([this](FilterBuilder& f) {
-        if (!m_spec.kindCondition.isEmpty())
-            f.add(m_spec.kindCondition);
-        Panel->appendConditions(f);
-    });
-}
-
-QString TFrmGoodsCodeInoutChaXun::sumsText() const
-{
-    return QStringLiteral("数量：") + money(fieldSum(QStringLiteral("Amount"))) + QStringLiteral("  金额：")
-           + money(fieldSum(QStringLiteral("Moneyes")));
-}
-
-void TFrmGoodsCodeInoutChaXun::updateRowButtons()
-{
-    const QVariant key = current(QStringLiteral("InOutRecnum"));
-    const int flags = current(QStringLiteral("InOutFlags")).toInt();
-    BtnPrint->setEnabled(key.isValid() && (flags & 2) == 2 && !(flags & dsSuperseded) && m_rightPrint);
-    bool modify = false;
-    if (m_spec.modify && key.isValid() && (flags & 4) == 0) {
-        const auto target = StockMovements::modifyTargetOf(current(QStringLiteral("InOutType")).toInt());
-        if (target && Openers::isRegistered(target->routine)) {
-            switch (target->right) {
-            case 800100: modify = m_rightReceipt; break;
-            case 800200: modify = m_rightIssue; break;
-            case 800300: modify = m_rightAssembly; break;
-            case 800400: modify = m_rightTransfer; break;
-            default: break;
-            }
-        }
-    }
-    BtnModify->setEnabled(modify);
-}
-
-void TFrmGoodsCodeInoutChaXun::DetailClick()
-{
-    const QVariant key = current(QStringLiteral("InOutRecnum"));
-    if (!m_rightDetail || !key.isValid())
-        return;
-    if (m_detail)
-        m_detail(key.toInt());
-    else
-        ShowInOutDetail(key.toInt());
-}
-
-void TFrmGoodsCodeInoutChaXun::ModifyClick()
-{
-    // the button's state is the rule; a disabled one never reaches here,
-    // but a row moved meanwhile is tested again
-    updateRowButtons();
-    if (!BtnModify->isEnabled())
-        return;
-    const auto target = StockMovements::modifyTargetOf(current(QStringLiteral("InOutType")).toInt());
-    const QStringList args = StockMovements::modifyArguments(*target, current(QStringLiteral("InOutRecnum")).toInt(),
-                                                             current(QStringLiteral("InOutNo")).toString());
-    Openers::open(target->routine, args);
-    QueryClick();
-}
-
-void TFrmGoodsCodeInoutChaXun::PrivilegePrintClick()
-{
-    updateRowButtons();
-    if (!BtnPrint->isEnabled())
-        return;
-    PrivilegeReprint(this, current(QStringLiteral("InOutRecnum")).toInt(), m_spec.renderFirst);
 }
 
 TFrmGoodsCodeClChaXun::TFrmGoodsCodeClChaXun(QWidget* parent) : TFrmGoodsCodeInoutChaXun(MovementSpec(true), parent) {}

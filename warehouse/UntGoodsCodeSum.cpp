@@ -4,7 +4,7 @@
 #include "core/DataModule.h"
 #include "core/DecimalText.h"
 #include "core/QueryServices.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "warehouse/StockCount.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "warehouse/DocumentViewer.h"
+
 #include <QDialog>
 
 class DataGrid;
@@ -44,6 +46,3 @@ private:
     void readDocument(int inOutRecnum);
     void showTotals();
 };
-
-// Shows one stock document modally and frees the window when it closes.
-void ShowInOutDetail(int inOutRecnum);

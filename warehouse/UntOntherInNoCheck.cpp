@@ -1,6 +1,6 @@
 #include "warehouse/UntOntherInNoCheck.h"
 
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "warehouse/PendingQueries.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
 #include "warehouse/UntOntherOutNoCheck.h"

@@ -1,6 +1,6 @@
 #include "warehouse/UntStoreChaxun.h"
 
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "warehouse/StockQueries.h"
 #include "widgets/ScopedCombo.h"
 

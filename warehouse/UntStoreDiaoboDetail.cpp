@@ -2,7 +2,7 @@
 
 #include "core/DocumentLines.h"
 #include "core/Messages.h"
-#include "masterdata/UntGoodsSelect.h"
+#include "masterdata/GoodsPicker.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QComboBox>

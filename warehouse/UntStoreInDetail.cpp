@@ -1,10 +1,10 @@
 #include "warehouse/UntStoreInDetail.h"
 
 #include "core/DocumentLines.h"
-#include "masterdata/UntGoodsSelect.h"
+#include "masterdata/GoodsPicker.h"
 #include "widgets/WindowPlacement.h"
 
-LineEntryConfig TFrmStoreInDetail::entryConfig()
+LineEntryConfig OtherReceiptLineConfig()
 {
     LineEntryConfig config;
     config.caption = QStringLiteral("其他入库明细");
@@ -15,7 +15,7 @@ LineEntryConfig TFrmStoreInDetail::entryConfig()
 
 TFrmStoreInDetail::TFrmStoreInDetail(int goodsCode, int storeId, const QString& goodsState, DocumentLines& lines,
                                      QWidget* parent)
-    : TFrmLineEntry(entryConfig(), goodsCode, storeId, goodsState, lines, parent)
+    : TFrmLineEntry(OtherReceiptLineConfig(), goodsCode, storeId, goodsState, lines, parent)
 {
     setObjectName(QStringLiteral("FrmStoreInDetail"));
     setGoodsPicker([] {

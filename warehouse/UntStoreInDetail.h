@@ -1,5 +1,6 @@
 #pragma once
 
+#include "warehouse/OtherReceiptLines.h"
 #include "widgets/LineEntry.h"
 
 class DocumentLines;
@@ -12,8 +13,6 @@ class TFrmStoreInDetail : public TFrmLineEntry
 public:
     TFrmStoreInDetail(int goodsCode, int storeId, const QString& goodsState, DocumentLines& lines,
                       QWidget* parent = nullptr);
-
-    static LineEntryConfig entryConfig();
 };
 
 // Adds lines (goodsCode 0) or edits the current line of `lines`; modal.

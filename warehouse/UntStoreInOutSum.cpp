@@ -1,7 +1,7 @@
 #include "warehouse/UntStoreInOutSum.h"
 
 #include "core/DecimalText.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "warehouse/StockQueries.h"
 #include "widgets/ScopedCombo.h"
 

@@ -4,7 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/SqlBinding.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "warehouse/StockCount.h"
 #include "warehouse/UntStorePandian.h"
 #include "widgets/EditableGrid.h"

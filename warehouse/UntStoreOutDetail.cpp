@@ -1,6 +1,6 @@
 #include "warehouse/UntStoreOutDetail.h"
 
-#include "masterdata/UntGoodsSelect.h"
+#include "masterdata/GoodsPicker.h"
 #include "core/DocumentLines.h"
 #include "widgets/WindowPlacement.h"
 

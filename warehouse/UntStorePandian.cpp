@@ -5,7 +5,7 @@
 #include "core/DecimalText.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "warehouse/StockCount.h"
 #include "widgets/EditableGrid.h"
 #include "widgets/FormSkin.h"

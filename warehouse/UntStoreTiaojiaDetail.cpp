@@ -5,7 +5,7 @@
 #include "core/DocumentLines.h"
 #include "core/QueryServices.h"
 #include "core/StatementCache.h"
-#include "masterdata/UntGoodsSelect.h"
+#include "masterdata/GoodsPicker.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QComboBox>

@@ -3,7 +3,7 @@
 #include "core/DataModule.h"
 #include "core/DocumentLines.h"
 #include "core/QueryServices.h"
-#include "masterdata/UntPickers.h"
+#include "masterdata/Pickers.h"
 #include "warehouse/StockDocumentPrint.h"
 #include "warehouse/UntStoreTiaojiaDetail.h"
 #include "widgets/FormSkin.h"

@@ -1,13 +1,13 @@
 #include "warehouse/UntStoreZuCaiDetail.h"
 
 #include "core/DocumentLines.h"
-#include "masterdata/UntGoodsSelect.h"
-#include "warehouse/UntStoreInDetail.h"
+#include "masterdata/GoodsPicker.h"
+#include "warehouse/OtherReceiptLines.h"
 #include "widgets/WindowPlacement.h"
 
 LineEntryConfig TFrmStoreZuCaiDetail::entryConfig()
 {
-    LineEntryConfig config = TFrmStoreInDetail::entryConfig();
+    LineEntryConfig config = OtherReceiptLineConfig();
     config.caption = QStringLiteral("组装拆分商品明细");
     config.unknownStateSelectsFirst = false;
     return config;
