@@ -66,6 +66,7 @@ public slots:
 private:
     int m_mode = Add;
     int m_id = -1;
+    QString m_version;  // the region's version as read
 };
 
 // Opens the region tree for maintenance, modal; it frees itself when closed.
