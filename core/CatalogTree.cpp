@@ -154,26 +154,36 @@ int insertNode(QSqlDatabase db, const CatalogTreeSpec& spec, int parentId, const
     return newId;
 }
 
-bool updateNode(QSqlDatabase db, const CatalogTreeSpec& spec, int id, const QStringList& columns,
-                const QVariantList& values, QSqlError* error)
+StepOutcome updateNode(QSqlDatabase db, const CatalogTreeSpec& spec, const ShownRecord& node,
+                       const QStringList& columns, const QVariantList& values)
 {
     QStringList sets;
     for (const QString& c : columns)
         sets << c + QStringLiteral(" = ?");
-    const QString sql = QStringLiteral("update %1 set %2 where %3 = ?").arg(spec.table, sets.join(QStringLiteral(", ")),
-                                                                         spec.idColumn);
-    QSqlError failure;
-    const bool done = RunInTransaction(db, [&](QSqlError& err) {
-        QSqlQuery q(db);
-        if (!run(q, sql, values + QVariantList{id}, err))
+    const QString sql = QStringLiteral("update %1 set %2 where %3 = ? returning %4")
+                            .arg(spec.table, sets.join(QStringLiteral(", ")), spec.idColumn, RowVersionSql());
+    const StepOutcome out = RunStep(db, QStringLiteral("数据保存失败!"), [&](StepOutcome& step, QSqlError& err) {
+        LockedVersion row;
+        if (!LockRowVersion(db, spec.table, spec.idColumn + QStringLiteral(" = :key"),
+                            {{QStringLiteral(":key"), node.key}}, row, err)
+            || !row.found)
             return false;
-        return q.numRowsAffected() == 1;
-    }, &failure);
-    if (!done)
-        keepError(error, failure, QStringLiteral("updateNode"));
-    else
+        if (row.changedSince(node.version)) {
+            step = RecordChangedRefusal();
+            return false;
+        }
+        QSqlQuery q(db);
+        if (!run(q, sql, values + QVariantList{node.key}, err) || !q.next())
+            return false;
+        step.key = node.key;
+        step.version = q.value(0).toString();
+        return true;
+    });
+    if (out.done())
         MasterDataChanged(db, spec.table);
-    return done;
+    else if (out.error.isValid())
+        LogError(out.error, kUnit, QStringLiteral("updateNode"), {});
+    return out;
 }
 
 int insertServerNode(QSqlDatabase db, const QString& name, int parentId, QSqlError* error)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RecordVersion.h"
 #include "core/SqlFilters.h"
 
 #include <QList>
@@ -69,10 +70,13 @@ QList<CatalogNode> load(QSqlDatabase db, const CatalogTreeSpec& spec, bool* ok =
 int insertNode(QSqlDatabase db, const CatalogTreeSpec& spec, int parentId, const QStringList& columns,
                const QVariantList& values, QSqlError* error = nullptr);
 
-// Writes a node's own columns (never ParentID or Paths) in one transaction;
-// false when it failed or the node is gone.
-bool updateNode(QSqlDatabase db, const CatalogTreeSpec& spec, int id, const QStringList& columns,
-                const QVariantList& values, QSqlError* error = nullptr);
+// Writes a node's own columns (never ParentID or Paths) in one transaction,
+// under a lock on the node: a node saved elsewhere since the dialog read it
+// (`node.version`, core/RecordVersion.h) is refused with RecordChangedText.
+// Failed when the write failed or the node is gone; Done carries the
+// version the write left.
+StepOutcome updateNode(QSqlDatabase db, const CatalogTreeSpec& spec, const ShownRecord& node,
+                       const QStringList& columns, const QVariantList& values);
 
 // Inserts a server-made `TYClient` node through `TypeInsProc`; returns its id or -1.
 int insertServerNode(QSqlDatabase db, const QString& name, int parentId, QSqlError* error = nullptr);

@@ -3,6 +3,7 @@
 #include "core/SqlBinding.h"
 #include "core/DocumentLine.h"
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/Transaction.h"
 
 #include <QSqlError>
@@ -22,7 +23,8 @@ QVariant amountOrNull(const QString& text)
 
 QString listStatement()
 {
-    return QStringLiteral("select * from CustomInfo_Type where TypeFlag = ? order by CustomType");
+    return QStringLiteral("select *, %1 from CustomInfo_Type where TypeFlag = ? order by CustomType")
+        .arg(RowVersionColumn());
 }
 
 QString nameLabel(int flag)
@@ -60,6 +62,16 @@ Problem save(QSqlDatabase db, int flag, CustomTypeRecord& record)
     QSqlError failure;
     QSqlQuery q(db);
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        if (record.id > 0) {
+            LockedVersion row;
+            if (!LockRowVersion(db, QStringLiteral("CustomInfo_Type"), QStringLiteral("CustomType = :key"),
+                                {{QStringLiteral(":key"), record.id}}, row, err))
+                return false;
+            if (row.changedSince(record.version)) {
+                problem = {RecordChangedText, Field::None};
+                return false;
+            }
+        }
         problem = check(db, flag, record);
         if (!problem.isEmpty())
             return false;

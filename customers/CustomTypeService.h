@@ -14,12 +14,14 @@ struct CustomTypeRecord
     QString discount;       // TypeDis: default discount, or a gift's value
     QString points;         // TypeJifen: points per yuan, or a gift's points
     QString note;           // TypeNote
+    QString version;        // the row's version as listed (RecordVersion.h); empty: not compared
 };
 
 // The saving rules of the customer types and gifts, callable without a window.
 namespace CustomTypes {
 
-// The rows of one list (the flag bound as its one value) in CustomType order.
+// The rows of one list (the flag bound as its one value) in CustomType order,
+// each with its version (RowVersion).
 QString listStatement();
 
 // The labels of the name and points edits in one list ("类型名称",
@@ -40,7 +42,9 @@ struct Problem
 // empty, the name held by another row of the same list.
 Problem check(QSqlDatabase db, int flag, const CustomTypeRecord& record);
 
-// Checks and writes the row in one transaction (a new row's id is set).  An
+// Checks and writes the row in one transaction (a new row's id is set); a
+// row saved elsewhere since `record.version` was listed is refused with
+// RecordChangedText, under the row's lock.  An
 // empty discount is stored as 1 for a customer type and NULL for a gift, empty
 // points as 0.  Empty problem on success.
 Problem save(QSqlDatabase db, int flag, CustomTypeRecord& record);

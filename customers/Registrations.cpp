@@ -29,6 +29,8 @@ void RegisterCustomersTargets()
     RecordFamilies::declare({QStringLiteral("投诉处理"), QStringLiteral("Tscl"), QStringLiteral("TsRecnum")});
     RecordFamilies::declare({QStringLiteral("投诉处罚处理"), QStringLiteral("Tscl"), QStringLiteral("TsRecnum")});
     RecordFamilies::declare({QStringLiteral("代金券"), QStringLiteral("CashCouponInfo"), QStringLiteral("DjRecnum")});
+    RecordFamilies::declare({QStringLiteral("客户类型"), QStringLiteral("CustomInfo_Type"), QStringLiteral("CustomType")});
+    RecordFamilies::declare({QStringLiteral("赠品"), QStringLiteral("CustomInfo_Type"), QStringLiteral("CustomType")});
     // the money vouchers' balance parts book on the member accounts
     MemberAccount::InstallTenderBooking();
     Openers::registerRoutine(QStringLiteral("ShowCustomTypes"),

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/RecordVersion.h"
 #include "customers/CustomTypeService.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
@@ -192,6 +193,7 @@ void TFrmCustomType::ShowCurrentRow()
     if (id.isNull())
         return;
     m_id = id.toInt();
+    m_version = model->value(row, model->fieldIndex(RowVersionField)).toString();
     auto text = [&](const char* field) {
         return model->value(row, model->fieldIndex(QLatin1String(field))).toString().trimmed();
     };
@@ -243,6 +245,8 @@ void TFrmCustomType::BtnSaveClick()
         return;
     CustomTypeRecord record;
     record.id = m_state == State::Editing ? m_id : 0;
+    if (m_state == State::Editing)
+        record.version = m_version;
     record.name = EdtName->text();
     record.discount = EdtDis->text();
     record.points = EdtJifen->text();

@@ -62,6 +62,7 @@ private:
     bool m_flagSet = false;  // nothing is listed before the list is known
     State m_state = State::Idle;
     int m_id = 0;            // the row shown, edited or deleted
+    QString m_version;       // its version as listed
     class QGridLayout* m_edits = nullptr;
 };
 

@@ -51,16 +51,17 @@ int add(QSqlDatabase db, int parentId, const DepartmentRecord& record)
     return CatalogTree::insertNode(db, spec(), parentId, columnsOf(), valuesOf(record));
 }
 
-bool modify(QSqlDatabase db, int id, const DepartmentRecord& record)
+StepOutcome modify(QSqlDatabase db, int id, const DepartmentRecord& record)
 {
-    return CatalogTree::updateNode(db, spec(), id, columnsOf(), valuesOf(record));
+    return CatalogTree::updateNode(db, spec(), {id, record.version}, columnsOf(), valuesOf(record));
 }
 
 bool read(QSqlDatabase db, int id, DepartmentRecord* record)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("select DepartCode, DepartName, PersonFZR, Telephone, DepartFlag from Department "
-                             "where DepartID = ?"));
+    q.prepare(QStringLiteral("select DepartCode, DepartName, PersonFZR, Telephone, DepartFlag, %1 from Department "
+                             "where DepartID = ?")
+                  .arg(RowVersionSql()));
     AddBindValue(q, id);
     if (!q.exec() || !q.next())
         return false;
@@ -69,6 +70,7 @@ bool read(QSqlDatabase db, int id, DepartmentRecord* record)
     record->personFZR = q.value(2).toString().trimmed();
     record->telephone = q.value(3).toString().trimmed();
     record->kind = q.isNull(4) ? -1 : q.value(4).toInt();
+    record->version = q.value(5).toString();
     return true;
 }
 

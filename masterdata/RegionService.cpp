@@ -37,20 +37,21 @@ int add(QSqlDatabase db, int parentId, const RegionRecord& record)
     return CatalogTree::insertNode(db, spec(), parentId, RegionColumns, {record.code.trimmed(), record.name.trimmed()});
 }
 
-bool modify(QSqlDatabase db, int id, const RegionRecord& record)
+StepOutcome modify(QSqlDatabase db, int id, const RegionRecord& record)
 {
-    return CatalogTree::updateNode(db, spec(), id, RegionColumns, {record.code.trimmed(), record.name.trimmed()});
+    return CatalogTree::updateNode(db, spec(), {id, record.version}, RegionColumns, {record.code.trimmed(), record.name.trimmed()});
 }
 
 bool read(QSqlDatabase db, int id, RegionRecord* record)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("select AddCode, AddName from Diqu where AddID = ?"));
+    q.prepare(QStringLiteral("select AddCode, AddName, %1 from Diqu where AddID = ?").arg(RowVersionSql()));
     AddBindValue(q, id);
     if (!q.exec() || !q.next())
         return false;
     record->code = q.value(0).toString().trimmed();
     record->name = q.value(1).toString().trimmed();
+    record->version = q.value(2).toString();
     return true;
 }
 

@@ -10,6 +10,7 @@ struct RegionRecord
 {
     QString code;
     QString name;
+    QString version;  // the row's version as read (core/RecordVersion.h); empty: not compared
 };
 
 // The region tree (`Diqu`, client-made, roots NULL): its spec for the
@@ -22,8 +23,11 @@ const CatalogTreeSpec& spec();
 QString check(const RegionRecord& record);
 // Adds a region under parentId (-1: a new root); its new id, or -1.
 int add(QSqlDatabase db, int parentId, const RegionRecord& record);
-// Changes a region's code and name; false when it failed or the region is gone.
-bool modify(QSqlDatabase db, int id, const RegionRecord& record);
+// Changes a region's code and name.  One saved elsewhere since
+// `record.version` was read is refused with RecordChangedText; Failed when
+// it failed or the region is gone.
+StepOutcome modify(QSqlDatabase db, int id, const RegionRecord& record);
+// Reads one region with its version; false when there is none.
 bool read(QSqlDatabase db, int id, RegionRecord* record);
 // Deletes a region unless it has sub-regions.
 CatalogTree::DeleteResult remove(QSqlDatabase db, int id);

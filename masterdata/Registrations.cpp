@@ -27,6 +27,10 @@ void RegisterMasterdataTargets()
     RecordFamilies::declare({QStringLiteral("往来单位"), QStringLiteral("ClientInfo"), QStringLiteral("ClientID")});
     RecordFamilies::declare({QStringLiteral("商品资料"), QStringLiteral("GoodsInfoList"), QStringLiteral("GoodsCode")});
     RecordFamilies::declare({QStringLiteral("现金银行"), QStringLiteral("CanshuInit"), QStringLiteral("KemuID")});
+    RecordFamilies::declare({QStringLiteral("人员信息"), QStringLiteral("DepartPeson"), QStringLiteral("C_code")});
+    RecordFamilies::declare({QStringLiteral("库房"), QStringLiteral("YansecimaKf"), QStringLiteral("StoreID")});
+    RecordFamilies::declare({QStringLiteral("部门"), QStringLiteral("Department"), QStringLiteral("DepartID")});
+    RecordFamilies::declare({QStringLiteral("地区"), QStringLiteral("Diqu"), QStringLiteral("AddID")});
     SetMoneyVoucherPickers({[](int kind, QLineEdit* edit) { return SelectCashBankAccount(kind, edit); },
                             [](QComboBox* combo) { SelectDepartment(combo); },
                             [](QComboBox* combo, int role) { SelectPerson(combo, role); },

@@ -2,6 +2,7 @@
 
 #include "core/MasterDataChanges.h"
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/Transaction.h"
 
@@ -21,11 +22,12 @@ bool isUniqueViolation(const QSqlError& e)
 
 QString listStatement()
 {
-    return QStringLiteral(
-        "select s.*, case when coalesce(s.ZTFlags, 0) = 0 then '正常' else '停用' end as ZTFlagsName, "
-        "(select v.SBValues from SBItemValue v where v.ItemID = 12 and v.ValueOrder = s.Zuflag) as ZuflagName, "
-        "(select v.SBValues from SBItemValue v where v.ItemID = 13 and v.ValueOrder = s.Zuflag) as ZuflagName2 "
-        "from YansecimaKf s where s.TypeFlags = ? order by s.TypeName, s.StoreID");
+    return QStringLiteral("select s.*, ") + RowVersionColumn(QStringLiteral("s"))
+           + QStringLiteral(
+               ", case when coalesce(s.ZTFlags, 0) = 0 then '正常' else '停用' end as ZTFlagsName, "
+               "(select v.SBValues from SBItemValue v where v.ItemID = 12 and v.ValueOrder = s.Zuflag) as ZuflagName, "
+               "(select v.SBValues from SBItemValue v where v.ItemID = 13 and v.ValueOrder = s.Zuflag) as ZuflagName2 "
+               "from YansecimaKf s where s.TypeFlags = ? order by s.TypeName, s.StoreID");
 }
 
 QString check(QSqlDatabase db, int kind, const StoreRecord& record)
@@ -55,6 +57,16 @@ QString save(QSqlDatabase db, int kind, StoreRecord& record)
     QSqlError failure;
     QSqlQuery q(db);  // outlives the transaction, as in remove
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        if (record.id >= 0) {
+            LockedVersion row;
+            if (!LockRowVersion(db, QStringLiteral("YansecimaKf"), QStringLiteral("StoreID = :key"),
+                                {{QStringLiteral(":key"), record.id}}, row, err))
+                return false;
+            if (row.changedSince(record.version)) {
+                problem = RecordChangedText;
+                return false;
+            }
+        }
         problem = check(db, kind, record);
         if (!problem.isEmpty())
             return false;

@@ -10,14 +10,15 @@ struct StoreRecord
     QString code;      // TypeCode
     QString name;      // TypeName
     int status = 0;    // ZTFlags: 0 in use, 1 disabled
+    QString version;   // the row's version as listed (RecordVersion.h); empty: not compared
 };
 
 // The saving rules of the store form, callable without a window.
 namespace Stores {
 
 // The statement that lists the stores of a kind (the kind bound as its one
-// value): every column, ZTFlagsName ("正常"/"停用") and the two names of the
-// store attribute.
+// value): every column, the row's version (RowVersion), ZTFlagsName
+// ("正常"/"停用") and the two names of the store attribute.
 QString listStatement();
 
 // The first check the record fails within the kind ("编号不能为空!",
@@ -27,8 +28,9 @@ QString listStatement();
 QString check(QSqlDatabase db, int kind, const StoreRecord& record);
 
 // Checks and writes the record (a new store when id is -1, its id is set) in
-// one transaction.  Empty on success, else the check's message or the
-// database's.
+// one transaction; a store saved elsewhere since `record.version` was listed
+// is refused with RecordChangedText.  Empty on success, else the refusal,
+// the check's message or the database's.
 QString save(QSqlDatabase db, int kind, StoreRecord& record);
 
 enum class DeleteOutcome { Deleted, InUse, Failed };

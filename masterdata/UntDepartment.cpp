@@ -101,6 +101,7 @@ void TFrmDepartmentSX::setMode(int mode, int id)
     DepartmentRecord r;
     if (!Departments::read(DM_data->db(), id, &r))
         return;
+    m_version = r.version;
     EdtCode->setText(r.code);
     EdtName->setText(r.name);
     EdtFZR->setText(r.personFZR);
@@ -119,9 +120,11 @@ void TFrmDepartmentSX::BtnOKClick()
     r.telephone = EdtTel->text();
     const QVariant kind = ComboDictValue(CmbKind);
     r.kind = kind.isNull() ? -1 : kind.toInt();
-    const bool saved = SaveCatalogNode(Departments::check(r), [&] {
-        return m_mode == Add ? Departments::add(DM_data->db(), m_id, r) > 0 : Departments::modify(DM_data->db(), m_id, r);
-    });
+    r.version = m_version;
+    const QString problem = Departments::check(r);
+    const bool saved = m_mode == Add
+                           ? SaveCatalogNode(problem, [&] { return Departments::add(DM_data->db(), m_id, r) > 0; })
+                           : SaveCatalogNode(problem, [&] { return Departments::modify(DM_data->db(), m_id, r); });
     if (saved)
         accept();
 }

@@ -49,6 +49,7 @@ public slots:
 private:
     int m_mode = Add;
     int m_id = -1;
+    QString m_version;  // the department's version as read
 };
 
 // Opens the department tree, modal; it frees itself when closed.

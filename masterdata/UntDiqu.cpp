@@ -128,6 +128,7 @@ void TFrmDiquSX::setMode(int mode, int id)
     RegionRecord r;
     if (mode == Modify)
         Regions::read(DM_data->db(), id, &r);
+    m_version = r.version;
     EdtCode->setText(r.code);
     EdtName->setText(r.name);
 }
@@ -136,10 +137,11 @@ void TFrmDiquSX::BtnOKClick()
 {
     if (!CheckBoxLengths(this))
         return;
-    const RegionRecord r{EdtCode->text(), EdtName->text()};
-    const bool saved = SaveCatalogNode(Regions::check(r), [&] {
-        return m_mode == Add ? Regions::add(DM_data->db(), m_id, r) > 0 : Regions::modify(DM_data->db(), m_id, r);
-    });
+    const RegionRecord r{EdtCode->text(), EdtName->text(), m_version};
+    const QString problem = Regions::check(r);
+    const bool saved = m_mode == Add
+                           ? SaveCatalogNode(problem, [&] { return Regions::add(DM_data->db(), m_id, r) > 0; })
+                           : SaveCatalogNode(problem, [&] { return Regions::modify(DM_data->db(), m_id, r); });
     if (saved)
         accept();
 }

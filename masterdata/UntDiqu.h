@@ -67,4 +67,5 @@ public slots:
 private:
     int m_mode = Add;
     int m_id = -1;
+    QString m_version;  // the region's version as read
 };

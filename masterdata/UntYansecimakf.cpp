@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/RecordVersion.h"
 #include "masterdata/StoreService.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
@@ -131,6 +132,7 @@ void TFrmYansecimakf::setState(State state)
     switch (state) {
     case State::Idle:
         m_storeId = -1;
+        m_storeVersion.clear();
         BtnAdd->setEnabled(true);
         BtnModify->setEnabled(false);
         BtnDelete->setEnabled(false);
@@ -195,6 +197,7 @@ void TFrmYansecimakf::ShowCurrentRow()
     if (model->recordCount() == 0 || row < 0 || currentStoreID() < 0)
         return;
     m_storeId = currentStoreID();
+    m_storeVersion = model->value(row, model->fieldIndex(RowVersionField)).toString();
     auto text = [&](const char* field) {
         return model->value(row, model->fieldIndex(QLatin1String(field))).toString().trimmed();
     };
@@ -252,6 +255,8 @@ void TFrmYansecimakf::BtnSaveClick()
     record.code = EdtCode->text();
     record.name = EdtName->text();
     record.status = RbDisabled->isChecked() ? 1 : 0;
+    if (m_state == State::Modifying)
+        record.version = m_storeVersion;
     const QString problem = Stores::check(DM_data->db(), m_kind, record);
     if (!problem.isEmpty()) {
         storeNote(problem, MsgIcon::Warning);

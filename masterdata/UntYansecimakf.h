@@ -60,6 +60,7 @@ private:
     bool m_kindSet = false;  // nothing is listed before the kind is known
     State m_state = State::Idle;
     int m_storeId = -1;  // the store shown, modified or deleted
+    QString m_storeVersion;  // its version as listed
 };
 
 // Opens the stores of a kind (2: goods stores), modal; the form frees itself

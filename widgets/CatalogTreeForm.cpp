@@ -147,11 +147,25 @@ void TFrmCatalogTreeForm::NDeleteClick()
 
 bool SaveCatalogNode(const QString& problem, const std::function<bool()>& save)
 {
+    return SaveCatalogNode(problem, [&] {
+        StepOutcome out;
+        out.status = save() ? StepOutcome::Done : StepOutcome::Failed;
+        return out;
+    });
+}
+
+bool SaveCatalogNode(const QString& problem, const std::function<StepOutcome()>& save)
+{
     if (!problem.isEmpty()) {
         ShowInfo(problem);
         return false;
     }
-    if (!save()) {
+    const StepOutcome out = save();
+    if (out.status == StepOutcome::Refused) {
+        ShowWarning(out.message);
+        return false;
+    }
+    if (!out.done()) {
         ShowInfo(QStringLiteral("数据保存失败!"));
         return false;
     }

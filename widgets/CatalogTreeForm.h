@@ -82,3 +82,6 @@ private:
 // and says how it went ("数据保存成功!" / "数据保存失败!").  True when it saved;
 // a failed save leaves the dialog open with its input.
 bool SaveCatalogNode(const QString& problem, const std::function<bool()>& save);
+// The same for a save that may be refused (a node saved elsewhere since the
+// dialog read it): the refusal's message is shown instead.
+bool SaveCatalogNode(const QString& problem, const std::function<StepOutcome()>& save);

@@ -49,6 +49,7 @@ bool RecordCaseBook::setUp()
     AddCustomersRecordCases(*this);
     AddSalesRecordCases(*this);
     AddProductionRecordCases(*this);
+    AddMasterRecordsRecordCases(*this);
     return true;
 }
 
@@ -59,7 +60,7 @@ void RecordCaseBook::add(const QString& family, RecordCase c)
     cases.insert(family, std::move(c));
 }
 
-int RecordCaseBook::stored(const QString& family)
+RecordKey RecordCaseBook::stored(const QString& family)
 {
     if (!m_stored.contains(family))
         m_stored.insert(family, cases[family].store());
@@ -73,7 +74,7 @@ void RecordCaseBook::clickSave(QWidget& dialog, QPushButton* button)
     button->click();
 }
 
-QString RecordCaseBook::snapshot(const QString& family, int key)
+QString RecordCaseBook::snapshot(const QString& family, const RecordKey& key)
 {
     const RecordFamily f = RecordFamilies::find(family);
     const RecordCase& c = cases[family];
@@ -81,8 +82,8 @@ QString RecordCaseBook::snapshot(const QString& family, int key)
     for (const QString& stamp : c.stamps)
         stamps << stamp.toLower();
     return value(QStringLiteral("select (to_jsonb(t) - cast(? as text[]) || jsonb_build_object('(details)', %3))::text "
-                                "from %1 t where %2 = ?")
+                                "from %1 t where %2::text = ?")
                      .arg(f.table, f.key, c.details.isEmpty() ? QStringLiteral("null") : c.details),
-                 {QStringLiteral("{%1}").arg(stamps.join(QLatin1Char(','))), key})
+                 {QStringLiteral("{%1}").arg(stamps.join(QLatin1Char(','))), key.value.toString()})
         .toString();
 }

@@ -11,17 +11,30 @@
 
 #include <QMap>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 
 class QPushButton;
+
+// A record's key: an integer, or a text (a code).  It converts to either,
+// so a case takes the kind its family has.
+struct RecordKey
+{
+    RecordKey(int key = 0) : value(key) {}
+    RecordKey(const QString& key) : value(key) {}
+    operator int() const { return value.toInt(); }
+    operator QString() const { return value.toString(); }
+    bool isValid() const { return value.typeId() == QMetaType::QString ? !value.toString().isEmpty() : value.toInt() > 0; }
+    QVariant value;
+};
 
 struct RecordCase
 {
     QStringList stamps;      // columns the save is there to write
     QString details;         // its detail rows: a jsonb expression over the row `t` (none: "")
     QString saved;           // the save's message
-    std::function<int()> store;
-    std::function<void(int key)> saveUntouched;
+    std::function<RecordKey()> store;
+    std::function<void(const RecordKey& key)> saveUntouched;
     // For a family versioned by the columns its save writes: one of them
     // (text), which another workstation changes.  Empty: any column of the
     // row, even to its own value, is a change.
@@ -50,14 +63,14 @@ public:
     void add(const QString& family, RecordCase c);
 
     // The case's record, stored once for the tests that use it.
-    int stored(const QString& family);
+    RecordKey stored(const QString& family);
 
     QVariant value(const QString& sql, const QVariantList& values = {}) { return session.value(sql, values); }
     int insert(const QString& sql, const QVariantList& values = {}) { return value(sql, values).toInt(); }
 
     // The record's row, with its detail rows, as the database holds it
     // (jsonb text), the case's stamps left out.
-    QString snapshot(const QString& family, int key);
+    QString snapshot(const QString& family, const RecordKey& key);
 
     // What happens between a dialog's read and its save (another
     // workstation's save of the same record); cases call it right before
@@ -72,7 +85,7 @@ public:
     static void clickSave(QWidget& dialog, QPushButton* button);
 
 private:
-    QMap<QString, int> m_stored;
+    QMap<QString, RecordKey> m_stored;
 };
 
 // The cases of each subsystem's families (one file each).
@@ -84,3 +97,4 @@ void AddMasterdataRecordCases(RecordCaseBook& book);
 void AddCustomersRecordCases(RecordCaseBook& book);
 void AddSalesRecordCases(RecordCaseBook& book);
 void AddProductionRecordCases(RecordCaseBook& book);
+void AddMasterRecordsRecordCases(RecordCaseBook& book);

@@ -4,6 +4,7 @@
 // families, so a family is walked from the day it is declared; one without
 // a case, or whose save compares no version, fails here.
 
+#include "core/QueryServices.h"
 #include "core/RecordVersion.h"
 #include "tests/app/RecordCases.h"
 #include "tests/support/MessageRecorder.h"
@@ -24,7 +25,7 @@ private:
     // Another workstation saves the record (its row gets a new version)
     // while a dialog shows it: an update of one of its columns, on a
     // connection of its own.
-    bool otherSaves(const RecordFamily& family, const RecordCase& c, int key)
+    bool otherSaves(const RecordFamily& family, const RecordCase& c, const RecordKey& key)
     {
         // a family versioned by the columns its save writes: one of them
         // changed; the others: any column, even to its own value
@@ -42,11 +43,12 @@ private:
         QSqlDatabase other = session->database().openConnection(QStringLiteral("other_workstation"));
         bool saved = false;
         {
+            // the key as text: an integer key or a code alike
             QSqlQuery q(other);
             saved = !column.isEmpty()
-                    && q.exec(QStringLiteral("update %1 set %2 where %3 = %4")
-                                  .arg(family.table, set.arg(column), family.key)
-                                  .arg(key))
+                    && ExecBound(q, QStringLiteral("update %1 set %2 where %3::text = ?")
+                                        .arg(family.table, set.arg(column), family.key),
+                                 {key.value.toString()}, nullptr)
                     && q.numRowsAffected() == 1;
         }
         other = QSqlDatabase();
@@ -83,8 +85,8 @@ private slots:
         QVERIFY2(book->cases.contains(family),
                  qPrintable(QStringLiteral("no case for the family %1 (%2)").arg(family, f.table)));
         const RecordCase& c = book->cases[family];
-        const int key = book->stored(family);
-        QVERIFY(key > 0);
+        const RecordKey key = book->stored(family);
+        QVERIFY(key.isValid());
         MessageRecorder messages;
         bool othersSaved = false;
         QString theirs;

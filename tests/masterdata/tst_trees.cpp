@@ -336,7 +336,7 @@ private slots:
         // another department, and this one renamed: the list stays
         Departments::add(db(), -1, dept("D02", "工程部"));
         DepartmentRecord renamed = dept("D01", "储运部");
-        QVERIFY(Departments::modify(db(), depart, renamed));
+        QVERIFY(Departments::modify(db(), depart, renamed).done());
         QCOMPARE(persons.TreeView1->topLevelItemCount(), 2);
         QCOMPARE(CatalogTreeSelectedID(persons.TreeView1), depart);
         QCOMPARE(persons.LblNode->text(), QStringLiteral("当前部门：储运部"));
