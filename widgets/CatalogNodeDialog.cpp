@@ -46,13 +46,17 @@ void CatalogNodeDialog::setMode(int mode, int id)
 {
     m_mode = mode;
     m_id = id;
+    m_version.clear();
     QString name;
     if (mode == Rename) {
         QSqlQuery q(DM_data->db());
-        if (ExecBound(q, QStringLiteral("select %1 from %2 where %3 = ?").arg(m_spec.nameColumn, m_spec.table, m_spec.idColumn),
+        if (ExecBound(q, QStringLiteral("select %1, %2 from %3 where %4 = ?")
+                             .arg(m_spec.nameColumn, RowVersionSql(), m_spec.table, m_spec.idColumn),
                       {id}, nullptr)
-            && q.next())
+            && q.next()) {
             name = q.value(0).toString().trimmed();
+            m_version = q.value(1).toString();
+        }
     }
     EdtName->setText(name);
 }
@@ -63,11 +67,12 @@ void CatalogNodeDialog::BtnOKClick()
         return;
     const QString name = EdtName->text().trimmed();
     const QString problem = name.isEmpty() ? QStringLiteral("目录名称不能为空") : QString();
+    bool changed = false;
     const bool saved = SaveCatalogNode(problem, [&] {
         QSqlDatabase db = DM_data->db();
         return m_mode == Add ? CatalogTree::insertNode(db, m_spec, m_id, {m_spec.nameColumn}, {name}) > 0
-                             : CatalogTree::rename(db, m_spec, m_id, name);
-    });
+                             : CatalogTree::rename(db, m_spec, {m_id, m_version}, name, nullptr, &changed);
+    }, &changed);
     if (saved)
         accept();
 }

@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/MasterDataChanges.h"
+#include "core/RecordVersion.h"
 #include "core/Messages.h"
 #include "widgets/CatalogTreeView.h"
 
@@ -145,14 +146,17 @@ void TFrmCatalogTreeForm::NDeleteClick()
     }
 }
 
-bool SaveCatalogNode(const QString& problem, const std::function<bool()>& save)
+bool SaveCatalogNode(const QString& problem, const std::function<bool()>& save, const bool* changed)
 {
     if (!problem.isEmpty()) {
         ShowInfo(problem);
         return false;
     }
     if (!save()) {
-        ShowInfo(QStringLiteral("数据保存失败!"));
+        if (changed && *changed)
+            ShowWarning(RecordChangedText);
+        else
+            ShowInfo(QStringLiteral("数据保存失败!"));
         return false;
     }
     ShowInfo(QStringLiteral("数据保存成功!"));

@@ -79,6 +79,7 @@ private:
 };
 
 // The OK of a node's edit dialog: shows the check's `problem`, or runs `save`
-// and says how it went ("数据保存成功!" / "数据保存失败!").  True when it saved;
-// a failed save leaves the dialog open with its input.
-bool SaveCatalogNode(const QString& problem, const std::function<bool()>& save);
+// and says how it went ("数据保存成功!" / "数据保存失败!", or RecordChangedText
+// when `changed` says the node was saved elsewhere since it was read).  True
+// when it saved; a failed save leaves the dialog open with its input.
+bool SaveCatalogNode(const QString& problem, const std::function<bool()>& save, const bool* changed = nullptr);

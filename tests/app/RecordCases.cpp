@@ -48,6 +48,7 @@ bool RecordCaseBook::setUp()
     AddMasterdataRecordCases(*this);
     AddCustomersRecordCases(*this);
     AddSalesRecordCases(*this);
+    AddFoldersRecordCases(*this);
     return true;
 }
 

@@ -83,3 +83,4 @@ void AddPersonnelRecordCases(RecordCaseBook& book);
 void AddMasterdataRecordCases(RecordCaseBook& book);
 void AddCustomersRecordCases(RecordCaseBook& book);
 void AddSalesRecordCases(RecordCaseBook& book);
+void AddFoldersRecordCases(RecordCaseBook& book);
