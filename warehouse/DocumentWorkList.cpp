@@ -1,6 +1,7 @@
 #include "warehouse/DocumentWorkList.h"
 
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "masterdata/UntPickers.h"
 #include "warehouse/UntGoodscodeInoutInfo.h"
 #include "widgets/DataGrid.h"
@@ -144,13 +145,14 @@ QString DocumentWorkListSelect(const DocumentWorkListSpec& spec, int goodsNameMo
         "(select x.DepartName from Department x where x.DepartID = a.DepartID limit 1) as DepartName")
                       .arg(address)
                       .arg(goodsNameMode);
+    // a job's version: the settlement refuses a job saved since the list read it
     if (spec.jobs)
         sql += QStringLiteral(
             ",\nb.DelID, b.DelDate, b.DelCode, b.CarCPH, b.SongLaMan, b.GoodsNumber, b.TangNum, b.GongliNum, "
             "b.GuolvFee, b.OntherFee, b.AreFee, b.TruckageFee, b.ResultDate, b.DelFlag, b.NoSuceeNote, b.Notes,\n"
             "(select x.C_name from DepartPeson x where x.C_code = b.SongLaMan limit 1) as SongLaManName,\n"
-            "fn_GetTruckManName(b.DelID) as TruckManName\n"
-            "from StoreGoodsInOut a join CarDelivery b on a.InOutNo = b.InOutNo");
+            "fn_GetTruckManName(b.DelID) as TruckManName, %1\n"
+            "from StoreGoodsInOut a join CarDelivery b on a.InOutNo = b.InOutNo").arg(RowVersionColumn(QStringLiteral("b")));
     else
         sql += QStringLiteral("\nfrom StoreGoodsInOut a");
     sql += QStringLiteral("\nwhere a.YewuFlag & %1 = %1 and a.InOutFlags & 16 = 0").arg(spec.wishBit);

@@ -49,6 +49,7 @@ bool RecordCaseBook::setUp()
     AddCustomersRecordCases(*this);
     AddSalesRecordCases(*this);
     AddFoldersRecordCases(*this);
+    AddSettlementRecordCases(*this);
     return true;
 }
 

@@ -84,3 +84,4 @@ void AddMasterdataRecordCases(RecordCaseBook& book);
 void AddCustomersRecordCases(RecordCaseBook& book);
 void AddSalesRecordCases(RecordCaseBook& book);
 void AddFoldersRecordCases(RecordCaseBook& book);
+void AddSettlementRecordCases(RecordCaseBook& book);
