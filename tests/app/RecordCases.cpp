@@ -50,6 +50,7 @@ bool RecordCaseBook::setUp()
     AddSalesRecordCases(*this);
     AddFoldersRecordCases(*this);
     AddSettlementRecordCases(*this);
+    AddServiceRecordCases(*this);
     return true;
 }
 

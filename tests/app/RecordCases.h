@@ -85,3 +85,4 @@ void AddCustomersRecordCases(RecordCaseBook& book);
 void AddSalesRecordCases(RecordCaseBook& book);
 void AddFoldersRecordCases(RecordCaseBook& book);
 void AddSettlementRecordCases(RecordCaseBook& book);
+void AddServiceRecordCases(RecordCaseBook& book);
