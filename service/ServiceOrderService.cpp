@@ -764,10 +764,25 @@ StepOutcome ServiceOrderService::saveFollowUp(int fixNum, const QString& result,
     });
 }
 
+QString ServiceOrderService::qualityVersionSql()
+{
+    return ColumnsVersionSql({QStringLiteral("ZhiliangDate"), QStringLiteral("ZhiliangMan"),
+                              QStringLiteral("ZhiliangNote"), QStringLiteral("ZhiliangReult")});
+}
+
 StepOutcome ServiceOrderService::saveQuality(int fixNum, const QString& code, const QDateTime& when,
-                                             const QString& inspector, const QString& note, const QString& result)
+                                             const QString& inspector, const QString& note, const QString& result,
+                                             const QString& readAt)
 {
     return RunStep(m_db, FailedText, [&](StepOutcome& o, QSqlError& error) {
+        LockedVersion row;
+        if (!LockRowVersion(m_db, QStringLiteral("FixRepInfo"), QStringLiteral("FixNum = :key"),
+                            {{QStringLiteral(":key"), fixNum}}, row, error, qualityVersionSql()))
+            return false;
+        if (row.changedSince(readAt)) {
+            o = RecordChangedRefusal();
+            return false;
+        }
         if (!RunCached(m_db,
                        QStringLiteral("select P_RepFixRepInfoZhiling(:key, :code, :when, :man, :note, :result, :op, :pc)"),
                        {{QStringLiteral(":key"), fixNum},

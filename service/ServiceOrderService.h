@@ -224,8 +224,13 @@ public:
 
     // The quality inspection through P_RepFixRepInfoZhiling: the four
     // quality columns of the order, its log row; fails when the order is gone.
+    // An inspection saved elsewhere since `readAt` (`qualityVersionSql`) was
+    // read is refused with RecordChangedText.
     StepOutcome saveQuality(int fixNum, const QString& code, const QDateTime& when, const QString& inspector,
-                            const QString& note, const QString& result);
+                            const QString& note, const QString& result, const QString& readAt = {});
+    // The version of an order's inspection: its four columns only, as the
+    // order's other roads (money, prints, steps) write the same row.
+    static QString qualityVersionSql();
 
     // The repeat service of an order done: the row locked, EndFuwuDate the
     // server's time, EndFuwuMan the operator, the log row "处理服务单号：" +

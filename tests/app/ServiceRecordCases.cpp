@@ -1,7 +1,8 @@
 // The service families a dialog edits by row: a material request of an
-// order and a tracking note.
+// order, a tracking note and an order's quality inspection.
 
 #include "service/UntFixWaitPJ.h"
+#include "service/UntSerZhiliang.h"
 #include "service/UntServiceChangeEdit.h"
 #include "tests/app/RecordCases.h"
 
@@ -54,4 +55,24 @@ void AddServiceRecordCases(RecordCaseBook& book)
                   d.BtnModifyClick();
                   RecordCaseBook::clickSave(d, d.BtnSave);
               }});
+    // the inspection is versioned by its own columns: another workstation
+    // changes one of them
+    RecordCase quality{{},
+                       {},
+                       QStringLiteral("保存成功！"),
+                       [&book] {
+                           const int order = StoreOrder(book, QStringLiteral("ZL-RT1"));
+                           book.session.exec(QStringLiteral("update FixRepInfo set ZhiliangDate = '2026-03-05 16:00', "
+                                                            "ZhiliangMan = 'P6', ZhiliangNote = '外观完好', "
+                                                            "ZhiliangReult = '合格' where FixNum = ?"),
+                                             {order});
+                           return order;
+                       },
+                       [](int key) {
+                           TFrmSerZhiliang d;
+                           d.loadOrder(key);
+                           RecordCaseBook::clickSave(d, d.BtnSave);
+                       }};
+    quality.changedByOther = QStringLiteral("ZhiliangNote");
+    book.add(QStringLiteral("质量检验单"), std::move(quality));
 }
