@@ -1,6 +1,7 @@
 #include "assets/Registrations.h"
 
 #include "core/RecordFamilies.h"
+#include "assets/AssetSpecs.h"
 #include "assets/EquipmentRecords.h"
 #include "assets/UntFixListMuluEdit.h"
 #include "assets/UntFixedChange.h"
@@ -26,6 +27,7 @@ void RegisterAssetsTargets()
         RecordFamilies::declare({kind.dialogCaption, kind.traits().table, kind.traits().keyColumn});
     }
     RecordFamilies::declare({QStringLiteral("设备巡检参数"), QStringLiteral("FixedCheckClass"), QStringLiteral("CheckID")});
+    RecordFamilies::declare({QStringLiteral("资产目录"), AssetCategoryTreeSpec().table, AssetCategoryTreeSpec().idColumn});
     // (mode, category key or -1)
     Openers::registerRoutine(QStringLiteral("EditAssetCategory"), [](const QStringList& a) {
         EditAssetCategory(a.value(0).toInt(), a.value(1, QStringLiteral("-1")).toInt());

@@ -207,19 +207,32 @@ int insertServerNode(QSqlDatabase db, const QString& name, int parentId, QSqlErr
     return newId;
 }
 
-bool rename(QSqlDatabase db, const CatalogTreeSpec& spec, int id, const QString& name, QSqlError* error)
+bool rename(QSqlDatabase db, const CatalogTreeSpec& spec, const ShownRecord& node, const QString& name,
+            QSqlError* error, bool* changed)
 {
+    const int id = node.key;
+    bool moved = false;
     QSqlError failure;
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        LockedVersion row;
+        if (!LockRowVersion(db, spec.table, spec.idColumn + QStringLiteral(" = :key"), {{QStringLiteral(":key"), id}},
+                            row, err))
+            return false;
+        if (row.changedSince(node.version)) {
+            moved = true;
+            return false;
+        }
         QSqlQuery q(db);
         if (!run(q, QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(spec.table, spec.nameColumn, spec.idColumn),
                  {name, id}, err))
             return false;
         return q.numRowsAffected() == 1;
     }, &failure);
-    if (!done)
+    if (changed)
+        *changed = moved;
+    if (!done && !moved)
         keepError(error, failure, QStringLiteral("rename"));
-    else
+    else if (done)
         MasterDataChanged(db, spec.table);
     return done;
 }

@@ -81,9 +81,11 @@ StepOutcome updateNode(QSqlDatabase db, const CatalogTreeSpec& spec, const Shown
 // Inserts a server-made `TYClient` node through `TypeInsProc`; returns its id or -1.
 int insertServerNode(QSqlDatabase db, const QString& name, int parentId, QSqlError* error = nullptr);
 
-// Gives a node a new name; false when it failed or the node is gone.
-bool rename(QSqlDatabase db, const CatalogTreeSpec& spec, int id, const QString& name,
-            QSqlError* error = nullptr);
+// Gives a node a new name; false when it failed or the node is gone.  A node
+// renamed elsewhere since `node.version` was read is refused (false,
+// `changed` set, nothing written).
+bool rename(QSqlDatabase db, const CatalogTreeSpec& spec, const ShownRecord& node, const QString& name,
+            QSqlError* error = nullptr, bool* changed = nullptr);
 
 enum class DeleteOutcome { Deleted, Missing, HasChildren, InUse, Failed };
 struct DeleteResult

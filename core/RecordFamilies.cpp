@@ -1,5 +1,7 @@
 #include "core/RecordFamilies.h"
 
+#include <QtGlobal>
+
 namespace {
 QList<RecordFamily>& declared()
 {
@@ -12,9 +14,11 @@ namespace RecordFamilies {
 
 void declare(const RecordFamily& family)
 {
-    for (RecordFamily& f : declared())
+    for (const RecordFamily& f : declared())
         if (f.name == family.name) {
-            f = family;
+            // two families under one name would leave one of them untested
+            if (f.table.compare(family.table, Qt::CaseInsensitive) != 0 || f.key.compare(family.key, Qt::CaseInsensitive) != 0)
+                qFatal("record family %s declared twice", qPrintable(family.name));
             return;
         }
     declared().append(family);

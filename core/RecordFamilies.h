@@ -19,7 +19,8 @@ struct RecordFamily
 };
 
 namespace RecordFamilies {
-// Declares a family (a name declared again replaces the first).
+// Declares a family.  Declared again (the registrations run twice) it is
+// kept once; one name for two tables or keys stops the program.
 void declare(const RecordFamily& family);
 // Every declared family, in the order declared.
 QList<RecordFamily> all();

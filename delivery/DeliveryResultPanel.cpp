@@ -306,10 +306,11 @@ QList<DeliveryPorterFee> DeliveryPorterPart::porters() const
 
 // ---------------------------------------------------------------- the panel
 
-void DeliveryResultPanel::loadCarAndPorters(int delId, const QString& plate, const QString& driver)
+void DeliveryResultPanel::loadCarAndPorters(int delId, const QString& plate, const QString& driver,
+                                            const QString& version)
 {
     m_job = delId;
-    m_version.clear();
+    m_version = version;
     Porters->setAdding(delId != 0);
     CarCPH->setCurrentIndex(CarCPH->findText(plate));
     ComboSelectCode(SongLaMan, driver);
@@ -352,8 +353,7 @@ void DeliveryResultPanel::loadJob(int delId)
         boxes[i]->setText(q->value(7 + i).isNull() ? QString() : FormatDecimal(q->value(7 + i), -1));
     const QString version = q->value(14).toString();
     q->finish();
-    loadCarAndPorters(delId, plate, driver);
-    m_version = version;
+    loadCarAndPorters(delId, plate, driver, version);
 }
 
 void DeliveryResultPanel::clearBoxes()

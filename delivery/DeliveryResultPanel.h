@@ -68,8 +68,8 @@ public:
     // The job loaded; 0: none ("新增" then does nothing).
     int job() const { return m_job; }
     // Settlement: the job's car, driver and porters only; what was typed
-    // stays.
-    void loadCarAndPorters(int delId, const QString& plate, const QString& driver);
+    // stays.  `version`: the job's as the list read it (empty: not compared).
+    void loadCarAndPorters(int delId, const QString& plate, const QString& driver, const QString& version = {});
     // Change: the whole job as stored.
     void loadJob(int delId);
     // After a save: both results reset, boxes and combos cleared, no job.
@@ -112,5 +112,5 @@ private:
     void clearBoxes();
 
     int m_job = 0;
-    QString m_version;  // the whole job's, as loadJob read it; empty: not compared
+    QString m_version;  // the job's, as read; empty: not compared
 };

@@ -160,8 +160,10 @@ StepOutcome DeliveryWorkflow::settle(int delId, const DeliveryResultInput& in, D
         return check;
     StepOutcome out = RunStep(m_db, QStringLiteral("核算出错！"), [&](StepOutcome& step, QSqlError& error) {
         // the job while still open, locked: a settlement or cancellation at
-        // another workstation meanwhile is never overwritten
-        QSqlQuery* q = RunCached(m_db, QStringLiteral("select InOutNo, DelCode from CarDelivery b where DelID = :id")
+        // another workstation meanwhile is never overwritten, nor an edit of
+        // the job since the list showed it
+        QSqlQuery* q = RunCached(m_db, QStringLiteral("select InOutNo, DelCode, %1 from CarDelivery b where DelID = :id")
+                                           .arg(RowVersionSql(QStringLiteral("b")))
                                            + openJob() + QStringLiteral(" for update"),
                                  {{QStringLiteral(":id"), delId}}, &error);
         if (!q)
@@ -172,7 +174,12 @@ StepOutcome DeliveryWorkflow::settle(int delId, const DeliveryResultInput& in, D
         }
         const QString number = q->value(0).toString();
         const QString code = q->value(1).toString();
+        const bool changed = ChangedSince(in.version, q->value(2).toString());
         q->finish();
+        if (changed) {
+            step = RecordChangedRefusal();
+            return false;
+        }
         if (!LockDocument(m_db, number, error))
             return false;
         QVariantMap values = ResultValues(in);

@@ -256,7 +256,9 @@ public:
     // rewritten, its document (delivered: SongDaoDate once no job of it is
     // left without a completion date; not delivered: the wanted date moved
     // to the next date when given, and the approval and dispatch undone
-    // once no open job of it remains) and the log row.
+    // once no open job of it remains) and the log row.  A job saved
+    // elsewhere since `input.version` was read is refused with
+    // RecordChangedText.
     StepOutcome settle(int delId, const DeliveryResultInput& input, DeliveryResultUse use);
     // 配送修改 of a job with a result, in one transaction: the job made done
     // (its first ResultMan kept) or failed, stamped UpdateMan/UpdateDate,

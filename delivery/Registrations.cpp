@@ -28,6 +28,8 @@ void RegisterDeliveryTargets()
     RecordFamilies::declare({QStringLiteral("车辆清理"), QStringLiteral("CarListInfo"), QStringLiteral("Recnum")});
     RecordFamilies::declare({QStringLiteral("其他配送"), QStringLiteral("CarDelivery"), QStringLiteral("DelID")});
     RecordFamilies::declare({QStringLiteral("配送修改"), QStringLiteral("CarDelivery"), QStringLiteral("DelID")});
+    RecordFamilies::declare({QStringLiteral("送达核算"), QStringLiteral("CarDelivery"), QStringLiteral("DelID")});
+    RecordFamilies::declare({QStringLiteral("拉回核算"), QStringLiteral("CarDelivery"), QStringLiteral("DelID")});
     Openers::registerDocked<TFrmCarDeliveryCheck>(QStringLiteral("TFrmCarDeliveryCheck"));
     Openers::registerDocked<TFrmCarList>(QStringLiteral("TFrmCarList"));
     Openers::registerDocked<TFrmCarCarClear>(QStringLiteral("TFrmCarCarClear"));

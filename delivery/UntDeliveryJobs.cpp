@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/RecordVersion.h"
 #include "delivery/DeliveryDispatchForm.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ScopedCombo.h"
@@ -249,7 +250,8 @@ TFrmDeliveryHesuan::TFrmDeliveryHesuan(TDeliveryClass jobClass, QWidget* parent)
 void TFrmDeliveryHesuan::loadJob(int delId)
 {
     ResultPanel->loadCarAndPorters(delId, current(QStringLiteral("CarCPH")).toString(),
-                                   current(QStringLiteral("SongLaMan")).toString());
+                                   current(QStringLiteral("SongLaMan")).toString(),
+                                   current(RowVersionField).toString());
 }
 
 StepOutcome TFrmDeliveryHesuan::saveJob(int delId, const DeliveryResultInput& input)

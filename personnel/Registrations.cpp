@@ -33,6 +33,10 @@ void RegisterPersonnelTargets()
     for (const OfficeRegisterKind kind : {OfficeRegisterKind::Certificates, OfficeRegisterKind::Files})
         RecordFamilies::declare({OfficeRegisterOf(kind).word + QStringLiteral("借用"), OfficeRegisterOf(kind).borrowTable,
                                  QStringLiteral("Recnum")});
+    // their folders, renamed in the folder dialog (证件目录, 资料目录)
+    for (const OfficeRegisterKind kind : {OfficeRegisterKind::Certificates, OfficeRegisterKind::Files})
+        RecordFamilies::declare({OfficeRegisterOf(kind).folderCaption(), OfficeFolderTreeSpec(kind).table,
+                                 OfficeFolderTreeSpec(kind).idColumn});
     Openers::registerDocked<TFrmWorkPanl>("TFrmWorkPanl");
     // (plan key or 0, mode: 1 completes the plan)
     Openers::registerRoutine(QStringLiteral("ShowWorkPlanEdit"), [](const QStringList& a) {

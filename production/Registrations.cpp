@@ -45,7 +45,7 @@ void RegisterProductionTargets()
     RecordFamilies::declare({QStringLiteral("设计记录"), QStringLiteral("MadeDesignInfo"), QStringLiteral("DesignID")});
     RecordFamilies::declare({QStringLiteral("计件工资"), QStringLiteral("MadeManListGs"), QStringLiteral("GsRecnum")});
     RecordFamilies::declare({QStringLiteral("生产特权修改"), QStringLiteral("MadeInfoMaster"), QStringLiteral("ScRecNum")});
-    RecordFamilies::declare({QStringLiteral("信息跟踪"), QStringLiteral("MadeInfo_Log"), QStringLiteral("RecNum")});
+    RecordFamilies::declare({QStringLiteral("生产信息跟踪"), QStringLiteral("MadeInfo_Log"), QStringLiteral("RecNum")});
     // the kinds before any form that writes them
     RegisterProductionKinds();
     Openers::registerDocked<TFrmMadeTypeSet>("TFrmMadeTypeSet");

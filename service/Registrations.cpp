@@ -42,6 +42,9 @@ void RegisterServiceTargets()
     RecordFamilies::declare({QStringLiteral("售后服务单"), QStringLiteral("FixRepInfo"), QStringLiteral("FixNum")});
     RecordFamilies::declare({QStringLiteral("安装单"), QStringLiteral("FixRepInfo"), QStringLiteral("FixNum")});
     RecordFamilies::declare({QStringLiteral("分包单"), QStringLiteral("FixRepInfo"), QStringLiteral("FixNum")});
+    RecordFamilies::declare({QStringLiteral("材料申请"), QStringLiteral("FixRepInfo_WaitPJ"), QStringLiteral("PjRecnum")});
+    RecordFamilies::declare({QStringLiteral("服务信息跟踪"), QStringLiteral("FixRepInfo_Change"), QStringLiteral("CjRecnum")});
+    RecordFamilies::declare({QStringLiteral("质量检验单"), QStringLiteral("FixRepInfo"), QStringLiteral("FixNum")});
     Openers::registerDocked<TFrm_Daima>(QStringLiteral("TFrm_Daima"));
     Openers::registerDocked<TFrmFixDataCheck>(QStringLiteral("TFrmFixDataCheck"));
     Openers::registerDocked<TFrmFixDataFenpai>(QStringLiteral("TFrmFixDataFenpai"));

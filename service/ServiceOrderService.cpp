@@ -650,10 +650,22 @@ StepOutcome ServiceOrderService::runBatch(ServiceBatchMode mode, const QList<int
     });
 }
 
-StepOutcome ServiceOrderService::writeChildRow(const QString& sql, const QVariantMap& values, bool added,
-                                               const QString& module, const QString& what, const QString& code)
+StepOutcome ServiceOrderService::writeChildRow(const QString& sql, const QVariantMap& values, const QString& table,
+                                               const QString& keyColumn, const ShownRecord& row, const QString& module,
+                                               const QString& what, const QString& code)
 {
+    const bool added = row.key == 0;
     return RunStep(m_db, FailedText, [&](StepOutcome& o, QSqlError& error) {
+        if (!added) {
+            LockedVersion locked;
+            if (!LockRowVersion(m_db, table, keyColumn + QStringLiteral(" = :key"), {{QStringLiteral(":key"), row.key}},
+                                locked, error))
+                return false;
+            if (locked.changedSince(row.version)) {
+                o = RecordChangedRefusal();
+                return false;
+            }
+        }
         QSqlQuery* q = RunCached(m_db, sql, values, &error);
         if (!q)
             return false;
@@ -682,9 +694,10 @@ StepOutcome ServiceOrderService::removeChildRow(const QString& table, const QStr
     });
 }
 
-StepOutcome ServiceOrderService::saveTracking(int fixNum, const QString& code, int rowId, const QString& type,
-                                              const QString& content)
+StepOutcome ServiceOrderService::saveTracking(int fixNum, const QString& code, const ShownRecord& row,
+                                              const QString& type, const QString& content)
 {
+    const int rowId = row.key;
     const QVariantMap values{{QStringLiteral(":key"), fixNum},     {QStringLiteral(":row"), rowId},
                              {QStringLiteral(":type"), type},      {QStringLiteral(":notes"), content},
                              {QStringLiteral(":man"), m_operator}, {QStringLiteral(":pc"), m_terminal}};
@@ -695,7 +708,8 @@ StepOutcome ServiceOrderService::saveTracking(int fixNum, const QString& code, i
                    : QStringLiteral("update FixRepInfo_Change set GenTite = :type, Notes = :notes, ZDman = :man, "
                                     "EndEditDate = localtimestamp, PcName = :pc "
                                     "where CjRecnum = :row and FixNum = :key and SFlag = 1 returning CjRecnum"),
-        values, rowId == 0, QStringLiteral("信息跟踪"), QStringLiteral("信息跟踪单号："), code);
+        values, QStringLiteral("FixRepInfo_Change"), QStringLiteral("CjRecnum"), row, QStringLiteral("信息跟踪"),
+        QStringLiteral("信息跟踪单号："), code);
 }
 
 StepOutcome ServiceOrderService::removeTracking(int fixNum, int rowId, const QString& code)
@@ -750,10 +764,25 @@ StepOutcome ServiceOrderService::saveFollowUp(int fixNum, const QString& result,
     });
 }
 
+QString ServiceOrderService::qualityVersionSql()
+{
+    return ColumnsVersionSql({QStringLiteral("ZhiliangDate"), QStringLiteral("ZhiliangMan"),
+                              QStringLiteral("ZhiliangNote"), QStringLiteral("ZhiliangReult")});
+}
+
 StepOutcome ServiceOrderService::saveQuality(int fixNum, const QString& code, const QDateTime& when,
-                                             const QString& inspector, const QString& note, const QString& result)
+                                             const QString& inspector, const QString& note, const QString& result,
+                                             const QString& readAt)
 {
     return RunStep(m_db, FailedText, [&](StepOutcome& o, QSqlError& error) {
+        LockedVersion row;
+        if (!LockRowVersion(m_db, QStringLiteral("FixRepInfo"), QStringLiteral("FixNum = :key"),
+                            {{QStringLiteral(":key"), fixNum}}, row, error, qualityVersionSql()))
+            return false;
+        if (row.changedSince(readAt)) {
+            o = RecordChangedRefusal();
+            return false;
+        }
         if (!RunCached(m_db,
                        QStringLiteral("select P_RepFixRepInfoZhiling(:key, :code, :when, :man, :note, :result, :op, :pc)"),
                        {{QStringLiteral(":key"), fixNum},
@@ -795,9 +824,11 @@ StepOutcome ServiceOrderService::markRepeatHandled(int fixNum)
     });
 }
 
-StepOutcome ServiceOrderService::saveMaterialRequest(int fixNum, const QString& code, int rowId, int goodsCode, int number,
-                                                     const QVariant& arrival, const QString& note)
+StepOutcome ServiceOrderService::saveMaterialRequest(int fixNum, const QString& code, const ShownRecord& row,
+                                                     int goodsCode, int number, const QVariant& arrival,
+                                                     const QString& note)
 {
+    const int rowId = row.key;
     if (!materialQuantityAllowed(number))
         return StepOutcome::refused(QStringLiteral("请输入数量"), QStringLiteral("Number"));
     const QVariantMap values{{QStringLiteral(":key"), fixNum},      {QStringLiteral(":row"), rowId},
@@ -814,7 +845,8 @@ StepOutcome ServiceOrderService::saveMaterialRequest(int fixNum, const QString& 
                                     "DaohuoDate = cast(:arrival as timestamp), EndEditDate = localtimestamp, "
                                     "AddTime = coalesce(AddTime, localtimestamp), Notes = :notes, ZDman = :man "
                                     "where PjRecnum = :row and FixNum = :key returning PjRecnum"),
-        values, rowId == 0, QStringLiteral("材料申请"), QStringLiteral("材料申请单号："), code);
+        values, QStringLiteral("FixRepInfo_WaitPJ"), QStringLiteral("PjRecnum"), row, QStringLiteral("材料申请"),
+        QStringLiteral("材料申请单号："), code);
 }
 
 StepOutcome ServiceOrderService::removeMaterialRequest(int fixNum, int rowId, const QString& code)

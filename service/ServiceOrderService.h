@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DocumentStep.h"
+#include "core/RecordVersion.h"
 
 #include <QDate>
 #include <QList>
@@ -204,8 +205,11 @@ public:
     // the row's type and content replaced; the editor becomes its author
     // (ZDman), EndEditDate the server's time, PcName the terminal; ZDdate
     // keeps the creation time.  With its log row "添加信息跟踪单号：" or
-    // "修改信息跟踪单号：" + code under "信息跟踪", in one transaction.
-    StepOutcome saveTracking(int fixNum, const QString& code, int rowId, const QString& type, const QString& content);
+    // "修改信息跟踪单号：" + code under "信息跟踪", in one transaction.  A note
+    // saved elsewhere since `row.version` was read is refused with
+    // RecordChangedText.
+    StepOutcome saveTracking(int fixNum, const QString& code, const ShownRecord& row, const QString& type,
+                             const QString& content);
     // Deletes a tracking note of the order, logging "删除信息跟踪单号：" + code.
     StepOutcome removeTracking(int fixNum, int rowId, const QString& code);
 
@@ -220,8 +224,13 @@ public:
 
     // The quality inspection through P_RepFixRepInfoZhiling: the four
     // quality columns of the order, its log row; fails when the order is gone.
+    // An inspection saved elsewhere since `readAt` (`qualityVersionSql`) was
+    // read is refused with RecordChangedText.
     StepOutcome saveQuality(int fixNum, const QString& code, const QDateTime& when, const QString& inspector,
-                            const QString& note, const QString& result);
+                            const QString& note, const QString& result, const QString& readAt = {});
+    // The version of an order's inspection: its four columns only, as the
+    // order's other roads (money, prints, steps) write the same row.
+    static QString qualityVersionSql();
 
     // The repeat service of an order done: the row locked, EndFuwuDate the
     // server's time, EndFuwuMan the operator, the log row "处理服务单号：" +
@@ -233,8 +242,9 @@ public:
     // replaced; EndEditDate the server's time, AddTime only when empty, the
     // operator; with its log row "添加材料申请单号："/"修改材料申请单号：" + code
     // under "材料申请", in one transaction.
-    // A quantity below 1 is refused ("请输入数量"), writing nothing.
-    StepOutcome saveMaterialRequest(int fixNum, const QString& code, int rowId, int goodsCode, int number,
+    // A quantity below 1 is refused ("请输入数量"), writing nothing; so is a
+    // request saved elsewhere since `row.version` was read (RecordChangedText).
+    StepOutcome saveMaterialRequest(int fixNum, const QString& code, const ShownRecord& row, int goodsCode, int number,
                                     const QVariant& arrival, const QString& note);
     // A request asks for at least one piece.
     static bool materialQuantityAllowed(int number) { return number >= 1; }
@@ -250,8 +260,10 @@ private:
     // One row of an order's notes or requests written in one step: `sql`
     // (an insert when `added`, else an update) returns the row's key, a row
     // or order gone is refused; the log row "添加"/"修改" + what + code under
-    // `module`.
-    StepOutcome writeChildRow(const QString& sql, const QVariantMap& values, bool added, const QString& module,
+    // `module`.  An update first locks the row (`table` by `keyColumn`) and
+    // refuses one changed since `row.version` was read.
+    StepOutcome writeChildRow(const QString& sql, const QVariantMap& values, const QString& table,
+                              const QString& keyColumn, const ShownRecord& row, const QString& module,
                               const QString& what, const QString& code);
     // Deletes an order's row of `table` by its key, logging "删除" + what + code.
     StepOutcome removeChildRow(const QString& table, const QString& keyColumn, int fixNum, int rowId,

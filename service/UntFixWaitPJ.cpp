@@ -137,9 +137,9 @@ void TFrmFixWaitpj::orderLoaded()
 
 void TFrmFixWaitpj::reload()
 {
-    DBGrid1->open(QStringLiteral("select a.*, c.SelfCode, c.ChucangCode, c.GoodsName, c.Model from FixRepInfo_WaitPJ a "
+    DBGrid1->open(QStringLiteral("select a.*, %1, c.SelfCode, c.ChucangCode, c.GoodsName, c.Model from FixRepInfo_WaitPJ a "
                                  "join GoodsInfoList c on c.GoodsCode = a.GoodsCode where a.FixNum = ? "
-                                 "order by a.AddTime, a.PjRecnum"),
+                                 "order by a.AddTime, a.PjRecnum").arg(RowVersionColumn(QStringLiteral("a"))),
                   {fixNum()});
     const GridModel* m = DBGrid1->gridModel();
     if (m->recordCount() > 0)
@@ -205,7 +205,9 @@ void TFrmFixWaitpj::BtnModifyClick()
     if (m_editing || !BtnModify->isEnabled() || DBGrid1->currentIndex().row() < 0)
         return;
     const GridModel* m = DBGrid1->gridModel();
-    m_row = m->value(DBGrid1->currentIndex().row(), m->fieldIndex(QStringLiteral("PjRecnum"))).toInt();
+    const int row = DBGrid1->currentIndex().row();
+    m_row = {m->value(row, m->fieldIndex(QStringLiteral("PjRecnum"))).toInt(),
+             m->value(row, m->fieldIndex(RowVersionField)).toString()};
     setEditing(true);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RecordVersion.h"
 #include "service/ServiceOrderDialog.h"
 
 class DataGrid;
@@ -53,7 +54,7 @@ private:
     void setEditing(bool editing);
     void showCurrent();
 
-    int m_row = 0;    // the request edited; 0: a new one
+    ShownRecord m_row;  // the request edited, as the list read it; key 0: a new one
     int m_goods = 0;
     bool m_editing = false;
 };

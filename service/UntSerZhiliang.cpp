@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/StatementCache.h"
 #include "masterdata/Pickers.h"
 #include "service/ServiceOrderService.h"
@@ -89,6 +90,8 @@ void TFrmSerZhiliang::orderLoaded()
     const QVariant when = ServiceDateValue(r.value(QStringLiteral("ZhiliangDate")));
     EdtDate->setText((when.isNull() ? GetServerDateTime() : when.toDateTime()).toString(QualityMinuteFormat));
     EdtNote->setText(r.value(QStringLiteral("ZhiliangNote")).toString().trimmed());
+    m_version = ReadRowVersion(DM_data->db(), QStringLiteral("FixRepInfo"), QStringLiteral("FixNum = :key"),
+                               {{QStringLiteral(":key"), fixNum()}}, nullptr, ServiceOrderService::qualityVersionSql());
 }
 
 void TFrmSerZhiliang::BtnSaveClick()
@@ -117,7 +120,12 @@ void TFrmSerZhiliang::BtnSaveClick()
     if (man.isEmpty())
         man = DM_data->LoginUserID;
     ServiceOrderService service(DM_data->db(), DM_data->LoginUserID, GetTerminalName());
-    const StepOutcome out = service.saveQuality(fixNum(), fixCode(), when, man, EdtNote->text().trimmed(), result);
+    const StepOutcome out
+        = service.saveQuality(fixNum(), fixCode(), when, man, EdtNote->text().trimmed(), result, m_version);
+    if (IsRecordChanged(out)) {
+        ShowMessage(out.message, QualityTitle, MsgIcon::Warning);
+        return;
+    }
     if (!out.done()) {
         ShowMessage(QStringLiteral("保存出错, 请检查原因！"), QualityTitle, MsgIcon::Error);
         return;

@@ -31,6 +31,9 @@ public slots:
 
 protected:
     void orderLoaded() override;
+
+private:
+    QString m_version;  // the order's inspection as loaded; the save refuses one changed since
 };
 
 // Shows the quality inspection modally: of an order, or (−1) empty with the

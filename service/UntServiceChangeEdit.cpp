@@ -105,9 +105,9 @@ QString TFrmServiceChangeEdit::exitRemark() const
 
 void TFrmServiceChangeEdit::reload()
 {
-    DBGrid1->open(QStringLiteral("select a.*, p.C_name as ZdManName from FixRepInfo_Change a "
+    DBGrid1->open(QStringLiteral("select a.*, %1, p.C_name as ZdManName from FixRepInfo_Change a "
                                  "left join DepartPeson p on p.C_code = a.ZDman where a.FixNum = ? and a.SFlag = ? "
-                                 "order by a.ZDdate, a.CjRecnum"),
+                                 "order by a.ZDdate, a.CjRecnum").arg(RowVersionColumn(QStringLiteral("a"))),
                   {fixNum(), m_kind == 0 ? 0 : 1});
     if (DBGrid1->recordCount() > 0)
         DBGrid1->setCurrentRow(DBGrid1->recordCount() - 1);
@@ -162,7 +162,8 @@ void TFrmServiceChangeEdit::BtnModifyClick()
     const GridModel* m = DBGrid1->gridModel();
     if (row < 0)
         return;
-    m_row = m->value(row, m->fieldIndex(QStringLiteral("CjRecnum"))).toInt();
+    m_row = {m->value(row, m->fieldIndex(QStringLiteral("CjRecnum"))).toInt(),
+             m->value(row, m->fieldIndex(RowVersionField)).toString()};
     setEditing(true);
 }
 

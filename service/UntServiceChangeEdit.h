@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RecordVersion.h"
 #include "service/ServiceOrderDialog.h"
 
 class DataGrid;
@@ -43,7 +44,7 @@ private:
     void showCurrent();
 
     int m_kind;
-    int m_row = 0;  // the note being edited; 0: a new one
+    ShownRecord m_row;  // the note being edited, as the list read it; key 0: a new one
     bool m_editing = false;
 };
 

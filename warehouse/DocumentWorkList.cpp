@@ -1,6 +1,7 @@
 #include "warehouse/DocumentWorkList.h"
 
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/StockKindRoles.h"
 #include "masterdata/Pickers.h"
 #include "warehouse/StockDocument.h"
@@ -159,13 +160,14 @@ QString DocumentWorkListSelect(const DocumentWorkListSpec& spec, int goodsNameMo
         "(select x.ClientName from ClientInfo x where x.ClientID = a.ClientID limit 1) as ClientName,\n"
         "(select x.DepartName from Department x where x.DepartID = a.DepartID limit 1) as DepartName")
                       .arg(address, QString::number(goodsNameMode), WorkListKindNameSql(QStringLiteral("a.InOutType")));
+    // a job's version: the settlement refuses a job saved since the list read it
     if (spec.jobs)
         sql += QStringLiteral(
             ",\nb.DelID, b.DelDate, b.DelCode, b.CarCPH, b.SongLaMan, b.GoodsNumber, b.TangNum, b.GongliNum, "
             "b.GuolvFee, b.OntherFee, b.AreFee, b.TruckageFee, b.ResultDate, b.DelFlag, b.NoSuceeNote, b.Notes,\n"
             "(select x.C_name from DepartPeson x where x.C_code = b.SongLaMan limit 1) as SongLaManName,\n"
-            "fn_GetTruckManName(b.DelID) as TruckManName\n"
-            "from StoreGoodsInOut a join CarDelivery b on a.InOutNo = b.InOutNo");
+            "fn_GetTruckManName(b.DelID) as TruckManName, %1\n"
+            "from StoreGoodsInOut a join CarDelivery b on a.InOutNo = b.InOutNo").arg(RowVersionColumn(QStringLiteral("b")));
     else
         sql += QStringLiteral("\nfrom StoreGoodsInOut a");
     sql += QStringLiteral("\nwhere a.YewuFlag & %1 = %1 and a.InOutFlags & 16 = 0").arg(spec.wishBit);

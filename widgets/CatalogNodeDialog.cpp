@@ -2,6 +2,7 @@
 
 #include "core/DataModule.h"
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "widgets/CatalogTreeForm.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/FormSkin.h"
@@ -46,13 +47,17 @@ void CatalogNodeDialog::setMode(int mode, int id)
 {
     m_mode = mode;
     m_id = id;
+    m_version.clear();
     QString name;
     if (mode == Rename) {
         QSqlQuery q(DM_data->db());
-        if (ExecBound(q, QStringLiteral("select %1 from %2 where %3 = ?").arg(m_spec.nameColumn, m_spec.table, m_spec.idColumn),
+        if (ExecBound(q, QStringLiteral("select %1, %2 from %3 where %4 = ?")
+                             .arg(m_spec.nameColumn, RowVersionSql(), m_spec.table, m_spec.idColumn),
                       {id}, nullptr)
-            && q.next())
+            && q.next()) {
             name = q.value(0).toString().trimmed();
+            m_version = q.value(1).toString();
+        }
     }
     EdtName->setText(name);
 }
@@ -65,8 +70,14 @@ void CatalogNodeDialog::BtnOKClick()
     const QString problem = name.isEmpty() ? QStringLiteral("目录名称不能为空") : QString();
     const bool saved = SaveCatalogNode(problem, [&] {
         QSqlDatabase db = DM_data->db();
-        return m_mode == Add ? CatalogTree::insertNode(db, m_spec, m_id, {m_spec.nameColumn}, {name}) > 0
-                             : CatalogTree::rename(db, m_spec, m_id, name);
+        StepOutcome out;  // failed
+        bool changed = false;
+        if (m_mode == Add ? CatalogTree::insertNode(db, m_spec, m_id, {m_spec.nameColumn}, {name}) > 0
+                          : CatalogTree::rename(db, m_spec, {m_id, m_version}, name, nullptr, &changed))
+            out.status = StepOutcome::Done;
+        else if (changed)
+            out = RecordChangedRefusal();
+        return out;
     });
     if (saved)
         accept();

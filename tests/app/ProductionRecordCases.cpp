@@ -238,7 +238,7 @@ void AddProductionRecordCases(RecordCaseBook& book)
               true});
 
     // an entry of an order's tracking, changed in the order's list of them
-    book.add(QStringLiteral("信息跟踪"),
+    book.add(QStringLiteral("生产信息跟踪"),
              {{}, {}, {},
               [&book] {
                   if (!StoreProductionBasics(book))

@@ -50,6 +50,9 @@ bool RecordCaseBook::setUp()
     AddSalesRecordCases(*this);
     AddProductionRecordCases(*this);
     AddMasterRecordsRecordCases(*this);
+    AddFoldersRecordCases(*this);
+    AddSettlementRecordCases(*this);
+    AddServiceRecordCases(*this);
     return true;
 }
 

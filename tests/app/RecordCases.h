@@ -98,3 +98,6 @@ void AddCustomersRecordCases(RecordCaseBook& book);
 void AddSalesRecordCases(RecordCaseBook& book);
 void AddProductionRecordCases(RecordCaseBook& book);
 void AddMasterRecordsRecordCases(RecordCaseBook& book);
+void AddFoldersRecordCases(RecordCaseBook& book);
+void AddSettlementRecordCases(RecordCaseBook& book);
+void AddServiceRecordCases(RecordCaseBook& book);

@@ -111,6 +111,9 @@ private slots:
                  1);
         QVERIFY(exec(QStringLiteral("update FixRepInfo_WaitPJ set AddTime = timestamp '2026-01-01 08:00', "
                                     "EndEditDate = timestamp '2026-01-01 08:00'")));
+        // read again after the fixture's change: an edit of the row as
+        // listed before it would be refused
+        form.BtnQueryClick();
         form.BtnModifyClick();
         QVERIFY(form.isEditing());
         // the arrival box as the other optional date boxes: a double click
