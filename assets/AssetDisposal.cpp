@@ -39,6 +39,15 @@ const ItemDisposal::Kind& Kind()
     return k;
 }
 
+QStringList UseStates(QSqlDatabase db)
+{
+    QStringList states;
+    QSqlQuery* q = RunCached(db, QStringLiteral("select SBValues from SBItemValue where ItemID = 28 order by ValueOrder"));
+    while (q && q->next())
+        states << q->value(0).toString();
+    return states;
+}
+
 } // namespace AssetDisposal
 
 namespace AssetChange {

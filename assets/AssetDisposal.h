@@ -17,6 +17,10 @@ inline const QString TemplateName = QStringLiteral("资产减少单");
 // meanwhile; the list's names by join, ordered by code and name.
 const ItemDisposal::Kind& Kind();
 
+// The states of use (dictionary list 28) in their order, as the list of
+// reduced assets offers them to match.
+QStringList UseStates(QSqlDatabase db);
+
 } // namespace AssetDisposal
 
 namespace AssetChange {

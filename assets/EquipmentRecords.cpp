@@ -234,3 +234,39 @@ std::optional<ExactDecimal> EnergyAmount(const QString& price, const QString& qu
     const bool lastOdd = (cut.back().digitValue() % 2) == 1;
     return aboveHalf || (half && lastOdd) ? truncated + unit : truncated;
 }
+
+std::optional<EquipmentRecordStamp> ReadEquipmentRecordStamp(QSqlDatabase db, int key)
+{
+    QSqlQuery* q = RunCached(db, QStringLiteral("select DanjuFlag, Danhao from Fixed_FuzhuInfo where Recnum = :key"),
+                             {{QStringLiteral(":key"), key}});
+    if (!q || !q->next())
+        return std::nullopt;
+    EquipmentRecordStamp stamp{(q->value(0).toInt() & 2) == 2, q->value(1).toString().trimmed()};
+    q->finish();
+    return stamp;
+}
+
+std::optional<FirmContact> ReadFirmContact(QSqlDatabase db, int clientId)
+{
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select Address, MobilePhone, TelePhone from ClientInfo where ClientID = :id"),
+                             {{QStringLiteral(":id"), clientId}});
+    if (!q || !q->next())
+        return std::nullopt;
+    FirmContact contact{q->value(0).toString().trimmed(),
+                        (q->value(1).toString() + QLatin1Char(' ') + q->value(2).toString()).trimmed()};
+    q->finish();
+    return contact;
+}
+
+std::optional<AssetLabel> ReadAssetLabel(QSqlDatabase db, int assetId)
+{
+    QSqlQuery* q = RunCached(db, QStringLiteral("select FixCode, FixName, FixModel from FixedListInfo where FixID = :id"),
+                             {{QStringLiteral(":id"), assetId}});
+    if (!q || !q->next())
+        return std::nullopt;
+    AssetLabel label{q->value(0).toString().trimmed(),
+                     q->value(1).toString().trimmed() + q->value(2).toString().trimmed()};
+    q->finish();
+    return label;
+}

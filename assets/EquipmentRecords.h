@@ -4,6 +4,7 @@
 #include "platform/decimal/ExactDecimal.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -69,3 +70,28 @@ std::optional<ExactDecimal> RepairTotal(const QStringList& fees);
 // 能耗金额: price x quantity to four places, halves to even; none unless
 // both are amounts.
 std::optional<ExactDecimal> EnergyAmount(const QString& price, const QString& quantity);
+
+// A stored record's approval and number, as its pictures are opened with
+// (none: the record is gone).
+struct EquipmentRecordStamp
+{
+    bool approved = false;
+    QString number;
+};
+std::optional<EquipmentRecordStamp> ReadEquipmentRecordStamp(QSqlDatabase db, int key);
+
+// A repair firm's address and its phones (mobile, then fixed, one line).
+struct FirmContact
+{
+    QString address;
+    QString phones;
+};
+std::optional<FirmContact> ReadFirmContact(QSqlDatabase db, int clientId);
+
+// An asset as a record shows it: its code and its name with its model.
+struct AssetLabel
+{
+    QString code;
+    QString description;
+};
+std::optional<AssetLabel> ReadAssetLabel(QSqlDatabase db, int assetId);

@@ -4,14 +4,12 @@
 #include "core/DataModule.h"
 #include "core/FilterBuilder.h"
 #include "core/QueryServices.h"
-#include "core/StatementCache.h"
 #include "masterdata/Pickers.h"
 #include "widgets/QueryFilterPanel.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QSqlQuery>
 
 namespace {
 const TDisposalEditDialog::Texts kTexts{QStringLiteral("资产减少信息"), QStringLiteral("减少信息>>"),
@@ -40,11 +38,7 @@ QueryListConfig FixedClearConfig()
                               [](QComboBox* combo) {
                                   combo->clear();
                                   combo->addItem(QString());
-                                  QSqlQuery* q = RunCached(DM_data->db(),
-                                                           QStringLiteral("select SBValues from SBItemValue "
-                                                                          "where ItemID = 28 order by ValueOrder"));
-                                  while (q && q->next())
-                                      combo->addItem(q->value(0).toString());
+                                  combo->addItems(AssetDisposal::UseStates(DM_data->db()));
                               }),
         FilterControl::dictionary(QStringLiteral("ChuliFlag"), QStringLiteral("减少方式"), QStringLiteral("a.ChuliFlag"),
                                   19),

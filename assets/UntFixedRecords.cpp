@@ -9,7 +9,6 @@
 #include "core/QueryServices.h"
 #include "core/Rights.h"
 #include "core/SqlBinding.h"
-#include "core/StatementCache.h"
 #include "masterdata/PictureStore.h"
 #include "masterdata/PictureViewer.h"
 #include "masterdata/Pickers.h"
@@ -29,7 +28,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QToolButton>
 
@@ -387,15 +385,9 @@ void TFrmFixedRecordList::BtnPictureClick()
         return;
     }
     // the stored state decides: approved meanwhile, the pictures are for reading
-    QSqlQuery* q = RunCached(DM_data->db(),
-                             QStringLiteral("select DanjuFlag, Danhao from Fixed_FuzhuInfo where Recnum = :key"),
-                             {{QStringLiteral(":key"), key}});
-    if (!q || !q->next())
-        return;
-    const bool approved = (q->value(0).toInt() & 2) == 2;
-    const QString number = q->value(1).toString().trimmed();
-    q->finish();
-    m_pictures(key, number, approved);
+    const auto stamp = ReadEquipmentRecordStamp(DM_data->db(), key);
+    if (stamp)
+        m_pictures(key, stamp->number, stamp->approved);
 }
 
 void TFrmFixedRecordList::BtnGuihaiClick()
@@ -513,16 +505,11 @@ TFrmFixedRecordEdit::TFrmFixedRecordEdit(TEquipmentRecordType type, QWidget* par
             const int id = ComboSelectedID(firm);
             if (id <= 0)
                 return;
-            QSqlQuery* q = RunCached(DM_data->db(),
-                                     QStringLiteral("select Address, MobilePhone, TelePhone from ClientInfo "
-                                                    "where ClientID = :id"),
-                                     {{QStringLiteral(":id"), id}});
-            if (!q || !q->next())
+            const auto contact = ReadFirmContact(DM_data->db(), id);
+            if (!contact)
                 return;
-            edit(QStringLiteral("DanLianxiAdder"))->setText(q->value(0).toString().trimmed());
-            edit(QStringLiteral("DanLianxiTel"))
-                ->setText((q->value(1).toString() + QLatin1Char(' ') + q->value(2).toString()).trimmed());
-            q->finish();
+            edit(QStringLiteral("DanLianxiAdder"))->setText(contact->address);
+            edit(QStringLiteral("DanLianxiTel"))->setText(contact->phones);
         });
     }
     if (type == erEnergy)
@@ -623,17 +610,14 @@ void TFrmFixedRecordEdit::showAsset(int id)
     m_asset = 0;
     m_assetCode.clear();
     EdtFixInfo->clear();
-    QSqlQuery* q = RunCached(DM_data->db(),
-                             QStringLiteral("select FixCode, FixName, FixModel from FixedListInfo where FixID = :id"),
-                             {{QStringLiteral(":id"), id}});
-    if (!q || !q->next())
+    const auto asset = ReadAssetLabel(DM_data->db(), id);
+    if (!asset)
         return;
     m_asset = id;
-    m_assetCode = q->value(0).toString().trimmed();
+    m_assetCode = asset->code;
     m_lookedUp = m_assetCode;
     EdtFixCode->setText(m_assetCode);
-    EdtFixInfo->setText(q->value(1).toString().trimmed() + q->value(2).toString().trimmed());
-    q->finish();
+    EdtFixInfo->setText(asset->description);
 }
 
 void TFrmFixedRecordEdit::setAssetCode(const QString& code)

@@ -8,7 +8,6 @@
 #include "production/ProductionOrderRecord.h"
 #include "widgets/ScopedCombo.h"
 
-#include <QSqlQuery>
 
 namespace {
 
@@ -57,49 +56,12 @@ TFrmEntrustFkInfo::TFrmEntrustFkInfo(int orderId, int kind, QWidget* parent)
 
 MoneyVoucherMember TFrmEntrustFkInfo::member()
 {
-    MoneyVoucherMember m;
-    m.printKind = 28;
-    m.templateName = QStringLiteral("委托付款单");
-    m.settle = OutsourcingPaymentSettlement();
-    m.documentNumber = QStringLiteral("select InOutNo from MadeInfoMaster where ScRecNum = :doc");
-    return m;
+    return OutsourcePaymentMember();
 }
 
 MoneyVoucherResult TFrmEntrustFkInfo::write(QSqlDatabase db, const MoneyVoucherInput& input)
 {
     return MoneyVouchers::write(db, input, member());
-}
-
-MoneyVouchers::MoneyVoucherSettle OutsourcingPaymentSettlement()
-{
-    return [](QSqlDatabase db, const MoneyVoucherInput& in, const JournalRow&, MoneyVoucherResult& result) {
-        if (in.sourceId <= 0)
-            return true;  // a free payment settles nothing
-        const QDateTime next = MoneyVoucherDate(in.nextDateText);
-        // one statement: the row is locked by it, and its right-hand sides
-        // read the paid amount before this payment, compared as numeric
-        QSqlQuery* q = RunCached(
-            db,
-            QStringLiteral("update MadeInfoMaster set SYDate = case when coalesce(DJMoneys, 0) - coalesce(SYmoneys, 0) "
-                           "- cast(:total as numeric) = 0 then localtimestamp end, "
-                           "SYmoneys = coalesce(SYmoneys, 0) + cast(:total as numeric), "
-                           "NextSkDate = cast(:next as timestamp) where ScRecNum = :order and InOutType = :kind"),
-            {{QStringLiteral(":total"), result.amount.toString()},
-             {QStringLiteral(":next"), next.isValid() ? NaiveTime(next) : QVariant(QMetaType(QMetaType::QString))},
-             {QStringLiteral(":order"), in.sourceId},
-             {QStringLiteral(":kind"), int(moOutsourcingOrder)}},
-            &result.error);
-        if (!q)
-            return false;
-        if (q->numRowsAffected() == 0) {
-            result.status = MoneyVoucherResult::Status::Refused;
-            result.message = QStringLiteral("该单据已不存在！");
-            return false;
-        }
-        const QString operatorId = DM_data ? DM_data->LoginUserID.trimmed() : QString();
-        AddProductionLog(db, in.sourceId, QStringLiteral("委托付款 金额：") + in.totalText.trimmed(), operatorId);
-        return true;
-    };
 }
 
 void ShowOutsourcePayment(int orderId, int kind, const QString& note, Decimal4 fixedAmount)

@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace {

@@ -23,47 +23,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QSqlRecord>
-
-namespace {
-// The quotation with the names its print shows.
-RenderedReport renderQuotation(QSqlDatabase db, const QSqlRecord& row)
-{
-    QSqlQuery* q = RunCached(
-        db,
-        QStringLiteral("select a.*, b.SelfCode, b.GoodsName, b.Model, ps.C_name as SellManName, d.DepartName, "
-                       "c.ClientName from MadeBaoPrice a left join GoodsInfoList b on b.GoodsCode = a.GoodsCode "
-                       "left join DepartPeson ps on ps.C_code = a.SellMan left join Department d on "
-                       "d.DepartID = a.DepartID left join ClientInfo c on c.ClientID = a.ClientID "
-                       "where a.PriceID = :key"),
-        {{QStringLiteral(":key"), row.value(QStringLiteral("PriceID"))}});
-    if (!q || !q->next())
-        throw ReportError(QStringLiteral("生产报价"));
-    ReportData data;
-    AddCompanyVariables(data, db);
-    data.master = ReportRecordOf(*q);
-    q->finish();
-    return RenderDocument(QStringLiteral("生产报价"), data, db);
-}
-} // namespace
-
-RegisterTraits QuotationTraits()
-{
-    RegisterTraits t;
-    t.caption = QStringLiteral("生产报价");
-    t.table = QStringLiteral("MadeBaoPrice");
-    t.keyColumn = QStringLiteral("PriceID");
-    t.numberColumn = QStringLiteral("MadeBaoCode");
-    t.series = xnQuotation;
-    t.printKind = pcQuotation;
-    t.templateName = QStringLiteral("生产报价");
-    t.rightsBase = 200100;
-    t.state = RegisterStateModel::Bits;
-    t.approveLogPrefix = QStringLiteral("审核报价单号：");
-    t.render = renderQuotation;
-    return t;
-}
 
 namespace {
 const QString QuotationListSelect = QStringLiteral(

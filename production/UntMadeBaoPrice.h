@@ -1,6 +1,7 @@
 #pragma once
 
 #include "production/GoodsCodeBox.h"
+#include "production/ProductionRegisters.h"
 
 #include "widgets/RegisterEdit.h"
 #include "widgets/RegisterList.h"
@@ -10,10 +11,6 @@ class QDateTimeEdit;
 class QLineEdit;
 class ScopedComboBox;
 
-// The register of production quotations (MadeBaoPrice): series 44, print
-// kind 25 counted by MadeBaoCode with "Report/生产报价.rmf", rights
-// 200101 … 200105; approval touches its row alone (log "审核报价单号：").
-RegisterTraits QuotationTraits();
 
 // "生产报价": the list of quotations (department and store-partner scopes;
 // no read-only double click; the state filter 审核打印 on the dates).

@@ -28,18 +28,6 @@
 #include <QToolButton>
 
 namespace {
-// The kind of the design pictures among the owners of ImgDataInfo.
-constexpr int DesignPictures = 4;
-
-bool removeDesignPictures(QSqlDatabase db, const QSqlRecord& row, QSqlError& error)
-{
-    return RunCached(db, QStringLiteral("delete from ImgDataInfo where FixNum = :key and Flag = :kind"),
-                     {{QStringLiteral(":key"), row.value(QStringLiteral("DesignID"))},
-                      {QStringLiteral(":kind"), DesignPictures}},
-                     &error)
-           != nullptr;
-}
-
 const QString DesignListSelect = QStringLiteral(
     "select a.*, a.xmin::text as RowVersion, b.SelfCode, b.GoodsName, b.Model, pi.C_name as InputManName, "
     "ps.C_name as SellManName, d.DepartName "
@@ -47,20 +35,6 @@ const QString DesignListSelect = QStringLiteral(
     "left join DepartPeson pi on pi.C_code = a.InputMan left join DepartPeson ps on ps.C_code = a.SellMan "
     "left join Department d on d.DepartID = a.DepartID where 1 = 1");
 } // namespace
-
-RegisterTraits DesignTraits()
-{
-    RegisterTraits t;
-    t.caption = QStringLiteral("设计管理");
-    t.table = QStringLiteral("MadeDesignInfo");
-    t.keyColumn = QStringLiteral("DesignID");
-    t.numberColumn = QStringLiteral("DesignCode");
-    t.series = xnDesign;
-    t.rightsBase = 200200;
-    t.state = RegisterStateModel::None;
-    t.onRemove = removeDesignPictures;
-    return t;
-}
 
 RegisterSpec TFrmMadeDesignInfo::listSpec()
 {

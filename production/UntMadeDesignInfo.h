@@ -1,6 +1,7 @@
 #pragma once
 
 #include "production/GoodsCodeBox.h"
+#include "production/ProductionRegisters.h"
 
 #include "widgets/RegisterEdit.h"
 #include "widgets/RegisterList.h"
@@ -11,11 +12,6 @@ class QDateTimeEdit;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
-
-// The register of design records (MadeDesignInfo): series 43, no print and
-// no approval, rights 200201 新增, 200202 修改, 200203 删除, 200204 图纸; a
-// delete takes the record's pictures (ImgDataInfo kind 4) with it.
-RegisterTraits DesignTraits();
 
 // "设计管理": the list of design records with "图纸" (the pictures of the
 // current record).

@@ -3,9 +3,6 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
-#include "core/SqlBinding.h"
-#include "core/Transaction.h"
-#include "platform/inifile/IniFile.h"
 #include "widgets/AppImages.h"
 #include "widgets/FormSkin.h"
 
@@ -19,7 +16,6 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 TFrmABOUT::TFrmABOUT(QWidget* parent) : ModuleForm(parent)
@@ -58,45 +54,6 @@ void ShowAbout()
     ModalHost::show(new TFrmABOUT, QApplication::activeWindow());
 }
 
-namespace Feedback {
-
-QString check(const FeedbackRecord& record)
-{
-    if (record.clientName.trimmed().isEmpty())
-        return QStringLiteral("公司名称不能为空");
-    if (record.telephone.trimmed().isEmpty())
-        return QStringLiteral("联系电话不能为空");
-    return {};
-}
-
-bool save(QSqlDatabase db, const FeedbackRecord& record, QSqlError* error)
-{
-    return RunInTransaction(
-        db,
-        [&](QSqlError& e) {
-            QSqlQuery q(db);
-            q.prepare(QStringLiteral("insert into UserFeedback (ClientName, Lianxiren, TelePhone, QQ, Notes) "
-                                     "values (?, ?, ?, ?, ?)"));
-            for (const QString* text :
-                 {&record.clientName, &record.contact, &record.telephone, &record.qq, &record.notes})
-                AddBindValue(q, text->trimmed());
-            if (!q.exec()) {
-                e = q.lastError();
-                return false;
-            }
-            return true;
-        },
-        error);
-}
-
-void markSent()
-{
-    IniFile::writeValue(DM_data->iniPath(), QStringLiteral("Self_Set"), QStringLiteral("FeedbackFlag"),
-                        QStringLiteral("1"));
-    DM_data->FeedbackSent = QStringLiteral("1");
-}
-
-} // namespace Feedback
 
 TFrmUserFeedback::TFrmUserFeedback(QWidget* parent) : ModuleForm(parent)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/Feedback.h"
 #include "widgets/ModuleForm.h"
 
 class QPlainTextEdit;
@@ -22,23 +23,6 @@ public:
 
 void ShowAbout();
 
-struct FeedbackRecord
-{
-    QString clientName;
-    QString contact;
-    QString telephone;
-    QString qq;
-    QString notes;
-};
-
-namespace Feedback {
-// The message that refuses the feedback, or empty.
-QString check(const FeedbackRecord& record);
-// Stores one row with the trimmed texts (blank ones as empty texts).
-bool save(QSqlDatabase db, const FeedbackRecord& record, QSqlError* error);
-// After a save: "SYS.INI" [Self_Set] FeedbackFlag = "1" and no more offers in this run.
-void markSent();
-} // namespace Feedback
 
 // "意见反馈": a user's feedback to the company's own table.  Writes no log rows.
 class TFrmUserFeedback : public ModuleForm

@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "platform/system/SystemInfo.h"
+#include "shell/Announcement.h"
 #include "shell/MainShell.h"
 #include "shell/WorkArea.h"
 #include "widgets/AppImages.h"
@@ -23,7 +24,6 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -277,19 +277,16 @@ void TFrmMain::showEvent(QShowEvent* event)
 void TFrmMain::FormShow()
 {
     m_shown = true;
-    QString softName, bcode;
-    int feedbackFlag = 0;
-    QSqlQuery q(DM_data->db());
-    if (!q.exec(QStringLiteral("select SoftName, Bcode, Yjtsflag from SysSetInfo order by RecNum limit 1")))
+    FrameSettings settings;
+    QSqlError error;
+    if (!Announcement::readFrameSettings(DM_data->db(), settings, &error))
         // The window still opens; the title keeps its fixed part.
-        AppendErrorRecord(QDateTime::currentDateTime(), q.lastError().text(), QStringLiteral("QSqlError"),
+        AppendErrorRecord(QDateTime::currentDateTime(), error.text(), QStringLiteral("QSqlError"),
                           QStringLiteral("UntMain"), QStringLiteral("FormShow"),
                           QStringLiteral("读取系统设置错误！"));
-    else if (q.next()) {
-        softName = q.value(0).toString().trimmed();
-        bcode = q.value(1).toString().trimmed();
-        feedbackFlag = q.value(2).toInt();
-    }
+    const QString& softName = settings.softName;
+    const QString& bcode = settings.bcode;
+    const int feedbackFlag = settings.feedbackFlag;
     // without a soft name the title ends at the version
     setWindowTitle((TitlePrefix() + softName).trimmed());
     RSComeTel->setText(bcode);
@@ -308,18 +305,19 @@ void TFrmMain::FormShow()
 
 void TFrmMain::TimerTimer()
 {
-    QSqlQuery q(DM_data->db());
-    if (!q.exec(QStringLiteral("select TonggaoInfo from SysSetInfo order by RecNum limit 1"))) {
+    QString text;
+    QSqlError error;
+    if (!Announcement::read(DM_data->db(), text, &error)) {
         // Logged once; the timer keeps trying every ten seconds without a box.
         if (!m_announcementErrorLogged)
-            AppendErrorRecord(QDateTime::currentDateTime(), q.lastError().text(),
+            AppendErrorRecord(QDateTime::currentDateTime(), error.text(),
                               QStringLiteral("QSqlError"), QStringLiteral("UntMain"),
                               QStringLiteral("TimerTimer"), QStringLiteral("读取通告错误！"));
         m_announcementErrorLogged = true;
         return;
     }
     m_announcementErrorLogged = false;
-    RzMarqueeStatus1->setText(q.next() ? q.value(0).toString().trimmed() : QString());
+    RzMarqueeStatus1->setText(text.trimmed());
     Timer2->setInterval(AnnouncementInterval);
 }
 

@@ -1,20 +1,14 @@
 #include "shell/UntTonggao.h"
+#include "shell/Announcement.h"
 
 #include "core/Common.h"
 #include "core/DataModule.h"
-#include "core/SqlBinding.h"
 #include "shell/UntMain.h"
 #include "widgets/FormSkin.h"
 
 #include <QPlainTextEdit>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QVBoxLayout>
-
-namespace {
-// The one settings row is the first by its key, as the main window reads it.
-const char* const SettingsRow = "(select RecNum from SysSetInfo order by RecNum limit 1)";
-}
 
 TFrmTonggao::TFrmTonggao(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -31,24 +25,22 @@ TFrmTonggao::TFrmTonggao(QWidget* parent)
 
     if (!DM_data)
         return;
-    QSqlQuery q(DM_data->db());
-    if (!q.exec(QStringLiteral("select TonggaoInfo from SysSetInfo where RecNum = ") + QLatin1String(SettingsRow)))
-        LogError(q.lastError(), QStringLiteral("UntTonggao"), QStringLiteral("FormCreate"), q.lastQuery());
-    else if (q.next())
-        MemoTg->setPlainText(q.value(0).toString());
+    QString text;
+    QSqlError error;
+    if (!Announcement::read(DM_data->db(), text, &error))
+        LogError(error, QStringLiteral("UntTonggao"), QStringLiteral("FormCreate"), QStringLiteral("读取通告错误！"));
+    else
+        MemoTg->setPlainText(text);
 }
 
 // Every way out (Esc, the close box, the window manager) ends here.
 void TFrmTonggao::done(int result)
 {
     if (DM_data) {
-        QSqlQuery q(DM_data->db());
-        q.prepare(QStringLiteral("update SysSetInfo set TonggaoInfo = ? where RecNum = ")
-                  + QLatin1String(SettingsRow));
-        AddBindValue(q, MemoTg->toPlainText());
-        if (!q.exec()) {
+        QSqlError error;
+        if (!Announcement::write(DM_data->db(), MemoTg->toPlainText(), &error)) {
             // The typed text stays in the open dialog.
-            LogError(q.lastError(), QStringLiteral("UntTonggao"), QStringLiteral("FormClose"), q.lastQuery());
+            LogError(error, QStringLiteral("UntTonggao"), QStringLiteral("FormClose"), QStringLiteral("保存通告错误！"));
             return;
         }
     }
