@@ -45,10 +45,14 @@ OperatorRights::WriteOutcome writeRights(QSqlDatabase db, const QString& userId,
 
 namespace OperatorRights {
 
-QString operatorListStatement()
+QList<OperatorAccount> operatorAccounts(QSqlDatabase db, QSqlError* error)
 {
-    return QStringLiteral("select rtrim(C_userid) as UserId, rtrim(C_username) as UserName "
-                          "from z_sys_user order by C_userid");
+    QList<OperatorAccount> accounts;
+    QSqlQuery* q = RunCached(db, QStringLiteral("select rtrim(C_userid), rtrim(C_username) from z_sys_user order by C_userid"),
+                             {}, error);
+    while (q && q->next())
+        accounts.append({q->value(0).toString(), q->value(1).toString()});
+    return accounts;
 }
 
 QList<PowerRow> withheldRights(QSqlDatabase db, const QString& userId, QSqlError* error)

@@ -16,8 +16,13 @@ struct PowerRow
     int parent = 0;
 };
 
-// Every operator account: UserId, UserName, ordered by id.
-QString operatorListStatement();
+struct OperatorAccount
+{
+    QString id;
+    QString name;
+};
+// Every operator account, ordered by id; empty with `error` after a failed read.
+QList<OperatorAccount> operatorAccounts(QSqlDatabase db, QSqlError* error);
 
 // The rights an operator does not hold, plus the held groups (a held group
 // stays the parent of its withheld children); top levels first.

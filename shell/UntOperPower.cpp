@@ -16,7 +16,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -234,12 +233,13 @@ void TfrmOperPower::loadOperators(const QString& select, int fallbackRow)
     QSignalBlocker block(DblkOper);
     DblkOper->clear();
     if (DM_data) {
-        QSqlQuery q(DM_data->db());
-        if (!q.exec(OperatorRights::operatorListStatement()))
-            LogError(q.lastError(), kOperPowerUnit, QStringLiteral("qryOper"), QStringLiteral("读取操作员列表错误！"));
-        while (q.next()) {
-            auto* item = new QListWidgetItem(q.value(0).toString() + QStringLiteral("__") + q.value(1).toString());
-            item->setData(Qt::UserRole, q.value(0).toString());
+        QSqlError error;
+        const QList<OperatorRights::OperatorAccount> accounts = OperatorRights::operatorAccounts(DM_data->db(), &error);
+        if (error.isValid())
+            LogError(error, kOperPowerUnit, QStringLiteral("qryOper"), QStringLiteral("读取操作员列表错误！"));
+        for (const OperatorRights::OperatorAccount& a : accounts) {
+            auto* item = new QListWidgetItem(a.id + QStringLiteral("__") + a.name);
+            item->setData(Qt::UserRole, a.id);
             DblkOper->addItem(item);
         }
     }
