@@ -1,6 +1,7 @@
 #include "core/Transaction.h"
 
 #include "core/Common.h"
+#include "core/LibpqConnection.h"
 #include "core/SessionZone.h"
 #include "core/StatementCache.h"
 
@@ -137,16 +138,6 @@ bool beginOutermost(QSqlDatabase& db, QSqlError& error)
     return false;
 }
 
-// The driver's libpq connection, if it holds one.
-PGconn* libpqConnection(const QSqlDriver* driver)
-{
-    const QVariant handle = driver->handle();
-    const QByteArray type = handle.typeName();
-    if (type != "PGconn*" && type != "pg_conn*")
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.constData());
-}
-
 // Whether the server ended an open connection's session: the terminal
 // list's 结束 or a restart sends its last words and closes its end, so the
 // socket of a connection that sits idle reads at once, and libpq marks the
@@ -154,9 +145,9 @@ PGconn* libpqConnection(const QSqlDriver* driver)
 // statement is sent, the loss costs no action its work; nothing waiting
 // costs one poll().  A session a firewall dropped without a word is found
 // only by a statement that fails.
-bool sessionEndedWhileIdle(const QSqlDriver* driver)
+bool sessionEndedWhileIdle(const QSqlDatabase& db)
 {
-    PGconn* connection = libpqConnection(driver);
+    PGconn* connection = LibpqConnectionOf(db);
     if (!connection)
         return false;
     // a few rounds at most: its last words, then the end of the stream
@@ -300,13 +291,22 @@ void Transaction::rollback()
     }
 }
 
+PGconn* LibpqConnectionOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
+    const QByteArray type = handle.typeName();
+    if (type != "PGconn*" && type != "pg_conn*")
+        return nullptr;
+    return *static_cast<PGconn* const*>(handle.constData());
+}
+
 bool IsConnectionLost(const QSqlDatabase& db)
 {
     const QSqlDriver* driver = db.driver();
     if (!driver)
         return false;
     if (driver->isOpen())
-        return sessionEndedWhileIdle(driver);
+        return sessionEndedWhileIdle(db);
     if (holdsSession(driver))
         return true;
     QMutexLocker lock(&depthsLock());

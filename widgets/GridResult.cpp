@@ -1,5 +1,6 @@
 #include "widgets/GridResult.h"
 
+#include "core/LibpqConnection.h"
 #include "core/SqlBinding.h"
 
 #include <QByteArray>
@@ -157,15 +158,6 @@ QByteArray numberedPlaceholders(const QString& sql)
         out += c;
     }
     return out;
-}
-
-PGconn* connectionOf(const QSqlDatabase& db)
-{
-    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
-    const QByteArray type = handle.typeName();
-    if (type != "PGconn*" && type != "pg_conn*")
-        return nullptr;
-    return *static_cast<PGconn* const*>(handle.constData());
 }
 
 // The error as the Qt driver reports it: a statement the server cannot plan
@@ -603,7 +595,7 @@ qsizetype GridResult::textBytes() const
 GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values, int timeoutSeconds)
 {
     GridReading reading;
-    PGconn* connection = connectionOf(db);
+    PGconn* connection = LibpqConnectionOf(db);
     if (!connection)
         return reading;
     std::vector<QByteArray> texts(static_cast<size_t>(values.size()));
@@ -646,7 +638,7 @@ GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVari
 
 bool RunUnderStatementLimit(const QSqlDatabase& db, int seconds, const std::function<bool()>& run)
 {
-    PGconn* connection = seconds > 0 ? connectionOf(db) : nullptr;
+    PGconn* connection = seconds > 0 ? LibpqConnectionOf(db) : nullptr;
     if (!connection)
         return run();
     dropPendingResults(connection);
