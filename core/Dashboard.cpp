@@ -9,7 +9,11 @@
 #include "core/StatementCache.h"
 #include "core/StockKindRoles.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
+
+#include <map>
+#include <mutex>
 
 namespace {
 
@@ -34,12 +38,20 @@ struct CountDef
     unsigned marks;
 };
 
+std::mutex declaredLock;
+std::map<QString, QString>& declaredConditions()
+{
+    static std::map<QString, QString> conditions;
+    return conditions;
+}
+
 // The kinds of the stock documents counted, by what the kinds declare, the
-// order kinds by name, and the delivery reminders' rows as their lists read
-// them.
+// order kinds by name, the delivery reminders' rows as their lists read
+// them, and the conditions owners declared; a name nobody declared counts
+// nothing.
 QString withKindLists(QString sql)
 {
-    return sql.replace(QStringLiteral("{deliveryDue}"), DeliveryDueCondition())
+    sql.replace(QStringLiteral("{deliveryDue}"), DeliveryDueCondition())
         .replace(QStringLiteral("{deliveryOverdue}"), DeliveryOverdueCondition())
         .replace(QStringLiteral("{purchasePlan}"), QString::number(odPurchasePlan))
         .replace(QStringLiteral("{salesOrder}"), QString::number(odSalesOrder))
@@ -48,6 +60,7 @@ QString withKindLists(QString sql)
         .replace(QStringLiteral("{payable}"), StockKindList(skSupplierMoney))
         .replace(QStringLiteral("{sales}"), StockKindList(skSalesGoods))
         .replace(QStringLiteral("{traded}"), StockKindList(skPurchaseGoods | skSalesGoods))
+        .replace(QStringLiteral("{transfer}"), StockKindList(skStoreTransfer))
         .replace(QStringLiteral("{serviceNotDispatched}"), ServiceNotDispatchedCondition())
         .replace(QStringLiteral("{serviceNotCompleted}"), ServiceNotCompletedCondition())
         .replace(QStringLiteral("{serviceRepeatDue}"), ServiceRepeatDueDate())
@@ -56,7 +69,24 @@ QString withKindLists(QString sql)
         .replace(QStringLiteral("{serviceReceiptDue}"), ServiceMoneyDueCondition())
         .replace(QStringLiteral("{installAppointment}"), InstallAppointmentCondition())
         .replace(QStringLiteral("{subcontractDue}"), ServiceSubcontractDueCondition());
+    {
+        const std::lock_guard<std::mutex> hold(declaredLock);
+        for (const auto& [name, condition] : declaredConditions())
+            sql.replace(u'{' + name + u'}', u'(' + condition + u')');
+    }
+    static const QRegularExpression undeclared(QStringLiteral("\\{\\w+\\}"));
+    return sql.replace(undeclared, QStringLiteral("false"));
 }
+
+} // namespace
+
+void DeclareDashboardCondition(const QString& name, const QString& condition)
+{
+    const std::lock_guard<std::mutex> hold(declaredLock);
+    declaredConditions()[name] = condition;
+}
+
+namespace {
 
 // Day windows compare with the day after the window's last day, which is the
 // whole-day difference of the dates without reading every row.
@@ -67,7 +97,7 @@ constexpr CountDef Counts[DashboardRowCount] = {
      44, D | S | P01 | OwnI | G},
     // 2 safety inspections due
     {"select count(*) from MadeInfoMaster a join GoodsInfoList c on c.GoodsCode = a.MadeGoodscode "
-     "where a.SuccEndDate is null and a.NexCkeckDate is not null and a.InOutType = 0 "
+     "where a.SuccEndDate is null and a.NexCkeckDate is not null and {productionOrder} "
      "and a.NexCkeckDate < current_date + (:d13)::integer + 1",
      13, D | S | P01 | OwnI | G},
     // 3 purchase plans printed, not approved
@@ -87,7 +117,7 @@ constexpr CountDef Counts[DashboardRowCount] = {
      "and a.InOutType in ({sales}) and a.InOutFlags & 6 = 2",
      0, D | S | PSt | OwnZ},
     // 8 transfers (out rows) printed, not approved
-    {"select count(*) from StoreGoodsInOut a where a.CheckDate is null and a.InOutType = 2 "
+    {"select count(*) from StoreGoodsInOut a where a.CheckDate is null and a.InOutType in ({transfer}) "
      "and a.InOutFlags & 7 = 3",
      0, D | S | OwnZ},
     // 9 agreed payments due

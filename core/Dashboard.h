@@ -25,6 +25,12 @@ struct DashboardStatement
 // with parameter 60 = 1, the orders the technician works on.
 DashboardStatement BuildDashboardStatement();
 
+// A condition on a count's rows that the rows' owner declares when it
+// registers ("{name}" in the count's statement), so that the engine names
+// no kind of another subsystem: production's "productionOrder". A name no
+// owner declared counts nothing: without its owner there are no such rows.
+void DeclareDashboardCondition(const QString& name, const QString& condition);
+
 // Runs it through the statement cache.  False with `error` set on failure;
 // `counts` is then left as it was.
 bool ReadDashboard(const QSqlDatabase& db, const DashboardStatement& statement, DashboardCounts& counts,

@@ -40,8 +40,8 @@ bool checkStock(QSqlDatabase db, const QString& stockFunction, bool leavesOutDoc
     message.clear();
     QSqlError failure;
     const QString rows = QStringLiteral("a.InOutNo = :no and a.InOutFlags & 4 = 0 "
-                                        "and ((a.InOutType = 2 and a.InOutFlags & 1 = 1) or a.InOutType in (%1))")
-                             .arg(StockKindList(skDispatchedFromStock));
+                                        "and ((a.InOutType in (%1) and a.InOutFlags & 1 = 1) or a.InOutType in (%2))")
+                             .arg(StockKindList(skStoreTransfer), StockKindList(skDispatchedFromStock));
     if (!RunCached(db,
                    QStringLiteral("select lock_stock_documents(array(select a.InOutRecnum from StoreGoodsInOut a "
                                   "where %1))")

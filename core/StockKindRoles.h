@@ -17,6 +17,8 @@ enum StockKindRole : unsigned {
     skMaterial = 1u << 5,             // production material issued or returned: "材料"
     skPriceOnly = 1u << 6,            // changes prices, moves no goods: out of the goods totals
     skInstalledFromStock = 1u << 7,   // an installation dispatch holds its goods until approval
+    skStoreTransfer = 1u << 8,        // two rows, out of one store (InOutFlags bit 1) and into another;
+                                      // a delivery carries the out row to the in row's store
 };
 
 // Records a kind's roles (a kind recorded again keeps its last roles).

@@ -1,4 +1,6 @@
 #include "production/ProductionKinds.h"
+
+#include "core/Dashboard.h"
 #include "core/Numbering.h"
 #include "core/StockKindRoles.h"
 
@@ -35,6 +37,9 @@ void RegisterProductionKinds()
     using P = LedgerPosting;
     using Q = LineQuantities;
     static const bool registered = [] {
+        // the dashboard counts the safety inspections due of production
+        // orders, not of outsourcing orders
+        DeclareDashboardCondition(QStringLiteral("productionOrder"), QStringLiteral("a.InOutType = 0"));
         // kind, series, caption, rights (delete, print, approve), ledger, two rows, out side, test,
         // posting, line quantities, approved at save; production posts nothing, its own forms decide
         // on negative quantities and the material steps never test stock: what production takes is

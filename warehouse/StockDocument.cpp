@@ -82,6 +82,8 @@ std::vector<StockDocTraits> withStoreRule(std::vector<StockDocTraits> table)
         t.twoStores = t.kind == sdTransfer || t.kind == sdAssembly;
         t.inLinesRequired = t.kind == sdAssembly;
         t.costIsLinePrice = t.kind == sdStockPriceAdjust;
+        if (t.kind == sdTransfer)
+            t.roles |= skStoreTransfer;
         // written printed and approved by its save, without a list
         if (t.kind == sdStockPriceAdjust) {
             t.steps = StepSave;
@@ -141,6 +143,13 @@ const std::vector<StockDocTraits>& allTraits()
     return table;
 }
 
+// The engine's kind lists (core/StockKindRoles.h) know the family's own
+// kinds from the program's start, as they know a kind from its registration.
+[[maybe_unused]] const bool familyKindsRecorded = [] {
+    for (const StockDocTraits& t : allTraits())
+        RecordStockKindRoles(t.kind, t.roles);
+    return true;
+}();
 
 // The kinds registered at start-up; a deque keeps the traits where they are.
 std::deque<StockDocTraits>& registeredTraits()

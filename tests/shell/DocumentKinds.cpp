@@ -1,4 +1,5 @@
 #include "tests/support/TestMain.h"
+#include "production/ProductionKinds.h"
 #include "purchasing/PurchaseKinds.h"
 #include "sales/SalesKinds.h"
 
@@ -7,4 +8,5 @@
 VELMORA_TEST_SETUP(documentKinds, [] {
     RegisterSalesKinds();
     RegisterPurchasingKinds();
+    RegisterProductionKinds();
 })

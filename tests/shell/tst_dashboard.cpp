@@ -69,7 +69,11 @@ private:
                && exec(QStringLiteral(
                    "insert into MadeInfoMaster (InOutType, StoreID, MadeGoodscode, InputMan, EndDate, SuccEndDate) values "
                    "(0, 1, 1, 'op1', current_date - 3, null), (0, 1, 1, 'ADMIN', current_date + time '18:00', null), "
-                   "(0, 1, 1, 'op1', current_date + 1, null), (0, 1, 1, 'op1', current_date - 1, localtimestamp)"));
+                   "(0, 1, 1, 'op1', current_date + 1, null), (0, 1, 1, 'op1', current_date - 1, localtimestamp)"))
+               // a safety inspection overdue (row 2), and one of an outsourcing order, which has none
+               && exec(QStringLiteral("insert into MadeInfoMaster (InOutType, StoreID, MadeGoodscode, InputMan, "
+                                      "NexCkeckDate) values (0, 1, 1, 'ADMIN', current_date - 1), "
+                                      "(1, 1, 1, 'ADMIN', current_date - 1)"));
     }
 
     static QString counter(const TFrmMain* main, int row) { return main->Tishi[size_t(row - 1)]->text(); }
@@ -144,6 +148,7 @@ private slots:
         auto main = window();
         main->RefreshDashboard();
         QCOMPARE(counter(main.get(), 1), due);
+        QCOMPARE(counter(main.get(), 2), QStringLiteral("1"));
         QCOMPARE(counter(main.get(), 7), QStringLiteral("3"));
         QCOMPARE(counter(main.get(), 3), QStringLiteral("2"));
         // the master operator is never narrowed to its own jobs
