@@ -5,6 +5,7 @@
 #include "core/DocumentLine.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
+#include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "platform/spreadsheet/SpreadsheetReader.h"
 
@@ -71,6 +72,18 @@ QList<CodeList> lists(QString* error)
     }
     while (q.next())
         out.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toInt()});
+    return out;
+}
+
+QList<PlanClass> planClasses()
+{
+    QList<PlanClass> out;
+    if (QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral("select ItemRecnum, SBValues from FixRepInfo_DaimaValue "
+                                                               "where ItemID = 3 order by SBcode"))) {
+        while (q->next())
+            out.append({q->value(0).toInt(), q->value(1).toString().trimmed()});
+        q->finish();
+    }
     return out;
 }
 

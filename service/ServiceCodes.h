@@ -32,6 +32,16 @@ struct CodeList
 // Every list, by ItemID; empty with the error when the read fails.
 QList<CodeList> lists(QString* error = nullptr);
 
+// The plan classes (the entries of code list 3) as the order forms offer
+// them: ItemRecnum and the trimmed value, in code order; empty when the read
+// fails.
+struct PlanClass
+{
+    int recnum = 0;
+    QString value;
+};
+QList<PlanClass> planClasses();
+
 // One entry; the fee and hours are typed text (blank: none).
 struct CodeEntry
 {

@@ -1,8 +1,8 @@
 #include "service/ServiceOrderDialog.h"
 
+#include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
-#include "core/StatementCache.h"
 #include "service/ServiceOrderFilter.h"
 #include "service/ServiceOrderService.h"
 #include "service/UntFixRepInfoChaXun.h"
@@ -21,21 +21,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
 
 const QColor DialogReadOnlyColour(255, 255, 230);
-
-// The order with the names its reference fields show.
-const QString DialogOrderSql = QStringLiteral(
-    "select a.*, d.DepartName as DepartName_, kt.SBValues as FixTypeName_, st.SBValues as ServiceTypeName_, "
-    "zd.C_name as ZDManName_ from FixRepInfo a "
-    "left join Department d on d.DepartID = a.DepartID "
-    "left join SBItemValue kt on kt.ItemID = 34 and kt.ValueOrder = a.FixType "
-    "left join SBItemValue st on st.ItemID = 35 and st.ValueOrder = a.ServiceType "
-    "left join DepartPeson zd on zd.C_code = a.ZDMan where a.FixNum = :key");
 
 QString referenceText(const QSqlRecord& r, const ServiceReferenceField& f)
 {
@@ -184,6 +174,11 @@ void TFrmServiceOrderDialog::setLowerPart(QWidget* part)
     m_layout->addWidget(part, 1);
 }
 
+ServiceOrderService TFrmServiceOrderDialog::orderService()
+{
+    return ServiceOrderService(DM_data->db(), DM_data->LoginUserID, GetTerminalName());
+}
+
 bool TFrmServiceOrderDialog::loadOrder(int fixNum)
 {
     // a typed number or a key from another form: only an order the picker offers
@@ -191,16 +186,10 @@ bool TFrmServiceOrderDialog::loadOrder(int fixNum)
         ShowMessage(ServiceOrderOutOfScopeText, caption(), MsgIcon::Warning);
         return false;
     }
-    QSqlError error;
-    QSqlQuery* q = RunCached(DM_data->db(), DialogOrderSql, {{QStringLiteral(":key"), fixNum}}, &error);
-    if (!q)
+    QSqlRecord row;
+    if (!orderService().loadShown(fixNum, row))
         return false;
-    if (!q->next()) {
-        q->finish();
-        return false;
-    }
-    m_order = q->record();
-    q->finish();
+    m_order = row;
     m_fixNum = fixNum;
     m_fixCode = m_order.value(QStringLiteral("FixCode")).toString().trimmed();
     EdtCode->setText(m_fixCode);
@@ -216,11 +205,7 @@ void TFrmServiceOrderDialog::BtnQueryClick()
     const QString code = EdtCode->text().trimmed();
     if (code.isEmpty())
         return;
-    QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral("select FixNum from FixRepInfo where FixCode = :code"),
-                             {{QStringLiteral(":code"), code}});
-    const int key = q && q->next() ? q->value(0).toInt() : 0;
-    if (q)
-        q->finish();
+    const int key = orderService().keyOfCode(code);
     if (key > 0)
         loadOrder(key);
     else

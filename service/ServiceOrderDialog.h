@@ -7,6 +7,7 @@
 #include <QSqlRecord>
 
 class DataGrid;
+class ServiceOrderService;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -93,6 +94,8 @@ protected:
     void setLowerPart(QWidget* part);
     // The shown reference box of a column.
     QWidget* referenceBox(const QString& column) const { return m_reference.value(column.toLower()); }
+    // The orders' service on the data module's connection for the operator.
+    static ServiceOrderService orderService();
     // The member fills its part for the loaded order.
     virtual void orderLoaded() {}
     // A typed code no order has; default: nothing changes, nothing is said.

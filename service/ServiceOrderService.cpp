@@ -463,6 +463,49 @@ bool ServiceCheckRule::buttonEnabled(int mode, const ServiceOrderCheck& order) c
     return mayOverride || !ServiceOrder::isLocked(lockMode, order.checkDate, order.handInFlag);
 }
 
+bool ServiceOrderService::loadShown(int fixNum, QSqlRecord& row, QSqlError* error)
+{
+    QSqlError failure;
+    QSqlQuery* q = RunCached(
+        m_db,
+        QStringLiteral("select a.*, d.DepartName as DepartName_, kt.SBValues as FixTypeName_, "
+                       "st.SBValues as ServiceTypeName_, zd.C_name as ZDManName_ from FixRepInfo a "
+                       "left join Department d on d.DepartID = a.DepartID "
+                       "left join SBItemValue kt on kt.ItemID = 34 and kt.ValueOrder = a.FixType "
+                       "left join SBItemValue st on st.ItemID = 35 and st.ValueOrder = a.ServiceType "
+                       "left join DepartPeson zd on zd.C_code = a.ZDMan where a.FixNum = :key"),
+        {{QStringLiteral(":key"), fixNum}}, &failure);
+    if (!q)
+        return Failed(error, failure);
+    if (!q->next()) {
+        q->finish();
+        return false;
+    }
+    row = q->record();
+    q->finish();
+    return true;
+}
+
+int ServiceOrderService::keyOfCode(const QString& code)
+{
+    QSqlQuery* q = RunCached(m_db, QStringLiteral("select FixNum from FixRepInfo where FixCode = :code"),
+                             {{QStringLiteral(":code"), code}});
+    const int key = q && q->next() ? q->value(0).toInt() : 0;
+    if (q)
+        q->finish();
+    return key;
+}
+
+QVariant ServiceOrderService::stepDate(int fixNum, const QString& column)
+{
+    QSqlQuery* q = RunCached(m_db, QStringLiteral("select %1 from FixRepInfo where FixNum = :key").arg(column),
+                             {{QStringLiteral(":key"), fixNum}});
+    const QVariant when = q && q->next() ? ServiceDateValue(q->value(0)) : QVariant();
+    if (q)
+        q->finish();
+    return when;
+}
+
 bool ServiceOrderService::loadCheck(int fixNum, ServiceOrderCheck& check, QSqlError* error)
 {
     QSqlError failure;

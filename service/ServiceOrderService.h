@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -174,6 +175,18 @@ public:
     // order the money checks refuse.  Done,
     // `created` holds them (key and code) in the order made.
     StepOutcome createBatch(const ServiceOrder& order, int count, QList<ServiceOrder>* created = nullptr);
+
+    // The order's row as the dialogs bound to one order show it: every
+    // column of FixRepInfo with the names of its reference fields
+    // (DepartName_, FixTypeName_, ServiceTypeName_, ZDManName_); false when
+    // there is none or the read failed.
+    bool loadShown(int fixNum, QSqlRecord& row, QSqlError* error = nullptr);
+    // The key of the order with this code; 0 when there is none.
+    int keyOfCode(const QString& code);
+    // A step's date column of the order (WtDate: subcontracted, ZhiliangDate:
+    // inspected) as ServiceDateValue reads it: null when not set, before
+    // 1901-01-02 or the order is gone.
+    QVariant stepDate(int fixNum, const QString& column);
 
     // What the check dialog shows of an order; false when there is none.
     bool loadCheck(int fixNum, ServiceOrderCheck& check, QSqlError* error = nullptr);

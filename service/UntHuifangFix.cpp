@@ -3,7 +3,6 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
-#include "core/StatementCache.h"
 #include "service/ServiceFollowUps.h"
 #include "service/ServiceOrderFilter.h"
 #include "service/ServiceOrderService.h"
@@ -16,7 +15,6 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 
 namespace {
 GridColumn historyColumn(const char* field, const char* title, int width)

@@ -7,7 +7,6 @@
 #include "core/QueryServices.h"
 #include "core/MoneyVoucher.h"
 #include "core/RecordVersion.h"
-#include "core/StatementCache.h"
 #include "masterdata/Pickers.h"
 #include "service/ServiceOrderFields.h"
 #include "service/ServiceOrderService.h"
@@ -24,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSqlQuery>
 
 namespace {
 
@@ -217,12 +215,7 @@ void TFrmSerWaibao::BtnPrintClick()
 {
     if (fixNum() < 1)
         return;
-    QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral("select WtDate from FixRepInfo where FixNum = :key"),
-                             {{QStringLiteral(":key"), fixNum()}});
-    const QVariant when = q && q->next() ? ServiceDateValue(q->value(0)) : QVariant();
-    if (q)
-        q->finish();
-    if (when.isNull()) {
+    if (orderService().stepDate(fixNum(), QStringLiteral("WtDate")).isNull()) {
         ShowMessage(QStringLiteral("未分包处理，不能打印！"), Title, MsgIcon::Information);
         return;
     }

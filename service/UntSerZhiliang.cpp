@@ -5,7 +5,6 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/RecordVersion.h"
-#include "core/StatementCache.h"
 #include "masterdata/Pickers.h"
 #include "service/ServiceOrderService.h"
 #include "service/UntFixServerPrint.h"
@@ -16,7 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QToolButton>
 
 namespace {
@@ -138,12 +136,7 @@ void TFrmSerZhiliang::BtnPrintClick()
 {
     if (fixNum() < 1)
         return;
-    QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral("select ZhiliangDate from FixRepInfo where FixNum = :key"),
-                             {{QStringLiteral(":key"), fixNum()}});
-    const QVariant when = q && q->next() ? ServiceDateValue(q->value(0)) : QVariant();
-    if (q)
-        q->finish();
-    if (when.isNull()) {
+    if (orderService().stepDate(fixNum(), QStringLiteral("ZhiliangDate")).isNull()) {
         ShowMessage(QStringLiteral("未质量检验处理，不能打印！"), QualityTitle, MsgIcon::Information);
         return;
     }

@@ -6,7 +6,6 @@
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/Rights.h"
-#include "core/StatementCache.h"
 #include "masterdata/PictureStore.h"
 #include "masterdata/SmsSendList.h"
 #include "masterdata/PictureViewer.h"
@@ -35,7 +34,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QSqlQuery>
+#include <QSqlError>
 #include <QToolButton>
 #include <QVBoxLayout>
 

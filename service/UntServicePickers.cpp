@@ -3,8 +3,7 @@
 #include "core/DocumentLine.h"
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
-#include "core/DataModule.h"
-#include "core/StatementCache.h"
+#include "service/ServiceCodes.h"
 #include "service/ServiceStaffModel.h"
 #include "widgets/DataGrid.h"
 #include "widgets/EditableGrid.h"
@@ -13,7 +12,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSqlQuery>
 
 namespace {
 QString cellText(const DataGrid* grid, int row, const QString& field)
@@ -144,8 +142,8 @@ SqlCondition TFrmFuwumanList::candidateStatement() const
         return {};
     SqlCondition s;
     s.sql = QStringLiteral("select b.C_code, b.C_name, b.C_addtel, b.JsDengji, b.BasicSalary, b.OntherM, "
-                           "(select x.DepartName from Department x where x.DepartID = b.DepartID limit 1) "
-                           "as DepartName from DepartPeson b where b.UserClass & 128 = 128");
+                           "d.DepartName from DepartPeson b left join Department d on d.DepartID = b.DepartID "
+                           "where b.UserClass & 128 = 128");
     const int depart = ComboSelectedID(CmbFilter);
     if (depart >= 0) {
         s.sql += QStringLiteral(" and b.DepartID = ?");
@@ -232,10 +230,6 @@ QString ServiceCodeTitle(int list)
 void FillPlanClassCombo(QComboBox* combo)
 {
     combo->clear();
-    if (QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral("select ItemRecnum, SBValues from FixRepInfo_DaimaValue "
-                                                               "where ItemID = 3 order by SBcode"))) {
-        while (q->next())
-            AddComboItem(combo, q->value(1).toString().trimmed(), q->value(0).toInt());
-        q->finish();
-    }
+    for (const ServiceCodes::PlanClass& c : ServiceCodes::planClasses())
+        AddComboItem(combo, c.value, c.recnum);
 }

@@ -9,6 +9,7 @@
 #include "tests/support/TestMain.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QThread>
 #include <atomic>
@@ -131,6 +132,30 @@ private slots:
         QVERIFY(service().save(read, ServiceOrderVariant::AfterSales, read).done());
         QCOMPARE(column(read.fixNum, "coalesce(BaoxiuDate::text, 'null')"), QStringLiteral("null"));
         QCOMPARE(column(read.fixNum, "BuyDate::date"), QStringLiteral("2026-05-01"));
+    }
+
+    // What the dialogs bound to one order read: the order of a typed code
+    // (none: 0), the names its reference fields show, and a step's date,
+    // none while it lies before 1901-01-02 (an old row says "not done").
+    void dialogReads()
+    {
+        const ServiceOrder o = saved();
+        QVERIFY(session->exec(QStringLiteral("update FixRepInfo set ZDMan = 'JS2', WtDate = '1900-06-01', "
+                                             "ZhiliangDate = '2026-05-06 14:30' where FixNum = ?"),
+                              {o.fixNum}));
+        QCOMPARE(service().keyOfCode(o.fixCode), o.fixNum);
+        QCOMPARE(service().keyOfCode(QStringLiteral("NONE")), 0);
+        QSqlRecord row;
+        QVERIFY(service().loadShown(o.fixNum, row));
+        QCOMPARE(row.value(QStringLiteral("UserName")).toString().trimmed(), QStringLiteral("王先生"));
+        QCOMPARE(row.value(QStringLiteral("FixTypeName_")).toString(), QStringLiteral("维修"));
+        QCOMPARE(row.value(QStringLiteral("ServiceTypeName_")).toString(), QStringLiteral("保内服务"));
+        QCOMPARE(row.value(QStringLiteral("ZDManName_")).toString(), QStringLiteral("乙"));
+        QVERIFY(!service().loadShown(o.fixNum + 1, row));
+        QVERIFY(service().stepDate(o.fixNum, QStringLiteral("WtDate")).isNull());
+        QCOMPARE(service().stepDate(o.fixNum, QStringLiteral("ZhiliangDate")).toDateTime(),
+                 QDateTime(QDate(2026, 5, 6), QTime(14, 30)));
+        QVERIFY(service().stepDate(o.fixNum + 1, QStringLiteral("ZhiliangDate")).isNull());
     }
 
     // The installation save stores kind 0 and "安装", and keeps the invoice

@@ -164,6 +164,7 @@ private slots:
         staff.removeAt(0);
         form->RefreshCandidates();
         QCOMPARE(FormDriver::columnTexts(form->GridAvailable, "C_code"), (QStringList{"T2", "T1", "T3"}));
+        QCOMPARE(FormDriver::columnTexts(form->GridAvailable, "DepartName"), (QStringList{"一部", "一部", "二部"}));
         staff.append({QStringLiteral("T3"), QStringLiteral("王"), {}, {}, {}, {}, {}});
         form->RefreshChosen();
 
