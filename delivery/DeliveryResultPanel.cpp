@@ -5,8 +5,6 @@
 #include "core/DataModule.h"
 #include "core/DecimalText.h"
 #include "core/Messages.h"
-#include "core/RecordVersion.h"
-#include "core/StatementCache.h"
 #include "masterdata/Pickers.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/EditableGrid.h"
@@ -24,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -285,13 +282,9 @@ void DeliveryPorterPart::load(int delId)
 {
     QList<QStringList> list;
     QSqlError error;
-    QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral(
-        "select a.TruckMan, x.C_name, a.TruckFee from CarDelivery_Detail a "
-        "left join DepartPeson x on x.C_code = a.TruckMan where a.DelID = :id order by a.RecNum"),
-        {{QStringLiteral(":id"), delId}}, &error);
-    while (q && q->next())
-        list << QStringList{q->value(0).toString(), q->value(1).toString(), MoneyBoxText(q->value(2))};
-    if (!q)
+    for (const DeliveryJobPorter& p : DeliveryWorkflow(DM_data->db(), DM_data->LoginUserID).porters(delId, &error))
+        list << QStringList{p.code, p.name, MoneyBoxText(p.fee)};
+    if (error.isValid())
         LogError(error, QStringLiteral("DeliveryPorterPart"), QStringLiteral("load"), QString::number(delId));
     setRows(list);
 }
@@ -320,40 +313,35 @@ void DeliveryResultPanel::loadCarAndPorters(int delId, const QString& plate, con
 void DeliveryResultPanel::loadJob(int delId)
 {
     QSqlError error;
-    QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral(
-        "select CarCPH, SongLaMan, DelFlag, ResultDate, NextDate, NoSuceeNote, Notes, GoodsNumber, TangNum, AreFee, "
-        "TruckageFee, GongliNum, GuolvFee, OntherFee, %1 from CarDelivery where DelID = :id").arg(RowVersionSql()),
-        {{QStringLiteral(":id"), delId}}, &error);
-    if (!q || !q->next()) {
-        if (!q)
+    const std::optional<DeliveryJob> job = DeliveryWorkflow(DM_data->db(), DM_data->LoginUserID).job(delId, &error);
+    if (!job) {
+        if (error.isValid())
             LogError(error, QStringLiteral("DeliveryResultPanel"), QStringLiteral("loadJob"), QString::number(delId));
         reset();
         return;
     }
-    const QString plate = q->value(0).toString();
-    const QString driver = q->value(1).toString();
-    const bool failed = q->value(2).toInt() & drNotDelivered;
     // the matching result is not ticked: the operator ticks it
-    if (failed) {
+    if (job->flags & drNotDelivered) {
         RBDone->setChecked(false);
         setResult(false);
         ResultDate->clear();
-        ShowOptionalDate(NextDate, q->value(4));
-        NoSuceeNote->setText(q->value(5).toString());
+        ShowOptionalDate(NextDate, job->nextDate);
+        NoSuceeNote->setText(job->reason);
     } else {
         RBFailed->setChecked(false);
         setResult(true);
         NextDate->clear();
         NoSuceeNote->clear();
-        ShowOptionalDate(ResultDate, q->value(3));
+        ShowOptionalDate(ResultDate, job->doneDate);
     }
-    Notes->setPlainText(q->value(6).toString());
-    const QList<QLineEdit*> boxes{GoodsNumber, TangNum, AreFee, TruckageFee, GongliNum, GuolvFee, OntherFee};
-    for (int i = 0; i < boxes.size(); ++i)
-        boxes[i]->setText(q->value(7 + i).isNull() ? QString() : FormatDecimal(q->value(7 + i), -1));
-    const QString version = q->value(14).toString();
-    q->finish();
-    loadCarAndPorters(delId, plate, driver, version);
+    Notes->setPlainText(job->notes);
+    const QList<QPair<QLineEdit*, QVariant>> boxes{
+        {GoodsNumber, job->goodsNumber}, {TangNum, job->trips},  {AreFee, job->freight},
+        {TruckageFee, job->porterage},   {GongliNum, job->kilometres}, {GuolvFee, job->tolls},
+        {OntherFee, job->otherCosts}};
+    for (const auto& [box, value] : boxes)
+        box->setText(value.isNull() ? QString() : FormatDecimal(value, -1));
+    loadCarAndPorters(delId, job->plate, job->person, job->version);
 }
 
 void DeliveryResultPanel::clearBoxes()

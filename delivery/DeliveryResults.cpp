@@ -97,6 +97,54 @@ StepOutcome DeliveryWorkflow::checkResult(const DeliveryResultInput& in, const D
     return out;
 }
 
+std::optional<DeliveryJob> DeliveryWorkflow::job(int delId, QSqlError* error) const
+{
+    QSqlQuery* q = RunCached(m_db, QStringLiteral(
+        "select DelCode, CarCPH, DelDate, OntherType, SongLaMan, UserName, UserAddress, UserTele, GoodsInfo, DelFlag, "
+        "ResultDate, NextDate, NoSuceeNote, Notes, GoodsNumber, TangNum, AreFee, TruckageFee, GongliNum, GuolvFee, "
+        "OntherFee, %1 from CarDelivery where DelID = :id").arg(RowVersionSql()),
+        {{QStringLiteral(":id"), delId}}, error);
+    if (!q || !q->next())
+        return std::nullopt;
+    DeliveryJob j;
+    j.code = q->value(0).toString();
+    j.plate = q->value(1).toString();
+    j.delDate = q->value(2);
+    j.kind = q->value(3);
+    j.person = q->value(4).toString();
+    j.contact = q->value(5).toString();
+    j.address = q->value(6).toString();
+    j.phone = q->value(7).toString();
+    j.content = q->value(8).toString();
+    j.flags = q->value(9).toInt();
+    j.doneDate = q->value(10);
+    j.nextDate = q->value(11);
+    j.reason = q->value(12).toString();
+    j.notes = q->value(13).toString();
+    j.goodsNumber = q->value(14);
+    j.trips = q->value(15);
+    j.freight = q->value(16);
+    j.porterage = q->value(17);
+    j.kilometres = q->value(18);
+    j.tolls = q->value(19);
+    j.otherCosts = q->value(20);
+    j.version = q->value(21).toString();
+    q->finish();
+    return j;
+}
+
+QList<DeliveryJobPorter> DeliveryWorkflow::porters(int delId, QSqlError* error) const
+{
+    QList<DeliveryJobPorter> list;
+    QSqlQuery* q = RunCached(m_db, QStringLiteral(
+        "select a.TruckMan, x.C_name, a.TruckFee from CarDelivery_Detail a "
+        "left join DepartPeson x on x.C_code = a.TruckMan where a.DelID = :id order by a.RecNum"),
+        {{QStringLiteral(":id"), delId}}, error);
+    while (q && q->next())
+        list << DeliveryJobPorter{q->value(0).toString(), q->value(1).toString(), q->value(2)};
+    return list;
+}
+
 bool DeliveryWorkflow::rewritePorters(int delId, const QList<DeliveryPorterFee>& porters, QSqlError& error)
 {
     QStringList codes, fees;

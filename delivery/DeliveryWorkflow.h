@@ -10,6 +10,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The class of a delivery job (CarDelivery.DelClassID).
 enum TDeliveryClass {
@@ -130,6 +131,31 @@ struct DeliveryPorterFee
 {
     QString code;
     QVariant fee;
+};
+// A porter of a job as stored, with his name.
+struct DeliveryJobPorter
+{
+    QString code;
+    QString name;
+    QVariant fee;
+};
+
+// A job as stored, as its dialogs show it: dates, amounts and the kind as
+// read (NULL where empty).
+struct DeliveryJob
+{
+    QString code;           // DelCode
+    QString plate;
+    QVariant delDate;
+    QVariant kind;          // OntherType
+    QString person;         // SongLaMan
+    QString contact, address, phone, content;
+    int flags = 0;          // DelFlag (TDeliveryResultFlag)
+    QVariant doneDate, nextDate;
+    QString reason;         // NoSuceeNote
+    QString notes;
+    QVariant goodsNumber, trips, freight, porterage, kilometres, tolls, otherCosts;
+    QString version;        // core/RecordVersion.h
 };
 
 // A job's result as entered: delivered or not, the car and driver used,
@@ -309,6 +335,17 @@ public:
     StepOutcome saveOtherDelivery(const OtherDeliveryInput& input);
     // 其他配送 "删除": the job and its porters while it has no completion date.
     StepOutcome removeOtherDelivery(int delId);
+
+    // The list of other deliveries (class 2) with the names it shows, read
+    // by joins, ending inside its WHERE (alias a).
+    static QString otherDeliveryListSelect();
+
+    // A job as stored; none when there is no such job or the read failed
+    // (then `error` is set).
+    std::optional<DeliveryJob> job(int delId, QSqlError* error = nullptr) const;
+    // The porters of a job with their names and fees as stored, in the
+    // order they were entered; empty after a failed read (`error` set).
+    QList<DeliveryJobPorter> porters(int delId, QSqlError* error = nullptr) const;
 
     // 配送打印 of several jobs, in their order (DeliveryPrint::printJobs).
     StepOutcome printJobs(const QList<int>& delIds, int layout, const PrintOutput& output = {}) const;

@@ -127,6 +127,19 @@ StepOutcome DeliveryWorkflow::saveOtherDelivery(const OtherDeliveryInput& in)
     return out;
 }
 
+QString DeliveryWorkflow::otherDeliveryListSelect()
+{
+    // person codes and plates are unique, so each join finds one row at most
+    return QStringLiteral(
+        "select a.*, ps.C_name as SongLaManName, pr.C_name as ResultManName, pi.C_name as InputManName, "
+        "fn_GetTruckManName(a.DelID) as TruckManName, c.CarName, v.SBValues as OntherTypeName "
+        "from CarDelivery a left join DepartPeson ps on ps.C_code = a.SongLaMan "
+        "left join DepartPeson pr on pr.C_code = a.ResultMan left join DepartPeson pi on pi.C_code = a.InputMan "
+        "left join CarListInfo c on c.CarCPH = a.CarCPH "
+        "left join SBItemValue v on v.ItemID = 32 and v.ValueOrder = a.OntherType "
+        "where a.DelClassID = 2");
+}
+
 StepOutcome DeliveryWorkflow::removeOtherDelivery(int delId)
 {
     return RunStep(m_db, QStringLiteral("删除失败,请重新操作!"), [&](StepOutcome& step, QSqlError& error) {

@@ -8,7 +8,6 @@
 #include "core/QueryServices.h"
 #include "core/Rights.h"
 #include "core/SqlBinding.h"
-#include "core/StatementCache.h"
 #include "delivery/UntVehiclePickers.h"
 #include "delivery/VehicleFile.h"
 #include "masterdata/Pickers.h"
@@ -31,7 +30,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -182,11 +180,7 @@ QueryListConfig CarCarClearConfig()
                               [](QComboBox* combo) {
                                   combo->clear();
                                   combo->addItem(QString());
-                                  QSqlQuery* q = RunCached(DM_data->db(),
-                                                           QStringLiteral("select SBValues from SBItemValue "
-                                                                          "where ItemID = 5 order by ValueOrder"));
-                                  while (q && q->next())
-                                      combo->addItem(q->value(0).toString());
+                                  combo->addItems(Vehicles::colours(DM_data->db()));
                               }),
         FilterControl::text(QStringLiteral("EdtChuliNote"), QStringLiteral("清理说明"), QStringLiteral("a.ChuliNote")),
         FilterControl::dictionary(QStringLiteral("CmbType"), QStringLiteral("车辆类型"), QStringLiteral("a.CarType"), 4),

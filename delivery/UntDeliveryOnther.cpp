@@ -5,9 +5,7 @@
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
-#include "core/RecordVersion.h"
 #include "core/Rights.h"
-#include "core/StatementCache.h"
 #include "core/DecimalText.h"
 #include "delivery/DeliveryPrint.h"
 #include "delivery/DeliveryQuery.h"
@@ -31,7 +29,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -140,32 +137,30 @@ void TFrmDeliveryOntherEdit::setJob(int delId)
         return;
     }
     QSqlError error;
-    QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral(
-        "select DelCode, CarCPH, DelDate, OntherType, SongLaMan, UserName, UserAddress, UserTele, GoodsInfo, GoodsNumber, "
-        "TangNum, AreFee, TruckageFee, GongliNum, GuolvFee, OntherFee, ResultDate, Notes, %1 from CarDelivery "
-        "where DelID = :id").arg(RowVersionSql()),
-        {{QStringLiteral(":id"), delId}}, &error);
-    if (!q || !q->next()) {
-        if (!q)
+    const std::optional<DeliveryJob> job = DeliveryWorkflow(DM_data->db(), DM_data->LoginUserID).job(delId, &error);
+    if (!job) {
+        if (error.isValid())
             LogError(error, QStringLiteral("TFrmDeliveryOntherEdit"), QStringLiteral("setJob"), QString::number(delId));
         return;
     }
-    DelCode->setText(q->value(0).toString());
-    CarCPH->setText(q->value(1).toString());
-    ShowOptionalDate(DelDate, q->value(2));
-    ComboShowDictValue(OntherType, q->value(3));
-    ComboShowStoredCode(SongLaMan, q->value(4).toString(), q->value(4).toString());
-    UserName->setText(q->value(5).toString());
-    UserAddress->setText(q->value(6).toString());
-    UserTele->setText(q->value(7).toString());
-    GoodsInfo->setText(q->value(8).toString());
-    const QList<QLineEdit*> amounts{GoodsNumber, TangNum, AreFee, TruckageFee, GongliNum, GuolvFee, OntherFee};
-    for (int i = 0; i < amounts.size(); ++i)
-        amounts[i]->setText(q->value(9 + i).isNull() ? QString() : FormatDecimal(q->value(9 + i), -1));
-    ShowOptionalDate(ResultDate, q->value(16));
-    Notes->setPlainText(q->value(17).toString());
-    m_version = q->value(18).toString();
-    q->finish();
+    DelCode->setText(job->code);
+    CarCPH->setText(job->plate);
+    ShowOptionalDate(DelDate, job->delDate);
+    ComboShowDictValue(OntherType, job->kind);
+    ComboShowStoredCode(SongLaMan, job->person, job->person);
+    UserName->setText(job->contact);
+    UserAddress->setText(job->address);
+    UserTele->setText(job->phone);
+    GoodsInfo->setText(job->content);
+    const QList<QPair<QLineEdit*, QVariant>> amounts{
+        {GoodsNumber, job->goodsNumber}, {TangNum, job->trips},  {AreFee, job->freight},
+        {TruckageFee, job->porterage},   {GongliNum, job->kilometres}, {GuolvFee, job->tolls},
+        {OntherFee, job->otherCosts}};
+    for (const auto& [box, value] : amounts)
+        box->setText(value.isNull() ? QString() : FormatDecimal(value, -1));
+    ShowOptionalDate(ResultDate, job->doneDate);
+    Notes->setPlainText(job->notes);
+    m_version = job->version;
     Porters->load(delId);
     markUnmodified();
 }
@@ -379,18 +374,10 @@ SqlCondition TFrmDeliveryOnther::statement() const
         kinds && kinds->currentIndex() < 0 && kinds->count() > 0)
         kinds->setCurrentIndex(0);
     FilterBuilder f;
-    f.add(QStringLiteral(" and a.DelClassID = 2"));
     Panel->appendConditions(f);
     if (auto* plates = qobject_cast<QComboBox*>(Panel->control(OtherPlateCombo)))
         f.contains(QStringLiteral("a.CarCPH"), plates->currentText());
-    return f.appended(QStringLiteral(
-        "select a.*, (select x.C_name from DepartPeson x where x.C_code = a.SongLaMan limit 1) as SongLaManName, "
-        "(select x.C_name from DepartPeson x where x.C_code = a.ResultMan limit 1) as ResultManName, "
-        "(select x.C_name from DepartPeson x where x.C_code = a.InputMan limit 1) as InputManName, "
-        "fn_GetTruckManName(a.DelID) as TruckManName, "
-        "(select c.CarName from CarListInfo c where c.CarCPH = a.CarCPH limit 1) as CarName, "
-        "(select v.SBValues from SBItemValue v where v.ItemID = 32 and v.ValueOrder = a.OntherType limit 1) "
-        "as OntherTypeName from CarDelivery a where 1 = 1"),
+    return f.appended(DeliveryWorkflow::otherDeliveryListSelect(),
         QStringLiteral(" ORDER BY a.DelDate DESC "));
 }
 

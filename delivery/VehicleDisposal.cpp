@@ -22,13 +22,14 @@ const ItemDisposal::Kind& Kind()
         .printByKey = false,
         .templateName = TemplateName,
         .listSelect = QStringLiteral(
-            "select (select t.SBValues from SBItemValue t where t.ItemID = 4 and t.ValueOrder = a.CarType) as CarTypeName, "
-            "(select f.SBValues from SBItemValue f where f.ItemID = 6 and f.ValueOrder = a.RanyouType) as RanyouName, "
-            "(select d.DepartName from Department d where d.DepartID = a.DepartID) as DepartName, "
-            "(select d.DepartName from Department d where d.DepartID = a.ChuliDepartID) as ChuliDepartIDName, "
-            "(select m.SBValues from SBItemValue m where m.ItemID = 19 and m.ValueOrder = a.ChuliFlag) as ChuliFlagName, "
-            "(select p.C_name from DepartPeson p where p.C_code = a.ChuliMan limit 1) as ChuliManName, "
-            "a.* from CarListInfo a where 1 = 1"),
+            "select t.SBValues as CarTypeName, f.SBValues as RanyouName, d.DepartName, "
+            "h.DepartName as ChuliDepartIDName, m.SBValues as ChuliFlagName, p.C_name as ChuliManName, a.* "
+            "from CarListInfo a left join SBItemValue t on t.ItemID = 4 and t.ValueOrder = a.CarType "
+            "left join SBItemValue f on f.ItemID = 6 and f.ValueOrder = a.RanyouType "
+            "left join Department d on d.DepartID = a.DepartID "
+            "left join Department h on h.DepartID = a.ChuliDepartID "
+            "left join SBItemValue m on m.ItemID = 19 and m.ValueOrder = a.ChuliFlag "
+            "left join DepartPeson p on p.C_code = a.ChuliMan where 1 = 1"),
         .listOrder = QStringLiteral(" order by a.CarCPH, a.CarName"),
         .onlyInUse = false,
         .scope = &Vehicles::ScopeCondition};

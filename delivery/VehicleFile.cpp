@@ -4,6 +4,7 @@
 #include "core/FilterBuilder.h"
 #include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
+#include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "masterdata/PictureStore.h"
 
@@ -391,6 +392,15 @@ ImportSink::Outcome VehicleImportSink::write(QSqlDatabase db, const QVariantMap&
     }
     *error = QSqlError(failure, failure, QSqlError::StatementError);
     return Outcome::Failed;
+}
+
+QStringList colours(QSqlDatabase db)
+{
+    QStringList names;
+    QSqlQuery* q = RunCached(db, QStringLiteral("select SBValues from SBItemValue where ItemID = 5 order by ValueOrder"));
+    while (q && q->next())
+        names << q->value(0).toString();
+    return names;
 }
 
 } // namespace Vehicles

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -72,6 +73,10 @@ SqlCondition listStatement(const SqlCondition& conditions);
 // the due dates) falls within `days` of today, overdue ones included and
 // NULL never, with the names of the due lists, by plate and name.
 SqlCondition dueStatement(const QString& dateColumn, int days);
+
+// The colours (dictionary list 5, removed entries too) in their order: a
+// vehicle stores its colour as the text, so the lists match it by name.
+QStringList colours(QSqlDatabase db);
 
 // The fields of the vehicle import: plate, name, type, colour, fuel and
 // department (by name) required, the other texts optional.

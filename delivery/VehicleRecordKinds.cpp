@@ -414,3 +414,14 @@ bool VehicleCounterpartyContact(QSqlDatabase db, const QString& name, QString* a
     q->finish();
     return true;
 }
+
+bool VehicleRecordApproved(QSqlDatabase db, int key)
+{
+    QSqlQuery* q = RunCached(db, QStringLiteral("select DanjuFlag from CarFuzhuInfo where Recnum = :key"),
+                             {{QStringLiteral(":key"), key}});
+    if (!q || !q->next())
+        return false;
+    const bool approved = (q->value(0).toInt() & 2) == 2;
+    q->finish();
+    return approved;
+}

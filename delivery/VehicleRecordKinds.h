@@ -133,5 +133,9 @@ QString VehicleProductText(const QString& price, const QString& quantity);
 // by its name; false when no partner has the name.
 bool VehicleCounterpartyContact(QSqlDatabase db, const QString& name, QString* address, QString* phone);
 
+// Whether the stored record is approved now (DanjuFlag bit 2); false when
+// it is gone or the read failed.
+bool VehicleRecordApproved(QSqlDatabase db, int key);
+
 // The approval's refusal of a record not printed yet.
 inline const QString VehicleRecordNotPrintedText = QStringLiteral("该单未打印!");

@@ -3,14 +3,12 @@
 #include "core/DataModule.h"
 #include "core/Messages.h"
 #include "core/Rights.h"
-#include "core/StatementCache.h"
 #include "delivery/VehicleRecordEdit.h"
 #include "masterdata/PictureStore.h"
 #include "masterdata/PictureViewer.h"
 #include "masterdata/Pickers.h"
 #include "widgets/ListToolbar.h"
 
-#include <QSqlQuery>
 #include <QToolButton>
 
 namespace {
@@ -158,12 +156,6 @@ void TFrmVehicleRecordList::BtnImagClick()
         return;
     }
     // the state as stored now: an approved record's pictures only show
-    int flag = 0;
-    if (QSqlQuery* q = RunCached(DM_data->db(), QStringLiteral("select DanjuFlag from CarFuzhuInfo where Recnum = :key"),
-                                 {{QStringLiteral(":key"), key}});
-        q && q->next()) {
-        flag = q->value(0).toInt();
-        q->finish();
-    }
-    ShowPictures(key, current(QStringLiteral("Danhao")).toString().trimmed(), imVehicleAccident, (flag & 2) ? 1 : 0);
+    const bool approved = VehicleRecordApproved(DM_data->db(), key);
+    ShowPictures(key, current(QStringLiteral("Danhao")).toString().trimmed(), imVehicleAccident, approved ? 1 : 0);
 }

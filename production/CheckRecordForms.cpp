@@ -2,8 +2,6 @@
 
 #include "core/DataModule.h"
 #include "core/Messages.h"
-#include "core/SqlBinding.h"
-#include "core/StatementCache.h"
 #include "masterdata/GoodsPicker.h"
 #include "masterdata/Pickers.h"
 #include "widgets/CheckResultGrid.h"
@@ -20,7 +18,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QSqlQuery>
 #include <QToolButton>
 
 namespace {

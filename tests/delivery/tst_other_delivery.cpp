@@ -23,6 +23,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -278,6 +280,35 @@ private slots:
                                       "CarDelivery b where b.DelID = d.DelID)")),
                  0);
         QCOMPARE(list.DBGrid1->recordCount(), 1);
+    }
+
+    // The list reads its names by joins: every other delivery once, named
+    // where its person, plate and kind are known, kept with blanks where
+    // not; jobs of the other classes stay out.
+    void listNames()
+    {
+        QVERIFY(exec(QStringLiteral(
+            "insert into CarDelivery (DelClassID, DelCode, DelDate, CarCPH, OntherType, SongLaMan, ResultMan, InputMan, "
+            "GoodsInfo, DelFlag) values "
+            "(2, 'LN-FULL', localtimestamp, '闽A001', 2, 'D1', 'P2', 'P1', '名称', 1), "
+            "(2, 'LN-BARE', localtimestamp - interval '1 hour', '闽Z999', 9, 'X9', null, null, '空白', 0), "
+            "(0, 'LN-ROAD', localtimestamp, '闽A001', null, 'D1', null, null, '送货', 0)")));
+        QVERIFY(exec(QStringLiteral("insert into CarDelivery_Detail (DelID, TruckMan) select DelID, c from CarDelivery, "
+                                    "unnest(array['P1', 'P2']) c where DelCode = 'LN-FULL'")));
+        QSqlQuery q(session->dm().db());
+        QVERIFY(q.prepare(DeliveryWorkflow::otherDeliveryListSelect()
+                          + QStringLiteral(" and a.DelCode like 'LN-%' order by a.DelDate desc")));
+        QVERIFY2(q.exec(), qPrintable(q.lastError().text()));
+        QStringList rows;
+        while (q.next()) {
+            QStringList row;
+            for (const char* column : {"DelCode", "SongLaManName", "ResultManName", "InputManName", "TruckManName",
+                                       "CarName", "OntherTypeName"})
+                row << q.value(QLatin1String(column)).toString();
+            rows << row.join(QLatin1Char('|'));
+        }
+        QCOMPARE(rows, (QStringList{QStringLiteral("LN-FULL|钱七|李四|张三|张三 李四|厢式货车|样品送达"),
+                                    QStringLiteral("LN-BARE||||||")}));
     }
 
     void menuItem()

@@ -261,6 +261,11 @@ private slots:
         QCOMPARE(list.DBGrid1->recordCount(), 0);  // nothing until 查询
         list.QueryClick();
         QCOMPARE(FormDriver::columnTexts(list.DBGrid1, QStringLiteral("CarCPH")), QStringList{QStringLiteral("闽A5")});
+        QStringList names;
+        for (const char* column : {"CarTypeName", "RanyouName", "DepartName", "ChuliDepartIDName", "ChuliFlagName",
+                                   "ChuliManName"})
+            names << FormDriver::columnTexts(list.DBGrid1, QLatin1String(column)).value(0);
+        QCOMPARE(names.join(QLatin1Char('|')), QStringLiteral("货车|柴油|车队|车队|报废|王强"));
         QCOMPARE(list.StatusTotal->text(), QStringLiteral("合计：1"));
         QCOMPARE(list.StatusSums->text(), QStringLiteral("清理金额：100.26"));
 
@@ -289,6 +294,25 @@ private slots:
         QCOMPARE(list.StatusSums->text(), QStringLiteral("清理金额：0.00"));
         // restored meanwhile elsewhere: said, not silent
         QCOMPARE(VehicleDisposal::restore(db(), car, QStringLiteral("ADMIN")).message, RecordChangedText);
+    }
+
+    // A disposed vehicle whose names are unknown (no department, entries
+    // and person that are not there) is still listed, its names blank.
+    void disposalListKeepsUnnamed()
+    {
+        const int car = addVehicle(QStringLiteral("闽A7"), 1, QVariant(QMetaType::fromType<int>()));
+        QVERIFY(exec(QStringLiteral("update CarListInfo set CarType = 9, RanyouType = null, ChuliFlag = 9, "
+                                    "ChuliMan = 'ZZ' where Recnum = ?"),
+                     {car}));
+        MessageRecorder messages;
+        TFrmCarCarClear list;
+        list.setEditor([](int) {});
+        list.show();
+        list.QueryClick();
+        QCOMPARE(FormDriver::columnTexts(list.DBGrid1, QStringLiteral("CarCPH")), QStringList{QStringLiteral("闽A7")});
+        for (const char* column : {"CarTypeName", "RanyouName", "DepartName", "ChuliDepartIDName", "ChuliFlagName",
+                                   "ChuliManName"})
+            QCOMPARE(FormDriver::columnTexts(list.DBGrid1, QLatin1String(column)), QStringList{QString()});
     }
 
     // ------------------------------------------------------------ due lists
