@@ -241,6 +241,8 @@ bool Tfrm_syslog::openList(const SqlCondition& list, const QString& procTag, con
         return true;
     QApplication::restoreOverrideCursor();
     LogError(DBGrid1->lastError(), UnitTag, procTag, note);
+    // the grid is empty now: nothing to erase or export
+    updateButtons();
     return false;
 }
 
