@@ -1,6 +1,7 @@
 #include "accounts/Invoices.h"
 
 #include "core/Common.h"
+#include "core/DecimalText.h"
 #include "core/DataScope.h"
 #include "core/DocumentLine.h"
 #include "core/PrintCounters.h"
@@ -135,6 +136,36 @@ QStringList InvoiceDirectionTexts()
 }
 
 namespace Invoices {
+
+bool read(QSqlDatabase db, int recnum, InvoiceInput& input, QSqlError* error)
+{
+    QSqlQuery* found = RunCached(db,
+                                 QStringLiteral("select a.*, ") + RowVersionColumn(QStringLiteral("a"))
+                                     + QStringLiteral(" from FinInvoiceInOut a where a.Recnum = :key"),
+                                 {{QStringLiteral(":key"), recnum}}, error);
+    if (!found || !found->next())
+        return false;
+    QSqlQuery& q = *found;
+    const auto text = [&q](const char* field) { return q.value(QLatin1String(field)).toString().trimmed(); };
+    InvoiceInput in;
+    in.recnum = recnum;
+    in.version = q.value(RowVersionField).toString();
+    in.code = text("InvoiceCode");
+    in.date = q.value(QStringLiteral("InvoiceDate")).toDateTime();
+    in.type = q.value(QStringLiteral("InvoiceType")).toInt();
+    in.direction = q.value(QStringLiteral("InvoiceInout")).toInt() == 0 ? 0 : 1;
+    in.summary = text("Summary");
+    in.clientId = q.value(QStringLiteral("ClientID")).toInt();
+    in.yewuCode = text("YewuCode");
+    in.userName = text("UserName");
+    in.amountText = MoneyBoxText(q.value(QStringLiteral("SumMoneys")));
+    in.inputMan = text("InputMan");
+    in.departId = q.value(QStringLiteral("DepartID")).toInt();
+    in.notes = text("Notes");
+    q.finish();
+    input = in;
+    return true;
+}
 
 bool codeTaken(QSqlDatabase db, const QString& code, int recnum)
 {

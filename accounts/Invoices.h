@@ -74,6 +74,10 @@ namespace Invoices {
 // number, the number of another invoice (trimmed, without letter case),
 // amount missing, amount that is no number, 经办人, department.
 InvoiceProblem check(QSqlDatabase db, const InvoiceInput& input);
+// One invoice as the dialog shows it: texts trimmed, the amount with every
+// stored place, the direction 0 or 1, its version.  False when there is none
+// (`error` left invalid) or the read failed.
+bool read(QSqlDatabase db, int recnum, InvoiceInput& input, QSqlError* error);
 // Whether another invoice than `recnum` holds the number.
 bool codeTaken(QSqlDatabase db, const QString& code, int recnum);
 

@@ -2,11 +2,8 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
-#include "core/DecimalText.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
-#include "core/RecordVersion.h"
-#include "core/SqlBinding.h"
 #include "core/Rights.h"
 #include "widgets/ColumnLimits.h"
 #include "masterdata/Pickers.h"
@@ -23,7 +20,6 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -141,36 +137,31 @@ void TFrmInvoiceEdit::LoadInvoice(int recnum)
         return;
     }
     setMode(Modify);
-    QSqlQuery q(DM_data->db());
-    q.prepare(QStringLiteral("select a.*, ") + RowVersionColumn(QStringLiteral("a"))
-              + QStringLiteral(" from FinInvoiceInOut a where a.Recnum = ?"));
-    AddBindValue(q, recnum);
-    if (!q.exec() || !q.next()) {
-        LogError(q.lastError(), objectName(), QStringLiteral("LoadInvoice"), baseCaption());
+    InvoiceInput in;
+    QSqlError error;
+    if (!Invoices::read(DM_data->db(), recnum, in, &error)) {
+        LogError(error, objectName(), QStringLiteral("LoadInvoice"), baseCaption());
         return;
     }
-    const auto text = [&q](const char* field) { return q.value(QLatin1String(field)).toString().trimmed(); };
-    InvoiceCode->setText(text("InvoiceCode"));
-    InvoiceDate->setDateTime(q.value(QStringLiteral("InvoiceDate")).toDateTime());
-    InvoiceType->setCurrentIndex(q.value(QStringLiteral("InvoiceType")).toInt());
-    InvoiceInout->setCurrentIndex(q.value(QStringLiteral("InvoiceInout")).toInt() == 0 ? 0 : 1);
-    Summary->setText(text("Summary"));
-    const int client = q.value(QStringLiteral("ClientID")).toInt();
-    if (client > 0)
-        ComboSelectID(ClientID, client);
+    InvoiceCode->setText(in.code);
+    InvoiceDate->setDateTime(in.date);
+    InvoiceType->setCurrentIndex(in.type);
+    InvoiceInout->setCurrentIndex(in.direction);
+    Summary->setText(in.summary);
+    if (in.clientId > 0)
+        ComboSelectID(ClientID, in.clientId);
     else
         ClientID->setCurrentIndex(-1);
-    YewuCode->setText(text("YewuCode"));
-    UserName->setText(text("UserName"));
-    SumMoneys->setText(MoneyBoxText(q.value(QStringLiteral("SumMoneys"))));
-    ComboSelectCode(InputMan, text("InputMan"));
-    const int depart = q.value(QStringLiteral("DepartID")).toInt();
-    if (depart > 0)
-        ComboSelectID(CMBDepartID, depart);
+    YewuCode->setText(in.yewuCode);
+    UserName->setText(in.userName);
+    SumMoneys->setText(in.amountText);
+    ComboSelectCode(InputMan, in.inputMan);
+    if (in.departId > 0)
+        ComboSelectID(CMBDepartID, in.departId);
     else
         CMBDepartID->setCurrentIndex(-1);
-    Notes->setPlainText(text("Notes"));
-    setRecordVersion(q.value(RowVersionField).toString());
+    Notes->setPlainText(in.notes);
+    setRecordVersion(in.version);
     markUnmodified();
 }
 

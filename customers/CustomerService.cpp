@@ -72,7 +72,7 @@ const QStringList& TextColumns()
     return columns;
 }
 
-bool read(QSqlDatabase db, int id, CustomerRecord* record)
+bool read(QSqlDatabase db, int id, CustomerRecord* record, QSqlError* error)
 {
     QStringList select = TextColumns();
     for (const QString& c : NumericColumns)
@@ -86,7 +86,10 @@ bool read(QSqlDatabase db, int id, CustomerRecord* record)
               + QStringLiteral(" from CustomInfo c where CustomID = ?"));
     AddBindValue(q, id);
     if (!q.exec()) {
-        LogIgnoredError(q.lastError(), QStringLiteral("CustomerService.read"), {});
+        if (error)
+            *error = q.lastError();
+        else
+            LogIgnoredError(q.lastError(), QStringLiteral("CustomerService.read"), {});
         return false;
     }
     if (!q.next())

@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -40,8 +41,9 @@ namespace Customers {
 // The text columns of CustomInfo the dialog writes, in the dialog's order.
 const QStringList& TextColumns();
 
-// Reads a customer; false when there is none (or the read failed).
-bool read(QSqlDatabase db, int id, CustomerRecord* record);
+// Reads a customer; false when there is none or the read failed.  A failure
+// goes to `error` when given (the caller tells it), else to the error log.
+bool read(QSqlDatabase db, int id, CustomerRecord* record, QSqlError* error = nullptr);
 
 // Which control a check refers to.
 enum class Field { None, Code, Name, Type, Tel, Department, Balance };

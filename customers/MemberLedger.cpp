@@ -58,6 +58,21 @@ SqlCondition statement(const Filter& f)
     return b.appended(Design, QStringLiteral(" order by b.XFDate desc, a.CustomCode, a.CustomName"));
 }
 
+std::optional<ReceiptSource> receiptSource(QSqlDatabase db, int recnum, QSqlError* error)
+{
+    QSqlQuery* q = RunCached(
+        db,
+        QStringLiteral("select a.XFCode, c.CustomCode, c.CustomName, a.DepartID from CustomInfo_Xf a "
+                       "left join CustomInfo c on c.CustomID = a.CustomID where a.XFRecnum = :key"),
+        {{QStringLiteral(":key"), recnum}}, error);
+    if (!q || !q->next())
+        return std::nullopt;
+    ReceiptSource s{q->value(0).toString().trimmed(), q->value(1).toString().trimmed(),
+                    q->value(2).toString().trimmed(), q->value(3).toInt()};
+    q->finish();
+    return s;
+}
+
 bool isPrintable(int kind, const QString& code)
 {
     return (kind == mtTopUp || kind == mtPointsExchange) && !code.trimmed().isEmpty();

@@ -6,7 +6,9 @@
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
+#include <optional>
 
 // The member transaction ledger as the list "消费明细" reads and reprints it.
 namespace MemberLedger {
@@ -27,6 +29,17 @@ struct Filter
 // phone by its leading digits on the main or the spare phone, type,
 // department, state and kind, newest first.
 SqlCondition statement(const Filter& filter);
+
+// A member transaction as its receipt shows it.
+struct ReceiptSource
+{
+    QString code;               // XFCode
+    QString customCode, customName;
+    int departId = 0;           // 0: none
+};
+// The transaction `recnum` with its customer, texts trimmed; nothing when
+// there is none or the read failed (then `error` says why).
+std::optional<ReceiptSource> receiptSource(QSqlDatabase db, int recnum, QSqlError* error);
 
 // Whether a row may be printed again: kinds 1 and 2 with a number.
 bool isPrintable(int kind, const QString& code);

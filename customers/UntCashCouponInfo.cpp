@@ -30,7 +30,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,14 +50,15 @@ QListWidget* makeDepartList(QWidget* parent)
 void fillDepartList(QListWidget* list)
 {
     list->clear();
-    QSqlQuery q(DM_data->db());
-    if (!q.exec(QStringLiteral("select DepartName, DepartID from Department where 1 = 1 order by DepartName"))) {
-        LogError(q.lastError(), QStringLiteral("Vouchers"), QStringLiteral("fillDepartList"), {});
+    QSqlError error;
+    const QList<Vouchers::Depart> departs = Vouchers::departments(DM_data->db(), &error);
+    if (error.isValid()) {
+        LogError(error, QStringLiteral("Vouchers"), QStringLiteral("fillDepartList"), {});
         return;
     }
-    while (q.next()) {
-        auto* item = new QListWidgetItem(q.value(0).toString(), list);
-        item->setData(Qt::UserRole, q.value(1).toInt());
+    for (const Vouchers::Depart& d : departs) {
+        auto* item = new QListWidgetItem(d.name, list);
+        item->setData(Qt::UserRole, d.id);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }

@@ -5,7 +5,7 @@
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
-#include "core/StatementCache.h"
+#include "customers/CustomerService.h"
 #include "customers/MemberAccount.h"
 #include "customers/MemberLedger.h"
 #include "customers/UntFinSyInfo.h"
@@ -26,7 +26,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 using namespace MemberTopUp;
@@ -264,40 +263,34 @@ void TFrmChongzhiDuihuan::BtnCXClick()
 void TFrmChongzhiDuihuan::loadCustomer()
 {
     QSqlError error;
-    QSqlQuery* found = RunCached(DM_data->db(),
-                                 QStringLiteral("select CustomCode, CustomName, CustomType, CustomSex, CustomTel, CustomAdder, "
-                                                "DepartID, BirthDate, DanJifen::text, DanMoneys::text, Notes "
-                                                "from CustomInfo where CustomID = :id"),
-                                 {{QStringLiteral(":id"), m_customerId}}, &error);
-    if (!found) {
-        LogError(error, objectName(), QStringLiteral("loadCustomer"), caption());
+    CustomerRecord r;
+    if (!Customers::read(DM_data->db(), m_customerId, &r, &error)) {
+        if (error.isValid())
+            LogError(error, objectName(), QStringLiteral("loadCustomer"), caption());
         return;
     }
-    if (!found->next())
-        return;
-    QSqlQuery& q = *found;
-    CustomCode->setText(q.value(0).toString().trimmed());
-    CustomName->setText(q.value(1).toString().trimmed());
-    if (q.value(2).isNull())
+    const auto text = [&r](const char* column) { return r.texts.value(QLatin1String(column)).trimmed(); };
+    CustomCode->setText(text("CustomCode"));
+    CustomName->setText(text("CustomName"));
+    if (r.customType.isNull())
         CustomType->setCurrentIndex(-1);
     else
-        CustomType->setCurrentIndex(ComboIndexOfID(CustomType, q.value(2).toInt()));
-    CustomSex->setCurrentIndex(CustomSex->findText(q.value(3).toString().trimmed()));
-    CustomTel->setText(q.value(4).toString().trimmed());
-    CustomAdder->setText(q.value(5).toString().trimmed());
-    if (q.value(6).isNull())
+        CustomType->setCurrentIndex(ComboIndexOfID(CustomType, r.customType.toInt()));
+    CustomSex->setCurrentIndex(CustomSex->findText(text("CustomSex")));
+    CustomTel->setText(text("CustomTel"));
+    CustomAdder->setText(text("CustomAdder"));
+    if (r.departId.isNull())
         DepartID->setCurrentIndex(-1);
     else
-        DepartID->setCurrentIndex(ComboIndexOfID(DepartID, q.value(6).toInt()));
-    const QDate birth = q.value(7).toDate();
+        DepartID->setCurrentIndex(ComboIndexOfID(DepartID, r.departId.toInt()));
+    const QDate birth = r.birthDate.toDate();
     if (birth.isValid() && birth >= QDate(1901, 1, 2))
         BirthDate->setText(birth.toString(QStringLiteral("yyyy-MM-dd")));
     else
         BirthDate->clear();
-    DanJifen->setText(amountText(q.value(8)));
-    DanMoneys->setText(amountText(q.value(9)));
-    Notes->setText(q.value(10).toString().trimmed());
-    q.finish();
+    DanJifen->setText(amountText(r.points));
+    DanMoneys->setText(amountText(r.money));
+    Notes->setText(text("Notes"));
     recomputePoints();
 }
 

@@ -2,13 +2,12 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
-#include "core/StatementCache.h"
+#include "customers/MemberLedger.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 
 namespace {
 
@@ -58,24 +57,17 @@ MoneyVoucherResult TFrmFinSyInfo::writeInput(QSqlDatabase db, const MoneyVoucher
 void TFrmFinSyInfo::loadSource()
 {
     QSqlError error;
-    QSqlQuery* q = RunCached(
-        DM_data->db(),
-        QStringLiteral("select a.XFCode, c.CustomCode, c.CustomName, a.DepartID from CustomInfo_Xf a "
-                       "left join CustomInfo c on c.CustomID = a.CustomID where a.XFRecnum = :key"),
-        {{QStringLiteral(":key"), sourceId()}}, &error);
-    if (!q) {
-        LogError(error, objectName(), QStringLiteral("loadSource"), caption());
+    const std::optional<MemberLedger::ReceiptSource> source = MemberLedger::receiptSource(DM_data->db(), sourceId(), &error);
+    if (!source) {
+        if (error.isValid())
+            LogError(error, objectName(), QStringLiteral("loadSource"), caption());
         return;
     }
-    if (!q->next())
-        return;
-    EdtCarCode->setText(q->value(0).toString().trimmed());
-    EdtCustomCode->setText(q->value(1).toString().trimmed());
-    EdtUserName->setText(q->value(2).toString().trimmed());
-    const int depart = q->value(3).toInt();
-    q->finish();
-    if (depart > 0)
-        ComboSelectID(CmbDepart, depart);
+    EdtCarCode->setText(source->code);
+    EdtCustomCode->setText(source->customCode);
+    EdtUserName->setText(source->customName);
+    if (source->departId > 0)
+        ComboSelectID(CmbDepart, source->departId);
     else
         CmbDepart->setCurrentIndex(-1);
 }

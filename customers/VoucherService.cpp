@@ -435,6 +435,20 @@ SqlCondition listStatement(const FilterBuilder& filters)
     return filters.appended(base, QStringLiteral(" order by a.DjRecnum"));
 }
 
+QList<Depart> departments(QSqlDatabase db, QSqlError* error)
+{
+    QList<Depart> departs;
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select DepartName, DepartID from Department where 1 = 1 order by DepartName"))) {
+        if (error)
+            *error = q.lastError();
+        return departs;
+    }
+    while (q.next())
+        departs.append({q.value(1).toInt(), q.value(0).toString()});
+    return departs;
+}
+
 QStringList stateFragments()
 {
     return {QString(),

@@ -54,6 +54,15 @@ struct IssueResult
 // codes (letter case aside) are skipped.  Any database error writes nothing.
 IssueResult issue(QSqlDatabase db, const QStringList& codes, const VoucherRecord& record, const QString& operatorId);
 
+// A department a voucher may be used in.
+struct Depart
+{
+    int id = 0;
+    QString name;
+};
+// Every department, unscoped, by name: the choices of "使用范围".
+QList<Depart> departments(QSqlDatabase db, QSqlError* error);
+
 // Loads one voucher for the dialog, with its version; false when it is gone.
 bool load(QSqlDatabase db, int recnum, QString& code, VoucherRecord& record, QString* error = nullptr);
 // Rewrites one unused voucher and its departments in one transaction.

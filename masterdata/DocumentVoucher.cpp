@@ -2,34 +2,12 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
-#include "core/DataScope.h"
 #include "core/Messages.h"
-#include "core/StatementCache.h"
 #include "widgets/ModuleForm.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QStringList>
-
-namespace {
-
-const QString DocumentVoucherColumns = QStringLiteral(
-    "select a.InOutRecnum, a.InOutNo, a.CustomCode, a.UserName, a.ClientID, a.DepartID, "
-    "(coalesce(a.DJMoneys, 0) - coalesce(a.SYmoneys, 0))::text from StoreGoodsInOut a "
-    "where a.InOutType = any(cast(:kinds as integer[])) ");
-
-QString KindsArray(const QList<int>& kinds)
-{
-    QStringList parts;
-    for (int k : kinds)
-        parts << QString::number(k);
-    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
-}
-
-} // namespace
 
 MoneyVoucherConfig SupplierPaymentConfig(int kind)
 {
@@ -63,37 +41,25 @@ MoneyVoucherResult TFrmDocumentVoucher::writeInput(QSqlDatabase db, const MoneyV
     return MoneyVouchers::write(db, input, m_member);
 }
 
-bool TFrmDocumentVoucher::readDocument(const QString& condition, const QVariant& value, const char* step)
+bool TFrmDocumentVoucher::showFound(bool found, const VoucherDocument& document, const QSqlError& error,
+                                    const char* step)
 {
-    QSqlError error;
-    const QString select = m_documents.select.isEmpty() ? DocumentVoucherColumns : m_documents.select;
-    QSqlQuery* q = RunCached(DM_data->db(), select + condition,
-                             {{QStringLiteral(":kinds"), KindsArray(m_documents.kinds)},
-                              {QStringLiteral(":value"), value},
-                              {QStringLiteral(":me"), DM_data->LoginUserID.trimmed()}},
-                             &error);
-    if (!q) {
-        LogError(error, objectName(), QString::fromLatin1(step), caption());
+    if (!found) {
+        if (error.isValid())
+            LogError(error, objectName(), QString::fromLatin1(step), caption());
         return false;
     }
-    if (!q->next())
-        return false;
-    adoptSource(q->value(0).toInt());
-    m_foundNumber = q->value(1).toString().trimmed();
+    adoptSource(document.key);
+    m_foundNumber = document.number;
     EdtCarCode->setText(m_foundNumber);
     if (config().showsCustomer)
-        EdtCustomCode->setText(q->value(2).toString().trimmed());
+        EdtCustomCode->setText(document.customCode);
     if (config().showsCustomer || config().freeUserName)
-        EdtUserName->setText(q->value(3).toString().trimmed());
-    const int partner = q->value(4).toInt();
-    const int depart = q->value(5).toInt();
-    const QString outstanding = q->value(6).toString();
-    const QString partnerName = q->value(3).toString().trimmed();
-    setReadSettled(q->record().count() > 7 ? q->value(7).toString() : QString());
-    q->finish();
-    showDocument(partner, depart, m_documents.outstandingLabel, outstanding);
+        EdtUserName->setText(document.userName);
+    setReadSettled(document.settled);
+    showDocument(document.partner, document.depart, m_documents.outstandingLabel, document.outstanding);
     if (config().rules.partnerByName)
-        ComboShowText(CmbClient, partnerName);
+        ComboShowText(CmbClient, document.userName);
     return true;
 }
 
@@ -112,7 +78,10 @@ void TFrmDocumentVoucher::loadSource()
     if (sourceId() <= 0)
         return;
     // a key that names no document of the kinds leaves a free entry
-    if (readDocument(QStringLiteral("and a.InOutRecnum = :value"), sourceId(), "loadSource"))
+    VoucherDocument document;
+    QSqlError error;
+    const bool found = VoucherDocuments::byKey(DM_data->db(), m_documents, sourceId(), document, &error);
+    if (showFound(found, document, error, "loadSource"))
         lockSource();
     else
         adoptSource(-1);
@@ -133,25 +102,17 @@ void TFrmDocumentVoucher::sourceCodeLeft()
     m_lookedUp = number;
     if (number.isEmpty())
         return;
-    if (!readDocument(QStringLiteral("and a.InOutNo = :value") + lookupScope() + QStringLiteral(" order by a.InOutRecnum"),
-                      number, "sourceCodeLeft")) {
+    VoucherDocument document;
+    QSqlError error;
+    const bool found = VoucherDocuments::byNumber(DM_data->db(), m_documents, number, DM_data->LoginUserID,
+                                                  DM_data->RightOwnOnly, document, &error);
+    if (!showFound(found, document, error, "sourceCodeLeft")) {
         ShowMessage(MoneyVoucherNumberUnknown, QStringLiteral("系统提示"), MsgIcon::Information);
         return;
     }
     m_lookedUp = m_foundNumber;
     if (config().showsCustomer)
         lookupMember();
-}
-
-QString TFrmDocumentVoucher::lookupScope() const
-{
-    const QString a = QStringLiteral("a");
-    QString scope = DepartScopeCondition(a) + StoreScopeCondition(a) + PartnerScopeCondition(m_documents.partners, a)
-                    + QStringLiteral(" and exists (select 1 from ") + m_documents.goodsOf
-                    + GoodsScopeCondition(QStringLiteral("c")) + QStringLiteral(")");
-    if (DM_data->RightOwnOnly)
-        scope += QStringLiteral(" and a.") + m_documents.ownColumn + QStringLiteral(" = :me");
-    return scope;
 }
 
 QString TFrmDocumentVoucher::enterRemark() const

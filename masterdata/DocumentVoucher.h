@@ -2,6 +2,7 @@
 
 #include "core/DataScope.h"
 #include "masterdata/MoneyVoucherService.h"
+#include "masterdata/VoucherDocuments.h"
 #include "widgets/MoneyVoucher.h"
 
 #include <QList>
@@ -21,27 +22,8 @@ class TFrmDocumentVoucher : public TFrmMoneyVoucher
 {
     Q_OBJECT
 public:
-    struct Documents
-    {
-        QList<int> kinds;          // InOutType of the documents it settles
-        QString outstandingLabel;  // "应收余款：", "应付余款："
-        // The partners of the documents, as the member's picker scopes them.
-        PartnerKinds partners = PartnerKinds::Any;
-        // The documents' read: key (InOutRecnum), number, customer code, user
-        // name, partner, department, outstanding amount as text, of rows
-        // aliased `a` whose InOutType is one of :kinds and that carry the
-        // scope's columns (DepartID, StoreID, ClientID, `ownColumn`), and
-        // optionally what it has settled as text, which the save carries to
-        // be compared under lock; empty: the stock documents.  A member whose partner is a name
-        // (rules.partnerByName) gives it as the user name.
-        QString select{};
-        // Who entered a document (the own-documents right 104060).
-        QString ownColumn = QStringLiteral("ZDMan");
-        // The goods a document is offered for, as the text after "select 1
-        // from": rows of the goods table aliased `c`, tied to the document `a`.
-        QString goodsOf = QStringLiteral("StoreGoodsInOutDetail b join GoodsInfoList c on c.GoodsCode = b.GoodsCode "
-                                         "where b.InOutRecnum = a.InOutRecnum");
-    };
+    // The documents it settles and how they are read (masterdata/VoucherDocuments.h).
+    using Documents = VoucherDocumentSpec;
 
     // A document the caller's step is about to write (it has no key yet):
     // its partner, department and amount due are shown and locked, the
@@ -60,13 +42,9 @@ protected:
     QString enterRemark() const override;
 
 private:
-    // The document by key or by number (the first of its kinds); false when
-    // there is none or the look-up failed (logged).
-    bool readDocument(const QString& condition, const QVariant& value, const char* step);
-    // What the picker's list requires of a document: the operator's
-    // department, store, partner and goods scopes and, under 104060, his own
-    // documents.
-    QString lookupScope() const;
+    // Shows the document found; false when there is none or the look-up
+    // failed (logged).
+    bool showFound(bool found, const VoucherDocument& document, const QSqlError& error, const char* step);
 
     Documents m_documents;
     MoneyVoucherMember m_member;

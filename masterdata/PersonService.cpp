@@ -81,7 +81,28 @@ QVariant storedDate(const QVariant& v)
     const QDate d = v.toDate();
     return d.isValid() && d >= QDate(1901, 1, 2) ? QVariant(d) : QVariant();
 }
+
+QList<ScopeNode> scopeChoices(QSqlDatabase db, const QString& sql)
+{
+    QList<ScopeNode> nodes;
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        return nodes;
+    while (q.next())
+        nodes.append({q.value(1).toInt(), q.value(0).toString().trimmed()});
+    return nodes;
+}
 } // namespace
+
+QList<ScopeNode> scopeDepartments(QSqlDatabase db)
+{
+    return scopeChoices(db, QStringLiteral("select DepartName, DepartID from Department order by DepartID"));
+}
+
+QList<ScopeNode> scopeStores(QSqlDatabase db)
+{
+    return scopeChoices(db, QStringLiteral("select TypeName, StoreID from YansecimaKf order by TypeName"));
+}
 
 bool read(QSqlDatabase db, const QString& code, PersonRecord* r, PersonScope* scope)
 {

@@ -74,6 +74,11 @@ struct PersonScope
 
 namespace Persons {
 
+// What a person's scope may tick: every department (by id) and every store
+// (by name), names trimmed; a failed read gives none.
+QList<ScopeNode> scopeDepartments(QSqlDatabase db);
+QList<ScopeNode> scopeStores(QSqlDatabase db);
+
 // Reads a person and its scope; false when there is no such person.
 bool read(QSqlDatabase db, const QString& code, PersonRecord* record, PersonScope* scope);
 

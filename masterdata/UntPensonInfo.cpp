@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,15 +64,12 @@ QList<ScopeNode> listedNodes(const QListWidget* list)
     return nodes;
 }
 
-void fillCheckList(QListWidget* list, const QString& sql)
+void fillCheckList(QListWidget* list, const QList<ScopeNode>& nodes)
 {
     list->clear();
-    QSqlQuery q(DM_data->db());
-    if (!q.exec(sql))
-        return;
-    while (q.next()) {
-        auto* item = new QListWidgetItem(q.value(0).toString().trimmed(), list);
-        item->setData(Qt::UserRole, q.value(1).toInt());
+    for (const ScopeNode& n : nodes) {
+        auto* item = new QListWidgetItem(n.text, list);
+        item->setData(Qt::UserRole, n.id);
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -247,8 +243,8 @@ TFrmPensonInfo::TFrmPensonInfo(QWidget* parent)
 
 void TFrmPensonInfo::fillCheckLists()
 {
-    fillCheckList(LstDepartments, QStringLiteral("select DepartName, DepartID from Department order by DepartID"));
-    fillCheckList(LstStores, QStringLiteral("select TypeName, StoreID from YansecimaKf order by TypeName"));
+    fillCheckList(LstDepartments, Persons::scopeDepartments(DM_data->db()));
+    fillCheckList(LstStores, Persons::scopeStores(DM_data->db()));
 }
 
 void TFrmPensonInfo::setPerson(int mode, int departId, const QString& code)

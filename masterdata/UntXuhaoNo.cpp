@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "masterdata/NumberingSeries.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/WindowPlacement.h"
@@ -10,7 +11,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QSqlError>
-#include <QSqlQueryModel>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -52,7 +53,7 @@ TfrmXuhaoNo::TfrmXuhaoNo(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmXuhaoNo"));
     setWindowTitle(QStringLiteral("序号管理"));
-    m_model = new QSqlQueryModel(this);
+    m_model = new QStandardItemModel(this);
     m_model->setObjectName(QStringLiteral("ADOQuery1"));
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
@@ -73,17 +74,23 @@ TfrmXuhaoNo::TfrmXuhaoNo(QWidget* parent) : QWidget(parent)
 void TfrmXuhaoNo::FormCreate()
 {
     ApplyFormSkin(this);
-    m_model->setQuery(QStringLiteral("select XuNo, XuName, Qianzui, CurrNo, MaxNo from SetXuhaoNo order by XuNo"),
-                      DM_data->db());
-    if (m_model->lastError().isValid()) {
-        LogError(m_model->lastError(), QStringLiteral("UntXuhaoNo"), QStringLiteral("FormCreate"),
+    QSqlError error;
+    const QList<NumberingSeriesRow> rows = NumberingSeries::list(DM_data->db(), &error);
+    if (error.isValid()) {
+        LogError(error, QStringLiteral("UntXuhaoNo"), QStringLiteral("FormCreate"),
                  QStringLiteral("打开序号设置错误！"));
         return;
     }
-    const QStringList titles = {QStringLiteral("序号"), QStringLiteral("序号名称"), QStringLiteral("前缀"),
-                                QStringLiteral("当前值"), QStringLiteral("最大值")};
-    for (int i = 0; i < titles.size(); ++i)
-        m_model->setHeaderData(i, Qt::Horizontal, titles[i]);
+    const auto cell = [](const QVariant& value) {
+        auto* item = new QStandardItem;
+        item->setData(value, Qt::DisplayRole);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        return item;
+    };
+    for (const NumberingSeriesRow& r : rows)
+        m_model->appendRow({cell(r.number), cell(r.name), cell(r.prefix), cell(r.current), cell(r.max)});
+    m_model->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("序号名称"), QStringLiteral("前缀"),
+                                        QStringLiteral("当前值"), QStringLiteral("最大值")});
 }
 
 void TfrmXuhaoNo::closeEvent(QCloseEvent* event)

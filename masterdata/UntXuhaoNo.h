@@ -3,7 +3,7 @@
 #include <QWidget>
 
 class QCloseEvent;
-class QSqlQueryModel;
+class QStandardItemModel;
 class QTableView;
 
 // "序号管理": the numbering series, read-only.  Counters change only through
@@ -17,7 +17,7 @@ public:
     explicit TfrmXuhaoNo(QWidget* parent = nullptr);
 
     QTableView* grid() const { return m_grid; }
-    QSqlQueryModel* model() const { return m_model; }
+    QStandardItemModel* model() const { return m_model; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -26,7 +26,7 @@ private:
     void FormCreate();
 
     QTableView* m_grid = nullptr;
-    QSqlQueryModel* m_model = nullptr;
+    QStandardItemModel* m_model = nullptr;
 };
 
 // Opens the numbering series list, modal; it frees itself when closed.

@@ -3,7 +3,6 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
-#include "core/SqlBinding.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -19,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -142,6 +140,8 @@ Tfrm_syslog::Tfrm_syslog(QWidget* parent) : ModuleForm(parent)
     DBGrid1->setLayoutKey(QStringLiteral("Tfrm_syslog"));
     DBGrid1->setExportTitle(QStringLiteral("操作日志表"));
     DBGrid1->setFieldDecimals(0);
+    // a failed read is told by the form, under its own tags
+    DBGrid1->setQuietErrors(true);
     DBGrid1->setColumns({{QStringLiteral("dt_date"), QStringLiteral("操作日期"), 130, true},
                          {QStringLiteral("c_username"), QStringLiteral("操作员"), 90, true},
                          {QStringLiteral("c_menu"), QStringLiteral("操作模块"), 120, true},
@@ -237,22 +237,13 @@ void Tfrm_syslog::FormShow()
 
 bool Tfrm_syslog::openList(const SqlCondition& list, const QString& procTag, const QString& note)
 {
-    QSqlQuery q(DM_data->db());
-    q.setForwardOnly(true);
-    ReadNumericExactly(q);
-    bool ok = q.prepare(list.sql);
-    if (ok) {
-        for (const QVariant& v : list.values)
-            AddBindValue(q, v);
-        ok = q.exec();
-    }
-    if (!ok) {
-        QApplication::restoreOverrideCursor();
-        LogError(q.lastError(), UnitTag, procTag, note);
-        return false;
-    }
-    DBGrid1->open(q);
-    return true;
+    if (DBGrid1->open(list.sql, list.values))
+        return true;
+    QApplication::restoreOverrideCursor();
+    LogError(DBGrid1->lastError(), UnitTag, procTag, note);
+    // the grid is empty now: nothing to erase or export
+    updateButtons();
+    return false;
 }
 
 void Tfrm_syslog::updateButtons()

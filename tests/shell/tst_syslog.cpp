@@ -341,12 +341,18 @@ private slots:
         addRows(2, QStringLiteral("OPER1"), QStringLiteral("设备"));
         MessageRecorder messages;
         auto form = openViewer();
+        QCOMPARE(form->DBGrid1->recordCount(), 2);
+        QVERIFY(form->BtnClear->isEnabled());
         exec(QStringLiteral("alter table z_sys_log rename column c_remarks to c_remarks_x"));
         QVERIFY(FormDriver::click(form.get(), "BtnRefresh"));
         exec(QStringLiteral("alter table z_sys_log rename column c_remarks_x to c_remarks"));
         QVERIFY(session->errorLog().contains(QStringLiteral("刷新日志信息！")));
         QVERIFY(session->errorLog().contains(QStringLiteral("Timer1Timer")));
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("数据库操作错误")});
+        // the rows read before do not pass for the failed read's, nor offer erasing
+        QCOMPARE(form->DBGrid1->recordCount(), 0);
+        QVERIFY(!form->BtnClear->isEnabled());
+        QVERIFY(!form->BtnDelete->isEnabled());
     }
 };
 
