@@ -4,6 +4,7 @@
 #include "core/PrintCounters.h"
 #include "core/RecordVersion.h"
 #include "core/StatementCache.h"
+#include "masterdata/DictionaryService.h"
 
 #include <QSqlQuery>
 
@@ -41,11 +42,7 @@ const ItemDisposal::Kind& Kind()
 
 QStringList UseStates(QSqlDatabase db)
 {
-    QStringList states;
-    QSqlQuery* q = RunCached(db, QStringLiteral("select SBValues from SBItemValue where ItemID = 28 order by ValueOrder"));
-    while (q && q->next())
-        states << q->value(0).toString();
-    return states;
+    return Dictionary::texts(db, 28);
 }
 
 } // namespace AssetDisposal

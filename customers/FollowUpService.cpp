@@ -5,6 +5,7 @@
 #include "core/SqlBinding.h"
 #include "core/Transaction.h"
 #include "customers/CustomerList.h"
+#include "masterdata/DictionaryService.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -119,10 +120,8 @@ QList<OptionGroup> optionGroups(QSqlDatabase db)
     QList<OptionGroup> groups;
     for (const auto& [header, itemId] : lists) {
         OptionGroup g{header, {}};
-        QSqlQuery q = run(db, QStringLiteral("select SBValues from SBItemValue where ItemID = ? order by ValueOrder"),
-                          {itemId});
-        while (q.next())
-            g.entries << q.value(0).toString().trimmed();
+        for (const QString& text : Dictionary::texts(db, itemId))
+            g.entries << text.trimmed();
         groups << g;
     }
     return groups;

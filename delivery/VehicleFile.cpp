@@ -6,6 +6,7 @@
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
+#include "masterdata/DictionaryService.h"
 #include "masterdata/PictureStore.h"
 
 #include <QDateTime>
@@ -396,11 +397,7 @@ ImportSink::Outcome VehicleImportSink::write(QSqlDatabase db, const QVariantMap&
 
 QStringList colours(QSqlDatabase db)
 {
-    QStringList names;
-    QSqlQuery* q = RunCached(db, QStringLiteral("select SBValues from SBItemValue where ItemID = 5 order by ValueOrder"));
-    while (q && q->next())
-        names << q->value(0).toString();
-    return names;
+    return Dictionary::texts(db, 5);
 }
 
 } // namespace Vehicles

@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DictionaryFlags.h"
 #include "core/SqlBinding.h"
+#include "core/StatementCache.h"
 #include "core/Transaction.h"
 
 #include <QSqlQuery>
@@ -80,6 +81,16 @@ QList<List> lists(QSqlDatabase db)
     while (q.next())
         out << List{q.value(0).toInt(), q.value(1).toString().trimmed()};
     return out;
+}
+
+QStringList texts(QSqlDatabase db, int itemId)
+{
+    QStringList result;
+    QSqlQuery* q = RunCached(db, QStringLiteral("select SBValues from SBItemValue where ItemID = :item order by ValueOrder"),
+                             {{QStringLiteral(":item"), itemId}});
+    while (q && q->next())
+        result << q->value(0).toString();
+    return result;
 }
 
 QList<Entry> entries(QSqlDatabase db, int itemId)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 // The data dictionary: lists (`SBItem`) and their entries (`SBItemValue`).
 // Business columns store an entry's `ValueOrder`; a removed entry keeps its
@@ -23,6 +24,10 @@ struct List
 QList<List> lists(QSqlDatabase db);
 // The entries still in use, by number.
 QList<Entry> entries(QSqlDatabase db, int itemId);
+
+// Every entry's text by number, removed ones included: the choices of a
+// box that must still name what older records stored.
+QStringList texts(QSqlDatabase db, int itemId);
 
 enum class Outcome { Done, Duplicate, Missing, Failed };
 // Adds an entry with the list's greatest number + 1 (1 for an empty list).
