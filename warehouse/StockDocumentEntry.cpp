@@ -3,15 +3,14 @@
 #include "core/DataModule.h"
 #include "core/DocumentLines.h"
 #include "core/QueryServices.h"
-#include "core/StatementCache.h"
 #include "masterdata/RegionPicker.h"
 #include "masterdata/Pickers.h"
+#include "warehouse/TransferLines.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 
 TFrmStockDocumentEntry::TFrmStockDocumentEntry(const DocumentEntryConfig& config,
                                                StockDocumentService::Render render, QWidget* parent)
@@ -267,10 +266,6 @@ SqlCondition TFrmTwoRowStockEntry::oneDocumentStatement() const
     return {documentSelect() + listCondition() + QStringLiteral(" and a.InOutNo = ?"), {m_number}};
 }
 
-const QString TFrmTwoRowStockEntry::InRowSql = QStringLiteral(
-    "select InOutRecnum, StoreID from StoreGoodsInOut where InOutNo = :no and InOutType = :type "
-    "and InOutFlags & 1 = 0 order by InOutRecnum limit 1");
-
 void TFrmTwoRowStockEntry::showHeader(const QSqlRecord* row)
 {
     TFrmStockDocumentEntry::showHeader(row);
@@ -279,15 +274,12 @@ void TFrmTwoRowStockEntry::showHeader(const QSqlRecord* row)
     int inStore = 0;
     const QString number = row ? row->value(QStringLiteral("InOutNo")).toString().trimmed() : QString();
     if (!number.isEmpty()) {
+        InRow in;
         QSqlError error;
-        QSqlQuery* q = RunCached(DM_data->db(), InRowSql,
-                                 {{QStringLiteral(":no"), number}, {QStringLiteral(":type"), int(kind())}}, &error);
-        if (!q)
+        if (!ReadInRow(DM_data->db(), number, int(kind()), in, &error))
             LogIgnoredError(error, metaObject()->className(), QStringLiteral("showHeader"));
-        else if (q->next()) {
-            m_inKey = q->value(0).toInt();
-            inStore = q->value(1).toInt();
-        }
+        m_inKey = in.key;
+        inStore = in.storeId;
     }
     selectId(CMBInStore, inStore);
 }
