@@ -5,6 +5,7 @@
 #include "core/QueryServices.h"
 #include "masterdata/RegionPicker.h"
 #include "masterdata/Pickers.h"
+#include "warehouse/StockEntryLists.h"
 #include "warehouse/TransferLines.h"
 #include "widgets/ScopedCombo.h"
 
@@ -199,26 +200,17 @@ void TFrmOneRowStockEntry::placeCustomerRows()
 
 SqlCondition TFrmOneRowStockEntry::listCondition() const
 {
-    return {QStringLiteral(" where a.InOutFlags & 4 = 0 and a.InOutType = %1").arg(int(kind())), {}};
+    return StockEntryLists::oneRowOpen(kind());
 }
 
 SqlCondition TFrmOneRowStockEntry::scopedStatement(SqlCondition condition) const
 {
-    const QString a = QStringLiteral("a");
-    condition.sql = documentSelect() + condition.sql + DepartScopeCondition(a) + StoreScopeCondition(a)
-                    + PartnerScopeCondition(m_header.partnerScope, a);
-    if (DM_data->RightOwnOnly) {
-        condition.sql += QStringLiteral(" and a.ZDMan = ?");
-        condition.values << DM_data->LoginUserID;
-    }
-    return condition;
+    return StockEntryLists::scoped(documentSelect(), std::move(condition), m_header.partnerScope);
 }
 
 SqlCondition TFrmOneRowStockEntry::listStatement() const
 {
-    SqlCondition list = scopedStatement(listCondition());
-    list.sql += QStringLiteral(" order by a.InOutRecnum");
-    return list;
+    return StockEntryLists::ordered(scopedStatement(listCondition()));
 }
 
 // ---- two rows
@@ -243,27 +235,14 @@ TFrmTwoRowStockEntry::TFrmTwoRowStockEntry(const DocumentEntryConfig& config, St
     }
 }
 
-// The list: out rows not yet approved.
-QString TFrmTwoRowStockEntry::listCondition() const
-{
-    return QStringLiteral(" where a.InOutFlags & 5 = 1 and a.InOutType = %1").arg(int(kind()));
-}
-
 SqlCondition TFrmTwoRowStockEntry::listStatement() const
 {
-    // department scope only: the document names two stores
-    SqlCondition list{documentSelect() + listCondition() + DepartScopeCondition(QStringLiteral("a")), {}};
-    if (DM_data->RightOwnOnly) {
-        list.sql += QStringLiteral(" and a.ZDMan = ?");
-        list.values << DM_data->LoginUserID;
-    }
-    list.sql += QStringLiteral(" order by a.InOutRecnum");
-    return list;
+    return StockEntryLists::twoRowOpen(documentSelect(), kind());
 }
 
 SqlCondition TFrmTwoRowStockEntry::oneDocumentStatement() const
 {
-    return {documentSelect() + listCondition() + QStringLiteral(" and a.InOutNo = ?"), {m_number}};
+    return StockEntryLists::twoRowByNumber(documentSelect(), kind(), m_number);
 }
 
 void TFrmTwoRowStockEntry::showHeader(const QSqlRecord* row)

@@ -149,8 +149,6 @@ protected:
     bool checkLineStores(int grid) override;
 
 private:
-    QString listCondition() const;
-
     QString m_number;
     int m_inKey = 0;
 };
