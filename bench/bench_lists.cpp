@@ -324,7 +324,7 @@ void openDocumentList(const QString& socketFolder, const QString& stockDatabase,
                     [&bare](const auto& p) { return bare.prepare(p.first, p.second); })
         && bare.prepare(QStringLiteral("lines"), c.bareLinesSql)
         && (c.twoRowKind == 0
-            || bare.prepare(QStringLiteral("inrow"), QString(TFrmTwoRowStockEntry::InRowSql)
+            || bare.prepare(QStringLiteral("inrow"), InRowSql()
                                                          .replace(QStringLiteral(":no"), QStringLiteral("$1"))
                                                          .replace(QStringLiteral(":type"), QStringLiteral("$2"))));
     const auto shownLines = [&] {

@@ -173,9 +173,9 @@ SqlCondition historyStatement(int store)
 
 namespace StockOpening {
 
-QString rowsSql()
+SqlCondition rowsStatement(const QString& operatorId, int store)
 {
-    return QStringLiteral("select * from P_StoreInit(?, ?)");
+    return {QStringLiteral("select * from P_StoreInit(?, ?)"), {operatorId, store}};
 }
 
 bool RowFilter::accepts(const QString& rowCode, const QString& rowName, const QString& rowModel,

@@ -62,8 +62,9 @@ SqlCondition historyStatement(int store);
 // its lines edited in the form and posted as one approved in document.
 namespace StockOpening {
 
-// The rows of a store's opening record (made on first call): operator, store.
-QString rowsSql();
+// The rows of a store's opening record, made on the first reading; its key
+// is every row's PDID.
+SqlCondition rowsStatement(const QString& operatorId, int store);
 
 // The form's narrowing: whole values, compared in code (no letter case,
 // blanks around ignored); blank filters pass everything.

@@ -3,15 +3,15 @@
 #include "core/DataModule.h"
 #include "core/DocumentLines.h"
 #include "core/QueryServices.h"
-#include "core/StatementCache.h"
 #include "masterdata/RegionPicker.h"
 #include "masterdata/Pickers.h"
+#include "warehouse/StockEntryLists.h"
+#include "warehouse/TransferLines.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 
 TFrmStockDocumentEntry::TFrmStockDocumentEntry(const DocumentEntryConfig& config,
                                                StockDocumentService::Render render, QWidget* parent)
@@ -200,26 +200,17 @@ void TFrmOneRowStockEntry::placeCustomerRows()
 
 SqlCondition TFrmOneRowStockEntry::listCondition() const
 {
-    return {QStringLiteral(" where a.InOutFlags & 4 = 0 and a.InOutType = %1").arg(int(kind())), {}};
+    return StockEntryLists::oneRowOpen(kind());
 }
 
 SqlCondition TFrmOneRowStockEntry::scopedStatement(SqlCondition condition) const
 {
-    const QString a = QStringLiteral("a");
-    condition.sql = documentSelect() + condition.sql + DepartScopeCondition(a) + StoreScopeCondition(a)
-                    + PartnerScopeCondition(m_header.partnerScope, a);
-    if (DM_data->RightOwnOnly) {
-        condition.sql += QStringLiteral(" and a.ZDMan = ?");
-        condition.values << DM_data->LoginUserID;
-    }
-    return condition;
+    return StockEntryLists::scoped(documentSelect(), std::move(condition), m_header.partnerScope);
 }
 
 SqlCondition TFrmOneRowStockEntry::listStatement() const
 {
-    SqlCondition list = scopedStatement(listCondition());
-    list.sql += QStringLiteral(" order by a.InOutRecnum");
-    return list;
+    return StockEntryLists::ordered(scopedStatement(listCondition()));
 }
 
 // ---- two rows
@@ -244,32 +235,15 @@ TFrmTwoRowStockEntry::TFrmTwoRowStockEntry(const DocumentEntryConfig& config, St
     }
 }
 
-// The list: out rows not yet approved.
-QString TFrmTwoRowStockEntry::listCondition() const
-{
-    return QStringLiteral(" where a.InOutFlags & 5 = 1 and a.InOutType = %1").arg(int(kind()));
-}
-
 SqlCondition TFrmTwoRowStockEntry::listStatement() const
 {
-    // department scope only: the document names two stores
-    SqlCondition list{documentSelect() + listCondition() + DepartScopeCondition(QStringLiteral("a")), {}};
-    if (DM_data->RightOwnOnly) {
-        list.sql += QStringLiteral(" and a.ZDMan = ?");
-        list.values << DM_data->LoginUserID;
-    }
-    list.sql += QStringLiteral(" order by a.InOutRecnum");
-    return list;
+    return StockEntryLists::twoRowOpen(documentSelect(), kind());
 }
 
 SqlCondition TFrmTwoRowStockEntry::oneDocumentStatement() const
 {
-    return {documentSelect() + listCondition() + QStringLiteral(" and a.InOutNo = ?"), {m_number}};
+    return StockEntryLists::twoRowByNumber(documentSelect(), kind(), m_number);
 }
-
-const QString TFrmTwoRowStockEntry::InRowSql = QStringLiteral(
-    "select InOutRecnum, StoreID from StoreGoodsInOut where InOutNo = :no and InOutType = :type "
-    "and InOutFlags & 1 = 0 order by InOutRecnum limit 1");
 
 void TFrmTwoRowStockEntry::showHeader(const QSqlRecord* row)
 {
@@ -279,15 +253,12 @@ void TFrmTwoRowStockEntry::showHeader(const QSqlRecord* row)
     int inStore = 0;
     const QString number = row ? row->value(QStringLiteral("InOutNo")).toString().trimmed() : QString();
     if (!number.isEmpty()) {
+        InRow in;
         QSqlError error;
-        QSqlQuery* q = RunCached(DM_data->db(), InRowSql,
-                                 {{QStringLiteral(":no"), number}, {QStringLiteral(":type"), int(kind())}}, &error);
-        if (!q)
+        if (!ReadInRow(DM_data->db(), number, int(kind()), in, &error))
             LogIgnoredError(error, metaObject()->className(), QStringLiteral("showHeader"));
-        else if (q->next()) {
-            m_inKey = q->value(0).toInt();
-            inStore = q->value(1).toInt();
-        }
+        m_inKey = in.key;
+        inStore = in.storeId;
     }
     selectId(CMBInStore, inStore);
 }

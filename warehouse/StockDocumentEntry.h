@@ -131,8 +131,6 @@ public:
     void setDocumentNumber(const QString& number) { m_number = number.trimmed(); }
     // The in row of the shown document; 0 when none is shown.
     int inKey() const { return m_inKey; }
-    // The in row of a number (:no) and kind (:type): its key and store.
-    static const QString InRowSql;
 
     ScopedComboBox* CMBStore;
     QPushButton* BtnStore;
@@ -151,8 +149,6 @@ protected:
     bool checkLineStores(int grid) override;
 
 private:
-    QString listCondition() const;
-
     QString m_number;
     int m_inKey = 0;
 };

@@ -1,9 +1,11 @@
 #include "warehouse/StockQueries.h"
 
 #include "core/DataScope.h"
+#include "core/StatementCache.h"
 #include "core/StockKindRoles.h"
 #include "warehouse/StockDocument.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -53,17 +55,54 @@ SqlCondition storeStock(const PanelConditions& panel)
     return f.appended(base, QStringLiteral(" ORDER BY a.SelfCode ASC "));
 }
 
-QList<StoreColumn> distributionStores(const QSqlDatabase& db)
+namespace {
+// The stores in use by name, with a scope condition; false with `error` on failure.
+bool readStores(const QSqlDatabase& db, const QString& scope, QList<StoreColumn>& stores, QSqlError* error)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    QList<StoreColumn> stores;
-    if (!q.exec(QStringLiteral("select TypeName, StoreID from YansecimaKf where ZTFlags = 0") + StoreScopeCondition()
-                + QStringLiteral(" order by TypeName")))
-        return stores;
+    if (!q.exec(QStringLiteral("select TypeName, StoreID from YansecimaKf where ZTFlags = 0") + scope
+                + QStringLiteral(" order by TypeName"))) {
+        if (error)
+            *error = q.lastError();
+        return false;
+    }
     while (q.next())
         stores << StoreColumn{q.value(1).toInt(), q.value(0).toString()};
+    return true;
+}
+} // namespace
+
+QList<StoreColumn> distributionStores(const QSqlDatabase& db)
+{
+    QList<StoreColumn> stores;
+    if (!readStores(db, StoreScopeCondition(), stores, nullptr))
+        stores.clear();
     return stores;
+}
+
+bool storesInUse(const QSqlDatabase& db, QList<StoreColumn>& stores, QSqlError* error)
+{
+    stores.clear();
+    return readStores(db, QString(), stores, error);
+}
+
+bool readBalance(const QSqlDatabase& db, int storeId, int goodsCode, const QString& goodsState, Balance& balance,
+                 QSqlError* error)
+{
+    balance = {};
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select CurrNumber::text, AvePrice::text from StoreGoodsShu "
+                                            "where StoreID = :store and GoodsCode = :goods and GoodsState = :state"),
+                             {{QStringLiteral(":store"), storeId},
+                              {QStringLiteral(":goods"), goodsCode},
+                              {QStringLiteral(":state"), goodsState}},
+                             error);
+    if (!q)
+        return false;
+    if (q->next())
+        balance = {true, q->value(0).toString(), q->value(1).toString()};
+    return true;
 }
 
 SqlCondition stockDistribution(const QList<StoreColumn>& stores, const QString& goodsState, const PanelConditions& panel)

@@ -4,6 +4,8 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
 #include <functional>
 
 // The statements of the stock query forms (stock by store, distribution,
@@ -27,6 +29,21 @@ struct StoreColumn
 };
 // The stores in use and in the operator's scope, by name.
 QList<StoreColumn> distributionStores(const QSqlDatabase& db);
+// Every store in use, by name, whatever the operator's scope (the count and
+// the opening stock); false with `error` on failure.
+bool storesInUse(const QSqlDatabase& db, QList<StoreColumn>& stores, QSqlError* error);
+
+// One balance row (store, goods, state): its quantity and average cost as
+// the server's numeric text, exact.
+struct Balance
+{
+    bool found = false;  // no row: nothing held yet
+    QString quantity;
+    QString averageCost;
+};
+// Reads it; false with `error` on failure.
+bool readBalance(const QSqlDatabase& db, int storeId, int goodsCode, const QString& goodsState, Balance& balance,
+                 QSqlError* error);
 // One row per goods item: the totals over every store (of the state, when
 // one is chosen) and "Amount" + n for the n-th of the given stores.
 SqlCondition stockDistribution(const QList<StoreColumn>& stores, const QString& goodsState,

@@ -44,3 +44,20 @@ bool ReadPairedLines(const QSqlDatabase& db, int outKey, QList<DocumentLine>& li
     });
     return true;
 }
+
+QString InRowSql()
+{
+    return QStringLiteral("select InOutRecnum, StoreID from StoreGoodsInOut where InOutNo = :no and InOutType = :type "
+                          "and InOutFlags & 1 = 0 order by InOutRecnum limit 1");
+}
+
+bool ReadInRow(const QSqlDatabase& db, const QString& number, int kind, InRow& row, QSqlError* error)
+{
+    row = {};
+    QSqlQuery* q = RunCached(db, InRowSql(), {{QStringLiteral(":no"), number}, {QStringLiteral(":type"), kind}}, error);
+    if (!q)
+        return false;
+    if (q->next())
+        row = {q->value(0).toInt(), q->value(1).toInt()};
+    return true;
+}

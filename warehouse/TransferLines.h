@@ -16,3 +16,15 @@ QString PairedLinesSql(bool asText);
 
 // Reads them; false with `error` on failure.
 bool ReadPairedLines(const QSqlDatabase& db, int outKey, QList<DocumentLine>& lines, QSqlError* error);
+
+// The in row of a two-row document: the first row of the number (`:no`) and
+// kind (`:type`) on the in side, its key and store.
+QString InRowSql();
+
+struct InRow
+{
+    int key = 0;  // 0: no in row
+    int storeId = 0;
+};
+// Reads it; false with `error` on failure.
+bool ReadInRow(const QSqlDatabase& db, const QString& number, int kind, InRow& row, QSqlError* error);

@@ -6,7 +6,6 @@
 #include "core/DocumentLines.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
-#include "core/StatementCache.h"
 #include "masterdata/Pickers.h"
 #include "warehouse/StockDocumentPrint.h"
 #include "warehouse/StockDocumentService.h"
@@ -19,7 +18,6 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 
 QDateTime TransferPickupDate(const QString& text)
 {

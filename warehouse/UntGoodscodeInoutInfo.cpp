@@ -4,7 +4,7 @@
 #include "core/DataModule.h"
 #include "core/DecimalText.h"
 #include "core/QueryServices.h"
-#include "core/SqlBinding.h"
+#include "warehouse/DocumentDetail.h"
 #include "warehouse/StockDocument.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlError>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVBoxLayout>
 
@@ -150,16 +149,16 @@ void TFrmGoodscodeInoutInfo::fillCombos()
 
 void TFrmGoodscodeInoutInfo::readDocument(int inOutRecnum)
 {
-    QSqlQuery q(DM_data->db());
-    q.prepare(QStringLiteral("select * from StoreGoodsInOut where InOutRecnum = ?"));
-    AddBindValue(q, inOutRecnum);
-    if (!q.exec()) {
-        LogIgnoredError(q.lastError(), QStringLiteral("TFrmGoodscodeInoutInfo"), QStringLiteral("header"));
+    QSqlRecord row;
+    try {
+        row = DocumentDetail::header(DM_data->db(), inOutRecnum);
+    } catch (const QueryError& e) {
+        LogIgnoredError(e.error(), QStringLiteral("TFrmGoodscodeInoutInfo"), QStringLiteral("header"));
         return;
     }
-    if (!q.next())
+    if (row.isEmpty())
         return;
-    auto v = [&q](const char* field) { return q.value(QString::fromLatin1(field)); };
+    auto v = [&row](const char* field) { return row.value(QString::fromLatin1(field)); };
     EdtInOutNo->setText(v("InOutNo").toString());
     EdtInOutDate->setText(v("InOutDate").toDateTime().toString(QStringLiteral("yyyy-MM-dd")));
     CmbStore->setCurrentIndex(ComboIndexOfID(CmbStore, v("StoreID").toInt()));
@@ -185,11 +184,8 @@ void TFrmGoodscodeInoutInfo::readDocument(int inOutRecnum)
     LblCheckDate->setText(QStringLiteral("审核日期：")
                           + (checkDate.isValid() ? checkDate.toString(QStringLiteral("yyyy-MM-dd")) : QString()));
 
-    DBGridLines->open(QStringLiteral("select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, "
-                                     "b.Unit, a.Amount, a.SalePrice, a.SalePrice * a.Amount as Moneys, a.GoodsState, "
-                                     "a.Notes from StoreGoodsInOutDetail a join GoodsInfoList b on b.GoodsCode = "
-                                     "a.GoodsCode where a.InOutRecnum = ? order by a.MXRecNum"),
-                      {inOutRecnum});
+    const SqlCondition lines = DocumentDetail::linesStatement(inOutRecnum);
+    DBGridLines->open(lines.sql, lines.values);
 }
 
 void TFrmGoodscodeInoutInfo::showTotals()

@@ -3,19 +3,19 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
-#include "core/SqlBinding.h"
 #include "masterdata/Pickers.h"
 #include "warehouse/StockCount.h"
 #include "warehouse/UntStorePandian.h"
 #include "widgets/EditableGrid.h"
 #include "widgets/FormSkin.h"
+#include "widgets/GridModel.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/ScopedCombo.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSqlQuery>
+#include <QSqlError>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -115,21 +115,16 @@ void TFrmStoreInit::QueryClick()
         if (!saveEdits())
             return;
     }
-    QSqlQuery q(DM_data->db());
-    q.setForwardOnly(true);
-    ReadNumericExactly(q);
-    q.prepare(StockOpening::rowsSql());
-    AddBindValue(q, DM_data->LoginUserID);
-    AddBindValue(q, store);
-    if (!q.exec()) {
+    const SqlCondition statement = StockOpening::rowsStatement(DM_data->LoginUserID, store);
+    GridModel all;
+    QSqlError error;
+    if (!LoadGridRows(all, DM_data->db(), statement.sql, statement.values, &error)) {
         // one box: the database's own message
-        AppendErrorRecord(QDateTime::currentDateTime(), q.lastError().text(), QStringLiteral("QSqlError"), objectName(),
+        AppendErrorRecord(QDateTime::currentDateTime(), error.text(), QStringLiteral("QSqlError"), objectName(),
                           QStringLiteral("QueryClick"), {});
-        ShowMessage(q.lastError().text(), OpeningTitle, MsgIcon::Error);
+        ShowMessage(error.text(), OpeningTitle, MsgIcon::Error);
         return;
     }
-    GridModel all;
-    all.loadQuery(q);
     const StockOpening::RowFilter filter{SelfCode->text(), GoodsName->text(), Model->text(), GoodsState->currentText()};
     const int code = all.fieldIndex(QStringLiteral("SelfCode"));
     const int name = all.fieldIndex(QStringLiteral("GoodsName"));

@@ -7,6 +7,7 @@
 #include "core/QueryServices.h"
 #include "masterdata/Pickers.h"
 #include "warehouse/StockCount.h"
+#include "warehouse/StockQueries.h"
 #include "widgets/EditableGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/ListToolbar.h"
@@ -17,7 +18,6 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -50,12 +50,13 @@ void FillStoresInUse(QComboBox* combo)
 {
     combo->blockSignals(true);
     combo->clear();
-    QSqlQuery q(DM_data->db());
-    if (q.exec(QStringLiteral("select TypeName, StoreID from YansecimaKf where ZTFlags = 0 order by TypeName"))) {
-        while (q.next())
-            AddComboItem(combo, q.value(0).toString(), q.value(1).toInt());
+    QList<StockQueries::StoreColumn> stores;
+    QSqlError error;
+    if (StockQueries::storesInUse(DM_data->db(), stores, &error)) {
+        for (const StockQueries::StoreColumn& store : stores)
+            AddComboItem(combo, store.name, store.storeId);
     } else {
-        LogError(q.lastError(), QStringLiteral("UntStorePandian"), QStringLiteral("FillStoresInUse"), {});
+        LogError(error, QStringLiteral("UntStorePandian"), QStringLiteral("FillStoresInUse"), {});
     }
     combo->setCurrentIndex(-1);
     combo->blockSignals(false);

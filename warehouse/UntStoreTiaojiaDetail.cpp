@@ -4,13 +4,12 @@
 #include "core/DataModule.h"
 #include "core/DocumentLines.h"
 #include "core/QueryServices.h"
-#include "core/StatementCache.h"
 #include "masterdata/GoodsPicker.h"
+#include "warehouse/StockQueries.h"
 #include "widgets/WindowPlacement.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QSqlQuery>
 
 LineEntryConfig TFrmStoreTiaojiaDetail::entryConfig()
 {
@@ -41,26 +40,20 @@ void TFrmStoreTiaojiaDetail::figuresShown()
 {
     if (!goods())
         return;
+    StockQueries::Balance balance;
     QSqlError error;
-    QSqlQuery* q = RunCached(DM_data->db(),
-                             QStringLiteral("select CurrNumber::text, AvePrice::text from StoreGoodsShu "
-                                            "where StoreID = :store and GoodsCode = :goods and GoodsState = :state"),
-                             {{QStringLiteral(":store"), storeId()},
-                              {QStringLiteral(":goods"), goods()->goodsCode},
-                              {QStringLiteral(":state"), CmbGoodsState->currentText().trimmed()}},
-                             &error);
-    if (!q) {
+    if (!StockQueries::readBalance(DM_data->db(), storeId(), goods()->goodsCode, CmbGoodsState->currentText().trimmed(),
+                                   balance, &error)) {
         LogIgnoredError(error, "TFrmStoreTiaojiaDetail", QStringLiteral("figuresShown"));
         return;
     }
-    const bool found = q->next();
-    auto figure = [&](int column) {
-        return found ? Decimal4::parse(q->value(column).toString()).value_or(Decimal4()).toShortString() : QString();
+    auto figure = [&balance](const QString& text) {
+        return balance.found ? Decimal4::parse(text).value_or(Decimal4()).toShortString() : QString();
     };
     if (EdtAmount->text().trimmed().isEmpty())
-        EdtAmount->setText(figure(0));
+        EdtAmount->setText(figure(balance.quantity));
     // the store's cost as held, every place kept
-    EdtPrice->setText(figure(1));
+    EdtPrice->setText(figure(balance.averageCost));
 }
 
 void EditPriceAdjustLine(int goodsCode, int storeId, const QString& goodsState, DocumentLines& lines)

@@ -6,7 +6,6 @@
 #include "core/DocumentLines.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
-#include "core/StatementCache.h"
 #include "masterdata/Pickers.h"
 #include "warehouse/StockDocumentPrint.h"
 #include "warehouse/StockDocumentService.h"
@@ -17,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 
 DocumentEntryConfig TFrmZuCaiStoreInfo::entryConfig()
 {

@@ -9,6 +9,7 @@
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 #include "warehouse/Registrations.h"
+#include "warehouse/StockQueries.h"
 #include "warehouse/UntStoreBaojing.h"
 #include "warehouse/UntStoreChaxun.h"
 #include "warehouse/UntStoreFenbu.h"
@@ -321,6 +322,60 @@ private slots:
         FormDriver::control<QComboBox>(form.get(), "CBState")->setCurrentText(QStringLiteral("半成品"));
         QVERIFY(FormDriver::click(form.get(), "BtnQuery"));
         QCOMPARE(pairs(form.get(), QStringLiteral("WHNumber")), QStringList{QStringLiteral("G6@3")});
+    }
+
+    // The count and the opening list every store in use whatever the
+    // operator's store scope; the distribution keeps to the scope.
+    void storesInUseIgnoreTheScope()
+    {
+        const QString scope = DM_data->StoreScope;
+        DM_data->StoreScope = QStringLiteral("StoreID IN (2)");
+        QList<StockQueries::StoreColumn> stores;
+        QSqlError error;
+        const bool read = StockQueries::storesInUse(db(), stores, &error);
+        const QList<StockQueries::StoreColumn> scoped = StockQueries::distributionStores(db());
+        DM_data->StoreScope = scope;
+        QVERIFY2(read, qPrintable(error.text()));
+        auto names = [](const QList<StockQueries::StoreColumn>& list) {
+            QStringList n;
+            for (const StockQueries::StoreColumn& s : list)
+                n << QStringLiteral("%1:%2").arg(s.storeId).arg(s.name);
+            return n;
+        };
+        QCOMPARE(names(stores), (QStringList{QStringLiteral("2:二号库"), QStringLiteral("1:一号库")}));
+        QCOMPARE(names(scoped), QStringList{QStringLiteral("2:二号库")});
+    }
+
+    // One balance row as exact text; a state or store that holds nothing
+    // has no row (the dialog's boxes then stay blank).
+    void balanceRow_data()
+    {
+        QTest::addColumn<int>("store");
+        QTest::addColumn<int>("goods");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("cost");
+        QTest::newRow("held") << 1 << 1 << "成品" << true << "10.0000" << "5.0000";
+        QTest::newRow("its other state") << 1 << 6 << "半成品" << true << "3.0000" << "6.0000";
+        QTest::newRow("state never held") << 1 << 1 << "样品" << false << "" << "";
+        QTest::newRow("another store") << 2 << 1 << "成品" << false << "" << "";
+    }
+
+    void balanceRow()
+    {
+        QFETCH(int, store);
+        QFETCH(int, goods);
+        QFETCH(QString, state);
+        QFETCH(bool, found);
+        QFETCH(QString, quantity);
+        QFETCH(QString, cost);
+        StockQueries::Balance balance;
+        QSqlError error;
+        QVERIFY2(StockQueries::readBalance(db(), store, goods, state, balance, &error), qPrintable(error.text()));
+        QCOMPARE(balance.found, found);
+        QCOMPARE(balance.quantity, quantity);
+        QCOMPARE(balance.averageCost, cost);
     }
 
     // Documents approved in the range, kinds 5 and 13 left out; a line

@@ -9,7 +9,9 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "core/DataModule.h"
 #include "warehouse/Registrations.h"
+#include "warehouse/StockEntryLists.h"
 #include "warehouse/StockDocumentService.h"
 #include "warehouse/UntDiaoboNoCheck.h"
 #include "warehouse/UntDiaoboStoreInfo.h"
@@ -140,6 +142,8 @@ private slots:
         QVERIFY(session->addOperator(QStringLiteral("viewer"), QStringLiteral("查看员"), QStringLiteral("x")));
         QVERIFY(session->addOperator(QStringLiteral("checker"), QStringLiteral("审核员"), QStringLiteral("x")));
         exec("insert into UserPower (UserID, PowerID) values ('checker', 800404)");
+        QVERIFY(session->addOperator(QStringLiteral("own"), QStringLiteral("制单员"), QStringLiteral("x")));
+        exec("insert into UserPower (UserID, PowerID) values ('own', 104060)");
         RegisterShellTargets();
         RegisterWarehouseTargets();
         }
@@ -458,6 +462,34 @@ private slots:
         QTest::qWait(200);
         QVERIFY(guard.isNull());
         QCOMPARE(main.RzPageControl1->count(), tabs);
+    }
+
+    // The form's open list: out rows not yet approved; with 104060 the
+    // operator's own only.  By number: the open out row alone.
+    void openListAndOwnDocuments()
+    {
+        exec("insert into StoreGoodsInOut (InOutRecnum, InOutNo, InOutType, InOutFlags, StoreID, ZDMan) values "
+             "(901, 'DBX1', 2, 1, 1, 'ADMIN'), (902, 'DBX2', 2, 1, 1, 'own'), (903, 'DBX2', 2, 0, 2, 'own'), "
+             "(904, 'DBX3', 2, 5, 1, 'own'), (905, 'DBX3', 2, 4, 2, 'own')");
+        auto keys = [this](const SqlCondition& list) {
+            QSqlQuery q(db());
+            q.prepare(list.sql);
+            for (const QVariant& v : list.values)
+                q.addBindValue(v);
+            QList<int> found;
+            if (!q.exec())
+                return QList<int>{-1};
+            while (q.next())
+                found << q.value(0).toInt();
+            return found;
+        };
+        const QString select = TFrmDocumentEntry::DocumentSelect();
+        QCOMPARE(keys(StockEntryLists::twoRowOpen(select, sdTransfer)), (QList<int>{901, 902}));
+        QCOMPARE(keys(StockEntryLists::twoRowByNumber(select, sdTransfer, QStringLiteral("DBX2"))), QList<int>{902});
+        QCOMPARE(keys(StockEntryLists::twoRowByNumber(select, sdTransfer, QStringLiteral("DBX3"))), QList<int>{});
+        QVERIFY(session->loginAs(QStringLiteral("own")));
+        QVERIFY(DM_data->RightOwnOnly);
+        QCOMPARE(keys(StockEntryLists::twoRowOpen(select, sdTransfer)), QList<int>{902});
     }
 
     // The pending list: found by the receiving store too, paired lines, and
