@@ -3,7 +3,8 @@
 # map (docs/architecture.md) stays short enough to read first, and the
 # generated tables of the folder pages match the code, and the script
 # numbers and names the pages cite exist; and the map's include rules hold
-# (scripts/layer-check.sh).
+# (scripts/layer-check.sh), and no form runs a query itself
+# (scripts/form-sql-check.sh).
 set -eu
 cd "$(dirname "$0")/.."
 status=0
@@ -15,4 +16,5 @@ lines=$(wc -l < docs/architecture.md)
 python3 scripts/form-index.py --check || status=1
 python3 scripts/docs-refs.py || status=1
 scripts/layer-check.sh || status=1
+scripts/form-sql-check.sh || status=1
 exit $status
