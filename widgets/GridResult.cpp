@@ -57,6 +57,11 @@ QMetaType::Type qtTypeOf(unsigned serverType)
 // stops looking for repeats.
 constexpr int RepeatTestRows = 4096;
 
+bool sameText(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
+}
+
 QVariant floatValue(const char* text)
 {
     if (qstricmp(text, "NaN") == 0)
@@ -341,16 +346,16 @@ struct GridResult::Column
         }
         if (entry != NullEntry && widthFor(entry) > width)
             widen(widthFor(entry), row);
-        const size_t at = cells.size();
-        cells.resize(at + size_t(width));
         const quint32 v = entry == NullEntry ? (width == 4 ? NullEntry : (1u << (8 * width)) - 1) : entry;
-        if (width == 1)
-            cells[at] = uchar(v);
-        else if (width == 2) {
+        if (width == 1) {
+            cells.push_back(uchar(v));
+        } else if (width == 2) {
             const quint16 v16 = quint16(v);
-            memcpy(cells.data() + at, &v16, 2);
+            const auto* bytes = reinterpret_cast<const uchar*>(&v16);
+            cells.insert(cells.end(), bytes, bytes + 2);
         } else {
-            memcpy(cells.data() + at, &v, 4);
+            const auto* bytes = reinterpret_cast<const uchar*>(&v);
+            cells.insert(cells.end(), bytes, bytes + 4);
         }
     }
 
@@ -407,7 +412,7 @@ struct GridResult::Reading
                 const Slot& s = m_slots[i];
                 if (s.entry == NullEntry)
                     return NullEntry;
-                if (s.hash == hash && column.textView(s.entry) == text)
+                if (s.hash == hash && sameText(column.textView(s.entry), text))
                     return s.entry;
             }
         }
@@ -498,7 +503,7 @@ void GridResult::append(const pg_result* result)
             }
             const QByteArrayView text(PQgetvalue(result, r, f), PQgetlength(result, r, f));
             // lists come sorted: a cell often repeats the one above it
-            if (x.previousEntry == NullEntry || text != c.textView(x.previousEntry)) {
+            if (x.previousEntry == NullEntry || !sameText(text, c.textView(x.previousEntry))) {
                 quint32 entry = NullEntry;
                 const quint32 hash = x.looking ? quint32(qHash(text)) : 0;
                 if (x.looking)
@@ -506,8 +511,8 @@ void GridResult::append(const pg_result* result)
                 if (entry == NullEntry) {
                     entry = static_cast<quint32>(c.starts.size());
                     c.starts.push_back(static_cast<quint32>(c.texts.size()));
-                    c.texts.append(text.data(), text.size());
-                    c.texts.append('\0');
+                    // libpq ends each value with its NUL
+                    c.texts.append(text.data(), text.size() + 1);
                     if (x.looking)
                         x.seen.insert(entry, hash);
                 }
