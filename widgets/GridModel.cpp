@@ -95,8 +95,14 @@ void GridModel::replaceRows(const QList<GridField>& fields, std::vector<Row> pla
     m_edits.clear();
     m_loadedRows.clear();
     m_bufferedRow = -1;
+    // a list read again has the fields it had: its columns and titles stand
+    const bool sameFields = std::equal(fields.cbegin(), fields.cend(), m_fields.cbegin(), m_fields.cend(),
+                                       [](const GridField& a, const GridField& b) {
+                                           return a.name == b.name && a.type == b.type;
+                                       });
     m_fields = fields;
-    resolveColumns();
+    if (!sameFields)
+        resolveColumns();
     m_sortText.clear();
     m_filtered = false;
     m_result = std::move(result);
@@ -110,7 +116,7 @@ void GridModel::replaceRows(const QList<GridField>& fields, std::vector<Row> pla
         m_rows = std::move(rows);
         endInsertRows();
     }
-    if (!m_columns.isEmpty())
+    if (!sameFields && !m_columns.isEmpty())
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 

@@ -9,7 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <cstring>
-#include <unordered_set>
+#include <algorithm>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QTime>
@@ -56,6 +56,11 @@ QMetaType::Type qtTypeOf(unsigned serverType)
 // After this many rows a column that kept a text for most of its cells
 // stops looking for repeats.
 constexpr int RepeatTestRows = 4096;
+
+bool sameText(QByteArrayView a, QByteArrayView b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
+}
 
 QVariant floatValue(const char* text)
 {
@@ -341,16 +346,16 @@ struct GridResult::Column
         }
         if (entry != NullEntry && widthFor(entry) > width)
             widen(widthFor(entry), row);
-        const size_t at = cells.size();
-        cells.resize(at + size_t(width));
         const quint32 v = entry == NullEntry ? (width == 4 ? NullEntry : (1u << (8 * width)) - 1) : entry;
-        if (width == 1)
-            cells[at] = uchar(v);
-        else if (width == 2) {
+        if (width == 1) {
+            cells.push_back(uchar(v));
+        } else if (width == 2) {
             const quint16 v16 = quint16(v);
-            memcpy(cells.data() + at, &v16, 2);
+            const auto* bytes = reinterpret_cast<const uchar*>(&v16);
+            cells.insert(cells.end(), bytes, bytes + 2);
         } else {
-            memcpy(cells.data() + at, &v, 4);
+            const auto* bytes = reinterpret_cast<const uchar*>(&v);
+            cells.insert(cells.end(), bytes, bytes + 4);
         }
     }
 
@@ -389,25 +394,67 @@ private:
 };
 
 // While rows are appended: per column the texts seen so far (entries found
-// by their text) and whether it still looks for repeats.
+// by their text) and whether it still looks for repeats.  The entries seen
+// sit in one flat table probed in place (hash beside entry): a lookup for
+// every cell of the first rows is most of a reading's own time.
 struct GridResult::Reading
 {
-    struct EntryHash
+    class Seen
     {
-        using is_transparent = void;
-        const Column* column;
-        size_t operator()(QByteArrayView text) const { return qHash(text); }
-        size_t operator()(quint32 entry) const { return qHash(column->textView(entry)); }
+    public:
+        // The entry of `text` in `column`, NullEntry when it has none.
+        quint32 find(const Column& column, QByteArrayView text, quint32 hash) const
+        {
+            if (m_slots.empty())
+                return NullEntry;
+            const size_t mask = m_slots.size() - 1;
+            for (size_t i = hash & mask;; i = (i + 1) & mask) {
+                const Slot& s = m_slots[i];
+                if (s.entry == NullEntry)
+                    return NullEntry;
+                if (s.hash == hash && sameText(column.textView(s.entry), text))
+                    return s.entry;
+            }
+        }
+        void insert(quint32 entry, quint32 hash)
+        {
+            if ((m_used + 1) * 4 > m_slots.size() * 3)
+                grow();
+            place(entry, hash);
+            ++m_used;
+        }
+        void clear()
+        {
+            m_slots.clear();
+            m_slots.shrink_to_fit();
+            m_used = 0;
+        }
+
+    private:
+        struct Slot
+        {
+            quint32 hash = 0;
+            quint32 entry = NullEntry;  // NullEntry: free
+        };
+        void place(quint32 entry, quint32 hash)
+        {
+            const size_t mask = m_slots.size() - 1;
+            size_t i = hash & mask;
+            while (m_slots[i].entry != NullEntry)
+                i = (i + 1) & mask;
+            m_slots[i] = {hash, entry};
+        }
+        void grow()
+        {
+            std::vector<Slot> old(std::max<size_t>(64, m_slots.size() * 2));
+            old.swap(m_slots);
+            for (const Slot& s : old)
+                if (s.entry != NullEntry)
+                    place(s.entry, s.hash);
+        }
+        std::vector<Slot> m_slots;  // a power of two long
+        size_t m_used = 0;
     };
-    struct EntryEqual
-    {
-        using is_transparent = void;
-        const Column* column;
-        bool operator()(quint32 a, quint32 b) const { return a == b; }
-        bool operator()(QByteArrayView text, quint32 entry) const { return column->textView(entry) == text; }
-        bool operator()(quint32 entry, QByteArrayView text) const { return column->textView(entry) == text; }
-    };
-    using Seen = std::unordered_set<quint32, EntryHash, EntryEqual>;
     struct Field
     {
         Seen seen;
@@ -430,7 +477,7 @@ void GridResult::append(const pg_result* result)
             c.name = QString::fromUtf8(PQfname(result, f));
             c.serverType = PQftype(result, f);
             c.type = qtTypeOf(c.serverType);
-            m_reading->fields.push_back({Reading::Seen(0, Reading::EntryHash{&c}, Reading::EntryEqual{&c})});
+            m_reading->fields.emplace_back();
         }
     }
     if (fields != fieldCount())
@@ -443,7 +490,7 @@ void GridResult::append(const pg_result* result)
                 Reading::Field& x = m_reading->fields[f];
                 if (m_columns[f].starts.size() > RepeatTestRows / 2) {
                     x.looking = false;
-                    x.seen = Reading::Seen(0, Reading::EntryHash{&m_columns[f]}, Reading::EntryEqual{&m_columns[f]});
+                    x.seen.clear();
                 }
             }
         }
@@ -456,20 +503,18 @@ void GridResult::append(const pg_result* result)
             }
             const QByteArrayView text(PQgetvalue(result, r, f), PQgetlength(result, r, f));
             // lists come sorted: a cell often repeats the one above it
-            if (x.previousEntry == NullEntry || text != c.textView(x.previousEntry)) {
+            if (x.previousEntry == NullEntry || !sameText(text, c.textView(x.previousEntry))) {
                 quint32 entry = NullEntry;
-                if (x.looking) {
-                    const auto it = x.seen.find(text);
-                    if (it != x.seen.end())
-                        entry = *it;
-                }
+                const quint32 hash = x.looking ? quint32(qHash(text)) : 0;
+                if (x.looking)
+                    entry = x.seen.find(c, text, hash);
                 if (entry == NullEntry) {
                     entry = static_cast<quint32>(c.starts.size());
                     c.starts.push_back(static_cast<quint32>(c.texts.size()));
-                    c.texts.append(text.data(), text.size());
-                    c.texts.append('\0');
+                    // libpq ends each value with its NUL
+                    c.texts.append(text.data(), text.size() + 1);
                     if (x.looking)
-                        x.seen.insert(entry);
+                        x.seen.insert(entry, hash);
                 }
                 x.previousEntry = entry;
             }

@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -196,6 +197,26 @@ private slots:
         session->dm().RightExport = true;
     }
     void init() { QFile::remove(GridLayoutFile()); }
+
+    // A list read again with the fields it had leaves its header alone (the
+    // views re-measured every title on each "查询"); other fields, or the
+    // same in another order, are told and shown in their columns.
+    void readingAgainTellsTheHeaderOnlyOfOtherFields()
+    {
+        GridModel model;
+        model.setColumns({QStringLiteral("Code"), QStringLiteral("Name")}, {QStringLiteral("编号"), QStringLiteral("名称")});
+        const QList<GridField> fields{{QStringLiteral("Code")}, {QStringLiteral("Name")}};
+        model.setRows(fields, {{QStringLiteral("A1"), QStringLiteral("甲")}});
+        QSignalSpy header(&model, &QAbstractItemModel::headerDataChanged);
+        model.setRows(fields, {{QStringLiteral("A2"), QStringLiteral("乙")}});
+        model.setRows(fields, {});
+        QCOMPARE(header.count(), 0);
+        model.setRows({{QStringLiteral("Name")}, {QStringLiteral("Code")}}, {{QStringLiteral("丙"), QStringLiteral("A3")}});
+        QCOMPARE(header.count(), 1);
+        QCOMPARE(model.data(model.index(0, 0)).toString(), QStringLiteral("A3"));
+        QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("丙"));
+        QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("编号"));
+    }
 
     void firstShowWritesBothSections()
     {
