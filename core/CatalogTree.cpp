@@ -207,6 +207,19 @@ int insertServerNode(QSqlDatabase db, const QString& name, int parentId, QSqlErr
     return newId;
 }
 
+bool readNode(QSqlDatabase db, const CatalogTreeSpec& spec, int id, QString& name, QString& version)
+{
+    QSqlQuery q(db);
+    if (!ExecBound(q, QStringLiteral("select %1, %2 from %3 where %4 = ?")
+                          .arg(spec.nameColumn, RowVersionSql(), spec.table, spec.idColumn),
+                   {id}, nullptr)
+        || !q.next())
+        return false;
+    name = q.value(0).toString().trimmed();
+    version = q.value(1).toString();
+    return true;
+}
+
 bool rename(QSqlDatabase db, const CatalogTreeSpec& spec, const ShownRecord& node, const QString& name,
             QSqlError* error, bool* changed)
 {

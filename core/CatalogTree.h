@@ -81,6 +81,10 @@ StepOutcome updateNode(QSqlDatabase db, const CatalogTreeSpec& spec, const Shown
 // Inserts a server-made `TYClient` node through `TypeInsProc`; returns its id or -1.
 int insertServerNode(QSqlDatabase db, const QString& name, int parentId, QSqlError* error = nullptr);
 
+// A node's name (trimmed) and version as a rename dialog reads them; false
+// when it is gone or the read failed.
+bool readNode(QSqlDatabase db, const CatalogTreeSpec& spec, int id, QString& name, QString& version);
+
 // Gives a node a new name; false when it failed or the node is gone.  A node
 // renamed elsewhere since `node.version` was read is refused (false,
 // `changed` set, nothing written).

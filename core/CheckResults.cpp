@@ -4,6 +4,7 @@
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 
+#include <QSqlQuery>
 #include <QStringList>
 
 bool WriteCheckResults(QSqlDatabase db, const CheckResultTable& table, int key, bool created,
@@ -40,4 +41,27 @@ bool WriteCheckResults(QSqlDatabase db, const CheckResultTable& table, int key, 
                          + rows.join(QStringLiteral(", ")),
                      values, &error)
            != nullptr;
+}
+
+bool ReadCheckItems(QSqlDatabase db, const QString& sql, const QVariantMap& values, const QStringList& leadingFields,
+                    QList<CheckItemRow>& items)
+{
+    items.clear();
+    QSqlQuery* q = RunCached(db, sql, values);
+    if (!q)
+        return false;
+    while (q->next()) {
+        CheckItemRow item;
+        item.checkId = q->value(QStringLiteral("CheckID")).toInt();
+        item.flag = q->value(QStringLiteral("ResultFlag")).toInt();
+        item.successName = q->value(QStringLiteral("SuccessName")).toString();
+        item.errorName = q->value(QStringLiteral("ErrorName")).toString();
+        item.note = q->value(QStringLiteral("ResultNote")).toString();
+        // figures come as text from the statement
+        for (const QString& field : leadingFields)
+            item.leading << q->value(field).toString();
+        items << item;
+    }
+    q->finish();
+    return true;
 }

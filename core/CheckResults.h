@@ -4,7 +4,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 
 // One judged (or unjudged) item of a check or inspection record.
 struct CheckResult
@@ -14,6 +16,25 @@ struct CheckResult
     QString note;        // 检验意见
     QVariant value;      // the measured value as text; NULL: none
 };
+
+// One item of a check as its dialog lists it: the choice stored (ResultFlag),
+// the pass and fail titles, the remark and the texts of the item's leading
+// fields in the order asked for.
+struct CheckItemRow
+{
+    int checkId = 0;
+    int flag = 0;
+    QString successName;
+    QString errorName;
+    QString note;
+    QStringList leading;
+};
+
+// Reads the items of a record's check: `sql` (run with `values`) selects
+// CheckID, SuccessName, ErrorName, ResultFlag, ResultNote and the
+// `leadingFields`.  False on a database error.
+bool ReadCheckItems(QSqlDatabase db, const QString& sql, const QVariantMap& values, const QStringList& leadingFields,
+                    QList<CheckItemRow>& items);
 
 // Where a kind of record keeps its results.
 struct CheckResultTable

@@ -120,3 +120,18 @@ MoneyVoucherProblem CheckMoneyVoucher(QSqlDatabase db, const MoneyVoucherInput& 
         return problem(TooLongText(word + QStringLiteral("说明"), notesWidth), MoneyVoucherField::Notes);
     return {};
 }
+
+std::optional<MoneyVoucherCustomer> FindMoneyVoucherCustomer(QSqlDatabase db, const QString& codeOrTel, QSqlError* error)
+{
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select CustomCode, CustomName, coalesce(DanMoneys, 0)::text "
+                                            "from CustomInfo where (CustomCode = :code or CustomTel = :code) "
+                                            "and CustomFlag & 1 = 0 order by CustomID limit 1"),
+                             {{QStringLiteral(":code"), codeOrTel}}, error);
+    if (!q || !q->next())
+        return std::nullopt;
+    MoneyVoucherCustomer member{q->value(0).toString().trimmed(), q->value(1).toString().trimmed(),
+                              Decimal4::parse(q->value(2).toString()).value_or(Decimal4())};
+    q->finish();
+    return member;
+}

@@ -95,6 +95,19 @@ struct MoneyVoucherProblem
     bool ok() const { return message.isEmpty() && !error.isValid(); }
 };
 
+// The member a voucher names, found by its code or telephone (the first
+// member in use, by CustomID): its code and name as stored (trimmed) and its
+// balance (DanMoneys, exact).
+struct MoneyVoucherCustomer
+{
+    QString code;
+    QString name;
+    Decimal4 balance;
+};
+// Nothing when no member in use has that code or telephone, or the read
+// failed (`error` set).
+std::optional<MoneyVoucherCustomer> FindMoneyVoucherCustomer(QSqlDatabase db, const QString& codeOrTel, QSqlError* error);
+
 // Whether any cash or bank account exists to split an amount over; true
 // when the look-up fails (the check then speaks for itself).
 bool MoneyAccountsExist(QSqlDatabase db);

@@ -3,6 +3,8 @@
 #include "core/DocumentLine.h"
 
 #include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <functional>
 
@@ -17,3 +19,12 @@ QString OrderLinesSql();
 // `more` reads what the statement selects beyond them.
 QList<DocumentLine> ReadGoodsLines(QSqlQuery* q, bool lineKey,
                                    const std::function<void(const QSqlQuery&, DocumentLine&)>& more = {});
+// The lines of one header of OrderInOut (OrderLinesSql, with the line's
+// key); false with `error` when the read failed (no lines then).
+bool ReadOrderLines(QSqlDatabase db, int key, QList<DocumentLine>& lines, QSqlError* error);
+
+// The goods a planned product's code (its SelfCode) names; 0 when none does.
+int PlanGoodsOfCode(QSqlDatabase db, const QString& selfCode);
+// A planned product's code and its name, model and style in one text; false
+// when the goods item is not there.
+bool PlanProductOf(QSqlDatabase db, int goodsCode, QString& selfCode, QString& name);

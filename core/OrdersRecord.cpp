@@ -733,3 +733,33 @@ QList<DocumentLine> ReadGoodsLines(QSqlQuery* q, bool lineKey,
     }
     return read;
 }
+
+bool ReadOrderLines(QSqlDatabase db, int key, QList<DocumentLine>& lines, QSqlError* error)
+{
+    QSqlQuery* q = RunCached(db, OrderLinesSql(), {{QStringLiteral(":key"), key}}, error);
+    lines = ReadGoodsLines(q, true);
+    return q != nullptr;
+}
+
+int PlanGoodsOfCode(QSqlDatabase db, const QString& selfCode)
+{
+    const QString code = selfCode.trimmed();
+    if (code.isEmpty())
+        return 0;
+    QSqlQuery* q = RunCached(db, QStringLiteral("select GoodsCode from GoodsInfoList where SelfCode = :code limit 1"),
+                             {{QStringLiteral(":code"), code}});
+    return q && q->next() ? q->value(0).toInt() : 0;
+}
+
+bool PlanProductOf(QSqlDatabase db, int goodsCode, QString& selfCode, QString& name)
+{
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select SelfCode, concat(GoodsName, Model, Style) from GoodsInfoList "
+                                            "where GoodsCode = :goods"),
+                             {{QStringLiteral(":goods"), goodsCode}});
+    if (!q || !q->next())
+        return false;
+    selfCode = q->value(0).toString();
+    name = q->value(1).toString();
+    return true;
+}

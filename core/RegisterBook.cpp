@@ -93,8 +93,21 @@ RegisterBook::RegisterBook(QSqlDatabase db, RegisterTraits traits, QString opera
 
 bool RegisterBook::lock(int key, QSqlRecord& record, QSqlError& error)
 {
+    return readRow(key, QStringLiteral(" for update"), record, error);
+}
+
+QSqlRecord RegisterBook::read(int key) const
+{
+    QSqlRecord record;
+    QSqlError error;
+    readRow(key, {}, record, error);
+    return record;
+}
+
+bool RegisterBook::readRow(int key, const QString& lockClause, QSqlRecord& record, QSqlError& error) const
+{
     QSqlQuery* q = RunCached(m_db, QStringLiteral("select *, ") + RowVersionColumn() + QStringLiteral(" from ")
-                                       + m_traits.table + m_traits.keyCondition() + QStringLiteral(" for update"),
+                                       + m_traits.table + m_traits.keyCondition() + lockClause,
                              {{QStringLiteral(":key"), key}}, &error);
     if (!q)
         return false;

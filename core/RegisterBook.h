@@ -141,6 +141,10 @@ public:
 
     const RegisterTraits& traits() const { return m_traits; }
 
+    // The record as its dialog shows it, its version as RowVersionField;
+    // an empty record when it is not there or the read failed.
+    QSqlRecord read(int key) const;
+
     // Refused for a record approved or closed meanwhile (a step: as the member's
     // `stepRefusal` says); failed: "保存失败,请重新操作!".
     // Done: the key, number and version in the outcome and in `record`.
@@ -172,6 +176,8 @@ private:
     // The record under a row lock, its version as RowVersionField; an empty
     // record when it is not there.
     bool lock(int key, QSqlRecord& record, QSqlError& error);
+    // The record read as it stands (`lockClause` " for update": locked).
+    bool readRow(int key, const QString& lockClause, QSqlRecord& record, QSqlError& error) const;
     // The record's version now (inside a step: what the step left).
     QString versionOf(int key, QSqlError& error);
     // One step on the record locked in a transaction of its own: a record no

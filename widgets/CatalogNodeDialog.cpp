@@ -1,7 +1,6 @@
 #include "widgets/CatalogNodeDialog.h"
 
 #include "core/DataModule.h"
-#include "core/QueryServices.h"
 #include "core/RecordVersion.h"
 #include "widgets/CatalogTreeForm.h"
 #include "widgets/ColumnLimits.h"
@@ -11,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 CatalogNodeDialog::CatalogNodeDialog(const CatalogTreeSpec& spec, const QString& caption, QWidget* parent)
@@ -49,16 +47,8 @@ void CatalogNodeDialog::setMode(int mode, int id)
     m_id = id;
     m_version.clear();
     QString name;
-    if (mode == Rename) {
-        QSqlQuery q(DM_data->db());
-        if (ExecBound(q, QStringLiteral("select %1, %2 from %3 where %4 = ?")
-                             .arg(m_spec.nameColumn, RowVersionSql(), m_spec.table, m_spec.idColumn),
-                      {id}, nullptr)
-            && q.next()) {
-            name = q.value(0).toString().trimmed();
-            m_version = q.value(1).toString();
-        }
-    }
+    if (mode == Rename)
+        CatalogTree::readNode(DM_data->db(), m_spec, id, name, m_version);
     EdtName->setText(name);
 }
 

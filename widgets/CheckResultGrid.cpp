@@ -1,10 +1,8 @@
 #include "widgets/CheckResultGrid.h"
 
-#include "core/StatementCache.h"
 #include "widgets/AppImages.h"
 
 #include <QHeaderView>
-#include <QSqlQuery>
 
 namespace {
 const QColor CheckChoiceColour(255, 255, 204);
@@ -52,35 +50,36 @@ void CheckResultGrid::clearItems()
 bool CheckResultGrid::load(QSqlDatabase db, const QString& sql, const QVariantMap& values)
 {
     clearItems();
-    QSqlQuery* q = RunCached(db, sql, values);
-    if (!q)
+    QStringList fields;
+    for (const auto& c : std::as_const(m_leading))
+        fields << c.first;
+    QList<CheckItemRow> items;
+    if (!ReadCheckItems(db, sql, values, fields, items))
         return false;
-    while (q->next()) {
+    for (const CheckItemRow& checkItem : std::as_const(items)) {
         const int row = rowCount();
         insertRow(row);
-        m_ids << q->value(QStringLiteral("CheckID")).toInt();
-        m_flags << q->value(QStringLiteral("ResultFlag")).toInt();
+        m_ids << checkItem.checkId;
+        m_flags << checkItem.flag;
         const auto fixed = [this, row](int column, const QString& text) {
             auto* item = new QTableWidgetItem(text);
             item->setFlags(item->flags() & ~Qt::ItemIsEditable);
             setItem(row, column, item);
         };
         for (int c = 0; c < m_leading.size(); ++c) {
-            // figures come as text from the statement
-            const QString text = q->value(m_leading[c].first).toString();
+            const QString text = checkItem.leading.value(c);
             if (c == m_valueColumn)
                 setItem(row, c, new QTableWidgetItem(text));
             else
                 fixed(c, text);
         }
-        fixed(passColumn() - 1, q->value(QStringLiteral("SuccessName")).toString());
+        fixed(passColumn() - 1, checkItem.successName);
         fixed(passColumn(), {});
-        fixed(failColumn() - 1, q->value(QStringLiteral("ErrorName")).toString());
+        fixed(failColumn() - 1, checkItem.errorName);
         fixed(failColumn(), {});
-        setItem(row, remarkColumn(), new QTableWidgetItem(q->value(QStringLiteral("ResultNote")).toString()));
+        setItem(row, remarkColumn(), new QTableWidgetItem(checkItem.note));
         paintRow(row);
     }
-    q->finish();
     return true;
 }
 

@@ -4,12 +4,12 @@
 #include "core/DataModule.h"
 #include "core/DecimalText.h"
 #include "core/DocumentLines.h"
+#include "core/DocumentRecords.h"
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
 #include "core/Rights.h"
 #include "core/SqlBinding.h"
-#include "core/StatementCache.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/DataGrid.h"
 #include "widgets/EditableGrid.h"
@@ -34,8 +34,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlError>
-#include <QSqlField>
-#include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -173,88 +171,7 @@ QList<LineColumn> FamilyLineColumns(bool twoSided)
             {QStringLiteral("Notes"), QStringLiteral("说明"), 160}};
 }
 
-struct DocumentListRows::Reading
-{
-    GridModel rows;
-    QVector<int> from;  // the reading's field of each field of the shape; -1: none
-    int first = 0;      // the list's row of the reading's first row
-};
-
-DocumentListRows::DocumentListRows() = default;
-DocumentListRows::~DocumentListRows() = default;
-
-void DocumentListRows::clear()
-{
-    m_readings.clear();
-    m_size = 0;
-}
-
-bool DocumentListRows::append(const SqlCondition& statement, QSqlError* error)
-{
-    auto reading = std::make_unique<Reading>();
-    if (!LoadGridRows(reading->rows, DM_data->db(), statement.sql, statement.values, error))
-        return false;
-    const QList<GridField>& fields = reading->rows.fields();
-    if (m_shape.isEmpty()) {
-        for (const GridField& f : fields)
-            m_shape.append(QSqlField(f.name, QMetaType(f.type)));
-    }
-    const int count = m_shape.count();
-    reading->from.resize(count);
-    for (int f = 0; f < count; ++f)
-        reading->from[f] = fields.size() == count && fields[f].name == m_shape.fieldName(f)
-                               ? f
-                               : reading->rows.fieldIndex(m_shape.fieldName(f));
-    reading->first = m_size;
-    m_size += reading->rows.recordCount();
-    m_readings.push_back(std::move(reading));
-    return true;
-}
-
-std::pair<const DocumentListRows::Reading*, int> DocumentListRows::locate(int row) const
-{
-    if (row < 0 || row >= m_size)
-        return {nullptr, -1};
-    for (auto it = m_readings.rbegin(); it != m_readings.rend(); ++it)
-        if (row >= (*it)->first)
-            return {it->get(), row - (*it)->first};
-    return {nullptr, -1};
-}
-
-QVariant DocumentListRows::cell(const Reading& reading, int row, int field) const
-{
-    const int from = reading.from.value(field, -1);
-    if (from < 0)
-        return QVariant();
-    const QVariant v = reading.rows.value(row, from);
-    // the grid keeps a numeric as the server's text; the list's readers
-    // (header fields, flags, keys) take it as a plain query gives it
-    if (m_shape.field(field).metaType().id() == QMetaType::Double && v.typeId() == QMetaType::QString)
-        return v.toString().toDouble();
-    return v;
-}
-
-QVariant DocumentListRows::value(int row, const QString& field) const
-{
-    const auto [reading, at] = locate(row);
-    const int f = m_shape.indexOf(field);
-    return reading && f >= 0 ? cell(*reading, at, f) : QVariant();
-}
-
-QSqlRecord DocumentListRows::record(int row) const
-{
-    QSqlRecord r = m_shape;
-    const auto [reading, at] = locate(row);
-    if (reading)
-        for (int f = 0; f < r.count(); ++f)
-            r.setValue(f, cell(*reading, at, f));
-    return r;
-}
-
-const QString TFrmDocumentEntry::LinesSql = QStringLiteral(
-    "select b.SelfCode, a.GoodsCode, b.ChucangCode, b.GoodsName, b.Model, b.Style, b.Unit, a.Amount::text, "
-    "a.SalePrice::text, a.GoodsState, a.Notes from StoreGoodsInOutDetail a join GoodsInfoList b "
-    "on b.GoodsCode = a.GoodsCode where a.InOutRecnum = :key order by a.MXRecNum");
+const QString TFrmDocumentEntry::LinesSql = DocumentRecords::linesSql();
 
 QString TFrmDocumentEntry::DateColumn(const QString& column)
 {
@@ -1034,52 +951,19 @@ QList<DocumentLine> TFrmDocumentEntry::negatedLines(QList<DocumentLine> lines)
 
 QSqlRecord TFrmDocumentEntry::readRecord(const SqlCondition& statement) const
 {
-    QSqlQuery q(DM_data->db());
-    q.prepare(statement.sql);
-    for (int i = 0; i < statement.values.size(); ++i)
-        BindValue(q, i, statement.values[i]);
-    if (!q.exec()) {
-        LogIgnoredError(q.lastError(), metaObject()->className(), statement.sql);
-        return {};
-    }
-    return q.next() ? q.record() : QSqlRecord();
+    QSqlRecord record;
+    QSqlError error;
+    if (!DocumentRecords::readRecord(DM_data->db(), statement, record, &error))
+        LogIgnoredError(error, metaObject()->className(), statement.sql);
+    return record;
 }
 
 QList<DocumentLine> TFrmDocumentEntry::storedLines(int key) const
 {
     QList<DocumentLine> lines;
     QSqlError error;
-    QString sql = LinesSql;
-    if (!m_config.lineColumns.isEmpty()) {
-        QStringList more;
-        for (const QString& c : m_config.lineColumns)
-            more << QStringLiteral("a.") + c;
-        sql.replace(QStringLiteral(", a.Notes from"), QStringLiteral(", a.Notes, ") + more.join(QStringLiteral(", "))
-                                                          + QStringLiteral(" from"));
-    }
-    QSqlQuery* found = RunCached(DM_data->db(), sql, {{QStringLiteral(":key"), key}}, &error);
-    if (!found) {
+    if (!DocumentRecords::readLines(DM_data->db(), key, m_config.lineColumns, lines, &error))
         LogIgnoredError(error, metaObject()->className(), QStringLiteral("loadLines"));
-        return lines;
-    }
-    QSqlQuery& q = *found;
-    while (q.next()) {
-        DocumentLine l;
-        l.selfCode = q.value(0).toString();
-        l.goodsCode = q.value(1).toInt();
-        l.chucangCode = q.value(2).toString();
-        l.goodsName = q.value(3).toString();
-        l.model = q.value(4).toString();
-        l.style = q.value(5).toString();
-        l.unit = q.value(6).toString();
-        l.amount = Decimal4::parse(q.value(7).toString()).value_or(Decimal4());
-        l.salePrice = Decimal4::parse(q.value(8).toString()).value_or(Decimal4());
-        l.goodsState = q.value(9).toString();
-        l.notes = q.value(10).toString();
-        for (int c = 0; c < m_config.lineColumns.size(); ++c)
-            l.extra.insert(m_config.lineColumns[c], q.value(11 + c));
-        lines << l;
-    }
     return lines;
 }
 

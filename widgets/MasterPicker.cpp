@@ -1,8 +1,5 @@
 #include "widgets/MasterPicker.h"
 
-#include "core/DataModule.h"
-#include "core/QueryServices.h"
-#include "core/SqlBinding.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -18,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -48,6 +44,7 @@ TFrmMasterPicker::TFrmMasterPicker(PickerSpec spec, QWidget* parent) : QDialog(p
     DBGrid1 = new DataGrid(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setQuietErrors(true);
     DBGrid1->setColumns(m_spec.columns);
     DBGrid1->installEventFilter(this);
 
@@ -99,19 +96,9 @@ SqlCondition TFrmMasterPicker::listStatement() const
 void TFrmMasterPicker::RefreshList()
 {
     const SqlCondition statement = listStatement();
-    QSqlQuery q(DM_data->db());
-    q.setForwardOnly(true);
-    ReadNumericExactly(q);
-    bool ok = q.prepare(statement.sql);
-    for (const QVariant& v : statement.values)
-        AddBindValue(q, v);
-    ok = ok && q.exec();
-    if (!ok) {
-        LogIgnoredError(q.lastError(), QStringLiteral("TFrmMasterPicker.RefreshList"), statement.sql);
-        DBGrid1->gridModel()->clearRows();
+    // a failing list stays empty: the error log only, no message
+    if (!DBGrid1->open(statement.sql, statement.values))
         return;
-    }
-    DBGrid1->open(q);
     if (DBGrid1->recordCount() > 0)
         DBGrid1->setCurrentRow(0);
 }

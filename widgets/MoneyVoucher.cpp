@@ -6,7 +6,6 @@
 #include "core/DocumentPrint.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
-#include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/FormSkin.h"
@@ -28,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSqlQuery>
 #include <QVBoxLayout>
 
 namespace {
@@ -441,22 +439,16 @@ void TFrmMoneyVoucher::lookupMember()
     if (code.isEmpty())
         return;
     QSqlError error;
-    QSqlQuery* q = RunCached(DM_data->db(),
-                             QStringLiteral("select CustomCode, CustomName, coalesce(DanMoneys, 0)::text "
-                                            "from CustomInfo where (CustomCode = :code or CustomTel = :code) "
-                                            "and CustomFlag & 1 = 0 order by CustomID limit 1"),
-                             {{QStringLiteral(":code"), code}}, &error);
-    if (!q) {
+    const std::optional<MoneyVoucherCustomer> member = FindMoneyVoucherCustomer(DM_data->db(), code, &error);
+    if (error.isValid()) {
         LogError(error, objectName(), QStringLiteral("lookupMember"), caption());
         return;
     }
-    if (!q->next())
+    if (!member)
         return;
-    EdtCustomCode->setText(q->value(0).toString().trimmed());
-    EdtUserName->setText(q->value(1).toString().trimmed());
-    const Decimal4 balance = Decimal4::parse(q->value(2).toString()).value_or(Decimal4());
-    EdtOldHYMoney->setText(MoneyBoxText(balance));
-    q->finish();
+    EdtCustomCode->setText(member->code);
+    EdtUserName->setText(member->name);
+    EdtOldHYMoney->setText(MoneyBoxText(member->balance));
 }
 
 MoneyVoucherInput TFrmMoneyVoucher::gather() const

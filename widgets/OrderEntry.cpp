@@ -6,7 +6,6 @@
 #include "core/Messages.h"
 #include "core/DocumentLines.h"
 #include "core/QueryServices.h"
-#include "core/StatementCache.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/NumberInput.h"
 #include "widgets/ScopedCombo.h"
@@ -18,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 
 namespace {
 
@@ -42,16 +40,6 @@ QDate OrderExpectedDate(const QString& text)
 {
     const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
     return date.isValid() && date >= FirstDate ? date : QDate();
-}
-
-int PlanGoodsOfCode(QSqlDatabase db, const QString& selfCode)
-{
-    const QString code = selfCode.trimmed();
-    if (code.isEmpty())
-        return 0;
-    QSqlQuery* q = RunCached(db, QStringLiteral("select GoodsCode from GoodsInfoList where SelfCode = :code limit 1"),
-                             {{QStringLiteral(":code"), code}});
-    return q && q->next() ? q->value(0).toInt() : 0;
 }
 
 LineEntryConfig OrderLineConfig(const OrderKindTraits& traits)
@@ -285,13 +273,11 @@ void TFrmOrderEntry::showProduct(int goodsCode)
     EdtGoodsName->clear();
     if (goodsCode <= 0)
         return;
-    QSqlQuery* q = RunCached(DM_data->db(),
-                             QStringLiteral("select SelfCode, concat(GoodsName, Model, Style) from GoodsInfoList "
-                                            "where GoodsCode = :goods"),
-                             {{QStringLiteral(":goods"), goodsCode}});
-    if (q && q->next()) {
-        EdtGoodsCode->setText(q->value(0).toString());
-        EdtGoodsName->setText(q->value(1).toString());
+    QString code;
+    QString name;
+    if (PlanProductOf(DM_data->db(), goodsCode, code, name)) {
+        EdtGoodsCode->setText(code);
+        EdtGoodsName->setText(name);
     }
 }
 
@@ -385,18 +371,13 @@ void TFrmOrderEntry::showHeader(const QSqlRecord* row)
     ReslutNote->setText(row->value(QStringLiteral("ReslutNote")).toString());
 }
 
-QList<DocumentLine> TFrmOrderEntry::readLines(QSqlQuery* q, bool lineKey)
-{
-    return ReadGoodsLines(q, lineKey);
-}
-
 void TFrmOrderEntry::loadLines(int key)
 {
+    QList<DocumentLine> read;
     QSqlError error;
-    QSqlQuery* q = RunCached(DM_data->db(), LinesSql, {{QStringLiteral(":key"), key}}, &error);
-    if (!q)
+    if (!ReadOrderLines(DM_data->db(), key, read, &error))
         LogIgnoredError(error, metaObject()->className(), QStringLiteral("loadLines"));
-    lines().setLines(readLines(q, true));
+    lines().setLines(read);
 }
 
 OrderDocument TFrmOrderEntry::document(int key) const

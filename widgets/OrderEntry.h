@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/OrderLines.h"
 #include "core/OrdersRecord.h"
 #include "widgets/DocumentEntry.h"
 #include "widgets/LineEntry.h"
@@ -9,7 +10,6 @@
 #include <utility>
 
 class QComboBox;
-class QSqlQuery;
 class QGroupBox;
 class QLineEdit;
 
@@ -24,9 +24,6 @@ struct OrderHeaderPickers
     std::function<void(QLineEdit*)> region;  // the address's drop-down
     std::function<QString()> goods;          // a planned product's code (kinds planning one); empty: none chosen
 };
-
-// The goods a planned product's code (its SelfCode) names; 0 when none does.
-int PlanGoodsOfCode(QSqlDatabase db, const QString& selfCode);
 
 // The entry form of plans and orders (sales orders, purchase and production plans): the
 // document entry family over OrderInOut, parameterised by the kind's traits.
@@ -114,10 +111,6 @@ protected:
     void fillHeaderCombos(int partnerKind, const QList<std::pair<ScopedComboBox*, int>>& persons);
     // The product of a code shown (none: both boxes cleared).
     virtual void showProduct(int goodsCode);
-    // Lines as the lines statements read them (code, goods, factory code,
-    // name, model, style, unit, amount, price, state, notes and, with
-    // `lineKey`, the MXRecNum into `extra`).
-    static QList<DocumentLine> readLines(QSqlQuery* q, bool lineKey);
     std::function<void(QLineEdit*)> m_region;  // the address's drop-down
     OrdersRecord::Render m_render;
 

@@ -7,7 +7,6 @@
 #include "core/Messages.h"
 #include "core/Rights.h"
 #include "core/SqlBinding.h"
-#include "core/StatementCache.h"
 #include "widgets/FormSkin.h"
 #include "widgets/MasterPicker.h"
 #include "widgets/OptionalDateBox.h"
@@ -21,7 +20,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -203,17 +201,7 @@ void TFrmRegisterEdit::openRecord(int key, bool view)
     MemoNotes->clear();
     QSqlRecord row;
     if (key > 0) {
-        QSqlQuery* q = RunCached(DM_data->db(),
-                                 QStringLiteral("select *, ") + RowVersionColumn() + QStringLiteral(" from ")
-                                     + m_traits.table + m_traits.keyCondition(),
-                                 {{QStringLiteral(":key"), key}});
-        if (q && q->next()) {
-            row = q->record();
-            for (int i = 0; i < row.count(); ++i)
-                row.setValue(i, q->value(i));
-        }
-        if (q)
-            q->finish();
+        row = RegisterBook(DM_data->db(), m_traits, DM_data->LoginUserID).read(key);
         m_version = row.value(RowVersionField).toString();
         EdtNumber->setText(row.value(m_traits.numberColumn).toString());
         if (!m_spec.dateColumn.isEmpty())

@@ -1,8 +1,8 @@
 #include "widgets/RequiredLists.h"
 
+#include "core/ComboLists.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
-#include "core/SqlBinding.h"
 #include "widgets/Openers.h"
 
 #include <QAbstractButton>
@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
@@ -50,14 +49,7 @@ bool typable(const QWidget* w)
 
 RequiredList DictionaryList(int itemId)
 {
-    QString name;
-    if (DM_data) {
-        QSqlQuery q(DM_data->db());
-        q.prepare(QStringLiteral("select ItemName from SBItem where ItemID = :item"));
-        BindValue(q, QStringLiteral(":item"), itemId);
-        if (q.exec() && q.next())
-            name = q.value(0).toString().trimmed();
-    }
+    const QString name = DM_data ? ComboLists::dictionaryName(DM_data->db(), itemId) : QString();
     return {name.isEmpty() ? QStringLiteral("数据字典") : name, QStringLiteral("TFrm_BJSZ"), {}};
 }
 

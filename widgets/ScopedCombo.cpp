@@ -1,18 +1,17 @@
 #include "widgets/ScopedCombo.h"
 
+#include "core/ComboLists.h"
 #include "core/DataModule.h"
 #include "core/DictionaryFlags.h"
 #include "core/DataScope.h"
 #include "core/MasterDataChanges.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
-#include "core/SqlBinding.h"
 
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QSet>
 #include <QSignalBlocker>
-#include <QSqlQuery>
 #include <QStringList>
 #include <functional>
 
@@ -52,13 +51,11 @@ private:
     QSignalBlocker m_blocker;
 };
 
-// Runs a fill query whose failure only leaves the list empty.
-bool openIgnoringErrors(QSqlQuery& q, const QString& procTag)
+// Adds the rows of a list as the combo's items.
+void addComboRows(QComboBox* combo, const QList<ComboRow>& rows)
 {
-    if (q.exec())
-        return true;
-    LogIgnoredError(q.lastError(), procTag, q.lastQuery());
-    return false;
+    for (const ComboRow& r : rows)
+        AddComboItem(combo, r.text, r.object);
 }
 
 int indexOfCode(const QComboBox* combo, const QString& code);
@@ -205,13 +202,11 @@ void fillScopedRows(QComboBox* combo, int kind, const QString& firstText, const 
         Q_ASSERT_X(false, "FillScopedCombo", "unknown kind");
         return;
     }
-    QSqlQuery q(DM_data->db());
-    OpenQuery(q, sql);
+    const QList<ComboRow> rows = ComboLists::idRows(DM_data->db(), sql);
     Refill refill(combo);
     if (!firstText.isEmpty())
         AddComboItem(combo, firstText);
-    while (q.next())
-        AddComboItem(combo, q.value(0).toString().trimmed(), q.value(1).toInt());
+    addComboRows(combo, rows);
 }
 
 const QString& scopedComboTable(int kind)
@@ -236,13 +231,11 @@ void fillPersonRows(QComboBox* combo, int roleKind, const QString& extraSql, boo
     // Persons without a department come first.
     lines << QStringLiteral(" order by DepartID nulls first, C_name, C_code");
 
-    QSqlQuery q(DM_data->db());
-    OpenQuery(q, lines.join(QLatin1Char('\n')));
+    const QList<ComboRow> rows = ComboLists::personRows(DM_data->db(), lines.join(QLatin1Char('\n')));
     Refill refill(combo);
     if (addBlank)
         AddComboItem(combo, QString());
-    while (q.next())
-        AddComboItem(combo, q.value(1).toString().trimmed(), q.value(0).toString().trimmed());
+    addComboRows(combo, rows);
 }
 } // namespace
 
@@ -281,62 +274,42 @@ DictComboBox::DictComboBox(QWidget* parent) : QComboBox(parent) {}
 void FillDictCombo(DictComboBox* combo, int itemId, const QString& firstText, int mode)
 {
     forgetComboFill(combo);
+    const QList<ComboRow> entries = ComboLists::dictionaryEntries(DM_data->db(), itemId);
     Refill refill(combo);
     combo->setProperty(kDictList, itemId);
-    QSqlQuery q(DM_data->db());
-    q.prepare(QStringLiteral("select SBValues, ValueOrder from SBItemValue where ItemID = :item "
-                             "and ValueFlags & %1 = 0 order by ValueOrder").arg(DictEntryRemoved));
-    BindValue(q, QStringLiteral(":item"), itemId);
-    const bool opened = openIgnoringErrors(q, QStringLiteral("FillDictCombo"));
     if (mode != 0) {
         AddComboItem(combo, firstText);
-        while (opened && q.next())
-            AddComboItem(combo, q.value(0).toString().trimmed());
+        for (const ComboRow& e : entries)
+            AddComboItem(combo, e.text);
         return;
     }
-    bool first = true;
-    while (opened && q.next()) {
-        if (first && !firstText.isEmpty())
-            AddComboItem(combo, firstText);
-        first = false;
-        AddComboItem(combo, q.value(0).toString().trimmed(), q.value(1).toInt());
-    }
+    if (!entries.isEmpty() && !firstText.isEmpty())
+        AddComboItem(combo, firstText);
+    addComboRows(combo, entries);
 }
 
 void FillCarCombo(QComboBox* combo)
 {
     forgetComboFill(combo);
+    const QList<ComboRow> rows = ComboLists::cars(DM_data->db());
     Refill refill(combo);
-    QSqlQuery q(DM_data->db());
-    q.prepare(QStringLiteral("select CarCPH from CarListInfo where CarFlag & 1 = 0 order by CarCPH"));
-    if (!openIgnoringErrors(q, QStringLiteral("FillCarCombo")))
-        return;
-    while (q.next())
-        AddComboItem(combo, q.value(0).toString().trimmed());
+    addComboRows(combo, rows);
 }
 
 void FillCustomTypeCombo(QComboBox* combo)
 {
     forgetComboFill(combo);
+    const QList<ComboRow> rows = ComboLists::customTypes(DM_data->db());
     Refill refill(combo);
-    QSqlQuery q(DM_data->db());
-    q.prepare(QStringLiteral("select TypeName, CustomType from CustomInfo_Type where TypeFlag = 0 order by CustomType"));
-    if (!openIgnoringErrors(q, QStringLiteral("FillCustomTypeCombo")))
-        return;
-    while (q.next())
-        AddComboItem(combo, q.value(0).toString().trimmed(), q.value(1).toInt());
+    addComboRows(combo, rows);
 }
 
 void FillGiftCombo(QComboBox* combo)
 {
     forgetComboFill(combo);
+    const QList<ComboRow> rows = ComboLists::gifts(DM_data->db());
     Refill refill(combo);
-    QSqlQuery q(DM_data->db());
-    q.prepare(QStringLiteral("select TypeName from CustomInfo_Type where TypeFlag = 1 order by CustomType"));
-    if (!openIgnoringErrors(q, QStringLiteral("FillGiftCombo")))
-        return;
-    while (q.next())
-        AddComboItem(combo, q.value(0).toString().trimmed());
+    addComboRows(combo, rows);
 }
 
 namespace {
@@ -464,19 +437,6 @@ bool showsStored(const QComboBox* combo)
     return selectedIndex(combo) == index;
 }
 
-// An entry's text, also of an entry removed from its list; empty when none.
-QString dictEntryText(QVariant list, int order)
-{
-    if (!list.isValid())
-        return {};
-    QSqlQuery q(DM_data->db());
-    q.prepare(QStringLiteral("select SBValues from SBItemValue where ItemID = ? and ValueOrder = ?"));
-    AddBindValue(q, list.toInt());
-    AddBindValue(q, order);
-    if (!openIgnoringErrors(q, QStringLiteral("ComboShowDictValue")) || !q.next())
-        return {};
-    return q.value(0).toString().trimmed();
-}
 } // namespace
 
 QString ComboRemovedMark()
@@ -499,7 +459,8 @@ void ComboShowDictValue(DictComboBox* combo, const QVariant& stored)
             index = i;
     }
     if (index < 0) {
-        QString text = dictEntryText(combo->property(kDictList), order);
+        const QVariant list = combo->property(kDictList);
+        QString text = list.isValid() ? ComboLists::dictionaryEntryText(DM_data->db(), list.toInt(), order) : QString();
         if (text.isEmpty())
             text = QString::number(order);
         index = addStoredItem(combo, text + ComboRemovedMark(), order);

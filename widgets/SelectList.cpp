@@ -1,13 +1,12 @@
 #include "widgets/SelectList.h"
 
+#include "core/ComboLists.h"
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "widgets/FormSkin.h"
 
 #include <QKeyEvent>
 #include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -37,19 +36,18 @@ Tfrm_select::Tfrm_select(QWidget* parent) : QDialog(parent)
 void Tfrm_select::refresh()
 {
     TreeView1->clear();
-    QSqlQuery q(DM_data->db());
-    if (!q.exec(DM_data->SelectSQL)) {
-        LogError(q.lastError(), QStringLiteral("ufrm_select"), QStringLiteral("Refresh"), QStringLiteral("显示！"));
+    QList<ComboRow> rows;
+    QSqlError error;
+    if (!ComboLists::keyTextRows(DM_data->db(), DM_data->SelectSQL, DM_data->SelectKeyField,
+                                 DM_data->SelectTextField, rows, &error)) {
+        LogError(error, QStringLiteral("ufrm_select"), QStringLiteral("Refresh"), QStringLiteral("显示！"));
         return;
     }
-    const int keyField = q.record().indexOf(DM_data->SelectKeyField);
-    const int textField = q.record().indexOf(DM_data->SelectTextField);
-    while (q.next()) {
-        const QString key = q.value(keyField).toString().trimmed();
-        const QString text = q.value(textField).toString().trimmed();
-        auto* item = new QTreeWidgetItem(TreeView1, {text + QLatin1Char(' ') + key});
+    for (const ComboRow& row : rows) {
+        const QString key = row.object.toString();
+        auto* item = new QTreeWidgetItem(TreeView1, {row.text + QLatin1Char(' ') + key});
         item->setData(0, SelectKeyRole, key);
-        item->setData(0, SelectTextRole, text);
+        item->setData(0, SelectTextRole, row.text);
     }
 }
 

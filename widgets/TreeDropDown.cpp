@@ -1,15 +1,12 @@
 #include "widgets/TreeDropDown.h"
 
 #include "core/DataModule.h"
-#include "core/SqlBinding.h"
-#include "core/SqlFilters.h"
 #include "widgets/CatalogTreeView.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QScreen>
-#include <QSqlQuery>
 #include <QVariant>
 
 const TreeDropDownSpec& GoodsCatalogDropDown()
@@ -98,20 +95,13 @@ void TreeDropDown::popup()
     setFocus(Qt::PopupFocusReason);
 }
 
-void TreeDropDown::addRows(QTreeWidgetItem* parent, const QString& sql, const QVariantList& values)
+void TreeDropDown::addRows(QTreeWidgetItem* parent, const QList<TreeNodeRow>& rows)
 {
-    QSqlQuery q(DM_data->db());
-    if (!q.prepare(sql))
-        return;
-    for (const QVariant& v : values)
-        AddBindValue(q, v);
-    if (!q.exec())
-        return;
     const QIcon icon = CatalogNodeIcon(this);
-    while (q.next()) {
+    for (const TreeNodeRow& row : rows) {
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-        item->setText(0, q.value(1).toString());
-        item->setData(0, Qt::UserRole, q.value(0).toInt());
+        item->setText(0, row.name);
+        item->setData(0, Qt::UserRole, row.id);
         item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
         item->setIcon(0, icon);
     }
@@ -119,23 +109,12 @@ void TreeDropDown::addRows(QTreeWidgetItem* parent, const QString& sql, const QV
 
 void TreeDropDown::loadFirstLevel()
 {
-    const QString head = QStringLiteral("select %1, %2 from %3 where ")
-                             .arg(m_spec.idColumn, m_spec.nameColumn, m_spec.table);
-    const QString order = QStringLiteral(" order by ") + m_spec.nameColumn;
-    if (!m_filter.isEmpty()) {
-        const SqlCondition c = ContainsCondition({m_spec.nameColumn}, m_filter);
-        addRows(nullptr, head + c.sql + order, c.values);
-    } else {
-        addRows(nullptr, head + m_spec.rootCondition + order, {});
-    }
+    addRows(nullptr, TreeNodes::firstLevel(DM_data->db(), m_spec, m_filter));
 }
 
 void TreeDropDown::loadChildren(QTreeWidgetItem* parent)
 {
-    addRows(parent,
-            QStringLiteral("select %1, %2 from %3 where ParentID = ? order by %2")
-                .arg(m_spec.idColumn, m_spec.nameColumn, m_spec.table),
-            {nodeId(parent)});
+    addRows(parent, TreeNodes::children(DM_data->db(), m_spec, nodeId(parent)));
     if (parent->childCount() == 0)
         parent->setChildIndicatorPolicy(QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
@@ -151,24 +130,6 @@ void TreeDropDown::expandNode(QTreeWidgetItem* item)
         const QSignalBlocker block(this);
         item->setExpanded(true);
     }
-}
-
-QList<int> TreeDropDown::pathOf(int id) const
-{
-    QSqlQuery q(DM_data->db());
-    q.prepare(QStringLiteral("select Paths from %1 where %2 = ?").arg(m_spec.table, m_spec.idColumn));
-    AddBindValue(q, id);
-    QList<int> ids;
-    if (!q.exec() || !q.next())
-        return ids;
-    for (const QString& part : q.value(0).toString().split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const int n = part.trimmed().toInt();
-        if (n > 0 && !ids.contains(n))
-            ids << n;
-    }
-    if (!ids.contains(id))
-        ids << id;
-    return ids;
 }
 
 static QTreeWidgetItem* findDropDownChild(QTreeWidget* tree, QTreeWidgetItem* parent, int id)
@@ -189,7 +150,7 @@ void TreeDropDown::openPath()
         return;
     // walk down from the root: a filtered list may start anywhere on the path
     QTreeWidgetItem* parent = nullptr;
-    for (int id : pathOf(tag)) {
+    for (int id : TreeNodes::pathOf(DM_data->db(), m_spec, tag)) {
         QTreeWidgetItem* item = findDropDownChild(this, parent, id);
         if (!item && !parent)
             continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/TreeNodes.h"
+
 #include <QComboBox>
 #include <QPoint>
 #include <QPointer>
@@ -8,16 +10,6 @@
 #include <QString>
 #include <QTreeWidget>
 
-// What a tree drop-down reads: one folder tree table and how its roots are
-// told (`ParentID` NULL, or NULL or 0).
-struct TreeDropDownSpec
-{
-    QString table;
-    QString idColumn;
-    QString nameColumn;
-    QString rootCondition;
-    QString caption;
-};
 // `GoodsMulu` ("选择商品类型") and `TYClient` ("选择客户类型").
 const TreeDropDownSpec& GoodsCatalogDropDown();
 const TreeDropDownSpec& PartnerTypeDropDown();
@@ -55,9 +47,8 @@ protected:
 private:
     void loadFirstLevel();
     void loadChildren(QTreeWidgetItem* parent);
-    void addRows(QTreeWidgetItem* parent, const QString& sql, const QVariantList& values);
+    void addRows(QTreeWidgetItem* parent, const QList<TreeNodeRow>& rows);
     void openPath();
-    QList<int> pathOf(int id) const;
 
     TreeDropDownSpec m_spec;
     QComboBox* m_combo;

@@ -244,6 +244,37 @@ private slots:
         QVERIFY(q.exec(QStringLiteral("insert into FinSyInfo (SumMoneys, CashMoney, HYMoney) values (100, 50, 49.9999)")));
     }
 
+    // The member a voucher names: by code or telephone, members in use only,
+    // the first by CustomID when a telephone is shared, the balance exact.
+    void customerLookup_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("found");  // code|name|balance; empty: none
+        QTest::newRow("code") << "M0001" << "M0001|客户M0001|12.3456";
+        QTest::newRow("shared telephone: the first member") << "13800000001" << "M0001|客户M0001|12.3456";
+        QTest::newRow("no balance") << "M0003" << "M0003|客户M0003|0.0000";
+        QTest::newRow("member not in use") << "M0002" << "";
+        QTest::newRow("telephone of a member not in use") << "13800000002" << "";
+        QTest::newRow("unknown") << "M9999" << "";
+    }
+    void customerLookup()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, found);
+        QVERIFY(CustomerFixture::addCustomer(*session, QStringLiteral("M0001"), QStringLiteral("12.3456")) > 0);
+        QVERIFY(CustomerFixture::addCustomer(*session, QStringLiteral("X0001"), QStringLiteral("5")) > 0);
+        QVERIFY(CustomerFixture::addCustomer(*session, QStringLiteral("M0002"), QStringLiteral("7"),
+                                             QStringLiteral("null"), 1)
+                > 0);
+        QVERIFY(CustomerFixture::addCustomer(*session, QStringLiteral("M0003")) > 0);
+        QSqlError error;
+        const std::optional<MoneyVoucherCustomer> customer = FindMoneyVoucherCustomer(db(), typed, &error);
+        QVERIFY2(!error.isValid(), qPrintable(error.text()));
+        const QString shown =
+            customer ? customer->code + u'|' + customer->name + u'|' + customer->balance.toString() : QString();
+        QCOMPARE(shown, found);
+    }
+
     void balanceDeduction()
     {
         CustomerFixture::addCustomer(*session, QStringLiteral("M001"), QStringLiteral("80"));

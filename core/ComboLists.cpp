@@ -1,0 +1,130 @@
+#include "core/ComboLists.h"
+
+#include "core/DictionaryFlags.h"
+#include "core/QueryServices.h"
+#include "core/SqlBinding.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+
+// Runs a list statement whose failure only leaves the list empty.
+bool openComboList(QSqlQuery& q, const QString& procTag)
+{
+    if (q.exec())
+        return true;
+    LogIgnoredError(q.lastError(), procTag, q.lastQuery());
+    return false;
+}
+
+// The rows of an executed list: text and object fields, the object an id
+// (`asId`) or a code.
+QList<ComboRow> comboRowsOf(QSqlQuery& q, int textField, int objectField, bool asId)
+{
+    QList<ComboRow> rows;
+    while (q.next()) {
+        const QVariant object = objectField < 0 ? QVariant()
+                                : asId          ? QVariant(q.value(objectField).toInt())
+                                                : QVariant(q.value(objectField).toString().trimmed());
+        rows.append({q.value(textField).toString().trimmed(), object});
+    }
+    return rows;
+}
+
+// The rows of a fixed statement without values.
+QList<ComboRow> fixedComboRows(const QSqlDatabase& db, const QString& sql, const QString& procTag, int objectField)
+{
+    QSqlQuery q(db);
+    q.prepare(sql);
+    if (!openComboList(q, procTag))
+        return {};
+    return comboRowsOf(q, 0, objectField, true);
+}
+
+} // namespace
+
+namespace ComboLists {
+
+QList<ComboRow> idRows(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    OpenQuery(q, sql);
+    return comboRowsOf(q, 0, 1, true);
+}
+
+QList<ComboRow> personRows(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    OpenQuery(q, sql);
+    return comboRowsOf(q, 1, 0, false);
+}
+
+QList<ComboRow> dictionaryEntries(const QSqlDatabase& db, int itemId)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select SBValues, ValueOrder from SBItemValue where ItemID = :item "
+                             "and ValueFlags & %1 = 0 order by ValueOrder").arg(DictEntryRemoved));
+    BindValue(q, QStringLiteral(":item"), itemId);
+    if (!openComboList(q, QStringLiteral("FillDictCombo")))
+        return {};
+    return comboRowsOf(q, 0, 1, true);
+}
+
+QString dictionaryEntryText(const QSqlDatabase& db, int itemId, int order)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select SBValues from SBItemValue where ItemID = ? and ValueOrder = ?"));
+    AddBindValue(q, itemId);
+    AddBindValue(q, order);
+    if (!openComboList(q, QStringLiteral("ComboShowDictValue")) || !q.next())
+        return {};
+    return q.value(0).toString().trimmed();
+}
+
+QString dictionaryName(const QSqlDatabase& db, int itemId)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select ItemName from SBItem where ItemID = :item"));
+    BindValue(q, QStringLiteral(":item"), itemId);
+    return q.exec() && q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+QList<ComboRow> cars(const QSqlDatabase& db)
+{
+    return fixedComboRows(db, QStringLiteral("select CarCPH from CarListInfo where CarFlag & 1 = 0 order by CarCPH"),
+                     QStringLiteral("FillCarCombo"), -1);
+}
+
+QList<ComboRow> customTypes(const QSqlDatabase& db)
+{
+    return fixedComboRows(db,
+                     QStringLiteral("select TypeName, CustomType from CustomInfo_Type where TypeFlag = 0 "
+                                    "order by CustomType"),
+                     QStringLiteral("FillCustomTypeCombo"), 1);
+}
+
+QList<ComboRow> gifts(const QSqlDatabase& db)
+{
+    return fixedComboRows(db, QStringLiteral("select TypeName from CustomInfo_Type where TypeFlag = 1 order by CustomType"),
+                     QStringLiteral("FillGiftCombo"), -1);
+}
+
+bool keyTextRows(const QSqlDatabase& db, const QString& sql, const QString& keyField, const QString& textField,
+                 QList<ComboRow>& rows, QSqlError* error)
+{
+    rows.clear();
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        if (error)
+            *error = q.lastError();
+        return false;
+    }
+    const int key = q.record().indexOf(keyField);
+    const int text = q.record().indexOf(textField);
+    while (q.next())
+        rows.append({q.value(text).toString().trimmed(), q.value(key).toString().trimmed()});
+    return true;
+}
+
+} // namespace ComboLists
