@@ -25,15 +25,16 @@ bool namesPerson(const QString& field)
 }
 
 // A print's queries fall back to the code where no person has it; the
-// master operator's code is named as the forms name it (GetPersonName).
-void nameMasterOperator(QVariantMap& values)
+// master operator's code is named as the forms name it (GetPersonName), read
+// on the print's own connection, inside its step's transaction.
+void nameMasterOperator(QVariantMap& values, const QSqlDatabase& db)
 {
     for (auto it = values.begin(); it != values.end(); ++it) {
         if (it.value().typeId() != QMetaType::QString || !namesPerson(it.key())
             || !isMasterOperator(it.value().toString()))
             continue;
         try {
-            const QString name = GetPersonName(it.value().toString());
+            const QString name = GetPersonName(it.value().toString(), db);
             if (!name.isEmpty())
                 it.value() = name;
         } catch (const QueryError& e) {
@@ -47,8 +48,8 @@ void nameMasterOperator(QVariantMap& values)
 RenderedReport RenderDocument(const QString& templateName, const ReportData& given, const QSqlDatabase& db)
 {
     ReportData data = given;
-    nameMasterOperator(data.variables);
-    nameMasterOperator(data.master);
+    nameMasterOperator(data.variables, db);
+    nameMasterOperator(data.master, db);
     const QString file = ReportFolders::fileNameOf(templateName);
     const QString path = ReportFolders::locate(file);
     if (path.isEmpty())

@@ -187,9 +187,9 @@ QString ColumnLetters(int column)
     return letters;
 }
 
-QString GetPersonName(const QString& code)
+QString GetPersonName(const QString& code, const QSqlDatabase& db)
 {
-    QSqlQuery& q = OpenQuery(DM_data->db(), QStringLiteral("select C_name from DepartPeson where C_code = :code limit 1"),
+    QSqlQuery& q = OpenQuery(db.isValid() ? db : DM_data->db(), QStringLiteral("select C_name from DepartPeson where C_code = :code limit 1"),
                              {{QStringLiteral(":code"), code.trimmed()}});
     return PersonNameOf(code, q.next() ? q.value(0).toString() : QString());
 }

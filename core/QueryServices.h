@@ -75,8 +75,9 @@ bool IsCurrency(const QString& text);
 QString ColumnLetters(int column);
 
 // The name of a person code; the master operator without a person record is
-// "管理员"; empty when the code is unknown.  Throws QueryError on failure.
-QString GetPersonName(const QString& code);
+// "管理员"; empty when the code is unknown.  Read on `db` (the data module's
+// connection when none is given).  Throws QueryError on failure.
+QString GetPersonName(const QString& code, const QSqlDatabase& db = {});
 // The same name from what a read joined already (the person row's C_name,
 // empty when none): no statement.
 QString PersonNameOf(const QString& code, const QString& joinedName);

@@ -4,9 +4,6 @@
 drop index if exists storegoodsinout_unapproved;
 create index storegoodsinout_unapproved on StoreGoodsInOut (InOutType, InOutFlags)
     include (DepartID, StoreID, ClientID, ZDMan) where CheckDate is null;
-drop index if exists storegoodsinout_not_followed;
-create index storegoodsinout_not_followed on StoreGoodsInOut (InOutType, InOutFlags)
-    include (DepartID, StoreID, ClientID, ZDMan) where InOutFlags & 32 = 0 and InOutType in (16, 17);
 -- Overdue deliveries: the open delivery jobs find their documents here.
 create index if not exists storegoodsinout_delivery_wanted on StoreGoodsInOut (InOutNo)
     include (InOutType, InOutFlags, SonghuoDate, DepartID, StoreID, ClientID, ZDMan)
