@@ -370,13 +370,15 @@ int main(int argc, char** argv)
                        "the same effect, locks and lock order, the number taken last, prepared statements,\n"
                        "the lines in one statement); what 8 connections gain over 1; the statements of each step; the render of a printed document to a PDF file apart\n"
                        "(no bare twin).  Defaults: 400 documents per run, best of 3 runs.\n"
+                       "--only=<text>: the roads whose title holds the text (\"sales\", \"purchase\", \"other\"; \"render\"\n"
+                       "for the render alone).\n"
                        "company: small (default; 8 stores x 2000 goods just after their opening stock), forty (8\n"
                        "stores x 40 goods, a few documents) or generated (a copy of bench_gen's velmora_stock, its\n"
                        "first 2000 goods given the same opening stock in 8 stores)."),
         {QStringLiteral("SQL road per second, 1 and 8 connections: rate ratio ours/bare >= 0.5 (sales documents >= 0.8)"),
          QStringLiteral("sales documents: gain of 8 connections over 1, ours/bare >= 1.0"),
          QStringLiteral("statements per document (save, print, approve): ours <= 30")},
-        true};
+        true, true};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
     if (!options)
@@ -415,6 +417,8 @@ int main(int argc, char** argv)
 
     Bench::forEachDurability(*options, out, [&] {
         for (const RoadKind* kind : {&otherIssueRoad(), &salesRoad(), &receiptRoad()}) {
+            if (!options->runs(kind->title))
+                continue;
             road = kind;
             out << "five-line " << road->title << ", " << total << " per run, best of " << rounds << " runs\n";
             Bench::printHead(out);
@@ -445,8 +449,9 @@ int main(int argc, char** argv)
                                road->gainGoal ? Bench::Goal::ratioAtLeast(1.0) : Bench::Goal::none()});
         }
         road = &otherIssueRoad();
-        Bench::print(out, {QStringLiteral("render and PDF file per printed document"), Bench::Unit::Milliseconds,
-                           renderSeconds(50), -1, Bench::Goal::none()});
+        if (options->runs(QStringLiteral("render")))
+            Bench::print(out, {QStringLiteral("render and PDF file per printed document"), Bench::Unit::Milliseconds,
+                               renderSeconds(50), -1, Bench::Goal::none()});
     });
     out << "PDF files written: " << QDir(settings.filePath(QStringLiteral("Print"))).entryList(QDir::Files).size()
         << "\n";
