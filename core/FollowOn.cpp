@@ -70,33 +70,8 @@ bool checkStock(QSqlDatabase db, const QString& stockFunction, bool leavesOutDoc
 }
 } // namespace
 
-namespace {
-// The one update of the shipped quantities: each line of `lines` (a FROM
-// item of columns goods, state, amount) finds its order line, the first of
-// the same goods and state, else the first of the same goods, in the first
-// order of number `orderNo` (an expression) and kind :type; the quantities
-// going to one order line are added together.  The order lines are locked
-// in key order first, so that two stations shipping against one order at
-// once wait for each other instead of deadlocking.
-QString ShippedAmountsSql(const QString& orderNo, const QString& lines)
-{
-    // the number compared as the column's own type, so that its index finds
-    // the order, which is read once for all lines
-    return QStringLiteral(
-               "with o as materialized (select OrderRecnum from OrderInOut where InOutNo = cast(%1 as citext) "
-               "and InOutType = :type order by OrderRecnum limit 1), "
-               "s as (select (select d.MXRecNum from OrderInOutDetail d join o on d.OrderRecnum = o.OrderRecnum "
-               "where d.GoodsCode = l.goods order by d.GoodsState = l.state desc, d.MXRecNum limit 1) as mx, "
-               "l.amount from %2), "
-               "t as (select mx, sum(amount) as amount from s where mx is not null group by mx), "
-               "k as materialized (select d.MXRecNum from OrderInOutDetail d where d.MXRecNum in (select mx from t) "
-               "order by d.MXRecNum for update) "
-               "update OrderInOutDetail d set FHAmount = coalesce(d.FHAmount, 0) + t.amount from t join k "
-               "on k.MXRecNum = t.mx where d.MXRecNum = t.mx")
-        .arg(orderNo, lines);
-}
-} // namespace
-
+// The one update of the shipped quantities is the server's
+// add_shipped_amounts (core/sql/0007_shipped_amounts.sql).
 bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const QString& orderNo,
                        int orderType, QSqlError* error)
 {
@@ -116,9 +91,8 @@ bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const Q
     const auto array = [](const QStringList& parts) { return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}'); };
     QSqlError failure;
     if (!RunCached(db,
-                   ShippedAmountsSql(QStringLiteral(":no"),
-                                     QStringLiteral("unnest(cast(:goods as integer[]), cast(:states as varchar[]), "
-                                                    "cast(:amounts as numeric[])) as l(goods, state, amount)")),
+                   QStringLiteral("select add_shipped_amounts(cast(:no as varchar), :type, cast(:goods as integer[]), "
+                                  "cast(:states as varchar[]), cast(:amounts as numeric[]))"),
                    {{QStringLiteral(":no"), orderNo},
                     {QStringLiteral(":type"), orderType},
                     {QStringLiteral(":goods"), array(goods)},
@@ -132,13 +106,16 @@ bool AddShippedAmounts(QSqlDatabase db, const QList<ShippedLine>& lines, const Q
 bool AddStoredShippedAmounts(QSqlDatabase db, int documentKey, int orderType, int sign, QSqlError* error)
 {
     QSqlError failure;
+    // the document's order number and its lines in line order; a blank
+    // state is the first goods state
     if (!RunCached(db,
-                   ShippedAmountsSql(
-                       QStringLiteral("(select nullif(trim(h.OldInOutNo), '') from StoreGoodsInOut h "
-                                      "where h.InOutRecnum = :key)"),
-                       QStringLiteral("(select b.GoodsCode, coalesce(nullif(trim(b.GoodsState), ''), :blankState), "
-                                      "b.Amount * :sign from StoreGoodsInOutDetail b where b.InOutRecnum = :key) "
-                                      "as l(goods, state, amount)")),
+                   QStringLiteral("select add_shipped_amounts(h.no, :type, l.goods, l.states, l.amounts) "
+                                  "from (select nullif(trim(OldInOutNo), '') as no from StoreGoodsInOut "
+                                  "where InOutRecnum = :key) h, "
+                                  "(select array_agg(b.GoodsCode order by b.MXRecNum) as goods, "
+                                  "array_agg(coalesce(nullif(trim(b.GoodsState), ''), :blankState) order by b.MXRecNum) "
+                                  "as states, array_agg(b.Amount * :sign order by b.MXRecNum) as amounts "
+                                  "from StoreGoodsInOutDetail b where b.InOutRecnum = :key) l"),
                    {{QStringLiteral(":key"), documentKey},
                     {QStringLiteral(":type"), orderType},
                     {QStringLiteral(":blankState"), GoodsStates().first()},

@@ -375,18 +375,26 @@ bool StockDocumentService::lockRows(int key, Rows& rows, QSqlError& error, Balan
 
 bool StockDocumentService::mark(const Rows& rows, int bits, QSqlError& error)
 {
-    const QString sql =
-        bits == dsPrinted
-            ? QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 2, PrintMan = :op, "
-                             "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp "
-                             "where InOutRecnum = any (cast(:keys as integer[])) and InOutType = :type")
-            : QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 4, CheckMan = :op, "
-                             "CheckDate = localtimestamp "
-                             "where InOutRecnum = any (cast(:keys as integer[])) and InOutType = :type");
-    return Run(m_db, sql,
-               {{QStringLiteral(":op"), m_settings.operatorId},
-                {QStringLiteral(":keys"), IntArray(rows.keys())},
-                {QStringLiteral(":type"), int(m_traits->kind)}},
+    // A document has one row or two: each key bound alone, so that the
+    // server keeps one plan of two look-ups by key instead of planning a
+    // list of keys afresh every time (any more rows: the list).
+    const QList<int> keys = rows.keys();
+    const bool list = keys.size() > 2;
+    const QString set = bits == dsPrinted ? QStringLiteral("InOutFlags = InOutFlags | 2, PrintMan = :op, "
+                                                           "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp")
+                                          : QStringLiteral("InOutFlags = InOutFlags | 4, CheckMan = :op, "
+                                                           "CheckDate = localtimestamp");
+    return Run(m_db,
+               QStringLiteral("update StoreGoodsInOut set %1 where %2 and InOutType = :type")
+                   .arg(set, list ? QStringLiteral("InOutRecnum = any (cast(:keys as integer[]))")
+                                  : QStringLiteral("InOutRecnum in (:first, :second)")),
+               list ? QVariantMap{{QStringLiteral(":op"), m_settings.operatorId},
+                                  {QStringLiteral(":keys"), IntArray(keys)},
+                                  {QStringLiteral(":type"), int(m_traits->kind)}}
+                    : QVariantMap{{QStringLiteral(":op"), m_settings.operatorId},
+                                  {QStringLiteral(":first"), keys.value(0)},
+                                  {QStringLiteral(":second"), keys.value(keys.size() - 1)},
+                                  {QStringLiteral(":type"), int(m_traits->kind)}},
                error)
            != nullptr;
 }
