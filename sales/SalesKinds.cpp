@@ -14,7 +14,9 @@ QString SalesCommissionValue(int salesperson)
     const QString one = QStringLiteral("nullif(trim(:sellMan), '') is not null");
     const QString two = QStringLiteral("nullif(trim(:h_SellMan2), '') is not null");
     const QString own = salesperson == 1 ? one : two;
-    const QString code = salesperson == 1 ? QStringLiteral(":sellMan") : QStringLiteral("trim(:h_SellMan2)");
+    // compared as the column's own type (no letter case), so its key finds the person
+    const QString code =
+        salesperson == 1 ? QStringLiteral(":sellMan") : QStringLiteral("cast(trim(:h_SellMan2) as citext)");
     const QString mode = QStringLiteral("coalesce((select ValueInt from Sysbase where SysID = 45), 0)");
     return QStringLiteral(
                "case when not (%1) then 0 "

@@ -147,8 +147,12 @@ QString InsertLinesSql(const QString& cost, const QList<StockDocColumn>& more)
 {
     QString columns = QStringLiteral("InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice");
     QString values = QStringLiteral(":doc, l.goods, l.state, l.amount, l.price");
+    // The goods travel through a sub-select, so that the server counts the
+    // lines the same whether it plans for the bound arrays or for any: the
+    // plan it keeps then serves every document instead of one being made
+    // afresh for each.
     QString arrays = QStringLiteral(
-        "cast(:goods as integer[]), cast(:states as varchar[]), cast(:amounts as numeric(18,4)[]), "
+        "(select cast(:goods as integer[])), cast(:states as varchar[]), cast(:amounts as numeric(18,4)[]), "
         "cast(:prices as numeric(18,4)[]), cast(:notes as text[])");
     QString names = QStringLiteral("goods, state, amount, price, notes");
     if (!cost.isEmpty()) {
