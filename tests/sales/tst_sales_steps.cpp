@@ -130,6 +130,8 @@ private slots:
         QTest::addColumn<QString>("sellMan2");
         QTest::addColumn<QString>("commission");
         QTest::newRow("own rates, both") << 3 << "P2" << "10.0000 6.0000";
+        // a person's code matches in any letter case, as the first one's does
+        QTest::newRow("own rates, second in other case") << 3 << " p2 " << "10.0000 6.0000";
         QTest::newRow("own rate, one") << 3 << "" << "20.0000 0.0000";
         QTest::newRow("partner's rule, both") << 0 << "P2" << "15.0000 15.0000";
         QTest::newRow("partner's rule, one") << 0 << "" << "30.0000 0.0000";
