@@ -379,27 +379,24 @@ bool StockDocumentService::lockRows(int key, Rows& rows, QSqlError& error, Balan
 
 bool StockDocumentService::mark(const Rows& rows, int bits, QSqlError& error)
 {
-    // A document has one row or two: each key bound alone, so that the
-    // server keeps one plan of two look-ups by key instead of planning a
-    // list of keys afresh every time (any more rows: the list).
+    // A one-row document's row by its key alone: the server keeps one plan
+    // of a look-up by key for it, where a list of keys is planned afresh
+    // every time and read slower.
     const QList<int> keys = rows.keys();
-    const bool list = keys.size() > 2;
     const QString set = bits == dsPrinted ? QStringLiteral("InOutFlags = InOutFlags | 2, PrintMan = :op, "
                                                            "PrintNum = coalesce(PrintNum, 0) + 1, PrintDate = localtimestamp")
                                           : QStringLiteral("InOutFlags = InOutFlags | 4, CheckMan = :op, "
                                                            "CheckDate = localtimestamp");
+    QVariantMap values{{QStringLiteral(":op"), m_settings.operatorId}, {QStringLiteral(":type"), int(m_traits->kind)}};
+    if (keys.size() == 1)
+        values.insert(QStringLiteral(":key"), keys.first());
+    else
+        values.insert(QStringLiteral(":keys"), IntArray(keys));
     return Run(m_db,
                QStringLiteral("update StoreGoodsInOut set %1 where %2 and InOutType = :type")
-                   .arg(set, list ? QStringLiteral("InOutRecnum = any (cast(:keys as integer[]))")
-                                  : QStringLiteral("InOutRecnum in (:first, :second)")),
-               list ? QVariantMap{{QStringLiteral(":op"), m_settings.operatorId},
-                                  {QStringLiteral(":keys"), IntArray(keys)},
-                                  {QStringLiteral(":type"), int(m_traits->kind)}}
-                    : QVariantMap{{QStringLiteral(":op"), m_settings.operatorId},
-                                  {QStringLiteral(":first"), keys.value(0)},
-                                  {QStringLiteral(":second"), keys.value(keys.size() - 1)},
-                                  {QStringLiteral(":type"), int(m_traits->kind)}},
-               error)
+                   .arg(set, keys.size() == 1 ? QStringLiteral("InOutRecnum = :key")
+                                              : QStringLiteral("InOutRecnum = any (cast(:keys as integer[]))")),
+               values, error)
            != nullptr;
 }
 
