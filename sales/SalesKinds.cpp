@@ -4,27 +4,14 @@
 
 namespace {
 
-// The commission per unit of salesperson 1 or 2 of a sales line, by the
-// commission mode (parameter 45) as it stands: 3 takes the salesperson's own
-// rate (ywtc, percent) of the price, halved when both salespersons are set;
-// any other mode shares the partner's rule (fn_GetSellTcMoney) between the
-// salespersons set.  Four places at each step, as the money is kept.
+// The commission per unit of salesperson 1 or 2 of a sales line: the
+// server's rule (fn_SalesLineTcMoney, sales/sql/0015) by the commission
+// mode as it stands.
 QString SalesCommissionValue(int salesperson)
 {
-    const QString one = QStringLiteral("nullif(trim(:sellMan), '') is not null");
-    const QString two = QStringLiteral("nullif(trim(:h_SellMan2), '') is not null");
-    const QString own = salesperson == 1 ? one : two;
-    // compared as the column's own type (no letter case), so its key finds the person
-    const QString code =
-        salesperson == 1 ? QStringLiteral(":sellMan") : QStringLiteral("cast(trim(:h_SellMan2) as citext)");
-    const QString mode = QStringLiteral("coalesce((select ValueInt from Sysbase where SysID = 45), 0)");
-    return QStringLiteral(
-               "case when not (%1) then 0 "
-               "when %2 = 3 then round(round(l.price / case when (%3) and (%4) then 2 else 1 end, 4) "
-               "* coalesce((select p.ywtc from DepartPeson p where p.C_code = %5), 0) * 0.01, 4) "
-               "else round(fn_GetSellTcMoney(cast(:client as integer), l.goods, l.price, %2) "
-               "/ case when (%3) and (%4) then 2 else 1 end, 4) end")
-        .arg(own, mode, one, two, code);
+    return QStringLiteral("fn_SalesLineTcMoney(cast(:client as integer), l.goods, l.price, cast(:sellMan as varchar), "
+                          "cast(:h_SellMan2 as varchar), %1)")
+        .arg(salesperson);
 }
 
 // The sales document's second salesperson, order, customer, invoice,
