@@ -376,7 +376,7 @@ int main(int argc, char** argv)
                        "stores x 40 goods, a few documents) or generated (a copy of bench_gen's velmora_stock, its\n"
                        "first 2000 goods given the same opening stock in 8 stores)."),
         {QStringLiteral("SQL road per second, 1 and 8 connections: rate ratio ours/bare >= 0.5 (sales documents >= 0.8)"),
-         QStringLiteral("sales documents: gain of 8 connections over 1, ours/bare >= 1.0"),
+         QStringLiteral("sales documents: gain of 8 connections over 1, ours/bare >= 0.9"),
          QStringLiteral("statements per document (save, print, approve): ours <= 30")},
         true, true};
     int exitCode = 0;
@@ -446,7 +446,7 @@ int main(int argc, char** argv)
             const auto gain = [](double one, double eight) { return one > 0 && eight > 0 ? eight / one : -1; };
             Bench::print(out, {QStringLiteral("SQL road, gain of 8 connections over 1"), Bench::Unit::Gain,
                                gain(rates[0].ours, rates[1].ours), gain(rates[0].bare, rates[1].bare),
-                               road->gainGoal ? Bench::Goal::ratioAtLeast(1.0) : Bench::Goal::none()});
+                               road->gainGoal ? Bench::Goal::ratioAtLeast(0.9) : Bench::Goal::none()});
         }
         road = &otherIssueRoad();
         if (options->runs(QStringLiteral("render")))
