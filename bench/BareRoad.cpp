@@ -168,16 +168,21 @@ Outcome print(QSqlDatabase& db, int key, const QString& op, const Road& road)
                        {QStringLiteral(":key"), key},
                        {QStringLiteral(":op"), op}}))
         return failed();
-    // the lines' quantities onto the first order line of each goods
+    // the lines' quantities onto the first order line of each goods, the
+    // order lines locked in key order first (two stations shipping against
+    // one order would otherwise deadlock)
     if ((road.sales || road.receipt)
         && !RunCached(db,
-                      QStringLiteral("update OrderInOutDetail d set FHAmount = coalesce(d.FHAmount, 0) + s.amount "
-                                     "from (select (select o.MXRecNum from OrderInOutDetail o join OrderInOut h "
+                      QStringLiteral("with s as (select (select o.MXRecNum from OrderInOutDetail o join OrderInOut h "
                                      "on h.OrderRecnum = o.OrderRecnum where h.InOutNo = a.OldInOutNo and h.InOutType = :orderType "
                                      "and o.GoodsCode = b.GoodsCode order by o.MXRecNum limit 1) as mx, "
                                      "sum(b.Amount) as amount from StoreGoodsInOut a join StoreGoodsInOutDetail b "
                                      "on b.InOutRecnum = a.InOutRecnum where a.InOutRecnum = :key "
-                                     "group by a.OldInOutNo, b.GoodsCode) s where d.MXRecNum = s.mx"),
+                                     "group by a.OldInOutNo, b.GoodsCode), "
+                                     "k as materialized (select d.MXRecNum from OrderInOutDetail d "
+                                     "where d.MXRecNum in (select mx from s) order by d.MXRecNum for update) "
+                                     "update OrderInOutDetail d set FHAmount = coalesce(d.FHAmount, 0) + s.amount "
+                                     "from s join k on k.MXRecNum = s.mx where d.MXRecNum = s.mx"),
                       {{QStringLiteral(":key"), key}, {QStringLiteral(":orderType"), road.sales ? 1 : 0}}))
         return failed();
     return tx.commit() ? Outcome::Done : failed();

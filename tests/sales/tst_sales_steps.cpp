@@ -81,6 +81,12 @@ private:
     int postings() { return count(QStringLiteral("select count(*) from ClientYewu where DataType = '销售货款'")); }
     int journalRows() { return count(QStringLiteral("select count(*) from FinSyInfo")); }
     QString shipped() { return text(QStringLiteral("select coalesce(sum(FHAmount), 0)::text from OrderInOutDetail")); }
+    // goods 1 at store 1: what it holds and what open documents hold back
+    QString stock()
+    {
+        return text(QStringLiteral("select CurrNumber::text || ' ' || KDNumber::text from StoreGoodsShu "
+                                   "where StoreID = 1 and GoodsCode = 1 and GoodsState = '成品'"));
+    }
 
 private slots:
     void initTestCase()
@@ -262,14 +268,17 @@ private slots:
         QTest::addColumn<QString>("approval");          // its message: empty when done
         QTest::addColumn<QList<int>>("afterApproval");
         QTest::addColumn<QString>("shippedAtApproval");
+        QTest::addColumn<QString>("stockAtPrint");  // goods 1 at store 1: held, then gone once approved
         QTest::newRow("printing approves") << QList<int>{0, 0, 0, 1} << true << QList<int>{7, 1, 1} << "2.0000"
-                                           << "该单已审核，不需再审核!" << QList<int>{7, 1, 1} << "2.0000";
+                                           << "该单已审核，不需再审核!" << QList<int>{7, 1, 1} << "2.0000"
+                                           << "98.0000 0.0000";
         QTest::newRow("approval apart") << QList<int>{1, 1, 1, 2} << true << QList<int>{3, 0, 0} << "0"
-                                        << "" << QList<int>{7, 1, 1} << "2.0000";
+                                        << "" << QList<int>{7, 1, 1} << "2.0000" << "100.0000 2.0000";
         QTest::newRow("posted at print only") << QList<int>{1, 0, 2, 0} << true << QList<int>{3, 1, 0} << "0"
-                                              << "" << QList<int>{7, 1, 0} << "0";
+                                              << "" << QList<int>{7, 1, 0} << "0" << "100.0000 2.0000";
         QTest::newRow("no partner") << QList<int>{0, 0, 0, 0} << false << QList<int>{7, 0, 0} << "2.0000"
-                                    << "该单已审核，不需再审核!" << QList<int>{7, 0, 0} << "2.0000";
+                                    << "该单已审核，不需再审核!" << QList<int>{7, 0, 0} << "2.0000"
+                                    << "98.0000 0.0000";
     }
     void printAndApproval()
     {
@@ -281,6 +290,9 @@ private slots:
         SalesSteps steps(db(), settings(parameters[0], parameters[1], parameters[2], parameters[3]));
         const StepOutcome saved = steps.save(document({line(1, QStringLiteral("2"))}, {}, QStringLiteral("XD1")));
         QVERIFY(saved.done());
+        // saved: the two pieces held back, nothing shipped or posted yet
+        QCOMPARE(stock(), QStringLiteral("100.0000 2.0000"));
+        QCOMPARE(shipped(), QStringLiteral("0"));
         if (!partner)
             run(QStringLiteral("update StoreGoodsInOut set ClientID = null where InOutRecnum = ?"), {saved.key});
         const auto given = [&](DocumentStep step) {
@@ -290,10 +302,12 @@ private slots:
         QVERIFY2(printed.done(), qPrintable(printed.message + printed.error.text()));
         QCOMPARE((QList<int>{flags(saved.key), postings(), journalRows()}), afterPrint);
         QTEST(shipped(), "shippedAtPrint");
+        QTEST(stock(), "stockAtPrint");
         const StepOutcome approved = steps.approve(saved.key, given(StepApprove));
         QCOMPARE(approved.message, approval);
         QCOMPARE((QList<int>{flags(saved.key), postings(), journalRows()}), afterApproval);
         QTEST(shipped(), "shippedAtApproval");
+        QCOMPARE(stock(), QStringLiteral("98.0000 0.0000"));
         QCOMPARE(steps.print(saved.key, {}).message, QStringLiteral("该单已经打印,只能特权打印!"));
     }
 
