@@ -1,6 +1,8 @@
 #include "bench/BenchSupport.h"
 
+#include "core/DataModule.h"
 #include "core/DocumentStep.h"
+#include "core/LibpqConnection.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "db/TestCluster.h"
@@ -337,14 +339,18 @@ Rates bestRates(const QString& database, int threads, int total, const Work& our
 
 Times bestTimes(int rounds, const std::function<double()>& ours, const std::function<double()>& bare)
 {
+    constexpr double shortReadings = 0.1;  // seconds of timed runs, both sides together
+    constexpr int mostRounds = 100;
     Times best;
-    for (int round = 0; round < rounds; ++round) {
+    double timed = 0;
+    for (int round = 0; round < rounds || (timed < shortReadings && round < mostRounds); ++round) {
         const double a = ours();
         const double b = bare();
         if (a < 0 || b < 0)
             return {};
         best.ours = best.ours < 0 ? a : std::min(best.ours, a);
         best.bare = best.bare < 0 ? b : std::min(best.bare, b);
+        timed += a + b;
     }
     return best;
 }
@@ -442,6 +448,12 @@ double statementsPerUnit(const QString& database, int units, const Work& work, W
 
 BareConnection::BareConnection(const QString& database)
 {
+    if (DM_data && DM_data->db().isOpen() && DM_data->db().databaseName() == database) {
+        m_connection = LibpqConnectionOf(DM_data->db());
+        m_borrowed = m_connection != nullptr;
+        if (m_borrowed)
+            return;
+    }
     const QByteArray host = g_socketFolder.toUtf8(), name = database.toUtf8(), user = TestCluster::Role.toUtf8();
     const char* keys[] = {"host", "dbname", "user", "client_encoding", nullptr};
     const char* values[] = {host.constData(), name.constData(), user.constData(), "UTF8", nullptr};
@@ -454,7 +466,8 @@ BareConnection::BareConnection(const QString& database)
 BareConnection::~BareConnection()
 {
     clear();
-    PQfinish(static_cast<PGconn*>(m_connection));
+    if (!m_borrowed)
+        PQfinish(static_cast<PGconn*>(m_connection));
 }
 
 bool BareConnection::isOpen() const

@@ -128,6 +128,9 @@ Rates bestRates(const QString& database, int threads, int total, const Work& our
 
 // The best seconds of two timed readings over `rounds` alternating runs;
 // each returns its seconds or -1 on failure (then the result is -1 too).
+// Readings of a few milliseconds run more rounds, until the timed runs of
+// both sides come to a tenth of a second (at most 100 rounds): a best of five
+// such readings moved by a third between runs on this machine.
 struct Times
 {
     double ours = -1;
@@ -168,6 +171,10 @@ double statementsPerUnit(const QString& database, int units, const Work& work, W
 // A plain libpq connection: a statement's rows read whole into its result
 // and kept there, as a list must keep what it shows, every cell read.  The
 // positional '?' of the program's statements become $1, $2, ….
+// While the program's connection (DM_data) is open on the same database, the
+// bare readings run on it, so both sides of a figure meet the same server
+// process: on this machine one statement took 0.6 ms in one server process
+// and 1.0 ms in another of the same settings, whichever side drew which.
 class BareConnection
 {
 public:
@@ -194,6 +201,7 @@ private:
 
     void* m_connection = nullptr;
     void* m_result = nullptr;
+    bool m_borrowed = false;  // the program's connection: not ours to close
 };
 
 // Seconds of `reading`, -1 when it returns false.

@@ -58,14 +58,14 @@ Figure compareList(QSqlDatabase& db, BareConnection& bare, const QString& name, 
                    Goal goal, int decimals)
 {
     int oursRows = -1;
-    std::unique_ptr<DataGrid> grid;
+    // the grid is made, and reads once, before the first clock runs; each
+    // timed reading replaces the rows of the one before, as a list read
+    // again does
+    auto grid = std::make_unique<DataGrid>();
+    grid->setFieldDecimals(decimals);
+    const bool ready = grid->open(db, list.sql, list.values);
     const auto ours = [&]() {
-        // the form and its grid are made before the clock runs
-        grid.reset();
-        grid = std::make_unique<DataGrid>();
-        grid->setFieldDecimals(decimals);
-        // a reading before the clock runs, as the bare side's
-        if (!grid->open(db, list.sql, list.values))
+        if (!ready)
             return -1.0;
         return secondsOf([&] {
             if (!grid->open(db, list.sql, list.values)) {
@@ -87,11 +87,10 @@ Figure compareQuery(BareConnection& bare, const QString& name,
     std::unique_ptr<TFrmQueryList> form = makeForm();
     const SqlCondition list = form->statement();
     const QList<SqlCondition> more = alsoRead ? alsoRead(*form) : QList<SqlCondition>();
+    // a "查询" before the first clock runs, as the bare side's reading; each
+    // timed one replaces the rows of the one before, as a user's next does
+    form->BtnQuery->click();
     const auto ours = [&]() {
-        form.reset();
-        form = makeForm();
-        // a "查询" before the clock runs, as the bare side's reading
-        form->BtnQuery->click();
         return secondsOf([&] {
             // a failed query leaves the grid empty: the row counts differ
             form->BtnQuery->click();

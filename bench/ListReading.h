@@ -31,8 +31,9 @@ Figure compareList(QSqlDatabase& db, BareConnection& bare, const QString& name, 
 // statement the panel gives, the grid's reading, the status line and the
 // buttons) against the bare reading of the statement it sends.  `makeForm`
 // gives the form shown with its panel set; it is made, and "查询" clicked
-// once, before the clock runs (the bare side reads once too), and deleted
-// after.  Needs the
+// once, before the first clock runs (the bare side reads once too); each
+// timed "查询" replaces the rows of the one before, as a user's next does;
+// the form is deleted after.  Needs the
 // program's connection (DM_data) logged in on the database of `bare`.
 // `alsoRead` names the statements "查询" reads besides (a second page's):
 // the bare side reads them too.  The figure's name gives the round trips of
