@@ -402,7 +402,8 @@ bool bareIssue(QSqlDatabase& db, int key)
 
 // A finished receipt of one piece (or a conversion of one semi-finished
 // piece): the order locked, the next sub-number after the order's number
-// under the same advisory lock, the document written printed and approved
+// under the same advisory lock (the numbers read by the pattern index's
+// byte-wise range, as ours), the document written printed and approved
 // with its line(s), the order's counter(s), the two log rows.
 bool bareReceipt(QSqlDatabase& db, int key, bool conversion)
 {
@@ -426,10 +427,11 @@ bool bareReceipt(QSqlDatabase& db, int key, bool conversion)
                                "ZDMan, PrintMan, CheckMan, PrintNum, PrintDate, CheckDate, YewuCode, DJMoneys) "
                                "select :head || (coalesce(max(substring(InOutNo from length(:head) + 1)::integer), 0) + 1), "
                                "20, 6, localtimestamp, :store, 'P01', :op, :op, :op, 1, localtimestamp, localtimestamp, "
-                               ":order, cast(:price as numeric) from StoreGoodsInOut where InOutNo like :pattern "
+                               ":order, cast(:price as numeric) from StoreGoodsInOut "
+                               "where InOutNo::text ~>=~ :head and InOutNo::text ~<~ :next "
                                "returning InOutRecnum, InOutNo"),
                 {{QStringLiteral(":head"), order + QLatin1Char('-')},
-                 {QStringLiteral(":pattern"), order + QStringLiteral("-%")},
+                 {QStringLiteral(":next"), order + QLatin1Char('.')},
                  {QStringLiteral(":store"), store},
                  {QStringLiteral(":op"), Operator},
                  {QStringLiteral(":order"), order},
@@ -936,7 +938,7 @@ void countOrderStepStatements(QTextStream& out, const QString& name, const std::
     Bench::print(out, {name, Bench::Unit::Statements, oursCount, bareCount, goal});
 }
 
-void measure(QTextStream& out, int total, int rounds)
+void measure(QTextStream& out, int total, int rounds, const Bench::Options& options)
 {
     Bench::printHead(out);
     for (TMadeOrderType kind : {moProductionOrder, moOutsourcingOrder}) {
@@ -984,10 +986,15 @@ void measure(QTextStream& out, int total, int rounds)
     for (int threads : {1, 8}) {
         const int perRun = total / threads * threads;
         const auto rate = [&](const QString& step, const Bench::Work& ours, const Bench::Work& bare) {
+            if (!options.runs(step))
+                return;
             const Bench::Rates r = Bench::bestRates(BenchDatabase, threads, total, ours, bare, rounds,
                                                     Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
+            // the small writes the company makes all day: as near their bare twins as the larger steps
+            const bool smallWrite = step == QLatin1String("plan save") || step == QLatin1String("finished receipt")
+                                    || step.startsWith(QLatin1String("outsourcing payment"));
             Bench::print(out, {QStringLiteral("%1, orders per second, %2 connection(s)").arg(step).arg(threads),
-                               Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(0.5)});
+                               Bench::Unit::PerSecond, r.ours, r.bare, Bench::Goal::ratioAtLeast(smallWrite ? 0.8 : 0.5)});
         };
         const TMadeOrderType p = moProductionOrder;
         rate(QStringLiteral("save"),
@@ -1096,15 +1103,18 @@ int main(int argc, char** argv)
                        "finished receipts and conversions of one piece (numbered after the order); dispatches of\n"
                        "five workers with their hours to approved orders; the road of one safety inspection with five\n"
                        "results.  Defaults: 200 orders per run, best of 3 runs."),
-        {QStringLiteral("each step, the roads, the payment and the plan's save and print per second, 1 and 8 "
-                        "connections: rate ratio ours/bare >= 0.5"),
+        {QStringLiteral("each step, the roads and the plan's print per second, 1 and 8 connections: rate ratio "
+                        "ours/bare >= 0.5"),
          QStringLiteral("statements per order (save, print, approve), of either kind: ours <= 30"),
          QStringLiteral("material issue per second, 1 and 8 connections: rate ratio ours/bare >= 0.5; "
                         "statements per issue: ours <= 30"),
-         QStringLiteral("receipt and conversion per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
+         QStringLiteral("conversion per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
          QStringLiteral("work dispatch of five workers per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
          QStringLiteral("safety inspection road (five results) per second, 1 and 8 connections: rate ratio "
-                        "ours/bare >= 0.5")},
+                        "ours/bare >= 0.5"),
+         QStringLiteral("plan save, finished receipt and outsourcing payment per second, 1 and 8 connections: "
+                        "rate ratio ours/bare >= 0.8")},
+        true,
         true};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
@@ -1130,7 +1140,7 @@ int main(int argc, char** argv)
         return 1;
     }
     out << "five-line production orders, " << total << " per run, best of " << rounds << " runs\n";
-    Bench::forEachDurability(*options, out, [&] { measure(out, total, rounds); });
+    Bench::forEachDurability(*options, out, [&] { measure(out, total, rounds, *options); });
     out << "PDF files written: " << QDir(pdfFolder).entryList(QDir::Files).size() << "\n";
     Bench::dropDatabase(BenchDatabase);
     return 0;

@@ -1,6 +1,5 @@
 #include "core/Numbering.h"
 
-#include "core/SqlFilters.h"
 #include "core/StatementCache.h"
 
 #include <QRegularExpression>
@@ -49,36 +48,13 @@ bool NextDocumentCode(QSqlDatabase db, int xuNo, int /*reserved*/, QString& code
 
 bool NextInOutNo(QSqlDatabase db, const QString& prefix, QString& number, QSqlError* error)
 {
-    // Two savers numbering after the same prefix wait for each other until
-    // the first one commits its document.
+    // the lock, the read and the test in one round trip (core/sql/0008_next_sub_number.sql)
     QSqlError failure;
-    if (!RunCached(db, QStringLiteral("select pg_advisory_xact_lock(hashtext('StoreGoodsInOut.InOutNo'), hashtext(:prefix))"),
-                   {{QStringLiteral(":prefix"), prefix}}, &failure))
-        return Failed(error, failure);
-    // The text after prefix + "-" is the sub-number, so a prefix holding "-"
-    // or wildcard characters cannot break it; the escaped prefix pattern
-    // lets the server read the numbers by index.  A sub-number that is not a
-    // number fails the caller's save rather than being skipped and reused.
-    const QString head = prefix + QLatin1Char('-');
-    QSqlQuery* q = RunCached(db, QStringLiteral(
-        "select substring(InOutNo from cast(:start as integer)) from StoreGoodsInOut "
-        "where InOutNo like :pattern escape '\\' and left(InOutNo, cast(:length as integer)) = :head"),
-        {{QStringLiteral(":start"), head.size() + 1},
-         {QStringLiteral(":pattern"), EscapeLikeText(head) + QLatin1Char('%')},
-         {QStringLiteral(":length"), head.size()},
-         {QStringLiteral(":head"), head}},
-        &failure);
-    if (!q)
-        return Failed(error, failure);
-    static const QRegularExpression subNumber(QStringLiteral("^[0-9]{1,9}$"));
-    int highest = 0;
-    while (q->next()) {
-        const QString suffix = q->value(0).toString().trimmed();
-        if (!subNumber.match(suffix).hasMatch())
-            return Failed(error, QSqlError(QStringLiteral("单号的序号不是数字：") + head + suffix, QString(),
-                                         QSqlError::UnknownError));
-        highest = qMax(highest, suffix.toInt());
-    }
-    number = head + QString::number(highest + 1);
+    QSqlQuery* q = RunCached(db, QStringLiteral("select next_sub_number(:prefix)"), {{QStringLiteral(":prefix"), prefix}},
+                             &failure);
+    if (!q || !q->next())
+        return Failed(error, q ? QSqlError(QString(), QStringLiteral("no sub-number"), QSqlError::UnknownError) : failure);
+    number = q->value(0).toString();
+    q->finish();
     return true;
 }

@@ -79,7 +79,9 @@ bool NextDocumentCode(QSqlDatabase db, int xuNo, int reserved, QString& code,
                       QSqlError* error = nullptr);
 
 // prefix + "-" + the next sub-number among the stock documents numbered
-// prefix + "-" + n; prefix + "-1" for the first one.  False, with a message in
-// `error`, when such a document's sub-number is not a number.
+// prefix + "-" + n; prefix + "-1" for the first one.  Two savers numbering
+// after the same prefix wait for each other until the first one's
+// transaction ends.  False, with a message in `error`, when such a
+// document's sub-number is not a number.
 bool NextInOutNo(QSqlDatabase db, const QString& prefix, QString& number,
                  QSqlError* error = nullptr);

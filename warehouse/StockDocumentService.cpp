@@ -8,6 +8,7 @@
 #include "masterdata/Journal.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 #include <QStringList>
 #include <algorithm>
@@ -37,6 +38,15 @@ QString lineState(const DocumentLine& l)
 {
     const QString state = l.goodsState.trimmed();
     return state.isEmpty() ? GoodsStates().first() : state;
+}
+
+// The balance rows (store, goods, state) the lists name, each once.
+qsizetype distinctKeys(const QList<int>& stores, const QList<int>& goods, const QStringList& states)
+{
+    QSet<QString> keys;
+    for (qsizetype i = 0; i < stores.size(); ++i)
+        keys.insert(QStringLiteral("%1\x1f%2\x1f%3").arg(stores[i]).arg(goods[i]).arg(states[i]));
+    return keys.size();
 }
 
 
@@ -559,8 +569,10 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
                 number = stored.number.trimmed();
         }
 
-        // nothing to lock or test: a receipt's save leaves the balances alone
-        const bool balances = testMode != 0 || !lockStores.isEmpty();
+        // nothing to lock or test: a receipt's save leaves the balances alone;
+        // one balance row and no test: the line's own write locks it (the
+        // order of the locks matters only among two rows or more)
+        const bool balances = testMode != 0 || distinctKeys(lockStores, lockGoods, lockStates) > 1;
         QSqlQuery* q = !balances ? nullptr : Run(m_db, SaveTestSql,
                            {{QStringLiteral(":lockStores"), IntArray(lockStores)},
                             {QStringLiteral(":lockGoods"), IntArray(lockGoods)},
