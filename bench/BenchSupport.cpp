@@ -463,6 +463,8 @@ BareConnection::BareConnection(const QString& database)
     m_connection = connection;
 }
 
+BareConnection::BareConnection(const QSqlDatabase& db) : m_connection(LibpqConnectionOf(db)), m_borrowed(true) {}
+
 BareConnection::~BareConnection()
 {
     clear();

@@ -172,13 +172,17 @@ double statementsPerUnit(const QString& database, int units, const Work& work, W
 // and kept there, as a list must keep what it shows, every cell read.  The
 // positional '?' of the program's statements become $1, $2, ….
 // While the program's connection (DM_data) is open on the same database, the
-// bare readings run on it, so both sides of a figure meet the same server
-// process: on this machine one statement took 0.6 ms in one server process
-// and 1.0 ms in another of the same settings, whichever side drew which.
+// bare readings run on it (and a grid's on the grid's own connection,
+// compareList), so both sides of a figure meet the same server process: on
+// this machine one statement took 0.6 ms in one server process and 1.0 ms in
+// another of the same settings, whichever side drew which.
 class BareConnection
 {
 public:
     explicit BareConnection(const QString& database);
+    // The bare side on `db`'s own libpq connection (not closed here); not
+    // open when `db` has none.
+    explicit BareConnection(const QSqlDatabase& db);
     ~BareConnection();
     BareConnection(const BareConnection&) = delete;
     BareConnection& operator=(const BareConnection&) = delete;

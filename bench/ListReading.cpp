@@ -76,7 +76,11 @@ Figure compareList(QSqlDatabase& db, BareConnection& bare, const QString& name, 
             return true;
         });
     };
-    return compareReadings(bare, name, list, rounds, goal, ours, oursRows, [&] { grid.reset(); });
+    // the bare reading on the grid's own connection: one server process
+    // reads both sides (BareConnection)
+    BareConnection sameSession(db);
+    return compareReadings(sameSession.isOpen() ? sameSession : bare, name, list, rounds, goal, ours, oursRows,
+                           [&] { grid.reset(); });
 }
 
 Figure compareQuery(BareConnection& bare, const QString& name,

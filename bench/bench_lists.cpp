@@ -401,7 +401,8 @@ QList<OpenListCase> openListCases()
         openListOf<TFrmZuCaiStoreInfo>(QStringLiteral("assembly"), oneRowLines, int(sdAssembly), true),
     };
 }
-// The connections of one section: ours and the bare one, on one database.
+// The connection of one section: ours, and the bare side on the same one
+// (one server process reads both sides, BareConnection).
 struct Section
 {
     QSqlDatabase db;
@@ -410,7 +411,7 @@ struct Section
     QTextStream& out;
 
     Section(const QString& connection, const QString& database, int r, QTextStream& o)
-        : db(Bench::connect(connection, database)), bare(database), rounds(r), out(o)
+        : db(Bench::connect(connection, database)), bare(db), rounds(r), out(o)
     {
     }
     void compare(const QString& name, const SqlCondition& list)

@@ -16,6 +16,21 @@ int RunningNumberOfCode(const QString& code, bool* ok)
     return running.trimmed().toInt(ok);
 }
 
+namespace {
+// A series' next code: its row locked and its counter advanced, the code
+// returned; no row where the series yields none by itself.  Constant, so
+// that statements other files build from it at start-up find it made.
+constexpr char TakeSeriesCodeSql[] =
+    "update SetXuhaoNo set CurrNo = fn_DanNextNumber(CurrNo, MinNo) + 1 "
+    "where XuNo = :xuno and fn_DanNextNumber(CurrNo, MinNo) <= fn_DanNumberTop(MaxNo) "
+    "returning fn_DanCodeText(Qianzui, CurrNo - 1)";
+} // namespace
+
+QString SeriesCodeWith()
+{
+    return QStringLiteral("with series_code(code) as (") + QLatin1String(TakeSeriesCodeSql) + QLatin1Char(')');
+}
+
 bool NextDocumentCode(QSqlDatabase db, int xuNo, int /*reserved*/, QString& code, QSqlError* error)
 {
     // One plain statement takes the code, locks the series row and advances
@@ -25,10 +40,8 @@ bool NextDocumentCode(QSqlDatabase db, int xuNo, int /*reserved*/, QString& code
     // (no such series, or its counter past its highest number) is asked of
     // fn_TakeDanCode, which gives no code or refuses with the reason.
     QSqlError failure;
-    QSqlQuery* q = RunCached(db, QStringLiteral("update SetXuhaoNo set CurrNo = fn_DanNextNumber(CurrNo, MinNo) + 1 "
-                                                "where XuNo = :xuno and fn_DanNextNumber(CurrNo, MinNo) <= "
-                                                "fn_DanNumberTop(MaxNo) returning fn_DanCodeText(Qianzui, CurrNo - 1)"),
-                             {{QStringLiteral(":xuno"), xuNo}}, &failure);
+    static const QString takeSql = QLatin1String(TakeSeriesCodeSql);
+    QSqlQuery* q = RunCached(db, takeSql, {{QStringLiteral(":xuno"), xuNo}}, &failure);
     if (!q)
         return Failed(error, failure);
     if (!q->next()) {

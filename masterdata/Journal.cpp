@@ -15,15 +15,28 @@ QVariant money(const std::optional<Decimal4>& amount)
     return amount ? amount->toSql() : QVariant(QMetaType(QMetaType::QString));
 }
 
-const QString InsertSql = QStringLiteral(
-    "insert into FinSyInfo (SyInout, SyType, FixNum, CarCode, CustomCode, UserName, ClientID, DepartID, SyMan, "
-    "InputMan, SyDate, Notes, ComeNote, SumMoneys, CashID, CashMoney, BankID, BankMoney, BankID2, BankMoney2, "
-    "BankID3, BankMoney3, HYMoney, DJQCodeList, DJQMoney, OnthName, OnthMoney) values (:inout, :kind, :source, "
-    ":carCode, :customCode, :userName, :client, :depart, :syMan, :inputMan, "
-    "coalesce(cast(:syDate as timestamp), date_trunc('minute', localtimestamp)), :notes, :comeNote, "
-    "cast(:total as numeric), :cashId, cast(:cash as numeric), :bankId, cast(:bank as numeric), :bankId2, "
-    "cast(:bank2 as numeric), :bankId3, cast(:bank3 as numeric), cast(:balance as numeric), :voucherCodes, "
-    "cast(:vouchers as numeric), :otherName, cast(:other as numeric)) returning SyRecnum");
+// A journal row's insert; `code` gives its DanJucode.
+QString insertSql(const QString& code)
+{
+    return QStringLiteral(
+        "insert into FinSyInfo (SyInout, SyType, FixNum, CarCode, CustomCode, UserName, ClientID, DepartID, SyMan, "
+        "InputMan, SyDate, Notes, ComeNote, SumMoneys, CashID, CashMoney, BankID, BankMoney, BankID2, BankMoney2, "
+        "BankID3, BankMoney3, HYMoney, DJQCodeList, DJQMoney, OnthName, OnthMoney, DanJucode) values (:inout, :kind, "
+        ":source, :carCode, :customCode, :userName, :client, :depart, :syMan, :inputMan, "
+        "coalesce(cast(:syDate as timestamp), date_trunc('minute', localtimestamp)), :notes, :comeNote, "
+        "cast(:total as numeric), :cashId, cast(:cash as numeric), :bankId, cast(:bank as numeric), :bankId2, "
+        "cast(:bank2 as numeric), :bankId3, cast(:bank3 as numeric), cast(:balance as numeric), :voucherCodes, "
+        "cast(:vouchers as numeric), :otherName, cast(:other as numeric), %1) returning SyRecnum, DanJucode")
+        .arg(code);
+}
+
+// The row numbered from series :xuno in the same statement: its code comes
+// back as the series gave it ("" for an empty one), null when the series
+// yields none by itself.
+const QString InsertNumberedSql =
+    SeriesCodeWith() + QLatin1Char(' ') + insertSql(QStringLiteral("(select coalesce(code, '') from series_code)"));
+// The row with the code bound as :code.
+const QString InsertCodedSql = insertSql(QStringLiteral(":code"));
 
 // KemuFlag of a cash account (any other kind is a bank account).
 constexpr int CashAccountKind = 2;
@@ -63,9 +76,33 @@ QVariantMap valuesOf(const JournalEntry& e)
     return values;
 }
 
-bool insertRow(QSqlDatabase db, const QVariantMap& values, int& recnum, QSqlError* error)
+// Writes a row and gives it the next code of `series`, in one statement
+// while the series yields codes; the row's key text stands for an empty code,
+// as it does where neither the series nor fn_TakeDanCode gives one.
+bool insertNumbered(QSqlDatabase db, QVariantMap values, int series, JournalRow& row, QSqlError* error)
 {
-    QSqlQuery* q = RunCached(db, InsertSql, values, error);
+    values.insert(QStringLiteral(":xuno"), series);
+    QSqlQuery* q = RunCached(db, InsertNumberedSql, values, error);
+    if (!q || !q->next())
+        return q ? Failed(error, q->lastError()) : false;
+    row.recnum = q->value(0).toInt();
+    const QVariant taken = q->value(1);
+    q->finish();
+    row.code = taken.isNull() ? QString() : taken.toString();
+    if (!row.code.trimmed().isEmpty())
+        return true;
+    row.code = QString::number(row.recnum);
+    if (taken.isNull() && !NextDocumentCode(db, series, 0, row.code, error))
+        return false;
+    return RunCached(db, QStringLiteral("update FinSyInfo set DanJucode = :code where SyRecnum = :key"),
+                     {{QStringLiteral(":code"), row.code}, {QStringLiteral(":key"), row.recnum}}, error)
+           != nullptr;
+}
+
+bool insertCoded(QSqlDatabase db, QVariantMap values, const QString& code, int& recnum, QSqlError* error)
+{
+    values.insert(QStringLiteral(":code"), code);
+    QSqlQuery* q = RunCached(db, InsertCodedSql, values, error);
     if (!q || !q->next())
         return q ? Failed(error, q->lastError()) : false;
     recnum = q->value(0).toInt();
@@ -135,14 +172,7 @@ JournalEntry entryOf(const MoneyVoucherInput& in, const QString& operatorId)
 
 bool insert(QSqlDatabase db, const JournalEntry& e, JournalRow& row, QSqlError* error)
 {
-    if (!insertRow(db, valuesOf(e), row.recnum, error))
-        return false;
-    row.code = QString::number(row.recnum);
-    if (!NextDocumentCode(db, seriesOf(e.direction), 0, row.code, error))
-        return false;
-    return RunCached(db, QStringLiteral("update FinSyInfo set DanJucode = :code where SyRecnum = :key"),
-                     {{QStringLiteral(":code"), row.code}, {QStringLiteral(":key"), row.recnum}}, error)
-           != nullptr;
+    return insertNumbered(db, valuesOf(e), seriesOf(e.direction), row, error);
 }
 
 bool transfer(QSqlDatabase db, const TransferEntry& t, TransferRows& rows, QSqlError* error)
@@ -181,20 +211,13 @@ bool transfer(QSqlDatabase db, const TransferEntry& t, TransferRows& rows, QSqlE
         values.insert(QStringLiteral(":userName"), NullText());
         return values;
     };
-    if (!insertRow(db, rowOf(syPayment, t.outAccount, QStringLiteral("账务转出")), rows.out.recnum, error))
+    // the out row takes the code, the in row shares it
+    if (!insertNumbered(db, rowOf(syPayment, t.outAccount, QStringLiteral("账务转出")), xnAccountTransfer, rows.out,
+                        error))
         return false;
-    QString code = QString::number(rows.out.recnum);
-    if (!NextDocumentCode(db, xnAccountTransfer, 0, code, error))
-        return false;
-    if (!insertRow(db, rowOf(syReceipt, t.inAccount, QStringLiteral("账务转入")), rows.in.recnum, error))
-        return false;
-    rows.out.code = rows.in.code = code;
-    return RunCached(db, QStringLiteral("update FinSyInfo set DanJucode = :code where SyRecnum in (:out, :in)"),
-                     {{QStringLiteral(":code"), code},
-                      {QStringLiteral(":out"), rows.out.recnum},
-                      {QStringLiteral(":in"), rows.in.recnum}},
-                     error)
-           != nullptr;
+    rows.in.code = rows.out.code;
+    return insertCoded(db, rowOf(syReceipt, t.inAccount, QStringLiteral("账务转入")), rows.out.code, rows.in.recnum,
+                       error);
 }
 
 RenderedReport render(QSqlDatabase db, int recnum, const QString& templateName)

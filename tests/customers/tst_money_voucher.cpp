@@ -432,14 +432,14 @@ private slots:
 
     void dialogFailureKeepsInputAndRetriesOnce()
     {
-        // the numbering of the row fails once
+        // the journal row's write fails once
         exec(QStringLiteral("create table if not exists fail_journal (n integer)"));
         exec(QStringLiteral("insert into fail_journal values (1)"));
-        exec(QStringLiteral("create or replace function fail_journal_update() returns trigger language plpgsql as $$ "
+        exec(QStringLiteral("create or replace function fail_journal_write() returns trigger language plpgsql as $$ "
                             "begin if exists (select 1 from fail_journal) then raise exception 'forced'; end if; "
                             "return new; end $$"));
-        exec(QStringLiteral("create trigger fail_journal_update before update on FinSyInfo for each row "
-                            "execute function fail_journal_update()"));
+        exec(QStringLiteral("create trigger fail_journal_write before insert or update on FinSyInfo for each row "
+                            "execute function fail_journal_write()"));
         MessageRecorder messages;
         // locked to a fixed amount: no way out but saving, until a save fails
         QPointer<TFrmFinSyInfo> d = new TFrmFinSyInfo(-1, 1);
@@ -462,7 +462,7 @@ private slots:
 
         exec(QStringLiteral("delete from fail_journal"));
         d->btnSave->click();
-        exec(QStringLiteral("drop trigger fail_journal_update on FinSyInfo"));
+        exec(QStringLiteral("drop trigger fail_journal_write on FinSyInfo"));
         QTRY_VERIFY(!d);
         QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo")), 1);
     }

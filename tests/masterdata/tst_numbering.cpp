@@ -3,6 +3,7 @@
 #include "core/Numbering.h"
 #include "core/PrintCounters.h"
 #include "core/Transaction.h"
+#include "masterdata/Journal.h"
 #include "masterdata/PrintRegistration.h"
 #include "masterdata/UntXuhaoNo.h"
 #include "tests/support/MessageRecorder.h"
@@ -126,6 +127,63 @@ private slots:
         QCOMPARE(code, QStringLiteral("ZZ99999999"));
         QCOMPARE(value(QStringLiteral("select CurrNo from SetXuhaoNo where XuNo = 13")).toInt(), 100000000);
         exec(QStringLiteral("update SetXuhaoNo set CurrNo = 1, MaxNo = 99999999 where XuNo = 13"));
+    }
+
+    // A journal row takes its series' code in its own write; a series that
+    // yields none leaves the row its key's text.  Transfers share the out
+    // row's code.
+    void journalRowNumberedInItsWrite_data()
+    {
+        QTest::addColumn<bool>("seriesKept");
+        QTest::newRow("series gives the code") << true;
+        QTest::newRow("no series: the key") << false;
+    }
+
+    void journalRowNumberedInItsWrite()
+    {
+        QFETCH(bool, seriesKept);
+        Transaction tx(db());
+        exec(QStringLiteral("update SetXuhaoNo set CurrNo = 41 where XuNo in (27, 35)"));
+        if (!seriesKept)
+            exec(QStringLiteral("delete from SetXuhaoNo where XuNo in (27, 35)"));
+        JournalEntry e;
+        e.direction = syPayment;
+        e.kind = 13;
+        e.syMan = e.inputMan = QStringLiteral("ADMIN");
+        e.total = *Decimal4::parse(QStringLiteral("12.5"));
+        const int cash = value(QStringLiteral("insert into CanshuInit (KemuCode, KemuName, KemuFlag) "
+                                              "values ('NJ1', '编号现金', 2) returning KemuID")).toInt();
+        const int bank = value(QStringLiteral("insert into CanshuInit (KemuCode, KemuName, KemuFlag) "
+                                              "values ('NJ2', '编号银行', 3) returning KemuID")).toInt();
+        e.accounts[0] = {cash, e.total};
+        JournalRow row;
+        QSqlError error;
+        QVERIFY2(Journal::insert(db(), e, row, &error), qPrintable(error.text()));
+        const QString expected = seriesKept ? value(QStringLiteral("select fn_DanCodeText(Qianzui, 41) from SetXuhaoNo "
+                                                                   "where XuNo = 27")).toString()
+                                            : QString::number(row.recnum);
+        QCOMPARE(row.code, expected);
+        QCOMPARE(value(QStringLiteral("select DanJucode from FinSyInfo where SyRecnum = %1").arg(row.recnum)).toString(),
+                 expected);
+        if (seriesKept)
+            QCOMPARE(value(QStringLiteral("select CurrNo from SetXuhaoNo where XuNo = 27")).toInt(), 42);
+
+        TransferEntry t;
+        t.outAccount = cash;
+        t.inAccount = bank;
+        t.amount = *Decimal4::parse(QStringLiteral("3"));
+        t.syMan = t.inputMan = QStringLiteral("ADMIN");
+        TransferRows rows;
+        QVERIFY2(Journal::transfer(db(), t, rows, &error), qPrintable(error.text()));
+        const QString shared = seriesKept ? value(QStringLiteral("select fn_DanCodeText(Qianzui, 41) from SetXuhaoNo "
+                                                                 "where XuNo = 35")).toString()
+                                          : QString::number(rows.out.recnum);
+        QCOMPARE(rows.out.code, shared);
+        QCOMPARE(rows.in.code, shared);
+        QCOMPARE(value(QStringLiteral("select string_agg(DanJucode, ',' order by SyRecnum) from FinSyInfo "
+                                      "where SyRecnum in (%1, %2)").arg(rows.out.recnum).arg(rows.in.recnum)).toString(),
+                 shared + QLatin1Char(',') + shared);
+        tx.rollback();
     }
 
     void rolledBackSaveGivesNumberBack()
