@@ -117,11 +117,37 @@ QString takeCode(QSqlDatabase& db, int series)
     return code;
 }
 
-const QString BareInsert = QStringLiteral(
-    "insert into FinSyInfo (SyInout, SyType, FixNum, UserName, DepartID, SyMan, InputMan, SyDate, ComeNote, SumMoneys, "
-    "CashID, CashMoney, BankID, BankMoney, BankID2, BankMoney2) values (:inout, :kind, :fix, :name, :depart, 'ADMIN', "
-    "'ADMIN', timestamp '2026-12-12 10:00', :note, cast(:total as numeric), :cashId, cast(:cash as numeric), :bankId, "
-    "cast(:bank as numeric), :bankId2, cast(:bank2 as numeric)) returning SyRecnum");
+// A journal row's insert, its code given by `code` (as ours, numbered in
+// the insert itself).
+QString bareInsert(const QString& code)
+{
+    return QStringLiteral(
+        "insert into FinSyInfo (SyInout, SyType, FixNum, UserName, DepartID, SyMan, InputMan, SyDate, ComeNote, "
+        "SumMoneys, CashID, CashMoney, BankID, BankMoney, BankID2, BankMoney2, DanJucode) values (:inout, :kind, :fix, "
+        ":name, :depart, 'ADMIN', 'ADMIN', timestamp '2026-12-12 10:00', :note, cast(:total as numeric), :cashId, "
+        "cast(:cash as numeric), :bankId, cast(:bank as numeric), :bankId2, cast(:bank2 as numeric), %1) "
+        "returning SyRecnum, DanJucode")
+        .arg(code);
+}
+const QString BareInsertNumbered = bareInsert(QStringLiteral("fn_TakeDanCode(localtimestamp, :xuno)"));
+const QString BareInsertCoded = bareInsert(QStringLiteral(":code"));
+
+// Runs a numbered insert: the row's key and code (its key's text where the
+// series gave none, written after it).
+bool bareNumbered(QSqlDatabase& db, const QString& sql, const QVariantMap& values, int* key, QString* code)
+{
+    QSqlQuery* q = RunCached(db, sql, values);
+    if (!q || !q->next())
+        return false;
+    *key = q->value(0).toInt();
+    *code = q->value(1).toString();
+    q->finish();
+    if (!code->isEmpty())
+        return true;
+    *code = QString::number(*key);
+    return bareRun(db, QStringLiteral("update FinSyInfo set DanJucode = :code where SyRecnum = :key"),
+                   {{QStringLiteral(":code"), *code}, {QStringLiteral(":key"), *key}});
+}
 
 void benchPayment(const QString& database, const Company& c, int total, int rounds, QTextStream& out)
 {
@@ -133,23 +159,22 @@ void benchPayment(const QString& database, const Company& c, int total, int roun
     };
     const Bench::Work bare = [&](QSqlDatabase& db) {
         int key = 0;
-        if (!bareRun(db, BareInsert,
-                     {{QStringLiteral(":inout"), 1}, {QStringLiteral(":kind"), 100}, {QStringLiteral(":fix"), -1},
-                      {QStringLiteral(":name"), in.userName}, {QStringLiteral(":depart"), c.depart},
-                      {QStringLiteral(":note"), in.comeNote}, {QStringLiteral(":total"), QStringLiteral("300")},
-                      {QStringLiteral(":cashId"), c.cash}, {QStringLiteral(":cash"), QStringLiteral("100")},
-                      {QStringLiteral(":bankId"), c.bank}, {QStringLiteral(":bank"), QStringLiteral("150")},
-                      {QStringLiteral(":bankId2"), c.bank2}, {QStringLiteral(":bank2"), QStringLiteral("50")}},
-                     &key))
+        QString code;
+        if (!bareNumbered(db, BareInsertNumbered,
+                          {{QStringLiteral(":inout"), 1}, {QStringLiteral(":kind"), 100}, {QStringLiteral(":fix"), -1},
+                           {QStringLiteral(":name"), in.userName}, {QStringLiteral(":depart"), c.depart},
+                           {QStringLiteral(":note"), in.comeNote}, {QStringLiteral(":total"), QStringLiteral("300")},
+                           {QStringLiteral(":cashId"), c.cash}, {QStringLiteral(":cash"), QStringLiteral("100")},
+                           {QStringLiteral(":bankId"), c.bank}, {QStringLiteral(":bank"), QStringLiteral("150")},
+                           {QStringLiteral(":bankId2"), c.bank2}, {QStringLiteral(":bank2"), QStringLiteral("50")},
+                           {QStringLiteral(":xuno"), 27}},
+                          &key, &code))
             return false;
-        QString code = takeCode(db, 27);
-        if (code.isEmpty())
-            code = QString::number(key);
         return bareRun(db,
-                       QStringLiteral("update FinSyInfo set DanJucode = :code, PrintNum = coalesce(PrintNum, 0) + 1, "
+                       QStringLiteral("update FinSyInfo set PrintNum = coalesce(PrintNum, 0) + 1, "
                                       "PrintMan = coalesce(PrintMan, 'ADMIN'), PrintDate = coalesce(PrintDate, "
                                       "localtimestamp) where SyRecnum = :key"),
-                       {{QStringLiteral(":code"), code}, {QStringLiteral(":key"), key}});
+                       {{QStringLiteral(":key"), key}});
     };
     Bench::print(out, {QStringLiteral("free payment of three parts, saved and counted: statements per payment"),
                        Bench::Unit::Statements, Bench::statementsPerUnit(database, 60, ours),
@@ -208,14 +233,14 @@ void benchTransfer(const QString& database, const Company& c, int total, int rou
     const Bench::Work bare = [&](QSqlDatabase& db) {
         int out = 0;
         int inRow = 0;
-        if (!bareRun(db, BareInsert, row(1, true), &out))
+        QString code;
+        QVariantMap outRow = row(1, true);
+        outRow.insert(QStringLiteral(":xuno"), 35);
+        if (!bareNumbered(db, BareInsertNumbered, outRow, &out, &code))
             return false;
-        QString code = takeCode(db, 35);
-        if (code.isEmpty())
-            code = QString::number(out);
-        return bareRun(db, BareInsert, row(0, false), &inRow)
-               && bareRun(db, QStringLiteral("update FinSyInfo set DanJucode = :code where SyRecnum in (:out, :in)"),
-                          {{QStringLiteral(":code"), code}, {QStringLiteral(":out"), out}, {QStringLiteral(":in"), inRow}});
+        QVariantMap in = row(0, false);
+        in.insert(QStringLiteral(":code"), code);
+        return bareRun(db, BareInsertCoded, in, &inRow);
     };
     ownStepFigures(database, total, rounds, ours, bare,
                    QStringLiteral("account transfer: statements per transfer (BEGIN and COMMIT included)"),
@@ -282,25 +307,22 @@ void benchCheck(const QString& database, const Company& c, int total, int rounds
         const QString code = q->value(1).toString();
         q->finish();
         int row = 0;
+        QString number;
         if (!bareRun(db, QStringLiteral("update qtsk set InOutFlags = InOutFlags | 2, CheckMan = 'ADMIN', "
                                         "CheckDate = localtimestamp where SkRecnum = :key and InOutType = 1"),
                      k)
-            || !bareRun(db,
-                        QStringLiteral("insert into FinSyInfo (SyInout, SyType, FixNum, CarCode, DepartID, SyMan, "
-                                       "InputMan, SyDate, ComeNote, SumMoneys, CashID, CashMoney) values (1, 2, :key, "
-                                       ":code, :depart, 'ADMIN', 'ADMIN', timestamp '2026-12-12 10:00', :note, 300, "
-                                       ":cashId, 300) returning SyRecnum"),
-                        {{QStringLiteral(":key"), key}, {QStringLiteral(":code"), code},
-                         {QStringLiteral(":depart"), c.depart}, {QStringLiteral(":note"), in.comeNote},
-                         {QStringLiteral(":cashId"), c.cash}},
-                        &row))
+            || !bareNumbered(db,
+                             QStringLiteral("insert into FinSyInfo (SyInout, SyType, FixNum, CarCode, DepartID, SyMan, "
+                                            "InputMan, SyDate, ComeNote, SumMoneys, CashID, CashMoney, DanJucode) "
+                                            "values (1, 2, :key, :code, :depart, 'ADMIN', 'ADMIN', "
+                                            "timestamp '2026-12-12 10:00', :note, 300, :cashId, 300, "
+                                            "fn_TakeDanCode(localtimestamp, 27)) returning SyRecnum, DanJucode"),
+                             {{QStringLiteral(":key"), key}, {QStringLiteral(":code"), code},
+                              {QStringLiteral(":depart"), c.depart}, {QStringLiteral(":note"), in.comeNote},
+                              {QStringLiteral(":cashId"), c.cash}},
+                             &row, &number))
             return false;
-        QString number = takeCode(db, 27);
-        if (number.isEmpty())
-            number = QString::number(row);
-        return bareRun(db, QStringLiteral("update FinSyInfo set DanJucode = :code where SyRecnum = :key"),
-                       {{QStringLiteral(":code"), number}, {QStringLiteral(":key"), row}})
-               && bareRun(db, QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks) values ('ADMIN', "
+        return bareRun(db, QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks) values ('ADMIN', "
                                              "'其他费用', :remark)"),
                           {{QStringLiteral(":remark"), QStringLiteral("审核其他费用单号：") + code}});
     };
