@@ -570,7 +570,7 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
         }
 
         // nothing to lock or test: a receipt's save leaves the balances alone;
-        // one balance row and no test: the line's own write locks it (the
+        // one balance row and no test: the write that moves it locks it (the
         // order of the locks matters only among two rows or more)
         const bool balances = testMode != 0 || distinctKeys(lockStores, lockGoods, lockStates) > 1;
         QSqlQuery* q = !balances ? nullptr : Run(m_db, SaveTestSql,
