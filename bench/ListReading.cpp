@@ -54,8 +54,8 @@ Figure compareReadings(BareConnection& bare, const QString& name, const SqlCondi
 }
 } // namespace
 
-Figure compareList(QSqlDatabase& db, BareConnection& bare, const QString& name, const SqlCondition& list, int rounds,
-                   Goal goal, int decimals)
+Figure compareList(QSqlDatabase& db, const QString& name, const SqlCondition& list, int rounds, Goal goal,
+                   int decimals)
 {
     int oursRows = -1;
     // the grid is made, and reads once, before the first clock runs; each
@@ -78,9 +78,8 @@ Figure compareList(QSqlDatabase& db, BareConnection& bare, const QString& name, 
     };
     // the bare reading on the grid's own connection: one server process
     // reads both sides (BareConnection)
-    BareConnection sameSession(db);
-    return compareReadings(sameSession.isOpen() ? sameSession : bare, name, list, rounds, goal, ours, oursRows,
-                           [&] { grid.reset(); });
+    BareConnection bare(db);
+    return compareReadings(bare, name, list, rounds, goal, ours, oursRows, [&] { grid.reset(); });
 }
 
 Figure compareQuery(BareConnection& bare, const QString& name,

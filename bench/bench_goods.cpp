@@ -47,7 +47,6 @@ int main(int argc, char** argv)
     Bench::printHead(out);
     {
         QSqlDatabase db = Bench::connect(QStringLiteral("bench_goods"), GoodsBenchDatabase);
-        Bench::BareConnection bare(GoodsBenchDatabase);
         QSqlQuery q(db);
         // the fullest node: what a user waits longest for
         if (!q.exec(QStringLiteral("select MuluID, count(*) from GoodsInfoList group by MuluID "
@@ -57,9 +56,9 @@ int main(int argc, char** argv)
         } else {
             const int node = q.value(0).toInt();
             q.finish();
-            Bench::print(out, Bench::compareList(db, bare, QStringLiteral("goods list of the fullest node"),
+            Bench::print(out, Bench::compareList(db, QStringLiteral("goods list of the fullest node"),
                                                  {Goods::listStatement(), {node}}, rounds));
-            Bench::print(out, Bench::compareList(db, bare, QStringLiteral("goods list, 查询全部"),
+            Bench::print(out, Bench::compareList(db, QStringLiteral("goods list, 查询全部"),
                                                  Goods::searchStatement({}), rounds));
         }
     }

@@ -416,7 +416,7 @@ struct Section
     }
     void compare(const QString& name, const SqlCondition& list)
     {
-        Bench::print(out, Bench::compareList(db, bare, name, list, rounds));
+        Bench::print(out, Bench::compareList(db, name, list, rounds));
     }
 };
 
@@ -1675,11 +1675,10 @@ void benchRecruitments(const QString& socketFolder, const QString& database, int
         return;
     }
     QSqlDatabase db = dm.db();
-    Bench::BareConnection bare(database);
     QSqlQuery last(db);
     last.exec(QStringLiteral("select max(Recnum) from WorkZhaoP"));
     const QVariant recruitment = last.next() ? last.value(0) : QVariant(0);
-    Bench::print(out, Bench::compareList(db, bare, name, {InterviewListSelect(), {recruitment}}, rounds));
+    Bench::print(out, Bench::compareList(db, name, {InterviewListSelect(), {recruitment}}, rounds));
 }
 
 // "查询全部" of the certificate and file registers (every record of the
@@ -1692,10 +1691,9 @@ void benchOfficeRegisters(const QString& socketFolder, const QString& database, 
         return;
     }
     QSqlDatabase db = dm.db();
-    Bench::BareConnection bare(database);
     for (const auto& [kind, name] : {std::pair{OfficeRegisterKind::Certificates, "certificate register, 查询全部"},
                                      std::pair{OfficeRegisterKind::Files, "file register, 查询全部"}})
-        Bench::print(out, Bench::compareList(db, bare, QString::fromUtf8(name),
+        Bench::print(out, Bench::compareList(db, QString::fromUtf8(name),
                                              OfficeRegisterSearchList(kind, OfficeRegisterSearch{}), rounds));
 }
 
