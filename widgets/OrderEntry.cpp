@@ -305,18 +305,24 @@ QList<QWidget*> TFrmOrderEntry::headerEditors() const
 QString TFrmOrderEntry::documentSelect() const
 {
     // the key under the family's name, so that the list, the key load and
-    // the read by key are the family's own
+    // the read by key are the family's own; a plan's product is read with
+    // its header (pg), so that showing a plan sends no statement for it
+    const bool plansGoods = m_traits && m_traits->plansGoods;
     return QStringLiteral("select a.InOutRecnum, a.InOutNo, a.InOutType, a.InOutFlags, ") + DateColumn(QStringLiteral("InOutDate"))
            + QStringLiteral(", a.StoreID, a.ClientID, a.DepartID, a.SellMan, a.ZDMan, a.UserName, a.UserTele, "
                             "a.UserAddress, a.Note, ")
            + DateColumn(QStringLiteral("DaohuoDate")) + QStringLiteral(", ") + DateColumn(QStringLiteral("PrintDate"))
            + QStringLiteral(", ") + DateColumn(QStringLiteral("CheckDate")) + QStringLiteral(", a.ReslutMan, ")
            + DateColumn(QStringLiteral("ReslutDate"))
-           + QStringLiteral(", a.ReslutNote, a.PlanGoodscode, a.PlanNumber::text as PlanNumber, m.MakerName, a.RowVersion "
-                            "from (select o.OrderRecnum as InOutRecnum, ") + RowVersionColumn(QStringLiteral("o"))
+           + QStringLiteral(", a.ReslutNote, a.PlanGoodscode, a.PlanNumber::text as PlanNumber, m.MakerName, a.RowVersion")
+           + (plansGoods ? QStringLiteral(", pg.SelfCode as PlanSelfCode, concat(pg.GoodsName, pg.Model, pg.Style) "
+                                          "as PlanGoodsName")
+                         : QString())
+           + QStringLiteral(" from (select o.OrderRecnum as InOutRecnum, ") + RowVersionColumn(QStringLiteral("o"))
            + QStringLiteral(", o.* from OrderInOut o) a "
                             "left join lateral (select p.C_name as MakerName from DepartPeson p "
-                            "where p.C_code = trim(a.ZDMan)::citext limit 1) m on true");
+                            "where p.C_code = trim(a.ZDMan)::citext limit 1) m on true")
+           + (plansGoods ? QStringLiteral(" left join GoodsInfoList pg on pg.GoodsCode = a.PlanGoodscode") : QString());
 }
 
 SqlCondition TFrmOrderEntry::listPredicate() const
@@ -338,8 +344,7 @@ SqlCondition TFrmOrderEntry::listStatement() const
     }
     // a plan is listed with its product, in the goods scope
     if (m_traits->plansGoods)
-        list.sql += QStringLiteral(" and exists (select 1 from GoodsInfoList c where c.GoodsCode = a.PlanGoodscode")
-                    + GoodsScopeCondition(QStringLiteral("c")) + QStringLiteral(")");
+        list.sql += QStringLiteral(" and pg.GoodsCode is not null") + GoodsScopeCondition(QStringLiteral("pg"));
     list.sql += QStringLiteral(" order by a.InOutRecnum");
     return list;
 }
@@ -350,7 +355,8 @@ void TFrmOrderEntry::showHeader(const QSqlRecord* row)
     const QDate expected = row ? OrderExpectedDate(row->value(QStringLiteral("DaohuoDate")).toString().left(10)) : QDate();
     DaohuoDate->setText(expected.isValid() ? expected.toString(QStringLiteral("yyyy-MM-dd")) : QString());
     if (m_traits->plansGoods) {
-        showProduct(row ? row->value(QStringLiteral("PlanGoodscode")).toInt() : 0);
+        // (商品编号 is bound to the row's PlanSelfCode)
+        EdtGoodsName->setText(row ? row->value(QStringLiteral("PlanGoodsName")).toString() : QString());
         const auto planned = row ? Decimal4::parse(row->value(QStringLiteral("PlanNumber")).toString())
                                  : std::optional<Decimal4>();
         EdtPlanNumber->setText(planned ? planned->toShortString() : QString());
