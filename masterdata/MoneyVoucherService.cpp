@@ -37,9 +37,12 @@ MemberTenderBooker& booker()
 }
 
 // The refusal of a number that names no document the input carries; empty
-// when it names it (or no number is given).  False on a failed read.
-bool checkDocumentNumber(QSqlDatabase db, const MoneyVoucherInput& in, const QString& statement, QString& refusal,
-                         QSqlError* error)
+// when it names it (or no number is given).  False on a failed read.  A
+// document given by key alone is not read when the member settles it: the
+// settlement's update finds it or refuses the write (gone, or of another
+// kind), in the same transaction.
+bool checkDocumentNumber(QSqlDatabase db, const MoneyVoucherInput& in, const MoneyVoucherMember& member,
+                         QString& refusal, QSqlError* error)
 {
     const QString typed = in.sourceCode.trimmed();
     if (in.sourceId <= 0) {
@@ -47,6 +50,9 @@ bool checkDocumentNumber(QSqlDatabase db, const MoneyVoucherInput& in, const QSt
             refusal = MoneyVoucherNumberUnknown;
         return true;
     }
+    if (typed.isEmpty() && member.settle)
+        return true;
+    const QString& statement = member.documentNumber;
     QSqlQuery* q = RunCached(db, statement, {{QStringLiteral(":doc"), in.sourceId}}, error);
     if (!q)
         return false;
@@ -73,7 +79,7 @@ MoneyVoucherResult write(QSqlDatabase db, const MoneyVoucherInput& in, const Mon
 
     if (!member.documentNumber.isEmpty()) {
         QString refusal;
-        if (!checkDocumentNumber(db, in, member.documentNumber, refusal, &error))
+        if (!checkDocumentNumber(db, in, member, refusal, &error))
             return failed(error);
         if (!refusal.isEmpty())
             return refused(refusal);

@@ -20,8 +20,10 @@ struct MoneyVoucherMember
     // A member that settles documents: the statement reading the number of
     // the document of key :doc.  A typed number must name the document the
     // input carries (letter case aside): a number with no document, or
-    // another document's, is refused before anything is written.  Empty:
-    // the number box is free text (the member names no document).
+    // another document's, is refused before anything is written.  A key
+    // without a number is left to `settle`, which must refuse a document
+    // gone.  Empty: the number box is free text (the member names no
+    // document).
     QString documentNumber;
 };
 

@@ -316,6 +316,28 @@ private slots:
         QCOMPARE(order(key, QStringLiteral("SYmoneys::text")), QStringLiteral("1200.0000"));
     }
 
+    // An order deleted while its payment was open: with its number or by its
+    // key alone, the save is refused and leaves no row and no number taken.
+    void orderGoneIsRefused_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("by key alone") << "";
+        QTest::newRow("with its number") << "WT-G1";
+    }
+    void orderGoneIsRefused()
+    {
+        QFETCH(QString, typed);
+        const int key = addOrder(QStringLiteral("WT-G1"), QStringLiteral("1200"));
+        const int series = session->count("select coalesce(max(CurrNo), 0) from SetXuhaoNo where XuNo = 27");
+        QVERIFY(session->exec("delete from MadeInfoMaster where ScRecNum = ?", {key}));
+        const MoneyVoucherResult r = write(db(), input(key, typed, QStringLiteral("100")));
+        QCOMPARE(int(r.status), int(MoneyVoucherResult::Status::Refused));
+        QCOMPARE(r.message, QStringLiteral("该单据已不存在！"));
+        QCOMPARE(journalRows(), 0);
+        QCOMPARE(session->count("select coalesce(max(CurrNo), 0) from SetXuhaoNo where XuNo = 27"), series);
+        QCOMPARE(session->count("select count(*) from MadeInfo_Log where ScRecNum = ?", {key}), 0);
+    }
+
     // The payment columns belong to the payments: an order that has any keeps
     // its amount, whichever way a save would move it (the save is refused
     // naming them and writes nothing), so it never leaves the unpaid lists
