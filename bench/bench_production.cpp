@@ -335,11 +335,21 @@ bool prepareStepOrders()
     return ok;
 }
 
+// A stock document written approved is marked so after its lines, as ours
+// is: a header inserted approved would take its place in the stock's order
+// (StockSeq) before its balance rows are locked, so that a document moving
+// the same rows in between would be replayed in the wrong order.
+bool bareApproveAfterLines(QSqlDatabase& db, int document)
+{
+    return run(db, QStringLiteral("update StoreGoodsInOut set InOutFlags = InOutFlags | 6 where InOutRecnum = :doc"),
+               {{QStringLiteral(":doc"), document}});
+}
+
 // A five-line issue of one piece a line with its material issue document
 // (series 46, printed and approved, out lines at the store's cost): the
 // order and its lines locked, the movements, totals and log entries in one
-// statement, the header numbered in its insert, the lines in one insert,
-// the operation log row.
+// statement, the header numbered in its insert, the lines in one insert, the
+// header marked approved after them, the operation log row.
 bool bareIssue(QSqlDatabase& db, int key)
 {
     const QList<int> lines = issueLines.value(key);
@@ -374,7 +384,7 @@ bool bareIssue(QSqlDatabase& db, int key)
         || !run(db,
                 QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, SellMan, "
                                "ZDMan, PrintMan, CheckMan, PrintNum, PrintDate, CheckDate, YewuCode, DJMoneys) "
-                               "values (fn_TakeDanCode(localtimestamp, 46), 19, 7, localtimestamp, :store, :sellman, :op, "
+                               "values (fn_TakeDanCode(localtimestamp, 46), 19, 1, localtimestamp, :store, :sellman, :op, "
                                ":op, :op, 1, localtimestamp, localtimestamp, :no, "
                                "(select sum(SalePrice) from MadeInfo_Stuff where RecNum = any(cast(:recs as integer[])))) "
                                "returning InOutRecnum"),
@@ -393,6 +403,7 @@ bool bareIssue(QSqlDatabase& db, int key)
                               "fn_StoreNumber_CB(:store, GoodsCode, GoodsState, 1) from MadeInfo_Stuff "
                               "where RecNum = any(cast(:recs as integer[])) order by RecNum"),
                {{QStringLiteral(":doc"), document}, {QStringLiteral(":store"), store}, {QStringLiteral(":recs"), array}})
+           && bareApproveAfterLines(db, document)
            && run(db,
                   QStringLiteral("insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) "
                                  "values (:op, '生产单', :remark, '')"),
@@ -404,7 +415,8 @@ bool bareIssue(QSqlDatabase& db, int key)
 // piece): the order locked, the next sub-number after the order's number
 // under the same advisory lock (the numbers read by the pattern index's
 // byte-wise range, as ours), the document written printed and approved
-// with its line(s), the order's counter(s), the two log rows.
+// with its line(s) and marked so after them, the order's counter(s), the two
+// log rows.
 bool bareReceipt(QSqlDatabase& db, int key, bool conversion)
 {
     Transaction tx(db);
@@ -426,7 +438,7 @@ bool bareReceipt(QSqlDatabase& db, int key, bool conversion)
                 QStringLiteral("insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, SellMan, "
                                "ZDMan, PrintMan, CheckMan, PrintNum, PrintDate, CheckDate, YewuCode, DJMoneys) "
                                "select :head || (coalesce(max(substring(InOutNo from length(:head) + 1)::integer), 0) + 1), "
-                               "20, 6, localtimestamp, :store, 'P01', :op, :op, :op, 1, localtimestamp, localtimestamp, "
+                               "20, 0, localtimestamp, :store, 'P01', :op, :op, :op, 1, localtimestamp, localtimestamp, "
                                ":order, cast(:price as numeric) from StoreGoodsInOut "
                                "where InOutNo::text ~>=~ :head and InOutNo::text ~<~ :next "
                                "returning InOutRecnum, InOutNo"),
@@ -451,6 +463,7 @@ bool bareReceipt(QSqlDatabase& db, int key, bool conversion)
                QStringLiteral("insert into StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice) "
                               "values %1").arg(lines),
                {{QStringLiteral(":doc"), document}, {QStringLiteral(":goods"), goods}, {QStringLiteral(":price"), price}})
+           && bareApproveAfterLines(db, document)
            && run(db, QStringLiteral("update MadeInfoMaster set %1 where ScRecNum = :key").arg(counters),
                   {{QStringLiteral(":key"), key}})
            && tx.commit() && bareLogNotes(db, key, QStringLiteral("入库 单号：") + number, QStringLiteral("生产入库单号：") + number);

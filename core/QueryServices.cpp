@@ -71,7 +71,7 @@ bool execLogged(const std::optional<QSqlDatabase>& db, const std::function<bool(
 {
     std::optional<Transaction> savepoint;
     if (db && Transaction::isOpen(*db))
-        savepoint.emplace(*db);
+        savepoint.emplace(*db, Transaction::OwnSavepoint);
     QSqlError error;
     if (savepoint && !savepoint->isActive())
         error = savepoint->lastError();

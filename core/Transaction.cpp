@@ -73,6 +73,19 @@ Undoing takeUndoing(const QString& connection, int depth)
     return taken;
 }
 
+// Connections whose outermost guard lets inner guards join it, and the
+// joined inner guards' failures that doom it (under depthsLock).
+QSet<QString>& joining()
+{
+    static QSet<QString> j;
+    return j;
+}
+QHash<QString, QSqlError>& failedInside()
+{
+    static QHash<QString, QSqlError> f;
+    return f;
+}
+
 // Connections whose session was lost and that could not be opened again
 // (under depthsLock).  Their driver no longer holds the lost session, so
 // only this says that they are to be opened again, not closed on purpose.
@@ -175,6 +188,8 @@ void endOutermost(const QString& connection, Ending ending)
         QMutexLocker lock(&depthsLock());
         actions = waiting().take(connection);
         undo = undoing().take(connection);
+        joining().remove(connection);
+        failedInside().remove(connection);
     }
     if (ending == Ending::RolledBack)
         for (qsizetype i = undo.size() - 1; i >= 0; --i)
@@ -186,12 +201,24 @@ void endOutermost(const QString& connection, Ending ending)
 }
 } // namespace
 
-Transaction::Transaction(QSqlDatabase db) : m_db(std::move(db))
+Transaction::Transaction(QSqlDatabase db, Nesting nesting) : m_db(std::move(db))
 {
-    const int depth = depthOf(m_db.connectionName());
+    const QString connection = m_db.connectionName();
+    const int depth = depthOf(connection);
     if (depth == 0) {
         m_active = beginOutermost(m_db, m_error);
+        if (m_active && nesting == InnerJoin) {
+            QMutexLocker lock(&depthsLock());
+            joining().insert(connection);
+        }
+    } else if (nesting != OwnSavepoint && [&] {
+                   QMutexLocker lock(&depthsLock());
+                   return joining().contains(connection);
+               }()) {
+        m_nested = m_joined = true;
+        m_active = true;
     } else {
+        m_nested = true;
         m_savepoint = QStringLiteral("sp_%1").arg(depth);
         QSqlQuery q(m_db);
         m_active = q.exec(QStringLiteral("savepoint ") + m_savepoint);
@@ -242,7 +269,31 @@ bool Transaction::commit()
         return false;
     bool ok = false;
     const bool lostBefore = IsConnectionLost(m_db);
-    if (m_savepoint.isEmpty()) {
+    if (m_joined) {
+        // what it wrote stands or falls with the outermost guard
+        if (lostBefore) {
+            m_error = connectionError(ConnectionState::Lost, QSqlError());
+            rollback();
+            return false;
+        }
+        m_active = false;
+        addDepth(m_db.connectionName(), -1);
+        return true;
+    }
+    if (!m_nested) {
+        QSqlError inside;
+        {
+            QMutexLocker lock(&depthsLock());
+            inside = failedInside().value(m_db.connectionName());
+        }
+        if (inside.isValid()) {
+            // a joined step failed: nothing of the whole may be committed
+            m_error = inside;
+            rollback();
+            return false;
+        }
+    }
+    if (!m_nested) {
         ok = !lostBefore && m_db.commit();
         if (!ok) {
             m_error = m_db.lastError();
@@ -260,7 +311,7 @@ bool Transaction::commit()
     }
     m_active = false;
     addDepth(m_db.connectionName(), -1);
-    if (m_savepoint.isEmpty()) {
+    if (!m_nested) {
         const bool unknown = m_error.nativeErrorCode() == ConnectionState::CommitUnknown;
         endOutermost(m_db.connectionName(), ok ? Ending::Committed : unknown ? Ending::Unknown : Ending::RolledBack);
     }
@@ -271,9 +322,17 @@ void Transaction::rollback()
 {
     if (!m_active)
         return;
-    if (IsConnectionLost(m_db)) {
+    if (m_joined) {
+        // no savepoint to go back to: the whole fails
+        QMutexLocker lock(&depthsLock());
+        if (!failedInside().contains(m_db.connectionName()))
+            failedInside().insert(m_db.connectionName(),
+                                  m_error.isValid() ? m_error
+                                                    : QSqlError(QStringLiteral("事务中的一步失败"), QString(),
+                                                                QSqlError::TransactionError));
+    } else if (IsConnectionLost(m_db)) {
         // the server rolled the transaction back with the session
-    } else if (m_savepoint.isEmpty()) {
+    } else if (!m_nested) {
         m_db.rollback();
     } else {
         QSqlQuery q(m_db);
@@ -283,9 +342,9 @@ void Transaction::rollback()
     const int depth = depthOf(m_db.connectionName());
     m_active = false;
     addDepth(m_db.connectionName(), -1);
-    if (m_savepoint.isEmpty()) {
+    if (!m_nested) {
         endOutermost(m_db.connectionName(), Ending::RolledBack);
-    } else {
+    } else if (!m_joined) {
         for (const auto& [at, action] : takeUndoing(m_db.connectionName(), depth))
             action();
     }
@@ -385,12 +444,13 @@ bool IsForeignKeyViolation(const QSqlError& error)
     return error.nativeErrorCode() == QLatin1String("23503");
 }
 
-bool RunInTransaction(QSqlDatabase db, const std::function<bool(QSqlError& error)>& step,
-                      QSqlError* error, int attempts)
+namespace {
+bool runIn(QSqlDatabase db, const std::function<bool(QSqlError& error)>& step, QSqlError* error, int attempts,
+           Transaction::Nesting nesting)
 {
     QSqlError last;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        Transaction tx(db);
+        Transaction tx(db, nesting);
         if (!tx.isActive()) {
             last = tx.lastError();
             break;
@@ -415,4 +475,17 @@ bool RunInTransaction(QSqlDatabase db, const std::function<bool(QSqlError& error
     if (error)
         *error = last;
     return false;
+}
+} // namespace
+
+bool RunInTransaction(QSqlDatabase db, const std::function<bool(QSqlError& error)>& step, QSqlError* error,
+                      int attempts)
+{
+    return runIn(db, step, error, attempts, Transaction::Savepoints);
+}
+
+bool RunWholeInTransaction(QSqlDatabase db, const std::function<bool(QSqlError& error)>& step, QSqlError* error,
+                           int attempts)
+{
+    return runIn(db, step, error, attempts, Transaction::InnerJoin);
 }

@@ -15,16 +15,24 @@
 // Nothing of the step has run then, so nothing can be written twice.  A
 // connection lost after the BEGIN is never opened again under the guard: the
 // step fails whole with a connection error (ConnectionFailureText).
+//
+// An outermost guard opened with InnerJoin lets the guards opened inside it
+// join its transaction without a savepoint (two statements fewer each): for
+// a step that fails whole when any part of it fails.  An inner guard that
+// rolls back then fails the whole: the outermost commit is refused and rolls
+// back.  A guard opened with OwnSavepoint takes its savepoint whatever the
+// outermost says (a write whose failure must leave the step alive).
 class Transaction
 {
 public:
-    explicit Transaction(QSqlDatabase db);
+    enum Nesting { Savepoints, InnerJoin, OwnSavepoint };
+    explicit Transaction(QSqlDatabase db, Nesting nesting = Savepoints);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
     bool isActive() const { return m_active; }
-    bool isNested() const { return !m_savepoint.isEmpty(); }
+    bool isNested() const { return m_nested; }
     bool commit();
     void rollback();
     QSqlError lastError() const { return m_error; }
@@ -48,6 +56,8 @@ public:
 private:
     QSqlDatabase m_db;
     QString m_savepoint;
+    bool m_nested = false;
+    bool m_joined = false;  // nested without a savepoint
     bool m_active = false;
     QSqlError m_error;
 };
@@ -104,3 +114,7 @@ bool IsForeignKeyViolation(const QSqlError& error);
 // step.
 bool RunInTransaction(QSqlDatabase db, const std::function<bool(QSqlError& error)>& step,
                       QSqlError* error = nullptr, int attempts = 3);
+// The same for a step that fails whole when any part of it fails: the
+// guards opened inside it join its transaction (Transaction::InnerJoin).
+bool RunWholeInTransaction(QSqlDatabase db, const std::function<bool(QSqlError& error)>& step,
+                           QSqlError* error = nullptr, int attempts = 3);

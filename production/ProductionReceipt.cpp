@@ -70,7 +70,8 @@ StepOutcome ProductionReceipt::write(const ReceiptEntry& entry, bool conversion)
     const bool finished = conversion || entry.goodsState == Finished;
     StepOutcome out;
     QString orderNumber;
-    const bool done = RunInTransaction(m_db, [&](QSqlError& error) {
+    // the document's save joins the step's transaction: either fails both
+    const bool done = RunWholeInTransaction(m_db, [&](QSqlError& error) {
         out = {};
         QSqlQuery* q = RunCached(
             m_db,

@@ -69,6 +69,8 @@ private slots:
     void openQueryRaises();
     void execQueryInsideTransaction();
     void execQueryOutsideTransaction();
+    void innerStepsJoinAWholeStep_data();
+    void innerStepsJoinAWholeStep();
 
     void scopeTexts();
     void scopeConditions();
@@ -324,6 +326,67 @@ void TestServices2::execQueryInsideTransaction()
     const QString text = m_session->errorLog();
     QVERIFY(text.contains("nosuchtable"));
     QVERIFY(text.contains("ExecQuery"));
+}
+
+// A step run whole: the steps inside it join its transaction, and when one
+// of them fails nothing of the whole is committed, even if the outer step
+// goes on as if it had not; a write that may fail alone (ExecQuery) keeps
+// its own savepoint.  After it, an ordinary step nests with savepoints again.
+void TestServices2::innerStepsJoinAWholeStep_data()
+{
+    QTest::addColumn<QString>("inner");  // the inner step's statement; empty: it refuses
+    QTest::addColumn<bool>("innerSucceeds");
+    QTest::addColumn<bool>("nonFatalFailure");
+    QTest::addColumn<bool>("committed");
+    QTest::newRow("inner writes") << "insert into ReportSet (ReportName) values ('whole2.rmf')" << true << false << true;
+    QTest::newRow("inner refuses") << "" << false << false << false;
+    QTest::newRow("inner statement fails") << "update NoSuchTable set x = 1" << false << false << false;
+    QTest::newRow("non-fatal write fails") << "insert into ReportSet (ReportName) values ('whole2.rmf')" << true << true
+                                           << true;
+}
+
+void TestServices2::innerStepsJoinAWholeStep()
+{
+    QFETCH(QString, inner);
+    QFETCH(bool, innerSucceeds);
+    QFETCH(bool, nonFatalFailure);
+    QFETCH(bool, committed);
+    QSqlDatabase db = DM_data->db();
+    QVERIFY(QSqlQuery(db).exec("delete from ReportSet where ReportName like 'whole%'"));
+    QSqlError error;
+    bool innerAsExpected = false;
+    const bool done = RunWholeInTransaction(db, [&](QSqlError&) {
+        QSqlQuery q(db);
+        if (!q.exec("insert into ReportSet (ReportName) values ('whole1.rmf')"))
+            return false;
+        if (nonFatalFailure && ExecQuery(q, "update NoSuchTable set x = 1"))
+            return false;
+        const bool innerDone = RunInTransaction(db, [&](QSqlError& e) {
+            QSqlQuery i(db);
+            if (inner.isEmpty())
+                return false;
+            const bool ok = i.exec(inner);
+            e = i.lastError();
+            return ok;
+        });
+        innerAsExpected = innerDone == innerSucceeds;
+        return true;  // goes on either way
+    }, &error, 1);
+    QVERIFY(innerAsExpected);
+    QCOMPARE(done, committed);
+    QCOMPARE(error.isValid(), !committed);
+    QCOMPARE(queryColumn("select count(*) from ReportSet where ReportName like 'whole%'").value(0).toInt(),
+             committed ? 2 : 0);
+    QVERIFY(!Transaction::isOpen(db));
+
+    // an ordinary step afterwards: a failing inner step fails alone
+    QVERIFY(RunInTransaction(db, [&](QSqlError&) {
+        QSqlQuery q(db);
+        RunInTransaction(db, [&](QSqlError&) { return QSqlQuery(db).exec("update NoSuchTable set x = 1"); });
+        return q.exec("insert into ReportSet (ReportName) values ('whole3.rmf')");
+    }));
+    QCOMPARE(queryColumn("select count(*) from ReportSet where ReportName = 'whole3.rmf'").value(0).toInt(), 1);
+    QVERIFY(QSqlQuery(db).exec("delete from ReportSet where ReportName like 'whole%'"));
 }
 
 void TestServices2::execQueryOutsideTransaction()
