@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/DocumentStep.h"
 #include "core/LibpqConnection.h"
+#include "core/SessionZone.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "db/TestCluster.h"
@@ -269,6 +270,8 @@ QSqlDatabase connect(const QString& connectionName, const QString& database)
     db.setHostName(g_socketFolder);
     db.setDatabaseName(database);
     db.setUserName(TestCluster::Role);
+    // the program's session settings (its connection's `options`)
+    db.setConnectOptions(QStringLiteral("options='%1'").arg(QString::fromLatin1(SessionServerOptions)));
     if (!db.open())
         QTextStream(stderr) << database << ": " << db.lastError().text() << "\n";
     return db;
@@ -455,8 +458,10 @@ BareConnection::BareConnection(const QString& database)
             return;
     }
     const QByteArray host = g_socketFolder.toUtf8(), name = database.toUtf8(), user = TestCluster::Role.toUtf8();
-    const char* keys[] = {"host", "dbname", "user", "client_encoding", nullptr};
-    const char* values[] = {host.constData(), name.constData(), user.constData(), "UTF8", nullptr};
+    // the program's session settings: both sides meet the server alike
+    const char* keys[] = {"host", "dbname", "user", "client_encoding", "options", nullptr};
+    const char* values[] = {host.constData(), name.constData(), user.constData(), "UTF8", SessionServerOptions,
+                            nullptr};
     PGconn* connection = PQconnectdbParams(keys, values, 0);
     if (PQstatus(connection) != CONNECTION_OK)
         QTextStream(stderr) << database << ": " << PQerrorMessage(connection);

@@ -180,8 +180,9 @@ void TDM_data::connect(const ConnectionSettings& settings)
     // a minute instead of when TCP gives up (a socket folder ignores them).
     database.setConnectOptions(QStringLiteral("application_name=%1;connect_timeout=10;keepalives=1;"
                                               "keepalives_idle=60;keepalives_interval=10;keepalives_count=3;"
-                                              "tcp_user_timeout=60000")
-                                   .arg(quotedOption(QStringLiteral("VelmoracsSoft|") + computerName())));
+                                              "tcp_user_timeout=60000;options=%2")
+                                   .arg(quotedOption(QStringLiteral("VelmoracsSoft|") + computerName()),
+                                        quotedOption(QString::fromLatin1(SessionServerOptions))));
     if (!database.open()) {
         ShowMessage(QStringLiteral("连接系统不成功,请检查网络情况.."), QStringLiteral("提示"),
                     MsgIcon::Information);

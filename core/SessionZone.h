@@ -15,3 +15,11 @@ bool UseWorkstationZone(const QSqlDatabase& db);
 // name, or its present offset in hours east of UTC when it has no name.
 QString WorkstationZoneName();
 QString WorkstationZoneOffset();
+
+// The server settings every session of the company database starts with,
+// as libpq's `options` value (sent with the connection request, no round
+// trip).  Just-in-time compilation off: the lists read up to a few hundred
+// thousand rows, where compiling the statement cost more than it saved
+// (库房查询's 200,000 rows: 0.92 s a reading with it, 0.66 s without, and
+// the first reading of a session 1.58 s against 0.81 s).
+inline constexpr char SessionServerOptions[] = "-c jit=off";

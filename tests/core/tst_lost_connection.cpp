@@ -117,10 +117,12 @@ private slots:
         }
         QCOMPARE(runs, 1);
         QVERIFY(backendPid() != before);
-        // the new session keeps the workstation's zone, as the first did
+        // the new session keeps the workstation's zone and the program's
+        // server settings, as the first did
         QSqlQuery zone(raw());
-        QVERIFY(zone.exec(QStringLiteral("select current_setting('TimeZone')")) && zone.next());
+        QVERIFY(zone.exec(QStringLiteral("select current_setting('TimeZone'), current_setting('jit')")) && zone.next());
         QCOMPARE(zone.value(0).toString(), WorkstationZoneName());
+        QCOMPARE(zone.value(1).toString(), QStringLiteral("off"));
         QCOMPARE(rowsWritten(), 2);
         QCOMPARE(session->errorLog().count(reopened), logged + 1);
     }
