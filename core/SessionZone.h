@@ -18,8 +18,11 @@ QString WorkstationZoneOffset();
 
 // The server settings every session of the company database starts with,
 // as libpq's `options` value (sent with the connection request, no round
-// trip).  Just-in-time compilation off: the lists read up to a few hundred
-// thousand rows, where compiling the statement cost more than it saved
+// trip).  Just-in-time compilation off: compiling a statement (and loading
+// the compiler, once a session) cost the long lists more than it saved
 // (库房查询's 200,000 rows: 0.92 s a reading with it, 0.66 s without, and
-// the first reading of a session 1.58 s against 0.81 s).
+// the first reading of a session 1.58 s against 0.81 s; compiling without
+// its optimising passes still left that first reading at 0.9–1.6 s).  The
+// one list measured that gained from it, the 20,000 sales documents of the
+// pending list, reads in 1.2 s instead of 0.9 s.
 inline constexpr char SessionServerOptions[] = "-c jit=off";
