@@ -26,9 +26,10 @@ constexpr char TakeSeriesCodeSql[] =
     "returning fn_DanCodeText(Qianzui, CurrNo - 1)";
 } // namespace
 
-QString SeriesCodeWith()
+QString SeriesCodeWith(const QString& series)
 {
-    return QStringLiteral("with series_code(code) as (") + QLatin1String(TakeSeriesCodeSql) + QLatin1Char(')');
+    return QStringLiteral("with series_code(code) as (")
+           + QString::fromLatin1(TakeSeriesCodeSql).replace(QStringLiteral(":xuno"), series) + QLatin1Char(')');
 }
 
 bool NextDocumentCode(QSqlDatabase db, int xuNo, int /*reserved*/, QString& code, QSqlError* error)

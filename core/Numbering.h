@@ -79,11 +79,12 @@ bool NextDocumentCode(QSqlDatabase db, int xuNo, int reserved, QString& code,
                       QSqlError* error = nullptr);
 
 // The series' next code as the WITH item of the statement that writes the
-// numbered row, so that row and code go in one round trip: binds :xuno, and
+// numbered row, so that row and code go in one round trip: binds the series
+// at `series` (":xuno", or "?" among positional values), and
 // "(select code from series_code)" reads the code.  It yields none where
 // NextDocumentCode asks fn_TakeDanCode (no such series, or its counter past
 // its highest number): the caller then numbers by NextDocumentCode.
-QString SeriesCodeWith();
+QString SeriesCodeWith(const QString& series = QStringLiteral(":xuno"));
 
 // prefix + "-" + the next sub-number among the stock documents numbered
 // prefix + "-" + n; prefix + "-1" for the first one.  Two savers numbering

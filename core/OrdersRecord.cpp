@@ -241,27 +241,46 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
                            values, error))
                 return false;
         } else {
-            if (number.isEmpty() && !NextDocumentCode(m_db, m_traits->series, 0, number, &error))
-                return false;
-            QVariantList values{number.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(number),
-                                int(m_traits->kind)};
+            // the key is taken first, so that a header given no number is
+            // numbered by its key in the same statement; an untyped number
+            // is the series' next code, taken in the insert too
+            static const QString insertSql = QStringLiteral(
+                "k as (select nextval(pg_get_serial_sequence('orderinout', 'orderrecnum')) as id) "
+                "insert into OrderInOut (OrderRecnum, InOutNo, InOutType, InOutDate, StoreID, "
+                "ClientID, DepartID, SellMan, ZDMan, UserName, UserTele, UserAddress, DaohuoDate, "
+                "Note, DJMoneys, InOutFlags, PlanGoodscode, PlanNumber) "
+                "select id, coalesce(%1, cast(id as varchar)), ?, cast(? as timestamp), ?, ?, ?, ?, ?, "
+                "?, ?, ?, ?, ?, cast(? as numeric), ?, ?, cast(? as numeric) from k "
+                "returning OrderRecnum, InOutNo, %2");
+            static const QString typedSql =
+                QStringLiteral("with ") + insertSql.arg(QStringLiteral("cast(? as varchar)"), QStringLiteral("false"));
+            static const QString numberedSql =
+                SeriesCodeWith(QStringLiteral("?")) + QStringLiteral(", ")
+                + insertSql.arg(QStringLiteral("(select case when trim(code) <> '' then code end from series_code)"),
+                                QStringLiteral("not exists (select 1 from series_code)"));
+            const bool numbered = number.isEmpty() && m_traits->series > 0;
+            QVariantList values{numbered ? QVariant(int(m_traits->series)) : QVariant(number), int(m_traits->kind)};
+            if (!numbered && number.isEmpty())
+                values.first() = QVariant(QMetaType(QMetaType::QString));
             values << columns;
-            // the key is taken first, so that a header the series gives no
-            // number is numbered by its key in the same statement
-            QSqlQuery* inserted = execCached(m_db,
-                           QStringLiteral("with k as (select nextval(pg_get_serial_sequence('orderinout', 'orderrecnum')) as id) "
-                                          "insert into OrderInOut (OrderRecnum, InOutNo, InOutType, InOutDate, StoreID, "
-                                          "ClientID, DepartID, SellMan, ZDMan, UserName, UserTele, UserAddress, DaohuoDate, "
-                                          "Note, DJMoneys, InOutFlags, PlanGoodscode, PlanNumber) "
-                                          "select id, coalesce(cast(? as varchar), cast(id as varchar)), ?, cast(? as timestamp), ?, ?, ?, ?, ?, "
-                                          "?, ?, ?, ?, ?, cast(? as numeric), ?, ?, cast(? as numeric) from k "
-                                          "returning OrderRecnum, InOutNo"),
-                           values, error);
+            QSqlQuery* inserted = execCached(m_db, numbered ? numberedSql : typedSql, values, error);
             if (!inserted || !inserted->next())
                 return false;
             key = inserted->value(0).toInt();
             number = inserted->value(1).toString();
+            const bool unserved = inserted->value(2).toBool();
             inserted->finish();
+            // a series the plain statement left alone is asked as every
+            // series is (a code, none, or the reason it gives none)
+            QString code;
+            if (unserved && !NextDocumentCode(m_db, m_traits->series, 0, code, &error))
+                return false;
+            if (!code.trimmed().isEmpty()) {
+                if (!execCached(m_db, QStringLiteral("update OrderInOut set InOutNo = ? where OrderRecnum = ?"),
+                                {code, key}, error))
+                    return false;
+                number = code;
+            }
         }
         // a stored header's lines are written anew; a new one has none yet
         if (doc.key > 0 && !execCached(m_db, QStringLiteral("delete from OrderInOutDetail where OrderRecnum = ?"), {key}, error))

@@ -9,5 +9,6 @@ MoneyVoucherMember OutsourcePaymentMember();
 // The settlement of an outsourcing order by a payment: `SYmoneys` raised by
 // the total, `SYDate` today when the balance after it is exactly 0 (NULL
 // otherwise, an overpayment too), `NextSkDate` cleared or set from
-// 下次付款日期, and the order-log entry "委托付款 金额：" + amount.
+// 下次付款日期, and the order-log entry "委托付款 金额：" + amount, written
+// once the payment is committed.
 MoneyVouchers::MoneyVoucherSettle OutsourcingPaymentSettlement();

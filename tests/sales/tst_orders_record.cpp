@@ -119,6 +119,26 @@ private slots:
         QCOMPARE(doc.number, QString::number(doc.key));
     }
 
+    // A series past its highest number refuses the save with its reason:
+    // nothing is written and the counter stays.
+    void refusedPastTheSeriesTop()
+    {
+        const QString kept = value(db(), QStringLiteral("select concat_ws('|', CurrNo, MaxNo) from SetXuhaoNo "
+                                                        "where XuNo = 4")).toString();
+        QVERIFY(exec(db(), QStringLiteral("update SetXuhaoNo set CurrNo = 100, MaxNo = 99 where XuNo = 4")));
+        OrderDocument doc = document();
+        doc.planGoods = 1;
+        const StepOutcome out = OrdersRecord(db(), odProductionPlan, QStringLiteral("U1")).save(doc);
+        const int after = counter(4);
+        QVERIFY(exec(db(), QStringLiteral("update SetXuhaoNo set CurrNo = ?, MaxNo = ? where XuNo = 4"),
+                     {kept.section(QLatin1Char('|'), 0, 0), kept.section(QLatin1Char('|'), 1, 1)}));
+        QCOMPARE(out.status, StepOutcome::Failed);
+        QVERIFY2(out.error.text().contains(QStringLiteral("已超过最大值")), qPrintable(out.error.text()));
+        QCOMPARE(doc.key, 0);
+        QCOMPARE(value(db(), QStringLiteral("select count(*) from OrderInOut")).toInt(), 0);
+        QCOMPARE(after, 100);
+    }
+
     // Every save writes the kind's starting flags: a sales order has to be
     // printed again, a production plan stays printed; the state text goes by
     // the dates.
