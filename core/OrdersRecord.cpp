@@ -259,9 +259,11 @@ StepOutcome OrdersRecord::save(OrderDocument& doc)
                 + insertSql.arg(QStringLiteral("(select case when trim(code) <> '' then code end from series_code)"),
                                 QStringLiteral("not exists (select 1 from series_code)"));
             const bool numbered = number.isEmpty() && m_traits->series > 0;
-            QVariantList values{numbered ? QVariant(int(m_traits->series)) : QVariant(number), int(m_traits->kind)};
-            if (!numbered && number.isEmpty())
-                values.first() = QVariant(QMetaType(QMetaType::QString));
+            // the first value: the series to number by, or the number typed (none: the key)
+            const QVariant first = numbered           ? QVariant(int(m_traits->series))
+                                   : number.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
+                                                      : QVariant(number);
+            QVariantList values{first, int(m_traits->kind)};
             values << columns;
             QSqlQuery* inserted = execCached(m_db, numbered ? numberedSql : typedSql, values, error);
             if (!inserted || !inserted->next())

@@ -292,8 +292,6 @@ bool Transaction::commit()
             rollback();
             return false;
         }
-    }
-    if (!m_nested) {
         ok = !lostBefore && m_db.commit();
         if (!ok) {
             m_error = m_db.lastError();
