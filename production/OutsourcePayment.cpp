@@ -5,7 +5,6 @@
 #include "core/MoneyVoucher.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
-#include "core/Transaction.h"
 #include "production/ProductionOrderRecord.h"
 
 #include <QSqlQuery>
@@ -22,7 +21,7 @@ MoneyVoucherMember OutsourcePaymentMember()
 
 MoneyVouchers::MoneyVoucherSettle OutsourcingPaymentSettlement()
 {
-    return [](QSqlDatabase db, const MoneyVoucherInput& in, const JournalRow& row, MoneyVoucherResult& result) {
+    return [](QSqlDatabase db, const MoneyVoucherInput& in, const JournalRow&, MoneyVoucherResult& result) {
         if (in.sourceId <= 0)
             return true;  // a free payment settles nothing
         const QDateTime next = MoneyVoucherDate(in.nextDateText);
@@ -46,14 +45,11 @@ MoneyVouchers::MoneyVoucherSettle OutsourcingPaymentSettlement()
             result.message = QStringLiteral("该单据已不存在！");
             return false;
         }
-        // the order's log row once the payment is committed (dropped with a
-        // rollback): a failing log never fails the payment, and needs no
-        // savepoint inside it
-        const QString operatorId = DM_data ? DM_data->LoginUserID.trimmed() : QString();
-        const int order = in.sourceId;
-        const QString note = QStringLiteral("委托付款 金额：") + in.totalText.trimmed();
-        Transaction::afterCommit(db, QStringLiteral("outsourcing payment log %1").arg(row.recnum),
-                                 [db, order, note, operatorId] { AddProductionLog(db, order, note, operatorId); });
+        // the order's log row, committed with the payment; a failing log
+        // never fails the payment.  Written inside it rather than after its
+        // commit: a second commit waits for the disk a second time.
+        AddProductionLog(db, in.sourceId, QStringLiteral("委托付款 金额：") + in.totalText.trimmed(),
+                         DM_data ? DM_data->LoginUserID.trimmed() : QString());
         return true;
     };
 }

@@ -316,6 +316,27 @@ private slots:
         QCOMPARE(order(key, QStringLiteral("SYmoneys::text")), QStringLiteral("1200.0000"));
     }
 
+    // The order's log row is written in the payment's transaction; one that
+    // cannot be written leaves the payment saved and the order settled.
+    void failedLogKeepsThePayment()
+    {
+        const int key = addOrder(QStringLiteral("WT-L1"), QStringLiteral("1200"));
+        QVERIFY(session->exec("create function fail_log() returns trigger language plpgsql as $$ "
+                              "begin raise exception 'no log'; end $$"));
+        QVERIFY(session->exec("create trigger fail_log before insert on MadeInfo_Log "
+                              "for each row execute function fail_log()"));
+        QPointer<TFrmEntrustFkInfo> d = open(key);
+        PickVoucherAccount(d->EdtCash, cash, d->EdtCashMoney, QStringLiteral("1200"));
+        d->btnSave->click();
+        QVERIFY(session->exec("drop trigger fail_log on MadeInfo_Log"));
+        QVERIFY(session->exec("drop function fail_log()"));
+        QCOMPARE(messages->last().text, QStringLiteral("保存成功！"));
+        QTRY_VERIFY(!d);
+        QCOMPARE(journalRows(), 1);
+        QCOMPARE(order(key, QStringLiteral("SYmoneys::text")), QStringLiteral("1200.0000"));
+        QCOMPARE(session->count("select count(*) from MadeInfo_Log where ScRecNum = ?", {key}), 0);
+    }
+
     // An order deleted while its payment was open: with its number or by its
     // key alone, the save is refused and leaves no row and no number taken.
     void orderGoneIsRefused_data()
