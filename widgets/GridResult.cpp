@@ -395,8 +395,11 @@ private:
 
 // While rows are appended: per column the texts seen so far (entries found
 // by their text) and whether it still looks for repeats.  The entries seen
-// sit in one flat table probed in place (hash beside entry): a lookup for
-// every cell of the first rows is most of a reading's own time.
+// sit in one flat table probed in place (hash beside entry).  The first
+// rows keep a text for each cell unlike the one above and are sorted out
+// column by column once they are all in (`sortOut`): a lookup for every
+// cell as each row arrives went from table to table of a wide list, a cache
+// miss a cell, and was most of a reading's own time.
 struct GridResult::Reading
 {
     class Seen
@@ -459,9 +462,51 @@ struct GridResult::Reading
     {
         Seen seen;
         quint32 previousEntry = NullEntry;  // the cell above
-        bool looking = true;
+        bool looking = false;               // after the first rows' sorting out
     };
     std::vector<Field> fields;
+    bool sortedOut = false;
+
+    // Gives the `rows` rows of `column` one entry per distinct text, in the
+    // order first seen (as looking for each cell's text on arrival did), and
+    // leaves the texts seen in `field` to look on when `lookOn`.
+    static void sortOut(Column& column, Field& field, size_t rows, bool lookOn)
+    {
+        const size_t entries = column.starts.size();
+        Column sorted;
+        Seen seen;
+        std::vector<quint32> to(entries);
+        for (size_t e = 0; e < entries; ++e) {
+            const QByteArrayView text = column.textView(quint32(e));
+            const quint32 hash = quint32(qHash(text));
+            quint32 entry = seen.find(sorted, text, hash);
+            if (entry == NullEntry) {
+                entry = quint32(sorted.starts.size());
+                sorted.starts.push_back(quint32(sorted.texts.size()));
+                sorted.texts.append(text.data(), text.size() + 1);
+                seen.insert(entry, hash);
+            }
+            to[e] = entry;
+        }
+        if (sorted.starts.size() < entries) {
+            std::vector<quint32> ofRow(rows);
+            for (size_t r = 0; r < rows; ++r) {
+                const quint32 old = column.entryOfRow(r);
+                ofRow[r] = old == NullEntry ? NullEntry : to[old];
+            }
+            column.texts = std::move(sorted.texts);
+            column.starts = std::move(sorted.starts);
+            column.cells.clear();
+            column.width = 0;
+            for (size_t r = 0; r < rows; ++r)
+                column.addCell(r, ofRow[r]);
+            if (field.previousEntry != NullEntry)
+                field.previousEntry = to[field.previousEntry];
+        }
+        field.looking = lookOn;
+        if (lookOn)
+            field.seen = std::move(seen);
+    }
 };
 
 GridResult::GridResult() = default;
@@ -485,15 +530,8 @@ void GridResult::append(const pg_result* result)
     const int rows = PQntuples(result);
     for (int r = 0; r < rows; ++r, ++m_rowCount) {
         const size_t row = static_cast<size_t>(m_rowCount);
-        if (m_rowCount == RepeatTestRows) {
-            for (size_t f = 0; f < m_columns.size(); ++f) {
-                Reading::Field& x = m_reading->fields[f];
-                if (m_columns[f].starts.size() > RepeatTestRows / 2) {
-                    x.looking = false;
-                    x.seen.clear();
-                }
-            }
-        }
+        if (m_rowCount == RepeatTestRows)
+            sortOutFirstRows();
         for (int f = 0; f < fields; ++f) {
             Column& c = m_columns[static_cast<size_t>(f)];
             Reading::Field& x = m_reading->fields[static_cast<size_t>(f)];
@@ -523,8 +561,27 @@ void GridResult::append(const pg_result* result)
     }
 }
 
+// The first rows sorted out, column by column; a column that kept a text
+// for most of them stops looking for repeats.
+void GridResult::sortOutFirstRows()
+{
+    if (!m_reading || m_reading->sortedOut)
+        return;
+    m_reading->sortedOut = true;
+    const bool more = m_rowCount == RepeatTestRows;  // else the reading ends
+    for (size_t f = 0; f < m_columns.size(); ++f) {
+        Column& c = m_columns[f];
+        Reading::sortOut(c, m_reading->fields[f], size_t(m_rowCount), more);
+        if (more && c.starts.size() > RepeatTestRows / 2) {
+            m_reading->fields[f].looking = false;
+            m_reading->fields[f].seen.clear();
+        }
+    }
+}
+
 void GridResult::finish()
 {
+    sortOutFirstRows();
     m_reading.reset();
     for (Column& c : m_columns) {
         c.cells.shrink_to_fit();

@@ -65,6 +65,7 @@ public:
 
 private:
     struct Reading;
+    void sortOutFirstRows();
     std::vector<Column> m_columns;
     std::unique_ptr<Reading> m_reading;  // while rows are appended
     int m_rowCount = 0;

@@ -11,6 +11,7 @@
 #include "widgets/GridModel.h"
 #include "widgets/GridResult.h"
 
+#include <QSet>
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlField>
@@ -462,6 +463,46 @@ private slots:
         QCOMPARE(ours.total(QStringLiteral("Moneys")).toString(4), qt.total(QStringLiteral("Moneys")).toString(4));
         ours.setRowFilter({});
         QCOMPARE(ours.recordCount(), 60);
+    }
+
+    // The first rows are sorted out once they are in (at the end of a short
+    // reading, or at the row where a long one decides which columns look
+    // on): on either side of that row each distinct text is one entry, a
+    // text of the first rows met again later finds its entry, and the
+    // values stay the Qt driver's.
+    void repeatsAcrossTheFirstRows_data()
+    {
+        QTest::addColumn<int>("rows");
+        for (const int rows : {60, 4095, 4096, 4097, 9000})
+            QTest::addRow("%d rows", rows) << rows;
+    }
+    void repeatsAcrossTheFirstRows()
+    {
+        QFETCH(int, rows);
+        const QString sql = QStringLiteral(
+            "select i as \"RecNum\", (i % 700)::text as \"Seven\", "
+            "case when i % 5 = 0 then null else (i % 3)::text end as \"Three\", 'c' as \"Same\", "
+            "(i / 4 % 300)::text as \"Runs\" from generate_series(1, %1) i order by i").arg(rows);
+        const GridReading reading = ReadGridRows(DM_data->db(), sql, {});
+        QCOMPARE(reading.outcome, GridReading::Read);
+        QCOMPARE(reading.rows->entryCount(0), rows);
+        QCOMPARE(reading.rows->entryCount(1), std::min(rows, 700));
+        QCOMPARE(reading.rows->entryCount(2), 3);
+        QCOMPARE(reading.rows->entryCount(3), 1);
+        QSet<int> runs;  // runs of four equal cells, one crossing the row where a long reading decides
+        for (int i = 1; i <= rows; ++i)
+            runs.insert(i / 4 % 300);
+        QCOMPARE(reading.rows->entryCount(4), runs.size());
+        QCOMPARE(reading.rows->entryAt(rows - 1, 1), reading.rows->entryAt(rows - 701 < 0 ? rows - 1 : rows - 701, 1));
+        GridModel qt, ours;
+        QVERIFY(loadThroughQt(qt, sql));
+        ours.loadResult(reading.rows);
+        QCOMPARE(differenceOf(qt, ours), QString());
+        for (int field = 1; field < 5; ++field) {
+            qt.sortByField(field, Qt::DescendingOrder);
+            ours.sortByField(field, Qt::DescendingOrder);
+            QCOMPARE(differenceOf(qt, ours), QString());
+        }
     }
 
     // A long column whose first rows all differ stops looking for repeats:
