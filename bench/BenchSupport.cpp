@@ -342,7 +342,10 @@ Rates bestRates(const QString& database, int threads, int total, const Work& our
 
 Times bestTimes(int rounds, const std::function<double()>& ours, const std::function<double()>& bare)
 {
-    constexpr double shortReadings = 0.1;  // seconds of timed runs, both sides together
+    // seconds of timed runs, both sides together: a reading of a few
+    // milliseconds varies by a fifth from run to run on a busy machine; the
+    // best of more rounds is steadier
+    constexpr double shortReadings = 0.5;
     constexpr int mostRounds = 100;
     Times best;
     double timed = 0;
