@@ -227,12 +227,13 @@ int main(int argc, char** argv)
     goods.finish();
     Bench::printHead(out);
 
-    long long found = 0;
+    long long found = 0, asked = 0;  // the rounds' count is bestTimes' own
     const std::function<bool(const QString&)> work[2][2] = {
         {[&](const QString& t) { return GoodsLookup::search(db, t).size() >= 0; },
          [&](const QString& t) { return bare.runPrepared(QStringLiteral("search"), {ContainsPattern(t), GoodsLookup::SearchLimit}) >= 0; }},
         {[&](const QString& c) {
              found += GoodsLookup::exact(db, c).has_value();
+             ++asked;
              return true;
          },
          [&](const QString& c) { return bare.runPrepared(QStringLiteral("exact"), {c.trimmed()}) >= 0; }}};
@@ -246,7 +247,7 @@ int main(int argc, char** argv)
                            Bench::Goal::ratioAtMost(1.2)});
     }
     bare.clear();
-    if (found != qint64(Rounds) * codes.size())
+    if (found != asked)
         QTextStream(stderr) << "the exact look-up missed goods typed in lower case\n";
 
     // The line import: 10^4 rows of a workbook read when its sheet is chosen.

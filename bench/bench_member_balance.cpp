@@ -1,7 +1,8 @@
 // Member balance changes (top-ups, deductions, points) on ten customers by
 // 8 connections at once through the member account, against the bare SQL of
 // the same work (UPDATE ... RETURNING and the ledger insert) on the same
-// server; then the check that nothing was lost.  Then the top-up road (the
+// server (the rows numbered from their series on both sides); then the
+// check that nothing was lost.  Then the top-up road (the
 // member transaction and its journal receipt in one transaction) against its
 // bare SQL, and a points clearing of 10^5 customers while 8 connections top
 // them up, against the bare set-based statements under the same load, with
@@ -54,9 +55,12 @@ Change changeOf(const QList<int>& ids, int i)
 const QString BareUpdate = QStringLiteral(
     "update CustomInfo set DanMoneys = coalesce(DanMoneys, 0) + :m::numeric, DanJifen = coalesce(DanJifen, 0) + :p::numeric "
     "where CustomID = :id returning DanMoneys - :m::numeric, DanJifen - :p::numeric");
+// a top-up and a points exchange numbered from their series (29, 30) in the
+// insert, as ours numbers them
 const QString BareInsert = QStringLiteral(
-    "insert into CustomInfo_Xf (XFtype, XFDate, CustomID, OldCzMoneys, CzMoneys, OldJifen, Jifen) "
-    "values (:kind, localtimestamp, :id, :om::numeric, :m::numeric, :op::numeric, :p::numeric)");
+    "insert into CustomInfo_Xf (XFtype, XFCode, XFDate, CustomID, OldCzMoneys, CzMoneys, OldJifen, Jifen) "
+    "values (:kind, fn_TakeDanCode(localtimestamp, 28 + :kind), localtimestamp, :id, :om::numeric, :m::numeric, "
+    ":op::numeric, :p::numeric)");
 
 QVariant one(QSqlDatabase& db, const QString& sql)
 {

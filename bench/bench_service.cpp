@@ -536,7 +536,8 @@ int main(int argc, char** argv)
                        "run).  Then batches of 50 service orders dispatched to two technicians through\n"
                        "DispatchServiceOrders against the bare SQL of the same writes, on 1 and 8 connections\n"
                        "(orders-per-run / 100 batches per run, at least 8).  Defaults: 2000 orders and 200 prints\n"
-                       "per run, best of 3 runs."),
+                       "per run, best of 3 runs.  Steps (--only): order saves, dispatch sheet print, installation\n"
+                       "dispatch, service receipts, batch dispatch."),
         {QStringLiteral("orders per second, 1 and 8 connections: rate ratio ours/bare >= 0.5"),
          QStringLiteral("statements per save (BEGIN and COMMIT included): ours <= 30"),
          QStringLiteral("a dispatch sheet printed to PDF and counted: ours <= 250 ms"),
@@ -547,6 +548,7 @@ int main(int argc, char** argv)
          QStringLiteral("statements per receipt (BEGIN and COMMIT included): ours <= 12"),
          QStringLiteral("batches of 50 orders dispatched per second, 1 and 8 connections: rate ratio ours/bare >= 0.7"),
          QStringLiteral("statements per order of a batch dispatch (BEGIN and COMMIT included): ours <= 6")},
+        true,
         true};
     int exitCode = 0;
     const auto options = Bench::parseArguments(app.arguments(), usage, &exitCode);
@@ -614,69 +616,74 @@ int main(int argc, char** argv)
     };
 
     bool ran = true;
-    out << "service order saves, " << total << " new orders per run, each saved twice, best of " << rounds << " runs\n";
-    Bench::forEachDurability(*options, out, [&] {
-        Bench::printHead(out);
-        // a unit is two saves
-        const double oursStatements = Bench::statementsPerUnit(database, 50, ours, Bench::Wrap::OwnTransaction);
-        const double bareStatements = Bench::statementsPerUnit(database, 50, bare, Bench::Wrap::OwnTransaction);
-        Bench::print(out, {QStringLiteral("statements per save (BEGIN and COMMIT included)"), Bench::Unit::Statements,
-                           oursStatements < 0 ? -1 : oursStatements / 2, bareStatements < 0 ? -1 : bareStatements / 2,
-                           Bench::Goal::oursAtMost(30)});
-        for (int threads : {1, 8}) {
-            const Bench::Rates rates = Bench::bestRates(database, threads, total, ours, bare, rounds,
-                                                       Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
-            if (rates.ours < 0 || rates.bare < 0)
-                ran = false;
-            Bench::print(out, {QStringLiteral("new order saved and saved again, orders per second, %1 connection(s)")
-                                   .arg(threads),
-                               Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
-        }
-    });
+    if (options->runs(u"order saves")) {
+        out << "service order saves, " << total << " new orders per run, each saved twice, best of " << rounds << " runs\n";
+        Bench::forEachDurability(*options, out, [&] {
+            Bench::printHead(out);
+            // a unit is two saves
+            const double oursStatements = Bench::statementsPerUnit(database, 50, ours, Bench::Wrap::OwnTransaction);
+            const double bareStatements = Bench::statementsPerUnit(database, 50, bare, Bench::Wrap::OwnTransaction);
+            Bench::print(out, {QStringLiteral("statements per save (BEGIN and COMMIT included)"), Bench::Unit::Statements,
+                               oursStatements < 0 ? -1 : oursStatements / 2, bareStatements < 0 ? -1 : bareStatements / 2,
+                               Bench::Goal::oursAtMost(30)});
+            for (int threads : {1, 8}) {
+                const Bench::Rates rates = Bench::bestRates(database, threads, total, ours, bare, rounds,
+                                                           Bench::Wrap::OwnTransaction, Bench::Wrap::OwnTransaction);
+                if (rates.ours < 0 || rates.bare < 0)
+                    ran = false;
+                Bench::print(out, {QStringLiteral("new order saved and saved again, orders per second, %1 connection(s)")
+                                       .arg(threads),
+                                   Bench::Unit::PerSecond, rates.ours, rates.bare, Bench::Goal::ratioAtLeast(0.5)});
+            }
+        });
+    }
     // the print of one order's dispatch sheet
     int printed = 0;
-    {
-        QSqlDatabase setup = Bench::connect(QStringLiteral("bench_service_print"), database);
-        printed = addPrintedOrder(setup);
-        setup.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_service_print"));
-    QTemporaryDir pdfFolder;
-    const Bench::Work oursPrint = [&](QSqlDatabase& db) {
-        const ServiceSheets::PrintResult r = ServiceSheets::print(db, {printed}, 0, QStringLiteral("ADMIN"),
-                                                                  QStringLiteral("管理员"), PrintOutput{pdfFolder.path()});
-        // files of their own name each: the next print needs no counter
-        for (const QString& file : r.printedFiles)
-            QFile::remove(file);
-        return Bench::done(r.outcome) && r.printedFiles.size() == 1;
-    };
-    const Bench::Work barePrintWork = [&](QSqlDatabase& db) { return barePrint(db, printed, pdfFolder.path()); };
-    if (printed == 0) {
-        Bench::printFailed(out, QStringLiteral("dispatch sheet print"), QStringLiteral("no goods or store to print"));
-        ran = false;
-    } else {
-        out << "dispatch sheet print, three technicians and five material lines, " << prints << " prints per run, best of "
-            << rounds << " runs\n";
-        Bench::printSettings(out);
-        Bench::printHead(out);
-        const double oursStatements = Bench::statementsPerUnit(database, 20, oursPrint, Bench::Wrap::OwnTransaction);
-        const double bareStatements = Bench::statementsPerUnit(database, 20, barePrintWork);
-        Bench::print(out, {QStringLiteral("statements per print (BEGIN and COMMIT included)"), Bench::Unit::Statements,
-                           oursStatements, bareStatements, Bench::Goal::oursAtMost(12)});
-        const Bench::Rates rates = Bench::bestRates(database, 1, prints, oursPrint, barePrintWork, rounds,
-                                                   Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
-        if (rates.ours <= 0 || rates.bare <= 0)
+    if (options->runs(u"dispatch sheet print")) {
+        {
+            QSqlDatabase setup = Bench::connect(QStringLiteral("bench_service_print"), database);
+            printed = addPrintedOrder(setup);
+            setup.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench_service_print"));
+        QTemporaryDir pdfFolder;
+        const Bench::Work oursPrint = [&](QSqlDatabase& db) {
+            const ServiceSheets::PrintResult r = ServiceSheets::print(db, {printed}, 0, QStringLiteral("ADMIN"),
+                                                                      QStringLiteral("管理员"), PrintOutput{pdfFolder.path()});
+            // files of their own name each: the next print needs no counter
+            for (const QString& file : r.printedFiles)
+                QFile::remove(file);
+            return Bench::done(r.outcome) && r.printedFiles.size() == 1;
+        };
+        const Bench::Work barePrintWork = [&](QSqlDatabase& db) { return barePrint(db, printed, pdfFolder.path()); };
+        if (printed == 0) {
+            Bench::printFailed(out, QStringLiteral("dispatch sheet print"), QStringLiteral("no goods or store to print"));
             ran = false;
-        Bench::print(out, {QStringLiteral("dispatch sheet printed to PDF and counted, time per print"),
-                           Bench::Unit::Milliseconds, rates.ours > 0 ? 1 / rates.ours : -1,
-                           rates.bare > 0 ? 1 / rates.bare : -1, Bench::Goal::oursAtMost(0.25)});
+        } else {
+            out << "dispatch sheet print, three technicians and five material lines, " << prints << " prints per run, best of "
+                << rounds << " runs\n";
+            Bench::printSettings(out);
+            Bench::printHead(out);
+            const double oursStatements = Bench::statementsPerUnit(database, 20, oursPrint, Bench::Wrap::OwnTransaction);
+            const double bareStatements = Bench::statementsPerUnit(database, 20, barePrintWork);
+            Bench::print(out, {QStringLiteral("statements per print (BEGIN and COMMIT included)"), Bench::Unit::Statements,
+                               oursStatements, bareStatements, Bench::Goal::oursAtMost(12)});
+            const Bench::Rates rates = Bench::bestRates(database, 1, prints, oursPrint, barePrintWork, rounds,
+                                                       Bench::Wrap::OwnTransaction, Bench::Wrap::Transaction);
+            if (rates.ours <= 0 || rates.bare <= 0)
+                ran = false;
+            Bench::print(out, {QStringLiteral("dispatch sheet printed to PDF and counted, time per print"),
+                               Bench::Unit::Milliseconds, rates.ours > 0 ? 1 / rates.ours : -1,
+                               rates.bare > 0 ? 1 / rates.bare : -1, Bench::Goal::oursAtMost(0.25)});
+        }
     }
-    if (!benchInstallDispatch(*options, database, std::max(1, total / 10), rounds, out))
+    if (options->runs(u"installation dispatch")
+        && !benchInstallDispatch(*options, database, std::max(1, total / 10), rounds, out))
         ran = false;
-    if (!benchServiceReceipts(*options, database, total, rounds, out))
+    if (options->runs(u"service receipts") && !benchServiceReceipts(*options, database, total, rounds, out))
         ran = false;
     // at least a batch for each of the eight connections
-    if (!benchBatchDispatch(*options, database, std::max(8, total / 100), rounds, out))
+    if (options->runs(u"batch dispatch") && !benchBatchDispatch(*options, database, std::max(8, total / 100), rounds, out))
         ran = false;
     {
         // the company as it was

@@ -214,16 +214,20 @@ InstallStepResult InstallationWorkflow::dispatch(const QList<InstallDocumentRef>
 bool InstallationWorkflow::lockReady(const InstallDocumentRef& doc, bool& ready, QSqlError& error)
 {
     // a row another workstation dispatched, cancelled or changed meanwhile
-    // is read as it now stands once its lock is ours
+    // is read as it now stands once its lock is ours.  The document is found
+    // by its number alone and its readiness read as a value: in the
+    // condition, it let the planner scan every installation document for the
+    // number (the partial index of those documents matches it).
     QSqlQuery* q = RunCached(m_db,
-                             QStringLiteral("select a.InOutRecnum from StoreGoodsInOut a "
-                                            "where a.InOutNo = :no and a.InOutType = :kind "
-                                            "and a.YewuFlag & 2 = 2 and a.InOutFlags & 16 = 0")
-                                 + listed() + readyForDispatch(m_rules) + QStringLiteral(" for update"),
+                             QStringLiteral("select a.YewuFlag & 2 = 2 and a.InOutFlags & 16 = 0")
+                                 + listed() + readyForDispatch(m_rules)
+                                 + QStringLiteral(" from StoreGoodsInOut a where a.InOutNo = :no and a.InOutType = :kind "
+                                                  "for update"),
                              {{QStringLiteral(":no"), doc.inOutNo}, {QStringLiteral(":kind"), doc.inOutType}}, &error);
     if (!q)
         return false;
-    ready = q->next();
+    ready = q->next() && q->value(0).toBool();
+    q->finish();
     return true;
 }
 

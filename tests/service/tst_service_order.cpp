@@ -120,6 +120,24 @@ private slots:
         QCOMPARE(staffOf(o.fixNum), QStringLiteral("JS2:2.0000"));
     }
 
+    // A new order's code passes over a code in use, whatever its letter case
+    // (codes are unique regardless of case), instead of failing the save.
+    void newCodePassesCodesInUse()
+    {
+        const QString taken = session->text("select fn_TakeDanCode(localtimestamp, 61)");
+        QVERIFY(taken.startsWith(QStringLiteral("FW")));
+        QVERIFY(session->exec(QStringLiteral("update SetXuhaoNo set CurrNo = CurrNo - 1 where XuNo = 61")));
+        QVERIFY(session->exec(QStringLiteral("insert into FixRepInfo (FixCode, FixDate, FixType) "
+                                             "values (lower(?), localtimestamp, 1)"),
+                              {taken}));
+        ServiceOrder o = sample();
+        const StepOutcome out = service().save(o, ServiceOrderVariant::AfterSales, ServiceOrder());
+        QVERIFY2(out.done(), qPrintable(out.message));
+        QVERIFY(o.fixCode.startsWith(QStringLiteral("FW")));
+        QVERIFY(o.fixCode.compare(taken, Qt::CaseInsensitive) != 0);
+        QCOMPARE(session->count("select count(*) from FixRepInfo"), 2);
+    }
+
     // A date before 1901-01-02 reads as none and is stored back as NULL.
     void oldDatesAreNone()
     {
