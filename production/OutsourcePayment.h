@@ -10,5 +10,5 @@ MoneyVoucherMember OutsourcePaymentMember();
 // the total, `SYDate` today when the balance after it is exactly 0 (NULL
 // otherwise, an overpayment too), `NextSkDate` cleared or set from
 // 下次付款日期, and the order-log entry "委托付款 金额：" + amount, written
-// once the payment is committed.
+// in the payment's transaction (a log that fails never fails the payment).
 MoneyVouchers::MoneyVoucherSettle OutsourcingPaymentSettlement();

@@ -426,13 +426,6 @@ struct GridResult::Reading
             place(entry, hash);
             ++m_used;
         }
-        void clear()
-        {
-            m_slots.clear();
-            m_slots.shrink_to_fit();
-            m_used = 0;
-        }
-
     private:
         struct Slot
         {
@@ -468,9 +461,10 @@ struct GridResult::Reading
     bool sortedOut = false;
 
     // Gives the `rows` rows of `column` one entry per distinct text, in the
-    // order first seen (as looking for each cell's text on arrival did), and
-    // leaves the texts seen in `field` to look on when `lookOn`.
-    static void sortOut(Column& column, Field& field, size_t rows, bool lookOn)
+    // order first seen (as looking for each cell's text on arrival did).
+    // When `more` rows follow, a column that kept a text for at most half of
+    // them looks on, with the texts seen left in `field`.
+    static void sortOut(Column& column, Field& field, size_t rows, bool more)
     {
         const size_t entries = column.starts.size();
         Column sorted;
@@ -503,8 +497,8 @@ struct GridResult::Reading
             if (field.previousEntry != NullEntry)
                 field.previousEntry = to[field.previousEntry];
         }
-        field.looking = lookOn;
-        if (lookOn)
+        field.looking = more && column.starts.size() <= RepeatTestRows / 2;
+        if (field.looking)
             field.seen = std::move(seen);
     }
 };
@@ -569,14 +563,8 @@ void GridResult::sortOutFirstRows()
         return;
     m_reading->sortedOut = true;
     const bool more = m_rowCount == RepeatTestRows;  // else the reading ends
-    for (size_t f = 0; f < m_columns.size(); ++f) {
-        Column& c = m_columns[f];
-        Reading::sortOut(c, m_reading->fields[f], size_t(m_rowCount), more);
-        if (more && c.starts.size() > RepeatTestRows / 2) {
-            m_reading->fields[f].looking = false;
-            m_reading->fields[f].seen.clear();
-        }
-    }
+    for (size_t f = 0; f < m_columns.size(); ++f)
+        Reading::sortOut(m_columns[f], m_reading->fields[f], size_t(m_rowCount), more);
 }
 
 void GridResult::finish()
