@@ -25,7 +25,8 @@ void DocumentListRows::clear()
 bool DocumentListRows::append(const SqlCondition& statement, QSqlError* error)
 {
     auto reading = std::make_unique<Reading>();
-    if (!LoadGridRows(reading->rows, DM_data->db(), statement.sql, statement.values, error))
+    if (!LoadGridRows(reading->rows, DM_data->db(), statement.sql, statement.values, error, 0,
+                      GridResult::Store::AsRead))
         return false;
     const QList<GridField>& fields = reading->rows.fields();
     if (m_shape.isEmpty()) {

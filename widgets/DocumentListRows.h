@@ -12,9 +12,11 @@
 class QSqlError;
 
 // The rows of a document list, read as every grid reads (LoadGridRows: the
-// server's text kept, a cell converted when asked for), in the shape of the
-// first reading; a record is made only for the row shown.  Values are those
-// of a plain QSqlQuery: a numeric as a double.
+// server's text kept, a cell converted when asked for) but kept as read
+// (GridResult::Store::AsRead: looked at one row at a time, a list of open
+// documents has nothing worth sorting out), in the shape of the first
+// reading; a record is made only for the row shown.  Values are those of a
+// plain QSqlQuery: a numeric as a double.
 class DocumentListRows
 {
 public:

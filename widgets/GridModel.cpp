@@ -185,9 +185,9 @@ void ReadNumericExactly(QSqlQuery& query)
 }
 
 bool LoadGridRows(GridModel& model, const QSqlDatabase& db, const QString& sql, const QVariantList& values,
-                  QSqlError* error, int timeoutSeconds)
+                  QSqlError* error, int timeoutSeconds, GridResult::Store store)
 {
-    const GridReading reading = ReadGridRows(db, sql, values, timeoutSeconds);
+    const GridReading reading = ReadGridRows(db, sql, values, timeoutSeconds, store);
     if (reading.outcome == GridReading::Read) {
         model.loadResult(reading.rows);
         return true;

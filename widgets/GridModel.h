@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DocumentLine.h"
+#include "widgets/GridResult.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -15,7 +16,6 @@
 #include <memory>
 #include <vector>
 
-class GridResult;
 class QSqlDatabase;
 class QSqlError;
 class QSqlQuery;
@@ -163,9 +163,10 @@ void ReadNumericExactly(QSqlQuery& query);
 // for), else through QSqlQuery with numerics exact.  On failure the model's
 // rows are cleared (rows of an earlier statement would pass for this one's)
 // and `error` says why.  `timeoutSeconds` > 0: the statement runs under
-// that server limit (see ReadGridRows).
+// that server limit; `store`: how the rows are kept (see ReadGridRows).
 bool LoadGridRows(GridModel& model, const QSqlDatabase& db, const QString& sql, const QVariantList& values,
-                  QSqlError* error = nullptr, int timeoutSeconds = 0);
+                  QSqlError* error = nullptr, int timeoutSeconds = 0,
+                  GridResult::Store store = GridResult::Store::Compact);
 
 // The display format `SetFieldFormats` gives a field: "#0.00", "#0.000" or
 // "#0.0000" for money and price fields, "yyyy-MM-dd" (or "yyyy-MM-dd hh:nn"

@@ -57,6 +57,9 @@ QMetaType::Type qtTypeOf(unsigned serverType)
 // stops looking for repeats.
 constexpr int RepeatTestRows = 4096;
 
+// A result of more rows is not kept as read but sorted out into the store.
+constexpr int KeptRowsAtMost = 4096;
+
 bool sameText(QByteArrayView a, QByteArrayView b)
 {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), size_t(a.size())) == 0;
@@ -210,6 +213,7 @@ struct StatementResults
     std::shared_ptr<GridResult> rows;
     PGresult* failure = nullptr;  // the first failure, kept for its error
     bool command = false;         // a statement that returns no rows
+    GridResult::Store store = GridResult::Store::Compact;
 
     ~StatementResults() { PQclear(failure); }
 
@@ -220,6 +224,10 @@ struct StatementResults
             if (!failure) {
                 if (!rows)
                     rows = std::make_shared<GridResult>();
+                if (store == GridResult::Store::AsRead) {
+                    rows->keep(r);
+                    return;
+                }
                 rows->append(r);
             }
             break;
@@ -272,8 +280,8 @@ bool execUnderLimit(PGconn* connection, const QByteArray& statement, int count, 
             if (!r) {
                 ++nulls;
                 ++index;
-                // the statement's rows one at a time, as without a limit
-                if (index == statementIndex)
+                // the statement's rows as without a limit
+                if (index == statementIndex && results.store == GridResult::Store::Compact)
                     PQsetSingleRowMode(connection);
                 continue;
             }
@@ -505,19 +513,47 @@ struct GridResult::Reading
 
 GridResult::GridResult() = default;
 
+void GridResult::nameColumns(const pg_result* result)
+{
+    const int fields = PQnfields(result);
+    m_columns.resize(static_cast<size_t>(fields));
+    for (int f = 0; f < fields; ++f) {
+        Column& c = m_columns[static_cast<size_t>(f)];
+        c.name = QString::fromUtf8(PQfname(result, f));
+        c.serverType = PQftype(result, f);
+        c.type = qtTypeOf(c.serverType);
+    }
+}
+
+void GridResult::keep(pg_result* result)
+{
+    PQclear(m_kept);
+    m_kept = nullptr;
+    m_reading.reset();
+    m_rowCount = 0;
+    if (PQntuples(result) > KeptRowsAtMost) {
+        // a long list costs libpq's cell and text a cell: sorted out instead
+        append(result);
+        PQclear(result);
+        return;
+    }
+    nameColumns(result);
+    m_kept = result;
+    m_rowCount = PQntuples(result);
+    m_keptTextBytes = 0;
+    const int fields = fieldCount();
+    for (int r = 0; r < m_rowCount; ++r)
+        for (int f = 0; f < fields; ++f)
+            m_keptTextBytes += PQgetlength(result, r, f) + 1;
+}
+
 void GridResult::append(const pg_result* result)
 {
     const int fields = PQnfields(result);
     if (!m_reading) {
         m_reading = std::make_unique<Reading>();
-        m_columns.resize(static_cast<size_t>(fields));
-        for (int f = 0; f < fields; ++f) {
-            Column& c = m_columns[static_cast<size_t>(f)];
-            c.name = QString::fromUtf8(PQfname(result, f));
-            c.serverType = PQftype(result, f);
-            c.type = qtTypeOf(c.serverType);
-            m_reading->fields.emplace_back();
-        }
+        nameColumns(result);
+        m_reading->fields.resize(static_cast<size_t>(fields));
     }
     if (fields != fieldCount())
         return;
@@ -617,7 +653,10 @@ QVariant valueOfText(QMetaType::Type type, unsigned serverType, const char* text
 }
 } // namespace
 
-GridResult::~GridResult() = default;
+GridResult::~GridResult()
+{
+    PQclear(m_kept);
+}
 
 int GridResult::fieldCount() const
 {
@@ -638,13 +677,16 @@ quint32 GridResult::entryAt(int row, int field) const
 {
     if (row < 0 || row >= m_rowCount || field < 0 || field >= fieldCount())
         return NullEntry;
+    if (m_kept)
+        return PQgetisnull(m_kept, row, field) ? NullEntry : quint32(row);
     return m_columns[static_cast<size_t>(field)].entryOfRow(static_cast<size_t>(row));
 }
 
 int GridResult::entryCount(int field) const
 {
-    return field >= 0 && field < fieldCount() ? static_cast<int>(m_columns[static_cast<size_t>(field)].starts.size())
-                                              : 0;
+    if (field < 0 || field >= fieldCount())
+        return 0;
+    return m_kept ? m_rowCount : static_cast<int>(m_columns[static_cast<size_t>(field)].starts.size());
 }
 
 QVariant GridResult::entryValue(int field, quint32 entry) const
@@ -654,6 +696,9 @@ QVariant GridResult::entryValue(int field, quint32 entry) const
     const Column& c = m_columns[static_cast<size_t>(field)];
     if (entry == NullEntry)
         return QVariant(QMetaType(c.type), nullptr);
+    if (m_kept)
+        return entry < quint32(m_rowCount) ? valueOfText(c.type, c.serverType, PQgetvalue(m_kept, int(entry), field))
+                                           : QVariant();
     if (entry >= c.starts.size())
         return {};
     return valueOfText(c.type, c.serverType, c.textOf(entry));
@@ -669,6 +714,9 @@ QVariant GridResult::value(int row, int field) const
 qsizetype GridResult::bytes() const
 {
     qsizetype n = static_cast<qsizetype>(sizeof(*this) + m_columns.capacity() * sizeof(Column));
+    // libpq's cell: its length and a pointer to its text
+    if (m_kept)
+        n += qsizetype(m_rowCount) * fieldCount() * qsizetype(sizeof(int) + sizeof(char*)) + m_keptTextBytes;
     for (const Column& c : m_columns)
         n += static_cast<qsizetype>(c.cells.capacity() + c.starts.capacity() * sizeof(quint32)) + c.texts.capacity();
     return n;
@@ -676,13 +724,14 @@ qsizetype GridResult::bytes() const
 
 qsizetype GridResult::textBytes() const
 {
-    qsizetype n = 0;
+    qsizetype n = m_keptTextBytes;
     for (const Column& c : m_columns)
         n += c.texts.size();
     return n;
 }
 
-GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values, int timeoutSeconds)
+GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values, int timeoutSeconds,
+                         GridResult::Store store)
 {
     GridReading reading;
     PGconn* connection = LibpqConnectionOf(db);
@@ -701,6 +750,7 @@ GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVari
     const QByteArray statement = numberedPlaceholders(sql);
     const int count = static_cast<int>(texts.size());
     StatementResults results;
+    results.store = store;
     bool sent = false;
     if (timeoutSeconds > 0) {
         sent = execUnderLimit(connection, statement, count, pointers.data(), timeoutSeconds, results);
@@ -708,7 +758,8 @@ GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVari
         sent = PQsendQueryParams(connection, statement.constData(), count, nullptr, pointers.data(), nullptr,
                                  nullptr, 0);
         if (sent) {
-            PQsetSingleRowMode(connection);
+            if (store == GridResult::Store::Compact)
+                PQsetSingleRowMode(connection);
             while (PGresult* r = PQgetResult(connection))
                 results.take(r);
         }

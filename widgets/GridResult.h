@@ -27,6 +27,13 @@ struct pg_result;
 class GridResult
 {
 public:
+    // How a reading keeps its rows: sorted out into the compact store as
+    // they arrive (a grid's list, however long), or read whole and, up to
+    // a few thousand rows, libpq's result kept as it came (a list looked at
+    // a row at a time: nothing sorted out, no entries shared, its length, a
+    // pointer and the text a cell); a longer one is sorted out once read.
+    enum class Store { Compact, AsRead };
+
     // The entry of a NULL cell.
     static constexpr quint32 NullEntry = 0xffffffffu;
 
@@ -39,6 +46,9 @@ public:
     // fields; a later one's are taken as the same); `finish` after the last.
     void append(const pg_result* result);
     void finish();
+    // Takes `result`, the whole statement's rows, as the store (Store::AsRead).
+    void keep(pg_result* result);
+    bool keptAsRead() const { return m_kept != nullptr; }
 
     int rowCount() const { return m_rowCount; }
     int fieldCount() const;
@@ -51,7 +61,7 @@ public:
     // each entry once instead of each cell.  Equal texts share one entry,
     // except in a long column whose first rows hardly repeated (numbers,
     // keys): it stops looking for repeats, but for a cell equal to the one
-    // above.
+    // above.  A result kept as read has an entry a row.
     quint32 entryAt(int row, int field) const;
     int entryCount(int field) const;
     QVariant entryValue(int field, quint32 entry) const;
@@ -66,7 +76,10 @@ public:
 private:
     struct Reading;
     void sortOutFirstRows();
+    void nameColumns(const pg_result* result);
     std::vector<Column> m_columns;
+    pg_result* m_kept = nullptr;  // Store::AsRead: the rows as libpq read them
+    qsizetype m_keptTextBytes = 0;
     std::unique_ptr<Reading> m_reading;  // while rows are appended
     int m_rowCount = 0;
 };
@@ -92,8 +105,9 @@ struct GridReading
 // With `timeoutSeconds` > 0 the statement runs under that server limit
 // (statement_timeout), sent with it in the same round trip; the
 // connection's own limit holds again after it, whether it ran or failed.
+// `store`: how the rows are kept (GridResult::Store).
 GridReading ReadGridRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
-                         int timeoutSeconds = 0);
+                         int timeoutSeconds = 0, GridResult::Store store = GridResult::Store::Compact);
 
 // Runs `run` (a reading ReadGridRows left to QSqlQuery) under a server limit
 // of `seconds` on the connection under `db`, set and put back in statements

@@ -505,6 +505,41 @@ private slots:
         }
     }
 
+    // A reading kept as read (a document list) gives the values, NULLs,
+    // sorts and sums of the compact store up to its last kept length; a
+    // longer one is sorted out into the compact store, its entries shared.
+    void keptAsReadAsTheCompactStore_data()
+    {
+        QTest::addColumn<int>("rows");
+        for (const int rows : {1, 60, 4096, 4097})
+            QTest::addRow("%d rows", rows) << rows;
+    }
+    void keptAsReadAsTheCompactStore()
+    {
+        QFETCH(int, rows);
+        const QString sql = QStringLiteral(
+            "select i as \"RecNum\", case when i % 5 = 0 then null else (i % 3)::text end as \"Three\", "
+            "(i % 7 - 3)::numeric(18,4) as \"Moneys\", timestamp '2024-03-05 10:20:30' + i * interval '1 hour' "
+            "as \"Stamp\" from generate_series(1, %1) i order by i").arg(rows);
+        const GridReading kept = ReadGridRows(DM_data->db(), sql, {}, 0, GridResult::Store::AsRead);
+        QCOMPARE(kept.outcome, GridReading::Read);
+        QCOMPARE(kept.rows->rowCount(), rows);
+        QCOMPARE(kept.rows->keptAsRead(), rows <= 4096);
+        QCOMPARE(kept.rows->entryCount(1), rows <= 4096 ? rows : 3);
+        QCOMPARE(kept.rows->entryAt(std::min(rows, 5) - 1, 1) == GridResult::NullEntry, rows >= 5);
+        QVERIFY(kept.rows->textBytes() > 0 && kept.rows->bytes() > kept.rows->textBytes());
+        GridModel compact, ours;
+        QVERIFY(loadThroughLibpq(compact, sql));
+        ours.loadResult(kept.rows);
+        QCOMPARE(differenceOf(compact, ours), QString());
+        QCOMPARE(ours.total(QStringLiteral("Moneys")).toString(4), compact.total(QStringLiteral("Moneys")).toString(4));
+        for (int field = 1; field < 4; ++field) {
+            compact.sortByField(field, Qt::DescendingOrder);
+            ours.sortByField(field, Qt::DescendingOrder);
+            QCOMPARE(differenceOf(compact, ours), QString());
+        }
+    }
+
     // A long column whose first rows all differ stops looking for repeats:
     // its later equal texts still sort as one value and sum as before.
     void longColumnOfFewRepeats()
