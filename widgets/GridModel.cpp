@@ -108,6 +108,7 @@ void GridModel::replaceRows(const QList<GridField>& fields, std::vector<Row> pla
     m_result = std::move(result);
     m_plain = std::move(plain);
     const size_t count = m_result ? static_cast<size_t>(m_result->rowCount()) : m_plain.size();
+    m_rowsLoaded = static_cast<int>(count);
     if (count > 0) {
         std::vector<int> rows(count);
         for (size_t i = 0; i < count; ++i)
@@ -187,6 +188,9 @@ void ReadNumericExactly(QSqlQuery& query)
 bool LoadGridRows(GridModel& model, const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                   QSqlError* error, int timeoutSeconds, GridResult::Store store)
 {
+    const int before = model.rowsLoaded();
+    if (before >= 0 && before <= GridResult::KeptRowsAtMost)
+        store = GridResult::Store::AsRead;
     const GridReading reading = ReadGridRows(db, sql, values, timeoutSeconds, store);
     if (reading.outcome == GridReading::Read) {
         model.loadResult(reading.rows);
@@ -215,6 +219,11 @@ bool LoadGridRows(GridModel& model, const QSqlDatabase& db, const QString& sql, 
     if (error)
         *error = failure;
     return false;
+}
+
+bool GridModel::rowsKeptAsRead() const
+{
+    return m_result && m_result->keptAsRead();
 }
 
 void GridModel::clearRows()

@@ -2,6 +2,7 @@
 
 #include "core/LibpqConnection.h"
 #include "core/SqlBinding.h"
+#include "platform/system/ProcessSetup.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -56,9 +57,6 @@ QMetaType::Type qtTypeOf(unsigned serverType)
 // After this many rows a column that kept a text for most of its cells
 // stops looking for repeats.
 constexpr int RepeatTestRows = 4096;
-
-// A result of more rows is not kept as read but sorted out into the store.
-constexpr int KeptRowsAtMost = 4096;
 
 bool sameText(QByteArrayView a, QByteArrayView b)
 {
@@ -532,9 +530,11 @@ void GridResult::keep(pg_result* result)
     m_reading.reset();
     m_rowCount = 0;
     if (PQntuples(result) > KeptRowsAtMost) {
-        // a long list costs libpq's cell and text a cell: sorted out instead
+        // a long list costs libpq's cell and text a cell: sorted out instead,
+        // and the heap libpq's result took given back
         append(result);
         PQclear(result);
+        ReleaseFreedMemory();
         return;
     }
     nameColumns(result);

@@ -33,6 +33,8 @@ public:
     // a row at a time: nothing sorted out, no entries shared, its length, a
     // pointer and the text a cell); a longer one is sorted out once read.
     enum class Store { Compact, AsRead };
+    // The most rows a result kept as read holds.
+    static constexpr int KeptRowsAtMost = 4096;
 
     // The entry of a NULL cell.
     static constexpr quint32 NullEntry = 0xffffffffu;

@@ -540,6 +540,33 @@ private slots:
         }
     }
 
+    // A grid's list read again is kept as read when its last reading was
+    // short, whatever this one brings: a list grown long is sorted out into
+    // the compact store, and the next reading after it comes row by row.
+    // Each reading gives the Qt driver's values.
+    void listReadAgainKeptAsReadWhenItWasShort()
+    {
+        const QString sql = QStringLiteral(
+            "select i as \"RecNum\", case when i % 5 = 0 then null else 'n' || (i % 9) end as \"Name\", "
+            "(i % 7)::numeric(18,4) as \"Moneys\" from generate_series(1, ?) i order by i");
+        GridModel ours;
+        // the third is read whole but too long to keep; the fifth comes row
+        // by row after a long one
+        const struct
+        {
+            int rows;
+            bool keptAsRead;
+        } readings[] = {{40, false}, {40, true}, {5000, false}, {5000, false}, {4096, false}, {0, true}, {40, true}};
+        for (const auto& reading : readings) {
+            QVERIFY(LoadGridRows(ours, DM_data->db(), sql, {reading.rows}));
+            QCOMPARE(ours.recordCount(), reading.rows);
+            QCOMPARE(ours.rowsKeptAsRead(), reading.keptAsRead);
+            GridModel qt;
+            QVERIFY(loadThroughQt(qt, sql, {reading.rows}));
+            QCOMPARE(differenceOf(qt, ours), QString());
+        }
+    }
+
     // A long column whose first rows all differ stops looking for repeats:
     // its later equal texts still sort as one value and sum as before.
     void longColumnOfFewRepeats()
