@@ -540,11 +540,6 @@ void GridResult::keep(pg_result* result)
     nameColumns(result);
     m_kept = result;
     m_rowCount = PQntuples(result);
-    m_keptTextBytes = 0;
-    const int fields = fieldCount();
-    for (int r = 0; r < m_rowCount; ++r)
-        for (int f = 0; f < fields; ++f)
-            m_keptTextBytes += PQgetlength(result, r, f) + 1;
 }
 
 void GridResult::append(const pg_result* result)
@@ -716,7 +711,7 @@ qsizetype GridResult::bytes() const
     qsizetype n = static_cast<qsizetype>(sizeof(*this) + m_columns.capacity() * sizeof(Column));
     // libpq's cell: its length and a pointer to its text
     if (m_kept)
-        n += qsizetype(m_rowCount) * fieldCount() * qsizetype(sizeof(int) + sizeof(char*)) + m_keptTextBytes;
+        n += qsizetype(m_rowCount) * fieldCount() * qsizetype(sizeof(int) + sizeof(char*)) + textBytes();
     for (const Column& c : m_columns)
         n += static_cast<qsizetype>(c.cells.capacity() + c.starts.capacity() * sizeof(quint32)) + c.texts.capacity();
     return n;
@@ -724,7 +719,12 @@ qsizetype GridResult::bytes() const
 
 qsizetype GridResult::textBytes() const
 {
-    qsizetype n = m_keptTextBytes;
+    qsizetype n = 0;
+    if (m_kept) {
+        for (int r = 0; r < m_rowCount; ++r)
+            for (int f = 0; f < fieldCount(); ++f)
+                n += PQgetlength(m_kept, r, f) + 1;
+    }
     for (const Column& c : m_columns)
         n += c.texts.size();
     return n;

@@ -28,10 +28,11 @@ class GridResult
 {
 public:
     // How a reading keeps its rows: sorted out into the compact store as
-    // they arrive (a grid's list, however long), or read whole and, up to
-    // a few thousand rows, libpq's result kept as it came (a list looked at
-    // a row at a time: nothing sorted out, no entries shared, its length, a
-    // pointer and the text a cell); a longer one is sorted out once read.
+    // they arrive (a list of unknown length, however long), or read whole
+    // and, up to KeptRowsAtMost rows, libpq's result kept as it came (a
+    // list known to be short: nothing copied or sorted out, no entries
+    // shared, its length, a pointer and the text a cell); a longer one is
+    // sorted out once read.
     enum class Store { Compact, AsRead };
     // The most rows a result kept as read holds.
     static constexpr int KeptRowsAtMost = 4096;
@@ -81,7 +82,6 @@ private:
     void nameColumns(const pg_result* result);
     std::vector<Column> m_columns;
     pg_result* m_kept = nullptr;  // Store::AsRead: the rows as libpq read them
-    qsizetype m_keptTextBytes = 0;
     std::unique_ptr<Reading> m_reading;  // while rows are appended
     int m_rowCount = 0;
 };
