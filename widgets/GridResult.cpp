@@ -312,13 +312,21 @@ struct GridResult::Column
     std::vector<uchar> cells;
     int width = 0;
     std::vector<quint32> starts;   // where each entry's text starts in `texts`
-    QByteArray texts;              // the distinct texts, each ended by NUL
+    std::vector<char> texts;       // the distinct texts, each ended by NUL
 
-    const char* textOf(quint32 entry) const { return texts.constData() + starts[entry]; }
+    const char* textOf(quint32 entry) const { return texts.data() + starts[entry]; }
+    // A new entry's text, with the NUL libpq ends each value with.
+    quint32 addText(QByteArrayView text)
+    {
+        const auto entry = static_cast<quint32>(starts.size());
+        starts.push_back(static_cast<quint32>(texts.size()));
+        texts.insert(texts.end(), text.data(), text.data() + text.size() + 1);
+        return entry;
+    }
     QByteArrayView textView(quint32 entry) const
     {
         const quint32 end = entry + 1 < starts.size() ? starts[entry + 1] : quint32(texts.size());
-        return {texts.constData() + starts[entry], qsizetype(end - starts[entry] - 1)};
+        return {texts.data() + starts[entry], qsizetype(end - starts[entry] - 1)};
     }
 
     quint32 entryOfRow(size_t row) const
@@ -481,9 +489,7 @@ struct GridResult::Reading
             const quint32 hash = quint32(qHash(text));
             quint32 entry = seen.find(sorted, text, hash);
             if (entry == NullEntry) {
-                entry = quint32(sorted.starts.size());
-                sorted.starts.push_back(quint32(sorted.texts.size()));
-                sorted.texts.append(text.data(), text.size() + 1);
+                entry = sorted.addText(text);
                 seen.insert(entry, hash);
             }
             to[e] = entry;
@@ -572,10 +578,7 @@ void GridResult::append(const pg_result* result)
                 if (x.looking)
                     entry = x.seen.find(c, text, hash);
                 if (entry == NullEntry) {
-                    entry = static_cast<quint32>(c.starts.size());
-                    c.starts.push_back(static_cast<quint32>(c.texts.size()));
-                    // libpq ends each value with its NUL
-                    c.texts.append(text.data(), text.size() + 1);
+                    entry = c.addText(text);
                     if (x.looking)
                         x.seen.insert(entry, hash);
                 }
@@ -604,7 +607,7 @@ void GridResult::finish()
     m_reading.reset();
     for (Column& c : m_columns) {
         c.cells.shrink_to_fit();
-        c.texts.squeeze();
+        c.texts.shrink_to_fit();
         c.starts.shrink_to_fit();
     }
 }
