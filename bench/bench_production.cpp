@@ -242,8 +242,9 @@ bool bareApprove(QSqlDatabase& db, int key, TMadeOrderType kind)
 }
 
 // A payment of 300 in two parts (100 cash, 200 bank) of an outsourcing
-// order: the journal row numbered from series 27 in its insert, the order's
-// paid amount, dates and its log entry, one transaction.
+// order: the journal row numbered from series 27 in its insert, then the
+// order's paid amount, dates and its log entry in one statement, one
+// transaction.
 bool barePayment(QSqlDatabase& db, int key)
 {
     Transaction tx(db);
@@ -258,13 +259,11 @@ bool barePayment(QSqlDatabase& db, int key)
                    {QStringLiteral(":cash"), CashAccount},
                    {QStringLiteral(":bank"), BankAccount}})
            && run(db,
-                  QStringLiteral("update MadeInfoMaster set SYDate = case when coalesce(DJMoneys, 0) - "
+                  QStringLiteral("with paid as (update MadeInfoMaster set SYDate = case when coalesce(DJMoneys, 0) - "
                                  "coalesce(SYmoneys, 0) - 300 = 0 then localtimestamp end, SYmoneys = "
-                                 "coalesce(SYmoneys, 0) + 300, NextSkDate = null where ScRecNum = :key"),
-                  {{QStringLiteral(":key"), key}})
-           && run(db,
-                  QStringLiteral("insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, PcName, SFlag) "
-                                 "values (:key, '委托付款 金额：300', :op, 'bench', 0)"),
+                                 "coalesce(SYmoneys, 0) + 300, NextSkDate = null where ScRecNum = :key "
+                                 "returning ScRecNum) insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, "
+                                 "PcName, SFlag) select ScRecNum, '委托付款 金额：300', :op, 'bench', 0 from paid"),
                   {{QStringLiteral(":key"), key}, {QStringLiteral(":op"), Operator}})
            && tx.commit();
 }

@@ -23,6 +23,11 @@ bool beginUnlessOpen(QSqlDatabase db, std::optional<Transaction>& own, QSqlError
     return own->isActive() || Failed(error, own->lastError());
 }
 
+QString productionLogFailure(int scRecNum, const QString& note)
+{
+    return QStringLiteral("写生产日志失败：%1 %2").arg(scRecNum).arg(note);
+}
+
 bool finish(std::optional<Transaction>& own, QSqlError* error)
 {
     return !own || own->commit() || Failed(error, own->lastError());
@@ -140,36 +145,58 @@ bool AddProductionLog(int scRecNum, const QString& note)
     return AddProductionLog(DM_data->db(), scRecNum, note, DM_data->LoginUserID);
 }
 
+namespace {
+bool writeProductionLog(QSqlDatabase db, int scRecNum, const QString& note, const QString& call,
+                        QVariantMap values)
+{
+    values.insert(QStringLiteral(":order"), scRecNum);
+    QSqlError failure;
+    QSqlQuery* q = RunCached(db, QStringLiteral("select ") + call, values, &failure);
+    if (!q || !q->next()) {
+        LogIgnoredError(failure, QStringLiteral("AddProductionLog"), productionLogFailure(scRecNum, note));
+        return false;
+    }
+    return ProductionLogWritten(q->value(0), scRecNum, note);
+}
+} // namespace
+
 bool AddProductionLog(QSqlDatabase db, int scRecNum, const QString& note, const QString& operatorId)
 {
-    // Inside a save a failure leaves the save alive.
-    return ExecNonFatal(db,
-                        QStringLiteral("insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, PcName, SFlag) "
-                                       "values (:order, :note, :man, :pc, 0)"),
-                        {{QStringLiteral(":order"), scRecNum},
-                         {QStringLiteral(":note"), note},
-                         {QStringLiteral(":man"), operatorId},
-                         {QStringLiteral(":pc"), GetTerminalName()}},
-                        QStringLiteral("AddProductionLog"),
-                        QStringLiteral("写生产日志失败：%1 %2").arg(scRecNum).arg(note));
+    return writeProductionLog(db, scRecNum, note, ProductionLogCall(QStringLiteral(":order")),
+                              ProductionLogValues(note, operatorId));
 }
 
 bool AddProductionLog(QSqlDatabase db, int scRecNum, const QString& note, const QString& operatorId,
                       const QString& module, const QString& remark)
 {
-    return ExecNonFatal(db,
-                        QStringLiteral("with l as (insert into MadeInfo_Log (ScRecNum, LogNote, InputMan, PcName, SFlag) "
-                                       "values (:order, :note, :man, :pc, 0)) "
-                                       "insert into z_sys_log (c_userid, c_menu, c_remarks, c_yylb) "
-                                       "values (:man, :module, :remark, '')"),
-                        {{QStringLiteral(":order"), scRecNum},
-                         {QStringLiteral(":note"), note},
-                         {QStringLiteral(":man"), operatorId.trimmed()},
-                         {QStringLiteral(":pc"), GetTerminalName()},
-                         {QStringLiteral(":module"), module.trimmed()},
-                         {QStringLiteral(":remark"), remark.trimmed()}},
-                        QStringLiteral("AddProductionLog"),
-                        QStringLiteral("写生产日志失败：%1 %2").arg(scRecNum).arg(note));
+    QVariantMap values = ProductionLogValues(note, operatorId);
+    values.insert(QStringLiteral(":log_module"), module.trimmed());
+    values.insert(QStringLiteral(":log_remark"), remark.trimmed());
+    return writeProductionLog(db, scRecNum, note,
+                              QStringLiteral("add_production_log(:order, :log_note, :log_man, :log_pc, "
+                                             ":log_module, :log_remark)"),
+                              values);
+}
+
+QString ProductionLogCall(const QString& orderKey)
+{
+    return QStringLiteral("add_production_log(%1, :log_note, :log_man, :log_pc)").arg(orderKey);
+}
+
+QVariantMap ProductionLogValues(const QString& note, const QString& operatorId)
+{
+    return {{QStringLiteral(":log_note"), note},
+            {QStringLiteral(":log_man"), operatorId.trimmed()},
+            {QStringLiteral(":log_pc"), GetTerminalName()}};
+}
+
+bool ProductionLogWritten(const QVariant& callResult, int scRecNum, const QString& note)
+{
+    if (callResult.isNull())
+        return true;
+    LogIgnoredError(QSqlError(QString(), callResult.toString(), QSqlError::StatementError),
+                    QStringLiteral("AddProductionLog"), productionLogFailure(scRecNum, note));
+    return false;
 }
 
 QStringList SplitCouponCodes(const QString& codes)

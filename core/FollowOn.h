@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // Services the document forms call while saving, printing or dispatching.
 // Those returning bool report a database error to the caller (false, with
@@ -49,7 +50,10 @@ bool CheckInstallStock(QSqlDatabase db, const QString& inOutNo, QString& message
 
 // One system entry in a production order's log.  Never fails towards the
 // caller; a failure is written to the error log.  Without a connection: the
-// program's one and its operator.
+// program's one and its operator.  One statement: its server function
+// (add_production_log, beside the log's table in production/sql) catches a
+// failure to write, so a step's transaction stays usable without a
+// savepoint around the entry.
 bool AddProductionLog(int scRecNum, const QString& note);
 bool AddProductionLog(QSqlDatabase db, int scRecNum, const QString& note, const QString& operatorId);
 // The entry together with the step's operation-log row (`module`,
@@ -57,6 +61,15 @@ bool AddProductionLog(QSqlDatabase db, int scRecNum, const QString& note, const 
 // kept with the step, and their failure still leaves the step alive.
 bool AddProductionLog(QSqlDatabase db, int scRecNum, const QString& note, const QString& operatorId,
                       const QString& module, const QString& remark);
+// The entry written by a step's own statement, with no round trip of its
+// own: `ProductionLogCall(orderKey)` goes into that statement's select list
+// (`orderKey` the expression of the order's key), bound with
+// `ProductionLogValues`; it never fails the statement and gives NULL, or
+// the reason the entry could not be written, which `ProductionLogWritten`
+// takes to the error log.
+QString ProductionLogCall(const QString& orderKey);
+QVariantMap ProductionLogValues(const QString& note, const QString& operatorId);
+bool ProductionLogWritten(const QVariant& callResult, int scRecNum, const QString& note);
 
 // Voucher codes as typed: separated by "," or "，", each trimmed; blank
 // codes are left out.

@@ -26,30 +26,35 @@ MoneyVouchers::MoneyVoucherSettle OutsourcingPaymentSettlement()
             return true;  // a free payment settles nothing
         const QDateTime next = MoneyVoucherDate(in.nextDateText);
         // one statement: the row is locked by it, and its right-hand sides
-        // read the paid amount before this payment, compared as numeric
+        // read the paid amount before this payment, compared as numeric.
+        // The order's log entry is written by the same statement, committed
+        // with the payment; it never fails the payment (its call catches a
+        // failure to write).  A second statement, or a second commit, would
+        // cost the payment a round trip or a wait for the disk.
+        const QString note = QStringLiteral("委托付款 金额：") + in.totalText.trimmed();
+        QVariantMap values = ProductionLogValues(note, DM_data ? DM_data->LoginUserID : QString());
+        values.insert(QStringLiteral(":total"), result.amount.toString());
+        values.insert(QStringLiteral(":next"),
+                      next.isValid() ? NaiveTime(next) : QVariant(QMetaType(QMetaType::QString)));
+        values.insert(QStringLiteral(":order"), in.sourceId);
+        values.insert(QStringLiteral(":kind"), int(moOutsourcingOrder));
         QSqlQuery* q = RunCached(
             db,
-            QStringLiteral("update MadeInfoMaster set SYDate = case when coalesce(DJMoneys, 0) - coalesce(SYmoneys, 0) "
-                           "- cast(:total as numeric) = 0 then localtimestamp end, "
+            QStringLiteral("with paid as (update MadeInfoMaster set SYDate = case when coalesce(DJMoneys, 0) "
+                           "- coalesce(SYmoneys, 0) - cast(:total as numeric) = 0 then localtimestamp end, "
                            "SYmoneys = coalesce(SYmoneys, 0) + cast(:total as numeric), "
-                           "NextSkDate = cast(:next as timestamp) where ScRecNum = :order and InOutType = :kind"),
-            {{QStringLiteral(":total"), result.amount.toString()},
-             {QStringLiteral(":next"), next.isValid() ? NaiveTime(next) : QVariant(QMetaType(QMetaType::QString))},
-             {QStringLiteral(":order"), in.sourceId},
-             {QStringLiteral(":kind"), int(moOutsourcingOrder)}},
-            &result.error);
+                           "NextSkDate = cast(:next as timestamp) where ScRecNum = :order and InOutType = :kind "
+                           "returning ScRecNum) select ")
+                + ProductionLogCall(QStringLiteral("ScRecNum")) + QStringLiteral(" from paid"),
+            values, &result.error);
         if (!q)
             return false;
-        if (q->numRowsAffected() == 0) {
+        if (!q->next()) {
             result.status = MoneyVoucherResult::Status::Refused;
             result.message = QStringLiteral("该单据已不存在！");
             return false;
         }
-        // the order's log row, committed with the payment; a failing log
-        // never fails the payment.  Written inside it rather than after its
-        // commit: a second commit waits for the disk a second time.
-        AddProductionLog(db, in.sourceId, QStringLiteral("委托付款 金额：") + in.totalText.trimmed(),
-                         DM_data ? DM_data->LoginUserID.trimmed() : QString());
+        ProductionLogWritten(q->value(0), in.sourceId, note);
         return true;
     };
 }
