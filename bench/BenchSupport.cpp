@@ -74,7 +74,8 @@ void printUsage(QTextStream& out, const Usage& usage)
     out << "\n<socket-folder>: the run folder of a test cluster, <dir>/run after\n"
            "  velmora-db test-cluster-setup <dir> --durable\n";
     if (usage.steps)
-        out << "--only=<text>: only the steps whose name holds the text (letter case ignored).\n";
+        out << "--only=<text>: only the steps whose name holds the text (letter case ignored); several\n"
+               "  texts apart by '|': the steps holding any of them, in the benchmark's own order.\n";
     if (usage.writes)
         out << "The figures run on the durable settings (fsync, synchronous_commit and full_page_writes on);\n"
                "--fast runs them on the fast settings (all three off) as well.\n";
@@ -100,6 +101,16 @@ PGconn* pgConnection(const QSqlDatabase& db)
     return *static_cast<PGconn* const*>(handle.constData());
 }
 } // namespace
+
+bool Options::runs(QStringView stepName) const
+{
+    if (only.isEmpty())
+        return true;
+    for (const QStringView text : QStringView(only).split(u'|', Qt::SkipEmptyParts))
+        if (stepName.contains(text.trimmed(), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
 
 QString Options::text(int i, const QString& fallback) const
 {

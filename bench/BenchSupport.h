@@ -39,10 +39,10 @@ struct Options
 {
     QStringList positional;  // [0] the socket folder
     bool fast = false;       // write benchmarks: the fast settings as well
-    QString only;            // --only=<text>; empty: every step
+    QString only;            // --only=<text>[|<text>…]; empty: every step
 
     // Whether the step of this name runs (letter case ignored).
-    bool runs(QStringView stepName) const { return only.isEmpty() || stepName.contains(only, Qt::CaseInsensitive); }
+    bool runs(QStringView stepName) const;
 
     QString socketFolder() const { return positional.value(0); }
     QString text(int i, const QString& fallback) const;

@@ -16,39 +16,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace {
-
-// The titles' row, measured once for the titles it shows.  A list read again
-// resets its model, and the header would otherwise shape every title's text
-// again to find its height: a tenth of a short list's "查询".
-class GridHeader : public QHeaderView
-{
-public:
-    using QHeaderView::QHeaderView;
-
-    QSize sizeHint() const override
-    {
-        QString key = font().key() + QLatin1Char('|') + style()->name() + QLatin1Char('|')
-                      + QString::number(isSortIndicatorShown() ? sortIndicatorSection() : -1);
-        if (const QAbstractItemModel* m = model()) {
-            for (int i = 0; i < count(); ++i)
-                key += isSectionHidden(i) ? QStringLiteral("\x1e")
-                                          : QLatin1Char('\x1f') + m->headerData(i, orientation()).toString();
-        }
-        if (key != m_key || !m_hint.isValid()) {
-            m_hint = QHeaderView::sizeHint();
-            m_key = key;
-        }
-        return m_hint;
-    }
-
-private:
-    mutable QString m_key;
-    mutable QSize m_hint;
-};
-
-} // namespace
-
 void GridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const
 {
@@ -108,7 +75,6 @@ DataGrid::DataGrid(QWidget* parent) : DataGrid(new GridModel, parent) {}
 DataGrid::DataGrid(GridModel* model, QWidget* parent) : QTableView(parent), m_model(model)
 {
     m_model->setParent(this);
-    setHorizontalHeader(new GridHeader(Qt::Horizontal, this));
     setModel(m_model);
     setItemDelegate(new GridCellDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);

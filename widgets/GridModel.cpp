@@ -95,14 +95,21 @@ void GridModel::replaceRows(const QList<GridField>& fields, std::vector<Row> pla
     m_edits.clear();
     m_loadedRows.clear();
     m_bufferedRow = -1;
-    // a list read again has the fields it had: its columns and titles stand
+    // a list read again has the fields it had: its columns, titles and
+    // display formats stand
     const bool sameFields = std::equal(fields.cbegin(), fields.cend(), m_fields.cbegin(), m_fields.cend(),
                                        [](const GridField& a, const GridField& b) {
                                            return a.name == b.name && a.type == b.type;
                                        });
-    m_fields = fields;
-    if (!sameFields)
+    if (!sameFields) {
+        m_fields = fields;
         resolveColumns();
+    } else {
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (!fields[i].displayFormat.isEmpty())
+                m_fields[i].displayFormat = fields[i].displayFormat;
+        }
+    }
     m_sortText.clear();
     m_filtered = false;
     m_result = std::move(result);
@@ -474,9 +481,17 @@ void GridModel::sortByField(int field, Qt::SortOrder order)
 
 void GridModel::setFieldFormats(int decimals)
 {
-    for (GridField& f : m_fields)
-        f.displayFormat = FieldDisplayFormat(f.name, f.type, decimals);
-    if (!m_rows.empty() && !m_columns.isEmpty())
+    bool changed = false;
+    for (GridField& f : m_fields) {
+        QString format = FieldDisplayFormat(f.name, f.type, decimals);
+        if (format != f.displayFormat) {
+            f.displayFormat = std::move(format);
+            changed = true;
+        }
+    }
+    // a list read again with the formats it had: its new rows are painted
+    // as they come, with nothing more to tell the views
+    if (changed && !m_rows.empty() && !m_columns.isEmpty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
 }
 

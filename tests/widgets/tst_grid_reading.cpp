@@ -12,6 +12,7 @@
 #include "widgets/GridResult.h"
 
 #include <QSet>
+#include <QSignalSpy>
 #include <QDateTime>
 #include <QSqlError>
 #include <QSqlField>
@@ -565,6 +566,34 @@ private slots:
             QVERIFY(loadThroughQt(qt, sql, {reading.rows}));
             QCOMPARE(differenceOf(qt, ours), QString());
         }
+    }
+
+    // A grid read again with the same fields keeps their display formats
+    // and tells its views only of the rows that went and came.
+    void gridReadAgainKeepsItsFormats()
+    {
+        DataGrid grid;
+        grid.setFieldDecimals(2);
+        const QString sql = QStringLiteral(
+            "select i as \"RecNum\", (i * 1.5)::numeric(18,4) as \"Moneys\", "
+            "timestamp '2026-12-31 23:58' + i * interval '1 minute' as \"InDate\" from generate_series(1, ?) i");
+        const auto shown = [&](int row, int column) {
+            return grid.gridModel()->data(grid.gridModel()->index(row, column)).toString();
+        };
+        QVERIFY(grid.open(sql, {3}));
+        const QString money = shown(0, 1), date = shown(0, 2);
+        QCOMPARE(money, QStringLiteral("1.50"));
+        QSignalSpy changed(grid.gridModel(), &QAbstractItemModel::dataChanged);
+        QSignalSpy titles(grid.gridModel(), &QAbstractItemModel::headerDataChanged);
+        for (const int rows : {5, 3}) {
+            QVERIFY(grid.open(sql, {rows}));
+            QCOMPARE(grid.recordCount(), rows);
+            QCOMPARE(shown(0, 1), money);
+            QCOMPARE(shown(0, 2), date);
+            QCOMPARE(shown(rows - 1, 1), QStringLiteral("%1").arg(rows * 1.5, 0, 'f', 2));
+        }
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(titles.count(), 0);
     }
 
     // A long column whose first rows all differ stops looking for repeats:
