@@ -115,7 +115,7 @@ void GridModel::replaceRows(const QList<GridField>& fields, std::vector<Row> pla
     m_result = std::move(result);
     m_plain = std::move(plain);
     const size_t count = m_result ? static_cast<size_t>(m_result->rowCount()) : m_plain.size();
-    m_rowsLoaded = static_cast<int>(count);
+    m_lastReadBytes = m_result ? m_result->readBytes() : (count == 0 ? 0 : -1);
     if (count > 0) {
         std::vector<int> rows(count);
         for (size_t i = 0; i < count; ++i)
@@ -195,8 +195,8 @@ void ReadNumericExactly(QSqlQuery& query)
 bool LoadGridRows(GridModel& model, const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                   QSqlError* error, int timeoutSeconds, GridResult::Store store)
 {
-    const int before = model.rowsLoaded();
-    if (before >= 0 && before <= GridResult::KeptRowsAtMost)
+    const qsizetype before = model.lastReadBytes();
+    if (before >= 0 && before <= GridResult::KeptBytesAtMost)
         store = GridResult::Store::AsRead;
     const GridReading reading = ReadGridRows(db, sql, values, timeoutSeconds, store);
     if (reading.outcome == GridReading::Read) {

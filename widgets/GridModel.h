@@ -62,8 +62,10 @@ public:
     // as loadQuery's of the same statement; the result is freed with the rows.
     void loadResult(std::shared_ptr<const GridResult> result);
     void clearRows();
-    // The rows the last load brought (before any row filter); -1 before the first.
-    int rowsLoaded() const { return m_rowsLoaded; }
+    // The heap libpq took, or would have taken, for the last load read
+    // whole (GridResult::readBytes); -1 before the first and after rows
+    // given as values.
+    qsizetype lastReadBytes() const { return m_lastReadBytes; }
     // Whether the rows shown are libpq's result kept as read.
     bool rowsKeptAsRead() const;
 
@@ -149,7 +151,7 @@ private:
     std::vector<int> m_loadedRows;  // every loaded row while a row filter holds
     mutable Row m_rowBuffer;
     mutable int m_bufferedRow = -1;  // the stored row m_rowBuffer holds whole, -1 none
-    int m_rowsLoaded = -1;
+    qsizetype m_lastReadBytes = -1;
     bool m_filtered = false;
     bool m_blankZeros = false;
     QVector<int> m_columns;
@@ -169,11 +171,12 @@ void ReadNumericExactly(QSqlQuery& query);
 // rows are cleared (rows of an earlier statement would pass for this one's)
 // and `error` says why.  `timeoutSeconds` > 0: the statement runs under
 // that server limit.  The rows are kept as read (GridResult::Store::AsRead)
-// when `store` says so, or when the model's last load brought a short list
-// (a list read again mostly comes back as long as it was): copied cell by
-// cell into the compact store, a short wide list cost it more than its
-// reading; a model's first reading, and one after a long list, come row by
-// row, so that a long list is never held whole beside its store.
+// when `store` says so, or when the model's last load took at most
+// GridResult::KeptBytesAtMost read whole (a list read again mostly comes
+// back as long as it was): copied cell by cell into the compact store, a
+// list cost it more than its reading; a model's first reading, and one
+// after a large list, come row by row, so that a large list is never held
+// whole beside its store.
 bool LoadGridRows(GridModel& model, const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                   QSqlError* error = nullptr, int timeoutSeconds = 0,
                   GridResult::Store store = GridResult::Store::Compact);

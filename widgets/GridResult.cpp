@@ -535,7 +535,9 @@ void GridResult::keep(pg_result* result)
     m_kept = nullptr;
     m_reading.reset();
     m_rowCount = 0;
-    if (PQntuples(result) > KeptRowsAtMost) {
+    m_readBytes = 0;
+    const auto bytes = static_cast<qsizetype>(PQresultMemorySize(result));
+    if (bytes > KeptBytesAtMost) {
         // a long list costs libpq's cell and text a cell: sorted out instead,
         // and the heap libpq's result took given back
         append(result);
@@ -546,6 +548,7 @@ void GridResult::keep(pg_result* result)
     nameColumns(result);
     m_kept = result;
     m_rowCount = PQntuples(result);
+    m_readBytes = bytes;
 }
 
 void GridResult::append(const pg_result* result)
@@ -559,6 +562,8 @@ void GridResult::append(const pg_result* result)
     if (fields != fieldCount())
         return;
     const int rows = PQntuples(result);
+    // libpq's row and cell entries, as a result read whole holds them
+    m_readBytes += qsizetype(rows) * qsizetype(sizeof(void*) + size_t(fields) * 16);
     for (int r = 0; r < rows; ++r, ++m_rowCount) {
         const size_t row = static_cast<size_t>(m_rowCount);
         if (m_rowCount == RepeatTestRows)
@@ -571,6 +576,7 @@ void GridResult::append(const pg_result* result)
                 continue;
             }
             const QByteArrayView text(PQgetvalue(result, r, f), PQgetlength(result, r, f));
+            m_readBytes += text.size() + 1;
             // lists come sorted: a cell often repeats the one above it
             if (x.previousEntry == NullEntry || !sameText(text, c.textView(x.previousEntry))) {
                 quint32 entry = NullEntry;

@@ -29,13 +29,14 @@ class GridResult
 public:
     // How a reading keeps its rows: sorted out into the compact store as
     // they arrive (a list of unknown length, however long), or read whole
-    // and, up to KeptRowsAtMost rows, libpq's result kept as it came (a
-    // list known to be short: nothing copied or sorted out, no entries
-    // shared, its length, a pointer and the text a cell); a longer one is
-    // sorted out once read.
+    // and, while libpq's result takes at most KeptBytesAtMost, kept as it
+    // came (a list known to be short: nothing copied or sorted out, no
+    // entries shared, its length, a pointer and the text a cell); a larger
+    // one is sorted out once read.
     enum class Store { Compact, AsRead };
-    // The most rows a result kept as read holds.
-    static constexpr int KeptRowsAtMost = 4096;
+    // The most heap libpq's result kept as read takes: some 15,000 rows of
+    // 20 columns, 5,000 of 60.
+    static constexpr qsizetype KeptBytesAtMost = 8 * 1024 * 1024;
 
     // The entry of a NULL cell.
     static constexpr quint32 NullEntry = 0xffffffffu;
@@ -52,6 +53,10 @@ public:
     // Takes `result`, the whole statement's rows, as the store (Store::AsRead).
     void keep(pg_result* result);
     bool keptAsRead() const { return m_kept != nullptr; }
+    // The heap libpq's result of this reading took, or would have taken
+    // read whole (its rows, each cell's entry and text): whether a reading
+    // again may be kept as read.
+    qsizetype readBytes() const { return m_readBytes; }
 
     int rowCount() const { return m_rowCount; }
     int fieldCount() const;
@@ -84,6 +89,7 @@ private:
     pg_result* m_kept = nullptr;  // Store::AsRead: the rows as libpq read them
     std::unique_ptr<Reading> m_reading;  // while rows are appended
     int m_rowCount = 0;
+    qsizetype m_readBytes = 0;
 };
 
 // The outcome of reading a statement's rows through libpq.

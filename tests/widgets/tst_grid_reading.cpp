@@ -507,31 +507,44 @@ private slots:
     }
 
     // A reading kept as read (a document list) gives the values, NULLs,
-    // sorts and sums of the compact store up to its last kept length; a
-    // longer one is sorted out into the compact store, its entries shared.
+    // sorts and sums of the compact store while libpq's result takes at
+    // most its budget; a larger one is sorted out into the compact store,
+    // its entries shared.
     void keptAsReadAsTheCompactStore_data()
     {
         QTest::addColumn<int>("rows");
-        for (const int rows : {1, 60, 4096, 4097})
-            QTest::addRow("%d rows", rows) << rows;
+        QTest::addColumn<int>("padding");  // a text column of that many bytes a row
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("a row") << 1 << 0 << true;
+        QTest::newRow("60 rows") << 60 << 0 << true;
+        QTest::newRow("5000 narrow rows") << 5000 << 0 << true;
+        QTest::newRow("3000 rows of 3000 bytes") << 3000 << 3000 << false;
     }
     void keptAsReadAsTheCompactStore()
     {
         QFETCH(int, rows);
+        QFETCH(int, padding);
+        QFETCH(bool, kept);
         const QString sql = QStringLiteral(
             "select i as \"RecNum\", case when i % 5 = 0 then null else (i % 3)::text end as \"Three\", "
             "(i % 7 - 3)::numeric(18,4) as \"Moneys\", timestamp '2024-03-05 10:20:30' + i * interval '1 hour' "
-            "as \"Stamp\" from generate_series(1, %1) i order by i").arg(rows);
-        const GridReading kept = ReadGridRows(DM_data->db(), sql, {}, 0, GridResult::Store::AsRead);
-        QCOMPARE(kept.outcome, GridReading::Read);
-        QCOMPARE(kept.rows->rowCount(), rows);
-        QCOMPARE(kept.rows->keptAsRead(), rows <= 4096);
-        QCOMPARE(kept.rows->entryCount(1), rows <= 4096 ? rows : 3);
-        QCOMPARE(kept.rows->entryAt(std::min(rows, 5) - 1, 1) == GridResult::NullEntry, rows >= 5);
-        QVERIFY(kept.rows->textBytes() > 0 && kept.rows->bytes() > kept.rows->textBytes());
+            "as \"Stamp\", repeat(chr(65 + i % 26), %2) as \"Padding\" from generate_series(1, %1) i order by i")
+                                .arg(rows)
+                                .arg(padding);
+        const GridReading read = ReadGridRows(DM_data->db(), sql, {}, 0, GridResult::Store::AsRead);
+        QCOMPARE(read.outcome, GridReading::Read);
+        QCOMPARE(read.rows->rowCount(), rows);
+        QCOMPARE(read.rows->keptAsRead(), kept);
+        QCOMPARE(read.rows->readBytes() <= GridResult::KeptBytesAtMost, kept);
+        QCOMPARE(read.rows->entryCount(1), kept ? rows : 3);
+        QCOMPARE(read.rows->entryAt(std::min(rows, 5) - 1, 1) == GridResult::NullEntry, rows >= 5);
+        QVERIFY(read.rows->textBytes() > 0 && read.rows->bytes() > read.rows->textBytes());
         GridModel compact, ours;
         QVERIFY(loadThroughLibpq(compact, sql));
-        ours.loadResult(kept.rows);
+        // the compact store counts about what libpq would have taken read
+        // whole (libpq adds a few kilobytes of its own)
+        QVERIFY(std::abs(compact.lastReadBytes() - read.rows->readBytes()) < read.rows->readBytes() / 5 + 4096);
+        ours.loadResult(read.rows);
         QCOMPARE(differenceOf(compact, ours), QString());
         QCOMPARE(ours.total(QStringLiteral("Moneys")).toString(4), compact.total(QStringLiteral("Moneys")).toString(4));
         for (int field = 1; field < 4; ++field) {
@@ -542,28 +555,31 @@ private slots:
     }
 
     // A grid's list read again is kept as read when its last reading was
-    // short, whatever this one brings: a list grown long is sorted out into
+    // small, whatever this one brings: a list grown large is sorted out into
     // the compact store, and the next reading after it comes row by row.
     // Each reading gives the Qt driver's values.
-    void listReadAgainKeptAsReadWhenItWasShort()
+    void listReadAgainKeptAsReadWhenItWasSmall()
     {
         const QString sql = QStringLiteral(
             "select i as \"RecNum\", case when i % 5 = 0 then null else 'n' || (i % 9) end as \"Name\", "
-            "(i % 7)::numeric(18,4) as \"Moneys\" from generate_series(1, ?) i order by i");
+            "(i % 7)::numeric(18,4) as \"Moneys\", repeat('x', ?) as \"Padding\" from generate_series(1, ?) i "
+            "order by i");
         GridModel ours;
-        // the third is read whole but too long to keep; the fifth comes row
-        // by row after a long one
+        // the third is read whole but too large to keep; the fourth and
+        // fifth come row by row after a large one
         const struct
         {
             int rows;
+            int padding;
             bool keptAsRead;
-        } readings[] = {{40, false}, {40, true}, {5000, false}, {5000, false}, {4096, false}, {0, true}, {40, true}};
+        } readings[] = {{40, 0, false},    {40, 0, true},     {3000, 3000, false}, {3000, 3000, false},
+                        {5000, 0, false}, {5000, 0, true}, {0, 0, true},         {40, 0, true}};
         for (const auto& reading : readings) {
-            QVERIFY(LoadGridRows(ours, DM_data->db(), sql, {reading.rows}));
+            QVERIFY(LoadGridRows(ours, DM_data->db(), sql, {reading.padding, reading.rows}));
             QCOMPARE(ours.recordCount(), reading.rows);
             QCOMPARE(ours.rowsKeptAsRead(), reading.keptAsRead);
             GridModel qt;
-            QVERIFY(loadThroughQt(qt, sql, {reading.rows}));
+            QVERIFY(loadThroughQt(qt, sql, {reading.padding, reading.rows}));
             QCOMPARE(differenceOf(qt, ours), QString());
         }
     }
