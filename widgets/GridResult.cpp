@@ -541,6 +541,7 @@ void GridResult::keep(pg_result* result)
         // a long list costs libpq's cell and text a cell: sorted out instead,
         // and the heap libpq's result took given back
         append(result);
+        m_readBytes = bytes;  // libpq's own measure, not the reading's count
         PQclear(result);
         ReleaseFreedMemory();
         return;
@@ -718,9 +719,9 @@ QVariant GridResult::value(int row, int field) const
 qsizetype GridResult::bytes() const
 {
     qsizetype n = static_cast<qsizetype>(sizeof(*this) + m_columns.capacity() * sizeof(Column));
-    // libpq's cell: its length and a pointer to its text
+    // libpq's result as libpq measures it
     if (m_kept)
-        n += qsizetype(m_rowCount) * fieldCount() * qsizetype(sizeof(int) + sizeof(char*)) + textBytes();
+        n += m_readBytes;
     for (const Column& c : m_columns)
         n += static_cast<qsizetype>(c.cells.capacity() + c.starts.capacity() * sizeof(quint32)) + c.texts.capacity();
     return n;
