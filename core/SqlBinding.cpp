@@ -72,28 +72,45 @@ QVariant NullableText(const QString& text)
     return t.isEmpty() ? NullText() : QVariant(t);
 }
 
+// Array literals are written straight into one text: a document's lines
+// bind several of them on every save.
 QString IntArray(const QList<int>& values)
 {
-    QStringList parts;
-    for (int v : values)
-        parts << QString::number(v);
-    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+    QString text;
+    text.reserve(2 + values.size() * 8);
+    text += QLatin1Char('{');
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char(',');
+        text += QString::number(values[i]);
+    }
+    text += QLatin1Char('}');
+    return text;
 }
 
 QString ArrayOf(const QVariantList& values)
 {
-    QStringList parts;
-    for (const QVariant& v : values) {
+    QString text;
+    text.reserve(2 + values.size() * 12);
+    text += QLatin1Char('{');
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char(',');
+        const QVariant& v = values[i];
         if (v.isNull() || !v.isValid()) {
-            parts << QStringLiteral("NULL");
+            text += QLatin1String("NULL");
             continue;
         }
-        QString t = v.toString();
-        t.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-        t.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-        parts << QLatin1Char('"') + t + QLatin1Char('"');
+        text += QLatin1Char('"');
+        for (const QChar c : v.toString()) {
+            if (c == u'\\' || c == u'"')
+                text += QLatin1Char('\\');
+            text += c;
+        }
+        text += QLatin1Char('"');
     }
-    return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
+    text += QLatin1Char('}');
+    return text;
 }
 
 QString TextArray(const QStringList& values)

@@ -296,11 +296,6 @@ StockDocumentService::StockDocumentService(QSqlDatabase db, TStockDocType kind, 
     QString misfit;
     if (!VerifyStockDocColumns(db, &misfit))
         qFatal("%s", qPrintable(misfit));
-    m_insertHeaderSql = InsertHeaderSql(m_traits->headerColumns);
-    m_updateHeaderSql = UpdateHeaderSql(m_traits->headerColumns);
-    m_outLineSql = InsertLinesSql(StoreCost, m_traits->lineColumns);
-    m_outLineAtPriceSql = InsertLinesSql(LinePriceCost, m_traits->lineColumns);
-    m_inLineSql = InsertLinesSql(QString(), m_traits->lineColumns);
 }
 
 bool StockDocumentService::refuseMissingStep(DocumentStep step, StepOutcome& out) const
@@ -645,11 +640,11 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
             if (w.key > 0) {
                 values.insert(QStringLiteral(":key"), w.key);
                 values.insert(QStringLiteral(":setSonghuo"), doc.songhuoDate.has_value());
-                if (!Run(m_db, m_updateHeaderSql, values, failure))
+                if (!Run(m_db, UpdateHeaderSql(t.headerColumns), values, failure))
                     return false;
             } else {
                 values.insert(QStringLiteral(":flags"), w.flags);
-                QSqlQuery* h = Run(m_db, m_insertHeaderSql, values, failure);
+                QSqlQuery* h = Run(m_db, InsertHeaderSql(t.headerColumns), values, failure);
                 if (!h || !h->next())
                     return false;
                 w.key = h->value(0).toInt();
@@ -697,10 +692,9 @@ StepOutcome StockDocumentService::save(const StockDocument& doc, const Render& r
                 values.insert(QStringLiteral(":sellMan"), doc.sellMan.trimmed());
                 BindColumns(t.headerColumns, doc.extra, QStringLiteral("h_"), values);
             }
-            const QString& sql = storeCost                        ? m_outLineSql
-                                 : outRow && t.costIsLinePrice ? m_outLineAtPriceSql
-                                                               : m_inLineSql;
-            if (!Run(m_db, sql, values, failure))
+            // only the save builds its statements' texts, and only those it sends
+            const QString cost = storeCost ? StoreCost : outRow && t.costIsLinePrice ? LinePriceCost : QString();
+            if (!Run(m_db, InsertLinesSql(cost, t.lineColumns), values, failure))
                 return false;
         }
 

@@ -105,6 +105,4 @@ private:
     QSqlDatabase m_db;
     const StockDocTraits* m_traits;
     StockDocSettings m_settings;
-    // the statements of the kind's columns, built once
-    QString m_insertHeaderSql, m_updateHeaderSql, m_outLineSql, m_outLineAtPriceSql, m_inLineSql;
 };

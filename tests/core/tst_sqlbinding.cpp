@@ -66,6 +66,34 @@ private slots:
         QCOMPARE(bound.value(1).toString(), stored);
     }
 
+    // A list's texts come back from the server one by one as they were,
+    // whatever quotes, backslashes, commas or braces they hold.
+    void arraysComeBackAsBound()
+    {
+        const QStringList texts{QStringLiteral("铜马"), QString(), QStringLiteral("say \"hi\""),
+                                QStringLiteral("a\\b\\"), QStringLiteral("{x, y}"), QStringLiteral("NULL"),
+                                QStringLiteral(" ")};
+        QVariantList values(texts.cbegin(), texts.cend());
+        values << QVariant();  // no value: NULL
+        QSqlError error;
+        QSqlQuery* q = RunCached(db(),
+                                 QStringLiteral("select coalesce(t, '<null>'), n from unnest(cast(:t as text[]), "
+                                                "cast(:n as integer[])) as x(t, n)"),
+                                 {{QStringLiteral(":t"), ArrayOf(values)},
+                                  {QStringLiteral(":n"), IntArray({-3, 0, 7, 2147483647, 1, 2, 3, 4})}},
+                                 &error);
+        QVERIFY2(q, qPrintable(error.text()));
+        QStringList back;
+        QList<int> numbers;
+        while (q->next()) {
+            back << q->value(0).toString();
+            numbers << q->value(1).toInt();
+        }
+        QCOMPARE(back, (texts + QStringList{QStringLiteral("<null>")}));
+        QCOMPARE(numbers, (QList<int>{-3, 0, 7, 2147483647, 1, 2, 3, 4}));
+        QCOMPARE(IntArray({}), QStringLiteral("{}"));
+    }
+
     void nullTextStaysNull()
     {
         QSqlQuery q(db());

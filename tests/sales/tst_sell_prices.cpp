@@ -135,6 +135,13 @@ private slots:
         QTest::newRow("goods rate") << QStringList{QStringLiteral("2, 1, 1, null, 5, null, null"),
                                                    QStringLiteral("2, 1, null, 3, 3, null, null")}
                                     << "200" << 0 << "10.0000";
+        // several rows of the goods itself: the nearest node's, then the latest
+        QTest::newRow("goods rows, nearest node first")
+            << QStringList{QStringLiteral("2, 1, 1, 2, 7, null, null"), QStringLiteral("2, 1, 1, null, 5, null, null")}
+            << "200" << 0 << "14.0000";
+        QTest::newRow("goods rows, latest first")
+            << QStringList{QStringLiteral("2, 1, 1, null, 4, null, null"), QStringLiteral("2, 1, 1, null, 5, null, null")}
+            << "200" << 0 << "10.0000";
         QTest::newRow("node rate") << QStringList{QStringLiteral("2, 1, null, 2, 3, null, null")} << "200" << 0
                                    << "6.0000";
         QTest::newRow("nearest node rate") << QStringList{QStringLiteral("2, 1, null, 1, 4, null, null"),
