@@ -39,6 +39,34 @@ std::optional<Decimal4> Decimal4::parse(const QString& text)
     return d.isValid() ? std::optional<Decimal4>(d) : std::nullopt;
 }
 
+std::optional<Decimal4> Decimal4::parse(QLatin1StringView text)
+{
+    // plain digits with at most four places and fourteen before the point
+    // need no rounding and always fit; anything else is parse()'s
+    const auto general = [&] { return parse(QString(text)); };
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == u'-';
+    if (negative)
+        ++i;
+    qint64 units = 0;
+    int whole = 0, places = -1;
+    for (; i < text.size(); ++i) {
+        const char c = text[i].toLatin1();
+        if (c == '.' && places < 0) {
+            places = 0;
+            continue;
+        }
+        if (c < '0' || c > '9' || (places < 0 ? ++whole > 14 : ++places > 4))
+            return general();
+        units = units * 10 + (c - '0');
+    }
+    if (whole == 0 || places == 0)
+        return general();
+    for (int p = std::max(places, 0); p < 4; ++p)
+        units *= 10;
+    return fromUnits(negative ? -units : units);
+}
+
 Decimal4 Decimal4::fromDouble(double value)
 {
     // the double's shortest decimal, the number it was typed or stored as

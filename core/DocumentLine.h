@@ -36,6 +36,9 @@ public:
     // "12", "-0.5", "3.14159" (rounded to four places); nothing for any other
     // text or for a value numeric(18,4) cannot hold, blanks around it allowed.
     static std::optional<Decimal4> parse(const QString& text);
+    // The same from a number as the server writes it ("-12.5"), read without
+    // building a QString: lists sum thousands of them on every reading.
+    static std::optional<Decimal4> parse(QLatin1StringView text);
     // A double from the database (double precision goods prices), rounded;
     // invalid for infinity, NaN and a value numeric(18,4) cannot hold.
     static Decimal4 fromDouble(double value);

@@ -286,7 +286,9 @@ Decimal4 GridModel::total(const QString& name) const
             if (entry == GridResult::NullEntry)
                 continue;
             if (!known[entry]) {
-                ofEntry[entry] = DecimalOf(m_result->entryValue(field, entry));
+                const char* number = m_result->numberText(field, entry);
+                ofEntry[entry] = number ? Decimal4::parse(QLatin1StringView(number))
+                                        : DecimalOf(m_result->entryValue(field, entry));
                 known[entry] = true;
             }
             sum += ofEntry[entry].value_or(Decimal4::invalid());

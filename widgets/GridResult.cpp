@@ -709,6 +709,20 @@ QVariant GridResult::entryValue(int field, quint32 entry) const
     return valueOfText(c.type, c.serverType, c.textOf(entry));
 }
 
+const char* GridResult::numberText(int field, quint32 entry) const
+{
+    if (field < 0 || field >= fieldCount() || entry == NullEntry)
+        return nullptr;
+    const Column& c = m_columns[static_cast<size_t>(field)];
+    switch (c.serverType) {
+    case Int2Type: case Int4Type: case Int8Type: case NumericType: break;
+    default: return nullptr;
+    }
+    if (m_kept)
+        return entry < quint32(m_rowCount) ? PQgetvalue(m_kept, int(entry), field) : nullptr;
+    return entry < c.starts.size() ? c.textOf(entry) : nullptr;
+}
+
 QVariant GridResult::value(int row, int field) const
 {
     if (row < 0 || row >= m_rowCount || field < 0 || field >= fieldCount())

@@ -73,6 +73,10 @@ public:
     quint32 entryAt(int row, int field) const;
     int entryCount(int field) const;
     QVariant entryValue(int field, quint32 entry) const;
+    // The server's text of an entry of a number field (integer or numeric,
+    // as the server writes it), for sums that read it without a QVariant;
+    // null for any other field and for NullEntry.
+    const char* numberText(int field, quint32 entry) const;
 
     // The bytes the store holds (the cells, the texts and their offsets).
     qsizetype bytes() const;

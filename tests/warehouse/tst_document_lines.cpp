@@ -29,6 +29,13 @@ private slots:
         QTest::newRow("letters") << "1e5" << false << "";
         QTest::newRow("sign alone") << "-" << false << "";
         QTest::newRow("blank") << "" << false << "";
+        QTest::newRow("plus sign") << "+5" << true << "5.0000";
+        QTest::newRow("point last") << "5." << true << "5.0000";
+        QTest::newRow("leading zeros") << "007.1000" << true << "7.1000";
+        QTest::newRow("minus zero") << "-0" << true << "0.0000";
+        QTest::newRow("fourteen digits") << "12345678901234" << true << "12345678901234.0000";
+        QTest::newRow("fifth place") << "0.00005" << true << "0.0001";
+        QTest::newRow("not a number") << "NaN" << false << "";
     }
     void parse()
     {
@@ -39,6 +46,12 @@ private slots:
         QCOMPARE(d.has_value(), valid);
         if (valid)
             QCOMPARE(d->toString(), stored);
+        // the server's text read without a QString gives the same
+        const QByteArray latin1 = text.toLatin1();
+        const std::optional<Decimal4> fromServer = Decimal4::parse(QLatin1StringView(latin1));
+        QCOMPARE(fromServer.has_value(), valid);
+        if (valid)
+            QCOMPARE(fromServer->toString(), stored);
     }
 
     void productsRoundOnce()
