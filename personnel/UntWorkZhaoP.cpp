@@ -62,6 +62,7 @@ TFrmWorkZhaoP::TFrmWorkZhaoP(QWidget* parent)
     // Forgotten as its rows go, so the row moves while the grid fills read the
     // candidates once.
     connect(DBGrid1->gridModel(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { m_loadedFor = -1; });
+    connect(DBGrid1->gridModel(), &GridModel::rowsAboutToBeReplaced, this, [this] { m_loadedFor = -1; });
 
     auto* bar = new QWidget(lower);
     MarkToolbarBand(bar);

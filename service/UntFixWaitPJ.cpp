@@ -104,7 +104,7 @@ TFrmFixWaitpj::TFrmFixWaitpj(QWidget* parent)
             BtnQueryClick();
     });
     // the first match is the request's goods while editing; a pick too
-    connect(GoodsList->gridModel(), &QAbstractItemModel::rowsInserted, this, [this] {
+    connect(GoodsList->gridModel(), &GridModel::rowsReplaced, this, [this] {
         const GridModel* m = GoodsList->gridModel();
         if (!m_editing || m->recordCount() == 0)
             return;

@@ -90,6 +90,15 @@ DataGrid::DataGrid(GridModel* model, QWidget* parent) : QTableView(parent), m_mo
     header->setMinimumSectionSize(8);
     header->setSortIndicatorShown(false);
     connect(header, &QHeaderView::sectionClicked, this, &DataGrid::titleClicked);
+    // A reading leaves no current row, told while the old rows still stand
+    // (an edited row is written as the cursor leaves it), and the list at
+    // its top, as when every row went and came; the rows that stay are
+    // changed in place, so the view keeps its layout.
+    connect(m_model, &GridModel::rowsAboutToBeReplaced, this, [this] {
+        if (selectionModel()->currentIndex().isValid() || selectionModel()->hasSelection())
+            selectionModel()->clear();
+    });
+    connect(m_model, &GridModel::rowsReplaced, this, &QAbstractItemView::scrollToTop);
 }
 
 DataGrid::~DataGrid() = default;

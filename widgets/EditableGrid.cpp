@@ -13,10 +13,12 @@
 EditableGridModel::EditableGridModel(QObject* parent) : GridModel(parent)
 {
     // new rows (a refresh, a filter) drop what was not written
-    connect(this, &QAbstractItemModel::rowsRemoved, this, [this] {
+    const auto forget = [this] {
         m_changes.clear();
         m_order.clear();
-    });
+    };
+    connect(this, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(this, &GridModel::rowsReplaced, this, forget);
 }
 
 void EditableGridModel::setSavedTable(const QString& table)

@@ -82,11 +82,21 @@ void GridModel::loadResult(std::shared_ptr<const GridResult> result)
 void GridModel::replaceRows(const QList<GridField>& fields, std::vector<Row> plain,
                             std::shared_ptr<const GridResult> result)
 {
+    emit rowsAboutToBeReplaced();
+    // a list read again has the fields it had: its columns, titles and
+    // display formats stand, and the rows it had are changed in place
+    const bool sameFields = std::equal(fields.cbegin(), fields.cend(), m_fields.cbegin(), m_fields.cend(),
+                                       [](const GridField& a, const GridField& b) {
+                                           return a.name == b.name && a.type == b.type;
+                                       });
+    const int before = recordCount();
+    const int after = static_cast<int>(result ? result->rowCount() : static_cast<int>(plain.size()));
+    const int kept = sameFields ? std::min(before, after) : 0;
     // Rows go and come without a model reset, so that the views keep their
     // column widths, order and hidden columns.
-    if (!m_rows.empty()) {
-        beginRemoveRows({}, 0, recordCount() - 1);
-        m_rows.clear();
+    if (before > kept) {
+        beginRemoveRows({}, kept, before - 1);
+        m_rows.resize(static_cast<size_t>(kept));
         endRemoveRows();
     }
     // the old rows are freed before the new ones are shown
@@ -95,12 +105,6 @@ void GridModel::replaceRows(const QList<GridField>& fields, std::vector<Row> pla
     m_edits.clear();
     m_loadedRows.clear();
     m_bufferedRow = -1;
-    // a list read again has the fields it had: its columns, titles and
-    // display formats stand
-    const bool sameFields = std::equal(fields.cbegin(), fields.cend(), m_fields.cbegin(), m_fields.cend(),
-                                       [](const GridField& a, const GridField& b) {
-                                           return a.name == b.name && a.type == b.type;
-                                       });
     if (!sameFields) {
         m_fields = fields;
         resolveColumns();
@@ -114,18 +118,21 @@ void GridModel::replaceRows(const QList<GridField>& fields, std::vector<Row> pla
     m_filtered = false;
     m_result = std::move(result);
     m_plain = std::move(plain);
-    const size_t count = m_result ? static_cast<size_t>(m_result->rowCount()) : m_plain.size();
-    m_lastReadBytes = m_result ? m_result->readBytes() : (count == 0 ? 0 : -1);
-    if (count > 0) {
-        std::vector<int> rows(count);
-        for (size_t i = 0; i < count; ++i)
-            rows[i] = static_cast<int>(i);
-        beginInsertRows({}, 0, static_cast<int>(count) - 1);
+    m_lastReadBytes = m_result ? m_result->readBytes() : (after == 0 ? 0 : -1);
+    std::vector<int> rows(static_cast<size_t>(after));
+    for (int i = 0; i < after; ++i)
+        rows[static_cast<size_t>(i)] = i;
+    m_rows.assign(rows.cbegin(), rows.cbegin() + kept);
+    if (kept > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(kept - 1, columnCount() - 1));
+    if (after > kept) {
+        beginInsertRows({}, kept, after - 1);
         m_rows = std::move(rows);
         endInsertRows();
     }
     if (!sameFields && !m_columns.isEmpty())
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    emit rowsReplaced();
 }
 
 QVariant GridModel::cell(int stored, int field) const

@@ -127,6 +127,15 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+signals:
+    // A load (or clearRows) is about to replace the rows, and has replaced
+    // them.  The rows that stand in both are changed in place (dataChanged),
+    // only those beyond are removed or inserted: a list read again keeps its
+    // view's layout.  Whoever keeps something of the old rows (edits, the
+    // record shown beside the list) forgets it on these, not on row removal.
+    void rowsAboutToBeReplaced();
+    void rowsReplaced();
+
 protected:
     // Replaces one stored value (the editable variant's edits).
     void storeValue(int row, int field, const QVariant& value);

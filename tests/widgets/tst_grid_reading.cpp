@@ -8,9 +8,11 @@
 #include "tests/support/TestMain.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DocumentEntry.h"
+#include "widgets/EditableGrid.h"
 #include "widgets/GridModel.h"
 #include "widgets/GridResult.h"
 
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QDateTime>
@@ -585,31 +587,90 @@ private slots:
     }
 
     // A grid read again with the same fields keeps their display formats
-    // and tells its views only of the rows that went and came.
+    // and changes the rows that stay in place: only the rows beyond go or
+    // come.  Its current row is given up while the old rows still stand,
+    // and the list shows its top.
     void gridReadAgainKeepsItsFormats()
     {
         DataGrid grid;
+        grid.resize(300, 120);
+        grid.show();
         grid.setFieldDecimals(2);
         const QString sql = QStringLiteral(
             "select i as \"RecNum\", (i * 1.5)::numeric(18,4) as \"Moneys\", "
-            "timestamp '2026-12-31 23:58' + i * interval '1 minute' as \"InDate\" from generate_series(1, ?) i");
-        const auto shown = [&](int row, int column) {
-            return grid.gridModel()->data(grid.gridModel()->index(row, column)).toString();
-        };
-        QVERIFY(grid.open(sql, {3}));
+            "timestamp '2026-12-31 23:58' + i * interval '1 minute' as \"InDate\", ?::text as \"Reading\" "
+            "from generate_series(1, ?) i");
+        GridModel* model = grid.gridModel();
+        const auto shown = [&](int row, int column) { return model->data(model->index(row, column)).toString(); };
+        QVERIFY(grid.open(sql, {3, 3}));
         const QString money = shown(0, 1), date = shown(0, 2);
         QCOMPARE(money, QStringLiteral("1.50"));
-        QSignalSpy changed(grid.gridModel(), &QAbstractItemModel::dataChanged);
-        QSignalSpy titles(grid.gridModel(), &QAbstractItemModel::headerDataChanged);
-        for (const int rows : {5, 3}) {
-            QVERIFY(grid.open(sql, {rows}));
-            QCOMPARE(grid.recordCount(), rows);
-            QCOMPARE(shown(0, 1), money);
-            QCOMPARE(shown(0, 2), date);
-            QCOMPARE(shown(rows - 1, 1), QStringLiteral("%1").arg(rows * 1.5, 0, 'f', 2));
+        QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy titles(model, &QAbstractItemModel::headerDataChanged);
+        // the record under the cursor when it left, read as it went
+        QString left;
+        connect(grid.selectionModel(), &QItemSelectionModel::currentRowChanged, &grid,
+                [&](const QModelIndex& current, const QModelIndex& previous) {
+                    if (!current.isValid() && previous.isValid())
+                        left = shown(previous.row(), 3);
+                });
+        const struct
+        {
+            int rows;
+            int kept, came, went;
+        } readings[] = {{5, 3, 2, 0}, {3, 3, 0, 2}, {40, 3, 37, 0}, {0, 0, 0, 40}, {2, 0, 2, 0}};
+        for (const auto& reading : readings) {
+            changed.clear();
+            inserted.clear();
+            removed.clear();
+            if (grid.recordCount() > 1) {
+                grid.setCurrentRow(1);
+                grid.scrollToBottom();
+            }
+            const QString wasCurrent = grid.recordCount() > 1 ? shown(1, 3) : QString();
+            left.clear();
+            QVERIFY(grid.open(sql, {reading.rows, reading.rows}));
+            QCOMPARE(grid.recordCount(), reading.rows);
+            QCOMPARE(left, wasCurrent);
+            QVERIFY(!grid.currentIndex().isValid());
+            QCOMPARE(grid.verticalScrollBar()->value(), grid.verticalScrollBar()->minimum());
+            if (reading.rows > 0) {
+                QCOMPARE(shown(0, 1), money);
+                QCOMPARE(shown(0, 2), date);
+                QCOMPARE(shown(reading.rows - 1, 1), QStringLiteral("%1").arg(reading.rows * 1.5, 0, 'f', 2));
+            }
+            QCOMPARE(changed.count(), reading.kept > 0 ? 1 : 0);
+            if (reading.kept > 0) {
+                QCOMPARE(changed[0][0].toModelIndex().row(), 0);
+                QCOMPARE(changed[0][1].toModelIndex().row(), reading.kept - 1);
+            }
+            QCOMPARE(inserted.count(), reading.came > 0 ? 1 : 0);
+            if (reading.came > 0)
+                QCOMPARE(inserted[0][2].toInt() - inserted[0][1].toInt() + 1, reading.came);
+            QCOMPARE(removed.count(), reading.went > 0 ? 1 : 0);
+            if (reading.went > 0)
+                QCOMPARE(removed[0][2].toInt() - removed[0][1].toInt() + 1, reading.went);
         }
-        QCOMPARE(changed.count(), 0);
         QCOMPARE(titles.count(), 0);
+    }
+
+    // An edit not written does not outlive its rows: a list read again over
+    // as many rows, changed in place, shows the new values and has no changes.
+    void editsGoWithTheirRows()
+    {
+        EditableGridModel model;
+        const QString sql = QStringLiteral("select i as \"RecNum\", ?::text as \"Notes\" from generate_series(1, 3) i");
+        QVERIFY(LoadGridRows(model, DM_data->db(), sql, {QStringLiteral("旧")}));
+        model.setColumns({QStringLiteral("RecNum"), QStringLiteral("Notes")}, {QStringLiteral("号"), QStringLiteral("备注")});
+        model.setEditableField(QStringLiteral("Notes"));
+        const QModelIndex notes = model.index(1, 1);
+        QVERIFY(model.setTyped(notes, QStringLiteral("改")));
+        QVERIFY(model.hasChanges());
+        QVERIFY(LoadGridRows(model, DM_data->db(), sql, {QStringLiteral("新")}));
+        QVERIFY(!model.hasChanges());
+        QCOMPARE(model.value(1, model.fieldIndex(QStringLiteral("Notes"))).toString(), QStringLiteral("新"));
     }
 
     // A long column whose first rows all differ stops looking for repeats:
