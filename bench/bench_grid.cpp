@@ -3,8 +3,8 @@
 //
 // Ours: the grid model's reading of the list's statement (LoadGridRows: one
 // round trip through libpq, the rows into the model's store), its rows per
-// second and the heap bytes per row the model keeps; the form's first and
-// best "查询"; the resident memory of the process after the login, with the
+// second and the heap bytes per row the model keeps; the form's first
+// "查询" (the statement run on the server before, for its cache) and its best; the resident memory of the process after the login, with the
 // form queried and after it closed, then with ten list tabs queried with
 // their defaults and after they closed; 客户档案's "查询" (its defaults).
 // Bare: the same statement through libpq in one round trip, the rows kept in
@@ -111,6 +111,13 @@ int main(int argc, char** argv)
     {
         auto form = std::make_unique<TFrmStoreChaxun>();
         form->show();
+        // The program's first 查询, not the server's: the statement runs on
+        // the server first (its rows left there, none to this process), so
+        // its pages are in the server's cache as the bare reading timed
+        // after finds them.
+        bare.run(QStringLiteral("explain (analyze, timing off, summary off) ") + form->statement().sql,
+                 form->statement().values);
+        bare.clear();
         QElapsedTimer timer;
         timer.start();
         form->BtnQuery->click();
