@@ -115,15 +115,14 @@ int main(int argc, char** argv)
         // the server first (its rows left there, none to this process), so
         // its pages are in the server's cache as the bare reading timed
         // after finds them.
-        bare.run(QStringLiteral("explain (analyze, timing off, summary off) ") + form->statement().sql,
-                 form->statement().values);
+        const SqlCondition s = form->statement();
+        bare.run(QStringLiteral("explain (analyze, timing off, summary off) ") + s.sql, s.values);
         bare.clear();
         QElapsedTimer timer;
         timer.start();
         form->BtnQuery->click();
         const double first = timer.nsecsElapsed() / 1e9;
         const int rows = form->DBGrid1->recordCount();
-        const SqlCondition s = form->statement();
         const double queried = residentBytes();
         form.reset();
         const double closed = residentBytes();

@@ -61,8 +61,9 @@ TFrmWorkZhaoP::TFrmWorkZhaoP(QWidget* parent)
     // The list read again: the same recruitment may stand first again, changed.
     // Forgotten as its rows go, so the row moves while the grid fills read the
     // candidates once.
-    connect(DBGrid1->gridModel(), &QAbstractItemModel::rowsAboutToBeRemoved, this, [this] { m_loadedFor = -1; });
-    connect(DBGrid1->gridModel(), &GridModel::rowsAboutToBeReplaced, this, [this] { m_loadedFor = -1; });
+    const auto forget = [this] { m_loadedFor = -1; };
+    connect(DBGrid1->gridModel(), &QAbstractItemModel::rowsAboutToBeRemoved, this, forget);
+    connect(DBGrid1->gridModel(), &GridModel::rowsAboutToBeReplaced, this, forget);
 
     auto* bar = new QWidget(lower);
     MarkToolbarBand(bar);

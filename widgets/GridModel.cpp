@@ -90,7 +90,7 @@ void GridModel::replaceRows(const QList<GridField>& fields, std::vector<Row> pla
                                            return a.name == b.name && a.type == b.type;
                                        });
     const int before = recordCount();
-    const int after = static_cast<int>(result ? result->rowCount() : static_cast<int>(plain.size()));
+    const int after = result ? result->rowCount() : static_cast<int>(plain.size());
     const int kept = sameFields ? std::min(before, after) : 0;
     // Rows go and come without a model reset, so that the views keep their
     // column widths, order and hidden columns.

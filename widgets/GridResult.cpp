@@ -694,6 +694,14 @@ int GridResult::entryCount(int field) const
     return m_kept ? m_rowCount : static_cast<int>(m_columns[static_cast<size_t>(field)].starts.size());
 }
 
+const char* GridResult::entryText(int field, quint32 entry) const
+{
+    if (m_kept)
+        return entry < quint32(m_rowCount) ? PQgetvalue(m_kept, int(entry), field) : nullptr;
+    const Column& c = m_columns[static_cast<size_t>(field)];
+    return entry < c.starts.size() ? c.textOf(entry) : nullptr;
+}
+
 QVariant GridResult::entryValue(int field, quint32 entry) const
 {
     if (field < 0 || field >= fieldCount())
@@ -701,26 +709,18 @@ QVariant GridResult::entryValue(int field, quint32 entry) const
     const Column& c = m_columns[static_cast<size_t>(field)];
     if (entry == NullEntry)
         return QVariant(QMetaType(c.type), nullptr);
-    if (m_kept)
-        return entry < quint32(m_rowCount) ? valueOfText(c.type, c.serverType, PQgetvalue(m_kept, int(entry), field))
-                                           : QVariant();
-    if (entry >= c.starts.size())
-        return {};
-    return valueOfText(c.type, c.serverType, c.textOf(entry));
+    const char* text = entryText(field, entry);
+    return text ? valueOfText(c.type, c.serverType, text) : QVariant();
 }
 
 const char* GridResult::numberText(int field, quint32 entry) const
 {
     if (field < 0 || field >= fieldCount() || entry == NullEntry)
         return nullptr;
-    const Column& c = m_columns[static_cast<size_t>(field)];
-    switch (c.serverType) {
-    case Int2Type: case Int4Type: case Int8Type: case NumericType: break;
+    switch (m_columns[static_cast<size_t>(field)].serverType) {
+    case Int2Type: case Int4Type: case Int8Type: case NumericType: return entryText(field, entry);
     default: return nullptr;
     }
-    if (m_kept)
-        return entry < quint32(m_rowCount) ? PQgetvalue(m_kept, int(entry), field) : nullptr;
-    return entry < c.starts.size() ? c.textOf(entry) : nullptr;
 }
 
 QVariant GridResult::value(int row, int field) const

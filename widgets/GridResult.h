@@ -88,6 +88,8 @@ public:
 private:
     struct Reading;
     void sortOutFirstRows();
+    // The server's text of a field's entry (not NullEntry); null past its entries.
+    const char* entryText(int field, quint32 entry) const;
     void nameColumns(const pg_result* result);
     std::vector<Column> m_columns;
     pg_result* m_kept = nullptr;  // Store::AsRead: the rows as libpq read them
