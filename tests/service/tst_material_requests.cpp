@@ -187,6 +187,11 @@ private slots:
         form.GoodsList->search();
         QCOMPARE(form.GoodsList->recordCount(), 1);
         QCOMPARE(form.goodsCode(), 2);
+        // searched again over as many rows (changed in place): its match too
+        form.EDSelfCode->setText(QStringLiteral("螺栓"));
+        form.GoodsList->search();
+        QCOMPARE(form.GoodsList->recordCount(), 1);
+        QCOMPARE(form.goodsCode(), 1);
     }
 
     // The query: a request without arrival counts as not arrived, a date
