@@ -30,6 +30,20 @@ struct MoneyVoucherTender
     QString amountText;
 };
 
+// Whom a document names, as a voucher reads it with the document and as
+// the write finds it under lock: its partner (0: none), member code, the
+// name it gives (the partner of a member whose partner is a name) and its
+// department; texts trimmed.
+struct MoneyVoucherParties
+{
+    int clientId = 0;
+    QString customCode;
+    QString userName;
+    int departId = 0;
+
+    bool operator==(const MoneyVoucherParties&) const = default;
+};
+
 struct MoneyVoucherInput
 {
     bool payment = false;       // SyInout 1
@@ -52,6 +66,10 @@ struct MoneyVoucherInput
     // What the source had settled when the dialog read it (a service order's
     // received or paid sum); empty: not compared.
     QString readSettledText;
+    // Whom the document named when the dialog read it; none: not compared.
+    // The write books on the document's row as it locks it and refuses when
+    // that row names others (another station moved the document meanwhile).
+    std::optional<MoneyVoucherParties> readParties;
     QString balanceText;        // 冲抵余额
     QString voucherCodes;
     QString voucherAmountText;

@@ -20,9 +20,13 @@
 #include "customers/UntHuifangEdit.h"
 #include "customers/UntHuifangList.h"
 #include "widgets/DataGrid.h"
+#include "masterdata/MoneyVoucherService.h"
+#include "customers/UntFinSyInfo.h"
 
 void RegisterCustomersTargets()
 {
+    // the money voucher members it owns (walked by the family's tests)
+    MoneyVouchers::registerMember(QStringLiteral("收款"), &TFrmFinSyInfo::member);
     // the record families its dialogs save (core/RecordFamilies.h)
     RecordFamilies::declare({QStringLiteral("客户档案"), QStringLiteral("CustomInfo"), QStringLiteral("CustomID")});
     RecordFamilies::declare({QStringLiteral("黑名单"), QStringLiteral("CustomInfo_Hmd"), QStringLiteral("CustomID")});

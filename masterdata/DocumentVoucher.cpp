@@ -57,6 +57,7 @@ bool TFrmDocumentVoucher::showFound(bool found, const VoucherDocument& document,
     if (config().showsCustomer || config().freeUserName)
         EdtUserName->setText(document.userName);
     setReadSettled(document.settled);
+    setReadParties({document.partner, document.customCode, document.userName, document.depart});
     showDocument(document.partner, document.depart, m_documents.outstandingLabel, document.outstanding);
     if (config().rules.partnerByName)
         ComboShowText(CmbClient, document.userName);

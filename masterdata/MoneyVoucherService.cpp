@@ -4,6 +4,7 @@
 #include "core/DocumentPrint.h"
 #include "core/FollowOn.h"
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "masterdata/PrintRegistration.h"
@@ -36,13 +37,12 @@ MemberTenderBooker& booker()
     return installed;
 }
 
-// The refusal of a number that names no document the input carries; empty
-// when it names it (or no number is given).  False on a failed read.  A
-// document given by key alone is not read when the member settles it: the
-// settlement's update finds it or refuses the write (gone, or of another
-// kind), in the same transaction.
-bool checkDocumentNumber(QSqlDatabase db, const MoneyVoucherInput& in, const MoneyVoucherMember& member,
-                         QString& refusal, QSqlError* error)
+// The document the input settles, locked: the refusal of a number that
+// names no document the input carries, or of a document gone; else whom
+// the locked row names.  False on a failed read.
+// `byPartnerId`: the document names its partner by id (not only by name).
+bool lockDocument(QSqlDatabase db, const MoneyVoucherInput& in, const MoneyVoucherMember& member,
+                  MoneyVoucherParties& parties, bool& byPartnerId, QString& refusal, QSqlError* error)
 {
     const QString typed = in.sourceCode.trimmed();
     if (in.sourceId <= 0) {
@@ -50,40 +50,106 @@ bool checkDocumentNumber(QSqlDatabase db, const MoneyVoucherInput& in, const Mon
             refusal = MoneyVoucherNumberUnknown;
         return true;
     }
-    if (typed.isEmpty() && member.settle)
-        return true;
-    const QString& statement = member.documentNumber;
-    QSqlQuery* q = RunCached(db, statement, {{QStringLiteral(":doc"), in.sourceId}}, error);
+    QSqlQuery* q = RunCached(db, member.documentLock, {{QStringLiteral(":doc"), in.sourceId}}, error);
     if (!q)
         return false;
-    if (!q->next())
+    if (!q->next()) {
         refusal = QStringLiteral("该单据已不存在！");
-    else if (!typed.isEmpty() && q->value(0).toString().trimmed().compare(typed, Qt::CaseInsensitive) != 0)
+    } else if (!typed.isEmpty() && q->value(0).toString().trimmed().compare(typed, Qt::CaseInsensitive) != 0) {
         refusal = MoneyVoucherNumberUnknown;
+    } else {
+        byPartnerId = !q->value(1).isNull();
+        parties.clientId = q->value(1).toInt();
+        parties.customCode = q->value(2).toString().trimmed();
+        parties.userName = q->value(3).toString().trimmed();
+        parties.departId = q->value(4).toInt();
+    }
     q->finish();
     return true;
 }
 
+// The house's changed-record text naming what another station changed on
+// the document since the dialog read it; empty when nothing did.
+QString partiesChanged(QSqlDatabase db, const MoneyVoucherParties& read, const MoneyVoucherParties& locked)
+{
+    QStringList changed;
+    if (read.clientId != locked.clientId) {
+        QSqlQuery* q = RunCached(db, QStringLiteral("select ClientName from ClientInfo where ClientID = :id"),
+                                 {{QStringLiteral(":id"), locked.clientId}});
+        const QString name = q && q->next() ? q->value(0).toString().trimmed() : QString();
+        if (q)
+            q->finish();
+        changed << QStringLiteral("往来单位已改为%1").arg(name.isEmpty() ? QStringLiteral("空") : name);
+    }
+    if (read.customCode.compare(locked.customCode, Qt::CaseInsensitive) != 0)
+        changed << QStringLiteral("客户编号已改为%1").arg(locked.customCode.isEmpty() ? QStringLiteral("空")
+                                                                                  : locked.customCode);
+    if (read.userName != locked.userName)
+        changed << QStringLiteral("客户名称已改为%1").arg(locked.userName.isEmpty() ? QStringLiteral("空")
+                                                                                : locked.userName);
+    if (read.departId != locked.departId)
+        changed << QStringLiteral("部门已改");
+    if (changed.isEmpty())
+        return {};
+    return RecordChangedText + QStringLiteral("（") + changed.join(QStringLiteral("，")) + QStringLiteral("）");
+}
+
+using Members = QList<std::pair<QString, std::function<MoneyVoucherMember()>>>;
+Members& registered()
+{
+    static Members list;
+    return list;
+}
+
 } // namespace
+
+void registerMember(const QString& name, std::function<MoneyVoucherMember()> member)
+{
+    for (auto& [known, make] : registered())
+        if (known == name) {
+            make = std::move(member);
+            return;
+        }
+    registered().append({name, std::move(member)});
+}
+
+Members members()
+{
+    return registered();
+}
 
 void SetMemberTenderBooker(MemberTenderBooker b)
 {
     booker() = std::move(b);
 }
 
-MoneyVoucherResult write(QSqlDatabase db, const MoneyVoucherInput& in, const MoneyVoucherMember& member)
+MoneyVoucherResult write(QSqlDatabase db, const MoneyVoucherInput& typed, const MoneyVoucherMember& member)
 {
     const QString operatorId = DM_data ? DM_data->LoginUserID.trimmed() : QString();
-    const JournalEntry entry = entryOf(in, operatorId);
     QSqlError error;
 
-    if (!member.documentNumber.isEmpty()) {
+    // a document settled is booked on whom its row names as locked here,
+    // never on what the dialog read
+    MoneyVoucherInput in = typed;
+    if (!member.documentLock.isEmpty()) {
+        MoneyVoucherParties locked;
+        bool byPartnerId = false;
         QString refusal;
-        if (!checkDocumentNumber(db, in, member, refusal, &error))
+        if (!lockDocument(db, in, member, locked, byPartnerId, refusal, &error))
             return failed(error);
         if (!refusal.isEmpty())
             return refused(refusal);
+        if (in.sourceId > 0) {
+            if (in.readParties) {
+                const QString changed = partiesChanged(db, *in.readParties, locked);
+                if (!changed.isEmpty())
+                    return refused(changed);
+            }
+            if (byPartnerId)
+                in.clientId = locked.clientId;
+        }
     }
+    const JournalEntry entry = entryOf(in, operatorId);
 
     if (entry.balance && !entry.balance->isZero() && !entry.customCode.isEmpty() && !booker())
         return refused(MemberAccountsMissing);

@@ -17,14 +17,17 @@ struct MoneyVoucherMember
     std::function<bool(QSqlDatabase db, const MoneyVoucherInput& input, const JournalRow& row,
                         MoneyVoucherResult& result)>
         settle;
-    // A member that settles documents: the statement reading the number of
-    // the document of key :doc.  A typed number must name the document the
-    // input carries (letter case aside): a number with no document, or
-    // another document's, is refused before anything is written.  A key
-    // without a number is left to `settle`, which must refuse a document
-    // gone.  Empty: the number box is free text (the member names no
-    // document).
-    QString documentNumber;
+    // A member that settles documents: the statement reading, and locking
+    // (`for update`), the document of key :doc: its number, then whom it
+    // names in the order of MoneyVoucherParties (partner id, member code,
+    // name, department; NULL where it has none), read as the member's
+    // dialog reads them.  The write runs it before anything else: a typed
+    // number must name that document (letter case aside), a key with no
+    // document is refused, and the journal row, the tenders and the
+    // settlement are booked on whom the locked row names, refused as
+    // changed when that differs from what the dialog read (`readParties`).
+    // Empty: the number box is free text (the member names no document).
+    QString documentLock;
 };
 
 // A change of a member's stored balance that a tender books: the balance
@@ -54,6 +57,12 @@ struct MemberTenderBooking
 using MemberTenderBooker = std::function<MemberTenderBooking(QSqlDatabase db, const MemberTender& tender)>;
 
 namespace MoneyVouchers {
+
+// The family's members by name, registered by their owners at start-up
+// (Register<Subsystem>Targets), so that a walk of the family meets a member
+// from the day it registers.
+void registerMember(const QString& name, std::function<MoneyVoucherMember()> member);
+QList<std::pair<QString, std::function<MoneyVoucherMember()>>> members();
 
 void SetMemberTenderBooker(MemberTenderBooker booker);
 
@@ -89,9 +98,10 @@ using MoneyVoucherSettle = decltype(MoneyVoucherMember::settle);
 // `documentKinds`: the InOutType values the member settles (a key of another
 // kind settles nothing and refuses the write).
 MoneyVoucherSettle documentSettlement(TLedgerDataType ledgerKind, int ledgerParam, const QList<int>& documentKinds);
-// The number of a stock document by key (MoneyVoucherMember::documentNumber).
-inline const QString StockDocumentNumber =
-    QStringLiteral("select InOutNo from StoreGoodsInOut where InOutRecnum = :doc");
+// A stock document locked by key (MoneyVoucherMember::documentLock).
+inline const QString StockDocumentLock =
+    QStringLiteral("select InOutNo, coalesce(ClientID, 0), CustomCode, UserName, coalesce(DepartID, 0) "
+                   "from StoreGoodsInOut where InOutRecnum = :doc for update");
 
 // A document is deleted: the tenders its receipts took from members go
 // back, inside the caller's transaction.  For every journal row of the

@@ -15,7 +15,8 @@ MoneyVoucherMember OutsourcePaymentMember()
     m.printKind = 28;
     m.templateName = QStringLiteral("委托付款单");
     m.settle = OutsourcingPaymentSettlement();
-    m.documentNumber = QStringLiteral("select InOutNo from MadeInfoMaster where ScRecNum = :doc");
+    m.documentLock = QStringLiteral("select InOutNo, coalesce(ClientID, 0), null::text, UserName, coalesce(DepartID, 0) "
+                                    "from MadeInfoMaster where ScRecNum = :doc for update");
     return m;
 }
 

@@ -32,9 +32,13 @@
 #include "production/UntMadeUpdataEdit.h"
 #include "production/UntRepChangeEdit.h"
 #include "widgets/Openers.h"
+#include "masterdata/MoneyVoucherService.h"
+#include "production/OutsourcePayment.h"
 
 void RegisterProductionTargets()
 {
+    // the money voucher members it owns (walked by the family's tests)
+    MoneyVouchers::registerMember(QStringLiteral("委托付款"), &OutsourcePaymentMember);
     // the record families its dialogs save (core/RecordFamilies.h)
     RecordFamilies::declare({QStringLiteral("工序信息"), QStringLiteral("MadeTypeSet"), QStringLiteral("SetID")});
     RecordFamilies::declare({QStringLiteral("安全巡检项目信息"), QStringLiteral("MadeSafeClass"), QStringLiteral("CheckID")});

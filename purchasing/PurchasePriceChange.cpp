@@ -1,6 +1,7 @@
 #include "purchasing/PurchasePriceChange.h"
 
 #include "core/Common.h"
+#include "core/RecordVersion.h"
 #include "core/StatementCache.h"
 #include "masterdata/PartnerLedger.h"
 #include "purchasing/UntCaigouFkInfo.h"
@@ -88,6 +89,10 @@ StepOutcome save(QSqlDatabase db, const PriceChangeRequest& r, const PurchaseSte
         StockDocument doc;
         doc.storeId = q->value(3).toInt();
         doc.clientId = q->value(4).toInt();
+        // the payment was gathered for the supplier the form showed: a
+        // receipt moved to another since is paid nowhere
+        if (payment && payment->clientId != doc.clientId)
+            return refuse(RecordChangedText);
         doc.departId = q->value(5).toInt();
         doc.sellMan = q->value(6).toString();
         doc.userName = q->value(7).toString();

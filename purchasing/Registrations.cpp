@@ -19,9 +19,12 @@
 #include "purchasing/UntOrderInNoCheck.h"
 #include "purchasing/UntOrderInOutChaXun.h"
 #include "widgets/Openers.h"
+#include "masterdata/MoneyVoucherService.h"
 
 void RegisterPurchasingTargets()
 {
+    // the money voucher members it owns (walked by the family's tests)
+    MoneyVouchers::registerMember(QStringLiteral("采购付款"), &TFrmCaigouFkInfo::member);
     // the kinds before any form that writes them
     RegisterPurchasingKinds();
     Openers::registerRoutine(QStringLiteral("ShowPurchasePayment"), [](const QStringList& a) {

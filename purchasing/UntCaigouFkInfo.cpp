@@ -27,7 +27,7 @@ MoneyVoucherMember TFrmCaigouFkInfo::member()
     m.printKind = 24;
     m.templateName = QStringLiteral("采购付款单");
     m.settle = MoneyVouchers::documentSettlement(TLedgerDataType::lePurchasePayment, 21, {11, 12, 13});
-    m.documentNumber = MoneyVouchers::StockDocumentNumber;
+    m.documentLock = MoneyVouchers::StockDocumentLock;
     return m;
 }
 

@@ -24,9 +24,12 @@
 #include "sales/UntShoukuanSell.h"
 #include "sales/UntSellResult.h"
 #include "widgets/Openers.h"
+#include "masterdata/MoneyVoucherService.h"
 
 void RegisterSalesTargets()
 {
+    // the money voucher members it owns (walked by the family's tests)
+    MoneyVouchers::registerMember(QStringLiteral("销售收款"), &TFrmShoukuanSell::member);
     // the record families its dialogs save (core/RecordFamilies.h)
     RecordFamilies::declare({QStringLiteral("报价设置"), QStringLiteral("SellTypeSet"), QStringLiteral("SetID")});
     RecordFamilies::declare({QStringLiteral("促销活动"), QStringLiteral("SellTypeSet"), QStringLiteral("SetID")});

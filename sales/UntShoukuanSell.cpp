@@ -51,7 +51,7 @@ MoneyVoucherMember TFrmShoukuanSell::member()
     m.printKind = 23;
     m.templateName = QStringLiteral("销售收款单");
     m.settle = MoneyVouchers::documentSettlement(TLedgerDataType::leSalesReceipt, 33, {16, 17});
-    m.documentNumber = MoneyVouchers::StockDocumentNumber;
+    m.documentLock = MoneyVouchers::StockDocumentLock;
     return m;
 }
 

@@ -33,11 +33,17 @@
 #include "service/UntFixDataQuxiao.h"
 #include "service/UntFixDataYuyue.h"
 #include "service/UntFixPaigong.h"
+#include "masterdata/MoneyVoucherService.h"
+#include "service/ServiceMoney.h"
+#include "service/Subcontracting.h"
 
 #include <QStringList>
 
 void RegisterServiceTargets()
 {
+    // the money voucher members it owns (walked by the family's tests)
+    MoneyVouchers::registerMember(QStringLiteral("服务收款"), &ServiceReceiptMember);
+    MoneyVouchers::registerMember(QStringLiteral("分包付款"), [] { return SubcontractPaymentMember(false); });
     // the record families its dialogs save (core/RecordFamilies.h)
     RecordFamilies::declare({QStringLiteral("售后服务单"), QStringLiteral("FixRepInfo"), QStringLiteral("FixNum")});
     RecordFamilies::declare({QStringLiteral("安装单"), QStringLiteral("FixRepInfo"), QStringLiteral("FixNum")});

@@ -99,6 +99,6 @@ MoneyVoucherMember ServiceReceiptMember()
     m.printKind = 31;
     m.templateName = QStringLiteral("服务收款单");
     m.settle = ServiceMoneySettlement(ServiceReceiptColumns());
-    m.documentNumber = ServiceOrderNumber;
+    m.documentLock = ServiceReceiptOrderLock;
     return m;
 }

@@ -56,6 +56,12 @@ MoneyVouchers::MoneyVoucherSettle ServiceMoneySettlement(const ServiceMoneyColum
 // kind 31 with "服务收款单" and the settlement of the charges.
 MoneyVoucherMember ServiceReceiptMember();
 
-// The number of a service order by key (MoneyVoucherMember::documentNumber):
-// the receipts and subcontract payments name their order by it.
-inline const QString ServiceOrderNumber = QStringLiteral("select FixCode from FixRepInfo where FixNum = :doc");
+// A service order locked by key (MoneyVoucherMember::documentLock), with
+// whom it names as the receipt (its customer's name) and the subcontract
+// payment (its subcontractor) read it: they name their order by its number.
+inline const QString ServiceReceiptOrderLock =
+    QStringLiteral("select FixCode, null::integer, null::text, UserName, coalesce(DepartID, 0) "
+                   "from FixRepInfo where FixNum = :doc for update");
+inline const QString SubcontractOrderLock =
+    QStringLiteral("select FixCode, null::integer, null::text, WtDanwei, coalesce(DepartID, 0) "
+                   "from FixRepInfo where FixNum = :doc for update");

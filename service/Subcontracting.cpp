@@ -31,7 +31,7 @@ MoneyVoucherMember SubcontractPaymentMember(bool fixedAmount)
     MoneyVoucherMember m;
     m.printKind = 32;
     m.templateName = QStringLiteral("分包付款单");
-    m.documentNumber = ServiceOrderNumber;
+    m.documentLock = SubcontractOrderLock;
     m.settle = [fixedAmount](QSqlDatabase db, const MoneyVoucherInput& in, const JournalRow&,
                              MoneyVoucherResult& result) {
         if (in.sourceId <= 0)

@@ -388,6 +388,7 @@ void TFrmMoneyVoucher::clearDocument()
 {
     m_sourceId = -1;
     m_readSettled.clear();
+    m_readParties.reset();
     CmbClient->setCurrentIndex(-1);
     CmbClient->setEditText(QString());
     CmbDepart->setCurrentIndex(-1);
@@ -457,8 +458,10 @@ MoneyVoucherInput TFrmMoneyVoucher::gather() const
     in.payment = m_config.rules.payment;
     in.kind = m_config.kind;
     in.sourceId = m_sourceId > 0 ? m_sourceId : -1;
-    if (m_sourceId > 0)
+    if (m_sourceId > 0) {
         in.readSettledText = m_readSettled;
+        in.readParties = m_readParties;
+    }
     in.sourceCode = EdtCarCode->text().trimmed();
     if (m_config.showsCustomer)
         in.customCode = EdtCustomCode->text().trimmed();

@@ -181,6 +181,9 @@ protected:
     // What the document had settled as read with it; the save carries it,
     // so that a write finding it changed refuses (readSettledText).
     void setReadSettled(const QString& settled) { m_readSettled = settled; }
+    // Whom the document named as read with it; the save carries it, so that
+    // a write finding the document moved to others refuses (readParties).
+    void setReadParties(const MoneyVoucherParties& parties) { m_readParties = parties; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -196,6 +199,7 @@ private:
     MoneyVoucherConfig m_config;
     int m_sourceId = -1;
     QString m_readSettled;
+    std::optional<MoneyVoucherParties> m_readParties;
     QString m_outstandingLabel;
     QString m_callerNote;
     bool m_gatherOnly = false;

@@ -1,10 +1,12 @@
 #include "core/MoneyVoucher.h"
+#include "core/RecordVersion.h"
 #include "core/Transaction.h"
 #include "purchasing/Registrations.h"
 #include "purchasing/UntCaigouFkInfo.h"
 #include "sales/Registrations.h"
 #include "sales/UntShoukuanSell.h"
 #include "tests/customers/CustomerFixture.h"
+#include "warehouse/DocumentCorrection.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
@@ -627,6 +629,67 @@ private slots:
         QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where SYmoneys is null")), 1);
         QCOMPARE(count(QStringLiteral("select count(*) from CashCouponInfo where DjFlag = 0")), 1);
         d->close();
+    }
+
+    // Another station moves the sale to another store (its privileged edit)
+    // while the receipt dialog shows it: the save is refused with the house's
+    // text naming the new store, the dialog keeps its input, nothing is booked
+    // (journal, ledger, the document's received sum, the member's balance).
+    void receiptOfASaleMovedMeanwhile_data()
+    {
+        QTest::addColumn<bool>("storedValue");
+        QTest::newRow("cash") << false;
+        QTest::newRow("stored value") << true;
+    }
+    void receiptOfASaleMovedMeanwhile()
+    {
+        QFETCH(bool, storedValue);
+        setParameter(33, 1);
+        exec(QStringLiteral("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) overriding system "
+                            "value values (3, 'MD2', '二号门店', 1) on conflict do nothing"));
+        CustomerFixture::addCustomer(*session, QStringLiteral("M001"), QStringLiteral("80"));
+        const int doc = addDocument(16, QStringLiteral("XS010"), QStringLiteral("300"), QStringLiteral("M001"));
+        MessageRecorder messages;
+        QPointer<TFrmShoukuanSell> d = open<TFrmShoukuanSell>(doc);
+        if (storedValue) {
+            d->EdtHYMoney->setText(QStringLiteral("20"));
+        } else {
+            pickAccount(d->EdtCash, cash);
+            d->EdtCashMoney->setText(QStringLiteral("20"));
+        }
+        d->EdtSumMoneys->setText(QStringLiteral("20"));
+
+        const QString connection = QStringLiteral("other_station");
+        {
+            QSqlDatabase other = session->database().openConnection(connection);
+            HeaderCorrection c;
+            c.key = doc;
+            c.kinds = {16};
+            c.clientId = 3;
+            c.assignments = QStringLiteral("Note = :note");
+            c.values.insert(QStringLiteral(":note"), QStringLiteral("改门店"));
+            c.logModule = QStringLiteral("销售单");
+            c.logText = QStringLiteral("%1 %2 %3");
+            QVERIFY(CorrectStockDocument(other, c, QStringLiteral("ADMIN")).done());
+        }
+        QSqlDatabase::removeDatabase(connection);
+
+        d->btnSave->click();
+        QCOMPARE(messages.last().text, RecordChangedText + QStringLiteral("（往来单位已改为二号门店）"));
+        QVERIFY(d && d->isVisible());
+        QCOMPARE(d->EdtSumMoneys->text(), QStringLiteral("20"));
+        QCOMPARE(count(QStringLiteral("select count(*) from FinSyInfo")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from ClientYewu")), 0);
+        QCOMPARE(count(QStringLiteral("select count(*) from StoreGoodsInOut where SYmoneys is null")), 1);
+        QCOMPARE(text(QStringLiteral("select DanMoneys::text from CustomInfo where CustomCode = 'M001'")),
+                 QStringLiteral("80.0000"));
+        d->close();
+
+        // read again, the receipt is booked on the store the sale names now
+        QVERIFY(write(input(false, doc, QStringLiteral("XS010"), QStringLiteral("20"))).saved());
+        QCOMPARE(text(QStringLiteral("select string_agg(distinct ClientID::text, ',') from FinSyInfo")),
+                 QStringLiteral("3"));
+        setParameter(33, 0);
     }
 
     void menuOpensTheDialogs()
