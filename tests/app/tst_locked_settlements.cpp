@@ -11,6 +11,7 @@
 #include "core/RecordVersion.h"
 #include "core/Transaction.h"
 #include "masterdata/MoneyVoucherService.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
 #include <QSqlQuery>
@@ -43,32 +44,32 @@ const QMap<QString, SettledDocument>& Cases()
           QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutNo, StoreID, ClientID, DepartID, DJMoneys, "
                          "UserName) values (16, 'XS-L1', 1, 11, ?, 300, '散客') returning InOutRecnum"),
           QStringLiteral("update StoreGoodsInOut set ClientID = 12 where InOutRecnum = ?"),
-          QStringLiteral("select coalesce(SYmoneys, 0)::text from StoreGoodsInOut where InOutRecnum = ?")}},
+          QStringLiteral("select coalesce(SYmoneys, 0.0000)::text from StoreGoodsInOut where InOutRecnum = ?")}},
         {QStringLiteral("采购付款"),
          {true, 11,
           QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutNo, StoreID, ClientID, DepartID, DJMoneys) "
                          "values (11, 'CG-L1', 1, 21, ?, 300) returning InOutRecnum"),
           QStringLiteral("update StoreGoodsInOut set ClientID = 22 where InOutRecnum = ?"),
-          QStringLiteral("select coalesce(SYmoneys, 0)::text from StoreGoodsInOut where InOutRecnum = ?")}},
+          QStringLiteral("select coalesce(SYmoneys, 0.0000)::text from StoreGoodsInOut where InOutRecnum = ?")}},
         {QStringLiteral("委托付款"),
          {true, 13,
           QStringLiteral("insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, StoreID, ClientID, DepartID, "
                          "InputMan, InOutDate, MadeGoodscode, MadeNumber, DJMoneys) values ('WT-L1', 1, 7, 1, 21, ?, "
                          "'ADMIN', localtimestamp, 1, 1, 300) returning ScRecNum"),
           QStringLiteral("update MadeInfoMaster set ClientID = 22 where ScRecNum = ?"),
-          QStringLiteral("select coalesce(SYmoneys, 0)::text from MadeInfoMaster where ScRecNum = ?")}},
+          QStringLiteral("select coalesce(SYmoneys, 0.0000)::text from MadeInfoMaster where ScRecNum = ?")}},
         {QStringLiteral("服务收款"),
          {false, 20,
           QStringLiteral("insert into FixRepInfo (FixCode, UserName, DepartID, DJMoneys) values ('FW-L1', '林晓', ?, 300) "
                          "returning FixNum"),
           QStringLiteral("update FixRepInfo set UserName = '王芳' where FixNum = ?"),
-          QStringLiteral("select coalesce(SKMoneys, 0)::text from FixRepInfo where FixNum = ?")}},
+          QStringLiteral("select coalesce(SKMoneys, 0.0000)::text from FixRepInfo where FixNum = ?")}},
         {QStringLiteral("分包付款"),
          {true, 21,
           QStringLiteral("insert into FixRepInfo (FixCode, WtDanwei, DepartID, WtMoneys) values ('FB-L1', '石雕厂', ?, 300) "
                          "returning FixNum"),
           QStringLiteral("update FixRepInfo set WtDanwei = '木雕厂' where FixNum = ?"),
-          QStringLiteral("select coalesce(WtFkMoneys, 0)::text from FixRepInfo where FixNum = ?")}},
+          QStringLiteral("select coalesce(WtFkMoneys, 0.0000)::text from FixRepInfo where FixNum = ?")}},
     };
     return cases;
 }
@@ -189,8 +190,10 @@ private slots:
         });
         QCOMPARE(result.status, MoneyVoucherResult::Status::Refused);
         QVERIFY2(result.message.startsWith(RecordChangedText), qPrintable(result.message));
-        QCOMPARE(session->count(QStringLiteral("select count(*) from FinSyInfo where FixNum = ?"), {key}), 0);
-        QCOMPARE(session->count(QStringLiteral("select count(*) from ClientYewu where InOutRecnum = ?"), {key}), 0);
+        QCOMPARE(session->count(QStringLiteral("select count(*) from FinSyInfo where FixNum = ? and SyType = ?"),
+                                {key, c.kind}),
+                 0);
+        QCOMPARE(session->count(QStringLiteral("select count(*) from ClientYewu where DanCode = ?"), {in.sourceCode}), 0);
         QCOMPARE(session->value(c.settled, {key}).toString(), QStringLiteral("0.0000"));
 
         // read again, the same payment is booked on whom the document names now
@@ -204,12 +207,12 @@ private slots:
         }));
         QCOMPARE(session->value(c.settled, {key}).toString(), QStringLiteral("20.0000"));
         if (in.clientId > 0) {
-            QCOMPARE(session->count(QStringLiteral("select count(*) from FinSyInfo where FixNum = ? and ClientID = ?"),
-                                    {key, in.clientId}),
+            QCOMPARE(session->count(QStringLiteral("select count(*) from FinSyInfo where FixNum = ? and SyType = ? "
+                                                   "and ClientID = ?"),
+                                    {key, c.kind, in.clientId}),
                      1);
-            QCOMPARE(session->count(QStringLiteral("select count(*) from ClientYewu where InOutRecnum = ? "
-                                                   "and ClientID <> ?"),
-                                    {key, in.clientId}),
+            QCOMPARE(session->count(QStringLiteral("select count(*) from ClientYewu where DanCode = ? and ClientID <> ?"),
+                                    {in.sourceCode, in.clientId}),
                      0);
         }
     }
@@ -225,11 +228,11 @@ private slots:
     void ledgerSettlementBooksOnTheLockedPartner()
     {
         QFETCH(bool, receivable);
-        const SettlementTwin& twin = receivable ? Settlements::ReceivableSettlement() : Settlements::PayableSettlement();
+        const SettlementTwin& twin = receivable ? ReceivableSettlement() : PayableSettlement();
         const int key = session->value(QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutNo, InOutFlags, "
                                                       "StoreID, ClientID, DepartID, DJMoneys) values (?, ?, 7, 1, ?, ?, "
                                                       "300) returning InOutRecnum"),
-                                       {receivable ? 16 : 11, receivable ? QStringLiteral("XS-Z1") : QStringLiteral("CG-Z1"),
+                                       {receivable ? 1 : 0, receivable ? QStringLiteral("XS-Z1") : QStringLiteral("CG-Z1"),
                                         receivable ? 11 : 21, depart})
                             .toInt();
         QVERIFY(key > 0);
