@@ -15,13 +15,14 @@
 #include <QSet>
 #include <QSqlQuery>
 
-namespace {
-// Whether the dispatch tests the document's stock.
-bool stockTested(const DeliveryVariant& variant, int inOutType)
+bool DeliveryWorkflow::testStock(const DeliveryVariant& road, const QString& inOutNo, int inOutType, QString& shortage,
+                                 QSqlError& error) const
 {
-    return variant.stockTestedKinds.contains(inOutType) && (variant.stockTestAlways || DeliveryWorkflow::needsChecked() == 2);
+    shortage.clear();
+    if (!road.stockTestedKinds.contains(inOutType) || !(road.stockTestAlways || needsChecked() == 2))
+        return true;
+    return CheckDispatchStock(m_db, inOutNo, shortage, &error);
 }
-} // namespace
 
 int DeliveryWorkflow::printAfterDispatch() { return GetSysParam(39); }
 
@@ -36,11 +37,9 @@ QString DeliveryWorkflow::checkDispatch(const DeliveryVariant& variant, const QL
     if (cars.isEmpty())
         return QStringLiteral("请选择车辆后操作！");
     for (const DispatchDocument& doc : documents) {
-        if (!stockTested(variant, doc.inOutType))
-            continue;
         QString shortage;
         QSqlError error;
-        if (!CheckDispatchStock(m_db, doc.inOutNo, shortage, &error)) {
+        if (!testStock(variant, doc.inOutNo, doc.inOutType, shortage, error)) {
             LogError(error, QStringLiteral("DeliveryWorkflow"), QStringLiteral("checkDispatch"), doc.inOutNo);
             return DatabaseFailureText(error);
         }
@@ -92,12 +91,8 @@ DispatchResult DeliveryWorkflow::dispatch(const DeliveryVariant& variant, const 
             if (q->numRowsAffected() <= 0)
                 return true;  // nothing written
             stamped = true;
-            if (stockTested(variant, doc.inOutType)) {
-                if (!CheckDispatchStock(m_db, number, shortage, &stepError))
-                    return false;
-                if (!shortage.isEmpty())
-                    return false;  // rolls the stamp back
-            }
+            if (!testStock(variant, number, doc.inOutType, shortage, stepError) || !shortage.isEmpty())
+                return false;  // short: rolls the stamp back
             for (const DispatchCar& car : cars) {
                 QString code;
                 if (!NextDocumentCode(m_db, variant.numberingSeries, 0, code, &stepError))

@@ -165,15 +165,27 @@ bool DeliveryWorkflow::rewritePorters(int delId, const QList<DeliveryPorterFee>&
 }
 
 bool DeliveryWorkflow::applyResultToDocument(const QString& inOutNo, const DeliveryResultInput& in, bool resetDocument,
-                                             QSqlError& error)
+                                             QString& shortage, QSqlError& error)
 {
+    shortage.clear();
     if (in.result == DeliveryResultInput::Done) {
+        // whether the document, as locked, holds its goods already: one
+        // whose delivery failed or was cancelled gave them back, and others
+        // may have been dispatched with them since
+        QSqlQuery* q = RunCached(m_db, QStringLiteral("select min(a.InOutType), bool_or(true") + onItsWay()
+                                           + QStringLiteral(") from StoreGoodsInOut a where a.InOutNo = :no"),
+                                 {{QStringLiteral(":no"), inOutNo}}, &error);
+        if (!q || !q->next())
+            return q ? Failed(&error, q->lastError()) : false;
+        const int kind = q->value(0).toInt();
+        const bool wasOnItsWay = q->value(1).toBool();
+        q->finish();
         // delivered once no job is left without a completion date (a failed
         // job holds it back); a delivered document counts as dispatched, so
         // that no list offers it for dispatch again.  A failure cleared the
         // approval together with the dispatch: both come back together, so
         // the approval list does not offer it either.
-        return RunCached(m_db, QStringLiteral(
+        q = RunCached(m_db, QStringLiteral(
             "update StoreGoodsInOut set SongDaoDate = cast(:date as timestamp), "
             "SongHuoCheckMan = case when SongHuoPdDate is null and SongHuoCheckDate is null then :checker "
             "else SongHuoCheckMan end, "
@@ -183,7 +195,14 @@ bool DeliveryWorkflow::applyResultToDocument(const QString& inOutNo, const Deliv
             "SongHuoPdDate = coalesce(SongHuoPdDate, localtimestamp) where InOutNo = :no")
             + allJobsFinished(QStringLiteral("StoreGoodsInOut")),
             {{QStringLiteral(":date"), NaiveTime(in.doneDate)}, {QStringLiteral(":checker"), m_operator},
-             {QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), inOutNo}}, &error) != nullptr;
+             {QStringLiteral(":man"), m_operator}, {QStringLiteral(":no"), inOutNo}}, &error);
+        if (!q)
+            return false;
+        const bool nowOnItsWay = q->numRowsAffected() > 0;
+        // on its way out again: tested as a dispatch of its kind would be
+        if (wasOnItsWay || !nowOnItsWay)
+            return true;
+        return testStock(variant(classOfKind(kind)), inOutNo, kind, shortage, error);
     }
     if (!RunCached(m_db, QStringLiteral("update StoreGoodsInOut set SonghuoDate = coalesce(cast(:next as timestamp), SonghuoDate), "
                                         "SongDaoDate = null where InOutNo = :no"),
@@ -243,10 +262,15 @@ StepOutcome DeliveryWorkflow::settle(int delId, const DeliveryResultInput& in, D
             values.insert(QStringLiteral(":next"), NaiveTime(in.nextDate));
             values.insert(QStringLiteral(":reason"), in.reason.trimmed());
         }
+        QString shortage;
         if (!RunCached(m_db, sql + CommonColumns + QStringLiteral(" where DelID = :id"), values, &error)
             || !rewritePorters(delId, in.porters, error)
-            || (!number.isEmpty() && !applyResultToDocument(number, in, true, error)))
+            || (!number.isEmpty() && !applyResultToDocument(number, in, true, shortage, error)))
             return false;
+        if (!shortage.isEmpty()) {
+            step = StepOutcome::refused(shortage);
+            return false;
+        }
         write_sys_log(m_db, m_operator, words.logModule, words.logRemark + code);
         return true;
     });
@@ -317,9 +341,14 @@ StepOutcome DeliveryWorkflow::change(int delId, const DeliveryResultInput& in)
         // a job that stays failed was sent back to approval when it failed:
         // a correction of it does not undo a new approval or dispatch
         const bool reset = in.result == DeliveryResultInput::Failed && !wasFailed;
+        QString shortage;
         if (!RunCached(m_db, sql, values, &error) || !rewritePorters(delId, in.porters, error)
-            || (!number.isEmpty() && !applyResultToDocument(number, in, reset, error)))
+            || (!number.isEmpty() && !applyResultToDocument(number, in, reset, shortage, error)))
             return false;
+        if (!shortage.isEmpty()) {
+            step = StepOutcome::refused(shortage);
+            return false;
+        }
         write_sys_log(m_db, m_operator, words.logModule, words.logRemark + code);
         return true;
     });

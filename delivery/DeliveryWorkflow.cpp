@@ -80,6 +80,12 @@ QString DeliveryWorkflow::delivered(const QString& a)
     return QStringLiteral(" and %1.SongDaoDate is not null").arg(a);
 }
 
+QString DeliveryWorkflow::onItsWay(const QString& a)
+{
+    return QStringLiteral(" and (%1.SongHuoPdDate is not null or %1.SongDaoDate is not null or %1.QueRenDate is not null)")
+        .arg(a);
+}
+
 QString DeliveryWorkflow::receiptConfirmed(const QString& a)
 {
     return QStringLiteral(" and %1.QueRenDate is not null").arg(a);

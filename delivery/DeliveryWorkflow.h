@@ -228,6 +228,10 @@ public:
     // (a failed job holds it back); SongDaoDate records it.
     static QString allJobsFinished(const QString& a = QStringLiteral("a"));
     static QString delivered(const QString& a = QStringLiteral("a"));
+    // On its way out of the store: dispatched, delivered or confirmed.  Until
+    // it is approved (or superseded) such a document holds what it takes
+    // from the stock free for dispatch (fn_StoreNumber_SH).
+    static QString onItsWay(const QString& a = QStringLiteral("a"));
     static QString receiptConfirmed(const QString& a = QStringLiteral("a"));
     static QString openJob(const QString& b = QStringLiteral("b"));
     static QString doneJob(const QString& b = QStringLiteral("b"));
@@ -284,7 +288,9 @@ public:
     // to the next date when given, and the approval and dispatch undone
     // once no open job of it remains) and the log row.  A job saved
     // elsewhere since `input.version` was read is refused with
-    // RecordChangedText.
+    // RecordChangedText; a result that makes a document holding nothing
+    // delivered is refused, nothing written, when its stock is short
+    // (testStock, with the dispatch's words).
     StepOutcome settle(int delId, const DeliveryResultInput& input, DeliveryResultUse use);
     // 配送修改 of a job with a result, in one transaction: the job made done
     // (its first ResultMan kept) or failed, stamped UpdateMan/UpdateDate,
@@ -292,7 +298,10 @@ public:
     // counts as dispatched.  A job of a document whose receipt is confirmed
     // cannot become failed; otherwise that clears the delivered date.  A job
     // saved elsewhere since `input.version` was read is refused with
-    // RecordChangedText.
+    // RecordChangedText.  A failed job made done puts its document back on
+    // its way out (approved, dispatched, delivered) only when its stock
+    // passes the dispatch's test under the locks; short, it is refused with
+    // the dispatch's words and nothing is written.
     StepOutcome change(int delId, const DeliveryResultInput& input);
 
     // 收货确认: stamps QueRenDate on each delivered, unconfirmed sales issue
@@ -355,10 +364,23 @@ public:
     QList<DispatchDocument> dispatchDocuments(const QStringList& numbers) const;
 
 private:
+    // The one stock test of every road that puts a document on its way out
+    // again (a dispatch, a result that makes it delivered): what it takes
+    // against the stock free for dispatch, for the kinds the road's variant
+    // tests (a pick-up's transfers and purchase returns always, a
+    // delivery's sales issues with parameter 36 = 2; CheckDispatchStock).
+    // Inside the road's transaction, the document's rows locked first: its
+    // balance rows stay locked until the road commits.  `shortage` gets the
+    // dispatch's words naming the goods short; empty when it passes.
+    bool testStock(const DeliveryVariant& road, const QString& inOutNo, int inOutType, QString& shortage,
+                   QSqlError& error) const;
     // The document's side of a job's new result, inside the job's
-    // transaction (its rows locked first).
+    // transaction (its rows locked first).  A result that puts the document
+    // on its way out again (delivered while it held nothing) passes the
+    // stock test first; else `shortage` is set and nothing more is written
+    // (the caller refuses and rolls back).
     bool applyResultToDocument(const QString& inOutNo, const DeliveryResultInput& input, bool resetDocument,
-                               QSqlError& error);
+                               QString& shortage, QSqlError& error);
     bool rewritePorters(int delId, const QList<DeliveryPorterFee>& porters, QSqlError& error);
 
     QSqlDatabase m_db;

@@ -52,7 +52,12 @@ StepOutcome CorrectStockDocument(QSqlDatabase db, const HeaderCorrection& c, con
         out.key = c.key;
         out.number = q->value(0).toString().trimmed();
         const int oldClient = q->value(1).toInt();
+        const bool piece = q->value(2).toInt() & dsSplitPiece;
         q->finish();
+        if (piece && c.clientId != oldClient) {
+            out = StepOutcome::refused(SplitPiecePartnerRefusal());
+            return false;
+        }
         QVariantMap header = c.values;
         header.insert(QStringLiteral(":key"), c.key);
         header.insert(QStringLiteral(":client"), c.clientId);

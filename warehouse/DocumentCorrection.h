@@ -26,7 +26,9 @@ struct HeaderCorrection
 
 // In one transaction: the document re-read under lock (not of the kinds:
 // refused "该单号不存在！"; a split source: refused as `SupersededRefusal`;
-// one changed since `version` was shown: RecordChangedText), the header, the notes (the n-th to the n-th line),
+// one changed since `version` was shown: RecordChangedText; a split piece
+// moved to another partner: `SplitPiecePartnerRefusal`), the header, the
+// notes (the n-th to the n-th line),
 // and, when the partner changed, the document's partner ledger and journal
 // rows moved to the new one; one log row naming both partners.  A failure
 // says "特权修改出错！".

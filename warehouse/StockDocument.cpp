@@ -32,6 +32,11 @@ QString SplitPieceRemovalRefusal()
     return QStringLiteral("该单是分批单，货款和订单发货记在分批原单上，不能删除！");
 }
 
+QString SplitPiecePartnerRefusal()
+{
+    return QStringLiteral("该单是分批单，货款和收款记在分批原单上，不能修改往来单位！");
+}
+
 bool StockDocHasSupplierContact(int inOutType)
 {
     const StockDocTraits* t = StockDocTraitsOf(inOutType);

@@ -64,6 +64,10 @@ QString SupersededRefusal(const QString& operation);
 // A split piece (bit 64) is not deleted: its source keeps the receivable,
 // the money received and, when shipped at print, the order's quantities.
 QString SplitPieceRemovalRefusal();
+// Nor is a split piece moved to another partner: the receivable and the
+// money received it shares with the other pieces stay with its source, so
+// the piece would leave them on the old partner.
+QString SplitPiecePartnerRefusal();
 
 // Whether a kind names the customer fields after the supplier's contact.
 bool StockDocHasSupplierContact(int inOutType);

@@ -1,6 +1,7 @@
 #include "sales/SalesPrivilegedEdit.h"
 #include "sales/SalesSplit.h"
 #include "sales/SalesSteps.h"
+#include "warehouse/StockDocument.h"
 #include "tests/sales/SalesFixture.h"
 #include "tests/support/TestMain.h"
 #include "warehouse/StockMovements.h"
@@ -257,6 +258,89 @@ private slots:
                                      "where InOutRecnum = ?"),
                       {saved.key}),
                  QStringLiteral("27|"));
+    }
+
+private:
+    // Each shop's balance in the partner ledger (postings less money
+    // received) against what its documents give: the amounts of its live
+    // posted sales less the money received on the sales it holds; one text
+    // per shop that differs.
+    QStringList balancesDiffer()
+    {
+        const QString differ = text(QStringLiteral(
+            "with booked as (select ClientID, sum(coalesce(YwMoney, 0) - coalesce(SkMoney, 0)) as money "
+            "from ClientYewu group by ClientID), "
+            "given as (select ClientID, sum(money) as money from ("
+            "select ClientID, DJMoneys as money from StoreGoodsInOut where InOutType = 16 "
+            "and InOutFlags & 16 = 0 and InOutFlags & 2 = 2 "
+            "union all select d.ClientID, -y.SkMoney from ClientYewu y join StoreGoodsInOut d "
+            "on d.InOutRecnum = y.InOutRecnum where y.SkMoney is not null) m group by ClientID) "
+            "select coalesce(string_agg(format('shop %s: booked %s, documents give %s', "
+            "coalesce(b.ClientID, g.ClientID), b.money::numeric(18,4), g.money::numeric(18,4)), '; '), '') "
+            "from booked b full join given g on g.ClientID = b.ClientID "
+            "where coalesce(b.money, 0) <> coalesce(g.money, 0)"));
+        return differ.isEmpty() ? QStringList() : QStringList{differ};
+    }
+
+private slots:
+    // A split sale posted at print, with two receipts on its source: its
+    // pieces' receivable and money received stay under the source's number,
+    // so moving a piece to another shop would leave them on the old one.
+    // The partner change of a piece is refused, again and again, whichever
+    // piece; each shop's balance stays what its documents give; the piece's
+    // other corrections still go.
+    void pieceKeepsItsPartner()
+    {
+        run(QStringLiteral("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) "
+                           "overriding system value values (3, 'MD2', '二号门店', 1) on conflict do nothing"));
+        const SalesStepSettings sales = settings(0, 0);
+        const StepOutcome saved = SalesSteps(db(), sales).save(sale());
+        QVERIFY2(saved.done(), qPrintable(saved.message + saved.error.text()));
+        QCOMPARE(step(sales, QStringLiteral("print"), saved.key), QString());
+        const QString source = text(QStringLiteral("select InOutNo from StoreGoodsInOut where InOutRecnum = ?"), {saved.key});
+        for (const char* amount : {"120", "30"})
+            run(QStringLiteral("insert into ClientYewu (DanCode, ClientID, SkMoney, DataType, InOutRecnum) "
+                               "values (?, 1, ?, '销售收款', ?)"),
+                {source, QString::fromLatin1(amount), saved.key});
+        SplitRequest r;
+        r.key = saved.key;
+        r.batch.storeId = 1;
+        r.remainder.storeId = 1;
+        r.quantities = {QStringLiteral("2"), QStringLiteral("0")};
+        const StepOutcome split = SalesSplit::split(db(), r, QStringLiteral("ADMIN"));
+        QVERIFY2(split.done(), qPrintable(split.message + split.error.text()));
+        QCOMPARE(balancesDiffer(), QStringList());
+        const QString ledger = text(QStringLiteral("select string_agg(concat_ws('|', DanCode, ClientID, YwMoney, SkMoney), "
+                                                   "',' order by YwID) from ClientYewu"));
+
+        const auto correct = [&](int key, int client, const QString& note) {
+            SalesCorrection c;
+            c.key = key;
+            c.clientId = client;
+            c.sellMan = QStringLiteral("P1");
+            c.note = note;
+            return SalesPrivilegedEdit::save(db(), c, QStringLiteral("ADMIN"));
+        };
+        for (int round = 0; round < 3; ++round) {
+            for (int piece : {split.key, split.inKey}) {
+                const StepOutcome moved = correct(piece, 3, QStringLiteral("改到二号门店"));
+                QCOMPARE(moved.status, StepOutcome::Refused);
+                QCOMPARE(moved.message, SplitPiecePartnerRefusal());
+                QCOMPARE(text(QStringLiteral("select ClientID || '|' || coalesce(Note, '') from StoreGoodsInOut "
+                                             "where InOutRecnum = ?"),
+                              {piece}),
+                         QStringLiteral("1|") + (round == 0 ? QString() : QStringLiteral("改%1").arg(round - 1)));
+                QCOMPARE(balancesDiffer(), QStringList());
+                // the same shop: the other corrections go
+                const StepOutcome kept = correct(piece, 1, QStringLiteral("改%1").arg(round));
+                QVERIFY2(kept.done(), qPrintable(kept.message + kept.error.text()));
+                QCOMPARE(balancesDiffer(), QStringList());
+            }
+        }
+        QCOMPARE(text(QStringLiteral("select string_agg(concat_ws('|', DanCode, ClientID, YwMoney, SkMoney), "
+                                     "',' order by YwID) from ClientYewu")),
+                 ledger);
+        QCOMPARE(text(QStringLiteral("select count(*) from StoreGoodsInOut where ClientID = 3")), QStringLiteral("0"));
     }
 };
 
