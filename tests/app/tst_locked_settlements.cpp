@@ -11,6 +11,7 @@
 #include "core/RecordVersion.h"
 #include "core/Transaction.h"
 #include "masterdata/MoneyVoucherService.h"
+#include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
 #include <QSqlQuery>
@@ -225,7 +226,7 @@ private slots:
     void ledgerSettlementBooksOnTheLockedPartner()
     {
         QFETCH(bool, receivable);
-        const SettlementTwin& twin = receivable ? Settlements::ReceivableSettlement() : Settlements::PayableSettlement();
+        const SettlementTwin& twin = receivable ? ReceivableSettlement() : PayableSettlement();
         const int key = session->value(QStringLiteral("insert into StoreGoodsInOut (InOutType, InOutNo, InOutFlags, "
                                                       "StoreID, ClientID, DepartID, DJMoneys) values (?, ?, 7, 1, ?, ?, "
                                                       "300) returning InOutRecnum"),
