@@ -7,6 +7,7 @@
 #include "db/SchemaTool.h"
 #include "db/StepLookAhead.h"
 #include "db/TestCluster.h"
+#include "tests/support/OlderDatabase.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
 
@@ -144,6 +145,63 @@ private slots:
                      QStringLiteral("1"));
         }
         QVERIFY(TestDatabase::execOnCluster(QStringLiteral("drop database if exists ") + name + " with (force)"));
+    }
+
+    void lookAheadFindsItsRows_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("finding");
+        QTest::newRow("operator ids")
+            << "core/0003_text_comparison.sql"
+            << "insert into z_sys_user (C_userid, C_username) values ('zhang', '张三'), ('ZHANG', '张三丰')"
+            << "以下操作员编号仅大小写不同，请先修改其中一个的操作员编号：\nZHANG（张三丰） / zhang（张三）";
+        QTest::newRow("goods numbers with blanks")
+            << "masterdata/0008_goods_codes_regions.sql"
+            << "insert into GoodsInfoList (SelfCode, GoodsName) values ('A1', '石像'), ('a1 ', '铜像'), ('B1', '木雕')"
+            << "以下商品编号仅大小写或前后空格不同，请先修改其中一个的商品编号：\n“A1” / “a1 ”";
+        QTest::newRow("documents of a deleted store")
+            << "warehouse/0002_store_foreign_key.sql"
+            << "insert into YansecimaKf (StoreID, TypeCode, TypeName) values (7, '07', '旧库'); "
+               "insert into StoreGoodsInOut (InOutNo, InOutType, InOutDate, StoreID) "
+               "values ('RK0001', 1, '2025-05-06', 7); delete from YansecimaKf where StoreID = 7"
+            << "以下单据的库房已被删除，请先改为现有的库房：\nRK0001（类型 1，2025-05-06） 库房 7";
+        QTest::newRow("coupon money")
+            << "customers/0007_vouchers.sql"
+            << "insert into CashCouponInfo (DjCode, Moneys, SyMoneys) values ('Q1', 1e15, 0), ('Q2', 100, 100)"
+            << "以下代金券的金额超出范围（须小于一百万亿），请先改正：\nQ1";
+        QTest::newRow("plan and order numbers")
+            << "sales/0005_order_numbers.sql"
+            << "insert into YansecimaKf (StoreID, TypeCode, TypeName) values (8, '08', '总库'); "
+               "insert into OrderInOut (InOutNo, InOutType, InOutDate, StoreID) values "
+               "('DD01', 1, '2025-01-02', 8), ('dd01', 1, '2025-01-03', 8), ('dd01', 0, '2025-01-03', 8)"
+            << "以下单号仅大小写不同，请先修改其中一张的单号：\n"
+               "DD01（销售订单，2025-01-02） / dd01（销售订单，2025-01-03）";
+        QTest::newRow("asset codes")
+            << "assets/0005_asset_categories.sql"
+            << "insert into FixedListInfo (FixCode, FixName) values (' GD-1', '雕刻机'), ('gd-1', '雕刻机二')"
+            << "以下资产编号仅大小写或前后空格不同，请先修改其中一个的资产编号：\n“ GD-1”（雕刻机） / “gd-1”（雕刻机二）";
+        QTest::newRow("work plan numbers")
+            << "personnel/0002_work_plans.sql"
+            << "insert into Workplan (JihuaCode) values ('JH01'), ('jh01')"
+            << "以下工作计划编号仅大小写不同，请先修改其中一个的工作计划编号：\n“JH01” / “jh01”";
+    }
+
+    // A company made before a step, holding rows that would make the step
+    // fail: its upgrade applies nothing and names them.
+    void lookAheadFindsItsRows()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, rows);
+        QFETCH(QString, finding);
+        OlderDatabase old(QStringLiteral("upgrade_look_ahead"), step);
+        QVERIFY2(old.isValid(), qPrintable(old.error()));
+        QString error;
+        QVERIFY2(old.exec(rows, &error), qPrintable(error));
+        const int before = old.appliedSteps();
+        QVERIFY(!old.upgrade(&error));
+        QVERIFY2(error.contains(finding), qPrintable(error));
+        QCOMPARE(old.appliedSteps(), before);
     }
 
     // Every look-ahead names a step of the program and runs, without an
