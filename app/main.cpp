@@ -30,18 +30,18 @@ int main(int argc, char** argv)
     // Declared before the start-up, so that it lets go of the private server
     // after the program's connection has closed.
     EmbeddedServer::Lease lease;
-    if (settings.embedded) {
-        QString error;
-        if (!EmbeddedServer::prepare(settings, &error, lease))
-            // The failed connection below tells the user; the log keeps why.
-            AppendErrorRecord(QDateTime::currentDateTime(), error, QStringLiteral("EmbeddedServer"),
-                              QStringLiteral("main"), QStringLiteral("main"),
-                              QStringLiteral("本机数据库启动失败"));
-    }
+    QString upgradeFailure;
+    if (settings.embedded && !EmbeddedServer::prepare(settings, &upgradeFailure, lease))
+        // A server that did not start fails the connection below; a company
+        // it could not upgrade is refused by the login, with these words.
+        // The log keeps them too.
+        AppendErrorRecord(QDateTime::currentDateTime(), upgradeFailure, QStringLiteral("EmbeddedServer"),
+                          QStringLiteral("main"), QStringLiteral("main"), QStringLiteral("本机数据库启动失败"));
 
     RegisterEveryTarget();
 
     Startup startup;
+    startup.setUpgradeFailure(upgradeFailure);
     if (startup.run(&settings) != Startup::Result::MainWindowShown)
         return 0;
     return app.exec();

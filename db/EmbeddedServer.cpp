@@ -124,7 +124,7 @@ bool EmbeddedServer::prepare(ConnectionSettings& settings, QString* error, Lease
 }
 
 bool CreateOrUpgradeDatabase(const QString& host, int port, const QString& database,
-                             const QString& user, QString* error)
+                             const QString& user, QString* error, int limit)
 {
     const QString name = QStringLiteral("schema_") + QUuid::createUuid().toString(QUuid::Id128);
     bool ok = false;
@@ -138,7 +138,8 @@ bool CreateOrUpgradeDatabase(const QString& host, int port, const QString& datab
             if (error)
                 *error = db.lastError().text();
         } else {
-            ok = SchemaTool(db).createOrUpgrade(error);
+            SchemaTool tool(db);
+            ok = limit < 0 ? tool.createOrUpgrade(error) : tool.apply(error, limit);
             db.close();
         }
     }

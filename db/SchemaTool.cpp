@@ -3,6 +3,7 @@
 #include "core/PasswordHash.h"
 #include "core/SqlBinding.h"
 #include "db/SqlScript.h"
+#include "db/StepLookAhead.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -33,6 +34,123 @@ QList<SchemaTool::Step> SchemaTool::steps()
             result.append({subsystem + QLatin1Char('/') + file, dir.filePath(file)});
     }
     return result;
+}
+
+int SchemaTool::stepIndex(const QString& id)
+{
+    const QList<Step> all = steps();
+    for (int i = 0; i < all.size(); ++i)
+        if (all[i].id == id)
+            return i;
+    return -1;
+}
+
+SchemaTool::Difference SchemaTool::compareWithProgram() const
+{
+    Difference difference;
+    QStringList applied;
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("select to_regclass('velmora_schema_steps') is not null"))) {
+        difference.readable = false;
+        difference.error = q.lastError().text();
+        return difference;
+    }
+    if (q.next() && q.value(0).toBool()) {
+        if (!q.exec(QStringLiteral("select step from velmora_schema_steps order by step"))) {
+            difference.readable = false;
+            difference.error = q.lastError().text();
+            return difference;
+        }
+        while (q.next())
+            applied << q.value(0).toString();
+    }
+    QStringList known;
+    for (const Step& step : steps()) {
+        known << step.id;
+        if (!applied.contains(step.id))
+            difference.missing << step.id;
+    }
+    for (const QString& step : std::as_const(applied))
+        if (!known.contains(step))
+            difference.unknown << step;
+    return difference;
+}
+
+QString SchemaTool::mismatch(const QString& upgradeFailure) const
+{
+    const Difference difference = compareWithProgram();
+    if (difference.none())
+        return {};
+    QStringList parts;
+    if (!difference.readable)
+        parts << QStringLiteral("程序和数据库不匹配：读不出数据库的升级步骤（%1）。").arg(difference.error);
+    if (!difference.missing.isEmpty())
+        parts << QStringLiteral("程序和数据库不匹配：数据库缺少本程序的 %1 个升级步骤：\n%2")
+                     .arg(difference.missing.size())
+                     .arg(difference.missing.join(QLatin1Char('\n')));
+    if (!difference.unknown.isEmpty())
+        parts << QStringLiteral("程序和数据库不匹配：数据库已由更新的程序升级，本程序不认识它的 %1 个升级步骤：\n%2\n"
+                                "请更换为新版程序。")
+                     .arg(difference.unknown.size())
+                     .arg(difference.unknown.join(QLatin1Char('\n')));
+    if (!upgradeFailure.isEmpty())
+        parts << QStringLiteral("本次启动时的升级没有完成：\n") + upgradeFailure;
+    else if (!difference.missing.isEmpty())
+        parts << QStringLiteral("请管理员用 velmora-db upgrade 升级数据库后再登录。");
+    parts << QStringLiteral("程序将退出，没有做任何改动。");
+    return parts.join(QStringLiteral("\n\n"));
+}
+
+QString SchemaTool::refusalHead()
+{
+    return QStringLiteral("数据库没有升级，也没有任何改动：有些数据会使升级失败。请先按下面所说改正，再升级。");
+}
+
+bool SchemaTool::lookAhead(const QStringList& pending, QString* error)
+{
+    // A look-ahead reads only; its transaction is rolled back whatever it found.
+    constexpr int MostLines = 100;
+    if (!m_db.transaction()) {
+        if (error)
+            *error = m_db.lastError().text();
+        return false;
+    }
+    QSqlQuery q(m_db);
+    QStringList findings;
+    QStringList ran;
+    for (const StepLookAhead& check : StepLookAheads()) {
+        if (!pending.contains(check.step) || ran.contains(check.query))
+            continue;
+        ran << check.query;
+        q.exec(QStringLiteral("savepoint look_ahead"));
+        if (!q.exec(check.query)) {
+            const QSqlError failure = q.lastError();
+            q.exec(QStringLiteral("rollback to savepoint look_ahead"));
+            // A table or column that a step still to come creates holds no rows.
+            const QString state = failure.nativeErrorCode();
+            if (state == QLatin1String("42P01") || state == QLatin1String("42703"))
+                continue;
+            if (error)
+                *error = check.step + QStringLiteral(": ") + failure.text();
+            m_db.rollback();
+            return false;
+        }
+        QStringList lines;
+        int count = 0;
+        while (q.next())
+            if (++count <= MostLines)
+                lines << q.value(0).toString();
+        if (count > MostLines)
+            lines << QStringLiteral("……另有 %1 处").arg(count - MostLines);
+        if (count > 0)
+            findings << check.headline + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    }
+    m_db.rollback();
+    if (findings.isEmpty())
+        return true;
+    if (error)
+        *error = refusalHead() + QStringLiteral("\n\n") + findings.join(QStringLiteral("\n\n"));
+    return false;
 }
 
 bool SchemaTool::ensureStepTable(QString* error)
@@ -68,6 +186,12 @@ bool SchemaTool::apply(QString* error, int limit)
     const QStringList applied = appliedSteps();
     const QList<Step> all = steps();
     const qsizetype count = limit < 0 ? all.size() : qMin<qsizetype>(limit, all.size());
+    QStringList pending;
+    for (qsizetype i = 0; i < count; ++i)
+        if (!applied.contains(all[i].id))
+            pending << all[i].id;
+    if (!lookAhead(pending, error))
+        return false;
     for (qsizetype i = 0; i < count; ++i) {
         const Step& step = all[i];
         if (applied.contains(step.id))

@@ -22,17 +22,46 @@ public:
 
     // Every step the program knows, in the order they are applied.
     static QList<Step> steps();
+    // Where a step stands in that order; -1 for a step the program does not know.
+    static int stepIndex(const QString& id);
+
+    // The company's recorded steps against the program's: those it lacks
+    // (an older company, or one whose upgrade stopped) and those the program
+    // does not know (a newer program's).  `readable` is false, with the
+    // server's words, when the recorded steps cannot be read; a company
+    // without the step table lacks every step.
+    struct Difference
+    {
+        QStringList missing;
+        QStringList unknown;
+        bool readable = true;
+        QString error;
+        bool none() const { return readable && missing.isEmpty() && unknown.isEmpty(); }
+    };
+    Difference compareWithProgram() const;
+    // Empty when the company's steps are the program's; otherwise why the
+    // program does not open it ("程序和数据库不匹配"), naming every step it
+    // lacks or does not know, with `upgradeFailure` (the words of this
+    // start's own upgrade of a private server) when given.
+    QString mismatch(const QString& upgradeFailure = {}) const;
 
     QStringList appliedSteps() const;
     // Applies the steps not yet applied; with a limit, only the first
     // `limit` steps of the program are considered (for building older
-    // databases in tests).
+    // databases in tests).  Before it applies any, it runs the look-aheads
+    // of the steps it is about to apply (db/StepLookAhead.h): when one finds
+    // rows that would make its step fail, nothing is applied and `error`
+    // tells the user which rows to mend.
     bool apply(QString* error, int limit = -1);
     bool seed(QString* error);
     bool createOrUpgrade(QString* error) { return apply(error) && seed(error); }
 
+    // The words that begin a refusal by a look-ahead.
+    static QString refusalHead();
+
 private:
     bool ensureStepTable(QString* error);
+    bool lookAhead(const QStringList& pending, QString* error);
 
     QSqlDatabase m_db;
 };

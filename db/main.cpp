@@ -18,7 +18,11 @@ int usage()
     QTextStream(stderr)
         << "usage:\n"
            "  velmora-db upgrade <host-or-socket-folder> <port> <database> <user>\n"
-           "      create the schema of an empty database, or upgrade an older one in place\n"
+           "      create the schema of an empty database, or upgrade an older one in place; when\n"
+           "      rows of the company would make a step fail, nothing is applied and the rows are\n"
+           "      listed (exit status 1)\n"
+           "  velmora-db upgrade <host-or-socket-folder> <port> <database> <user> --before <step>\n"
+           "      for tests: apply only the steps before <step>, as an older program would have\n"
            "  velmora-db restore <backup-file> [<database>]\n"
            "      restore a backup into the private server's database (default VelmoraCs2020),\n"
            "      starting the server when it is down; the previous database is kept renamed\n"
@@ -58,6 +62,14 @@ int main(int argc, char** argv)
     QString error;
     if (command == QLatin1String("upgrade") && args.size() == 5) {
         if (!CreateOrUpgradeDatabase(args[1], args[2].toInt(), args[3], args[4], &error))
+            return fail(error);
+        return 0;
+    }
+    if (command == QLatin1String("upgrade") && args.size() == 7 && args[5] == QLatin1String("--before")) {
+        const int before = SchemaTool::stepIndex(args[6]);
+        if (before < 0)
+            return fail(QStringLiteral("no such step: ") + args[6]);
+        if (!CreateOrUpgradeDatabase(args[1], args[2].toInt(), args[3], args[4], &error, before))
             return fail(error);
         return 0;
     }

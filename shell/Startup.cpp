@@ -28,6 +28,7 @@ Startup::Result Startup::run(const ConnectionSettings* settings)
 
     {
         TFrm_login login;
+        login.setUpgradeFailure(m_upgradeFailure);
         login.exec();
         if (login.outcome() != TFrm_login::Outcome::OK)
             return Result::LoginEnded;

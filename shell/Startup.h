@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <memory>
 
 struct ConnectionSettings;
@@ -16,8 +17,12 @@ public:
     enum class Result { MainWindowShown, ConnectionFailed, LoginEnded, TerminalRefused };
 
     // Runs every step up to showing the main window; settings, when given,
-    // replace those of "SYS.INI".
+    // replace those of "SYS.INI".  The login refuses a company whose schema
+    // steps differ from the program's (LoginEnded).
     Result run(const ConnectionSettings* settings = nullptr);
+    // The words of the private server's upgrade when it failed at this
+    // start; the login's refusal repeats them.
+    void setUpgradeFailure(const QString& words) { m_upgradeFailure = words; }
 
     // The last step: creates the main window, writes the operator pane and
     // shows the window maximised.
@@ -29,5 +34,6 @@ public:
 private:
     std::unique_ptr<TDM_data> m_dm;
     std::unique_ptr<TFrmMain> m_main;
+    QString m_upgradeFailure;
 };
 

@@ -4,6 +4,7 @@
 #include "core/LoginService.h"
 #include "core/Messages.h"
 #include "core/PasswordHash.h"
+#include "db/SchemaTool.h"
 #include "platform/inifile/IniFile.h"
 #include "widgets/AppImages.h"
 #include "widgets/TBtnImage.h"
@@ -164,6 +165,15 @@ void TFrm_login::FormShow()
         else
             ShowInfo(QStringLiteral("程序和数据库不匹配，请联系管理员更换程序！"));
         // Closed right after showing: the start-up then ends the program.
+        QTimer::singleShot(0, this, [this] { finish(Outcome::EndProgram); });
+        m_outcome = Outcome::EndProgram;
+        return;
+    }
+    // The company's schema is this program's own, step for step: an older
+    // one (an upgrade not run, or stopped) or a newer one is never opened.
+    const QString mismatch = SchemaTool(DM_data->db()).mismatch(m_upgradeFailure);
+    if (!mismatch.isEmpty()) {
+        ShowError(mismatch, QStringLiteral("程序和数据库不匹配"));
         QTimer::singleShot(0, this, [this] { finish(Outcome::EndProgram); });
         m_outcome = Outcome::EndProgram;
         return;

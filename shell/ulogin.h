@@ -20,6 +20,10 @@ public:
     explicit TFrm_login(QWidget* parent = nullptr);
 
     Outcome outcome() const { return m_outcome; }
+    // The words of this start's own upgrade of the private server when it
+    // failed: the refusal of a company whose steps differ from the
+    // program's then names them too.
+    void setUpgradeFailure(const QString& words) { m_upgradeFailure = words; }
     int failureCount() const { return m_failures; }
 
 public slots:
@@ -47,6 +51,7 @@ private:
 
     QString m_chosenId;
     QString m_chosenName;
+    QString m_upgradeFailure;
     int m_failures = 0;
     bool m_shown = false;
     Outcome m_outcome = Outcome::Open;

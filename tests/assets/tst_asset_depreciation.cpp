@@ -7,6 +7,7 @@
 #include "assets/Depreciation.h"
 #include "assets/UntFixedDepValue.h"
 #include "core/DocumentLine.h"
+#include "db/SchemaTool.h"
 #include "tests/support/FormDriver.h"
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/OlderDatabase.h"
@@ -23,6 +24,10 @@
 #include <QTest>
 #include <memory>
 #include <thread>
+
+namespace {
+const QString RecountStep = QStringLiteral("assets/0013_depreciation_months_in_life.sql");
+}
 
 class TestAssetDepreciation : public QObject
 {
@@ -482,10 +487,11 @@ private slots:
     }
 
     // Months booked before a booking kept the months it counted: the zero
-    // months before the purchase month, and those that pushed the months
-    // past the life, count no more, so the asset bought in March still
-    // reaches its value at the end of its life; every other booking keeps
-    // its month, and a month given back books its own amount again.
+    // months before the purchase month, those after the life, and the zero
+    // month inside the life that the inflated count made (2027-01 of the
+    // asset bought in March) count no more, so that asset still reaches its
+    // value at the end of its life; every other booking keeps its month,
+    // and a month given back books its own amount again.
     void upgradeCountsNoMonthOutsideTheLife()
     {
         OlderDatabase old(session->database().name() + QStringLiteral("_depr"),
@@ -507,19 +513,74 @@ private slots:
         QVERIFY2(old.upgrade(&error), qPrintable(error));
         const QString assets = QStringLiteral("select string_agg(FixID || ':' || YiMonth || '|' || YiZheMoneys || '|' "
                                               "|| SyuMoneys, ',' order by FixID) from FixedListInfo");
-        QCOMPARE(old.text(assets), QStringLiteral("1:11|1000.0000|200.0000,2:6|600.0000|0.0000"));
+        QCOMPARE(old.text(assets), QStringLiteral("1:10|1000.0000|200.0000,2:6|600.0000|0.0000"));
         QCOMPARE(old.text(QStringLiteral("select string_agg(FixID || '/' || LYear || '-' || LMonth, ',' "
                                          "order by FixID, LYear, LMonth) from Fixed_DepValue where DepMonth = 0")),
-                 QStringLiteral("1/2026-1,1/2026-2,2/2026-7,2/2026-8"));
+                 QStringLiteral("1/2026-1,1/2026-2,1/2027-1,2/2026-7,2/2026-8"));
         QCOMPARE(old.text(QStringLiteral("select count(*) from Fixed_DepValue where DepMonth is distinct from 0")),
-                 QStringLiteral("17"));
+                 QStringLiteral("16"));
 
         QCOMPARE(Depreciation::reverse(old.db(), 2026, 3, &error), 2);
-        QCOMPARE(old.text(assets), QStringLiteral("1:10|900.0000|300.0000,2:5|500.0000|100.0000"));
+        QCOMPARE(old.text(assets), QStringLiteral("1:9|900.0000|300.0000,2:5|500.0000|100.0000"));
         QCOMPARE(Depreciation::book(old.db(), 2026, 3, QStringLiteral("ADMIN"), &error), 2);
-        QCOMPARE(old.text(assets), QStringLiteral("1:11|1000.0000|200.0000,2:6|600.0000|0.0000"));
+        QCOMPARE(old.text(assets), QStringLiteral("1:10|1000.0000|200.0000,2:6|600.0000|0.0000"));
         QCOMPARE(Depreciation::book(old.db(), 2027, 2, QStringLiteral("ADMIN"), &error), 2);
+        QCOMPARE(old.text(assets), QStringLiteral("1:11|1100.0000|100.0000,2:6|600.0000|0.0000"));
+        QCOMPARE(Depreciation::book(old.db(), 2027, 3, QStringLiteral("ADMIN"), &error), 2);
         QCOMPARE(old.text(assets), QStringLiteral("1:12|1200.0000|0.0000,2:6|600.0000|0.0000"));
+    }
+
+    void upgradeEndsLifeAtItsAmount_data()
+    {
+        QTest::addColumn<QString>("method");
+        for (const char* method : {"年限平均法", "双倍余额递减法", "年数总和法"})
+            QTest::newRow(method) << QString::fromUtf8(method);
+    }
+
+    // A 6-month asset bought on 2026-03-15 for 12,000 (residual 5 %) that
+    // an older program booked every month of 2026, each booked month
+    // counting one: January and February 0, March to June 1,900, July to
+    // December 0 because the count had reached 6.  The first repair left it
+    // complete at 7,600; the recount gives July and August back, and
+    // 2027-01 and 2027-02 end the life at 11,400 with 6 of 6.
+    void upgradeEndsLifeAtItsAmount()
+    {
+        QFETCH(QString, method);
+        OlderDatabase old(session->database().name() + QStringLiteral("_life"),
+                          QStringLiteral("assets/0011_depreciation_life.sql"));
+        QVERIFY2(old.isValid(), qPrintable(old.error()));
+        QString error;
+        QVERIFY2(old.exec(QStringLiteral(
+                              "insert into FixedListInfo (FixID, FixCode, FixName, FixFlag, ZheOldType, SumMoneys, "
+                              "CanzhiLV, SumMonth, YiMonth, YiZheMoneys, SyuMoneys, BuyDate) values "
+                              "(1, 'A1', 'A1', 0, '%1', 12000, 5, 6, 12, 7600, 4400, '2026-03-15'); "
+                              "insert into Fixed_DepValue (FixID, LYear, LMonth, DepValue, InputMan, InputDate) "
+                              "select 1, 2026, m, case when m between 3 and 6 then 1900 else 0 end, 'ADMIN', "
+                              "localtimestamp from generate_series(1, 12) m")
+                              .arg(method),
+                          &error),
+                 qPrintable(error));
+        const QString asset = QStringLiteral("select YiMonth || '|' || YiZheMoneys || '|' || SyuMoneys "
+                                             "from FixedListInfo where FixID = 1");
+        // what the first repair left
+        QVERIFY2(SchemaTool(old.db()).apply(&error, SchemaTool::stepIndex(RecountStep)), qPrintable(error));
+        QCOMPARE(old.text(asset), QStringLiteral("6|7600.0000|4400.0000"));
+
+        QVERIFY2(old.upgrade(&error), qPrintable(error));
+        QCOMPARE(old.text(asset), QStringLiteral("4|7600.0000|4400.0000"));
+        QCOMPARE(old.text(QStringLiteral("select string_agg(LMonth::text, ',' order by LMonth) from Fixed_DepValue "
+                                         "where DepMonth = 1")),
+                 QStringLiteral("3,4,5,6"));
+        QCOMPARE(Depreciation::book(old.db(), 2027, 1, QStringLiteral("ADMIN"), &error), 1);
+        QCOMPARE(old.text(asset), QStringLiteral("5|9500.0000|2500.0000"));
+        QCOMPARE(Depreciation::book(old.db(), 2027, 2, QStringLiteral("ADMIN"), &error), 1);
+        QCOMPARE(old.text(asset), QStringLiteral("6|11400.0000|600.0000"));
+        QCOMPARE(Depreciation::book(old.db(), 2027, 3, QStringLiteral("ADMIN"), &error), 1);
+        QCOMPARE(old.text(asset), QStringLiteral("6|11400.0000|600.0000"));
+        // a second run of the recount changes nothing
+        QVERIFY(old.exec(QStringLiteral("delete from velmora_schema_steps where step = '%1'").arg(RecountStep)));
+        QVERIFY2(old.upgrade(&error), qPrintable(error));
+        QCOMPARE(old.text(asset), QStringLiteral("6|11400.0000|600.0000"));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "core/PasswordHash.h"
 #include "core/Rights.h"
 #include "core/Scrambler.h"
+#include "db/SchemaTool.h"
 #include "platform/inifile/IniFile.h"
 #include "platform/system/SystemInfo.h"
 #include "shell/Startup.h"
@@ -34,6 +35,9 @@ private slots:
     void init();
 
     void versionMismatchEndsProgram();
+    void stepsDifferEndProgram_data();
+    void stepsDifferEndProgram();
+    void startupRefusesHalfUpgradedCompany();
     void failureTable_data();
     void failureTable();
     void thirdFailureEndsProgram();
@@ -104,6 +108,75 @@ void TestLogin::versionMismatchEndsProgram()
     QCOMPARE(m_rec->last().title, QStringLiteral("提示"));
     QCOMPARE(m_rec->last().icon, MsgIcon::Information);
     QCOMPARE(form.outcome(), TFrm_login::Outcome::EndProgram);
+}
+
+void TestLogin::stepsDifferEndProgram_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("undo");
+    QTest::addColumn<QStringList>("words");
+    const QString lacking = SchemaTool::steps().at(171).id;
+    QTest::newRow("older company")
+        << QStringLiteral("delete from velmora_schema_steps where step = '%1'").arg(lacking)
+        << QStringLiteral("insert into velmora_schema_steps (step) values ('%1')").arg(lacking)
+        << QStringList{QStringLiteral("数据库缺少本程序的 1 个升级步骤：\n") + lacking,
+                       QStringLiteral("请管理员用 velmora-db upgrade 升级数据库后再登录。")};
+    QTest::newRow("newer company")
+        << QStringLiteral("insert into velmora_schema_steps (step) values ('warehouse/9999_later.sql')")
+        << QStringLiteral("delete from velmora_schema_steps where step = 'warehouse/9999_later.sql'")
+        << QStringList{QStringLiteral("本程序不认识它的 1 个升级步骤：\nwarehouse/9999_later.sql"),
+                       QStringLiteral("请更换为新版程序。")};
+}
+
+// A company whose schema steps are not the program's is refused at login
+// with the steps named; nothing is read into the form and nothing written.
+void TestLogin::stepsDifferEndProgram()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, undo);
+    QFETCH(QStringList, words);
+    const int logRows = m_s->count("select count(*) from z_sys_log");
+    IniFile::writeValue(m_s->dm().iniPath(), "Self_Set", "Logname", "u2|李四");
+    QVERIFY(m_s->database().exec(change));
+    TFrm_login form;
+    form.show();
+    QVERIFY(m_s->database().exec(undo));
+    QCOMPARE(m_rec->texts().size(), 1);
+    for (const QString& w : words)
+        QVERIFY2(m_rec->last().text.contains(w), qPrintable(m_rec->last().text));
+    QVERIFY(m_rec->last().text.startsWith(QStringLiteral("程序和数据库不匹配：")));
+    QCOMPARE(m_rec->last().title, QStringLiteral("程序和数据库不匹配"));
+    QCOMPARE(m_rec->last().buttons, MsgButtons::Ok);
+    QCOMPARE(form.outcome(), TFrm_login::Outcome::EndProgram);
+    QCOMPARE(form.findChild<QComboBox*>("id")->count(), 0);
+    QCOMPARE(m_s->count("select count(*) from z_sys_log"), logRows);
+    IniFile ini(m_s->dm().iniPath());
+    ini.load();
+    QCOMPARE(ini.readString("Self_Set", "Logname"), QStringLiteral("u2|李四"));
+    QVERIFY(!m_s->dm().LoginOK);
+}
+
+// A workstation's private server whose upgrade stopped: the start-up never
+// reaches the login's operators, and its refusal gives the upgrade's words.
+void TestLogin::startupRefusesHalfUpgradedCompany()
+{
+    const QString lacking = QStringLiteral("warehouse/0014_numbers_without_case.sql");
+    QVERIFY(m_s->database().exec(QStringLiteral("delete from velmora_schema_steps where step = '%1'").arg(lacking)));
+    Startup::Result result;
+    {
+        Startup startup;
+        startup.setUpgradeFailure(QStringLiteral("以下单号仅大小写不同，请先修改其中一张的单号：\nXS00000001 / xs00000001"));
+        const ConnectionSettings settings = m_s->database().settings();
+        result = startup.run(&settings);
+    }
+    DM_data = &m_s->dm();  // the start-up's own data module is gone
+    QVERIFY(m_s->database().exec(QStringLiteral("insert into velmora_schema_steps (step) values ('%1')").arg(lacking)));
+    QCOMPARE(result, Startup::Result::LoginEnded);
+    QCOMPARE(m_rec->texts().size(), 1);
+    const QString text = m_rec->last().text;
+    QVERIFY2(text.contains(QStringLiteral("数据库缺少本程序的 1 个升级步骤：\n") + lacking), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("本次启动时的升级没有完成：\n以下单号仅大小写不同")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("velmora-db upgrade")), qPrintable(text));
 }
 
 void TestLogin::failureTable_data()

@@ -15,11 +15,7 @@ OlderDatabase::OlderDatabase(const QString& name, const QString& step)
         m_error = QStringLiteral("cannot create ") + name;
         return;
     }
-    const QList<SchemaTool::Step> steps = SchemaTool::steps();
-    int before = -1;
-    for (int i = 0; i < steps.size(); ++i)
-        if (steps[i].id == step)
-            before = i;
+    const int before = SchemaTool::stepIndex(step);
     if (before <= 0) {
         m_error = QStringLiteral("no step before ") + step;
         return;

@@ -1,0 +1,250 @@
+// Upgrading a company that an older program made: `velmora-db upgrade`
+// refuses before any step when the company's own rows would make a step
+// fail, and names them; every step's look-ahead reads the company as that
+// step finds it.
+
+#include "core/DataModule.h"
+#include "db/SchemaTool.h"
+#include "db/StepLookAhead.h"
+#include "db/TestCluster.h"
+#include "tests/support/OlderDatabase.h"
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QMultiHash>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+const QString NumbersStep = QStringLiteral("warehouse/0014_numbers_without_case.sql");
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// velmora-db with the arguments, as an administrator runs it.
+Run velmoraDb(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(VELMORA_DB_PROGRAM), arguments);
+    Run run;
+    if (!process.waitForFinished(240000)) {
+        run.err = QStringLiteral("did not finish: ") + process.errorString();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// A connection to a company of the test cluster, closed at the end.
+class CompanyConnection
+{
+public:
+    explicit CompanyConnection(const QString& name) : m_name(name)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        db.setHostName(TestDatabase::socketDir());
+        db.setDatabaseName(m_name);
+        db.setUserName(TestCluster::Role);
+        if (!db.open())
+            qWarning("%s: %s", qPrintable(m_name), qPrintable(db.lastError().text()));
+    }
+    ~CompanyConnection()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    CompanyConnection(const CompanyConnection&) = delete;
+    CompanyConnection& operator=(const CompanyConnection&) = delete;
+
+    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
+    int appliedSteps() const { return int(SchemaTool(db()).appliedSteps().size()); }
+    bool exec(const QString& sql) const
+    {
+        QSqlQuery q(db());
+        if (q.exec(sql))
+            return true;
+        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+        return false;
+    }
+    QString text(const QString& sql) const
+    {
+        QSqlQuery q(db());
+        return q.exec(sql) && q.next() ? q.value(0).toString() : QStringLiteral("<%1>").arg(q.lastError().text());
+    }
+
+private:
+    QString m_name;
+};
+
+QStringList upgradeArguments(const QString& database)
+{
+    return {QStringLiteral("upgrade"), TestDatabase::socketDir(), QStringLiteral("5432"), database, TestCluster::Role};
+}
+} // namespace
+
+class TestUpgrade : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The company of an older program holding two sales numbers that differ
+    // only in letter case: refused with every pair before any step, and
+    // upgraded once one of each pair is renumbered.
+    void caseBlindNumbersRefusedBeforeAnyStep()
+    {
+        const QString name = QStringLiteral("upgrade_case_pairs");
+        QVERIFY(TestDatabase::execOnCluster(QStringLiteral("drop database if exists ") + name));
+        QVERIFY(TestDatabase::execOnCluster(QStringLiteral("create database ") + name));
+        const Run made = velmoraDb(upgradeArguments(name) << QStringLiteral("--before") << NumbersStep);
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+        const int before = SchemaTool::stepIndex(NumbersStep);
+        {
+            CompanyConnection old(name);
+            QCOMPARE(old.appliedSteps(), before);
+            QVERIFY(old.exec(QStringLiteral(
+                "with store as (insert into YansecimaKf (TypeCode, TypeName) values ('01', '总库') returning StoreID) "
+                "insert into StoreGoodsInOut (InOutNo, InOutType, InOutDate, StoreID) "
+                "select n, k, d::timestamp, StoreID from store, (values "
+                "('XS00000001', 16, '2026-03-01 10:00'), ('xs00000001', 16, '2026-03-02 11:00'), "
+                "('TH001', 17, '2026-04-01'), ('th001', 17, '2026-04-05'), ('Th001', 17, null), "
+                // one number in two kinds, and a pair of a kind no number key holds
+                "('XS2', 16, '2026-03-01'), ('xs2', 17, '2026-03-01'), "
+                "('RK1', 1, '2026-03-01'), ('rk1', 1, '2026-03-01')) v (n, k, d)")));
+
+            const Run refused = velmoraDb(upgradeArguments(name));
+            QCOMPARE(refused.exitCode, 1);
+            QVERIFY2(refused.err.contains(QStringLiteral("以下单号仅大小写不同，请先修改其中一张的单号：\n"
+                                                         "TH001（销售退货单，2026-04-01） / Th001（销售退货单，无日期） / "
+                                                         "th001（销售退货单，2026-04-05）\n"
+                                                         "XS00000001（销售单，2026-03-01） / xs00000001（销售单，2026-03-02）")),
+                     qPrintable(refused.err));
+            QVERIFY2(!refused.err.contains(QStringLiteral("XS2")) && !refused.err.contains(QStringLiteral("RK1")),
+                     qPrintable(refused.err));
+            QVERIFY(refused.err.contains(SchemaTool::refusalHead()));
+            QCOMPARE(old.appliedSteps(), before);
+            QCOMPARE(old.text(QStringLiteral("select data_type from information_schema.columns "
+                                             "where table_name = 'storegoodsinout' and column_name = 'inoutno'")),
+                     QStringLiteral("character varying"));
+
+            QVERIFY(old.exec(QStringLiteral("update StoreGoodsInOut set InOutNo = case InOutNo "
+                                            "when 'xs00000001' then 'XS00000002' when 'th001' then 'TH002' "
+                                            "else 'TH003' end where InOutNo in ('xs00000001', 'th001', 'Th001')")));
+            const Run upgraded = velmoraDb(upgradeArguments(name));
+            QVERIFY2(upgraded.exitCode == 0, qPrintable(upgraded.err));
+            QCOMPARE(old.appliedSteps(), int(SchemaTool::steps().size()));
+            QVERIFY2(SchemaTool(old.db()).compareWithProgram().none(), "steps differ after the upgrade");
+            QCOMPARE(old.text(QStringLiteral("select count(*) from StoreGoodsInOut where InOutNo = 'th002'")),
+                     QStringLiteral("1"));
+        }
+        QVERIFY(TestDatabase::execOnCluster(QStringLiteral("drop database if exists ") + name + " with (force)"));
+    }
+
+    void lookAheadFindsItsRows_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("finding");
+        QTest::newRow("operator ids")
+            << "core/0003_text_comparison.sql"
+            << "insert into z_sys_user (C_userid, C_username) values ('zhang', '张三'), ('ZHANG', '张三丰')"
+            << "以下操作员编号仅大小写不同，请先修改其中一个的操作员编号：\nZHANG（张三丰） / zhang（张三）";
+        QTest::newRow("goods numbers with blanks")
+            << "masterdata/0008_goods_codes_regions.sql"
+            << "insert into GoodsInfoList (SelfCode, GoodsName) values ('A1', '石像'), ('a1 ', '铜像'), ('B1', '木雕')"
+            << "以下商品编号仅大小写或前后空格不同，请先修改其中一个的商品编号：\n“A1” / “a1 ”";
+        QTest::newRow("documents of a deleted store")
+            << "warehouse/0002_store_foreign_key.sql"
+            << "insert into YansecimaKf (StoreID, TypeCode, TypeName) values (7, '07', '旧库'); "
+               "insert into StoreGoodsInOut (InOutNo, InOutType, InOutDate, StoreID) "
+               "values ('RK0001', 1, '2025-05-06', 7); delete from YansecimaKf where StoreID = 7"
+            << "以下单据的库房已被删除，请先改为现有的库房：\nRK0001（类型 1，2025-05-06） 库房 7";
+        QTest::newRow("coupon money")
+            << "customers/0007_vouchers.sql"
+            << "insert into CashCouponInfo (DjCode, Moneys, SyMoneys) values ('Q1', 1e15, 0), ('Q2', 100, 100)"
+            << "以下代金券的金额超出范围（须小于一百万亿），请先改正：\nQ1";
+        QTest::newRow("plan and order numbers")
+            << "sales/0005_order_numbers.sql"
+            << "insert into YansecimaKf (StoreID, TypeCode, TypeName) values (8, '08', '总库'); "
+               "insert into OrderInOut (InOutNo, InOutType, InOutDate, StoreID) values "
+               "('DD01', 1, '2025-01-02', 8), ('dd01', 1, '2025-01-03', 8), ('dd01', 0, '2025-01-03', 8)"
+            << "以下单号仅大小写不同，请先修改其中一张的单号：\n"
+               "DD01（销售订单，2025-01-02） / dd01（销售订单，2025-01-03）";
+        QTest::newRow("asset codes")
+            << "assets/0005_asset_categories.sql"
+            << "insert into FixedListInfo (FixCode, FixName) values (' GD-1', '雕刻机'), ('gd-1', '雕刻机二')"
+            << "以下资产编号仅大小写或前后空格不同，请先修改其中一个的资产编号：\n“ GD-1”（雕刻机） / “gd-1”（雕刻机二）";
+        QTest::newRow("work plan numbers")
+            << "personnel/0002_work_plans.sql"
+            << "insert into Workplan (JihuaCode) values ('JH01'), ('jh01')"
+            << "以下工作计划编号仅大小写不同，请先修改其中一个的工作计划编号：\n“JH01” / “jh01”";
+    }
+
+    // A company made before a step, holding rows that would make the step
+    // fail: its upgrade applies nothing and names them.
+    void lookAheadFindsItsRows()
+    {
+        QFETCH(QString, step);
+        QFETCH(QString, rows);
+        QFETCH(QString, finding);
+        OlderDatabase old(QStringLiteral("upgrade_look_ahead"), step);
+        QVERIFY2(old.isValid(), qPrintable(old.error()));
+        QString error;
+        QVERIFY2(old.exec(rows, &error), qPrintable(error));
+        const int before = old.appliedSteps();
+        QVERIFY(!old.upgrade(&error));
+        QVERIFY2(error.contains(finding), qPrintable(error));
+        QCOMPARE(old.appliedSteps(), before);
+    }
+
+    // Every look-ahead names a step of the program and runs, without an
+    // error, on the company as its step finds it: the steps are applied one
+    // by one and each step's look-aheads run just before it.  A full company
+    // with no faulty rows passes every one.
+    void everyLookAheadRunsBeforeItsStep()
+    {
+        const QList<SchemaTool::Step> steps = SchemaTool::steps();
+        QStringList ids;
+        for (const SchemaTool::Step& step : steps)
+            ids << step.id;
+        QMultiHash<QString, const StepLookAhead*> byStep;
+        for (const StepLookAhead& check : StepLookAheads()) {
+            QVERIFY2(ids.contains(check.step), qPrintable(check.step));
+            QVERIFY2(!check.headline.isEmpty(), qPrintable(check.step));
+            byStep.insert(check.step, &check);
+        }
+
+        const QString name = QStringLiteral("upgrade_step_by_step");
+        QVERIFY(TestDatabase::execOnCluster(QStringLiteral("drop database if exists ") + name));
+        QVERIFY(TestDatabase::execOnCluster(QStringLiteral("create database ") + name));
+        {
+            CompanyConnection company(name);
+            QSqlDatabase db = company.db();
+            QVERIFY(db.isOpen());
+            SchemaTool tool(db);
+            int checked = 0;
+            for (int i = 0; i < steps.size(); ++i) {
+                for (const StepLookAhead* check : byStep.values(steps[i].id)) {
+                    QSqlQuery q(db);
+                    QVERIFY2(q.exec(check->query), qPrintable(check->step + ": " + q.lastError().text()));
+                    QVERIFY2(!q.next(), qPrintable(check->step + " finds rows in a company without any"));
+                    ++checked;
+                }
+                QString error;
+                QVERIFY2(tool.apply(&error, i + 1), qPrintable(error));
+            }
+            QCOMPARE(checked, int(StepLookAheads().size()));
+        }
+        QVERIFY(TestDatabase::execOnCluster(QStringLiteral("drop database if exists ") + name + " with (force)"));
+    }
+};
+
+VELMORA_TEST_MAIN(TestUpgrade)
+#include "tst_upgrade.moc"
