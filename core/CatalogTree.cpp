@@ -75,7 +75,8 @@ QList<CatalogNode> load(QSqlDatabase db, const CatalogTreeSpec& spec, bool* ok)
 {
     const bool serverMade = spec.maker == CatalogTreeSpec::Maker::Server;
     // NULL parents are roots and must come first.
-    const QString sql = QStringLiteral("select %1, ParentID, %2, btrim(Paths) from %3 order by %4 nulls first, %1")
+    const QString sql = QStringLiteral("select %1, ParentID, %2, btrim(Paths), xmin::text from %3 "
+                                       "order by %4 nulls first, %1")
                             .arg(spec.idColumn, spec.nameColumn, spec.table, spec.orderColumn);
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -95,6 +96,7 @@ QList<CatalogNode> load(QSqlDatabase db, const CatalogTreeSpec& spec, bool* ok)
             n.parentId = -1;
         n.name = q.value(2).toString().trimmed();
         n.path = q.value(3).toString();
+        n.version = q.value(4).toString();
         rows << n;
     }
     if (ok)
@@ -221,7 +223,7 @@ bool readNode(QSqlDatabase db, const CatalogTreeSpec& spec, int id, QString& nam
 }
 
 bool rename(QSqlDatabase db, const CatalogTreeSpec& spec, const ShownRecord& node, const QString& name,
-            QSqlError* error, bool* changed)
+            QSqlError* error, bool* changed, QString* version)
 {
     const int id = node.key;
     bool moved = false;
@@ -236,10 +238,15 @@ bool rename(QSqlDatabase db, const CatalogTreeSpec& spec, const ShownRecord& nod
             return false;
         }
         QSqlQuery q(db);
-        if (!run(q, QStringLiteral("update %1 set %2 = ? where %3 = ?").arg(spec.table, spec.nameColumn, spec.idColumn),
+        if (!run(q, QStringLiteral("update %1 set %2 = ? where %3 = ? returning xmin::text")
+                        .arg(spec.table, spec.nameColumn, spec.idColumn),
                  {name, id}, err))
             return false;
-        return q.numRowsAffected() == 1;
+        if (!q.next())
+            return false;
+        if (version)
+            *version = q.value(0).toString();
+        return true;
     }, &failure);
     if (changed)
         *changed = moved;

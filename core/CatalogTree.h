@@ -47,6 +47,7 @@ struct CatalogNode
     int parentId = 0;
     QString name;
     QString path;
+    QString version{};  // as read (core/RecordVersion.h)
 };
 
 // Every write that succeeds tells the open lists and trees of this process
@@ -87,9 +88,9 @@ bool readNode(QSqlDatabase db, const CatalogTreeSpec& spec, int id, QString& nam
 
 // Gives a node a new name; false when it failed or the node is gone.  A node
 // renamed elsewhere since `node.version` was read is refused (false,
-// `changed` set, nothing written).
+// `changed` set, nothing written).  `version` gets the one the rename left.
 bool rename(QSqlDatabase db, const CatalogTreeSpec& spec, const ShownRecord& node, const QString& name,
-            QSqlError* error = nullptr, bool* changed = nullptr);
+            QSqlError* error = nullptr, bool* changed = nullptr, QString* version = nullptr);
 
 enum class DeleteOutcome { Deleted, Missing, HasChildren, InUse, Failed };
 struct DeleteResult

@@ -2,36 +2,68 @@
 
 #include "core/ColumnLengths.h"
 #include "core/Common.h"
+#include "core/QueryServices.h"
+#include "core/RecordVersion.h"
+#include "core/StatementCache.h"
 #include "core/SqlBinding.h"
 #include "core/Transaction.h"
 
 #include <QDate>
 #include <QSqlQuery>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 bool SaveCellChanges(QSqlDatabase db, const QString& table, const QStringList& keyColumns,
-                     const QList<CellChange>& changes, QSqlError* error)
+                     const QList<CellChange>& changes, QSqlError* error, CellRows* rows)
 {
     QStringList where;
     for (const QString& k : keyColumns)
         where << k + QStringLiteral(" = ?");
+    const QString condition = where.join(QStringLiteral(" and "));
+    // each row once, in the order first edited
+    QList<const CellChange*> byRow;
+    for (const CellChange& c : changes) {
+        if (c.key.size() != keyColumns.size())
+            return Failed(error, {});
+        const bool seen = std::any_of(byRow.cbegin(), byRow.cend(), [&](const CellChange* r) { return r->key == c.key; });
+        if (!seen)
+            byRow << &c;
+    }
+    CellRows found;
     QSqlError failure;
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
+        found = {};
         QSqlQuery q(db);
+        // the rows as the grid read them: locked, then compared
+        for (const CellChange* r : byRow) {
+            if (r->version.isEmpty())
+                continue;
+            if (!ExecBound(q, QStringLiteral("select %1 from %2 where %3 for update").arg(RowVersionSql(), table, condition),
+                           r->key, err))
+                return false;
+            if (q.next() && ChangedSince(r->version, q.value(0).toString()))
+                found.changedElsewhere << r->key;
+        }
+        if (!found.changedElsewhere.isEmpty())
+            return false;
         for (const CellChange& c : changes) {
-            if (c.key.size() != keyColumns.size())
+            QVariantList values{c.value};
+            values << c.key;
+            if (!ExecBound(q, QStringLiteral("update %1 set %2 = ? where %3 returning %4")
+                                  .arg(table, c.field, condition, RowVersionSql()),
+                           values, err))
                 return false;
-            q.prepare(QStringLiteral("update %1 set %2 = ? where %3").arg(table, c.field, where.join(QStringLiteral(" and "))));
-            AddBindValue(q, c.value);
-            for (const QVariant& k : c.key)
-                AddBindValue(q, k);
-            if (!q.exec()) {
-                err = q.lastError();
+            if (q.size() != 1 || !q.next())
                 return false;
-            }
-            if (q.numRowsAffected() != 1)
-                return false;
+            // several cells of a row: the last write's version stands
+            const QString version = q.value(0).toString();
+            auto it = std::find_if(found.written.begin(), found.written.end(),
+                                   [&](const QPair<QVariantList, QString>& w) { return w.first == c.key; });
+            if (it == found.written.end())
+                found.written.append(qMakePair(c.key, version));
+            else
+                it->second = version;
         }
         return true;
     }, &failure);
@@ -39,9 +71,20 @@ bool SaveCellChanges(QSqlDatabase db, const QString& table, const QStringList& k
     if (!done && failure.isValid())
         AppendErrorRecord(QDateTime::currentDateTime(), failure.text(), QStringLiteral("QSqlError"),
                           QStringLiteral("CellChanges"), QStringLiteral("SaveCellChanges"), {});
+    if (!done)
+        found.written.clear();
     if (error)
         *error = failure;
+    if (rows)
+        *rows = found;
     return done;
+}
+
+QString ChangedRowsText(const QStringList& rowNames)
+{
+    if (rowNames.isEmpty())
+        return RecordChangedText;
+    return RecordChangedText + QLatin1Char('\n') + QStringLiteral("他人已修改：") + rowNames.join(QStringLiteral("、"));
 }
 
 namespace {

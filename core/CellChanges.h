@@ -3,6 +3,7 @@
 #include "core/DocumentLine.h"
 
 #include <QList>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -12,21 +13,39 @@
 #include <optional>
 
 // One edited cell of a grid: the row's key values (in the order of the key
-// columns), the column and the value to store.
+// columns), the column, the value to store and the row's version as the
+// grid read it (core/RecordVersion.h; empty: not compared).
 struct CellChange
 {
     QVariantList key;
     QString field;
     QVariant value;
+    QString version{};
+};
+
+// What a write of edited cells found: the rows another workstation saved
+// since the grid read them (the write refused, nothing written), or the
+// version each written row has now.
+struct CellRows
+{
+    QList<QVariantList> changedElsewhere;
+    QList<QPair<QVariantList, QString>> written;
 };
 
 // Writes edited cells to a table in one transaction: one update per cell,
-// addressed by the key columns.  Every update must find its row; otherwise,
-// or on any error, nothing is written.  Table and column names are the
-// program's own.  False with the error (empty when a row was missing); a
-// database error is written to the error log, and shown by the caller.
+// addressed by the key columns.  Every row with a version is locked first
+// and compared: a row saved elsewhere since it was read refuses the whole
+// write, nothing written, its key in `rows->changedElsewhere` and no error.
+// Every update must find its row; otherwise, or on any error, nothing is
+// written.  Table and column names are the program's own.  False with the
+// error (empty when a row was missing or changed); a database error is
+// written to the error log, and shown by the caller.
 bool SaveCellChanges(QSqlDatabase db, const QString& table, const QStringList& keyColumns,
-                     const QList<CellChange>& changes, QSqlError* error = nullptr);
+                     const QList<CellChange>& changes, QSqlError* error = nullptr, CellRows* rows = nullptr);
+
+// The refusal of a write some of whose rows changed elsewhere: the program's
+// text and the rows by name.
+QString ChangedRowsText(const QStringList& rowNames);
 
 // What an edited cell of a column holds.  The editable grid checks every
 // typed value against its column's rule; a member only declares the rule.

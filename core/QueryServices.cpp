@@ -50,6 +50,21 @@ int GetSysParam(int id)
 
 void OpenQuery(QSqlQuery& query, const QString& sql)
 {
+    // a prepared read is prepared again on the new session, with its values
+    const QString text = sql.isEmpty() ? query.lastQuery() : sql;
+    const QVariantList bound = sql.isEmpty() ? query.boundValues() : QVariantList();
+    if (run(query, sql))
+        return;
+    const QSqlError failure = query.lastError();
+    const std::optional<QSqlDatabase> db = connectionOf(query);
+    if (!db || !ReopenToRepeatRead(*db))
+        throw QueryError(failure);
+    if (sql.isEmpty()) {
+        if (!query.prepare(text))
+            throw QueryError(query.lastError());
+        for (const QVariant& v : bound)
+            AddBindValue(query, v);
+    }
     if (!run(query, sql))
         throw QueryError(query.lastError());
 }
@@ -57,7 +72,7 @@ void OpenQuery(QSqlQuery& query, const QString& sql)
 QSqlQuery& OpenQuery(const QSqlDatabase& db, const QString& sql, const QVariantMap& values)
 {
     QSqlError error;
-    QSqlQuery* query = RunCached(db, sql, values, &error);
+    QSqlQuery* query = ReadCached(db, sql, values, &error);
     if (!query)
         throw QueryError(error);
     return *query;

@@ -31,7 +31,9 @@ private:
 int GetSysParam(int id);
 
 // Runs a query that returns rows; with an empty text the query's prepared
-// statement runs with its bound values.  Throws QueryError on failure.
+// statement runs with its bound values.  A read that found the connection
+// lost, outside a transaction, is sent once more on a new session
+// (ReopenToRepeatRead).  Throws QueryError on failure.
 void OpenQuery(QSqlQuery& query, const QString& sql = {});
 
 // Runs a statement whose failure the caller may ignore: it never throws.
@@ -42,7 +44,8 @@ bool ExecQuery(QSqlQuery& query, const QString& sql = {});
 
 // The same two through the connection's statement cache (core/StatementCache.h):
 // `sql` is prepared once per connection and run with `values` (":name" →
-// value).  OpenQuery returns the cached statement holding the rows.
+// value).  OpenQuery returns the cached statement holding the rows (a read:
+// ReadCached).
 QSqlQuery& OpenQuery(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {});
 bool ExecQuery(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {});
 

@@ -110,6 +110,13 @@ QSqlQuery* RunCached(const QSqlDatabase& db, const QString& sql, const QVariantM
     return nullptr;
 }
 
+QSqlQuery* ReadCached(const QSqlDatabase& db, const QString& sql, const QVariantMap& values, QSqlError* error)
+{
+    if (QSqlQuery* query = RunCached(db, sql, values, error))
+        return query;
+    return ReopenToRepeatRead(db) ? RunCached(db, sql, values, error) : nullptr;
+}
+
 void ForgetCachedStatements(const QSqlDatabase& db)
 {
     QSqlDriver* driver = db.driver();

@@ -29,6 +29,12 @@ QSqlQuery* CachedStatement(const QSqlDatabase& db, const QString& sql, QSqlError
 QSqlQuery* RunCached(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {},
                      QSqlError* error = nullptr);
 
+// The same for a read (a statement that changes nothing): one that fails
+// because the connection was lost under it, outside a transaction, is sent
+// once more on a new session (ReopenToRepeatRead).  Never for a write.
+QSqlQuery* ReadCached(const QSqlDatabase& db, const QString& sql, const QVariantMap& values = {},
+                      QSqlError* error = nullptr);
+
 // Hands a failure to the caller's optional error slot and returns false:
 //     return Failed(error, q->lastError());
 inline bool Failed(QSqlError* error, const QSqlError& what)

@@ -409,6 +409,11 @@ bool ReopenLostConnection(QSqlDatabase db, QSqlError* error)
     return false;
 }
 
+bool ReopenToRepeatRead(QSqlDatabase db)
+{
+    return !Transaction::isOpen(db) && IsConnectionLost(db) && ReopenLostConnection(db);
+}
+
 bool IsConnectionFailure(const QSqlError& error)
 {
     return error.nativeErrorCode().startsWith(QLatin1String("08"));

@@ -82,6 +82,14 @@ bool IsConnectionLost(const QSqlDatabase& db);
 // an Unreachable error, when the server cannot be reached.
 bool ReopenLostConnection(QSqlDatabase db, QSqlError* error = nullptr);
 
+// After a read failed on `db`: whether it may be sent once more, on a new
+// session.  True when the read found the connection lost (a session dropped
+// without a word, which no check before sending can see), no guard is open
+// on it and it was opened again.  A read changes nothing, so repeating it is
+// safe; a write is never sent again (it may have run), and inside a
+// transaction the step's own rules hold (it fails whole).
+bool ReopenToRepeatRead(QSqlDatabase db);
+
 // True for an error of SQLSTATE class 08 (the connection, not the data).
 bool IsConnectionFailure(const QSqlError& error);
 

@@ -35,6 +35,9 @@ void RegisterCustomersTargets()
     RecordFamilies::declare({QStringLiteral("代金券"), QStringLiteral("CashCouponInfo"), QStringLiteral("DjRecnum")});
     RecordFamilies::declare({QStringLiteral("客户类型"), QStringLiteral("CustomInfo_Type"), QStringLiteral("CustomType")});
     RecordFamilies::declare({QStringLiteral("赠品"), QStringLiteral("CustomInfo_Type"), QStringLiteral("CustomType")});
+    RecordFamilies::declare({QStringLiteral("短信"), QStringLiteral("dx"), QStringLiteral("bh")});
+    // the settings row, versioned by the columns this form writes
+    RecordFamilies::declare({QStringLiteral("短信设置"), QStringLiteral("SysSetInfo"), QStringLiteral("RecNum")});
     // the money vouchers' balance parts book on the member accounts
     MemberAccount::InstallTenderBooking();
     Openers::registerRoutine(QStringLiteral("ShowCustomTypes"),

@@ -2,6 +2,8 @@
 
 #include "core/Common.h"
 #include "core/FilterBuilder.h"
+#include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
@@ -85,7 +87,7 @@ bool load(QSqlDatabase db, qint64 bh, Message* message, QString* error)
     *message = {};
     error->clear();
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("select bh, haoma, nr, fsrq from dx where bh = ?"));
+    q.prepare(QStringLiteral("select bh, haoma, nr, fsrq, ") + RowVersionColumn() + QStringLiteral(" from dx where bh = ?"));
     AddBindValue(q, bh);
     if (!q.exec()) {
         *error = q.lastError().text();
@@ -97,6 +99,7 @@ bool load(QSqlDatabase db, qint64 bh, Message* message, QString* error)
     message->phone = q.value(1).toString();
     message->text = q.value(2).toString();
     message->sent = !q.value(3).isNull();
+    message->version = q.value(4).toString();
     return true;
 }
 
@@ -119,7 +122,8 @@ SaveResult add(QSqlDatabase db, const QString& operatorId, const QString& phone,
     QSqlError failure;
     result.ok = RunInTransaction(db, [&](QSqlError& stepError) {
         QSqlQuery q(db);
-        q.prepare(QStringLiteral("insert into dx (czy, tjrq, haoma, nr) values (?, localtimestamp, ?, ?) returning bh"));
+        q.prepare(QStringLiteral("insert into dx (czy, tjrq, haoma, nr) values (?, localtimestamp, ?, ?) "
+                                 "returning bh, xmin::text"));
         AddBindValue(q, operatorId.trimmed());
         AddBindValue(q, phone.trimmed());
         AddBindValue(q, text.trimmed());
@@ -128,6 +132,7 @@ SaveResult add(QSqlDatabase db, const QString& operatorId, const QString& phone,
             return false;
         }
         result.bh = q.value(0).toLongLong();
+        result.version = q.value(1).toString();
         return true;
     }, &failure);
     if (!result.ok) {
@@ -139,7 +144,7 @@ SaveResult add(QSqlDatabase db, const QString& operatorId, const QString& phone,
 }
 
 SaveResult modify(QSqlDatabase db, const QString& operatorId, qint64 bh, const QString& phone, const QString& text,
-                  const QString& module)
+                  const QString& module, const QString& version)
 {
     SaveResult result;
     result.bh = bh;
@@ -147,19 +152,29 @@ SaveResult modify(QSqlDatabase db, const QString& operatorId, qint64 bh, const Q
     if (!result.message.isEmpty())
         return result;
     bool pending = false;
+    bool changed = false;
     QSqlError failure;
     const bool done = RunInTransaction(db, [&](QSqlError& stepError) {
-        QSqlQuery q(db);
-        // the transport may have sent it since the form listed it
-        q.prepare(QStringLiteral("update dx set haoma = ?, nr = ? where bh = ? and fsrq is null"));
-        AddBindValue(q, phone.trimmed());
-        AddBindValue(q, text.trimmed());
-        AddBindValue(q, bh);
-        if (!q.exec()) {
-            stepError = q.lastError();
+        pending = changed = false;
+        // the transport may have sent it since the form listed it: that
+        // refusal first, then another workstation's save
+        QSqlQuery* q = RunCached(db, QStringLiteral("select fsrq is null, xmin::text from dx where bh = :bh for update"),
+                                 {{QStringLiteral(":bh"), bh}}, &stepError);
+        if (!q)
             return false;
-        }
-        pending = q.numRowsAffected() > 0;
+        if (!q->next())
+            return true;
+        pending = q->value(0).toBool();
+        changed = pending && ChangedSince(version, q->value(1).toString());
+        q->finish();
+        if (!pending || changed)
+            return true;
+        QSqlQuery u(db);
+        if (!ExecBound(u, QStringLiteral("update dx set haoma = ?, nr = ? where bh = ? returning xmin::text"),
+                       {phone.trimmed(), text.trimmed(), bh}, stepError)
+            || !u.next())
+            return false;
+        result.version = u.value(0).toString();
         return true;
     }, &failure);
     if (!done) {
@@ -168,6 +183,10 @@ SaveResult modify(QSqlDatabase db, const QString& operatorId, qint64 bh, const Q
     }
     if (!pending) {
         result.message = QStringLiteral("已发送不能修改!");
+        return result;
+    }
+    if (changed) {
+        result.message = RecordChangedText;
         return result;
     }
     result.ok = true;

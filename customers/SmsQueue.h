@@ -32,6 +32,7 @@ struct Message
     QString phone;
     QString text;
     bool sent = false;
+    QString version;  // as read (core/RecordVersion.h)
 };
 // One message; false when it is gone (`error` empty) or cannot be read.
 bool load(QSqlDatabase db, qint64 bh, Message* message, QString* error);
@@ -45,15 +46,18 @@ struct SaveResult
     bool ok = false;
     qint64 bh = 0;
     QString message;  // the refusal or the database error
+    QString version;  // the version the save left
 };
 // Queues a manual message (no kind, pending) and logs it under `module`;
 // the database numbers it.
 SaveResult add(QSqlDatabase db, const QString& operatorId, const QString& phone, const QString& text,
                const QString& module);
 // Changes number and text of a pending message and logs it; a message sent
-// meanwhile is refused with "已发送不能修改!".
+// meanwhile is refused with "已发送不能修改!", one another workstation saved
+// since it was read at `version` with RecordChangedText (an empty version is
+// not compared).  Done, `version` is the one the write left.
 SaveResult modify(QSqlDatabase db, const QString& operatorId, qint64 bh, const QString& phone, const QString& text,
-                  const QString& module);
+                  const QString& module, const QString& version = {});
 
 // Each one transaction over the given rows; false with the database error.
 bool markSent(QSqlDatabase db, const QList<qint64>& keys, QString* error);

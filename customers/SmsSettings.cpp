@@ -1,5 +1,6 @@
 #include "customers/SmsSettings.h"
 
+#include "core/RecordVersion.h"
 #include "core/Scrambler.h"
 #include "core/SqlBinding.h"
 #include "core/Transaction.h"
@@ -75,6 +76,18 @@ QString appendPlaceholder(const QString& text, const QString& itemCaption)
     return text + QLatin1Char('&') + label + QLatin1Char('&');
 }
 
+namespace {
+// The columns this record writes, in the order written.
+QStringList writtenColumns()
+{
+    QStringList columns;
+    for (const TemplateSlot& slot : templateSlots())
+        columns << slot.column;
+    return columns + QStringList{QStringLiteral("DxCode"), QStringLiteral("DxPwr"), QStringLiteral("DxQianzui"),
+                                 QStringLiteral("DxHouzui"), QStringLiteral("Dxqiyong"), QStringLiteral("Dxshengyu")};
+}
+} // namespace
+
 bool read(QSqlDatabase db, Record* record, QString* error)
 {
     *record = {};
@@ -83,8 +96,9 @@ bool read(QSqlDatabase db, Record* record, QString* error)
         columns += slot.column + QStringLiteral(", ");
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("select ") + columns
-                + QStringLiteral("DxCode, DxPwr, DxQianzui, DxHouzui, Dxqiyong, Dxshengyu "
-                                 "from SysSetInfo where Infocode = 1 order by RecNum limit 1"))) {
+                + QStringLiteral("DxCode, DxPwr, DxQianzui, DxHouzui, Dxqiyong, Dxshengyu, ")
+                + ColumnsVersionSql(writtenColumns())
+                + QStringLiteral(" from SysSetInfo where Infocode = 1 order by RecNum limit 1"))) {
         *error = q.lastError().text();
         return false;
     }
@@ -100,6 +114,7 @@ bool read(QSqlDatabase db, Record* record, QString* error)
     record->suffix = at(3).toString();
     record->enabled = at(4).toInt() == 1;
     record->threshold = at(5).isNull() ? QString() : at(5).toString();
+    record->version = at(6).toString();
     return true;
 }
 
@@ -130,7 +145,7 @@ int thresholdValue(const QString& text)
     return ok ? value : 500;
 }
 
-bool write(QSqlDatabase db, const Record& record, QString* error)
+bool write(QSqlDatabase db, const Record& record, QString* error, QString* version)
 {
     QString sql = QStringLiteral("update SysSetInfo set ");
     QVariantList values;
@@ -139,13 +154,24 @@ bool write(QSqlDatabase db, const Record& record, QString* error)
         values << record.templates.value(slot.column).trimmed();
     }
     sql += QStringLiteral("DxCode = ?, DxPwr = ?, DxQianzui = ?, DxHouzui = ?, Dxqiyong = ?, Dxshengyu = ? "
-                          "where Infocode = 1");
+                          "where Infocode = 1 returning ")
+           + ColumnsVersionSql(writtenColumns());
     values << record.account.trimmed() << CryptText(record.password.trimmed(), false) << record.prefix.trimmed()
            << record.suffix.trimmed() << (record.enabled ? 1 : 0) << thresholdValue(record.threshold);
     error->clear();
     bool written = false;
+    bool changed = false;
     QSqlError failure;
     const bool committed = RunInTransaction(db, [&](QSqlError& stepError) {
+        LockedVersion row;
+        if (!LockRowVersion(db, QStringLiteral("SysSetInfo"),
+                            QStringLiteral("RecNum = (select RecNum from SysSetInfo where Infocode = 1 "
+                                           "order by RecNum limit 1)"),
+                            {}, row, stepError, ColumnsVersionSql(writtenColumns())))
+            return false;
+        changed = row.changedSince(record.version);
+        if (changed)
+            return false;
         QSqlQuery q(db);
         q.prepare(sql);
         for (const QVariant& v : values)
@@ -154,10 +180,14 @@ bool write(QSqlDatabase db, const Record& record, QString* error)
             stepError = q.lastError();
             return false;
         }
-        written = q.numRowsAffected() > 0;
+        written = q.next();
+        if (written && version)
+            *version = q.value(0).toString();
         return written;
     }, &failure);
-    if (!committed && failure.isValid())
+    if (changed)
+        *error = RecordChangedText;
+    else if (!committed && failure.isValid())
         *error = failure.text();
     return committed && written;
 }

@@ -37,6 +37,9 @@ struct Record
     bool enabled = false;
     QString threshold;  // as typed
     QHash<QString, QString> templates;  // column → text
+    // the row as read: a digest of the columns written here (the system
+    // settings' and the announcement's saves are no change to it)
+    QString version;
 };
 
 // Reads the row; an absent row gives an empty record and true.
@@ -51,7 +54,9 @@ QString accountRefusal(const Record& record);
 int thresholdValue(const QString& text);
 // Writes the whole record in one transaction (texts trimmed, the password
 // scrambled).  False when the row was not written: `error` says why (empty
-// when there is no settings row).
-bool write(QSqlDatabase db, const Record& record, QString* error);
+// when there is no settings row; RecordChangedText, nothing written, when
+// another workstation saved it since it was read at `record.version`).
+// `version` gets the one the write left.
+bool write(QSqlDatabase db, const Record& record, QString* error, QString* version = nullptr);
 
 } // namespace SmsSettings

@@ -105,6 +105,7 @@ void TDuanXinEdit::loadMessage()
     QString error;
     if (!SmsQueue::load(DM_data->db(), m_bh, &message, &error) && !error.isEmpty())
         LogError(error, objectName(), QStringLiteral("loadMessage"), caption());
+    m_version = message.version;
     EdtHaoma->setText(message.phone);
     MemoNr->setPlainText(message.text);
     EdtBh->setText(m_bh > 0 ? QString::number(m_bh) : QString());
@@ -145,12 +146,13 @@ void TDuanXinEdit::BtnSaveClick()
         m_mode == 0 ? SmsQueue::add(DM_data->db(), DM_data->LoginUserID, EdtHaoma->text(), MemoNr->toPlainText(),
                                     caption())
                     : SmsQueue::modify(DM_data->db(), DM_data->LoginUserID, m_bh, EdtHaoma->text(),
-                                       MemoNr->toPlainText(), caption());
+                                       MemoNr->toPlainText(), caption(), m_version);
     if (!result.ok) {
         ShowWarning(result.message);
         return;
     }
     m_bh = result.bh;
+    m_version = result.version;
     EdtBh->setText(QString::number(m_bh));
     setEditing(false);
     m_saved = true;

@@ -51,6 +51,7 @@ private:
 
     int m_mode;
     qint64 m_bh;
+    QString m_version;  // the shown message's, as read
     bool m_saved = false;
 };
 

@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/RecordVersion.h"
 #include "customers/SmsGateway.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/FormSkin.h"
@@ -165,6 +166,7 @@ void TFrmMsgSet::loadSettings()
     EdtHouzui->setText(r.suffix);
     CheckQiyong->setChecked(r.enabled);
     EdtShengyu->setText(r.threshold);
+    m_version = r.version;
 }
 
 SmsSettings::Record TFrmMsgSet::typed() const
@@ -176,6 +178,7 @@ SmsSettings::Record TFrmMsgSet::typed() const
     r.suffix = EdtHouzui->text();
     r.enabled = CheckQiyong->isChecked();
     r.threshold = EdtShengyu->text();
+    r.version = m_version;
     for (auto it = m_templates.cbegin(); it != m_templates.cend(); ++it)
         r.templates.insert(it.key(), it.value()->toPlainText());
     return r;
@@ -191,7 +194,12 @@ void TFrmMsgSet::BtnOkClick()
         return;
     }
     QString error;
-    if (!SmsSettings::write(DM_data->db(), r, &error)) {
+    if (!SmsSettings::write(DM_data->db(), r, &error, &m_version)) {
+        // what was typed stays
+        if (error == RecordChangedText) {
+            ShowWarning(error);
+            return;
+        }
         if (!error.isEmpty())
             LogError(error, objectName(), QStringLiteral("BtnOkClick"), caption());
         ShowError(QStringLiteral("设置失败!"));

@@ -54,6 +54,7 @@ private:
     bool accountTyped();
 
     QHash<QString, QPlainTextEdit*> m_templates;
+    QString m_version;  // the settings row's, as read
     QHash<QString, QMenu*> m_menus;
 };
 

@@ -264,10 +264,21 @@ int createMissing(QSqlDatabase db, LedgerSide side, QSqlError* error)
 QString listSql(LedgerSide side)
 {
     return QStringLiteral("select a.ClientCode, a.ClientName, a.Connector, a.TelePhone, a.MobilePhone, a.Address, "
-                          "b.YwID, b.ClientID, b.YwMoney, b.SkMoney, b.Note from ClientInfo a "
+                          "b.YwID, b.ClientID, b.YwMoney, b.SkMoney, b.Note, b.xmin::text as RowVersion "
+                          "from ClientInfo a "
                           "join ClientYewu b on a.ClientID = b.ClientID "
                           "where b.DataType = '期初' and a.TypeID = ? and ")
            + sideCondition(side) + QStringLiteral(" order by a.ClientCode");
+}
+
+bool save(QSqlDatabase db, LedgerSide side, const QList<CellChange>& changes, CellRows* rows, QSqlError* error)
+{
+    *rows = {};
+    for (const CellChange& c : changes)
+        if (c.field.compare(amountField(side), Qt::CaseInsensitive) != 0
+            && c.field.compare(QLatin1String("Note"), Qt::CaseInsensitive) != 0)
+            return Failed(error, {});
+    return SaveCellChanges(db, QStringLiteral("ClientYewu"), {QStringLiteral("YwID")}, changes, error, rows);
 }
 
 } // namespace OpeningBalances

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/CellChanges.h"
 #include "core/DocumentLine.h"
 
 #include <QList>
@@ -106,7 +107,15 @@ QString amountField(LedgerSide side);
 // never a second one.  Returns the rows made, -1 on error.
 int createMissing(QSqlDatabase db, LedgerSide side, QSqlError* error = nullptr);
 // The opening rows of the side's partners filed under a partner type:
-// partner columns, `YwID`, `ClientID`, `YwMoney`, `SkMoney`, `Note`.
+// partner columns, `YwID`, `ClientID`, `YwMoney`, `SkMoney`, `Note` and the
+// row's version (`RowVersion`).
 QString listSql(LedgerSide side);  // one bound value: the type id
+
+// Writes the edited opening amounts (the side's amount field) and remarks of
+// the grid by `YwID`, in one transaction; a row another workstation saved
+// since the grid read it refuses the whole write (`rows->changedElsewhere`,
+// nothing written).  Any other field is refused.  False with the database
+// error (empty for a refusal).
+bool save(QSqlDatabase db, LedgerSide side, const QList<CellChange>& changes, CellRows* rows, QSqlError* error);
 
 } // namespace OpeningBalances

@@ -1,6 +1,7 @@
 #include "masterdata/PictureStore.h"
 
 #include "core/ImageCompress.h"
+#include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
@@ -44,10 +45,10 @@ bool list(QSqlDatabase db, int owner, int kind, QList<int>* ids, QString* error)
     return true;
 }
 
-bool load(QSqlDatabase db, int id, QByteArray* picture, QString* error)
+bool load(QSqlDatabase db, int id, QByteArray* picture, QString* error, QString* version)
 {
     QSqlError e;
-    QSqlQuery* q = RunCached(db, QStringLiteral("select PrcImge from ImgDataInfo where ImgRecNum = :id"),
+    QSqlQuery* q = RunCached(db, QStringLiteral("select PrcImge, xmin::text from ImgDataInfo where ImgRecNum = :id"),
                              {{":id", id}}, &e);
     if (!q) {
         setError(error, e);
@@ -56,6 +57,8 @@ bool load(QSqlDatabase db, int id, QByteArray* picture, QString* error)
     if (!q->next())
         return false;
     *picture = q->value(0).toByteArray();
+    if (version)
+        *version = q->value(1).toString();
     return true;
 }
 
@@ -83,11 +86,19 @@ bool add(QSqlDatabase db, int owner, int kind, const QByteArray& picture, int* i
     return ok;
 }
 
-bool replace(QSqlDatabase db, int id, const QByteArray& picture, QString* error)
+bool replace(QSqlDatabase db, int id, const QByteArray& picture, QString* error, const QString& version)
 {
     QSqlError e;
     bool found = false;
+    bool changed = false;
     const bool ok = RunInTransaction(db, [&](QSqlError& stepError) {
+        LockedVersion row;
+        if (!LockRowVersion(db, QStringLiteral("ImgDataInfo"), QStringLiteral("ImgRecNum = :id"),
+                            {{QStringLiteral(":id"), id}}, row, stepError))
+            return false;
+        changed = row.changedSince(version);
+        if (changed)
+            return false;
         QSqlQuery q(db);
         q.prepare(QStringLiteral("update ImgDataInfo set PrcImge = ? where ImgRecNum = ?"));
         AddBindValue(q, picture);
@@ -99,7 +110,9 @@ bool replace(QSqlDatabase db, int id, const QByteArray& picture, QString* error)
         found = q.numRowsAffected() > 0;
         return true;
     }, &e);
-    if (!ok)
+    if (changed && error)
+        *error = RecordChangedText;
+    else if (!ok)
         setError(error, e);
     return ok && found;
 }

@@ -26,13 +26,18 @@ namespace PictureStore {
 // Removes the owner's rows without a picture (unfinished additions), then
 // gives the keys of its pictures in the order they were added.
 bool list(QSqlDatabase db, int owner, int kind, QList<int>* ids, QString* error = nullptr);
-// The stored stream of one picture; false when the row is gone.
-bool load(QSqlDatabase db, int id, QByteArray* picture, QString* error = nullptr);
+// The stored stream of one picture and its version (core/RecordVersion.h);
+// false when the row is gone.
+bool load(QSqlDatabase db, int id, QByteArray* picture, QString* error = nullptr, QString* version = nullptr);
 // A new picture of the owner, row and stream in one transaction.
 bool add(QSqlDatabase db, int owner, int kind, const QByteArray& picture, int* id = nullptr,
          QString* error = nullptr);
 // Overwrites the stream of an existing picture; false when the row is gone.
-bool replace(QSqlDatabase db, int id, const QByteArray& picture, QString* error = nullptr);
+// A picture another workstation saved since it was read at `version` is
+// refused: false, `error` RecordChangedText, nothing written (an empty
+// version is not compared).
+bool replace(QSqlDatabase db, int id, const QByteArray& picture, QString* error = nullptr,
+             const QString& version = {});
 bool remove(QSqlDatabase db, int id, QString* error = nullptr);
 
 } // namespace PictureStore

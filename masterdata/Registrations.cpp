@@ -1,6 +1,9 @@
 #include "masterdata/Registrations.h"
 
 #include "core/RecordFamilies.h"
+#include "masterdata/CashAccounts.h"
+#include "masterdata/CatalogSpecs.h"
+#include "masterdata/GoodsService.h"
 #include "masterdata/UntBaseClient.h"
 #include "masterdata/UntBJSZ.h"
 #include "masterdata/UntCONSet.h"
@@ -31,6 +34,19 @@ void RegisterMasterdataTargets()
     RecordFamilies::declare({QStringLiteral("库房"), QStringLiteral("YansecimaKf"), QStringLiteral("StoreID")});
     RecordFamilies::declare({QStringLiteral("部门"), QStringLiteral("Department"), QStringLiteral("DepartID")});
     RecordFamilies::declare({QStringLiteral("地区"), QStringLiteral("Diqu"), QStringLiteral("AddID")});
+    // the grids written cell by cell: each row compared by its own version
+    RecordFamilies::declare({QStringLiteral("应收期初"), QStringLiteral("ClientYewu"), QStringLiteral("YwID")});
+    RecordFamilies::declare({QStringLiteral("应付期初"), QStringLiteral("ClientYewu"), QStringLiteral("YwID")});
+    RecordFamilies::declare({QStringLiteral("配置值"), QStringLiteral("Sysbase"), QStringLiteral("SysID")});
+    RecordFamilies::declare({QStringLiteral("报表高度"), QStringLiteral("ReportSet"), QStringLiteral("ReportName")});
+    // the settings row, versioned by the columns this form writes
+    RecordFamilies::declare({QStringLiteral("系统设置"), QStringLiteral("SysSetInfo"), QStringLiteral("RecNum")});
+    RecordFamilies::declare({QStringLiteral("图片"), QStringLiteral("ImgDataInfo"), QStringLiteral("ImgRecNum")});
+    // folders renamed in place in their list's tree, and the goods folders'
+    // dialog
+    RecordFamilies::declare({QStringLiteral("往来单位目录"), PartnerTypeTreeSpec().table, PartnerTypeTreeSpec().idColumn});
+    RecordFamilies::declare({QStringLiteral("现金银行目录"), CashAccounts::spec().table, CashAccounts::spec().idColumn});
+    RecordFamilies::declare({QStringLiteral("商品目录"), Goods::catalogSpec().table, Goods::catalogSpec().idColumn});
     SetMoneyVoucherPickers({[](int kind, QLineEdit* edit) { return SelectCashBankAccount(kind, edit); },
                             [](QComboBox* combo) { SelectDepartment(combo); },
                             [](QComboBox* combo, int role) { SelectPerson(combo, role); },

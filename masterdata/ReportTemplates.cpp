@@ -31,7 +31,7 @@ SqlCondition listQuery(const QString& filter)
 {
     const SqlCondition contains = ContainsCondition({QStringLiteral("ReportName")}, filter);
     SqlCondition q;
-    q.sql = QStringLiteral("select ReportName, ReportGao, PxFlag, EditDate from ReportSet");
+    q.sql = QStringLiteral("select ReportName, ReportGao, PxFlag, EditDate, xmin::text as RowVersion from ReportSet");
     if (!contains.isEmpty()) {
         q.sql += QStringLiteral(" where ") + contains.sql;
         q.values = contains.values;
@@ -40,14 +40,14 @@ SqlCondition listQuery(const QString& filter)
     return q;
 }
 
-bool saveHeights(QSqlDatabase db, const QList<CellChange>& changes)
+bool saveHeights(QSqlDatabase db, const QList<CellChange>& changes, CellRows* rows)
 {
     for (const CellChange& c : changes) {
         if (c.field.compare(QLatin1String("ReportGao"), Qt::CaseInsensitive) != 0)
             return false;
     }
     QSqlError error;
-    if (SaveCellChanges(db, QStringLiteral("ReportSet"), {QStringLiteral("ReportName")}, changes, &error))
+    if (SaveCellChanges(db, QStringLiteral("ReportSet"), {QStringLiteral("ReportName")}, changes, &error, rows))
         return true;
     if (error.isValid())
         LogIgnoredError(error, QStringLiteral("ReportTemplates.saveHeights"), {});

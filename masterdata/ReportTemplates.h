@@ -19,8 +19,10 @@ int registerNew(QSqlDatabase db);
 // The list, filtered by a contains-search of the name; blank lists all.
 SqlCondition listQuery(const QString& filter);
 
-// Writes edited heights in one transaction.
-bool saveHeights(QSqlDatabase db, const QList<CellChange>& changes);
+// Writes edited heights in one transaction; a template another workstation
+// saved since the list read it (its RowVersion) refuses the whole write:
+// false with `rows->changedElsewhere`.
+bool saveHeights(QSqlDatabase db, const QList<CellChange>& changes, CellRows* rows = nullptr);
 
 // After the designer: `ReportGao` = the first page's height / 10,000 (cm)
 // and `EditDate` = the server's time.  The row is added when it is missing.

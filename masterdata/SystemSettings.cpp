@@ -1,6 +1,8 @@
 #include "masterdata/SystemSettings.h"
 
+#include "core/RecordVersion.h"
 #include "core/SqlBinding.h"
+#include "core/Transaction.h"
 #include "platform/inifile/IniFile.h"
 
 #include <QSqlError>
@@ -8,7 +10,13 @@
 
 namespace {
 const char* const SettingsRowKey = "(select min(RecNum) from SysSetInfo)";
+
+// The row as this form writes it: its columns' digest.
+QString versionSql()
+{
+    return ColumnsVersionSql(SystemSettings::columns());
 }
+} // namespace
 
 namespace SystemSettings {
 
@@ -25,7 +33,7 @@ const QStringList& columns()
 bool read(QSqlDatabase db, QHash<QString, QVariant>* values, QString* error)
 {
     QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select ") + columns().join(QStringLiteral(", "))
+    if (!q.exec(QStringLiteral("select ") + columns().join(QStringLiteral(", ")) + QStringLiteral(", ") + versionSql()
                 + QStringLiteral(" from SysSetInfo where RecNum = ") + QLatin1String(SettingsRowKey))) {
         if (error)
             *error = q.lastError().text();
@@ -36,29 +44,49 @@ bool read(QSqlDatabase db, QHash<QString, QVariant>* values, QString* error)
     values->clear();
     for (int i = 0; i < columns().size(); ++i)
         values->insert(columns()[i], q.value(i));
+    values->insert(RowVersionField, q.value(int(columns().size())));
     return true;
 }
 
-bool save(QSqlDatabase db, const QHash<QString, QVariant>& values, QString* error)
+bool save(QSqlDatabase db, const QHash<QString, QVariant>& values, QString* error, QString* version)
 {
     QStringList sets;
     for (const QString& c : columns())
         sets << c + QStringLiteral(" = :") + c;
-    QSqlQuery q(db);
-    q.prepare(QStringLiteral("update SysSetInfo set ") + sets.join(QStringLiteral(", "))
-              + QStringLiteral(" where RecNum = ") + QLatin1String(SettingsRowKey));
-    for (const QString& c : columns()) {
-        QVariant v = values.value(c);
-        if (c == QLatin1String("SoftName") || c == QLatin1String("UserNo"))
-            v = v.isNull() ? v : QVariant(v.toString().trimmed());
-        BindValue(q, QLatin1Char(':') + c, v);
-    }
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
-        return false;
-    }
-    return q.numRowsAffected() > 0;
+    const QString readAt = values.value(RowVersionField).toString();
+    bool changed = false;
+    bool written = false;
+    QSqlError failure;
+    const bool done = RunInTransaction(db, [&](QSqlError& stepError) {
+        LockedVersion row;
+        if (!LockRowVersion(db, QStringLiteral("SysSetInfo"), QStringLiteral("RecNum = ") + QLatin1String(SettingsRowKey),
+                            {}, row, stepError, versionSql()))
+            return false;
+        changed = row.changedSince(readAt);
+        if (changed || !row.found)
+            return true;
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("update SysSetInfo set ") + sets.join(QStringLiteral(", "))
+                  + QStringLiteral(" where RecNum = ") + QLatin1String(SettingsRowKey) + QStringLiteral(" returning ")
+                  + versionSql());
+        for (const QString& c : columns()) {
+            QVariant v = values.value(c);
+            if (c == QLatin1String("SoftName") || c == QLatin1String("UserNo"))
+                v = v.isNull() ? v : QVariant(v.toString().trimmed());
+            BindValue(q, QLatin1Char(':') + c, v);
+        }
+        if (!q.exec()) {
+            stepError = q.lastError();
+            return false;
+        }
+        written = q.next();
+        if (written && version)
+            *version = q.value(0).toString();
+        return true;
+    }, &failure);
+    if (error)
+        *error = changed ? RecordChangedText : (done ? QString() : failure.text());
+    return done && written && !changed;
 }
 
 bool writeColors(const QString& iniPath, const TDM_data::SchemeColors& colors)

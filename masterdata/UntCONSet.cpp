@@ -118,11 +118,16 @@ void TFrm_CONSet::BtnSaveClick()
     if (!DBGrid1->finishEditing())
         return;
     EditableGridModel* model = DBGrid1->editableModel();
-    if (!Parameters::save(DM_data->db(), model->changes())) {
-        ShowInfo(QStringLiteral("保存失败！"));
+    CellRows rows;
+    if (!Parameters::save(DM_data->db(), model->changes(), &rows)) {
+        // the edits stay in the grid
+        if (!rows.changedElsewhere.isEmpty())
+            ShowWarning(model->changedRowsText(rows, QStringLiteral("Name")));
+        else
+            ShowInfo(QStringLiteral("保存失败！"));
         return;
     }
-    model->acceptChanges();
+    model->acceptChanges(rows);
     ShowInfo(QStringLiteral("保存成功！"));
 }
 

@@ -4,6 +4,7 @@
 #include "core/ImageCompress.h"
 #include "core/Messages.h"
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "masterdata/PictureStore.h"
 #include "widgets/FormSkin.h"
 
@@ -197,7 +198,8 @@ void TFrmFixImageInfo::showPicture(int id)
     m_current = id;
     QByteArray stream;
     QString error;
-    if (!PictureStore::load(DM_data->db(), id, &stream, &error) && !error.isEmpty()) {
+    m_version.clear();
+    if (!PictureStore::load(DM_data->db(), id, &stream, &error, &m_version) && !error.isEmpty()) {
         clearPicture();
         ShowError(error);
         return;
@@ -241,12 +243,16 @@ void TFrmFixImageInfo::save()
         ShowWarning(QStringLiteral("请先添加图片！"));
         return;
     }
+    QString error;
     const bool ok = m_mode == Mode::Adding
                         ? PictureStore::add(DM_data->db(), m_owner, m_kind, stream)
-                        : PictureStore::replace(DM_data->db(), m_current, stream);
+                        : PictureStore::replace(DM_data->db(), m_current, stream, &error, m_version);
     if (!ok) {
         // What was added stays in the box for another try.
-        ShowInfo(QStringLiteral("图片保存失败!"));
+        if (error == RecordChangedText)
+            ShowWarning(error);
+        else
+            ShowInfo(QStringLiteral("图片保存失败!"));
         return;
     }
     listPictures();

@@ -70,6 +70,7 @@ private:
     QList<int> m_ids;
     int m_pos = -1;
     int m_current = -1;
+    QString m_version;  // the shown picture's, as read
     QImage m_image;
     QByteArray m_stream;  // as stored or loaded; empty once the image changed
     std::function<QString()> m_openFile;

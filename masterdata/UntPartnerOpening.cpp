@@ -1,6 +1,5 @@
 #include "masterdata/UntPartnerOpening.h"
 
-#include "core/CellChanges.h"
 #include "core/Common.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
@@ -135,13 +134,17 @@ void TFrmPartnerOpening::BtnSaveClick()
         return;
     EditableGridModel* model = DBGrid1->editableModel();
     QSqlError error;
-    if (!SaveCellChanges(DM_data->db(), QStringLiteral("ClientYewu"), {QStringLiteral("YwID")}, model->changes(),
-                         &error)) {
+    CellRows rows;
+    if (!OpeningBalances::save(DM_data->db(), m_side, model->changes(), &rows, &error)) {
         // the edits stay in the grid for another try
+        if (!rows.changedElsewhere.isEmpty()) {
+            ShowWarning(model->changedRowsText(rows, QStringLiteral("ClientName")));
+            return;
+        }
         const QString reason = error.text().trimmed();
         ShowMessage(reason.isEmpty() ? QStringLiteral("保存失败！") : reason, QStringLiteral("系统提示"), MsgIcon::Error);
         return;
     }
-    model->acceptChanges();
+    model->acceptChanges(rows);
     ShowMessage(QStringLiteral("保存成功！"), QStringLiteral("系统提示"), MsgIcon::Information);
 }

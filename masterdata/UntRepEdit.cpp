@@ -104,11 +104,15 @@ bool TFrmRepEdit::writeEdits()
     EditableGridModel* model = DBGrid1->editableModel();
     if (!model->hasChanges())
         return true;
-    if (!ReportTemplates::saveHeights(DM_data->db(), model->changes())) {
-        ShowError(QStringLiteral("报表高度保存失败！"));
+    CellRows rows;
+    if (!ReportTemplates::saveHeights(DM_data->db(), model->changes(), &rows)) {
+        if (!rows.changedElsewhere.isEmpty())
+            ShowWarning(model->changedRowsText(rows, QStringLiteral("ReportName")));
+        else
+            ShowError(QStringLiteral("报表高度保存失败！"));
         return false;
     }
-    model->acceptChanges();
+    model->acceptChanges(rows);
     return true;
 }
 

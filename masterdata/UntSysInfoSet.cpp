@@ -2,6 +2,7 @@
 
 #include "core/ColorText.h"
 #include "core/Messages.h"
+#include "core/RecordVersion.h"
 #include "masterdata/SystemSettings.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/FormSkin.h"
@@ -221,6 +222,7 @@ TFrmSysInfoSet::TFrmSysInfoSet(QWidget* parent) : ModuleForm(parent)
         for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
             it.value()->setText(storedText(values.value(it.key())));
         m_storedDayFlag = values.value(QStringLiteral("DayFlag")).toInt();
+        m_version = values.value(RowVersionField).toString();
         RadioMonth->setChecked(!values.value(QStringLiteral("DayFlag")).isNull() && m_storedDayFlag == 0);
         RadioCross->setChecked(m_storedDayFlag == 1);
     }
@@ -306,9 +308,14 @@ void TFrmSysInfoSet::BtnSaveClick()
     QHash<QString, QVariant> values;
     if (!gatherValues(&values))
         return;
+    values.insert(RowVersionField, m_version);
     QString error;
-    if (!SystemSettings::save(DM_data->db(), values, &error)) {
-        ShowInfo(error.isEmpty() ? QStringLiteral("保存失败！") : QStringLiteral("保存失败！\n") + error);
+    if (!SystemSettings::save(DM_data->db(), values, &error, &m_version)) {
+        // what was typed stays
+        if (error == RecordChangedText)
+            ShowWarning(error);
+        else
+            ShowInfo(error.isEmpty() ? QStringLiteral("保存失败！") : QStringLiteral("保存失败！\n") + error);
         return;
     }
     m_storedDayFlag = values.value(QStringLiteral("DayFlag")).toInt();

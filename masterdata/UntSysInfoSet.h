@@ -49,6 +49,7 @@ private:
     bool gatherValues(QHash<QString, QVariant>* values) const;
 
     QHash<QString, QLineEdit*> m_edits;
+    QString m_version;  // the settings row's, as read
     QHash<QString, QFrame*> m_panels;
     QHash<QString, QColor> m_colors;
     int m_storedDayFlag = 0;

@@ -3,8 +3,10 @@
 # map (docs/architecture.md) stays short enough to read first, and the
 # generated tables of the folder pages match the code, and the script
 # numbers and names the pages cite exist; and the map's include rules hold
-# (scripts/layer-check.sh), and no form runs a query itself
-# (scripts/form-sql-check.sh).
+# (scripts/layer-check.sh), no form runs a query itself
+# (scripts/form-sql-check.sh), and no save by key writes a table outside the
+# declared record families and core/README.md's named saves
+# (scripts/save-check.py).
 set -eu
 cd "$(dirname "$0")/.."
 status=0
@@ -17,4 +19,5 @@ python3 scripts/form-index.py --check || status=1
 python3 scripts/docs-refs.py || status=1
 scripts/layer-check.sh || status=1
 scripts/form-sql-check.sh || status=1
+python3 scripts/save-check.py || status=1
 exit $status

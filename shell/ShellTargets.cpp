@@ -2,6 +2,7 @@
 
 #include "core/Common.h"
 #include "core/Messages.h"
+#include "core/RecordFamilies.h"
 #include "platform/system/DesktopTools.h"
 #include "shell/DataBackup.h"
 #include "shell/MainShell.h"
@@ -61,6 +62,9 @@ void onMainWindow()
 
 void RegisterShellTargets()
 {
+    // the announcement of the settings row, versioned by its text
+    // (core/RecordFamilies.h)
+    RecordFamilies::declare({QStringLiteral("通告设置"), QStringLiteral("SysSetInfo"), QStringLiteral("RecNum")});
     Openers::registerAction(QStringLiteral("SyncClock"), &SyncClock);
     Openers::registerAction(QStringLiteral("HideNavigation"), &onMainWindow<&TFrmMain::HideNavigation>);
     Openers::registerAction(QStringLiteral("ExitSystem"), &onMainWindow<&TFrmMain::ExitSystem>);

@@ -3,6 +3,8 @@
 
 #include "core/Common.h"
 #include "core/DataModule.h"
+#include "core/Messages.h"
+#include "core/RecordVersion.h"
 #include "shell/UntMain.h"
 #include "widgets/FormSkin.h"
 
@@ -27,20 +29,28 @@ TFrmTonggao::TFrmTonggao(QWidget* parent)
         return;
     QString text;
     QSqlError error;
-    if (!Announcement::read(DM_data->db(), text, &error))
+    if (!Announcement::read(DM_data->db(), text, &error, &m_version))
         LogError(error, QStringLiteral("UntTonggao"), QStringLiteral("FormCreate"), QStringLiteral("读取通告错误！"));
     else
         MemoTg->setPlainText(text);
+    m_read = MemoTg->toPlainText();
 }
 
 // Every way out (Esc, the close box, the window manager) ends here.
 void TFrmTonggao::done(int result)
 {
-    if (DM_data) {
+    // a text left as read is not written: another workstation's since stays
+    if (DM_data && MemoTg->toPlainText() != m_read) {
         QSqlError error;
-        if (!Announcement::write(DM_data->db(), MemoTg->toPlainText(), &error)) {
-            // The typed text stays in the open dialog.
-            LogError(error, QStringLiteral("UntTonggao"), QStringLiteral("FormClose"), QStringLiteral("保存通告错误！"));
+        bool changed = false;
+        if (!Announcement::write(DM_data->db(), MemoTg->toPlainText(), &error, &m_version, &changed)) {
+            // The typed text stays in the open dialog; told, the operator
+            // may close it again to put it in place of the other's.
+            if (changed)
+                ShowWarning(RecordChangedText);
+            else
+                LogError(error, QStringLiteral("UntTonggao"), QStringLiteral("FormClose"),
+                         QStringLiteral("保存通告错误！"));
             return;
         }
     }

@@ -1,5 +1,6 @@
 #include "warehouse/Registrations.h"
 
+#include "core/RecordFamilies.h"
 #include "warehouse/UntDiaoboNoCheck.h"
 #include "warehouse/UntDiaoboStoreInfo.h"
 #include "warehouse/UntGoodsCodeInoutChaXun.h"
@@ -20,6 +21,10 @@
 
 void RegisterWarehouseTargets()
 {
+    // the record families its forms save (core/RecordFamilies.h): count and
+    // opening lines, written cell by cell, each by its own version
+    RecordFamilies::declare({QStringLiteral("库房盘点"), QStringLiteral("StorePDDetail"), QStringLiteral("PDRecNum")});
+    RecordFamilies::declare({QStringLiteral("库房期初"), QStringLiteral("StorePDDetail"), QStringLiteral("PDRecNum")});
     // Documents, and the routines other forms open them with.
     Openers::registerDocked<TFrmOutStoreInfo>(QStringLiteral("TFrmOutStoreInfo"));
     // (key, edit mode, opened from another form, job code, follow-on flag, job lookup)

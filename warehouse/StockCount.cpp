@@ -2,6 +2,7 @@
 
 #include "core/FilterBuilder.h"
 #include "core/QueryServices.h"
+#include "core/RecordVersion.h"
 #include "core/StatementCache.h"
 #include "core/StockKindRoles.h"
 #include "core/Transaction.h"
@@ -54,11 +55,36 @@ const QString PostedText = QStringLiteral("该盘点已盘盈盘亏，不能再�
 // storeinit_post's answer when the figures would take a balance below zero
 constexpr int ShortOfStock = -2;
 
+// The lines of the step's changes, written by their keys: a line saved
+// elsewhere since the form read it refuses the step (`lines`).
+bool writeLines(QSqlDatabase db, const QList<CellChange>& changes, CellRows& lines, QSqlError& err)
+{
+    return SaveCellChanges(db, QStringLiteral("StorePDDetail"), countLineKeys(), changes, &err, &lines);
+}
+
+// A step's outcome once its transaction ended: refused when lines changed
+// elsewhere, else done or failed.
+CountStep ended(bool done, int pdid, const CellRows& lines, CountStep out)
+{
+    out.lines = lines;
+    if (!lines.changedElsewhere.isEmpty()) {
+        out.status = CountStep::Refused;
+        out.message = RecordChangedText;
+        out.error = {};
+        return out;
+    }
+    if (done) {
+        out.status = CountStep::Done;
+        out.pdid = pdid;
+    }
+    return out;
+}
+
 // A step on a count that is there and not posted: `body` runs in the
 // transaction that holds the count locked.  Only counted quantities and
 // prices may be among the changes.
 CountStep onOpenCount(QSqlDatabase db, int pdid, const QList<CellChange>& changes,
-                      const std::function<bool(QSqlError&)>& body)
+                      const std::function<bool(QSqlError&)>& body, const CellRows& lines)
 {
     CountStep out;
     if (!onlyCountFields(changes))
@@ -74,11 +100,7 @@ CountStep onOpenCount(QSqlDatabase db, int pdid, const QList<CellChange>& change
         return refused(PostedText);
     if (flags == -1)
         return refused(QStringLiteral("没有盘点数据！"));
-    if (done) {
-        out.status = CountStep::Done;
-        out.pdid = pdid;
-    }
-    return out;
+    return ended(done, pdid, lines, out);
 }
 } // namespace
 
@@ -133,6 +155,7 @@ SqlCondition linesStatement(int pdid, const FilterBuilder& filters, bool changed
     return f.statementLines(
         QStringLiteral("SELECT a.SelfCode, a.GoodsName, a.Model, a.Style, a.Unit, a.ChucangCode, b.ZMNumber, "
                        "b.SRNumber, b.AvePrice, b.OldAvePrice, b.PDMXFlag, b.PDID, b.GoodsState, b.PDRecNum, "
+                       "b.xmin::text as RowVersion, "
                        "round(coalesce(b.SRNumber, 0) * coalesce(b.AvePrice, 0), 4) as KCmoney "
                        "FROM GoodsInfoList a, StorePDDetail b WHERE a.GoodsCode = b.GoodsCode"),
         QStringLiteral(" ORDER BY a.SelfCode ASC, b.GoodsState DESC "));
@@ -140,20 +163,22 @@ SqlCondition linesStatement(int pdid, const FilterBuilder& filters, bool changed
 
 CountStep saveLines(QSqlDatabase db, int pdid, const QList<CellChange>& changes)
 {
+    CellRows lines;
     return onOpenCount(db, pdid, changes, [&](QSqlError& err) {
-        return SaveCellChanges(db, QStringLiteral("StorePDDetail"), countLineKeys(), changes, &err);
-    });
+        return writeLines(db, changes, lines, err);
+    }, lines);
 }
 
 CountStep post(QSqlDatabase db, int pdid, const QList<CellChange>& changes, const QString& operatorId)
 {
+    CellRows lines;
     return onOpenCount(db, pdid, changes, [&](QSqlError& err) {
-        if (!changes.isEmpty() && !SaveCellChanges(db, QStringLiteral("StorePDDetail"), countLineKeys(), changes, &err))
+        if (!changes.isEmpty() && !writeLines(db, changes, lines, err))
             return false;
         QSqlQuery* q = RunCached(db, QStringLiteral("select storepd_post(:pdid, :op)"),
                                  {{QStringLiteral(":pdid"), pdid}, {QStringLiteral(":op"), operatorId}}, &err);
         return q && q->next() && q->value(0).toInt() == 0;
-    });
+    }, lines);
 }
 
 SqlCondition historyStatement(int store)
@@ -195,11 +220,12 @@ CountStep save(QSqlDatabase db, int pdid, const QList<CellChange>& changes, cons
         return out;
     int flags = 0;
     QString shortage;
+    CellRows lines;
     const bool done = RunInTransaction(db, [&](QSqlError& err) {
         flags = lockCountRecord(db, pdid, OpeningType, err);
         if (flags < 0)
             return false;
-        if (!SaveCellChanges(db, QStringLiteral("StorePDDetail"), countLineKeys(), changes, &err))
+        if (!writeLines(db, changes, lines, err))
             return false;
         QSqlQuery* q = RunCached(db, QStringLiteral("select storeinit_post(:pdid, :op)"),
                                  {{QStringLiteral(":pdid"), pdid}, {QStringLiteral(":op"), operatorId}}, &err);
@@ -224,11 +250,7 @@ CountStep save(QSqlDatabase db, int pdid, const QList<CellChange>& changes, cons
     }, &out.error);
     if (!shortage.isEmpty())
         return refused(shortage);
-    if (done) {
-        out.status = CountStep::Done;
-        out.pdid = pdid;
-    }
-    return out;
+    return ended(done, pdid, lines, out);
 }
 
 } // namespace StockOpening

@@ -18,6 +18,9 @@ struct CountStep
     QString message;  // a refusal's text
     QSqlError error;  // a failure's database error
     int pdid = 0;
+    // refused: the lines another workstation saved since the form read
+    // them (message RecordChangedText); done: the versions the write left
+    CellRows lines;
 
     bool done() const { return status == Done; }
 };
@@ -43,10 +46,12 @@ CountHeader find(QSqlDatabase db, int store, const QDate& day);
 CountStep create(QSqlDatabase db, const QString& operatorId, int store, const QDate& day);
 
 // The lines of a count with the panel's conditions (columns a. goods,
-// b. lines); changed lines only when asked.
+// b. lines, each line's version as RowVersion); changed lines only when
+// asked.
 SqlCondition linesStatement(int pdid, const FilterBuilder& filters, bool changedOnly);
 
-// Writes edited counted quantities and prices of an open count.
+// Writes edited counted quantities and prices of an open count; a line
+// another workstation saved since the form read it refuses the whole write.
 CountStep saveLines(QSqlDatabase db, int pdid, const QList<CellChange>& changes);
 
 // Writes the waiting edits and posts the count's profit and loss, all in one
@@ -62,8 +67,8 @@ SqlCondition historyStatement(int store);
 // its lines edited in the form and posted as one approved in document.
 namespace StockOpening {
 
-// The rows of a store's opening record, made on the first reading; its key
-// is every row's PDID.
+// The rows of a store's opening record, made on the first reading, each with
+// its line's version (RowVersion); its key is every row's PDID.
 SqlCondition rowsStatement(const QString& operatorId, int store);
 
 // The form's narrowing: whole values, compared in code (no letter case,
@@ -80,7 +85,8 @@ struct RowFilter
 };
 
 // Writes the edited lines and, in the same transaction, replaces what the
-// record posted before with its figures now.
+// record posted before with its figures now; a line another workstation
+// saved since the form read it refuses the whole step.
 CountStep save(QSqlDatabase db, int pdid, const QList<CellChange>& changes, const QString& operatorId);
 
 } // namespace StockOpening

@@ -153,7 +153,10 @@ bool TFrmStoreInit::saveEdits()
     const CountStep step = StockOpening::save(DM_data->db(), m_pdid, model->changes(), DM_data->LoginUserID);
     // the edits stay in the grid for another try
     if (step.status == CountStep::Refused) {
-        ShowMessage(step.message, OpeningTitle, MsgIcon::Warning);
+        ShowMessage(step.lines.changedElsewhere.isEmpty()
+                        ? step.message
+                        : model->changedRowsText(step.lines, QStringLiteral("GoodsName")),
+                    OpeningTitle, MsgIcon::Warning);
         return false;
     }
     if (!step.done()) {
@@ -161,7 +164,7 @@ bool TFrmStoreInit::saveEdits()
         ShowMessage(reason.isEmpty() ? QStringLiteral("保存失败！") : reason, OpeningTitle, MsgIcon::Error);
         return false;
     }
-    model->acceptChanges();
+    model->acceptChanges(step.lines);
     return true;
 }
 

@@ -37,6 +37,13 @@ void CountFailure(const CountStep& step)
     CountMessage(reason.isEmpty() ? QStringLiteral("操作失败！") : reason, MsgIcon::Error);
 }
 
+// A refusal: lines changed elsewhere named by their goods, else the step's text.
+QString refusalText(const CountStep& step, const EditableGridModel& model)
+{
+    return step.lines.changedElsewhere.isEmpty() ? step.message
+                                                 : model.changedRowsText(step.lines, QStringLiteral("GoodsName"));
+}
+
 // Quantity × average cost at four places, exact; blank beyond numeric(18,4).
 QVariant CountLineMoney(const GridModel& m, int row)
 {
@@ -251,16 +258,16 @@ bool TFrmStorePandian::saveEdits()
 {
     EditableGridModel* model = DBGrid1->editableModel();
     const CountStep step = StockCounts::saveLines(DM_data->db(), m_pdid, model->changes());
+    // the edits stay in the grid for another try
     if (step.status == CountStep::Refused) {
-        CountMessage(step.message, MsgIcon::Warning);
+        CountMessage(refusalText(step, *model), MsgIcon::Warning);
         return false;
     }
     if (!step.done()) {
-        // the edits stay in the grid for another try
         CountFailure(step);
         return false;
     }
-    model->acceptChanges();
+    model->acceptChanges(step.lines);
     return true;
 }
 
@@ -304,14 +311,14 @@ void TFrmStorePandian::PostClick()
     EditableGridModel* model = DBGrid1->editableModel();
     const CountStep step = StockCounts::post(DM_data->db(), m_pdid, model->changes(), DM_data->LoginUserID);
     if (step.status == CountStep::Refused) {
-        CountMessage(step.message, MsgIcon::Warning);
+        CountMessage(refusalText(step, *model), MsgIcon::Warning);
         return;
     }
     if (!step.done()) {
         CountFailure(step);
         return;
     }
-    model->acceptChanges();
+    model->acceptChanges(step.lines);
     write_sys_log(DM_data->LoginUserID, QStringLiteral("库房盘点"), QStringLiteral("盘盈盘亏:") + CMBStore->currentText());
     CountMessage(QStringLiteral("盘盈盘亏成功！"));
     showCount(true);

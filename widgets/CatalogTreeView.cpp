@@ -40,6 +40,7 @@ void FillCatalogTree(QTreeWidget* tree, const QList<CatalogNode>& nodes)
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
         item->setText(0, n.name);
         item->setData(0, Qt::UserRole, n.id);
+        item->setData(0, CatalogVersionRole, n.version);
         item->setIcon(0, icon);
         items.insert(n.id, item);
     }

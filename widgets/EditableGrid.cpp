@@ -3,6 +3,7 @@
 #include "core/ColumnLengths.h"
 #include "core/DataModule.h"
 #include "core/Messages.h"
+#include "core/RecordVersion.h"
 #include "widgets/ColumnLimits.h"
 #include "widgets/NullableDateEdit.h"
 
@@ -83,6 +84,44 @@ QList<CellChange> EditableGridModel::changes() const
     return out;
 }
 
+void EditableGridModel::acceptChanges(const CellRows& written)
+{
+    m_changes.clear();
+    m_order.clear();
+    const int versionField = fieldIndex(RowVersionField);
+    if (versionField < 0)
+        return;
+    for (const auto& [key, version] : written.written)
+        storeValue(rowOfKey(key), versionField, version);
+}
+
+int EditableGridModel::rowOfKey(const QVariantList& key) const
+{
+    if (key.size() != m_keyFields.size())
+        return -1;
+    QList<int> keyFields;
+    for (const QString& k : m_keyFields)
+        keyFields << fieldIndex(k);
+    for (int row = 0; row < recordCount(); ++row) {
+        bool same = true;
+        for (qsizetype i = 0; i < keyFields.size() && same; ++i)
+            same = GridModel::value(row, keyFields[i]).toString() == key[i].toString();
+        if (same)
+            return row;
+    }
+    return -1;
+}
+
+QStringList EditableGridModel::rowNames(const QList<QVariantList>& keys, const QString& field) const
+{
+    QStringList names;
+    for (const QVariantList& key : keys) {
+        const int row = rowOfKey(key);
+        names << (row >= 0 ? GridModel::value(row, fieldIndex(field)).toString().trimmed() : key.value(0).toString());
+    }
+    return names;
+}
+
 Qt::ItemFlags EditableGridModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags f = GridModel::flags(index);
@@ -111,6 +150,7 @@ bool EditableGridModel::setTyped(const QModelIndex& index, const QVariant& typed
         change.key << GridModel::value(row, fieldIndex(k));
     change.field = fields()[field].name;
     change.value = *stored;
+    change.version = GridModel::value(row, fieldIndex(RowVersionField)).toString();
     const QString id = changeId(row, field);
     const QVariant current = GridModel::value(row, field);
     if (!m_changes.contains(id)) {

@@ -13,6 +13,10 @@ class EditableCellDelegate;
 // memory, listed as changes keyed by the rows' key fields, until the form
 // writes them (SaveCellChanges, one transaction) and calls acceptChanges();
 // reading new rows drops them.  What a cell takes is its field's CellRule.
+// Rows read with their version (a `RowVersion` field, core/RecordVersion.h)
+// carry it in their changes, so that the write refuses a row another
+// workstation saved since; acceptChanges gives them the versions the write
+// left.
 class EditableGridModel : public GridModel
 {
     Q_OBJECT
@@ -43,12 +47,20 @@ public:
 
     QList<CellChange> changes() const;
     bool hasChanges() const { return !m_changes.isEmpty(); }
-    // The edits were written: they become the rows' own values.
-    void acceptChanges()
+    // The edits were written: they become the rows' own values, and the
+    // rows written take the versions the write left.
+    void acceptChanges(const CellRows& written = {});
+    // The rows of those keys by the value of `field` (a refusal naming the
+    // rows another workstation changed).
+    QStringList rowNames(const QList<QVariantList>& keys, const QString& field) const;
+    // The refusal of a write whose rows changed elsewhere, naming them by
+    // `field` (ChangedRowsText).
+    QString changedRowsText(const CellRows& refused, const QString& field) const
     {
-        m_changes.clear();
-        m_order.clear();
+        return ChangedRowsText(rowNames(refused.changedElsewhere, field));
     }
+    // The row of a key; -1 when no row has it.
+    int rowOfKey(const QVariantList& key) const;
 
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;

@@ -2,6 +2,7 @@
 
 #include "core/DecimalText.h"
 #include "core/SqlBinding.h"
+#include "core/Transaction.h"
 #include "platform/system/SystemInfo.h"
 #include "widgets/GridResult.h"
 
@@ -205,29 +206,36 @@ bool LoadGridRows(GridModel& model, const QSqlDatabase& db, const QString& sql, 
     const qsizetype before = model.lastReadBytes();
     if (before >= 0 && before <= GridResult::KeptBytesAtMost)
         store = GridResult::Store::AsRead;
-    const GridReading reading = ReadGridRows(db, sql, values, timeoutSeconds, store);
+    GridReading reading = ReadGridRows(db, sql, values, timeoutSeconds, store);
+    // a list is a read: one the lost connection failed is read again once
+    if (reading.outcome == GridReading::Failed && ReopenToRepeatRead(db))
+        reading = ReadGridRows(db, sql, values, timeoutSeconds, store);
     if (reading.outcome == GridReading::Read) {
         model.loadResult(reading.rows);
         return true;
     }
     QSqlError failure = reading.error;
     if (reading.outcome == GridReading::NotHere) {
-        QSqlQuery query(db);
-        query.setForwardOnly(true);
-        ReadNumericExactly(query);
-        const bool ok = RunUnderStatementLimit(db, timeoutSeconds, [&] {
-            if (!query.prepare(sql))
-                return false;
-            for (const QVariant& v : values)
-                AddBindValue(query, v);
-            if (!query.exec())
-                return false;
-            model.loadQuery(query);
-            return true;
-        });
-        if (ok)
-            return true;
-        failure = query.lastError();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QSqlQuery query(db);
+            query.setForwardOnly(true);
+            ReadNumericExactly(query);
+            const bool ok = RunUnderStatementLimit(db, timeoutSeconds, [&] {
+                if (!query.prepare(sql))
+                    return false;
+                for (const QVariant& v : values)
+                    AddBindValue(query, v);
+                if (!query.exec())
+                    return false;
+                model.loadQuery(query);
+                return true;
+            });
+            if (ok)
+                return true;
+            failure = query.lastError();
+            if (attempt > 0 || !ReopenToRepeatRead(db))
+                break;
+        }
     }
     model.clearRows();
     if (error)

@@ -176,7 +176,9 @@ void ReadNumericExactly(QSqlQuery& query);
 
 // Reads a statement's rows into `model` the way every grid reads them: one
 // round trip through libpq (ReadGridRows, a cell converted when first asked
-// for), else through QSqlQuery with numerics exact.  On failure the model's
+// for), else through QSqlQuery with numerics exact.  A reading the lost
+// connection failed, outside a transaction, is sent once more on a new
+// session (ReopenToRepeatRead).  On failure the model's
 // rows are cleared (rows of an earlier statement would pass for this one's)
 // and `error` says why.  `timeoutSeconds` > 0: the statement runs under
 // that server limit.  The rows are kept as read (GridResult::Store::AsRead)

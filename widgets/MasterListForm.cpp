@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "core/MasterDataChanges.h"
 #include "core/Messages.h"
+#include "core/RecordVersion.h"
 #include "widgets/CatalogTreeView.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolButton>
@@ -384,9 +386,23 @@ void MasterListForm::nodeEdited(QTreeWidgetItem* item)
         return;
     const QScopedValueRollback own(m_ownChange, true);
     const int id = item->data(0, Qt::UserRole).toInt();
-    if (!CatalogTree::rename(DM_data->db(), m_tree, id, item->text(0).trimmed())) {
-        systemNote(QStringLiteral("保存失败！"));
+    bool changed = false;
+    QString version;
+    if (!CatalogTree::rename(DM_data->db(), m_tree, {id, item->data(0, CatalogVersionRole).toString()},
+                             item->text(0).trimmed(), nullptr, &changed, &version)) {
+        if (!changed) {
+            systemNote(QStringLiteral("保存失败！"));
+            return;
+        }
+        // renamed elsewhere since the tree was read: the tree as stored now,
+        // read once this item's signal is over
+        ShowWarning(RecordChangedText);
+        QMetaObject::invokeMethod(this, &MasterListForm::reloadTree, Qt::QueuedConnection);
         return;
+    }
+    {
+        const QSignalBlocker quiet(TreeView1);
+        item->setData(0, CatalogVersionRole, version);
     }
     if (item->isSelected())
         showNodeCaption();

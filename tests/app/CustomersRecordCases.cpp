@@ -1,11 +1,13 @@
 // The customers' families: the customer record, blacklist entries,
-// complaints and their handling, and vouchers, each opened in its dialog
-// and saved untouched.
+// complaints and their handling, vouchers and pending SMS messages, each
+// opened in its dialog and saved untouched; the SMS account's settings.
 
 #include "customers/UntCashCouponInfo.h"
 #include "customers/UntCustomListEdit.h"
 #include "customers/UntHeimingdan.h"
+#include "customers/UntDuanxin.h"
 #include "customers/UntKefuToushu.h"
+#include "customers/UntMsgSet.h"
 #include "tests/app/RecordCases.h"
 #include "widgets/ScopedCombo.h"
 
@@ -107,5 +109,36 @@ void AddCustomersRecordCases(RecordCaseBook& book)
                   RecordCaseBook::clickSave(d, d.BtnSave);
               },
               {},
+              false});
+
+    book.add(QStringLiteral("短信"),
+             {{}, {}, QStringLiteral("保存成功!"),
+              [&book] {
+                  return book.insert(QStringLiteral("insert into dx (czy, tjrq, haoma, nr) values "
+                                                    "('ADMIN', '2026-03-05 10:20', '13800000000', '明天送货') "
+                                                    "returning bh"));
+              },
+              [](int key) {
+                  // opened to change it
+                  TDuanXinEdit d(1, key);
+                  RecordCaseBook::clickSave(d, d.BtnSave);
+              },
+              {},
+              false});
+
+    // versioned by the columns its form writes: the system settings' and the
+    // announcement's saves are no change to it
+    book.add(QStringLiteral("短信设置"),
+             {{}, {}, QStringLiteral("设置成功!"),
+              [&book] {
+                  return book.insert(QStringLiteral("update SysSetInfo set Infocode = 1, DxQianzui = '【雕塑】' "
+                                                    "where RecNum = (select min(RecNum) from SysSetInfo) "
+                                                    "returning RecNum"));
+              },
+              [](int) {
+                  TFrmMsgSet d;
+                  RecordCaseBook::clickSave(d, d.BtnOk);
+              },
+              QStringLiteral("DxQianzui"),
               false});
 }

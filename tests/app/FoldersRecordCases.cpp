@@ -1,8 +1,10 @@
-// The folder families: the asset categories and the certificate and file
-// folders, renamed in their folder dialog.
+// The folder families: the asset categories, the goods catalog and the
+// certificate and file folders, renamed in their folder dialog.
 
 #include "assets/AssetSpecs.h"
 #include "assets/UntFixListMuluEdit.h"
+#include "masterdata/GoodsService.h"
+#include "masterdata/UntGoodsEdit.h"
 #include "personnel/OfficeRegisters.h"
 #include "personnel/UntWorkPapersList.h"
 #include "tests/app/RecordCases.h"
@@ -30,6 +32,7 @@ void AddFolderCase(RecordCaseBook& book, const QString& family, const CatalogTre
 void AddFoldersRecordCases(RecordCaseBook& book)
 {
     AddFolderCase<TFrmFixListMuluEdit>(book, QStringLiteral("资产目录"), AssetCategoryTreeSpec());
+    AddFolderCase<TFrmGoodsListMuluEdit>(book, QStringLiteral("商品目录"), Goods::catalogSpec());
     AddFolderCase<TFrmWorkPapersClassEdit>(book, OfficeRegisterOf(OfficeRegisterKind::Certificates).folderCaption(),
                                            OfficeFolderTreeSpec(OfficeRegisterKind::Certificates));
     AddFolderCase<TFrmWorkZlClassEdit>(book, OfficeRegisterOf(OfficeRegisterKind::Files).folderCaption(),

@@ -2,7 +2,9 @@
 
 #include "app/EveryTarget.h"
 
-#include <QPushButton>
+#include "widgets/EditableGrid.h"
+
+#include <QAbstractButton>
 
 bool RecordCaseBook::setUp()
 {
@@ -53,6 +55,8 @@ bool RecordCaseBook::setUp()
     AddFoldersRecordCases(*this);
     AddSettlementRecordCases(*this);
     AddServiceRecordCases(*this);
+    AddWarehouseRecordCases(*this);
+    AddShellRecordCases(*this);
     return true;
 }
 
@@ -70,11 +74,25 @@ RecordKey RecordCaseBook::stored(const QString& family)
     return m_stored[family];
 }
 
-void RecordCaseBook::clickSave(QWidget& dialog, QPushButton* button)
+void RecordCaseBook::clickSave(QWidget& dialog, QAbstractButton* button)
 {
     dialog.show();
     aboutToSave();
     button->click();
+}
+
+bool RecordCaseBook::editCell(EditableDataGrid* grid, const QString& keyField, const QVariant& key,
+                              const QString& field, const QVariant& typed)
+{
+    EditableGridModel* model = grid->editableModel();
+    int row = -1;
+    for (int r = 0; r < model->recordCount() && row < 0; ++r)
+        if (model->value(r, model->fieldIndex(keyField)).toString() == key.toString())
+            row = r;
+    for (int c = 0; row >= 0 && c < model->columnCount(); ++c)
+        if (model->fieldNameOfColumn(c).compare(field, Qt::CaseInsensitive) == 0)
+            return model->setTyped(model->index(row, c), typed);
+    return false;
 }
 
 QString RecordCaseBook::snapshot(const QString& family, const RecordKey& key)

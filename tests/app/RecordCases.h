@@ -14,7 +14,8 @@
 #include <QVariant>
 #include <functional>
 
-class QPushButton;
+class EditableDataGrid;
+class QAbstractButton;
 
 // A record's key: an integer, or a text (a code).  It converts to either,
 // so a case takes the kind its family has.
@@ -82,7 +83,12 @@ public:
             beforeSave();
     }
     // Shows the dialog, lets the other workstation act, clicks the save.
-    static void clickSave(QWidget& dialog, QPushButton* button);
+    static void clickSave(QWidget& dialog, QAbstractButton* button);
+    // Types a value into the cell of `field` in the grid's row whose
+    // `keyField` holds `key` (a grid family's edit before its save); false
+    // when there is no such row or cell, or the cell refused it.
+    static bool editCell(EditableDataGrid* grid, const QString& keyField, const QVariant& key, const QString& field,
+                         const QVariant& typed);
 
 private:
     QMap<QString, RecordKey> m_stored;
@@ -98,6 +104,8 @@ void AddCustomersRecordCases(RecordCaseBook& book);
 void AddSalesRecordCases(RecordCaseBook& book);
 void AddProductionRecordCases(RecordCaseBook& book);
 void AddMasterRecordsRecordCases(RecordCaseBook& book);
+void AddWarehouseRecordCases(RecordCaseBook& book);
+void AddShellRecordCases(RecordCaseBook& book);
 void AddFoldersRecordCases(RecordCaseBook& book);
 void AddSettlementRecordCases(RecordCaseBook& book);
 void AddServiceRecordCases(RecordCaseBook& book);

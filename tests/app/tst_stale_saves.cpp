@@ -97,7 +97,9 @@ private slots:
         c.saveUntouched(key);
         RecordCaseBook::beforeSave = nullptr;
         QVERIFY(othersSaved);
-        QVERIFY2(messages.texts().contains(RecordChangedText), qPrintable(messages.texts().join(QLatin1Char('|'))));
+        // a grid's refusal names the rows after the text
+        QVERIFY2(!messages.texts().filter(RecordChangedText).isEmpty(),
+                 qPrintable(messages.texts().join(QLatin1Char('|'))));
         QVERIFY(!messages.texts().contains(c.saved));
         QCOMPARE(book->snapshot(family, key), theirs);
     }

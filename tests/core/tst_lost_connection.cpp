@@ -1,19 +1,25 @@
 // A session the server ends (the terminal list's 结束, an idle-connection
 // firewall, a restart) is opened again: a step that had not begun runs on the
 // new session, one that had begun fails whole with the plain word that the
-// connection was lost, and nothing is ever written twice.
+// connection was lost, a read the loss failed is read again on a new
+// session, and nothing is ever written twice.
 
 #include "core/DocumentStep.h"
+#include "core/QueryServices.h"
 #include "core/SessionZone.h"
 #include "core/StatementCache.h"
 #include "core/Transaction.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "widgets/GridModel.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <chrono>
+#include <csignal>
 #include <memory>
+#include <thread>
 
 class TestLostConnection : public QObject
 {
@@ -37,6 +43,21 @@ private:
     bool endSession(int pid)
     {
         return session->database().exec(QStringLiteral("select pg_terminate_backend(%1, 5000)").arg(pid));
+    }
+
+    // Ends the program's session without a word reaching it before its next
+    // statement, as a dropped network does: the backend is stopped, told to
+    // end, and let go only once that statement is on its way, so the check
+    // before sending finds nothing and the statement meets the end.
+    std::thread dropSilently(int pid)
+    {
+        if (pid <= 0 || ::kill(pid, SIGSTOP) != 0)
+            return {};
+        session->database().exec(QStringLiteral("select pg_terminate_backend(%1)").arg(pid));
+        return std::thread([pid] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            ::kill(pid, SIGCONT);
+        });
     }
 
     // Rows of the probe table, read on a connection of its own.
@@ -182,6 +203,74 @@ private slots:
         }, &error), qPrintable(error.text()));
         QVERIFY(backendPid() != before);
         QCOMPARE(rowsWritten(), 1);
+    }
+
+    // Dropped without a word between two readings of a list: the second
+    // reading meets the loss, the connection is opened again and the reading
+    // sent once more, on every road a read takes; the error log says so.  A
+    // write the loss failed is never sent again.
+    void droppedBetweenTwoReadings_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::newRow("grid reading") << "grid";
+        QTest::newRow("cached read") << "cached";
+        QTest::newRow("query read") << "query";
+        QTest::newRow("prepared read") << "prepared";
+        QTest::newRow("write: not sent again") << "write";
+    }
+    void droppedBetweenTwoReadings()
+    {
+        QFETCH(QString, road);
+        QVERIFY(RunCached(raw(), insertRow(), {{QStringLiteral(":note"), QStringLiteral("first")}}));
+        const QString list = QStringLiteral("select note from lost_probe where id > :from order by id");
+        auto read = [&]() -> QString {
+            try {
+                if (road == QLatin1String("grid")) {
+                    GridModel model;
+                    QSqlError error;
+                    if (!LoadGridRows(model, raw(), list, {0}, &error))
+                        return QStringLiteral("failed: ") + error.text();
+                    return model.value(0, 0).toString();
+                }
+                if (road == QLatin1String("cached")) {
+                    QSqlQuery& q = OpenQuery(raw(), list, {{QStringLiteral(":from"), 0}});
+                    return q.next() ? q.value(0).toString() : QString();
+                }
+                QSqlQuery q(raw());
+                if (road == QLatin1String("query")) {
+                    OpenQuery(q, QStringLiteral("select note from lost_probe order by id"));
+                } else {
+                    q.prepare(list);
+                    q.bindValue(QStringLiteral(":from"), 0);
+                    OpenQuery(q);
+                }
+                return q.next() ? q.value(0).toString() : QString();
+            } catch (const QueryError& e) {
+                return QStringLiteral("failed: ") + e.error().text();
+            }
+        };
+        QCOMPARE(read(), QStringLiteral("first"));
+        const QString reopened = QStringLiteral("与数据库的连接已断开，已重新连接");
+        const qsizetype logged = session->errorLog().count(reopened);
+        const int before = backendPid();
+        std::thread release = dropSilently(before);
+        QVERIFY(release.joinable());
+        if (road == QLatin1String("write")) {
+            QSqlError error;
+            const bool written = RunCached(raw(), insertRow(), {{QStringLiteral(":note"), road}}, &error);
+            release.join();
+            QVERIFY(!written);
+            QVERIFY(IsConnectionLost(raw()));
+            QVERIFY(rowsWritten() <= 2);
+            // the next action goes through on a new session
+            QVERIFY(RunCached(raw(), insertRow(), {{QStringLiteral(":note"), QStringLiteral("next")}}));
+        } else {
+            const QString second = read();
+            release.join();
+            QCOMPARE(second, QStringLiteral("first"));
+        }
+        QVERIFY(backendPid() != before);
+        QCOMPARE(session->errorLog().count(reopened), logged + 1);
     }
 
     // While a guard is open the lost connection stays lost: opened again

@@ -1,3 +1,4 @@
+#include "core/RecordVersion.h"
 #include "customers/Registrations.h"
 #include "customers/SmsQueue.h"
 #include "customers/UntDuanxin.h"
@@ -280,7 +281,16 @@ private slots:
         edit->BtnSaveClick();
         QCOMPARE(messages.last().text, QStringLiteral("已发送不能修改!"));
         QCOMPARE(value(QStringLiteral("select nr from dx")).toString(), QStringLiteral("周六's 开业"));
+        // marked unsent again elsewhere: changed since the dialog read it
         exec(QStringLiteral("update dx set fsrq = null, FsFlag = 0"));
+        edit->BtnSaveClick();
+        QCOMPARE(messages.last().text, RecordChangedText);
+        QCOMPARE(edit->MemoNr->toPlainText(), QStringLiteral("周日开业"));
+        QCOMPARE(value(QStringLiteral("select nr from dx")).toString(), QStringLiteral("周六's 开业"));
+        // read again, the edit goes through
+        edit->BtnCancelClick();
+        edit->BtnEditClick();
+        edit->MemoNr->setPlainText(QStringLiteral("周日开业"));
         edit->BtnSaveClick();
         QCOMPARE(messages.last().text, QStringLiteral("保存成功!"));
         QCOMPARE(value(QStringLiteral("select nr from dx")).toString(), QStringLiteral("周日开业"));
