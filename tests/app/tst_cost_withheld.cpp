@@ -32,6 +32,9 @@ private:
             {QStringLiteral("TFrmLirunSumRep"), QStringLiteral("利润总表: the profit summary is its cost and margin")},
             {QStringLiteral("TFrmMadeDesignInfo"), QStringLiteral("设计管理: the design's own cost estimate")},
             {QStringLiteral("TFrmMadeTaskCx"), QStringLiteral("生产查询: its cost columns follow 201402")},
+            // the service reports of charges against material cost, under their own rights
+            {QStringLiteral("TFrmFixMaoliSumList"), QStringLiteral("服务毛利分析: the service's margin, right 151305")},
+            {QStringLiteral("TFrmFixOderSumList"), QStringLiteral("服务排行榜: ranks by the service's margin, right 151301")},
         };
         return reasons;
     }
