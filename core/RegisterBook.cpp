@@ -283,6 +283,16 @@ StepOutcome RegisterBook::save(RegisterSave& record)
                 updated->finish();
             }
         }
+        if (m_traits.rowRefusal) {
+            QSqlRecord saved;
+            QString refusal;
+            if (!readRow(key, QString(), saved, error) || !m_traits.rowRefusal(m_db, saved, refusal, error))
+                return false;
+            if (!refusal.isEmpty()) {
+                out = StepOutcome::refused(refusal);
+                return false;
+            }
+        }
         // the member's lines are rows of their own tables: the record's
         // version is what its own write left
         record.refusal.clear();
@@ -396,6 +406,13 @@ StepOutcome RegisterBook::approve(const ShownRecord& record)
         }
         if (changedSince(record, row, out))
             return true;
+        QString refusal;
+        if (m_traits.rowRefusal && !m_traits.rowRefusal(m_db, row, refusal, error))
+            return false;
+        if (!refusal.isEmpty()) {
+            out = StepOutcome::refused(refusal);
+            return true;
+        }
         QString flag;
         if (m_traits.state == RegisterStateModel::Bits)
             flag = QStringLiteral("DanjuFlag = coalesce(DanjuFlag, 0) | 2, ");

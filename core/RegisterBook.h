@@ -74,6 +74,11 @@ struct RegisterTraits
     // The pages of a print of the record as read in the print's
     // transaction; empty: the template over the record alone.
     std::function<RenderedReport(QSqlDatabase db, const QSqlRecord& record)> render;
+    // Whether the operator may write the record as it stands (a vehicle
+    // record naming another store's vehicle): asked of the row a save leaves,
+    // inside the save, and of the row an approval locks.  `refusal` empty
+    // allows it; false: the look-up failed (`error`).
+    std::function<bool(QSqlDatabase db, const QSqlRecord& record, QString& refusal, QSqlError& error)> rowRefusal;
     // Whether the record as read under its lock allows the dialog's step
     // (完成处理, 结果处理, 归还): empty allows it, else the refusal.
     std::function<QString(const QSqlRecord& record)> stepRefusal;

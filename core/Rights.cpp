@@ -28,8 +28,23 @@ QString keptAccountMessage(KeptAccount account)
     return {};
 }
 
+namespace {
+std::function<void(int)>& rightAskedObserver()
+{
+    static std::function<void(int)> observer;
+    return observer;
+}
+} // namespace
+
+void SetRightAskedObserver(std::function<void(int code)> observer)
+{
+    rightAskedObserver() = std::move(observer);
+}
+
 bool HasRight(int code)
 {
+    if (rightAskedObserver())
+        rightAskedObserver()(code);
     if (code == 0 || isMasterOperator(DM_data->LoginUserID))
         return true;
     return DM_data->UserRights.contains(QLatin1Char(',') + QString::number(code) + QLatin1Char(','));

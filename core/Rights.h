@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // The built-in master operator: its trimmed id is "admin" in any letter case.
 // The one test for it, wherever the program asks.
@@ -17,3 +18,7 @@ QString keptAccountMessage(KeptAccount account);
 // Whether the logged-in operator holds a right code; code 0 is held by
 // everyone and the master operator holds every code.
 bool HasRight(int code);
+
+// Told every code HasRight is asked, held or not (the rights test's net for
+// the codes a form asks without naming them); none by default.
+void SetRightAskedObserver(std::function<void(int code)> observer);

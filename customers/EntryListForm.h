@@ -25,6 +25,8 @@ class TFrmEntryList : public TFrmQueryList
 public:
     TFrmEntryList(QueryListConfig config, QString keyField, EntryListRights rights, QWidget* parent = nullptr);
 
+    QList<int> rightsAsked() const override { return {m_rights.add, m_rights.modify, m_rights.remove}; }
+
     QToolButton* BtnAdd;
     QToolButton* BtnModify;
     QToolButton* BtnDelete;

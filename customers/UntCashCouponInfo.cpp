@@ -436,6 +436,11 @@ int intField(const GridModel* m, int row, const char* field)
 }
 } // namespace
 
+QList<int> TFrmCashCouponInfo::rightsAsked() const
+{
+    return {vrAdd, vrModify, vrDelete, vrVoid, vrDeleteAll};
+}
+
 TFrmCashCouponInfo::TFrmCashCouponInfo(QWidget* parent) : TFrmQueryList(voucherListConfig(), parent)
 {
     BtnImport = Toolbar->addButton(QStringLiteral("BtnImport"), QStringLiteral("导入"));

@@ -76,6 +76,7 @@ public:
     explicit TFrmCashCouponInfo(QWidget* parent = nullptr);
 
     SqlCondition statement() const override;
+    QList<int> rightsAsked() const override;
 
     QToolButton* BtnImport;
     QToolButton* BtnAdd;

@@ -107,6 +107,11 @@ QColor CustomerRowColor(const GridModel& model, const GridModel::Row& row)
 }
 } // namespace
 
+QList<int> TFrmCustomList::rightsAsked() const
+{
+    return {RightAdd, RightModify, RightDelete, RightClear, RightTopUp, RightExchange, RightSms};
+}
+
 TFrmCustomList::TFrmCustomList(QWidget* parent) : TFrmQueryList(CustomListConfig(), parent)
 {
     auto* state = qobject_cast<QComboBox*>(Panel->control(QStringLiteral("CmbState")));

@@ -21,6 +21,7 @@ public:
     explicit TFrmCustomList(QWidget* parent = nullptr);
 
     SqlCondition statement() const override;
+    QList<int> rightsAsked() const override;
     // The panel's filters as the statement takes them.
     CustomerList::Filter filter() const;
 

@@ -222,6 +222,11 @@ TFrmCustomListEdit::TFrmCustomListEdit(QWidget* parent)
     ApplyFormSkin(this);
 }
 
+QList<int> TFrmCustomListEdit::rightsAsked() const
+{
+    return {RightModifyCustomer, RightBalances, RightCode, RightPictures};
+}
+
 bool TFrmCustomListEdit::mayModify() const
 {
     return HasRight(RightModifyCustomer);

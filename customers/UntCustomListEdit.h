@@ -27,6 +27,9 @@ class TFrmCustomListEdit : public MasterEditDialog
 public:
     explicit TFrmCustomListEdit(QWidget* parent = nullptr);
 
+    // The codes its buttons ask for: modify, balances, code and pictures.
+    QList<int> rightsAsked() const;
+
     // id 0: a new customer; mode 1 views, any other mode modifies.
     void setCustomer(int id, int mode);
     int customerId() const { return m_id; }

@@ -218,6 +218,11 @@ QueryListConfig smsListConfig()
 }
 } // namespace
 
+QList<int> TDuanxin::rightsAsked() const
+{
+    return {srEdit, srBatch};
+}
+
 TDuanxin::TDuanxin(QWidget* parent) : TFrmQueryList(smsListConfig(), parent)
 {
     BtnImport = Toolbar->addButton(QStringLiteral("BtnImport"), QStringLiteral("导入"));

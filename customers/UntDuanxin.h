@@ -67,6 +67,7 @@ public:
     explicit TDuanxin(QWidget* parent = nullptr);
 
     SqlCondition statement() const override;
+    QList<int> rightsAsked() const override;
 
     QToolButton* BtnImport;
     QToolButton* BtnAdd;

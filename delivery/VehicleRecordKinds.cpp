@@ -6,6 +6,7 @@
 #include "core/QueryServices.h"
 #include "core/SqlBinding.h"
 #include "core/StatementCache.h"
+#include "delivery/VehicleFile.h"
 #include "masterdata/PictureStore.h"
 
 #include <QDate>
@@ -20,10 +21,32 @@ QVariant dayOf(const QVariant& v)
     return !v.isNull() && d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : NullText();
 }
 
+// A vehicle of the record's plate that the operator's scope (the picker's)
+// leaves out refuses the record; a plate of no vehicle is the user's to type.
+bool plateOutOfScope(QSqlDatabase db, const QSqlRecord& row, QString& refusal, QSqlError& error)
+{
+    const QString plate = TypedText(row.value(QStringLiteral("CarCPH")).toString());
+    QSqlQuery* q = RunCached(db,
+                             QStringLiteral("select exists (select 1 from CarListInfo a where a.CarCPH = :plate) "
+                                            "and not exists (select 1 from CarListInfo a where a.CarCPH = :same")
+                                 + Vehicles::ScopeCondition(QStringLiteral("a")) + QLatin1Char(')'),
+                             {{QStringLiteral(":plate"), plate}, {QStringLiteral(":same"), plate}}, &error);
+    if (!q || !q->next())
+        return false;
+    if (q->value(0).toBool())
+        refusal = VehicleOutOfScopeText;
+    q->finish();
+    return true;
+}
+
+// Writes the vehicle of the record's plate, within the operator's scope.
 bool updateVehicle(QSqlDatabase db, const QString& set, QVariantMap values, const QSqlRecord& row, QSqlError& error)
 {
-    values.insert(QStringLiteral(":plate"), row.value(QStringLiteral("CarCPH")));
-    return RunCached(db, QStringLiteral("update CarListInfo set %1 where CarCPH = :plate").arg(set), values, &error)
+    values.insert(QStringLiteral(":plate"), TypedText(row.value(QStringLiteral("CarCPH")).toString()));
+    return RunCached(db,
+                     QStringLiteral("update CarListInfo a set %1 where a.CarCPH = :plate").arg(set)
+                         + Vehicles::ScopeCondition(QStringLiteral("a")),
+                     values, &error)
            != nullptr;
 }
 
@@ -317,9 +340,9 @@ RegisterTraits VehicleRecordKind::traits() const
     t.notPrintedText = VehicleRecordNotPrintedText;
     t.operatorColumn = QStringLiteral("InputMan");
     switch (type) {
-    case vrInspection: t.onApprove = approveInspection; break;
-    case vrInsurance: t.onApprove = approveInsurance; break;
-    case vrMaintenance: t.onApprove = approveMaintenance; break;
+    case vrInspection: t.onApprove = approveInspection; t.rowRefusal = plateOutOfScope; break;
+    case vrInsurance: t.onApprove = approveInsurance; t.rowRefusal = plateOutOfScope; break;
+    case vrMaintenance: t.onApprove = approveMaintenance; t.rowRefusal = plateOutOfScope; break;
     case vrAccident: t.onRemove = removeAccidentPictures; break;
     default: break;
     }

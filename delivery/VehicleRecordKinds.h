@@ -139,3 +139,7 @@ bool VehicleRecordApproved(QSqlDatabase db, int key);
 
 // The approval's refusal of a record not printed yet.
 inline const QString VehicleRecordNotPrintedText = QStringLiteral("该单未打印!");
+// The refusal of a record whose plate names a vehicle outside the
+// operator's scope (one the plate's picker does not offer): its save and
+// approval write nothing, the vehicle stays as it was.
+inline const QString VehicleOutOfScopeText = QStringLiteral("该车辆不在您的数据范围内！");

@@ -75,12 +75,21 @@ PurchaseCorrection TFrmCaigouUpdate::correction() const
     return c;
 }
 
+namespace {
+constexpr int PrivilegedEditRight = 601300;  // 特权修改
+} // namespace
+
+QList<int> TFrmCaigouUpdate::rightsAsked() const
+{
+    return TFrmDocumentCheck<TFrmCaigouIn>::rightsAsked() << PrivilegedEditRight;
+}
+
 void TFrmCaigouUpdate::UpdateSaveClick()
 {
     if (!finishLineEditing())
         return;
     runSave(
-        601300, [this] { return PurchasePrivilegedEdit::save(DM_data->db(), correction(), DM_data->LoginUserID); },
+        PrivilegedEditRight, [this] { return PurchasePrivilegedEdit::save(DM_data->db(), correction(), DM_data->LoginUserID); },
         {{QStringLiteral("SellMan"), CmbSellMan}, {QStringLiteral("ClientID"), CmbClient}},
         QStringLiteral("特权修改成功!"));
 }

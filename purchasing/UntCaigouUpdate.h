@@ -16,6 +16,9 @@ class TFrmCaigouUpdate : public TFrmDocumentCheck<TFrmCaigouIn>
 public:
     explicit TFrmCaigouUpdate(QWidget* parent = nullptr);
 
+    // The entry's and 特权修改's.
+    QList<int> rightsAsked() const override;
+
     static DocumentEntryConfig entryConfig();
 
     // What "修改保存" writes, from the controls as they stand.

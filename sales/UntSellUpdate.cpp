@@ -90,10 +90,19 @@ SalesCorrection TFrmSellUpdate::correction()
     return c;
 }
 
+namespace {
+constexpr int PrivilegedEditRight = 700800;  // 特权修改
+} // namespace
+
+QList<int> TFrmSellUpdate::rightsAsked() const
+{
+    return TFrmDocumentCheck<TFrmSalesDocumentEntry>::rightsAsked() << PrivilegedEditRight;
+}
+
 void TFrmSellUpdate::UpdateSaveClick()
 {
     runSave(
-        700800, [this] { return SalesPrivilegedEdit::save(DM_data->db(), correction(), DM_data->LoginUserID); },
+        PrivilegedEditRight, [this] { return SalesPrivilegedEdit::save(DM_data->db(), correction(), DM_data->LoginUserID); },
         {{QStringLiteral("SellMan"), CmbSellMan}, {QStringLiteral("ClientID"), CmbClient}},
         QStringLiteral("特权修改成功!"));
 }

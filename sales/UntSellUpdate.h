@@ -15,6 +15,9 @@ class TFrmSellUpdate : public TFrmDocumentCheck<TFrmSalesDocumentEntry>
 public:
     explicit TFrmSellUpdate(QWidget* parent = nullptr);
 
+    // The entry's and 特权修改's.
+    QList<int> rightsAsked() const override;
+
     static DocumentEntryConfig entryConfig();
 
     // What "修改保存" writes, from the controls as they stand.

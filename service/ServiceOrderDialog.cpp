@@ -205,11 +205,27 @@ void TFrmServiceOrderDialog::BtnQueryClick()
     const QString code = EdtCode->text().trimmed();
     if (code.isEmpty())
         return;
+    // an order outside the operator's scope is answered as a number of no
+    // order, so that the answer tells nothing of it
     const int key = orderService().keyOfCode(code);
-    if (key > 0)
+    if (key > 0 && ServiceOrderInScope(DM_data->db(), key)) {
         loadOrder(key);
-    else
-        codeNotFound(code);
+        return;
+    }
+    // nothing of the order shown before stays under the typed number
+    clearOrder();
+    codeNotFound(code);
+}
+
+void TFrmServiceOrderDialog::clearOrder()
+{
+    m_order = QSqlRecord();
+    m_fixNum = -1;
+    m_fixCode.clear();
+    for (QWidget* box : std::as_const(m_reference))
+        if (auto* edit = qobject_cast<QLineEdit*>(box))
+            edit->clear();
+    orderCleared();
 }
 
 void TFrmServiceOrderDialog::BtnCodeClick()

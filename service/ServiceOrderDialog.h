@@ -77,7 +77,9 @@ public:
     QPushButton* BtnClose;
 
 public slots:
-    // The typed code's order; an unknown code is the member's (codeNotFound).
+    // The typed code's order; a code of no order, or of one outside the
+    // operator's scope, clears the order shown (box keeps the typed code)
+    // and is the member's to answer (codeNotFound).
     void BtnQueryClick();
     void BtnCodeClick();
     void BtnPriorClick();
@@ -98,8 +100,11 @@ protected:
     static ServiceOrderService orderService();
     // The member fills its part for the loaded order.
     virtual void orderLoaded() {}
-    // A typed code no order has; default: nothing changes, nothing is said.
+    // A typed code no order in scope has, after the order shown was
+    // cleared; default: nothing is said.
     virtual void codeNotFound(const QString& code) { Q_UNUSED(code); }
+    // The member empties its part: no order is loaded any more.
+    virtual void orderCleared() {}
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -108,6 +113,7 @@ protected:
 private:
     void updateBrowseButtons();
     void browseTo(int step);
+    void clearOrder();
 
     ServiceOrderDialogSpec m_spec;
     QHBoxLayout* m_bar;

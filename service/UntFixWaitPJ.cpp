@@ -30,6 +30,11 @@ GridColumn requestColumn(const char* field, const char* title, int width)
 }
 } // namespace
 
+QList<int> TFrmFixWaitpj::rightsAsked() const
+{
+    return {RequestModifyRight, RequestDeleteRight};
+}
+
 TFrmFixWaitpj::TFrmFixWaitpj(QWidget* parent)
     : TFrmServiceOrderDialog({QStringLiteral("FrmFixWaitpj"), QStringLiteral("材料申请"), {}}, parent)
 {
@@ -131,6 +136,11 @@ void TFrmFixWaitpj::codeNotFound(const QString&)
 }
 
 void TFrmFixWaitpj::orderLoaded()
+{
+    reload();
+}
+
+void TFrmFixWaitpj::orderCleared()
 {
     reload();
 }

@@ -15,6 +15,8 @@ class TFrmFixWaitpj : public TFrmServiceOrderDialog
 public:
     explicit TFrmFixWaitpj(QWidget* parent = nullptr);
 
+    QList<int> rightsAsked() const override;
+
     bool isEditing() const { return m_editing; }
     // The goods the request takes (GoodsCode); 0 while none.
     int goodsCode() const { return m_goods; }
@@ -47,6 +49,7 @@ public slots:
 
 protected:
     void orderLoaded() override;
+    void orderCleared() override;
     void codeNotFound(const QString& code) override;
 
 private:

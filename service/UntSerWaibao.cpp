@@ -143,6 +143,18 @@ void TFrmSerWaibao::orderLoaded()
     m_loaded = true;
 }
 
+void TFrmSerWaibao::orderCleared()
+{
+    m_loaded = false;
+    CmbDanwei->setCurrentIndex(-1);
+    CmbDanwei->clearEditText();
+    CmbMan->setCurrentIndex(-1);
+    CmbMan->clearEditText();
+    for (QLineEdit* e : {EdtDate, EdtMoneys, EdtPaid, EdtOwed, EdtPayNow, EdtNote})
+        e->clear();
+    m_version.clear();
+}
+
 void TFrmSerWaibao::showOwed()
 {
     const Decimal4 owed = amountOf(EdtMoneys) - amountOf(EdtPaid);

@@ -39,6 +39,7 @@ public slots:
 
 protected:
     void orderLoaded() override;
+    void orderCleared() override;
 
 private:
     // 未付金额: 分包金额 less 已付金额, "%0.2f", empty when 0.

@@ -92,6 +92,17 @@ void TFrmSerZhiliang::orderLoaded()
                                {{QStringLiteral(":key"), fixNum()}}, nullptr, ServiceOrderService::qualityVersionSql());
 }
 
+void TFrmSerZhiliang::orderCleared()
+{
+    CmbResult->setCurrentIndex(-1);
+    CmbResult->clearEditText();
+    CmbMan->setCurrentIndex(-1);
+    CmbMan->clearEditText();
+    EdtDate->clear();
+    EdtNote->clear();
+    m_version.clear();
+}
+
 void TFrmSerZhiliang::BtnSaveClick()
 {
     if (EdtCode->text().trimmed().isEmpty()) {

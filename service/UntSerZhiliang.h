@@ -31,6 +31,7 @@ public slots:
 
 protected:
     void orderLoaded() override;
+    void orderCleared() override;
 
 private:
     QString m_version;  // the order's inspection as loaded; the save refuses one changed since

@@ -29,6 +29,11 @@ GridColumn trackingColumn(const char* field, const char* title, int width)
 }
 } // namespace
 
+QList<int> TFrmServiceChangeEdit::rightsAsked() const
+{
+    return {TrackingModifyRight, TrackingDeleteRight};
+}
+
 TFrmServiceChangeEdit::TFrmServiceChangeEdit(int fixNum, const QString& code, int kind, QWidget* parent)
     : TFrmServiceOrderDialog({QStringLiteral("FrmServiceChangeEdit"), QStringLiteral("信息跟踪"), {}}, parent), m_kind(kind)
 {

@@ -17,6 +17,7 @@ public:
     TFrmServiceChangeEdit(int fixNum, const QString& code, int kind, QWidget* parent = nullptr);
 
     QString logModule() const override { return QStringLiteral("信息跟踪"); }
+    QList<int> rightsAsked() const override;
     QString enterRemark() const override;
     QString exitRemark() const override;
     bool isEditing() const { return m_editing; }

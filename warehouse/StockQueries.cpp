@@ -1,5 +1,6 @@
 #include "warehouse/StockQueries.h"
 
+#include "core/DataModule.h"
 #include "core/DataScope.h"
 #include "core/StatementCache.h"
 #include "core/StockKindRoles.h"
@@ -275,6 +276,17 @@ SqlCondition shortage(const QString& goodsState, bool perStore, const PanelCondi
     return FilterBuilder::wrapped(
         QStringLiteral("select aa.*, coalesce(MinNumber, 0) - coalesce(WHNumber, 0) as MinChayi"), inner,
         FilterBuilder(), QStringLiteral(" ORDER BY aa.SelfCode ASC "));
+}
+
+const QStringList& CostFields()
+{
+    static const QStringList fields{QStringLiteral("CKCBMoneyes"), QStringLiteral("Maoli"), QStringLiteral("MaoliLv")};
+    return fields;
+}
+
+bool ShowsCost()
+{
+    return DM_data && DM_data->RightCostPrice;
 }
 
 } // namespace StockQueries

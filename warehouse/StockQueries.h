@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // The statements of the stock query forms (stock by store, distribution,
@@ -58,6 +59,12 @@ QString outMarginSum();
 // store: in and out quantities and amounts, cost, margin and margin rate,
 // and the current stock of the state (every state when blank).
 SqlCondition inOutSummary(const QString& goodsState, const PanelConditions& panel);
+
+// The columns of cost and margin of the goods summaries (商品汇总 and
+// 商品统计), shown only to an operator with the cost right (104030), as
+// their sums are.
+const QStringList& CostFields();
+bool ShowsCost();
 
 // Which levels the alarm tests.
 enum class AlarmTest { Either, MaxOnly, MinOnly };

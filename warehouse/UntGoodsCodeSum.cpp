@@ -6,6 +6,7 @@
 #include "core/QueryServices.h"
 #include "masterdata/Pickers.h"
 #include "warehouse/StockCount.h"
+#include "warehouse/StockQueries.h"
 #include "widgets/DataGrid.h"
 #include "widgets/FormSkin.h"
 #include "widgets/GridModel.h"
@@ -90,6 +91,8 @@ TFrmGoodsCodeSum::TFrmGoodsCodeSum(QWidget* parent) : ModuleForm(parent)
                          {QStringLiteral("DQNumber"), QStringLiteral("当前库存"), 70},
                          {QStringLiteral("DQAvePrice"), QStringLiteral("当前均价"), 70},
                          {QStringLiteral("DQMoney"), QStringLiteral("库存金额"), 80}});
+
+    DBGrid1->setWithheldFields(StockQueries::ShowsCost() ? QStringList() : StockQueries::CostFields());
 
     Toolbar = new ListToolbar(DBGrid1, this);
     Toolbar->setObjectName(QStringLiteral("Toolbar"));
@@ -184,11 +187,15 @@ void TFrmGoodsCodeSum::showTotals()
     QString text = QStringLiteral("合计:") + QString::number(m->recordCount()) + QStringLiteral("  ");
     text += figure(QStringLiteral("入库数量:"), QStringLiteral("RKAmount"));
     text += figure(QStringLiteral("入库金额:"), QStringLiteral("RKMoneyes"));
-    text += figure(QStringLiteral("出库成本:"), QStringLiteral("CKCBMoneyes"));
+    const bool cost = StockQueries::ShowsCost();
+    if (cost)
+        text += figure(QStringLiteral("出库成本:"), QStringLiteral("CKCBMoneyes"));
     text += figure(QStringLiteral("出库金额:"), QStringLiteral("CKMoneyes"));
     text += figure(QStringLiteral("出库数量:"), QStringLiteral("CKAmount"));
-    text += figure(QStringLiteral("毛利:"), QStringLiteral("Maoli"));
-    text += QStringLiteral("毛利率(%):")
-            + FormatPercent(m->total(QStringLiteral("Maoli")), m->total(QStringLiteral("CKMoneyes")), 2);
+    if (cost) {
+        text += figure(QStringLiteral("毛利:"), QStringLiteral("Maoli"));
+        text += QStringLiteral("毛利率(%):")
+                + FormatPercent(m->total(QStringLiteral("Maoli")), m->total(QStringLiteral("CKMoneyes")), 2);
+    }
     StatusBar->setText(text);
 }

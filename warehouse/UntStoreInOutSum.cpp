@@ -54,7 +54,10 @@ QueryListConfig StoreInOutSumConfig()
 }
 } // namespace
 
-TFrmStoreInOutSum::TFrmStoreInOutSum(QWidget* parent) : TFrmQueryList(StoreInOutSumConfig(), parent) {}
+TFrmStoreInOutSum::TFrmStoreInOutSum(QWidget* parent) : TFrmQueryList(StoreInOutSumConfig(), parent)
+{
+    DBGrid1->setWithheldFields(StockQueries::ShowsCost() ? QStringList() : StockQueries::CostFields());
+}
 
 SqlCondition TFrmStoreInOutSum::statement() const
 {
@@ -65,14 +68,18 @@ SqlCondition TFrmStoreInOutSum::statement() const
 QString TFrmStoreInOutSum::sumsText() const
 {
     const Decimal4 out = fieldSum(QStringLiteral("CKMoneyes"));
-    const Decimal4 margin = fieldSum(QStringLiteral("Maoli"));
-    QString rate = QStringLiteral("毛利率(%):");
-    rate += FormatPercent(margin, out, 2);
-    return QStringLiteral("入库数量:") + money(fieldSum(QStringLiteral("RKAmount"))) + QStringLiteral("  入库金额:")
-           + money(fieldSum(QStringLiteral("RKMoneyes"))) + QStringLiteral("  出库成本:")
-           + money(fieldSum(QStringLiteral("CKCBMoneyes"))) + QStringLiteral("  出库金额:") + money(out)
-           + QStringLiteral("  出库数量:") + money(fieldSum(QStringLiteral("CKAmount"))) + QStringLiteral("  毛利:")
-           + money(margin) + QStringLiteral("  ") + rate;
+    const bool cost = StockQueries::ShowsCost();
+    QString text = QStringLiteral("入库数量:") + money(fieldSum(QStringLiteral("RKAmount"))) + QStringLiteral("  入库金额:")
+                   + money(fieldSum(QStringLiteral("RKMoneyes")));
+    if (cost)
+        text += QStringLiteral("  出库成本:") + money(fieldSum(QStringLiteral("CKCBMoneyes")));
+    text += QStringLiteral("  出库金额:") + money(out) + QStringLiteral("  出库数量:")
+            + money(fieldSum(QStringLiteral("CKAmount")));
+    if (cost) {
+        const Decimal4 margin = fieldSum(QStringLiteral("Maoli"));
+        text += QStringLiteral("  毛利:") + money(margin) + QStringLiteral("  毛利率(%):") + FormatPercent(margin, out, 2);
+    }
+    return text;
 }
 
 QString TFrmStoreInOutSum::totalText(int shown) const

@@ -181,6 +181,11 @@ public:
     int jobLookup() const { return m_jobLookup; }
 
     const DocumentEntryConfig& config() const { return m_config; }
+    // 修改, 删除, 打印 and 审核 (a member adds its own buttons').
+    QList<int> rightsAsked() const override
+    {
+        return {m_config.editRight, m_config.deleteRight, m_config.printRight, m_config.approveRight};
+    }
     // The lines of the first grid, or of grid `grid` (top to bottom).
     DocumentLines& lines() { return *m_lines; }
     DocumentLines& lines(int grid);

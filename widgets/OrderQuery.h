@@ -73,6 +73,8 @@ public:
     QString enterRemark() const override;
 
     const OrderKindTraits& traits() const { return m_traits; }
+    // 修改 and 打印 of the kind's entry.
+    QList<int> rightsAsked() const override { return {m_traits.entryRight + 2, m_traits.entryRight + 4}; }
 
     // Picker mode: 拒审审核 at item `mode` (1 未审核, 2 已审核) and 打印状态 at
     // "已打印", both locked; "选中返回" instead of "关闭".

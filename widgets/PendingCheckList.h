@@ -96,6 +96,14 @@ public:
     TFrmPendingCheckList(PendingListConfig config, QWidget* parent = nullptr);
 
     const PendingListConfig& config() const { return m_config; }
+    // 审核 (or the action in its place) and the member's commands.
+    QList<int> rightsAsked() const override
+    {
+        QList<int> codes{m_config.approveRight, m_config.action.right};
+        for (const PendingCommand& c : m_config.commands)
+            codes << c.right;
+        return codes;
+    }
     // The current document's key; 0 when there is none.
     int currentKey() const;
     // The current document's version as the list read it; empty without.

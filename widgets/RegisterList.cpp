@@ -150,8 +150,9 @@ void TFrmRegisterList::showEvent(QShowEvent* event)
     m_add = HasRight(t.addRight());
     m_modify = HasRight(t.modifyRight());
     m_delete = HasRight(t.deleteRight());
-    m_print = HasRight(t.printRight());
-    m_approve = HasRight(t.approveRight());
+    // a step the register has not asks for no right (its code may be no right at all)
+    m_print = t.prints() && HasRight(t.printRight());
+    m_approve = t.approves() && HasRight(t.approveRight());
     BtnAdd->setEnabled(m_add);
     if (auto* box = qobject_cast<QCheckBox*>(Panel->control(QStringLiteral("CBZhidan"))))
         box->setChecked(true);

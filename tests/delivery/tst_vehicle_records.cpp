@@ -47,7 +47,7 @@ class TestVehicleRecords : public QObject
 
 private:
     std::unique_ptr<TestSession> session;
-    int depart = 0;
+    int depart = 0, otherStore = 0;
     QTemporaryDir pdfFolder;
 
     QSqlDatabase db() { return session->dm().db(); }
@@ -105,6 +105,14 @@ private slots:
                                     "(5, 1, '白色'), (6, 1, '柴油'), (19, 1, '报废'), (19, 2, '出售')")));
         QVERIFY(exec(QStringLiteral("insert into DepartPeson (C_code, C_name, UserClass, DepartID, I_signed) values "
                                     "('P4', '王强', 16, ?, 1)"),
+                     {depart}));
+        r.code = QStringLiteral("V2");
+        r.name = QStringLiteral("二店车队");
+        otherStore = Departments::add(db(), -1, r);
+        QVERIFY(otherStore > 0);
+        // a clerk of the first store alone
+        QVERIFY(session->addOperator(QStringLiteral("VCLERK"), QStringLiteral("店员"), QStringLiteral("x"), depart));
+        QVERIFY(exec(QStringLiteral("insert into DataGuanxia (C_code, DepartID, Typeflag) values ('VCLERK', ?, 0)"),
                      {depart}));
         QVERIFY(session->loginAs(QStringLiteral("ADMIN")));  // the new department in scope
         SetPrintPdfFolderProvider([this](const QString&) { return pdfFolder.path(); });
@@ -449,6 +457,84 @@ private slots:
                                      "BaoxianDaoqiDate::date, BaoxianCode, BaoxianGs) from CarListInfo where Recnum = ?"),
                       {car}),
                  vehicle);
+    }
+
+    // A clerk of one store types plates into the records whose approval
+    // writes the vehicle: another store's vehicle (one his picker does not
+    // offer) is refused at save and at approval and stays as it was; a plate
+    // of no vehicle is saved and approved touching none; his own vehicle
+    // takes the approval.
+    void typedPlateKeepsToScope_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariantMap>("fields");
+        const QDateTime end(QDate(2027, 6, 30), QTime());
+        QTest::newRow("inspection") << int(vrInspection) << QVariantMap{{"EndDate", end}};
+        QTest::newRow("insurance") << int(vrInsurance)
+                                   << QVariantMap{{"EndDate", end}, {"InfoCode", "BX-9"}, {"DanLianxiName", "新保险"}};
+        QTest::newRow("maintenance") << int(vrMaintenance) << QVariantMap{{"NextDate", end}};
+    }
+    void typedPlateKeepsToScope()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariantMap, fields);
+        const RegisterTraits traits = VehicleRecordKindOf(TVehicleRecordType(type)).traits();
+        const int own = addVehicle(QStringLiteral("闽H1"));
+        addVehicle(QStringLiteral("闽H2"), 0, otherStore);
+        const QString vehicles = QStringLiteral("select string_agg(concat_ws('|', CarCPH, NextBaoyangDate::date, "
+                                                "YearCheckDaoqiDate::date, BaoxianDaoqiDate::date, BaoxianCode, "
+                                                "BaoxianGs), ';' order by CarCPH) from CarListInfo");
+        const QString before = text(vehicles);
+        // a record of the other store's plate saved before, by someone who may
+        const int earlier = addRecord(TVehicleRecordType(type), QStringLiteral("闽H2"), fields);
+        QVERIFY(earlier > 0);
+        QVERIFY(RegisterBook(db(), traits, QStringLiteral("ADMIN")).print({earlier, {}}, RegisterBook::Render{}, {}).done());
+
+        QVERIFY(session->loginAs(QStringLiteral("VCLERK")));
+        RegisterBook book(db(), traits, QStringLiteral("VCLERK"));
+        const int records = count(QStringLiteral("select count(*) from CarFuzhuInfo"));
+        for (const QString& typed : {QStringLiteral("闽H2"), QStringLiteral(" 闽h2 ")}) {
+            RegisterSave save;
+            save.fields = fields;
+            save.fields.insert(QStringLiteral("CarCPH"), typed);
+            save.fields.insert(QStringLiteral("DanDate"), QDateTime::currentDateTime());
+            const StepOutcome out = book.save(save);
+            QCOMPARE(out.status, StepOutcome::Refused);
+            QCOMPARE(out.message, VehicleOutOfScopeText);
+        }
+        QCOMPARE(count(QStringLiteral("select count(*) from CarFuzhuInfo")), records);
+        // changing his own record to the other store's plate is refused too
+        RegisterSave mine;
+        mine.fields = fields;
+        mine.fields.insert(QStringLiteral("CarCPH"), QStringLiteral("闽H1"));
+        QVERIFY(book.save(mine).done());
+        mine.fields.insert(QStringLiteral("CarCPH"), QStringLiteral("闽H2"));
+        QCOMPARE(book.save(mine).message, VehicleOutOfScopeText);
+        QCOMPARE(text(QStringLiteral("select CarCPH from CarFuzhuInfo where Recnum = ?"), {mine.key}),
+                 QStringLiteral("闽H1"));
+        // the record saved before is not approved by him
+        QCOMPARE(book.approve({earlier, {}}).message, VehicleOutOfScopeText);
+        QCOMPARE(count(QStringLiteral("select coalesce(DanjuFlag, 0) & 2 from CarFuzhuInfo where Recnum = ?"), {earlier}),
+                 0);
+        QCOMPARE(text(vehicles), before);
+
+        // a plate of no vehicle: saved and approved, no vehicle written
+        RegisterSave unknown;
+        unknown.fields = fields;
+        unknown.fields.insert(QStringLiteral("CarCPH"), QStringLiteral("闽H9"));
+        QVERIFY(book.save(unknown).done());
+        QVERIFY(book.print({unknown.key, {}}, RegisterBook::Render{}, {}).done());
+        QVERIFY(book.approve({unknown.key, {}}).done());
+        QCOMPARE(text(vehicles), before);
+        // his own vehicle takes the approval, the other store's stays
+        QVERIFY(book.print({mine.key, {}}, RegisterBook::Render{}, {}).done());
+        QVERIFY(book.approve({mine.key, {}}).done());
+        QVERIFY(text(QStringLiteral("select concat_ws('|', NextBaoyangDate::date, YearCheckDaoqiDate::date, "
+                                    "BaoxianDaoqiDate::date) from CarListInfo where Recnum = ?"),
+                     {own})
+                    .contains(QStringLiteral("2027-06-30")));
+        QCOMPARE(text(vehicles).section(QLatin1Char(';'), 1), before.section(QLatin1Char(';'), 1));
+        QVERIFY(session->loginAs(QStringLiteral("ADMIN")));
     }
 
     // An approval that fails leaves record and vehicle as they were.

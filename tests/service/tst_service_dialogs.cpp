@@ -259,15 +259,12 @@ private slots:
 
     // Every opener by key keeps to the clerk's departments, as the order
     // picker does: his own order opens; another department's, by a call's
-    // double-click, a typed number or a key from another form, is refused
-    // with a message, nothing of it loaded, and a save has nothing to save.
+    // double-click or a key from another form, is refused with a message,
+    // nothing of it loaded, and a save has nothing to save.
     void openersByKeyKeepToScope_data()
     {
         QTest::addColumn<QString>("opener");
         QTest::newRow("售后单 from the call list") << "call";
-        QTest::newRow("质量验收 typed number") << "quality";
-        QTest::newRow("分包单 typed number") << "subcontract";
-        QTest::newRow("材料申请 typed number") << "material";
         QTest::newRow("服务回访 by key") << "followUp";
     }
     void openersByKeyKeepToScope()
@@ -282,43 +279,94 @@ private slots:
         const QString before = session->text(QStringLiteral("select f::text from FixRepInfo f where FixNum = ?"), {other});
         MessageRecorder messages;
 
-        // the key the opener loaded for the order of `code` and `key`, 0 none
-        const auto open = [&](const QString& code, int key) -> int {
+        // the key the opener loaded for the order `key`, 0 none
+        const auto open = [&](int key) -> int {
             if (opener == QLatin1String("call")) {
                 Openers::open(QStringLiteral("OpenServiceOrder"), {QString::number(key), QString(), QString(), QStringLiteral("0")});
                 std::unique_ptr<TFrmServiceOrderForm> form(TFrmServiceOrderForm::openWindowOf(ServiceOrderVariant::AfterSales, key));
                 return form ? form->fixNum() : 0;
             }
-            std::unique_ptr<TFrmServiceOrderDialog> dialog;
-            if (opener == QLatin1String("quality"))
-                dialog = std::make_unique<TFrmSerZhiliang>();
-            else if (opener == QLatin1String("subcontract"))
-                dialog = std::make_unique<TFrmSerWaibao>();
-            else if (opener == QLatin1String("material"))
-                dialog = std::make_unique<TFrmFixWaitpj>();
-            else
-                dialog = std::make_unique<TFrmHuifangFix>();
-            dialog->show();
-            if (opener == QLatin1String("followUp")) {
-                dialog->loadOrder(key);
-            } else {
-                dialog->setCodeEntry(true);
-                dialog->EdtCode->setText(code);
-                dialog->BtnQueryClick();
-            }
-            const int loaded = std::max(dialog->fixNum(), 0);
+            TFrmHuifangFix dialog;
+            dialog.show();
+            dialog.loadOrder(key);
+            const int loaded = std::max(dialog.fixNum(), 0);
             if (!loaded)
-                QMetaObject::invokeMethod(dialog.get(), "BtnSaveClick");
+                QMetaObject::invokeMethod(&dialog, "BtnSaveClick");
             return loaded;
         };
 
-        QCOMPARE(open(QStringLiteral("S-1"), own), own);
+        QCOMPARE(open(own), own);
         messages.clear();
-        QCOMPARE(open(QStringLiteral("S-2"), other), 0);
+        QCOMPARE(open(other), 0);
         session->dm().DepartScope = scope;
         QVERIFY(!messages.texts().isEmpty());
         QCOMPARE(messages.texts().first(), ServiceOrderOutOfScopeText);
         QCOMPARE(session->text(QStringLiteral("select f::text from FixRepInfo f where FixNum = ?"), {other}), before);
+    }
+
+    // A number typed into 质量验收, 分包单 or 材料申请 of another department's
+    // order is answered as a number of no order (so it tells nothing of it),
+    // and the order shown before is gone with it: the box holds the typed
+    // number, the form no order, and a save writes nothing to either.
+    void typedNumberOutsideScope_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("质量验收") << "quality";
+        QTest::newRow("分包单") << "subcontract";
+        QTest::newRow("材料申请") << "material";
+    }
+    void typedNumberOutsideScope()
+    {
+        QFETCH(QString, dialog);
+        QVERIFY(exec(QStringLiteral("insert into Department (DepartID, DepartCode, DepartName) overriding system value "
+                                    "values (1, 'D1', '一店'), (2, 'D2', '二店') on conflict do nothing")));
+        const int own = add(QStringLiteral("S-1"), QStringLiteral("DepartID = 1, UserName = '王一'"));
+        const int other = add(QStringLiteral("S-2"), QStringLiteral("DepartID = 2, UserName = '李二'"));
+        const QString scope = session->dm().DepartScope;
+        session->dm().DepartScope = QStringLiteral("DepartID IN (1)");
+        const QString orders = QStringLiteral("select string_agg(f::text, ';' order by FixNum) from FixRepInfo f");
+        const QString before = session->text(orders);
+        const int requests = session->count(QStringLiteral("select count(*) from FixRepInfo_WaitPJ"));
+
+        std::unique_ptr<TFrmServiceOrderDialog> form;
+        if (dialog == QLatin1String("quality"))
+            form = std::make_unique<TFrmSerZhiliang>();
+        else if (dialog == QLatin1String("subcontract"))
+            form = std::make_unique<TFrmSerWaibao>();
+        else
+            form = std::make_unique<TFrmFixWaitpj>();
+        form->setCodeEntry(true);
+        form->show();
+        // what the form says to a typed number, after his own order was shown
+        const auto answer = [&](const QString& typed) {
+            form->EdtCode->setText(QStringLiteral("S-1"));
+            form->BtnQueryClick();
+            if (form->fixNum() != own)
+                return QStringLiteral("own order not loaded");
+            MessageRecorder messages;
+            form->EdtCode->setText(typed);
+            form->BtnQueryClick();
+            return messages.texts().join(QLatin1Char('|'));
+        };
+        const QString unknown = answer(QStringLiteral("NO-SUCH"));
+        QCOMPARE(answer(QStringLiteral("S-2")), unknown);
+        QCOMPARE(form->fixNum(), -1);
+        QCOMPARE(form->EdtCode->text(), QStringLiteral("S-2"));
+        for (const char* box : {"UserName", "EdtDate", "EdtNote", "EdtWtMoneys", "DaohuoDate"})
+            if (QLineEdit* e = form->findChild<QLineEdit*>(QString::fromLatin1(box)))
+                QVERIFY2(e->text().isEmpty(), box);
+        if (auto* material = qobject_cast<TFrmFixWaitpj*>(form.get())) {
+            QCOMPARE(material->DBGrid1->recordCount(), 0);
+            material->BtnAddClick();
+        }
+        {
+            MessageRecorder messages;
+            QMetaObject::invokeMethod(form.get(), "BtnSaveClick");
+        }
+        session->dm().DepartScope = scope;
+        QCOMPARE(session->text(orders), before);
+        QCOMPARE(session->count(QStringLiteral("select count(*) from FixRepInfo_WaitPJ")), requests);
+        Q_UNUSED(other);
     }
 
     // The menu item 质量验收 and the order forms' routines are registered.

@@ -439,6 +439,15 @@ private slots:
         QVERIFY(FormDriver::click(own.get(), "BtnQuery"));
         QCOMPARE(pairs(own.get(), QStringLiteral("CKAmount")), QStringList{QStringLiteral("G1@3")});
         QVERIFY(value(own.get(), 0, QStringLiteral("RKAmount")).toDouble() == 0);
+        // without the cost right (104030) neither cost nor margin, in the
+        // columns or the sums
+        QVERIFY(!DM_data->RightCostPrice);
+        QVERIFY2(own->StatusSums->text().startsWith(QStringLiteral("入库数量:"))
+                     && !own->StatusSums->text().contains(QStringLiteral("成本"))
+                     && !own->StatusSums->text().contains(QStringLiteral("毛利")),
+                 qPrintable(own->StatusSums->text()));
+        for (const GridColumn& c : own->DBGrid1->columns())
+            QVERIFY2(!c.visible || !StockQueries::CostFields().contains(c.field, Qt::CaseInsensitive), qPrintable(c.field));
     }
 
     // The alarm's tests and row filter.

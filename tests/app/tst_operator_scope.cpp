@@ -1,0 +1,310 @@
+#include "tests/support/TestDatabase.h"
+#include "tests/support/TestMain.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTest>
+#include <memory>
+
+// Every server function that takes an operator keeps him to what is his.
+// The catalogue's functions with an argument named as an operator
+// (p_operator, LoginUserID, userid) are walked on a company of two stores,
+// D and E, each with a day of business in every area (E's twice D's): a
+// clerk of D alone gets what ADMIN got when the company was D's alone, and
+// ADMIN now gets more with the clerk's arguments, so a function whose
+// operator changes nothing fails.  A function the walk does not know fails
+// too: it needs a row here, or a reason among those that take the operator
+// for something else.
+
+namespace {
+
+const QString Day = QStringLiteral("2026-06-10");
+
+// One call: a select giving one text, with {op}, {depart} and {partner} as
+// the arguments the two callers differ in.  The clerk calls with his code
+// and -1 for both, ADMIN's reference with D and its partner; `reference`,
+// when given, is ADMIN's statement instead.
+struct ScopedCall
+{
+    QString function;  // as the catalogue names it, lower case
+    QString call;
+    QString reference;
+};
+
+// The rows of a function's call, one text.
+QString rows(const QString& function, const QString& arguments)
+{
+    return QStringLiteral("select coalesce(string_agg(r::text, ';' order by r::text), '') from %1(%2) r")
+        .arg(function, arguments);
+}
+
+const QList<ScopedCall>& scopedCalls()
+{
+    static const QList<ScopedCall> calls = [] {
+        QList<ScopedCall> c;
+        for (const char* f : {"p_repsearch_yingyedaysum", "p_repsearch_yingyemonthsum", "p_repsearch_yingyeyearsum",
+                              "p_repsearch_yingyedepartidsum", "p_repsearch_lirundaysum", "p_repsearch_lirunmonthsum",
+                              "p_repsearch_lirunyearsum", "p_repsearch_lirundepartidsum"})
+            c << ScopedCall{QLatin1String(f), rows(QLatin1String(f), QStringLiteral("'2026-06-01', '2026-06-30', {depart}, {op}")), {}};
+        for (const char* f : {"fn_summarygroups", "fn_businesssummary", "fn_profitsummary"})
+            c << ScopedCall{QLatin1String(f),
+                            rows(QLatin1String(f), QStringLiteral("'2026-06-01', '2026-06-30', 'day', {depart}, {op}")), {}};
+        c << ScopedCall{QStringLiteral("p_repsearch_daysum"),
+                        rows(QStringLiteral("P_RepSearch_DaySum"), QStringLiteral("'2026-06-10', {op}")), {}};
+        // a department chosen lists only customers with sales: the
+        // reference is ADMIN's whole list of the company of D
+        c << ScopedCall{QStringLiteral("p_repsearch_customsum"),
+                        rows(QStringLiteral("P_RepSearch_CustomSum"),
+                             QStringLiteral("0, '2026-06-01', '2026-07-01', {depart}, -1, -1, '', '', '', -1, 0, {op}")),
+                        rows(QStringLiteral("P_RepSearch_CustomSum"),
+                             QStringLiteral("0, '2026-06-01', '2026-07-01', -1, -1, -1, '', '', '', -1, 0, {op}"))};
+        c << ScopedCall{QStringLiteral("p_repsearch_departidsum"),
+                        rows(QStringLiteral("P_RepSearch_DepartIDSum"),
+                             QStringLiteral("0, '2026-06-01', '2026-07-01', {depart}, 0, {op}")),
+                        {}};
+        c << ScopedCall{QStringLiteral("p_repsearch_clientidsum"),
+                        rows(QStringLiteral("P_RepSearch_ClientIDSum"),
+                             QStringLiteral("0, '2026-06-01', '2026-07-01', {partner}, 0, {op}")),
+                        {}};
+        // the scope itself: the departments he keeps to; none listed for ADMIN
+        c << ScopedCall{QStringLiteral("fn_operatordepartments"),
+                        QStringLiteral("select coalesce(fn_OperatorDepartments({op})::text, '')"),
+                        QStringLiteral("select array[{depart}]::text")};
+        return c;
+    }();
+    return calls;
+}
+
+// Those that take an operator for what he did, not for what he may see.
+const QHash<QString, QString>& notScoped()
+{
+    static const QHash<QString, QString> reasons{
+        {QStringLiteral("fn_ismasteroperator"), QStringLiteral("tells whether the account is the master operator's")},
+        {QStringLiteral("p_inertrepcalgs"), QStringLiteral("stamps the pay run's rows with the operator who ran it")},
+        {QStringLiteral("p_storenumber_pandian"), QStringLiteral("stamps the count with its maker")},
+        {QStringLiteral("p_storeinit"), QStringLiteral("stamps the opening count with its maker")},
+        {QStringLiteral("storepd_document"), QStringLiteral("stamps the count's documents with their maker")},
+        {QStringLiteral("storepd_post"), QStringLiteral("stamps the count's documents with their maker")},
+        {QStringLiteral("storeinit_post"), QStringLiteral("stamps the opening documents with their maker")},
+        {QStringLiteral("p_fixrepinfosave"), QStringLiteral("the operation log's operator of an order the form loaded in scope")},
+        {QStringLiteral("p_fixrepinfosave_az"), QStringLiteral("the operation log's operator of an order the form loaded in scope")},
+        {QStringLiteral("p_fixrepinfosave_fenpai"), QStringLiteral("the operation log's operator of a dispatch")},
+        {QStringLiteral("p_repfixrepinfozhiling"), QStringLiteral("the operation log's operator of an inspection")},
+        {QStringLiteral("p_repfixrepinfofenbao"), QStringLiteral("the operation log's operator of a subcontracting")},
+    };
+    return reasons;
+}
+
+} // namespace
+
+class TestOperatorScope : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestSession> session;
+    int d = 0, e = 0;
+    const int partnerD = 11, partnerE = 12;
+    QHash<QString, QString> references;  // ADMIN's, with D's business alone
+
+    bool exec(const QString& sql, const QVariantList& values = {}) { return session->exec(sql, values); }
+
+    // The call's text with its arguments bound in order.
+    QString run(const QString& call, const QString& op, int depart, int partner)
+    {
+        static const QRegularExpression argument(QStringLiteral("\\{(op|depart|partner)\\}"));
+        QString sql;
+        QVariantList values;
+        int at = 0;
+        for (auto it = argument.globalMatch(call); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            sql += call.mid(at, m.capturedStart() - at);
+            const QString name = m.captured(1);
+            sql += name == QLatin1String("op") ? QStringLiteral("cast(? as varchar)") : QStringLiteral("cast(? as integer)");
+            values << (name == QLatin1String("op") ? QVariant(op) : QVariant(name == QLatin1String("depart") ? depart : partner));
+            at = int(m.capturedEnd());
+        }
+        sql += call.mid(at);
+        QSqlQuery q(session->dm().db());
+        q.prepare(sql);
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec() || !q.next())
+            return QStringLiteral("(failed: %1)").arg(q.lastError().text());
+        return q.value(0).toString();
+    }
+
+    // A day of a department's business in every area, its quantities and
+    // amounts k times the unit, its documents with the partner.
+    bool addBusiness(int depart, int partner, int k)
+    {
+        const QString dept = QString::number(depart);
+        const QString tag = QStringLiteral("-%1").arg(depart);
+        const auto document = [&](int kind, int flags, const QString& date, int quantity, const QString& state,
+                                  int money, int cost = 0) {
+            return session->count(
+                "with d as (insert into StoreGoodsInOut (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, "
+                "DepartID, ClientID, DJMoneys, SKMoneys, SYmoneys) values ('OS' || (select count(*) from "
+                "StoreGoodsInOut), ?, ?, ?, 1, ?, ?, ?, ?, ?) returning InOutRecnum), l as (insert into "
+                "StoreGoodsInOutDetail (InOutRecnum, GoodsCode, GoodsState, Amount, SalePrice, CBPrice) select "
+                "InOutRecnum, 1, ?, ?, ?, ? from d) select InOutRecnum from d",
+                {kind, flags, date, depart, partner, money, kind < 16 ? money / 2 : 0, kind >= 16 ? money / 2 : 0,
+                 state, quantity, quantity ? money / quantity : 0, cost});
+        };
+        bool ok = document(0, 0, Day + " 09:00", 4 * k, "成品", 40 * k) > 0
+                  && document(1, 1, Day + " 09:00", 2 * k, "成品", 20 * k) > 0
+                  && document(2, 1, Day + " 09:00", 9 * k, "成品", 90 * k) > 0
+                  && document(11, 0, Day + " 09:30", 10 * k, "成品", 50 * k) > 0
+                  && document(12, 0, Day + " 09:40", 1 * k, "成品", 5 * k) > 0
+                  && document(17, 0, Day + " 11:00", 1 * k, "成品", 100 * k, 60) > 0
+                  && document(20, 0, Day + " 12:00", 2 * k, "半成品", 30 * k) > 0;
+        const int sale = document(16, 0, Day + " 10:00", 3 * k, "成品", 300 * k, 60);
+        ok = ok && sale > 0;
+        const int order = session->count(
+            "insert into MadeInfoMaster (InOutNo, InOutType, InOutFlags, InOutDate, StoreID, DepartID, ClientID, "
+            "MadeGoodscode, MadeNumber, CBMoneys, SuccEndDate) values (?, 0, 4, ?, 1, ?, ?, 1, ?, ?, ?) "
+            "returning ScRecNum",
+            {QStringLiteral("SC") + tag, Day + " 09:00", depart, partner, 5 * k, 90 * k, Day + " 17:00"});
+        ok = ok && order > 0
+             && exec("insert into MadeInfo_Stuff (ScRecNum, GoodsCode, Amount, ZBAmount, ZBDate, LYAmount, LYDate, "
+                     "SYAmount, SYDate, TJAmount, TJDate) values (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                     {order, 5 * k, 5 * k, Day, 4 * k, Day, 3 * k, Day, 1 * k, Day})
+             && exec("insert into FixRepInfo (FixCode, FixType, DepartID, FixDate, DJMoneys, PaidanDate, WangongDate, "
+                     "FixTc) values (?, 0, ?, ?, ?, ?, ?, ?)",
+                     {QStringLiteral("FW1") + tag, depart, Day + " 10:00", 100 * k, Day + " 11:00", Day + " 15:00", 10 * k})
+             && exec("insert into FixRepInfo (FixCode, FixType, DepartID, FixDate, DJMoneys, WtDanwei, WtMoneys, "
+                     "WtFkMoneys, CailiaoTc) values (?, 1, ?, ?, ?, '石雕厂', ?, ?, ?)",
+                     {QStringLiteral("FW2") + tag, depart, Day + " 10:00", 50 * k, 30 * k, 20 * k, 5 * k})
+             && exec("insert into CarDelivery (DelClassID, DelDate, InOutRecnum, DelFlag) values "
+                     "(0, ?, ?, 1), (0, ?, ?, 0), (1, ?, ?, 1)",
+                     {Day + " 12:00", sale, Day + " 12:00", sale, Day + " 12:00", sale})
+             && exec(QStringLiteral("insert into CarFuzhuInfo (DanjuType, DanDate, DepartID, DanNumber, DanMoney, DanPrice, "
+                                    "DanPrice2) values (4, '%1', ?1, 40 * ?2, 300 * ?2, 7.5, null), "
+                                    "(5, '%1', ?1, null, null, 200 * ?2, null), "
+                                    "(6, '%1', ?1, null, null, 1000 * ?2, 400 * ?2), "
+                                    "(0, '%1', ?1, null, 50 * ?2, null, null), "
+                                    "(1, '%1', ?1, null, 80 * ?2, null, null), "
+                                    "(2, '%1', ?1, null, 900 * ?2, null, null), "
+                                    "(3, '%1', ?1, null, 120 * ?2, null, null)")
+                         .arg(Day)
+                         .replace(QLatin1String("?1"), dept)
+                         .replace(QLatin1String("?2"), QString::number(k)))
+             && exec("insert into FixedListInfo (FixCode, DepartID, InPutDate) values (?, ?, ?)",
+                     {QStringLiteral("ZC") + tag, depart, Day})
+             && exec(QStringLiteral("insert into qtsk (InOutType, InOutDate, DepartID, SKMoneys, SjbxMoneys) values "
+                                    "(0, '%1', ?1, 80 * ?2, null), (1, '%1', ?1, 30 * ?2, null), "
+                                    "(2, '%1', ?1, 500 * ?2, null), (3, '%1', ?1, 500 * ?2, 450 * ?2)")
+                         .arg(Day)
+                         .replace(QLatin1String("?1"), dept)
+                         .replace(QLatin1String("?2"), QString::number(k)))
+             && exec("insert into CustomInfo (CustomCode, CustomName, DepartID, InPutDate) values (?, ?, ?, ?)",
+                     {QStringLiteral("M") + tag, QStringLiteral("会员") + tag, depart, Day + " 08:00"})
+             && exec("insert into CustomInfo_Xf (XFtype, XFDate, CustomID, CzMoneys, DepartID) select 1, cast(? as timestamp), "
+                     "CustomID, cast(? as numeric), cast(? as integer) from CustomInfo where CustomCode = ?",
+                     {Day + " 08:30", 200 * k, depart, QStringLiteral("M") + tag})
+             && exec("insert into Tscl (TsDate, TsMan, TsTel, BToushuMan, TsNote, DepartID) values (?, '会员', '1390', "
+                     "'P6', '交货晚了', ?)",
+                     {Day + " 16:00", depart})
+             && exec("insert into FinSyInfo (SyInout, SyType, SyDate, DepartID, ClientID, SumMoneys, CashMoney) values "
+                     "(0, 1, ?, ?, ?, ?, ?), (1, 1, ?, ?, ?, ?, ?)",
+                     {Day + " 11:00", depart, partner, 120 * k, 120 * k, Day + " 13:00", depart, partner, 50 * k, 50 * k})
+             && exec("insert into FinInvoiceInOut (InvoiceCode, InvoiceDate, InvoiceInout, SumMoneys, DepartID, InputMan) "
+                     "values (?, ?, 1, ?, ?, 'ADMIN')",
+                     {QStringLiteral("FP") + tag, Day + " 14:00", 100 * k, depart})
+             && exec("insert into Workplan (JihuaCode, PlanDate, MailTile, DepartID) values (?, ?, '计划', ?)",
+                     {QStringLiteral("JH") + tag, Day + " 09:00", depart})
+             && exec("insert into WorkKaohe (Danhao, InoutType, DanDate, C_code, DepartID, HourAmount) values "
+                     "(?, 0, ?, 'P6', ?, ?)",
+                     {QStringLiteral("JB") + tag, Day, depart, 2 * k});
+        return ok;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        session = std::make_unique<TestSession>();
+        QVERIFY2(session->database().isValid(), qPrintable(session->database().error()));
+        QVERIFY(exec("insert into Department (DepartCode, DepartName, DepartFlag) values ('D1', '一店', 0), "
+                     "('E1', '二店', 0)"));
+        d = session->count("select DepartID from Department where DepartCode = 'D1'");
+        e = session->count("select DepartID from Department where DepartCode = 'E1'");
+        QVERIFY(d > 0 && e > 0);
+        QVERIFY(exec("insert into YansecimaKf (StoreID, TypeCode, TypeName) values (1, 'K1', '一号库')"));
+        QVERIFY(exec("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Unit) values (1, 'A1', '铜马', '件')"));
+        QVERIFY(exec("insert into DepartPeson (C_code, C_name, UserClass) values ('P6', '张师傅', 64)"));
+        QVERIFY(exec("insert into TYClient (TypeID, TypeName, ParentID, Paths) overriding system value values "
+                     "(91, '一店客户', 0, ',91,'), (92, '二店客户', 0, ',92,')"));
+        QVERIFY(exec("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag, TypeID) overriding system "
+                     "value values (?, 'MD1', '一店门市', 1, 91), (?, 'MD2', '二店门市', 1, 92)",
+                     {partnerD, partnerE}));
+        // the clerk of D: its department, store and partners; another of both stores
+        QVERIFY(session->addOperator(QStringLiteral("CLERK"), QStringLiteral("店员"), QStringLiteral("x"), d));
+        QVERIFY(session->addOperator(QStringLiteral("CLERK2"), QStringLiteral("店长"), QStringLiteral("x"), d));
+        QVERIFY(exec("insert into DataGuanxia (C_code, DepartID, Typeflag) values ('CLERK', ?, 0), ('CLERK', 1, 1), "
+                     "('CLERK', 91, 2), ('CLERK2', ?, 0), ('CLERK2', ?, 0)",
+                     {d, d, e}));
+
+        QVERIFY(addBusiness(d, partnerD, 1));
+        for (const ScopedCall& c : scopedCalls())
+            references.insert(c.function,
+                              run(c.reference.isEmpty() ? c.call : c.reference, QStringLiteral("ADMIN"), d, partnerD));
+        QVERIFY(addBusiness(e, partnerE, 2));
+    }
+    void cleanupTestCase() { session.reset(); }
+
+    // Each function with an operator argument, as the catalogue holds it.
+    void everyOperatorArgumentIsUsed()
+    {
+        QSqlQuery q(session->dm().db());
+        QVERIFY(q.exec(QStringLiteral(
+            "select distinct lower(p.proname) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
+            "where n.nspname = current_schema() and exists (select 1 from unnest(p.proargnames) a "
+            "where lower(a) ~ '^(p_)?(operator|loginuserid|userid)$') order by 1")));
+        QHash<QString, ScopedCall> calls;
+        for (const ScopedCall& c : scopedCalls())
+            calls.insert(c.function, c);
+        QStringList faults;
+        int walked = 0, named = 0;
+        while (q.next()) {
+            const QString function = q.value(0).toString();
+            if (notScoped().contains(function)) {
+                ++named;
+                continue;
+            }
+            if (!calls.contains(function)) {
+                faults << function + QStringLiteral(": takes an operator; no call here and no reason named");
+                continue;
+            }
+            ++walked;
+            const QString call = calls.value(function).call;
+            const QString clerk = run(call, QStringLiteral("CLERK"), -1, -1);
+            const QString own = references.value(function);
+            if (own.isEmpty() || own.startsWith(QLatin1String("(failed")))
+                faults << function + QStringLiteral(": the store's own figures are empty: ") + own;
+            else if (clerk != own)
+                faults << function + QStringLiteral(": the clerk of D gets\n  ") + clerk
+                              + QStringLiteral("\nADMIN got of D alone\n  ") + own;
+            else if (run(call, QStringLiteral("ADMIN"), -1, -1) == clerk)
+                faults << function + QStringLiteral(": the operator changes nothing");
+        }
+        qInfo("walked %d functions taking an operator; %d take one for a stamp or a log", walked, named);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+        QCOMPARE(walked, scopedCalls().size());
+    }
+
+    // The day overview of a clerk of both stores is their sum, nothing
+    // counted twice: ADMIN's day of the company of the two.
+    void dayOverviewOfTwoStores()
+    {
+        const QString day = rows(QStringLiteral("P_RepSearch_DaySum"), QStringLiteral("'2026-06-10', {op}"));
+        const QString both = run(day, QStringLiteral("CLERK2"), -1, -1);
+        QCOMPARE(both, run(day, QStringLiteral("ADMIN"), -1, -1));
+        QVERIFY(both != run(day, QStringLiteral("CLERK"), -1, -1));
+    }
+};
+
+VELMORA_TEST_MAIN(TestOperatorScope)
+
+#include "tst_operator_scope.moc"
