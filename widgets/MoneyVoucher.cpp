@@ -10,6 +10,7 @@
 #include "widgets/ColumnLimits.h"
 #include "widgets/FormSkin.h"
 #include "widgets/MasterPicker.h"
+#include "widgets/OptionalDateBox.h"
 #include "widgets/Openers.h"
 #include "widgets/PrintOutputChoice.h"
 #include "widgets/ScopedCombo.h"
@@ -38,7 +39,6 @@ MoneyVoucherPickers& pickers()
 }
 
 const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm");
-const QString EmptyDate = QStringLiteral("0000-00-00 00:00");
 // role kind of the finance persons (ucFinance)
 constexpr int FinanceRole = 2;
 
@@ -62,42 +62,6 @@ bool isValidDateText(const QString& text)
     return MoneyVoucherDate(text).isValid();
 }
 
-// The behaviour of a date box, on the box itself.
-class VoucherDateFilter : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* edit = qobject_cast<QLineEdit*>(watched);
-        if (!edit)
-            return false;
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            if (!edit->isReadOnly() && !isValidDateText(edit->text())) {
-                edit->setText(EmptyDate);
-                edit->selectAll();
-            }
-            break;
-        case QEvent::FocusOut:
-            if (!isValidDateText(edit->text()))
-                edit->clear();
-            break;
-        case QEvent::MouseButtonDblClick:
-            if (!edit->isReadOnly() && !isValidDateText(edit->text())) {
-                edit->setText(QDateTime::currentDateTime().toString(DateFormat));
-                return true;
-            }
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-};
-
 QLineEdit* dateEdit(QWidget* parent, const char* name)
 {
     return NewVoucherDateBox(parent, QString::fromLatin1(name));
@@ -107,11 +71,9 @@ QLineEdit* dateEdit(QWidget* parent, const char* name)
 
 QLineEdit* NewVoucherDateBox(QWidget* parent, const QString& objectName)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
+    QLineEdit* edit = MakeOptionalDateBox(parent, objectName, true);
     edit->setMaxLength(16);
     edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd hh:nn"));
-    edit->installEventFilter(new VoucherDateFilter(edit));
     return edit;
 }
 

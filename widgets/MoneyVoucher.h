@@ -215,9 +215,10 @@ private:
 // one forgets it.
 int MoneyVoucherAccountId(const QLineEdit* edit);
 
-// The family's date box ("yyyy-mm-dd hh:nn"): a double click on an editable
-// box without a valid time fills in the workstation's time, entering it then
-// shows "0000-00-00 00:00", leaving it without a valid time clears it.
+// The family's date box ("yyyy-mm-dd hh:nn"): the optional date box with
+// its time (widgets/OptionalDateBox.h): digits typed over its template or a
+// selected date, pasted text read as a date, a bad date refused with words
+// and kept, a double click on an empty box filling in the server's time.
 QLineEdit* NewVoucherDateBox(QWidget* parent, const QString& objectName);
 
 // The family's defaults, filled before a dialog shows: the operator's
