@@ -187,6 +187,12 @@ TFrmOneRowStockEntry::TFrmOneRowStockEntry(const DocumentEntryConfig& config, co
     } catch (const QueryError& e) {
         LogIgnoredError(e.error(), metaObject()->className(), QStringLiteral("fillCombos"));
     }
+    // what the kind's save cannot go without, named when its list is empty
+    const auto unspaced = [](QString label) { return label.remove(QLatin1Char(' ')); };
+    requireList(CmbStore, {QStringLiteral("库房"), QStringLiteral("ShowStores"), {QStringLiteral("2")}});
+    requireList(CmbSellMan, PersonsList(unspaced(header.personLabel)));
+    if (const StockDocTraits* traits = StockDocTraitsOf(config.inOutType); traits && !traits->partnerMissing.isEmpty())
+        requireList(CmbClient, {unspaced(header.partnerLabel), QStringLiteral("TFrmBaseClient"), {}});
 }
 
 void TFrmOneRowStockEntry::placeCustomerRows()

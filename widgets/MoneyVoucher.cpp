@@ -628,18 +628,12 @@ void TFrmMoneyVoucher::showEvent(QShowEvent* event)
     ModuleForm::showEvent(event);
     if (m_required.hasOpened())
         return;
-    QList<RequiredList> empty;
     const bool needsDepartment =
         std::any_of(m_config.rules.leads.cbegin(), m_config.rules.leads.cend(),
                     [](const MoneyVoucherLeadCheck& lead) { return lead.field == MoneyVoucherField::Department; });
-    if (needsDepartment && CmbDepart->count() == 0)
-        empty << RequiredList{QStringLiteral("部门"), QStringLiteral("ShowDepartments"), {}};
-    if (CmbInputMan->count() == 0)
-        empty << RequiredList{(m_config.rules.payment ? QStringLiteral("付款") : QStringLiteral("收款"))
-                                  + QStringLiteral("人员"),
-                              QStringLiteral("TFrmperson"), {}};
-    if (DM_data && !MoneyAccountsExist(DM_data->db()))
-        empty << RequiredList{QStringLiteral("现金科目和银行科目"), QStringLiteral("TFrmCanshuInit"), {}};
+    const QList<RequiredList> empty = MoneyDialogEmptyLists(
+        needsDepartment ? CmbDepart : nullptr, CmbInputMan,
+        (m_config.rules.payment ? QStringLiteral("付款") : QStringLiteral("收款")) + QStringLiteral("人员"));
     m_required.setKey(caption() + QLatin1Char('|') + QString::number(m_config.kind) + QLatin1Char('|')
                       + QString::number(m_sourceId));
     m_required.opened(this, empty);
@@ -657,6 +651,19 @@ void TFrmMoneyVoucher::closeEvent(QCloseEvent* event)
         m_required.closed(this, m_saved);
         emit voucherFinished();
     }
+}
+
+QList<RequiredList> MoneyDialogEmptyLists(const QComboBox* departments, const QComboBox* persons,
+                                          const QString& personList)
+{
+    QList<RequiredBox> boxes;
+    if (departments)
+        boxes << RequiredBox{departments, DepartmentsList()};
+    boxes << RequiredBox{persons, PersonsList(personList)};
+    QList<RequiredList> empty = EmptyLists(boxes);
+    if (DM_data && !MoneyAccountsExist(DM_data->db()))
+        empty << RequiredList{QStringLiteral("现金科目和银行科目"), QStringLiteral("TFrmCanshuInit"), {}};
+    return empty;
 }
 
 void PrepareVoucherBoxes(ModuleForm* form, QComboBox* departments, QComboBox* persons, QLineEdit* date)

@@ -221,6 +221,13 @@ int MoneyVoucherAccountId(const QLineEdit* edit);
 // and kept, a double click on an empty box filling in the server's time.
 QLineEdit* NewVoucherDateBox(QWidget* parent, const QString& objectName);
 
+// The lists a money dialog cannot save without that offer no entry now:
+// the departments (when `departments` is given), the persons (named
+// `personList`: "收款人员") and the cash and bank accounts; told at opening
+// through the dialog's RequiredListGuard.
+QList<RequiredList> MoneyDialogEmptyLists(const QComboBox* departments, const QComboBox* persons,
+                                          const QString& personList);
+
 // The family's defaults, filled before a dialog shows: the operator's
 // departments and the finance persons listed, his department (when listed)
 // and his person chosen, the date the server's time.  A failing read is
