@@ -139,7 +139,10 @@ protected:
             }
             break;
         case QEvent::FocusOut:
-            leave(static_cast<QFocusEvent*>(event)->reason());
+            if (editable)
+                leave(static_cast<QFocusEvent*>(event)->reason());
+            else if (!OptionalDateOf(m_box).isValid())
+                m_box->clear();
             break;
         case QEvent::MouseButtonDblClick:
             if (editable && !OptionalDateOf(m_box).isValid()) {

@@ -79,10 +79,10 @@ class TestEmptyCompanyWalk : public QObject
 
     std::unique_ptr<TestSession> session;
 
-    // One window just opened: the notices it told, then its saves.
-    QString walk(QWidget* window, MessageRecorder& messages)
+    // One window just opened (messages told since `atOpening` are its
+    // opening's): the notices it told, then its saves.
+    QString walk(QWidget* window, MessageRecorder& messages, qsizetype atOpening)
     {
-        const qsizetype atOpening = messages.messages().size();
         QApplication::setActiveWindow(window);
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
@@ -158,6 +158,7 @@ private slots:
             if (NotWindows.contains(key))
                 continue;
             const QList<QWidget*> before = QApplication::topLevelWidgets();
+            const qsizetype atOpening = messages.messages().size();
             QSet<QWidget*> looked;
             bool busy = false;
             QTimer poll;
@@ -177,7 +178,7 @@ private slots:
                     }
                     busy = true;
                     QPointer<QWidget> window = w;
-                    const QString failure = walk(w, messages);
+                    const QString failure = walk(w, messages, atOpening);
                     busy = false;
                     if (!failure.isEmpty())
                         failures << key + QLatin1Char(' ') + (window ? window->windowTitle() : QString())

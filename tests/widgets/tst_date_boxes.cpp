@@ -62,13 +62,14 @@ Window make(Family family)
             w.window.get());
         auto* edit = qobject_cast<QDateTimeEdit*>(panel->control(QStringLiteral("From")));
         w.box = edit;
-        w.value = [edit] { return edit->dateTime(); };
+        w.value = [edit] { return edit->date().startOfDay(); };
         w.give = [edit](const QDateTime& d) { edit->setDateTime(d); };
         layout->addWidget(panel);
         break;
     }
     case Nullable: {
         auto* edit = new NullableDateEdit(w.window.get());
+        edit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));  // as its forms show it
         w.box = edit;
         w.value = [edit] { return edit->isNull() ? QDateTime() : edit->date().startOfDay(); };
         w.give = [edit](const QDateTime& d) { edit->setValue(d.date()); };
@@ -144,9 +145,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
         if (start == Given)
             w.give(QDateTime(QDate(2025, 6, 15), QTime(8, 45)));
+        // entered from the field before it, as Tab enters it
+        w.other->setFocus(Qt::TabFocusReason);
+        QVERIFY(w.other->hasFocus());
         w.box->setFocus(Qt::TabFocusReason);
         QVERIFY(w.box->hasFocus());
-        if (start == Given)
+        // a line edit's date selected whole; a date edit entered by Tab has
+        // its first part selected, and is selected whole to paste over
+        if ((start == Given && qobject_cast<QLineEdit*>(w.box)) || action == Pasted)
             selectAll(w.box);
         const QDateTime expected(QDate(2026, 12, 1), hasTime(f) ? QTime(10, 30) : QTime(0, 0));
         if (action == Typed) {
