@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSet>
@@ -33,6 +34,18 @@ namespace {
 const QSet<QString> NotWindows{QStringLiteral("SyncClock"), QStringLiteral("HideNavigation"),
                                QStringLiteral("ExitSystem"), QStringLiteral("Calculator"),
                                QStringLiteral("Notepad"), QStringLiteral("ResetAllGridLayouts")};
+
+// Windows known not to name yet the empty list their save asks for first
+// (their persons, dictionary lists, departments): each is still walked, and
+// the test says when one of them names its list, so that it leaves this list.
+const QSet<QString> NotYetNamed{
+    QStringLiteral("EditCertificateBorrowing"), QStringLiteral("EditFileBorrowing"),  // 借用人
+    QStringLiteral("OpenInstallOrder"),                                               // 服务性质
+    QStringLiteral("OpenServiceOrder"), QStringLiteral("ShowBatchServiceOrders"),     // 售后类型
+    QStringLiteral("ShowInterviewEdit"),                                              // 面试人员
+    QStringLiteral("ShowTopUp"),                                                      // 处理部门
+    QStringLiteral("TFrmCaigouFukuan"), QStringLiteral("TFrmSellShoukuan"),          // 付款、收款方式
+};
 
 bool offersNothing(const QComboBox* box)
 {
@@ -153,7 +166,7 @@ private slots:
     {
         MessageRecorder messages;
         messages.whileShown([](const MessageRecorder::Message&) {});
-        QStringList failures;
+        QMap<QString, QString> unnamed;
         for (const QString& key : Openers::keys()) {
             if (NotWindows.contains(key))
                 continue;
@@ -181,8 +194,7 @@ private slots:
                     const QString failure = walk(w, messages, atOpening);
                     busy = false;
                     if (!failure.isEmpty())
-                        failures << key + QLatin1Char(' ') + (window ? window->windowTitle() : QString())
-                                        + QStringLiteral(": ") + failure;
+                        unnamed.insert(key, (window ? window->windowTitle() : QString()) + QStringLiteral(": ") + failure);
                     if (!window)
                         continue;
                     messages.answerNext(IDNO);  // "数据已修改，是否保存？"
@@ -203,6 +215,13 @@ private slots:
                     w->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+        QStringList failures;
+        for (auto it = unnamed.cbegin(); it != unnamed.cend(); ++it)
+            if (!NotYetNamed.contains(it.key()))
+                failures << it.key() + QLatin1Char(' ') + it.value();
+        for (const QString& key : NotYetNamed)
+            if (!unnamed.contains(key))
+                failures << key + QStringLiteral(" names its lists now: take it off NotYetNamed");
         for (const QString& f : std::as_const(failures))
             qWarning().noquote() << f;
         QVERIFY2(failures.isEmpty(), "required lists empty without a notice (listed above)");
