@@ -13,6 +13,7 @@
 #include "widgets/ScopedCombo.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -194,6 +195,22 @@ void TFrmChangeSyInfo::save(bool print)
         ShowMessage(QStringLiteral("保存成功！"), QStringLiteral("系统提示"), MsgIcon::Question);
     }
     close();
+}
+
+void TFrmChangeSyInfo::showEvent(QShowEvent* event)
+{
+    ModuleForm::showEvent(event);
+    if (m_required.hasOpened())
+        return;
+    m_required.setKey(objectName());
+    m_required.opened(this, MoneyDialogEmptyLists(CmbDepart, CmbInputMan, QStringLiteral("转移人员")));
+}
+
+void TFrmChangeSyInfo::closeEvent(QCloseEvent* event)
+{
+    ModuleForm::closeEvent(event);
+    if (event->isAccepted())
+        m_required.closed(this, m_saved);
 }
 
 bool TFrmChangeSyInfo::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 
 #include "accounts/AccountTransfer.h"
 #include "widgets/ModuleForm.h"
+#include "widgets/RequiredLists.h"
 
 class QLineEdit;
 class QPlainTextEdit;
@@ -44,11 +45,16 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Opening: the departments, finance persons and accounts found empty are
+    // named; closing unsaved then keeps what was typed for the next opening.
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void save(bool print);
 
     bool m_saved = false;
+    RequiredListGuard m_required;
 };
 
 // The menu's 账务转移.

@@ -200,6 +200,12 @@ DeliveryPorterPart::DeliveryPorterPart(QLineEdit* porterage, QWidget* parent)
     top->addWidget(BtnDeletePorter);
     p->addLayout(top, 0, 0);
     p->addWidget(PorterGrid, 1, 0);
+    connect(m_porterage, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_typed = !text.trimmed().isEmpty(); });
+    connect(m_porterage, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.trimmed().isEmpty())
+            m_typed = false;
+    });
     connect(BtnAddPorter, &QPushButton::clicked, this, &DeliveryPorterPart::AddPorterClick);
     connect(BtnDeletePorter, &QPushButton::clicked, this, &DeliveryPorterPart::DeletePorterClick);
     // the grid is left when the focus goes from it (or its cell editor) to
@@ -237,6 +243,8 @@ QList<QStringList> DeliveryPorterPart::rows() const
 
 void DeliveryPorterPart::sumPorterage()
 {
+    if (m_typed)
+        return;
     m_porterage->setText(MoneyBoxText(PorterGrid->editableModel()->total(PorterFee)));
 }
 

@@ -19,8 +19,9 @@ class ScopedComboBox;
 // "新增" adds the porter chosen in the combo ("请选择搬运员!", "请重新选择,
 // 已有相同人员!"), "删除" removes the current one.  Leaving the grid or
 // removing a porter sets the porterage box to the fees' sum (two places, or
-// four when it has them); adding one does not, and what the box holds is
-// what is stored.
+// four when it has them); adding one does not.  A porterage the operator
+// typed is his: the sum no longer replaces it until he empties the box.
+// What the box holds is what is stored.
 class DeliveryPorterPart : public QGroupBox
 {
     Q_OBJECT
@@ -52,6 +53,7 @@ private:
 
     QLineEdit* m_porterage;
     bool m_adding = true;
+    bool m_typed = false;  // the porterage box holds the operator's own figure
 };
 
 // The entry of a delivery job's result, below the settlement and change

@@ -110,6 +110,8 @@ TFrmCarList::TFrmCarList(QWidget* parent)
     BtnQueryPanel = Toolbar->addButton(QStringLiteral("BtnQueryPanel"), QStringLiteral("查询"));
     setNodeLabel(QStringLiteral("当前部门："));
     setEmptyTreeHint(QStringLiteral("请先在“部门设置”中新增部门"));
+    setAddNeedsNodeText(QStringLiteral("请先选择部门！"));
+    setTreeList(DepartmentsList());
     Toolbar->setButtons({BtnImport, BtnAdd, BtnModify, BtnDelete, Toolbar->BtnColumns, Toolbar->BtnSearch, BtnQueryPanel,
                          Toolbar->BtnExport, Toolbar->BtnExit});
     for (QAction* a : {NNewNode, NNewChild, NRenameNode, NDeleteNode})

@@ -81,6 +81,7 @@ TFrmperson::TFrmperson(QWidget* parent)
     setAddNeedsNodeText(QStringLiteral("请先选择部门！"));
     // departments are made in their own form, not through this tree's pop-up
     setEmptyTreeHint(QStringLiteral("请先在“部门设置”中新增部门"));
+    setTreeList(DepartmentsList());
     Toolbar->setButtons({BtnImport, BtnBatch, BtnAdd, BtnModify, BtnDelete, Toolbar->BtnColumns, Toolbar->BtnSearch,
                          BtnQueryPanel, Toolbar->BtnExport, BtnSms, Toolbar->BtnExit});
 

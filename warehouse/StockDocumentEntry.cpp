@@ -97,6 +97,8 @@ ScopedComboBox* TFrmStockDocumentEntry::storeField(const char* name, const char*
     *pickerButton = headerPicker(picker);
     connect(*pickerButton, &QPushButton::clicked, this, [combo] { SelectStore(combo); });
     bindHeader({field, combo, HeaderBinding::Id, *pickerButton});
+    // a stock document names its stores: said at opening when none is kept yet
+    requireList(combo, {QStringLiteral("库房"), QStringLiteral("ShowStores"), {QStringLiteral("2")}});
     return combo;
 }
 
@@ -187,6 +189,11 @@ TFrmOneRowStockEntry::TFrmOneRowStockEntry(const DocumentEntryConfig& config, co
     } catch (const QueryError& e) {
         LogIgnoredError(e.error(), metaObject()->className(), QStringLiteral("fillCombos"));
     }
+    // what the kind's save cannot go without, named when its list is empty
+    const auto unspaced = [](QString label) { return label.remove(QLatin1Char(' ')); };
+    requireList(CmbSellMan, PersonsList(unspaced(header.personLabel)));
+    if (const StockDocTraits* traits = StockDocTraitsOf(config.inOutType); traits && !traits->partnerMissing.isEmpty())
+        requireList(CmbClient, {unspaced(header.partnerLabel), QStringLiteral("TFrmBaseClient"), {}});
 }
 
 void TFrmOneRowStockEntry::placeCustomerRows()

@@ -815,6 +815,11 @@ ShownRecord TFrmDocumentEntry::shownRecord(int key) const
     return {key, shown ? m_rows.value(m_row, RowVersionField).toString() : QString()};
 }
 
+void TFrmDocumentEntry::requireList(const QComboBox* box, const RequiredList& list)
+{
+    m_requiredBoxes << RequiredBox{box, list};
+}
+
 void TFrmDocumentEntry::showEvent(QShowEvent* event)
 {
     ModuleForm::showEvent(event);
@@ -822,6 +827,10 @@ void TFrmDocumentEntry::showEvent(QShowEvent* event)
         return;
     m_started = true;
     watchHeaderEdits();
+    if (!m_config.readOnly) {
+        m_required.setKey(objectName());
+        m_required.opened(this, EmptyLists(m_requiredBoxes));
+    }
     // the date comes from the document shown, or the server's when none is
     if (m_config.singleNewDocument) {
         BtnAddClick();

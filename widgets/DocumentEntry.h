@@ -10,6 +10,7 @@
 #include "widgets/GridLayout.h"
 #include "widgets/ListToolbar.h"
 #include "widgets/ModuleForm.h"
+#include "widgets/RequiredLists.h"
 
 #include <QHash>
 #include <QList>
@@ -374,6 +375,11 @@ protected:
     static void selectId(ScopedComboBox* combo, int id);
     static void selectCode(ScopedComboBox* combo, const QString& code);
 
+    // A header combo a save needs an entry of and the list its entries come
+    // from; an editable form names every such list that offers no entry
+    // when it first shows (the dialogs' rule, widgets/RequiredLists.h).
+    void requireList(const QComboBox* box, const RequiredList& list);
+
     // A header combo the lines depend on (their prices follow it): while the
     // first grid holds lines, another choice is refused with `refusal`
     // ("系统提示") and the one held comes back.  The choice held is the shown
@@ -508,6 +514,8 @@ private:
     int m_yewuFlag = 0;
     int m_jobLookup = 0;
     QList<HeaderBinding> m_bindings;
+    QList<RequiredBox> m_requiredBoxes;
+    RequiredListGuard m_required;
     QHash<QObject*, std::function<void(QLineEdit*)>> m_doubleClicks;
     bool m_changed = false;  // header or lines edited since the document was shown
     // A save found the shown document changed elsewhere: 取消 reads it again.

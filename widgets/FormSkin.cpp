@@ -116,10 +116,17 @@ void paintInputFrame(QWidget* w, const QColor& frame, bool flat, bool focusColou
     QString sheet = QStringLiteral("%1 { border: %2; background: %3; } %1:read-only { background: %4; } ")
                         .arg(type, border, c.EditColor.name(), c.DSColor.name());
     // a combo box that takes no typing counts as read-only: it keeps the edit
-    // colour; a styled combo box leaves no room for its arrow unless told
+    // colour; a styled combo box leaves no room for its arrow unless told.
+    // Its list drops below it as a plain list whose chosen item shows in the
+    // grid's selection colours: the style's own pop-up over a styled box
+    // painted the current item white on white, a blank line in the list.
     if (qobject_cast<QComboBox*>(w))
-        sheet = QStringLiteral("%1 { border: %2; background: %3; padding-left: 2px; padding-right: 18px; } ")
-                    .arg(type, border, c.EditColor.name());
+        sheet = QStringLiteral("%1 { border: %2; background: %3; padding-left: 2px; padding-right: 18px; "
+                               "combobox-popup: 0; } "
+                               "%1 QAbstractItemView { background: %3; color: %4; "
+                               "selection-background-color: %5; selection-color: %6; } ")
+                    .arg(type, border, c.EditColor.name(), QColor(Qt::black).name(), c.GridSelectedColor.name(),
+                         QColor(Qt::white).name());
     if (focusColour)
         sheet += QStringLiteral("%1:focus:!read-only { background: %2; } ").arg(type, c.FsColor.name());
     sheet += QStringLiteral("%1:disabled { background: %2; }").arg(type, c.DSColor.name());

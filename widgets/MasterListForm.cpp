@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -311,8 +312,21 @@ void MasterListForm::BtnAddClick()
     const int node = selectedNode();
     if (node >= 0)
         addRecord(node);
-    else if (!m_addNeedsNode.isEmpty())
-        ShowInfo(m_addNeedsNode);
+    else
+        ShowInfo(addBlockedText());
+}
+
+QString MasterListForm::addBlockedText() const
+{
+    if (TreeView1->topLevelItemCount() > 0)
+        return m_addNeedsNode.isEmpty() ? QStringLiteral("请先在左侧选择目录！") : m_addNeedsNode;
+    if (!m_treeList.name.isEmpty())
+        return EmptyListText(m_treeList);
+    static const QRegularExpression shortcut(QStringLiteral("\\(&.\\)|&"));
+    const QString item = NNewNode->text().remove(shortcut).trimmed();
+    if (TreeView1->contextMenuPolicy() == Qt::CustomContextMenu && NNewNode->isVisible())
+        return QStringLiteral("目录为空，请先在左侧目录树中右击，选“%1”添加。").arg(item);
+    return QStringLiteral("目录为空，不能新增！");
 }
 
 void MasterListForm::BtnModifyClick()

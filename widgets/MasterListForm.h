@@ -3,6 +3,7 @@
 #include "core/CatalogTree.h"
 #include "widgets/CatalogTreeView.h"
 #include "widgets/ModuleForm.h"
+#include "widgets/RequiredLists.h"
 
 #include <QList>
 #include <QString>
@@ -159,8 +160,13 @@ protected:
     bool openNodeList(int node);
     // "目录更换" without an open list gives the nothing-to-mark message too.
     void setMarkNeedsNoList(bool on) { m_markNeedsNoList = on; }
-    // "新增" with no node selected shows this (information); empty: nothing.
+    // "新增" with no node selected says why (information): with nodes, this
+    // text ("请先选择部门！"; by default "请先在左侧选择目录！"); without any,
+    // where they are made: the tree's list when the member names one (its
+    // nodes kept by another form, `setTreeList`), else the tree's own pop-up.
     void setAddNeedsNodeText(const QString& text) { m_addNeedsNode = text; }
+    void setTreeList(const RequiredList& list) { m_treeList = list; }
+    QString addBlockedText() const;
     // The status pane's caption before the node's name ("当前目录：").
     void setNodeLabel(const QString& label);
     // The line the empty tree shows; by default how the pop-up adds the first
@@ -194,6 +200,7 @@ private:
     bool m_filling = false;
     bool m_ownChange = false;  // the form's own node action: it shows the change itself
     QString m_addNeedsNode;
+    RequiredList m_treeList;
     QString m_nodeLabel = QStringLiteral("当前目录：");
     bool m_emptyHintSet = false;
     bool m_hasTree = true;

@@ -10,6 +10,7 @@
 #include "widgets/ColumnLimits.h"
 #include "widgets/FormSkin.h"
 #include "widgets/MasterPicker.h"
+#include "widgets/OptionalDateBox.h"
 #include "widgets/Openers.h"
 #include "widgets/PrintOutputChoice.h"
 #include "widgets/ScopedCombo.h"
@@ -38,7 +39,6 @@ MoneyVoucherPickers& pickers()
 }
 
 const QString DateFormat = QStringLiteral("yyyy-MM-dd HH:mm");
-const QString EmptyDate = QStringLiteral("0000-00-00 00:00");
 // role kind of the finance persons (ucFinance)
 constexpr int FinanceRole = 2;
 
@@ -62,42 +62,6 @@ bool isValidDateText(const QString& text)
     return MoneyVoucherDate(text).isValid();
 }
 
-// The behaviour of a date box, on the box itself.
-class VoucherDateFilter : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* edit = qobject_cast<QLineEdit*>(watched);
-        if (!edit)
-            return false;
-        switch (event->type()) {
-        case QEvent::FocusIn:
-            if (!edit->isReadOnly() && !isValidDateText(edit->text())) {
-                edit->setText(EmptyDate);
-                edit->selectAll();
-            }
-            break;
-        case QEvent::FocusOut:
-            if (!isValidDateText(edit->text()))
-                edit->clear();
-            break;
-        case QEvent::MouseButtonDblClick:
-            if (!edit->isReadOnly() && !isValidDateText(edit->text())) {
-                edit->setText(QDateTime::currentDateTime().toString(DateFormat));
-                return true;
-            }
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-};
-
 QLineEdit* dateEdit(QWidget* parent, const char* name)
 {
     return NewVoucherDateBox(parent, QString::fromLatin1(name));
@@ -107,11 +71,9 @@ QLineEdit* dateEdit(QWidget* parent, const char* name)
 
 QLineEdit* NewVoucherDateBox(QWidget* parent, const QString& objectName)
 {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(objectName);
+    QLineEdit* edit = MakeOptionalDateBox(parent, objectName, true);
     edit->setMaxLength(16);
     edit->setPlaceholderText(QStringLiteral("yyyy-mm-dd hh:nn"));
-    edit->installEventFilter(new VoucherDateFilter(edit));
     return edit;
 }
 
@@ -669,18 +631,12 @@ void TFrmMoneyVoucher::showEvent(QShowEvent* event)
     ModuleForm::showEvent(event);
     if (m_required.hasOpened())
         return;
-    QList<RequiredList> empty;
     const bool needsDepartment =
         std::any_of(m_config.rules.leads.cbegin(), m_config.rules.leads.cend(),
                     [](const MoneyVoucherLeadCheck& lead) { return lead.field == MoneyVoucherField::Department; });
-    if (needsDepartment && CmbDepart->count() == 0)
-        empty << RequiredList{QStringLiteral("部门"), QStringLiteral("ShowDepartments"), {}};
-    if (CmbInputMan->count() == 0)
-        empty << RequiredList{(m_config.rules.payment ? QStringLiteral("付款") : QStringLiteral("收款"))
-                                  + QStringLiteral("人员"),
-                              QStringLiteral("TFrmperson"), {}};
-    if (DM_data && !MoneyAccountsExist(DM_data->db()))
-        empty << RequiredList{QStringLiteral("现金科目和银行科目"), QStringLiteral("TFrmCanshuInit"), {}};
+    const QList<RequiredList> empty = MoneyDialogEmptyLists(
+        needsDepartment ? CmbDepart : nullptr, CmbInputMan,
+        (m_config.rules.payment ? QStringLiteral("付款") : QStringLiteral("收款")) + QStringLiteral("人员"));
     m_required.setKey(caption() + QLatin1Char('|') + QString::number(m_config.kind) + QLatin1Char('|')
                       + QString::number(m_sourceId));
     m_required.opened(this, empty);
@@ -698,6 +654,19 @@ void TFrmMoneyVoucher::closeEvent(QCloseEvent* event)
         m_required.closed(this, m_saved);
         emit voucherFinished();
     }
+}
+
+QList<RequiredList> MoneyDialogEmptyLists(const QComboBox* departments, const QComboBox* persons,
+                                          const QString& personList)
+{
+    QList<RequiredBox> boxes;
+    if (departments)
+        boxes << RequiredBox{departments, DepartmentsList()};
+    boxes << RequiredBox{persons, PersonsList(personList)};
+    QList<RequiredList> empty = EmptyLists(boxes);
+    if (DM_data && !MoneyAccountsExist(DM_data->db()))
+        empty << RequiredList{QStringLiteral("现金科目和银行科目"), QStringLiteral("TFrmCanshuInit"), {}};
+    return empty;
 }
 
 void PrepareVoucherBoxes(ModuleForm* form, QComboBox* departments, QComboBox* persons, QLineEdit* date)

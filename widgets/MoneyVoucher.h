@@ -219,10 +219,18 @@ private:
 // one forgets it.
 int MoneyVoucherAccountId(const QLineEdit* edit);
 
-// The family's date box ("yyyy-mm-dd hh:nn"): a double click on an editable
-// box without a valid time fills in the workstation's time, entering it then
-// shows "0000-00-00 00:00", leaving it without a valid time clears it.
+// The family's date box ("yyyy-mm-dd hh:nn"): the optional date box with
+// its time (widgets/OptionalDateBox.h): digits typed over its template or a
+// selected date, pasted text read as a date, a bad date refused with words
+// and kept, a double click on an empty box filling in the server's time.
 QLineEdit* NewVoucherDateBox(QWidget* parent, const QString& objectName);
+
+// The lists a money dialog cannot save without that offer no entry now:
+// the departments (when `departments` is given), the persons (named
+// `personList`: "收款人员") and the cash and bank accounts; told at opening
+// through the dialog's RequiredListGuard.
+QList<RequiredList> MoneyDialogEmptyLists(const QComboBox* departments, const QComboBox* persons,
+                                          const QString& personList);
 
 // The family's defaults, filled before a dialog shows: the operator's
 // departments and the finance persons listed, his department (when listed)

@@ -1,5 +1,9 @@
 #include "widgets/NullableDateEdit.h"
 
+#include "widgets/OptionalDateBox.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 namespace {
@@ -47,6 +51,14 @@ void NullableDateEdit::stepBy(int steps)
 
 void NullableDateEdit::keyPressEvent(QKeyEvent* event)
 {
+    // a pasted date is read whole, written as people write dates
+    if (event->matches(QKeySequence::Paste) && !isReadOnly()) {
+        const QDateTime pasted = ParseTypedDate(QGuiApplication::clipboard()->text(), false);
+        if (pasted.isValid() && pasted.date() > kNoDate)
+            setDate(pasted.date());
+        event->accept();
+        return;
+    }
     if (isNull() && !event->text().isEmpty() && event->text().at(0).isDigit()) {
         startEditing();
         setSelectedSection(QDateTimeEdit::YearSection);

@@ -1,11 +1,18 @@
 #include "widgets/OptionalDateBox.h"
 
 #include "core/Common.h"
+#include "core/Messages.h"
 #include "core/SqlBinding.h"
 
+#include <QClipboard>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QTimer>
 
 namespace {
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
@@ -87,6 +94,22 @@ bool typeOverMask(QLineEdit* box, const QKeyEvent* key)
     return true;
 }
 
+// Says why a date was not taken; after the event that found it, so that
+// no box opens while the focus is moving.
+void refuseDate(QLineEdit* box)
+{
+    const QString text = hasTime(box) ? QStringLiteral("日期时间输入有误，请按“年-月-日 时:分”输入！")
+                                      : QStringLiteral("日期输入有误，请按“年-月-日”输入！");
+    QTimer::singleShot(0, box, [text] { ShowWarning(text); });
+}
+
+// Text that holds no date at all: blank or the untouched template.
+bool holdsNothing(const QLineEdit* box)
+{
+    const QString text = box->text().trimmed();
+    return text.isEmpty() || text == templateOf(box);
+}
+
 class OptionalDateFilter : public QObject
 {
 public:
@@ -97,25 +120,77 @@ protected:
     {
         if (watched != m_box)
             return QObject::eventFilter(watched, event);
-        if (event->type() == QEvent::KeyPress && !m_box->isReadOnly() && masked(m_box)
-            && typeOverMask(m_box, static_cast<QKeyEvent*>(event)))
-            return true;
-        if (!OptionalDateOf(m_box).isValid()) {
-            if (event->type() == QEvent::FocusIn && !m_box->isReadOnly()) {
+        const bool editable = !m_box->isReadOnly() && m_box->isEnabled();
+        if (event->type() == QEvent::KeyPress && editable) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Paste)) {
+                paste();
+                return true;
+            }
+            if (masked(m_box) && typeOverMask(m_box, key))
+                return true;
+        }
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            // a date refused on leaving stays to be mended
+            if (editable && m_box->text().trimmed().isEmpty()) {
                 m_box->setText(templateOf(m_box));
                 m_box->setCursorPosition(0);
-            } else if (event->type() == QEvent::FocusOut) {
+            }
+            break;
+        case QEvent::FocusOut:
+            if (editable)
+                leave(static_cast<QFocusEvent*>(event)->reason());
+            else if (!OptionalDateOf(m_box).isValid())
                 m_box->clear();
-            } else if (event->type() == QEvent::MouseButtonDblClick && m_box->isEnabled() && !m_box->isReadOnly()) {
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (editable && !OptionalDateOf(m_box).isValid()) {
                 // the server's clock, as every stamp of the road it records
                 const QDateTime now = GetServerDateTime();
                 m_box->setText(hasTime(m_box) ? now.toString(MinuteFormat) : now.date().toString(DateFormat));
             }
+            break;
+        default:
+            break;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    void show(const QDateTime& d)
+    {
+        m_box->setText(d.toString(hasTime(m_box) ? MinuteFormat : DateFormat));
+    }
+
+    // Pasted text becomes the date it writes, whole; text that writes
+    // none is refused and the box kept.
+    void paste()
+    {
+        const QDateTime d = ParseTypedDate(QGuiApplication::clipboard()->text(), hasTime(m_box));
+        if (d.isValid())
+            show(d);
+        else
+            refuseDate(m_box);
+    }
+
+    // Left: nothing typed clears the box; a date written another way is
+    // shown the box's way; a text that is no date is refused and kept.
+    void leave(Qt::FocusReason reason)
+    {
+        if (holdsNothing(m_box)) {
+            m_box->clear();
+            return;
+        }
+        if (OptionalDateOf(m_box).isValid())
+            return;
+        const QDateTime d = ParseTypedDate(m_box->text(), hasTime(m_box));
+        if (d.isValid())
+            show(d);
+        else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            refuseDate(m_box);
+    }
+
     QLineEdit* m_box;
 };
 } // namespace
@@ -132,6 +207,35 @@ QLineEdit* MakeOptionalDateBox(QWidget* parent, const QString& objectName, bool 
     box->setObjectName(objectName);
     MakeOptionalDateBox(box, withTime);
     return box;
+}
+
+QDateTime ParseTypedDate(const QString& text, bool withTime)
+{
+    // year, month and day with "-", "/", "." (or 年, 月, 日) between them, or eight
+    // digits; then, after blanks or "T", hours and minutes (seconds
+    // dropped), or four digits after eight
+    static const QRegularExpression shape(QStringLiteral(
+        "^\\s*(\\d{4})(?:([-/.])(\\d{1,2})\\2(\\d{1,2})|(\\d{2})(\\d{2}))"
+        "(?:(?:\\s+|T)(\\d{1,2}):(\\d{2})(?::\\d{2}(?:\\.\\d+)?)?|(\\d{2})(\\d{2}))?\\s*$"));
+    QString written = text;
+    written.replace(QStringLiteral("年"), QStringLiteral("-")).replace(QStringLiteral("月"), QStringLiteral("-"));
+    written.remove(QStringLiteral("日"));
+    const QRegularExpressionMatch m = shape.match(written);
+    if (!m.hasMatch())
+        return {};
+    const bool separated = !m.captured(2).isEmpty();
+    const QDate date(m.captured(1).toInt(), m.captured(separated ? 3 : 5).toInt(),
+                     m.captured(separated ? 4 : 6).toInt());
+    if (!date.isValid())
+        return {};
+    if (!withTime)
+        return date.startOfDay();
+    QTime time(0, 0);
+    if (m.capturedLength(7) > 0)
+        time = QTime(m.captured(7).toInt(), m.captured(8).toInt());
+    else if (m.capturedLength(9) > 0)
+        time = QTime(m.captured(9).toInt(), m.captured(10).toInt());
+    return time.isValid() ? QDateTime(date, time) : QDateTime();
 }
 
 QDateTime OptionalDateOf(const QLineEdit* box)

@@ -232,6 +232,8 @@ void TFrmOrderEntry::fillHeaderCombos(int partnerKind, const QList<std::pair<Sco
     } catch (const QueryError& e) {
         LogIgnoredError(e.error(), metaObject()->className(), QStringLiteral("fillCombos"));
     }
+    // every order names its store: said at opening when none is kept yet
+    requireList(CMBStore, {QStringLiteral("库房"), QStringLiteral("ShowStores"), {QStringLiteral("2")}});
 }
 
 void TFrmOrderEntry::addProductControls(const std::function<QString()>& pick, bool lookUpPicked)

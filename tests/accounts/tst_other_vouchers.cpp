@@ -433,8 +433,8 @@ private slots:
     }
 
     // The family's date box in each dialog of the accounts: a double click
-    // fills in the time, entering an invalid one shows the empty mask,
-    // leaving it invalid clears it; Enter moves on.
+    // fills in the time, entering an empty one shows the empty mask,
+    // leaving it untouched clears it; Enter moves on.
     void dateBox_data()
     {
         QTest::addColumn<int>("dialog");  // 0 receipt, 1 payment, 2 transfer
@@ -460,7 +460,7 @@ private slots:
             date = d->EdtSyDate;
         }
         QVERIFY(QDateTime::fromString(date->text(), QStringLiteral("yyyy-MM-dd HH:mm")).isValid());
-        date->setText(QStringLiteral("2026-13-40 99:99"));
+        date->clear();
         QFocusEvent in(QEvent::FocusIn);
         QApplication::sendEvent(date, &in);
         QCOMPARE(date->text(), QStringLiteral("0000-00-00 00:00"));

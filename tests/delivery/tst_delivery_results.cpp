@@ -339,6 +339,44 @@ private slots:
         QCOMPARE(second->ResultPanel->TruckageFee->text(), QStringLiteral("0.00"));
     }
 
+    // A porterage the operator types is his: fees typed after it and the
+    // grid left do not replace it, and the save stores it as typed.  An
+    // emptied box follows the fees' sum again.
+    void typedPorterageKept()
+    {
+        const QList<int> jobs = dispatched(QStringLiteral("TP-1"));
+        MessageRecorder messages;
+        auto form = open<TFrmSongHesuan>(QStringLiteral("TP-1"));
+        QVERIFY(form);
+        DeliveryResultPanel* panel = form->ResultPanel;
+        QCOMPARE(panel->job(), jobs[0]);
+        QVERIFY(FormDriver::typeAtEnd(panel, QStringLiteral("TruckageFee"), QStringLiteral("100")));
+        QVERIFY(FormDriver::typeInCell(panel->PorterGrid, 0, QStringLiteral("TruckFee"), 40));
+        QVERIFY(FormDriver::typeInCell(panel->PorterGrid, 1, QStringLiteral("TruckFee"), 40));
+        panel->PorterGridExit();
+        QCOMPARE(panel->TruckageFee->text(), QStringLiteral("100"));
+        panel->PorterGrid->setCurrentIndex(panel->PorterGrid->model()->index(1, 0));
+        QVERIFY(FormDriver::click(panel, "BtnDeletePorter"));
+        QCOMPARE(panel->TruckageFee->text(), QStringLiteral("100"));
+        panel->ResultDate->setText(QStringLiteral("2026-03-05 14:30"));
+        QVERIFY(FormDriver::click(form.get(), "BtnSave"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("送回处理成功！")});
+        QCOMPARE(text(QStringLiteral("select TruckageFee::text from CarDelivery where DelID = ?"), {jobs[0]}),
+                 QStringLiteral("100.0000"));
+
+        // emptied, the box takes the sum again
+        const QList<int> other = dispatched(QStringLiteral("TP-2"));
+        auto second = open<TFrmSongHesuan>(QStringLiteral("TP-2"));
+        DeliveryResultPanel* next = second->ResultPanel;
+        QCOMPARE(next->job(), other[0]);
+        QVERIFY(FormDriver::typeAtEnd(next, QStringLiteral("TruckageFee"), QStringLiteral("7")));
+        next->TruckageFee->selectAll();
+        QTest::keyClick(next->TruckageFee, Qt::Key_Backspace);
+        QVERIFY(FormDriver::typeInCell(next->PorterGrid, 0, QStringLiteral("TruckFee"), 25));
+        next->PorterGridExit();
+        QCOMPARE(next->TruckageFee->text(), QStringLiteral("25.00"));
+    }
+
     // Two jobs of one document: the first delivered leaves the document
     // undelivered, the second sets its completion date.  Not delivered with
     // a next date moves the wanted date; while another job is on the road

@@ -48,6 +48,7 @@ class TestInstallation : public QObject
 
 private:
     std::unique_ptr<TestSession> session;
+    QString shippedOrderMode;  // parameter 51 as the new company holds it
 
     QSqlDatabase db() { return session->dm().db(); }
     bool exec(const QString& sql, const QVariantList& values = {}) { return session->exec(sql, values); }
@@ -159,6 +160,11 @@ private slots:
         QVERIFY(exec(QStringLiteral("insert into ClientInfo (ClientID, ClientCode, ClientName, LeixingFlag) values (1, 'K1', '东街店', 1)")));
         QVERIFY(exec(QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Model, GoodsFlag) values "
                                     "(1, 'G1', '铜像', 'A1', 0), (2, 'G2', '石雕', 'B2', 0), (3, 'G3', '木雕', 'C3', 0)")));
+        // a statue without a model and an auxiliary material
+        QVERIFY(exec(QStringLiteral("insert into GoodsInfoList (GoodsCode, SelfCode, GoodsName, Model, SPType) values "
+                                    "(4, 'G4', '汉白玉观音', '  ', 1), (5, 'G5', '云石胶', null, 0)")));
+        shippedOrderMode = session->text(QStringLiteral("select Name || '|' || ValueInt || '|' || Note from Sysbase "
+                                                        "where SysID = 51"));
         QVERIFY(exec(QStringLiteral("insert into Department (DepartID, DepartCode, DepartName, DepartFlag) values "
                                     "(41, 'S1', '安装一部', 4), (42, 'S2', '安装二部', 4), (43, 'X1', '销售部', 0)")));
         QVERIFY(exec(QStringLiteral("insert into DepartPeson (C_code, C_name, DepartID, UserClass) values "
@@ -290,6 +296,49 @@ private slots:
                                               "from FixRepInfo where DanjuCode = ?"),
                                {number}),
                  type.isEmpty() ? QStringLiteral("-,-") : type + QLatin1Char(',') + type);
+    }
+
+    // A new company holds parameter 51, and by it one dispatch of a
+    // two-statue sale makes an order for each statue (the auxiliary
+    // material needs none), each with its model or, without one, the
+    // statue's name; the one-order mode makes one as before, and a company
+    // without the row has the default.  The document is dispatched whole.
+    void ordersPerLineByDefault_data()
+    {
+        QTest::addColumn<QString>("mode");  // "shipped", "one order" or "no row"
+        QTest::addColumn<QString>("models");
+        QTest::newRow("shipped") << "shipped" << "A1:1 汉白玉观音:2";
+        QTest::newRow("one order") << "one order" << "A1:1";
+        QTest::newRow("no row") << "no row" << "A1:1 汉白玉观音:2";
+    }
+    void ordersPerLineByDefault()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, models);
+        QCOMPARE(shippedOrderMode, QStringLiteral("生成安装单模式|1|0:每张单据一张安装单 1:每个需安装商品一张安装单"));
+        QVERIFY(mode == QLatin1String("no row") ? exec(QStringLiteral("delete from Sysbase where SysID = 51"))
+                                                 : setOrderMode(mode == QLatin1String("shipped") ? 1 : 0));
+        const QString number = QStringLiteral("PL-%1").arg(QTest::currentDataTag());
+        const int key = add(number, {{1, 1}, {5, 3}, {4, 2}});
+        QVERIFY(key);
+        QVERIFY(dispatch({{number, 16, key}}, 41, {}, rules(0, 0)).allDone());
+        QCOMPARE(session->text(QStringLiteral("select string_agg(SPModel || ':' || SPnumber, ' ' order by FixNum) "
+                                              "from FixRepInfo where FixType = 0 and DanjuCode = ?"),
+                               {number}),
+                 models);
+        QVERIFY(dispatched(number));
+        QVERIFY(setOrderMode(0));
+    }
+
+    // A sale of auxiliary material alone still gets its one order.
+    void auxiliaryOnlyGetsOneOrder()
+    {
+        QVERIFY(setOrderMode(1));
+        const int key = add(QStringLiteral("PL-AUX"), {{5, 4}, {5, 1}});
+        QVERIFY(dispatch({{QStringLiteral("PL-AUX"), 16, key}}, 41, {}, rules(0, 0)).allDone());
+        QCOMPARE(session->text(QStringLiteral("select string_agg(SPModel || ':' || SPnumber, ' ') from FixRepInfo "
+                                              "where DanjuCode = 'PL-AUX'")),
+                 QStringLiteral("云石胶:4"));
     }
 
     // Parameter 51: one order per line or one per document; two installers

@@ -18,6 +18,7 @@
 #include "widgets/UntCheckCol.h"
 #include "widgets/UntDingwei.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
@@ -764,6 +765,37 @@ private slots:
         // Frames in the scheme's colour, or none in the flat look.
         QCOMPARE(edit->styleSheet().contains(c.EditFrameColor.name()), framed == 1);
         QVERIFY(edit->styleSheet().contains(framed == 1 ? "1px solid" : "border: none"));
+    }
+
+    // A skinned combo box's list shows every item's text, the chosen one
+    // too (the goods dialog's 商品类型 at "商品" showed a blank line there).
+    void skinnedComboListShowsTheChosenItem()
+    {
+        session->dm().SysParams[6] = 1;
+        QWidget form;
+        auto* combo = new QComboBox(&form);
+        combo->addItems({QStringLiteral("辅料"), QStringLiteral("商品")});
+        combo->setCurrentIndex(1);
+        (new QVBoxLayout(&form))->addWidget(combo);
+        ApplyFormSkin(&form);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        combo->showPopup();
+        QAbstractItemView* view = combo->view();
+        QTRY_VERIFY(view->isVisible());
+        const QImage shot = view->viewport()->grab().toImage();
+        for (int row = 0; row < combo->count(); ++row) {
+            const QRect item = view->visualRect(view->model()->index(row, 0)).intersected(shot.rect());
+            QVERIFY2(!item.isEmpty(), qPrintable(combo->itemText(row)));
+            // the text's pixels stand out from the item's ground
+            const QRgb ground = shot.pixel(item.left() + 1, item.center().y());
+            int inked = 0;
+            for (int x = item.left(); x <= item.right(); ++x)
+                for (int y = item.top(); y <= item.bottom(); ++y)
+                    inked += qGray(shot.pixel(x, y)) + 60 < qGray(ground) || qGray(shot.pixel(x, y)) > qGray(ground) + 60;
+            QVERIFY2(inked > 10, qPrintable(combo->itemText(row)));
+        }
+        combo->hidePopup();
     }
 
     // Panels tagged 1-3 get the gradient, buttons the button frame; a combo
