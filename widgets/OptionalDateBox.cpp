@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 const QString MinuteFormat = QStringLiteral("yyyy-MM-dd hh:mm");
@@ -103,11 +105,12 @@ void refuseDate(QLineEdit* box)
     QTimer::singleShot(0, box, [text] { ShowWarning(text); });
 }
 
-// Text that holds no date at all: blank or the untouched template.
+// Text that holds no date at all: blank, an input mask's bare separators
+// or the untouched template.
 bool holdsNothing(const QLineEdit* box)
 {
     const QString text = box->text().trimmed();
-    return text.isEmpty() || text == templateOf(box);
+    return text == templateOf(box) || std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
 }
 
 class OptionalDateFilter : public QObject
@@ -133,7 +136,7 @@ protected:
         switch (event->type()) {
         case QEvent::FocusIn:
             // a date refused on leaving stays to be mended
-            if (editable && m_box->text().trimmed().isEmpty()) {
+            if (editable && holdsNothing(m_box)) {
                 m_box->setText(templateOf(m_box));
                 m_box->setCursorPosition(0);
             }

@@ -202,7 +202,10 @@ private slots:
         MessageRecorder messages;
         auto form = openList(&edits);
         QVERIFY(FindCatalogItem(form->TreeView1, child));
+        // 新增 without a chosen folder says so; the mark without a list says nothing
         QVERIFY(FormDriver::click(form.get(), "BtnAdd"));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("请先在左侧选择目录！")});
+        messages.clear();
         form->NMarkClick();
         QVERIFY(edits.isEmpty());
         QVERIFY(messages.texts().isEmpty());

@@ -10,6 +10,7 @@
 #include "tests/support/MessageRecorder.h"
 #include "tests/support/TestDatabase.h"
 #include "tests/support/TestMain.h"
+#include "widgets/RequiredLists.h"
 #include "widgets/CatalogTreeView.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ScopedCombo.h"
@@ -304,7 +305,8 @@ private slots:
         persons.show();
         QCOMPARE(persons.TreeView1->topLevelItemCount(), 0);
         QVERIFY(FormDriver::click(&persons, QStringLiteral("BtnAdd")));
-        QCOMPARE(rec.texts(), QStringList{"请先选择部门！"});
+        // no department yet: where departments are made (no menu in this test)
+        QCOMPARE(rec.texts(), QStringList{EmptyListText(DepartmentsList())});
         QVERIFY(addedTo.isEmpty());
 
         TFrmDepartment departments;
