@@ -11,7 +11,8 @@ class QWidget;
 
 // Tree views of catalog trees: each item keeps its node id under Qt::UserRole
 // and its version as read (core/RecordVersion.h) under CatalogVersionRole.
-inline constexpr int CatalogVersionRole = Qt::UserRole + 1;
+// (far from the roles members give items of their own in such a tree)
+inline constexpr int CatalogVersionRole = Qt::UserRole + 0x100;
 
 // The tree view of the catalog forms: an empty tree shows a short line in
 // grey (how to add the first node), so that a new company's empty window
