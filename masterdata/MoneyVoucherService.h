@@ -79,7 +79,9 @@ namespace MoneyVouchers {
 // The journal row of the input (the journal's own).
 using Journal::entryOf;
 
-// In order: the vouchers re-read under lock (known, unused, not void,
+// In order: the member's document locked (`documentLock`: the input booked
+// on the partner its row names, refused when that is not whom the dialog
+// read); the vouchers re-read under lock (known, unused, not void,
 // covering 代金券额); the journal row and its number; the stored-balance
 // deduction through the member account, decided on the balance read under
 // lock ("客户余额不足！"); the vouchers marked used; the member's settlement;
